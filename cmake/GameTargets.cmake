@@ -1,0 +1,64 @@
+# Helpers shared by every CMakeLists of the project.
+#
+#   game_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+#   game_executable(<name> SOURCES ... [DEPS ...])
+#   game_test(<name> SOURCES ... [DEPS ...])      GoogleTest program, registered with ctest
+#   game_bench(<name> SOURCES ... [DEPS ...])     Google Benchmark program
+#   game_add_subdirectories()                     every child folder that has a CMakeLists.txt
+#
+# Every library exposes the src/ root, so includes read "sim/FP.h", "platform/engine/...".
+
+function(game_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
+    -Wimplicit-fallthrough)
+  if(GAME_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(GAME_DEV_BUILD)
+    target_compile_definitions(${target} PRIVATE GAME_DEV_BUILD=1)
+  endif()
+endfunction()
+
+function(game_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  game_warnings(${name})
+endfunction()
+
+function(game_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  game_warnings(${name})
+endfunction()
+
+function(game_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  game_warnings(${name})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(game_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  game_warnings(${name})
+endfunction()
+
+macro(game_add_subdirectories)
+  file(GLOB _game_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _game_children)
+  foreach(_child IN LISTS _game_children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()
