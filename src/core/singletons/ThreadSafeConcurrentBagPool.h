@@ -1,0 +1,56 @@
+#pragma once
+// A pool of objects shared by producer and consumer threads (the save and replay writers).
+// GetNew takes any idle object, or makes one with the generator when none is idle; an object that
+// is a pool item (it has CleanUp) is cleaned when taken. GiveBack only puts it back: no clean-up,
+// no duplicate check. No order is promised.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace core {
+
+template <typename T>
+class ThreadSafeConcurrentBagPool {
+public:
+    using Generator = std::function<std::unique_ptr<T>()>;
+
+    explicit ThreadSafeConcurrentBagPool(Generator objectGenerator) : objectGenerator_(std::move(objectGenerator)) {
+        if (!objectGenerator_) throw std::invalid_argument("objectGenerator");
+    }
+
+    std::unique_ptr<T> GetNew() {
+        std::unique_ptr<T> item;
+        {
+            std::lock_guard lock(mutex_);
+            if (!objects_.empty()) {
+                item = std::move(objects_.back());
+                objects_.pop_back();
+            }
+        }
+        if (!item) return objectGenerator_();
+        if constexpr (requires(T& t) { t.CleanUp(); }) item->CleanUp();
+        return item;
+    }
+
+    void GiveBack(std::unique_ptr<T> item) {
+        if (!item) return;
+        std::lock_guard lock(mutex_);
+        objects_.push_back(std::move(item));
+    }
+
+    std::size_t IdleCount() const {
+        std::lock_guard lock(mutex_);
+        return objects_.size();
+    }
+
+private:
+    Generator objectGenerator_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<T>> objects_;
+};
+
+}  // namespace core
