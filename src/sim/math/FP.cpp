@@ -1,0 +1,218 @@
+#include "sim/math/FP.h"
+
+#include <atomic>
+#include <charconv>
+#include <stdexcept>
+
+#include "sim/math/FPLut.h"
+
+namespace sim {
+
+namespace {
+
+std::atomic<FP::RawTextQuery> g_rawTextQuery{nullptr};
+
+constexpr std::int64_t kLastIndex = FP::LUT_SIZE - 1;
+
+// Angle folding shared by Sin and FastSin: into [0, PI_OVER_2) with the two mirror flags.
+struct Folded {
+    std::int64_t clampedPiOver2;
+    bool flipHorizontal;
+    bool flipVertical;
+};
+
+Folded Fold(std::int64_t raw) noexcept {
+    std::int64_t clamped2Pi = raw % FP::PI_TIMES_2;
+    if (raw < 0) clamped2Pi += FP::PI_TIMES_2;
+    Folded f{};
+    f.flipVertical = clamped2Pi >= FP::PI;
+    std::int64_t clampedPi = clamped2Pi;
+    while (clampedPi >= FP::PI) clampedPi -= FP::PI;
+    f.flipHorizontal = clampedPi >= FP::PI_OVER_2;
+    f.clampedPiOver2 = f.flipHorizontal ? clampedPi - FP::PI_OVER_2 : clampedPi;
+    return f;
+}
+
+FP SinFromIndex(const Folded& f, std::int64_t index) noexcept {
+    const std::int64_t* table = lut::SinData();
+    const FP v = FP::FromRaw(f.flipHorizontal ? table[kLastIndex - index] : table[index]);
+    return f.flipVertical ? -v : v;
+}
+
+// Cos(x) = Sin(x + shift); for positive angles the shift is -3pi/2 so the sum cannot overflow.
+std::int64_t CosArgument(FP x) noexcept {
+    const std::int64_t shift = x > FP::Zero ? -(FP::PI + FP::PI_OVER_2) : FP::PI_OVER_2;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(x.RawValue()) + static_cast<std::uint64_t>(shift));
+}
+
+}  // namespace
+
+FP FP::FromFloat(float value) noexcept {
+    // Single-precision product, then truncation toward zero.
+    const float scaled = value * 4294967296.0f;
+    return FromRaw(static_cast<std::int64_t>(scaled));
+}
+
+FP FP::FromDouble(double value) noexcept {
+    const double scaled = value * 4294967296.0;
+    return FromRaw(static_cast<std::int64_t>(scaled));
+}
+
+float FP::AsFloat() const noexcept {
+    return static_cast<float>(_serializedValue) * (1.0f / 4294967296.0f);
+}
+
+double FP::AsDouble() const noexcept {
+    return static_cast<double>(_serializedValue) * (1.0 / 4294967296.0);
+}
+
+void FP::SetRawTextQuery(RawTextQuery query) noexcept { g_rawTextQuery.store(query); }
+
+bool FP::IsRawText() noexcept {
+    const RawTextQuery query = g_rawTextQuery.load();
+    return query != nullptr && query();
+}
+
+std::string FP::ToString() const {
+    char buffer[32];
+    const auto result = IsRawText() ? std::to_chars(buffer, buffer + sizeof buffer, _serializedValue)
+                                    : std::to_chars(buffer, buffer + sizeof buffer, AsFloat());
+    return std::string(buffer, result.ptr);
+}
+
+FP FP::Sqrt(FP v) {
+    const std::int64_t xl = v._serializedValue;
+    if (xl < 0) throw std::out_of_range("Negative value passed to Sqrt");
+    std::uint64_t num = static_cast<std::uint64_t>(xl);
+    std::uint64_t result = 0;
+    std::uint64_t bit = 1ULL << (NUM_BITS - 2);
+    while (bit > num) bit >>= 2;
+    // Two passes of the digit-by-digit root: the first over the integer bits, the second over
+    // 32 more fraction bits, so no 128-bit intermediate is needed.
+    for (int pass = 0; pass < 2; ++pass) {
+        while (bit != 0) {
+            if (num >= result + bit) {
+                num -= result + bit;
+                result = (result >> 1) + bit;
+            } else {
+                result >>= 1;
+            }
+            bit >>= 2;
+        }
+        if (pass == 0) {
+            if (num > (1ULL << (NUM_BITS / 2)) - 1) {
+                // The remainder is too large to shift: fold half a unit into both sides.
+                num -= result;
+                num = (num << (NUM_BITS / 2)) - 0x80000000ULL;
+                result = (result << (NUM_BITS / 2)) + 0x80000000ULL;
+            } else {
+                num <<= NUM_BITS / 2;
+                result <<= NUM_BITS / 2;
+            }
+            bit = 1ULL << (NUM_BITS / 2 - 2);
+        }
+    }
+    if (num > result) ++result;
+    return FromRaw(static_cast<std::int64_t>(result));
+}
+
+FP FP::Sin(FP x) noexcept {
+    const Folded f = Fold(x._serializedValue);
+    const FP rawIndex = FromRaw(f.clampedPiOver2) * LutInterval;
+    return SinFromIndex(f, Round(rawIndex).AsInt());
+}
+
+FP FP::FastSin(FP x) noexcept {
+    const Folded f = Fold(x._serializedValue);
+    std::uint32_t index = static_cast<std::uint32_t>(f.clampedPiOver2 >> 15);
+    if (index > kLastIndex) index = kLastIndex;
+    return SinFromIndex(f, index);
+}
+
+FP FP::Cos(FP x) noexcept { return Sin(FromRaw(CosArgument(x))); }
+
+FP FP::FastCos(FP x) noexcept { return FastSin(FromRaw(CosArgument(x))); }
+
+FP FP::Tan(FP x) noexcept {
+    std::int64_t r = x._serializedValue % PI;
+    bool flip = false;
+    if (r < 0) {
+        r = -r;
+        flip = true;
+    }
+    if (r > PI_OVER_2) {
+        flip = !flip;
+        r = PI - r;
+    }
+    const FP rawIndex = FromRaw(r) * LutInterval;
+    const FP rounded = Round(rawIndex);
+    const FP error = rawIndex - rounded;
+    const std::int64_t index = rounded.AsInt();
+    // r <= PI_OVER_2 keeps rawIndex just below 205886, so the neighbour stays in the table.
+    const std::int64_t neighbour = index + Sign(error);
+    const std::int64_t* table = lut::TanData();
+    const FP n = FromRaw(table[index]);
+    const FP m = FromRaw(table[neighbour]);
+    const FP result = n + error * Abs(n - m);
+    return flip ? -result : result;
+}
+
+FP FP::Acos(FP x) noexcept {
+    if (x == Zero) return PiOver2;
+    bool flip = false;
+    if (x < Zero) {
+        flip = true;
+        x = -x;
+    }
+    const FP rawIndex = x * FP(LUT_SIZE);
+    FP rounded = Round(rawIndex);
+    if (rounded > FP(LUT_SIZE - 1)) rounded = FP(LUT_SIZE - 1);
+    const FP error = rawIndex - rounded;
+    std::int64_t index = rounded.AsInt();
+    // Only a product that wrapped (|x| above about 10430) goes negative; such arguments lie beyond 1
+    // and read the last entry like every other argument beyond 1.
+    if (index < 0) index = kLastIndex;
+    std::int64_t neighbour = index + Sign(error);
+    if (neighbour > kLastIndex) neighbour = kLastIndex;
+    if (neighbour < 0) neighbour = kLastIndex;
+    const std::int64_t* table = lut::AcosData();
+    const FP n = FromRaw(table[index]);
+    const FP m = FromRaw(table[neighbour]);
+    const FP result = n + error * Abs(n - m);
+    return flip ? Pi - result : result;
+}
+
+FP FP::Asin(FP x) noexcept { return PiOver2 - Acos(x); }
+
+FP FP::Atan(FP y) noexcept { return Atan2(y, One); }
+
+FP FP::Atan2(FP y, FP x) noexcept {
+    if (x == Zero) {
+        if (y > Zero) return PiOver2;
+        if (y == Zero) return Zero;
+        return -PiOver2;
+    }
+    const FP z = y / x;
+    const FP c = EN2 * 28;
+    // The division saturated.
+    if (One + c * z * z == MaxValue) return y < Zero ? -PiOver2 : PiOver2;
+    if (Abs(z) < One) {
+        const FP a = z / (One + c * z * z);
+        if (x < Zero) return y < Zero ? a - Pi : a + Pi;
+        return a;
+    }
+    const FP a = PiOver2 - z / (z * z + c);
+    return y < Zero ? a - Pi : a;
+}
+
+std::span<const std::int64_t, FP::LUT_SIZE> FP::SinLut() noexcept {
+    return std::span<const std::int64_t, LUT_SIZE>(lut::SinData(), LUT_SIZE);
+}
+std::span<const std::int64_t, FP::LUT_SIZE> FP::TanLut() noexcept {
+    return std::span<const std::int64_t, LUT_SIZE>(lut::TanData(), LUT_SIZE);
+}
+std::span<const std::int64_t, FP::LUT_SIZE> FP::AcosLut() noexcept {
+    return std::span<const std::int64_t, LUT_SIZE>(lut::AcosData(), LUT_SIZE);
+}
+
+}  // namespace sim
