@@ -1,0 +1,60 @@
+#include "platform/engine/MainThreadQueue.h"
+
+#include <atomic>
+#include <exception>
+#include <string>
+
+#include "platform/engine/Logger.h"
+
+namespace engine {
+namespace {
+// Packed in an atomic so that any thread may ask IsCurrent while another sets it.
+std::atomic<std::thread::id>& MainId() {
+    static std::atomic<std::thread::id> id{};
+    return id;
+}
+}  // namespace
+
+void MainThread::SetCurrent() { MainId().store(std::this_thread::get_id()); }
+std::thread::id MainThread::Id() { return MainId().load(); }
+bool MainThread::IsCurrent() { return MainId().load() == std::this_thread::get_id(); }
+
+void MainThreadQueue::Post(Action action) {
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+}
+
+void MainThreadQueue::RunOrPost(Action action) {
+    if (MainThread::IsCurrent()) {
+        action();
+    } else {
+        Post(std::move(action));
+    }
+}
+
+std::size_t MainThreadQueue::Drain() {
+    std::size_t ran = 0;
+    for (;;) {
+        Action action;
+        {
+            std::lock_guard lock(mutex_);
+            if (actions_.empty()) break;
+            action = std::move(actions_.front());
+            actions_.pop_front();
+        }
+        ++ran;
+        try {
+            if (action) action();
+        } catch (const std::exception& e) {
+            Logger::Exception(std::string("main-thread action failed: ") + e.what());
+        }
+    }
+    return ran;
+}
+
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return actions_.size();
+}
+
+}  // namespace engine

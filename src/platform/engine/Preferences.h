@@ -1,0 +1,52 @@
+#pragma once
+// Stored preferences: int, float and string values by key, kept in one file.
+//
+// Values live in memory; Save() writes the whole store to its file (a temporary file renamed over
+// the old one, so a crash never leaves half a file). A new Preferences over the same file sees
+// what was saved, also in another process. Reading a key with the wrong type gives the default,
+// as reading a missing key does.
+//
+// File format (UTF-8 JSON, keys sorted):
+//   {"format": "preferences", "version": 1,
+//    "values": {"BGMVolume": {"float": 0.5}, "JoystickType": {"int": 2}, "LastJoinRoomName": {"string": "r1"}}}
+// A file that cannot be parsed is reported as an error naming the file and the problem, and the
+// store starts empty (the next Save replaces the file).
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Preferences {
+public:
+    explicit Preferences(std::filesystem::path file);
+
+    const std::filesystem::path& File() const { return file_; }
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes every value to the file; throws std::runtime_error naming the file when it fails.
+    void Save() const;
+    // Re-reads the file, dropping unsaved changes.
+    void Reload();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "platform/engine/JobPool.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace engine {
+namespace {
+
+class JobPoolTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(JobPoolTest, ParallelForVisitsEveryIndexOnce) {
+    JobPool pool(GetParam());
+    std::vector<std::atomic<int>> hits(1000);
+    const JobHandle h = pool.ScheduleParallelFor(1000, 7, [&](int i) { hits[static_cast<std::size_t>(i)]++; });
+    h.Complete();
+    EXPECT_TRUE(h.IsCompleted());
+    for (const auto& n : hits) ASSERT_EQ(n.load(), 1);
+}
+
+TEST_P(JobPoolTest, DependenciesRunFirstAndCombineWaitsForAll) {
+    JobPool pool(GetParam());
+    std::mutex m;
+    std::vector<int> order;
+    auto record = [&](int v) {
+        std::lock_guard lock(m);
+        order.push_back(v);
+    };
+    const JobHandle a = pool.Schedule([&] { record(1); });
+    const JobHandle b = pool.ScheduleParallelFor(4, 1, [&](int) { record(2); }, a);
+    const JobHandle c = pool.Schedule([&] { record(3); });
+    const JobHandle both[] = {b, c};
+    const JobHandle all = pool.Combine(both);
+    const JobHandle d = pool.Schedule([&] { record(4); }, all);
+    d.Complete();
+    ASSERT_EQ(order.size(), 7u);
+    EXPECT_EQ(order.back(), 4);
+    const auto first2 = std::find(order.begin(), order.end(), 2);
+    const auto at1 = std::find(order.begin(), order.end(), 1);
+    EXPECT_LT(at1, first2);
+    EXPECT_TRUE(a.IsCompleted() && b.IsCompleted() && c.IsCompleted() && all.IsCompleted());
+}
+
+TEST_P(JobPoolTest, ExceptionReachesCompleteAndDependentsStillRun) {
+    JobPool pool(GetParam());
+    const JobHandle bad = pool.ScheduleParallelFor(10, 3, [](int i) {
+        if (i == 4) throw std::runtime_error("index 4");
+    });
+    std::atomic<bool> ran{false};
+    const JobHandle after = pool.Schedule([&] { ran = true; }, bad);
+    EXPECT_NO_THROW(after.Complete());
+    EXPECT_TRUE(ran);
+    EXPECT_THROW(bad.Complete(), std::runtime_error);
+}
+
+TEST_P(JobPoolTest, CompleteAllAndEmptyHandles) {
+    JobPool pool(GetParam());
+    std::atomic<int> n{0};
+    for (int i = 0; i < 50; ++i) pool.Schedule([&] { n++; });
+    pool.CompleteAll();
+    EXPECT_EQ(n.load(), 50);
+    const JobHandle none;
+    EXPECT_TRUE(none.IsCompleted());
+    EXPECT_NO_THROW(none.Complete());
+    EXPECT_TRUE(pool.ScheduleParallelFor(0, 8, [](int) {}).IsCompleted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, JobPoolTest, ::testing::Values(0u, 1u, 4u));
+
+TEST(JobPool, WithoutWorkersJobsRunInsideCompleteInOrder) {
+    JobPool pool(0);
+    std::vector<int> order;
+    pool.Schedule([&] { order.push_back(1); });
+    const JobHandle h = pool.Schedule([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+    h.Complete();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+}  // namespace engine
