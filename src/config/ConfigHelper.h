@@ -1,0 +1,60 @@
+#pragma once
+// Derived indexes over the tables, built right after the start-up load, and small lookups that
+// game code uses everywhere.
+//
+// Each index names the tables it is built from. ConfigManager::Init builds every index once;
+// when the server's overrides change rows of a table or load it anew, the indexes built from
+// that table are built again (RebuildIndexesOf), so they never point at stale rows.
+//
+// The card indexes (combos by card, card packages, extra cards) join here with the card tables;
+// they are registered in ConfigHelper.cpp under CONFIG_HAS_TABLE_<Name> of the tables they read.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/tables/ConfigTables.h"
+
+namespace config {
+
+class ConfigHelper {
+ public:
+  struct Index {
+    std::string name;
+    std::vector<std::string> tables;  // the tables it is built from
+    std::function<void()> build;      // clears and fills the index
+  };
+
+  // Adds an index; it is built by the next Init, or at once when Init has already run.
+  static void RegisterIndex(Index index);
+
+  // Builds every index, in registration order. Called by ConfigManager::Init only.
+  static void Init();
+  static bool isInit();
+
+  // Builds again every index that reads one of these tables (each index once, in registration
+  // order). Nothing happens before Init.
+  static void RebuildIndexesOf(const std::vector<std::string>& changedTables);
+
+  // Get of the table (a missing id throws the table's "{0} {1} 找不到").
+  static SkillHolderConfig::RowPtr ToSkillHolderRow(std::string_view id);
+  static SkillContainerConfig::RowPtr ToSkillContainerRow(std::string_view id);
+#if defined(CONFIG_HAS_TABLE_SkillConfig)
+  static SkillConfig::RowPtr ToSkillRow(std::string_view id);
+#endif
+#if defined(CONFIG_HAS_TABLE_SkillConditionConfig)
+  static SkillConditionConfig::RowPtr ToSkillConditionRow(std::string_view id);
+#endif
+
+  // The translated text of a localisation term. The translation service sits above the tables,
+  // so it hands its lookup in (SetTranslator); without one the term itself comes back.
+  using Translator = std::function<std::string(std::string_view term)>;
+  static void SetTranslator(Translator translator);
+  static std::string ToI2Localize(std::string_view term);
+
+  // Forgets the built state and every index registered after start (tests only).
+  static void ResetForTesting();
+};
+
+}  // namespace config

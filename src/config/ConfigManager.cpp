@@ -1,0 +1,67 @@
+#include "config/ConfigManager.h"
+
+#include "config/ConfigHelper.h"
+#include "config/core/ConfigError.h"
+#include "config/tables/ConfigRegistry.h"
+
+namespace config {
+
+namespace {
+
+struct ManagerState {
+  bool isInit = false;
+  ConfigManager::ConfigDic configDic;
+};
+
+ManagerState& State() {
+  static ManagerState state;
+  return state;
+}
+
+}  // namespace
+
+std::string ConfigAssetPath(std::string_view configName) {
+  std::string path = "Assets.Resources.Config.";
+  path += configName;
+  path += ".txt";
+  return path;
+}
+
+bool ConfigManager::isInit() { return State().isInit; }
+
+const ConfigManager::ConfigDic& ConfigManager::configDic() { return State().configDic; }
+
+std::shared_ptr<IConfig> ConfigManager::Find(std::string_view name) {
+  const auto it = State().configDic.find(name);
+  return it == State().configDic.end() ? nullptr : it->second;
+}
+
+bool ConfigManager::LoadTable(ILoadConfig& configFunc, std::string_view name) {
+  const ConfigTableEntry* entry = FindConfigTable(name);
+  if (!entry) return false;
+  std::optional<std::string> text = configFunc.LoadConfig(name);
+  if (!text) {
+    throw ConfigError(std::string(name) + ": no text asset " + ConfigAssetPath(name));
+  }
+  entry->loadInstance(*text);
+  State().configDic[std::string(name)] = entry->instance();
+  return true;
+}
+
+void ConfigManager::Init(ILoadConfig& configFunc, bool /*isForceLoad*/) {
+  ManagerState& state = State();
+  if (state.isInit) return;
+  state.configDic.clear();
+  for (const ConfigTableEntry& entry : ConfigTableRegistry()) {
+    LoadTable(configFunc, entry.name);
+  }
+  ConfigHelper::Init();
+  state.isInit = true;
+}
+
+void ConfigManager::ResetForTesting() {
+  State() = ManagerState{};
+  ConfigHelper::ResetForTesting();
+}
+
+}  // namespace config

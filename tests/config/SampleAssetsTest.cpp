@@ -1,0 +1,80 @@
+// The sample tables under assets/Config load through the engine's asset store and agree with
+// each other.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/AssetStoreConfigSource.h"
+#include "config/ConfigManager.h"
+#include "config/tables/ConfigTables.h"
+
+namespace config {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
+}
+
+// An asset root whose Assets/Resources/Config is the sample folder.
+class SampleAssetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("config_sample_assets_" + std::to_string(::getpid()));
+    fs::create_directories(root_ / "Assets" / "Resources");
+    fs::create_directory_symlink(SourceDir() / "assets" / "Config", root_ / "Assets" / "Resources" / "Config");
+    ConfigManager::ResetForTesting();
+  }
+  void TearDown() override {
+    ConfigManager::ResetForTesting();
+    fs::remove_all(root_);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SampleAssetsTest, EveryDeclaredTableLoadsAndReferencesResolve) {
+  AssetStoreConfigSource source(std::make_shared<engine::AssetStore>(root_));
+  ConfigManager::Init(source, false);
+  ASSERT_TRUE(ConfigManager::isInit());
+  for (const auto& [name, table] : ConfigManager::configDic()) {
+    EXPECT_GT(table->NumRows(), 0) << name;
+  }
+
+  const auto& holders = SkillHolderConfig::Current();
+  const auto& containers = SkillContainerConfig::Current();
+  for (const auto& weapon : WeaponConfig::Current().rowList()) {
+    EXPECT_TRUE(holders.ContainsKey(weapon->SkillHolder)) << weapon->WeaponName;
+  }
+  for (const auto& holder : holders.rowList()) {
+    ASSERT_NE(holder->SkillContainerName, nullptr) << holder->Id;
+    for (const std::string& key : *holder->SkillContainerName) {
+      EXPECT_TRUE(containers.ContainsKey(key)) << holder->Id << " -> " << key;
+    }
+  }
+  for (const auto& buff : BuffSkillConfig::Current().rowList()) {
+    if (!buff->OldSkill.empty()) {
+      EXPECT_TRUE(holders.ContainsKey(buff->OldSkill)) << buff->Id;
+    }
+    if (!buff->NewSkill.empty()) {
+      EXPECT_TRUE(holders.ContainsKey(buff->NewSkill)) << buff->Id;
+    }
+    if (buff->ExtraBuffSkill) {
+      for (const std::string& key : *buff->ExtraBuffSkill) {
+        EXPECT_TRUE(BuffSkillConfig::Current().ContainsKey(key)) << buff->Id << " -> " << key;
+      }
+    }
+  }
+  for (const auto& change : ChangeBaseSettingConfig::Current().rowList()) {
+    if (change->RePlacedConfig == "BaseSettingConfig" && change->IsString == 0) {
+      EXPECT_TRUE(BaseSettingConfig::Current().ContainsKey(change->BeReplacedStringID)) << change->ID;
+      EXPECT_TRUE(BaseSettingConfig::Current().ContainsKey(change->RePlacedStringID)) << change->ID;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace config
