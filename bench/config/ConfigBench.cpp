@@ -1,0 +1,163 @@
+// Config loading speed: all sample tables through the asset store, and the table text reader on
+// a generated 10 MB table against a plain getline-and-split peer in the same run. The reader
+// should keep at least half the peer's throughput; the ratio is printed after the run.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/AssetStoreConfigSource.h"
+#include "config/ConfigManager.h"
+#include "config/core/CsvParser.h"
+#include "config/tables/ConfigTables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A table text of about `bytes` bytes: 24 cells a row, numbers, names and lists, a quoted cell
+// now and then, as the real tables look.
+const std::string& GeneratedTable() {
+  static const std::string text = [] {
+    const size_t bytes = 10u << 20;
+    std::string out;
+    out.reserve(bytes + 512);
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int row = 0; out.size() < bytes; ++row) {
+      out += "Row_" + std::to_string(row);
+      for (int c = 1; c < 24; ++c) {
+        out += '$';
+        switch (c % 6) {
+          case 0: out += std::to_string(next() % 100000); break;
+          case 1: out += "Assets.Resources.Prefab.Battle.Item" + std::to_string(next() % 50); break;
+          case 2: out += std::to_string(next() % 10) + ";" + std::to_string(next() % 1000) + ";" + std::to_string(next() % 7); break;
+          case 3: break;  // empty cell
+          case 4: out += (row % 50 == 0) ? "\"quoted $ cell\"" : "Name_I2Localize_" + std::to_string(c); break;
+          default: out += std::to_string(next() % 3); break;
+        }
+      }
+      out += "\r\n";
+    }
+    return out;
+  }();
+  return text;
+}
+
+// The peer: getline per line and split at every '$', no quoting.
+std::vector<std::vector<std::string>> GetlineSplit(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (;;) {
+      const size_t end = line.find('$', start);
+      if (end == std::string::npos) {
+        cells.push_back(line.substr(start));
+        break;
+      }
+      cells.push_back(line.substr(start, end - start));
+      start = end + 1;
+    }
+    rows.push_back(std::move(cells));
+  }
+  return rows;
+}
+
+void BM_CsvParser(benchmark::State& state) {
+  const std::string& text = GeneratedTable();
+  for (auto _ : state) {
+    config::CsvRows rows = config::CsvParser2::Parse(text);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CsvParser)->Unit(benchmark::kMillisecond);
+
+void BM_GetlineSplitPeer(benchmark::State& state) {
+  const std::string& text = GeneratedTable();
+  for (auto _ : state) {
+    auto rows = GetlineSplit(text);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_GetlineSplitPeer)->Unit(benchmark::kMillisecond);
+
+// Parse plus typed rows: a generated skill-container table of about 10 MB.
+void BM_TableLoad(benchmark::State& state) {
+  static const std::string text = [] {
+    std::string out;
+    for (int row = 0; out.size() < (10u << 20); ++row) {
+      out += "C" + std::to_string(row) +
+             "$Cond_A;Cond_B$Skill_1;Skill_2;Skill_3$300;300$1200$Charge_1$500$Sound_Charge$1;0"
+             "$Assets.Resources.Prefab.Effect.A.prefab;Assets.Resources.Prefab.Effect.B.prefab"
+             "$Sprite_Skill$Skill_Name$Skill_Introduce\n";
+    }
+    return out;
+  }();
+  for (auto _ : state) {
+    config::SkillContainerConfig::LoadInstance(text);
+    benchmark::DoNotOptimize(config::SkillContainerConfig::Instance().get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TableLoad)->Unit(benchmark::kMillisecond);
+
+fs::path SourceDir() {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path(CONFIG_BENCH_SOURCE_DIR);
+}
+
+void BM_LoadAllSampleTables(benchmark::State& state) {
+  const fs::path root = fs::temp_directory_path() / ("config_bench_assets_" + std::to_string(::getpid()));
+  fs::create_directories(root / "Assets" / "Resources");
+  fs::create_directory_symlink(SourceDir() / "assets" / "Config", root / "Assets" / "Resources" / "Config");
+  config::AssetStoreConfigSource source(std::make_shared<engine::AssetStore>(root));
+  for (auto _ : state) {
+    config::ConfigManager::ResetForTesting();
+    config::ConfigManager::Init(source, false);
+  }
+  fs::remove_all(root);
+  if (!config::ConfigManager::isInit()) state.SkipWithError("sample tables did not load");
+}
+BENCHMARK(BM_LoadAllSampleTables)->Unit(benchmark::kMicrosecond);
+
+// Keeps the bytes per second of every run for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> bytesPerSecond;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) bytesPerSecond[run.benchmark_name()] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto parser = reporter.bytesPerSecond.find("BM_CsvParser");
+  const auto peer = reporter.bytesPerSecond.find("BM_GetlineSplitPeer");
+  if (parser != reporter.bytesPerSecond.end() && peer != reporter.bytesPerSecond.end() && peer->second > 0) {
+    const double ratio = parser->second / peer->second;
+    std::cout << "CsvParser / getline-and-split throughput: " << ratio << " (target >= 0.5)\n";
+  }
+  benchmark::Shutdown();
+  return 0;
+}
