@@ -3,7 +3,9 @@
 // "<Table>$<Column>" (the column constants of every table hold such texts), and
 // ReadConfigByAttribute fills the fields that name a given table from the row of a given id.
 //
-// C++ has no field attributes, so a bindable class lists its bound fields once:
+// C++ has no field attributes, so a bindable class lists its bound fields once (the engine's
+// field descriptions carry neither attributes nor the fixed-point types, and SetValue needs the
+// field's C++ type, so the binding keeps its own short list of member pointers):
 //   static std::vector<config::ConfigField<Weapon>> ConfigFields() {
 //     return {config::BindConfigField(&Weapon::rarity, config::WeaponConfig::RarityName)};
 //   }
