@@ -1,0 +1,1091 @@
+#include "server/devserver/DevServer.h"
+
+#include <enet/enet.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/room/Codes.h"
+#include "platform/room/CryptoSession.h"
+#include "platform/room/RoomLog.h"
+#include "platform/room/UrlEscape.h"
+#include "platform/room/WireReader.h"
+#include "platform/room/WireWriter.h"
+
+namespace devserver {
+
+using room::ErrorCode::InvalidParameters;
+using room::Hashtable;
+using room::Log;
+using room::LogLevel;
+using room::Parameters;
+using room::Value;
+namespace P = room::ParameterCode;
+namespace Op = room::OperationCode;
+namespace Ev = room::EventCode;
+namespace Err = room::ErrorCode;
+
+namespace {
+
+// Per-player keys that carry a player's own account data: only that player may write them, or
+// the master for computer players (ids 50 to 59). The other per-player keys are match state
+// that the client moving the room to the next level writes for everyone.
+const char* const kOwnedPlayerKeys[] = {
+    "PlayerRoleData", "DailyTask",        "AchievemenetTask",        "WearAchievementTask",  "PlayerWeapon",
+    "PlayerPetData",  "PlayerForgingBottle", "PlayerName",           "PlayerSelectLightFactor",
+    "PlayerAstrolabeLevel", "PlayerOutEffect", "PlayerShipEffect",   "PlayerHeadFrame",
+};
+constexpr int kFirstComputerPlayer = 50;
+constexpr int kLastComputerPlayer = 59;
+
+// The player id of an owned per-player key ("PlayerName3" -> 3), or -1 for any other key.
+int OwnedKeyPlayerId(const std::string& key) {
+  size_t digits = key.size();
+  while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9') --digits;
+  if (digits == key.size() || key.size() - digits > 9) return -1;
+  std::string base = key.substr(0, digits);
+  for (const char* owned : kOwnedPlayerKeys) {
+    if (base == owned) return std::stoi(key.substr(digits));
+  }
+  return -1;
+}
+
+bool ConstantTimeEquals(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+std::string NewSecret() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+std::string RoomKey(const std::string& appVersion, const std::string& name) { return appVersion + '\n' + name; }
+
+const std::string* GetString(const Parameters& p, uint8_t key) { return p.Get<std::string>(key); }
+
+bool GetBool(const Parameters& p, uint8_t key, bool fallback = false) {
+  const bool* b = p.Get<bool>(key);
+  return b ? *b : fallback;
+}
+
+}  // namespace
+
+struct DevServer::Connection {
+  uint32_t id = 0;
+  ENetPeer* peer = nullptr;
+  room::CryptoSession crypto;
+  bool keyed = false;
+  bool authenticated = false;
+  bool dropped = false;
+  std::string uid;
+  std::string nickname;
+  std::string appVersion;
+  bool inLobby = false;
+  std::string roomKey;
+  int actorNr = 0;
+};
+
+struct DevServer::Actor {
+  int nr = 0;
+  std::string uid;
+  std::string nick;
+  Hashtable props;
+  bool active = true;
+  int64_t inactiveSince = 0;
+  uint32_t connection = 0;
+};
+
+struct DevServer::CachedEvent {
+  uint8_t code = 0;
+  int sender = 0;
+  Value data;
+  bool global = false;
+};
+
+struct DevServer::ServerRoom {
+  std::string key;
+  std::string name;
+  std::string appVersion;
+  Hashtable props;  // custom string keys and the well-known byte keys
+  bool isOpen = true;
+  int maxPlayers = 0;
+  int playerTtl = 0;
+  int emptyRoomTtl = 0;
+  bool cleanupCache = true;
+  bool publishUserId = false;
+  std::map<int, Actor> actors;
+  int nextActor = 1;
+  int master = 0;
+  std::vector<CachedEvent> cache;
+  int64_t emptySince = 0;
+  InputRelay relay;
+
+  explicit ServerRoom(RelaySettings s) : relay(s) {}
+};
+
+DevServer::DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock)
+    : settings_(std::move(settings)), hook_(hook), clock_(clock) {
+  hook_.Attach(this);
+}
+
+DevServer::~DevServer() {
+  Stop();
+  hook_.Attach(nullptr);
+}
+
+bool DevServer::Start() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (enet_initialize() != 0) throw std::runtime_error("ENet failed to initialise");
+  });
+  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  ENetAddress address;
+  if (enet_address_set_host_ip(&address, settings_.address.c_str()) != 0) {
+    Log(LogLevel::Error, "devserver: not a numeric address: " + settings_.address);
+    return false;
+  }
+  address.port = settings_.port;
+  host_ = enet_host_create(&address, settings_.maxConnections, 1, 0, 0);
+  if (!host_) {
+    Log(LogLevel::Error, "devserver: cannot bind " + settings_.address + ":" + std::to_string(settings_.port));
+    return false;
+  }
+  host_->maximumPacketSize = settings_.maxPacketBytes;
+  ENetAddress bound;
+  enet_socket_get_address(host_->socket, &bound);
+  boundPort_ = bound.port;
+  return true;
+}
+
+void DevServer::Stop() {
+  if (!host_) return;
+  for (auto& [id, c] : connections_) {
+    if (c->peer) enet_peer_disconnect_now(c->peer, 1);
+  }
+  connections_.clear();
+  onlineUsers_.clear();
+  enet_host_destroy(host_);
+  host_ = nullptr;
+}
+
+void DevServer::Service(int timeoutMs) {
+  if (!host_) return;
+  ENetEvent event;
+  int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+  while (got > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
+        auto it = connections_.find(id);
+        if (it != connections_.end() && !it->second->dropped) {
+          OnReceive(*it->second, event.packet->data, event.packet->dataLength);
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
+        auto it = connections_.find(id);
+        if (it != connections_.end()) {
+          it->second->peer = nullptr;
+          OnDisconnect(*it->second);
+          connections_.erase(it);
+        }
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+    got = enet_host_check_events(host_, &event);
+  }
+  RunTimers();
+  enet_host_flush(host_);
+}
+
+// ----- transport
+
+void DevServer::OnConnect(ENetPeer* peer) {
+  auto c = std::make_unique<Connection>();
+  c->id = nextConnectionId_++;
+  c->peer = peer;
+  peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
+  connections_[c->id] = std::move(c);
+}
+
+void DevServer::Drop(Connection& c, const std::string& reason) {
+  Log(LogLevel::Warning, "devserver: dropping connection " + std::to_string(c.id) + ": " + reason);
+  c.dropped = true;
+  if (c.peer) enet_peer_disconnect_later(c.peer, 1);
+}
+
+void DevServer::Send(Connection& c, const std::vector<uint8_t>& message) {
+  if (!c.peer || c.dropped) return;
+  std::vector<uint8_t> frame;
+  if (c.keyed) {
+    frame = c.crypto.Seal(message);
+  } else {
+    frame.reserve(message.size() + 1);
+    frame.push_back(room::FrameType::Plain);
+    frame.insert(frame.end(), message.begin(), message.end());
+  }
+  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void DevServer::Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, Parameters params) {
+  room::OperationResponse response;
+  response.code = op;
+  response.returnCode = code;
+  response.debugMessage = debug;
+  response.parameters = std::move(params);
+  Send(c, room::EncodeResponse(response));
+}
+
+void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
+  std::span<const uint8_t> frame(data, size);
+  if (frame.empty()) {
+    Log(LogLevel::Warning, "devserver: empty datagram from connection " + std::to_string(c.id) + " dropped");
+    return;
+  }
+  std::vector<uint8_t> plain;
+  std::string error;
+  switch (frame[0]) {
+    case room::FrameType::KeyExchangeRequest: {
+      room::CryptoSession::PublicKey clientKey;
+      if (c.keyed || !room::DecodeKeyExchange(frame, room::FrameType::KeyExchangeRequest, clientKey) ||
+          !c.crypto.DeriveAsServer(clientKey)) {
+        Drop(c, "bad key exchange");
+        return;
+      }
+      auto reply = room::EncodeKeyExchange(room::FrameType::KeyExchangeResponse, c.crypto.publicKey());
+      ENetPacket* packet = enet_packet_create(reply.data(), reply.size(), ENET_PACKET_FLAG_RELIABLE);
+      if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+      c.keyed = true;
+      return;
+    }
+    case room::FrameType::Sealed:
+      if (!c.keyed) {
+        Drop(c, "sealed frame before the key exchange");
+        return;
+      }
+      if (!c.crypto.Open(frame, plain, error)) {
+        Drop(c, error);
+        return;
+      }
+      break;
+    case room::FrameType::Plain:
+      if (c.keyed) {
+        Log(LogLevel::Warning, "devserver: plain frame after the key exchange dropped");
+        return;
+      }
+      plain.assign(frame.begin() + 1, frame.end());
+      break;
+    default:
+      Log(LogLevel::Warning, "devserver: unknown frame type " + std::to_string(frame[0]) + " dropped");
+      return;
+  }
+  room::Message message;
+  if (!room::DecodeMessage(plain, message, error)) {
+    Log(LogLevel::Warning, "devserver: malformed message from connection " + std::to_string(c.id) + " dropped: " + error);
+    return;
+  }
+  if (message.type == room::MessageType::Ping) {
+    if (c.keyed) Send(c, room::EncodePong(message.pingToken, clock_.NowMs()));
+    return;
+  }
+  if (message.type != room::MessageType::OperationRequest) {
+    Log(LogLevel::Warning, "devserver: message type " + std::to_string(message.type) + " from a client dropped");
+    return;
+  }
+  if (!c.keyed) {
+    Respond(c, message.request.code, Err::EncryptionRequired, "exchange keys first: nothing is done in the clear");
+    return;
+  }
+  try {
+    HandleRequest(c, message.request);
+  } catch (const std::exception& e) {
+    Log(LogLevel::Error, std::string("devserver: operation failed: ") + e.what());
+    Respond(c, message.request.code, InvalidParameters, e.what());
+  }
+}
+
+void DevServer::OnDisconnect(Connection& c) {
+  if (!c.roomKey.empty()) {
+    ServerRoom* r = RoomOfConnection(c);
+    bool inactive = r && r->playerTtl != 0;
+    LeaveRoom(c, inactive, false, false);
+  }
+  if (c.authenticated) {
+    auto it = onlineUsers_.find(c.uid);
+    if (it != onlineUsers_.end() && it->second == c.id) onlineUsers_.erase(it);
+    hook_.OnDisconnected(c.uid);
+  }
+}
+
+void DevServer::HandleRequest(Connection& c, const room::OperationRequest& request) {
+  const Parameters& p = request.parameters;
+  if (request.code != Op::Authenticate && !c.authenticated) {
+    Respond(c, request.code, Err::NotAllowedInState, "authenticate first");
+    return;
+  }
+  switch (request.code) {
+    case Op::Authenticate: OpAuthenticate(c, p); break;
+    case Op::JoinLobby: OpJoinLobby(c); break;
+    case Op::LeaveLobby: OpLeaveLobby(c); break;
+    case Op::JoinGame: OpJoinGame(c, p); break;
+    case Op::Leave: OpLeave(c, p); break;
+    case Op::SetProperties: OpSetProperties(c, p); break;
+    case Op::RaiseEvent: OpRaiseEvent(c, p); break;
+    case Op::GameProtocol: OpGameProtocol(c, p); break;
+    case Op::FindFriends: OpFindFriends(c, p); break;
+    case Op::InviteUser: OpInviteUser(c, p); break;
+    default:
+      Log(LogLevel::Warning, "devserver: unknown operation " + std::to_string(request.code));
+      Respond(c, request.code, Err::InvalidOperation, "unknown operation " + std::to_string(request.code));
+      break;
+  }
+}
+
+// ----- login and lobby
+
+void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
+  const std::string* appId = GetString(p, P::AppId);
+  if (!appId || *appId != settings_.appId) {
+    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "unknown application id");
+    return;
+  }
+  LoginRequest request;
+  if (const std::string* v = GetString(p, P::AppVersion)) request.appVersion = *v;
+  if (const uint8_t* t = p.Get<uint8_t>(P::AuthType)) request.authType = *t;
+  if (const std::string* q = GetString(p, P::AuthParameters)) request.parameters = room::ParseQueryString(*q);
+  if (const std::string* u = GetString(p, P::UserId)) request.claimedUserId = *u;
+  request.isRelogin = request.Get("loginType") == "-1";
+
+  if (request.isRelogin) {
+    std::string uid = request.Get("uid");
+    if (uid.empty()) uid = request.claimedUserId;
+    const std::string* secret = GetString(p, P::Secret);
+    auto it = sessionSecrets_.find(uid);
+    if (uid.empty() || !secret || it == sessionSecrets_.end() || !ConstantTimeEquals(it->second, *secret)) {
+      Log(LogLevel::Warning, "devserver: re-login by uid '" + uid + "' without the session secret refused");
+      Respond(c, Op::Authenticate, Err::InvalidAuthentication, "a re-login needs the session secret of the last login");
+      room::EventData reply;
+      reply.code = Ev::GameProtocol;
+      reply.parameters.Set(P::Data, hook_.LoginRefusal(settings_.reloginRefusedCode));
+      Send(c, room::EncodeEvent(reply));
+      return;
+    }
+  }
+
+  LoginResult result = hook_.Authenticate(request);
+  if (result.accepted && c.authenticated && !c.roomKey.empty() && result.uid != c.uid) {
+    result.accepted = false;
+    result.refusalMessage = "cannot change the account inside a room";
+  }
+  room::EventData reply;
+  reply.code = Ev::GameProtocol;
+  reply.parameters.Set(P::Data, result.loginReply);
+  if (!result.accepted) {
+    Log(LogLevel::Info, "devserver: login refused: " + result.refusalMessage);
+    Respond(c, Op::Authenticate, Err::InvalidAuthentication, result.refusalMessage);
+    if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
+    return;
+  }
+  if (auto it = onlineUsers_.find(result.uid); it != onlineUsers_.end() && it->second != c.id) {
+    auto other = connections_.find(it->second);
+    if (other != connections_.end()) Drop(*other->second, "account logged in on another connection");
+  }
+  bool firstLogin = !c.authenticated;
+  c.authenticated = true;
+  c.uid = result.uid;
+  c.nickname = result.nickname;
+  c.appVersion = request.appVersion;
+  onlineUsers_[c.uid] = c.id;
+  std::string secret = NewSecret();
+  sessionSecrets_[c.uid] = secret;
+  Parameters out;
+  out.Set(P::UserId, c.uid);
+  out.Set(P::Secret, secret);
+  Respond(c, Op::Authenticate, Err::Ok, "", std::move(out));
+  if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
+  // The lobby is joined automatically, unless the client comes back to rejoin a room.
+  if (firstLogin && c.roomKey.empty() && !p.Contains(P::RoomName)) PushLobby(c);
+}
+
+void DevServer::PushLobby(Connection& c) {
+  c.inLobby = true;
+  Respond(c, Op::JoinLobby, Err::Ok, "");
+}
+
+void DevServer::OpJoinLobby(Connection& c) {
+  if (!c.roomKey.empty()) {
+    Respond(c, Op::JoinLobby, Err::NotAllowedInState, "leave the room first");
+    return;
+  }
+  PushLobby(c);
+}
+
+void DevServer::OpLeaveLobby(Connection& c) {
+  c.inLobby = false;
+  Respond(c, Op::LeaveLobby, Err::Ok, "");
+}
+
+// ----- rooms
+
+DevServer::ServerRoom* DevServer::RoomOfConnection(const Connection& c) {
+  auto it = rooms_.find(c.roomKey);
+  return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::vector<int> DevServer::ActiveActors(const ServerRoom& r, int except) const {
+  std::vector<int> out;
+  for (const auto& [nr, a] : r.actors) {
+    if (a.active && nr != except) out.push_back(nr);
+  }
+  return out;
+}
+
+std::set<int> DevServer::ActiveSet(const ServerRoom& r) const {
+  std::set<int> out;
+  for (const auto& [nr, a] : r.actors) {
+    if (a.active) out.insert(nr);
+  }
+  return out;
+}
+
+void DevServer::SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event) {
+  std::vector<uint8_t> message = room::EncodeEvent(event);
+  for (int nr : actors) {
+    auto it = r.actors.find(nr);
+    if (it == r.actors.end() || !it->second.active) continue;
+    auto c = connections_.find(it->second.connection);
+    if (c != connections_.end()) Send(*c->second, message);
+  }
+}
+
+Hashtable DevServer::PlayerTable(const ServerRoom& r, const Actor& a, bool forSelf) const {
+  Hashtable t = a.props;
+  t.Set(room::ActorProperties::PlayerName, a.nick);
+  if (r.publishUserId || forSelf) t.Set(room::ActorProperties::UserId, a.uid);
+  if (!a.active) t.Set(room::ActorProperties::IsInactive, true);
+  return t;
+}
+
+void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
+  const std::string* name = GetString(p, P::RoomName);
+  if (!name || name->empty()) {
+    FailJoin(c, InvalidParameters, "a room name is required");
+    return;
+  }
+  if (!c.roomKey.empty()) {
+    FailJoin(c, Err::NotAllowedInState, "already in a room");
+    return;
+  }
+  auto mode = static_cast<room::JoinMode>(p.Get<uint8_t>(P::JoinMode) ? *p.Get<uint8_t>(P::JoinMode) : 0);
+  bool isMatch = GetBool(p, P::IsMatch);
+  int64_t now = clock_.NowMs();
+  std::string key = RoomKey(c.appVersion, *name);
+  auto it = rooms_.find(key);
+  bool created = false;
+
+  if (it == rooms_.end()) {
+    if (mode != room::JoinMode::CreateIfNotExists) {
+      FailJoin(c, Err::GameDoesNotExist, "room '" + *name + "' does not exist");
+      return;
+    }
+    RelaySettings relaySettings;
+    relaySettings.maxQueuedRecords = settings_.maxQueuedRecordsPerPlayer;
+    relaySettings.maxHistoryTicks = settings_.maxRelayHistoryTicks;
+    auto r = std::make_unique<ServerRoom>(relaySettings);
+    r->key = key;
+    r->name = *name;
+    r->appVersion = c.appVersion;
+    if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
+      for (const auto& [k, v] : *props) {
+        if (!k.As<std::string>() && !k.As<uint8_t>()) continue;
+        if (!v.IsNull()) r->props.Set(k, v);
+      }
+    }
+    if (const Value* v = r->props.Find(room::GamePropertyKey::IsOpen); v && v->As<bool>()) r->isOpen = *v->As<bool>();
+    if (const Value* v = r->props.Find(room::GamePropertyKey::MaxPlayers)) r->maxPlayers = static_cast<int>(v->AsInteger(0));
+    if (const int32_t* v = p.Get<int32_t>(P::PlayerTtl)) r->playerTtl = *v;
+    if (const int32_t* v = p.Get<int32_t>(P::EmptyRoomTtl)) r->emptyRoomTtl = std::max(0, *v);
+    r->cleanupCache = GetBool(p, P::CleanupCacheOnLeave, true);
+    r->publishUserId = GetBool(p, P::PublishUserId);
+    if (settings_.serverPacedTicks) r->props.Set(std::string("isNewServer"), true);
+    it = rooms_.emplace(key, std::move(r)).first;
+    created = true;
+  }
+  ServerRoom& r = *it->second;
+
+  Actor* actor = nullptr;
+  for (auto& [nr, a] : r.actors) {
+    if (a.uid == c.uid) actor = &a;
+  }
+  if (actor && actor->active) {
+    FailJoin(c, Err::JoinFailedAlreadyJoined, "this account is already in the room");
+    return;
+  }
+  bool withinTtl = actor && (r.playerTtl < 0 || now - actor->inactiveSince < r.playerTtl);
+  if (mode == room::JoinMode::RejoinOnly && !withinTtl) {
+    FailJoin(c, Err::JoinFailedRejoinerNotFound, "no place to rejoin in room '" + *name + "'");
+    return;
+  }
+  if (actor && !withinTtl) {
+    RemoveActor(r, actor->nr);
+    actor = nullptr;
+  }
+  bool rejoin = actor != nullptr;
+  if (!rejoin) {
+    if (!r.isOpen) {
+      FailJoin(c, Err::GameClosed, "room '" + *name + "' is closed");
+      return;
+    }
+    if (r.maxPlayers > 0 && static_cast<int>(r.actors.size()) >= r.maxPlayers) {
+      FailJoin(c, Err::GameFull, "room '" + *name + "' is full");
+      return;
+    }
+    Actor a;
+    a.nr = r.nextActor++;
+    a.uid = c.uid;
+    actor = &r.actors.emplace(a.nr, std::move(a)).first->second;
+  }
+  actor->active = true;
+  actor->inactiveSince = 0;
+  actor->connection = c.id;
+  actor->nick = c.nickname;
+  if (const Hashtable* props = p.GetTable(P::PlayerProperties)) {
+    for (const auto& [k, v] : *props) {
+      if (const uint8_t* b = k.As<uint8_t>()) {
+        if (*b == room::ActorProperties::PlayerName && v.As<std::string>()) actor->nick = *v.As<std::string>();
+        continue;
+      }
+      if (v.IsNull()) {
+        actor->props.Remove(k);
+      } else {
+        actor->props.Set(k, v);
+      }
+    }
+  }
+  c.roomKey = key;
+  c.actorNr = actor->nr;
+  c.inLobby = false;
+  r.emptySince = 0;
+  bool masterChanged = false;
+  if (r.master == 0 || !r.actors.count(r.master) || !r.actors[r.master].active) {
+    masterChanged = r.master != actor->nr;
+    r.master = actor->nr;
+  }
+
+  Parameters out;
+  out.Set(P::RoomName, r.name);
+  out.Set(P::ActorNr, static_cast<int32_t>(actor->nr));
+  out.Set(P::RoomProperties, r.props);
+  Hashtable players;
+  for (const auto& [nr, a] : r.actors) players.Set(static_cast<int32_t>(nr), PlayerTable(r, a, nr == actor->nr));
+  out.Set(P::Players, std::move(players));
+  out.Set(P::MasterActorNr, static_cast<int32_t>(r.master));
+  out.Set(P::Created, created);
+  Respond(c, Op::JoinGame, Err::Ok, "", std::move(out));
+
+  room::EventData joined;
+  joined.code = Ev::Join;
+  joined.parameters.Set(P::ActorNr, static_cast<int32_t>(actor->nr));
+  joined.parameters.Set(P::PlayerProperties, PlayerTable(r, *actor, false));
+  SendEventTo(r, ActiveActors(r, actor->nr), joined);
+  if (masterChanged && !created) {
+    room::EventData master;
+    master.code = Ev::MasterClientSwitched;
+    master.parameters.Set(P::MasterActorNr, static_cast<int32_t>(r.master));
+    SendEventTo(r, ActiveActors(r, actor->nr), master);
+  }
+  for (const CachedEvent& e : r.cache) {
+    room::EventData cached;
+    cached.code = e.code;
+    if (!e.data.IsNull()) cached.parameters.Set(P::Data, e.data);
+    cached.parameters.Set(P::ActorNr, static_cast<int32_t>(e.sender));
+    Send(c, room::EncodeEvent(cached));
+  }
+  hook_.OnRoomJoined(c.uid, r.name, isMatch);
+}
+
+void DevServer::FailJoin(Connection& c, int16_t code, const std::string& debug) {
+  Respond(c, Op::JoinGame, code, debug);
+  // A client that came back to rejoin and cannot ends up in the lobby like everyone else.
+  if (!c.inLobby && c.roomKey.empty()) PushLobby(c);
+}
+
+void DevServer::OpLeave(Connection& c, const Parameters& p) {
+  if (c.roomKey.empty()) {
+    Respond(c, Op::Leave, Err::NotAllowedInState, "not in a room");
+    return;
+  }
+  LeaveRoom(c, GetBool(p, P::IsInactive), GetBool(p, P::IsMatch), true);
+}
+
+void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond) {
+  ServerRoom* r = RoomOfConnection(c);
+  std::string roomName = r ? r->name : "";
+  int nr = c.actorNr;
+  c.roomKey.clear();
+  c.actorNr = 0;
+  if (r) {
+    auto it = r->actors.find(nr);
+    if (it != r->actors.end()) {
+      if (inactive && r->playerTtl != 0) {
+        it->second.active = false;
+        it->second.inactiveSince = clock_.NowMs();
+        it->second.connection = 0;
+        room::EventData left;
+        left.code = Ev::Leave;
+        left.parameters.Set(P::ActorNr, static_cast<int32_t>(nr));
+        left.parameters.Set(P::IsInactive, true);
+        SendEventTo(*r, ActiveActors(*r), left);
+      } else {
+        inactive = false;
+        RemoveActor(*r, nr);
+      }
+      if (r->master == nr) HandOverMaster(*r);
+    }
+  }
+  if (respond) Respond(c, Op::Leave, Err::Ok, "");
+  hook_.OnRoomLeft(c.uid, roomName, isMatch, inactive);
+  if (respond) PushLobby(c);
+}
+
+void DevServer::RemoveActor(ServerRoom& r, int actorNr) {
+  auto it = r.actors.find(actorNr);
+  if (it == r.actors.end()) return;
+  r.actors.erase(it);
+  r.relay.Forget(actorNr);
+  if (r.cleanupCache) {
+    std::erase_if(r.cache, [&](const CachedEvent& e) { return e.sender == actorNr && !e.global; });
+  }
+  room::EventData left;
+  left.code = Ev::Leave;
+  left.parameters.Set(P::ActorNr, static_cast<int32_t>(actorNr));
+  SendEventTo(r, ActiveActors(r), left);
+  if (r.master == actorNr) HandOverMaster(r);
+}
+
+void DevServer::HandOverMaster(ServerRoom& r) {
+  std::vector<int> active = ActiveActors(r);
+  int next = active.empty() ? 0 : active.front();  // the lowest active actor number
+  if (next == r.master) return;
+  r.master = next;
+  if (next == 0) return;
+  room::EventData switched;
+  switched.code = Ev::MasterClientSwitched;
+  switched.parameters.Set(P::MasterActorNr, static_cast<int32_t>(next));
+  SendEventTo(r, active, switched);
+}
+
+// ----- properties
+
+void DevServer::BroadcastRoomProperties(ServerRoom& r, const Hashtable& props, int sender) {
+  room::EventData changed;
+  changed.code = Ev::PropertiesChanged;
+  changed.parameters.Set(P::TargetActorNr, int32_t{0});
+  changed.parameters.Set(P::Properties, props);
+  changed.parameters.Set(P::ActorNr, static_cast<int32_t>(sender));
+  SendEventTo(r, ActiveActors(r), changed);
+}
+
+void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
+  ServerRoom* r = RoomOfConnection(c);
+  if (!r) {
+    Respond(c, Op::SetProperties, Err::NotAllowedInState, "not in a room");
+    return;
+  }
+  const Hashtable* props = p.GetTable(P::Properties);
+  if (!props) {
+    Respond(c, Op::SetProperties, InvalidParameters, "no properties");
+    return;
+  }
+  int target = 0;
+  if (const Value* t = p.Find(P::TargetActorNr)) target = static_cast<int>(t->AsInteger(-1));
+  const Hashtable* expected = p.GetTable(P::ExpectedValues);
+  bool isMaster = r->master == c.actorNr;
+
+  // Who may write what.
+  if (target == 0) {
+    for (const auto& [k, v] : *props) {
+      if (const uint8_t* b = k.As<uint8_t>()) {
+        if (*b != room::GamePropertyKey::IsOpen && *b != room::GamePropertyKey::IsVisible &&
+            *b != room::GamePropertyKey::MaxPlayers) {
+          Respond(c, Op::SetProperties, InvalidParameters, "room property key " + k.ToString() + " is reserved");
+          return;
+        }
+        continue;
+      }
+      const std::string* s = k.As<std::string>();
+      if (!s) {
+        Respond(c, Op::SetProperties, InvalidParameters, "room property keys are texts");
+        return;
+      }
+      int owner = OwnedKeyPlayerId(*s);
+      bool computer = owner >= kFirstComputerPlayer && owner <= kLastComputerPlayer;
+      if (owner >= 0 && owner != c.actorNr && !(computer && isMaster)) {
+        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " may not write '" + *s + "'");
+        Respond(c, Op::SetProperties, Err::PropertiesRefused,
+                "'" + *s + "' belongs to player " + std::to_string(owner));
+        return;
+      }
+    }
+  } else {
+    auto a = r->actors.find(target);
+    if (a == r->actors.end()) {
+      Respond(c, Op::SetProperties, InvalidParameters, "no player " + std::to_string(target));
+      return;
+    }
+    if (target != c.actorNr) {
+      Respond(c, Op::SetProperties, Err::PropertiesRefused, "the properties of another player");
+      return;
+    }
+    for (const auto& [k, v] : *props) {
+      const uint8_t* b = k.As<uint8_t>();
+      if ((b && *b != room::ActorProperties::PlayerName) || (!b && !k.As<std::string>())) {
+        Respond(c, Op::SetProperties, InvalidParameters, "player property key " + k.ToString() + " is reserved");
+        return;
+      }
+    }
+  }
+
+  // Compare-and-set: every expected value must still hold, or nothing changes.
+  if (expected) {
+    for (const auto& [k, v] : *expected) {
+      const Value* current = nullptr;
+      if (target == 0) {
+        current = r->props.Find(k);
+      } else {
+        current = r->actors[target].props.Find(k);
+      }
+      bool holds = current ? *current == v : v.IsNull();
+      if (!holds) {
+        Respond(c, Op::SetProperties, Err::PropertiesRefused, "expected value of " + k.ToString() + " no longer holds");
+        return;
+      }
+    }
+  }
+
+  if (target == 0) {
+    for (const auto& [k, v] : *props) {
+      if (v.IsNull()) {
+        r->props.Remove(k);
+      } else {
+        r->props.Set(k, v);
+      }
+      if (const uint8_t* b = k.As<uint8_t>()) {
+        if (*b == room::GamePropertyKey::IsOpen && v.As<bool>()) r->isOpen = *v.As<bool>();
+        if (*b == room::GamePropertyKey::MaxPlayers) r->maxPlayers = static_cast<int>(v.AsInteger(r->maxPlayers));
+      }
+    }
+    if (const Value* playTime = props->Find(std::string("playTime")); playTime && playTime->AsInteger(0) == -1) {
+      r->relay.End();
+    }
+  } else {
+    Actor& a = r->actors[target];
+    for (const auto& [k, v] : *props) {
+      if (k.As<uint8_t>()) {
+        if (v.As<std::string>()) a.nick = *v.As<std::string>();
+        continue;
+      }
+      if (v.IsNull()) {
+        a.props.Remove(k);
+      } else {
+        a.props.Set(k, v);
+      }
+    }
+  }
+
+  // Every member hears the change, the writer too (told when it applied the write already).
+  room::EventData changed;
+  changed.code = Ev::PropertiesChanged;
+  changed.parameters.Set(P::TargetActorNr, static_cast<int32_t>(target));
+  changed.parameters.Set(P::Properties, *props);
+  changed.parameters.Set(P::ActorNr, static_cast<int32_t>(c.actorNr));
+  SendEventTo(*r, ActiveActors(*r, c.actorNr), changed);
+  if (GetBool(p, P::LocallyApplied)) changed.parameters.Set(P::LocallyApplied, true);
+  Send(c, room::EncodeEvent(changed));
+  Respond(c, Op::SetProperties, Err::Ok, "");
+}
+
+// ----- events
+
+void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
+  ServerRoom* r = RoomOfConnection(c);
+  if (!r) {
+    Respond(c, Op::RaiseEvent, Err::NotAllowedInState, "not in a room");
+    return;
+  }
+  const uint8_t* codePtr = p.Get<uint8_t>(P::Code);
+  if (!codePtr) {
+    Respond(c, Op::RaiseEvent, InvalidParameters, "no event code");
+    return;
+  }
+  uint8_t code = *codePtr;
+  auto caching = static_cast<room::EventCaching>(p.Get<uint8_t>(P::Cache) ? *p.Get<uint8_t>(P::Cache) : 0);
+  const std::vector<int32_t>* targets = p.Get<std::vector<int32_t>>(P::TargetActors);
+
+  if (caching == room::EventCaching::RemoveFromRoomCache) {
+    std::erase_if(r->cache, [&](const CachedEvent& e) {
+      bool codeMatches = code == 0 || e.code == code;
+      bool senderMatches = !targets || std::find(targets->begin(), targets->end(), e.sender) != targets->end();
+      return codeMatches && senderMatches;
+    });
+    return;
+  }
+  // Event 180 is the game server's voice and codes from 200 up are the server's own.
+  if (code >= Ev::FirstReserved || code == Ev::GameProtocol) {
+    Respond(c, Op::RaiseEvent, InvalidParameters, "event code " + std::to_string(code) + " is reserved");
+    return;
+  }
+  const Value* data = p.Find(P::Data);
+  const std::vector<uint8_t>* bytes = data ? data->As<std::vector<uint8_t>>() : nullptr;
+  std::string error;
+
+  if (code == Ev::LockstepInput) {
+    if (!bytes || !r->relay.Submit(c.actorNr, *bytes, error)) {
+      if (!bytes) error = "input records must be a byte array";
+      Log(LogLevel::Warning, "devserver: input records of actor " + std::to_string(c.actorNr) + " refused: " + error);
+      Respond(c, Op::RaiseEvent, InvalidParameters, error);
+    }
+    return;
+  }
+  if (code == Ev::LockstepStart || code == Ev::LockstepChecksum) {
+    // Both name the player they speak for in their first byte.
+    int playerId = bytes && !bytes->empty() ? (*bytes)[0] : -1;
+    bool computer = playerId >= kFirstComputerPlayer && playerId <= kLastComputerPlayer;
+    if (playerId != c.actorNr && !(computer && r->master == c.actorNr)) {
+      Respond(c, Op::RaiseEvent, Err::PropertiesRefused, "event " + std::to_string(code) + " speaks for another player");
+      return;
+    }
+    if (code == Ev::LockstepStart) {
+      std::string scene;
+      if (!InputRelay::ParseStart(*bytes, playerId, scene, error)) {
+        Respond(c, Op::RaiseEvent, InvalidParameters, error);
+        return;
+      }
+      int step = settings_.defaultStepMs;
+      if (const Value* s = r->props.Find(std::string("stepDeltaTime"))) {
+        int64_t v = s->AsInteger(0);
+        if (v >= 1 && v <= 1000) step = static_cast<int>(v);
+      }
+      if (playerId == c.actorNr) {
+        InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step);
+        if (announced.started) {
+          Hashtable started{{std::string("startTime"), r->relay.startMs()},
+                            {std::string("playTime"), int32_t{0}},
+                            {std::string("isReadyAll"), int32_t{1}},
+                            {std::string("isSend"), true}};
+          r->props.Merge(started);
+          BroadcastRoomProperties(*r, started, 0);
+        }
+        for (const auto& tick : announced.catchUp) {
+          room::EventData e;
+          e.code = Ev::LockstepInput;
+          e.parameters.Set(P::Data, tick);
+          e.parameters.Set(P::ActorNr, int32_t{0});
+          Send(c, room::EncodeEvent(e));
+        }
+      }
+    }
+  }
+
+  room::EventData event;
+  event.code = code;
+  if (data && !data->IsNull()) event.parameters.Set(P::Data, *data);
+  event.parameters.Set(P::ActorNr, static_cast<int32_t>(c.actorNr));
+  std::vector<int> receivers;
+  if (targets) {
+    receivers.assign(targets->begin(), targets->end());
+  } else {
+    uint8_t group = p.Get<uint8_t>(P::ReceiverGroup) ? *p.Get<uint8_t>(P::ReceiverGroup) : 0;
+    if (group == static_cast<uint8_t>(room::ReceiverGroup::All)) {
+      receivers = ActiveActors(*r);
+    } else if (group == static_cast<uint8_t>(room::ReceiverGroup::MasterClient)) {
+      receivers = {r->master};
+    } else {
+      receivers = ActiveActors(*r, c.actorNr);
+    }
+  }
+  SendEventTo(*r, receivers, event);
+  if (caching == room::EventCaching::AddToRoomCache || caching == room::EventCaching::AddToRoomCacheGlobal) {
+    r->cache.push_back(CachedEvent{code, c.actorNr, data ? *data : Value(),
+                                   caching == room::EventCaching::AddToRoomCacheGlobal});
+  }
+}
+
+// ----- game server, friends, invitations
+
+void DevServer::OpGameProtocol(Connection& c, const Parameters& p) {
+  const auto* frame = p.Get<std::vector<uint8_t>>(P::Data);
+  if (!frame) {
+    Respond(c, Op::GameProtocol, InvalidParameters, "parameter 245 must be the message bytes");
+    return;
+  }
+  ServerRoom* r = RoomOfConnection(c);
+  std::vector<Frame> replies = hook_.HandleMessage(c.uid, *frame, r ? r->name : std::string());
+  for (const Frame& reply : replies) {
+    room::EventData e;
+    e.code = Ev::GameProtocol;
+    e.parameters.Set(P::Data, reply);
+    Send(c, room::EncodeEvent(e));
+  }
+}
+
+void DevServer::OpFindFriends(Connection& c, const Parameters& p) {
+  std::vector<std::string> ids;
+  if (const auto* list = p.Get<std::vector<std::string>>(P::FriendIds)) {
+    ids = *list;
+  } else {
+    ids = hook_.FriendsOf(c.uid);
+  }
+  if (ids.size() > settings_.maxFriendQuery) {
+    Respond(c, Op::FindFriends, InvalidParameters, "too many friends asked at once");
+    return;
+  }
+  std::vector<int32_t> states;
+  std::vector<std::string> rooms, names, heads, frames;
+  for (const std::string& id : ids) {
+    std::string inRoom = RoomOf(id);
+    states.push_back(!IsOnline(id) ? 0 : inRoom.empty() ? 1 : 2);
+    rooms.push_back(inRoom);
+    PlayerProfile profile = hook_.Profile(id);
+    names.push_back(room::UrlEscape(profile.name));
+    heads.push_back(profile.head);
+    frames.push_back(profile.headFrame);
+  }
+  Parameters out;
+  out.Set(P::FriendStates, std::move(states));
+  out.Set(P::FriendRooms, std::move(rooms));
+  out.Set(P::FriendUserIds, std::move(ids));
+  out.Set(P::FriendNames, std::move(names));
+  out.Set(P::Avatar, std::move(heads));
+  out.Set(P::AvatarFrame, std::move(frames));
+  Respond(c, Op::FindFriends, Err::Ok, "", std::move(out));
+}
+
+void DevServer::OpInviteUser(Connection& c, const Parameters& p) {
+  ServerRoom* r = RoomOfConnection(c);
+  const std::string* target = GetString(p, P::UserId);
+  const std::string* inviter = GetString(p, P::Inviter);
+  const std::string* roomName = GetString(p, P::InviteRoomName);
+  if (!r || !target || !inviter || !roomName) {
+    Respond(c, Op::InviteUser, InvalidParameters, "an invitation names the invited, the inviter and the room");
+    return;
+  }
+  if (*inviter != c.uid || *roomName != r->name) {
+    Respond(c, Op::InviteUser, Err::PropertiesRefused, "an invitation comes from its sender's own room");
+    return;
+  }
+  Connection* invited = ConnectionOfUser(*target);
+  if (!invited) {
+    Respond(c, Op::InviteUser, Err::NotAllowedInState, "the invited player is not online");
+    return;
+  }
+  std::string inviterName = c.nickname;
+  if (auto a = r->actors.find(c.actorNr); a != r->actors.end() && !a->second.nick.empty()) inviterName = a->second.nick;
+  Parameters out;
+  out.Set(P::Inviter, c.uid);
+  out.Set(P::InviterName, room::UrlEscape(inviterName));
+  out.Set(P::InviteRoomName, r->name);
+  int32_t gameType = 0;
+  if (const Value* v = r->props.Find(std::string("GameType"))) gameType = static_cast<int32_t>(v->AsInteger(0));
+  out.Set(P::GameType, gameType);
+  std::string gameConfig;
+  if (const Value* v = r->props.Find(std::string("GameConfig")); v && v->As<std::string>()) gameConfig = *v->As<std::string>();
+  out.Set(P::GameConfig, gameConfig);
+  Respond(*invited, Op::InviteUser, Err::Ok, "", std::move(out));
+}
+
+// ----- ServerApi
+
+DevServer::Connection* DevServer::ConnectionOfUser(const std::string& uid) {
+  auto it = onlineUsers_.find(uid);
+  if (it == onlineUsers_.end()) return nullptr;
+  auto c = connections_.find(it->second);
+  return c == connections_.end() || c->second->dropped ? nullptr : c->second.get();
+}
+
+const DevServer::Connection* DevServer::ConnectionOfUser(const std::string& uid) const {
+  return const_cast<DevServer*>(this)->ConnectionOfUser(uid);
+}
+
+void DevServer::SendToUser(const std::string& uid, const Frame& frame) {
+  Connection* c = ConnectionOfUser(uid);
+  if (!c) return;
+  room::EventData e;
+  e.code = Ev::GameProtocol;
+  e.parameters.Set(P::Data, frame);
+  Send(*c, room::EncodeEvent(e));
+}
+
+bool DevServer::IsOnline(const std::string& uid) const { return ConnectionOfUser(uid) != nullptr; }
+
+std::string DevServer::RoomOf(const std::string& uid) const {
+  const Connection* c = ConnectionOfUser(uid);
+  if (!c || c->roomKey.empty()) return {};
+  auto it = rooms_.find(c->roomKey);
+  return it == rooms_.end() ? std::string() : it->second->name;
+}
+
+void DevServer::BeginRandomJoin(const std::string& uid, const std::string& roomName) {
+  Connection* c = ConnectionOfUser(uid);
+  if (!c) return;
+  Parameters out;
+  out.Set(P::RoomName, roomName);
+  out.Set(P::GameServerAddress, settings_.address + ":" + std::to_string(boundPort_));
+  Respond(*c, Op::JoinRandomGame, Err::Ok, "", std::move(out));
+}
+
+const InputRelay* DevServer::RelayOf(const std::string& roomName, const std::string& appVersion) const {
+  auto it = rooms_.find(RoomKey(appVersion, roomName));
+  return it == rooms_.end() ? nullptr : &it->second->relay;
+}
+
+// ----- timers: relay ticks, player and room time-to-live
+
+void DevServer::RunTimers() {
+  int64_t now = clock_.NowMs();
+  for (auto it = rooms_.begin(); it != rooms_.end();) {
+    ServerRoom& r = *it->second;
+    std::set<int> active = ActiveSet(r);
+    for (auto& tick : r.relay.Advance(now, active)) {
+      room::EventData e;
+      e.code = Ev::LockstepInput;
+      e.parameters.Set(P::Data, std::move(tick));
+      e.parameters.Set(P::ActorNr, int32_t{0});
+      SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
+    }
+    std::vector<int> expired;
+    for (const auto& [nr, a] : r.actors) {
+      if (!a.active && r.playerTtl >= 0 && now - a.inactiveSince >= r.playerTtl) expired.push_back(nr);
+    }
+    for (int nr : expired) RemoveActor(r, nr);
+    if (active.empty()) {
+      if (r.emptySince == 0) r.emptySince = now;
+      // Kept while a player may still come back, then for the empty-room time-to-live.
+      bool nobodyToWaitFor = r.actors.empty() || r.playerTtl < 0;
+      if (nobodyToWaitFor && now - r.emptySince >= r.emptyRoomTtl) {
+        it = rooms_.erase(it);
+        continue;
+      }
+    }
+    ++it;
+  }
+}
+
+}  // namespace devserver

@@ -1,0 +1,107 @@
+#pragma once
+// The devserver: our stand-in for the realtime room server. One ENet host, single-threaded:
+// Service() handles the transport, every operation and the input relay's ticks. Tests call it
+// from their own loop (in-process) or run the devserver program (across processes).
+//
+// A connection goes: key exchange -> authentication (the game-server hook binds it to a uid, or
+// refuses it; the login reply is pushed as event 180 either way) -> the lobby (joined
+// automatically) -> rooms. Nothing but the key exchange is accepted in the clear.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/room/Message.h"
+#include "server/devserver/Clock.h"
+#include "server/devserver/GameServerHook.h"
+#include "server/devserver/InputRelay.h"
+#include "server/devserver/ServerSettings.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace devserver {
+
+class DevServer : public ServerApi {
+ public:
+  DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock);
+  ~DevServer() override;
+  DevServer(const DevServer&) = delete;
+  DevServer& operator=(const DevServer&) = delete;
+
+  // Binds the address; false (with the reason logged) when it cannot.
+  bool Start();
+  // Handles whatever arrived, waiting up to timeoutMs for the first event; then the timers.
+  void Service(int timeoutMs);
+  void Stop();
+  uint16_t port() const { return boundPort_; }
+
+  // ServerApi, for the hook.
+  void SendToUser(const std::string& uid, const Frame& frame) override;
+  bool IsOnline(const std::string& uid) const override;
+  std::string RoomOf(const std::string& uid) const override;
+  void BeginRandomJoin(const std::string& uid, const std::string& roomName) override;
+  int64_t NowMs() const override { return clock_.NowMs(); }
+
+  // Inspection for tests and logs.
+  size_t ConnectionCount() const { return connections_.size(); }
+  size_t RoomCount() const { return rooms_.size(); }
+  const InputRelay* RelayOf(const std::string& roomName, const std::string& appVersion) const;
+
+ private:
+  struct Connection;
+  struct Actor;
+  struct CachedEvent;
+  struct ServerRoom;
+
+  void OnConnect(_ENetPeer* peer);
+  void OnReceive(Connection& c, const uint8_t* data, size_t size);
+  void OnDisconnect(Connection& c);
+  void Drop(Connection& c, const std::string& reason);
+  void HandleRequest(Connection& c, const room::OperationRequest& request);
+
+  void OpAuthenticate(Connection& c, const room::Parameters& p);
+  void OpJoinLobby(Connection& c);
+  void OpLeaveLobby(Connection& c);
+  void OpJoinGame(Connection& c, const room::Parameters& p);
+  void FailJoin(Connection& c, int16_t code, const std::string& debug);
+  void OpLeave(Connection& c, const room::Parameters& p);
+  void OpSetProperties(Connection& c, const room::Parameters& p);
+  void OpRaiseEvent(Connection& c, const room::Parameters& p);
+  void OpGameProtocol(Connection& c, const room::Parameters& p);
+  void OpFindFriends(Connection& c, const room::Parameters& p);
+  void OpInviteUser(Connection& c, const room::Parameters& p);
+
+  void Send(Connection& c, const std::vector<uint8_t>& message);
+  void Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, room::Parameters params = {});
+  void PushLobby(Connection& c);
+  void SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event);
+
+  ServerRoom* RoomOfConnection(const Connection& c);
+  void LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond);
+  void RemoveActor(ServerRoom& r, int actorNr);
+  void HandOverMaster(ServerRoom& r);
+  room::Hashtable PlayerTable(const ServerRoom& r, const Actor& a, bool forSelf) const;
+  std::vector<int> ActiveActors(const ServerRoom& r, int except = -1) const;
+  std::set<int> ActiveSet(const ServerRoom& r) const;
+  void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
+  void RunTimers();
+  Connection* ConnectionOfUser(const std::string& uid);
+  const Connection* ConnectionOfUser(const std::string& uid) const;
+
+  ServerSettings settings_;
+  GameServerHook& hook_;
+  const Clock& clock_;
+  _ENetHost* host_ = nullptr;
+  uint16_t boundPort_ = 0;
+  uint32_t nextConnectionId_ = 1;
+  std::map<uint32_t, std::unique_ptr<Connection>> connections_;
+  std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
+  std::map<std::string, std::string> sessionSecrets_;  // uid -> secret issued at its last login
+  std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name
+};
+
+}  // namespace devserver

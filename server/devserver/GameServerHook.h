@@ -1,0 +1,82 @@
+#pragma once
+// What the room server asks of the game server behind it: authentication of a connection by its
+// login key-values, the answers to game-protocol frames (custom operation 180), and the account
+// facts the friend query and invitations need. The hook may push frames to any online user.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace devserver {
+
+using Frame = std::vector<uint8_t>;
+
+struct LoginRequest {
+  std::string appVersion;
+  uint8_t authType = 255;
+  std::vector<std::pair<std::string, std::string>> parameters;  // the query string, in order
+  std::string claimedUserId;  // the authentication's user id, may be empty
+  bool isRelogin = false;     // loginType -1; reaches the hook only with a valid session secret
+
+  std::string Get(const std::string& key) const;
+};
+
+struct LoginResult {
+  bool accepted = false;
+  std::string uid;              // the account the connection is bound to
+  std::string nickname;
+  Frame loginReply;             // pushed to the client as event 180 (accepted or not)
+  std::string refusalMessage;
+};
+
+struct PlayerProfile {
+  std::string name;
+  std::string head;
+  std::string headFrame;
+};
+
+// What the hook may do on the server.
+class ServerApi {
+ public:
+  virtual ~ServerApi() = default;
+  virtual void SendToUser(const std::string& uid, const Frame& frame) = 0;  // event 180
+  virtual bool IsOnline(const std::string& uid) const = 0;
+  virtual std::string RoomOf(const std::string& uid) const = 0;              // empty outside rooms
+  // Tells a client that a random join has begun (it then joins the room).
+  virtual void BeginRandomJoin(const std::string& uid, const std::string& roomName) = 0;
+  virtual int64_t NowMs() const = 0;
+};
+
+class GameServerHook {
+ public:
+  virtual ~GameServerHook() = default;
+
+  void Attach(ServerApi* api) { api_ = api; }
+
+  virtual LoginResult Authenticate(const LoginRequest& request) = 0;
+  // The login reply for a refusal decided by the room server itself (a re-login without a valid
+  // session secret).
+  virtual Frame LoginRefusal(int16_t rtCode) = 0;
+  // Replies to one frame of `uid`, sent back as events 180 in order. `roomName` is empty in
+  // the lobby.
+  virtual std::vector<Frame> HandleMessage(const std::string& uid, const Frame& frame, const std::string& roomName) = 0;
+  virtual std::vector<std::string> FriendsOf(const std::string& uid) = 0;
+  virtual PlayerProfile Profile(const std::string& uid) = 0;
+
+  virtual void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) {
+    (void)uid, (void)roomName, (void)isMatch;
+  }
+  virtual void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) {
+    (void)uid, (void)roomName, (void)isMatch, (void)inactive;
+  }
+  virtual void OnDisconnected(const std::string& uid) { (void)uid; }
+
+ protected:
+  ServerApi* api() const { return api_; }
+
+ private:
+  ServerApi* api_ = nullptr;
+};
+
+}  // namespace devserver

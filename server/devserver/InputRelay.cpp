@@ -1,0 +1,278 @@
+#include "server/devserver/InputRelay.h"
+
+#include <algorithm>
+
+#include "platform/room/RoomLog.h"
+
+namespace devserver {
+
+namespace {
+
+class LeReader {
+ public:
+  explicit LeReader(std::span<const uint8_t> b, size_t pos = 0) : b_(b), pos_(pos) {}
+  bool Skip(size_t n) {
+    if (b_.size() - pos_ < n) return false;
+    pos_ += n;
+    return true;
+  }
+  bool U8(uint8_t& v) {
+    if (pos_ >= b_.size()) return false;
+    v = b_[pos_++];
+    return true;
+  }
+  bool I32(int32_t& v) {
+    if (b_.size() - pos_ < 4) return false;
+    uint32_t u = 0;
+    for (int i = 3; i >= 0; --i) u = (u << 8) | b_[pos_ + static_cast<size_t>(i)];
+    pos_ += 4;
+    v = static_cast<int32_t>(u);
+    return true;
+  }
+  bool Counted(std::string* out, size_t maxBytes) {
+    int32_t n;
+    if (!I32(n) || n < 0 || static_cast<size_t>(n) > maxBytes || b_.size() - pos_ < static_cast<size_t>(n)) return false;
+    if (out) out->assign(reinterpret_cast<const char*>(b_.data() + pos_), static_cast<size_t>(n));
+    pos_ += static_cast<size_t>(n);
+    return true;
+  }
+  size_t pos() const { return pos_; }
+  bool AtEnd() const { return pos_ == b_.size(); }
+
+ private:
+  std::span<const uint8_t> b_;
+  size_t pos_;
+};
+
+void PutI32(std::vector<uint8_t>& out, size_t at, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+void AppendI32(std::vector<uint8_t>& out, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
+}
+
+constexpr size_t kTickOffset = 0;
+constexpr size_t kMaskOffset = 7;
+constexpr size_t kMaxValueBytes = 1 << 20;
+
+}  // namespace
+
+bool InputRelay::SplitRecords(std::span<const uint8_t> content, std::vector<Record>& records, std::string& error,
+                              size_t maxSceneNameBytes) {
+  records.clear();
+  LeReader r(content);
+  if (content.empty()) {
+    error = "no records";
+    return false;
+  }
+  while (!r.AtEnd()) {
+    Record rec;
+    rec.offset = r.pos();
+    int32_t tick, mask;
+    uint8_t owner, dropFrom, drop, count;
+    if (!r.I32(tick) || !r.U8(owner) || !r.U8(dropFrom) || !r.U8(drop) || !r.I32(mask) ||
+        !r.Counted(&rec.sceneName, maxSceneNameBytes) || !r.U8(count)) {
+      error = "record " + std::to_string(records.size()) + " truncated in its header";
+      return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      uint8_t key, type;
+      bool ok = r.U8(key) && r.U8(type);
+      if (ok) {
+        switch (type) {
+          case 0: ok = r.Skip(1); break;
+          case 1:
+          case 6: ok = r.Counted(nullptr, kMaxValueBytes); break;
+          case 2: ok = r.Skip(4); break;
+          case 3: ok = r.Skip(8); break;
+          case 4: ok = r.Skip(24); break;
+          case 5: ok = r.Skip(16); break;
+          default: break;  // an unknown type carries no value
+        }
+      }
+      if (!ok) {
+        error = "record " + std::to_string(records.size()) + " truncated in entry " + std::to_string(i);
+        return false;
+      }
+    }
+    rec.owner = owner;
+    rec.size = r.pos() - rec.offset;
+    records.push_back(std::move(rec));
+  }
+  return true;
+}
+
+bool InputRelay::ParseStart(std::span<const uint8_t> content, int& playerId, std::string& sceneName,
+                            std::string& error) {
+  LeReader r(content);
+  uint8_t id;
+  if (!r.U8(id) || !r.Counted(&sceneName, 256) || !r.AtEnd()) {
+    error = "malformed start announcement";
+    return false;
+  }
+  playerId = id;
+  return true;
+}
+
+std::vector<uint8_t> InputRelay::EmptyRecord(int tick, int owner, int32_t mask, const std::string& sceneName) {
+  std::vector<uint8_t> out;
+  AppendI32(out, tick);
+  out.push_back(static_cast<uint8_t>(owner));
+  out.push_back(0);
+  out.push_back(0);
+  AppendI32(out, mask);
+  AppendI32(out, static_cast<int32_t>(sceneName.size()));
+  out.insert(out.end(), sceneName.begin(), sceneName.end());
+  out.push_back(0);
+  return out;
+}
+
+InputRelay::Slot* InputRelay::FindSlot(int actor) {
+  for (auto& s : slots_) {
+    if (s.actor == actor) return &s;
+  }
+  return nullptr;
+}
+
+int InputRelay::TrueIndexOf(int actor) const {
+  for (const auto& s : slots_) {
+    if (s.actor == actor) return s.trueIndex;
+  }
+  return 0;
+}
+
+size_t InputRelay::QueuedFor(int actor) const {
+  for (const auto& s : slots_) {
+    if (s.actor == actor) return s.queue.size();
+  }
+  return 0;
+}
+
+int32_t InputRelay::MaskFor(const std::set<int>& activeActors) const {
+  uint32_t mask = 0;
+  for (const auto& s : slots_) {
+    if (s.trueIndex >= 1 && s.trueIndex <= 31 && activeActors.count(s.actor)) mask |= 1u << (s.trueIndex - 1);
+  }
+  return static_cast<int32_t>(mask);
+}
+
+InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sceneName,
+                                                const std::set<int>& activeActors, int64_t nowMs, int stepMs) {
+  AnnounceResult result;
+  announced_[actor] = sceneName;
+  if (running_ && sceneName == sceneName_) {
+    if (!FindSlot(actor)) {
+      Slot slot;
+      slot.actor = actor;
+      slot.trueIndex = static_cast<int>(slots_.size()) + 1;
+      slots_.push_back(std::move(slot));
+    }
+    if (historyFull_) {
+      room::Log(room::LogLevel::Warning, "relay history is full: actor " + std::to_string(actor) + " cannot catch up");
+    }
+    for (int tick = 0; tick < static_cast<int>(history_.size()); ++tick) {
+      const HistoryTick& h = history_[static_cast<size_t>(tick)];
+      std::vector<uint8_t> bytes = h.bytes;
+      for (const auto& s : slots_) {
+        if (std::find(h.actors.begin(), h.actors.end(), s.actor) == h.actors.end()) {
+          auto filler = EmptyRecord(tick, s.actor, h.mask, sceneName_);
+          bytes.insert(bytes.end(), filler.begin(), filler.end());
+        }
+      }
+      result.catchUp.push_back(std::move(bytes));
+    }
+    return result;
+  }
+  if (running_) return result;  // a session for another scene runs; wait for everyone
+  if (activeActors.empty()) return result;
+  for (int a : activeActors) {
+    auto it = announced_.find(a);
+    if (it == announced_.end() || it->second != sceneName) return result;
+  }
+  running_ = true;
+  sceneName_ = sceneName;
+  startMs_ = nowMs;
+  stepMs_ = stepMs > 0 ? stepMs : 33;
+  nextTick_ = 0;
+  slots_.clear();
+  history_.clear();
+  historyFull_ = false;
+  for (int a : activeActors) {  // std::set: ascending actor numbers
+    Slot slot;
+    slot.actor = a;
+    slot.trueIndex = static_cast<int>(slots_.size()) + 1;
+    slots_.push_back(std::move(slot));
+  }
+  result.started = true;
+  return result;
+}
+
+bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string& error) {
+  std::vector<Record> records;
+  if (!SplitRecords(content, records, error, settings_.maxSceneNameBytes)) return false;
+  for (const auto& rec : records) {
+    if (rec.owner != actor) {
+      error = "record owned by " + std::to_string(rec.owner) + " sent by actor " + std::to_string(actor);
+      return false;
+    }
+  }
+  Slot* slot = FindSlot(actor);
+  if (!running_ || !slot) return true;  // nothing to relay into: dropped quietly
+  for (const auto& rec : records) {
+    if (rec.sceneName != sceneName_) continue;
+    if (slot->queue.size() >= settings_.maxQueuedRecords) {
+      slot->queue.pop_front();
+      room::Log(room::LogLevel::Warning, "relay queue of actor " + std::to_string(actor) + " full: oldest record dropped");
+    }
+    slot->queue.emplace_back(content.begin() + static_cast<std::ptrdiff_t>(rec.offset),
+                             content.begin() + static_cast<std::ptrdiff_t>(rec.offset + rec.size));
+  }
+  return true;
+}
+
+std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::set<int>& activeActors) {
+  std::vector<std::vector<uint8_t>> due;
+  if (!running_) return due;
+  while (nowMs >= startMs_ + static_cast<int64_t>(nextTick_ + 1) * stepMs_) {
+    int32_t mask = MaskFor(activeActors);
+    HistoryTick h;
+    h.mask = mask;
+    for (auto& s : slots_) {
+      std::vector<uint8_t> rec;
+      if (!s.queue.empty()) {
+        rec = std::move(s.queue.front());
+        s.queue.pop_front();
+        PutI32(rec, kTickOffset, nextTick_);
+        PutI32(rec, kMaskOffset, mask);
+      } else {
+        rec = EmptyRecord(nextTick_, s.actor, mask, sceneName_);
+      }
+      h.bytes.insert(h.bytes.end(), rec.begin(), rec.end());
+      h.actors.push_back(s.actor);
+    }
+    due.push_back(h.bytes);
+    if (history_.size() < settings_.maxHistoryTicks) {
+      history_.push_back(std::move(h));
+    } else if (!historyFull_) {
+      historyFull_ = true;
+      room::Log(room::LogLevel::Warning, "relay history reached its bound at tick " + std::to_string(nextTick_));
+    }
+    ++nextTick_;
+  }
+  return due;
+}
+
+void InputRelay::End() {
+  running_ = false;
+  slots_.clear();
+  history_.clear();
+  announced_.clear();
+  nextTick_ = 0;
+}
+
+void InputRelay::Forget(int actor) { announced_.erase(actor); }
+
+}  // namespace devserver

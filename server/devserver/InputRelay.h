@@ -1,0 +1,116 @@
+#pragma once
+// The room's relay of lockstep input records. Clients send every record with tick 0 and no
+// active mask; the relay numbers the ticks itself and tells every tick which players are active.
+//
+// A session belongs to one lockstep scene name (the name every record and start announcement
+// carries):
+// 1. It starts when every active member of the room has announced its start (event 196) with
+//    the same scene name. Its slots are those members in ascending actor order; a slot's
+//    trueIndex is its position + 1 and never changes during the session. The start time is the
+//    server's clock at that moment; the server then writes "startTime", "playTime" 0,
+//    "isReadyAll" 1 and "isSend" true into the room properties.
+// 2. Tick k is due once now >= start + (k + 1) x step (step: the room property "stepDeltaTime",
+//    1..1000 ms, else the server's default). A due tick is one event 199 to every active member
+//    holding one record per slot in slot order: the slot's oldest queued record, or an empty
+//    record when none is queued. Each record gets tick = k and activePlayer = the mask with bit
+//    (trueIndex - 1) set for every slot whose actor is active in the room now.
+// 3. Records are accepted only from a slot's own actor (owner byte = sender) and for the
+//    session's scene; a slot queues at most a bounded number (the oldest is dropped beyond it).
+// 4. A member that announces the session's scene while it runs (late or back from a
+//    disconnection) gets a slot (its old one when it had one) and first receives every tick so
+//    far, with empty records for the slots that did not exist yet at a tick.
+// 5. A property write of "playTime" = -1 (the room waits for everyone again: a level change or a
+//    reset) ends the session.
+//
+// Record layout (little-endian, as the lockstep writes it): int32 tick, owner id, drop-from id,
+// drop mark, int32 activePlayer, int32 scene name length + ASCII, then the input: a count byte
+// and count entries (key, type byte, value: 0 byte, 1 int32-counted string, 2 int32, 3 int64,
+// 4 three int64, 5 two int64, 6 int32-counted bytes; an unknown type carries no value).
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+struct RelaySettings {
+  size_t maxQueuedRecords = 8;
+  size_t maxHistoryTicks = 60 * 60 * 30;
+  size_t maxSceneNameBytes = 256;
+};
+
+class InputRelay {
+ public:
+  struct Record {
+    size_t offset = 0;
+    size_t size = 0;
+    int owner = 0;
+    std::string sceneName;
+  };
+
+  // Splits an event 199 content into records; false with a reason when any is malformed.
+  static bool SplitRecords(std::span<const uint8_t> content, std::vector<Record>& records, std::string& error,
+                           size_t maxSceneNameBytes = 256);
+  // Reads a start announcement (event 196): player id byte, int32 length, scene name.
+  static bool ParseStart(std::span<const uint8_t> content, int& playerId, std::string& sceneName, std::string& error);
+  // One record with an empty input.
+  static std::vector<uint8_t> EmptyRecord(int tick, int owner, int32_t mask, const std::string& sceneName);
+
+  explicit InputRelay(RelaySettings settings = {}) : settings_(settings) {}
+
+  struct AnnounceResult {
+    bool started = false;                          // a new session began: write the properties
+    std::vector<std::vector<uint8_t>> catchUp;     // ticks so far, for the announcing actor
+  };
+  AnnounceResult Announce(int actor, const std::string& sceneName, const std::set<int>& activeActors, int64_t nowMs,
+                          int stepMs);
+
+  // Queues the records of one event 199 from `actor`; false with a reason when refused.
+  bool Submit(int actor, std::span<const uint8_t> content, std::string& error);
+
+  // The due ticks' event contents, in tick order.
+  std::vector<std::vector<uint8_t>> Advance(int64_t nowMs, const std::set<int>& activeActors);
+
+  void End();
+  void Forget(int actor);  // the actor left the room for good: no more announcements from it
+
+  bool running() const { return running_; }
+  int nextTick() const { return nextTick_; }
+  int64_t startMs() const { return startMs_; }
+  const std::string& sceneName() const { return sceneName_; }
+  // trueIndex of the actor's slot, 0 when it has none.
+  int TrueIndexOf(int actor) const;
+  size_t QueuedFor(int actor) const;
+
+ private:
+  struct Slot {
+    int actor = 0;
+    int trueIndex = 0;
+    std::deque<std::vector<uint8_t>> queue;
+  };
+  struct HistoryTick {
+    std::vector<uint8_t> bytes;
+    std::vector<int> actors;
+    int32_t mask = 0;
+  };
+
+  int32_t MaskFor(const std::set<int>& activeActors) const;
+  Slot* FindSlot(int actor);
+
+  RelaySettings settings_;
+  std::map<int, std::string> announced_;
+  bool running_ = false;
+  std::string sceneName_;
+  int64_t startMs_ = 0;
+  int stepMs_ = 33;
+  int nextTick_ = 0;
+  std::vector<Slot> slots_;
+  std::vector<HistoryTick> history_;
+  bool historyFull_ = false;
+};
+
+}  // namespace devserver

@@ -1,0 +1,47 @@
+#include "server/devserver/ScriptedGameServerHook.h"
+
+#include "server/devserver/DefaultGameServerHook.h"
+
+namespace devserver {
+
+LoginResult ScriptedGameServerHook::Authenticate(const LoginRequest& request) {
+  logins.push_back(request);
+  if (onAuthenticate) return onAuthenticate(request);
+  LoginResult result;
+  result.uid = request.Get("uid");
+  result.nickname = request.Get("nickname");
+  result.accepted = !result.uid.empty();
+  result.refusalMessage = result.accepted ? "" : "no uid";
+  result.loginReply = EncodeMinimalLoginReply(result.accepted ? 2001 : 4007, result.uid, result.nickname);
+  return result;
+}
+
+Frame ScriptedGameServerHook::LoginRefusal(int16_t rtCode) { return EncodeMinimalLoginReply(rtCode, "", ""); }
+
+std::vector<Frame> ScriptedGameServerHook::HandleMessage(const std::string& uid, const Frame& frame,
+                                                         const std::string& roomName) {
+  received.push_back({uid, frame, roomName});
+  if (onMessage) return onMessage(uid, frame, roomName);
+  return {frame};
+}
+
+std::vector<std::string> ScriptedGameServerHook::FriendsOf(const std::string& uid) {
+  auto it = friends.find(uid);
+  return it == friends.end() ? std::vector<std::string>{} : it->second;
+}
+
+PlayerProfile ScriptedGameServerHook::Profile(const std::string& uid) {
+  auto it = profiles.find(uid);
+  return it == profiles.end() ? PlayerProfile{} : it->second;
+}
+
+void ScriptedGameServerHook::OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) {
+  roomChanges.push_back({uid, roomName, true, isMatch, false});
+}
+
+void ScriptedGameServerHook::OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch,
+                                        bool inactive) {
+  roomChanges.push_back({uid, roomName, false, isMatch, inactive});
+}
+
+}  // namespace devserver

@@ -1,0 +1,51 @@
+#pragma once
+// A game server for tests: logins, replies, friends and profiles are whatever the test scripts,
+// and everything that reaches it is recorded.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "server/devserver/GameServerHook.h"
+
+namespace devserver {
+
+class ScriptedGameServerHook : public GameServerHook {
+ public:
+  struct Received {
+    std::string uid;
+    Frame frame;
+    std::string roomName;
+  };
+  struct RoomChange {
+    std::string uid;
+    std::string roomName;
+    bool joined = false;
+    bool isMatch = false;
+    bool inactive = false;
+  };
+
+  // Default: accepts the uid of the "uid" key-value and replies with a minimal login reply.
+  std::function<LoginResult(const LoginRequest&)> onAuthenticate;
+  // Default: echoes the frame back.
+  std::function<std::vector<Frame>(const std::string& uid, const Frame& frame, const std::string& room)> onMessage;
+  std::map<std::string, std::vector<std::string>> friends;
+  std::map<std::string, PlayerProfile> profiles;
+
+  std::vector<LoginRequest> logins;
+  std::vector<Received> received;
+  std::vector<RoomChange> roomChanges;
+
+  using GameServerHook::api;
+
+  LoginResult Authenticate(const LoginRequest& request) override;
+  Frame LoginRefusal(int16_t rtCode) override;
+  std::vector<Frame> HandleMessage(const std::string& uid, const Frame& frame, const std::string& roomName) override;
+  std::vector<std::string> FriendsOf(const std::string& uid) override;
+  PlayerProfile Profile(const std::string& uid) override;
+  void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
+  void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
+};
+
+}  // namespace devserver

@@ -1,0 +1,60 @@
+// devserver: the stand-in for the realtime room server. Listens on loopback unless told
+// otherwise; prints "listening on ADDRESS:PORT" once bound (port 0 picks a free one).
+//
+//   devserver [--address A] [--port N] [--app-id ID] [--step-ms N]
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "server/devserver/Clock.h"
+#include "server/devserver/DefaultGameServerHook.h"
+#include "server/devserver/DevServer.h"
+
+namespace {
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+
+int Usage() {
+  std::fprintf(stderr, "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  devserver::ServerSettings settings;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    std::string value = argv[++i];
+    try {
+      if (arg == "--address") {
+        settings.address = value;
+      } else if (arg == "--port") {
+        settings.port = static_cast<uint16_t>(std::stoi(value));
+      } else if (arg == "--app-id") {
+        settings.appId = value;
+      } else if (arg == "--step-ms") {
+        settings.defaultStepMs = std::stoi(value);
+      } else {
+        return Usage();
+      }
+    } catch (const std::exception&) {
+      return Usage();
+    }
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  devserver::SystemClock clock;
+  devserver::DefaultGameServerHook hook;
+  devserver::DevServer server(settings, hook, clock);
+  if (!server.Start()) return 1;
+  std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
+  std::fflush(stdout);
+  while (!g_stop) server.Service(5);
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,112 @@
+#include "platform/room/CryptoSession.h"
+
+#include <sodium.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/room/WireWriter.h"
+
+namespace room {
+
+namespace {
+constexpr size_t kHeaderBytes = 9;  // frame type + sequence number
+constexpr size_t kTagBytes = crypto_aead_xchacha20poly1305_ietf_ABYTES;
+
+void EnsureSodium() {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+}
+
+void MakeNonce(uint64_t sequence, std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES>& nonce) {
+  nonce.fill(0);
+  for (int i = 0; i < 8; ++i) nonce[static_cast<size_t>(i)] = static_cast<uint8_t>(sequence >> (56 - 8 * i));
+}
+}  // namespace
+
+static_assert(crypto_kx_PUBLICKEYBYTES == CryptoSession::kPublicKeyBytes);
+static_assert(crypto_kx_SESSIONKEYBYTES == 32);
+static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == 32);
+
+CryptoSession::CryptoSession() {
+  EnsureSodium();
+  crypto_kx_keypair(publicKey_.data(), secretKey_.data());
+}
+
+CryptoSession::~CryptoSession() {
+  sodium_memzero(secretKey_.data(), secretKey_.size());
+  sodium_memzero(rxKey_.data(), rxKey_.size());
+  sodium_memzero(txKey_.data(), txKey_.size());
+}
+
+bool CryptoSession::DeriveAsClient(const PublicKey& serverKey) {
+  ready_ = crypto_kx_client_session_keys(rxKey_.data(), txKey_.data(), publicKey_.data(), secretKey_.data(),
+                                         serverKey.data()) == 0;
+  return ready_;
+}
+
+bool CryptoSession::DeriveAsServer(const PublicKey& clientKey) {
+  ready_ = crypto_kx_server_session_keys(rxKey_.data(), txKey_.data(), publicKey_.data(), secretKey_.data(),
+                                         clientKey.data()) == 0;
+  return ready_;
+}
+
+std::vector<uint8_t> CryptoSession::Seal(std::span<const uint8_t> message) {
+  if (!ready_) throw std::logic_error("Can't use encryption yet. Exchange keys first.");
+  std::vector<uint8_t> frame(kHeaderBytes + message.size() + kTagBytes);
+  frame[0] = FrameType::Sealed;
+  for (int i = 0; i < 8; ++i) frame[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(txSequence_ >> (56 - 8 * i));
+  std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce;
+  MakeNonce(txSequence_, nonce);
+  unsigned long long written = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(frame.data() + kHeaderBytes, &written, message.data(), message.size(),
+                                             frame.data(), kHeaderBytes, nullptr, nonce.data(), txKey_.data());
+  frame.resize(kHeaderBytes + written);
+  ++txSequence_;
+  return frame;
+}
+
+bool CryptoSession::Open(std::span<const uint8_t> frame, std::vector<uint8_t>& message, std::string& error) {
+  if (!ready_) {
+    error = "sealed frame before the key exchange";
+    return false;
+  }
+  if (frame.size() < kHeaderBytes + kTagBytes || frame[0] != FrameType::Sealed) {
+    error = "sealed frame too short";
+    return false;
+  }
+  uint64_t sequence = 0;
+  for (size_t i = 1; i < kHeaderBytes; ++i) sequence = (sequence << 8) | frame[i];
+  if (sequence != rxSequence_) {
+    error = "sealed frame out of sequence: " + std::to_string(sequence) + ", expected " + std::to_string(rxSequence_);
+    return false;
+  }
+  std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce;
+  MakeNonce(sequence, nonce);
+  message.resize(frame.size() - kHeaderBytes - kTagBytes);
+  unsigned long long read = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(message.data(), &read, nullptr, frame.data() + kHeaderBytes,
+                                                 frame.size() - kHeaderBytes, frame.data(), kHeaderBytes,
+                                                 nonce.data(), rxKey_.data()) != 0) {
+    error = "sealed frame failed authentication";
+    message.clear();
+    return false;
+  }
+  message.resize(read);
+  ++rxSequence_;
+  return true;
+}
+
+std::vector<uint8_t> EncodeKeyExchange(uint8_t frameType, const CryptoSession::PublicKey& key) {
+  std::vector<uint8_t> frame(1 + key.size());
+  frame[0] = frameType;
+  std::memcpy(frame.data() + 1, key.data(), key.size());
+  return frame;
+}
+
+bool DecodeKeyExchange(std::span<const uint8_t> frame, uint8_t frameType, CryptoSession::PublicKey& key) {
+  if (frame.size() != 1 + key.size() || frame[0] != frameType) return false;
+  std::memcpy(key.data(), frame.data() + 1, key.size());
+  return true;
+}
+
+}  // namespace room

@@ -1,0 +1,122 @@
+#pragma once
+// The transport of the room client: one ENet connection to the room server, run by its own
+// network thread, which also performs the key exchange and seals every message once it is done.
+// Nothing reaches the game from that thread: incoming messages and status changes wait in a
+// queue that the main thread drains with Service(), so every notification runs on the thread
+// that calls Service(). Sends may come from any thread (the lockstep's send task uses them).
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/room/Message.h"
+#include "platform/room/WireReader.h"
+
+namespace room {
+
+enum class StatusCode {
+  Connect,                // transport up, key exchange under way
+  EncryptionEstablished,  // IsEncryptionAvailable is now true
+  Disconnect,             // connection closed (cause in the status)
+};
+
+enum class DisconnectCause {
+  None = 0,
+  ExceptionOnConnect = 1,      // the server could not be reached
+  DisconnectByClientLogic = 2,
+  DisconnectByServerLogic = 3,
+  TimeoutDisconnect = 4,
+  SecurityError = 5,           // a frame failed to open or the key exchange failed
+  MalformedData = 6,           // the server sent a message we could not read
+};
+
+const char* ToString(DisconnectCause cause);
+
+class NuvonPeer {
+ public:
+  NuvonPeer();
+  virtual ~NuvonPeer();
+  NuvonPeer(const NuvonPeer&) = delete;
+  NuvonPeer& operator=(const NuvonPeer&) = delete;
+
+  // Starts connecting to host:port (numeric IPv4 or a name); false when a connection is already
+  // open or under way, or the address does not resolve.
+  bool Connect(const std::string& host, uint16_t port);
+  // Closes the connection; the Disconnect status follows through Service().
+  void Disconnect();
+
+  bool IsConnected() const { return transportUp_.load(); }
+  // The key exchange with the server is complete; encrypted sends are refused until then.
+  bool IsEncryptionAvailable() const { return encryptionAvailable_.load(); }
+  // Round trip of the last ping, in milliseconds (0 before the first answer).
+  int RoundTripTime() const { return roundTripMs_.load(); }
+  // Server clock (ms since 1970) from the last pong, advanced by the local clock since then.
+  int64_t ServerTimeMs() const;
+
+  // Queues one operation; thread-safe. False when not connected. Throws std::invalid_argument
+  // with "Can't use encryption yet. Exchange keys first." when encrypt is asked too early.
+  bool OpCustom(uint8_t customOpCode, const Parameters& customOpParameters, bool sendReliable,
+                uint8_t channelId = 0, bool encrypt = false);
+  // Same, callable from any thread.
+  bool OpCustomInThread(uint8_t customOpCode, const Parameters& customOpParameters, bool sendReliable) {
+    return OpCustom(customOpCode, customOpParameters, sendReliable, 0, false);
+  }
+
+  // Asks the network thread to send queued messages now.
+  void SendOutgoingCommands();
+
+  // Main thread: delivers queued status changes and messages, in arrival order, unless the
+  // queue is paused (statuses are held back too so that order is kept).
+  void Service();
+  bool isMessageQueueRunning = true;
+
+  // Number of quick resends and the sent-count allowance kept for the settings; ENet manages
+  // its own resends, so they only tune its timeouts.
+  int QuickResendAttempts = 0;
+  int SentCountAllowance = 5;
+
+ protected:
+  virtual void OnStatusChanged(StatusCode status, DisconnectCause cause) = 0;
+  virtual void OnOperationResponse(const OperationResponse& response) = 0;
+  virtual void OnEvent(const EventData& event) = 0;
+
+ private:
+  struct Incoming {
+    bool isStatus = false;
+    StatusCode status = StatusCode::Connect;
+    DisconnectCause cause = DisconnectCause::None;
+    Message message;
+  };
+  struct Outgoing {
+    std::vector<uint8_t> message;
+  };
+
+  void NetworkLoop(std::string host, uint16_t port);
+  void PushStatus(StatusCode status, DisconnectCause cause);
+  void PushMessage(Message&& message);
+  void StopThread();
+
+  std::thread thread_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> disconnectRequested_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<bool> transportUp_{false};
+  std::atomic<bool> encryptionAvailable_{false};
+  std::atomic<int> roundTripMs_{0};
+  std::atomic<int64_t> serverTimeBaseMs_{0};
+  std::atomic<int64_t> serverTimeLocalMs_{0};
+  std::atomic<bool> flushRequested_{false};
+
+  std::mutex inMutex_;
+  std::deque<Incoming> incoming_;
+  std::mutex outMutex_;
+  std::deque<Outgoing> outgoing_;
+};
+
+}  // namespace room

@@ -1,0 +1,464 @@
+// The devserver and the room client together, in one process, over loopback.
+
+#include <gtest/gtest.h>
+
+#include "platform/room/Codes.h"
+#include "platform/room/UrlEscape.h"
+#include "server/devserver/DefaultGameServerHook.h"
+#include "server/devserver/RoomHarness.h"
+
+namespace devserver::test {
+namespace {
+
+using room::Hashtable;
+using room::Value;
+
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b) { return std::vector<uint8_t>(b); }
+
+// rtCode of a minimal login reply: int32 code 4, then int16 rtCode.
+int LoginReplyCode(const Value& content) {
+  const auto* b = content.As<std::vector<uint8_t>>();
+  if (!b || b->size() < 6 || (*b)[3] != 4) return -1;
+  return static_cast<int16_t>(((*b)[4] << 8) | (*b)[5]);
+}
+
+class DevServerTest : public RoomHarness {};
+
+// ----- authentication and lobby
+
+TEST_F(DevServerTest, LoginBindsTheUidPushesTheReplyAndJoinsTheLobby) {
+  TestClient& a = NewClient("u-1", "Ann", "0", "secret pass");
+  ASSERT_TRUE(a.peer.ConnectUsingSettings("1.0"));
+  EXPECT_FALSE(a.peer.CustomIsConnected());
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.insideLobby(); }));
+
+  EXPECT_TRUE(a.peer.CustomIsConnected());
+  EXPECT_TRUE(a.peer.IsEncryptionAvailable());
+  EXPECT_EQ(a.peer.player()->UserId, "u-1");
+  EXPECT_FALSE(a.peer.AuthValues.Token.empty()) << "the session secret is issued at login";
+  EXPECT_EQ(a.recorder.lines, (std::vector<std::string>{"ConnectedToNuvon", "ConnectedToMaster", "JoinedLobby"}));
+  auto replies = a.recorder.EventsWithCode(room::EventCode::GameProtocol);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(LoginReplyCode(replies[0].content), 2001);
+
+  // The hook saw the key-values in order, the password among them.
+  ASSERT_EQ(hook.logins.size(), 1u);
+  EXPECT_EQ(hook.logins[0].Get("password"), "secret pass");
+  EXPECT_EQ(hook.logins[0].parameters[0].first, "uid");
+  EXPECT_EQ(hook.logins[0].appVersion, "1.0");
+}
+
+TEST_F(DevServerTest, RefusedLoginTravelsAsTheLoginReplyCode) {
+  hook.onAuthenticate = [](const LoginRequest&) {
+    LoginResult r;
+    r.refusalMessage = "banned";
+    r.loginReply = EncodeMinimalLoginReply(4019, "", "");
+    return r;
+  };
+  TestClient& a = NewClient("u-1");
+  ASSERT_TRUE(a.peer.ConnectUsingSettings("1.0"));
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("AuthFailed banned"); }));
+  ASSERT_TRUE(PumpUntil([&] { return !a.recorder.EventsWithCode(180).empty(); }));
+  EXPECT_EQ(LoginReplyCode(a.recorder.EventsWithCode(180)[0].content), 4019);
+  Settle();
+  EXPECT_FALSE(a.peer.insideLobby());
+  EXPECT_FALSE(a.peer.CustomIsConnected());
+  // Nothing but authentication is served to an unbound connection.
+  EXPECT_FALSE(a.peer.JoinOrCreateRoom("r", {}, nullptr, false));
+}
+
+TEST_F(DevServerTest, ReloginByUidNeedsTheSessionSecretOfTheLastLogin) {
+  TestClient& first = Login("u-7");
+  std::string secret = first.peer.AuthValues.Token;
+  first.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return first.recorder.Has("Disconnected"); }));
+
+  struct Case {
+    const char* name;
+    std::string token;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"no secret", "", false}, Case{"wrong secret", std::string(64, 'a'), false},
+                        Case{"the issued secret", secret, true}}) {
+    SCOPED_TRACE(c.name);
+    TestClient& again = NewClient("u-7", "", "-1");
+    again.peer.AuthValues.Token = c.token;
+    ASSERT_TRUE(again.peer.ConnectUsingSettings("1.0"));
+    if (c.accepted) {
+      ASSERT_TRUE(PumpUntil([&] { return again.peer.insideLobby(); }));
+      EXPECT_NE(again.peer.AuthValues.Token, secret) << "every login issues a fresh secret";
+    } else {
+      ASSERT_TRUE(PumpUntil([&] { return !again.recorder.EventsWithCode(180).empty(); }));
+      EXPECT_EQ(LoginReplyCode(again.recorder.EventsWithCode(180)[0].content), settings.reloginRefusedCode);
+      EXPECT_FALSE(again.peer.insideLobby());
+      again.peer.DisconnectFromServer();
+    }
+  }
+  EXPECT_EQ(hook.logins.size(), 2u) << "refused re-logins never reach the game server";
+}
+
+TEST_F(DevServerTest, GameProtocolRoundTripsInTheLobbyAndInARoom) {
+  TestClient& a = Login("u-1");
+  room::Parameters p;
+  p.Set(room::ParameterCode::Data, Bytes({0, 0, 0, 29, 1, 2}));
+  ASSERT_TRUE(a.peer.OpCustom(room::OperationCode::GameProtocol, p, true, 0, true));
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(180).size() == 2; }));  // login reply + echo
+  EXPECT_EQ(*a.recorder.EventsWithCode(180)[1].content.As<std::vector<uint8_t>>(), Bytes({0, 0, 0, 29, 1, 2}));
+  EXPECT_EQ(a.recorder.EventsWithCode(180)[1].sender, 0);
+
+  ASSERT_TRUE(Join(a, "r1"));
+  hook.onMessage = [](const std::string& uid, const Frame&, const std::string& roomName) {
+    std::string text = uid + "@" + roomName;
+    return std::vector<Frame>{Frame(text.begin(), text.end()), Frame{9}};
+  };
+  ASSERT_TRUE(a.peer.OpCustom(room::OperationCode::GameProtocol, p, true, 0, true));
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(180).size() == 4; }));
+  auto replies = a.recorder.EventsWithCode(180);
+  std::string text = "u-1@r1";
+  EXPECT_EQ(*replies[2].content.As<std::vector<uint8_t>>(), std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(*replies[3].content.As<std::vector<uint8_t>>(), Bytes({9}));
+  ASSERT_EQ(hook.received.size(), 2u);
+  EXPECT_EQ(hook.received[0].roomName, "");
+  EXPECT_EQ(hook.received[1].roomName, "r1");
+}
+
+// ----- rooms
+
+TEST_F(DevServerTest, JoinOrCreateDeliversTheWholeRoomBeforeTheJoinedCallback) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  room::RoomOptions options;
+  options.CustomRoomProperties.Set(std::string("level"), int32_t{1});
+  options.CustomRoomProperties.Set(std::string("isNewServer"), false);
+  a.peer.JoinOrCreateRoom("r1", options, nullptr, true);
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.inRoom(); }));
+  ASSERT_TRUE(Join(b, "r1", options));
+
+  EXPECT_TRUE(a.recorder.Has("CreatedRoom"));
+  EXPECT_FALSE(b.recorder.Has("CreatedRoom"));
+  ASSERT_FALSE(b.recorder.roomChanges.empty());
+  const Hashtable& full = b.recorder.roomChanges.front();
+  EXPECT_EQ(*full.Find(std::string("level")), Value(int32_t{1}));
+  EXPECT_EQ(*full.Find(std::string("isNewServer")), Value(true)) << "the server paces the ticks";
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("PlayerConnected 2"); }));
+  EXPECT_EQ(a.peer.player()->ID, 1);
+  EXPECT_EQ(b.peer.player()->ID, 2);
+  EXPECT_TRUE(a.peer.isMasterClient());
+  EXPECT_FALSE(b.peer.isMasterClient());
+  ASSERT_EQ(b.peer.playerList().size(), 2u);
+  EXPECT_EQ(b.peer.playerList()[0]->NickName, "u-a");
+  EXPECT_EQ(b.peer.PeerState(), room::NetworkingPeer::Joined);
+  ASSERT_FALSE(hook.roomChanges.empty());
+  EXPECT_TRUE(hook.roomChanges[0].isMatch) << "the match flag reaches the game server";
+  EXPECT_FALSE(hook.roomChanges[1].isMatch);
+}
+
+TEST_F(DevServerTest, CompareAndSetRefusesAStaleExpectedValueAndNobodySeesAChange) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  ASSERT_TRUE(Join(a, "r1"));
+  ASSERT_TRUE(Join(b, "r1"));
+  const Value key = std::string("SyncedDataSceneName");
+
+  a.peer.SetRoomCustomProperties(Hashtable{{key, "100"}});
+  EXPECT_EQ(*a.peer.room()->CustomProperties.Find(key), Value("100")) << "applied before the call returns";
+  ASSERT_TRUE(PumpUntil([&] { return b.peer.room()->CustomProperties.Contains(key); }));
+
+  // A write with expected values lands everywhere, the writer included, only via the server.
+  Hashtable expected{{key, "100"}};
+  b.peer.SetRoomCustomProperties(Hashtable{{key, "200"}}, &expected);
+  EXPECT_EQ(*b.peer.room()->CustomProperties.Find(key), Value("100"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return *a.peer.room()->CustomProperties.Find(key) == Value("200") &&
+           *b.peer.room()->CustomProperties.Find(key) == Value("200");
+  }));
+
+  size_t seenByA = a.recorder.roomChanges.size();
+  size_t seenByB = b.recorder.roomChanges.size();
+  Hashtable stale{{key, "100"}};
+  a.peer.SetRoomCustomProperties(Hashtable{{key, "300"}, {std::string("other"), int32_t{5}}}, &stale);
+  Settle();
+  EXPECT_EQ(a.recorder.roomChanges.size(), seenByA);
+  EXPECT_EQ(b.recorder.roomChanges.size(), seenByB);
+  EXPECT_EQ(*a.peer.room()->CustomProperties.Find(key), Value("200"));
+  EXPECT_FALSE(b.peer.room()->CustomProperties.Contains(std::string("other")));
+}
+
+TEST_F(DevServerTest, PropertiesKeepEveryValueTypeAndReachEveryMemberOnce) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  ASSERT_TRUE(Join(a, "r1"));
+  ASSERT_TRUE(Join(b, "r1"));
+  Hashtable nested{{std::string("x"), int32_t{1}}, {int32_t{2}, std::vector<std::string>{"a", ""}}};
+  Hashtable values{
+      {std::string("int"), int32_t{-7}},
+      {std::string("long"), int64_t{1} << 40},
+      {std::string("bool"), true},
+      {std::string("text"), "文本"},
+      {std::string("bytes"), Bytes({0, 255, 3})},
+      {std::string("ints"), std::vector<int32_t>{30, 0, -1}},
+      {std::string("texts"), std::vector<std::string>{"Room", "BigMap"}},
+      {std::string("table"), nested},
+  };
+  size_t before = a.recorder.roomChanges.size();
+  a.peer.SetRoomCustomProperties(values);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.roomChanges.size() >= 2; }));
+  EXPECT_EQ(b.recorder.roomChanges.back(), values);
+  Settle();
+  EXPECT_EQ(a.recorder.roomChanges.size(), before + 1) << "the writer's echo does not notify it twice";
+
+  // Setting a key to null removes it, and the handlers receive the null.
+  a.peer.SetRoomCustomProperties(Hashtable{{std::string("int"), Value()}});
+  ASSERT_TRUE(PumpUntil([&] { return !b.peer.room()->CustomProperties.Contains(std::string("int")); }));
+  EXPECT_TRUE(b.recorder.roomChanges.back().Find(std::string("int"))->IsNull());
+}
+
+TEST_F(DevServerTest, PerPlayerKeysOfAnotherPlayerAreRefused) {
+  TestClient& master = Login("u-a");
+  TestClient& other = Login("u-b");
+  ASSERT_TRUE(Join(master, "r1"));
+  ASSERT_TRUE(Join(other, "r1"));
+  struct Case {
+    TestClient* writer;
+    std::string key;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {&other, "PlayerName2", true},            // its own
+      {&other, "PlayerName1", false},           // the master's
+      {&other, "PlayerRoleData50", false},      // a computer player, not the master
+      {&master, "PlayerRoleData50", true},      // a computer player, the master
+      {&master, "PlayerHeadFrame2", false},     // not even the master writes a human player's own keys
+      {&master, "PlayerName60", false},         // beyond the computer players
+      {&other, "PlayerReviveTime1", true},      // match state of the level change
+      {&other, "playerData1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Value key = c.key;
+    int32_t marker = c.accepted ? 1 : 2;
+    Hashtable expectedAbsent{{key, Value()}};
+    c.writer->peer.SetRoomCustomProperties(Hashtable{{key, marker}}, &expectedAbsent);
+    Settle();
+    EXPECT_EQ(master.peer.room()->CustomProperties.Contains(key), c.accepted);
+    EXPECT_EQ(other.peer.room()->CustomProperties.Contains(key), c.accepted);
+  }
+  // Player properties of another actor are refused too.
+  auto remote = other.peer.room()->Players.at(1);
+  other.peer.SetPlayerCustomProperties(*remote, Hashtable{{std::string("k"), int32_t{1}}}, nullptr);
+  Settle();
+  EXPECT_FALSE(master.peer.player()->CustomProperties.Contains(std::string("k")));
+}
+
+TEST_F(DevServerTest, EventsGoToOthersOrToAll) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  ASSERT_TRUE(Join(a, "r1"));
+  ASSERT_TRUE(Join(b, "r1"));
+  a.peer.OpRaiseEvent(192, Value(Bytes({1, 2})), true, room::RaiseEventOptions::Default);
+  room::RaiseEventOptions all;
+  all.Receivers = room::ReceiverGroup::All;
+  a.peer.OpRaiseEvent(193, Value(Bytes({3})), true, all);
+  room::RaiseEventOptions toMaster;
+  toMaster.TargetActors = {1};
+  b.peer.OpRaiseEvent(194, Value(int32_t{4}), true, toMaster);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(193).size() == 1 && a.recorder.EventsWithCode(194).size() == 1; }));
+  Settle();
+  EXPECT_EQ(b.recorder.EventsWithCode(192).size(), 1u);
+  EXPECT_EQ(b.recorder.EventsWithCode(192)[0].sender, 1);
+  EXPECT_EQ(a.recorder.EventsWithCode(192).size(), 0u) << "others only";
+  EXPECT_EQ(a.recorder.EventsWithCode(193).size(), 1u) << "all includes the sender";
+  EXPECT_EQ(a.recorder.EventsWithCode(194)[0].content, Value(int32_t{4}));
+  EXPECT_EQ(b.recorder.EventsWithCode(194).size(), 0u);
+
+  // The game server's event code and the server's own codes cannot be raised.
+  a.peer.OpRaiseEvent(180, Value(Bytes({0, 0, 0, 4})), true, all);
+  Settle();
+  EXPECT_EQ(b.recorder.EventsWithCode(180).size(), 1u) << "only b's own login reply";
+}
+
+TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {
+  TestClient& a = Login("u-a");
+  ASSERT_TRUE(Join(a, "r1"));
+  room::RaiseEventOptions cached;
+  cached.CachingOption = room::EventCaching::AddToRoomCache;
+  room::RaiseEventOptions global;
+  global.CachingOption = room::EventCaching::AddToRoomCacheGlobal;
+  a.peer.OpRaiseEvent(7, Value(int32_t{70}), true, cached);
+  a.peer.OpRaiseEvent(8, Value(int32_t{80}), true, global);
+  a.peer.OpRaiseEvent(9, Value(int32_t{90}), true, cached);
+
+  TestClient& b = Login("u-b");
+  ASSERT_TRUE(Join(b, "r1"));
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.events.size() >= 4; }));  // login reply + three cached
+  EXPECT_EQ(b.recorder.events[1].code, 7);
+  EXPECT_EQ(b.recorder.events[2].code, 8);
+  EXPECT_EQ(b.recorder.events[3].code, 9);
+  EXPECT_EQ(b.recorder.events[1].sender, 1);
+
+  // Removing by code; then the owner leaves and its remaining non-global event goes with it.
+  room::RaiseEventOptions remove;
+  remove.CachingOption = room::EventCaching::RemoveFromRoomCache;
+  b.peer.OpRaiseEvent(9, Value(), true, remove);
+  a.peer.LeaveRoom(false, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("PlayerDisconnected 1"); }));
+  TestClient& c = Login("u-c");
+  ASSERT_TRUE(Join(c, "r1"));
+  Settle();
+  ASSERT_EQ(c.recorder.events.size(), 2u);
+  EXPECT_EQ(c.recorder.events[1].code, 8) << "a global cached event outlives its owner";
+
+  b.peer.OpRemoveCompleteCache();
+  TestClient& d = Login("u-d");
+  Settle();
+  ASSERT_TRUE(Join(d, "r1"));
+  Settle();
+  EXPECT_EQ(d.recorder.events.size(), 1u);
+}
+
+TEST_F(DevServerTest, LeaveInactiveAndRejoinWithinThePlayerTtlOnly) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  room::RoomOptions options;
+  options.PlayerTtl = 10000;
+  options.EmptyRoomTtl = 60000;
+  ASSERT_TRUE(Join(a, "r1", options));
+  ASSERT_TRUE(Join(b, "r1", options));
+  b.peer.SetRoomCustomProperties(Hashtable{{std::string("k"), int32_t{1}}});
+
+  b.peer.LeaveRoom(true, false);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("PlayerActivity 2 inactive") && b.peer.insideLobby(); }));
+  EXPECT_TRUE(b.recorder.Has("LeftRoom"));
+  EXPECT_EQ(a.peer.playerList().size(), 2u) << "an inactive player keeps its place";
+
+  clock.Advance(9999);
+  ASSERT_TRUE(b.peer.ReJoinRoom("r1"));
+  ASSERT_TRUE(PumpUntil([&] { return b.peer.inRoom(); }));
+  EXPECT_EQ(b.peer.player()->ID, 2);
+  EXPECT_EQ(*b.peer.room()->CustomProperties.Find(std::string("k")), Value(int32_t{1}));
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("PlayerActivity 2 active"); }));
+  EXPECT_FALSE(a.recorder.Has("PlayerConnected 2") && a.recorder.Count("PlayerConnected 2") > 1);
+
+  // A lost connection makes the player inactive too; after the time-to-live its place is gone.
+  b.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Count("PlayerActivity 2 inactive") == 2; }));
+  clock.Advance(10000);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("PlayerDisconnected 2"); }));
+  TestClient& back = Login("u-b");
+  ASSERT_TRUE(back.peer.ReJoinRoom("r1"));
+  ASSERT_TRUE(PumpUntil([&] { return back.recorder.lastJoinFailure != 0; }));
+  EXPECT_EQ(back.recorder.lastJoinFailure, room::ErrorCode::JoinFailedRejoinerNotFound);
+}
+
+TEST_F(DevServerTest, JoinFailuresCarryTheRoomServerCodes) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  TestClient& c = Login("u-c");
+  room::RoomOptions two;
+  two.MaxPlayers = 2;
+  ASSERT_TRUE(Join(a, "full", two));
+  ASSERT_TRUE(Join(b, "full", two));
+  c.peer.JoinOrCreateRoom("full", two, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder.lastJoinFailure != 0; }));
+  EXPECT_EQ(c.recorder.lastJoinFailure, room::ErrorCode::GameFull);
+
+  b.peer.LeaveRoom(false, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.peer.insideLobby(); }));
+  ASSERT_TRUE(Join(b, "closed"));
+  b.peer.SetRoomIsOpen(false);
+  Settle();
+  c.recorder.lastJoinFailure = 0;
+  c.peer.JoinOrCreateRoom("closed", {}, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder.lastJoinFailure != 0; }));
+  EXPECT_EQ(c.recorder.lastJoinFailure, room::ErrorCode::GameClosed);
+
+  c.recorder.lastJoinFailure = 0;
+  c.peer.ReJoinRoom("nowhere");
+  ASSERT_TRUE(PumpUntil([&] { return c.recorder.lastJoinFailure != 0; }));
+  EXPECT_EQ(c.recorder.lastJoinFailure, room::ErrorCode::GameDoesNotExist);
+  EXPECT_TRUE(c.peer.insideLobby()) << "a failed join leaves the client where it was";
+}
+
+TEST_F(DevServerTest, MasterHandsOverToTheLowestActivePlayerWhenTheMasterLeaves) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  TestClient& c = Login("u-c");
+  ASSERT_TRUE(Join(a, "r1"));
+  ASSERT_TRUE(Join(b, "r1"));
+  ASSERT_TRUE(Join(c, "r1"));
+  a.peer.LeaveRoom(false, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("MasterSwitched 2") && c.recorder.Has("MasterSwitched 2"); }));
+  EXPECT_TRUE(b.peer.isMasterClient());
+  EXPECT_FALSE(c.peer.isMasterClient());
+  EXPECT_EQ(c.peer.masterClient()->ID, 2);
+  EXPECT_TRUE(c.peer.masterClient()->IsMasterClient);
+  // The new master may now write computer players' keys.
+  b.peer.SetRoomCustomProperties(Hashtable{{std::string("PlayerName50"), "bot"}});
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.room()->CustomProperties.Contains(std::string("PlayerName50")); }));
+}
+
+// ----- friends and invitations
+
+TEST_F(DevServerTest, FriendQueryMapsItsParametersWithEscapedNames) {
+  hook.friends["u-a"] = {"u-b", "u-c", "u-z"};
+  hook.profiles["u-b"] = {"Bé & Co/2", "head7", "frame3"};
+  hook.profiles["u-c"] = {"丙", "", ""};
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  Login("u-c");
+  ASSERT_TRUE(Join(b, "room of b"));
+
+  ASSERT_TRUE(a.peer.FindFriends(nullptr));
+  EXPECT_FALSE(a.peer.FindFriends(nullptr)) << "one query at a time";
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("UpdatedFriendList"); }));
+  ASSERT_EQ(a.peer.FriendsCount(), 3);
+  const auto& f = *a.peer.Friends();
+  EXPECT_EQ(f[0].UserId, "u-b");
+  EXPECT_EQ(f[0].Name, "Bé & Co/2");
+  EXPECT_EQ(f[0].State, 2);
+  EXPECT_EQ(f[0].Room, "room of b");
+  EXPECT_EQ(f[0].Playerhead, "head7");
+  EXPECT_EQ(f[0].PlayerheadFrame, "frame3");
+  EXPECT_EQ(f[1].Name, "丙");
+  EXPECT_EQ(f[1].State, 1);
+  EXPECT_EQ(f[2].State, 0);
+
+  // An explicit list is answered as given.
+  std::vector<std::string> ids{"u-c"};
+  ASSERT_TRUE(a.peer.FindFriends(&ids));
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Count("UpdatedFriendList") == 2; }));
+  ASSERT_EQ(a.peer.FriendsCount(), 1);
+  EXPECT_EQ((*a.peer.Friends())[0].UserId, "u-c");
+}
+
+TEST_F(DevServerTest, InvitationCarriesTheInviterRoomAndGameWithAnEscapedName) {
+  TestClient& a = Login("u-a", "Ann & 安");
+  TestClient& b = Login("u-b");
+  EXPECT_FALSE(a.peer.InviteUser("u-b", 3)) << "outside a room nothing is sent";
+  room::RoomOptions options;
+  options.CustomRoomProperties.Set(std::string("GameType"), int32_t{3});
+  options.CustomRoomProperties.Set(std::string("GameConfig"), "affix-12");
+  ASSERT_TRUE(Join(a, "party", options));
+  ASSERT_TRUE(a.peer.InviteUser("u-b", 3));
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("BeInvited"); }));
+  const room::InviteInfo& info = b.recorder.invites.at(0);
+  EXPECT_EQ(info.inviterUesrId, "u-a");
+  EXPECT_EQ(info.inviterName, "Ann & 安");
+  EXPECT_EQ(info.roomName, "party");
+  EXPECT_EQ(info.totalGameType, 3);
+  EXPECT_EQ(info.gameConfig, "affix-12");
+  EXPECT_TRUE(a.recorder.invites.empty());
+}
+
+TEST_F(DevServerTest, ARandomJoinBegunByTheGameServerJoinsTheRoom) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  ASSERT_TRUE(Join(a, "matched"));
+  server->BeginRandomJoin("u-b", "matched");
+  ASSERT_TRUE(PumpUntil([&] { return b.peer.inRoom(); }));
+  EXPECT_TRUE(b.recorder.Has("BeginJoinRandomRoom"));
+  EXPECT_EQ(b.peer.room()->Name, "matched");
+}
+
+}  // namespace
+}  // namespace devserver::test

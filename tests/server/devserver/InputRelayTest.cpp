@@ -1,0 +1,235 @@
+// The relay of lockstep input records: its own tick numbering and the active mask, alone and
+// through the server.
+
+#include <gtest/gtest.h>
+
+#include "server/devserver/InputRelay.h"
+#include "server/devserver/RoomHarness.h"
+
+namespace devserver::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void PutI32(Bytes& b, int32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
+// One record as the lockstep writes it, with one int input entry (key 3) when `input` is set.
+Bytes Record(int owner, const std::string& scene, std::optional<int32_t> input, int32_t tick = 0) {
+  Bytes b;
+  PutI32(b, tick);
+  b.push_back(static_cast<uint8_t>(owner));
+  b.push_back(0);
+  b.push_back(0);
+  PutI32(b, 0);
+  PutI32(b, static_cast<int32_t>(scene.size()));
+  b.insert(b.end(), scene.begin(), scene.end());
+  if (!input) {
+    b.push_back(0);
+    return b;
+  }
+  b.push_back(1);
+  b.push_back(3);
+  b.push_back(2);
+  PutI32(b, *input);
+  return b;
+}
+
+Bytes Start(int player, const std::string& scene) {
+  Bytes b{static_cast<uint8_t>(player)};
+  PutI32(b, static_cast<int32_t>(scene.size()));
+  b.insert(b.end(), scene.begin(), scene.end());
+  return b;
+}
+
+struct Decoded {
+  int tick;
+  int owner;
+  int mask;
+  std::string scene;
+  std::optional<int32_t> input;
+};
+
+int32_t ReadI32(const Bytes& b, size_t at) {
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | b[at + static_cast<size_t>(i)];
+  return static_cast<int32_t>(u);
+}
+
+std::vector<Decoded> Decode(const Bytes& content) {
+  std::vector<InputRelay::Record> records;
+  std::string error;
+  EXPECT_TRUE(InputRelay::SplitRecords(content, records, error)) << error;
+  std::vector<Decoded> out;
+  for (const auto& r : records) {
+    Decoded d;
+    d.tick = ReadI32(content, r.offset);
+    d.owner = r.owner;
+    d.mask = ReadI32(content, r.offset + 7);
+    d.scene = r.sceneName;
+    size_t countAt = r.offset + 15 + r.sceneName.size();
+    if (content[countAt] == 1) d.input = ReadI32(content, countAt + 3);
+    out.push_back(d);
+  }
+  return out;
+}
+
+TEST(InputRelay, RefusesMalformedRecordsAndRecordsOfOtherPlayers) {
+  InputRelay relay;
+  Bytes good = Record(1, "s", 5);
+  struct Case {
+    const char* name;
+    Bytes content;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}},
+      {"header cut", Bytes(good.begin(), good.begin() + 6)},
+      {"scene longer than the bytes", [] { Bytes b = Record(1, "s", std::nullopt); b[11] = 200; return b; }()},
+      {"negative scene length", [] { Bytes b = Record(1, "s", std::nullopt); b[14] = 0x80; return b; }()},
+      {"entry cut", Bytes(good.begin(), good.end() - 1)},
+      {"owner is someone else", Record(2, "s", 5)},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(relay.Submit(1, c.content, error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+  // An entry of an unknown type carries no value: still well formed.
+  Bytes unknown = Record(1, "s", std::nullopt);
+  unknown.back() = 1;
+  unknown.push_back(9);
+  unknown.push_back(77);
+  std::string error;
+  EXPECT_TRUE(relay.Submit(1, unknown, error)) << error;
+}
+
+TEST(InputRelay, NumbersTicksItselfAndMarksTheActivePlayers) {
+  InputRelay relay;
+  std::set<int> active{1, 4};
+  EXPECT_FALSE(relay.Announce(4, "lvl", active, 1000, 50).started);
+  ASSERT_TRUE(relay.Announce(1, "lvl", active, 1000, 50).started);
+  EXPECT_EQ(relay.TrueIndexOf(1), 1);
+  EXPECT_EQ(relay.TrueIndexOf(4), 2);
+
+  std::string error;
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 11, 999), error));
+  Bytes two = Record(4, "lvl", 41);
+  Bytes second = Record(4, "lvl", 42);
+  two.insert(two.end(), second.begin(), second.end());
+  ASSERT_TRUE(relay.Submit(4, two, error));
+  ASSERT_TRUE(relay.Submit(4, Record(4, "other scene", 99), error));  // quietly not relayed
+
+  EXPECT_TRUE(relay.Advance(1049, active).empty());
+  auto ticks = relay.Advance(1100, active);  // ticks 0 and 1 are due
+  ASSERT_EQ(ticks.size(), 2u);
+  auto t0 = Decode(ticks[0]);
+  ASSERT_EQ(t0.size(), 2u);
+  EXPECT_EQ(t0[0].tick, 0);
+  EXPECT_EQ(t0[0].owner, 1);
+  EXPECT_EQ(t0[0].input, 11);
+  EXPECT_EQ(t0[1].owner, 4);
+  EXPECT_EQ(t0[1].input, 41);
+  EXPECT_EQ(t0[0].mask, 0b11);
+  auto t1 = Decode(ticks[1]);
+  EXPECT_EQ(t1[0].tick, 1);
+  EXPECT_EQ(t1[0].input, std::nullopt) << "no record queued: an empty one";
+  EXPECT_EQ(t1[0].scene, "lvl");
+  EXPECT_EQ(t1[1].input, 42);
+
+  // Player 1 drops out: its bit clears, its slot stays.
+  auto t2 = Decode(relay.Advance(1150, {4}).at(0));
+  EXPECT_EQ(t2[0].tick, 2);
+  EXPECT_EQ(t2[0].mask, 0b10);
+  EXPECT_EQ(t2.size(), 2u);
+}
+
+TEST(InputRelay, ALateMemberCatchesUpWithEmptyRecordsForTicksBeforeItsSlot) {
+  InputRelay relay;
+  ASSERT_TRUE(relay.Announce(2, "lvl", {2}, 0, 10).started);
+  std::string error;
+  ASSERT_TRUE(relay.Submit(2, Record(2, "lvl", 7), error));
+  ASSERT_EQ(relay.Advance(20, {2}).size(), 2u);
+
+  auto result = relay.Announce(5, "lvl", {2, 5}, 25, 10);
+  EXPECT_FALSE(result.started);
+  ASSERT_EQ(result.catchUp.size(), 2u);
+  auto t0 = Decode(result.catchUp[0]);
+  ASSERT_EQ(t0.size(), 2u);
+  EXPECT_EQ(t0[0].input, 7);
+  EXPECT_EQ(t0[1].owner, 5);
+  EXPECT_EQ(t0[1].tick, 0);
+  EXPECT_EQ(t0[1].mask, 0b01) << "the mask as it was at that tick";
+  auto t2 = Decode(relay.Advance(30, {2, 5}).at(0));
+  EXPECT_EQ(t2[1].tick, 2);
+  EXPECT_EQ(t2[1].mask, 0b11);
+
+  relay.End();
+  EXPECT_FALSE(relay.running());
+  EXPECT_TRUE(relay.Advance(1000, {2, 5}).empty());
+}
+
+class RelayThroughServer : public RoomHarness {};
+
+TEST_F(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  room::RoomOptions options;
+  options.PlayerTtl = 10000;
+  options.CustomRoomProperties.Set(std::string("stepDeltaTime"), int32_t{40});
+  ASSERT_TRUE(Join(a, "r1", options));
+  ASSERT_TRUE(Join(b, "r1", options));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl-1")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(196).size() == 1; }));
+  EXPECT_FALSE(a.peer.room()->CustomProperties.Contains(std::string("startTime")));
+  int64_t startedAt = clock.NowMs();
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-1")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.room()->CustomProperties.Contains(std::string("startTime")); }));
+  const room::Hashtable& props = a.peer.room()->CustomProperties;
+  EXPECT_EQ(*props.Find(std::string("startTime")), room::Value(startedAt));
+  EXPECT_EQ(*props.Find(std::string("playTime")), room::Value(int32_t{0}));
+
+  // A start announcement for someone else is refused.
+  b.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl-1")), true, toAll);
+
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl-1", 100)), true, room::RaiseEventOptions::Default);
+  b.peer.OpRaiseEvent(199, room::Value(Record(2, "lvl-1", 200)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1 && server->RelayOf("r1", "1.0")->QueuedFor(2) == 1; }));
+  clock.Advance(40);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == 1 && b.recorder.EventsWithCode(199).size() == 1; }));
+  auto t0 = Decode(*a.recorder.EventsWithCode(199)[0].content.As<Bytes>());
+  ASSERT_EQ(t0.size(), 2u);
+  EXPECT_EQ(t0[0].tick, 0);
+  EXPECT_EQ(t0[0].input, 100);
+  EXPECT_EQ(t0[1].input, 200);
+  EXPECT_EQ(t0[0].mask, 0b11);
+  EXPECT_EQ(a.recorder.EventsWithCode(199)[0].sender, 0);
+
+  // b drops out for now: the next ticks carry only a's bit; b comes back and catches up.
+  b.peer.LeaveRoom(true, false);
+  ASSERT_TRUE(PumpUntil([&] { return b.peer.insideLobby(); }));
+  clock.Advance(80);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == 3; }));
+  auto t2 = Decode(*a.recorder.EventsWithCode(199)[2].content.As<Bytes>());
+  EXPECT_EQ(t2[0].tick, 2);
+  EXPECT_EQ(t2[0].mask, 0b01);
+
+  size_t before = b.recorder.EventsWithCode(199).size();
+  ASSERT_TRUE(b.peer.ReJoinRoom("r1"));
+  ASSERT_TRUE(PumpUntil([&] { return b.peer.inRoom(); }));
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-1")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == before + 3; }));
+  auto caughtUp = b.recorder.EventsWithCode(199);
+  EXPECT_EQ(Decode(*caughtUp[before].content.As<Bytes>())[0].tick, 0);
+  EXPECT_EQ(Decode(*caughtUp[before + 2].content.As<Bytes>())[1].tick, 2);
+
+  // A level change ("playTime" -1) ends the session.
+  a.peer.SetRoomCustomProperties(room::Hashtable{{std::string("playTime"), int32_t{-1}}});
+  ASSERT_TRUE(PumpUntil([&] { return !server->RelayOf("r1", "1.0")->running(); }));
+}
+
+}  // namespace
+}  // namespace devserver::test
