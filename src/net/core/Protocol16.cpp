@@ -29,13 +29,11 @@ void WriteStringBytes(StreamBuffer& dout, const char* bytes, std::size_t size) {
 
 }  // namespace
 
-void Protocol16::CheckCount(const StreamBuffer& din, int64_t count, int64_t elementBytes, std::string_view what) {
-  const int64_t left = din.Remaining();
-  if (count * elementBytes > left) {
-    throw ProtocolFormatError("Malformed frame: " + std::string(what) + " count " + std::to_string(count) +
-                              " needs at least " + std::to_string(count * elementBytes) + " bytes, " +
-                              std::to_string(left) + " are left");
-  }
+void Protocol16::ThrowCountTooLarge(const StreamBuffer& din, int64_t count, int64_t elementBytes,
+                                    std::string_view what) {
+  throw ProtocolFormatError("Malformed frame: " + std::string(what) + " count " + std::to_string(count) +
+                            " needs at least " + std::to_string(count * elementBytes) + " bytes, " +
+                            std::to_string(din.Remaining()) + " are left");
 }
 
 void Protocol16::SerializeString(StreamBuffer& dout, const String& value) {

@@ -112,7 +112,11 @@ class Protocol16 {
 
   // Throws ProtocolFormatError unless count elements of at least elementBytes bytes each can
   // still be in din. what names the value for the message.
-  static void CheckCount(const StreamBuffer& din, int64_t count, int64_t elementBytes, std::string_view what);
+  static void CheckCount(const StreamBuffer& din, int64_t count, int64_t elementBytes, std::string_view what) {
+    if (count * elementBytes > din.Remaining()) ThrowCountTooLarge(din, count, elementBytes, what);
+  }
+  [[noreturn]] static void ThrowCountTooLarge(const StreamBuffer& din, int64_t count, int64_t elementBytes,
+                                              std::string_view what);
 
   static void StoreBig32(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v >> 24);

@@ -1,0 +1,136 @@
+// Codec throughput: a fully populated login reply (every string, array and record present),
+// framed and encoded into a new stream, then decoded into a new message, as a received reply
+// is. The peer is memcpy of the same frame bytes into a buffer, measured in the same run; the
+// codec should keep at least 0.2 of the peer's throughput. The ratio is printed after the run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net/NetSystemManager.h"
+#include "net/core/Protocol16.h"
+#include "net/core/SampleValues.h"
+#include "net/messages/LoginReply.h"
+#include "net/messages/SpareTestMessages.h"
+
+namespace {
+
+net::S2C_Login& Login() {
+  static net::S2C_Login login = [] {
+    net::S2C_Login m;
+    net::FillSample(m, net::SampleOptions{7, 12, false, 1});
+    return m;
+  }();
+  return login;
+}
+
+const std::vector<uint8_t>& Frame() {
+  static const std::vector<uint8_t> frame = net::NetSystemManager::GetProtocolBytes(Login());
+  return frame;
+}
+
+void BM_LoginEncodeDecode(benchmark::State& state) {
+  net::ProtocolMap map;
+  net::S2C_Login& login = Login();
+  for (auto _ : state) {
+    net::StreamBuffer out(0);
+    net::Protocol16::SerializeInteger(out, login.code());
+    login.Encode(out);
+    net::StreamBuffer in(std::span<const uint8_t>(out.GetBuffer().data(), static_cast<std::size_t>(out.Length())));
+    auto decoded = map.CreateProtocol(net::Protocol16::DeserializeInteger(in));
+    decoded->Decode(in);
+    benchmark::DoNotOptimize(decoded.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Frame().size()));
+  state.counters["frame_bytes"] = static_cast<double>(Frame().size());
+}
+BENCHMARK(BM_LoginEncodeDecode);
+
+void BM_LoginEncode(benchmark::State& state) {
+  net::S2C_Login& login = Login();
+  for (auto _ : state) {
+    net::StreamBuffer out(0);
+    net::Protocol16::SerializeInteger(out, login.code());
+    login.Encode(out);
+    benchmark::DoNotOptimize(out.GetBuffer().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Frame().size()));
+}
+BENCHMARK(BM_LoginEncode);
+
+void BM_LoginDecode(benchmark::State& state) {
+  net::ProtocolMap map;
+  const std::vector<uint8_t>& frame = Frame();
+  for (auto _ : state) {
+    net::StreamBuffer in(frame);
+    auto decoded = map.CreateProtocol(net::Protocol16::DeserializeInteger(in));
+    decoded->Decode(in);
+    benchmark::DoNotOptimize(decoded.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
+}
+BENCHMARK(BM_LoginDecode);
+
+void BM_MemcpyPeer(benchmark::State& state) {
+  const std::vector<uint8_t>& frame = Frame();
+  std::vector<uint8_t> target(frame.size());
+  for (auto _ : state) {
+    std::memcpy(target.data(), frame.data(), frame.size());
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
+}
+BENCHMARK(BM_MemcpyPeer);
+
+// Context, not the target: a frame that is one bulk byte array (64 KiB of replay-like data),
+// where the codec's cost per byte is that of copying.
+void BM_BulkEncodeDecode(benchmark::State& state) {
+  net::Room_ForMend bulk;
+  bulk.byteArray = std::vector<uint8_t>(64 * 1024, 0x5A);
+  const std::vector<uint8_t> frame = net::NetSystemManager::GetProtocolBytes(bulk);
+  net::ProtocolMap map;
+  for (auto _ : state) {
+    net::StreamBuffer out(0);
+    net::Protocol16::SerializeInteger(out, bulk.code());
+    bulk.Encode(out);
+    net::StreamBuffer in(std::span<const uint8_t>(out.GetBuffer().data(), static_cast<std::size_t>(out.Length())));
+    auto decoded = map.CreateProtocol(net::Protocol16::DeserializeInteger(in));
+    decoded->Decode(in);
+    benchmark::DoNotOptimize(decoded.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
+}
+BENCHMARK(BM_BulkEncodeDecode);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> bytesPerSecond;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) bytesPerSecond[run.benchmark_name()] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto codec = reporter.bytesPerSecond.find("BM_LoginEncodeDecode");
+  const auto peer = reporter.bytesPerSecond.find("BM_MemcpyPeer");
+  if (codec != reporter.bytesPerSecond.end() && peer != reporter.bytesPerSecond.end() && peer->second > 0) {
+    std::cout << "login reply encode+decode / memcpy throughput: " << codec->second / peer->second
+              << " (target >= 0.2; frame " << Frame().size() << " bytes)\n";
+  }
+  benchmark::Shutdown();
+  return 0;
+}
