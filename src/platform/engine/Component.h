@@ -1,0 +1,87 @@
+#pragma once
+// Components: the parts of a scene object. Behaviour adds the enabled flag, the lifecycle
+// callbacks and routines. The lifecycle order is written down in World.h.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+
+class ComponentType;
+class GameObject;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    GameObject& GetGameObject() const { return *owner_; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    const ComponentType& Type() const { return *type_; }
+    const std::string& TypeName() const;
+    // Destroy() was called on this component or on its object (or an ancestor).
+    bool IsDestroying() const;
+
+    // Shortcuts to the same lookups on the component's object (GameObject.h).
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;  // destroy callbacks are running or have run
+};
+
+class Behaviour : public Component {
+public:
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object is active in the hierarchy of a loaded scene.
+    bool IsActiveAndEnabled() const { return enabledState_; }
+
+    // Starts a routine owned by this behaviour (see Routine.h). On an inactive object nothing
+    // starts: an error is logged and the handle is invalid.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class World;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledState_ = false;  // OnEnable has run and OnDisable has not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    std::size_t slot_ = static_cast<std::size_t>(-1);  // position in the World's update list
+};
+
+}  // namespace engine

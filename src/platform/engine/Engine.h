@@ -1,0 +1,22 @@
+#pragma once
+// Everything of the engine stand-in in one include.
+
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/JobPool.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/MainThreadQueue.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Signal.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"

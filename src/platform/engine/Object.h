@@ -1,0 +1,108 @@
+#pragma once
+// Base of engine objects and the weak handle that never dangles.
+//
+// Every scene object, component and scene is an Object. The engine owns them; code that keeps
+// one beyond the current call holds a Ref<T>, which reads null once the object is destroyed
+// (after its destroy callbacks have run) and never points at freed memory. Raw pointers and
+// references returned by the engine are good for the current call only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+namespace engine {
+
+class Object;
+class World;
+
+namespace detail {
+struct Anchor {
+    Object* object = nullptr;
+};
+}  // namespace detail
+
+// Thrown when a null or destroyed Ref is dereferenced.
+class NullReferenceError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class Object {
+public:
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    // Unique for the process, never reused.
+    std::uint64_t InstanceId() const { return id_; }
+
+protected:
+    Object();
+    // From now on every Ref to this object reads null.
+    void Invalidate();
+
+private:
+    friend class World;
+    template <class T>
+    friend class Ref;
+    std::shared_ptr<detail::Anchor> anchor_;
+    std::uint64_t id_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* pointer) { Assign(pointer); }
+    Ref(T& object) { Assign(&object); }
+    template <class U>
+        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+    Ref(const Ref<U>& other) {
+        Assign(other.Get());
+    }
+
+    // The object, or nullptr once it is destroyed.
+    T* Get() const { return anchor_ && anchor_->object ? pointer_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return &Deref(); }
+    T& operator*() const { return Deref(); }
+    void Reset() {
+        anchor_.reset();
+        pointer_ = nullptr;
+    }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+private:
+    T& Deref() const {
+        T* p = Get();
+        if (!p) throw NullReferenceError("the object of this reference is null or destroyed");
+        return *p;
+    }
+    void Assign(T* pointer) {
+        pointer_ = pointer;
+        if (!pointer) {
+            anchor_.reset();
+            return;
+        }
+        const Object* object = nullptr;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            object = pointer;
+        } else {
+            // An interface implemented by a component: cross-cast to its Object base.
+            object = dynamic_cast<const Object*>(pointer);
+            if (!object) throw std::logic_error("Ref to a type that is not an engine object");
+        }
+        anchor_ = object->anchor_;
+    }
+
+    std::shared_ptr<detail::Anchor> anchor_;
+    T* pointer_ = nullptr;
+};
+
+}  // namespace engine

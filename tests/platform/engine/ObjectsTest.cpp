@@ -1,0 +1,189 @@
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Probe.h"
+
+namespace engine::test {
+namespace {
+
+class Objects : public WorldTest {
+protected:
+    // R
+    // ├─ A (inactive)
+    // │  └─ A1
+    // └─ B
+    //    ├─ B1
+    //    └─ B2
+    void SetUp() override {
+        r = &Make("R", nullptr);
+        GameObject& a = Make("A", r);
+        Make("A1", &a);
+        GameObject& b = Make("B", r);
+        Make("B1", &b);
+        Make("B2", &b);
+        a.SetActive(false);
+        TakeJournal();
+    }
+    GameObject& Make(const char* name, GameObject* parent) {
+        GameObject& go = world.CreateObject(name);
+        if (parent) go.SetParent(parent);
+        go.AddComponent<Probe>().label = name;
+        return go;
+    }
+    static Lines Labels(const std::vector<Probe*>& probes) {
+        Lines out;
+        for (const Probe* p : probes) out.push_back(p->label);
+        return out;
+    }
+    GameObject* r = nullptr;
+};
+
+TEST_F(Objects, LookupsInChildrenAndParentsFollowTheHierarchyOrder) {
+    EXPECT_EQ(Labels(r->GetComponentsInChildren<Probe>(true)), (Lines{"R", "A", "A1", "B", "B1", "B2"}));
+    EXPECT_EQ(Labels(r->GetComponentsInChildren<Probe>(false)), (Lines{"R", "B", "B1", "B2"}));
+    EXPECT_EQ(r->Find("A")->GetComponentInChildren<Probe>(false), nullptr);
+    EXPECT_EQ(r->Find("A")->GetComponentInChildren<Probe>(true)->label, "A");
+    GameObject& a1 = *r->Find("A/A1");
+    EXPECT_EQ(Labels(a1.GetComponentsInParent<Probe>(true)), (Lines{"A1", "A", "R"}));
+    EXPECT_EQ(Labels(a1.GetComponentsInParent<Probe>(false)), (Lines{"R"}));  // inactive ones skipped
+    EXPECT_EQ(Labels(r->Find("B/B2")->GetComponentsInParent<Probe>(false)), (Lines{"B2", "B", "R"}));
+    EXPECT_EQ(r->GetComponent<Transform>(), &r->GetTransform());
+    EXPECT_EQ(Labels(world.ActiveScene().GetComponents<Probe>()), (Lines{"R", "A", "A1", "B", "B1", "B2"}));
+    EXPECT_EQ(Labels(world.FindComponents<Probe>()), (Lines{"R", "B", "B1", "B2"}));
+}
+
+TEST_F(Objects, SiblingOrderAndReparentingChangeTheEnumeration) {
+    GameObject& b = *r->Find("B");
+    b.Find("B2")->SetAsFirstSibling();
+    EXPECT_EQ(b.Child(0).Name(), "B2");
+    EXPECT_EQ(b.Find("B1")->SiblingIndex(), 1);
+    b.SetSiblingIndex(0);
+    EXPECT_EQ(Labels(r->GetComponentsInChildren<Probe>(true)), (Lines{"R", "B", "B2", "B1", "A", "A1"}));
+    b.Find("B1")->SetParent(nullptr);
+    EXPECT_EQ(world.ActiveScene().RootCount(), 2u);
+    EXPECT_EQ(Labels(world.ActiveScene().GetComponents<Probe>()), (Lines{"R", "B", "B2", "A", "A1", "B1"}));
+    EXPECT_THROW(r->SetParent(&b), std::logic_error);  // under its own descendant
+    EXPECT_THROW(r->SetParent(r), std::logic_error);
+}
+
+TEST_F(Objects, ReparentingUnderAnInactiveParentDisablesAndBackEnables) {
+    GameObject& b1 = *r->Find("B/B1");
+    b1.SetParent(r->Find("A"));
+    EXPECT_EQ(TakeJournal(), (Lines{"B1.OnDisable"}));
+    b1.SetParent(r);
+    EXPECT_EQ(TakeJournal(), (Lines{"B1.OnEnable"}));
+    GameObject& a1 = *r->Find("A/A1");
+    a1.SetParent(nullptr);
+    EXPECT_EQ(TakeJournal(), (Lines{"A1.OnEnable"}));  // awoken before A was switched off
+    GameObject& late = world.CreateObject("Late");
+    late.SetParent(r->Find("A"));
+    late.AddComponent<Probe>();
+    EXPECT_EQ(TakeJournal(), Lines{});
+    late.SetParent(r);  // first time active: Awake now
+    EXPECT_EQ(TakeJournal(), (Lines{"Late.Awake", "Late.OnEnable"}));
+}
+
+TEST_F(Objects, FindByNameOrPath) {
+    EXPECT_EQ(r->Find("B/B2")->Name(), "B2");
+    EXPECT_EQ(r->Find("A/A1")->Name(), "A1");  // inactive children are found from their parent
+    EXPECT_EQ(r->Find("B/Nope"), nullptr);
+    EXPECT_EQ(r->Find("B//B2"), nullptr);
+    EXPECT_EQ(world.Find("B2"), r->Find("B/B2"));
+    EXPECT_EQ(world.Find("R/B/B1"), r->Find("B/B1"));
+    EXPECT_EQ(world.Find("/R/B/B1"), r->Find("B/B1"));
+    EXPECT_EQ(world.Find("A1"), nullptr);  // global find sees active objects only
+    EXPECT_EQ(world.Find("R/A/A1"), nullptr);
+}
+
+TEST_F(Objects, NameTagLayerAndAddByClassName) {
+    GameObject& go = world.CreateObject("N");
+    go.SetTag("Player");
+    EXPECT_TRUE(go.CompareTag("Player"));
+    go.SetLayer(31);
+    EXPECT_EQ(go.Layer(), 31);
+    EXPECT_THROW(go.SetLayer(32), std::out_of_range);
+    EXPECT_THROW(go.SetLayer(-1), std::out_of_range);
+    Component& added = go.AddComponent("Probe");
+    EXPECT_NE(dynamic_cast<Probe*>(&added), nullptr);
+    EXPECT_EQ(added.TypeName(), "Probe");
+    EXPECT_THROW(go.AddComponent("NoSuchComponent"), std::invalid_argument);
+    EXPECT_THROW(go.AddComponent("Transform"), std::logic_error);
+}
+
+TEST_F(Objects, KeptObjectsMoveToTheKeptScene) {
+    GameObject& keep = world.CreateObject("Keep");
+    world.KeepAcrossLoads(keep);
+    EXPECT_TRUE(keep.GetScene()->IsKeptScene());
+    EXPECT_EQ(world.Find("Keep"), &keep);
+    Logger::SetConsoleOutput(false);
+    world.KeepAcrossLoads(*r->Find("B"));  // not a root: refused with an error
+    Logger::SetConsoleOutput(true);
+    EXPECT_EQ(r->Find("B")->GetScene(), &world.ActiveScene());
+}
+
+// ---- transforms ----
+
+void ExpectNear(const Vector3& a, const Vector3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST_F(Objects, WorldPoseComposesThroughTheParentChain) {
+    GameObject& parent = world.CreateObject("Parent");
+    GameObject& child = world.CreateObject("Child");
+    Transform& p = parent.GetTransform();
+    Transform& c = child.GetTransform();
+    p.SetPosition({10, 0, 0});
+    p.SetEulerAngles({0, 0, 90});
+    p.SetLocalScale({2, 2, 1});
+    child.SetParent(&parent, false);
+    c.SetLocalPosition({1, 0, 0});
+    c.SetLocalEulerAngles({0, 0, 30});
+    c.SetLocalScale({0.5f, 1, 1});
+    ExpectNear(c.Position(), {10, 2, 0});
+    EXPECT_NEAR(c.EulerAngles().z, 120.0f, 1e-3f);
+    ExpectNear(c.LossyScale(), {1, 2, 1});
+    ExpectNear(p.InverseTransformPoint(c.Position()), {1, 0, 0});
+
+    c.SetPosition({10, 4, 0});
+    ExpectNear(c.LocalPosition(), {2, 0, 0});
+    c.SetWorldScale({4, 4, 1});
+    ExpectNear(c.LocalScale(), {2, 2, 1});
+    c.SetEulerAngles({0, 0, 45});
+    EXPECT_NEAR(c.LocalEulerAngles().z, 315.0f, 1e-3f);
+}
+
+TEST_F(Objects, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+    GameObject& parent = world.CreateObject("Parent");
+    parent.GetTransform().SetPosition({5, 5, 0});
+    parent.GetTransform().SetEulerAngles({0, 0, 180});
+    GameObject& kept = world.CreateObject("Kept");
+    kept.GetTransform().SetPosition({6, 5, 1});
+    kept.SetParent(&parent, true);
+    ExpectNear(kept.GetTransform().Position(), {6, 5, 1});
+    ExpectNear(kept.GetTransform().LocalPosition(), {-1, 0, 1});
+    EXPECT_NEAR(kept.GetTransform().EulerAngles().z, 0.0f, 1e-3f);
+
+    GameObject& local = world.CreateObject("Local");
+    local.GetTransform().SetPosition({1, 0, 0});
+    local.SetParent(&parent, false);
+    ExpectNear(local.GetTransform().LocalPosition(), {1, 0, 0});
+    ExpectNear(local.GetTransform().Position(), {4, 5, 0});
+    local.GetTransform().SetParent(nullptr, true);
+    ExpectNear(local.GetTransform().Position(), {4, 5, 0});
+}
+
+TEST(Math, EulerRoundTripsAndTurnsCounterClockwise) {
+    const Vector3 turned = Quaternion::Euler(0, 0, 90) * Vector3{1, 0, 0};
+    ExpectNear(turned, {0, 1, 0});
+    for (const Vector3 e : {Vector3{0, 0, 0}, Vector3{0, 0, 270}, Vector3{10, 20, 30}, Vector3{350, 100, 5}}) {
+        const Quaternion q = Quaternion::Euler(e);
+        EXPECT_TRUE(ApproximatelyEqual(Quaternion::Euler(q.EulerAngles()), q)) << e.x << " " << e.y << " " << e.z;
+    }
+    EXPECT_NEAR(Quaternion::Euler(0, 0, -90).EulerAngles().z, 270.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::test
