@@ -1,0 +1,144 @@
+// The room connection's wire format, escaping, authentication query and encryption.
+
+#include <gtest/gtest.h>
+
+#include "platform/room/AuthenticationValues.h"
+#include "platform/room/CryptoSession.h"
+#include "platform/room/UrlEscape.h"
+#include "platform/room/WireReader.h"
+#include "platform/room/WireWriter.h"
+
+namespace room {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(WireFormat, EventBytesAreExactlyAsDocumented) {
+  EventData e;
+  e.code = 199;
+  e.parameters.Set(245, Bytes{1, 2});
+  e.parameters.Set(254, int32_t{3});
+  e.parameters.Set(251, Hashtable{{std::string("k"), true}});
+  EXPECT_EQ(EncodeEvent(e), (Bytes{0x03, 0xC7, 0x00, 0x03,
+                                   0xF5, 0x07, 0x00, 0x00, 0x00, 0x02, 0x01, 0x02,
+                                   0xFE, 0x04, 0x00, 0x00, 0x00, 0x03,
+                                   0xFB, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x06, 0x00, 0x00, 0x00, 0x01, 'k', 0x01, 0x01}));
+  OperationResponse r;
+  r.code = 226;
+  r.returnCode = 32765;
+  r.debugMessage = "x";
+  EXPECT_EQ(EncodeResponse(r), (Bytes{0x02, 0xE2, 0x7F, 0xFD, 0x00, 0x00, 0x00, 0x01, 'x', 0x00, 0x00}));
+  EXPECT_EQ(EncodePong(7, -1), (Bytes{0x05, 0, 0, 0, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST(WireFormat, EveryValueTypeRoundTripsToIdenticalBytes) {
+  Hashtable nested{{int32_t{1}, Value()}, {uint8_t{253}, false}};
+  OperationRequest request;
+  request.code = 252;
+  const Value values[] = {Value(),
+                          Value(true),
+                          Value(uint8_t{200}),
+                          Value(int16_t{-2}),
+                          Value(int32_t{-123456}),
+                          Value(int64_t{-(int64_t{1} << 50)}),
+                          Value("文字 text"),
+                          Value(Bytes{}),
+                          Value(std::vector<int32_t>{30, 0, -1}),
+                          Value(std::vector<std::string>{"", "a"}),
+                          Value(Hashtable{{std::string("t"), nested}})};
+  uint8_t key = 0;
+  for (const Value& v : values) request.parameters.Set(key++, v);
+  Bytes bytes = EncodeRequest(request);
+  Message decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeMessage(bytes, decoded, error)) << error;
+  ASSERT_EQ(decoded.request.parameters.size(), std::size(values));
+  key = 0;
+  for (const Value& v : values) EXPECT_EQ(*decoded.request.parameters.Find(key++), v) << v.ToString();
+  EXPECT_EQ(EncodeRequest(decoded.request), bytes);
+}
+
+TEST(WireFormat, TheReaderRefusesEveryMalformedMessage) {
+  OperationRequest request;
+  request.code = 1;
+  request.parameters.Set(1, std::vector<std::string>{"abc"});
+  Bytes good = EncodeRequest(request);
+  std::vector<std::pair<const char*, Bytes>> cases;
+  for (size_t n = 0; n < good.size(); ++n) cases.emplace_back("truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+  Bytes trailing = good;
+  trailing.push_back(0);
+  cases.emplace_back("trailing byte", trailing);
+  cases.emplace_back("unknown message type", Bytes{0x09});
+  cases.emplace_back("unknown value type", Bytes{0x01, 1, 0, 1, 5, 0x42});
+  cases.emplace_back("bool byte 2", Bytes{0x01, 1, 0, 1, 5, 0x01, 0x02});
+  cases.emplace_back("string count beyond the bytes", Bytes{0x01, 1, 0, 1, 5, 0x06, 0xFF, 0xFF, 0xFF, 0xFF, 'a'});
+  cases.emplace_back("int array count beyond the bytes", Bytes{0x01, 1, 0, 1, 5, 0x08, 0x40, 0, 0, 0, 1, 2, 3, 4});
+  cases.emplace_back("parameter count beyond the bytes", Bytes{0x01, 1, 0xFF, 0xFF});
+  cases.emplace_back("duplicate parameter", Bytes{0x01, 1, 0, 2, 5, 0x00, 5, 0x00});
+  cases.emplace_back("null table key", Bytes{0x01, 1, 0, 1, 5, 0x0A, 0, 0, 0, 1, 0x00, 0x00});
+  Bytes deep{0x01, 1, 0, 1, 5};
+  for (int i = 0; i < 20; ++i) deep.insert(deep.end(), {0x0A, 0, 0, 0, 1, 0x04, 0, 0, 0, 1});
+  cases.emplace_back("tables nested too deep", deep);
+  for (const auto& [name, bytes] : cases) {
+    Message m;
+    std::string error;
+    EXPECT_FALSE(DecodeMessage(bytes, m, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
+TEST(UrlEscape, EscapesAllButTheUnreservedCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"AZaz09-._~", "AZaz09-._~"}, {"a b", "a%20b"}, {"&=+/", "%26%3D%2B%2F"}, {"安", "%E5%AE%89"}, {"", ""}};
+  for (const auto& [plain, escaped] : cases) {
+    EXPECT_EQ(UrlEscape(plain), escaped);
+    EXPECT_EQ(UrlUnescape(escaped), plain);
+  }
+  EXPECT_EQ(UrlUnescape("%G1%4"), "%G1%4") << "a broken escape stays as it is";
+  auto pairs = ParseQueryString("a=1&b=&c&d=x%3Dy");
+  ASSERT_EQ(pairs.size(), 4u);
+  EXPECT_EQ(pairs[2], (std::pair<std::string, std::string>{"c", ""}));
+  EXPECT_EQ(pairs[3].second, "x=y");
+}
+
+TEST(AuthenticationValues, QueryStringFollowsInsertionOrderAndKeepsPlaces) {
+  AuthenticationValues auth;
+  auth.SetKeyValue("uid", "");
+  auth.SetKeyValue("loginType", "0");
+  auth.SetKeyValue("nickname", "A B");
+  auth.SetKeyValue("loginType", "-1");
+  auth.RefreshAuthParameter();
+  EXPECT_EQ(auth.AuthGetParameters, "uid=&loginType=-1&nickname=A%20B");
+  EXPECT_FALSE(auth.HasPassword());
+  auth.SetKeyValue("password", "p");
+  EXPECT_TRUE(auth.HasPassword());
+}
+
+TEST(CryptoSession, SealedFramesOpenOnlyOnceInOrderAndUntouched) {
+  CryptoSession client, server;
+  ASSERT_TRUE(server.DeriveAsServer(client.publicKey()));
+  ASSERT_TRUE(client.DeriveAsClient(server.publicKey()));
+  Bytes first = client.Seal(EncodePing(1));
+  Bytes second = client.Seal(EncodePing(2));
+  EXPECT_EQ(first[0], FrameType::Sealed);
+  EXPECT_NE(Bytes(first.begin() + 9, first.end() - 16), EncodePing(1)) << "the message is not in the clear";
+
+  Bytes plain;
+  std::string error;
+  EXPECT_FALSE(server.Open(second, plain, error)) << "out of order";
+  Bytes tampered = first;
+  tampered[12] ^= 0x40;
+  EXPECT_FALSE(server.Open(tampered, plain, error));
+  ASSERT_TRUE(server.Open(first, plain, error)) << error;
+  EXPECT_EQ(plain, EncodePing(1));
+  EXPECT_FALSE(server.Open(first, plain, error)) << "a replay";
+  ASSERT_TRUE(server.Open(second, plain, error));
+  // The other direction uses the other key.
+  Bytes back = server.Seal(EncodePing(3));
+  EXPECT_FALSE(server.Open(back, plain, error));
+  ASSERT_TRUE(client.Open(back, plain, error));
+  EXPECT_EQ(plain, EncodePing(3));
+}
+
+}  // namespace
+}  // namespace room
