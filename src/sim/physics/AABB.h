@@ -1,0 +1,42 @@
+#pragma once
+// Axis-aligned box of the physics world and of the rectangle broadphase.
+
+#include "sim/physics/PhysicsMath.h"
+
+namespace sim {
+
+struct AABB {
+  TDVector2 LowerBound;
+  TDVector2 UpperBound;
+
+  AABB() : LowerBound(pm::VZero()), UpperBound(pm::VZero()) {}
+  AABB(const TDVector2& lower, const TDVector2& upper) : LowerBound(lower), UpperBound(upper) {}
+  // Centre, width and height; the half extents come from FP division by 2.
+  AABB(const TDVector2& center, FP width, FP height);
+
+  TDVector2 Center() const;
+  TDVector2 Size() const { return pm::Sub(UpperBound, LowerBound); }
+  FP Width() const { return UpperBound.x - LowerBound.x; }
+  FP Height() const { return UpperBound.y - LowerBound.y; }
+  // 2 * (width + height): the cost the tree minimises.
+  FP Perimeter() const;
+
+  // Strictly inside the box shrunk by the settings' epsilon on every side.
+  bool Contains(const TDVector2& point) const;
+  // The other box lies inside this one (boundaries included).
+  bool Contains(const AABB& other) const;
+
+  void Combine(const AABB& a, const AABB& b) {
+    LowerBound = pm::VMin(a.LowerBound, b.LowerBound);
+    UpperBound = pm::VMax(a.UpperBound, b.UpperBound);
+  }
+
+  // Touching boxes overlap.
+  static bool TestOverlap(const AABB& a, const AABB& b) {
+    if (b.LowerBound.x - a.UpperBound.x > pm::Zero() || b.LowerBound.y - a.UpperBound.y > pm::Zero()) return false;
+    if (a.LowerBound.x - b.UpperBound.x > pm::Zero() || a.LowerBound.y - b.UpperBound.y > pm::Zero()) return false;
+    return true;
+  }
+};
+
+}  // namespace sim

@@ -1,0 +1,46 @@
+#pragma once
+// GJK distance between two convex shapes, used to tell whether sensor shapes and query shapes
+// overlap.
+
+#include "sim/physics/Shape.h"
+
+namespace sim {
+
+// The vertices and skin radius of a shape as GJK sees it.
+struct DistanceProxy {
+  const TDVector2* vertices = nullptr;
+  int count = 0;
+  FP radius;
+  TDVector2 buffer;  // the single vertex of a circle
+
+  void Set(const Shape& shape);
+  int GetSupport(const TDVector2& d) const;
+};
+
+struct SimplexCache {
+  int count = 0;
+  int indexA[3] = {0, 0, 0};
+  int indexB[3] = {0, 0, 0};
+};
+
+struct DistanceInput {
+  DistanceProxy proxyA;
+  DistanceProxy proxyB;
+  pm::Transform transformA;
+  pm::Transform transformB;
+  bool useRadii = false;
+};
+
+struct DistanceOutput {
+  TDVector2 pointA;
+  TDVector2 pointB;
+  FP distance;
+  int iterations = 0;
+};
+
+void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input);
+
+// The shapes overlap when their distance, radii included, is below ten times the epsilon.
+bool TestOverlap(const Shape& shapeA, const pm::Transform& xfA, const Shape& shapeB, const pm::Transform& xfB);
+
+}  // namespace sim

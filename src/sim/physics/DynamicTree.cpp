@@ -1,0 +1,226 @@
+#include "sim/physics/DynamicTree.h"
+
+#include <algorithm>
+
+#include "sim/physics/Settings.h"
+
+namespace sim {
+
+using namespace pm;
+
+DynamicTree::DynamicTree() { nodes_.reserve(16); }
+
+int DynamicTree::AllocateNode() {
+  if (freeList_ == NullNode) {
+    int oldCount = static_cast<int>(nodes_.size());
+    int newCount = oldCount == 0 ? 16 : oldCount * 2;
+    nodes_.resize(static_cast<std::size_t>(newCount));
+    for (int i = oldCount; i < newCount - 1; ++i) {
+      N(i).parentOrNext = i + 1;
+      N(i).height = -1;
+    }
+    N(newCount - 1).parentOrNext = NullNode;
+    N(newCount - 1).height = -1;
+    freeList_ = oldCount;
+  }
+  int nodeId = freeList_;
+  TreeNode& node = N(nodeId);
+  freeList_ = node.parentOrNext;
+  node.parentOrNext = NullNode;
+  node.child1 = NullNode;
+  node.child2 = NullNode;
+  node.height = 0;
+  node.userData = nullptr;
+  node.moved = false;
+  return nodeId;
+}
+
+void DynamicTree::FreeNode(int nodeId) {
+  TreeNode& node = N(nodeId);
+  node.parentOrNext = freeList_;
+  node.height = -1;
+  freeList_ = nodeId;
+}
+
+int DynamicTree::CreateProxy(const AABB& aabb, void* userData) {
+  int proxyId = AllocateNode();
+  FP r = Settings::AABBExtension();
+  TreeNode& node = N(proxyId);
+  node.aabb = AABB(V(aabb.LowerBound.x - r, aabb.LowerBound.y - r), V(aabb.UpperBound.x + r, aabb.UpperBound.y + r));
+  node.userData = userData;
+  node.height = 0;
+  node.moved = true;
+  InsertLeaf(proxyId);
+  return proxyId;
+}
+
+void DynamicTree::DestroyProxy(int proxyId) {
+  RemoveLeaf(proxyId);
+  FreeNode(proxyId);
+}
+
+bool DynamicTree::MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement) {
+  FP r = Settings::AABBExtension();
+  AABB fatAABB(V(aabb.LowerBound.x - r, aabb.LowerBound.y - r), V(aabb.UpperBound.x + r, aabb.UpperBound.y + r));
+  // Stretch the fat box in the direction of motion.
+  FP mult = Int(Settings::AABBMultiplier);
+  TDVector2 d = V(mult * displacement.x, mult * displacement.y);
+  if (d.x < Zero()) fatAABB.LowerBound.x = fatAABB.LowerBound.x + d.x;
+  else fatAABB.UpperBound.x = fatAABB.UpperBound.x + d.x;
+  if (d.y < Zero()) fatAABB.LowerBound.y = fatAABB.LowerBound.y + d.y;
+  else fatAABB.UpperBound.y = fatAABB.UpperBound.y + d.y;
+
+  const AABB& treeAABB = N(proxyId).aabb;
+  if (treeAABB.Contains(aabb)) {
+    // Still inside; keep it unless the stored box has become much larger than needed.
+    FP r4 = Int(4) * r;
+    AABB hugeAABB(V(fatAABB.LowerBound.x - r4, fatAABB.LowerBound.y - r4),
+                  V(fatAABB.UpperBound.x + r4, fatAABB.UpperBound.y + r4));
+    if (hugeAABB.Contains(treeAABB)) return false;
+  }
+  RemoveLeaf(proxyId);
+  N(proxyId).aabb = fatAABB;
+  InsertLeaf(proxyId);
+  N(proxyId).moved = true;
+  return true;
+}
+
+void DynamicTree::InsertLeaf(int leaf) {
+  if (root_ == NullNode) {
+    root_ = leaf;
+    N(root_).parentOrNext = NullNode;
+    return;
+  }
+  // Find the best sibling by the surface-area heuristic (perimeter in 2D).
+  AABB leafAABB = N(leaf).aabb;
+  int index = root_;
+  while (!N(index).IsLeaf()) {
+    int child1 = N(index).child1;
+    int child2 = N(index).child2;
+    FP area = N(index).aabb.Perimeter();
+    AABB combinedAABB;
+    combinedAABB.Combine(N(index).aabb, leafAABB);
+    FP combinedArea = combinedAABB.Perimeter();
+    FP cost = combinedArea + combinedArea;
+    FP inheritanceCost = (combinedArea - area) + (combinedArea - area);
+
+    auto childCost = [&](int child) {
+      AABB aabb;
+      aabb.Combine(leafAABB, N(child).aabb);
+      if (N(child).IsLeaf()) return aabb.Perimeter() + inheritanceCost;
+      FP oldArea = N(child).aabb.Perimeter();
+      FP newArea = aabb.Perimeter();
+      return (newArea - oldArea) + inheritanceCost;
+    };
+    FP cost1 = childCost(child1);
+    FP cost2 = childCost(child2);
+    if (cost < cost1 && cost < cost2) break;
+    index = cost1 < cost2 ? child1 : child2;
+  }
+  int sibling = index;
+
+  int oldParent = N(sibling).parentOrNext;
+  int newParent = AllocateNode();
+  N(newParent).parentOrNext = oldParent;
+  N(newParent).userData = nullptr;
+  N(newParent).aabb.Combine(leafAABB, N(sibling).aabb);
+  N(newParent).height = N(sibling).height + 1;
+  if (oldParent != NullNode) {
+    if (N(oldParent).child1 == sibling) N(oldParent).child1 = newParent;
+    else N(oldParent).child2 = newParent;
+  } else {
+    root_ = newParent;
+  }
+  N(newParent).child1 = sibling;
+  N(newParent).child2 = leaf;
+  N(sibling).parentOrNext = newParent;
+  N(leaf).parentOrNext = newParent;
+
+  // Walk back up fixing heights and boxes.
+  index = N(leaf).parentOrNext;
+  while (index != NullNode) {
+    index = Balance(index);
+    int child1 = N(index).child1;
+    int child2 = N(index).child2;
+    N(index).height = 1 + std::max(N(child1).height, N(child2).height);
+    N(index).aabb.Combine(N(child1).aabb, N(child2).aabb);
+    index = N(index).parentOrNext;
+  }
+}
+
+void DynamicTree::RemoveLeaf(int leaf) {
+  if (leaf == root_) {
+    root_ = NullNode;
+    return;
+  }
+  int parent = N(leaf).parentOrNext;
+  int grandParent = N(parent).parentOrNext;
+  int sibling = N(parent).child1 == leaf ? N(parent).child2 : N(parent).child1;
+  if (grandParent != NullNode) {
+    if (N(grandParent).child1 == parent) N(grandParent).child1 = sibling;
+    else N(grandParent).child2 = sibling;
+    N(sibling).parentOrNext = grandParent;
+    FreeNode(parent);
+    int index = grandParent;
+    while (index != NullNode) {
+      index = Balance(index);
+      int child1 = N(index).child1;
+      int child2 = N(index).child2;
+      N(index).aabb.Combine(N(child1).aabb, N(child2).aabb);
+      N(index).height = 1 + std::max(N(child1).height, N(child2).height);
+      index = N(index).parentOrNext;
+    }
+  } else {
+    root_ = sibling;
+    N(sibling).parentOrNext = NullNode;
+    FreeNode(parent);
+  }
+}
+
+// Rotates A's taller child up when the children's heights differ by more than one; returns the
+// node now in A's place.
+int DynamicTree::Balance(int iA) {
+  TreeNode& A = N(iA);
+  if (A.IsLeaf() || A.height < 2) return iA;
+  int iB = A.child1;
+  int iC = A.child2;
+  TreeNode& B = N(iB);
+  TreeNode& C = N(iC);
+  int balance = C.height - B.height;
+
+  auto rotateUp = [&](int iUp, TreeNode& up, int iOther, TreeNode& other, bool upIsChild2) {
+    int iF = up.child1;
+    int iG = up.child2;
+    TreeNode& F = N(iF);
+    TreeNode& G = N(iG);
+    up.child1 = iA;
+    up.parentOrNext = A.parentOrNext;
+    A.parentOrNext = iUp;
+    if (up.parentOrNext != NullNode) {
+      if (N(up.parentOrNext).child1 == iA) N(up.parentOrNext).child1 = iUp;
+      else N(up.parentOrNext).child2 = iUp;
+    } else {
+      root_ = iUp;
+    }
+    auto attach = [&](int iKeep, TreeNode& keep, int iMove, TreeNode& move) {
+      up.child2 = iKeep;
+      if (upIsChild2) A.child2 = iMove;
+      else A.child1 = iMove;
+      move.parentOrNext = iA;
+      A.aabb.Combine(other.aabb, move.aabb);
+      up.aabb.Combine(A.aabb, keep.aabb);
+      A.height = 1 + std::max(other.height, move.height);
+      up.height = 1 + std::max(A.height, keep.height);
+    };
+    if (F.height > G.height) attach(iF, F, iG, G);
+    else attach(iG, G, iF, F);
+    (void)iOther;
+    return iUp;
+  };
+
+  if (balance > 1) return rotateUp(iC, C, iB, B, true);
+  if (balance < -1) return rotateUp(iB, B, iC, C, false);
+  return iA;
+}
+
+}  // namespace sim

@@ -1,0 +1,157 @@
+#pragma once
+// Bounding-volume tree of fattened boxes, the broadphase of the world. Leaves are proxies; inner
+// nodes are balanced by rotations as in Box2D. Node ids are reused last-freed first, so the tree
+// and the order of its queries depend only on the sequence of operations.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sim/physics/AABB.h"
+#include "sim/physics/Shape.h"
+
+namespace sim {
+
+inline constexpr int NullNode = -1;
+
+// A stack that stays on the call stack for ordinary depths.
+class GrowableStack {
+ public:
+  void Push(int v) {
+    if (count_ < static_cast<int>(inline_.size())) {
+      inline_[static_cast<std::size_t>(count_)] = v;
+    } else {
+      overflow_.push_back(v);
+    }
+    ++count_;
+  }
+  int Pop() {
+    --count_;
+    if (count_ < static_cast<int>(inline_.size())) return inline_[static_cast<std::size_t>(count_)];
+    int v = overflow_.back();
+    overflow_.pop_back();
+    return v;
+  }
+  bool Empty() const { return count_ == 0; }
+
+ private:
+  std::array<int, 256> inline_{};
+  std::vector<int> overflow_;
+  int count_ = 0;
+};
+
+struct TreeNode {
+  AABB aabb;
+  void* userData = nullptr;
+  int parentOrNext = NullNode;
+  int child1 = NullNode;
+  int child2 = NullNode;
+  int height = -1;  // leaf 0, free node -1
+  bool moved = false;
+  bool IsLeaf() const { return child1 == NullNode; }
+};
+
+class DynamicTree {
+ public:
+  DynamicTree();
+
+  int CreateProxy(const AABB& aabb, void* userData);
+  void DestroyProxy(int proxyId);
+  // Re-inserts the proxy when its box left the fat box (or the fat box grew far too large);
+  // returns whether it was re-inserted.
+  bool MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement);
+
+  void* GetUserData(int proxyId) const { return nodes_[static_cast<std::size_t>(proxyId)].userData; }
+  bool WasMoved(int proxyId) const { return nodes_[static_cast<std::size_t>(proxyId)].moved; }
+  void ClearMoved(int proxyId) { nodes_[static_cast<std::size_t>(proxyId)].moved = false; }
+  const AABB& GetFatAABB(int proxyId) const { return nodes_[static_cast<std::size_t>(proxyId)].aabb; }
+  int GetHeight() const { return root_ == NullNode ? 0 : nodes_[static_cast<std::size_t>(root_)].height; }
+
+  // callback(proxyId) -> bool, false stops the query. Leaves are visited depth first, second
+  // child first.
+  template <typename F>
+  void Query(const AABB& aabb, F&& callback) const;
+
+  // callback(const RayCastInput&, proxyId) -> FP: 0 ends the cast, a positive value clips the
+  // segment to that fraction, a negative value ignores the proxy.
+  template <typename F>
+  void RayCast(const RayCastInput& input, F&& callback) const;
+
+ private:
+  int AllocateNode();
+  void FreeNode(int nodeId);
+  void InsertLeaf(int leaf);
+  void RemoveLeaf(int leaf);
+  int Balance(int index);
+  TreeNode& N(int id) { return nodes_[static_cast<std::size_t>(id)]; }
+  const TreeNode& N(int id) const { return nodes_[static_cast<std::size_t>(id)]; }
+
+  std::vector<TreeNode> nodes_;
+  int root_ = NullNode;
+  int freeList_ = NullNode;
+};
+
+template <typename F>
+void DynamicTree::Query(const AABB& aabb, F&& callback) const {
+  GrowableStack stack;
+  stack.Push(root_);
+  while (!stack.Empty()) {
+    int nodeId = stack.Pop();
+    if (nodeId == NullNode) continue;
+    const TreeNode& node = N(nodeId);
+    if (!AABB::TestOverlap(node.aabb, aabb)) continue;
+    if (node.IsLeaf()) {
+      if (!callback(nodeId)) return;
+    } else {
+      stack.Push(node.child1);
+      stack.Push(node.child2);
+    }
+  }
+}
+
+template <typename F>
+void DynamicTree::RayCast(const RayCastInput& input, F&& callback) const {
+  using namespace pm;
+  TDVector2 p1 = input.p1;
+  TDVector2 p2 = input.p2;
+  TDVector2 r = Sub(p2, p1);
+  Normalize(r);
+  // The separating axis of the segment: perpendicular to it.
+  TDVector2 v = Cross(One(), r);
+  TDVector2 absV = VAbs(v);
+  FP maxFraction = input.maxFraction;
+
+  AABB segmentAABB;
+  {
+    TDVector2 t = Add(p1, Scale(maxFraction, Sub(p2, p1)));
+    segmentAABB = AABB(VMin(p1, t), VMax(p1, t));
+  }
+
+  GrowableStack stack;
+  stack.Push(root_);
+  while (!stack.Empty()) {
+    int nodeId = stack.Pop();
+    if (nodeId == NullNode) continue;
+    const TreeNode& node = N(nodeId);
+    if (!AABB::TestOverlap(node.aabb, segmentAABB)) continue;
+    TDVector2 c = Scale(Half(), Add(node.aabb.LowerBound, node.aabb.UpperBound));
+    TDVector2 h = Scale(Half(), Sub(node.aabb.UpperBound, node.aabb.LowerBound));
+    FP separation = Abs(Dot(v, Sub(p1, c))) - Dot(absV, h);
+    if (separation > Zero()) continue;
+    if (node.IsLeaf()) {
+      RayCastInput subInput{input.p1, input.p2, maxFraction};
+      FP value = callback(subInput, nodeId);
+      if (value == Zero()) return;
+      if (value > Zero()) {
+        maxFraction = value;
+        TDVector2 t = Add(p1, Scale(maxFraction, Sub(p2, p1)));
+        segmentAABB = AABB(VMin(p1, t), VMax(p1, t));
+      }
+    } else {
+      stack.Push(node.child1);
+      stack.Push(node.child2);
+    }
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,117 @@
+#pragma once
+// The fixed-point rigid-body world. One Step per locked tick:
+//   1. pairs found since the last step become contacts (pairing rules of ContactManager);
+//   2. every contact is updated in list order, raising begin, stay and end events;
+//   3. velocities are integrated and the contact constraints solved (warm-started sequential
+//      impulses, 8 velocity and 3 position iterations; bodies never sleep, so all moving bodies
+//      are solved together);
+//   4. moved proxies are re-inserted and their new pairs made into contacts;
+//   5. hierarchy constraints put child bodies back at their offsets from their parents.
+// Bodies are kept in creation order, which is also the order of the world checksum.
+// Listeners run during step 2. Disabling, retyping or destroying a body while the world steps is
+// carried out when the step ends, in call order.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "sim/physics/Body.h"
+#include "sim/physics/ContactManager.h"
+
+namespace sim {
+
+class World {
+ public:
+  explicit World(const TDVector2& gravity);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Body* CreateBody(const BodyDef& def);
+  // Ends the body's contacts (with end events), raises the body-removed event and frees it.
+  void DestroyBody(Body* body);
+  void Step(FP dt);
+
+  const std::vector<Body*>& GetBodies() const { return bodies_; }
+  Contact* GetContactList() const { return contactManager_.GetContactList(); }
+  int GetContactCount() const { return contactManager_.GetContactCount(); }
+  const TDVector2& GetGravity() const { return gravity_; }
+  void SetGravity(const TDVector2& gravity) { gravity_ = gravity; }
+  bool IsLocked() const { return locked_; }
+
+  void SetContactListener(IContactListener2D* listener) { contactManager_.SetListener(listener); }
+  void SetContactFilter(const IContactFilter2D* filter) { contactManager_.SetFilter(filter); }
+  // Handlers run in subscription order while the body still exists.
+  void AddBodyRemovedHandler(std::function<void(Body&)> handler) { bodyRemoved_.push_back(std::move(handler)); }
+
+  const BroadPhase& GetBroadPhase() const { return contactManager_.GetBroadPhase(); }
+
+  // Every fixture the segment p1-p2 hits. skip(fixture) -> bool drops a fixture before its shape
+  // is tested; report(fixture, point, normal, fraction) -> FP returns 0 to stop, the fraction to
+  // clip to, 1 to go on, or -1 to ignore the fixture.
+  template <typename Skip, typename Report>
+  void RayCast(const TDVector2& p1, const TDVector2& p2, Skip&& skip, Report&& report) const;
+
+  // callback(fixture) -> bool for every fixture whose fat box overlaps aabb, in tree order.
+  template <typename F>
+  void QueryAABB(const AABB& aabb, F&& callback) const;
+
+  struct DeferredOp {
+    enum Kind { Enable, Type, Destroy } kind;
+    Body* body;
+    BodyType type;
+    bool enabled;
+  };
+
+ private:
+  friend class Body;
+  friend class Fixture;
+
+  struct TimeStep {
+    FP dt;
+    FP inv_dt;
+    FP dtRatio;
+  };
+
+  void Solve(const TimeStep& step);
+  void RunHierarchyConstraints();
+  void Defer(const DeferredOp& op) { deferred_.push_back(op); }
+  void ApplyDeferred();
+  void DestroyBodyNow(Body* body);
+
+  ContactManager contactManager_;
+  std::vector<Body*> bodies_;
+  std::vector<DeferredOp> deferred_;
+  std::vector<std::function<void(Body&)>> bodyRemoved_;
+  TDVector2 gravity_;
+  FP inv_dt0_;
+  bool locked_ = false;
+  std::uint32_t nextBodyId_ = 1;
+
+  // Scratch of the solver, kept between steps.
+  std::vector<Body*> solverBodies_;
+  std::vector<Contact*> solverContacts_;
+};
+
+template <typename Skip, typename Report>
+void World::RayCast(const TDVector2& p1, const TDVector2& p2, Skip&& skip, Report&& report) const {
+  using namespace pm;
+  RayCastInput input{p1, p2, One()};
+  const DynamicTree& tree = contactManager_.GetBroadPhase().Tree();
+  tree.RayCast(input, [&](const RayCastInput& sub, int proxyId) -> FP {
+    Fixture* fixture = static_cast<Fixture*>(tree.GetUserData(proxyId));
+    if (skip(*fixture)) return -One();
+    RayCastOutput output;
+    if (!fixture->GetShape().RayCast(output, sub, fixture->GetBody()->GetTransform())) return -One();
+    TDVector2 point = Add(sub.p1, Scale(output.fraction, Sub(sub.p2, sub.p1)));
+    return report(*fixture, point, output.normal, output.fraction);
+  });
+}
+
+template <typename F>
+void World::QueryAABB(const AABB& aabb, F&& callback) const {
+  const DynamicTree& tree = contactManager_.GetBroadPhase().Tree();
+  tree.Query(aabb, [&](int proxyId) { return callback(*static_cast<Fixture*>(tree.GetUserData(proxyId))); });
+}
+
+}  // namespace sim
