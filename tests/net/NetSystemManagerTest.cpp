@@ -88,7 +88,8 @@ TEST_F(NetSystemManagerTest, RoomMessagesTravelAsEvent192) {
 
   std::vector<std::string> received;
   const int32_t handle = net.AddOnRoomCustomDataReceive([&](const BaseProtocol& p) {
-    received.push_back(std::string(p.ClassName()) + ":" + std::to_string(static_cast<const Room_ForMend&>(p).type));
+    const auto* forMend = dynamic_cast<const Room_ForMend*>(&p);
+    received.push_back(std::string(p.ClassName()) + ":" + std::to_string(forMend ? forMend->type : 0));
   });
   net.AddListener<MoneyData>(this, &NetSystemManagerTest::OnMoney);
   room.Receive(192, room.raised[0].content, 2);
