@@ -83,8 +83,14 @@ std::string OneDecimal(float value) {
 }  // namespace
 
 std::string TDVector2::ToString() const {
-    if (FP::IsRawText()) return "(" + std::to_string(x.RawValue()) + ", " + std::to_string(y.RawValue()) + ")";
-    return "(" + OneDecimal(x.AsFloat()) + ", " + OneDecimal(y.AsFloat()) + ")";
+    // Appends rather than operator+ chains, which trip a false -Wrestrict in GCC 12 at -O3.
+    const bool raw = FP::IsRawText();
+    std::string text = "(";
+    text.append(raw ? std::to_string(x.RawValue()) : OneDecimal(x.AsFloat()));
+    text.append(", ");
+    text.append(raw ? std::to_string(y.RawValue()) : OneDecimal(y.AsFloat()));
+    text.append(")");
+    return text;
 }
 
 }  // namespace sim
