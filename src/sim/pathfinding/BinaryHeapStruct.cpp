@@ -1,0 +1,98 @@
+#include "sim/pathfinding/BinaryHeapStruct.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sim {
+
+BinaryHeapStruct::BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray)
+    : heap_(static_cast<std::size_t>(RoundUpToNextMultipleMod1(std::max(capacity, 1)))), pathNodeArray_(pathNodeArray) {}
+
+void BinaryHeapStruct::Add(PathNodeStruct& node) {
+    if (node.heapIndex != NotInHeap) {
+        DecreaseKey(node, node.heapIndex);
+        return;
+    }
+    const int n = numberOfItems();
+    // heapIndex could not tell position 0xFFFF from "not in the heap".
+    if (n >= MaxCapacity) throw std::length_error(TooLargeMessage);
+    if (n == Capacity()) Expand();
+    DecreaseKey(node, n);
+    SetNumberOfItems(n + 1);
+}
+
+PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
+    PathNodeStruct& top = pathNodeArray_[heap_[0].index];
+    top.heapIndex = NotInHeap;
+    const int n = numberOfItems() - 1;
+    SetNumberOfItems(n);
+    if (n == 0) return top;
+
+    const Tuple moving = heap_[static_cast<std::size_t>(n)];
+    const std::uint32_t movingG = pathNodeArray_[moving.index].g;
+    int p = 0;
+    for (;;) {
+        const int c = p * D + 1;
+        int candidate = -1;
+        std::uint32_t candF = moving.F;
+        std::uint32_t candG = movingG;
+        if (c <= n) {
+            const int last = std::min(c + D, n);
+            for (int pos = c; pos < last; ++pos) {
+                const Tuple& t = heap_[static_cast<std::size_t>(pos)];
+                if (t.F < candF) {
+                    candidate = pos;
+                    candF = t.F;
+                    candG = pathNodeArray_[t.index].g;
+                } else if (t.F == candF) {
+                    const std::uint32_t g = pathNodeArray_[t.index].g;
+                    if (g < candG) {
+                        candidate = pos;
+                        candG = g;
+                    }
+                }
+            }
+        }
+        if (candidate < 0) break;
+        heap_[static_cast<std::size_t>(p)] = heap_[static_cast<std::size_t>(candidate)];
+        pathNodeArray_[heap_[static_cast<std::size_t>(p)].index].heapIndex = static_cast<std::uint16_t>(p);
+        p = candidate;
+    }
+    heap_[static_cast<std::size_t>(p)] = moving;
+    pathNodeArray_[moving.index].heapIndex = static_cast<std::uint16_t>(p);
+    return top;
+}
+
+void BinaryHeapStruct::DecreaseKey(PathNodeStruct& node, int position) noexcept {
+    const std::uint32_t f = node.F();
+    const std::uint32_t g = node.g;
+    while (position != 0) {
+        const int parent = (position - 1) / D;
+        const Tuple& pt = heap_[static_cast<std::size_t>(parent)];
+        if (f < pt.F || (f == pt.F && g > pathNodeArray_[pt.index].g)) {
+            heap_[static_cast<std::size_t>(position)] = pt;
+            pathNodeArray_[pt.index].heapIndex = static_cast<std::uint16_t>(position);
+            position = parent;
+        } else {
+            break;
+        }
+    }
+    heap_[static_cast<std::size_t>(position)] = Tuple{node.graphNodeIndex, f};
+    node.heapIndex = static_cast<std::uint16_t>(position);
+}
+
+void BinaryHeapStruct::Expand() {
+    const int capacity = Capacity();
+    const int grown = std::max(capacity + 4, std::min(65533, capacity * growthFactor()));
+    const int newCapacity = RoundUpToNextMultipleMod1(grown);
+    if (newCapacity > MaxCapacity) throw std::length_error(TooLargeMessage);
+    heap_.resize(static_cast<std::size_t>(newCapacity), Tuple{});
+}
+
+void BinaryHeapStruct::Dispose() noexcept {
+    heap_.clear();
+    heap_.shrink_to_fit();
+    SetNumberOfItems(0);
+}
+
+}  // namespace sim

@@ -1,0 +1,71 @@
+#pragma once
+// The open list of the grid search: a 4-ary min-heap of path nodes ordered by F = g + h, ties
+// broken by g. Rising (DecreaseKey), an entry passes a parent with a larger F, or an equal F and
+// a smaller g; sinking (Remove), a child passes the moving entry with a smaller F, or an equal F
+// and a smaller g. Each path node in the heap keeps its position in heapIndex, which is 16 bits
+// wide with 0xFFFF meaning "not in the heap", so the heap never holds more than 65534 entries.
+//
+// The storage length (the capacity) is always 1 modulo 4, so the four children of any node whose
+// first child exists lie inside it.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sim/pathfinding/PathNodeStruct.h"
+
+namespace sim {
+
+class BinaryHeapStruct {
+public:
+    static constexpr int D = 4;
+    static constexpr bool SortGScores = true;
+    static constexpr std::uint16_t NotInHeap = PathNodeStruct::NotInHeap;
+    static constexpr int MaxCapacity = 65534;
+    static constexpr const char* TooLargeMessage =
+        "Binary Heap Size really large (>65534). A heap size this large is probably the cause of "
+        "pathfinding running in an infinite loop. ";
+
+    struct Tuple {
+        std::int32_t index = 0;  // path node index
+        std::uint32_t F = 0;     // the node's F when it was last placed
+    };
+
+    // The path nodes are borrowed: they belong to the path handler and must outlive the heap.
+    BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray);
+    BinaryHeapStruct(const BinaryHeapStruct&) = delete;
+    BinaryHeapStruct& operator=(const BinaryHeapStruct&) = delete;
+
+    // v + (4 - ((v - 1) mod 4)) mod 4
+    [[nodiscard]] static constexpr int RoundUpToNextMultipleMod1(int v) noexcept {
+        return v + (4 - ((v - 1) % D)) % D;
+    }
+
+    [[nodiscard]] int numberOfItems() const noexcept { return fieldArray_[0]; }
+    void SetNumberOfItems(int n) noexcept { fieldArray_[0] = n; }
+    [[nodiscard]] int growthFactor() const noexcept { return fieldArray_[1]; }
+    void SetGrowthFactor(int g) noexcept { fieldArray_[1] = g; }
+    [[nodiscard]] bool isEmpty() const noexcept { return numberOfItems() <= 0; }
+    [[nodiscard]] int Capacity() const noexcept { return static_cast<int>(heap_.size()); }
+    [[nodiscard]] const Tuple& TupleAt(int position) const noexcept { return heap_[static_cast<std::size_t>(position)]; }
+
+    // Empties the heap; the path handler resets the nodes' heapIndex.
+    void Clear() noexcept { SetNumberOfItems(0); }
+    // A node already in the heap is re-sifted from its position; otherwise appended and sifted up.
+    // Throws std::length_error(TooLargeMessage) past 65534 entries.
+    void Add(PathNodeStruct& node);
+    // Takes out the best node. The heap must not be empty.
+    PathNodeStruct& Remove() noexcept;
+    [[nodiscard]] PathNodeStruct& GetNode(int i) noexcept { return pathNodeArray_[i]; }
+    void Dispose() noexcept;
+
+private:
+    void DecreaseKey(PathNodeStruct& node, int position) noexcept;
+    void Expand();
+
+    std::array<int, 2> fieldArray_{0, 2};  // numberOfItems, growthFactor
+    std::vector<Tuple> heap_;
+    PathNodeStruct* pathNodeArray_;
+};
+
+}  // namespace sim

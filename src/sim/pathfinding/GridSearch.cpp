@@ -1,0 +1,201 @@
+#include "sim/pathfinding/GridSearch.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "sim/pathfinding/PathRandom.h"
+
+namespace sim {
+
+GridSearch::GridSearch(PathHandlerStruct& handler, const GridView& grid, HeuristicKind kind, FP scale) noexcept
+    : handler_(handler),
+      pathNodes_(handler.pathNodeArray.data()),
+      heap_(handler.binaryHeapStruct),
+      grid_(grid),
+      kind_(kind),
+      scale_(scale) {}
+
+bool GridSearch::IsSuitable(Int2 cell, std::uint32_t area) const noexcept {
+    const int index = grid_.GetNodeIndex(cell);
+    if (index < 0) return false;
+    const GridNodeStruct& node = grid_.nodes[index];
+    if (!node.Walkable()) return false;
+    return area == 0 ? node.Area() != 0 : node.Area() == area;
+}
+
+int GridSearch::FindRightNodeIndex(Int2 cell, Int2 toward, int range, std::uint32_t area) const noexcept {
+    if (IsSuitable(cell, area)) return grid_.GetNodeIndex(cell);
+    const int sx = toward.x >= cell.x ? 1 : -1;
+    const int sz = toward.z >= cell.z ? 1 : -1;
+    for (int i = 0; i < range; ++i) {
+        for (int j = 0; j < range; ++j) {
+            if (i == 0 && j == 0) continue;
+            const Int2 c{cell.x + i * sx, cell.z + j * sz};
+            if (IsSuitable(c, area)) return grid_.GetNodeIndex(c);
+        }
+    }
+    return -1;
+}
+
+int GridSearch::FindExistNodeIndex(Int2 cell, Int2 toward) const noexcept {
+    const int direct = grid_.GetNodeIndex(cell);
+    if (direct >= 0) return direct;
+    const int sx = toward.x >= cell.x ? 1 : -1;
+    const int sz = toward.z >= cell.z ? 1 : -1;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            if (i == 0 && j == 0) continue;
+            const int index = grid_.GetNodeIndex(Int2{cell.x + i * sx, cell.z + j * sz});
+            if (index >= 0) return index;
+        }
+    }
+    return -1;
+}
+
+void GridSearch::SetGoal(int goalIndex) noexcept {
+    goalIndex_ = goalIndex;
+    goalPosition_ = grid_.nodes[goalIndex].position;
+    goalCell_ = {goalIndex % grid_.width, goalIndex / grid_.width};
+}
+
+std::uint32_t GridSearch::H(int index) const noexcept {
+    if (kind_ == HeuristicKind::ScaledManhattan) {
+        const Int3& p = grid_.nodes[index].position;
+        const int manhattan = std::abs(p.x - goalPosition_.x) + std::abs(p.y - goalPosition_.y);
+        return static_cast<std::uint32_t>(FP::Floor(FP(manhattan) * scale_).AsInt());
+    }
+    const int dx = std::abs(index % grid_.width - goalCell_.x);
+    const int dz = std::abs(index / grid_.width - goalCell_.z);
+    const auto lo = static_cast<std::uint32_t>(std::min(dx, dz));
+    const auto hi = static_cast<std::uint32_t>(std::max(dx, dz));
+    return lo * grid_.neighbourCosts[4] + (hi - lo) * grid_.neighbourCosts[0];
+}
+
+void GridSearch::Start(int startIndex) {
+    PathNodeStruct& start = handler_.Touch(startIndex);
+    start.parentNodeIndex = -1;
+    start.SetCost(0);
+    start.g = 0;
+    start.h = H(startIndex);
+    Open(startIndex);
+    if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
+}
+
+void GridSearch::Open(int index) {
+    ++expansions_;
+    const GridNodeStruct& node = grid_.nodes[index];
+    const std::uint32_t g = pathNodes_[index].g;
+    for (int dir = 0; dir < GridDirections::Count; ++dir) {
+        if (!node.HasConnectionInDirection(dir)) continue;
+        const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
+        if (!grid_.nodes[other].Walkable()) continue;
+        const std::uint32_t cost = grid_.neighbourCosts[static_cast<std::size_t>(dir)];
+        PathNodeStruct& pn = pathNodes_[other];
+        if (!handler_.IsTouched(pn)) {
+            handler_.Touch(other);
+            pn.parentNodeIndex = index;
+            pn.SetCost(cost);
+            pn.h = H(other);
+            pn.g = cost + g;
+            heap_.Add(pn);
+        } else if (g + cost < pn.g) {
+            pn.SetCost(cost);
+            pn.parentNodeIndex = index;
+            UpdateRecursive(other);
+        }
+    }
+}
+
+void GridSearch::UpdateRecursive(int index) {
+    // Depth first, children in direction order, as a recursion would visit them; an explicit
+    // stack because the parent tree of a long search can be deeper than a thread's stack.
+    std::vector<int>& stack = handler_.updateStack;
+    stack.clear();
+    stack.push_back(index);
+    while (!stack.empty()) {
+        const int current = stack.back();
+        stack.pop_back();
+        PathNodeStruct& pn = pathNodes_[current];
+        pn.UpdateG(pathNodes_);
+        heap_.Add(pn);
+        const GridNodeStruct& node = grid_.nodes[current];
+        for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
+            if (!node.HasConnectionInDirection(dir)) continue;
+            const int other = current + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
+            const PathNodeStruct& child = pathNodes_[other];
+            if (child.parentNodeIndex == current && handler_.IsTouched(child)) stack.push_back(other);
+        }
+    }
+}
+
+int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
+    SetGoal(goalIndex);
+    Start(startIndex);
+    int best = startIndex;
+    int current = heap_.Remove().graphNodeIndex;
+    int count = 0;
+    for (;;) {
+        if (current == goalIndex) return current;
+        if (pathNodes_[current].h < pathNodes_[best].h) best = current;
+        Open(current);
+        if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
+        current = heap_.Remove().graphNodeIndex;
+        if (++count > maxCount) return best;
+    }
+}
+
+int GridSearch::RunRandom(int startIndex, int goalIndex, std::int64_t budget, std::int64_t spread,
+                          std::uint32_t state, int maxCount) {
+    SetGoal(goalIndex);
+    Start(startIndex);
+    FP n = FP::Zero;
+    std::int64_t maxG = 0;
+    int chosen = -1;
+    int farthest = -1;
+    int current = heap_.Remove().graphNodeIndex;
+    int count = 1;
+    for (;;) {
+        const std::int64_t g = pathNodes_[current].g;
+        if (g < budget) {
+            if (g > maxG) {
+                farthest = current;
+                maxG = g;
+            }
+        } else if (g > budget + spread) {
+            return chosen >= 0 ? chosen : current;
+        } else {
+            // Reservoir choice: the k-th node of the band replaces the choice with chance 1/k.
+            n = n + FP::One;
+            const FP r = FP(static_cast<int>(PathRandom::Scale(state, 1001))) * FP::EN3;
+            state = PathRandom::XorShift(state);
+            if (r <= FP::One / n) chosen = current;
+        }
+        Open(current);
+        if (count > maxCount || heap_.isEmpty()) {
+            if (chosen >= 0) return chosen;
+            if (farthest >= 0) return farthest;
+            throw PathFindError(PathFindErrors::NoNodeFound);
+        }
+        current = heap_.Remove().graphNodeIndex;
+        ++count;
+    }
+}
+
+void GridSearch::Trace(int node, std::vector<TDVector2>& out) const {
+    const std::size_t first = out.size();
+    // A parent chain never repeats a node, so it is at most one node per cell long.
+    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
+        out.push_back(grid_.nodes[i].tandemWorldPosition());
+    }
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+void GridSearch::TraceIndices(int node, std::vector<int>& out) const {
+    const std::size_t first = out.size();
+    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
+        out.push_back(i);
+    }
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+}  // namespace sim

@@ -1,0 +1,72 @@
+#pragma once
+// The eight grid directions, and a read-only view of a grid that the search runs on. Both the
+// managed graph (AstarPath's) and its job copy (GridGraphStruct) hand out such a view.
+//
+//   direction  cell step (x, z)  index offset   cost
+//   0          ( 0, -1)          -width          1000
+//   1          ( 1,  0)          +1              1000
+//   2          ( 0,  1)          +width          1000
+//   3          (-1,  0)          -1              1000
+//   4          ( 1, -1)          1 - width       1410
+//   5          ( 1,  1)          width + 1       1410
+//   6          (-1,  1)          width - 1       1410
+//   7          (-1, -1)          -width - 1      1410
+// With uniform edge costs all eight cost 1000. Costs do not scale with the node size.
+
+#include <array>
+#include <cstdint>
+
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+#include "sim/pathfinding/GridNodeStruct.h"
+
+namespace sim {
+
+struct Int2 {
+    int x = 0;
+    int z = 0;
+    friend constexpr bool operator==(const Int2&, const Int2&) noexcept = default;
+};
+
+namespace GridDirections {
+inline constexpr int Count = 8;
+inline constexpr std::array<int, 8> Dx{0, 1, 0, -1, 1, 1, -1, -1};
+inline constexpr std::array<int, 8> Dz{-1, 0, 1, 0, -1, 1, 1, -1};
+inline constexpr std::uint32_t StraightCost = 1000;
+inline constexpr std::uint32_t DiagonalCost = 1410;
+
+[[nodiscard]] constexpr std::array<int, 8> NeighbourOffsets(int width) noexcept {
+    return {-width, 1, width, -1, 1 - width, width + 1, width - 1, -width - 1};
+}
+[[nodiscard]] constexpr std::array<std::uint32_t, 8> NeighbourCosts(bool uniformEdgeCosts) noexcept {
+    const std::uint32_t d = uniformEdgeCosts ? StraightCost : DiagonalCost;
+    return {StraightCost, StraightCost, StraightCost, StraightCost, d, d, d, d};
+}
+}  // namespace GridDirections
+
+struct GridView {
+    const GridNodeStruct* nodes = nullptr;
+    int width = 0;
+    int depth = 0;
+    std::array<int, 8> neighbourOffsets{};
+    std::array<std::uint32_t, 8> neighbourCosts{};
+    TDVector2 leftBottomPos;
+    FP nodeSize;
+
+    [[nodiscard]] int NodeCount() const noexcept { return width * depth; }
+
+    // Cell of a position: the integer part of FP.Round of the offset from cell (0, 0), per axis
+    // (halves go to the even cell); no division by the node size.
+    [[nodiscard]] Int2 GetNodeXY(const TDVector2& pos) const noexcept {
+        return {FP::Round(pos.x - leftBottomPos.x).AsInt(), FP::Round(pos.y - leftBottomPos.y).AsInt()};
+    }
+    // x + z * width, or -1 outside the grid.
+    [[nodiscard]] int GetNodeIndex(Int2 cell) const noexcept {
+        if (cell.x < 0 || cell.z < 0 || cell.x >= width || cell.z >= depth) return -1;
+        return cell.x + cell.z * width;
+    }
+    [[nodiscard]] int GetNodeIndex(const TDVector2& pos) const noexcept { return GetNodeIndex(GetNodeXY(pos)); }
+    [[nodiscard]] const GridNodeStruct& GetGridNode(int index) const noexcept { return nodes[index]; }
+};
+
+}  // namespace sim

@@ -1,0 +1,278 @@
+#include "sim/pathfinding/JobPathFindManager.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/engine/JobPool.h"
+#include "platform/engine/Logger.h"
+#include "sim/math/TDRandom.h"
+#include "sim/pathfinding/AstarFindNode.h"
+#include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/GridSearch.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int ResultListCapacity = 16;
+
+struct State {
+    bool created = false;  // the slot lists exist (between Init and Destroy)
+    std::vector<GridGraphStruct> gridGraphArray;
+    // Slot i belongs to callback i while i < pathFindAsyncIndex; slots beyond are free.
+    std::vector<std::unique_ptr<PathFindDataStruct>> pathFindAsyncList;
+    int pathFindAsyncIndex = 0;
+    std::vector<PathCallBack> pathFindAsyncExecuteList;
+    std::unique_ptr<PathFindDataStruct> pathFindSync;
+    engine::JobHandle pathFindJobHandle;
+    // The slots the running (or last) job searches: the first scheduledCount queued requests.
+    std::vector<PathFindDataStruct*> jobSlots;
+    int scheduledCount = 0;
+    long long expanded = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+IPathFindHost* g_host = nullptr;
+engine::JobPool* g_pool = nullptr;
+
+engine::JobPool& Pool() { return g_pool != nullptr ? *g_pool : engine::JobPool::Shared(); }
+
+int Graph0Cells(const State& s) {
+    return s.gridGraphArray.empty() ? 0 : static_cast<int>(s.gridGraphArray[0].gridNodeArray.size());
+}
+
+std::unique_ptr<PathFindDataStruct> NewSlot(const State& s) {
+    auto slot = std::make_unique<PathFindDataStruct>();
+    slot->pathHandler = std::make_unique<PathHandlerStruct>(Graph0Cells(s));
+    slot->returnList.reserve(ResultListCapacity);
+    return slot;
+}
+
+// A search raised inside a job ends without points; the error is logged when it is delivered.
+void ExecuteQueued(PathFindDataStruct& slot, std::span<const GridGraphStruct> graphs) noexcept {
+    try {
+        PathJob::Execute(slot, graphs);
+    } catch (const std::exception& e) {
+        slot.returnList.clear();
+        slot.error = e.what();
+    } catch (...) {
+        slot.returnList.clear();
+        slot.error = "path search failed";
+    }
+}
+
+void WaitForJob(State& s) {
+    try {
+        s.pathFindJobHandle.Complete();
+    } catch (const std::exception& e) {
+        engine::Logger::Exception(e.what());
+    }
+}
+
+class PathStepJobs final : public IPathFindStepJobs {
+public:
+    void RunJob() override { JobPathFindManager::RunJob(); }
+    void RunAfterJob() override { JobPathFindManager::RunAfterJob(); }
+    [[nodiscard]] bool IsComplete() const override { return JobPathFindManager::IsComplete(); }
+};
+
+}  // namespace
+
+void JobPathFindManager::Init() {
+    State& s = S();
+    if (s.created) {
+        engine::Logger::Error("JobPathFindManager.pathFindList没有正常释放");
+        return;
+    }
+    s.created = true;
+    s.pathFindAsyncList.clear();
+    s.pathFindAsyncList.reserve(InitialSlotCapacity);
+    s.pathFindAsyncExecuteList.clear();
+    s.pathFindAsyncExecuteList.reserve(InitialSlotCapacity);
+    s.gridGraphArray.clear();
+    if (AstarPath* core = AstarPath::active()) {
+        const AstarFindNode* finder = AstarFindNode::Instance();
+        for (std::size_t i = 0; i < core->graphs().size(); ++i) {
+            const GridGraph* grid = core->gridGraph(i);
+            const TDVector2 leftBottom =
+                finder != nullptr ? finder->leftBottomNodePos : (grid != nullptr ? grid->OriginPosition() : TDVector2{});
+            s.gridGraphArray.emplace_back(*core->graphs()[i], leftBottom);
+        }
+    }
+    s.pathFindSync = NewSlot(s);
+    s.pathFindAsyncIndex = 0;
+    s.scheduledCount = 0;
+    s.jobSlots.clear();
+}
+
+void JobPathFindManager::UpdateGridGraph() {
+    State& s = S();
+    if (!s.created) {
+        engine::Logger::Error("JobGridGraph没有初始化");
+        return;
+    }
+    // The copies are read by jobs; nothing may write them while one runs.
+    WaitForJob(s);
+    AstarPath* core = AstarPath::active();
+    if (core == nullptr) return;
+    for (std::size_t i = 0; i < s.gridGraphArray.size() && i < core->graphs().size(); ++i) {
+        s.gridGraphArray[i].Refresh(*core->graphs()[i]);
+    }
+}
+
+void JobPathFindManager::Destroy() {
+    State& s = S();
+    WaitForJob(s);
+    s.pathFindJobHandle = {};
+    s.jobSlots.clear();
+    s.scheduledCount = 0;
+    s.pathFindAsyncList.clear();
+    s.pathFindAsyncExecuteList.clear();
+    s.pathFindAsyncIndex = 0;
+    s.pathFindSync.reset();
+    s.gridGraphArray.clear();
+    s.created = false;
+}
+
+void JobPathFindManager::StartPath(const TDVector2& start, const TDVector2& end, int graphMask, bool isSync,
+                                   PathCallBack callBack, int modifier) {
+    PathFind(PathType::ABPath, start, end, 0, graphMask, isSync, std::move(callBack), modifier);
+}
+
+void JobPathFindManager::StartABRandomPath(const TDVector2& start, const TDVector2& end, int graphMask, bool isSync,
+                                           PathCallBack callBack, int modifier) {
+    PathFind(PathType::ABRandomPath, start, end, 0, graphMask, isSync, std::move(callBack), modifier);
+}
+
+void JobPathFindManager::StartRandomPath(const TDVector2& start, const TDVector2& end, int graphMask, bool isSync,
+                                         PathCallBack callBack, int modifier) {
+    PathFind(PathType::RandomPath, start, end, 0, graphMask, isSync, std::move(callBack), modifier);
+}
+
+void JobPathFindManager::FleePath(const TDVector2& start, const TDVector2& end, int searchLength, int graphMask,
+                                  bool isSync, PathCallBack callBack, int modifier) {
+    PathFind(PathType::FleePath, start, end, searchLength, graphMask, isSync, std::move(callBack), modifier);
+}
+
+void JobPathFindManager::PathFind(PathType type, const TDVector2& start, const TDVector2& end, int searchLength,
+                                  int graphMask, bool isSync, PathCallBack callBack, int modifier) {
+    State& s = S();
+    if (!s.created) throw std::logic_error("JobPathFindManager: path request before Init (no path-finding core)");
+
+    const auto fill = [&](PathFindDataStruct& slot) {
+        slot.pathType = type;
+        slot.startPos = start;
+        slot.endPos = end;
+        slot.graphIndex = (graphMask & 1) != 0 ? 0 : 1;
+        slot.seek = 0;
+        if (type != PathType::ABPath) slot.seek = static_cast<std::uint32_t>(TDRandom::Range(0, 100000, RandomSeedType::Normal));
+        slot.searchLength = searchLength;
+        slot.modifier = modifier;
+    };
+
+    const bool async = g_host != nullptr && g_host->IsAsyncUpdate();
+    if (!async || isSync) {
+        PathFindDataStruct& slot = *s.pathFindSync;
+        fill(slot);
+        try {
+            PathJob::Execute(slot, s.gridGraphArray);
+        } catch (...) {
+            slot.pathType = PathType::None;
+            s.expanded += slot.expandedNodes;
+            throw;
+        }
+        slot.pathType = PathType::None;
+        s.expanded += slot.expandedNodes;
+        std::optional<std::vector<TDVector2>> result;
+        if (!slot.returnList.empty()) result = slot.returnList;
+        if (callBack) callBack(std::move(result));
+        return;
+    }
+
+    if (s.pathFindAsyncIndex == static_cast<int>(s.pathFindAsyncList.size())) s.pathFindAsyncList.push_back(NewSlot(s));
+    PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(s.pathFindAsyncIndex)];
+    fill(slot);
+    ++s.pathFindAsyncIndex;
+    s.pathFindAsyncExecuteList.push_back(std::move(callBack));
+}
+
+void JobPathFindManager::RunJob() {
+    State& s = S();
+    if (s.gridGraphArray.empty()) return;
+    if (!s.pathFindJobHandle.IsCompleted()) {
+        engine::Logger::Error("pathFindJobHandle还在运行");
+        return;
+    }
+    WaitForJob(s);  // completed: only collects a failure of the last job
+    s.scheduledCount = s.pathFindAsyncIndex;
+    s.jobSlots.clear();
+    for (int i = 0; i < s.scheduledCount; ++i) s.jobSlots.push_back(s.pathFindAsyncList[static_cast<std::size_t>(i)].get());
+    if (s.scheduledCount == 0) {
+        s.pathFindJobHandle = {};
+        return;
+    }
+    State* state = &s;
+    s.pathFindJobHandle = Pool().ScheduleParallelFor(s.scheduledCount, BatchSize, [state](int index) {
+        ExecuteQueued(*state->jobSlots[static_cast<std::size_t>(index)], state->gridGraphArray);
+    });
+}
+
+void JobPathFindManager::RunAfterJob() {
+    State& s = S();
+    if (s.gridGraphArray.empty()) return;
+    WaitForJob(s);
+    s.pathFindJobHandle = {};
+    const int n = s.scheduledCount;
+    s.scheduledCount = 0;
+    s.jobSlots.clear();
+    if (n == 0) return;
+
+    // Results first, so that callbacks placing new requests may reuse the delivered slots.
+    std::vector<std::optional<std::vector<TDVector2>>> results(static_cast<std::size_t>(n));
+    std::vector<std::string> errors(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(i)];
+        if (!slot.returnList.empty()) results[static_cast<std::size_t>(i)] = slot.returnList;
+        errors[static_cast<std::size_t>(i)] = std::move(slot.error);
+        s.expanded += slot.expandedNodes;
+        slot.pathType = PathType::None;
+    }
+    std::vector<PathCallBack> callBacks(std::make_move_iterator(s.pathFindAsyncExecuteList.begin()),
+                                        std::make_move_iterator(s.pathFindAsyncExecuteList.begin() + n));
+    s.pathFindAsyncExecuteList.erase(s.pathFindAsyncExecuteList.begin(), s.pathFindAsyncExecuteList.begin() + n);
+    // Requests the job did not search keep their order at the front; the delivered slots go free.
+    std::rotate(s.pathFindAsyncList.begin(), s.pathFindAsyncList.begin() + n,
+                s.pathFindAsyncList.begin() + s.pathFindAsyncIndex);
+    s.pathFindAsyncIndex -= n;
+
+    for (int i = 0; i < n; ++i) {
+        if (!errors[static_cast<std::size_t>(i)].empty()) engine::Logger::Error(errors[static_cast<std::size_t>(i)]);
+        PathCallBack& cb = callBacks[static_cast<std::size_t>(i)];
+        if (cb) cb(std::move(results[static_cast<std::size_t>(i)]));
+        cb = nullptr;
+    }
+}
+
+bool JobPathFindManager::IsComplete() { return S().pathFindJobHandle.IsCompleted(); }
+
+IPathFindStepJobs& JobPathFindManager::StepJobs() {
+    static PathStepJobs jobs;
+    return jobs;
+}
+
+void JobPathFindManager::SetHost(IPathFindHost* host) { g_host = host; }
+IPathFindHost* JobPathFindManager::Host() { return g_host; }
+void JobPathFindManager::SetJobPool(engine::JobPool* pool) { g_pool = pool; }
+bool JobPathFindManager::IsInitialized() { return S().created; }
+int JobPathFindManager::QueuedCount() { return S().pathFindAsyncIndex; }
+int JobPathFindManager::SlotCount() { return static_cast<int>(S().pathFindAsyncList.size()); }
+long long JobPathFindManager::ExpandedNodeCount() { return S().expanded; }
+
+}  // namespace sim
