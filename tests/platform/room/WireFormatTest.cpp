@@ -32,20 +32,25 @@ TEST(WireFormat, EventBytesAreExactlyAsDocumented) {
 }
 
 TEST(WireFormat, EveryValueTypeRoundTripsToIdenticalBytes) {
-  Hashtable nested{{int32_t{1}, Value()}, {uint8_t{253}, false}};
+  Hashtable nested;
+  nested.Set(int32_t{1}, Value());
+  nested.Set(uint8_t{253}, false);
+  Hashtable outer;
+  outer.Set(std::string("t"), nested);
   OperationRequest request;
   request.code = 252;
-  const Value values[] = {Value(),
-                          Value(true),
-                          Value(uint8_t{200}),
-                          Value(int16_t{-2}),
-                          Value(int32_t{-123456}),
-                          Value(int64_t{-(int64_t{1} << 50)}),
-                          Value("文字 text"),
-                          Value(Bytes{}),
-                          Value(std::vector<int32_t>{30, 0, -1}),
-                          Value(std::vector<std::string>{"", "a"}),
-                          Value(Hashtable{{std::string("t"), nested}})};
+  std::vector<Value> values;
+  values.emplace_back();
+  values.emplace_back(true);
+  values.emplace_back(uint8_t{200});
+  values.emplace_back(int16_t{-2});
+  values.emplace_back(int32_t{-123456});
+  values.emplace_back(int64_t{-(int64_t{1} << 50)});
+  values.emplace_back("文字 text");
+  values.emplace_back(Bytes{});
+  values.emplace_back(std::vector<int32_t>{30, 0, -1});
+  values.emplace_back(std::vector<std::string>{"", "a"});
+  values.emplace_back(outer);
   uint8_t key = 0;
   for (const Value& v : values) request.parameters.Set(key++, v);
   Bytes bytes = EncodeRequest(request);
