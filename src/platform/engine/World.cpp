@@ -662,11 +662,13 @@ void World::ResumeRoutines() {
     for (std::size_t i = 0; i < count; ++i) {
         RoutineRecord& r = *routines_[i];
         if (r.ended || r.running || r.kind == WaitKind::None || frameCount_ <= r.waitFrame) continue;
+        if (r.owner && r.owner->IsDestroying()) continue;  // no resumes once Destroy was called
         bool due = false;
         switch (r.kind) {
             case WaitKind::Frames: due = frameCount_ >= r.target; break;
-            case WaitKind::ScaledSeconds: due = time_ + 1e-9 >= r.target; break;
-            case WaitKind::RealSeconds: due = clock_.Now() - startTime_ + 1e-9 >= r.target; break;
+            // Wait lengths are floats: a microsecond of slack keeps 0.1f from missing 0.1 s.
+            case WaitKind::ScaledSeconds: due = time_ + 1e-6 >= r.target; break;
+            case WaitKind::RealSeconds: due = clock_.Now() - startTime_ + 1e-6 >= r.target; break;
             case WaitKind::Until: {
                 ++dispatchDepth_;
                 try {
