@@ -1,7 +1,7 @@
 #pragma once
 // A pool of objects shared by producer and consumer threads (the save and replay writers).
-// GetNew takes any idle object, or makes one with the generator when none is idle; an object that
-// is a pool item (it has CleanUp) is cleaned when taken. GiveBack only puts it back: no clean-up,
+// GetNew takes any idle object, or makes one with the generator when none is idle; an idle object
+// that is a pool item (sim::ResourcePoolItem) is cleaned when taken. GiveBack only puts it back: no clean-up,
 // no duplicate check. No order is promised.
 
 #include <functional>
@@ -9,7 +9,10 @@
 #include <mutex>
 #include <stdexcept>
 #include <utility>
+#include <type_traits>
 #include <vector>
+
+#include "sim/collections/ResourcePool.h"
 
 namespace core {
 
@@ -32,7 +35,11 @@ public:
             }
         }
         if (!item) return objectGenerator_();
-        if constexpr (requires(T& t) { t.CleanUp(); }) item->CleanUp();
+        if constexpr (std::is_base_of_v<sim::ResourcePoolItem, T>) {
+            item->CleanUp();
+        } else if constexpr (std::is_polymorphic_v<T>) {
+            if (auto* poolItem = dynamic_cast<sim::ResourcePoolItem*>(item.get())) poolItem->CleanUp();
+        }
         return item;
     }
 

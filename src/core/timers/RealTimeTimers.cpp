@@ -10,24 +10,13 @@ namespace {
 
 int timerIndex = 1;
 
-// Shared pool of records: setting and finishing timers allocates nothing in steady state.
-std::vector<std::unique_ptr<RealTimeTimers::Data>>& pool() {
-    static std::vector<std::unique_ptr<RealTimeTimers::Data>> free;
-    return free;
-}
-
-std::unique_ptr<RealTimeTimers::Data> takeData() {
-    auto& free = pool();
-    if (free.empty()) return std::make_unique<RealTimeTimers::Data>();
-    std::unique_ptr<RealTimeTimers::Data> d = std::move(free.back());
-    free.pop_back();
-    d->CleanUp();
-    return d;
-}
+// The shared pool of records: setting and finishing timers allocates nothing in steady state.
+// It is fetched each time, since the battle clean-up may replace the registered pools.
+std::unique_ptr<RealTimeTimers::Data> takeData() { return sim::ResourcePool<RealTimeTimers::Data>::GetPool(false)->GetNew(); }
 
 void giveBack(std::unique_ptr<RealTimeTimers::Data> d) {
-    d->CleanUp();
-    pool().push_back(std::move(d));
+    d->CleanUp();  // drops the callback and what it holds now, not when the record is reused
+    sim::ResourcePool<RealTimeTimers::Data>::GetPool(false)->GiveBack(std::move(d));
 }
 
 int nextHandle() {

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include "sim/collections/ResourcePool.h"
+
 namespace core {
 
 class RealTimeTimers {
@@ -28,14 +30,14 @@ public:
     using Clock = std::function<float()>;
     using RecordList = std::shared_ptr<std::vector<int>>;
 
-    // One scheduled callback; records are pooled and reused.
-    struct Data {
+    // One scheduled callback; records come from the shared pool of Data and go back to it.
+    struct Data : sim::ResourcePoolItem {
         int index = 0;  // handle; 0: dead (finished, cancelled or in the pool)
         std::function<void()> callBack;
         int triggerCount = 0;  // firings left; 0 or less: no end
         float deltaTime = 0;   // seconds between firings
         float nextTriggerTime = 0;
-        void CleanUp();
+        void CleanUp() override;
     };
 
     explicit RealTimeTimers(Clock clock);

@@ -103,10 +103,10 @@ TEST(AutoCacheDataTest, BadConstructionFails) {
     EXPECT_THROW((AutoCacheData<int, int>(1, nullptr, set)), std::invalid_argument);
 }
 
-struct Item {
+struct Item : sim::ResourcePoolItem {
     int cleanUps = 0;
     int payload = 0;
-    void CleanUp() {
+    void CleanUp() override {
         ++cleanUps;
         payload = 0;
     }

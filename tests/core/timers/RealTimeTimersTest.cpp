@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -43,6 +45,19 @@ TEST_F(RealTimeTimersTest, HandlesStartAtOneAndStayUniqueAcrossManagers) {
     }
     EXPECT_EQ(handles.size(), 15u);
     EXPECT_EQ(handles.count(0), 0u);
+}
+
+TEST_F(RealTimeTimersTest, FinishedRecordsGoBackToTheSharedPoolCleaned) {
+    auto pool = sim::ResourcePool<RealTimeTimers::Data>::GetPool(false);
+    auto held = std::make_shared<int>(0);
+    timers.SetTimer([held] {}, 0);
+    timers.SetTimer([] {}, 5);
+    const std::size_t freeBefore = pool->FreeCount();
+    FrameAt(0);
+    EXPECT_EQ(pool->FreeCount(), freeBefore + 1);
+    EXPECT_EQ(held.use_count(), 1);  // the finished callback is dropped at once
+    timers.SetTimer([] {}, 0);  // takes the record back
+    EXPECT_EQ(pool->FreeCount(), freeBefore);
 }
 
 TEST_F(RealTimeTimersTest, ZeroDelayFiresOnTheNextAdvanceOnce) {
