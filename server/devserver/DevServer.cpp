@@ -408,6 +408,10 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
     if (other != connections_.end()) Drop(*other->second, "account logged in on another connection");
   }
   bool firstLogin = !c.authenticated;
+  if (c.authenticated && c.uid != result.uid) {
+    auto bound = onlineUsers_.find(c.uid);
+    if (bound != onlineUsers_.end() && bound->second == c.id) onlineUsers_.erase(bound);
+  }
   c.authenticated = true;
   c.uid = result.uid;
   c.nickname = result.nickname;
@@ -648,6 +652,7 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
         it->second.active = false;
         it->second.inactiveSince = clock_.NowMs();
         it->second.connection = 0;
+        r->relay.Detach(nr);
         room::EventData left;
         left.code = Ev::Leave;
         left.parameters.Set(P::ActorNr, static_cast<int32_t>(nr));

@@ -164,7 +164,11 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
   AnnounceResult result;
   announced_[actor] = sceneName;
   if (running_ && sceneName == sceneName_) {
-    if (!FindSlot(actor)) {
+    Slot* existing = FindSlot(actor);
+    if (existing && existing->receiving) return result;
+    if (existing) {
+      existing->receiving = true;
+    } else {
       Slot slot;
       slot.actor = actor;
       slot.trueIndex = static_cast<int>(slots_.size()) + 1;
@@ -273,6 +277,16 @@ void InputRelay::End() {
   nextTick_ = 0;
 }
 
-void InputRelay::Forget(int actor) { announced_.erase(actor); }
+void InputRelay::Detach(int actor) {
+  if (Slot* slot = FindSlot(actor)) {
+    slot->receiving = false;
+    slot->queue.clear();
+  }
+}
+
+void InputRelay::Forget(int actor) {
+  Detach(actor);
+  announced_.erase(actor);
+}
 
 }  // namespace devserver

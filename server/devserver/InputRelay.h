@@ -18,7 +18,8 @@
 //    session's scene; a slot queues at most a bounded number (the oldest is dropped beyond it).
 // 4. A member that announces the session's scene while it runs (late or back from a
 //    disconnection) gets a slot (its old one when it had one) and first receives every tick so
-//    far, with empty records for the slots that did not exist yet at a tick.
+//    far, with empty records for the slots that did not exist yet at a tick. A member that has
+//    been receiving all along gets nothing again when it repeats its announcement.
 // 5. A property write of "playTime" = -1 (the room waits for everyone again: a level change or a
 //    reset) ends the session.
 //
@@ -76,7 +77,10 @@ class InputRelay {
   std::vector<std::vector<uint8_t>> Advance(int64_t nowMs, const std::set<int>& activeActors);
 
   void End();
-  void Forget(int actor);  // the actor left the room for good: no more announcements from it
+  // The actor stopped receiving ticks (left, for now or for good): its next announcement of the
+  // session's scene brings the ticks it missed.
+  void Detach(int actor);
+  void Forget(int actor);  // left for good: its announcement is forgotten too
 
   bool running() const { return running_; }
   int nextTick() const { return nextTick_; }
@@ -90,6 +94,7 @@ class InputRelay {
   struct Slot {
     int actor = 0;
     int trueIndex = 0;
+    bool receiving = true;  // gets the live ticks; false while away
     std::deque<std::vector<uint8_t>> queue;
   };
   struct HistoryTick {

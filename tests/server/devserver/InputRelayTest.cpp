@@ -160,6 +160,9 @@ TEST(InputRelay, ALateMemberCatchesUpWithEmptyRecordsForTicksBeforeItsSlot) {
   EXPECT_EQ(t0[1].owner, 5);
   EXPECT_EQ(t0[1].tick, 0);
   EXPECT_EQ(t0[1].mask, 0b01) << "the mask as it was at that tick";
+  EXPECT_TRUE(relay.Announce(5, "lvl", {2, 5}, 26, 10).catchUp.empty()) << "a repeated announcement brings nothing";
+  relay.Detach(5);
+  EXPECT_EQ(relay.Announce(5, "lvl", {2, 5}, 27, 10).catchUp.size(), 2u) << "back after being away";
   auto t2 = Decode(relay.Advance(30, {2, 5}).at(0));
   EXPECT_EQ(t2[1].tick, 2);
   EXPECT_EQ(t2[1].mask, 0b11);
