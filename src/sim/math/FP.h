@@ -106,7 +106,11 @@ public:
     [[nodiscard]] constexpr int CompareTo(FP other) const noexcept {
         return _serializedValue < other._serializedValue ? -1 : (_serializedValue > other._serializedValue ? 1 : 0);
     }
-    [[nodiscard]] std::size_t GetHashCode() const noexcept { return std::hash<std::int64_t>{}(_serializedValue); }
+    // The 64-bit integer hash of the game's runtime: low word XOR high word.
+    [[nodiscard]] constexpr int GetHashCode() const noexcept {
+        const auto u = static_cast<std::uint64_t>(_serializedValue);
+        return static_cast<int>(static_cast<std::uint32_t>(u) ^ static_cast<std::uint32_t>(u >> 32));
+    }
 
     friend constexpr bool operator==(FP a, FP b) noexcept { return a._serializedValue == b._serializedValue; }
     friend constexpr std::strong_ordering operator<=>(FP a, FP b) noexcept { return a._serializedValue <=> b._serializedValue; }
@@ -265,5 +269,5 @@ inline constexpr FP FP::LutInterval = FP(FP::LUT_SIZE - 1) / FP::PiOver2;
 
 template <>
 struct std::hash<sim::FP> {
-    std::size_t operator()(sim::FP v) const noexcept { return v.GetHashCode(); }
+    std::size_t operator()(sim::FP v) const noexcept { return std::hash<std::int64_t>{}(v.RawValue()); }
 };

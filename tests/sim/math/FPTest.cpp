@@ -160,7 +160,10 @@ TEST(FPTest, EqualityOrderingAndHash) {
     EXPECT_EQ(FP(-1).CompareTo(FP(-2)), 1);
     EXPECT_TRUE(FP(3).Equals(FP::FromRaw(0x300000000)));
     EXPECT_LT(FP::MinValue, FP::Zero);
-    EXPECT_EQ(FP::FromRaw(12345).GetHashCode(), std::hash<std::int64_t>{}(12345));
+    EXPECT_EQ(FP::FromRaw(12345).GetHashCode(), 12345);
+    EXPECT_EQ(FP::FromRaw(0x0000000500000003).GetHashCode(), 6);
+    EXPECT_EQ(FP::FromRaw(-1).GetHashCode(), 0);
+    EXPECT_EQ(FP::FromRaw(-2).GetHashCode(), 1);
     EXPECT_EQ(FP::Sign(FP(-3)), -1);
     EXPECT_EQ(FP::Sign(FP::Zero), 0);
     EXPECT_EQ(FP::SignNoZero(FP::Zero), 1);
