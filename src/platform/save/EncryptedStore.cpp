@@ -1,5 +1,7 @@
 #include "platform/save/EncryptedStore.h"
 
+#include "platform/save/EncryptedStoreContent.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -24,7 +26,7 @@ constexpr std::size_t kHeaderSize = 4 + 4 + kSaltSize + kNonceSize;
 
 using Bytes = std::vector<std::uint8_t>;
 using Key = std::array<std::uint8_t, kKeySize>;
-using Entries = std::map<std::string, StoredValue, std::less<>>;
+using Entries = detail::StoredEntries;
 
 struct Sealed {
     std::uint32_t iterations = 0;
@@ -75,7 +77,9 @@ private:
     const std::string& path_;
 };
 
-Bytes encodeEntries(const Entries& entries) {
+}  // namespace
+
+Bytes detail::EncodeContent(const Entries& entries) {
     Bytes out;
     putU32(out, static_cast<std::uint32_t>(entries.size()));
     for (const auto& [key, value] : entries) {
@@ -95,7 +99,7 @@ Bytes encodeEntries(const Entries& entries) {
     return out;
 }
 
-Entries decodeEntries(const Bytes& plain, const std::string& path) {
+Entries detail::DecodeContent(std::span<const std::uint8_t> plain, const std::string& path) {
     Reader r(plain.data(), plain.size(), path);
     std::uint32_t count = r.u32();
     // Each entry takes at least 9 bytes: a count bound that needs no allocation to check.
@@ -114,6 +118,8 @@ Entries decodeEntries(const Bytes& plain, const std::string& path) {
     if (r.left() != 0) throw SaveError("damaged save file \"" + path + "\": bytes after the content");
     return entries;
 }
+
+namespace {
 
 // ---- key derivation, with the last key kept so that repeated reads do not pay PBKDF2 again ----
 
@@ -166,7 +172,7 @@ Bytes seal(const Entries& entries, const Sealed& sealed, const std::string& pass
     out.insert(out.end(), sealed.salt.begin(), sealed.salt.end());
     out.insert(out.end(), nonce.begin(), nonce.end());
 
-    Bytes plain = encodeEntries(entries);
+    Bytes plain = detail::EncodeContent(entries);
     CipherCtx c;
     int len = 0;
     bool ok = c.ctx != nullptr && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
@@ -223,7 +229,7 @@ Entries openStore(const Bytes& file, const std::string& password, const std::str
     }
     total += len;
     plain.resize(static_cast<std::size_t>(total));
-    Entries entries = decodeEntries(plain, path);
+    Entries entries = detail::DecodeContent(plain, path);
     OPENSSL_cleanse(plain.data(), plain.size());
     return entries;
 }

@@ -39,7 +39,8 @@ using StoredValue = std::variant<std::int32_t, float, std::string>;
 
 class EncryptedStore {
 public:
-    static constexpr std::uint32_t kMaxIterations = 10'000'000;
+    // A file read from disk cannot make a load take longer than this many rounds (about 0.3 s).
+    static constexpr std::uint32_t kMaxIterations = 1'000'000;
 
     // Stores the value under the key, replacing what was there. Throws SaveError when the file
     // exists but cannot be opened with this password (it is then left untouched).
