@@ -15,6 +15,10 @@ std::string DebugText(const T& v) {
         return v.ToString();
     } else if constexpr (requires { { v->ToString() } -> std::convertible_to<std::string>; }) {
         return v ? v->ToString() : std::string("null");
+    } else if constexpr (std::is_pointer_v<T>) {
+        std::ostringstream out;
+        out << static_cast<const void*>(v);
+        return out.str();
     } else if constexpr (std::is_arithmetic_v<T>) {
         return std::to_string(v);
     } else if constexpr (std::is_convertible_v<const T&, std::string>) {

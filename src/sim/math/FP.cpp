@@ -47,15 +47,28 @@ std::int64_t CosArgument(FP x) noexcept {
 
 }  // namespace
 
+namespace {
+
+// Truncation toward zero. A value outside the 64-bit range (or NaN) gives raw MIN, the x86
+// conversion's own answer, instead of the undefined behaviour of a plain cast.
+template <class F>
+std::int64_t TruncateToRaw(F scaled) noexcept {
+    constexpr F kLimit = static_cast<F>(9223372036854775808.0);  // 2^63, exact in float and double
+    if (!(scaled >= -kLimit && scaled < kLimit)) return FP::MIN_VALUE;
+    return static_cast<std::int64_t>(scaled);
+}
+
+}  // namespace
+
 FP FP::FromFloat(float value) noexcept {
     // Single-precision product, then truncation toward zero.
     const float scaled = value * 4294967296.0f;
-    return FromRaw(static_cast<std::int64_t>(scaled));
+    return FromRaw(TruncateToRaw(scaled));
 }
 
 FP FP::FromDouble(double value) noexcept {
     const double scaled = value * 4294967296.0;
-    return FromRaw(static_cast<std::int64_t>(scaled));
+    return FromRaw(TruncateToRaw(scaled));
 }
 
 float FP::AsFloat() const noexcept {

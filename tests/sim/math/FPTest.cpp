@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -116,6 +117,11 @@ TEST(FPTest, ExpressionsGiveExactRawValues) {
         {"FromFloat(-1e-10f) truncates to 0", FP::FromFloat(-1e-10f), 0},
         {"FromFloat(1/3f)", FP::FromFloat(1.0f / 3.0f), 1431655808},
         {"FromDouble(-2.75)", FP::FromDouble(-2.75), -0x2C0000000},
+        {"FromFloat(-2^31)", FP::FromFloat(-2147483648.0f), static_cast<std::int64_t>(0x8000000000000000ULL)},
+        {"FromFloat(1e20f) out of range", FP::FromFloat(1e20f), static_cast<std::int64_t>(0x8000000000000000ULL)},
+        {"FromDouble(-1e300) out of range", FP::FromDouble(-1e300), static_cast<std::int64_t>(0x8000000000000000ULL)},
+        {"FromFloat(NaN)", FP::FromFloat(std::numeric_limits<float>::quiet_NaN()), static_cast<std::int64_t>(0x8000000000000000ULL)},
+        {"FromDouble(2^31 - 2^-20)", FP::FromDouble(2147483648.0 - 1.0 / 1048576.0), 0x7FFFFFFFFFFFF000},
         // Rounding.
         {"Round(2.5)", FP::Round(R(0x280000000)), 0x200000000},
         {"Round(3.5)", FP::Round(R(0x380000000)), 0x400000000},
