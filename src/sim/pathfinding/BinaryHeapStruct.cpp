@@ -29,29 +29,21 @@ PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
     if (n == 0) return top;
 
     const Tuple moving = heap_[static_cast<std::size_t>(n)];
-    const std::uint32_t movingG = pathNodeArray_[moving.index].g;
+    // Sinking order: smaller F first, then smaller g; one 64-bit key compares both.
+    const auto key = [](const Tuple& t) { return (static_cast<std::uint64_t>(t.F) << 32) | t.g; };
+    const std::uint64_t movingKey = key(moving);
     int p = 0;
     for (;;) {
         const int c = p * D + 1;
+        if (c >= n) break;
         int candidate = -1;
-        std::uint32_t candF = moving.F;
-        std::uint32_t candG = movingG;
-        if (c <= n) {
-            const int last = std::min(c + D, n);
-            for (int pos = c; pos < last; ++pos) {
-                const Tuple& t = heap_[static_cast<std::size_t>(pos)];
-                if (t.F < candF) {
-                    candidate = pos;
-                    candF = t.F;
-                    candG = pathNodeArray_[t.index].g;
-                } else if (t.F == candF) {
-                    const std::uint32_t g = pathNodeArray_[t.index].g;
-                    if (g < candG) {
-                        candidate = pos;
-                        candG = g;
-                    }
-                }
-            }
+        std::uint64_t candKey = movingKey;
+        const int last = std::min(c + D, n);
+        for (int pos = c; pos < last; ++pos) {
+            const std::uint64_t k = key(heap_[static_cast<std::size_t>(pos)]);
+            const bool better = k < candKey;
+            candidate = better ? pos : candidate;
+            candKey = better ? k : candKey;
         }
         if (candidate < 0) break;
         heap_[static_cast<std::size_t>(p)] = heap_[static_cast<std::size_t>(candidate)];
@@ -69,7 +61,7 @@ void BinaryHeapStruct::DecreaseKey(PathNodeStruct& node, int position) noexcept 
     while (position != 0) {
         const int parent = (position - 1) / D;
         const Tuple& pt = heap_[static_cast<std::size_t>(parent)];
-        if (f < pt.F || (f == pt.F && g > pathNodeArray_[pt.index].g)) {
+        if (f < pt.F || (f == pt.F && g > pt.g)) {
             heap_[static_cast<std::size_t>(position)] = pt;
             pathNodeArray_[pt.index].heapIndex = static_cast<std::uint16_t>(position);
             position = parent;
@@ -77,7 +69,7 @@ void BinaryHeapStruct::DecreaseKey(PathNodeStruct& node, int position) noexcept 
             break;
         }
     }
-    heap_[static_cast<std::size_t>(position)] = Tuple{node.graphNodeIndex, f};
+    heap_[static_cast<std::size_t>(position)] = Tuple{node.graphNodeIndex, f, g};
     node.heapIndex = static_cast<std::uint16_t>(position);
 }
 

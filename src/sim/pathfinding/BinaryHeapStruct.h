@@ -26,9 +26,13 @@ public:
         "Binary Heap Size really large (>65534). A heap size this large is probably the cause of "
         "pathfinding running in an infinite loop. ";
 
+    // A node's g only ever changes right before the node is added again, which re-places its
+    // tuple, so the tuple's copy of g always equals the node's; the tie-breaks read the copy
+    // instead of reaching into the path nodes.
     struct Tuple {
         std::int32_t index = 0;  // path node index
         std::uint32_t F = 0;     // the node's F when it was last placed
+        std::uint32_t g = 0;     // the node's g then
     };
 
     // The path nodes are borrowed: they belong to the path handler and must outlive the heap.

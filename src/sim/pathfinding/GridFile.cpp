@@ -15,6 +15,16 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// Built by appending: GCC 12 warns falsely about "literal" + std::string at -O3.
+std::string Quote(std::string_view s) {
+    std::string q;
+    q.reserve(s.size() + 2);
+    q.push_back('"');
+    q.append(s);
+    q.push_back('"');
+    return q;
+}
+
 std::vector<std::string_view> Words(std::string_view s) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
@@ -58,7 +68,7 @@ public:
                 if (!haveOrigin) Fail("origin must come before the first graph");
                 ParseGraph(words, grid);
             } else {
-                Fail("unknown line \"" + std::string(words[0]) + "\"");
+                Fail("unknown line " + Quote(words[0]));
             }
         }
         if (!haveHeader) Fail("empty grid file");
@@ -94,7 +104,7 @@ private:
         const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
         if (ec != std::errc() || ptr != s.data() + s.size() || value < min || value > max) {
             Fail(std::string(what) + " must be a whole number from " + std::to_string(min) + " to " +
-                 std::to_string(max) + ", not \"" + std::string(s) + "\"");
+                 std::to_string(max) + ", not " + Quote(s));
         }
         return value;
     }
@@ -118,7 +128,7 @@ private:
         };
         if (whole.empty() || whole.size() > 7 || !allDigits(whole) || !allDigits(fraction) || fraction.size() > 3 ||
             (dot != std::string_view::npos && fraction.empty())) {
-            Fail("\"" + std::string(s) + "\" is not a position with at most three decimals");
+            Fail(Quote(s) + " is not a position with at most three decimals");
         }
         std::int64_t value = 0;
         for (char c : whole) value = value * 10 + (c - '0');
@@ -131,7 +141,7 @@ private:
         float value = 0.0f;
         const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
         if (ec != std::errc() || ptr != s.data() + s.size() || !(value == value) || value > 1e9f || value < -1e9f) {
-            Fail("\"" + std::string(s) + "\" is not a number");
+            Fail(Quote(s) + " is not a number");
         }
         return value;
     }
@@ -147,7 +157,7 @@ private:
         std::optional<int> depth;
         for (std::size_t i = 2; i < words.size(); ++i) {
             const std::size_t eq = words[i].find('=');
-            if (eq == std::string_view::npos) Fail("expected key=value, not \"" + std::string(words[i]) + "\"");
+            if (eq == std::string_view::npos) Fail("expected key=value, not " + Quote(words[i]));
             const std::string_view key = words[i].substr(0, eq);
             const std::string_view value = words[i].substr(eq + 1);
             if (key == "width") {
@@ -173,7 +183,7 @@ private:
                     Fail("corners is \"cut\" or \"keep\"");
                 }
             } else {
-                Fail("unknown graph setting \"" + std::string(key) + "\"");
+                Fail("unknown graph setting " + Quote(key));
             }
         }
         if (!width || !depth) Fail("graph needs width= and depth=");
@@ -197,7 +207,12 @@ private:
             const int z = g.depth - 1 - row;
             for (int x = 0; x < g.width; ++x) {
                 const char c = line_[static_cast<std::size_t>(x)];
-                if (c != '.' && c != '#') Fail(std::string("cell '") + c + "' is neither '.' nor '#'");
+                if (c != '.' && c != '#') {
+                    std::string what = "cell '";
+                    what.push_back(c);
+                    what += "' is neither '.' nor '#'";
+                    Fail(what);
+                }
                 g.walkable[static_cast<std::size_t>(x + z * g.width)] = c == '.' ? 1 : 0;
             }
         }

@@ -38,7 +38,7 @@ GridGraph::GridGraph(std::uint32_t index, const AuthoredGraph& authored, Int2 or
 }
 
 GridView GridGraph::View() const noexcept {
-    return GridView{nodes.data(), width, depth, neighbourOffsets, neighbourCosts, originPosition_, nodeSize};
+    return GridView{nodes.data(), openMask_.data(), width, depth, neighbourOffsets, neighbourCosts, originPosition_, nodeSize};
 }
 
 GridNode* GridGraph::GetNode(int x, int z) noexcept {
@@ -70,6 +70,17 @@ void GridGraph::CalculateAllConnections() noexcept {
     for (int z = 0; z < depth; ++z) {
         for (int x = 0; x < width; ++x) CalculateConnections(x, z);
     }
+    RefreshOpenMask(0, 0, width - 1, depth - 1);
+}
+
+void GridGraph::RefreshOpenMask(int x0, int z0, int x1, int z1) noexcept {
+    openMask_.resize(nodes.size());
+    for (int z = std::max(0, z0); z <= std::min(depth - 1, z1); ++z) {
+        for (int x = std::max(0, x0); x <= std::min(width - 1, x1); ++x) {
+            const int i = x + z * width;
+            openMask_[static_cast<std::size_t>(i)] = OpenMask(nodes.data(), neighbourOffsets, i);
+        }
+    }
 }
 
 void GridGraph::UpdateArea(const GraphUpdateObject& update, const CellRecheck& recheck) {
@@ -96,6 +107,7 @@ void GridGraph::UpdateArea(const GraphUpdateObject& update, const CellRecheck& r
     for (int z = std::max(0, zMin - 1); z <= std::min(depth - 1, zMax + 1); ++z) {
         for (int x = std::max(0, xMin - 1); x <= std::min(width - 1, xMax + 1); ++x) CalculateConnections(x, z);
     }
+    RefreshOpenMask(xMin - 2, zMin - 2, xMax + 2, zMax + 2);
 }
 
 }  // namespace sim

@@ -46,8 +46,11 @@ public:
         return authoredWalkable_[static_cast<std::size_t>(x + z * width)] != 0;
     }
 
+    // Connections of one cell from the walkability around it. After changing connections or
+    // walkability by hand, refresh the open mask of the cells around them.
     void CalculateConnections(int x, int z) noexcept;
     void CalculateAllConnections() noexcept;
+    void RefreshOpenMask(int x0, int z0, int x1, int z1) noexcept;
 
     // Applies one update object (not its follow-ups) to this graph: walkability of the covered
     // cells, then the connections of those cells and their neighbours. Areas are left to the core.
@@ -68,6 +71,7 @@ private:
     Int2 originThousandths_;
     TDVector2 originPosition_;
     std::vector<std::uint8_t> authoredWalkable_;
+    std::vector<std::uint8_t> openMask_;
 };
 
 }  // namespace sim

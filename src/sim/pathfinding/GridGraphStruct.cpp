@@ -33,17 +33,28 @@ GridGraphStruct::GridGraphStruct(const NavGraph& graph, const TDVector2& leftBot
     depth = grid.depth;
     leftBottomPos = leftBottom;
     nodeSize = FP::Round(grid.nodeSize);
+    DeriveOpenMask();
+}
+
+void GridGraphStruct::DeriveOpenMask() {
+    openMask.resize(gridNodeArray.size());
+    for (std::size_t i = 0; i < gridNodeArray.size(); ++i) {
+        openMask[i] = OpenMask(gridNodeArray.data(), neighbourOffsets, static_cast<int>(i));
+    }
 }
 
 void GridGraphStruct::Refresh(const NavGraph& graph) {
     const GridGraph& grid = AsGrid(graph);
     if (grid.nodes.size() != gridNodeArray.size()) gridNodeArray.resize(grid.nodes.size());
     for (std::size_t i = 0; i < grid.nodes.size(); ++i) CopyNode(grid.nodes[i], gridNodeArray[i]);
+    DeriveOpenMask();
 }
 
 void GridGraphStruct::Dispose() noexcept {
     gridNodeArray.clear();
     gridNodeArray.shrink_to_fit();
+    openMask.clear();
+    openMask.shrink_to_fit();
 }
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/pathfinding/GridSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "sim/pathfinding/PathRandom.h"
@@ -83,12 +84,11 @@ void GridSearch::Start(int startIndex) {
 
 void GridSearch::Open(int index) {
     ++expansions_;
-    const GridNodeStruct& node = grid_.nodes[index];
     const std::uint32_t g = pathNodes_[index].g;
-    for (int dir = 0; dir < GridDirections::Count; ++dir) {
-        if (!node.HasConnectionInDirection(dir)) continue;
+    // Connected directions whose neighbour is walkable, in ascending order.
+    for (unsigned mask = grid_.openMask[index]; mask != 0; mask &= mask - 1) {
+        const int dir = std::countr_zero(mask);
         const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
-        if (!grid_.nodes[other].Walkable()) continue;
         const std::uint32_t cost = grid_.neighbourCosts[static_cast<std::size_t>(dir)];
         PathNodeStruct& pn = pathNodes_[other];
         if (!handler_.IsTouched(pn)) {
@@ -118,9 +118,10 @@ void GridSearch::UpdateRecursive(int index) {
         PathNodeStruct& pn = pathNodes_[current];
         pn.UpdateG(pathNodes_);
         heap_.Add(pn);
-        const GridNodeStruct& node = grid_.nodes[current];
+        // Children are touched, hence walkable, so the open mask finds all of them.
+        const unsigned mask = grid_.openMask[current];
         for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
-            if (!node.HasConnectionInDirection(dir)) continue;
+            if (((mask >> dir) & 1u) == 0) continue;
             const int other = current + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
             const PathNodeStruct& child = pathNodes_[other];
             if (child.parentNodeIndex == current && handler_.IsTouched(child)) stack.push_back(other);

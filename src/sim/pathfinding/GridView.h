@@ -44,8 +44,23 @@ inline constexpr std::uint32_t DiagonalCost = 1410;
 }
 }  // namespace GridDirections
 
+// Per cell, the directions a search may step in: connected, and the neighbour there walkable.
+// Both graph records keep this beside their nodes so that a search reads one byte per opened
+// cell instead of eight neighbour records.
+[[nodiscard]] inline std::uint8_t OpenMask(const GridNodeStruct* nodes, const std::array<int, 8>& offsets, int index) noexcept {
+    const GridNodeStruct& n = nodes[index];
+    std::uint8_t mask = 0;
+    for (int dir = 0; dir < 8; ++dir) {
+        if (n.HasConnectionInDirection(dir) && nodes[index + offsets[static_cast<std::size_t>(dir)]].Walkable()) {
+            mask = static_cast<std::uint8_t>(mask | (1u << dir));
+        }
+    }
+    return mask;
+}
+
 struct GridView {
     const GridNodeStruct* nodes = nullptr;
+    const std::uint8_t* openMask = nullptr;  // OpenMask of every cell
     int width = 0;
     int depth = 0;
     std::array<int, 8> neighbourOffsets{};

@@ -200,7 +200,8 @@ struct Simplex {
 
 }  // namespace
 
-void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input) {
+// GJK up to the witness points; the distance and radii are applied by the callers.
+void DistanceCore(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input) {
   const DistanceProxy& proxyA = input.proxyA;
   const DistanceProxy& proxyB = input.proxyB;
   const Transform& xfA = input.transformA;
@@ -246,9 +247,15 @@ void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& 
   }
 
   simplex.GetWitnessPoints(output.pointA, output.pointB);
-  output.distance = Length(Sub(output.pointA, output.pointB));
   output.iterations = iter;
   simplex.WriteCache(cache);
+}
+
+void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input) {
+  DistanceCore(output, cache, input);
+  output.distance = Length(Sub(output.pointA, output.pointB));
+  const DistanceProxy& proxyA = input.proxyA;
+  const DistanceProxy& proxyB = input.proxyB;
 
   if (input.useRadii) {
     FP rA = proxyA.radius;
@@ -268,17 +275,27 @@ void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& 
   }
 }
 
+// The shapes overlap when Distance with radii gives less than the tolerance, that is when
+// Sqrt(d2) - (rA + rB) < tol, with d2 the squared distance of the cores' witness points. Sqrt
+// gives the raw integer nearest to sqrt(d2.raw * 2^32) (never a tie), so with L = rA + rB + tol
+// (raw) this holds exactly when d2.raw * 2^32 <= L * L - L: the same answer without the root.
 bool TestOverlap(const Shape& shapeA, const Transform& xfA, const Shape& shapeB, const Transform& xfB) {
   DistanceInput input;
   input.proxyA.Set(shapeA);
   input.proxyB.Set(shapeB);
   input.transformA = xfA;
   input.transformB = xfB;
-  input.useRadii = true;
+  input.useRadii = false;
   SimplexCache cache;
   DistanceOutput output;
-  Distance(output, cache, input);
-  return output.distance < Settings::OverlapTolerance();
+  DistanceCore(output, cache, input);
+  std::int64_t d2 = DistanceSquared(output.pointA, output.pointB).RawValue();
+  std::int64_t limit = (input.proxyA.radius + input.proxyB.radius + Settings::OverlapTolerance()).RawValue();
+  if (limit <= 0) return false;
+  __extension__ using I128 = __int128;
+  I128 lhs = static_cast<I128>(d2) << 32;
+  I128 rhs = static_cast<I128>(limit) * limit - limit;
+  return lhs <= rhs;
 }
 
 }  // namespace sim

@@ -39,6 +39,8 @@ struct DistanceOutput {
 };
 
 void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input);
+// The witness points only (output.distance is not set).
+void DistanceCore(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input);
 
 // The shapes overlap when their distance, radii included, is below ten times the epsilon.
 bool TestOverlap(const Shape& shapeA, const pm::Transform& xfA, const Shape& shapeB, const pm::Transform& xfB);

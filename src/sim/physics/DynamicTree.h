@@ -17,6 +17,7 @@ inline constexpr int NullNode = -1;
 // A stack that stays on the call stack for ordinary depths.
 class GrowableStack {
  public:
+  GrowableStack() {}  // NOLINT: keeps inline_ uninitialised
   void Push(int v) {
     if (count_ < static_cast<int>(inline_.size())) {
       inline_[static_cast<std::size_t>(count_)] = v;
@@ -35,7 +36,8 @@ class GrowableStack {
   bool Empty() const { return count_ == 0; }
 
  private:
-  std::array<int, 256> inline_{};
+  // Left uninitialised on purpose: only pushed slots are read, and this is made per query.
+  std::array<int, 256> inline_;
   std::vector<int> overflow_;
   int count_ = 0;
 };

@@ -17,23 +17,32 @@ void PolygonShape::Set(std::span<const TDVector2> vertices) {
   if (vertices.size() < 3 || vertices.size() > static_cast<std::size_t>(Settings::MaxPolygonVertices)) {
     throw std::invalid_argument("polygon needs 3 to 64 vertices");
   }
-  vertices_.assign(vertices.begin(), vertices.end());
-  normals_.resize(vertices_.size());
-  int n = Count();
+  count_ = static_cast<int>(vertices.size());
+  if (count_ > InlineCount) {
+    heapVertices_.resize(vertices.size());
+    heapNormals_.resize(vertices.size());
+  } else {
+    heapVertices_.clear();
+    heapNormals_.clear();
+  }
+  TDVector2* v = VertexData();
+  TDVector2* normals = NormalData();
+  int n = count_;
+  for (int i = 0; i < n; ++i) v[i] = vertices[static_cast<std::size_t>(i)];
   for (int i = 0; i < n; ++i) {
-    const TDVector2& a = vertices_[static_cast<std::size_t>(i)];
-    const TDVector2& b = vertices_[static_cast<std::size_t>(i + 1 < n ? i + 1 : 0)];
-    TDVector2 edge = Sub(b, a);
+    TDVector2 edge = Sub(v[i + 1 < n ? i + 1 : 0], v[i]);
     TDVector2 normal = V(edge.y, -edge.x);
     Normalize(normal);
-    normals_[static_cast<std::size_t>(i)] = normal;
+    normals[i] = normal;
   }
 }
 
 bool PolygonShape::TestPoint(const Transform& xf, const TDVector2& p) const {
   TDVector2 local = MulT(xf.q, Sub(p, xf.p));
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    if (Dot(normals_[i], Sub(local, vertices_[i])) > Zero()) return false;
+  const TDVector2* v = VertexData();
+  const TDVector2* normals = NormalData();
+  for (int i = 0; i < count_; ++i) {
+    if (Dot(normals[i], Sub(local, v[i])) > Zero()) return false;
   }
   return true;
 }
@@ -47,14 +56,16 @@ bool PolygonShape::RayCast(RayCastOutput& output, const RayCastInput& input, con
   FP lower = Zero();
   FP upper = input.maxFraction;
   int index = -1;
-  for (std::size_t i = 0; i < vertices_.size(); ++i) {
-    FP numerator = Dot(normals_[i], Sub(vertices_[i], p1));
-    FP denominator = Dot(normals_[i], d);
+  const TDVector2* v = VertexData();
+  const TDVector2* normals = NormalData();
+  for (int i = 0; i < count_; ++i) {
+    FP numerator = Dot(normals[i], Sub(v[i], p1));
+    FP denominator = Dot(normals[i], d);
     if (denominator == Zero()) {
       if (numerator < Zero()) return false;
     } else if (denominator < Zero() && numerator < lower * denominator) {
       lower = numerator / denominator;
-      index = static_cast<int>(i);
+      index = i;
     } else if (denominator > Zero() && numerator < upper * denominator) {
       upper = numerator / denominator;
     }
@@ -62,17 +73,18 @@ bool PolygonShape::RayCast(RayCastOutput& output, const RayCastInput& input, con
   }
   if (index >= 0) {
     output.fraction = lower;
-    output.normal = Mul(xf.q, normals_[static_cast<std::size_t>(index)]);
+    output.normal = Mul(xf.q, normals[index]);
     return true;
   }
   return false;
 }
 
 AABB PolygonShape::ComputeAABB(const Transform& xf) const {
-  TDVector2 lower = Mul(xf, vertices_[0]);
+  const TDVector2* vs = VertexData();
+  TDVector2 lower = Mul(xf, vs[0]);
   TDVector2 upper = lower;
-  for (std::size_t i = 1; i < vertices_.size(); ++i) {
-    TDVector2 v = Mul(xf, vertices_[i]);
+  for (int i = 1; i < count_; ++i) {
+    TDVector2 v = Mul(xf, vs[i]);
     lower = VMin(lower, v);
     upper = VMax(upper, v);
   }
@@ -85,12 +97,13 @@ MassData PolygonShape::ComputeMass() const {
   TDVector2 center = VZero();
   FP area = Zero();
   FP inertia = Zero();
-  const TDVector2 s = vertices_[0];
+  const TDVector2* vs = VertexData();
+  const TDVector2 s = vs[0];
   const FP inv3 = One() / Int(3);
   int n = Count();
   for (int i = 0; i < n; ++i) {
-    TDVector2 e1 = Sub(vertices_[static_cast<std::size_t>(i)], s);
-    TDVector2 e2 = Sub(vertices_[static_cast<std::size_t>(i + 1 < n ? i + 1 : 0)], s);
+    TDVector2 e1 = Sub(vs[i], s);
+    TDVector2 e2 = Sub(vs[i + 1 < n ? i + 1 : 0], s);
     FP D = Cross(e1, e2);
     FP triangleArea = Half() * D;
     area = area + triangleArea;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -15,9 +16,9 @@ class PolygonShape final : public Shape {
   PolygonShape(std::span<const TDVector2> vertices, FP density);
 
   void Set(std::span<const TDVector2> vertices);
-  int Count() const { return static_cast<int>(vertices_.size()); }
-  const std::vector<TDVector2>& Vertices() const { return vertices_; }
-  const std::vector<TDVector2>& Normals() const { return normals_; }
+  int Count() const { return count_; }
+  std::span<const TDVector2> Vertices() const { return {VertexData(), static_cast<std::size_t>(count_)}; }
+  std::span<const TDVector2> Normals() const { return {NormalData(), static_cast<std::size_t>(count_)}; }
 
   std::unique_ptr<Shape> Clone() const override { return std::make_unique<PolygonShape>(*this); }
   bool TestPoint(const pm::Transform& xf, const TDVector2& p) const override;
@@ -26,8 +27,18 @@ class PolygonShape final : public Shape {
   MassData ComputeMass() const override;
 
  private:
-  std::vector<TDVector2> vertices_;
-  std::vector<TDVector2> normals_;
+  // Boxes and other small polygons stay inline: query shapes are made for every query.
+  static constexpr int InlineCount = 8;
+  const TDVector2* VertexData() const { return count_ <= InlineCount ? inlineVertices_.data() : heapVertices_.data(); }
+  const TDVector2* NormalData() const { return count_ <= InlineCount ? inlineNormals_.data() : heapNormals_.data(); }
+  TDVector2* VertexData() { return count_ <= InlineCount ? inlineVertices_.data() : heapVertices_.data(); }
+  TDVector2* NormalData() { return count_ <= InlineCount ? inlineNormals_.data() : heapNormals_.data(); }
+
+  int count_ = 0;
+  std::array<TDVector2, InlineCount> inlineVertices_;
+  std::array<TDVector2, InlineCount> inlineNormals_;
+  std::vector<TDVector2> heapVertices_;
+  std::vector<TDVector2> heapNormals_;
 };
 
 }  // namespace sim
