@@ -172,7 +172,21 @@ TEST_F(Lifecycle, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(logged[0], "Probe on \"A\": Update threw: bad update");
 }
 
-TEST_F(Lifecycle, WorldDestructionRunsDestroyCallbacksAndTemplatesNeverWake) {
+TEST_F(Lifecycle, MainQueueDrainsAtTheStartOfTheFrameInPostingOrder) {
+    world.CreateObject("A").AddComponent<Probe>();
+    TakeJournal();
+    JobPool pool(2);
+    const JobHandle job = pool.Schedule([this] {
+        for (int i = 0; i < 3; ++i) world.MainQueue().Post([i] { Journal().push_back("job result " + std::to_string(i)); });
+    });
+    job.Complete();
+    EXPECT_EQ(TakeJournal(), Lines{});  // nothing runs off the main thread's frame
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Lines{"job result 0", "job result 1", "job result 2", "A.Start", "A.Update",
+                                    "A.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, TemplatesNeverWakeAndOneWorldExistsAtATime) {
     GameObject& t = world.CreateTemplate("T");
     t.AddComponent<Probe>();
     Frame();
@@ -183,6 +197,25 @@ TEST_F(Lifecycle, WorldDestructionRunsDestroyCallbacksAndTemplatesNeverWake) {
         ManualClock c2;
         EXPECT_THROW(World second(c2), std::logic_error);  // one World at a time
     }
+}
+
+TEST(WorldLifetime, DestructionDisablesAndDestroysEveryObjectKeptOnesLast) {
+    Journal().clear();
+    Ref<GameObject> ref;
+    {
+        ManualClock clock;
+        World world(clock);
+        GameObject& kept = world.CreateObject("K");
+        kept.AddComponent<Probe>();
+        world.KeepAcrossLoads(kept);
+        world.CreateObject("S").AddComponent<Probe>();
+        ref = &kept;
+        Journal().clear();
+    }
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Journal(), (Lines{"S.OnDisable", "S.OnDestroy", "K.OnDisable", "K.OnDestroy"}));
+    Journal().clear();
+    EXPECT_EQ(World::TryCurrent(), nullptr);
 }
 
 }  // namespace
