@@ -138,6 +138,9 @@ public:
                             Ratio(ns, op, "double").c_str(), Ratio(ns, op, "fix16").c_str());
             }
         }
+#ifndef NDEBUG
+        std::printf("\nnote: built without NDEBUG; the targets apply to the release preset\n");
+#endif
         std::printf("\ntargets: add/FP <= 2x int64 (%s), mul/FP <= 2x int64 (%s), sin/FP < 10 ns (%s), "
                     "div/FP <= 3x fix16 (%s)\n",
                     Check("add/FP", "add/int64", 2.0).c_str(), Check("mul/FP", "mul/int64", 2.0).c_str(),
