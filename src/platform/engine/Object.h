@@ -4,7 +4,8 @@
 // Every scene object, component and scene is an Object. The engine owns them; code that keeps
 // one beyond the current call holds a Ref<T>, which reads null once the object is destroyed
 // (after its destroy callbacks have run) and never points at freed memory. Raw pointers and
-// references returned by the engine are good for the current call only.
+// references returned by the engine are good for the current call only. Refs, like the objects
+// they point at, are for the main thread.
 
 #include <cstddef>
 #include <cstdint>
