@@ -1,7 +1,7 @@
 #pragma once
 // The engine's random generator.
 //
-// Part of the determinism contract: the adventure map seeds it with the room's seed on every peer
+// It belongs to the determinism contract: the adventure map seeds it with the room's seed on every peer
 // and expects the same draws everywhere, so the algorithm is pinned here and never changes.
 //
 //   State: four 32-bit words x, y, z, w (Marsaglia's xorshift128).
