@@ -21,7 +21,7 @@ class BroadPhase {
   const AABB& GetFatAABB(int proxyId) const { return tree_.GetFatAABB(proxyId); }
   void* GetUserData(int proxyId) const { return tree_.GetUserData(proxyId); }
   bool TestOverlap(int proxyIdA, int proxyIdB) const {
-    return AABB::TestOverlap(tree_.GetFatAABB(proxyIdA), tree_.GetFatAABB(proxyIdB));
+    return TreeOverlap(tree_.GetFatAABB(proxyIdA), tree_.GetFatAABB(proxyIdB));
   }
   bool HasMoves() const { return !moveBuffer_.empty(); }
   int GetProxyCount() const { return proxyCount_; }

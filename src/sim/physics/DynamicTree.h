@@ -42,6 +42,12 @@ class GrowableStack {
   int count_ = 0;
 };
 
+// Overlap of two boxes by direct comparison (touching counts); inside the tree only.
+inline bool TreeOverlap(const AABB& a, const AABB& b) {
+  return !(b.LowerBound.x > a.UpperBound.x || b.LowerBound.y > a.UpperBound.y || a.LowerBound.x > b.UpperBound.x ||
+           a.LowerBound.y > b.UpperBound.y);
+}
+
 struct TreeNode {
   AABB aabb;
   void* userData = nullptr;
@@ -101,7 +107,7 @@ void DynamicTree::Query(const AABB& aabb, F&& callback) const {
     int nodeId = stack.Pop();
     if (nodeId == NullNode) continue;
     const TreeNode& node = N(nodeId);
-    if (!AABB::TestOverlap(node.aabb, aabb)) continue;
+    if (!TreeOverlap(node.aabb, aabb)) continue;
     if (node.IsLeaf()) {
       if (!callback(nodeId)) return;
     } else {
@@ -121,6 +127,7 @@ void DynamicTree::RayCast(const RayCastInput& input, F&& callback) const {
   // The separating axis of the segment: perpendicular to it.
   TDVector2 v = Cross(One(), r);
   TDVector2 absV = VAbs(v);
+  const TDVector2 p1twice = Add(p1, p1);
   FP maxFraction = input.maxFraction;
 
   AABB segmentAABB;
@@ -135,10 +142,12 @@ void DynamicTree::RayCast(const RayCastInput& input, F&& callback) const {
     int nodeId = stack.Pop();
     if (nodeId == NullNode) continue;
     const TreeNode& node = N(nodeId);
-    if (!AABB::TestOverlap(node.aabb, segmentAABB)) continue;
-    TDVector2 c = Scale(Half(), Add(node.aabb.LowerBound, node.aabb.UpperBound));
-    TDVector2 h = Scale(Half(), Sub(node.aabb.UpperBound, node.aabb.LowerBound));
-    FP separation = Abs(Dot(v, Sub(p1, c))) - Dot(absV, h);
+    if (!TreeOverlap(node.aabb, segmentAABB)) continue;
+    // Separating axis test at twice the scale: |v . (2 p1 - (lower + upper))| against
+    // |v| . (upper - lower), which saves the halving of centre and extents.
+    TDVector2 c2 = Add(node.aabb.LowerBound, node.aabb.UpperBound);
+    TDVector2 h2 = Sub(node.aabb.UpperBound, node.aabb.LowerBound);
+    FP separation = Abs(Dot(v, Sub(p1twice, c2))) - Dot(absV, h2);
     if (separation > Zero()) continue;
     if (node.IsLeaf()) {
       RayCastInput subInput{input.p1, input.p2, maxFraction};

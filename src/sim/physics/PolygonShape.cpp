@@ -13,11 +13,24 @@ PolygonShape::PolygonShape(std::span<const TDVector2> vertices, FP density)
   Set(vertices);
 }
 
+PolygonShape PolygonShape::ForQuery(std::span<const TDVector2> vertices, FP density) {
+  PolygonShape shape(density);
+  shape.radius_ = Settings::PolygonRadius();
+  shape.Store(vertices);
+  return shape;
+}
+
 void PolygonShape::Set(std::span<const TDVector2> vertices) {
+  Store(vertices);
+  ComputeNormals();
+}
+
+void PolygonShape::Store(std::span<const TDVector2> vertices) {
   if (vertices.size() < 3 || vertices.size() > static_cast<std::size_t>(Settings::MaxPolygonVertices)) {
     throw std::invalid_argument("polygon needs 3 to 64 vertices");
   }
   count_ = static_cast<int>(vertices.size());
+  normalsReady_ = false;
   if (count_ > InlineCount) {
     heapVertices_.resize(vertices.size());
     heapNormals_.resize(vertices.size());
@@ -26,21 +39,26 @@ void PolygonShape::Set(std::span<const TDVector2> vertices) {
     heapNormals_.clear();
   }
   TDVector2* v = VertexData();
+  for (int i = 0; i < count_; ++i) v[i] = vertices[static_cast<std::size_t>(i)];
+}
+
+void PolygonShape::ComputeNormals() {
+  const TDVector2* v = VertexData();
   TDVector2* normals = NormalData();
   int n = count_;
-  for (int i = 0; i < n; ++i) v[i] = vertices[static_cast<std::size_t>(i)];
   for (int i = 0; i < n; ++i) {
     TDVector2 edge = Sub(v[i + 1 < n ? i + 1 : 0], v[i]);
     TDVector2 normal = V(edge.y, -edge.x);
     Normalize(normal);
     normals[i] = normal;
   }
+  normalsReady_ = true;
 }
 
 bool PolygonShape::TestPoint(const Transform& xf, const TDVector2& p) const {
   TDVector2 local = MulT(xf.q, Sub(p, xf.p));
   const TDVector2* v = VertexData();
-  const TDVector2* normals = NormalData();
+  const TDVector2* normals = Normals().data();
   for (int i = 0; i < count_; ++i) {
     if (Dot(normals[i], Sub(local, v[i])) > Zero()) return false;
   }
@@ -57,7 +75,7 @@ bool PolygonShape::RayCast(RayCastOutput& output, const RayCastInput& input, con
   FP upper = input.maxFraction;
   int index = -1;
   const TDVector2* v = VertexData();
-  const TDVector2* normals = NormalData();
+  const TDVector2* normals = Normals().data();
   for (int i = 0; i < count_; ++i) {
     FP numerator = Dot(normals[i], Sub(v[i], p1));
     FP denominator = Dot(normals[i], d);

@@ -14,11 +14,17 @@ namespace sim {
 class PolygonShape final : public Shape {
  public:
   PolygonShape(std::span<const TDVector2> vertices, FP density);
+  // A shape that is only placed and tested for overlap (query bodies): the normals are made on
+  // first use instead of up front.
+  static PolygonShape ForQuery(std::span<const TDVector2> vertices, FP density);
 
   void Set(std::span<const TDVector2> vertices);
   int Count() const { return count_; }
   std::span<const TDVector2> Vertices() const { return {VertexData(), static_cast<std::size_t>(count_)}; }
-  std::span<const TDVector2> Normals() const { return {NormalData(), static_cast<std::size_t>(count_)}; }
+  std::span<const TDVector2> Normals() const {
+    if (!normalsReady_) const_cast<PolygonShape*>(this)->ComputeNormals();
+    return {NormalData(), static_cast<std::size_t>(count_)};
+  }
 
   std::unique_ptr<Shape> Clone() const override { return std::make_unique<PolygonShape>(*this); }
   bool TestPoint(const pm::Transform& xf, const TDVector2& p) const override;
@@ -34,7 +40,12 @@ class PolygonShape final : public Shape {
   TDVector2* VertexData() { return count_ <= InlineCount ? inlineVertices_.data() : heapVertices_.data(); }
   TDVector2* NormalData() { return count_ <= InlineCount ? inlineNormals_.data() : heapNormals_.data(); }
 
+  explicit PolygonShape(FP density) : Shape(ShapeType::Polygon, FP::Zero, density) {}
+  void Store(std::span<const TDVector2> vertices);
+  void ComputeNormals();
+
   int count_ = 0;
+  bool normalsReady_ = false;
   std::array<TDVector2, InlineCount> inlineVertices_;
   std::array<TDVector2, InlineCount> inlineNormals_;
   std::vector<TDVector2> heapVertices_;

@@ -52,7 +52,8 @@ struct TDPhysics2D::Request final : TandemBaseExecuteData, TandemMainThreadResul
         detailResult = physics2D.ArcRayCastDetailNow(a, b, angle, layerMask, filter, lists);
         break;
       case Overlap: {
-        PolygonShape box(PolygonTools::CreateRectangle(b.x * Half(), b.y * Half(), a, -(angle * Deg2Rad())), One());
+        PolygonShape box =
+            PolygonShape::ForQuery(PolygonTools::CreateRectangle(b.x * Half(), b.y * Half(), a, -(angle * Deg2Rad())), One());
         overlapFound = physics2D.OverlapGeneric(box, a, BodySpecialSensor::ActiveAll, layerMask, overlapResult);
         break;
       }
@@ -262,7 +263,7 @@ std::optional<TDRaycastHitInfo2D> TDPhysics2D::ArcRayCastDetailNow(const TDVecto
     TDVector2 e = TDVector2::RotateByOrigin(V(r, Zero()), angle);
     FP h = Abs(angle) < Int(90) ? e.y : s * r;
     TDVector2 vertices[4] = {V(r, Zero()), V(r, h), V(e.x, h), V(e.x, Zero())};
-    query = std::make_unique<PolygonShape>(vertices, One());
+    query = std::make_unique<PolygonShape>(PolygonShape::ForQuery(vertices, One()));
     xf = Transform::Make(center, TDMath::Atan2(dir.y, dir.x));
   }
   CollectOverlaps(*query, xf, BodySpecialSensor::ActiveAll, layerMask, lists.bodies);

@@ -6,6 +6,7 @@
 #include "sim/physics/Distance.h"
 #include "sim/physics/PolygonShape.h"
 #include "sim/physics/PolygonTools.h"
+#include "sim/physics/Settings.h"
 #include "sim/physics/PhysicsTestScene.h"
 
 namespace sim {
@@ -200,6 +201,41 @@ TEST(DistanceTest, OverlapIncludesTheSkinRadius) {
   EXPECT_TRUE(TestOverlap(a, at(0), c, at(150)));
   EXPECT_FALSE(TestOverlap(a, at(0), c, at(205)));
   EXPECT_TRUE(TestOverlap(c, at(0), c, at(199)));
+}
+
+// The overlap test skips the root of the distance; it must agree with the distance it stands for
+// at every raw step across the touching distance.
+TEST(DistanceTest, OverlapAgreesWithTheDistanceAtTheBoundary) {
+  PolygonShape a(PolygonTools::CreateRectangle(FP(1), FP(1)), FP(1));
+  CircleShape c(Q(1, 2), FP(1));
+  const FP skins = a.Radius() + c.Radius() + Settings::OverlapTolerance();
+  const std::int64_t touch = (FP(1) + skins).RawValue();
+  int flips = 0;
+  bool last = true;
+  for (std::int64_t raw = touch - 40; raw <= touch + 40; ++raw) {
+    for (const Shape* other : {static_cast<const Shape*>(&a), static_cast<const Shape*>(&c)}) {
+      pm::Transform xfA = pm::Transform::Identity();
+      std::int64_t offset = other == &a ? raw + (FP(1) - c.Radius()).RawValue() : raw;
+      pm::Transform xfB = pm::Transform::Make(TDVector2(FP::FromRaw(offset), Q(1, 3)), FP(0));
+      DistanceInput in;
+      in.proxyA.Set(a);
+      in.proxyB.Set(*other);
+      in.transformA = xfA;
+      in.transformB = xfB;
+      in.useRadii = true;
+      SimplexCache cache;
+      DistanceOutput out;
+      Distance(out, cache, in);
+      bool expected = out.distance < Settings::OverlapTolerance();
+      bool got = TestOverlap(a, xfA, *other, xfB);
+      EXPECT_EQ(got, expected) << raw;
+      if (other == &c) {
+        if (got != last) ++flips;
+        last = got;
+      }
+    }
+  }
+  EXPECT_EQ(flips, 1) << "the sweep crosses the boundary once";
 }
 
 }  // namespace
