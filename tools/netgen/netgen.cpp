@@ -475,7 +475,8 @@ int main(int argc, char** argv) {
   for (Class& c : classes) {
     for (const Field& f : c.fields) {
       if (!f.record.empty() && !byName.count(f.record)) {
-        Error(c.file, f.line, "field " + f.name + " names the unknown record class '" + f.record + "'");
+        Error(c.file, f.line,
+              "field " + f.name + " has the unknown type '" + f.type + "' (neither a value kind nor a class)");
       }
     }
   }
