@@ -37,15 +37,29 @@ PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
         const int c = p * D + 1;
         if (c >= n) break;
         int candidate = -1;
-        std::uint64_t candKey = movingKey;
-        const int last = std::min(c + D, n);
-        for (int pos = c; pos < last; ++pos) {
-            const std::uint64_t k = key(heap_[static_cast<std::size_t>(pos)]);
-            const bool better = k < candKey;
-            candidate = better ? pos : candidate;
-            candKey = better ? k : candKey;
+        if (c + D <= n) {
+            // All four children: the first of the smallest keys, if it beats the moving entry.
+            const Tuple* t = &heap_[static_cast<std::size_t>(c)];
+            const std::uint64_t k0 = key(t[0]), k1 = key(t[1]), k2 = key(t[2]), k3 = key(t[3]);
+            const int a = k1 < k0 ? 1 : 0;
+            const std::uint64_t ka = k1 < k0 ? k1 : k0;
+            const int b = k3 < k2 ? 3 : 2;
+            const std::uint64_t kb = k3 < k2 ? k3 : k2;
+            const int m = kb < ka ? b : a;
+            const std::uint64_t km = kb < ka ? kb : ka;
+            if (!(km < movingKey)) break;
+            candidate = c + m;
+        } else {
+            std::uint64_t candKey = movingKey;
+            for (int pos = c; pos < n; ++pos) {
+                const std::uint64_t k = key(heap_[static_cast<std::size_t>(pos)]);
+                if (k < candKey) {
+                    candidate = pos;
+                    candKey = k;
+                }
+            }
+            if (candidate < 0) break;
         }
-        if (candidate < 0) break;
         heap_[static_cast<std::size_t>(p)] = heap_[static_cast<std::size_t>(candidate)];
         pathNodeArray_[heap_[static_cast<std::size_t>(p)].index].heapIndex = static_cast<std::uint16_t>(p);
         p = candidate;

@@ -35,10 +35,11 @@ GridGraph::GridGraph(std::uint32_t index, const AuthoredGraph& authored, Int2 or
         }
     }
     CalculateAllConnections();
+    lattice_ = PositionLattice::Of(nodes.data(), width, depth);
 }
 
 GridView GridGraph::View() const noexcept {
-    return GridView{nodes.data(), openMask_.data(), width, depth, neighbourOffsets, neighbourCosts, originPosition_, nodeSize};
+    return GridView{nodes.data(), openMask_.data(), lattice_, width, depth, neighbourOffsets, neighbourCosts, originPosition_, nodeSize};
 }
 
 GridNode* GridGraph::GetNode(int x, int z) noexcept {

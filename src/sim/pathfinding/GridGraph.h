@@ -72,6 +72,7 @@ private:
     TDVector2 originPosition_;
     std::vector<std::uint8_t> authoredWalkable_;
     std::vector<std::uint8_t> openMask_;
+    PositionLattice lattice_;
 };
 
 }  // namespace sim

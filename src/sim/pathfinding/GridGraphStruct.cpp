@@ -41,6 +41,7 @@ void GridGraphStruct::DeriveOpenMask() {
     for (std::size_t i = 0; i < gridNodeArray.size(); ++i) {
         openMask[i] = OpenMask(gridNodeArray.data(), neighbourOffsets, static_cast<int>(i));
     }
+    lattice = PositionLattice::Of(gridNodeArray.data(), width, depth);
 }
 
 void GridGraphStruct::Refresh(const NavGraph& graph) {

@@ -28,7 +28,7 @@ public:
 
     [[nodiscard]] bool IsCreated() const noexcept { return !gridNodeArray.empty(); }
     [[nodiscard]] GridView View() const noexcept {
-        return GridView{gridNodeArray.data(), openMask.data(), width, depth, neighbourOffsets, neighbourCosts, leftBottomPos, nodeSize};
+        return GridView{gridNodeArray.data(), openMask.data(), lattice, width, depth, neighbourOffsets, neighbourCosts, leftBottomPos, nodeSize};
     }
     [[nodiscard]] Int2 GetNodeXY(const TDVector2& pos) const noexcept { return View().GetNodeXY(pos); }
     [[nodiscard]] int GetNodeIndex(const TDVector2& pos) const noexcept { return View().GetNodeIndex(pos); }
@@ -38,17 +38,18 @@ public:
     }
     void Dispose() noexcept;
 
-private:
-    void DeriveOpenMask();
-
     std::vector<GridNodeStruct> gridNodeArray;
     std::vector<std::uint8_t> openMask;  // derived from the nodes on every copy (GridView.h)
+    PositionLattice lattice;             // likewise
     std::array<int, 8> neighbourOffsets{};
     std::array<std::uint32_t, 8> neighbourCosts{};
     int width = 0;
     int depth = 0;
     TDVector2 leftBottomPos;
     FP nodeSize;
+
+private:
+    void DeriveOpenMask();
 };
 
 }  // namespace sim

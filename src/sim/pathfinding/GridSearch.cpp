@@ -59,7 +59,22 @@ void GridSearch::SetGoal(int goalIndex) noexcept {
     goalCell_ = {goalIndex % grid_.width, goalIndex / grid_.width};
 }
 
+std::uint32_t GridSearch::LatticeH(int x, int z) const noexcept {
+    if (kind_ == HeuristicKind::ScaledManhattan) {
+        const int manhattan = (std::abs(x - goalCell_.x) + std::abs(z - goalCell_.z)) * grid_.lattice.step;
+        // FP(m) * One is exactly FP(m).
+        if (scale_ == FP::One) return static_cast<std::uint32_t>(manhattan);
+        return static_cast<std::uint32_t>(FP::Floor(FP(manhattan) * scale_).AsInt());
+    }
+    const int dx = std::abs(x - goalCell_.x);
+    const int dz = std::abs(z - goalCell_.z);
+    const auto lo = static_cast<std::uint32_t>(std::min(dx, dz));
+    const auto hi = static_cast<std::uint32_t>(std::max(dx, dz));
+    return lo * grid_.neighbourCosts[4] + (hi - lo) * grid_.neighbourCosts[0];
+}
+
 std::uint32_t GridSearch::H(int index) const noexcept {
+    if (grid_.lattice.regular) return LatticeH(index % grid_.width, index / grid_.width);
     if (kind_ == HeuristicKind::ScaledManhattan) {
         const Int3& p = grid_.nodes[index].position;
         const int manhattan = std::abs(p.x - goalPosition_.x) + std::abs(p.y - goalPosition_.y);
@@ -85,6 +100,9 @@ void GridSearch::Start(int startIndex) {
 void GridSearch::Open(int index) {
     ++expansions_;
     const std::uint32_t g = pathNodes_[index].g;
+    const bool lattice = grid_.lattice.regular;
+    const int z = static_cast<int>(static_cast<unsigned>(index) / static_cast<unsigned>(grid_.width));
+    const int x = index - z * grid_.width;
     // Connected directions whose neighbour is walkable, in ascending order.
     for (unsigned mask = grid_.openMask[index]; mask != 0; mask &= mask - 1) {
         const int dir = std::countr_zero(mask);
@@ -95,7 +113,9 @@ void GridSearch::Open(int index) {
             handler_.Touch(other);
             pn.parentNodeIndex = index;
             pn.SetCost(cost);
-            pn.h = H(other);
+            pn.h = lattice ? LatticeH(x + GridDirections::Dx[static_cast<std::size_t>(dir)],
+                                      z + GridDirections::Dz[static_cast<std::size_t>(dir)])
+                           : H(other);
             pn.g = cost + g;
             heap_.Add(pn);
         } else if (g + cost < pn.g) {
@@ -129,6 +149,19 @@ void GridSearch::UpdateRecursive(int index) {
     }
 }
 
+void GridSearch::PrefetchNext() const noexcept {
+    // The next node to open is most often the new top of the open list: fetch its neighbours'
+    // path nodes while the current one is opened.
+    if (heap_.isEmpty()) return;
+    const int next = heap_.TupleAt(0).index;
+    const int w = grid_.width;
+    for (const int row : {next - w, next, next + w}) {
+        if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
+        __builtin_prefetch(&pathNodes_[row - 1], 1);
+        __builtin_prefetch(&pathNodes_[row + 1], 1);
+    }
+}
+
 int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
     SetGoal(goalIndex);
     Start(startIndex);
@@ -142,6 +175,7 @@ int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
         if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
         current = heap_.Remove().graphNodeIndex;
         if (++count > maxCount) return best;
+        PrefetchNext();
     }
 }
 
@@ -179,6 +213,7 @@ int GridSearch::RunRandom(int startIndex, int goalIndex, std::int64_t budget, st
         }
         current = heap_.Remove().graphNodeIndex;
         ++count;
+        PrefetchNext();
     }
 }
 
@@ -186,9 +221,18 @@ void GridSearch::Trace(int node, std::vector<TDVector2>& out) const {
     const std::size_t first = out.size();
     // A parent chain never repeats a node, so it is at most one node per cell long.
     for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
-        out.push_back(grid_.nodes[i].tandemWorldPosition());
+        out.push_back(PositionOf(i));
     }
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+}
+
+TDVector2 GridSearch::PositionOf(int index) const noexcept {
+    if (!grid_.lattice.regular) return grid_.nodes[index].tandemWorldPosition();
+    const int z = static_cast<int>(static_cast<unsigned>(index) / static_cast<unsigned>(grid_.width));
+    const int x = index - z * grid_.width;
+    const int px = grid_.lattice.originX + x * grid_.lattice.step;
+    const int py = grid_.lattice.originY + z * grid_.lattice.step;
+    return {FP(px) * FP::EN3, FP(py) * FP::EN3};
 }
 
 void GridSearch::TraceIndices(int node, std::vector<int>& out) const {

@@ -77,6 +77,11 @@ public:
 
 private:
     void UpdateRecursive(int index);
+    // H of the cell at (x, z) when the nodes lie on a regular lattice.
+    [[nodiscard]] std::uint32_t LatticeH(int x, int z) const noexcept;
+    // The cell centre as a simulated position (GridNodeStruct::tandemWorldPosition).
+    [[nodiscard]] TDVector2 PositionOf(int index) const noexcept;
+    void PrefetchNext() const noexcept;
 
     PathHandlerStruct& handler_;
     PathNodeStruct* pathNodes_;

@@ -58,9 +58,35 @@ inline constexpr std::uint32_t DiagonalCost = 1410;
     return mask;
 }
 
+// Whether every node sits at origin + (x, z) * step (thousandths), as authored grids do; the
+// search then takes position differences from cell coordinates without reading the nodes.
+struct PositionLattice {
+    bool regular = false;
+    int originX = 0;
+    int originY = 0;
+    int step = 0;
+
+    [[nodiscard]] static PositionLattice Of(const GridNodeStruct* nodes, int width, int depth) noexcept {
+        PositionLattice l;
+        if (width <= 0 || depth <= 0) return l;
+        l.originX = nodes[0].position.x;
+        l.originY = nodes[0].position.y;
+        l.step = width > 1 ? nodes[1].position.x - l.originX : (depth > 1 ? nodes[width].position.y - l.originY : 1000);
+        for (int z = 0; z < depth; ++z) {
+            for (int x = 0; x < width; ++x) {
+                const Int3& p = nodes[x + z * width].position;
+                if (p.x != l.originX + x * l.step || p.y != l.originY + z * l.step) return l;
+            }
+        }
+        l.regular = true;
+        return l;
+    }
+};
+
 struct GridView {
     const GridNodeStruct* nodes = nullptr;
     const std::uint8_t* openMask = nullptr;  // OpenMask of every cell
+    PositionLattice lattice;
     int width = 0;
     int depth = 0;
     std::array<int, 8> neighbourOffsets{};

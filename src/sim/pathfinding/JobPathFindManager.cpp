@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -19,6 +20,34 @@ namespace {
 
 constexpr int ResultListCapacity = 16;
 
+// Work spaces lent to running searches: at most one per thread that searches at once.
+class WorkSpaces {
+public:
+    std::unique_ptr<PathHandlerStruct> Take(int nodeCount) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                auto w = std::move(free_.back());
+                free_.pop_back();
+                return w;
+            }
+        }
+        return std::make_unique<PathHandlerStruct>(nodeCount);
+    }
+    void Give(std::unique_ptr<PathHandlerStruct> w) {
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(w));
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        free_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<PathHandlerStruct>> free_;
+};
+
 struct State {
     bool created = false;  // the slot lists exist (between Init and Destroy)
     std::vector<GridGraphStruct> gridGraphArray;
@@ -27,6 +56,8 @@ struct State {
     int pathFindAsyncIndex = 0;
     std::vector<PathCallBack> pathFindAsyncExecuteList;
     std::unique_ptr<PathFindDataStruct> pathFindSync;
+    std::unique_ptr<PathHandlerStruct> syncWorkSpace;
+    WorkSpaces workSpaces;  // for the queued searches, all sized to graph 0
     engine::JobHandle pathFindJobHandle;
     // The slots the running (or last) job searches: the first scheduledCount queued requests.
     std::vector<PathFindDataStruct*> jobSlots;
@@ -48,17 +79,37 @@ int Graph0Cells(const State& s) {
     return s.gridGraphArray.empty() ? 0 : static_cast<int>(s.gridGraphArray[0].gridNodeArray.size());
 }
 
-std::unique_ptr<PathFindDataStruct> NewSlot(const State& s) {
+std::unique_ptr<PathFindDataStruct> NewSlot() {
     auto slot = std::make_unique<PathFindDataStruct>();
-    slot->pathHandler = std::make_unique<PathHandlerStruct>(Graph0Cells(s));
     slot->returnList.reserve(ResultListCapacity);
     return slot;
 }
 
+// Lends a work space to one search and takes it back afterwards.
+class Borrowed {
+public:
+    Borrowed(WorkSpaces& pool, PathFindDataStruct& slot, int nodeCount)
+        : pool_(pool), slot_(slot), work_(pool.Take(nodeCount)) {
+        slot_.pathHandler = work_.get();
+    }
+    ~Borrowed() {
+        slot_.pathHandler = nullptr;
+        pool_.Give(std::move(work_));
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+private:
+    WorkSpaces& pool_;
+    PathFindDataStruct& slot_;
+    std::unique_ptr<PathHandlerStruct> work_;
+};
+
 // A search raised inside a job ends without points; the error is logged when it is delivered.
-void ExecuteQueued(PathFindDataStruct& slot, std::span<const GridGraphStruct> graphs) noexcept {
+void ExecuteQueued(State& s, PathFindDataStruct& slot) noexcept {
     try {
-        PathJob::Execute(slot, graphs);
+        const Borrowed work(s.workSpaces, slot, Graph0Cells(s));
+        PathJob::Execute(slot, s.gridGraphArray);
     } catch (const std::exception& e) {
         slot.returnList.clear();
         slot.error = e.what();
@@ -106,7 +157,9 @@ void JobPathFindManager::Init() {
             s.gridGraphArray.emplace_back(*core->graphs()[i], leftBottom);
         }
     }
-    s.pathFindSync = NewSlot(s);
+    s.pathFindSync = NewSlot();
+    s.syncWorkSpace = std::make_unique<PathHandlerStruct>(Graph0Cells(s));
+    s.pathFindSync->pathHandler = s.syncWorkSpace.get();
     s.pathFindAsyncIndex = 0;
     s.scheduledCount = 0;
     s.jobSlots.clear();
@@ -137,6 +190,8 @@ void JobPathFindManager::Destroy() {
     s.pathFindAsyncExecuteList.clear();
     s.pathFindAsyncIndex = 0;
     s.pathFindSync.reset();
+    s.syncWorkSpace.reset();
+    s.workSpaces.Clear();
     s.gridGraphArray.clear();
     s.created = false;
 }
@@ -196,7 +251,7 @@ void JobPathFindManager::PathFind(PathType type, const TDVector2& start, const T
         return;
     }
 
-    if (s.pathFindAsyncIndex == static_cast<int>(s.pathFindAsyncList.size())) s.pathFindAsyncList.push_back(NewSlot(s));
+    if (s.pathFindAsyncIndex == static_cast<int>(s.pathFindAsyncList.size())) s.pathFindAsyncList.push_back(NewSlot());
     PathFindDataStruct& slot = *s.pathFindAsyncList[static_cast<std::size_t>(s.pathFindAsyncIndex)];
     fill(slot);
     ++s.pathFindAsyncIndex;
@@ -220,7 +275,7 @@ void JobPathFindManager::RunJob() {
     }
     State* state = &s;
     s.pathFindJobHandle = Pool().ScheduleParallelFor(s.scheduledCount, BatchSize, [state](int index) {
-        ExecuteQueued(*state->jobSlots[static_cast<std::size_t>(index)], state->gridGraphArray);
+        ExecuteQueued(*state, *state->jobSlots[static_cast<std::size_t>(index)]);
     });
 }
 

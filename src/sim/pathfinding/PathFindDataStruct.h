@@ -2,7 +2,6 @@
 // One search of the job path finder: the request, its work space and its result.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,7 +27,10 @@ struct PathFindDataStruct {
     std::uint32_t seek = 0;    // seed of the search's random generator
     int searchLength = 0;      // cost budget of a flee search
     int modifier = 0;          // PathModifier bits
-    std::unique_ptr<PathHandlerStruct> pathHandler;
+    // The work space of the running search. A search leaves nothing in it that the next one
+    // reads, so the manager lends each running search one of a few work spaces instead of
+    // keeping a grid-sized one per slot.
+    PathHandlerStruct* pathHandler = nullptr;
     int endIndex = -1;
     FP heuristicScaleFP;
     const GridGraphStruct* gridGraph = nullptr;  // the graph copy searched, shared with the manager

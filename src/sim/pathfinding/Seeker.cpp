@@ -97,7 +97,12 @@ Path Seeker::Run(Kind kind, TDVector2 start, TDVector2 end, int searchLength, in
         if (kind == Kind::Shortest || kind == Kind::Weighted) {
             const int goal = search.FindRightNodeIndex(endCell, startCell, 3, view.nodes[startIndex].Area());
             if (goal < 0) return Failed("no cell of the start's area near the end");
-            node = goal == startIndex ? startIndex : search.RunAB(startIndex, goal, Unlimited);
+            if (goal == startIndex) {
+                Path one;
+                one.path.push_back(&graph->nodes[static_cast<std::size_t>(goal)]);
+                return one;
+            }
+            node = search.RunAB(startIndex, goal, Unlimited);
             if (node != goal) return Failed("the end cannot be reached");
         } else {
             const int goal = search.FindExistNodeIndex(endCell, startCell);

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "sim/pathfinding/GridGraph.h"
+#include "sim/pathfinding/AstarPath.h"
 #include "sim/pathfinding/NavGraph.h"
+#include "sim/pathfinding/PathFindDataStruct.h"
 #include "sim/pathfinding/PathHandlerStruct.h"
 #include "sim/pathfinding/PathTestGrid.h"
 
@@ -188,6 +193,100 @@ TEST(PathNodeStruct, CostSetterKeepsTheHighBits) {
     n.g = 0xFFFFFFFFu;
     n.h = 2;
     EXPECT_EQ(n.F(), 1u);  // 32-bit wrap
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// The search reads two things derived from the nodes: the open mask (connected directions with a
+// walkable neighbour) and, on regular grids, positions from cell coordinates. Both must stay
+// exactly what the nodes say.
+TEST(DerivedGridData, OpenMaskAndLatticeFollowEveryUpdate) {
+    std::mt19937 rng(5);
+    std::vector<std::string> rows(12, std::string(15, '.'));
+    for (auto& row : rows) {
+        for (char& c : row) c = rng() % 4 == 0 ? '#' : '.';
+    }
+    const test::AsciiGrid ascii = test::MakeGrid(rows);
+    GridGraph graph(0, ascii.authored.graphs[0], ascii.authored.originThousandths);
+    const auto check = [](const GridView& v) {
+        for (int i = 0; i < v.NodeCount(); ++i) {
+            ASSERT_EQ(v.openMask[i], OpenMask(v.nodes, v.neighbourOffsets, i)) << i;
+        }
+        ASSERT_TRUE(v.lattice.regular);
+        EXPECT_EQ(v.lattice.step, 1000);
+    };
+    GridGraphStruct copy(graph, TDVector2(FP::Half, FP::Half));
+    check(graph.View());
+    check(copy.View());
+    for (int round = 0; round < 40; ++round) {
+        GraphUpdateObject u;
+        const int x = static_cast<int>(rng() % 15);
+        const int z = static_cast<int>(rng() % 12);
+        u.bounds = {TDVector2(FP(x), FP(z)), TDVector2(FP(x + 1 + static_cast<int>(rng() % 3)), FP(z + 2))};
+        u.updatePhysics = false;
+        u.modifyWalkability = true;
+        u.setWalkability = rng() % 2 == 0;
+        graph.UpdateArea(u, {});
+        copy.Refresh(graph);
+        check(graph.View());
+        check(copy.View());
+    }
+    // A node moved off the lattice turns the shortcut off.
+    graph.nodes[7].position.x += 1;
+    copy.Refresh(graph);
+    EXPECT_FALSE(copy.View().lattice.regular);
+}
+
+TEST(DerivedGridData, SearchesGiveTheSameResultsWithAndWithoutTheLattice) {
+    std::mt19937 rng(11);
+    std::vector<std::string> rows(20, std::string(20, '.'));
+    for (auto& row : rows) {
+        for (char& c : row) c = rng() % 5 == 0 ? '#' : '.';
+    }
+    const test::AsciiGrid ascii = test::MakeGrid(rows);
+    AstarPath* none = AstarPath::active();
+    ASSERT_EQ(none, nullptr);
+    GridGraph graph(0, ascii.authored.graphs[0], ascii.authored.originThousandths);
+    // Areas come from the core's flood fill; a single region number is enough here.
+    for (GridNode& n : graph.nodes) n.SetArea(n.Walkable() ? 1 : 0);
+    std::vector<GridGraphStruct> fast;
+    fast.emplace_back(graph, TDVector2(FP::Half, FP::Half));
+    std::vector<GridGraphStruct> slow;
+    slow.emplace_back(graph, TDVector2(FP::Half, FP::Half));
+    slow[0].lattice.regular = false;
+    PathHandlerStruct work(graph.NodeCount());
+    int compared = 0;
+    for (int i = 0; i < 200; ++i) {
+        const PathType type = static_cast<PathType>(1 + i % 4);
+        const TDVector2 s = test::Centre({static_cast<int>(rng() % 20), static_cast<int>(rng() % 20)});
+        const TDVector2 e = test::Centre({static_cast<int>(rng() % 20), static_cast<int>(rng() % 20)});
+        const std::uint32_t seed = rng() % 100000;
+        std::vector<TDVector2> results[2];
+        int k = 0;
+        for (auto* graphs : {&fast, &slow}) {
+            PathFindDataStruct d;
+            d.pathType = type;
+            d.startPos = s;
+            d.endPos = e;
+            d.seek = seed;
+            d.searchLength = 5000;
+            d.modifier = i % 3 == 0 ? PathModifier::FunnelModifier : 0;
+            d.pathHandler = &work;
+            try {
+                PathJob::Execute(d, *graphs);
+            } catch (const std::exception&) {
+                d.returnList.clear();
+            }
+            results[k++] = d.returnList;
+        }
+        EXPECT_EQ(results[0], results[1]) << i;
+        compared += results[0].empty() ? 0 : 1;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 }  // namespace
