@@ -99,8 +99,10 @@ void BM_TableLoad(benchmark::State& state) {
   static const std::string text = [] {
     std::string out;
     for (int row = 0; out.size() < (10u << 20); ++row) {
-      out += "C" + std::to_string(row) +
-             "$Cond_A;Cond_B$Skill_1;Skill_2;Skill_3$300;300$1200$Charge_1$500$Sound_Charge$1;0"
+      // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string&&.
+      out += 'C';
+      out += std::to_string(row);
+      out += "$Cond_A;Cond_B$Skill_1;Skill_2;Skill_3$300;300$1200$Charge_1$500$Sound_Charge$1;0"
              "$Assets.Resources.Prefab.Effect.A.prefab;Assets.Resources.Prefab.Effect.B.prefab"
              "$Sprite_Skill$Skill_Name$Skill_Introduce\n";
     }

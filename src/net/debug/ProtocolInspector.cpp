@@ -51,7 +51,13 @@ class Inspector final : public FieldVisitor {
     Array(f, v, [masked = f.masked](std::size_t i, String& e) {
       ImGui::PushID(static_cast<int>(i));
       bool present = e.has_value();
-      if (ImGui::Checkbox("##present", &present)) e = present ? String(std::string()) : String();
+      if (ImGui::Checkbox("##present", &present)) {
+        if (present) {
+          e.emplace();
+        } else {
+          e.reset();
+        }
+      }
       ImGui::SameLine();
       if (e) {
         TextInput("", *e, masked);
@@ -96,7 +102,7 @@ class Inspector final : public FieldVisitor {
         if (ImGui::InputInt("count", &count)) records.Resize(static_cast<std::size_t>(std::clamp(count, 0, kMaxEditableCount)));
         for (std::size_t i = 0; i < records.Size(); ++i) {
           ImGui::PushID(static_cast<int>(i));
-          if (Node("[" + std::to_string(i) + "]")) {
+          if (Node(IndexLabel(i))) {
             DrawMessageFields(*records.At(i), options_);
             ImGui::TreePop();
           }
@@ -111,6 +117,14 @@ class Inspector final : public FieldVisitor {
  private:
   static std::string Label(const FieldInfo& f) {
     return std::string(f.name) + " (" + std::string(f.typeName) + ")";
+  }
+
+  // "[i]"; appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string&&.
+  static std::string IndexLabel(std::size_t i) {
+    std::string label = "[";
+    label += std::to_string(i);
+    label += ']';
+    return label;
   }
 
   static void TextInput(const std::string& label, std::string& text, bool masked) {

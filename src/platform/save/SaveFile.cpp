@@ -69,8 +69,13 @@ void ensureParent(const fs::path& full) {
 
 fs::path tempNameFor(const fs::path& full) {
     static std::atomic<std::uint64_t> counter{0};
-    std::string name = "." + full.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter.fetch_add(1));
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string&&.
+    std::string name = ".";
+    name += full.filename().string();
+    name += ".tmp.";
+    name += std::to_string(::getpid());
+    name += '.';
+    name += std::to_string(counter.fetch_add(1));
     return full.parent_path() / name;
 }
 

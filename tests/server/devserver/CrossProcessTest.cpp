@@ -93,15 +93,21 @@ class CrossProcessTest : public ::testing::Test {
   Remote b;
 };
 
+// Byte by byte: GCC 12 at -O3 reports a false -Warray-bounds on inserting a range after a
+// vector built from an initializer list.
+void AppendText(Bytes& out, const std::string& text) {
+  for (char c : text) out.push_back(static_cast<uint8_t>(c));
+}
+
 Bytes Start(int player, const std::string& scene) {
   Bytes out{static_cast<uint8_t>(player), static_cast<uint8_t>(scene.size()), 0, 0, 0};
-  out.insert(out.end(), scene.begin(), scene.end());
+  AppendText(out, scene);
   return out;
 }
 
 Bytes EmptyRecordOf(int owner, const std::string& scene) {
   Bytes out{0, 0, 0, 0, static_cast<uint8_t>(owner), 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(scene.size()), 0, 0, 0};
-  out.insert(out.end(), scene.begin(), scene.end());
+  AppendText(out, scene);
   out.push_back(0);
   return out;
 }
