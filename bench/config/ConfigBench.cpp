@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/ThroughputReporter.h"
 #include "config/AssetStoreConfigSource.h"
 #include "config/ConfigManager.h"
 #include "config/core/CsvParser.h"
@@ -135,30 +135,14 @@ void BM_LoadAllSampleTables(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAllSampleTables)->Unit(benchmark::kMicrosecond);
 
-// Keeps the bytes per second of every run for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> bytesPerSecond;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) bytesPerSecond[run.benchmark_name()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::ThroughputReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto parser = reporter.bytesPerSecond.find("BM_CsvParser");
-  const auto peer = reporter.bytesPerSecond.find("BM_GetlineSplitPeer");
-  if (parser != reporter.bytesPerSecond.end() && peer != reporter.bytesPerSecond.end() && peer->second > 0) {
-    const double ratio = parser->second / peer->second;
-    std::cout << "CsvParser / getline-and-split throughput: " << ratio << " (target >= 0.5)\n";
+  if (const auto ratio = reporter.Ratio("BM_CsvParser", "BM_GetlineSplitPeer")) {
+    std::cout << "CsvParser / getline-and-split throughput: " << *ratio << " (target >= 0.5)\n";
   }
   benchmark::Shutdown();
   return 0;

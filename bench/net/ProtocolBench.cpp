@@ -7,10 +7,10 @@
 
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "common/ThroughputReporter.h"
 #include "net/NetSystemManager.h"
 #include "net/core/Protocol16.h"
 #include "net/core/SampleValues.h"
@@ -107,29 +107,15 @@ void BM_BulkEncodeDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_BulkEncodeDecode);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> bytesPerSecond;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) bytesPerSecond[run.benchmark_name()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::ThroughputReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto codec = reporter.bytesPerSecond.find("BM_LoginEncodeDecode");
-  const auto peer = reporter.bytesPerSecond.find("BM_MemcpyPeer");
-  if (codec != reporter.bytesPerSecond.end() && peer != reporter.bytesPerSecond.end() && peer->second > 0) {
-    std::cout << "login reply encode+decode / memcpy throughput: " << codec->second / peer->second
-              << " (target >= 0.2; frame " << Frame().size() << " bytes)\n";
+  if (const auto ratio = reporter.Ratio("BM_LoginEncodeDecode", "BM_MemcpyPeer")) {
+    std::cout << "login reply encode+decode / memcpy throughput: " << *ratio << " (target >= 0.2; frame "
+              << Frame().size() << " bytes)\n";
   }
   benchmark::Shutdown();
   return 0;
