@@ -1,9 +1,11 @@
 #include "config/XmlHelper.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
+#include <string>
 
 namespace config {
 namespace {
@@ -25,7 +27,9 @@ XmlHelperReader ReaderOf(const XmlHelperWriter& writer) {
 }
 
 TEST(XmlHelper, PairsRoundTripThroughAFile) {
-  const auto path = std::filesystem::temp_directory_path() / "config_xml_helper_test.xml";
+  // One file per process: debug and sanitizer runs of this test may overlap on one machine.
+  const auto path =
+      std::filesystem::temp_directory_path() / ("config_xml_helper_test_" + std::to_string(::getpid()) + ".xml");
   XmlHelperWriter writer(path.string());
   writer.CreateElementsInElement("ignored", Strings{"a", "b"}, Strings{"1", "2"}, "Root");
   writer.CreateElementsInElement("ignored", "a", "3", "Root");  // same key again
