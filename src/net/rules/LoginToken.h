@@ -1,0 +1,20 @@
+#pragma once
+// The client's login token, the "token" authentication parameter of every login: 32 upper-case
+// hexadecimal characters. It is a setting, not a literal at the call site: GAME_LOGIN_TOKEN
+// when set, else the default value; the app or a test may set another one.
+// It is a secret of the client: the debug dump of C2S_Login masks it.
+
+#include <string>
+#include <string_view>
+
+namespace net {
+
+bool IsLoginTokenForm(std::string_view text);
+
+// Throws std::invalid_argument when GAME_LOGIN_TOKEN is set but not of the token's form.
+const std::string& ClientLoginToken();
+
+// Throws std::invalid_argument when token is not of the token's form.
+void SetClientLoginToken(std::string token);
+
+}  // namespace net
