@@ -1,0 +1,471 @@
+#include "sim/lockstep/AbstractLockstep.h"
+
+#include <algorithm>
+
+#include "platform/engine/Logger.h"
+#include "sim/input/ByteReader.h"
+#include "sim/physics/Body.h"
+
+namespace sim {
+namespace {
+
+bool LoadingDeepState() {
+    return ReplayRecord::replayMode == ReplayMode::LOAD_REPLAY && ReplayRecord::IsDeepLoadRecord;
+}
+
+void Drop(std::uint8_t code, int sender, std::string_view why) {
+    engine::Logger::Error("lockstep: event " + std::to_string(code) + " from actor " + std::to_string(sender) +
+                          " dropped: " + std::string(why));
+}
+
+}  // namespace
+
+AbstractLockstep::AbstractLockstep(Options options)
+    : callbacks_(options.callbacks),
+      communicator_(options.communicator),
+      physicsManager_(options.physicsManager),
+      panicWindow_(options.panicWindow),
+      syncWindow_(options.syncWindow),
+      rollbackWindow_(options.rollbackWindow),
+      totalWindow_(options.rollbackWindow + options.syncWindow),
+      deltaTime_(options.deltaTime),
+      replayMode_(ReplayRecord::replayMode),
+      reliableSend_(options.reliableSend),
+      sendSyncedDataPlayerId_(std::move(options.roomActors)) {
+    players_.reserve(kInitialPlayerCapacity);
+    activePlayers_.reserve(kInitialPlayerCapacity);
+    auxPlayersSyncedData_.reserve(kInitialPlayerCapacity);
+    auxPlayersInputData_.reserve(kInitialPlayerCapacity);
+    decodeList_.reserve(16);
+    if (communicator_) {
+        isSendCodeFromServer_ = communicator_->IsRoomCommunicator();
+        communicator_->AddEventListener(
+            [this](std::uint8_t code, std::span<const std::uint8_t> content, int sender) {
+                OnEventDataReceived(code, content, sender);
+            },
+            [this](std::uint8_t code, std::span<const std::uint8_t> content, int sender) {
+                OnEventDataReceivedSpecial(code, content, sender);
+            });
+    }
+    if (replayMode_ == ReplayMode::RECORD_REPLAY) replayRecord = std::make_shared<ReplayRecord>();
+    instance = this;
+}
+
+AbstractLockstep::~AbstractLockstep() {
+    if (instance == this) instance = nullptr;
+    SyncedDataPool& pool = SyncedData::pool();
+    for (auto& r : decodeList_) pool.GiveBack(std::move(r));
+}
+
+// ---- players ---------------------------------------------------------------------------------
+
+MyTDPlayer& AbstractLockstep::AddPlayer(std::uint8_t playerId, std::string playerName, bool isLocal,
+                                        std::uint8_t trueIndex, int roomIndex, int playerType) {
+    if (byId_[playerId] != nullptr) RemovePlayer(playerId);
+    auto player = std::make_unique<MyTDPlayer>(*this, playerId, std::move(playerName), trueIndex, roomIndex, playerType);
+    MyTDPlayer& p = *player;
+    players_.push_back(std::move(player));
+    byId_[playerId] = &p;
+    activePlayers_.push_back(&p);
+    if (isLocal) localPlayer_ = &p;
+    UpdateActivePlayers();
+    if (replayMode_ == ReplayMode::RECORD_REPLAY && replayRecord) {
+        ReplayPlayerInfo info;
+        info.id = playerId;
+        info.name = p.playerInfo->name;
+        info.trueIndex = trueIndex;
+        info.roomIndex = roomIndex;
+        info.playerType = static_cast<std::uint8_t>(playerType);
+        replayRecord->AddPlayer(info, isLocal);
+    }
+    return p;
+}
+
+void AbstractLockstep::RemovePlayer(std::uint8_t playerId) {
+    TDPlayer* p = byId_[playerId];
+    if (!p) return;
+    std::erase(activePlayers_, p);
+    if (localPlayer_ == p) localPlayer_ = nullptr;
+    byId_[playerId] = nullptr;
+    std::erase_if(players_, [p](const auto& owned) { return owned.get() == p; });
+    UpdateActivePlayers();
+}
+
+void AbstractLockstep::UpdateActivePlayers() {
+    auxActivePlayersIds_.clear();
+    for (TDPlayer* p : activePlayers_) {
+        if (p != localPlayer_) auxActivePlayersIds_.push_back(p->Id());
+    }
+}
+
+bool AbstractLockstep::IsActiveLockstepPlayer(int actor) const {
+    if (actor < 0 || actor > 255) return false;
+    const TDPlayer* p = byId_[static_cast<std::size_t>(actor)];
+    if (!p || p->dropped || p->playerInfo->playerType != 0) return false;
+    return std::find(activePlayers_.begin(), activePlayers_.end(), p) != activePlayers_.end();
+}
+
+// ---- readiness -------------------------------------------------------------------------------
+
+bool AbstractLockstep::CheckGameIsReady() const {
+    for (const auto& check : GameIsReady) {
+        if (check && !check()) return false;
+    }
+    return true;
+}
+
+std::span<SyncedData* const> AbstractLockstep::GetTickData(int t) {
+    auxPlayersSyncedData_.clear();
+    for (TDPlayer* p : activePlayers_) auxPlayersSyncedData_.push_back(p->GetData(t));
+    return auxPlayersSyncedData_;
+}
+
+InputDataBase* AbstractLockstep::GetInputData(std::uint8_t playerId) {
+    TDPlayer* p = byId_[playerId];
+    if (!p) return nullptr;
+    SyncedData* r = p->GetData(Ticks());
+    return r ? &r->inputData : nullptr;
+}
+
+bool DefaultLockstep::IsStepReady(int t) const {
+    for (const TDPlayer* p : activePlayers_) {
+        if (!p->IsDataReady(t)) return false;
+    }
+    return true;
+}
+
+// ---- running ---------------------------------------------------------------------------------
+
+void AbstractLockstep::Run() {
+    switch (simulationState_) {
+        case SimulationState::NOT_STARTED:
+            simulationState_ = SimulationState::WAITING_PLAYERS;
+            break;
+        case SimulationState::WAITING_PLAYERS:
+            if (callbacks_) callbacks_->OnServerGameStarted();
+            simulationState_ = SimulationState::RUNNING;
+            break;
+        case SimulationState::PAUSED:
+            if (callbacks_) callbacks_->OnGameUnPaused();
+            simulationState_ = SimulationState::RUNNING;
+            break;
+        default:
+            break;
+    }
+}
+
+void AbstractLockstep::Pause() {
+    if (simulationState_ != SimulationState::RUNNING) return;
+    if (callbacks_) callbacks_->OnGamePaused();
+    simulationState_ = SimulationState::PAUSED;
+}
+
+void AbstractLockstep::End() {
+    if (simulationState_ == SimulationState::ENDED) return;
+    if (callbacks_) callbacks_->OnGameEnded();
+    simulationState_ = SimulationState::ENDED;
+}
+
+void AbstractLockstep::RunSimulation(bool firstRun) {
+    Run();
+    if (!firstRun) {
+        const std::uint8_t code = SIMULATION_CODE_RUN;
+        RaiseEvent(SimulationCode, std::span(&code, 1), true, auxActivePlayersIds_);
+    }
+}
+
+void AbstractLockstep::PauseSimulation() {
+    Pause();
+    const std::uint8_t code = SIMULATION_CODE_PAUSE;
+    RaiseEvent(SimulationCode, std::span(&code, 1), true, auxActivePlayersIds_);
+}
+
+void AbstractLockstep::EndSimulation() {
+    End();
+    const std::uint8_t code = SIMULATION_CODE_END;
+    RaiseEvent(SimulationCode, std::span(&code, 1), true, auxActivePlayersIds_);
+}
+
+void AbstractLockstep::UpdateStart(bool playClockRunning, double levelTime) {
+    if (simulationState_ == SimulationState::WAITING_PLAYERS) CheckGameStart(levelTime);
+    if (playClockRunning) Run();
+}
+
+void AbstractLockstep::CheckGameStart(double levelTime) {
+    bool all = true;
+    for (const TDPlayer* p : activePlayers_) {
+        if (!p->sentSyncedStart) {
+            all = false;
+            break;
+        }
+    }
+    if (replayMode_ == ReplayMode::LOAD_REPLAY || all) {
+        RunSimulation(false);
+        return;
+    }
+    if (levelTime < nextSendStartTime_ || !localPlayer_) return;
+    nextSendStartTime_ = levelTime + 0.5;
+    SyncedInfo info;
+    info.playerId = localPlayer_->Id();
+    info.sceneName = curSceneName;
+    info.EncodeStart(mainEncode_);
+    RaiseEvent(SyncedGameStartCode, mainEncode_, true, sendSyncedDataPlayerId_);
+}
+
+void AbstractLockstep::ForceSendStart(std::uint8_t localActor) {
+    SyncedInfo info;
+    info.playerId = localActor;
+    info.sceneName = curSceneName;
+    info.EncodeStart(mainEncode_);
+    RaiseEvent(SyncedGameStartCode, mainEncode_, true, {});
+}
+
+void AbstractLockstep::RaiseEvent(std::uint8_t code, std::span<const std::uint8_t> message, bool reliable,
+                                  std::span<const int> toPlayers) {
+    if (communicator_) communicator_->OpRaiseEvent(code, message, reliable, toPlayers);
+}
+
+// ---- sending ---------------------------------------------------------------------------------
+
+void AbstractLockstep::UpdateData(int tick) {
+    if (replayMode_ == ReplayMode::LOAD_REPLAY) return;
+    UpdateDataReliable(tick);
+}
+
+void AbstractLockstep::UpdateDataReliable(int tick) {
+    TDPlayer* local = localPlayer_;
+    if (!local) return;
+    SyncedDataPool& pool = SyncedData::pool();
+    std::unique_ptr<SyncedData> record = pool.GetNew();
+    record->Init(local->Id(), tick, curSceneName);
+    if (callbacks_) callbacks_->GetLocalData(record->inputData);
+    if (communicator_) {
+        bytesToEncode_.clear();
+        record->Encode(bytesToEncode_);
+        communicator_->OpRaiseEvent(SendCode, bytesToEncode_, true, sendSyncedDataPlayerId_);
+    }
+    pool.GiveBack(std::move(record));
+}
+
+// ---- receiving -------------------------------------------------------------------------------
+
+void AbstractLockstep::HandleUnsyncEvent(std::span<const std::uint8_t> content, bool developerBuild) {
+    ByteReader r(content);
+    std::int32_t tick = 0;
+    if (!r.ReadI32(tick)) {
+        Drop(SendUnSyncCode, -1, "shorter than its 4-byte tick");
+        return;
+    }
+    if (!developerBuild) {
+        engine::Logger::Warning("lockstep: event 195 (debug mode) ignored: not a developer build");
+        return;
+    }
+    EnterDebugMode(tick);
+}
+
+void AbstractLockstep::OnEventDataReceived(std::uint8_t code, std::span<const std::uint8_t> content, int senderActor) {
+    switch (code) {
+        case SendUnSyncCode:
+            HandleUnsyncEvent(content, kDevBuild);
+            break;
+        case SyncedGameStartCode: {
+            SyncedInfo info;
+            if (!info.DecodeStart(content)) {
+                Drop(code, senderActor, "malformed start announcement");
+                break;
+            }
+            if (TDPlayer* p = byId_[info.playerId]) p->sentSyncedStart = true;
+            break;
+        }
+        case SimulationCode: {
+            if (content.empty()) {
+                Drop(code, senderActor, "empty");
+                break;
+            }
+            if (!IsActiveLockstepPlayer(senderActor)) {
+                Drop(code, senderActor, "the sender is not an active player of this lockstep");
+                break;
+            }
+            switch (content[0]) {
+                case SIMULATION_CODE_END:
+                    End();
+                    break;
+                case SIMULATION_CODE_RUN:
+                    Run();
+                    break;
+                case SIMULATION_CODE_PAUSE:
+                    Pause();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case CheckSumCode: {
+            SyncedInfo info;
+            if (!info.DecodeChecksum(content, LoadingDeepState())) {
+                Drop(code, senderActor, "malformed checksum");
+                break;
+            }
+            OnChecksumReceived(info);
+            break;
+        }
+        case SendCode:
+            HandleRecords(content, senderActor, isSendCodeFromServer_);
+            break;
+        default:
+            break;
+    }
+}
+
+void AbstractLockstep::OnEventDataReceivedSpecial(std::uint8_t code, std::span<const std::uint8_t> content,
+                                                  int senderActor) {
+    if (code != SendCode) {
+        engine::Logger::Error("lockstep: in-process event " + std::to_string(code) + " is not an input record; ignored");
+        return;
+    }
+    HandleRecords(content, senderActor, false);
+}
+
+void AbstractLockstep::OnCustomEventDataReceivedSpecial(std::unique_ptr<SyncedData> record) {
+    if (!record) return;
+    if (record->sceneName != curSceneName) {
+        SyncedData::pool().GiveBack(std::move(record));
+        return;
+    }
+    StoreRecord(std::move(record), false);
+}
+
+void AbstractLockstep::HandleRecords(std::span<const std::uint8_t> content, int senderActor, bool fromServer) {
+    SyncedDataPool& pool = SyncedData::pool();
+    decodeList_.clear();
+    if (!SyncedData::Decode(content, decodeList_, pool)) {
+        Drop(SendCode, senderActor, "malformed input records (" + std::to_string(content.size()) + " bytes)");
+        return;
+    }
+    for (auto& record : decodeList_) {
+        if (record->sceneName != curSceneName) {
+            pool.GiveBack(std::move(record));
+            continue;
+        }
+        StoreRecord(std::move(record), fromServer);
+    }
+    decodeList_.clear();
+}
+
+void AbstractLockstep::StoreRecord(std::unique_ptr<SyncedData> record, bool fromServer) {
+    if (fromServer) {
+        record->tick = static_cast<std::int32_t>(static_cast<std::uint32_t>(record->tick) + kServerTickOffset);
+    }
+    TDPlayer* owner = byId_[record->OwnerId()];
+    if (!owner || owner->dropped) {
+        SyncedData::pool().GiveBack(std::move(record));
+        return;
+    }
+    const bool dropMark = record->dropPlayer;
+    const std::uint8_t dropFrom = record->dropFromPlayerId;
+    owner->AddData(std::move(record));
+    if (dropMark && owner != localPlayer_) {
+        TDPlayer* reporter = byId_[dropFrom];
+        if (reporter && !reporter->dropped) ++owner->dropCount;
+    }
+}
+
+// ---- checksums -------------------------------------------------------------------------------
+
+std::string AbstractLockstep::GetChecksumForSyncedInfo() const {
+    return Md5Hex(physicsManager_ ? physicsManager_->GetChecksumText() : std::string());
+}
+
+void AbstractLockstep::SendInfoChecksum(int tick) {
+    if (tick <= 1) return;
+    SyncedInfo& info = bufferSyncedInfo_[static_cast<std::size_t>(syncedInfoCursor_)];
+    syncedInfoCursor_ = (syncedInfoCursor_ + 1) % SYNCED_INFO_BUFFER_WINDOW;
+    info.tick = tick;
+    info.playerId = localPlayer_ ? localPlayer_->Id() : 0;
+    info.checksum = GetChecksumForSyncedInfo();
+    info.sceneName = curSceneName;
+    info.EncodeChecksum(mainEncode_, LoadingDeepState());
+    if (onChecksumSent) onChecksumSent(tick, info.checksum);
+    RaiseEvent(CheckSumCode, mainEncode_, true, {});
+}
+
+void AbstractLockstep::OnChecksumReceived(const SyncedInfo& info) {
+    const TDPlayer* sender = byId_[info.playerId];
+    if (!sender || sender->dropped) return;
+    checksumOk_ = true;
+    for (const SyncedInfo& own : bufferSyncedInfo_) {
+        if (own.tick != info.tick || own.checksum.empty()) continue;
+        if (own.checksum != info.checksum) {
+            checksumOk_ = false;
+            engine::Logger::Error("lockstep: checksum of tick " + std::to_string(info.tick) + " differs from player " +
+                                  std::to_string(info.playerId));
+            if (onChecksumMismatch) onChecksumMismatch(info.tick, own.checksum, info.checksum);
+        }
+        return;
+    }
+}
+
+// ---- debug mode ------------------------------------------------------------------------------
+
+void AbstractLockstep::EnterDebugMode(int tick) {
+    if (isDebugging_) return;
+    isDebugging_ = true;
+    const std::string title = tick == -1 ? std::string("暂停模式") : "不同步的帧：" + std::to_string(tick);
+    if (onEnterDebugMode) onEnterDebugMode(title);
+}
+
+// ---- per step --------------------------------------------------------------------------------
+
+void AbstractLockstep::Destroy(Body* body) {
+    if (!body) return;
+    body->SetEnabled(false);
+    bodiesToDestroy_[Ticks() + 1].push_back(body);
+}
+
+void AbstractLockstep::BeforeStepUpdate(int t, int /*ref*/) {
+    if (physicsManager_) physicsManager_->ExecuteRemovedBody();
+    playersDisconnect_.erase(t);
+    const auto it = bodiesToDestroy_.find(t);
+    if (it != bodiesToDestroy_.end()) {
+        for (Body* body : it->second) {
+            if (body && !body->IsEnabled() && physicsManager_) physicsManager_->RemoveBody(body);
+        }
+        bodiesToDestroy_.erase(it);
+    }
+}
+
+void AbstractLockstep::ExecuteDelegates(int t) {
+    const auto it = playersDisconnect_.find(t + 1);
+    if (it == playersDisconnect_.end() || !callbacks_) return;
+    for (std::uint8_t id : it->second) callbacks_->OnPlayerDisconnection(id);
+}
+
+void AbstractLockstep::AddTickToReplay(int ref) {
+    if (!replayRecord) return;
+    replayScratch_.clear();
+    for (SyncedData* r : GetTickData(ref)) {
+        RecordedInput in;
+        in.ownerId = r->OwnerId();
+        in.tick = r->tick;
+        in.activePlayer = r->activePlayer;
+        r->inputData.Serialize(in.inputBytes);
+        replayScratch_.push_back(std::move(in));
+    }
+    replayRecord->AddSyncedData(replayScratch_);
+}
+
+void AbstractLockstep::AfterStepUpdate(int /*t*/, int ref) {
+    if (replayMode_ == ReplayMode::SINGLE_PLAYER) {
+        if (singlePlayerSink) singlePlayerSink->SetSyncedData(GetTickData(ref), ref);
+    } else if (ReplayRecord::IsSaveRecord && replaySaverSink) {
+        replaySaverSink->SetSyncedData(GetTickData(ref), ref);
+    }
+    for (TDPlayer* p : activePlayers_) p->RemoveData(ref);
+}
+
+void AbstractLockstep::SaveRecord(const ReplaySource& source) {
+    if (replayRecord) (void)ReplayRecord::SaveRecord(*replayRecord, source);
+}
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+#include "sim/lockstep/SyncTimer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sim {
+
+std::string SyncTimer::Timer::ToString() const {
+    return std::to_string(index) + "_" + (callBack ? "callback" : "null") + "_" + callTime.ToString() + "_" +
+           std::to_string(triggerCount) + "_" + deltaTime.ToString();
+}
+
+SyncTimer::SyncTimer(IAddTrackingObj* parent_, std::string inParentValueName_, Clock now)
+    : now_(std::move(now)), timerPool_(ResourcePool<Timer>::GetPool(false)) {
+    parent = parent_;
+    inParentValueName = std::move(inParentValueName_);
+}
+
+int SyncTimer::SetTimer(Callback callBack, FP delayTime) { return Add(std::move(callBack), delayTime, 1, FP::Zero, false); }
+
+int SyncTimer::SetTimer(Callback callBack, FP delayTime, int triggerCount, FP deltaTime) {
+    return Add(std::move(callBack), delayTime, triggerCount, deltaTime, true);
+}
+
+int SyncTimer::Add(Callback callBack, FP delayTime, int triggerCount, FP deltaTime, bool repeating) {
+    std::unique_ptr<Timer> timer = timerPool_->GetNew();
+    const int handle = indexNum_++;
+    timer->index = handle;
+    timer->triggerCount = triggerCount;
+    if (repeating) timer->deltaTime = deltaTime;
+    if (recordList_ != nullptr) {
+        std::vector<int>* list = recordList_;
+        list->push_back(handle);
+        Timer* self = timer.get();
+        timer->callBack = [list, self, repeating, inner = std::move(callBack)](int h) {
+            // The last firing is judged before the callback can change the count.
+            const bool last = !repeating || self->triggerCount == 1;
+            if (inner) inner(h);
+            if (last) {
+                auto it = std::find(list->begin(), list->end(), h);
+                if (it != list->end()) list->erase(it);
+            }
+        };
+    } else {
+        timer->callBack = std::move(callBack);
+    }
+    timer->callTime = delayTime + (now_ ? now_() : FP::Zero);
+    timerList_.push_back(std::move(timer));
+    return handle;
+}
+
+void SyncTimer::RemoveTimer(int index) {
+    if (index == -1) return;
+    for (std::size_t i = 0; i < timerList_.size(); ++i) {
+        Timer& t = *timerList_[i];
+        if (t.index != index) continue;
+        giveBackList_.push_back(i);
+        t.index = 0;
+        return;
+    }
+}
+
+void SyncTimer::BeginRecord(std::vector<int>& recordList) {
+    if (recordList_ != nullptr) throw std::logic_error(kDoubleBeginRecord);
+    recordList_ = &recordList;
+}
+
+void SyncTimer::DreamAction(std::function<void()> action) {
+    if (action) tempAction_ = std::move(action);
+}
+
+void SyncTimer::DreamLevelAction(std::function<void()> action) {
+    if (action) levelAction_ = std::move(action);
+}
+
+void SyncTimer::Update() {
+    const FP now = now_ ? now_() : FP::Zero;
+    for (std::size_t i = 0; i < timerList_.size(); ++i) {
+        Timer* t = timerList_[i].get();
+        if (t->index == 0 || now < t->callTime) continue;
+        const int handle = t->index;
+        // The callback may append timers (moving the list's storage), so go through the pointer.
+        if (t->callBack) t->callBack(handle);
+        t = timerList_[i].get();
+        if (t->index == 0) continue;  // cancelled by its own callback: already queued
+        --t->triggerCount;
+        if (t->triggerCount == 0) {
+            t->index = 0;
+            giveBackList_.push_back(i);
+        } else {
+            t->callTime += t->deltaTime;
+        }
+    }
+    std::sort(giveBackList_.begin(), giveBackList_.end());
+    for (auto it = giveBackList_.rbegin(); it != giveBackList_.rend(); ++it) {
+        timerPool_->GiveBack(std::move(timerList_[*it]));
+        timerList_.erase(timerList_.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+    giveBackList_.clear();
+    if (tempAction_) tempAction_();
+    if (levelAction_) levelAction_();
+}
+
+}  // namespace sim

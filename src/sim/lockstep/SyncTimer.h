@@ -1,0 +1,86 @@
+#pragma once
+// Simulation-time timers: the one way game rules schedule work inside the lockstep.
+//
+// Due times are FP values on the manager's simulation clock, never the wall clock, so every
+// peer fires the same timers on the same tick in the same order. Update runs once per tick
+// after the synced late updates:
+//   - timers are visited by position from 0, the length re-read at every step, so timers set
+//     by callbacks during the pass are visited in the same pass (a zero delay fires at once);
+//   - a due timer (now >= callTime, handle not 0) is called with its handle; unless its own
+//     callback cancelled it, its count goes down by one; at 0 it dies, else callTime += deltaTime;
+//     so a timer fires at most once per pass and same-tick timers fire in creation order;
+//   - dead timers go back to the pool, removed from the highest position down so the survivors
+//     keep their creation order; then TempAction and LevelAction run.
+// An exception from a callback ends the pass at once (nothing is caught): the thrower has not
+// counted down, and the dead timers queued so far stay queued until a pass completes.
+// Handles start at 1, only grow and are never reused; -1 stands for no timer.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/collections/ResourcePool.h"
+#include "sim/collections/StateTracker.h"
+#include "sim/collections/TrackableList.h"
+#include "sim/math/FP.h"
+
+namespace sim {
+
+class SyncTimer final : public IAddTrackingObj {
+public:
+    using Callback = std::function<void(int)>;
+    using Clock = std::function<FP()>;
+
+    struct Timer final : public ResourcePoolItem {
+        int index = 0;  // 0: dead
+        Callback callBack;
+        FP callTime;
+        int triggerCount = 1;
+        FP deltaTime;
+        void CleanUp() override {
+            index = 0;
+            callBack = nullptr;
+        }
+        // "{handle}_{callback}_{callTime}_{triggerCount}_{deltaTime}"
+        [[nodiscard]] std::string ToString() const;
+    };
+
+    static constexpr const char* kDoubleBeginRecord = "SyncTimer连续执行了两次BeginRecord";
+
+    // now: the simulation clock (the manager's Time).
+    SyncTimer(IAddTrackingObj* parent, std::string inParentValueName, Clock now);
+
+    int SetTimer(Callback callBack, FP delayTime);
+    // Fires triggerCount times (0 or less: until cancelled), first after delayTime, then every deltaTime.
+    int SetTimer(Callback callBack, FP delayTime, int triggerCount, FP deltaTime);
+    void RemoveTimer(int index);
+
+    // Throws std::logic_error(kDoubleBeginRecord) while a record list is open.
+    void BeginRecord(std::vector<int>& recordList);
+    void EndRecord() { recordList_ = nullptr; }
+
+    void DreamAction(std::function<void()> action);
+    void DreamLevelAction(std::function<void()> action);
+
+    void Update();
+
+    // For tests and debug dumps.
+    [[nodiscard]] const TrackableList<std::unique_ptr<Timer>>& Timers() const { return timerList_; }
+    [[nodiscard]] int NextIndex() const { return indexNum_; }
+
+private:
+    int Add(Callback callBack, FP delayTime, int triggerCount, FP deltaTime, bool repeating);
+
+    Clock now_;
+    std::shared_ptr<ResourcePool<Timer>> timerPool_;
+    TrackableList<std::unique_ptr<Timer>> timerList_;
+    std::vector<std::size_t> giveBackList_;
+    int indexNum_ = 1;
+    std::vector<int>* recordList_ = nullptr;
+    std::function<void()> tempAction_;
+    std::function<void()> levelAction_;
+};
+
+}  // namespace sim

@@ -1,0 +1,127 @@
+#pragma once
+// Simulated components and the manager's wrapper of each registered one.
+//
+// A TandemBehaviour never acts in the engine's frame callbacks; it acts only in the synced
+// callbacks the lockstep manager calls once per tick in a fixed order. OnSyncedInput is the
+// exception to the main thread: it runs on the send task, for the local player's components,
+// and may only read the platform input and write through TandemInput's setters (anything it
+// shares with the synced callbacks must be atomic).
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "sim/collections/StateTracker.h"
+#include "sim/lockstep/TDPlayerInfo.h"
+
+namespace sim {
+
+class TDTransform2D;
+class TDRigidBody2D;
+class TDCollider2D;
+
+class ITandemBehaviour {
+public:
+    virtual ~ITandemBehaviour() = default;
+    virtual void SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner, int numberOfPlayers) = 0;
+};
+
+class ITandemBehaviourGamePlay {
+public:
+    virtual ~ITandemBehaviourGamePlay() = default;
+    virtual void OnPreSyncedUpdate() = 0;
+    virtual void OnSyncedInput() = 0;
+    virtual void OnSyncedUpdate() = 0;
+    virtual void OnSyncedLateUpdate() = 0;
+};
+
+class ITandemBehaviourCallbacks {
+public:
+    virtual ~ITandemBehaviourCallbacks() = default;
+    virtual void OnSyncedStart() = 0;
+    virtual void OnSyncedStartLocalPlayer() = 0;
+    virtual void OnGamePaused() = 0;
+    virtual void OnGameUnPaused() = 0;
+    virtual void OnGameEnded() = 0;
+    virtual void OnPlayerDisconnection(int playerId) = 0;
+};
+
+class TandemBehaviour : public engine::Behaviour,
+                        public ITandemBehaviour,
+                        public ITandemBehaviourGamePlay,
+                        public ITandemBehaviourCallbacks {
+public:
+    static constexpr int kNoOwner = -10;
+
+    TandemBehaviour();
+
+    int numberOfPlayers = 0;
+    // Before registration a 0-based position in the lockstep's player list; after, the owner's
+    // player id; -1 at creation; -10 no owner.
+    int ownerIndex = -1;
+    std::shared_ptr<TDPlayerInfo> owner;
+    std::shared_ptr<TDPlayerInfo> localOwner;
+
+    [[nodiscard]] bool isLocalPlayer() const;
+    // Sibling parts of the object: looked up again while missing (the collider only once).
+    TDTransform2D* tdTransform2D();
+    TDRigidBody2D* tdRigidBody2D();
+    TDCollider2D* tdCollider2D();
+
+    void SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner_, int numberOfPlayers_) final;
+
+    void OnSyncedStart() override {}
+    void OnSyncedStartLocalPlayer() override {}
+    void OnGamePaused() override {}
+    void OnGameUnPaused() override {}
+    void OnGameEnded() override {}
+    void OnPreSyncedUpdate() override {}
+    void OnSyncedUpdate() override {}
+    void OnSyncedLateUpdate() override {}
+    void OnSyncedInput() override {}
+    void OnPlayerDisconnection(int /*playerId*/) override {}
+
+    // The placeholder owner of a new component: TDPlayerInfo(0, "", 0, 0, 0).
+    static std::shared_ptr<TDPlayerInfo> Placeholder();
+
+private:
+    engine::Ref<TDTransform2D> transform_;
+    engine::Ref<TDRigidBody2D> rigidBody_;
+    engine::Ref<TDCollider2D> collider_;
+    bool colliderLookedUp_ = false;
+};
+
+class TandemManager;
+
+// The manager's record of one registered component. Disabled wrappers are skipped by every
+// tick loop; the flag is atomic because the send task reads it.
+class TandemManagedBehaviour final : public IAddTrackingObj {
+public:
+    TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager);
+
+    engine::Ref<TandemBehaviour> tandemBehavior;
+    std::atomic<bool> disabled{false};
+    std::shared_ptr<TDPlayerInfo> localOwner;
+    std::shared_ptr<TDPlayerInfo> owner;
+
+    [[nodiscard]] TandemBehaviour* Get() const { return tandemBehavior.Get(); }
+    [[nodiscard]] bool Enabled() const { return !disabled.load(std::memory_order_relaxed); }
+
+    void OnPreSyncedUpdate();
+    void OnSyncedInput();
+    void OnSyncedUpdate();
+    void OnSyncedLateUpdate();
+    void SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner_, int numberOfPlayers);
+    // OnSyncedStart, then OnSyncedStartLocalPlayer when the local player owns it.
+    void OnSyncedStart();
+    // Not implemented: throws std::logic_error.
+    [[noreturn]] void OnSyncedStartLocalPlayer();
+    void OnGamePaused();
+    void OnGameUnPaused();
+    void OnGameEnded();
+    void OnPlayerDisconnection(int playerId);
+};
+
+}  // namespace sim

@@ -1,0 +1,194 @@
+// Simulation-time timers: order, counts, cancellation, record lists, hooks.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sim/lockstep/SyncTimer.h"
+
+namespace sim {
+namespace {
+
+class SyncTimerTest : public ::testing::Test {
+protected:
+    FP now;
+    SyncTimer timer{nullptr, "timer", [this] { return now; }};
+    std::vector<std::string> fired;
+    const FP step = FP::EN2 * FP(2);  // 0.02 s
+
+    // One tick: the clock advances, then the timers run (as in the manager's tick).
+    void Tick() {
+        now += step;
+        timer.Update();
+    }
+    SyncTimer::Callback Note(std::string name) {
+        return [this, name](int) { fired.push_back(name); };
+    }
+};
+
+TEST_F(SyncTimerTest, HandlesStartAtOneAndAreNeverReused) {
+    EXPECT_EQ(timer.SetTimer(Note("a"), FP::Zero), 1);
+    EXPECT_EQ(timer.SetTimer(Note("b"), FP::Zero), 2);
+    Tick();
+    EXPECT_EQ(timer.Timers().size(), 0u);
+    EXPECT_EQ(timer.SetTimer(Note("c"), FP::Zero), 3);
+    timer.RemoveTimer(3);
+    timer.RemoveTimer(-1);
+    timer.RemoveTimer(42);
+    Tick();
+    EXPECT_EQ(timer.SetTimer(Note("d"), FP::Zero), 4);
+}
+
+TEST_F(SyncTimerTest, SameTickTimersFireInCreationOrderWhateverTheirDueTimes) {
+    timer.SetTimer(Note("later-due"), step);
+    timer.SetTimer(Note("earlier-due"), FP::Zero);
+    timer.SetTimer(Note("not-yet"), step * FP(2));
+    Tick();
+    EXPECT_EQ(fired, (std::vector<std::string>{"later-due", "earlier-due"}));
+    Tick();
+    EXPECT_EQ(fired.back(), "not-yet");
+}
+
+TEST_F(SyncTimerTest, DueAtExactlyNowFires) {
+    timer.SetTimer(Note("exact"), step);
+    Tick();
+    EXPECT_EQ(fired, std::vector<std::string>{"exact"});
+}
+
+TEST_F(SyncTimerTest, ZeroDelayFromACallbackFiresInTheSamePass) {
+    timer.SetTimer(
+        [this](int) {
+            fired.push_back("outer");
+            timer.SetTimer(Note("inner"), FP::Zero);
+        },
+        FP::Zero);
+    Tick();
+    EXPECT_EQ(fired, (std::vector<std::string>{"outer", "inner"}));
+}
+
+struct RepeatCase {
+    int count;
+    int deltaTicks;
+    int ticks;
+    int expectedFirings;
+};
+
+TEST_F(SyncTimerTest, RepeatingTimersFireAtMostOncePerUpdate) {
+    const std::vector<RepeatCase> cases = {
+        {3, 0, 6, 3},   // delta 0: every tick until the count runs out
+        {3, 2, 10, 3},  // every second tick
+        {2, 2, 3, 2},   // fires on ticks 1 and 3
+        {0, 1, 7, 7},   // count 0: until cancelled
+        {-1, 0, 5, 5},
+    };
+    for (const RepeatCase& c : cases) {
+        SyncTimer t(nullptr, "timer", [this] { return now; });
+        now = FP::Zero;
+        int firings = 0;
+        const int handle = t.SetTimer([&firings](int) { ++firings; }, FP::Zero, c.count, step * FP(c.deltaTicks));
+        for (int i = 0; i < c.ticks; ++i) {
+            now += step;
+            t.Update();
+        }
+        EXPECT_EQ(firings, c.expectedFirings) << "count " << c.count << " delta " << c.deltaTicks;
+        t.RemoveTimer(handle);
+        t.Update();
+        EXPECT_TRUE(t.Timers().empty());
+    }
+}
+
+TEST_F(SyncTimerTest, ATimerCancelledByItsOwnCallbackStops) {
+    int handle = 0;
+    int firings = 0;
+    handle = timer.SetTimer(
+        [&](int h) {
+            ++firings;
+            timer.RemoveTimer(h);
+        },
+        FP::Zero, 5, FP::Zero);
+    Tick();
+    Tick();
+    EXPECT_EQ(firings, 1);
+    EXPECT_TRUE(timer.Timers().empty());
+    (void)handle;
+}
+
+TEST_F(SyncTimerTest, SurvivorsKeepCreationOrderAfterRemovals) {
+    timer.SetTimer(Note("a"), step * FP(2));
+    const int b = timer.SetTimer(Note("b"), step * FP(2));
+    timer.SetTimer(Note("c"), FP::Zero);
+    timer.SetTimer(Note("d"), step * FP(2));
+    timer.RemoveTimer(b);
+    Tick();
+    Tick();
+    EXPECT_EQ(fired, (std::vector<std::string>{"c", "a", "d"}));
+}
+
+TEST_F(SyncTimerTest, SecondBeginRecordThrowsAndTheOpenRecordStays) {
+    std::vector<int> first;
+    std::vector<int> second;
+    timer.BeginRecord(first);
+    try {
+        timer.BeginRecord(second);
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "SyncTimer连续执行了两次BeginRecord");
+    }
+    const int h = timer.SetTimer(Note("x"), FP::Zero);
+    timer.EndRecord();
+    EXPECT_EQ(first, std::vector<int>{h});
+    EXPECT_TRUE(second.empty());
+    timer.BeginRecord(second);  // accepted after EndRecord
+    timer.EndRecord();
+}
+
+TEST_F(SyncTimerTest, RecordListsLoseHandlesOnTheLastFiringOnly) {
+    std::vector<int> record;
+    timer.BeginRecord(record);
+    const int once = timer.SetTimer(Note("once"), FP::Zero);
+    const int thrice = timer.SetTimer(Note("thrice"), FP::Zero, 3, FP::Zero);
+    const int cancelled = timer.SetTimer(Note("cancelled"), step * FP(5));
+    timer.EndRecord();
+    EXPECT_EQ(record, (std::vector<int>{once, thrice, cancelled}));
+    Tick();
+    EXPECT_EQ(record, (std::vector<int>{thrice, cancelled}));
+    Tick();
+    EXPECT_EQ(record, (std::vector<int>{thrice, cancelled}));
+    Tick();
+    EXPECT_EQ(record, (std::vector<int>{cancelled}));
+    timer.RemoveTimer(cancelled);
+    Tick();
+    EXPECT_EQ(record, (std::vector<int>{cancelled}));  // cancelling leaves the handle listed
+}
+
+TEST_F(SyncTimerTest, HooksRunAfterTheTimersAndNullKeepsTheHook) {
+    timer.SetTimer(Note("timer"), FP::Zero);
+    timer.DreamAction([this] { fired.push_back("temp"); });
+    timer.DreamLevelAction([this] { fired.push_back("level"); });
+    timer.DreamAction(nullptr);
+    Tick();
+    EXPECT_EQ(fired, (std::vector<std::string>{"timer", "temp", "level"}));
+}
+
+TEST_F(SyncTimerTest, AThrowingCallbackEndsThePassAndStaysDue) {
+    int throws = 1;
+    timer.SetTimer(Note("first"), FP::Zero);
+    timer.SetTimer(
+        [&](int) {
+            if (throws-- > 0) throw std::runtime_error("boom");
+            fired.push_back("thrower");
+        },
+        FP::Zero);
+    timer.SetTimer(Note("after"), FP::Zero);
+    now += step;
+    EXPECT_THROW(timer.Update(), std::runtime_error);
+    EXPECT_EQ(fired, std::vector<std::string>{"first"});
+    timer.Update();
+    EXPECT_EQ(fired, (std::vector<std::string>{"first", "thrower", "after"}));
+    EXPECT_TRUE(timer.Timers().empty());
+}
+
+}  // namespace
+}  // namespace sim
