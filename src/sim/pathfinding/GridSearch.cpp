@@ -100,6 +100,7 @@ void GridSearch::Start(int startIndex) {
 void GridSearch::Open(int index) {
     ++expansions_;
     const std::uint32_t g = pathNodes_[index].g;
+    bool parented = false;
     const bool lattice = grid_.lattice.regular;
     const int z = static_cast<int>(static_cast<unsigned>(index) / static_cast<unsigned>(grid_.width));
     const int x = index - z * grid_.width;
@@ -111,6 +112,7 @@ void GridSearch::Open(int index) {
         PathNodeStruct& pn = pathNodes_[other];
         if (!handler_.IsTouched(pn)) {
             handler_.Touch(other);
+            parented = true;
             pn.parentNodeIndex = index;
             pn.SetCost(cost);
             pn.h = lattice ? LatticeH(x + GridDirections::Dx[static_cast<std::size_t>(dir)],
@@ -121,9 +123,11 @@ void GridSearch::Open(int index) {
         } else if (g + cost < pn.g) {
             pn.SetCost(cost);
             pn.parentNodeIndex = index;
+            parented = true;
             UpdateRecursive(other);
         }
     }
+    if (parented) pathNodes_[index].SetFlag2(true);
 }
 
 void GridSearch::UpdateRecursive(int index) {
@@ -138,6 +142,8 @@ void GridSearch::UpdateRecursive(int index) {
         PathNodeStruct& pn = pathNodes_[current];
         pn.UpdateG(pathNodes_);
         heap_.Add(pn);
+        // Only a node that was ever made a parent in this search can have children.
+        if (!pn.flag2()) continue;
         // Children are touched, hence walkable, so the open mask finds all of them.
         const unsigned mask = grid_.openMask[current];
         for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {

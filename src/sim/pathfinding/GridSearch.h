@@ -6,6 +6,8 @@
 // untouched by this search gets parent, step cost, g and h and joins the open list. A touched one
 // reached more cheaply takes the new parent, and its g is pushed down to every node below it in
 // the parent tree, each re-entering the open list; closed nodes are treated like open ones.
+// The search marks a node that becomes a parent with the path node's second spare flag, so that
+// pushing costs down skips the neighbour scan of nodes that never had children.
 
 #include <cstdint>
 #include <stdexcept>
