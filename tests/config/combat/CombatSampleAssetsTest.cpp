@@ -9,6 +9,7 @@
 #include <set>
 
 #include "config/AssetStoreConfigSource.h"
+#include "config/ConfigHelper.h"
 #include "config/ConfigManager.h"
 #include "config/combat/LauncherArrays.h"
 #include "config/combat/SatisfiedCompare.h"
@@ -159,6 +160,17 @@ TEST_F(CombatSampleAssetsTest, SatisfiedRowsBuildTheirConditions) {
     if (row->OrLength) {
       for (const int32_t cut : *row->OrLength) EXPECT_LE(static_cast<size_t>(cut), SizeOf(row->CompareType));
     }
+  }
+}
+
+TEST_F(CombatSampleAssetsTest, HelperLooksUpSkillsAndConditions) {
+  EXPECT_EQ(ConfigHelper::ToSkillRow("Pistol_Shoot"), SkillConfig::Current().Get("Pistol_Shoot"));
+  EXPECT_EQ(ConfigHelper::ToSkillConditionRow("Pistol_Clip")->ClipCapacity, 12);
+  try {
+    ConfigHelper::ToSkillConditionRow("Nope");
+    ADD_FAILURE();
+  } catch (const ConfigError& e) {
+    EXPECT_EQ(std::string(e.what()), "SkillConditionConfig Nope 找不到");
   }
 }
 
