@@ -120,6 +120,7 @@ void GridSearch::Open(int index) {
                            : H(other);
             pn.g = cost + g;
             heap_.Add(pn);
+            if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
         } else if (g + cost < pn.g) {
             pn.SetCost(cost);
             pn.parentNodeIndex = index;
@@ -156,10 +157,12 @@ void GridSearch::UpdateRecursive(int index) {
 }
 
 void GridSearch::PrefetchNext() const noexcept {
-    // The next node to open is most often the new top of the open list: fetch its neighbours'
-    // path nodes while the current one is opened.
-    if (heap_.isEmpty()) return;
-    const int next = heap_.TupleAt(0).index;
+    // The next node to open is most often the top of the open list: fetch its neighbours' path
+    // nodes while the current one is opened.
+    if (!heap_.isEmpty()) PrefetchAround(heap_.TupleAt(0).index);
+}
+
+void GridSearch::PrefetchAround(int next) const noexcept {
     const int w = grid_.width;
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;

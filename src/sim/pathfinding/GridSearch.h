@@ -84,6 +84,7 @@ private:
     // The cell centre as a simulated position (GridNodeStruct::tandemWorldPosition).
     [[nodiscard]] TDVector2 PositionOf(int index) const noexcept;
     void PrefetchNext() const noexcept;
+    void PrefetchAround(int index) const noexcept;
 
     PathHandlerStruct& handler_;
     PathNodeStruct* pathNodes_;
