@@ -15,7 +15,9 @@ struct PathNodeStruct {
     std::int32_t parentNodeIndex = 0;  // -1 for the start
     std::uint16_t heapIndex = 0;       // NotInHeap when not in the open list
     std::int16_t pathID = 0;           // search that last touched the node; -1 when untouched
-    std::uint32_t flags = 0;           // bits 0-27 cost of the step from the parent, 28-29 spare marks
+    // Bits 0-27 cost of the step from the parent, 28-29 spare marks (the grid search uses mark 2
+    // for "has been made a parent in this search").
+    std::uint32_t flags = 0;
     std::uint32_t g = 0;               // cost from the start
     std::uint32_t h = 0;               // estimated cost to the goal
 
