@@ -28,6 +28,8 @@ bool JobFunnel::GetPortal(const GridView& grid, int a, int b, TDVector2& left, T
     const TDVector2 pb = grid.nodes[b].tandemWorldPosition();
     const TDVector2 m = (pa + pb) * FP::Half;
     const TDVector2 step = pb - pa;
+    // v points to the walker's right: "left" portal points then lie on the left, where the walk's
+    // orientation tests and the diagonal clearance checks expect them.
     const TDVector2 v = TDVector2(step.y, -step.x).normalized();
     if (dir < 4) {
         const TDVector2 half = v * (grid.nodeSize * FP::Half);
