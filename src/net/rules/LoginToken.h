@@ -2,7 +2,7 @@
 // The client's login token, the "token" authentication parameter of every login: 32 upper-case
 // hexadecimal characters. It is a setting, not a literal at the call site: GAME_LOGIN_TOKEN
 // when set, else the default value; the app or a test may set another one.
-// It is a secret of the client: the debug dump of C2S_Login masks it.
+// It is a secret of the client: the debug dump of C2S_Login masks it. Main thread only.
 
 #include <string>
 #include <string_view>
