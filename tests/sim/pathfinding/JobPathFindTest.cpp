@@ -460,8 +460,7 @@ TEST_F(QueuedPathFind, ABossGridIsSearchedForMaskTwo) {
     JobPathFindManager::StartPath(Centre({3, 1}), Centre({3, 3}), 2, true, Into(big));
     ASSERT_TRUE(big.path);
     EXPECT_EQ(Cells(*big.path), (std::vector<Int2>{{3, 1}, {3, 2}, {3, 3}}));
-    // Graph 0 has (3, 2) blocked: the start snaps within two cells toward the goal... but (3, 1)
-    // itself is open, and the path goes around the wall.
+    // Graph 0 has the wall at (2..5, 2): the path goes around it.
     ASSERT_TRUE(normal.path);
     EXPECT_GT(normal.path->size(), 3u);
 }
