@@ -80,7 +80,8 @@ void TDTransform2D::SetMapLogicPositionPower(MapLogicPositionPower m) {
 void TDTransform2D::Initialize() {
     if (initialized) return;
     initialized = true;
-    if (!siblingsFound_) FindSiblings();
+    // Parts added after the object woke (objects built in code) are found now.
+    FindSiblings();
     if (TDCollider2D* c = tdCollider_.Get()) {
         if (Body* b = c->BodyIfCreated()) b->SetTransform(_position + c->ScaledCenter(), _rotation * FP::Deg2Rad);
     }
