@@ -1,0 +1,355 @@
+// The lockstep manager in a headless world: registration order and owners, the warm-up ticks,
+// queued starts, deferred destruction, pause, and the server-paced catch-up.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LockstepTestWorld.h"
+#include "platform/engine/Transform.h"
+#include "sim/lockstep/SimulationServerCommunicator.h"
+#include "sim/lockstep/TDTransform2D.h"
+
+namespace sim::test {
+
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+class Probe : public TandemBehaviour {
+public:
+    std::string tag;
+    std::function<void(Probe&)> onUpdate;
+    void OnSyncedStart() override { Journal().push_back(tag + ".start"); }
+    void OnSyncedUpdate() override {
+        Journal().push_back(tag + ".update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void OnSyncedLateUpdate() override { Journal().push_back(tag + ".late"); }
+};
+
+class OtherProbe final : public Probe {};
+
+class Manager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Journal().clear();
+        scene = &world.AddScene("Level");
+    }
+    void TearDown() override {
+        TandemManager::IsNewServer = false;
+        TandemManager::isReconnectState = false;
+        TandemManager::_IsPauseGame = false;
+        TandemManager::TimelineItem = nullptr;
+        TandemManager::realTimeMs = nullptr;
+    }
+
+    Probe& AddProbe(const std::string& name, const std::string& tag, int ownerIndex = -1,
+                    engine::GameObject* parent = nullptr) {
+        engine::GameObject& o = world.World().CreateObject(name, *scene);
+        if (parent) o.SetParent(parent, false);
+        Probe& p = o.AddComponent<Probe>();
+        p.tag = tag;
+        p.ownerIndex = ownerIndex;
+        return p;
+    }
+    engine::GameObject& Object(const std::string& name, engine::GameObject* parent = nullptr) {
+        engine::GameObject& o = world.World().CreateObject(name, *scene);
+        if (parent) o.SetParent(parent, false);
+        return o;
+    }
+
+    // Local play: the in-process communicator on the manager's object.
+    MyTandemManager& LocalManager() {
+        engine::GameObject& o = world.World().CreateObject("Manager", *scene);
+        o.AddComponent<MySimulationServerCommunicator>();
+        manager = &o.AddComponent<MyTandemManager>();
+        manager->services.room = &room;
+        room.players = {{1, "me", true}};
+        return *manager;
+    }
+    // Room play over a recording communicator.
+    MyTandemManager& RoomManager(std::vector<RoomPlayer> players) {
+        engine::GameObject& o = world.World().CreateObject("Manager", *scene);
+        manager = &o.AddComponent<MyTandemManager>();
+        room.players = std::move(players);
+        manager->services.room = &room;
+        manager->services.makeRoomCommunicator = [this] {
+            auto c = std::make_unique<RecordingCommunicator>(true);
+            communicator = c.get();
+            return c;
+        };
+        return *manager;
+    }
+    // One tick outside the frame's pacing (after the warm-up the lockstep waits for its start).
+    bool Step() {
+        manager->Lockstep()->ForceSetSimulationStateRunning();
+        return manager->Lockstep()->NewUpdate(true);
+    }
+    // Frames until the manager's start-up is done (the last warm-up step's physics must finish
+    // first, which is up to the task's thread).
+    void FramesUntilStarted() {
+        for (int i = 0; i < 20 && manager->startState != StartState::STARTED; ++i) {
+            if (manager->Lockstep()) manager->Lockstep()->WaitPhysics();
+            world.Frame();
+        }
+        ASSERT_EQ(manager->startState, StartState::STARTED);
+    }
+    std::vector<std::string> Tags(const std::vector<TandemManagedBehaviour*>& list) {
+        std::vector<std::string> out;
+        for (auto* w : list) out.push_back(static_cast<Probe*>(w->Get())->tag);
+        return out;
+    }
+
+    TestWorld world;
+    engine::Scene* scene = nullptr;
+    FakeRoom room;
+    MyTandemManager* manager = nullptr;
+    RecordingCommunicator* communicator = nullptr;
+    LogRecorder log;
+};
+
+TEST_F(Manager, SceneComponentsSortByObjectKindAndParentNames) {
+    engine::GameObject& p2 = Object("P2");
+    engine::GameObject& p1 = Object("P1");
+    AddProbe("C", "C-under-P2", -1, &p2);
+    AddProbe("B", "B");
+    AddProbe("C", "C-under-P1", -1, &p1);
+    engine::GameObject& a = Object("A");
+    a.AddComponent<Probe>().tag = "A-Probe";
+    a.AddComponent<OtherProbe>().tag = "A-OtherProbe";
+    LocalManager();
+    world.Frame();
+    EXPECT_EQ(Tags(manager->GeneralBehaviours()),
+              (std::vector<std::string>{"A-OtherProbe", "A-Probe", "B", "C-under-P1", "C-under-P2"}));
+    EXPECT_FALSE(log.Contains("上层名字相等"));
+}
+
+TEST_F(Manager, ComponentsThatTieAreReportedAsAnError) {
+    engine::GameObject& q1 = Object("Q");
+    engine::GameObject& q2 = Object("Q");
+    AddProbe("D", "d1", -1, &q1);
+    AddProbe("D", "d2", -1, &q2);
+    LocalManager();
+    world.Frame();
+    EXPECT_TRUE(log.Contains("上层名字相等 D D Probe Probe"));
+    EXPECT_EQ(manager->GeneralBehaviours().size(), 2u);
+}
+
+TEST_F(Manager, OwnersFromScenePositionsAndPlayerObjects) {
+    AddProbe("First", "first", 0);
+    AddProbe("Second", "second", 1);
+    AddProbe("Nobody", "nobody", -1);
+    AddProbe("Beyond", "beyond", 7);
+    RoomManager({{9, "nine", false}, {5, "five", true}});
+    manager->services.getInstantiatePlayerObject = [this](TDPlayer& player) {
+        engine::GameObject& o = Object("made");
+        o.AddComponent<Probe>().tag = "player" + std::to_string(player.Id());
+        return &o;
+    };
+    world.Frame();
+    // Players sort by actor number: 5 (local) then 9.
+    ASSERT_EQ(manager->Lockstep()->Players().size(), 2u);
+    EXPECT_EQ(manager->Lockstep()->Players()[0]->Id(), 5);
+    EXPECT_EQ(manager->Lockstep()->Players()[0]->playerInfo->trueIndex, 1);
+    EXPECT_EQ(Tags(manager->GeneralBehaviours()), (std::vector<std::string>{"beyond", "nobody"}));
+    EXPECT_EQ(Tags(*manager->BehavioursOf(5)), (std::vector<std::string>{"player5", "first"}));
+    EXPECT_EQ(Tags(*manager->BehavioursOf(9)), (std::vector<std::string>{"player9", "second"}));
+    for (auto* w : manager->GeneralBehaviours()) EXPECT_EQ(w->Get()->ownerIndex, TandemBehaviour::kNoOwner);
+    auto* first = static_cast<Probe*>((*manager->BehavioursOf(5))[1]->Get());
+    EXPECT_EQ(first->ownerIndex, 5);
+    EXPECT_TRUE(first->isLocalPlayer());
+    auto* second = static_cast<Probe*>((*manager->BehavioursOf(9))[1]->Get());
+    EXPECT_EQ(second->owner->id, 9);
+    EXPECT_FALSE(second->isLocalPlayer());
+    EXPECT_EQ(second->numberOfPlayers, 2);
+    EXPECT_NE(world.World().Find("Player_5"), nullptr);
+    EXPECT_NE(world.World().Find("Player_9"), nullptr);
+}
+
+TEST_F(Manager, KickedOutPlayersGetNoPlayerAndNamedAIFillUpToFour) {
+    room.connections[3] = PlayerConnection::KickOut;
+    room.names[50] = "AI-50";
+    room.names[52] = "AI-52";
+    room.connections[52] = PlayerConnection::AI;
+    RoomManager({{2, "two", true}, {3, "three", false}, {4, "four", false}});
+    world.Frame();
+    std::vector<int> ids;
+    std::vector<int> types;
+    for (const auto& p : manager->Lockstep()->Players()) {
+        ids.push_back(p->Id());
+        types.push_back(p->playerInfo->playerType);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{2, 4, 50, 52}));
+    EXPECT_EQ(types, (std::vector<int>{0, 0, 0, 1}));
+    EXPECT_EQ(manager->Lockstep()->Players()[1]->playerInfo->trueIndex, 3);  // its place in the room list
+}
+
+TEST_F(Manager, FifteenWarmUpTicksRunInTheFirstFrame) {
+    Probe& p = AddProbe("P", "p");
+    LocalManager();
+    world.Frame();
+    EXPECT_EQ(manager->Lockstep()->Ticks(), 15);
+    EXPECT_EQ(TandemManager::TrueTicks(), 0);
+    EXPECT_EQ(TandemManager::Ticks(), 15);
+    EXPECT_EQ(TandemManager::Time().RawValue(), (manager->LockedTimeStep() * FP(15)).RawValue());
+    ASSERT_GE(Journal().size(), 1u);
+    EXPECT_EQ(Journal().front(), "p.start");
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "p.update"), 15);
+    EXPECT_EQ(manager->startState, StartState::FIRST_UPDATE_CHECK_SERVER_TIME);
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(TandemManager::TrueTicks(), 1);
+    (void)p;
+}
+
+TEST_F(Manager, LocalStartAnnouncementComesBackAndStartsThePlayClock) {
+    TandemManager::realTimeMs = [] { return std::int64_t{0}; };
+    LocalManager();
+    FramesUntilStarted();
+    EXPECT_FALSE(manager->HasPlayClock());
+    world.Frame();  // announces the start
+    EXPECT_FALSE(manager->HasPlayClock());
+    world.Frame();  // the announcement comes back: the local player is ready and the clock runs
+    EXPECT_TRUE(manager->HasPlayClock());
+    EXPECT_TRUE(manager->SendTaskRunning());
+    world.Frame();
+    EXPECT_EQ(manager->Lockstep()->State(), SimulationState::RUNNING);
+}
+
+TEST_F(Manager, AnObjectMadeDuringATickStartsAtTheEndOfThatTick) {
+    engine::GameObject& tpl = world.World().CreateTemplate("Bolt");
+    tpl.AddComponent<Probe>().tag = "bolt";
+    int updates = 0;
+    Probe& spawner = AddProbe("Spawner", "spawner");
+    engine::GameObject* made = nullptr;
+    spawner.onUpdate = [&](Probe&) {
+        if (++updates == 16) {
+            made = manager->SyncedInstantiate2D(tpl, TDVector2::zero, FP::Zero);
+            made->GetComponent<Probe>()->tag = "bolt";
+        }
+    };
+    LocalManager();
+    world.Frame();
+    Journal().clear();
+    ASSERT_TRUE(Step());  // update 16: the bolt is made
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), "Bolt_0");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"spawner.update", "spawner.late", "bolt.start"}));
+    Journal().clear();
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"spawner.update", "bolt.update", "spawner.late", "bolt.late"}));
+}
+
+TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {
+    Probe& victim = AddProbe("Victim", "victim");
+    Probe& killer = AddProbe("Killer", "killer");
+    engine::Ref<engine::GameObject> victimObject(&victim.GetGameObject());
+    bool kill = false;
+    killer.onUpdate = [&](Probe&) {
+        if (kill) {
+            manager->SyncedDestroy(*victimObject);
+            kill = false;
+        }
+    };
+    LocalManager();
+    world.Frame();
+    Journal().clear();
+    kill = true;
+    ASSERT_TRUE(Step());
+    // Killer updates before victim (name order), so the victim's callbacks of this tick are skipped.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"killer.update", "killer.late"}));
+    EXPECT_TRUE(victimObject);
+    EXPECT_FALSE(victimObject->IsDestroying());
+    EXPECT_FALSE(manager->IsInTandem(*victimObject));
+    ASSERT_TRUE(Step());
+    EXPECT_TRUE(victimObject->IsDestroying());
+    EXPECT_EQ(Tags(manager->GeneralBehaviours()), std::vector<std::string>{"killer"});
+}
+
+TEST_F(Manager, PauseConsumesTicksWithoutTimeOrCallbacks) {
+    AddProbe("P", "p");
+    LocalManager();
+    world.Frame();
+    struct Timeline final : ITimelineItem {
+        int ticks = 0;
+        bool Tick() override { return ++ticks < 100; }
+        engine::GameObject* Object() const override { return nullptr; }
+    } timeline;
+    const FP time = TandemManager::Time();
+    const int ticks = TandemManager::Ticks();
+    Journal().clear();
+    TandemManager::SetIsPauseGame(true);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
+    TandemManager::SetIsPauseGame(false);
+    TandemManager::TimelineItem = &timeline;  // a running timeline also pauses, and gets its ticks
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(Step());
+    EXPECT_EQ(timeline.ticks, 2);
+    EXPECT_EQ(manager->Lockstep()->Ticks(), 20);
+    EXPECT_EQ(TandemManager::Time(), time);
+    EXPECT_EQ(TandemManager::Ticks(), ticks);
+    EXPECT_TRUE(Journal().empty());
+    TandemManager::TimelineItem = nullptr;
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(TandemManager::Ticks(), ticks + 1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"p.update", "p.late"}));
+}
+
+// Gap d = server tick - lockstep tick - sync window (10) before a frame -> ticks run in it.
+TEST_F(Manager, ServerPacedCatchUp) {
+    std::int64_t nowMs = 0;
+    TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+    TandemManager::IsNewServer = true;
+    room.inRoom = false;  // the send task sends nothing
+    room.connections[7] = PlayerConnection::AI;  // an AI player is always ready
+    RoomManager({{7, "seven", false}});
+    FramesUntilStarted();
+    {
+        SyncedInfo start;
+        start.playerId = 7;
+        start.sceneName = "Level";
+        std::vector<std::uint8_t> bytes;
+        start.EncodeStart(bytes);
+        communicator->Receive(SyncedGameStartCode, bytes, 7);
+    }
+    world.Frame();
+    ASSERT_EQ(manager->Lockstep()->State(), SimulationState::RUNNING);
+    manager->SetPlayTime(0);
+
+    struct Case {
+        int gap;
+        int ticks;
+        bool reconnectingAfter;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, false},  {-5, 0, false}, {1, 1, false},  {3, 1, false},  {4, 4, false},
+        {49, 49, false}, {50, 50, true}, {30, 30, true}, {11, 11, true}, {10, 10, false}, {2, 1, false},
+    };
+    for (const Case& c : cases) {
+        manager->Lockstep()->WaitPhysics();
+        const int before = manager->Lockstep()->Ticks();
+        const int serverTick = before + TandemManager::CurSyncWindow() + c.gap;
+        nowMs = static_cast<std::int64_t>(serverTick - TandemManager::RunInFirstTick) * TandemManager::DeltaMilliTime();
+        ASSERT_EQ(manager->ServerTick(), serverTick);
+        world.Frame();
+        EXPECT_EQ(manager->Lockstep()->Ticks() - before, c.ticks) << "gap " << c.gap;
+        EXPECT_EQ(TandemManager::IsReconnecting(), c.reconnectingAfter) << "gap " << c.gap;
+    }
+}
+
+TEST_F(Manager, ServerTickIsElapsedOverTickLengthPlusFifteen) {
+    std::int64_t nowMs = 1000;
+    TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+    LocalManager();
+    world.Frame();
+    TandemManager::IsNewServer = true;
+    manager->SetPlayTime(0);
+    EXPECT_EQ(manager->ServerTick(), 15);
+    nowMs += 39;
+    EXPECT_EQ(manager->ServerTick(), 16);
+    manager->SetOffsetServerMillisecondsTime(200);
+    EXPECT_EQ(manager->ServerTick(), 26);
+}
+
+}  // namespace sim::test
