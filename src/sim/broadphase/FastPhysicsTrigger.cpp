@@ -1,0 +1,137 @@
+#include "sim/broadphase/FastPhysicsTrigger.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+
+namespace sim {
+
+void FastPhysicsTrigger::DescribeFields(engine::FieldList<FastPhysicsTrigger>& f) {
+    f.Add("isStatic", &FastPhysicsTrigger::isStatic)
+        .Add("isDisable", &FastPhysicsTrigger::isDisable)
+        .Add("isRotate", &FastPhysicsTrigger::isRotate)
+        .Add("layerMask", &FastPhysicsTrigger::layerMask);
+}
+
+void FastPhysicsTrigger::Awake() {
+    processArray.clear();
+    for (IFastPhysicsTriggerProcess* p : GetGameObject().GetComponentsInChildren<IFastPhysicsTriggerProcess>()) {
+        processArray.emplace_back(p);
+    }
+    owner_ = GetGameObject().GetComponent<ISimulatedPose2D>();
+}
+
+ISimulatedPose2D& FastPhysicsTrigger::Owner() const {
+    if (!owner_) owner_ = GetGameObject().GetComponent<ISimulatedPose2D>();
+    return *owner_;  // NullReferenceError when the object has no simulated pose
+}
+
+TDVector2 FastPhysicsTrigger::GetPos() const {
+    ISimulatedPose2D& owner = Owner();
+    const TDVector2 ownerPos = owner.SimulatedPosition();
+    const TDVector2 p = ownerPos + offset;
+    return isRotate ? TDVector2::RotateByPoint(p, ownerPos, owner.SimulatedRotation()) : p;
+}
+
+template <class Call>
+void FastPhysicsTrigger::Tell(FastPhysicsItem& item, Call call) {
+    engine::Ref<FastPhysicsItem> alive(item);
+    for (const engine::Ref<IFastPhysicsTriggerProcess>& receiver : processArray) {
+        // A receiver may destroy the item or another receiver.
+        if (!alive) return;
+        if (IFastPhysicsTriggerProcess* r = receiver.Get()) call(*r, item);
+    }
+}
+
+void FastPhysicsTrigger::ExitAll() {
+    // Moved out first: a receiver may destroy the trigger (and so exit everything) again.
+    std::vector<engine::Ref<FastPhysicsItem>> leaving = std::move(stayItemList);
+    stayItemList.clear();
+    for (const engine::Ref<FastPhysicsItem>& ref : leaving) {
+        if (FastPhysicsItem* item = ref.Get()) {
+            Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemExit(i); });
+        }
+    }
+}
+
+void FastPhysicsTrigger::Destroy() {
+    ExitAll();
+    isDisable = true;
+}
+
+void FastPhysicsTrigger::OnSyncedStart() {
+    _lastPos = GetPos();
+    index = FastPhysicsManager::GetIndex();
+    StateTracker::AddTracking(this);
+    StateTracker::AddTracking(&stayItemList, "stayItemList");
+}
+
+void FastPhysicsTrigger::PoolStart() {
+    _lastPos = GetPos();
+    isDisable = false;
+    lastTickIsDisable = false;
+}
+
+void FastPhysicsTrigger::ResetObj() { Destroy(); }
+
+void FastPhysicsTrigger::OnSyncedUpdate() {
+    if (isDisable) {
+        ExitAll();
+        // The next enabled tick starts its sweep where it stands.
+        lastTickIsDisable = true;
+        return;
+    }
+    const TDVector2 pos = GetPos();
+    if (lastTickIsDisable) {
+        _lastPos = pos;
+        lastTickIsDisable = false;
+    }
+    BoxCastAllCallBack callBack = [self = engine::Ref<FastPhysicsTrigger>(this), castIndex = index,
+                                   pos](FastPhysicsItems items) {
+        if (FastPhysicsTrigger* t = self.Get()) t->OnCastResult(castIndex, pos, items);
+    };
+    if (isStatic) {
+        if (isRotate) {
+            FastPhysicsManager::BoxCastAllInThread(pos, size, Owner().SimulatedRotation(), std::move(callBack), layerMask);
+        } else {
+            FastPhysicsManager::BoxCastAllInThread(pos, size, std::move(callBack), layerMask, false);
+        }
+        return;
+    }
+    // Sweep: a box from the last cast's position to this one.
+    const TDVector2 moved = pos - _lastPos;
+    const FP dist = TDVector2::Distance(pos, _lastPos);
+    const FP angle = pos == _lastPos ? Owner().SimulatedRotation() : FP::Atan2(moved.y, moved.x) * FP::Rad2Deg;
+    FastPhysicsManager::BoxCastAllInThread((pos + _lastPos) * FP::Half, TDVector2(size.x + dist, size.y), angle,
+                                           std::move(callBack), layerMask);
+}
+
+void FastPhysicsTrigger::OnCastResult(int castIndex, const TDVector2& castPos, FastPhysicsItems items) {
+    if (isDisable || castIndex != index) return;
+    if (items.empty()) {
+        ExitAll();
+    } else {
+        std::vector<engine::Ref<FastPhysicsItem>> hits(items.begin(), items.end());
+        for (const engine::Ref<FastPhysicsItem>& ref : hits) {
+            FastPhysicsItem* item = ref.Get();
+            if (!item) continue;
+            auto inside = std::find(stayItemList.begin(), stayItemList.end(), ref);
+            if (inside != stayItemList.end()) {
+                stayItemList.erase(inside);
+            } else {
+                Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemEnter(i); });
+            }
+        }
+        for (const engine::Ref<FastPhysicsItem>& ref : hits) {
+            if (FastPhysicsItem* item = ref.Get()) {
+                Tell(*item, [](IFastPhysicsTriggerProcess& r, FastPhysicsItem& i) { r.OnFastPhysicsItemStay(i); });
+            }
+        }
+        ExitAll();
+        stayItemList = std::move(hits);
+    }
+    _lastPos = castPos;
+}
+
+}  // namespace sim

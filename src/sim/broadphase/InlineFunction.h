@@ -1,0 +1,107 @@
+#pragma once
+// A move-only callable with inline storage, for the cast callbacks.
+//
+// Cast callbacks are kept in records that are reused from tick to tick. std::function would
+// allocate for any capture beyond two pointers, which is most of them (a handle, an index and a
+// position is the trigger's); this keeps callables up to Capacity bytes in the record itself and
+// only falls back to the heap for larger ones.
+
+#include <cstddef>
+#include <functional>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace sim {
+
+template <class Signature, std::size_t Capacity = 64>
+class InlineFunction;
+
+template <class R, class... Args, std::size_t Capacity>
+class InlineFunction<R(Args...), Capacity> {
+public:
+    InlineFunction() noexcept = default;
+    InlineFunction(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
+
+    template <class F, class D = std::decay_t<F>>
+        requires(!std::is_same_v<D, InlineFunction> && std::is_invocable_r_v<R, D&, Args...>)
+    InlineFunction(F&& f) {  // NOLINT(google-explicit-constructor)
+        if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
+                      std::is_same_v<D, std::function<R(Args...)>>) {
+            if (!f) return;
+        }
+        if constexpr (FitsInline<D>) {
+            ::new (static_cast<void*>(storage_)) D(std::forward<F>(f));
+            ops_ = &InlineOps<D>;
+        } else {
+            *reinterpret_cast<D**>(storage_) = new D(std::forward<F>(f));
+            ops_ = &HeapOps<D>;
+        }
+    }
+
+    InlineFunction(InlineFunction&& other) noexcept { MoveFrom(other); }
+    InlineFunction& operator=(InlineFunction&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            MoveFrom(other);
+        }
+        return *this;
+    }
+    InlineFunction(const InlineFunction&) = delete;
+    InlineFunction& operator=(const InlineFunction&) = delete;
+    ~InlineFunction() { Reset(); }
+
+    void Reset() noexcept {
+        if (ops_) ops_->destroy(storage_);
+        ops_ = nullptr;
+    }
+
+    explicit operator bool() const noexcept { return ops_ != nullptr; }
+
+    // Calling an empty function throws std::bad_function_call.
+    R operator()(Args... args) {
+        if (!ops_) throw std::bad_function_call();
+        return ops_->call(storage_, std::forward<Args>(args)...);
+    }
+
+    // Whether a callable of type F is kept without a heap block.
+    template <class F>
+    static constexpr bool FitsInline = sizeof(F) <= Capacity && alignof(F) <= alignof(std::max_align_t) &&
+                                       std::is_nothrow_move_constructible_v<F>;
+
+private:
+    struct Ops {
+        R (*call)(void* storage, Args&&... args);
+        void (*move)(void* to, void* from) noexcept;  // leaves `from` empty of resources
+        void (*destroy)(void* storage) noexcept;
+    };
+
+    template <class D>
+    static constexpr Ops InlineOps{
+        [](void* s, Args&&... a) -> R { return std::invoke(*static_cast<D*>(s), std::forward<Args>(a)...); },
+        [](void* to, void* from) noexcept {
+            ::new (to) D(std::move(*static_cast<D*>(from)));
+            static_cast<D*>(from)->~D();
+        },
+        [](void* s) noexcept { static_cast<D*>(s)->~D(); },
+    };
+
+    template <class D>
+    static constexpr Ops HeapOps{
+        [](void* s, Args&&... a) -> R { return std::invoke(**static_cast<D**>(s), std::forward<Args>(a)...); },
+        [](void* to, void* from) noexcept { *static_cast<D**>(to) = *static_cast<D**>(from); },
+        [](void* s) noexcept { delete *static_cast<D**>(s); },
+    };
+
+    void MoveFrom(InlineFunction& other) noexcept {
+        if (!other.ops_) return;
+        other.ops_->move(storage_, other.storage_);
+        ops_ = other.ops_;
+        other.ops_ = nullptr;
+    }
+
+    alignas(std::max_align_t) unsigned char storage_[Capacity];
+    const Ops* ops_ = nullptr;
+};
+
+}  // namespace sim

@@ -1,0 +1,53 @@
+#include "sim/broadphase/InlineFunction.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace sim {
+namespace {
+
+using Fn = InlineFunction<int(int), 64>;
+
+TEST(InlineFunction, SmallCallablesStayInlineLargeOnesGoToTheHeapAndBothMove) {
+    int base = 10;
+    auto small = [&base](int x) { return base + x; };
+    std::array<int, 40> big{};
+    big[39] = 5;
+    auto large = [big](int x) { return big[39] * x; };
+    static_assert(Fn::FitsInline<decltype(small)>);
+    static_assert(!Fn::FitsInline<decltype(large)>);
+
+    Fn a = small;
+    Fn b = large;
+    EXPECT_EQ(a(1), 11);
+    EXPECT_EQ(b(3), 15);
+    Fn c = std::move(b);
+    EXPECT_FALSE(static_cast<bool>(b));
+    EXPECT_EQ(c(2), 10);
+    a = std::move(c);
+    EXPECT_EQ(a(4), 20);
+    EXPECT_THROW(b(1), std::bad_function_call);
+}
+
+TEST(InlineFunction, OwnedCapturesAreDestroyedOnceAndEmptyFunctionsStayEmpty) {
+    auto counter = std::make_shared<int>(0);
+    {
+        Fn f = [counter](int x) { return *counter + x; };
+        Fn g = std::move(f);
+        EXPECT_EQ(counter.use_count(), 2);
+        g.Reset();
+        EXPECT_EQ(counter.use_count(), 1);
+    }
+    std::function<int(int)> none;
+    Fn fromEmpty = none;
+    EXPECT_FALSE(static_cast<bool>(fromEmpty));
+    int (*nullPointer)(int) = nullptr;
+    Fn fromNull = nullPointer;
+    EXPECT_FALSE(static_cast<bool>(fromNull));
+}
+
+}  // namespace
+}  // namespace sim
