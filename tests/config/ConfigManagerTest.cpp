@@ -12,14 +12,7 @@
 namespace config {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::ErrorOf;
 
 class ConfigManagerTest : public ::testing::Test {
  protected:

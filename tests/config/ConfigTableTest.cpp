@@ -9,14 +9,7 @@ namespace {
 
 using test::Cells;
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::ErrorOf;
 
 // A BuffSkillConfig row of n cells: key, class name, then numbers that fit every column type
 // (lists read "1" as one element, strings keep it).

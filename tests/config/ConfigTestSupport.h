@@ -1,6 +1,8 @@
 #pragma once
 // Small in-memory fixtures for the config tests.
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,6 +45,16 @@ inline MapConfigSource MinimalSourceForAllTables() {
     source.texts[std::string(entry.name)] = MinimalRow(entry, intKey ? "1" : "k1");
   }
   return source;
+}
+
+// The message of what the call threw, or "no error".
+inline std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
 }
 
 // Joins cells with '$'.

@@ -7,19 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "ConfigTestSupport.h"
+
 namespace config {
 namespace {
 
 using Strings = std::vector<std::string>;
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
+using test::ErrorOf;
 
 XmlHelperReader ReaderOf(const XmlHelperWriter& writer) {
   std::istringstream in(writer.ToString());
