@@ -1,4 +1,4 @@
-// Decodes arbitrary bytes as a frame and as the body of every registered message class.
+// Decodes arbitrary bytes as a frame and as the body of a registered message class.
 //
 // Besides "never crashes, never leaks, never allocates without bound" it checks one property
 // of everything that decodes: encoding it and decoding that again gives the same bytes once
@@ -63,14 +63,21 @@ void CheckStable(BaseProtocol& decoded, int32_t code) {
 
 void WriteSeeds(const char* dir) {
   int index = 0;
-  for (const auto& entry : net::ProtocolTable()) {
+  const auto& table = net::ProtocolTable();
+  for (size_t position = 0; position < table.size(); ++position) {
+    const auto& entry = table[position];
     for (const net::SampleOptions& options : {net::SampleOptions{1, 3, false, 1}, net::SampleOptions{0, 0, false, 2}}) {
       auto message = entry.create();
       net::FillSample(*message, options);
       const std::vector<uint8_t> frame = net::NetSystemManager::GetProtocolBytes(*message);
-      std::ofstream out(std::string(dir) + "/seed-" + std::to_string(entry.code) + "-" + std::to_string(index++),
-                        std::ios::binary);
+      const std::string stem = std::to_string(entry.code) + "-" + std::to_string(index++);
+      std::ofstream out(std::string(dir) + "/seed-" + stem, std::ios::binary);
       out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
+      // The same body behind the two bytes that pick its class in the body path.
+      std::vector<uint8_t> picked{static_cast<uint8_t>(position >> 8), static_cast<uint8_t>(position)};
+      picked.insert(picked.end(), frame.begin() + 4, frame.end());
+      std::ofstream body(std::string(dir) + "/body-" + stem, std::ios::binary);
+      body.write(reinterpret_cast<const char*>(picked.data()), static_cast<std::streamsize>(picked.size()));
     }
   }
 }
@@ -94,16 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Front().OnEvent(180, net::EventContent::Bytes(bytes), 0);  // never throws
 
-  // As the body of every class.
-  for (const auto& entry : net::ProtocolTable()) {
+  // As the body of one class, picked by the first two bytes: decoding every input as all of
+  // the classes made each run hundreds of times slower without finding more.
+  const auto& table = net::ProtocolTable();
+  if (size >= 2 && !table.empty()) {
+    const auto& entry = table[((size_t{data[0]} << 8) | data[1]) % table.size()];
     auto message = entry.create();
-    StreamBuffer in(bytes);
+    StreamBuffer in(bytes.subspan(2));
     try {
       message->Decode(in);
+      CheckStable(*message, entry.code);
     } catch (const net::ProtocolFormatError&) {
-      continue;
     }
-    CheckStable(*message, entry.code);
   }
   return 0;
 }
