@@ -1,14 +1,40 @@
 #include "sim/lockstep/PhysicsTask.h"
 
 namespace sim {
+namespace {
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Spins until pred() holds or kSpin has passed; true when it holds.
+template <class Pred>
+bool SpinFor(Pred pred, std::chrono::microseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (int i = 0;; ++i) {
+        if (pred()) return true;
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+        CpuRelax();
+    }
+}
+
+}  // namespace
 
 PhysicsTask::PhysicsTask() : thread_([this] { Loop(); }) {}
 
 PhysicsTask::~PhysicsTask() {
+    try {
+        Join();
+    } catch (...) {
+        // A failure nobody collected: the task is over either way.
+    }
+    quit_.store(true, std::memory_order_release);
     {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return !hasWork_ && !busy_.load(); });
-        quit_ = true;
+        std::lock_guard lock(mutex_);
     }
     wake_.notify_one();
     thread_.join();
@@ -16,45 +42,45 @@ PhysicsTask::~PhysicsTask() {
 
 void PhysicsTask::Start(Work work, void* context) {
     Join();
+    work_ = work;
+    context_ = context;
+    started_ = true;
+    state_.store(kPosted, std::memory_order_release);
     {
-        std::lock_guard lock(mutex_);
-        work_ = work;
-        context_ = context;
-        hasWork_ = true;
-        started_ = true;
-        busy_.store(true, std::memory_order_release);
+        std::lock_guard lock(mutex_);  // a worker about to sleep sees the post or the notify
     }
     wake_.notify_one();
 }
 
 void PhysicsTask::Join() {
-    std::exception_ptr error;
-    {
+    if (state_.load(std::memory_order_acquire) != kIdle &&
+        !SpinFor([this] { return state_.load(std::memory_order_acquire) == kIdle; }, kSpin)) {
         std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return !hasWork_ && !busy_.load(); });
-        error = std::exchange(error_, nullptr);
+        done_.wait(lock, [this] { return state_.load(std::memory_order_acquire) == kIdle; });
     }
-    if (error) std::rethrow_exception(error);
+    if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
 void PhysicsTask::Loop() {
-    std::unique_lock lock(mutex_);
+    const auto posted = [this] { return state_.load(std::memory_order_acquire) == kPosted; };
     for (;;) {
-        wake_.wait(lock, [this] { return hasWork_ || quit_; });
-        if (quit_ && !hasWork_) return;
-        Work work = work_;
-        void* context = context_;
-        hasWork_ = false;
-        lock.unlock();
+        if (!SpinFor([&] { return posted() || quit_.load(std::memory_order_acquire); }, kSpin)) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return posted() || quit_.load(std::memory_order_acquire); });
+        }
+        if (!posted()) return;  // quit with nothing posted
+        state_.store(kRunning, std::memory_order_relaxed);
         std::exception_ptr error;
         try {
-            work(context);
+            work_(context_);
         } catch (...) {
             error = std::current_exception();
         }
-        lock.lock();
         error_ = error;
-        busy_.store(false, std::memory_order_release);
+        state_.store(kIdle, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex_);
+        }
         done_.notify_all();
     }
 }

@@ -3,10 +3,13 @@
 //
 // Start hands the worker one piece of work; IsCompleted tells (any thread) whether the last one
 // has finished; Join waits for it. One task at a time: Start joins first. A thread per step (or
-// a job with a fresh closure) would cost a thread start or an allocation every tick; the worker
-// is woken through a condition variable instead, and the work is a plain function pointer.
+// a job with a fresh closure) would cost a thread start or an allocation every tick. Ticks come
+// in bursts when a client catches up, so both sides spin for a short while (kSpin) before they
+// sleep on a condition variable: the next step is picked up, and its end seen, without the
+// latency of a wake-up. The work is a plain function pointer.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -19,6 +22,7 @@ namespace sim {
 class PhysicsTask {
 public:
     using Work = void (*)(void* context);
+    static constexpr std::chrono::microseconds kSpin{100};
 
     PhysicsTask();
     ~PhysicsTask();  // joins the running work, then ends the worker
@@ -26,13 +30,14 @@ public:
     PhysicsTask& operator=(const PhysicsTask&) = delete;
 
     void Start(Work work, void* context);
-    [[nodiscard]] bool IsCompleted() const { return !busy_.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsCompleted() const { return state_.load(std::memory_order_acquire) == kIdle; }
     // Waits for the running work; rethrows what it threw (once).
     void Join();
     // Whether any work was started since construction.
     [[nodiscard]] bool EverStarted() const { return started_; }
 
 private:
+    enum : int { kIdle = 0, kPosted = 1, kRunning = 2 };
     void Loop();
 
     std::mutex mutex_;
@@ -40,11 +45,10 @@ private:
     std::condition_variable done_;
     Work work_ = nullptr;
     void* context_ = nullptr;
-    bool hasWork_ = false;
-    bool quit_ = false;
+    std::atomic<int> state_{kIdle};
+    std::atomic<bool> quit_{false};
     bool started_ = false;
-    std::atomic<bool> busy_{false};
-    std::exception_ptr error_;
+    std::exception_ptr error_;  // written by the worker before it goes idle
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 #include "sim/lockstep/TDRigidBody2D.h"
 
+#include "platform/engine/GameObject.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/physics/Body.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Refreshes the tile map on its object when the simulation starts (the moment is what matters).
 
+#include "platform/engine/GameObject.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
 namespace sim {

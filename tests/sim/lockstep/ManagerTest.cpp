@@ -10,6 +10,7 @@
 #include "platform/engine/Transform.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TileMapInit.h"
 
 namespace sim::test {
 
@@ -31,6 +32,12 @@ public:
 };
 
 class OtherProbe final : public Probe {};
+
+class CountingTileMap final : public engine::Behaviour, public IRefreshableTileMap {
+public:
+    int refreshes = 0;
+    void RefreshAllTiles() override { ++refreshes; }
+};
 
 class Manager : public ::testing::Test {
 protected:
@@ -202,6 +209,16 @@ TEST_F(Manager, FifteenWarmUpTicksRunInTheFirstFrame) {
     ASSERT_TRUE(Step());
     EXPECT_EQ(TandemManager::TrueTicks(), 1);
     (void)p;
+}
+
+TEST_F(Manager, TileMapRefreshesWhenTheSimulationStarts) {
+    engine::GameObject& map = Object("Map");
+    CountingTileMap& tiles = map.AddComponent<CountingTileMap>();
+    map.AddComponent<TileMapInit>();
+    LocalManager();
+    EXPECT_EQ(tiles.refreshes, 0);
+    world.Frame();
+    EXPECT_EQ(tiles.refreshes, 1);
 }
 
 TEST_F(Manager, LocalStartAnnouncementComesBackAndStartsThePlayClock) {
