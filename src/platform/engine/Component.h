@@ -85,3 +85,8 @@ private:
 };
 
 }  // namespace engine
+
+// The lookup shortcuts above are templates defined with GameObject's own: every user of this
+// header gets their definitions, or a call compiles to a symbol that an optimised build never
+// emits.
+#include "platform/engine/GameObject.h"
