@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "core/appstate/SystemStateManager.h"
-#include "core/utils/UtilsHooks.h"
 #include "platform/audio/SoundPlayer.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace core {
 namespace {
@@ -100,7 +100,7 @@ int AudioClipManager::GetAndSetAudioNum(const audio::AudioClipPtr& clip) {
 
 int AudioClipManager::Start(std::string_view audioName, float time, bool loop, bool inTime) {
     State& s = S();
-    if (UtilsHooks::IsReconnecting && UtilsHooks::IsReconnecting()) return kRefused;
+    if (sim::TandemManager::IsReconnecting()) return kRefused;
     const auto it = s.soundEffectsDic.find(audioName);
     if (it == s.soundEffectsDic.end()) {
         if (s.isInit) engine::Logger::Error(std::string(audioName) + "不是音效资源");

@@ -1,13 +1,12 @@
 #pragma once
-// What the helpers need from subsystems above this library (the lockstep manager, the match
-// managers, the account store, the device layer, the sprite model). Each fills its hook when it
+// What the helpers need from subsystems above this library (the match managers, the account
+// store, the device layer, the sprite model). Each fills its hook when it
 // starts; until then the helper that needs it says so (see each line).
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "sim/math/FP.h"
 
 namespace engine {
 class Transform;
@@ -16,10 +15,6 @@ class Transform;
 namespace core {
 
 struct UtilsHooks {
-    // The lockstep's tick length (TandemManager.DeltaTime). Unset: TicksToMillisecond throws.
-    static inline std::function<sim::FP()> TandemDeltaTime;
-    // The lockstep is catching up after a reconnection (TandemManager.IsReconnecting). Unset: false.
-    static inline std::function<bool()> IsReconnecting;
     // The character template name of the active player with that seat (the match manager's
     // GetPlayerPrefabName). Unset: GetHolderCharacterName throws.
     static inline std::function<std::string(int holderIndex)> HolderCharacterName;
@@ -34,8 +29,6 @@ struct UtilsHooks {
     static inline std::function<std::vector<engine::Transform*>(engine::Transform& target)> SpriteTransformsUnder;
 
     static void ResetForTesting() {
-        TandemDeltaTime = nullptr;
-        IsReconnecting = nullptr;
         HolderCharacterName = nullptr;
         DeviceModel = nullptr;
         RegisterDeviceType = nullptr;

@@ -7,6 +7,7 @@
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/Transform.h"
+#include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDMath.h"
 
 namespace core::Utils {
@@ -18,10 +19,7 @@ FP ToMilliFP(int i) { return FP(i) * FP::EN3; }
 FP CalculateMoveSpeed(FP s, FP time) { return FP(2) * s / time; }
 
 int TicksToMillisecond(int ticks) {
-    if (!UtilsHooks::TandemDeltaTime) {
-        throw std::logic_error("TicksToMillisecond: the lockstep's tick length is not connected (UtilsHooks::TandemDeltaTime)");
-    }
-    return FP::Ceiling(FP(ticks) * UtilsHooks::TandemDeltaTime() * FP(1000)).AsInt();
+    return FP::Ceiling(FP(ticks) * sim::TandemManager::DeltaTime() * FP(1000)).AsInt();
 }
 
 FP NormalDegree(FP degree) {

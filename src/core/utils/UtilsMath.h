@@ -42,8 +42,8 @@ inline const engine::Vector3 RightSideDownRotation{0, 0, -180};
 sim::FP ToMilliFP(int i);
 // FP(2) * s / time: the start speed that covers s in time while slowing uniformly to zero.
 sim::FP CalculateMoveSpeed(sim::FP s, sim::FP time);
-// ceiling(FP(ticks) * tick length * FP(1000)) as int; the tick length comes from
-// UtilsHooks::TandemDeltaTime (std::logic_error while it is not connected).
+// ceiling(FP(ticks) * TandemManager::DeltaTime() * FP(1000)) as int (without a running manager
+// the tick length is the active lockstep config's).
 int TicksToMillisecond(int ticks);
 // degree % 360, then into [-180, 180].
 sim::FP NormalDegree(sim::FP degree);

@@ -10,7 +10,7 @@
 
 #include "core/appstate/SystemStateManager.h"
 #include "core/audio/SoundAnimationEvent.h"
-#include "core/utils/UtilsHooks.h"
+#include "sim/lockstep/TandemManager.h"
 #include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Logger.h"
@@ -48,7 +48,6 @@ protected:
         AudioClipManager::ResetForTesting();
         AudioClipManager::SetTemplateReader(nullptr);
         audio::SoundPlayer::SetShared(nullptr);
-        UtilsHooks::ResetForTesting();
     }
     // Advances real time (the World's clock) without running a frame: buckets turn on requests.
     void Wait(double seconds) { clock.Advance(seconds); }
@@ -131,10 +130,11 @@ TEST_F(Sound, UnknownNamesAndReconnectionPlayNothing) {
     EXPECT_EQ(AudioClipManager::PlayEffectSound("Nope"), -1);
     EXPECT_EQ(errors, (std::vector<std::string>{"Nope不是音效资源"}));
     EXPECT_EQ(AudioClipManager::PlayEffectSound("Broken"), -1);  // an entry without a clip
-    bool reconnecting = true;
-    UtilsHooks::IsReconnecting = [&] { return reconnecting; };
+    auto& lockstep = world.CreateObject("Lockstep").AddComponent<sim::TandemManager>();
+    sim::TandemManager::isReconnectState = true;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(AudioClipManager::PlayEffectSound("Shot"), -1);
-    reconnecting = false;
+    sim::TandemManager::isReconnectState = false;
+    world.DestroyImmediate(lockstep);
     for (int i = 0; i < 4; ++i) EXPECT_GE(AudioClipManager::PlayEffectSound("Shot"), 0) << "nothing was counted";
     EXPECT_EQ(player->Records().size(), 4u);
 }

@@ -11,6 +11,8 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "sim/lockstep/TandemConfig.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace core {
 namespace {
@@ -69,13 +71,15 @@ TEST(UtilsMath, SpeedsDirectionsAndProjections) {
 }
 
 TEST(UtilsMath, TicksToMillisecondUsesTheLockstepTickLength) {
-    UtilsHooks::ResetForTesting();
-    EXPECT_THROW(Utils::TicksToMillisecond(3), std::logic_error);
-    UtilsHooks::TandemDeltaTime = [] { return FP::One / 32; };  // 31.25 ms
+    auto& config = *sim::TandemManager::ActiveConfig;  // no manager runs: the config's tick length
+    const FP saved = config.lockedTimeStep;
+    config.lockedTimeStep = FP::One / 32;  // 31.25 ms
     EXPECT_EQ(Utils::TicksToMillisecond(5), 157);  // ceiling of 156.25
     EXPECT_EQ(Utils::TicksToMillisecond(32), 1000);
     EXPECT_EQ(Utils::TicksToMillisecond(0), 0);
-    UtilsHooks::ResetForTesting();
+    config.lockedTimeStep = FP::One / 30;
+    EXPECT_EQ(Utils::TicksToMillisecond(3), FP::Ceiling(FP(3) * (FP::One / 30) * FP(1000)).AsInt());
+    config.lockedTimeStep = saved;
 }
 
 TEST(UtilsMath, DeserializesRawValuesFromTheCodec) {
