@@ -9,6 +9,7 @@ thread_local InputData* currentInputData = nullptr;
 
 struct TickInputs {
     std::vector<InputData*> all;
+    std::vector<std::uint8_t> owners;  // the keys set in byOwner (the records may be gone)
     std::array<InputData*, 256> byOwner{};
     InputData* simulated = nullptr;
 };
@@ -96,13 +97,15 @@ TDVector2 TandemInput::GetTDVector2(std::uint8_t key) {
 
 void TandemInput::SetAllInputs(std::span<InputDataBase* const> inputs) {
     TickInputs& t = Tick();
-    for (InputData* r : t.all) t.byOwner[r->ownerID] = nullptr;
+    for (std::uint8_t owner : t.owners) t.byOwner[owner] = nullptr;
+    t.owners.clear();
     t.all.clear();
     for (InputDataBase* base : inputs) {
         auto* r = dynamic_cast<InputData*>(base);
         if (!r) continue;
         t.all.push_back(r);
         t.byOwner[r->ownerID] = r;
+        t.owners.push_back(r->ownerID);
     }
 }
 
@@ -117,6 +120,7 @@ InputData* TandemInput::CurrentSimulationData() { return Tick().simulated; }
 void TandemInput::Clear() {
     TickInputs& t = Tick();
     t.byOwner.fill(nullptr);
+    t.owners.clear();
     t.all.clear();
     t.simulated = nullptr;
 }

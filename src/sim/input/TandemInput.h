@@ -65,7 +65,7 @@ public:
     static void SetCurrentSimulationData(InputData* record);
     [[nodiscard]] static InputData* CurrentSimulationData();
 
-    // Drops the tick's records (a manager going away).
+    // Drops the tick's records (at the end of every tick: they go back to the pool after it).
     static void Clear();
 
 private:

@@ -67,7 +67,10 @@ MyTDPlayer& AbstractLockstep::AddPlayer(std::uint8_t playerId, std::string playe
     players_.push_back(std::move(player));
     byId_[playerId] = &p;
     activePlayers_.push_back(&p);
-    if (isLocal) localPlayer_ = &p;
+    if (isLocal) {
+        localPlayer_ = &p;
+        localId_.store(playerId);
+    }
     UpdateActivePlayers();
     if (replayMode_ == ReplayMode::RECORD_REPLAY && replayRecord) {
         ReplayPlayerInfo info;
@@ -85,7 +88,10 @@ void AbstractLockstep::RemovePlayer(std::uint8_t playerId) {
     TDPlayer* p = byId_[playerId];
     if (!p) return;
     std::erase(activePlayers_, p);
-    if (localPlayer_ == p) localPlayer_ = nullptr;
+    if (localPlayer_ == p) {
+        localPlayer_ = nullptr;
+        localId_.store(-1);
+    }
     byId_[playerId] = nullptr;
     std::erase_if(players_, [p](const auto& owned) { return owned.get() == p; });
     UpdateActivePlayers();
@@ -233,11 +239,11 @@ void AbstractLockstep::UpdateData(int tick) {
 }
 
 void AbstractLockstep::UpdateDataReliable(int tick) {
-    TDPlayer* local = localPlayer_;
-    if (!local) return;
+    const int localId = localId_.load();
+    if (localId < 0) return;
     SyncedDataPool& pool = SyncedData::pool();
     std::unique_ptr<SyncedData> record = pool.GetNew();
-    record->Init(local->Id(), tick, curSceneName);
+    record->Init(static_cast<std::uint8_t>(localId), tick, curSceneName);
     if (callbacks_) callbacks_->GetLocalData(record->inputData);
     if (communicator_) {
         bytesToEncode_.clear();

@@ -162,7 +162,7 @@ public:
     [[nodiscard]] ReplayMode Mode() const { return replayMode_; }
     std::shared_ptr<ReplayRecord> replayRecord;
     void SaveRecord(const ReplaySource& source);
-    // Single-player and replay savers (0.15).
+    // Single-player and replay savers (match flow).
     ISyncedDataSink* singlePlayerSink = nullptr;
     ISyncedDataSink* replaySaverSink = nullptr;
 
@@ -192,6 +192,9 @@ protected:
     std::array<TDPlayer*, 256> byId_{};
     std::vector<TDPlayer*> activePlayers_;
     TDPlayer* localPlayer_ = nullptr;
+    // The local player's id for the send task (-1: none), so it never touches a player object
+    // the main thread may remove.
+    std::atomic<int> localId_{-1};
     std::vector<SyncedData*> auxPlayersSyncedData_;
     std::vector<InputDataBase*> auxPlayersInputData_;
     std::vector<int> auxActivePlayersIds_;

@@ -36,7 +36,7 @@ struct RoomPlayer {
     bool isLocal = false;
 };
 
-// The room's shared state and the match-session manager (0.15).
+// The room's shared state and the match-session manager (match flow).
 class IRoomState {
 public:
     virtual ~IRoomState() = default;
@@ -58,7 +58,7 @@ public:
     virtual void OnReconnectRecording() {}
 };
 
-// The server clock (0.5).
+// The server clock (start-up and connection).
 class IServerClock {
 public:
     virtual ~IServerClock() = default;
@@ -69,7 +69,7 @@ public:
     [[nodiscard]] virtual bool IsConnected() const = 0;
 };
 
-// Local prediction (0.8).
+// Local prediction (characters).
 class IPredictionManager {
 public:
     virtual ~IPredictionManager() = default;
@@ -77,7 +77,7 @@ public:
     virtual void ForceSetTick(int tick) = 0;
 };
 
-// A running timeline set piece (0.13).
+// A running timeline set piece (level content).
 class ITimelineItem {
 public:
     virtual ~ITimelineItem() = default;
@@ -86,7 +86,7 @@ public:
     [[nodiscard]] virtual engine::GameObject* Object() const = 0;
 };
 
-// An open synced UI selection (0.17).
+// An open synced UI selection (UI framework).
 class ITandemUISelect {
 public:
     virtual ~ITandemUISelect() = default;
@@ -97,7 +97,7 @@ public:
     virtual void OnSyncedInput() = 0;
 };
 
-// Components of air-wall marker objects (0.13): deactivated 0.1 s after the game starts when
+// Components of air-wall marker objects (level content): deactivated 0.1 s after the game starts when
 // their object has a box collider.
 class IWallAirMarker {
 public:
@@ -112,7 +112,7 @@ public:
     virtual void OnSyncedDestroy() = 0;
 };
 
-// Application state (2.104).
+// Application state (framework services).
 class IApplicationState {
 public:
     virtual ~IApplicationState() = default;
@@ -131,11 +131,11 @@ struct LockstepServices {
     std::function<std::unique_ptr<ICommunicator>()> makeRoomCommunicator;
     std::function<std::unique_ptr<IServerClock>()> makeServerClock;
     std::function<std::unique_ptr<IPredictionManager>()> makePrediction;
-    // The platform input's per-frame update (0.8), first thing in every frame.
+    // The platform input's per-frame update (characters), first thing in every frame.
     std::function<void()> inputUpdate;
-    // LevelManager.Init (0.13), when the game starts.
+    // LevelManager.Init (level content), when the game starts.
     std::function<void()> levelManagerInit;
-    // Raises a game event by name (2.101): "OnStateFrameLocalPlayerCreate".
+    // Raises a game event by name (event bus): "OnStateFrameLocalPlayerCreate".
     std::function<void(const char* eventName)> raiseGameEvent;
     // Makes a lockstep player's scene object (TandemManager.getInstantiatePlayerObject).
     std::function<engine::GameObject*(TDPlayer& player)> getInstantiatePlayerObject;

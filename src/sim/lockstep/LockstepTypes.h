@@ -39,7 +39,7 @@ public:
     virtual void RunAfter() = 0;
 };
 
-// Where the single-player and replay savers take each simulated tick's records (0.15 services).
+// Where the single-player and replay savers take each simulated tick's records (match flow).
 class ISyncedDataSink {
 public:
     virtual ~ISyncedDataSink() = default;

@@ -807,6 +807,8 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
     timer_->Update();
     CheckQueuedBehaviours();
     if (onStepUpdateEndAction) onStepUpdateEndAction();
+    // The records go back to the pool after the tick (and may be refilled by the send task).
+    TandemInput::Clear();
     return false;
 }
 
@@ -1027,6 +1029,7 @@ void TandemManager::SetPlayTime(int playTime) {
             std::lock_guard lock(sendMutex_);
             sendCancel_ = false;
         }
+        sendIntervalMs_ = DeltaMilliTime() > 0 ? DeltaMilliTime() : 20;
         sendThread_ = std::thread([this] { SendLoop(); });
     }
 }
@@ -1041,8 +1044,7 @@ void TandemManager::SendLoop() {
             engine::Logger::Exception(std::string("lockstep send task: ") + e.what());
         }
         lock.lock();
-        const int ms = DeltaMilliTime();
-        sendWake_.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 20), [this] { return sendCancel_; });
+        sendWake_.wait_for(lock, std::chrono::milliseconds(sendIntervalMs_), [this] { return sendCancel_; });
     }
 }
 

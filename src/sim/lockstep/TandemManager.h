@@ -320,6 +320,7 @@ private:
     std::mutex sendMutex_;
     std::condition_variable sendWake_;
     bool sendCancel_ = false;
+    int sendIntervalMs_ = 20;  // fixed before the task starts: it reads no process-wide state
 
     // Process-wide state kept while another manager is active.
     std::array<TDRandom, kRandomSeedTypeCount> savedRandom_{};

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LockstepTestWorld.h"
 #include "platform/engine/Transform.h"
+#include "sim/input/TandemInput.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TileMapInit.h"
@@ -233,6 +237,53 @@ TEST_F(Manager, LocalStartAnnouncementComesBackAndStartsThePlayClock) {
     EXPECT_TRUE(manager->SendTaskRunning());
     world.Frame();
     EXPECT_EQ(manager->Lockstep()->State(), SimulationState::RUNNING);
+}
+
+// The send task fills records while the main thread ticks, registers and destroys components of
+// the local player (run under the thread sanitizer to check the sharing).
+class LocalInputProbe final : public TandemBehaviour {
+public:
+    std::atomic<int> written{0};
+    int seen = 0;
+    void OnSyncedInput() override {
+        TandemInput::SetInt(1, ++written);
+        TandemInput::SetString(2, "走");
+    }
+    void OnSyncedUpdate() override {
+        if (TandemInput::GetInt(1) != kIntMaxValue) ++seen;
+    }
+};
+
+TEST_F(Manager, SendTaskRunsBesideTheTicks) {
+    std::int64_t nowMs = 0;
+    TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+    engine::GameObject& tpl = world.World().CreateTemplate("Echo");
+    tpl.AddComponent<LocalInputProbe>();
+    LocalInputProbe* mine = nullptr;
+    LocalManager();
+    manager->services.getInstantiatePlayerObject = [&](TDPlayer&) {
+        engine::GameObject& o = Object("me");
+        mine = &o.AddComponent<LocalInputProbe>();
+        return &o;
+    };
+    FramesUntilStarted();
+    std::vector<engine::Ref<engine::GameObject>> echoes;
+    for (int frame = 0; frame < 300 && (mine->written.load() < 20 || frame < 100); ++frame) {
+        nowMs += 20;
+        world.Frame();
+        if (frame % 7 == 0) {
+            echoes.emplace_back(manager->SyncedInstantiate2D(tpl, TDVector2::zero, FP::Zero, TandemManager::LocalPlayer()));
+        }
+        if (frame % 11 == 0 && !echoes.empty() && echoes.front()) {
+            manager->SyncedDestroy(*echoes.front());
+            echoes.erase(echoes.begin());
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    manager->StopSendTask();
+    EXPECT_GT(mine->written.load(), 0);
+    EXPECT_GT(mine->seen, 0);
+    EXPECT_GT(TandemManager::TrueTicks(), 50);
 }
 
 TEST_F(Manager, AnObjectMadeDuringATickStartsAtTheEndOfThatTick) {

@@ -131,7 +131,16 @@ protected:
         MakePeer(a, 1, "PeerA");
         MakePeer(b, 2, "PeerB");
         // Start, warm-up, start announcements, run.
-        for (int i = 0; i < 8; ++i) {
+        const auto running = [this] {
+            for (Peer* p : {&a, &b}) {
+                if (!p->manager->Lockstep() || p->manager->Lockstep()->State() != SimulationState::RUNNING) return false;
+            }
+            return true;
+        };
+        for (int i = 0; i < 50 && !running(); ++i) {
+            for (Peer* p : {&a, &b}) {
+                if (p->manager->Lockstep()) p->manager->Lockstep()->WaitPhysics();
+            }
             world.Frame();
             relay.Flush();
         }
