@@ -405,7 +405,13 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   }
   if (auto it = onlineUsers_.find(result.uid); it != onlineUsers_.end() && it->second != c.id) {
     auto other = connections_.find(it->second);
-    if (other != connections_.end()) Drop(*other->second, "account logged in on another connection");
+    if (other != connections_.end()) {
+      // The old connection may be dead (a killed client): it leaves its room now, keeping its
+      // place when the room keeps places, so that this login can rejoin at once.
+      Connection& old = *other->second;
+      if (ServerRoom* r = RoomOfConnection(old)) LeaveRoom(old, r->playerTtl != 0, false, false);
+      Drop(old, "account logged in on another connection");
+    }
   }
   bool firstLogin = !c.authenticated;
   if (c.authenticated && c.uid != result.uid) {
@@ -797,9 +803,6 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         if (*b == room::GamePropertyKey::MaxPlayers) r->maxPlayers = static_cast<int>(v.AsInteger(r->maxPlayers));
       }
     }
-    if (const Value* playTime = props->Find(std::string("playTime")); playTime && playTime->AsInteger(0) == -1) {
-      r->relay.End();
-    }
   } else {
     Actor& a = r->actors[target];
     for (const auto& [k, v] : *props) {
@@ -897,6 +900,13 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
                             {std::string("isSend"), true}};
           r->props.Merge(started);
           BroadcastRoomProperties(*r, started, 0);
+        }
+        if (announced.entered) {
+          // The running value: the ms since the start tells the entering client to catch up.
+          int64_t elapsed = std::clamp<int64_t>(clock_.NowMs() - r->relay.startMs(), 1, INT32_MAX);
+          Hashtable entered{{std::string("playTime"), static_cast<int32_t>(elapsed)}};
+          r->props.Merge(entered);
+          BroadcastRoomProperties(*r, entered, 0);
         }
         for (const auto& tick : announced.catchUp) {
           room::EventData e;

@@ -177,6 +177,7 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
     if (historyFull_) {
       room::Log(room::LogLevel::Warning, "relay history is full: actor " + std::to_string(actor) + " cannot catch up");
     }
+    result.entered = true;
     for (int tick = 0; tick < static_cast<int>(history_.size()); ++tick) {
       const HistoryTick& h = history_[static_cast<size_t>(tick)];
       std::vector<uint8_t> bytes = h.bytes;
@@ -190,7 +191,8 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
     }
     return result;
   }
-  if (running_) return result;  // a session for another scene runs; wait for everyone
+  // A new session (the first, or the next scene's replacing a running one) once every active
+  // member announced that scene.
   if (activeActors.empty()) return result;
   for (int a : activeActors) {
     auto it = announced_.find(a);

@@ -18,10 +18,14 @@
 //    session's scene; a slot queues at most a bounded number (the oldest is dropped beyond it).
 // 4. A member that announces the session's scene while it runs (late or back from a
 //    disconnection) gets a slot (its old one when it had one) and first receives every tick so
-//    far, with empty records for the slots that did not exist yet at a tick. A member that has
-//    been receiving all along gets nothing again when it repeats its announcement.
-// 5. A property write of "playTime" = -1 (the room waits for everyone again: a level change or a
-//    reset) ends the session.
+//    far, with empty records for the slots that did not exist yet at a tick; the server then
+//    writes "playTime" = the ms since the start (at least 1), which tells that client's lockstep
+//    to catch up. A member that has been receiving all along gets nothing again when it repeats
+//    its announcement.
+// 5. A session runs until every active member has announced another scene (the next level):
+//    that scene's session then replaces it. A "playTime" -1 write (a client resetting the room,
+//    a level change) does not stop it, so a client that joins or rejoins a running room never
+//    halts the players who are in the middle of it.
 //
 // Record layout (little-endian, as the lockstep writes it): int32 tick, owner id, drop-from id,
 // drop mark, int32 activePlayer, int32 scene name length + ASCII, then the input: a count byte
@@ -65,6 +69,7 @@ class InputRelay {
 
   struct AnnounceResult {
     bool started = false;                          // a new session began: write the properties
+    bool entered = false;                          // the actor entered the running session late
     std::vector<std::vector<uint8_t>> catchUp;     // ticks so far, for the announcing actor
   };
   AnnounceResult Announce(int actor, const std::string& sceneName, const std::set<int>& activeActors, int64_t nowMs,

@@ -229,9 +229,31 @@ TEST_F(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
   EXPECT_EQ(Decode(*caughtUp[before].content.As<Bytes>())[0].tick, 0);
   EXPECT_EQ(Decode(*caughtUp[before + 2].content.As<Bytes>())[1].tick, 2);
 
-  // A level change ("playTime" -1) ends the session.
+  // Coming back told b's lockstep to catch up: "playTime" = the ms since the start.
+  ASSERT_TRUE(PumpUntil([&] {
+    const room::Value* v = b.peer.room()->CustomProperties.Find(std::string("playTime"));
+    return v && *v == room::Value(static_cast<int32_t>(clock.NowMs() - startedAt));
+  }));
+
+  // A reset ("playTime" -1, as a joining client writes it) leaves the running session alone.
   a.peer.SetRoomCustomProperties(room::Hashtable{{std::string("playTime"), int32_t{-1}}});
-  ASSERT_TRUE(PumpUntil([&] { return !server->RelayOf("r1", "1.0")->running(); }));
+  Settle();
+  EXPECT_TRUE(server->RelayOf("r1", "1.0")->running());
+  EXPECT_EQ(server->RelayOf("r1", "1.0")->sceneName(), "lvl-1");
+
+  // The next level: once everyone announced it, its session replaces the old one.
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl-2")), true, toAll);
+  Settle();
+  EXPECT_EQ(server->RelayOf("r1", "1.0")->sceneName(), "lvl-1") << "b is still in the old level";
+  clock.Advance(40);
+  int64_t nextStart = clock.NowMs();
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl-2")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->sceneName() == "lvl-2"; }));
+  EXPECT_EQ(server->RelayOf("r1", "1.0")->nextTick(), 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    const room::Value* v = a.peer.room()->CustomProperties.Find(std::string("startTime"));
+    return v && *v == room::Value(nextStart);
+  }));
 }
 
 }  // namespace

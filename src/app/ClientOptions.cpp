@@ -1,0 +1,114 @@
+#include "app/ClientOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace app {
+namespace {
+
+#ifdef GAME_DEV_BUILD
+constexpr bool kDevBuild = true;
+#else
+constexpr bool kDevBuild = false;
+#endif
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(first, last, out);
+    return ec == std::errc() && ptr == last && !text.empty() && out >= min && out <= max;
+}
+
+// Names become the account id and the nickname: short, and nothing a log or path could misread.
+bool ValidName(const std::string& s, std::size_t maxLength) {
+    if (s.empty() || s.size() > maxLength) return false;
+    for (char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ClientUsage() {
+    std::string usage =
+        "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
+        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]";
+    if (kDevBuild) usage += " [--perturb-tick N]";
+    return usage + "\n";
+}
+
+bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (i + 1 >= args.size()) {
+            error = "missing value after " + flag;
+            return false;
+        }
+        const std::string& value = args[++i];
+        long long n = 0;
+        const auto number = [&](long long min, long long max) {
+            if (ParseInt(value, min, max, n)) return true;
+            error = flag + " wants a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                    ", not '" + value + "'";
+            return false;
+        };
+        if (flag == "--server") {
+            const auto colon = value.rfind(':');
+            if (colon == std::string::npos || colon == 0) {
+                error = "--server wants HOST:PORT, not '" + value + "'";
+                return false;
+            }
+            o.serverHost = value.substr(0, colon);
+            if (!ParseInt(value.substr(colon + 1), 1, 65535, n)) {
+                error = "--server: the port must be 1 to 65535, not '" + value.substr(colon + 1) + "'";
+                return false;
+            }
+            o.serverPort = static_cast<std::uint16_t>(n);
+        } else if (flag == "--room") {
+            if (!ValidName(value, 64)) {
+                error = "--room: 1 to 64 letters, digits, '_', '-' or '.'";
+                return false;
+            }
+            o.room = value;
+        } else if (flag == "--name") {
+            if (!ValidName(value, 32)) {
+                error = "--name: 1 to 32 letters, digits, '_', '-' or '.'";
+                return false;
+            }
+            o.name = value;
+        } else if (flag == "--ticks") {
+            if (!number(1, 10'000'000)) return false;
+            o.ticks = static_cast<int>(n);
+        } else if (flag == "--players") {
+            if (!number(1, 4)) return false;
+            o.players = static_cast<int>(n);
+        } else if (flag == "--print-every") {
+            if (!number(1, 1'000'000)) return false;
+            o.printEvery = static_cast<int>(n);
+        } else if (flag == "--report-dir") {
+            if (value.empty()) {
+                error = "--report-dir wants a folder";
+                return false;
+            }
+            o.reportDir = value;
+        } else if (flag == "--seed") {
+            if (!number(0, std::numeric_limits<std::uint32_t>::max())) return false;
+            o.seed = static_cast<std::uint32_t>(n);
+        } else if (flag == "--timeout") {
+            if (!number(1, 86'400)) return false;
+            o.timeoutSeconds = static_cast<int>(n);
+        } else if (flag == "--perturb-tick" && kDevBuild) {
+            if (!number(0, 10'000'000)) return false;
+            o.perturbTick = static_cast<int>(n);
+        } else {
+            error = "unknown option " + flag;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+// The client's command line.
+//
+//   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
+//          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
+//          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//
+// The client logs in as NAME, joins or creates the room, waits until it holds N players, runs
+// the demonstration battle for the given number of ticks and prints what it computed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ClientOptions {
+    std::string serverHost = "127.0.0.1";
+    std::uint16_t serverPort = 5055;
+    std::string room = "demo";
+    int ticks = 1000;
+    std::string name = "player";
+    int players = 2;
+    int printEvery = 100;
+    std::string reportDir = ".";
+    // The room's simulation seed when this client creates the room; 0: derived from the room name.
+    std::uint32_t seed = 0;
+    // 0: long enough for the ticks asked for.
+    int timeoutSeconds = 0;
+    int perturbTick = -1;
+    std::string appId = "roguelike";
+    std::string gameVersion = "1.0";
+    int playerTtlMs = 60000;
+};
+
+// Parses argv[1..]; on failure gives false and a one-line reason.
+bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& options, std::string& error);
+std::string ClientUsage();
+
+}  // namespace app

@@ -1,0 +1,231 @@
+#include "app/MatchClient.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "demo/DemoBattle.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/World.h"
+#include "platform/room/KelBehaviour.h"
+#include "platform/room/NetworkingPeer.h"
+#include "sim/roomlink/NuvonTandemCommunicator.h"
+#include "sim/roomlink/RoomLockstepState.h"
+#include "sim/roomlink/RoomServerClock.h"
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the client needs to hear of the room client.
+class RoomEvents final : public room::KelBehaviour {
+public:
+    explicit RoomEvents(room::NetworkingPeer& peer) : room::KelBehaviour(peer) {}
+    bool joined = false;
+    bool failed = false;
+    std::string failure;
+    void OnJoinedRoom() override { joined = true; }
+    void OnNuvonJoinRoomFailed(int16_t code, const std::string& message) override {
+        Fail("joining the room failed (" + std::to_string(code) + "): " + message);
+    }
+    void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override {
+        Fail("creating the room failed (" + std::to_string(code) + "): " + message);
+    }
+    void OnFailedToConnectToNuvon(room::DisconnectCause cause) override {
+        Fail(std::string("no connection to the server: ") + room::ToString(cause));
+    }
+    void OnConnectionFail(room::DisconnectCause cause) override {
+        Fail(std::string("the connection failed: ") + room::ToString(cause));
+    }
+    void OnCustomAuthenticationFailed(const std::string& message) override { Fail("login refused: " + message); }
+
+private:
+    void Fail(std::string why) {
+        if (failed) return;
+        failed = true;
+        failure = std::move(why);
+    }
+};
+
+int ActivePlayers(room::NetworkingPeer& peer) {
+    int n = 0;
+    for (const auto& p : peer.playerList()) n += p && !p->IsInactive ? 1 : 0;
+    return n;
+}
+
+bool MatchRunning(room::NetworkingPeer& peer) {
+    room::Room* r = peer.room();
+    const room::Value* v = r ? r->CustomProperties.Find(std::string("isSend")) : nullptr;
+    return v && v->As<bool>() && *v->As<bool>();
+}
+
+}  // namespace
+
+std::uint32_t SeedOfRoom(const std::string& room) {
+    std::uint32_t h = 2166136261U;
+    for (unsigned char c : room) {
+        h ^= c;
+        h *= 16777619U;
+    }
+    return h == 0 ? 1 : h;
+}
+
+MatchClient::MatchClient(ClientOptions options, std::FILE* out) : options_(std::move(options)), out_(out) {}
+
+void MatchClient::Print(const std::string& line) {
+    std::fputs(line.c_str(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
+int MatchClient::Run() {
+    const int timeout = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : options_.ticks / 50 * 3 + 60;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeout);
+
+    engine::WallClock wallClock;
+    engine::World world(wallClock);
+    room::NetworkingPeer peer;
+    // The lockstep's view of the room hears the room client first.
+    sim::RoomLockstepState roomState(peer);
+    RoomEvents events(peer);
+
+    peer.settings.HostType = room::HostingOption::SelfHosted;
+    peer.settings.ServerAddress = options_.serverHost;
+    peer.settings.ServerPort = options_.serverPort;
+    peer.settings.AppID = options_.appId;
+    peer.AuthValues.authType = room::CustomAuthenticationType::EditorLogin;
+    peer.AuthValues.SetKeyValue("uid", options_.name);
+    peer.AuthValues.SetKeyValue("nickname", options_.name);
+    peer.AuthValues.SetKeyValue("loginType", "0");
+    peer.AuthValues.RefreshAuthParameter();
+    if (!peer.ConnectUsingSettings(options_.gameVersion)) {
+        std::fprintf(stderr, "client: cannot connect to %s:%u\n", options_.serverHost.c_str(),
+                     static_cast<unsigned>(options_.serverPort));
+        return kExitFailed;
+    }
+
+    enum class Phase { Login, Joining, Waiting, Building, Running, Done };
+    Phase phase = Phase::Login;
+    std::unique_ptr<demo::DemoBattle> battle;
+    int result = kExitOk;
+    bool desyncPrinted = false;
+    bool finalPrinted = false;
+
+    const auto startBattle = [&] {
+        peer.StopReceiveMessage();
+        sim::LockstepServices services;
+        services.room = &roomState;
+        services.makeRoomCommunicator = [&peer] { return std::make_unique<sim::NuvonTandemCommunicator>(peer); };
+        services.makeServerClock = [&peer] { return std::make_unique<sim::RoomServerClock>(peer); };
+        demo::BattleOptions battleOptions;
+        const int actor = peer.player() ? peer.player()->ID : 0;
+        battleOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
+        battleOptions.botSeed = SeedOfRoom(options_.name);
+        battleOptions.perturbTick = options_.perturbTick;
+        battle = std::make_unique<demo::DemoBattle>(world, world.ActiveScene(), std::move(services), battleOptions);
+        roomState.Attach(&battle->Manager());
+        battle->onTick = [&](const demo::BattleState& state, std::uint64_t hash) {
+            if (state.tick % options_.printEvery == 0 && state.tick <= options_.ticks) {
+                Print("hash " + std::to_string(state.tick) + " " + demo::HashHex(hash));
+            }
+            if (state.tick >= options_.ticks && !finalPrinted) {
+                finalPrinted = true;
+                Print("final " + std::to_string(state.tick) + " " + demo::HashHex(hash));
+            }
+        };
+        battle->onChecksum = [&](int tick, const std::string& md5) {
+            if (tick <= options_.ticks) Print("checksum " + std::to_string(tick) + " " + md5);
+        };
+        battle->Watch().onReport = [&](const demo::DesyncWatch::Report& r) {
+            if (desyncPrinted) return;
+            desyncPrinted = true;
+            result = kExitDesync;
+            Print("desync " + std::to_string(r.firstTick) + " by " + r.how + " with player " +
+                  std::to_string(r.otherPlayer) + ": own " + r.ownHash + ", theirs " + r.otherHash +
+                  (r.path.empty() ? std::string() : ", report " + r.path));
+        };
+        phase = Phase::Building;
+    };
+
+    while (phase != Phase::Done) {
+        if (Clock::now() > deadline) {
+            std::fprintf(stderr, "client %s: out of time (%d s)\n", options_.name.c_str(), timeout);
+            result = kExitFailed;
+            break;
+        }
+        peer.Service();
+        if (events.failed && phase != Phase::Running) {
+            std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), events.failure.c_str());
+            result = kExitFailed;
+            break;
+        }
+        switch (phase) {
+            case Phase::Login:
+                if (peer.insideLobby()) {
+                    room::RoomOptions roomOptions;
+                    roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+                    roomOptions.PlayerTtl = options_.playerTtlMs;
+                    roomOptions.EmptyRoomTtl = 10000;
+                    const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
+                    room::Hashtable& p = roomOptions.CustomRoomProperties;
+                    p.Set(std::string("isReadyAll"), std::int32_t{0});
+                    p.Set(std::string("isSend"), false);
+                    p.Set(std::string("startTime"), std::int64_t{0});
+                    p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed));
+                    p.Set(std::string("stepDeltaTime"), std::int32_t{20});
+                    p.Set(std::string("playTime"), std::int32_t{0});
+                    p.Set(std::string("SyncedDataSceneName"), "DemoBattle-" + std::to_string(seed));
+                    peer.JoinOrCreateRoom(options_.room, roomOptions, nullptr, true);
+                    phase = Phase::Joining;
+                }
+                break;
+            case Phase::Joining:
+                if (events.joined) {
+                    Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
+                    phase = Phase::Waiting;
+                    // A match already running (a player coming back): the room's cache holds what
+                    // the lockstep must hear, so build at once with the queue held.
+                    if (MatchRunning(peer)) startBattle();
+                }
+                break;
+            case Phase::Waiting:
+                if (ActivePlayers(peer) >= options_.players) startBattle();
+                break;
+            case Phase::Building:
+                break;
+            case Phase::Running:
+                if (finalPrinted) phase = Phase::Done;
+                break;
+            case Phase::Done:
+                break;
+        }
+        world.RunFrame();
+        if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {
+            // The manager started: its communicator listens now.
+            peer.StartReceiveMessage();
+            phase = Phase::Running;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    roomState.Attach(nullptr);
+    battle.reset();
+    if (peer.inRoom()) {
+        peer.LeaveRoom(false, true);
+        const auto leaveBy = Clock::now() + std::chrono::seconds(2);
+        while (peer.inRoom() && Clock::now() < leaveBy) {
+            peer.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    peer.DisconnectFromServer();
+    const auto disconnectBy = Clock::now() + std::chrono::seconds(1);
+    while (peer.connected() && Clock::now() < disconnectBy) {
+        peer.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// One headless client of the demonstration match: the engine World on the wall clock, the room
+// client, and the demonstration battle over the room communicator.
+//
+// Its course: connect and log in as the given name; join or create the room (the creator
+// writes the room's seed, step and lockstep scene name); once the room holds the players asked
+// for (or at once when the match is already running: a player coming back), build the battle;
+// run until the battle has run the ticks asked for; leave.
+//
+// While the battle is being built the room client's message queue is held, so that nothing the
+// room sends (the cached start announcements a returning player is owed among them) reaches the
+// lockstep before its communicator listens.
+//
+// What it prints on stdout, one line each, for scripts to compare across clients:
+//   joined <room> actor <n>
+//   hash <tick> <16 hex digits>        the battle's state hash at the start of the tick
+//   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
+//   desync <tick> ...                  the first disagreeing tick, when one is found
+//   final <tick> <16 hex digits>       the state hash at the last tick asked for
+// Exit code: 0 done, 1 desync found, 3 no server, refused, or out of time.
+
+#include <cstdio>
+#include <string>
+
+#include "app/ClientOptions.h"
+
+namespace app {
+
+class MatchClient {
+public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitDesync = 1;
+    static constexpr int kExitFailed = 3;
+
+    MatchClient(ClientOptions options, std::FILE* out);
+    int Run();
+
+private:
+    void Print(const std::string& line);
+
+    ClientOptions options_;
+    std::FILE* out_;
+};
+
+// The room's seed when none is given: FNV-1a of its name, never 0.
+std::uint32_t SeedOfRoom(const std::string& room);
+
+}  // namespace app
