@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
+
+#include "common/TempFolder.h"
 
 namespace {
 
@@ -15,11 +17,9 @@ struct GenResult {
 };
 
 GenResult RunGenerator(const std::string& fileName, const std::string& schema) {
-  const fs::path dir = fs::temp_directory_path() / ("config_gen_test_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path file = dir / fileName;
-  std::ofstream(file) << schema;
+  const testcommon::TempFolder folder("config_gen_test");
+  const fs::path& dir = folder.Path();
+  const fs::path file = folder.Write(fileName, schema);
   const std::string command = std::string(CONFIG_GEN_PATH) + " --out " + (dir / "out").string() +
                               " --root " + dir.string() + " " + file.string() + " 2>&1";
   GenResult result{0, {}};
@@ -27,7 +27,6 @@ GenResult RunGenerator(const std::string& fileName, const std::string& schema) {
   char buffer[512];
   while (pipe && std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
   result.status = pipe ? ::pclose(pipe) : -1;
-  fs::remove_all(dir);
   return result;
 }
 

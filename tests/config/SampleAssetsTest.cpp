@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/TempFolder.h"
 #include "config/AssetStoreConfigSource.h"
 #include "config/ConfigManager.h"
 #include "config/tables/ConfigTables.h"
@@ -23,17 +24,16 @@ fs::path SourceDir() {
 class SampleAssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("config_sample_assets_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "Assets" / "Resources");
     fs::create_directory_symlink(SourceDir() / "assets" / "Config", root_ / "Assets" / "Resources" / "Config");
     ConfigManager::ResetForTesting();
   }
   void TearDown() override {
     ConfigManager::ResetForTesting();
-    fs::remove_all(root_);
   }
 
-  fs::path root_;
+  testcommon::TempFolder folder_{"config_sample_assets"};
+  const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(SampleAssetsTest, EveryDeclaredTableLoadsAndReferencesResolve) {

@@ -1,13 +1,13 @@
 #include "config/XmlHelper.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "ConfigTestSupport.h"
+#include "common/TempFolder.h"
 
 namespace config {
 namespace {
@@ -22,9 +22,8 @@ XmlHelperReader ReaderOf(const XmlHelperWriter& writer) {
 }
 
 TEST(XmlHelper, PairsRoundTripThroughAFile) {
-  // One file per process: debug and sanitizer runs of this test may overlap on one machine.
-  const auto path =
-      std::filesystem::temp_directory_path() / ("config_xml_helper_test_" + std::to_string(::getpid()) + ".xml");
+  const testcommon::TempFolder folder("config_xml_helper_test");
+  const auto path = folder.Path() / "pairs.xml";
   XmlHelperWriter writer(path.string());
   writer.CreateElementsInElement("ignored", Strings{"a", "b"}, Strings{"1", "2"}, "Root");
   writer.CreateElementsInElement("ignored", "a", "3", "Root");  // same key again
@@ -33,7 +32,6 @@ TEST(XmlHelper, PairsRoundTripThroughAFile) {
   XmlHelperReader reader(path.string());
   const auto map = reader.ReadElements<std::string, int>("ignored", "Root");
   EXPECT_EQ(map, (std::map<std::string, int>{{"a", 3}, {"b", 2}}));
-  std::filesystem::remove(path);
 }
 
 TEST(XmlHelper, ReadElementTakesOnePair) {

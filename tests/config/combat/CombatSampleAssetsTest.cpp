@@ -2,12 +2,11 @@
 // other and with the rules the game reads them by.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
+#include "common/TempFolder.h"
 #include "config/AssetStoreConfigSource.h"
 #include "config/ConfigHelper.h"
 #include "config/ConfigManager.h"
@@ -34,7 +33,6 @@ class CombatSampleAssetsTest : public ::testing::Test {
   void SetUp() override {
     const char* dir = std::getenv("GAME_SOURCE_DIR");
     const fs::path source = dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
-    root_ = fs::temp_directory_path() / ("config_combat_assets_" + std::to_string(::getpid()));
     fs::create_directories(root_ / "Assets" / "Resources");
     fs::create_directory_symlink(source / "assets" / "Config", root_ / "Assets" / "Resources" / "Config");
     ConfigManager::ResetForTesting();
@@ -44,10 +42,10 @@ class CombatSampleAssetsTest : public ::testing::Test {
   }
   void TearDown() override {
     ConfigManager::ResetForTesting();
-    fs::remove_all(root_);
   }
 
-  fs::path root_;
+  testcommon::TempFolder folder_{"config_combat_assets"};
+  const fs::path& root_ = folder_.Path();
 };
 
 TEST_F(CombatSampleAssetsTest, ContainersNameConditionsAndSkills) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 
 #include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
+#include "platform/save/TempFolder.h"
 
 namespace core {
 namespace {
@@ -21,10 +21,6 @@ class PlayerPrefsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Logger::SetConsoleOutput(false);
-        std::string pattern = (fs::temp_directory_path() / "prefs_test_XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        previousFolder = save::SaveFile::DefaultFolder();
-        save::SaveFile::SetDefaultFolder(root);
         store = std::make_unique<engine::Preferences>(root / "prefs.json");
         PlayerPrefsManager::SetStore(store.get());
         save::EncryptionSettings quick = PlayerPrefsManager::EncryptionSettings();
@@ -35,13 +31,11 @@ protected:
         PlayerPrefsManager::SetStore(nullptr);
         PlayerPrefsManager::ResetEncryptionSettings();
         PlayerPrefsManager::ClearCache();
-        save::SaveFile::SetDefaultFolder(previousFolder);
         store.reset();
-        fs::remove_all(root);
     }
 
-    fs::path root;
-    fs::path previousFolder;
+    save::test::TempFolder saveFolder;
+    const fs::path& root = saveFolder.Path();
     std::unique_ptr<engine::Preferences> store;
 };
 

@@ -4,13 +4,10 @@
 // stop-effect-audio events, FinishSceneChange loads the scene and raises after-load, so a test
 // can run frames while a change is under way. Headless, one per test.
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "common/TempFolder.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
@@ -22,15 +19,11 @@ namespace core::test {
 class TestWorld {
 public:
     TestWorld() {
-        static std::atomic<int> counter{0};
-        root_ = std::filesystem::temp_directory_path() /
-                ("core_world_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         for (const char* name : {"SceneA", "SceneB"}) {
-            std::filesystem::create_directories(root_ / "Assets" / "Scenes");
-            std::ofstream(root_ / "Assets" / "Scenes" / (std::string(name) + ".scene")) << R"({"objects": []})";
+            root_.Write(std::string("Assets/Scenes/") + name + ".scene", R"({"objects": []})");
         }
         engine::Logger::SetConsoleOutput(false);
-        store_ = std::make_unique<engine::AssetStore>(root_);
+        store_ = std::make_unique<engine::AssetStore>(root_.Path());
         engine::World::Options options;
         options.firstSceneName = "SceneA";
         world_ = std::make_unique<engine::World>(clock_, options);
@@ -41,8 +34,6 @@ public:
     ~TestWorld() {
         world_.reset();  // destroy callbacks still find the loader
         SceneLoaderEvents::SetInstance(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
@@ -71,7 +62,7 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
+    testcommon::TempFolder root_{"core_world"};
     engine::ManualClock clock_;
     std::unique_ptr<engine::AssetStore> store_;
     std::unique_ptr<engine::World> world_;

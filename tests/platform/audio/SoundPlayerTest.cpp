@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "platform/audio/RecordingSoundPlayer.h"
 #include "platform/audio/SdlMixerSoundPlayer.h"
 #include "platform/audio/SoundPlayer.h"
@@ -19,9 +19,9 @@
 namespace audio {
 namespace {
 
-// A mono 16-bit WAV of `frames` samples of a square wave.
-std::filesystem::path WriteWav(const std::string& name, int rate, int frames) {
-    const auto path = std::filesystem::temp_directory_path() / ("audio_test_" + std::to_string(::getpid()) + "_" + name + ".wav");
+// A mono 16-bit WAV of `frames` samples of a square wave, named `name`.wav in `folder`.
+std::filesystem::path WriteWav(const testcommon::TempFolder& folder, const std::string& name, int rate, int frames) {
+    const auto path = folder.Path() / (name + ".wav");
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF)); };
     auto u16 = [&](std::uint16_t v) { out.put(static_cast<char>(v & 0xFF)); out.put(static_cast<char>(v >> 8)); };
@@ -60,22 +60,20 @@ TEST(RecordingSoundPlayer, RecordsEveryCallAndTracksWhatPlays) {
 }
 
 TEST(AudioClip, WavLengthComesFromItsHeaderAndBadFilesAreNamed) {
-    const auto wav = WriteWav("half", 22050, 11025);
+    const testcommon::TempFolder folder("audio_test");
+    const auto wav = WriteWav(folder, "half", 22050, 11025);
     const AudioClipPtr clip = LoadWavClip(wav);
     EXPECT_EQ(clip->length, 0.5f);
     EXPECT_EQ(clip->file, wav);
     EXPECT_EQ(clip->name, wav.stem().string());
 
-    const auto bad = std::filesystem::temp_directory_path() / ("audio_test_" + std::to_string(::getpid()) + "_bad.wav");
-    std::ofstream(bad) << "not a wav";
+    const auto bad = folder.Write("bad.wav", "not a wav");
     try {
         LoadWavClip(bad);
         FAIL() << "a text file is not a clip";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos);
     }
-    std::filesystem::remove(wav);
-    std::filesystem::remove(bad);
 }
 
 TEST(SoundPlayer, NullChoiceGivesTheRecordingPlayer) {
@@ -96,12 +94,12 @@ protected:
         std::string error;
         player = SdlMixerSoundPlayer::Open(&error);
         if (!player) GTEST_SKIP() << "SDL's dummy audio driver is not available: " << error;
-        clip = LoadWavClip(WriteWav("mixer", 44100, 44100 * 2));  // two seconds: still playing below
+        clip = LoadWavClip(WriteWav(folder, "mixer", 44100, 44100 * 2));  // two seconds: still playing below
     }
     void TearDown() override {
         player.reset();
-        if (clip) std::filesystem::remove(clip->file);
     }
+    testcommon::TempFolder folder{"audio_test"};
     std::unique_ptr<SdlMixerSoundPlayer> player;
     AudioClipPtr clip;
 };

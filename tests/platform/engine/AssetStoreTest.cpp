@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/TempDir.h"
+#include "common/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -27,7 +27,7 @@ TEST(AssetStore, MalformedPathsCannotLeaveTheRoot) {
 }
 
 TEST(AssetStore, LoadsTextOfExistingAssetsOnly) {
-    const test::TempDir dir;
+    const testcommon::TempFolder dir("engine_test");
     dir.Write("Assets/Resources/Config/Skill.txt", "Id$Name\n1$Fire\n");
     const AssetStore store(dir.Path());
     EXPECT_TRUE(store.Exists("Assets.Resources.Config.Skill.txt"));

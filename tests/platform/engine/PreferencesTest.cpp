@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "common/TempFolder.h"
 #include "platform/engine/Logger.h"
-#include "platform/engine/TempDir.h"
 
 namespace engine {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kChildFileEnv = "ENGINE_PREFS_CHILD_FILE";
 
 TEST(Preferences, TypedValuesSurviveSaveAndReopen) {
-    const test::TempDir dir;
+    const testcommon::TempFolder dir("engine_test");
     const auto file = dir.Path() / "sub" / "prefs.json";
     {
         Preferences prefs(file);
@@ -39,7 +39,7 @@ TEST(Preferences, TypedValuesSurviveSaveAndReopen) {
 }
 
 TEST(Preferences, WrongTypeReadsTheDefaultAndUnsavedChangesAreLostOnReload) {
-    const test::TempDir dir;
+    const testcommon::TempFolder dir("engine_test");
     Preferences prefs(dir.Path() / "p.json");
     prefs.SetInt("n", 5);
     EXPECT_EQ(prefs.GetFloat("n", 1.5f), 1.5f);
@@ -56,7 +56,7 @@ TEST(Preferences, WrongTypeReadsTheDefaultAndUnsavedChangesAreLostOnReload) {
 }
 
 TEST(Preferences, CorruptFileIsReportedWithItsNameAndStartsEmpty) {
-    const test::TempDir dir;
+    const testcommon::TempFolder dir("engine_test");
     Logger::SetConsoleOutput(false);
     for (const char* text : {"{not json", R"({"format":"other"})",
                              R"({"format":"preferences","version":1,"values":{"a":{"int":"x"}}})",
@@ -83,7 +83,7 @@ TEST(PreferencesProcess, ChildWritesValues) {
 }
 
 TEST(Preferences, SurvivesASecondProcess) {
-    const test::TempDir dir;
+    const testcommon::TempFolder dir("engine_test");
     const auto file = dir.Path() / "prefs.json";
     {
         Preferences prefs(file);

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Probe.h"
-#include "platform/engine/TempDir.h"
+#include "common/TempFolder.h"
 
 namespace engine::test {
 namespace {
@@ -82,7 +82,7 @@ protected:
     void WriteScene(const std::string& name, const std::string& text) {
         dir.Write("Assets/Scenes/" + name + ".scene", text);
     }
-    TempDir dir;
+    testcommon::TempFolder dir{"engine_test"};
     AssetStore store{dir.Path()};
 };
 

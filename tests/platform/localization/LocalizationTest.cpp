@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "common/TempFolder.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Logger.h"
 #include "platform/localization/LocalizationManager.h"
@@ -68,7 +67,6 @@ protected:
     Manager() {
         engine::Logger::SetConsoleOutput(false);
         LocalizationManager::ResetForTesting();
-        root = std::filesystem::temp_directory_path() / ("loc_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "Assets" / "Resources");
         store = std::make_unique<engine::AssetStore>(root);
         hook = engine::Logger::AddHook([this](const std::string& m, const std::string&, engine::LogType t) {
@@ -78,12 +76,12 @@ protected:
     ~Manager() override {
         engine::Logger::RemoveHook(hook);
         LocalizationManager::ResetForTesting();
-        std::filesystem::remove_all(root);
     }
     void Write(const std::string& name, const std::string& text) {
-        std::ofstream(root / "Assets" / "Resources" / (name + ".asset")) << text;
+        folder.Write("Assets/Resources/" + name + ".asset", text);
     }
-    std::filesystem::path root;
+    testcommon::TempFolder folder{"loc_test"};
+    const std::filesystem::path& root = folder.Path();
     std::unique_ptr<engine::AssetStore> store;
     std::uint64_t hook = 0;
     std::vector<std::string> logged;

@@ -23,13 +23,13 @@ TEST_F(SaveFileTest, RawBytesAndTextRoundTripUnderRelativeAndAbsolutePaths) {
     const Bytes bytes{0, 1, 2, 0xFF, 0, 7};
     SaveFile::SaveRaw("Count.data", bytes);
     EXPECT_EQ(SaveFile::LoadRawBytes("Count.data"), bytes);
-    EXPECT_TRUE(fs::is_regular_file(folder.path() / "Count.data"));
+    EXPECT_TRUE(fs::is_regular_file(folder.Path() / "Count.data"));
 
     // Missing parent folders are made; text keeps its UTF-8 bytes.
     SaveFile::SaveRaw("BigMap/deep/Version.txt", std::string_view("3.1.0 版本"));
     EXPECT_EQ(SaveFile::LoadRawString("BigMap/deep/Version.txt"), "3.1.0 版本");
 
-    const std::string absolute = (folder.path() / "SingleRecord" / "frames.data").string();
+    const std::string absolute = (folder.Path() / "SingleRecord" / "frames.data").string();
     SaveFile::SaveRaw(absolute, bytes);
     EXPECT_TRUE(SaveFile::FileExists("SingleRecord/frames.data"));
     EXPECT_EQ(SaveFile::LoadRawBytes(absolute), bytes);
@@ -69,9 +69,9 @@ TEST_F(SaveFileTest, WritesLeaveNoTemporaryFiles) {
 
 TEST_F(SaveFileTest, FailedWriteKeepsWhatWasThereAndCleansUp) {
     // The target is a folder: the final rename fails after the data went to the temporary file.
-    fs::create_directories(folder.path() / "taken" / "inner");
+    fs::create_directories(folder.Path() / "taken" / "inner");
     EXPECT_THROW(SaveFile::SaveRaw("taken", Bytes{1, 2, 3}), SaveError);
-    EXPECT_TRUE(fs::is_directory(folder.path() / "taken" / "inner"));
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "taken" / "inner"));
 
     // A parent that is a file cannot become a folder.
     SaveFile::SaveRaw("plain", Bytes{9});
@@ -89,7 +89,7 @@ TEST_F(SaveFileTest, ReadingWhatIsNotThereFailsWithThePath) {
     } catch (const SaveError& e) {
         EXPECT_NE(std::string(e.what()).find("nothing/here.data"), std::string::npos) << e.what();
     }
-    fs::create_directories(folder.path() / "dir");
+    fs::create_directories(folder.Path() / "dir");
     EXPECT_THROW(SaveFile::LoadRawBytes("dir"), SaveError);
 }
 

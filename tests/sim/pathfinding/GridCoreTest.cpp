@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-
+#include "common/TempFolder.h"
 #include "platform/engine/AssetStore.h"
 #include "sim/pathfinding/PathTestWorld.h"
 
@@ -169,12 +166,9 @@ TEST_F(GridCore, BatchedUpdatesWaitForTheIntervalOrAFlush) {
 }
 
 TEST_F(GridCore, LoadsTheSceneGridFromItsAsset) {
-    std::mt19937_64 rng(std::random_device{}());
-    const auto root = std::filesystem::temp_directory_path() / ("pathgrid-" + std::to_string(rng()));
-    std::filesystem::create_directories(root / "Assets" / "Scenes" / "Level_2");
-    std::ofstream(root / "Assets" / "Scenes" / "Level_2" / "grid.txt")
-        << "pathgrid 1\norigin 10.5 -4.5\ngraph 0 width=3 depth=2\n..#\n...\nend\n";
-    const engine::AssetStore assets(root);
+    const testcommon::TempFolder root("pathgrid");
+    root.Write("Assets/Scenes/Level_2/grid.txt", "pathgrid 1\norigin 10.5 -4.5\ngraph 0 width=3 depth=2\n..#\n...\nend\n");
+    const engine::AssetStore assets(root.Path());
     const AuthoredGrid grid = AstarPath::LoadGrid(assets, "Level_2");
     Load(grid);
     EXPECT_EQ(finder->leftBottomNodePos, TDVector2(FP(21) / FP(2), FP(-9) / FP(2)));
@@ -187,7 +181,6 @@ TEST_F(GridCore, LoadsTheSceneGridFromItsAsset) {
     } catch (const GridFileError& e) {
         EXPECT_STREQ(e.what(), "grid file Assets.Scenes.Missing.grid.txt not found");
     }
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

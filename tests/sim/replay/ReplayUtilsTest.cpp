@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
+#include "platform/save/TempFolder.h"
 
 namespace sim {
 namespace {
@@ -20,10 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 class ReplayUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "replay_test_XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        previous = save::SaveFile::DefaultFolder();
-        save::SaveFile::SetDefaultFolder(root);
         ReplayUtils::replayContext.clear();
         engine::Logger::SetConsoleOutput(false);
         hook = engine::Logger::AddHook([this](const std::string& m, const std::string&, engine::LogType t) {
@@ -34,8 +30,6 @@ protected:
         engine::Logger::RemoveHook(hook);
         ReplayRecord::ReplayRecordSave = nullptr;
         ReplayUtils::replayContext.clear();
-        save::SaveFile::SetDefaultFolder(previous);
-        fs::remove_all(root);
     }
 
     std::vector<fs::path> Files(const fs::path& dir) {
@@ -44,8 +38,8 @@ protected:
         return out;
     }
 
-    fs::path root;
-    fs::path previous;
+    save::test::TempFolder saveFolder;
+    const fs::path& root = saveFolder.Path();
     std::uint64_t hook = 0;
     std::vector<std::string> errors;
 };
