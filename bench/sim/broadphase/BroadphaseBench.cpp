@@ -5,9 +5,10 @@
 // data index turned back into the item.
 //
 // Cases: all hits and the first hit, one cast per iteration on the main thread (the lockstep not
-// stepping asynchronously); and a whole pass of 1,000 queued casts run as the cast job on the
-// engine's shared pool, for the casts-per-second a tick actually gets. The summary gives each of
-// ours as a ratio of Box2D's casts per second (target: at least 1).
+// stepping asynchronously); and whole passes of 1,000 queued casts (queue, change and cast jobs,
+// delivery), on one thread and on the engine's shared pool. The summary gives each of
+// ours as a ratio of Box2D's casts per second (target: at least 1), from the medians when run with
+// --benchmark_repetitions (the machine is shared: use a few).
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_dynamic_tree.h>
@@ -22,6 +23,7 @@
 #include "platform/engine/Engine.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsManager.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/physics/IPhysicsManager.h"
 
 namespace {
@@ -35,13 +37,6 @@ constexpr int Layer = 8;
 
 FP Hundredths(int v) { return FP(v) / FP(100); }
 float F(FP v) { return static_cast<float>(v.AsDouble()); }
-
-class Pose final : public engine::Behaviour, public ISimulatedPose2D {
-public:
-    TDVector2 position;
-    TDVector2 SimulatedPosition() const override { return position; }
-    FP SimulatedRotation() const override { return FP::Zero; }
-};
 
 class Flag final : public IPhysicsLockstep {
 public:
@@ -80,8 +75,8 @@ struct Scene {
             const TDVector2 size(Hundredths(h(30, 200)), Hundredths(h(30, 200)));
             engine::GameObject& go = world->CreateObject("item");
             go.SetLayer(Layer);
-            go.AddComponent<Pose>().position = at;
             auto& item = go.AddComponent<FastPhysicsItem>();
+            go.AddComponent<TDTransform2D>().SetPosition(at);
             item.SetSize(size);
             item.OnSyncedStart();
 
@@ -186,9 +181,13 @@ void BM_Cast_Ours(benchmark::State& state) {
     state.counters["hits_per_cast"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 
-// A pass of queued casts: queued in a tick, run by the cast job on the shared pool, delivered.
-void BM_CastAllPass_Ours(benchmark::State& state) {
+// A pass of queued casts: queued in a tick, run by the cast job, delivered in queue order. With
+// the pool of no workers everything runs on the calling thread, so this is the whole cost of the
+// asynchronous path per cast; on the shared pool it is the wall time a tick waits, which depends
+// on how many cores are free.
+void RunPass(benchmark::State& state, engine::JobPool* pool) {
     Scene& s = Shared();
+    FastPhysicsManager::SetJobPool(pool);
     std::int64_t hits = 0;
     for (auto _ : state) {
         s.flag.async = true;
@@ -202,10 +201,17 @@ void BM_CastAllPass_Ours(benchmark::State& state) {
         FastPhysicsManager::UpdateAfterThread();
     }
     s.flag.async = false;
+    FastPhysicsManager::SetJobPool(nullptr);
     state.SetItemsProcessed(state.iterations() * PassCasts);
     state.counters["hits_per_cast"] =
         static_cast<double>(hits) / static_cast<double>(state.iterations() * PassCasts);
 }
+
+void BM_CastAllPass_Ours(benchmark::State& state) {
+    static engine::JobPool inline0(0);
+    RunPass(state, &inline0);
+}
+void BM_CastAllPassOnPool_Ours(benchmark::State& state) { RunPass(state, nullptr); }
 
 // For reference only (Box2D's tree has no turned query): casts that need the exact test.
 void BM_CastAllRotated_Ours(benchmark::State& state) {
@@ -224,7 +230,8 @@ BENCHMARK(BM_CastAll_Ours);
 BENCHMARK(BM_CastAll_Box2D);
 BENCHMARK(BM_Cast_Ours);
 BENCHMARK(BM_Cast_Box2D);
-BENCHMARK(BM_CastAllPass_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CastAllPass_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CastAllPassOnPool_Ours)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CastAllRotated_Ours);
 
 // Prints casts per second of ours as a ratio of Box2D's after the runs.
@@ -232,12 +239,16 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                const double perIteration = run.GetAdjustedRealTime();
-                const auto items = run.counters.find("items_per_second");
-                perCast_[run.benchmark_name()] =
-                    items != run.counters.end() && items->second.value > 0 ? 1.0 / items->second.value : perIteration;
+            // With --benchmark_repetitions the medians stand for their benchmark.
+            std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median") continue;
+                name = run.run_name.str();
+            } else if (run.repetitions > 1) {
+                continue;
             }
+            const auto items = run.counters.find("items_per_second");
+            if (items != run.counters.end() && items->second.value > 0) perCast_[name] = 1.0 / items->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -252,7 +263,9 @@ public:
         };
         ratio("all hits", "BM_CastAll_Ours", "BM_CastAll_Box2D");
         ratio("first hit", "BM_Cast_Ours", "BM_Cast_Box2D");
-        ratio("all hits, pass on the pool", "BM_CastAllPass_Ours/real_time", "BM_CastAll_Box2D");
+        ratio("all hits, whole pass", "BM_CastAllPass_Ours", "BM_CastAll_Box2D");
+        std::printf("  for reference (wall time, depends on free cores):\n");
+        ratio("all hits, pass on the pool", "BM_CastAllPassOnPool_Ours/real_time", "BM_CastAll_Box2D");
 #ifndef NDEBUG
         std::printf("\nnote: built without NDEBUG; the target applies to the release preset\n");
 #endif

@@ -23,9 +23,21 @@ AABB Fattened(const AABB& b) {
 
 }  // namespace
 
+int* detail::GrowWalkStack(std::vector<int>& spill, int* stack, int count, int& capacity) {
+    capacity *= 2;
+    if (stack == spill.data()) {
+        spill.resize(static_cast<std::size_t>(capacity));
+    } else {
+        spill.assign(stack, stack + count);
+        spill.resize(static_cast<std::size_t>(capacity));
+    }
+    return spill.data();
+}
+
 void DynamicTreeStruct::Create() {
     _nodes = BlitableList<TreeNodeData>(InitialCapacity, Allocator::Persistent);
     _nodes.Resize(InitialCapacity, NativeArrayOptions::ClearMemory);
+    _elements = _nodes.Elements();
     _nodeCapacity = InitialCapacity;
     _nodeCount = 0;
     _root = NullNode;
@@ -44,6 +56,7 @@ void DynamicTreeStruct::Create() {
 
 void DynamicTreeStruct::Dispose() {
     _nodes.Dispose();
+    _elements = nullptr;
     _freeList = NullNode;
     _nodeCapacity = 0;
     _nodeCount = 0;
@@ -56,6 +69,7 @@ int DynamicTreeStruct::AllocateNode() {
         const int old = _nodeCapacity;
         _nodeCapacity = old * 2;
         _nodes.Resize(_nodeCapacity, NativeArrayOptions::ClearMemory);
+        _elements = _nodes.Elements();
         for (int i = old; i < _nodeCapacity; ++i) {
             TreeNodeData& n = _nodes[i];
             n.ParentOrNext = i + 1 < _nodeCapacity ? i + 1 : NullNode;

@@ -22,7 +22,8 @@
 
 namespace sim {
 
-struct TreeNodeData {
+// One cache line per node: the storage is aligned to 64 so that a visit touches a single line.
+struct alignas(64) TreeNodeData {
     AABB aabb;
     int Child1;
     int Child2;
@@ -68,9 +69,12 @@ public:
     [[nodiscard]] int GetHeight() const { return _root == NullNode ? 0 : _nodes[_root].Height; }
     [[nodiscard]] int ProxyCount() const { return (_nodeCount + 1) / 2; }
 
-    // visit(leafId, node) -> bool for every leaf whose fat box overlaps aabb; false stops.
+    // visit(leafId, node) -> bool for every leaf whose fat box overlaps aabb; false stops. Same
+    // leaves in the same order; QueryUntil is quicker when visit usually stops early (below).
     template <class F>
     void Query(const AABB& aabb, F&& visit) const;
+    template <class F>
+    void QueryUntil(const AABB& aabb, F&& visit) const;
     // The leaf ids of the same walk, appended to results; stack is the walk's scratch.
     void Query(BlitableList<int>& results, const AABB& aabb, BlitableList<int>& stack) const;
 
@@ -85,6 +89,7 @@ private:
     int Balance(int iA);
 
     BlitableList<TreeNodeData> _nodes;
+    TreeNodeData* _elements = nullptr;  // _nodes' storage, kept here to save walks a load
     int _freeList = NullNode;
     int _nodeCapacity = 0;
     int _nodeCount = 0;
@@ -92,51 +97,88 @@ private:
 };
 
 namespace detail {
-// A walk stack that lives on the call stack for ordinary depths (a balanced tree of a million
-// leaves needs fewer than 64 slots) and spills to the heap beyond.
-class TreeWalkStack {
-public:
-    TreeWalkStack() {}  // NOLINT: slots stay uninitialised until pushed
-    void Push(int v) {
-        if (count_ < static_cast<int>(inline_.size())) {
-            inline_[static_cast<std::size_t>(count_)] = v;
-        } else {
-            spill_.push_back(v);
-        }
-        ++count_;
-    }
-    int Pop() {
-        --count_;
-        if (count_ < static_cast<int>(inline_.size())) return inline_[static_cast<std::size_t>(count_)];
-        const int v = spill_.back();
-        spill_.pop_back();
-        return v;
-    }
-    [[nodiscard]] bool Empty() const { return count_ == 0; }
+// The walks keep their stack in locals (so the count stays in a register): a small array on the
+// call stack (a walk holds about the tree's height plus one entries, and a balanced tree of a
+// million leaves is under 30 high), moved into `spill` when it fills. Gives the new storage.
+int* GrowWalkStack(std::vector<int>& spill, int* stack, int count, int& capacity);
 
-private:
-    std::array<int, 128> inline_;
-    std::vector<int> spill_;
-    int count_ = 0;
+// The bounds as raw values, compared directly (touching counts).
+struct RawBox {
+    std::int64_t lx, ly, ux, uy;
+    explicit RawBox(const AABB& b)
+        : lx(b.LowerBound.x.RawValue()), ly(b.LowerBound.y.RawValue()), ux(b.UpperBound.x.RawValue()),
+          uy(b.UpperBound.y.RawValue()) {}
+    // Non-short-circuit: no branch per compare.
+    [[nodiscard]] bool Overlaps(const AABB& b) const {
+        return (b.LowerBound.x.RawValue() <= ux) & (b.LowerBound.y.RawValue() <= uy) &
+               (lx <= b.UpperBound.x.RawValue()) & (ly <= b.UpperBound.y.RawValue());
+    }
+    // Short-circuit: stops at the first compare that fails.
+    [[nodiscard]] bool OverlapsEarlyOut(const AABB& b) const {
+        return b.LowerBound.x.RawValue() <= ux && b.LowerBound.y.RawValue() <= uy && lx <= b.UpperBound.x.RawValue() &&
+               ly <= b.UpperBound.y.RawValue();
+    }
 };
+
+inline constexpr int WalkStackInline = 64;
 }  // namespace detail
 
+// Both walks are depth first from the root, second child first, and visit the same leaves in the
+// same order; they differ in when a node's box is tested. Query tests an inner node's two children
+// together when it visits the node, so their loads overlap and only overlapping children are
+// pushed: the faster walk when it runs to the end. QueryUntil tests a node when it pops it, which
+// loads nothing beyond the path to the first leaves: the faster walk when visit stops it early.
 template <class F>
 void DynamicTreeStruct::Query(const AABB& aabb, F&& visit) const {
     if (_root == NullNode) return;
-    const TreeNodeData* nodes = _nodes.Elements();
-    detail::TreeWalkStack stack;
-    stack.Push(_root);
-    while (!stack.Empty()) {
-        const int id = stack.Pop();
+    const TreeNodeData* nodes = _elements;
+    const detail::RawBox box(aabb);
+    if (!box.Overlaps(nodes[_root].aabb)) return;
+    int inlineStack[detail::WalkStackInline];
+    std::vector<int> spill;
+    int* stack = inlineStack;
+    int capacity = detail::WalkStackInline;
+    int count = 0;
+    stack[count++] = _root;
+    while (count > 0) {
+        const int id = stack[--count];
         const TreeNodeData& node = nodes[id];
-        if (!TreeBoxesOverlap(node.aabb, aabb)) continue;
         if (node.IsLeaf()) {
             if (!visit(id, node)) return;
-        } else {
-            stack.Push(node.Child1);
-            stack.Push(node.Child2);
+            continue;
         }
+        const int c1 = node.Child1;
+        const int c2 = node.Child2;
+        const bool o1 = box.Overlaps(nodes[c1].aabb);
+        const bool o2 = box.Overlaps(nodes[c2].aabb);
+        if (count + 2 > capacity) stack = detail::GrowWalkStack(spill, stack, count, capacity);
+        if (o1) stack[count++] = c1;
+        if (o2) stack[count++] = c2;
+    }
+}
+
+template <class F>
+void DynamicTreeStruct::QueryUntil(const AABB& aabb, F&& visit) const {
+    if (_root == NullNode) return;
+    const TreeNodeData* nodes = _elements;
+    const detail::RawBox box(aabb);
+    int inlineStack[detail::WalkStackInline];
+    std::vector<int> spill;
+    int* stack = inlineStack;
+    int capacity = detail::WalkStackInline;
+    int count = 0;
+    stack[count++] = _root;
+    while (count > 0) {
+        const int id = stack[--count];
+        const TreeNodeData& node = nodes[id];
+        if (!box.OverlapsEarlyOut(node.aabb)) continue;
+        if (node.IsLeaf()) {
+            if (!visit(id, node)) return;
+            continue;
+        }
+        if (count + 2 > capacity) stack = detail::GrowWalkStack(spill, stack, count, capacity);
+        stack[count++] = node.Child1;
+        stack[count++] = node.Child2;
     }
 }
 

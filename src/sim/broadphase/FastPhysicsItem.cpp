@@ -1,36 +1,45 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 
+#include <string>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/FastPhysicsManager.h"
+#include "sim/broadphase/RectStructPool.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 
 namespace sim {
 
 FastPhysicsItem::~FastPhysicsItem() { ReleaseRect(); }
 
 void FastPhysicsItem::DescribeFields(engine::FieldList<FastPhysicsItem>& f) {
+    // followTra is left out: describing a Ref to the follow transform trips GCC 12's false
+    // -Wrestrict in the engine's reference writer at -O3; it is set in code.
     f.Add("isStatic", &FastPhysicsItem::isStatic)
         .Add("_isDisable", &FastPhysicsItem::_isDisable)
         .Add("isNeedPoolStart", &FastPhysicsItem::isNeedPoolStart);
 }
 
 void FastPhysicsItem::Awake() {
-    rect_ = std::make_unique<RectStruct>();
+    if (!rect_) rect_ = RectStructPool::Take();
     rect_->isDisable = _isDisable;
     rect_->tra.q = pm::Rot::Identity();
     rect_->size = size;
     rect_->proxyId = -1;
     rect_->dataIndex = FastPhysicsManager::RegisterDataIndex(this);
-    if (!getPos || !getRot) {
-        ISimulatedPose2D* pose = GetGameObject().GetComponent<ISimulatedPose2D>();
-        if (pose) {
-            engine::Ref<ISimulatedPose2D> source(pose);
-            if (!getPos) getPos = [source] { return source->SimulatedPosition(); };
-            if (!getRot) getRot = [source] { return source->SimulatedRotation(); };
-        } else {
-            if (!getPos) getPos = [this] { return followTra->SimulatedPosition(); };
-            if (!getRot) getRot = [this] { return followTra->SimulatedRotation(); };
-        }
+    // Looked up when read, so that the order the object's components were added in does not
+    // matter; the transform is cached once found.
+    if (!getPos) {
+        getPos = [this] {
+            if (TDTransform2D* t = tdTransform2D()) return t->position();
+            return followTra->position();  // NullReferenceError without either
+        };
+    }
+    if (!getRot) {
+        getRot = [this] {
+            if (TDTransform2D* t = tdTransform2D()) return t->rotation();
+            return followTra->rotation();
+        };
     }
 }
 
@@ -44,10 +53,11 @@ void FastPhysicsItem::ReleaseRect() {
     if (!rect_) return;
     // Nothing may keep pointing at the rectangle: queued changes and a leaf that is still in a
     // tree (an object destroyed without SyncedDestroy) go with it.
-    FastPhysicsManager::ForgetRect(rect_.get());
+    FastPhysicsManager::ForgetRect(rect_);
     FastPhysicsManager::RemoveDataIndex(this);
     if (index != -1) FastPhysicsManager::RemoveItem(this);
-    rect_.reset();
+    RectStructPool::GiveBack(rect_);
+    rect_ = nullptr;
 }
 
 TDVector2 FastPhysicsItem::pos() const { return rect_ ? rect_->aabb.Center() : TDVector2{}; }
@@ -65,15 +75,15 @@ void FastPhysicsItem::SetLayer(int value) {
     if (!rect_) return;
     rect_->layer = value;
     if (index != -1) {
-        FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_.get());
-        FastPhysicsManager::AddProxyInThread(ColliderType::Rect, rect_.get());
+        FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_);
+        FastPhysicsManager::AddProxyInThread(ColliderType::Rect, rect_);
     }
 }
 
 bool FastPhysicsItem::isDisable() const { return rect_ ? rect_->isDisable : _isDisable; }
 
 void FastPhysicsItem::SetIsDisable(bool value) {
-    if (rect_) FastPhysicsManager::SetIsDisableInThread(ColliderType::Rect, rect_.get(), value);
+    if (rect_) FastPhysicsManager::SetIsDisableInThread(ColliderType::Rect, rect_, value);
 }
 
 void FastPhysicsItem::SetAABB() {
@@ -85,12 +95,12 @@ void FastPhysicsItem::SetAABB() {
 void FastPhysicsItem::StaticItemRefreshPos() {
     if (!rect_ || rect_->proxyId == -1) return;
     SetAABB();
-    FastPhysicsManager::MoveProxyInThread(ColliderType::Rect, rect_.get(), TDVector2::zero);
+    FastPhysicsManager::MoveProxyInThread(ColliderType::Rect, rect_, TDVector2::zero);
 }
 
 void FastPhysicsItem::RemoveFromDynamicTree() {
     if (!rect_ || index == -1 || isRemoveFromDynamicTree) return;
-    FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_.get());
+    FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_);
     isRemoveFromDynamicTree = true;
 }
 
@@ -98,13 +108,13 @@ void FastPhysicsItem::AddToDynamicTree(const TDVector2& /*position*/) {
     if (!rect_ || !isRemoveFromDynamicTree || rect_->size.x == FP::Zero) return;
     if (index != -1) {
         SetAABB();
-        FastPhysicsManager::AddProxyInThread(ColliderType::Rect, rect_.get());
+        FastPhysicsManager::AddProxyInThread(ColliderType::Rect, rect_);
     }
     isRemoveFromDynamicTree = false;
 }
 
 void FastPhysicsItem::Destroy() {
-    if (rect_) FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_.get());
+    if (rect_) FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_);
 }
 
 void FastPhysicsItem::OnSyncedStart() {
@@ -118,24 +128,27 @@ void FastPhysicsItem::OnSyncedStart() {
     SetAABB();
     rect_->ComputeAABB();
     if (rect_->size.x == FP::Zero) {
-        engine::Logger::Error(GetGameObject().Name() + "的FastPhysicsItem.size为0");
+        // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on string + literal.
+        std::string message = GetGameObject().Name();
+        message += "的FastPhysicsItem.size为0";
+        engine::Logger::Error(message);
         return;
     }
-    if (!isRemoveFromDynamicTree) FastPhysicsManager::AddProxyInThread(ColliderType::Rect, rect_.get());
+    if (!isRemoveFromDynamicTree) FastPhysicsManager::AddProxyInThread(ColliderType::Rect, rect_);
 }
 
 void FastPhysicsItem::OnSyncedLateUpdate() {
     if (!rect_ || isStatic || rect_->proxyId == -1 || isRemoveFromDynamicTree) return;
     SetAABB();
-    FastPhysicsManager::MoveProxyInThread(ColliderType::Rect, rect_.get(), displacement);
+    FastPhysicsManager::MoveProxyInThread(ColliderType::Rect, rect_, displacement);
 }
 
 void FastPhysicsItem::PoolStart() {
-    if (isNeedPoolStart && rect_) FastPhysicsManager::SetIsDisableInThread(ColliderType::Rect, rect_.get(), false);
+    if (isNeedPoolStart && rect_) FastPhysicsManager::SetIsDisableInThread(ColliderType::Rect, rect_, false);
 }
 
 void FastPhysicsItem::ResetObj() {
-    if (rect_) FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_.get());
+    if (rect_) FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_);
     FastPhysicsManager::RemoveItem(this);
     index = -1;
     isRemoveFromDynamicTree = false;

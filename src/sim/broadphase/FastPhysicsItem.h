@@ -8,8 +8,9 @@
 // the tree of its layer (an item of zero width logs "{0}的FastPhysicsItem.size为0" and stays out);
 // after every tick's synced update (OnSyncedLateUpdate) a moving item moves its leaf, which
 // touches the tree only when it leaves its fat box. Destroy() takes it out of its tree
-// (SyncedDestroy does that before the object goes). Returning to a pool takes it out and
-// unregisters it; the next OnSyncedStart brings it back.
+// (SyncedDestroy does that before the object goes, through ISyncedDestroyListener). Returning to
+// a pool takes it out and unregisters it; the next OnSyncedStart brings it back. A static item
+// moves when its simulated transform is set (ITransformBroadphaseItem).
 //
 // The rectangle is written by the change job: read pos, aabb, isDisable and layer inside the
 // synced callbacks, not from frame callbacks while the lockstep's physics step runs.
@@ -17,15 +18,21 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
-#include "sim/broadphase/FastPhysicsSeams.h"
 #include "sim/broadphase/RectStruct.h"
 #include "sim/collections/StateTracker.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemBehaviour.h"
 
 namespace sim {
 
-class FastPhysicsItem : public engine::Behaviour, public IAddTrackingObj, public IFastPhysicsSyncedComponent {
+class TDFollowTransform2D;
+
+class FastPhysicsItem : public TandemBehaviour,
+                        public IAddTrackingObj,
+                        public ISyncedDestroyListener,
+                        public ITransformBroadphaseItem {
 public:
     FastPhysicsItem() = default;
     ~FastPhysicsItem() override;
@@ -36,8 +43,9 @@ public:
     bool isStatic = false;    // never moves by itself
     bool _isDisable = false;  // disabled flag the rectangle starts with
     // Where the position comes from when the object has no simulated transform.
-    engine::Ref<ISimulatedPose2D> followTra;
-    // Position and rotation (degrees); set when the object wakes unless already set.
+    engine::Ref<TDFollowTransform2D> followTra;
+    // Position and rotation (degrees); set when the object wakes unless already set: the object's
+    // simulated transform when it has one, otherwise followTra.
     std::function<TDVector2()> getPos;
     std::function<FP()> getRot;
     // Slots for the game: the owning component (a character's property holder, a pick-up, ...).
@@ -77,11 +85,17 @@ public:
 
     void OnSyncedStart() override;
     void OnSyncedLateUpdate() override;
+    // SyncedDestroy of the object: out of the tree before the object goes.
+    void OnSyncedDestroy() override { Destroy(); }
+    // What the simulated transform asks of its item.
+    [[nodiscard]] bool IsStaticItem() const override { return isStatic; }
+    [[nodiscard]] bool IsItemDisabled() const override { return isDisable(); }
+    void RefreshPosition() override { StaticItemRefreshPos(); }
     // Pool hooks: taken from the pool / returned to it.
     void PoolStart();
     void ResetObj();
 
-    [[nodiscard]] RectStruct* RectPtr() const { return rect_.get(); }
+    [[nodiscard]] RectStruct* RectPtr() const { return rect_; }
 
     static void DescribeFields(engine::FieldList<FastPhysicsItem>& f);
 
@@ -89,7 +103,7 @@ protected:
     void Awake() override;
     void OnDestroy() override;
 
-    std::unique_ptr<RectStruct> rect_;
+    RectStruct* rect_ = nullptr;  // from RectStructPool, given back when the item goes
 
 private:
     void ReleaseRect();

@@ -9,7 +9,6 @@
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/BroadphaseAssert.h"
 #include "sim/broadphase/FastPhysicsItem.h"
-#include "sim/broadphase/FastPhysicsTrigger.h"
 #include "sim/physics/IPhysicsManager.h"
 
 namespace sim {
@@ -38,12 +37,11 @@ std::uint32_t LayerBit(int layer) { return 1u << (static_cast<unsigned>(layer) &
 
 bool MaskHasLayer(int layerMask, int layer) { return (static_cast<std::uint32_t>(layerMask) & LayerBit(layer)) != 0; }
 
-class StepJobsAdapter final : public IFastPhysicsStepJobs {
+class StepJobsAdapter final : public ILockstepStepJobs {
 public:
-    void RunJob() override { FastPhysicsManager::RunJob(); }
-    bool IsJobComplete() const override { return FastPhysicsManager::IsJobComplete(); }
-    void UpdateAfterThread() override { FastPhysicsManager::UpdateAfterThread(); }
-    void DestroyObjectItems(engine::GameObject& object) override { FastPhysicsManager::DestroyObjectItems(object); }
+    void Schedule() override { FastPhysicsManager::RunJob(); }
+    bool IsComplete() const override { return FastPhysicsManager::IsJobComplete(); }
+    void RunAfter() override { FastPhysicsManager::UpdateAfterThread(); }
 };
 
 // Clears the asynchronous flag for a delivery and puts back what it was.
@@ -73,6 +71,7 @@ private:
 FastPhysicsManager::FastPhysicsManager() {
     itemDic.reserve(InitialCapacity);
     dataItemDic.reserve(InitialCapacity);
+    dataItemDic.push_back(nullptr);
     executeStructAsyncList.reserve(InitialCapacity);
     collideStructAsyncList.reserve(InitialCapacity);
     collideCallBackList.reserve(InitialCapacity);
@@ -85,12 +84,11 @@ FastPhysicsManager::~FastPhysicsManager() {
     } catch (const std::exception& e) {
         engine::Logger::Exception(std::string("FastPhysicsManager: a job failed while the manager went away: ") + e.what());
     }
-    for (auto& [key, item] : dataItemDic) {
-        (void)key;
+    for (FastPhysicsItem* item : dataItemDic) {
         // Rectangles outlive the trees; they must not keep leaf ids of trees that are gone.
-        if (RectStruct* rect = item->RectPtr()) rect->proxyId = -1;
+        if (RectStruct* rect = item ? item->RectPtr() : nullptr) rect->proxyId = -1;
     }
-    for (auto& entry : dynamicTreeDic) entry->tree.Dispose();
+    for (TreeEntry& entry : dynamicTreeDic) entry.tree.Dispose();
     for (CollideStruct& c : collideStructAsyncList) c.returnIntList.Dispose();
     collideStructSync_.returnIntList.Dispose();
 }
@@ -121,31 +119,30 @@ void FastPhysicsManager::SetDynamicTreeDic(std::span<const int> keys) {
     FastPhysicsManager* m = instance();
     if (!m) return;
     m->WaitForJobs();
-    for (const auto& entry : m->dynamicTreeDic) {
-        if (entry->tree.NodeCount() > 0) {
+    for (const TreeEntry& entry : m->dynamicTreeDic) {
+        if (entry.tree.NodeCount() > 0) {
             engine::Logger::Error("FastPhysicsManager.SetDynamicTreeDic: the trees already hold items; keys not changed");
             return;
         }
     }
-    for (auto& entry : m->dynamicTreeDic) entry->tree.Dispose();
+    for (TreeEntry& entry : m->dynamicTreeDic) entry.tree.Dispose();
     m->dynamicTreeDic.clear();
     m->treesAscending_.clear();
     m->addLayerDic.fill(nullptr);
     for (int key : keys) {
         if (m->FindTree(key)) continue;  // a key given twice is one tree
-        auto entry = std::make_unique<TreeEntry>();
-        entry->key = key;
-        entry->tree.Create();
-        m->treesAscending_.push_back(entry.get());
-        m->dynamicTreeDic.push_back(std::move(entry));
+        TreeEntry& entry = m->dynamicTreeDic.emplace_back();
+        entry.key = key;
+        entry.tree.Create();
+        m->treesAscending_.push_back(&entry);
     }
     std::sort(m->treesAscending_.begin(), m->treesAscending_.end(),
               [](const TreeEntry* a, const TreeEntry* b) { return a->key < b->key; });
     // The layer cache, filled up front so that the change job only ever reads it.
     for (int layer = 0; layer < 32; ++layer) {
-        for (const auto& entry : m->dynamicTreeDic) {
-            if (MaskHasLayer(entry->key, layer)) {
-                m->addLayerDic[static_cast<std::size_t>(layer)] = entry.get();
+        for (TreeEntry& entry : m->dynamicTreeDic) {
+            if (MaskHasLayer(entry.key, layer)) {
+                m->addLayerDic[static_cast<std::size_t>(layer)] = &entry;
                 break;
             }
         }
@@ -162,7 +159,7 @@ void FastPhysicsManager::SetSceneChangeQuery(std::function<bool()> isChangingSce
 }
 bool FastPhysicsManager::IsChangingScene() { return Wires().isChangingScene && Wires().isChangingScene(); }
 
-IFastPhysicsStepJobs& FastPhysicsManager::StepJobs() {
+ILockstepStepJobs& FastPhysicsManager::StepJobs() {
     static StepJobsAdapter adapter;
     return adapter;
 }
@@ -312,8 +309,8 @@ void FastPhysicsManager::Compact(int changesDone, int castsDone) {
 // ---- changes ---------------------------------------------------------------------------------
 
 FastPhysicsManager::TreeEntry* FastPhysicsManager::FindTree(int key) {
-    for (auto& entry : dynamicTreeDic) {
-        if (entry->key == key) return entry.get();
+    for (TreeEntry& entry : dynamicTreeDic) {
+        if (entry.key == key) return &entry;
     }
     return nullptr;
 }
@@ -322,8 +319,12 @@ bool FastPhysicsManager::CheckLayerCovered(const RectStruct& rect) {
     if (addLayerDic[static_cast<std::size_t>(static_cast<unsigned>(rect.layer) & 31u)]) return true;
     std::string name = "?";
     if (FastPhysicsItem* item = GetItemByDataIndex(rect.dataIndex)) name = item->GetGameObject().Name();
-    const std::string message = "FastPhysicsItem of \"" + name + "\": layer " + std::to_string(rect.layer) +
-                                " is in no broadphase tree key; the item is not added";
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on literal + string.
+    std::string message = "FastPhysicsItem of \"";
+    message += name;
+    message += "\": layer ";
+    message += std::to_string(rect.layer);
+    message += " is in no broadphase tree key; the item is not added";
     SIM_BROADPHASE_ASSERT(false, message);
     engine::Logger::Error(message);
     return false;
@@ -493,6 +494,16 @@ TDVector2 FastPhysicsManager::EdgeAnchoredCentre(const TDVector2& point, const T
     return point + TDVector2::RotateByPoint(TDVector2(size.x * FP::Half, FP::Zero), TDVector2::zero, rotateAngle);
 }
 
+__attribute__((noinline)) bool FastPhysicsManager::LeafHit(const TreeNodeData& node, const RectStruct& shape,
+                                                           int layerMask) {
+    if (node.colliderType != ColliderType::Rect) {
+        throw std::logic_error("CollideJob没有实现 " + ColliderTypeName(node.colliderType));
+    }
+    const RectStruct& rect = *node.colliderStructPtr;
+    if (rect.isDisable || !MaskHasLayer(layerMask, rect.layer)) return false;
+    return RectsOverlap(shape, rect);
+}
+
 void FastPhysicsManager::RunCast(CollideStruct& cast) const {
     cast.returnIntList.Clear();
     if (cast.colliderType == ColliderType::None) return;
@@ -506,32 +517,41 @@ void FastPhysicsManager::RunCast(CollideStruct& cast) const {
     BlitableList<int>& results = cast.returnIntList;
     for (const TreeEntry* entry : treesAscending_) {
         if ((entry->key & layerMask) == 0) continue;
-        entry->tree.Query(shape.aabb, [&](int, const TreeNodeData& node) {
-            if (node.colliderType != ColliderType::Rect) {
-                throw std::logic_error("CollideJob没有实现 " + ColliderTypeName(node.colliderType));
-            }
-            const RectStruct& rect = *node.colliderStructPtr;
-            if (rect.isDisable || !MaskHasLayer(layerMask, rect.layer)) return true;
-            if (!RectsOverlap(shape, rect)) return true;
-            results.Add(rect.dataIndex);
+        // The leaf test stays out of line: the walk's loop runs far more often and keeps its
+        // registers that way.
+        auto visit = [&](int, const TreeNodeData& node) {
+            if (!LeafHit(node, shape, layerMask)) return true;
+            results.Add(node.colliderStructPtr->dataIndex);
             return !single;
-        });
+        };
+        if (single) {
+            entry->tree.QueryUntil(shape.aabb, visit);
+            // Only the first hit of the lowest key is ever reported, so later trees cannot
+            // change a single cast's answer.
+            if (results.Length() > 0) return;
+        } else {
+            entry->tree.Query(shape.aabb, visit);
+        }
     }
+}
+
+FastPhysicsItem* FastPhysicsManager::ItemOfDataIndex(int id) const {
+    return id > 0 && id < static_cast<int>(dataItemDic.size()) ? dataItemDic[static_cast<std::size_t>(id)] : nullptr;
 }
 
 FastPhysicsItem* FastPhysicsManager::FirstItem(const BlitableList<int>& results) const {
     for (int i = 0; i < results.Length(); ++i) {
-        auto it = dataItemDic.find(results[i]);
-        if (it != dataItemDic.end()) return it->second;
+        if (FastPhysicsItem* item = ItemOfDataIndex(results[i])) return item;
     }
     return nullptr;
 }
 
 void FastPhysicsManager::FillItems(const BlitableList<int>& results, std::vector<FastPhysicsItem*>& out) const {
     out.clear();
-    for (int i = 0; i < results.Length(); ++i) {
-        auto it = dataItemDic.find(results[i]);
-        if (it != dataItemDic.end()) out.push_back(it->second);
+    const int n = results.Length();
+    const int* ids = results.Elements();
+    for (int i = 0; i < n; ++i) {
+        if (FastPhysicsItem* item = ItemOfDataIndex(ids[i])) out.push_back(item);
     }
 }
 
@@ -684,16 +704,16 @@ int FastPhysicsManager::RegisterDataIndex(FastPhysicsItem* item) {
     FastPhysicsManager* m = instance();
     if (!m) return 0;
     const int id = ++m->dataIndex;
-    m->dataItemDic[id] = item;
+    m->dataItemDic.push_back(item);
     return id;
 }
 
 void FastPhysicsManager::RemoveDataIndex(FastPhysicsItem* item) {
     FastPhysicsManager* m = instance();
     if (!m || !item || !item->RectPtr()) return;
-    auto it = m->dataItemDic.find(item->RectPtr()->dataIndex);
+    const int id = item->RectPtr()->dataIndex;
     // Only its own entry: an item that outlived an earlier manager may hold a number reused here.
-    if (it != m->dataItemDic.end() && it->second == item) m->dataItemDic.erase(it);
+    if (m->ItemOfDataIndex(id) == item) m->dataItemDic[static_cast<std::size_t>(id)] = nullptr;
 }
 
 int FastPhysicsManager::GetIndex() {
@@ -723,14 +743,7 @@ FastPhysicsItem* FastPhysicsManager::GetItem(int index) {
 
 FastPhysicsItem* FastPhysicsManager::GetItemByDataIndex(int dataIndex) {
     FastPhysicsManager* m = instance();
-    if (!m) return nullptr;
-    auto it = m->dataItemDic.find(dataIndex);
-    return it == m->dataItemDic.end() ? nullptr : it->second;
-}
-
-void FastPhysicsManager::DestroyObjectItems(engine::GameObject& object) {
-    for (FastPhysicsItem* item : object.GetComponentsInChildren<FastPhysicsItem>(true)) item->Destroy();
-    for (FastPhysicsTrigger* trigger : object.GetComponentsInChildren<FastPhysicsTrigger>(true)) trigger->Destroy();
+    return m ? m->ItemOfDataIndex(dataIndex) : nullptr;
 }
 
 // ---- inspection ------------------------------------------------------------------------------

@@ -41,9 +41,9 @@
 #include "platform/engine/JobPool.h"
 #include "sim/blitable/BlitableList.h"
 #include "sim/broadphase/DynamicTreeStruct.h"
-#include "sim/broadphase/FastPhysicsSeams.h"
 #include "sim/broadphase/InlineFunction.h"
 #include "sim/broadphase/RectStruct.h"
+#include "sim/lockstep/LockstepTypes.h"
 
 namespace sim {
 
@@ -97,7 +97,8 @@ public:
     [[nodiscard]] static FastPhysicsManager* instance();
 
     // ---- wiring (process-wide, kept across Init/Destroy) -----------------------------------
-    // The lockstep's asynchronous flag; without one every operation runs at once.
+    // The lockstep's asynchronous flag (the lockstep engine or its manager); without one every
+    // operation runs at once.
     static void SetLockstep(IPhysicsLockstep* lockstep);
     [[nodiscard]] static IPhysicsLockstep* Lockstep();
     // Null selects the engine's shared pool.
@@ -105,7 +106,9 @@ public:
     // The application state's scene-change flag, read when an item is destroyed.
     static void SetSceneChangeQuery(std::function<bool()> isChangingScene);
     [[nodiscard]] static bool IsChangingScene();
-    [[nodiscard]] static IFastPhysicsStepJobs& StepJobs();
+    // What the lockstep drives every step: Schedule is RunJob, IsComplete is IsJobComplete,
+    // RunAfter is UpdateAfterThread. Register it in MyDefaultLockstep::stepJobs, first.
+    [[nodiscard]] static ILockstepStepJobs& StepJobs();
     [[nodiscard]] static bool IsAsyncUpdate();
 
     // ---- item changes ----------------------------------------------------------------------
@@ -151,7 +154,6 @@ public:
     static void RunJob();
     [[nodiscard]] static bool IsJobComplete();
     static void UpdateAfterThread();
-    static void DestroyObjectItems(engine::GameObject& object);
 
     // ---- registration ----------------------------------------------------------------------
     // The next data index (from 1), with the item entered under it; 0 without an instance.
@@ -200,6 +202,7 @@ private:
     void ExecuteChange(ExecuteStruct& entry);
     void RunChanges(int count);
     void RunCast(CollideStruct& cast) const;
+    static bool LeafHit(const TreeNodeData& node, const RectStruct& shape, int layerMask);
     [[nodiscard]] TreeEntry* FindTree(int key);
     [[nodiscard]] bool CheckLayerCovered(const RectStruct& rect);
 
@@ -210,20 +213,24 @@ private:
     void CastSingle(const RectStruct& rect, int layerMask, BoxCastCallBack&& callBack);
     void CastAll(const RectStruct& rect, int layerMask, BoxCastAllCallBack&& callBack, bool forceSync);
     CollideStruct& NextCastSlot();
+    [[nodiscard]] FastPhysicsItem* ItemOfDataIndex(int id) const;
     FastPhysicsItem* FirstItem(const BlitableList<int>& results) const;
     std::vector<FastPhysicsItem*>& TakeItemBuffer();
     void FillItems(const BlitableList<int>& results, std::vector<FastPhysicsItem*>& out) const;
     void Deliver(int castIndex);
     void Compact(int changesDone, int castsDone);
 
-    // Trees in the order the keys were given, and by ascending key for casts.
-    std::vector<std::unique_ptr<TreeEntry>> dynamicTreeDic;
+    // Trees in the order the keys were given (a deque: entries stay put and lie close together),
+    // and by ascending key for casts.
+    std::deque<TreeEntry> dynamicTreeDic;
     std::vector<TreeEntry*> treesAscending_;
     // addLayerDic: layer -> the tree that takes it, or null.
     std::array<TreeEntry*, 32> addLayerDic{};
 
     std::unordered_map<int, FastPhysicsItem*> itemDic;      // looked up only, never iterated
-    std::unordered_map<int, FastPhysicsItem*> dataItemDic;  // looked up only (and reset on Destroy)
+    // Items by data index (slot 0 unused, null once given back). Data indexes are never reused and
+    // an item keeps its own for life, pooled reuse included, so this grows with the items made.
+    std::vector<FastPhysicsItem*> dataItemDic;
     int index = 0;
     int dataIndex = 0;
 

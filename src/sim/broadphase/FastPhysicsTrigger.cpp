@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/TDTransform2D.h"
 
 namespace sim {
 
@@ -19,19 +20,24 @@ void FastPhysicsTrigger::Awake() {
     for (IFastPhysicsTriggerProcess* p : GetGameObject().GetComponentsInChildren<IFastPhysicsTriggerProcess>()) {
         processArray.emplace_back(p);
     }
-    owner_ = GetGameObject().GetComponent<ISimulatedPose2D>();
 }
 
-ISimulatedPose2D& FastPhysicsTrigger::Owner() const {
-    if (!owner_) owner_ = GetGameObject().GetComponent<ISimulatedPose2D>();
-    return *owner_;  // NullReferenceError when the object has no simulated pose
+TDTransform2D& FastPhysicsTrigger::Owner() {
+    TDTransform2D* t = tdTransform2D();
+    if (!t) {
+        std::string message = "FastPhysicsTrigger on \"";
+        message += GetGameObject().Name();
+        message += "\" has no TDTransform2D";
+        throw engine::NullReferenceError(message);
+    }
+    return *t;
 }
 
-TDVector2 FastPhysicsTrigger::GetPos() const {
-    ISimulatedPose2D& owner = Owner();
-    const TDVector2 ownerPos = owner.SimulatedPosition();
+TDVector2 FastPhysicsTrigger::GetPos() {
+    TDTransform2D& body = Owner();
+    const TDVector2 ownerPos = body.position();
     const TDVector2 p = ownerPos + offset;
-    return isRotate ? TDVector2::RotateByPoint(p, ownerPos, owner.SimulatedRotation()) : p;
+    return isRotate ? TDVector2::RotateByPoint(p, ownerPos, body.rotation()) : p;
 }
 
 template <class Call>
@@ -93,7 +99,7 @@ void FastPhysicsTrigger::OnSyncedUpdate() {
     };
     if (isStatic) {
         if (isRotate) {
-            FastPhysicsManager::BoxCastAllInThread(pos, size, Owner().SimulatedRotation(), std::move(callBack), layerMask);
+            FastPhysicsManager::BoxCastAllInThread(pos, size, Owner().rotation(), std::move(callBack), layerMask);
         } else {
             FastPhysicsManager::BoxCastAllInThread(pos, size, std::move(callBack), layerMask, false);
         }
@@ -102,7 +108,7 @@ void FastPhysicsTrigger::OnSyncedUpdate() {
     // Sweep: a box from the last cast's position to this one.
     const TDVector2 moved = pos - _lastPos;
     const FP dist = TDVector2::Distance(pos, _lastPos);
-    const FP angle = pos == _lastPos ? Owner().SimulatedRotation() : FP::Atan2(moved.y, moved.x) * FP::Rad2Deg;
+    const FP angle = pos == _lastPos ? Owner().rotation() : FP::Atan2(moved.y, moved.x) * FP::Rad2Deg;
     FastPhysicsManager::BoxCastAllInThread((pos + _lastPos) * FP::Half, TDVector2(size.x + dist, size.y), angle,
                                            std::move(callBack), layerMask);
 }

@@ -12,24 +12,25 @@
 // in the meantime changes nothing. While disabled the trigger casts nothing and lets every item
 // inside exit.
 //
-// Receivers are the components of the object and its active children that implement
-// IFastPhysicsTriggerProcess, found when the object wakes. Items destroyed while inside are
+// The trigger stands where its object's simulated transform is. Receivers are the components of
+// the object and its active children that implement IFastPhysicsTriggerProcess, found when the
+// object wakes. Items destroyed while inside are
 // dropped without an Exit (there is no item left to hand over).
 
 #include <vector>
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Fields.h"
 #include "sim/broadphase/FastPhysicsManager.h"
-#include "sim/broadphase/FastPhysicsSeams.h"
 #include "sim/broadphase/IFastPhysicsTriggerProcess.h"
 #include "sim/collections/StateTracker.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/TandemBehaviour.h"
 
 namespace sim {
 
 class FastPhysicsItem;
 
-class FastPhysicsTrigger : public engine::Behaviour, public IAddTrackingObj, public IFastPhysicsSyncedComponent {
+class FastPhysicsTrigger : public TandemBehaviour, public IAddTrackingObj, public ISyncedDestroyListener {
 public:
     TDVector2 offset;
     TDVector2 size;
@@ -44,12 +45,14 @@ public:
     bool lastTickIsDisable = false;
 
     // The object's position plus offset; with isRotate, offset turned by the object's rotation.
-    [[nodiscard]] TDVector2 GetPos() const;
+    [[nodiscard]] TDVector2 GetPos();
     // Every item inside exits; the trigger is disabled.
     void Destroy();
 
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
+    // SyncedDestroy of the object.
+    void OnSyncedDestroy() override { Destroy(); }
     // Pool hooks: taken from the pool / returned to it.
     void PoolStart();
     void ResetObj();
@@ -60,13 +63,11 @@ protected:
     void Awake() override;
 
 private:
-    [[nodiscard]] ISimulatedPose2D& Owner() const;
+    [[nodiscard]] TDTransform2D& Owner();
     void OnCastResult(int castIndex, const TDVector2& castPos, FastPhysicsItems items);
     void ExitAll();
     template <class Call>
     void Tell(FastPhysicsItem& item, Call call);
-
-    mutable engine::Ref<ISimulatedPose2D> owner_;
 };
 
 }  // namespace sim

@@ -51,8 +51,7 @@ PolygonShape BoxShape(const TDVector2& size) {
 
 }  // namespace
 
-bool RectsOverlap(const RectStruct& a, const RectStruct& b) {
-    if (!a.IsRotated() && !b.IsRotated()) return AABB::TestOverlap(a.aabb, b.aabb);
+bool TurnedRectsOverlap(const RectStruct& a, const RectStruct& b) {
     const PolygonShape shapeA = BoxShape(a.size);
     const PolygonShape shapeB = BoxShape(b.size);
     return TestOverlap(shapeA, a.tra, shapeB, b.tra);

@@ -32,9 +32,18 @@ struct RectStruct {
     [[nodiscard]] bool IsRotated() const { return tra.q.s != FP::Zero; }
 };
 
+// The exact test of two rectangles of which at least one is turned: their GJK distance, polygon
+// radii included, is below ten times the physics epsilon.
+bool TurnedRectsOverlap(const RectStruct& a, const RectStruct& b);
+
 // Whether two rectangles overlap, their boxes up to date. Both unrotated: the boxes overlap
-// (touching counts). Otherwise the GJK distance of the two rectangles, polygon radii included,
-// is below ten times the physics epsilon.
-bool RectsOverlap(const RectStruct& a, const RectStruct& b);
+// (touching counts; bounds compared directly, so nothing wraps). Otherwise the exact test.
+inline bool RectsOverlap(const RectStruct& a, const RectStruct& b) {
+    if (!a.IsRotated() && !b.IsRotated()) {
+        return !(b.aabb.LowerBound.x > a.aabb.UpperBound.x || b.aabb.LowerBound.y > a.aabb.UpperBound.y ||
+                 a.aabb.LowerBound.x > b.aabb.UpperBound.x || a.aabb.LowerBound.y > b.aabb.UpperBound.y);
+    }
+    return TurnedRectsOverlap(a, b);
+}
 
 }  // namespace sim

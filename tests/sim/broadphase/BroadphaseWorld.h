@@ -14,6 +14,7 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/physics/IPhysicsManager.h"
 
 namespace sim::test {
@@ -38,15 +39,6 @@ public:
         writes.push_back(value);
         async = value;
     }
-};
-
-// The simulated pose of an object.
-class TestPose final : public engine::Behaviour, public ISimulatedPose2D {
-public:
-    TDVector2 position;
-    FP rotation;
-    TDVector2 SimulatedPosition() const override { return position; }
-    FP SimulatedRotation() const override { return rotation; }
 };
 
 // Records what a trigger tells its receivers, as "Enter:a", "Stay:a", "Exit:b".
@@ -106,8 +98,8 @@ protected:
                           bool start = true) {
         engine::GameObject& go = world.CreateObject(name);
         go.SetLayer(layer);
-        go.AddComponent<TestPose>().position = at;
         auto& item = go.AddComponent<FastPhysicsItem>();
+        go.AddComponent<TDTransform2D>().SetPosition(at);
         item.SetSize(size);
         items_.emplace_back(item);
         if (start) item.OnSyncedStart();
@@ -117,7 +109,7 @@ protected:
     FastPhysicsTrigger& Trigger(const std::string& name, const TDVector2& at, const TDVector2& size, int layerMask,
                                 bool isStatic) {
         engine::GameObject& go = world.CreateObject(name);
-        go.AddComponent<TestPose>().position = at;
+        go.AddComponent<TDTransform2D>().SetPosition(at);
         recorder = &go.AddComponent<Recorder>();
         auto& trigger = go.AddComponent<FastPhysicsTrigger>();
         trigger.size = size;
@@ -128,7 +120,7 @@ protected:
         return trigger;
     }
 
-    static TestPose& PoseOf(engine::Component& c) { return *c.GetGameObject().GetComponent<TestPose>(); }
+    static TDTransform2D& PoseOf(engine::Component& c) { return *c.GetGameObject().GetComponent<TDTransform2D>(); }
 
     // One lockstep tick in asynchronous mode: the synced update (triggers, then `synced`), the
     // late updates of the items, the pass, and its delivery.

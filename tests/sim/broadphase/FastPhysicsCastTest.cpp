@@ -117,13 +117,13 @@ TEST_F(Casts, RotatedCastsTestTheRectangleNotItsBox) {
 TEST_F(Casts, RotatedItemsTurnWithTheirObject) {
     engine::GameObject& go = world.CreateObject("stick");
     go.SetLayer(8);
-    auto& pose = go.AddComponent<TestPose>();
     auto& item = go.AddComponent<FastPhysicsRotateRectItem>();
+    auto& pose = go.AddComponent<TDTransform2D>();
     item.SetSize(VQ(40, 2, 10));  // 4 x 0.2 along x
     item.OnSyncedStart();
     EXPECT_NE(FastPhysicsManager::BoxCast(VQ(18, 0, 10), VQ(2, 2, 10), Layer8), nullptr);
     EXPECT_EQ(FastPhysicsManager::BoxCast(VQ(0, 18, 10), VQ(2, 2, 10), Layer8), nullptr);
-    pose.rotation = FP(90);
+    pose.SetRotation(FP(90));
     item.OnSyncedLateUpdate();
     EXPECT_EQ(FastPhysicsManager::BoxCast(VQ(18, 0, 10), VQ(2, 2, 10), Layer8), nullptr);
     EXPECT_NE(FastPhysicsManager::BoxCast(VQ(0, 18, 10), VQ(2, 2, 10), Layer8), nullptr);
@@ -135,25 +135,26 @@ TEST_F(Casts, MovingItemsAreFoundWhereTheyAreAndSmallMovesKeepTheirLeaf) {
     ASSERT_NE(tree, nullptr);
     const AABB fat = tree->GetFatAABB(a.RectPtr()->proxyId);
 
-    PoseOf(a).position = VQ(1, 0, 20);  // 0.05: still inside the fat box (0.1 margin)
+    PoseOf(a).SetPosition(VQ(1, 0, 20));  // 0.05: still inside the fat box (0.1 margin)
     a.OnSyncedLateUpdate();
     EXPECT_EQ(a.displacement, VQ(1, 0, 20));
     EXPECT_EQ(tree->GetFatAABB(a.RectPtr()->proxyId).LowerBound, fat.LowerBound);
     EXPECT_EQ(tree->GetFatAABB(a.RectPtr()->proxyId).UpperBound, fat.UpperBound);
 
-    PoseOf(a).position = V(10, 0);
+    PoseOf(a).SetPosition(V(10, 0));
     a.OnSyncedLateUpdate();
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(0, 0), VQ(1, 1, 2), Layer8), nullptr);
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(10, 0), VQ(1, 1, 2), Layer8), &a);
     EXPECT_EQ(a.pos(), V(10, 0));
 
-    // A static item moves only when its transform says so.
+    // A static item does not follow in its late update; its simulated transform moves it when set.
     a.isStatic = true;
-    PoseOf(a).position = V(20, 0);
+    const AABB before = a.aabb();
     a.OnSyncedLateUpdate();
-    EXPECT_EQ(FastPhysicsManager::BoxCast(V(20, 0), VQ(1, 1, 2), Layer8), nullptr);
-    a.StaticItemRefreshPos();
+    EXPECT_EQ(a.aabb().LowerBound, before.LowerBound);
+    PoseOf(a).SetPosition(V(20, 0));
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(20, 0), VQ(1, 1, 2), Layer8), &a);
+    EXPECT_EQ(FastPhysicsManager::BoxCast(V(10, 0), VQ(1, 1, 2), Layer8), nullptr);
 }
 
 TEST_F(Casts, ZeroWidthItemsStayOutWithTheirMessage) {
@@ -169,7 +170,7 @@ TEST_F(Casts, RemovedItemsComeBackAndPooledItemsLeave) {
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(0, 0), V(1, 1), Layer8), nullptr);
     a.OnSyncedLateUpdate();  // a removed item does not move back in
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(0, 0), V(1, 1), Layer8), nullptr);
-    PoseOf(a).position = V(5, 5);
+    PoseOf(a).SetPosition(V(5, 5));
     a.AddToDynamicTree(V(0, 0));
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(5, 5), V(1, 1), Layer8), &a);
 
@@ -188,7 +189,21 @@ TEST_F(Casts, DestroyingAnObjectTakesOutItsItemsAndTriggers) {
     auto& a = Item("a", 8, V(0, 0), V(1, 1));
     auto& child = Item("child", 8, V(0, 0), V(1, 1));
     child.GetGameObject().SetParent(&a.GetGameObject());
-    FastPhysicsManager::StepJobs().DestroyObjectItems(a.GetGameObject());
+    auto& trigger = Trigger("area", V(0, 0), V(4, 4), Layer8, true);
+    trigger.GetGameObject().SetParent(&a.GetGameObject());
+    Tick();
+    EXPECT_EQ(recorder->Take().size(), 4u);
+    // What SyncedDestroy does in a tick, before it queues the object for the next one.
+    Tick([&] {
+        for (auto* listener : a.GetGameObject().GetComponentsInChildren<ISyncedDestroyListener>(true)) {
+            listener->OnSyncedDestroy();
+        }
+    });
+    Names exits = recorder->Take();
+    std::sort(exits.begin(), exits.end());
+    EXPECT_EQ(exits, (Names{"Exit:a", "Exit:child"}));
+    EXPECT_TRUE(trigger.isDisable);
+    lockstep.async = false;
     EXPECT_TRUE(FastPhysicsManager::BoxCastAll(V(0, 0), V(1, 1), Layer8).empty());
 
     // An object destroyed without that leaves no leaf behind either.
@@ -200,12 +215,12 @@ TEST_F(Casts, DestroyingAnObjectTakesOutItsItemsAndTriggers) {
 
 TEST_F(Casts, CustomDataSlotsHoldEngineObjectsSafely) {
     auto& a = Item("a", 8, V(0, 0), V(1, 1));
-    auto& owner = world.CreateObject("owner").AddComponent<TestPose>();
+    auto& owner = world.CreateObject("owner").AddComponent<Recorder>();
     a.customData = &owner;
-    EXPECT_EQ(FastPhysicsItem::As<TestPose>(a.customData), &owner);
-    EXPECT_EQ(FastPhysicsItem::As<Recorder>(a.customData), nullptr);
+    EXPECT_EQ(FastPhysicsItem::As<Recorder>(a.customData), &owner);
+    EXPECT_EQ(FastPhysicsItem::As<TDTransform2D>(a.customData), nullptr);
     world.DestroyImmediate(owner.GetGameObject());
-    EXPECT_EQ(FastPhysicsItem::As<TestPose>(a.customData), nullptr);
+    EXPECT_EQ(FastPhysicsItem::As<Recorder>(a.customData), nullptr);
 }
 
 }  // namespace

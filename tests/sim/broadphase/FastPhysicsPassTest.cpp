@@ -1,8 +1,10 @@
 // The asynchronous pass: queued changes before queued casts, delivery in queue order on the
 // main thread with the flag off, immediate answers, and the same results whatever the workers.
 
+#include <chrono>
 #include <cstdint>
 #include <random>
+#include <thread>
 
 #include "sim/broadphase/BroadphaseWorld.h"
 
@@ -31,7 +33,7 @@ TEST_F(Pass, ChangesAreAppliedBeforeCastsInOnePass) {
         Layer8);
     late.OnSyncedStart();
     disabled.SetIsDisable(true);
-    PoseOf(moved).position = V(0, 0);
+    PoseOf(moved).SetPosition(V(0, 0));
     moved.OnSyncedLateUpdate();
 
     EXPECT_EQ(FastPhysicsManager::QueuedCastCount(), 1);
@@ -118,6 +120,27 @@ TEST_F(Pass, ResultsComeInQueueOrderWithTheFlagOffAndCallbacksCastAtOnce) {
     EXPECT_TRUE(lockstep.async);
 }
 
+class PassOnWorkers : public BroadphaseWorld {
+protected:
+    PassOnWorkers() : BroadphaseWorld(2) {}
+};
+
+TEST_F(PassOnWorkers, TheLockstepDrivesThePassThroughItsStepJobs) {
+    Item("a", 8, V(0, 0), V(1, 1));
+    ILockstepStepJobs& jobs = FastPhysicsManager::StepJobs();
+    lockstep.async = true;
+    FastPhysicsItem* found = nullptr;
+    FastPhysicsManager::BoxCastInThread(V(0, 0), V(1, 1), [&](FastPhysicsItem* i) { found = i; }, Layer8);
+    jobs.Schedule();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!jobs.IsComplete() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    EXPECT_TRUE(jobs.IsComplete());
+    EXPECT_EQ(found, nullptr);  // results wait for RunAfter, on this thread
+    jobs.RunAfter();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetGameObject().Name(), "a");
+}
+
 TEST_F(Pass, WorkQueuedAfterRunJobGoesWithTheNextPass) {
     Item("a", 8, V(0, 0), V(1, 1));
     lockstep.async = true;
@@ -146,7 +169,7 @@ TEST_F(Pass, AnItemDestroyedBeforeDeliveryIsLeftOut) {
                                            Layer8);
     FastPhysicsManager::BoxCastInThread(V(0, 0), V(1, 1), [&](FastPhysicsItem* i) { single = i; }, Layer8);
     FastPhysicsManager::RunJob();
-    FastPhysicsManager::StepJobs().IsJobComplete();  // may or may not be done yet; either is fine
+    (void)FastPhysicsManager::IsJobComplete();  // done or not, the answer is the same
     world.DestroyImmediate(a.GetGameObject());
     FastPhysicsManager::UpdateAfterThread();
     EXPECT_EQ(found, (Names{"b"}));
@@ -201,10 +224,10 @@ TEST_F(Pass, DestroyDuringDeliveryWaitsForTheDeliveryToEnd) {
 // A scene of moving items and casts, run tick by tick; every delivered result goes into a digest.
 std::uint64_t RunScenario(BroadphaseWorld& w, const std::function<FastPhysicsItem&(int)>& make,
                           const std::function<void(const std::function<void()>&)>& tick,
-                          std::vector<TestPose*>& poses, int& hits) {
+                          std::vector<TDTransform2D*>& poses, int& hits) {
     std::mt19937 rng(77);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int i = 0; i < 300; ++i) poses.push_back(&*make(i).GetGameObject().GetComponent<TestPose>());
+    for (int i = 0; i < 300; ++i) poses.push_back(make(i).GetGameObject().GetComponent<TDTransform2D>());
     std::uint64_t digest = 1469598103934665603ull;
     auto mix = [&](std::uint64_t v) {
         digest ^= v;
@@ -213,9 +236,7 @@ std::uint64_t RunScenario(BroadphaseWorld& w, const std::function<FastPhysicsIte
     (void)w;
     for (int t = 0; t < 20; ++t) {
         tick([&] {
-            for (TestPose* p : poses) {
-                p->position += VQ(pick(-50, 50), pick(-50, 50), 100);
-            }
+            for (TDTransform2D* p : poses) p->SetPosition(p->position() + VQ(pick(-50, 50), pick(-50, 50), 100));
             for (int c = 0; c < 120; ++c) {
                 const TDVector2 at = VQ(pick(-3000, 3000), pick(-3000, 3000), 100);
                 const TDVector2 size = VQ(pick(50, 800), pick(50, 800), 100);
@@ -250,7 +271,7 @@ protected:
 constexpr std::uint64_t ScenarioDigest = 10847307260104757494ull;
 
 TEST_P(PassWorkers, ParallelCastsGiveTheSameResultsInTheSameOrder) {
-    std::vector<TestPose*> poses;
+    std::vector<TDTransform2D*> poses;
     int hits = 0;
     const int layers[] = {8, 20, 0, 28};
     const std::uint64_t digest = RunScenario(

@@ -16,12 +16,12 @@ TEST_F(Triggers, EnterAndStayThenStayThenExit) {
     Tick();
     EXPECT_TRUE(recorder->Take().empty());
 
-    PoseOf(a).position = V(0, 0);
+    PoseOf(a).SetPosition(V(0, 0));
     Tick();
     EXPECT_EQ(recorder->Take(), (Names{"Enter:a", "Stay:a"}));
     Tick();
     EXPECT_EQ(recorder->Take(), (Names{"Stay:a"}));
-    PoseOf(a).position = V(10, 0);
+    PoseOf(a).SetPosition(V(10, 0));
     Tick();
     EXPECT_EQ(recorder->Take(), (Names{"Exit:a"}));
     Tick();
@@ -42,8 +42,8 @@ TEST_F(Triggers, EntersComeBeforeStaysAndStaysBeforeExits) {
     EXPECT_EQ(recorder->Take(), (Names{"Enter:" + first[0], "Enter:" + first[1], "Stay:" + first[0],
                                        "Stay:" + first[1]}));
 
-    PoseOf(a).position = V(10, 10);
-    PoseOf(c).position = V(-1, 0);
+    PoseOf(a).SetPosition(V(10, 10));
+    PoseOf(c).SetPosition(V(-1, 0));
     Tick();
     const Names second = order(FastPhysicsManager::BoxCastAll(V(0, 0), V(4, 4), Layer8));
     ASSERT_EQ(second.size(), 2u);
@@ -101,7 +101,7 @@ TEST_F(Triggers, AMovingTriggerSweepsOverAThinItem) {
         auto& trigger = Trigger(std::string("blade ") + c.name, V(0, 0), V(1, 1), Layer8, c.isStatic);
         Tick();
         EXPECT_TRUE(recorder->Take().empty());
-        PoseOf(trigger).position = V(10, 0);
+        PoseOf(trigger).SetPosition(V(10, 0));
         Tick();
         EXPECT_EQ(recorder->Take(), c.crossing);
         Tick();  // standing still at 10: the box is back to its own size
@@ -116,7 +116,7 @@ TEST_F(Triggers, ASweepDoesNotStartFromWhereTheTriggerWasBeforeItWasDisabled) {
     Tick();
     trigger.isDisable = true;
     Tick();
-    PoseOf(trigger).position = V(10, 0);
+    PoseOf(trigger).SetPosition(V(10, 0));
     trigger.isDisable = false;
     Tick();
     EXPECT_TRUE(recorder->Take().empty());
@@ -162,7 +162,7 @@ TEST_F(Triggers, ReceiversLiveInChildrenAndMayDestroyTheTriggerFromACallback) {
     Item("a", 8, V(0, 0), V(1, 1));
     Item("b", 8, VQ(1, 0, 2), V(1, 1));
     engine::GameObject& go = world.CreateObject("area");
-    go.AddComponent<TestPose>();
+    go.AddComponent<TDTransform2D>();
     engine::GameObject& child = world.CreateObject("ears");
     child.SetParent(&go);
     auto& inChild = child.AddComponent<Recorder>();
@@ -194,7 +194,7 @@ TEST_F(Triggers, RotatedStaticTriggersTurnTheirOffsetAndBox) {
     trigger.isRotate = true;
     Tick();
     EXPECT_TRUE(recorder->Take().empty());
-    PoseOf(trigger).rotation = FP(90);
+    PoseOf(trigger).SetRotation(FP(90));
     Tick();
     EXPECT_EQ(recorder->Take(), (Names{"Enter:north", "Stay:north"}));
 }
