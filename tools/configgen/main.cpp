@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/WriteIfChanged.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -296,21 +298,7 @@ std::string RegistrySource(const std::vector<Table>& tables) {
 }
 
 void WriteIfChanged(const fs::path& path, const std::string& text) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream old;
-      old << in.rdbuf();
-      if (old.str() == text) return;
-    }
-  }
-  const fs::path temp = path.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw SchemaError{path.string() + ": cannot be written"};
-  }
-  fs::rename(temp, path);
+  if (!tools::WriteIfChanged(path, text)) throw SchemaError{path.string() + ": cannot be written"};
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "common/WriteIfChanged.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -290,20 +292,7 @@ std::string Default(const Field& f) {
 }
 
 void WriteIfChanged(const fs::path& path, const std::string& text) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream old;
-      old << in.rdbuf();
-      if (old.str() == text) return;
-    }
-  }
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) {
-    Error(path.string(), 0, "cannot write the file");
-  }
+  if (!tools::WriteIfChanged(path, text)) Error(path.string(), 0, "cannot write the file");
 }
 
 std::string Banner(const std::string& source) {
