@@ -1,30 +1,18 @@
 // The combat tables: column counts and kinds, every column read at its type, the byte column.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "config/ConfigTestSupport.h"
 #include "config/tables/ConfigRegistry.h"
 #include "config/tables/ConfigTables.h"
 
 namespace config {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
-std::string Join(const std::vector<std::string>& cells) {
-  std::string row;
-  for (size_t i = 0; i < cells.size(); ++i) row += (i ? "$" : "") + cells[i];
-  return row;
-}
+using test::Cells;
+using test::ErrorOf;
 
 // Column kinds as the table descriptions count them.
 struct Kinds {
@@ -130,7 +118,7 @@ TEST_P(CombatTable, ColumnCountKeyAndKinds) {
 
 TEST_P(CombatTable, EveryColumnLoadsAtItsType) {
   const ConfigTableEntry& entry = Entry();
-  entry.loadInstance(Join(FixtureCells()));
+  entry.loadInstance(Cells(FixtureCells()));
   const auto table = entry.instance();
   ASSERT_TRUE(table->IsLoaded());
   ASSERT_EQ(table->NumRows(), 1);
@@ -148,7 +136,7 @@ TEST_P(CombatTable, EmptyCellsAndExactCellCount) {
   const int n = GetParam().columns;
   std::vector<std::string> cells(static_cast<size_t>(n));
   cells[0] = "empty";
-  entry.loadInstance(Join(cells) + "$ignored");  // one cell more than columns: dropped
+  entry.loadInstance(Cells(cells) + "$ignored");  // one cell more than columns: dropped
   ASSERT_TRUE(entry.instance()->IsLoaded());
   const auto columns = entry.columns();
   for (size_t k = 1; k < columns.size(); ++k) {
@@ -168,7 +156,7 @@ TEST_P(CombatTable, EmptyCellsAndExactCellCount) {
     EXPECT_TRUE(isDefault) << columns[k].name;
   }
   cells.pop_back();  // one cell too few, although it would be empty
-  EXPECT_THROW(entry.loadInstance(Join(cells)), std::out_of_range);
+  EXPECT_THROW(entry.loadInstance(Cells(cells)), std::out_of_range);
   EXPECT_FALSE(entry.instance()->IsLoaded());
 }
 
@@ -189,7 +177,7 @@ TEST(CombatTableRows, SkillColumnsSitAtTheirPositions) {
   cells[91] = "Next_A;Next_B";
   cells[92] = "100;200";
   cells[93] = "Addition_A";
-  SkillConfig::LoadInstance(Join(cells));
+  SkillConfig::LoadInstance(Cells(cells));
   const auto& row = *SkillConfig::Current().Get("Sword_Slash");
   EXPECT_EQ(row.ClassName, "HitSkill");
   EXPECT_EQ(*row.Damage, (std::vector<int32_t>{150, 6, 9}));
@@ -210,7 +198,7 @@ TEST(CombatTableRows, SkillColumnsSitAtTheirPositions) {
 
 TEST(CombatTableRows, OtherTablesColumnsSitAtTheirPositions) {
   SkillAdditionConfig::LoadInstance(
-      Join({"Add", "1", "1;2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "Buff", "13", "Eff", "15",
+      Cells({"Add", "1", "1;2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "Buff", "13", "Eff", "15",
             "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27;28", "28"}));
   const auto& addition = *SkillAdditionConfig::Current().Get("Add");
   EXPECT_EQ(addition.AddBloodAddition, 6);
@@ -232,7 +220,7 @@ TEST(CombatTableRows, OtherTablesColumnsSitAtTheirPositions) {
   EXPECT_EQ(satisfied.NumLimit, 2);
   EXPECT_EQ(satisfied.Extra, 29);
 
-  BulletConfig::LoadInstance(Join({"Bullet", "Prefab", "8000;0;0;0", "1500", "1", "-1", "", "", "", "", "100",
+  BulletConfig::LoadInstance(Cells({"Bullet", "Prefab", "8000;0;0;0", "1500", "1", "-1", "", "", "", "", "100",
                                    "Skill_A", "200", "", "", "", "Hit_A", "0;2", "Buff_A;Buff_B", "2", "1",
                                    "4000;1;2;500", "Sound_Loop"}));
   const auto& bullet = *BulletConfig::Current().Get("Bullet");
@@ -243,7 +231,7 @@ TEST(CombatTableRows, OtherTablesColumnsSitAtTheirPositions) {
   EXPECT_TRUE(bullet.IsDestroyWhenPlayerDead);
   EXPECT_EQ(bullet.BulletSound, "Sound_Loop");
 
-  LauncherConfig::LoadInstance(Join({"Launcher", "1", "Path", "0;500", "1", "0", "1", "2", "1", "500;3", "150;3",
+  LauncherConfig::LoadInstance(Cells({"Launcher", "1", "Path", "0;500", "1", "0", "1", "2", "1", "500;3", "150;3",
                                      "200", "BulletPath", "2000", "50", "-1", "1", "1000;2000", "100", "30",
                                      "6000", "3"}));
   const auto& launcher = *LauncherConfig::Current().Get("Launcher");
@@ -268,7 +256,7 @@ TEST(CombatTableRows, LauncherArrayTypeIsAByte) {
     std::vector<std::string> cells(22);
     cells[0] = "L";
     cells[1] = arrayType;
-    return Join(cells);
+    return Cells(cells);
   };
   LauncherConfig::LoadInstance(row("255"));
   EXPECT_EQ(LauncherConfig::Current().Get("L")->ArrayType, 255);
