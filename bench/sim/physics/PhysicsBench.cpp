@@ -1,13 +1,20 @@
 // The physics world against Box2D 2.4 on one scene: 2,000 static boxes and 200 moving circles.
 // Ray casts and box overlaps per second on both, in the same run, and the step time with 200
 // dynamic bodies. The summary at the end gives each of ours as a ratio of Box2D's throughput.
+// Our step also reports its heap allocations per step (this program replaces the global
+// operator new to count them; Box2D allocates through malloc): the solver keeps its scratch, so
+// what is left is the contact pool growing to a new highest count of contacts.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,6 +24,22 @@
 #include "sim/physics/Physics2DWorldManager.h"
 #include "sim/physics/PolygonShape.h"
 #include "sim/physics/PolygonTools.h"
+
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+
+// Not inlined: GCC would otherwise pair the inlined free with the call site's new and warn.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -256,7 +279,10 @@ void BM_OverlapBox_Box2D(benchmark::State& state) {
 
 void BM_Step_Ours(benchmark::State& state) {
   SceneBoth& s = Shared();
+  const std::uint64_t before = g_allocations.load();
   for (auto _ : state) s.manager->UpdateStep();
+  const double steps = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / steps;
   state.counters["contacts"] = s.manager->GetWorld()->GetContactCount();
 }
 

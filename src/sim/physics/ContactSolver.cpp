@@ -80,6 +80,10 @@ void ContactSolver::Initialize(FP dtRatio, const std::vector<Contact*>& contacts
                                std::vector<SolverPosition>& positions, std::vector<SolverVelocity>& velocities) {
   positions_ = &positions;
   velocities_ = &velocities;
+  // The solver is kept between steps: clearing first makes every constraint start
+  // value-initialised, as in a fresh solver, and the capacity is reused.
+  velocityConstraints_.clear();
+  positionConstraints_.clear();
   velocityConstraints_.resize(contacts.size());
   positionConstraints_.resize(contacts.size());
   for (std::size_t i = 0; i < contacts.size(); ++i) {

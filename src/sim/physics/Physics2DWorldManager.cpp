@@ -179,6 +179,15 @@ TDCollision2D* Physics2DWorldManager::TakeReport() {
   return r;
 }
 
+Physics2DWorldManager::DeliveryScope::DeliveryScope(Physics2DWorldManager& manager)
+    : manager_(manager),
+      delivery_([&manager]() -> Delivery& {
+        if (manager.deliveryDepth_ == manager.deliveries_.size()) {
+          manager.deliveries_.push_back(std::make_unique<Delivery>());
+        }
+        return *manager.deliveries_[manager.deliveryDepth_++];
+      }()) {}
+
 void Physics2DWorldManager::Call(ITandemCollideProcess* listener, Method method, const TDCollision2D& report) {
   switch (method) {
     case Method::CollisionEnter: listener->OnSyncedCollisionEnter(report); break;
@@ -210,22 +219,23 @@ void Physics2DWorldManager::CollisionDetected(Body& body1, Body& body2, Contact&
     return;
   }
 
-  // Copies: a listener may register or remove bodies while it runs.
-  std::vector<ITandemCollideProcess*> listeners1 = it1->second.processes;
-  std::vector<ITandemCollideProcess*> listeners2 = it2->second.processes;
+  // Copies of both lists before any listener runs; listeners get a copy of the cached report.
+  DeliveryScope delivery(*this);
+  delivery->first = it1->second.processes;
+  delivery->second = it2->second.processes;
   {
     TDCollision2D& report = collisionInfo_[body1.Id()][body2.Id()];
     FillObjectPart(report, body2.Id());
     FillContactPart(report, contact);
-    TDCollision2D copy = report;
-    for (ITandemCollideProcess* listener : listeners1) Call(listener, method, copy);
+    delivery->report = report;
+    for (ITandemCollideProcess* listener : delivery->first) Call(listener, method, delivery->report);
   }
   {
     TDCollision2D& report = collisionInfo_[body2.Id()][body1.Id()];
     FillObjectPart(report, body1.Id());
     FillContactPart(report, contact);
-    TDCollision2D copy = report;
-    for (ITandemCollideProcess* listener : listeners2) Call(listener, method, copy);
+    delivery->report = report;
+    for (ITandemCollideProcess* listener : delivery->second) Call(listener, method, delivery->report);
   }
 }
 
@@ -248,15 +258,16 @@ void Physics2DWorldManager::LateUpdateInMainThread() {
     FillObjectPart(cached1, b1);
     r2->Set(cached1);
 
+    DeliveryScope delivery(*this);
     auto it1 = registered_.find(b1);
     if (it1 != registered_.end()) {
-      std::vector<ITandemCollideProcess*> listeners = it1->second.processes;
-      for (ITandemCollideProcess* listener : listeners) Call(listener, method, *r1);
+      delivery->first = it1->second.processes;
+      for (ITandemCollideProcess* listener : delivery->first) Call(listener, method, *r1);
     }
     auto it2 = registered_.find(b2);
     if (it2 != registered_.end()) {
-      std::vector<ITandemCollideProcess*> listeners = it2->second.processes;
-      for (ITandemCollideProcess* listener : listeners) Call(listener, method, *r2);
+      delivery->second = it2->second.processes;
+      for (ITandemCollideProcess* listener : delivery->second) Call(listener, method, *r2);
     }
     GiveBack(r1);
     GiveBack(r2);

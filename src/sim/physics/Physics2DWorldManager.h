@@ -85,6 +85,29 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   TDCollision2D* TakeReport();
   void GiveBack(TDCollision2D* report) { collisionPool_.push_back(report); }
 
+  // The copies one delivery of an event works on: a listener may register or remove bodies
+  // while it runs, so it never iterates the registration's own list. Kept between ticks so that
+  // delivering allocates nothing once the lists are at their size; a listener that ends a
+  // contact (and so delivers again) gets the next level's copies.
+  struct Delivery {
+    std::vector<ITandemCollideProcess*> first;
+    std::vector<ITandemCollideProcess*> second;
+    TDCollision2D report;
+  };
+  class DeliveryScope {
+   public:
+    explicit DeliveryScope(Physics2DWorldManager& manager);
+    ~DeliveryScope() { --manager_.deliveryDepth_; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+    Delivery& operator*() const { return delivery_; }
+    Delivery* operator->() const { return &delivery_; }
+
+   private:
+    Physics2DWorldManager& manager_;
+    Delivery& delivery_;
+  };
+
   Physics2DConfig config_;
   IPhysicsSceneHost* host_;
   IPhysicsLockstep* lockstep_;
@@ -104,6 +127,9 @@ class Physics2DWorldManager final : public IPhysicsManager, private IContactList
   std::vector<Method> callActionList_;
   std::vector<std::unique_ptr<TDCollision2D>> collisionStorage_;
   std::vector<TDCollision2D*> collisionPool_;
+  // One per nesting level of deliveries; boxed so that a deeper level never moves a shallower one.
+  std::vector<std::unique_ptr<Delivery>> deliveries_;
+  std::size_t deliveryDepth_ = 0;
 };
 
 }  // namespace sim

@@ -119,8 +119,14 @@ void World::Solve(const TimeStep& step) {
   }
 
   const FP h = step.dt;
-  std::vector<SolverPosition> positions(solverBodies_.size());
-  std::vector<SolverVelocity> velocities(solverBodies_.size());
+  // Cleared then resized: every slot starts value-initialised, as in a fresh vector, without
+  // an allocation once the capacity is there.
+  std::vector<SolverPosition>& positions = solverPositions_;
+  std::vector<SolverVelocity>& velocities = solverVelocities_;
+  positions.clear();
+  velocities.clear();
+  positions.resize(solverBodies_.size());
+  velocities.resize(solverBodies_.size());
   for (std::size_t i = 0; i < solverBodies_.size(); ++i) {
     Body* b = solverBodies_[i];
     TDVector2 c = b->sweep_.c;
@@ -142,7 +148,7 @@ void World::Solve(const TimeStep& step) {
     velocities[i] = SolverVelocity{v, w};
   }
 
-  ContactSolver solver;
+  ContactSolver& solver = solver_;
   solver.Initialize(step.dtRatio, solverContacts_, positions, velocities);
   solver.InitializeVelocityConstraints();
   if (Settings::EnableWarmstarting) solver.WarmStart();

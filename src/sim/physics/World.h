@@ -17,6 +17,7 @@
 
 #include "sim/physics/Body.h"
 #include "sim/physics/ContactManager.h"
+#include "sim/physics/ContactSolver.h"
 
 namespace sim {
 
@@ -88,9 +89,12 @@ class World {
   bool locked_ = false;
   std::uint32_t nextBodyId_ = 1;
 
-  // Scratch of the solver, kept between steps.
+  // Scratch of the solver, kept between steps so that a step in steady state allocates nothing.
   std::vector<Body*> solverBodies_;
   std::vector<Contact*> solverContacts_;
+  std::vector<SolverPosition> solverPositions_;
+  std::vector<SolverVelocity> solverVelocities_;
+  ContactSolver solver_;
 };
 
 template <typename Skip, typename Report>

@@ -75,6 +75,37 @@ TEST_P(ContactSequenceTest, CollisionEnterStayExit) {
   EXPECT_EQ(first.relativeVelocity, wall.reports.front().relativeVelocity);
 }
 
+// A listener that removes another body outside the step ends that body's contacts, whose
+// reports are delivered while the first delivery is still going: the rest of the first
+// delivery's listeners still run, with its own report.
+TEST_P(ContactSequenceTest, ListenerRemovingABodyDeliversInsideADelivery) {
+  Scene s(GetParam());
+  std::vector<std::string> log;
+  RecordingListener a("a", &log), b("b", &log), c("c", &log), d("d", &log);
+  s.AddBox(P(0, 0), P(2, 2), test::Opt().Trigger().Listen(std::vector<ITandemCollideProcess*>{&a, &b}));
+  s.AddBox(P(10, 0), P(2, 2), test::Opt().Trigger().Listen(std::vector<ITandemCollideProcess*>{&c, &d}));
+  Collider2D& m1 = s.AddCircle(P(0, 0), FP(1), test::Opt().Rb(test::Kinematic()));
+  Collider2D& m2 = s.AddCircle(P(10, 0), FP(1), test::Opt().Rb(test::Kinematic()));
+  s.Tick();
+  ASSERT_EQ(log.size(), 4u);
+  log.clear();
+  a.onEvent = [&] {
+    if (m2.IsBodyInitialized()) s.manager->RemoveBody(m2.BodyIfCreated());
+  };
+  // Queued reports of the ended contact are delivered in the next tick.
+  s.manager->RemoveBody(m1.BodyIfCreated());
+  if (GetParam()) s.Tick();
+  ASSERT_GE(log.size(), 4u);
+  const std::string other = std::to_string(a.reports.back().gameObject);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
+            (std::vector<std::string>{"a:TriggerExit:" + other, "c:TriggerExit:4", "d:TriggerExit:4",
+                                      "b:TriggerExit:" + other}));
+  ASSERT_EQ(b.reports.size(), 2u);
+  EXPECT_EQ(b.reports.back().gameObject, a.reports.back().gameObject);
+  ASSERT_EQ(b.reports.back().contacts.size(), 1u);
+  EXPECT_EQ(b.reports.back().contacts[0].point, a.reports.back().contacts[0].point);
+}
+
 INSTANTIATE_TEST_SUITE_P(Delivery, ContactSequenceTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? std::string("Queued") : std::string("Immediate"); });
 
