@@ -15,23 +15,14 @@
 #include "net/messages/AllMessages.h"
 #include "net/messages/ProtocolTable.h"
 
+#include "MessageTestSupport.h"
+
 namespace net {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Frame(BaseProtocol& message) {
-  StreamBuffer s(0);
-  Protocol16::SerializeInteger(s, message.code());
-  message.Encode(s);
-  return s.ToArray();
-}
-
-Bytes Body(BaseProtocol& message) {
-  StreamBuffer s(0);
-  message.Encode(s);
-  return s.ToArray();
-}
+using test::Body;
+using test::Bytes;
+using test::Frame;
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
