@@ -647,7 +647,8 @@ FastPhysicsItem* FastPhysicsManager::CastSingleNow(const RectStruct& rect, int l
     c.rectStruct = rect;
     c.layerMask = layerMask;
     RunCast(c);
-    return FirstItem(c.returnIntList);
+    // A single cast holds at most one result.
+    return c.returnIntList.Length() > 0 ? ItemOfDataIndex(c.returnIntList[0]) : nullptr;
 }
 
 void FastPhysicsManager::CastAllNow(const RectStruct& rect, int layerMask, std::vector<FastPhysicsItem*>& out) {

@@ -17,14 +17,9 @@ std::string ColliderTypeName(ColliderType type) {
     return std::to_string(static_cast<int>(type));
 }
 
-void RectStruct::ComputeAABB() {
+void RectStruct::ComputeTurnedAABB() {
     using namespace pm;
     const TDVector2 half = Scale(Half(), size);
-    if (!IsRotated()) {
-        aabb.LowerBound = Sub(tra.p, half);
-        aabb.UpperBound = Add(aabb.LowerBound, size);
-        return;
-    }
     const TDVector2 c0 = Neg(half);
     const std::array<TDVector2, 4> corners{c0, Add(c0, V(size.x, Zero())), Add(c0, size), Add(c0, V(Zero(), size.y))};
     TDVector2 lower = Mul(tra, corners[0]);

@@ -27,7 +27,17 @@ struct RectStruct {
 
     // Recomputes aabb from tra and size. Unrotated (q.s == 0): the box spans p - size/2 to that
     // plus size. Rotated: the four corners placed by tra, widened by the polygon radius.
-    void ComputeAABB();
+    void ComputeAABB() {
+        if (!IsRotated()) {
+            const TDVector2 half(size.x * FP::Half, size.y * FP::Half);
+            aabb.LowerBound = TDVector2(tra.p.x - half.x, tra.p.y - half.y);
+            aabb.UpperBound = TDVector2(aabb.LowerBound.x + size.x, aabb.LowerBound.y + size.y);
+            return;
+        }
+        ComputeTurnedAABB();
+    }
+    // The rotated case of ComputeAABB.
+    void ComputeTurnedAABB();
 
     [[nodiscard]] bool IsRotated() const { return tra.q.s != FP::Zero; }
 };
