@@ -18,7 +18,7 @@
 // mask. Within a tree, leaves come in the tree's query order; disabled rectangles and rectangles
 // whose layer bit is not in the mask are skipped; two unrotated rectangles overlap when their
 // boxes do (touching counts), others by the GJK distance below ten times the physics epsilon.
-// A single cast stops a tree at its first hit and reports the first hit of the lowest key.
+// A single cast reports the first hit of the lowest key that has one, so it stops there.
 // Results are data indexes, turned into items on delivery; an item destroyed in between is left
 // out of its result.
 //
