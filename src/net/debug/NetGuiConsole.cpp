@@ -1,7 +1,5 @@
 #include "net/debug/NetGuiConsole.h"
 
-#include <imgui.h>
-
 #include <utility>
 
 namespace net {
@@ -12,22 +10,15 @@ NetGuiConsole& NetGuiConsole::Instance() {
 }
 
 void NetGuiConsole::HandleLog(std::string line) {
-  if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin());
-  lines_.push_back(std::move(line));
+  if (logs.size() >= kMaxLines) logs.erase(logs.begin());
+  GuiConsole::HandleLog(std::move(line), std::string(), engine::LogType::Log);
 }
 
-std::string NetGuiConsole::WindowName() const { return "Console###" + std::to_string(windowId()); }
-
-void NetGuiConsole::OnGUI() {
-  if (!show) return;
-  if (ImGui::Begin(WindowName().c_str(), &show)) {
-    if (ImGui::Button("Clear")) lines_.clear();
-    ImGui::Separator();
-    ImGui::BeginChild("lines");
-    for (const std::string& line : lines_) ImGui::TextUnformatted(line.c_str(), line.c_str() + line.size());
-    ImGui::EndChild();
-  }
-  ImGui::End();
+std::vector<std::string> NetGuiConsole::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(logs.size());
+  for (const Log& log : logs) lines.push_back(log.message);
+  return lines;
 }
 
 }  // namespace net
