@@ -111,6 +111,7 @@ int MatchClient::Run() {
     int result = kExitOk;
     bool desyncPrinted = false;
     bool finalPrinted = false;
+    bool rejoining = false;
 
     const auto startBattle = [&] {
         peer.StopReceiveMessage();
@@ -186,7 +187,10 @@ int MatchClient::Run() {
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
                     // the lockstep must hear, so build at once with the queue held.
-                    if (MatchRunning(peer)) startBattle();
+                    if (MatchRunning(peer)) {
+                        rejoining = true;
+                        startBattle();
+                    }
                 }
                 break;
             case Phase::Waiting:
@@ -203,6 +207,12 @@ int MatchClient::Run() {
         world.RunFrame();
         if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {
             // The manager started: its communicator listens now.
+            if (rejoining) {
+                // Back in a running match: announce at once (the room's cache still holds this
+                // player's announcement from before, so the lockstep itself would not), and the
+                // relay sends the ticks so far.
+                battle->Manager().Lockstep()->ForceSendStart(static_cast<std::uint8_t>(peer.player()->ID));
+            }
             peer.StartReceiveMessage();
             phase = Phase::Running;
         }

@@ -159,7 +159,8 @@ void DemoBattle::RecordState() {
     for (const auto& player : lockstep->Players()) {
         PilotState p;
         p.id = player->Id();
-        p.active = player->playerInfo->isActive;
+        // The warm-up ticks' pre-filled records carry no mask of their own.
+        p.active = s.tick >= sim::TandemManager::RunInFirstTick && player->playerInfo->isActive;
         if (const auto* list = manager_->BehavioursOf(player->Id())) {
             for (const sim::TandemManagedBehaviour* wrapper : *list) {
                 if (const auto* pilot = dynamic_cast<const Pilot*>(wrapper->Get())) {

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Plays one demonstration match over the devserver and checks that the peers agree.
+#
+# Starts the devserver on a free port, two headless clients that join one room, waits for
+# both, then compares every state hash and lockstep checksum the clients printed for the same
+# tick. Exits 0 when all agree, 1 when any disagree (the clients' desync reports are named),
+# 2 when a client or the server failed.
+#
+#   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
+#                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N]
+#
+#   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
+#                    rejoins the room and catches up
+#   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
+#                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
+#   --perturb-tick N developer builds: the second client breaks determinism at tick N
+set -euo pipefail
+
+bin=build/release
+ticks=1500
+out=""
+print_every=100
+kill_at=""
+loss=""
+perturb=""
+while (($#)); do
+  case "$1" in
+    --bin) bin=$2; shift 2 ;;
+    --ticks) ticks=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --print-every) print_every=$2; shift 2 ;;
+    --kill-at) kill_at=$2; shift 2 ;;
+    --loss) loss=$2; shift 2 ;;
+    --perturb-tick) perturb=$2; shift 2 ;;
+    *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+devserver=$bin/server/devserver/devserver
+client=$bin/src/app/client
+for exe in "$devserver" "$client"; do
+  [[ -x $exe ]] || { echo "match.sh: $exe is not built" >&2; exit 2; }
+done
+if [[ -z $out ]]; then out=$(mktemp -d "${TMPDIR:-/tmp}/match.XXXXXX"); fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+pids=()
+ns_srv=""
+ns_cli=""
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [[ -n $ns_srv ]] && ip netns del "$ns_srv" 2>/dev/null || true
+  [[ -n $ns_cli ]] && ip netns del "$ns_cli" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+address=127.0.0.1
+in_srv=()
+in_cli=()
+if [[ -n $loss ]]; then
+  [[ $loss =~ ^[0-9]+$ ]] && ((loss <= 100)) || { echo "match.sh: --loss wants 0 to 100" >&2; exit 2; }
+  command -v ip >/dev/null && command -v nft >/dev/null || { echo "match.sh: --loss needs ip and nft" >&2; exit 2; }
+  # Two namespaces of our own, joined by a veth pair; no traffic leaves them.
+  tag=$$
+  ns_srv=rgl-srv-$tag
+  ns_cli=rgl-cli-$tag
+  net=10.213.$((tag % 250)).
+  ip netns add "$ns_srv"
+  ip netns add "$ns_cli"
+  ip link add "rgls$tag" netns "$ns_srv" type veth peer name "rglc$tag" netns "$ns_cli"
+  ip -n "$ns_srv" addr add "${net}1/24" dev "rgls$tag"
+  ip -n "$ns_cli" addr add "${net}2/24" dev "rglc$tag"
+  for ns in "$ns_srv" "$ns_cli"; do
+    ip -n "$ns" link set lo up
+  done
+  ip -n "$ns_srv" link set "rgls$tag" up
+  ip -n "$ns_cli" link set "rglc$tag" up
+  # Each packet crossing the link, either way, is dropped with the given chance.
+  ip netns exec "$ns_cli" nft -f - <<EOF
+table inet loss {
+  chain in { type filter hook input priority 0; iifname "rglc$tag" numgen random mod 100 < $loss counter drop; }
+  chain out { type filter hook output priority 0; oifname "rglc$tag" numgen random mod 100 < $loss counter drop; }
+}
+EOF
+  address=${net}1
+  in_srv=(ip netns exec "$ns_srv")
+  in_cli=(ip netns exec "$ns_cli")
+fi
+
+"${in_srv[@]}" "$devserver" --address "$address" --port 0 >"$out/devserver.out" 2>"$out/devserver.err" &
+pids+=($!)
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
+  [[ -n $port ]] && break
+  sleep 0.05
+done
+[[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
+
+room=match-$$
+common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
+start_client() {  # name, output stem, extra args...
+  local name=$1 stem=$2
+  shift 2
+  "${in_cli[@]}" "$client" "${common[@]}" --name "$name" "$@" >"$out/$stem.out" 2>"$out/$stem.err" &
+  pids+=($!)
+  last_pid=$!
+}
+
+extra_b=()
+[[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
+start_client alice alice
+pid_a=$last_pid
+start_client bob bob "${extra_b[@]}"
+pid_b=$last_pid
+
+failed=0
+if [[ -n $kill_at ]]; then
+  # Wait until the second client passed the tick, then kill it and start it again.
+  while ! awk -v t="$kill_at" '$1 == "hash" && $2 + 0 >= t { found = 1 } END { exit !found }' "$out/bob.out"; do
+    if ! kill -0 "$pid_b" 2>/dev/null; then echo "match.sh: bob ended before tick $kill_at" >&2; exit 2; fi
+    sleep 0.05
+  done
+  kill -9 "$pid_b"
+  wait "$pid_b" 2>/dev/null || true
+  echo "killed bob after tick $kill_at; starting it again"
+  start_client bob bob.2 "${extra_b[@]}"
+  pid_b=$last_pid
+fi
+
+status_a=0
+status_b=0
+wait "$pid_a" || status_a=$?
+wait "$pid_b" || status_b=$?
+
+# Every "hash", "checksum" and "final" value of every output, compared per tick across outputs.
+verdict=$(awk '
+  $1 == "hash" || $1 == "checksum" || $1 == "final" {
+    key = $1 " " $2
+    if (!(key in value)) { value[key] = $3; first[key] = FILENAME; keys++ }
+    else if (value[key] != $3) { bad++; if (bad <= 5) printf "disagree: %s: %s in %s, %s in %s\n", key, value[key], first[key], $3, FILENAME }
+    else same++
+  }
+  END { printf "compared %d values of %d ticks: %d disagree\n", same + bad, keys, bad + 0; exit bad > 0 }
+' "$out"/*.out) && agree=1 || agree=0
+echo "$verdict"
+
+for stem in alice bob; do
+  f=$out/$stem.out
+  [[ -f $out/$stem.2.out ]] && f=$out/$stem.2.out
+  if grep -q "^final " "$f"; then
+    echo "$stem: $(grep "^final " "$f")"
+  else
+    echo "$stem: did not finish (see ${f%.out}.err)"
+    failed=1
+  fi
+done
+grep -h "^desync " "$out"/*.out || true
+if [[ -n $loss ]]; then
+  dropped=$(ip netns exec "$ns_cli" nft list table inet loss | awk '/counter/ { for (i = 1; i <= NF; i++) if ($i == "packets") n += $(i + 1) } END { print n + 0 }')
+  echo "the link dropped $dropped packets ($loss% each way)"
+fi
+
+if ((agree == 0)) || grep -q "^desync " "$out"/*.out; then
+  echo "the peers disagree; outputs and desync reports in $out"
+  exit 1
+fi
+if ((failed || status_a > 1 || status_b > 1)); then
+  echo "a client failed; outputs in $out"
+  exit 2
+fi
+echo "the peers agree; outputs in $out"
