@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <utility>
 
 #include "net/ApiMessage.h"
 #include "net/core/Protocol16.h"
 #include "net/core/ProtocolErrors.h"
+#include "platform/log/Logger.h"
 
 namespace net {
 namespace {
@@ -186,8 +186,10 @@ void NetSystemManager::Log(NetLogLevel level, const std::string& line) const {
     logSink_(level, line);
     return;
   }
-  std::cerr << (level == NetLogLevel::Error ? "[net] error: " : level == NetLogLevel::Warning ? "[net] warning: " : "[net] ")
-            << line << "\n";
+  engine::Logger::Write(level == NetLogLevel::Error     ? engine::LogType::Error
+                        : level == NetLogLevel::Warning ? engine::LogType::Warning
+                                                        : engine::LogType::Log,
+                        line);
 }
 
 }  // namespace net

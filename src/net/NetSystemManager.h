@@ -103,7 +103,7 @@ class NetSystemManager {
   // field named rtCode. KeyNotFoundError when that code has no text.
   static std::string ProtocolToString(const BaseProtocol& protocol);
 
-  // Where log lines go (stderr until set).
+  // Where log lines go (the engine log until set).
   void SetLogSink(NetLogSink sink);
 
   ProtocolMap protocolMap;

@@ -4,11 +4,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/ApiMessage.h"
 #include "net/RecordingRoomTransport.h"
 #include "net/messages/AllMessages.h"
+#include "platform/log/Logger.h"
 
 namespace net {
 namespace {
@@ -196,6 +198,24 @@ TEST_F(NetSystemManagerTest, WithoutInitNothingIsSent) {
   EXPECT_EQ(lone.SendMessage(money, false), SendResult::NoRoomClient);
   EXPECT_EQ(lone.SendRoomMessage(money), SendResult::NoRoomClient);
   EXPECT_TRUE(Logged("Init has not run"));
+}
+
+TEST_F(NetSystemManagerTest, WithoutASinkLinesGoToTheEngineLog) {
+  engine::Logger::SetConsoleOutput(false);
+  std::vector<std::pair<engine::LogType, std::string>> logged;
+  const auto hook = engine::Logger::AddHook(
+      [&](const std::string& m, const std::string&, engine::LogType t) { logged.emplace_back(t, m); });
+  NetSystemManager lone;
+  MoneyData money;
+  EXPECT_EQ(lone.SendMessage(money, false), SendResult::NoRoomClient);
+  net.SetLogSink(nullptr);
+  room.encryptionAvailable = false;
+  EXPECT_EQ(net.SendMessage(money, true), SendResult::EncryptionUnavailable);
+  engine::Logger::RemoveHook(hook);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0].first, engine::LogType::Error);
+  EXPECT_NE(logged[0].second.find("Init has not run"), std::string::npos);
+  EXPECT_EQ(logged[1], std::make_pair(engine::LogType::Warning, std::string("SendMessage IsEncryptionAvailable false")));
 }
 
 TEST_F(NetSystemManagerTest, ProtocolToStringAppendsTheResultText) {

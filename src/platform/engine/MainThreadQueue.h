@@ -5,17 +5,10 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
+
+#include "platform/log/MainThread.h"
 
 namespace engine {
-
-class MainThread {
-public:
-    // The first World made marks its thread as the main thread; tests and the app may set it too.
-    static void SetCurrent();
-    static std::thread::id Id();
-    static bool IsCurrent();
-};
 
 class MainThreadQueue {
 public:

@@ -1,7 +1,8 @@
 #include "platform/room/RoomLog.h"
 
-#include <cstdio>
 #include <mutex>
+
+#include "platform/log/Logger.h"
 
 namespace room {
 
@@ -24,13 +25,17 @@ LogSink SetLogSink(LogSink sink) {
 }
 
 void Log(LogLevel level, const std::string& text) {
-  std::lock_guard lock(SinkMutex());
-  if (Sink()) {
-    Sink()(level, text);
-    return;
+  {
+    std::lock_guard lock(SinkMutex());
+    if (Sink()) {
+      Sink()(level, text);
+      return;
+    }
   }
-  const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
-  std::fprintf(stderr, "[room %s] %s\n", tag, text.c_str());
+  const engine::LogType type = level == LogLevel::Error     ? engine::LogType::Error
+                               : level == LogLevel::Warning ? engine::LogType::Warning
+                                                            : engine::LogType::Log;
+  engine::Logger::Write(type, text);
 }
 
 }  // namespace room

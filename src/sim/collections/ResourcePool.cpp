@@ -1,17 +1,16 @@
 #include "sim/collections/ResourcePool.h"
 
 #include <atomic>
-#include <cstdio>
+
+#include "platform/log/Logger.h"
 
 namespace sim {
 
 namespace {
 
-void StderrSink(std::string_view message) {
-    std::fprintf(stderr, "[Error] %.*s\n", static_cast<int>(message.size()), message.data());
-}
+void EngineLogSink(std::string_view message) { engine::Logger::Error(message); }
 
-std::atomic<ResourcePoolBase::ErrorSink> g_errorSink{&StderrSink};
+std::atomic<ResourcePoolBase::ErrorSink> g_errorSink{&EngineLogSink};
 
 }  // namespace
 
@@ -35,7 +34,7 @@ void ResourcePoolBase::CleanUpAll() {
     for (auto& [type, pool] : pools) pool->ResetResourcePool();
 }
 
-void ResourcePoolBase::SetErrorSink(ErrorSink sink) noexcept { g_errorSink.store(sink != nullptr ? sink : &StderrSink); }
+void ResourcePoolBase::SetErrorSink(ErrorSink sink) noexcept { g_errorSink.store(sink != nullptr ? sink : &EngineLogSink); }
 
 void ResourcePoolBase::ReportError(std::string_view message) { g_errorSink.load()(message); }
 

@@ -37,7 +37,7 @@ public:
     // Resets every registered pool, then empties the registry: the next GetPool(false) makes a new pool.
     static void CleanUpAll();
 
-    // Where GiveBackDebug reports a refused object; the client routes it to the engine log.
+    // Where GiveBackDebug reports a refused object; the engine log until set (nullptr restores it).
     using ErrorSink = void (*)(std::string_view message);
     static void SetErrorSink(ErrorSink sink) noexcept;
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/log/Logger.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
 #include "platform/room/NuvonNetwork.h"
@@ -27,6 +31,21 @@ class Lines : public KelBehaviour {
   void OnLeftRoom() override { lines.push_back("LeftRoom"); }
   void OnNuvonCustomRoomPropertiesChanged(const Hashtable& t) override { lines.push_back("Props " + t.ToString()); }
 };
+
+TEST(RoomLog, WithoutASinkLinesGoToTheEngineLog) {
+  engine::Logger::SetConsoleOutput(false);
+  std::vector<std::pair<engine::LogType, std::string>> logged;
+  const auto hook = engine::Logger::AddHook(
+      [&](const std::string& m, const std::string&, engine::LogType t) { logged.emplace_back(t, m); });
+  const LogSink previous = SetLogSink(nullptr);
+  Log(LogLevel::Info, "i");
+  Log(LogLevel::Warning, "w");
+  Log(LogLevel::Error, "e");
+  SetLogSink(previous);
+  engine::Logger::RemoveHook(hook);
+  EXPECT_EQ(logged, (std::vector<std::pair<engine::LogType, std::string>>{
+                        {engine::LogType::Log, "i"}, {engine::LogType::Warning, "w"}, {engine::LogType::Error, "e"}}));
+}
 
 class RoomClientTest : public ::testing::Test {
  protected:

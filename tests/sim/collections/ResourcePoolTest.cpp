@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/log/Logger.h"
 
 namespace sim {
 namespace {
@@ -112,6 +115,23 @@ TEST_F(ResourcePoolTest, GiveBackDebugRefusesAnObjectAlreadyInThePool) {
     EXPECT_NE(g_errors[0].find("already in the pool"), std::string::npos);
     EXPECT_EQ(pool->GetNew().get(), raw);
     ResourcePoolBase::SetErrorSink(nullptr);
+}
+
+TEST_F(ResourcePoolTest, WithoutASinkRefusalsGoToTheEngineLog) {
+    engine::Logger::SetConsoleOutput(false);
+    std::vector<std::pair<engine::LogType, std::string>> logged;
+    const auto hook = engine::Logger::AddHook(
+        [&](const std::string& m, const std::string&, engine::LogType t) { logged.emplace_back(t, m); });
+    auto pool = ResourcePool<Plain>::GetPool(true);
+    auto obj = pool->GetNew();
+    Plain* raw = obj.get();
+    pool->GiveBackDebug(std::move(obj));
+    pool->GiveBackDebug(std::unique_ptr<Plain>(raw));
+    engine::Logger::RemoveHook(hook);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].first, engine::LogType::Error);
+    EXPECT_NE(logged[0].second.find("already in the pool"), std::string::npos);
+    EXPECT_EQ(pool->GetNew().get(), raw);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "platform/engine/Logger.h"
+#include "platform/log/Logger.h"
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <vector>
 
-#include "platform/engine/MainThreadQueue.h"
+#include "platform/log/MainThread.h"
 
 namespace engine {
 namespace {

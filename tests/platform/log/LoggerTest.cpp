@@ -1,4 +1,4 @@
-#include "platform/engine/Logger.h"
+#include "platform/log/Logger.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/MainThreadQueue.h"
+#include "platform/log/MainThread.h"
 
 namespace engine {
 namespace {
