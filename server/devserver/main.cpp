@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   if (!server.Start()) return 1;
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
   std::fflush(stdout);
-  while (!g_stop) server.Service(5);
+  // A short wait: the relay's ticks are due every few milliseconds.
+  while (!g_stop) server.Service(1);
   server.Stop();
   return 0;
 }

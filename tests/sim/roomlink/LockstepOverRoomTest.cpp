@@ -128,6 +128,11 @@ protected:
             if (p->state) p->state->Attach(nullptr);
         }
         world_.reset();
+        // What listens to the room clients goes before the clients do.
+        for (Peer* p : {&a, &b}) {
+            p->state.reset();
+            p->hold.reset();
+        }
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
         RoomHarness::TearDown();

@@ -134,5 +134,21 @@ TEST_F(RoomCommunicator, RoomStateReadsTheRoom) {
     TandemManager::IsNewServer = false;
 }
 
+// A client killed mid-match and started again logs in while its old connection still looks
+// alive: the old one leaves its room at once, keeping its place, and the new one rejoins.
+TEST_F(RoomCommunicator, LoginTakesOverTheOldConnectionsPlace) {
+    devserver::test::TestClient& a = Login("u-a");
+    devserver::test::TestClient& old = Login("u-b");
+    ASSERT_TRUE(Join(a, "r", Options()));
+    ASSERT_TRUE(Join(old, "r", Options()));
+    const int place = old.peer.player()->ID;
+    devserver::test::TestClient& again = Login("u-b");
+    ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("PlayerActivity " + std::to_string(place) + " inactive"); }));
+    again.peer.JoinOrCreateRoom("r", Options(), nullptr, true);
+    ASSERT_TRUE(PumpUntil([&] { return again.peer.inRoom(); }));
+    EXPECT_EQ(again.peer.player()->ID, place) << "the same place";
+    EXPECT_EQ(again.recorder.lastJoinFailure, 0);
+}
+
 }  // namespace
 }  // namespace sim

@@ -1,0 +1,278 @@
+// Load on the room server's input relay: one devserver (its own thread, as the program runs
+// it), 50 rooms of 4 room clients each in this process, every client sending one input record
+// per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
+//   records_lost   records a client sent that some member of its room never received (none
+//                  expected: the relay keeps what it queued, and the transport is reliable)
+//   relay_p50_ms, relay_p99_ms, relay_max_ms
+//                  when a relayed tick reached a client, after the moment the tick was due
+//                  (start + (k + 1) x 20 ms, on the server's clock): the relay's lateness plus
+//                  the transport. Target: p99 under 5 ms on loopback.
+//   send_to_receive_p99_ms
+//                  from a record's send to its arrival in a tick: includes the wait for the
+//                  next tick (up to one step), so it is about the step larger.
+// A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
+// (default 50) shorten it for a smoke run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/room/Codes.h"
+#include "platform/room/KelBehaviour.h"
+#include "platform/room/NetworkingPeer.h"
+#include "server/devserver/Clock.h"
+#include "server/devserver/DefaultGameServerHook.h"
+#include "server/devserver/DevServer.h"
+#include "sim/input/SyncedData.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kPlayersPerRoom = 4;
+constexpr int kStepMs = 20;
+constexpr std::uint8_t kSeqKey = 1;
+constexpr std::uint8_t kSentAtKey = 2;  // steady microseconds at the send, as a raw FP
+const std::string kScene = "load";
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+std::int64_t SteadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+struct Client {
+    room::NetworkingPeer peer;
+    int room = 0;
+    int actor = 0;
+    std::int32_t seqSent = 0;  // sender thread only after the start
+    // received[slot][seq] for the room's members by slot (actor order)
+    std::vector<std::vector<std::uint8_t>> received;
+    std::vector<double> relayMs;
+    std::vector<double> endToEndMs;
+    int handle = 0;
+};
+
+double Percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    return v[i];
+}
+
+void BM_RelayLoad(benchmark::State& state) {
+    const int rooms = EnvInt("MATCH_BENCH_ROOMS", 50);
+    const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
+    for (auto _ : state) {
+        devserver::ServerSettings settings;
+        settings.port = 0;
+        settings.defaultStepMs = kStepMs;
+        settings.maxConnections = static_cast<std::size_t>(rooms * kPlayersPerRoom + 16);
+        devserver::SystemClock serverClock;
+        devserver::DefaultGameServerHook hook;
+        devserver::DevServer server(settings, hook, serverClock);
+        if (!server.Start()) {
+            state.SkipWithError("the devserver did not start");
+            return;
+        }
+        std::atomic<bool> stopServer{false};
+        std::thread serverThread([&] {
+            while (!stopServer.load()) server.Service(1);
+        });
+        const std::uint16_t port = server.port();
+
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int r = 0; r < rooms; ++r) {
+            for (int i = 0; i < kPlayersPerRoom; ++i) {
+                auto c = std::make_unique<Client>();
+                c->room = r;
+                c->peer.settings.HostType = room::HostingOption::SelfHosted;
+                c->peer.settings.ServerAddress = "127.0.0.1";
+                c->peer.settings.ServerPort = port;
+                c->peer.settings.AppID = settings.appId;
+                c->peer.AuthValues.authType = room::CustomAuthenticationType::EditorLogin;
+                c->peer.AuthValues.SetKeyValue("uid", "load-" + std::to_string(r) + "-" + std::to_string(i));
+                c->peer.AuthValues.SetKeyValue("loginType", "0");
+                c->peer.AuthValues.RefreshAuthParameter();
+                c->peer.ConnectUsingSettings("1.0");
+                clients.push_back(std::move(c));
+            }
+        }
+        const auto serviceAll = [&] {
+            for (auto& c : clients) c->peer.Service();
+        };
+        const auto until = [&](auto done, int limitSeconds) {
+            const auto deadline = Clock::now() + std::chrono::seconds(limitSeconds);
+            while (!done() && Clock::now() < deadline) {
+                serviceAll();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return done();
+        };
+        if (!until([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->peer.insideLobby(); }); }, 30)) {
+            state.SkipWithError("not every client logged in");
+            return;
+        }
+        room::RoomOptions options;
+        options.MaxPlayers = kPlayersPerRoom;
+        options.CustomRoomProperties.Set(std::string("stepDeltaTime"), std::int32_t{kStepMs});
+        for (auto& c : clients) c->peer.JoinOrCreateRoom("load-room-" + std::to_string(c->room), options, nullptr, true);
+        if (!until([&] { return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->peer.inRoom(); }); }, 30)) {
+            state.SkipWithError("not every client joined");
+            return;
+        }
+        if (!until([&] {
+                return std::all_of(clients.begin(), clients.end(),
+                                   [](auto& c) { return c->peer.playerList().size() == kPlayersPerRoom; });
+            }, 30)) {
+            state.SkipWithError("the rooms did not fill");
+            return;
+        }
+
+        // Receivers: every relayed tick, every record with an input.
+        for (auto& c : clients) {
+            c->actor = c->peer.player()->ID;
+            c->received.assign(kPlayersPerRoom, std::vector<std::uint8_t>(static_cast<std::size_t>(seconds * 60 + 100), 0));
+            Client* self = c.get();
+            c->handle = c->peer.AddEventCallback([self](std::uint8_t code, const room::Value& content, int) {
+                if (code != room::EventCode::LockstepInput) return;
+                const auto* bytes = content.As<std::vector<std::uint8_t>>();
+                room::Room* r = self->peer.room();
+                const room::Value* start = r ? r->CustomProperties.Find(std::string("startTime")) : nullptr;
+                if (!bytes || !start) return;
+                const std::int64_t nowUs = SteadyUs();
+                const auto wallNowMs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count() /
+                                       1000.0;
+                std::size_t offset = 0;
+                int slot = 0;
+                while (offset < bytes->size()) {
+                    sim::SyncedData record;
+                    if (!record.Decode(*bytes, offset)) break;
+                    if (slot == 0) {
+                        const double due = static_cast<double>(start->AsInteger(0)) + (record.tick + 1.0) * kStepMs;
+                        self->relayMs.push_back(wallNowMs - due);
+                    }
+                    if (record.inputData.HasInt(kSeqKey)) {
+                        const auto seq = static_cast<std::size_t>(record.inputData.GetInt(kSeqKey));
+                        auto& got = self->received[static_cast<std::size_t>(slot)];
+                        if (seq < got.size()) got[seq] = 1;
+                        const std::int64_t sentAt = record.inputData.GetFP(kSentAtKey).RawValue();
+                        self->endToEndMs.push_back(static_cast<double>(nowUs - sentAt) / 1000.0);
+                    }
+                    ++slot;
+                }
+            });
+        }
+        // Start every room's session: each member announces the scene.
+        for (auto& c : clients) {
+            std::vector<std::uint8_t> start;
+            start.push_back(static_cast<std::uint8_t>(c->actor));
+            const auto n = static_cast<std::uint32_t>(kScene.size());
+            for (int i = 0; i < 4; ++i) start.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+            start.insert(start.end(), kScene.begin(), kScene.end());
+            room::RaiseEventOptions all;
+            all.Receivers = room::ReceiverGroup::All;
+            c->peer.OpRaiseEvent(room::EventCode::LockstepStart, room::Value(std::move(start)), true, all);
+        }
+        if (!until([&] {
+                return std::all_of(clients.begin(), clients.end(), [](auto& c) {
+                    return c->peer.room() && c->peer.room()->CustomProperties.Contains(std::string("startTime"));
+                });
+            }, 30)) {
+            state.SkipWithError("the relay sessions did not start");
+            return;
+        }
+
+        // Senders: one thread, one record per client per step, as the lockstep's send task does.
+        std::atomic<bool> stopSending{false};
+        std::thread sender([&] {
+            std::vector<std::uint8_t> bytes;
+            auto next = Clock::now();
+            while (!stopSending.load()) {
+                for (auto& c : clients) {
+                    sim::SyncedData record;
+                    record.Init(static_cast<std::uint8_t>(c->actor), 0, kScene);
+                    record.inputData.AddInt(kSeqKey, c->seqSent++);
+                    record.inputData.AddFP(kSentAtKey, sim::FP::FromRaw(SteadyUs()));
+                    bytes.clear();
+                    record.Encode(bytes);
+                    room::Parameters p;
+                    p.Set(room::ParameterCode::Code, room::EventCode::LockstepInput);
+                    p.Set(room::ParameterCode::Data, bytes);
+                    c->peer.OpCustomInThread(room::OperationCode::RaiseEvent, p, true);
+                }
+                next += std::chrono::milliseconds(kStepMs);
+                std::this_thread::sleep_until(next);
+            }
+        });
+        const auto end = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < end) {
+            serviceAll();
+            std::this_thread::yield();
+        }
+        stopSending = true;
+        sender.join();
+        // What is queued at the relay goes out over the next ticks.
+        const auto drain = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < drain) serviceAll();
+
+        // Losses: every record each member sent, at every member of its room.
+        long long sent = 0;
+        long long lost = 0;
+        std::vector<double> relay;
+        std::vector<double> endToEnd;
+        for (auto& receiver : clients) {
+            std::vector<Client*> members;
+            for (auto& c : clients) {
+                if (c->room == receiver->room) members.push_back(c.get());
+            }
+            std::sort(members.begin(), members.end(), [](Client* x, Client* y) { return x->actor < y->actor; });
+            for (std::size_t slot = 0; slot < members.size(); ++slot) {
+                const auto& got = receiver->received[slot];
+                for (std::int32_t seq = 0; seq < members[slot]->seqSent && static_cast<std::size_t>(seq) < got.size(); ++seq) {
+                    lost += got[static_cast<std::size_t>(seq)] ? 0 : 1;
+                }
+            }
+            relay.insert(relay.end(), receiver->relayMs.begin(), receiver->relayMs.end());
+            endToEnd.insert(endToEnd.end(), receiver->endToEndMs.begin(), receiver->endToEndMs.end());
+        }
+        for (auto& c : clients) sent += c->seqSent;
+        state.counters["rooms"] = rooms;
+        state.counters["clients"] = static_cast<double>(clients.size());
+        state.counters["seconds"] = seconds;
+        state.counters["records_sent"] = static_cast<double>(sent);
+        state.counters["records_lost"] = static_cast<double>(lost);
+        state.counters["relay_p50_ms"] = Percentile(relay, 0.50);
+        state.counters["relay_p99_ms"] = Percentile(relay, 0.99);
+        state.counters["relay_max_ms"] = relay.empty() ? 0.0 : *std::max_element(relay.begin(), relay.end());
+        state.counters["send_to_receive_p99_ms"] = Percentile(endToEnd, 0.99);
+
+        for (auto& c : clients) c->peer.RemoveEventCallback(c->handle);
+        for (auto& c : clients) c->peer.DisconnectFromServer();
+        const auto closeBy = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < closeBy &&
+               std::any_of(clients.begin(), clients.end(), [](auto& c) { return c->peer.connected(); })) {
+            serviceAll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        clients.clear();
+        stopServer = true;
+        serverThread.join();
+    }
+}
+BENCHMARK(BM_RelayLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+// The client's command line: every option read, and every bad value refused with its reason.
+
+#include <gtest/gtest.h>
+
+#include "app/ClientOptions.h"
+#include "app/MatchClient.h"
+
+namespace app {
+namespace {
+
+TEST(ClientOptions, ReadsEveryOption) {
+    ClientOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseClientOptions({"--server", "10.0.0.2:6000", "--room", "r-1", "--ticks", "250", "--name", "bob_2",
+                                    "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
+                                    "4294967295", "--timeout", "30"},
+                                   o, error))
+        << error;
+    EXPECT_EQ(o.serverHost, "10.0.0.2");
+    EXPECT_EQ(o.serverPort, 6000);
+    EXPECT_EQ(o.room, "r-1");
+    EXPECT_EQ(o.ticks, 250);
+    EXPECT_EQ(o.name, "bob_2");
+    EXPECT_EQ(o.players, 3);
+    EXPECT_EQ(o.printEvery, 50);
+    EXPECT_EQ(o.reportDir, "/tmp/x");
+    EXPECT_EQ(o.seed, 4294967295U);
+    EXPECT_EQ(o.timeoutSeconds, 30);
+}
+
+TEST(ClientOptions, RefusesBadValues) {
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--ticks"}, "missing value after --ticks"},
+        {{"--ticks", "0"}, "--ticks wants a whole number from 1"},
+        {{"--ticks", "12x"}, "not '12x'"},
+        {{"--players", "5"}, "from 1 to 4"},
+        {{"--server", "localhost"}, "HOST:PORT"},
+        {{"--server", "h:0"}, "the port must be 1 to 65535"},
+        {{"--server", "h:70000"}, "the port must be 1 to 65535"},
+        {{"--name", "../etc"}, "--name: 1 to 32"},
+        {{"--name", "a b"}, "--name: 1 to 32"},
+        {{"--name", std::string(33, 'a')}, "--name: 1 to 32"},
+        {{"--room", ""}, "--room: 1 to 64"},
+        {{"--seed", "-1"}, "--seed wants"},
+        {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        ClientOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseClientOptions(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(ClientOptions, PerturbingIsADeveloperAidOnly) {
+    ClientOptions o;
+    std::string error;
+#ifdef GAME_DEV_BUILD
+    EXPECT_TRUE(ParseClientOptions({"--perturb-tick", "120"}, o, error)) << error;
+    EXPECT_EQ(o.perturbTick, 120);
+#else
+    EXPECT_FALSE(ParseClientOptions({"--perturb-tick", "120"}, o, error));
+#endif
+}
+
+TEST(ClientOptions, RoomSeedIsStableAndNeverZero) {
+    EXPECT_EQ(SeedOfRoom("demo"), SeedOfRoom("demo"));
+    EXPECT_NE(SeedOfRoom("demo"), SeedOfRoom("demo2"));
+    EXPECT_EQ(SeedOfRoom(""), 2166136261U);
+}
+
+}  // namespace
+}  // namespace app

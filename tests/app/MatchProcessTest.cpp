@@ -1,0 +1,138 @@
+// The match as ./run.sh plays it: the devserver and two client processes of this build, run by
+// scripts/match.sh, which compares what the clients printed. A short match in every run; the
+// fault runs (a client killed and started again, 5% packet loss on the link) only when
+// GAME_FAULT_TESTS=1, the loss run only where network namespaces and nftables are allowed.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SourceDir() {
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    return dir ? dir : ".";
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream s(text);
+    for (std::string line; std::getline(s, line);) out.push_back(line);
+    return out;
+}
+
+class MatchProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = fs::temp_directory_path() / ("match_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(out);
+        fs::create_directories(out);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(out);
+    }
+
+    // The script's exit code; its output lands in out/script.txt.
+    int Match(const std::string& args) {
+        const std::string command = "bash '" + SourceDir() + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --out '" +
+                                    out.string() + "' " + args + " > '" + (out / "script.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Script() { return Read(out / "script.txt"); }
+
+    fs::path out;
+};
+
+TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
+    ASSERT_EQ(Match("--ticks 250 --print-every 50"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string bob = Read(out / "bob.out");
+    EXPECT_NE(alice.find("final 250 "), std::string::npos) << alice;
+    // The same hashes, tick by tick.
+    std::vector<std::string> a, b;
+    for (const auto& l : Lines(alice)) {
+        if (l.rfind("hash ", 0) == 0) a.push_back(l);
+    }
+    for (const auto& l : Lines(bob)) {
+        if (l.rfind("hash ", 0) == 0) b.push_back(l);
+    }
+    EXPECT_EQ(a.size(), 6u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+}
+
+TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
+#else
+    ASSERT_EQ(Match("--ticks 200 --print-every 50 --perturb-tick 120"), 1) << Script();
+    std::vector<fs::path> reports;
+    for (const auto& e : fs::directory_iterator(out)) {
+        if (e.path().filename().string().rfind("desync-", 0) == 0) reports.push_back(e.path());
+    }
+    ASSERT_EQ(reports.size(), 2u) << Script();
+    const std::vector<std::string> x = Lines(Read(reports[0]));
+    const std::vector<std::string> y = Lines(Read(reports[1]));
+    ASSERT_FALSE(x.empty());
+    EXPECT_EQ(x[0], "first disagreeing tick 121");
+    EXPECT_EQ(y[0], "first disagreeing tick 121");
+    ASSERT_EQ(x.size(), y.size());
+    // The dumps differ exactly where the nudge went: the first pilot's x.
+    std::vector<std::string> differing;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] != y[i]) differing.push_back(x[i].substr(0, x[i].find(' ')));
+    }
+    ASSERT_EQ(differing.size(), 1u) << Script();
+    EXPECT_EQ(differing[0].substr(differing[0].size() - 2), ".x");
+    EXPECT_NE(Script().find("desync 121 by per-tick hash"), std::string::npos) << Script();
+#endif
+}
+
+bool FaultTestsWanted() {
+    const char* v = std::getenv("GAME_FAULT_TESTS");
+    return v && std::string(v) == "1";
+}
+
+TEST_F(MatchProcess, KilledClientRejoinsCatchesUpAndAgrees) {
+    if (!FaultTestsWanted()) GTEST_SKIP() << "set GAME_FAULT_TESTS=1 to run the fault tests";
+    ASSERT_EQ(Match("--ticks 1200 --kill-at 400"), 0) << Script();
+    const std::string again = Read(out / "bob.2.out");
+    EXPECT_NE(again.find("final 1200 "), std::string::npos) << again;
+    EXPECT_NE(again.find("checksum 500 "), std::string::npos) << "the returning client simulated from the start";
+    EXPECT_EQ(Read(out / "alice.out").substr(Read(out / "alice.out").find("final ")),
+              again.substr(again.find("final ")));
+}
+
+TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {
+    if (!FaultTestsWanted()) GTEST_SKIP() << "set GAME_FAULT_TESTS=1 to run the fault tests";
+    if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+    if (std::system("command -v ip >/dev/null && command -v nft >/dev/null") != 0) GTEST_SKIP() << "needs ip and nft";
+    const std::string probe = "rgl-probe-" + std::to_string(::getpid());
+    if (std::system(("ip netns add " + probe + " 2>/dev/null && ip netns del " + probe).c_str()) != 0) {
+        GTEST_SKIP() << "this machine does not allow network namespaces";
+    }
+    ASSERT_EQ(Match("--ticks 1500 --loss 5"), 0) << Script();
+    EXPECT_NE(Script().find("the link dropped"), std::string::npos) << Script();
+}
+
+}  // namespace
+}  // namespace app
