@@ -157,20 +157,20 @@ class Scene {
   }
 
   BoxCollider2D& AddBox(const TDVector2& position, const TDVector2& size, const ColliderOptions& o = ColliderOptions{}) {
-    TestOwner& owner = NewOwner(position, o);
-    auto c = std::make_unique<BoxCollider2D>(&owner, size);
-    c->SetIsTrigger(o.trigger);
-    BoxCollider2D& ref = *c;
-    colliders.push_back(std::move(c));
-    manager->AddBody(ref);
-    return ref;
+    return AddCollider<BoxCollider2D>(position, o, size);
   }
 
   CircleCollider2D& AddCircle(const TDVector2& position, FP radius, const ColliderOptions& o = ColliderOptions{}) {
+    return AddCollider<CircleCollider2D>(position, o, radius);
+  }
+
+  // A collider of type C made from `shape` on a new owner, added to the world.
+  template <class C, class Shape>
+  C& AddCollider(const TDVector2& position, const ColliderOptions& o, const Shape& shape) {
     TestOwner& owner = NewOwner(position, o);
-    auto c = std::make_unique<CircleCollider2D>(&owner, radius);
+    auto c = std::make_unique<C>(&owner, shape);
     c->SetIsTrigger(o.trigger);
-    CircleCollider2D& ref = *c;
+    C& ref = *c;
     colliders.push_back(std::move(c));
     manager->AddBody(ref);
     return ref;
