@@ -528,11 +528,7 @@ void NetworkingPeer::UpdateMasterFlags() {
 void NetworkingPeer::SetPlayerName(const std::string& name) {
   localPlayer_->NickName = name;
   if (inRoom() && !offlineMode) {
-    Parameters p;
-    p.Set(P::TargetActorNr, static_cast<int32_t>(localPlayer_->ID));
-    p.Set(P::Properties, Hashtable{{ActorProperties::PlayerName, name}});
-    p.Set(P::LocallyApplied, true);
-    OpCustom(OperationCode::SetProperties, p, true);
+    OpSetProperties(static_cast<int32_t>(localPlayer_->ID), Hashtable{{ActorProperties::PlayerName, name}});
   }
 }
 
@@ -550,12 +546,7 @@ void NetworkingPeer::SetRoomIsOpen(bool open) {
     return;
   }
   room_->IsOpen = open;
-  if (offlineMode) return;
-  Parameters p;
-  p.Set(P::TargetActorNr, int32_t{0});
-  p.Set(P::Properties, Hashtable{{GamePropertyKey::IsOpen, open}});
-  p.Set(P::LocallyApplied, true);
-  OpCustom(OperationCode::SetProperties, p, true);
+  if (!offlineMode) OpSetProperties(0, Hashtable{{GamePropertyKey::IsOpen, open}});
 }
 
 void NetworkingPeer::SetRoomIsVisible(bool visible) {
@@ -564,17 +555,24 @@ void NetworkingPeer::SetRoomIsVisible(bool visible) {
     return;
   }
   room_->IsVisible = visible;
-  if (offlineMode) return;
-  Parameters p;
-  p.Set(P::TargetActorNr, int32_t{0});
-  p.Set(P::Properties, Hashtable{{GamePropertyKey::IsVisible, visible}});
-  p.Set(P::LocallyApplied, true);
-  OpCustom(OperationCode::SetProperties, p, true);
+  if (!offlineMode) OpSetProperties(0, Hashtable{{GamePropertyKey::IsVisible, visible}});
 }
 
 void NetworkingPeer::ApplyRoomPropertiesLocally(const Hashtable& properties) {
   for (const auto& [key, value] : properties) ApplyWellKnownRoomKey(*room_, key, value);
   MergeWithNulls(room_->CustomProperties, properties);
+}
+
+bool NetworkingPeer::OpSetProperties(int32_t targetActor, const Hashtable& properties, const Hashtable* expected) {
+  Parameters p;
+  p.Set(P::TargetActorNr, targetActor);
+  p.Set(P::Properties, properties);
+  if (expected && !expected->empty()) {
+    p.Set(P::ExpectedValues, *expected);
+  } else {
+    p.Set(P::LocallyApplied, true);
+  }
+  return OpCustom(OperationCode::SetProperties, p, true);
 }
 
 bool NetworkingPeer::SetRoomCustomProperties(const Hashtable& properties, const Hashtable* expected) {
@@ -590,14 +588,7 @@ bool NetworkingPeer::SetRoomCustomProperties(const Hashtable& properties, const 
     return false;
   }
   bool hasExpected = expected && !expected->empty();
-  if (!offlineMode) {
-    Parameters p;
-    p.Set(P::TargetActorNr, int32_t{0});
-    p.Set(P::Properties, properties);
-    if (hasExpected) p.Set(P::ExpectedValues, *expected);
-    if (!hasExpected) p.Set(P::LocallyApplied, true);
-    if (!OpCustom(OperationCode::SetProperties, p, true)) return false;
-  }
+  if (!offlineMode && !OpSetProperties(0, properties, expected)) return false;
   if (!hasExpected || offlineMode) {
     ApplyRoomPropertiesLocally(properties);
     Notify([&](KelBehaviour& b) { b.OnNuvonCustomRoomPropertiesChanged(properties); });
@@ -614,14 +605,7 @@ bool NetworkingPeer::SetPlayerCustomProperties(const NuvonPlayer& target, const 
   auto it = room_->Players.find(target.ID);
   if (it == room_->Players.end()) return false;
   bool hasExpected = expected && !expected->empty();
-  if (!offlineMode) {
-    Parameters p;
-    p.Set(P::TargetActorNr, static_cast<int32_t>(target.ID));
-    p.Set(P::Properties, properties);
-    if (hasExpected) p.Set(P::ExpectedValues, *expected);
-    if (!hasExpected) p.Set(P::LocallyApplied, true);
-    if (!OpCustom(OperationCode::SetProperties, p, true)) return false;
-  }
+  if (!offlineMode && !OpSetProperties(static_cast<int32_t>(target.ID), properties, expected)) return false;
   if (!hasExpected || offlineMode) {
     std::shared_ptr<NuvonPlayer> player = it->second;
     ApplyPlayerProperties(*player, properties);

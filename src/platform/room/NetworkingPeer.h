@@ -150,6 +150,9 @@ class NetworkingPeer : public NuvonPeer {
   void ApplyPlayerProperties(NuvonPlayer& player, const Hashtable& props);
   void UpdateMasterFlags();
   void ApplyRoomPropertiesLocally(const Hashtable& properties);
+  // Sends SetProperties for an actor (0: the room). With expected values the server checks and
+  // broadcasts them; without, the change is applied here too (LocallyApplied).
+  bool OpSetProperties(int32_t targetActor, const Hashtable& properties, const Hashtable* expected = nullptr);
   void LeaveRoomLocally();
   bool ReadyOnMaster() const;
 
