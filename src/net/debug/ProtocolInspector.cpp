@@ -50,16 +50,9 @@ class Inspector final : public FieldVisitor {
   void Visit(const FieldInfo& f, StringArray& v) override {
     Array(f, v, [masked = f.masked](std::size_t i, String& e) {
       ImGui::PushID(static_cast<int>(i));
-      bool present = e.has_value();
-      if (ImGui::Checkbox("##present", &present)) {
-        if (present) {
-          e.emplace();
-        } else {
-          e.reset();
-        }
-      }
+      const bool present = Present(e);
       ImGui::SameLine();
-      if (e) {
+      if (present) {
         TextInput("", *e, masked);
       } else {
         ImGui::TextDisabled("(absent)");
