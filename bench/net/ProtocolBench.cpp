@@ -33,16 +33,22 @@ const std::vector<uint8_t>& Frame() {
   return frame;
 }
 
+// Frames and encodes the message into a new stream, then decodes a new message from it.
+auto EncodeDecode(net::ProtocolMap& map, net::BaseProtocol& message) {
+  net::StreamBuffer out(0);
+  net::Protocol16::SerializeInteger(out, message.code());
+  message.Encode(out);
+  net::StreamBuffer in(std::span<const uint8_t>(out.GetBuffer().data(), static_cast<std::size_t>(out.Length())));
+  auto decoded = map.CreateProtocol(net::Protocol16::DeserializeInteger(in));
+  decoded->Decode(in);
+  return decoded;
+}
+
 void BM_LoginEncodeDecode(benchmark::State& state) {
   net::ProtocolMap map;
   net::S2C_Login& login = Login();
   for (auto _ : state) {
-    net::StreamBuffer out(0);
-    net::Protocol16::SerializeInteger(out, login.code());
-    login.Encode(out);
-    net::StreamBuffer in(std::span<const uint8_t>(out.GetBuffer().data(), static_cast<std::size_t>(out.Length())));
-    auto decoded = map.CreateProtocol(net::Protocol16::DeserializeInteger(in));
-    decoded->Decode(in);
+    auto decoded = EncodeDecode(map, login);
     benchmark::DoNotOptimize(decoded.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Frame().size()));
@@ -95,12 +101,7 @@ void BM_BulkEncodeDecode(benchmark::State& state) {
   const std::vector<uint8_t> frame = net::NetSystemManager::GetProtocolBytes(bulk);
   net::ProtocolMap map;
   for (auto _ : state) {
-    net::StreamBuffer out(0);
-    net::Protocol16::SerializeInteger(out, bulk.code());
-    bulk.Encode(out);
-    net::StreamBuffer in(std::span<const uint8_t>(out.GetBuffer().data(), static_cast<std::size_t>(out.Length())));
-    auto decoded = map.CreateProtocol(net::Protocol16::DeserializeInteger(in));
-    decoded->Decode(in);
+    auto decoded = EncodeDecode(map, bulk);
     benchmark::DoNotOptimize(decoded.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
