@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <functional>
 #include <string>
@@ -11,35 +10,17 @@
 #include "net/debug/DebugProtocolSend.h"
 #include "net/debug/NetGuiConsole.h"
 #include "net/debug/ProtocolInspector.h"
+#include "platform/gui/HeadlessContext.h"
 
 namespace net {
 namespace {
 
 class HeadlessGui : public ::testing::Test {
  protected:
-  HeadlessGui() {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(1280, 720);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-  }
-  ~HeadlessGui() override { ImGui::DestroyContext(); }
+  void Frame(const std::function<void()>& draw) { gui.Frame(draw); }
+  static bool WindowDrawn(const std::string& name) { return gui::HeadlessContext::WindowDrawn(name); }
 
-  void Frame(const std::function<void()>& draw) {
-    ImGui::NewFrame();
-    draw();
-    ImGui::Render();
-  }
-
-  static bool WindowDrawn(const std::string& name) {
-    ImGuiWindow* w = ImGui::FindWindowByName(name.c_str());
-    return w && w->Active;  // begun in the last frame
-  }
+  gui::HeadlessContext gui{1280, 720};
 };
 
 TEST_F(HeadlessGui, NetGuiConsoleShowsOnlyWhileShowIsSet) {
