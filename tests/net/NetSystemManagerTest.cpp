@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/LogCapture.h"
 #include "net/ApiMessage.h"
 #include "net/RecordingRoomTransport.h"
 #include "net/messages/AllMessages.h"
-#include "platform/log/Logger.h"
 
 namespace net {
 namespace {
@@ -201,17 +201,14 @@ TEST_F(NetSystemManagerTest, WithoutInitNothingIsSent) {
 }
 
 TEST_F(NetSystemManagerTest, WithoutASinkLinesGoToTheEngineLog) {
-  engine::Logger::SetConsoleOutput(false);
-  std::vector<std::pair<engine::LogType, std::string>> logged;
-  const auto hook = engine::Logger::AddHook(
-      [&](const std::string& m, const std::string&, engine::LogType t) { logged.emplace_back(t, m); });
+  const testcommon::LogCapture engineLog;
   NetSystemManager lone;
   MoneyData money;
   EXPECT_EQ(lone.SendMessage(money, false), SendResult::NoRoomClient);
   net.SetLogSink(nullptr);
   room.encryptionAvailable = false;
   EXPECT_EQ(net.SendMessage(money, true), SendResult::EncryptionUnavailable);
-  engine::Logger::RemoveHook(hook);
+  const auto logged = engineLog.Entries();
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_EQ(logged[0].first, engine::LogType::Error);
   EXPECT_NE(logged[0].second.find("Init has not run"), std::string::npos);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/log/Logger.h"
+#include "common/LogCapture.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
 #include "platform/room/NuvonNetwork.h"
@@ -33,17 +33,13 @@ class Lines : public KelBehaviour {
 };
 
 TEST(RoomLog, WithoutASinkLinesGoToTheEngineLog) {
-  engine::Logger::SetConsoleOutput(false);
-  std::vector<std::pair<engine::LogType, std::string>> logged;
-  const auto hook = engine::Logger::AddHook(
-      [&](const std::string& m, const std::string&, engine::LogType t) { logged.emplace_back(t, m); });
+  const testcommon::LogCapture log;
   const LogSink previous = SetLogSink(nullptr);
   Log(LogLevel::Info, "i");
   Log(LogLevel::Warning, "w");
   Log(LogLevel::Error, "e");
   SetLogSink(previous);
-  engine::Logger::RemoveHook(hook);
-  EXPECT_EQ(logged, (std::vector<std::pair<engine::LogType, std::string>>{
+  EXPECT_EQ(log.Entries(), (std::vector<testcommon::LogCapture::Entry>{
                         {engine::LogType::Log, "i"}, {engine::LogType::Warning, "w"}, {engine::LogType::Error, "e"}}));
 }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/log/Logger.h"
+#include "common/LogCapture.h"
 
 namespace sim {
 namespace {
@@ -118,16 +118,13 @@ TEST_F(ResourcePoolTest, GiveBackDebugRefusesAnObjectAlreadyInThePool) {
 }
 
 TEST_F(ResourcePoolTest, WithoutASinkRefusalsGoToTheEngineLog) {
-    engine::Logger::SetConsoleOutput(false);
-    std::vector<std::pair<engine::LogType, std::string>> logged;
-    const auto hook = engine::Logger::AddHook(
-        [&](const std::string& m, const std::string&, engine::LogType t) { logged.emplace_back(t, m); });
+    const testcommon::LogCapture log;
     auto pool = ResourcePool<Plain>::GetPool(true);
     auto obj = pool->GetNew();
     Plain* raw = obj.get();
     pool->GiveBackDebug(std::move(obj));
     pool->GiveBackDebug(std::unique_ptr<Plain>(raw));
-    engine::Logger::RemoveHook(hook);
+    const auto logged = log.Entries();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].first, engine::LogType::Error);
     EXPECT_NE(logged[0].second.find("already in the pool"), std::string::npos);
