@@ -92,7 +92,7 @@ fi
 "${in_srv[@]}" "$devserver" --address "$address" --port 0 >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=""
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
   [[ -n $port ]] && break
   sleep 0.05

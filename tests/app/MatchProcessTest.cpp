@@ -84,7 +84,8 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
 #else
-    ASSERT_EQ(Match("--ticks 200 --print-every 50 --perturb-tick 120"), 1) << Script();
+    // Early, before any crate falls and while the pilots are apart: one value changes.
+    ASSERT_EQ(Match("--ticks 100 --print-every 50 --perturb-tick 20"), 1) << Script();
     std::vector<fs::path> reports;
     for (const auto& e : fs::directory_iterator(out)) {
         if (e.path().filename().string().rfind("desync-", 0) == 0) reports.push_back(e.path());
@@ -93,17 +94,17 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
     const std::vector<std::string> x = Lines(Read(reports[0]));
     const std::vector<std::string> y = Lines(Read(reports[1]));
     ASSERT_FALSE(x.empty());
-    EXPECT_EQ(x[0], "first disagreeing tick 121");
-    EXPECT_EQ(y[0], "first disagreeing tick 121");
+    EXPECT_EQ(x[0], "first disagreeing tick 21");
+    EXPECT_EQ(y[0], "first disagreeing tick 21");
     ASSERT_EQ(x.size(), y.size());
-    // The dumps differ exactly where the nudge went: the first pilot's x.
+    // The dumps differ exactly where the nudge went: the first pilot's x (the four walls are
+    // bodies 0 to 3).
     std::vector<std::string> differing;
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (x[i] != y[i]) differing.push_back(x[i].substr(0, x[i].find(' ')));
     }
-    ASSERT_EQ(differing.size(), 1u) << Script();
-    EXPECT_EQ(differing[0].substr(differing[0].size() - 2), ".x");
-    EXPECT_NE(Script().find("desync 121 by per-tick hash"), std::string::npos) << Script();
+    EXPECT_EQ(differing, std::vector<std::string>{"body.4.x"}) << Script();
+    EXPECT_NE(Script().find("desync 21 by per-tick hash"), std::string::npos) << Script();
 #endif
 }
 
