@@ -9,4 +9,5 @@ preset=${1:-debug}
 ./scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset" "${@:2}"
+# ctest pads every line to the longest test name; fold the padding so logs stay readable.
+ctest --preset "$preset" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'
