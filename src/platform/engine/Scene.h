@@ -21,7 +21,12 @@ public:
 
     std::size_t RootCount() const { return roots_.size(); }
     GameObject& Root(std::size_t index) const { return *roots_.at(index); }
-    std::vector<GameObject*> Roots() const;
+    std::vector<GameObject*> Roots() const {
+        std::vector<GameObject*> out;
+        out.reserve(roots_.size());
+        for (const auto& root : roots_) out.push_back(root.get());
+        return out;
+    }
 
     // Every component of type T (a class or an interface) in hierarchy order: roots in order,
     // each depth first in child order, each object's components in order. This order is the

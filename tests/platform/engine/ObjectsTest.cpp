@@ -60,8 +60,10 @@ TEST_F(Objects, SiblingOrderAndReparentingChangeTheEnumeration) {
     EXPECT_EQ(b.Find("B1")->SiblingIndex(), 1);
     b.SetSiblingIndex(0);
     EXPECT_EQ(Labels(r->GetComponentsInChildren<Probe>(true)), (Lines{"R", "B", "B2", "B1", "A", "A1"}));
-    b.Find("B1")->SetParent(nullptr);
+    GameObject* b1 = b.Find("B1");
+    b1->SetParent(nullptr);
     EXPECT_EQ(world.ActiveScene().RootCount(), 2u);
+    EXPECT_EQ(world.ActiveScene().Roots(), (std::vector<GameObject*>{r, b1}));
     EXPECT_EQ(Labels(world.ActiveScene().GetComponents<Probe>()), (Lines{"R", "B", "B2", "A", "A1", "B1"}));
     EXPECT_THROW(r->SetParent(&b), std::logic_error);  // under its own descendant
     EXPECT_THROW(r->SetParent(r), std::logic_error);
