@@ -9,7 +9,12 @@ namespace {
 using Sector = Raycast2DLineRect::Sector;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-std::string Name(Sector s) { return s == Sector::None ? "__" : "S" + std::to_string(static_cast<int>(s) - 1); }
+std::string Name(Sector s) {
+    if (s == Sector::None) return "__";
+    std::string name = "S";
+    name += std::to_string(static_cast<int>(s) - 1);
+    return name;
+}
 
 // The entry/exit sectors by start region (row) and end region (column), written out as the
 // game's table reads.
