@@ -426,10 +426,18 @@ void AbstractLockstep::EnterDebugMode(int tick) {
 void AbstractLockstep::Destroy(Body* body) {
     if (!body) return;
     body->SetEnabled(false);
-    bodiesToDestroy_[Ticks() + 1].push_back(body);
+    // The body goes at the start of the next step, before its object does. Inside a step that
+    // is the step after it; between steps (the after-physics callbacks, where the counter has
+    // already moved on) it is the coming step, not the one after, or the object would take the
+    // body with it first and the list would keep a freed pointer.
+    const int at = steppingTick_ != kNoStep ? steppingTick_ + 1 : Ticks() - syncWindow_;
+    std::vector<Body*>& list = bodiesToDestroy_[at];
+    // Destroyed twice before it goes (two hits in one step): remove it once.
+    if (std::find(list.begin(), list.end(), body) == list.end()) list.push_back(body);
 }
 
 void AbstractLockstep::BeforeStepUpdate(int t, int /*ref*/) {
+    steppingTick_ = t;
     if (physicsManager_) physicsManager_->ExecuteRemovedBody();
     playersDisconnect_.erase(t);
     const auto it = bodiesToDestroy_.find(t);
@@ -462,6 +470,7 @@ void AbstractLockstep::AddTickToReplay(int ref) {
 }
 
 void AbstractLockstep::AfterStepUpdate(int /*t*/, int ref) {
+    steppingTick_ = kNoStep;
     if (replayMode_ == ReplayMode::SINGLE_PLAYER) {
         if (singlePlayerSink) singlePlayerSink->SetSyncedData(GetTickData(ref), ref);
     } else if (ReplayRecord::IsSaveRecord && replaySaverSink) {

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
@@ -211,6 +212,9 @@ protected:
     float deltaTime_;
     int lastSafeTick_ = 0;
     std::map<int, std::vector<Body*>> bodiesToDestroy_;
+    // The step between its BeforeStepUpdate and AfterStepUpdate, or kNoStep.
+    static constexpr int kNoStep = std::numeric_limits<int>::min();
+    int steppingTick_ = kNoStep;
     std::map<int, std::vector<std::uint8_t>> playersDisconnect_;
     ReplayMode replayMode_;
     bool isDebugging_ = false;

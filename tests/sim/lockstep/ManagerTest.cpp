@@ -13,7 +13,10 @@
 #include "platform/engine/Transform.h"
 #include "sim/input/TandemInput.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/physics/TDPhysics2D.h"
+#include "sim/physics/World.h"
 #include "sim/lockstep/TileMapInit.h"
 
 namespace sim::test {
@@ -334,6 +337,54 @@ TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {
     ASSERT_TRUE(Step());
     EXPECT_TRUE(victimObject->IsDestroying());
     EXPECT_EQ(Tags(manager->GeneralBehaviours()), std::vector<std::string>{"killer"});
+}
+
+// Game code destroys most objects from the after-physics callbacks (cast results, contact
+// reports), which run once the lockstep's tick counter has moved on. The body must still go at
+// the start of the next tick, before the object, whether or not a frame ends between the ticks,
+// and only once when the object is destroyed twice.
+TEST_F(Manager, SyncedDestroyFromAnAfterPhysicsCallbackRemovesTheBodyAtTheNextTick) {
+    Probe& crate = AddProbe("Crate", "crate");
+    crate.GetGameObject().AddComponent<TDTransform2D>();
+    auto& collider = crate.GetGameObject().AddComponent<TDBoxCollider2D>();
+    engine::Ref<engine::GameObject> crateObject(&crate.GetGameObject());
+    bool cast = false;
+    int hits = 0;
+    crate.onUpdate = [&](Probe&) {
+        if (!cast) return;
+        cast = false;
+        TDPhysics2D::Instance()->OverlapBoxAll(
+            TDVector2::zero, TDVector2(FP(2), FP(2)), FP::Zero,
+            [&](const std::vector<Collider2D*>* found) {
+                if (!found) return;
+                ++hits;
+                manager->SyncedDestroy(*crateObject);
+                manager->SyncedDestroy(*crateObject);  // a second hit in the same pass
+            },
+            -1);
+    };
+    LocalManager();
+    world.Frame();
+    ASSERT_NE(collider.BodyIfCreated(), nullptr);
+    const std::size_t bodies = manager->Lockstep()->PhysicsManager()->GetWorld()->GetBodies().size();
+    cast = true;
+    ASSERT_TRUE(Step());  // the cast is queued for the physics task
+    manager->Lockstep()->WaitPhysics();
+    world.Frame();  // its result is polled: the crate is destroyed after the tick
+    ASSERT_EQ(hits, 1);
+    ASSERT_TRUE(Step());  // the next tick takes the body out, then the object
+    EXPECT_EQ(collider.BodyIfCreated(), nullptr);
+    EXPECT_EQ(manager->Lockstep()->PhysicsManager()->GetWorld()->GetBodies().size(), bodies - 1);
+    EXPECT_TRUE(crateObject->IsDestroying());
+    manager->Lockstep()->WaitPhysics();
+    world.Frame();  // the object goes
+    EXPECT_FALSE(crateObject);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Step());
+        manager->Lockstep()->WaitPhysics();
+        world.Frame();
+    }
+    EXPECT_EQ(manager->Lockstep()->PhysicsManager()->GetWorld()->GetBodies().size(), bodies - 1);
 }
 
 TEST_F(Manager, PauseConsumesTicksWithoutTimeOrCallbacks) {
