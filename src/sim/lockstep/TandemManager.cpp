@@ -43,6 +43,8 @@ TandemManager::TandemManager() {
     isAsyncUpdateDefault_ = AbstractLockstep::IsAsyncUpdateByDefault.load();
     IsServerGameStart = false;
     instance_ = this;
+    // The running manager gets its streams and physics back when it next activates.
+    if (activeState_) activeState_->SaveProcessState();
     activeState_ = this;
 }
 

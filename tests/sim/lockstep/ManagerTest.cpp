@@ -15,6 +15,7 @@
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/math/TDRandom.h"
 #include "sim/physics/TDPhysics2D.h"
 #include "sim/physics/World.h"
 #include "sim/lockstep/TileMapInit.h"
@@ -385,6 +386,22 @@ TEST_F(Manager, SyncedDestroyFromAnAfterPhysicsCallbackRemovesTheBodyAtTheNextTi
         world.Frame();
     }
     EXPECT_EQ(manager->Lockstep()->PhysicsManager()->GetWorld()->GetBodies().size(), bodies - 1);
+}
+
+TEST_F(Manager, AManagerMadeWhileAnotherRunsLeavesItsRandomStreamsAlone) {
+    LocalManager();
+    world.Frame();
+    MyTandemManager& running = *manager;
+    for (int i = 0; i < 3; ++i) (void)TDRandom::Range(0, 1000, RandomSeedType::Skill);
+    TDRandom normal = TDRandom::Stream(RandomSeedType::Normal);
+    TDRandom skill = TDRandom::Stream(RandomSeedType::Skill);
+    world.World().CreateObject("SecondManager", *scene).AddComponent<MyTandemManager>();
+    running.Activate();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(TDRandom::Stream(RandomSeedType::Normal).genrand_int32(), normal.genrand_int32());
+        EXPECT_EQ(TDRandom::Stream(RandomSeedType::Skill).genrand_int32(), skill.genrand_int32());
+    }
+    EXPECT_EQ(TandemManager::Instance(), &running);
 }
 
 TEST_F(Manager, PauseConsumesTicksWithoutTimeOrCallbacks) {
