@@ -570,20 +570,25 @@ CollideStruct& FastPhysicsManager::NextCastSlot() {
     return collideStructAsyncList[static_cast<std::size_t>(collideStructAsyncIndex++)];
 }
 
+FastPhysicsManager::CallBackRecord& FastPhysicsManager::QueueCast(const RectStruct& rect, int layerMask,
+                                                                 CastType castType) {
+    CollideStruct& slot = NextCastSlot();
+    slot.castType = castType;
+    slot.colliderType = ColliderType::Rect;
+    slot.rectStruct = rect;
+    slot.layerMask = layerMask;
+    CallBackRecord& record = collideCallBackList.emplace_back();
+    record.castType = castType;
+    return record;
+}
+
 void FastPhysicsManager::CastSingle(const RectStruct& rect, int layerMask, BoxCastCallBack&& callBack) {
     if (Immediate()) {
         FastPhysicsItem* item = CastSingleNow(rect, layerMask);
         if (callBack) callBack(item);
         return;
     }
-    CollideStruct& slot = NextCastSlot();
-    slot.castType = CastType::Single;
-    slot.colliderType = ColliderType::Rect;
-    slot.rectStruct = rect;
-    slot.layerMask = layerMask;
-    CallBackRecord& record = collideCallBackList.emplace_back();
-    record.castType = CastType::Single;
-    record.single = std::move(callBack);
+    QueueCast(rect, layerMask, CastType::Single).single = std::move(callBack);
 }
 
 void FastPhysicsManager::CastAll(const RectStruct& rect, int layerMask, BoxCastAllCallBack&& callBack, bool forceSync) {
@@ -597,14 +602,7 @@ void FastPhysicsManager::CastAll(const RectStruct& rect, int layerMask, BoxCastA
         if (callBack) callBack(FastPhysicsItems(items));
         return;
     }
-    CollideStruct& slot = NextCastSlot();
-    slot.castType = CastType::All;
-    slot.colliderType = ColliderType::Rect;
-    slot.rectStruct = rect;
-    slot.layerMask = layerMask;
-    CallBackRecord& record = collideCallBackList.emplace_back();
-    record.castType = CastType::All;
-    record.all = std::move(callBack);
+    QueueCast(rect, layerMask, CastType::All).all = std::move(callBack);
 }
 
 void FastPhysicsManager::BoxCastInThread(const TDVector2& center, const TDVector2& size, BoxCastCallBack callBack,

@@ -213,6 +213,7 @@ private:
     void CastSingle(const RectStruct& rect, int layerMask, BoxCastCallBack&& callBack);
     void CastAll(const RectStruct& rect, int layerMask, BoxCastAllCallBack&& callBack, bool forceSync);
     CollideStruct& NextCastSlot();
+    CallBackRecord& QueueCast(const RectStruct& rect, int layerMask, CastType castType);
     [[nodiscard]] FastPhysicsItem* ItemOfDataIndex(int id) const;
     FastPhysicsItem* FirstItem(const BlitableList<int>& results) const;
     std::vector<FastPhysicsItem*>& TakeItemBuffer();
