@@ -8,20 +8,10 @@ namespace sim {
 
 FP TDFollowTransform2D::Reduce(FP degrees) { return degrees % FP(360); }
 
-void TDFollowTransform2D::ParentPose(TDVector2& p, FP& r, TDVector2& s) const {
-    if (TDTransform2D* t = tdTra2D.Get()) {
-        p = t->position();
-        r = t->rotation();
-        s = t->scale();
-    } else if (TDFollowTransform2D* f = tdFollowTra2D.Get()) {
-        p = f->position();
-        r = f->rotation();
-        s = f->scale();
-    } else {
-        p = TDVector2::zero;
-        r = FP::Zero;
-        s = TDVector2::one;
-    }
+TDFollowTransform2D::Pose TDFollowTransform2D::ParentPose() const {
+    if (TDTransform2D* t = tdTra2D.Get()) return {t->position(), t->rotation(), t->scale()};
+    if (TDFollowTransform2D* f = tdFollowTra2D.Get()) return {f->position(), f->rotation(), f->scale()};
+    return {TDVector2::zero, FP::Zero, TDVector2::one};
 }
 
 void TDFollowTransform2D::SetLocalPosition(const TDVector2& v) {
@@ -40,51 +30,30 @@ void TDFollowTransform2D::SetLocalScale(const TDVector2& v) {
 }
 
 TDVector2 TDFollowTransform2D::position() const {
-    TDVector2 p;
-    FP r;
-    TDVector2 s;
-    ParentPose(p, r, s);
+    const auto [p, r, s] = ParentPose();
     const TDVector2 q = p + TDVector2(m_loaclPosition.x * s.x, m_loaclPosition.y * s.y);
     return TDVector2::RotateByPoint(q, p, r);
 }
 
 void TDFollowTransform2D::SetPosition(const TDVector2& v) {
-    TDVector2 p;
-    FP r;
-    TDVector2 s;
-    ParentPose(p, r, s);
-    SetLocalPosition(v - p);
+    SetLocalPosition(v - ParentPose().position);
 }
 
 FP TDFollowTransform2D::rotation() const {
-    TDVector2 p;
-    FP r;
-    TDVector2 s;
-    ParentPose(p, r, s);
-    return Reduce(r + m_localRotation);
+    return Reduce(ParentPose().rotation + m_localRotation);
 }
 
 void TDFollowTransform2D::SetRotation(FP degrees) {
-    TDVector2 p;
-    FP r;
-    TDVector2 s;
-    ParentPose(p, r, s);
-    SetLocalRotation(degrees - r);
+    SetLocalRotation(degrees - ParentPose().rotation);
 }
 
 TDVector2 TDFollowTransform2D::scale() const {
-    TDVector2 p;
-    FP r;
-    TDVector2 s;
-    ParentPose(p, r, s);
+    const TDVector2 s = ParentPose().scale;
     return {s.x * m_localScale.x, s.y * m_localScale.y};
 }
 
 void TDFollowTransform2D::SetScale(const TDVector2& v) {
-    TDVector2 p;
-    FP r;
-    TDVector2 s;
-    ParentPose(p, r, s);
+    const TDVector2 s = ParentPose().scale;
     SetLocalScale({v.x / s.x, v.y / s.y});
 }
 

@@ -53,7 +53,12 @@ public:
     [[nodiscard]] static FP Reduce(FP degrees);
 
 private:
-    void ParentPose(TDVector2& p, FP& r, TDVector2& s) const;
+    struct Pose {
+        TDVector2 position;
+        FP rotation;
+        TDVector2 scale;
+    };
+    [[nodiscard]] Pose ParentPose() const;
 
     TDVector2 m_loaclPosition;
     FP m_localRotation;
