@@ -34,14 +34,8 @@ int* detail::GrowWalkStack(std::vector<int>& spill, int* stack, int count, int& 
     return spill.data();
 }
 
-void DynamicTreeStruct::Create() {
-    _nodes = BlitableList<TreeNodeData>(InitialCapacity, Allocator::Persistent);
-    _nodes.Resize(InitialCapacity, NativeArrayOptions::ClearMemory);
-    _elements = _nodes.Elements();
-    _nodeCapacity = InitialCapacity;
-    _nodeCount = 0;
-    _root = NullNode;
-    for (int i = 0; i < _nodeCapacity; ++i) {
+void DynamicTreeStruct::ChainFreeNodes(int from) {
+    for (int i = from; i < _nodeCapacity; ++i) {
         TreeNodeData& n = _nodes[i];
         n.ParentOrNext = i + 1 < _nodeCapacity ? i + 1 : NullNode;
         n.Height = 1;
@@ -51,7 +45,17 @@ void DynamicTreeStruct::Create() {
         n.colliderType = ColliderType::None;
         n.colliderStructPtr = nullptr;
     }
-    _freeList = 0;
+    _freeList = from;
+}
+
+void DynamicTreeStruct::Create() {
+    _nodes = BlitableList<TreeNodeData>(InitialCapacity, Allocator::Persistent);
+    _nodes.Resize(InitialCapacity, NativeArrayOptions::ClearMemory);
+    _elements = _nodes.Elements();
+    _nodeCapacity = InitialCapacity;
+    _nodeCount = 0;
+    _root = NullNode;
+    ChainFreeNodes(0);
 }
 
 void DynamicTreeStruct::Dispose() {
@@ -70,17 +74,7 @@ int DynamicTreeStruct::AllocateNode() {
         _nodeCapacity = old * 2;
         _nodes.Resize(_nodeCapacity, NativeArrayOptions::ClearMemory);
         _elements = _nodes.Elements();
-        for (int i = old; i < _nodeCapacity; ++i) {
-            TreeNodeData& n = _nodes[i];
-            n.ParentOrNext = i + 1 < _nodeCapacity ? i + 1 : NullNode;
-            n.Height = 1;
-            n.Child1 = NullNode;
-            n.Child2 = NullNode;
-            n.UserDataIndex = -1;
-            n.colliderType = ColliderType::None;
-            n.colliderStructPtr = nullptr;
-        }
-        _freeList = old;
+        ChainFreeNodes(old);
     }
     const int id = _freeList;
     TreeNodeData& n = _nodes[id];

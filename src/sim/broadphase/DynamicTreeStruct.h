@@ -82,6 +82,8 @@ public:
     [[nodiscard]] std::string Validate() const;
 
 private:
+    // Resets nodes [from, capacity) and makes them the free list, in index order.
+    void ChainFreeNodes(int from);
     int AllocateNode();
     void FreeNode(int nodeId);
     void InsertLeaf(int leaf);
