@@ -19,20 +19,26 @@ bool ByteReader::ReadU8(std::uint8_t& out) {
     return true;
 }
 
+template <class U>
+bool ByteReader::ReadLittleEndian(U& out) {
+    if (!Need(sizeof(U))) return false;
+    U v = 0;
+    for (std::size_t i = sizeof(U); i-- > 0;) v = static_cast<U>((v << 8) | data_[offset_ + i]);
+    offset_ += sizeof(U);
+    out = v;
+    return true;
+}
+
 bool ByteReader::ReadI32(std::int32_t& out) {
-    if (!Need(4)) return false;
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | data_[offset_ + static_cast<std::size_t>(i)];
-    offset_ += 4;
+    if (!ReadLittleEndian(v)) return false;
     out = static_cast<std::int32_t>(v);
     return true;
 }
 
 bool ByteReader::ReadI64(std::int64_t& out) {
-    if (!Need(8)) return false;
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | data_[offset_ + static_cast<std::size_t>(i)];
-    offset_ += 8;
+    if (!ReadLittleEndian(v)) return false;
     out = static_cast<std::int64_t>(v);
     return true;
 }

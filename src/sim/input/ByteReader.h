@@ -35,6 +35,8 @@ public:
 
 private:
     bool Need(std::size_t n);
+    template <class U>
+    bool ReadLittleEndian(U& out);
 
     std::span<const std::uint8_t> data_;
     std::size_t offset_;
