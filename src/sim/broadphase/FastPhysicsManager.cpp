@@ -410,40 +410,34 @@ int FastPhysicsManager::AddProxyInThread(ColliderType type, RectStruct* rect) {
     return -1;
 }
 
+void FastPhysicsManager::RunOrEnqueue(ExecuteStruct& entry) {
+    if (Immediate()) {
+        WaitForJobs();
+        ExecuteChange(entry);
+    } else {
+        Enqueue(entry);
+    }
+}
+
 void FastPhysicsManager::RemoveProxyInThread(ColliderType type, RectStruct* rect) {
     FastPhysicsManager* m = instance();
     if (!m || !rect) return;
     ExecuteStruct e{ExecuteType::RemoveProxy, TDVector2{}, type, rect, false, -1};
-    if (m->Immediate()) {
-        m->WaitForJobs();
-        m->ExecuteChange(e);
-    } else {
-        m->Enqueue(e);
-    }
+    m->RunOrEnqueue(e);
 }
 
 void FastPhysicsManager::MoveProxyInThread(ColliderType type, RectStruct* rect, const TDVector2& displacement) {
     FastPhysicsManager* m = instance();
     if (!m || !rect) return;
     ExecuteStruct e{ExecuteType::MoveProxy, displacement, type, rect, false, -1};
-    if (m->Immediate()) {
-        m->WaitForJobs();
-        m->ExecuteChange(e);
-    } else {
-        m->Enqueue(e);
-    }
+    m->RunOrEnqueue(e);
 }
 
 void FastPhysicsManager::SetIsDisableInThread(ColliderType type, RectStruct* rect, bool isDisable) {
     FastPhysicsManager* m = instance();
     if (!m || !rect) return;
     ExecuteStruct e{ExecuteType::SetIsDisable, TDVector2{}, type, rect, isDisable, -1};
-    if (m->Immediate()) {
-        m->WaitForJobs();
-        m->ExecuteChange(e);
-    } else {
-        m->Enqueue(e);
-    }
+    m->RunOrEnqueue(e);
 }
 
 void FastPhysicsManager::ForgetRect(RectStruct* rect) {

@@ -200,6 +200,7 @@ private:
     void WaitForJobs();
     void Enqueue(const ExecuteStruct& entry);
     void ExecuteChange(ExecuteStruct& entry);
+    void RunOrEnqueue(ExecuteStruct& entry);
     void RunChanges(int count);
     void RunCast(CollideStruct& cast) const;
     static bool LeafHit(const TreeNodeData& node, const RectStruct& shape, int layerMask);
