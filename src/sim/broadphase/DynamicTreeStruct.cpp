@@ -176,16 +176,7 @@ void DynamicTreeStruct::InsertLeaf(int leaf) {
         p.Child1 = sibling;
         p.Child2 = leaf;
     }
-    if (oldParent != NullNode) {
-        TreeNodeData& op = _nodes[oldParent];
-        if (op.Child1 == sibling) {
-            op.Child1 = newParent;
-        } else {
-            op.Child2 = newParent;
-        }
-    } else {
-        _root = newParent;
-    }
+    ReplaceChild(oldParent, sibling, newParent);
     _nodes[sibling].ParentOrNext = newParent;
     _nodes[leaf].ParentOrNext = newParent;
 
@@ -199,6 +190,19 @@ void DynamicTreeStruct::InsertLeaf(int leaf) {
         n.Height = 1 + std::max(c1.Height, c2.Height);
         n.aabb = Combined(c1.aabb, c2.aabb);
         index = n.ParentOrNext;
+    }
+}
+
+void DynamicTreeStruct::ReplaceChild(int parent, int oldChild, int newChild) {
+    if (parent == NullNode) {
+        _root = newChild;
+        return;
+    }
+    TreeNodeData& p = _nodes[parent];
+    if (p.Child1 == oldChild) {
+        p.Child1 = newChild;
+    } else {
+        p.Child2 = newChild;
     }
 }
 
@@ -218,12 +222,7 @@ void DynamicTreeStruct::RemoveLeaf(int leaf) {
         return;
     }
     // The sibling takes the parent's place under the grandparent.
-    TreeNodeData& g = _nodes[grandParent];
-    if (g.Child1 == parent) {
-        g.Child1 = sibling;
-    } else {
-        g.Child2 = sibling;
-    }
+    ReplaceChild(grandParent, parent, sibling);
     _nodes[sibling].ParentOrNext = grandParent;
     FreeNode(parent);
 
@@ -262,16 +261,7 @@ int DynamicTreeStruct::Balance(int iA) {
         up.Child1 = iA;
         up.ParentOrNext = A.ParentOrNext;
         A.ParentOrNext = iUp;
-        if (up.ParentOrNext != NullNode) {
-            TreeNodeData& p = _nodes[up.ParentOrNext];
-            if (p.Child1 == iA) {
-                p.Child1 = iUp;
-            } else {
-                p.Child2 = iUp;
-            }
-        } else {
-            _root = iUp;
-        }
+        ReplaceChild(up.ParentOrNext, iA, iUp);
 
         const bool keepF = F.Height > G.Height;
         const int iKeep = keepF ? iF : iG;  // stays under up

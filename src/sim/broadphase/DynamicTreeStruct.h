@@ -86,6 +86,8 @@ private:
     void ChainFreeNodes(int from);
     int AllocateNode();
     void FreeNode(int nodeId);
+    // Points parent (the root when parent is NullNode) at newChild where it held oldChild.
+    void ReplaceChild(int parent, int oldChild, int newChild);
     void InsertLeaf(int leaf);
     void RemoveLeaf(int leaf);
     int Balance(int iA);
