@@ -33,13 +33,12 @@ DemoBattle::DemoBattle(engine::World& world, engine::Scene& scene, sim::Lockstep
     engine::GameObject& managerObject = world_.CreateObject("Manager", scene_);
     manager_ = &managerObject.AddComponent<sim::MyTandemManager>();
     services.getInstantiatePlayerObject = [this](sim::TDPlayer& player) { return MakePilot(player); };
+    // The broadphase, made and destroyed by the manager: a tree for the pilots' layer and one
+    // for the crates'.
+    sim::FastPhysicsManager::LockstepHooks& broadphase = sim::FastPhysicsManager::Hooks();
+    broadphase.treeKeys = {1 << kPilotLayer, 1 << kCrateLayer};
+    services.broadphase = &broadphase;
     manager_->services = std::move(services);
-
-    // The broadphase: a tree for the pilots' layer and one for the crates'.
-    sim::FastPhysicsManager::Init();
-    const int keys[] = {1 << kPilotLayer, 1 << kCrateLayer};
-    sim::FastPhysicsManager::SetDynamicTreeDic(keys);
-    sim::FastPhysicsManager::SetLockstep(manager_);
 
     const int h = kArenaHalf;
     MakeWall(0, h, 2 * h + 2, 1);
@@ -72,7 +71,6 @@ DemoBattle::~DemoBattle() {
         if (root != managerObject) world_.DestroyImmediate(*root);
     }
     world_.DestroyImmediate(*managerObject);
-    sim::FastPhysicsManager::Destroy();
 }
 
 void DemoBattle::MakeWall(int cx, int cy, int w, int h) {
@@ -101,11 +99,6 @@ engine::GameObject* DemoBattle::MakePilot(sim::TDPlayer& player) {
 void DemoBattle::OnSimulationStart() {
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
-    // The broadphase's jobs run beside the physics task, first of the step jobs.
-    sim::ILockstepStepJobs* jobs = &sim::FastPhysicsManager::StepJobs();
-    if (std::find(lockstep->stepJobs.begin(), lockstep->stepJobs.end(), jobs) == lockstep->stepJobs.end()) {
-        lockstep->stepJobs.insert(lockstep->stepJobs.begin(), jobs);
-    }
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {
         if (onChecksum) onChecksum(tick, hex);
     };

@@ -5,8 +5,8 @@
 // instantiated inside the simulation. Moving bodies, broadphase casts, random draws and
 // simulation timers all feed the state whose hash every peer compares every tick (DesyncWatch).
 //
-// One battle per process: the broadphase is process-wide. The battle owns it from construction
-// to destruction.
+// One battle per process: the broadphase is process-wide. The battle sets its tree keys; the
+// lockstep manager makes it at match start and destroys it with itself.
 
 #include <cstdint>
 #include <functional>

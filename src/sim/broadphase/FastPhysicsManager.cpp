@@ -164,6 +164,22 @@ ILockstepStepJobs& FastPhysicsManager::StepJobs() {
     return adapter;
 }
 
+void FastPhysicsManager::LockstepHooks::Init(IPhysicsLockstep& lockstep) {
+    FastPhysicsManager::Init();
+    if (!treeKeys.empty()) SetDynamicTreeDic(treeKeys);
+    SetLockstep(&lockstep);
+}
+
+void FastPhysicsManager::LockstepHooks::Destroy() {
+    SetLockstep(nullptr);
+    FastPhysicsManager::Destroy();
+}
+
+FastPhysicsManager::LockstepHooks& FastPhysicsManager::Hooks() {
+    static LockstepHooks hooks;
+    return hooks;
+}
+
 bool FastPhysicsManager::IsAsyncUpdate() { return Wires().lockstep && Wires().lockstep->IsAsyncUpdate(); }
 
 bool FastPhysicsManager::Immediate() const { return delivering_ || !IsAsyncUpdate(); }

@@ -109,6 +109,17 @@ public:
     // What the lockstep drives every step: Schedule is RunJob, IsComplete is IsJobComplete,
     // RunAfter is UpdateAfterThread. Register it in MyDefaultLockstep::stepJobs, first.
     [[nodiscard]] static ILockstepStepJobs& StepJobs();
+    // The broadphase as the lockstep manager drives it (LockstepServices::broadphase): Init is
+    // Init, SetDynamicTreeDic(treeKeys) and SetLockstep; Destroy is SetLockstep(null) and
+    // Destroy. The match set-up fills treeKeys before the manager starts.
+    class LockstepHooks final : public ILockstepBroadphase {
+    public:
+        std::vector<int> treeKeys;
+        void Init(IPhysicsLockstep& lockstep) override;
+        [[nodiscard]] ILockstepStepJobs& StepJobs() override { return FastPhysicsManager::StepJobs(); }
+        void Destroy() override;
+    };
+    [[nodiscard]] static LockstepHooks& Hooks();
     [[nodiscard]] static bool IsAsyncUpdate();
 
     // ---- item changes ----------------------------------------------------------------------

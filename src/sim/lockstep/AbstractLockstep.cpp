@@ -4,6 +4,7 @@
 
 #include "platform/engine/Logger.h"
 #include "sim/input/ByteReader.h"
+#include "sim/math/TDRandom.h"
 #include "sim/physics/Body.h"
 
 namespace sim {
@@ -480,7 +481,23 @@ void AbstractLockstep::AfterStepUpdate(int /*t*/, int ref) {
 }
 
 void AbstractLockstep::SaveRecord(const ReplaySource& source) {
-    if (replayRecord) (void)ReplayRecord::SaveRecord(*replayRecord, source);
+    // Only a recording saves: playback holds an empty record of its own.
+    if (replayMode_ != ReplayMode::RECORD_REPLAY || !replayRecord) return;
+    (void)ReplayRecord::SaveRecord(*replayRecord, source);
+}
+
+void AbstractLockstep::SaveRecord() {
+    std::vector<std::pair<std::uint8_t, ReplaySource::Paths>> paths;
+    for (const auto& p : players_) paths.push_back({p->Id(), {p->prefabPath, p->propertyConfig}});
+    ReplaySource source;
+    source.randomSeed = TDRandom::RandomSeed;
+    source.player = [&paths](std::uint8_t id) -> const ReplaySource::Paths* {
+        for (const auto& [pid, entry] : paths) {
+            if (pid == id) return &entry;
+        }
+        return nullptr;
+    };
+    SaveRecord(source);
 }
 
 }  // namespace sim

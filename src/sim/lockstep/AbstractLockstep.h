@@ -162,6 +162,9 @@ public:
     // ---- replay ----
     [[nodiscard]] ReplayMode Mode() const { return replayMode_; }
     std::shared_ptr<ReplayRecord> replayRecord;
+    // Record mode only: the record with the running players' template paths and property
+    // configs and the battle's seed.
+    void SaveRecord();
     void SaveRecord(const ReplaySource& source);
     // Single-player and replay savers (match flow).
     ISyncedDataSink* singlePlayerSink = nullptr;

@@ -126,6 +126,8 @@ struct LockstepServices {
     IApplicationState* applicationState = nullptr;
     ISyncedDataSink* singlePlayerSaver = nullptr;
     ISyncedDataSink* replaySaver = nullptr;
+    // The rectangle broadphase; without one the manager runs none.
+    ILockstepBroadphase* broadphase = nullptr;
     // The room communicator and its server clock (room mode); called when the manager's object
     // has no in-process communicator.
     std::function<std::unique_ptr<ICommunicator>()> makeRoomCommunicator;

@@ -7,6 +7,7 @@
 namespace sim {
 
 class InputDataBase;
+class IPhysicsLockstep;
 class SyncedData;
 
 enum class SimulationState : int { NOT_STARTED = 0, WAITING_PLAYERS = 1, RUNNING = 2, PAUSED = 3, ENDED = 4 };
@@ -37,6 +38,19 @@ public:
     virtual void Schedule() = 0;
     [[nodiscard]] virtual bool IsComplete() const = 0;
     virtual void RunAfter() = 0;
+};
+
+// The broadphase as the lockstep manager drives it (it sits above the lockstep and fills this):
+// made at match start before any component registers, its jobs first among the step jobs,
+// destroyed with the manager.
+class ILockstepBroadphase {
+public:
+    virtual ~ILockstepBroadphase() = default;
+    // Creates the broadphase; `lockstep` answers its asynchronous flag from now on.
+    virtual void Init(IPhysicsLockstep& lockstep) = 0;
+    [[nodiscard]] virtual ILockstepStepJobs& StepJobs() = 0;
+    // Harmless when Init never ran.
+    virtual void Destroy() = 0;
 };
 
 // Where the single-player and replay savers take each simulated tick's records (match flow).

@@ -28,17 +28,19 @@ int SyncTimer::Add(Callback callBack, FP delayTime, int triggerCount, FP deltaTi
     timer->index = handle;
     timer->triggerCount = triggerCount;
     if (repeating) timer->deltaTime = deltaTime;
-    if (recordList_ != nullptr) {
-        std::vector<int>* list = recordList_;
-        list->push_back(handle);
+    if (recordList_) {
+        recordList_->push_back(handle);
         Timer* self = timer.get();
-        timer->callBack = [list, self, repeating, inner = std::move(callBack)](int h) {
+        timer->callBack = [list = std::weak_ptr<std::vector<int>>(recordList_), self, repeating,
+                           inner = std::move(callBack)](int h) {
             // The last firing is judged before the callback can change the count.
             const bool last = !repeating || self->triggerCount == 1;
             if (inner) inner(h);
-            if (last) {
-                auto it = std::find(list->begin(), list->end(), h);
-                if (it != list->end()) list->erase(it);
+            if (!last) return;
+            // The owner (and its list) may be gone by now, even from inside the callback.
+            if (const RecordList owned = list.lock()) {
+                auto it = std::find(owned->begin(), owned->end(), h);
+                if (it != owned->end()) owned->erase(it);
             }
         };
     } else {
@@ -60,9 +62,9 @@ void SyncTimer::RemoveTimer(int index) {
     }
 }
 
-void SyncTimer::BeginRecord(std::vector<int>& recordList) {
-    if (recordList_ != nullptr) throw std::logic_error(kDoubleBeginRecord);
-    recordList_ = &recordList;
+void SyncTimer::BeginRecord(RecordList recordList) {
+    if (recordList_) throw std::logic_error(kDoubleBeginRecord);
+    recordList_ = std::move(recordList);
 }
 
 void SyncTimer::DreamAction(std::function<void()> action) {

@@ -14,6 +14,9 @@
 // An exception from a callback ends the pass at once (nothing is caught): the thrower has not
 // counted down, and the dead timers queued so far stay queued until a pass completes.
 // Handles start at 1, only grow and are never reused; -1 stands for no timer.
+//
+// Record lists belong to their owner (a skill, a bullet), which may go away before its timers
+// fire: a timer keeps only a weak link to its list and leaves it alone once the list is gone.
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +35,7 @@ class SyncTimer final : public IAddTrackingObj {
 public:
     using Callback = std::function<void(int)>;
     using Clock = std::function<FP()>;
+    using RecordList = std::shared_ptr<std::vector<int>>;
 
     struct Timer final : public ResourcePoolItem {
         int index = 0;  // 0: dead
@@ -57,9 +61,10 @@ public:
     int SetTimer(Callback callBack, FP delayTime, int triggerCount, FP deltaTime);
     void RemoveTimer(int index);
 
-    // Throws std::logic_error(kDoubleBeginRecord) while a record list is open.
-    void BeginRecord(std::vector<int>& recordList);
-    void EndRecord() { recordList_ = nullptr; }
+    // Throws std::logic_error(kDoubleBeginRecord) while a record list is open. A null list
+    // opens nothing.
+    void BeginRecord(RecordList recordList);
+    void EndRecord() { recordList_.reset(); }
 
     void DreamAction(std::function<void()> action);
     void DreamLevelAction(std::function<void()> action);
@@ -78,7 +83,7 @@ private:
     TrackableList<std::unique_ptr<Timer>> timerList_;
     std::vector<std::size_t> giveBackList_;
     int indexNum_ = 1;
-    std::vector<int>* recordList_ = nullptr;
+    RecordList recordList_;
     std::function<void()> tempAction_;
     std::function<void()> levelAction_;
 };

@@ -12,6 +12,7 @@
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/Physics2DWorldManager.h"
 #include "sim/replay/ReplayRecord.h"
@@ -167,7 +168,10 @@ void TandemManager::LoadProcessState() {
     }
     PhysicsManager::instance = savedPhysicsInstance_;
     Physics2DWorldManager::instance = savedWorldManager_;
-    if (lockstep_) AbstractLockstep::instance = lockstep_.get();
+    if (lockstep_) {
+        AbstractLockstep::instance = lockstep_.get();
+        JobPathFindManager::SetHost(this);
+    }
 }
 
 void TandemManager::Activate() {
@@ -233,6 +237,10 @@ void TandemManager::MatchStart() {
     if (services.makePrediction) predictionManager_ = services.makePrediction();
     isSimulation = false;
     beforeLoadConnection_ = GetWorld().beforeSceneLoad.Connect([this](const std::string&, engine::LoadMode) { BeforeSceneLoad(); });
+    if (services.broadphase) {
+        services.broadphase->Init(*this);
+        broadphaseMade_ = true;
+    }
 
     if (disactiveObjSetInit) disactiveObjSetInit(disactiveObjSet);
     for (auto& o : disactiveObjSet) {
@@ -283,6 +291,7 @@ void TandemManager::MatchStart() {
     }
     lockstep_ = std::make_unique<MyDefaultLockstep>(std::move(options));
     lockstep_->SetAsyncUpdate(isAsyncUpdateDefault_);
+    AddStepJobs();
     if (isReadyToStep) lockstep_->GameIsReady.push_back([this] { return !isReadyToStep || isReadyToStep(); });
     lockstep_->singlePlayerSink = services.singlePlayerSaver;
     lockstep_->replaySaverSink = services.replaySaver;
@@ -321,8 +330,20 @@ void TandemManager::MatchStart() {
     for (auto& o : disactiveObjSet) {
         if (o) o->SetActive(true);
     }
-    if (room && room->IsLoadSingleRecord()) perFrameDisabled_ = true;
+    // The single-player loader enables the component again once the saved ticks are simulated.
+    if (room && room->IsLoadSingleRecord()) SetEnabled(false);
 }
+
+void TandemManager::AddStepJobs() {
+    // After-physics order: the broadphase's casts first, then the path results.
+    if (services.broadphase) lockstep_->stepJobs.push_back(&services.broadphase->StepJobs());
+    lockstep_->stepJobs.push_back(&pathStepJobs_);
+    JobPathFindManager::SetHost(this);
+}
+
+void TandemManager::PathStepJobs::Schedule() { JobPathFindManager::StepJobs().RunJob(); }
+bool TandemManager::PathStepJobs::IsComplete() const { return JobPathFindManager::StepJobs().IsComplete(); }
+void TandemManager::PathStepJobs::RunAfter() { JobPathFindManager::StepJobs().RunAfterJob(); }
 
 void TandemManager::MakeCommunicator() {
     if (auto* local = GetComponent<SimulationServerCommunicator>()) {
@@ -627,7 +648,8 @@ void TandemManager::SyncedDisableBehaviour(engine::GameObject& object, bool fast
         if (it == objManagedBehaviourDic_.end()) return;
         for (auto& w : it->second) w->disabled.store(true);
     };
-    if (objManagedBehaviourDic_.find(object.InstanceId()) == objManagedBehaviourDic_.end() && fast) return;
+    // An object without wrappers of its own stops here, whatever its children hold.
+    if (objManagedBehaviourDic_.find(object.InstanceId()) == objManagedBehaviourDic_.end()) return;
     if (fast) {
         disable(object);
     } else {
@@ -888,7 +910,6 @@ void TandemManager::Update() {
         if (retryStartAt_ >= 0.0 && RealTime() >= retryStartAt_) MatchStart();
         if (!matchStarted_) return;
     }
-    if (perFrameDisabled_) return;
     if (services.inputUpdate) services.inputUpdate();
     if (!lockstep_) return;
     lockstep_->PollAfterPhysics(RealTime());
@@ -1089,10 +1110,7 @@ void TandemManager::IsStopInSinglePlayerMode(bool stop) {
 }
 
 void TandemManager::SaveRecord() {
-    if (!lockstep_) return;
-    ReplaySource source;
-    source.randomSeed = TDRandom::RandomSeed;
-    lockstep_->SaveRecord(source);
+    if (lockstep_) lockstep_->SaveRecord();
 }
 
 void TandemManager::ForceAddPlayer(const RoomPlayer& player) {
@@ -1158,6 +1176,9 @@ void TandemManager::OnDestroy() {
     smallestAndActiveId = -1;
     isArbitrationPlayer = false;
     _IsPauseGame = false;
+    if (broadphaseMade_ && services.broadphase) services.broadphase->Destroy();
+    broadphaseMade_ = false;
+    if (JobPathFindManager::Host() == this) JobPathFindManager::SetHost(nullptr);
     if (beforeLoadConnection_ != 0) GetWorld().beforeSceneLoad.Disconnect(beforeLoadConnection_);
     beforeLoadConnection_ = 0;
     serverTimeManager_.reset();

@@ -52,6 +52,7 @@
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/lockstep/TandemConfig.h"
 #include "sim/math/TDRandom.h"
+#include "sim/pathfinding/PathFindHost.h"
 #include "sim/physics/IPhysicsManager.h"
 
 namespace sim {
@@ -70,7 +71,8 @@ class TandemManager : public engine::Behaviour,
                       public IAddTrackingObj,
                       public ILockstepCallbacks,
                       public IPhysicsSceneHost,
-                      public IPhysicsLockstep {
+                      public IPhysicsLockstep,
+                      public IPathFindHost {
 public:
     static constexpr int RunInFirstTick = 15;
     static constexpr const char* kTimeWithoutManager = "没有初始化就调用Time";
@@ -223,7 +225,7 @@ public:
     void DestroyObject(std::uint64_t object) override;
     void CollectSceneColliders(std::vector<Collider2D*>& out) override;
     void LogError(const std::string& message) override;
-    // IPhysicsLockstep (before the lockstep exists, the process-wide default)
+    // IPhysicsLockstep and IPathFindHost (before the lockstep exists, the process-wide default)
     bool IsAsyncUpdate() const override;
     void SetAsyncUpdate(bool value) override;
 
@@ -240,6 +242,13 @@ private:
         std::uint8_t id = 0;
         std::vector<TandemManagedBehaviour*> list;
     };
+    // The path finder's jobs as the lockstep's step holds them.
+    class PathStepJobs final : public ILockstepStepJobs {
+    public:
+        void Schedule() override;
+        [[nodiscard]] bool IsComplete() const override;
+        void RunAfter() override;
+    };
     struct PlayClock {
         bool exists = false;
         bool running = false;
@@ -248,6 +257,7 @@ private:
     };
 
     void MatchStart();
+    void AddStepJobs();
     void MakeCommunicator();
     void AddPlayers();
     void RegisterComponents();
@@ -301,7 +311,8 @@ private:
     bool isTempPauseGame_ = false;
     int framesWaitingServerTime_ = 0;
     std::uint64_t beforeLoadConnection_ = 0;
-    bool perFrameDisabled_ = false;
+    bool broadphaseMade_ = false;
+    PathStepJobs pathStepJobs_;
 
     // Registration.
     std::vector<TandemManagedBehaviour*> generalBehaviours_;

@@ -190,10 +190,6 @@ private:
         if (*width * *depth > GridFileLimits::MaxCells) {
             Fail("graph has more than " + std::to_string(GridFileLimits::MaxCells) + " cells");
         }
-        // Every search's work space is sized for graph 0.
-        if (index > 0 && *width * *depth > grid.graphs[0].width * grid.graphs[0].depth) {
-            Fail("graph " + std::to_string(index) + " has more cells than graph 0");
-        }
         g.width = *width;
         g.depth = *depth;
         g.walkable.assign(static_cast<std::size_t>(g.width * g.depth), 0);

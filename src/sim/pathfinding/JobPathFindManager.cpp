@@ -26,10 +26,10 @@ public:
     std::unique_ptr<PathHandlerStruct> Take(int nodeCount) {
         {
             std::lock_guard lock(mutex_);
-            if (!free_.empty()) {
+            while (!free_.empty()) {
                 auto w = std::move(free_.back());
                 free_.pop_back();
-                return w;
+                if (w->NodeLength() >= nodeCount) return w;  // smaller ones predate a grown grid
             }
         }
         return std::make_unique<PathHandlerStruct>(nodeCount);
@@ -57,7 +57,8 @@ struct State {
     std::vector<PathCallBack> pathFindAsyncExecuteList;
     std::unique_ptr<PathFindDataStruct> pathFindSync;
     std::unique_ptr<PathHandlerStruct> syncWorkSpace;
-    WorkSpaces workSpaces;  // for the queued searches, all sized to graph 0
+    WorkSpaces workSpaces;  // for the queued searches
+    int workSpaceCells = 0;   // cells of the largest graph: every work space has at least these
     engine::JobHandle pathFindJobHandle;
     // The slots the running (or last) job searches: the first scheduledCount queued requests.
     std::vector<PathFindDataStruct*> jobSlots;
@@ -75,8 +76,19 @@ engine::JobPool* g_pool = nullptr;
 
 engine::JobPool& Pool() { return g_pool != nullptr ? *g_pool : engine::JobPool::Shared(); }
 
-int Graph0Cells(const State& s) {
-    return s.gridGraphArray.empty() ? 0 : static_cast<int>(s.gridGraphArray[0].gridNodeArray.size());
+// A work space serves a search on any graph, the boss grid included, which may be the larger.
+int LargestGraphCells(const State& s) {
+    std::size_t cells = 0;
+    for (const GridGraphStruct& g : s.gridGraphArray) cells = std::max(cells, g.gridNodeArray.size());
+    return static_cast<int>(cells);
+}
+
+void SizeWorkSpaces(State& s) {
+    s.workSpaceCells = LargestGraphCells(s);
+    if (!s.syncWorkSpace || s.syncWorkSpace->NodeLength() < s.workSpaceCells) {
+        s.syncWorkSpace = std::make_unique<PathHandlerStruct>(s.workSpaceCells);
+    }
+    if (s.pathFindSync) s.pathFindSync->pathHandler = s.syncWorkSpace.get();
 }
 
 std::unique_ptr<PathFindDataStruct> NewSlot() {
@@ -108,7 +120,7 @@ private:
 // A search raised inside a job ends without points; the error is logged when it is delivered.
 void ExecuteQueued(State& s, PathFindDataStruct& slot) noexcept {
     try {
-        const Borrowed work(s.workSpaces, slot, Graph0Cells(s));
+        const Borrowed work(s.workSpaces, slot, s.workSpaceCells);
         PathJob::Execute(slot, s.gridGraphArray);
     } catch (const std::exception& e) {
         slot.returnList.clear();
@@ -158,8 +170,8 @@ void JobPathFindManager::Init() {
         }
     }
     s.pathFindSync = NewSlot();
-    s.syncWorkSpace = std::make_unique<PathHandlerStruct>(Graph0Cells(s));
-    s.pathFindSync->pathHandler = s.syncWorkSpace.get();
+    s.syncWorkSpace.reset();
+    SizeWorkSpaces(s);
     s.pathFindAsyncIndex = 0;
     s.scheduledCount = 0;
     s.jobSlots.clear();
@@ -178,6 +190,7 @@ void JobPathFindManager::UpdateGridGraph() {
     for (std::size_t i = 0; i < s.gridGraphArray.size() && i < core->graphs().size(); ++i) {
         s.gridGraphArray[i].Refresh(*core->graphs()[i]);
     }
+    SizeWorkSpaces(s);
 }
 
 void JobPathFindManager::Destroy() {
@@ -192,6 +205,7 @@ void JobPathFindManager::Destroy() {
     s.pathFindSync.reset();
     s.syncWorkSpace.reset();
     s.workSpaces.Clear();
+    s.workSpaceCells = 0;
     s.gridGraphArray.clear();
     s.created = false;
 }

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "sim/pathfinding/GridSearch.h"
 #include "sim/pathfinding/JobFunnel.h"
 #include "sim/pathfinding/PathFindDataStruct.h"
@@ -82,6 +84,12 @@ void PathJob::Execute(PathFindDataStruct& d, std::span<const GridGraphStruct> gr
     if (!haveGraph) throw PathFindError(d.graphIndex == 0 ? PathFindErrors::NoGrid : PathFindErrors::NoBossGrid);
     d.gridGraph = &graphs[static_cast<std::size_t>(d.graphIndex)];
     const GridView grid = d.gridGraph->View();
+    if (d.pathHandler->NodeLength() < grid.NodeCount()) {
+        // The search writes one path node per cell: a smaller work space would overflow.
+        throw PathFindError("path work space of " + std::to_string(d.pathHandler->NodeLength()) +
+                            " nodes is too small for graph " + std::to_string(d.graphIndex) + " of " +
+                            std::to_string(grid.NodeCount()) + " cells");
+    }
 
     const TDVector2 requestedStart = d.startPos;
     const TDVector2 requestedEnd = d.endPos;

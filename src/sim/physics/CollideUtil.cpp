@@ -14,7 +14,10 @@ int CollideUtil::FindCircleCircleIntersections(const TDVector2& c0, FP r0, const
   if (d == Zero() && r0 == r1) return 0;
   FP two = Int(2);
   FP a = (d * d + r0 * r0 - r1 * r1) / (two * d);
-  FP h = Sqrt(r0 * r0 - a * a);
+  // Tangent circles: rounding can leave the square slightly below zero.
+  FP hh = r0 * r0 - a * a;
+  if (hh < Zero()) hh = Zero();
+  FP h = Sqrt(hh);
   FP x2 = c0.x + a * (c1.x - c0.x) / d;
   FP y2 = c0.y + a * (c1.y - c0.y) / d;
   pointList.push_back(V(x2 + h * (c1.y - c0.y) / d, y2 - h * (c1.x - c0.x) / d));

@@ -21,6 +21,12 @@ bool isBlank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+// The context names one folder inside "replays": nothing that could lead elsewhere.
+bool IsSafeFolderName(const std::string& name) {
+    if (name.find("..") != std::string::npos) return false;
+    return std::none_of(name.begin(), name.end(), [](unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7F; });
+}
+
 }  // namespace
 
 ReplayRecordInfo::ReplayRecordInfo(const fs::path& file) : fileFullName(file.string()) {
@@ -47,6 +53,10 @@ void ReplayRecordInfo::Load() const { ReplayRecord::replayToLoad = ReplayUtils::
 void ReplayUtils::Init() { ReplayRecord::ReplayRecordSave = &ReplayUtils::SaveRecord; }
 
 std::string ReplayUtils::CheckReplayFolder() {
+    if (!IsSafeFolderName(replayContext)) {
+        throw save::SaveError("the replay context \"" + replayContext +
+                              "\" is not a folder name (no path separators, \"..\" or control characters)");
+    }
     std::string base = save::SaveFile::DefaultFolder().string();
     std::string folder = isBlank(replayContext) ? base + "/" + std::string(FolderName)
                                                 : base + "/" + std::string(FolderName) + "/" + replayContext;

@@ -31,12 +31,15 @@ public:
 class ReplayUtils {
 public:
     static constexpr std::string_view FolderName = "replays";
-    static inline std::string replayContext;  // optional sub-folder
+    // Optional sub-folder: one folder name; with a path separator, ".." or a control character
+    // the store refuses to work (CheckReplayFolder throws, SaveRecord logs and writes nothing).
+    static inline std::string replayContext;
 
     // Makes SaveRecord the record saver of ReplayRecord.
     static void Init();
 
-    // The replay folder, made when missing. Throws save::SaveError when it cannot be made.
+    // The replay folder, made when missing. Throws save::SaveError when it cannot be made or
+    // replayContext is not a plain folder name.
     static std::string CheckReplayFolder();
 
     // Writes the bytes as a new replay file; false (and an error in the log) when that fails.

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "LockstepTestSupport.h"
 #include "sim/input/ByteReader.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/replay/ReplayRecord.h"
 
 namespace sim {
 namespace {
@@ -346,6 +348,74 @@ TEST_F(Engine, SendingFillsOneRecordForTickZero) {
     EXPECT_EQ(records[0]->OwnerId(), 1);
     EXPECT_EQ(records[0]->sceneName, "Level");
     EXPECT_EQ(records[0]->inputData.GetInt(1), 1);
+}
+
+// Replay records: what the running players carry goes into the saved bytes, and only a
+// recording saves.
+class EngineReplay : public Engine {
+protected:
+    void SetUp() override {}
+    void TearDown() override {
+        ReplayRecord::replayMode = ReplayMode::NO_REPLAY;
+        ReplayRecord::ReplayRecordSave = nullptr;
+    }
+    void MakeIn(ReplayMode mode) {
+        ReplayRecord::replayMode = mode;
+        Make(true);
+        ReplayRecord::ReplayRecordSave = [this](std::span<const std::uint8_t> bytes, int n) {
+            saved.emplace_back(bytes.begin(), bytes.end());
+            players = n;
+            return true;
+        };
+    }
+    static std::string StringAt(const Bytes& b, std::size_t& at) {
+        std::int32_t n = 0;
+        std::memcpy(&n, b.data() + at, 4);
+        at += 4;
+        std::string s(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at) + n);
+        at += static_cast<std::size_t>(n);
+        return s;
+    }
+    std::vector<Bytes> saved;
+    int players = 0;
+};
+
+TEST_F(EngineReplay, RecordedPlayersCarryTheirTemplatePathAndPropertyConfig) {
+    MakeIn(ReplayMode::RECORD_REPLAY);
+    MyTDPlayer& a = lockstep->AddPlayer(3, "ann", true, 1, 0, 0);
+    MyTDPlayer& b = lockstep->AddPlayer(7, "bob", false, 2, 1, 0);
+    a.prefabPath = "Prefabs/Hero/Knight";
+    a.propertyConfig = "1001";
+    b.prefabPath = "Prefabs/Hero/Archer";
+    b.propertyConfig = "1002";
+    lockstep->SaveRecord();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(players, 2);
+    const Bytes& bytes = saved[0];
+    std::size_t at = 12;
+    EXPECT_EQ(bytes[at++], 3);  // local id
+    struct Expected {
+        std::uint8_t id, trueIndex;
+        const char *name, *prefab, *config;
+    };
+    for (const Expected& e : {Expected{3, 1, "ann", "Prefabs/Hero/Knight", "1001"},
+                              Expected{7, 2, "bob", "Prefabs/Hero/Archer", "1002"}}) {
+        EXPECT_EQ(bytes[at++], e.id);
+        EXPECT_EQ(bytes[at++], e.trueIndex);
+        EXPECT_EQ(StringAt(bytes, at), e.name);
+        EXPECT_EQ(StringAt(bytes, at), e.prefab);
+        EXPECT_EQ(StringAt(bytes, at), e.config);
+        at += 4;  // no ticks recorded
+    }
+    EXPECT_EQ(at, bytes.size());
+}
+
+TEST_F(EngineReplay, PlaybackSavesNoRecord) {
+    MakeIn(ReplayMode::LOAD_REPLAY);
+    lockstep->replayRecord = std::make_shared<ReplayRecord>();  // as the manager gives it
+    lockstep->AddPlayer(1, "me", true, 1, 0, 0);
+    lockstep->SaveRecord();
+    EXPECT_TRUE(saved.empty());
 }
 
 TEST(TickRecordStore, GrowsToSeparateTicksAndRefusesSpansBeyondItsBound) {

@@ -80,6 +80,7 @@ public:
         if (it == names.end()) return std::nullopt;
         return it->second;
     }
+    bool IsLoadSingleRecord() const override { return loadSingleRecord; }
 
     std::atomic<bool> inRoom{true};
     std::vector<RoomPlayer> players;
@@ -89,6 +90,7 @@ public:
     std::string syncedScene;
     std::map<std::uint8_t, PlayerConnection> connections;
     std::map<std::uint8_t, std::string> names;
+    bool loadSingleRecord = false;
 };
 
 // Plays the room server for several peers: events other than input records go to every peer

@@ -16,6 +16,8 @@
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
+#include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 #include "sim/physics/TDPhysics2D.h"
 #include "sim/physics/World.h"
 #include "sim/lockstep/TileMapInit.h"
@@ -312,6 +314,108 @@ TEST_F(Manager, AnObjectMadeDuringATickStartsAtTheEndOfThatTick) {
     Journal().clear();
     ASSERT_TRUE(Step());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"spawner.update", "bolt.update", "spawner.late", "bolt.late"}));
+}
+
+TEST_F(Manager, SinglePlayerRecordLoadedAtStartResumesOnceTheComponentIsEnabled) {
+    // The loader re-simulates the saved ticks while the manager keeps still, then enables the
+    // manager again; its per-frame work used to stay off for ever.
+    room.loadSingleRecord = true;
+    int frames = 0;
+    LocalManager();
+    manager->services.inputUpdate = [&frames] { ++frames; };
+    world.Frame();
+    world.Frame();
+    EXPECT_FALSE(manager->Enabled());
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(manager->Lockstep()->Ticks(), 0);
+    manager->ForceStart();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Step());
+    room.loadSingleRecord = false;
+    manager->SetEnabled(true);
+    world.Frame();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(manager->Lockstep()->Ticks(), 3);
+}
+
+TEST_F(Manager, SyncedDisableOfAnObjectWithoutComponentsLeavesItsChildrenRunning) {
+    engine::GameObject& holder = Object("Holder");
+    AddProbe("Child", "child", -1, &holder);
+    LocalManager();
+    world.Frame();
+    manager->SyncedDisableBehaviour(holder, false);
+    Journal().clear();
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"child.update", "child.late"}));
+}
+
+// The broadphase as the manager sees it: its calls, in order.
+class JournalBroadphase final : public ILockstepBroadphase, public ILockstepStepJobs {
+public:
+    std::vector<std::string> calls;
+    IPhysicsLockstep* lockstep = nullptr;
+    void Init(IPhysicsLockstep& l) override {
+        lockstep = &l;
+        calls.push_back("init");
+    }
+    ILockstepStepJobs& StepJobs() override { return *this; }
+    void Destroy() override { calls.push_back("destroy"); }
+    void Schedule() override { calls.push_back("schedule"); }
+    bool IsComplete() const override { return true; }
+    void RunAfter() override { calls.push_back("after"); }
+};
+
+TEST_F(Manager, TheManagerMakesTheBroadphaseRunsItsJobsEveryStepAndDestroysIt) {
+    JournalBroadphase broadphase;
+    Probe& p = AddProbe("P", "p");
+    p.onUpdate = [&](Probe&) { broadphase.calls.push_back("tick"); };
+    LocalManager();
+    manager->services.broadphase = &broadphase;
+    world.Frame();
+    ASSERT_EQ(broadphase.lockstep, manager);
+    ASSERT_GE(manager->Lockstep()->stepJobs.size(), 2u);
+    EXPECT_EQ(manager->Lockstep()->stepJobs.front(), &broadphase) << "the broadphase's results come first";
+    ASSERT_TRUE(Step());
+    broadphase.calls.clear();
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    // Each step delivers the last one's jobs before its own tick, then schedules its own.
+    EXPECT_EQ(broadphase.calls,
+              (std::vector<std::string>{"after", "tick", "schedule", "after", "tick", "schedule"}));
+    broadphase.calls.clear();
+    world.World().DestroyImmediate(manager->GetGameObject());
+    EXPECT_EQ(broadphase.calls, (std::vector<std::string>{"destroy"}));
+}
+
+TEST_F(Manager, PathRequestsOfATickAreAnsweredBeforeTheNextTick) {
+    AuthoredGrid grid;
+    grid.originThousandths = {500, 500};
+    AuthoredGraph graph;
+    graph.width = 8;
+    graph.depth = 3;
+    graph.walkable.assign(24, 1);
+    grid.graphs.push_back(graph);
+    AstarPath core(grid);
+    Probe& p = AddProbe("P", "p");
+    bool asked = false;
+    p.onUpdate = [&](Probe&) {
+        if (asked) return;
+        asked = true;
+        JobPathFindManager::StartPath({FP::Half, FP::Half}, {FP(7) + FP::Half, FP::Half}, 1, false,
+                                      [](std::optional<std::vector<TDVector2>> path) {
+                                          Journal().push_back(path ? "path " + std::to_string(path->size()) : "none");
+                                      });
+        Journal().push_back("asked");
+    };
+    LocalManager();
+    world.Frame();
+    EXPECT_EQ(JobPathFindManager::Host(), manager);
+    ASSERT_TRUE(asked);
+    // Asked in the first warm-up tick, answered before the second one's updates.
+    ASSERT_GE(Journal().size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(Journal().begin(), Journal().begin() + 6),
+              (std::vector<std::string>{"p.start", "p.update", "asked", "p.late", "path 8", "p.update"}));
+    world.World().DestroyImmediate(manager->GetGameObject());
+    EXPECT_EQ(JobPathFindManager::Host(), nullptr);
 }
 
 TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,8 +128,8 @@ TEST_F(SyncTimerTest, SurvivorsKeepCreationOrderAfterRemovals) {
 }
 
 TEST_F(SyncTimerTest, SecondBeginRecordThrowsAndTheOpenRecordStays) {
-    std::vector<int> first;
-    std::vector<int> second;
+    auto first = std::make_shared<std::vector<int>>();
+    auto second = std::make_shared<std::vector<int>>();
     timer.BeginRecord(first);
     try {
         timer.BeginRecord(second);
@@ -138,15 +139,16 @@ TEST_F(SyncTimerTest, SecondBeginRecordThrowsAndTheOpenRecordStays) {
     }
     const int h = timer.SetTimer(Note("x"), FP::Zero);
     timer.EndRecord();
-    EXPECT_EQ(first, std::vector<int>{h});
-    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(*first, std::vector<int>{h});
+    EXPECT_TRUE(second->empty());
     timer.BeginRecord(second);  // accepted after EndRecord
     timer.EndRecord();
 }
 
 TEST_F(SyncTimerTest, RecordListsLoseHandlesOnTheLastFiringOnly) {
-    std::vector<int> record;
-    timer.BeginRecord(record);
+    auto owned = std::make_shared<std::vector<int>>();
+    const std::vector<int>& record = *owned;
+    timer.BeginRecord(owned);
     const int once = timer.SetTimer(Note("once"), FP::Zero);
     const int thrice = timer.SetTimer(Note("thrice"), FP::Zero, 3, FP::Zero);
     const int cancelled = timer.SetTimer(Note("cancelled"), step * FP(5));
@@ -161,6 +163,20 @@ TEST_F(SyncTimerTest, RecordListsLoseHandlesOnTheLastFiringOnly) {
     timer.RemoveTimer(cancelled);
     Tick();
     EXPECT_EQ(record, (std::vector<int>{cancelled}));  // cancelling leaves the handle listed
+}
+
+TEST_F(SyncTimerTest, RecordedTimerOutlivingItsOwnerFiresWithoutTouchingTheList) {
+    // A skill records its timers, then is destroyed (its list with it) before they fire.
+    auto record = std::make_shared<std::vector<int>>();
+    timer.BeginRecord(record);
+    timer.SetTimer(Note("late"), step * FP(2));
+    timer.SetTimer(Note("repeat"), step, 2, step);
+    timer.EndRecord();
+    record.reset();
+    Tick();
+    Tick();
+    Tick();
+    EXPECT_EQ(fired, (std::vector<std::string>{"repeat", "late", "repeat"}));
 }
 
 TEST_F(SyncTimerTest, HooksRunAfterTheTimersAndNullKeepsTheHook) {

@@ -66,8 +66,6 @@ TEST(GridFile, RejectsMalformedFilesNamingTheLine) {
         {head + "graph 0 width=3 depth=1\n.x.\nend\n", "grid file line 4: cell 'x' is neither '.' nor '#'"},
         {head + "graph 0 width=3 depth=2\n...\n", "grid file line 4: graph 0 ends after 1 rows"},
         {head + "graph 0 width=1 depth=1\n.\n.\n", "grid file line 5: expected \"end\" after the rows of graph 0"},
-        {head + "graph 0 width=1 depth=1\n.\nend\ngraph 1 width=2 depth=1\n..\nend\n",
-         "grid file line 6: graph 1 has more cells than graph 0"},
         {head + "graph 0 width=1 depth=1\n.\nend\ngraph 2 width=1 depth=1\n", "grid file line 6: graph index must be a whole number from 0 to 1, not \"2\""},
         {head + "walls 3\n", "grid file line 3: unknown line \"walls\""},
     };

@@ -465,6 +465,29 @@ TEST_F(QueuedPathFind, ABossGridIsSearchedForMaskTwo) {
     EXPECT_GT(normal.path->size(), 3u);
 }
 
+TEST_F(QueuedPathFind, ABossGridLargerThanGraphZeroStaysInsideTheWorkSpace) {
+    // The boss grid used to be searched in work spaces sized for graph 0 and wrote past them.
+    AuthoredGrid twoGrids = grid.authored;
+    AuthoredGraph boss;
+    boss.width = 40;
+    boss.depth = 30;
+    boss.cutCorners = true;
+    boss.walkable.assign(static_cast<std::size_t>(boss.width * boss.depth), 1);
+    twoGrids.graphs.push_back(boss);
+    Load(twoGrids);
+    Answer queued;
+    Answer sync;
+    JobPathFindManager::StartPath(Centre({1, 1}), Centre({38, 28}), 2, false, Into(queued));
+    JobPathFindManager::RunJob();
+    JobPathFindManager::RunAfterJob();
+    JobPathFindManager::StartPath(Centre({1, 1}), Centre({38, 28}), 2, true, Into(sync));
+    ASSERT_TRUE(queued.path);
+    ASSERT_TRUE(sync.path);
+    EXPECT_EQ(Cells(*queued.path).back(), (Int2{38, 28}));
+    EXPECT_EQ(*queued.path, *sync.path);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(QueuedPathFind, DestroyDropsQueuedRequestsAndInitTwiceIsReported) {
     Answer queued;
     JobPathFindManager::StartPath(Centre({0, 0}), Centre({9, 3}), 1, false, Into(queued));

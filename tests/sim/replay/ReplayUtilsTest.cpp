@@ -88,6 +88,18 @@ TEST_F(ReplayUtilsTest, FailedWriteIsReportedAndLoggedAndLeavesNoFile) {
     EXPECT_FALSE(ReplayUtils::SaveRecord(Bytes{1, 2}, 1));
 }
 
+TEST_F(ReplayUtilsTest, ContextThatIsNotAFolderNameWritesNothingAndLogsOnce) {
+    // "../.." used to escape the data folder.
+    for (const std::string& context : std::vector<std::string>{"../..", "..", "a/b", "a\\b", "x..y", "tab\there", "nl\n"}) {
+        errors.clear();
+        ReplayUtils::replayContext = context;
+        EXPECT_FALSE(ReplayUtils::SaveRecord(Bytes{1, 2}, 1)) << context;
+        EXPECT_EQ(errors.size(), 1u) << context;
+        EXPECT_THROW((void)ReplayUtils::CheckReplayFolder(), save::SaveError) << context;
+    }
+    EXPECT_TRUE(Files(root).empty()) << "not even the replays folder is made";
+}
+
 TEST_F(ReplayUtilsTest, FolderFollowsTheContextUnlessItIsBlank) {
     struct Case {
         std::string context;
