@@ -97,7 +97,7 @@ void ChangeConfigValueManager::ChanegIntConfig(std::string_view configenum, int3
 
 void ChangeConfigValueManager::Init(ILoadConfig& configFunc, std::string_view ConfigName,
                                     bool /*isForceLoad*/) {
-  ConfigManager::LoadTable(configFunc, ConfigName);
+  ConfigManager::ReloadTable(configFunc, ConfigName);
 }
 
 }  // namespace config

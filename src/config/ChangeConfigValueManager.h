@@ -54,7 +54,7 @@ class ChangeConfigValueManager {
   void ChanegIntConfig(std::string_view configenum, int32_t id, int32_t changid);
 
   // Loads the one table named ConfigName anew and registers its new Instance; the other
-  // registered tables stay. A name that is no table loads nothing. isForceLoad has no effect.
+  // registered tables stay. A load that fails (ConfigError) leaves the old table in use. A name that is no table loads nothing. isForceLoad has no effect.
   void Init(ILoadConfig& configFunc, std::string_view ConfigName, bool isForceLoad);
 
   // Tables waiting to be loaded anew (empty between passes).

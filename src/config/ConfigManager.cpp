@@ -36,16 +36,28 @@ std::shared_ptr<IConfig> ConfigManager::Find(std::string_view name) {
   return it == State().configDic.end() ? nullptr : it->second;
 }
 
-bool ConfigManager::LoadTable(ILoadConfig& configFunc, std::string_view name) {
+namespace {
+
+bool LoadWith(ILoadConfig& configFunc, std::string_view name, bool keepOld) {
   const ConfigTableEntry* entry = FindConfigTable(name);
   if (!entry) return false;
   std::optional<std::string> text = configFunc.LoadConfig(name);
   if (!text) {
     throw ConfigError(std::string(name) + ": no text asset " + ConfigAssetPath(name));
   }
-  entry->loadInstance(*text);
+  (keepOld ? entry->reloadInstance : entry->loadInstance)(*text);
   State().configDic[std::string(name)] = entry->instance();
   return true;
+}
+
+}  // namespace
+
+bool ConfigManager::LoadTable(ILoadConfig& configFunc, std::string_view name) {
+  return LoadWith(configFunc, name, false);
+}
+
+bool ConfigManager::ReloadTable(ILoadConfig& configFunc, std::string_view name) {
+  return LoadWith(configFunc, name, true);
 }
 
 void ConfigManager::Init(ILoadConfig& configFunc, bool /*isForceLoad*/) {

@@ -31,6 +31,9 @@ class ConfigManager {
   // Loads one table from configFunc and stores its new Instance in configDic (replacing an entry
   // of that name). Returns false when name is no declared table.
   static bool LoadTable(ILoadConfig& configFunc, std::string_view name);
+  // The same for a table in use: when the text is missing or bad, the table loaded before stays
+  // its Instance and its registry entry.
+  static bool ReloadTable(ILoadConfig& configFunc, std::string_view name);
 
   // The registered table of that name, or none.
   static std::shared_ptr<IConfig> Find(std::string_view name);

@@ -174,5 +174,24 @@ TEST_F(ChangeConfigValueManagerTest, FailedReloadStaysQueuedForTheNextPass) {
   EXPECT_TRUE(manager.ConfigNameList().empty());
 }
 
+// A bad row half-way used to leave the half-loaded table in place of the old one.
+TEST_F(ChangeConfigValueManagerTest, FailedReloadKeepsTheOldTableInUse) {
+  const auto before = BaseSettingConfig::Instance();
+  const auto changesBefore = ChangeBaseSettingConfig::Instance();
+  source->texts["BaseSettingConfig"] = "VitalityMax$$$7$$$$\nBroken$$$notanumber$$$$";
+  source->texts["ChangeBaseSettingConfig"] = "swapVit$BaseSettingConfig$0$VitalityMax$Other$0$0$0\nx$\"open";
+  EXPECT_THROW(manager.Init(*source, "BaseSettingConfig", false), ConfigError);
+  EXPECT_THROW(manager.Init(*source, "ChangeBaseSettingConfig", false), ConfigError);
+  EXPECT_EQ(BaseSettingConfig::Instance(), before);
+  EXPECT_EQ(ConfigManager::Find("BaseSettingConfig"), before);
+  EXPECT_EQ(ChangeBaseSettingConfig::Instance(), changesBefore);
+  EXPECT_EQ(Settings().Get("VitalityMax")->Value1, 100);
+  EXPECT_TRUE(Settings().ContainsKey("Other"));
+
+  // Later logins still find every override row and swap with the old table.
+  manager.ChangeConfig(1000, std::vector<ConfigReplacement>{{"swapOther", 1000}});
+  EXPECT_EQ(Settings().Get("Other")->Value1, 200);
+}
+
 }  // namespace
 }  // namespace config

@@ -1,5 +1,9 @@
 #include "config/core/CsvParser.h"
 
+#include <string>
+
+#include "config/core/ConfigError.h"
+
 #include <gtest/gtest.h>
 
 namespace config {
@@ -35,18 +39,41 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"QuoteInsideUnquotedCellIsOrdinary", "ab\"c", {{"ab\"c"}}},
         ParseCase{"QuotedCellSpansLinesAsCrLf", "\"a\nb\"$c", {{"a\r\nb", "c"}}},
         ParseCase{"QuotedCellSpansCrLfLines", "\"a\r\nb\"$c\nd", {{"a\r\nb", "c"}, {"d"}}},
-        ParseCase{"TextAfterClosingQuoteStaysQuoted", "\"ab\"cd$x", {{"abcd$x\r\n"}}},
+        ParseCase{"TextAfterClosingQuoteStaysQuoted", "\"ab\"cd$x\"$y", {{"abcd$x", "y"}}},
         ParseCase{"QuotedAgainRunsPastLineEnd", "\"ab\"c\nd\"$e", {{"abc\r\nd", "e"}}},
         ParseCase{"ClosingQuoteThenLineEndEndsRow", "\"a\"\nb", {{"a"}, {"b"}}},
-        ParseCase{"UnclosedQuoteKeptWithTrailingCrLf", "x$\"ab\n", {{"x", "ab\r\n"}}},
+        ParseCase{"ByteOrderMarkIsDropped", "\xEF\xBB\xBFkey$v\nk2", {{"key", "v"}, {"k2"}}},
+        ParseCase{"ByteOrderMarkAloneIsEmptyText", "\xEF\xBB\xBF", {}},
+        ParseCase{"ByteOrderMarkLaterIsKept", "a\n\xEF\xBB\xBF", {{"a"}, {"\xEF\xBB\xBF"}}},
         ParseCase{"EmptyQuotedCell", "\"\"$a", {{"", "a"}}},
         ParseCase{"Utf8PassesThrough", "名字$值", {{"名字", "值"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CsvParser, ParsesAreIndependent) {
   CsvParser parser;
-  EXPECT_EQ(parser.Parse("\"open"), (CsvRows{{"open\r\n"}}));
+  EXPECT_THROW(parser.Parse("\"open"), ConfigError);
   EXPECT_EQ(parser.Parse("a$b"), (CsvRows{{"a", "b"}}));
+}
+
+// An unclosed quote used to swallow every row after it without a word.
+TEST(CsvParser, UnclosedQuoteIsReportedWithTheLineItOpenedOn) {
+  const struct {
+    const char* text;
+    const char* line;
+  } cases[] = {
+      {"x$\"ab\n", "line 1 "},
+      {"a$b\r\nc$\"d\ne$f\ng$h", "line 2 "},
+      {"a\n\"b\"c\nd", "line 2 "},              // re-quoted after the close, still open
+      {"a\n\"b\"\nc$\"d\"x\ny", "line 3 "},  // the second quoted cell, re-quoted on line 3
+  };
+  for (const auto& c : cases) {
+    try {
+      CsvParser2::Parse(c.text);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const ConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.line), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

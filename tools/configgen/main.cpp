@@ -281,11 +281,13 @@ std::string RegistrySource(const std::vector<Table>& tables) {
     << "#include <algorithm>\n#include <array>\n\n#include \"config/tables/ConfigTables.h\"\n\n"
     << "namespace config {\n\nnamespace {\n\n"
     << "template <class T>\nvoid LoadInstanceOf(std::string_view text) { T::LoadInstance(text); }\n\n"
+    << "template <class T>\nvoid ReloadInstanceOf(std::string_view text) { T::ReloadInstance(text); }\n\n"
     << "template <class T>\nstd::shared_ptr<IConfig> InstanceOf() { return T::Instance(); }\n\n"
     << "constexpr std::array<ConfigTableEntry, " << tables.size() << "> kTables = {{\n";
   for (const Table& t : tables) {
     o << "    {\"" << t.name << "\", " << (t.enumMember ? "true" : "false") << ", " << t.enumValue
-      << ", &" << t.name << "::Columns, &LoadInstanceOf<" << t.name << ">, &InstanceOf<" << t.name << ">},\n";
+      << ", &" << t.name << "::Columns, &LoadInstanceOf<" << t.name << ">, &ReloadInstanceOf<" << t.name
+      << ">, &InstanceOf<" << t.name << ">},\n";
   }
   o << "}};\n\n}  // namespace\n\n"
     << "std::span<const ConfigTableEntry> ConfigTableRegistry() { return kTables; }\n\n"

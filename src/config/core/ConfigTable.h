@@ -90,6 +90,14 @@ class ConfigTable : public IConfig {
     InstanceSlot()->Load(csv);
   }
 
+  // A load that replaces a table in use: Instance changes only once the new table has loaded,
+  // so a failed load leaves the old one in place.
+  static void ReloadInstance(std::string_view csv) {
+    auto fresh = std::make_shared<Derived>();
+    fresh->Load(csv);
+    InstanceSlot() = std::move(fresh);
+  }
+
   void Load(std::string_view csv);
 
   bool IsLoaded() const override { return isLoaded_; }
@@ -209,7 +217,12 @@ template <class Derived, class RowT, class K>
 void ConfigTable<Derived, RowT, K>::Load(std::string_view csv) {
   // A table is loaded once, on a fresh instance, so the key map is not cleared.
   rowList_.clear();
-  CsvRows rows = CsvParser2::Parse(csv);
+  CsvRows rows;
+  try {
+    rows = CsvParser2::Parse(csv);
+  } catch (const ConfigError& e) {
+    throw ConfigError(std::string(Derived::Name) + ": " + e.what());
+  }
   rowList_.reserve(rows.size());
   rowDic_.reserve(rows.size());
   for (size_t r = 0; r < rows.size(); ++r) {

@@ -1,6 +1,9 @@
 #include "config/core/CsvParser.h"
 
 #include <cstring>
+#include <string>
+
+#include "config/core/ConfigError.h"
 
 namespace config {
 
@@ -39,6 +42,7 @@ CsvParser::State CsvParser::ParseLine(std::string_view line, State state, Parser
         const char ch = line[pos];
         if (ch == QuoteCharacter) {
           ++pos;
+          context.quoteLine = context.lineNumber;
           state = State::QuotedValue;
         } else if (ch == CommaCharacter) {
           context.AddValue();
@@ -86,6 +90,7 @@ CsvParser::State CsvParser::ParseLine(std::string_view line, State state, Parser
           state = State::ValueStart;
         } else {
           // "" is one quote; any other character continues the cell as quoted.
+          if (ch != QuoteCharacter) context.quoteLine = context.lineNumber;
           context.AddChar(ch);
           state = State::QuotedValue;
         }
@@ -99,6 +104,8 @@ CsvRows CsvParser::Parse(std::string_view text) {
   ParserContext context;
   State state = State::LineStart;
   size_t pos = 0;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) pos = kByteOrderMark.size();
   while (pos < text.size()) {
     const size_t end = FindLineEnd(text, pos);
     state = ParseLine(text.substr(pos, end - pos), state, context);
@@ -107,7 +114,12 @@ CsvRows CsvParser::Parse(std::string_view text) {
       // CR LF is one terminator; a lone CR or LF is one too.
       if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
       ++pos;
+      ++context.lineNumber;
     }
+  }
+  if (state == State::QuotedValue) {
+    throw ConfigError("unclosed quote: the quoted cell opened on line " + std::to_string(context.quoteLine) +
+                      " runs to the end of the text");
   }
   return context.GetAllLines();
 }

@@ -4,7 +4,10 @@
 // The state machine follows the table format exactly (see docs/content.md, "Config tables"):
 // a cell is quoted only when it starts with '"'; inside a quoted cell '$' is ordinary, "" is one
 // quote and a line end becomes CR LF, so one row may span several lines of text. Nothing is
-// trimmed. Bytes are processed one by one: '$', '"', CR and LF are ASCII and never occur inside a
+// trimmed. A UTF-8 byte-order mark at the start of the text is dropped (editors add one, and it
+// would stick to the first key). A quoted cell still open at the end of the text is an error
+// (ConfigError naming the line where its quote opened): it would swallow every row after it.
+// Bytes are processed one by one: '$', '"', CR and LF are ASCII and never occur inside a
 // multi-byte UTF-8 sequence, so this is the same as walking UTF-16 units.
 
 #include <string>
@@ -25,7 +28,8 @@ class CsvParser {
   // cell is taken as one span up to the next '$' or the line end.
   enum class State { LineStart, ValueStart, Value, QuotedValue, Quote };
 
-  // Reads the whole text line by line and returns the rows in text order.
+  // Reads the whole text line by line and returns the rows in text order; throws ConfigError
+  // for an unclosed quote.
   CsvRows Parse(std::string_view text);
 
  private:
@@ -34,6 +38,8 @@ class CsvParser {
     std::string currentValue;
     CsvRow currentLine;
     CsvRows lines;
+    size_t lineNumber = 1;  // of the line being read, from 1
+    size_t quoteLine = 0;   // where the open quoted cell's quote is
 
     void AddChar(char ch) { currentValue.push_back(ch); }
     void AddValue() {

@@ -36,7 +36,8 @@ struct ConfigTableEntry {
   bool isEnumMember;
   int enumValue;  // -1 when not known
   std::span<const ColumnInfo> (*columns)();
-  void (*loadInstance)(std::string_view text);
+  void (*loadInstance)(std::string_view text);    // start-up: a failed load leaves the partial table
+  void (*reloadInstance)(std::string_view text);  // later: a failed load leaves the old table
   std::shared_ptr<IConfig> (*instance)();
 };
 

@@ -1,9 +1,11 @@
 #include "core/prefs/PlayerPrefsManager.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
 
 namespace core {
@@ -35,7 +37,17 @@ std::string PlayerPrefsManager::StoredKey(PlayerPrefsKey key, std::string_view k
 }
 
 bool PlayerPrefsManager::ExistEncryptionKey(PlayerPrefsKey key, std::string_view keyExtendStr) {
-    return save::EncryptedStore::KeyExists(StoredKey(key, keyExtendStr), EncryptionSettings());
+    try {
+        return save::EncryptedStore::KeyExists(StoredKey(key, keyExtendStr), EncryptionSettings());
+    } catch (const save::DamagedSaveError& e) {
+        SetAsideEncryptedStore(e);
+        return false;
+    }
+}
+
+void PlayerPrefsManager::SetAsideEncryptedStore(const save::DamagedSaveError& why) {
+    const std::filesystem::path aside = save::EncryptedStore::SetAside(EncryptionSettings());
+    engine::Logger::Error(std::string(why.what()) + "; set aside as \"" + aside.string() + "\", starting a new one");
 }
 
 engine::Preferences& PlayerPrefsManager::Store() {

@@ -5,6 +5,9 @@
 //
 // The encrypted store's password is a setting, not a constant: the environment variable
 // GAME_PREFS_PASSWORD, when set, else the default value; the app or tests may also set it.
+// An encrypted store that cannot be opened (damaged, or sealed under another password) is set
+// aside as "<file>.damaged-<n>" with one error log and a new one is started, so the last login
+// can always be written again: reads then give the default, saves go into the new file.
 //
 // Main thread only.
 
@@ -72,7 +75,13 @@ public:
         if constexpr (!IsStoredType<T>()) {
             throw std::invalid_argument("没有" + std::string(typeid(T).name()) + "类型的SavePlayerPrefsEncryption");
         } else {
-            save::EncryptedStore::Save(StoredKey(key, keyExtendStr), save::StoredValue(v), EncryptionSettings());
+            const std::string stored = StoredKey(key, keyExtendStr);
+            try {
+                save::EncryptedStore::Save(stored, save::StoredValue(v), EncryptionSettings());
+            } catch (const save::DamagedSaveError& e) {
+                SetAsideEncryptedStore(e);
+                save::EncryptedStore::Save(stored, save::StoredValue(v), EncryptionSettings());
+            }
         }
     }
 
@@ -81,7 +90,12 @@ public:
         if constexpr (!IsStoredType<T>()) {
             throw std::invalid_argument("没有" + std::string(typeid(T).name()) + "类型的GetPlayerPrefsEncryption");
         } else {
-            return save::EncryptedStore::Load<T>(StoredKey(key, keyExtendStr), defaultValue, EncryptionSettings());
+            try {
+                return save::EncryptedStore::Load<T>(StoredKey(key, keyExtendStr), defaultValue, EncryptionSettings());
+            } catch (const save::DamagedSaveError& e) {
+                SetAsideEncryptedStore(e);
+                return defaultValue;
+            }
         }
     }
 
@@ -102,6 +116,8 @@ public:
     static void ClearCache() { cacheDic.clear(); }
 
 private:
+    static void SetAsideEncryptedStore(const save::DamagedSaveError& why);
+
     template <typename T>
     static constexpr bool IsStoredType() {
         return std::is_same_v<T, std::int32_t> || std::is_same_v<T, float> || std::is_same_v<T, std::string>;

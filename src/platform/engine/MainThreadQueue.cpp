@@ -34,6 +34,8 @@ std::size_t MainThreadQueue::Drain() {
             if (action) action();
         } catch (const std::exception& e) {
             Logger::Exception(std::string("main-thread action failed: ") + e.what());
+        } catch (...) {
+            Logger::Exception("main-thread action failed: it threw something that is no std::exception");
         }
     }
     return ran;

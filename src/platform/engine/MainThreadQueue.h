@@ -19,8 +19,8 @@ public:
     // Runs the action at once on the main thread, otherwise posts it.
     void RunOrPost(Action action);
     // Main thread: takes actions out one by one and runs each until the queue is empty, actions
-    // posted meanwhile included. An action that throws is logged as an exception and the drain
-    // goes on. Returns the number of actions run.
+    // posted meanwhile included. An action that throws (anything at all) is logged as an
+    // exception and the drain goes on. Returns the number of actions run.
     std::size_t Drain();
     std::size_t Pending() const;
 

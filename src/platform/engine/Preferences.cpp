@@ -1,9 +1,12 @@
 #include "platform/engine/Preferences.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <system_error>
@@ -15,6 +18,37 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+
+bool IsUtf8(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            try {
+                (void)json(std::string(text)).dump();
+                return true;
+            } catch (const json::type_error&) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The text with ill-formed UTF-8 replaced by U+FFFD, through the JSON writer's own check so that
+// what is kept in memory is exactly what the file will hold.
+std::string ToUtf8(std::string_view text) {
+    if (IsUtf8(text)) return std::string(text);
+    const std::string quoted = json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return json::parse(quoted).get<std::string>();
+}
+
+std::string TempName() {
+    static std::atomic<unsigned> counter{0};
+    return ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { Reload(); }
 
 void Preferences::Reload() {
@@ -25,62 +59,96 @@ void Preferences::Reload() {
         Logger::Error("preferences file " + file_.string() + ": " + why + "; starting empty");
         values_.clear();
     };
-    json doc = json::parse(*text, nullptr, false);
+    json doc;
+    if (IsUtf8(*text)) {
+        doc = json::parse(*text, nullptr, false);
+    } else {
+        // Bad bytes can only be inside strings (JSON's syntax is ASCII): one bad text keeps the rest.
+        Logger::Error("preferences file " + file_.string() + ": ill-formed UTF-8 read as U+FFFD");
+        doc = json::parse(ToUtf8(*text), nullptr, false);
+    }
     if (doc.is_discarded()) return bad("not valid JSON");
-    if (!doc.is_object() || doc.value("format", "") != "preferences") return bad("not a preferences file");
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (!doc.is_object() || format == doc.end() || *format != "preferences") return bad("not a preferences file");
     if (!doc.contains("version") || doc["version"] != 1) return bad("unsupported version");
     const auto values = doc.find("values");
     if (values == doc.end() || !values->is_object()) return bad("missing \"values\" object");
+    const auto skip = [&](const std::string& key, const std::string& why) {
+        Logger::Error("preferences file " + file_.string() + ": value of \"" + key + "\" " + why + "; left out");
+    };
     for (const auto& [key, entry] : values->items()) {
-        if (!entry.is_object() || entry.size() != 1) return bad("value of \"" + key + "\" is not {type: value}");
+        if (!entry.is_object() || entry.size() != 1) {
+            skip(key, "is not {type: value}");
+            continue;
+        }
         const std::string type = entry.begin().key();
         const json& v = entry.begin().value();
-        if (type == "int" && v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX) {
+        const bool isInt32 = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT32_MAX
+                             : v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+        // Written floats are finite floats; a wider number is not one of ours.
+        const bool isFloat = v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+        if (type == "int" && isInt32) {
             values_[key] = v.get<int>();
-        } else if (type == "float" && v.is_number()) {
-            values_[key] = v.get<float>();
+        } else if (type == "float" && isFloat) {
+            values_[key] = static_cast<float>(v.get<double>());
         } else if (type == "float" && v.is_string() && (v == "nan" || v == "inf" || v == "-inf")) {
             const float inf = std::numeric_limits<float>::infinity();
             values_[key] = v == "nan" ? std::numeric_limits<float>::quiet_NaN() : (v == "inf" ? inf : -inf);
         } else if (type == "string" && v.is_string()) {
             values_[key] = v.get<std::string>();
         } else {
-            return bad("value of \"" + key + "\" has a bad type or value");
+            skip(key, "has a bad type or value");
         }
     }
 }
 
+Preferences::Values::const_iterator Preferences::Find(std::string_view key) const {
+    if (IsUtf8(key)) return values_.find(key);
+    return values_.find(ToUtf8(key));
+}
+
+std::string Preferences::CheckedText(std::string_view text, std::string_view what, std::string_view key) const {
+    if (IsUtf8(text)) return std::string(text);
+    Logger::Error("preferences " + std::string(what) + " \"" + ToUtf8(key) +
+                  "\" is not valid UTF-8; its bad bytes are stored as U+FFFD");
+    return ToUtf8(text);
+}
+
+void Preferences::Put(std::string_view key, Value value) {
+    values_.insert_or_assign(CheckedText(key, "key", key), std::move(value));
+}
+
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
-    const auto it = values_.find(key);
+    const auto it = Find(key);
     if (it == values_.end()) return defaultValue;
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : defaultValue;
 }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) const {
-    const auto it = values_.find(key);
+    const auto it = Find(key);
     if (it == values_.end()) return defaultValue;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : defaultValue;
 }
 
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
-    const auto it = values_.find(key);
+    const auto it = Find(key);
     if (it == values_.end()) return std::string(defaultValue);
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string(defaultValue);
 }
 
-void Preferences::SetInt(std::string_view key, int value) { values_.insert_or_assign(std::string(key), value); }
-void Preferences::SetFloat(std::string_view key, float value) { values_.insert_or_assign(std::string(key), value); }
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
+void Preferences::SetFloat(std::string_view key, float value) { Put(key, value); }
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    values_.insert_or_assign(std::string(key), std::string(value));
+    Put(key, CheckedText(value, "value of", key));
 }
 
-bool Preferences::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Preferences::HasKey(std::string_view key) const { return Find(key) != values_.end(); }
 
 void Preferences::DeleteKey(std::string_view key) {
-    const auto it = values_.find(key);
+    const auto it = Find(key);
     if (it != values_.end()) values_.erase(it);
 }
 
@@ -105,20 +173,29 @@ void Preferences::Save() const {
         }
     }
     const json doc = {{"format", "preferences"}, {"version", 1}, {"values", values}};
-    const std::string text = doc.dump(1);
+    // Every text was checked when it was set; replacing here only guards the file's format.
+    const std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace);
 
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     std::filesystem::path temp = file_;
-    temp += ".tmp";
+    temp += TempName();
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << text;
         out.flush();
-        if (!out) throw std::runtime_error("cannot write preferences file " + temp.string());
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temp, ec);
+            throw std::runtime_error("cannot write preferences file " + temp.string());
+        }
     }
     std::filesystem::rename(temp, file_, ec);
-    if (ec) throw std::runtime_error("cannot replace preferences file " + file_.string() + ": " + ec.message());
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(temp, ec);
+        throw std::runtime_error("cannot replace preferences file " + file_.string() + ": " + why);
+    }
 }
 
 }  // namespace engine

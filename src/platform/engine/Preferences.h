@@ -10,7 +10,13 @@
 //   {"format": "preferences", "version": 1,
 //    "values": {"BGMVolume": {"float": 0.5}, "JoystickType": {"int": 2}, "LastJoinRoomName": {"string": "r1"}}}
 // A file that cannot be parsed is reported as an error naming the file and the problem, and the
-// store starts empty (the next Save replaces the file).
+// store starts empty (the next Save replaces the file). One entry of a bad type or value is
+// reported the same way and left out; the other entries are kept.
+//
+// Keys and string values are UTF-8: ill-formed bytes in them are replaced with U+FFFD when they
+// are set or looked up (with one error log per set), so one bad text never stops a save.
+// Every save writes its own temporary file (process id and a counter in its name), so two
+// processes saving at once never write into one file; the last rename wins whole.
 
 #include <filesystem>
 #include <map>
@@ -45,8 +51,13 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    using Values = std::map<std::string, Value, std::less<>>;
+    Values::const_iterator Find(std::string_view key) const;
+    std::string CheckedText(std::string_view text, std::string_view what, std::string_view key) const;
+    void Put(std::string_view key, Value value);
+
     std::filesystem::path file_;
-    std::map<std::string, Value, std::less<>> values_;
+    Values values_;
 };
 
 }  // namespace engine

@@ -41,19 +41,29 @@ public:
         }
     }
 
-    GameObject& BuildObject(const json& j, GameObject* parent, const std::string& parentPath) {
+    // Objects nest this deep at most: deeper files would overflow the stack of every walk of the
+    // hierarchy (building, activation, destroy).
+    static constexpr int kMaxDepth = 256;
+
+    GameObject& BuildObject(const json& j, GameObject* parent, int depth) {
         static const std::set<std::string> keys = {"name", "id", "active", "layer", "tag", "transform", "components", "children"};
-        const std::string at = parentPath.empty() ? "root object" : "object under \"" + parentPath + "\"";
-        if (!j.is_object()) Fail(at, "expected an object, got " + detail::JsonKind(j));
+        const auto at = [&] { return parent ? "object under \"" + PathOf(*parent) + "\"" : std::string("root object"); };
+        if (depth > kMaxDepth) {
+            Fail(at(), "objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        if (!j.is_object()) Fail(at(), "expected an object, got " + detail::JsonKind(j));
         const auto name = j.find("name");
-        if (name == j.end() || !name->is_string()) Fail(at, "needs a \"name\" string");
-        const std::string path = parentPath.empty() ? name->get<std::string>() : parentPath + "/" + name->get<std::string>();
-        const std::string where = "object \"" + path + "\"";
+        if (name == j.end() || !name->is_string()) Fail(at(), "needs a \"name\" string");
         for (const auto& [key, value] : j.items()) {
-            if (!keys.contains(key)) Fail(where, "unknown key \"" + key + "\"");
+            if (!keys.contains(key)) {
+                const std::string path = parent ? PathOf(*parent) + "/" + name->get<std::string>() : name->get<std::string>();
+                Fail("object \"" + path + "\"", "unknown key \"" + key + "\"");
+            }
         }
 
         GameObject& go = world_.CreateTemplate(name->get<std::string>());
+        // Built only when something fails: a path per level would make deep files quadratic.
+        const auto where = [&go] { return "object \"" + PathOf(go) + "\""; };
         if (parent) {
             go.SetParent(parent, false);
         } else {
@@ -61,30 +71,30 @@ public:
         }
 
         if (const auto id = j.find("id"); id != j.end()) {
-            if (!id->is_string() || id->get<std::string>().empty()) Fail(where, "\"id\" must be a non-empty string");
-            if (!ids_.emplace(id->get<std::string>(), &go).second) Fail(where, "id \"" + id->get<std::string>() + "\" is used twice");
+            if (!id->is_string() || id->get<std::string>().empty()) Fail(where(), "\"id\" must be a non-empty string");
+            if (!ids_.emplace(id->get<std::string>(), &go).second) Fail(where(), "id \"" + id->get<std::string>() + "\" is used twice");
         }
         if (const auto tag = j.find("tag"); tag != j.end()) {
-            if (!tag->is_string()) Fail(where, "\"tag\" must be a string");
+            if (!tag->is_string()) Fail(where(), "\"tag\" must be a string");
             go.SetTag(tag->get<std::string>());
         }
         if (const auto layer = j.find("layer"); layer != j.end()) {
             if (!layer->is_number_integer() || layer->get<long long>() < 0 || layer->get<long long>() >= kLayerCount) {
-                Fail(where, "\"layer\" must be an integer from 0 to 31");
+                Fail(where(), "\"layer\" must be an integer from 0 to 31");
             }
             go.SetLayer(layer->get<int>());
         }
-        if (const auto transform = j.find("transform"); transform != j.end()) ReadTransform(go, *transform, where);
+        if (const auto transform = j.find("transform"); transform != j.end()) ReadTransform(go, *transform);
         if (const auto components = j.find("components"); components != j.end()) {
-            if (!components->is_array()) Fail(where, "\"components\" must be a list");
-            for (std::size_t i = 0; i < components->size(); ++i) ReadComponent(go, (*components)[i], where, i);
+            if (!components->is_array()) Fail(where(), "\"components\" must be a list");
+            for (std::size_t i = 0; i < components->size(); ++i) ReadComponent(go, (*components)[i], i);
         }
         if (const auto children = j.find("children"); children != j.end()) {
-            if (!children->is_array()) Fail(where, "\"children\" must be a list");
-            for (const json& child : *children) BuildObject(child, &go, path);
+            if (!children->is_array()) Fail(where(), "\"children\" must be a list");
+            for (const json& child : *children) BuildObject(child, &go, depth + 1);
         }
         if (const auto active = j.find("active"); active != j.end()) {
-            if (!active->is_boolean()) Fail(where, "\"active\" must be true or false");
+            if (!active->is_boolean()) Fail(where(), "\"active\" must be true or false");
             go.SetActive(active->get<bool>());
         }
         return go;
@@ -97,7 +107,9 @@ public:
                 try {
                     field->Read(*p.component, value, this);
                 } catch (const FieldError& e) {
-                    Fail(p.where + ", field \"" + key + "\"", e.what());
+                    Fail(ComponentWhere(p.component->GetGameObject(), p.index, p.component->Type().Name()) + ", field \"" +
+                             key + "\"",
+                         e.what());
                 }
             }
         }
@@ -115,10 +127,27 @@ private:
     struct Pending {
         Component* component;
         const json* fields;
-        std::string where;
+        std::size_t index;  // in the file's component list
     };
 
-    void ReadTransform(GameObject& go, const json& t, const std::string& where) {
+    // "a/b/c": the names from the root down, built from the parent links.
+    static std::string PathOf(const GameObject& go) {
+        std::vector<const std::string*> names;
+        for (const GameObject* o = &go; o; o = o->Parent()) names.push_back(&o->Name());
+        std::string path;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            if (!path.empty()) path += '/';
+            path += **it;
+        }
+        return path;
+    }
+
+    static std::string ComponentWhere(const GameObject& go, std::size_t index, const std::string& typeName) {
+        return "object \"" + PathOf(go) + "\", component " + std::to_string(index) + " (" + typeName + ")";
+    }
+
+    void ReadTransform(GameObject& go, const json& t) {
+        const std::string where = "object \"" + PathOf(go) + "\"";
         if (!t.is_object()) Fail(where, "\"transform\" must be an object");
         Transform& tr = go.GetTransform();
         for (const auto& [key, value] : t.items()) {
@@ -140,13 +169,13 @@ private:
         }
     }
 
-    void ReadComponent(GameObject& go, const json& c, const std::string& objectWhere, std::size_t index) {
-        const std::string at = objectWhere + ", component " + std::to_string(index);
-        if (!c.is_object()) Fail(at, "expected an object, got " + detail::JsonKind(c));
+    void ReadComponent(GameObject& go, const json& c, std::size_t index) {
+        const auto at = [&] { return "object \"" + PathOf(go) + "\", component " + std::to_string(index); };
+        if (!c.is_object()) Fail(at(), "expected an object, got " + detail::JsonKind(c));
         const auto type = c.find("type");
-        if (type == c.end() || !type->is_string()) Fail(at, "needs a \"type\" string");
+        if (type == c.end() || !type->is_string()) Fail(at(), "needs a \"type\" string");
         const std::string typeName = type->get<std::string>();
-        const std::string where = at + " (" + typeName + ")";
+        const std::string where = ComponentWhere(go, index, typeName);
         for (const auto& [key, value] : c.items()) {
             if (key != "type" && key != "enabled" && key != "fields") Fail(where, "unknown key \"" + key + "\"");
         }
@@ -167,7 +196,7 @@ private:
             for (const auto& [key, value] : fields->items()) {
                 if (!componentType->Fields().Find(key)) Fail(where, "unknown field \"" + key + "\"");
             }
-            pending_.push_back({&component, &*fields, where});
+            pending_.push_back({&component, &*fields, index});
         }
     }
 
@@ -184,7 +213,7 @@ GameObject& BuildTemplate(World& world, std::string_view text, std::string_view 
     Builder builder(world, fileName);
     try {
         const json doc = builder.Parse(text);
-        GameObject& root = builder.BuildObject(doc, nullptr, "");
+        GameObject& root = builder.BuildObject(doc, nullptr, 1);
         builder.ApplyFields();
         return root;
     } catch (...) {
@@ -203,7 +232,7 @@ std::vector<GameObject*> BuildSceneObjects(World& world, std::string_view text, 
         }
         const auto objects = doc.find("objects");
         if (objects == doc.end() || !objects->is_array()) builder.Fail("", "needs an \"objects\" list");
-        for (const json& object : *objects) builder.BuildObject(object, nullptr, "");
+        for (const json& object : *objects) builder.BuildObject(object, nullptr, 1);
         builder.ApplyFields();
         return builder.Roots();
     } catch (...) {

@@ -35,6 +35,19 @@ using detail::WaitKind;
 namespace {
 World* currentWorld = nullptr;
 
+// Counts a running callback, routine, action or load for as long as it runs, whatever way it
+// leaves: a depth left raised would stop every later frame.
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthGuard() { --depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth_;
+};
+
 std::string Label(const Behaviour& b) { return b.TypeName() + " on \"" + b.GetGameObject().Name() + "\""; }
 
 // Depth first, children in order; `skipInactiveBelow` leaves out subtrees whose own flag is off
@@ -76,6 +89,7 @@ World::~World() {
         if (!record->ended) FinishRecord(*record);
     }
     sceneLoads_.clear();
+    queuedLoads_.clear();
     FlushGraveyard();
     scenes_.clear();
     currentWorld = nullptr;
@@ -109,9 +123,10 @@ void World::RunFrame() {
     unscaledTime_ += unscaled;
     timeSinceLevelLoad_ += deltaTime_;
 
-    ++dispatchDepth_;
-    mainThreadQueue_.Drain();
-    --dispatchDepth_;
+    {
+        const DepthGuard dispatching(dispatchDepth_);
+        mainThreadQueue_.Drain();
+    }
 
     // Start
     std::vector<Ref<Behaviour>> starting;
@@ -150,7 +165,7 @@ void World::RunFrame() {
 
 template <class F>
 void World::Invoke(Behaviour& b, const char* what, F&& call) {
-    ++dispatchDepth_;
+    const DepthGuard dispatching(dispatchDepth_);
     try {
         call();
     } catch (const std::exception& e) {
@@ -158,7 +173,6 @@ void World::Invoke(Behaviour& b, const char* what, F&& call) {
     } catch (...) {
         Logger::Exception(Label(b) + ": " + what + " threw");
     }
-    --dispatchDepth_;
 }
 
 // ---- lifecycle ----------------------------------------------------------------------------
@@ -388,7 +402,7 @@ void World::RunDestroyQueue() {
 }
 
 void World::FlushGraveyard() {
-    if (dispatchDepth_ > 0) return;
+    if (dispatchDepth_ > 0 || loadDepth_ > 0) return;
     while (!graveyard_.empty()) {
         std::vector<std::unique_ptr<Object>> dead;
         dead.swap(graveyard_);
@@ -597,9 +611,10 @@ void World::Resume(RoutineRecord& record) {
     record.kind = WaitKind::None;
     record.predicate = nullptr;
     record.running = true;
-    ++dispatchDepth_;
-    record.leaf.resume();
-    --dispatchDepth_;
+    {
+        const DepthGuard dispatching(dispatchDepth_);
+        record.leaf.resume();
+    }
     record.running = false;
     if (record.root.done()) {
         if (record.root.promise().error) {
@@ -634,9 +649,8 @@ void World::FinishRecord(RoutineRecord& record) {
     record.root = nullptr;
     record.predicate = nullptr;
     if (root) {
-        ++dispatchDepth_;
+        const DepthGuard dispatching(dispatchDepth_);
         root.destroy();
-        --dispatchDepth_;
     }
 }
 
@@ -670,16 +684,26 @@ void World::ResumeRoutines() {
             case WaitKind::ScaledSeconds: due = time_ + 1e-6 >= r.target; break;
             case WaitKind::RealSeconds: due = clock_.Now() - startTime_ + 1e-6 >= r.target; break;
             case WaitKind::Until: {
-                ++dispatchDepth_;
-                try {
-                    due = r.predicate && r.predicate();
-                } catch (const std::exception& e) {
-                    Logger::Exception("routine of " + r.ownerLabel + ": wait predicate threw: " + e.what());
-                    r.stopRequested = true;
+                // The predicate runs inside the routine's frame: a stop from inside it (its owner
+                // deactivated, StopAllRoutines) is deferred until it returns, as in Resume.
+                r.running = true;
+                {
+                    const DepthGuard dispatching(dispatchDepth_);
+                    try {
+                        due = r.predicate && r.predicate();
+                    } catch (const std::exception& e) {
+                        Logger::Exception("routine of " + r.ownerLabel + ": wait predicate threw: " + e.what());
+                        r.stopRequested = true;
+                    } catch (...) {
+                        Logger::Exception("routine of " + r.ownerLabel + ": wait predicate threw");
+                        r.stopRequested = true;
+                    }
+                }
+                r.running = false;
+                if (r.stopRequested) {
+                    FinishRecord(r);
                     due = false;
                 }
-                --dispatchDepth_;
-                if (r.stopRequested) StopRecord(r);
                 break;
             }
             case WaitKind::None: break;
@@ -746,24 +770,68 @@ void World::DestroySceneObjects(Scene& scene) {
     }
     if (!scene.roots_.empty()) {
         Logger::Error("scene \"" + scene.Name() + "\": destroy callbacks keep making objects; dropped them");
-        while (!scene.roots_.empty()) {
-            GameObject& go = *scene.roots_.back();
-            go.VisitHierarchy([](GameObject& o) {
-                for (const auto& c : o.components_) c->Invalidate();
-                o.Invalidate();
-            });
-            graveyard_.push_back(Detach(go));
-        }
+        while (!scene.roots_.empty()) DropWithoutCallbacks(*scene.roots_.back());
     }
 }
 
-Scene& World::Activate(const std::string& name, LoadMode mode, std::vector<std::unique_ptr<GameObject>> objects) {
+void World::DropWithoutCallbacks(GameObject& object) {
+    object.VisitHierarchy([this](GameObject& o) {
+        o.destroyed_ = true;
+        for (const auto& c : o.components_) {
+            c->destroyed_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                StopRoutines(*b);
+                if (b->slot_ < behaviours_.size()) {
+                    behaviours_[b->slot_] = nullptr;
+                    b->slot_ = static_cast<std::size_t>(-1);
+                }
+            }
+            c->Invalidate();
+        }
+        o.Invalidate();
+    });
+    graveyard_.push_back(Detach(object));
+}
+
+void World::Retire(std::unique_ptr<Scene> scene) {
+    // Destroyed objects still point at their scene until they are freed: free it with them.
+    scene->Invalidate();
+    graveyard_.push_back(std::move(scene));
+}
+
+Scene& World::Activate(const std::string& name, LoadMode mode, std::vector<std::unique_ptr<GameObject>> objects,
+                       std::unique_ptr<Scene> made) {
+    Scene* loaded = nullptr;
+    {
+        const DepthGuard loading(loadDepth_);
+        loaded = &ActivateNow(name, mode, std::move(objects), std::move(made));
+    }
+    FlushGraveyard();
+    return *loaded;
+}
+
+Scene& World::ActivateNow(const std::string& name, LoadMode mode, std::vector<std::unique_ptr<GameObject>> objects,
+                          std::unique_ptr<Scene> made) {
     beforeSceneLoad.Emit(name, mode);
     if (mode == LoadMode::Single) {
-        for (auto& scene : scenes_) DestroySceneObjects(*scene);
+        // A destroy callback may make objects in a scene already emptied, or unload one: walk a
+        // fresh list each pass until every scene is empty.
+        for (int pass = 0; pass < 100; ++pass) {
+            std::vector<Scene*> full;
+            for (const auto& scene : scenes_) {
+                if (!scene->roots_.empty()) full.push_back(scene.get());
+            }
+            if (full.empty()) break;
+            for (Scene* scene : full) DestroySceneObjects(*scene);
+        }
+        for (auto& scene : scenes_) {
+            while (!scene->roots_.empty()) DropWithoutCallbacks(*scene->roots_.back());
+            Retire(std::move(scene));
+        }
         scenes_.clear();
     }
-    scenes_.emplace_back(new Scene(*this, name, Scene::Kind::Loaded));
+    if (!made) made.reset(new Scene(*this, name, Scene::Kind::Loaded));
+    scenes_.push_back(std::move(made));
     Scene& scene = *scenes_.back();
     if (mode == LoadMode::Single) {
         activeScene_ = &scene;
@@ -781,14 +849,29 @@ Scene& World::Activate(const std::string& name, LoadMode mode, std::vector<std::
         if (GameObject* go = r.Get()) ApplyActivation(*go, false);
     }
     afterSceneLoaded.Emit(scene, mode);
-    FlushGraveyard();
     return scene;
 }
 
 Scene& World::LoadScene(std::string_view name, LoadMode mode) {
     const std::string n(name);
     auto objects = ParseSceneFile(n);
+    if (dispatchDepth_ > 0 || loadDepth_ > 0) {
+        std::unique_ptr<Scene> scene(new Scene(*this, n, Scene::Kind::Loaded));
+        Scene& queued = *scene;
+        queuedLoads_.push_back({n, mode, std::move(objects), std::move(scene)});
+        return queued;
+    }
+    RunQueuedLoads(queuedLoads_.size());  // what was asked for earlier goes first
     return Activate(n, mode, std::move(objects));
+}
+
+void World::RunQueuedLoads(std::size_t count) {
+    // Loads asked for while these run wait for the next scene step.
+    std::vector<QueuedLoad> now;
+    now.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) now.push_back(std::move(queuedLoads_[i]));
+    queuedLoads_.erase(queuedLoads_.begin(), queuedLoads_.begin() + static_cast<std::ptrdiff_t>(count));
+    for (QueuedLoad& load : now) Activate(load.name, load.mode, std::move(load.objects), std::move(load.scene));
 }
 
 std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(std::string_view name, LoadMode mode) {
@@ -800,6 +883,9 @@ std::shared_ptr<SceneLoadOperation> World::LoadSceneAsync(std::string_view name,
 }
 
 void World::AdvanceSceneLoads() {
+    RunQueuedLoads(queuedLoads_.size());
+    // The completion handlers run inside the load: what they load is queued too.
+    const DepthGuard loading(loadDepth_);
     bool activated = false;
     for (std::size_t i = 0; i < sceneLoads_.size();) {
         const std::shared_ptr<SceneLoadOperation> op = sceneLoads_[i];
@@ -842,7 +928,10 @@ void World::UnloadScene(std::string_view name) {
     const auto again = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == scene; });
     if (again == scenes_.end()) return;
     if (activeScene_ == scene) activeScene_ = (again == scenes_.begin() ? std::next(again) : scenes_.begin())->get();
+    std::unique_ptr<Scene> owned = std::move(*again);
     scenes_.erase(again);
+    Retire(std::move(owned));
+    FlushGraveyard();
 }
 
 // ---- templates ------------------------------------------------------------------------------

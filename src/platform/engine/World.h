@@ -27,8 +27,12 @@
 // to its objects and components read null.
 //
 // One frame (RunFrame): clocks advance; the main-thread queue is drained; Start; Update;
-// routines; LateUpdate; pending scene loads advance; deferred destroys run (in the order
-// Destroy was called, including those asked for meanwhile).
+// routines; LateUpdate; the scene step (queued LoadScene calls run in order, then pending
+// asynchronous loads advance); deferred destroys run (in the order Destroy was called, including
+// those asked for meanwhile).
+//
+// Memory of destroyed objects and of unloaded scenes is freed only when no callback and no load
+// runs, so a destroyed object's scene stays readable as long as the object does.
 //
 // Destroy(x) is deferred to the end of the frame: x stays readable, gets no further Update or
 // LateUpdate, and its Refs read null once it is gone. DestroyImmediate(x) runs the destroy
@@ -126,6 +130,11 @@ public:
     Scene* GetScene(std::string_view name) const;  // loaded scenes only
     std::vector<Scene*> LoadedScenes() const;      // load order, without the kept scene
     // Loads at once; throws ContentError for a missing or bad file (nothing changes then).
+    // Asked for from inside a callback, a routine, a main-thread action or another load (its
+    // load events included), the file is read at once (ContentError as above) but the load
+    // itself is queued: it runs at the next scene step, after the frame's LateUpdate, queued
+    // loads in the order asked. The scene returned then is empty until its load runs. So no
+    // load ever pulls a scene away from a load or a callback still walking it.
     Scene& LoadScene(std::string_view name, LoadMode mode = LoadMode::Single);
     // Starts a load; it completes in a later frame (see SceneLoadOperation).
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
@@ -193,9 +202,21 @@ private:
     void FinishRecord(detail::RoutineRecord& record);
 
     // scenes
+    struct QueuedLoad {
+        std::string name;
+        LoadMode mode;
+        std::vector<std::unique_ptr<GameObject>> objects;
+        std::unique_ptr<Scene> scene;
+    };
     void AdvanceSceneLoads();
-    Scene& Activate(const std::string& name, LoadMode mode, std::vector<std::unique_ptr<GameObject>> objects);
+    void RunQueuedLoads(std::size_t count);
+    Scene& Activate(const std::string& name, LoadMode mode, std::vector<std::unique_ptr<GameObject>> objects,
+                    std::unique_ptr<Scene> scene = nullptr);
+    Scene& ActivateNow(const std::string& name, LoadMode mode, std::vector<std::unique_ptr<GameObject>> objects,
+                       std::unique_ptr<Scene> scene);
     void DestroySceneObjects(Scene& scene);
+    void DropWithoutCallbacks(GameObject& object);
+    void Retire(std::unique_ptr<Scene> scene);
     std::vector<std::unique_ptr<GameObject>> ParseSceneFile(const std::string& name);
     std::string FileLabel(std::string_view dottedPath) const;
 
@@ -213,7 +234,8 @@ private:
     bool paused_ = false;
     bool quitting_ = false;
     bool shuttingDown_ = false;
-    int dispatchDepth_ = 0;
+    int dispatchDepth_ = 0;  // callbacks, routines and actions running now
+    int loadDepth_ = 0;      // scene loads running now
 
     MainThreadQueue mainThreadQueue_;
     const AssetStore* assets_ = nullptr;
@@ -234,6 +256,7 @@ private:
     std::uint64_t nextRoutineId_ = 1;
 
     std::vector<std::shared_ptr<SceneLoadOperation>> sceneLoads_;
+    std::vector<QueuedLoad> queuedLoads_;  // LoadScene calls made during a callback or a load
 };
 
 // A scene load in progress. Progress is 0 when asked for, 0.9 once the file is read and

@@ -66,7 +66,7 @@ public:
 
 private:
     void need(std::size_t n) const {
-        if (n > left_) throw SaveError("damaged save file \"" + path_ + "\": content ends early");
+        if (n > left_) throw DamagedSaveError("damaged save file \"" + path_ + "\": content ends early");
     }
     void take(std::size_t n) {
         p_ += n;
@@ -103,7 +103,7 @@ Entries detail::DecodeContent(std::span<const std::uint8_t> plain, const std::st
     Reader r(plain.data(), plain.size(), path);
     std::uint32_t count = r.u32();
     // Each entry takes at least 9 bytes: a count bound that needs no allocation to check.
-    if (count > r.left() / 9) throw SaveError("damaged save file \"" + path + "\": entry count too large");
+    if (count > r.left() / 9) throw DamagedSaveError("damaged save file \"" + path + "\": entry count too large");
     Entries entries;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string key = r.str();
@@ -112,10 +112,10 @@ Entries detail::DecodeContent(std::span<const std::uint8_t> plain, const std::st
             case 0: entries[key] = static_cast<std::int32_t>(r.u32()); break;
             case 1: entries[key] = std::bit_cast<float>(r.u32()); break;
             case 2: entries[key] = r.str(); break;
-            default: throw SaveError("damaged save file \"" + path + "\": unknown value type");
+            default: throw DamagedSaveError("damaged save file \"" + path + "\": unknown value type");
         }
     }
-    if (r.left() != 0) throw SaveError("damaged save file \"" + path + "\": bytes after the content");
+    if (r.left() != 0) throw DamagedSaveError("damaged save file \"" + path + "\": bytes after the content");
     return entries;
 }
 
@@ -196,12 +196,12 @@ Bytes seal(const Entries& entries, const Sealed& sealed, const std::string& pass
 
 Entries openStore(const Bytes& file, const std::string& password, const std::string& path, Sealed& sealed) {
     if (file.size() < kHeaderSize + kTagSize || !std::equal(kMagic.begin(), kMagic.end(), file.begin())) {
-        throw SaveError("damaged save file \"" + path + "\": not an encrypted save file");
+        throw DamagedSaveError("damaged save file \"" + path + "\": not an encrypted save file");
     }
     Reader head(file.data() + 4, 4, path);
     sealed.iterations = head.u32();
     if (sealed.iterations == 0 || sealed.iterations > EncryptedStore::kMaxIterations) {
-        throw SaveError("damaged save file \"" + path + "\": bad iteration count");
+        throw DamagedSaveError("damaged save file \"" + path + "\": bad iteration count");
     }
     std::memcpy(sealed.salt.data(), file.data() + 8, kSaltSize);
     const std::uint8_t* nonce = file.data() + 8 + kSaltSize;
@@ -225,7 +225,7 @@ Entries openStore(const Bytes& file, const std::string& password, const std::str
     OPENSSL_cleanse(key.data(), key.size());
     if (!ok) {
         OPENSSL_cleanse(plain.data(), plain.size());
-        throw SaveError("cannot open save file \"" + path + "\": wrong password or damaged file");
+        throw DamagedSaveError("cannot open save file \"" + path + "\": wrong password or damaged file");
     }
     total += len;
     plain.resize(static_cast<std::size_t>(total));
@@ -277,6 +277,20 @@ std::optional<StoredValue> EncryptedStore::Load(std::string_view key, const Encr
 
 bool EncryptedStore::KeyExists(std::string_view key, const EncryptionSettings& settings) {
     return Load(key, settings).has_value();
+}
+
+std::filesystem::path EncryptedStore::SetAside(const EncryptionSettings& settings) {
+    const std::filesystem::path full = SaveFile::Resolve(settings.path);
+    std::error_code ec;
+    for (int n = 1; n <= 1000; ++n) {
+        std::filesystem::path aside = full;
+        aside += ".damaged-" + std::to_string(n);
+        if (std::filesystem::exists(aside, ec)) continue;
+        std::filesystem::rename(full, aside, ec);
+        if (ec) throw SaveError("cannot set \"" + full.string() + "\" aside: " + ec.message());
+        return aside;
+    }
+    throw SaveError("cannot set \"" + full.string() + "\" aside: too many damaged copies beside it");
 }
 
 }  // namespace save

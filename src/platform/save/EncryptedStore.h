@@ -37,20 +37,32 @@ struct EncryptionSettings {
 
 using StoredValue = std::variant<std::int32_t, float, std::string>;
 
+// The file is there but cannot be opened: damaged, or sealed with another password (the tag
+// check cannot tell the two apart).
+class DamagedSaveError : public SaveError {
+public:
+    using SaveError::SaveError;
+};
+
 class EncryptedStore {
 public:
     // A file read from disk cannot make a load take longer than this many rounds (about 0.3 s).
     static constexpr std::uint32_t kMaxIterations = 1'000'000;
 
-    // Stores the value under the key, replacing what was there. Throws SaveError when the file
-    // exists but cannot be opened with this password (it is then left untouched).
+    // Stores the value under the key, replacing what was there. Throws DamagedSaveError when the
+    // file exists but cannot be opened with this password (it is then left untouched).
     static void Save(std::string_view key, const StoredValue& value, const EncryptionSettings& settings);
 
-    // The value under the key, or nothing when the file or the key is absent. Throws SaveError
-    // for a wrong password or a damaged file.
+    // The value under the key, or nothing when the file or the key is absent. Throws
+    // DamagedSaveError for a wrong password or a damaged file.
     static std::optional<StoredValue> Load(std::string_view key, const EncryptionSettings& settings);
 
     static bool KeyExists(std::string_view key, const EncryptionSettings& settings);
+
+    // Renames the file to "<file>.damaged-<n>" (the first free n from 1), so that a store that
+    // cannot be opened is kept for inspection and the next Save starts a new one. Returns the new
+    // path; throws SaveError when the file cannot be renamed.
+    static std::filesystem::path SetAside(const EncryptionSettings& settings);
 
     // Typed read: defaultValue when absent; a value stored with another type throws SaveError.
     template <typename T>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
@@ -111,15 +112,55 @@ TEST_F(PlayerPrefsManagerTest, EncryptedValueRoundTripsAndStaysOutOfThePlainStor
     EXPECT_TRUE(save::SaveFile::FileExists("SaveFile.dat"));
 }
 
-TEST_F(PlayerPrefsManagerTest, WrongPasswordFailsCleanly) {
+// A damaged encrypted store used to refuse every later save, so the last login was never
+// written again, and ExistEncryptionKey threw.
+TEST_F(PlayerPrefsManagerTest, DamagedEncryptedStoreIsSetAsideAndANewOneStarted) {
+    std::vector<std::string> errors;
+    const auto hook = engine::Logger::AddHook([&](const std::string& m, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Error) errors.push_back(m);
+    });
+    const struct {
+        const char* what;
+        int firstCall;  // 0 exists, 1 get, 2 save
+    } cases[] = {{"exists first", 0}, {"get first", 1}, {"save first", 2}};
+    for (const auto& c : cases) {
+        errors.clear();
+        save::SaveFile::DeleteFile("SaveFile.dat.damaged-1");
+        save::SaveFile::SaveRaw("SaveFile.dat", std::string("GSE1 not a sealed store at all, only text"));
+        if (c.firstCall == 0) {
+            EXPECT_FALSE(PlayerPrefsManager::ExistEncryptionKey(K::LastLoginUid)) << c.what;
+        }
+        if (c.firstCall == 1) {
+            EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(K::LastLoginUid, "none"), "none") << c.what;
+        }
+        PlayerPrefsManager::SavePlayerPrefsEncryption<std::string>(K::LastLoginUid, "10086");
+        EXPECT_TRUE(PlayerPrefsManager::ExistEncryptionKey(K::LastLoginUid)) << c.what;
+        EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(K::LastLoginUid, ""), "10086") << c.what;
+        EXPECT_EQ(save::SaveFile::LoadRawString("SaveFile.dat.damaged-1"), "GSE1 not a sealed store at all, only text")
+            << c.what;
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_NE(errors[0].find("SaveFile.dat.damaged-1"), std::string::npos) << errors[0];
+    }
+    engine::Logger::RemoveHook(hook);
+}
+
+TEST_F(PlayerPrefsManagerTest, StoreUnderAnotherPasswordIsKeptAsideAndStillOpensWithIt) {
     PlayerPrefsManager::SavePlayerPrefsEncryption<std::string>(K::LastLoginUid, "10086");
-    save::EncryptionSettings other = PlayerPrefsManager::EncryptionSettings();
+    const save::EncryptionSettings original = PlayerPrefsManager::EncryptionSettings();
+    save::EncryptionSettings other = original;
     other.password = "another-password-1";
     PlayerPrefsManager::SetEncryptionSettings(other);
-    EXPECT_THROW(PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(K::LastLoginUid, ""), save::SaveError);
-    EXPECT_THROW(PlayerPrefsManager::SavePlayerPrefsEncryption<std::string>(K::LastLoginUid, "x"), save::SaveError);
-    PlayerPrefsManager::ResetEncryptionSettings();
-    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(K::LastLoginUid, ""), "10086");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(K::LastLoginUid, "none"), "none");
+    PlayerPrefsManager::SavePlayerPrefsEncryption<std::string>(K::LastLoginUid, "x");
+    EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(K::LastLoginUid, ""), "x");
+
+    save::EncryptionSettings aside = original;
+    aside.path = "SaveFile.dat.damaged-1";
+    EXPECT_EQ(save::EncryptedStore::Load<std::string>("LastLoginUid", "", aside), "10086");
+    // A second store that cannot be opened takes the next free name.
+    PlayerPrefsManager::SetEncryptionSettings(original);
+    EXPECT_FALSE(PlayerPrefsManager::ExistEncryptionKey(K::LastLoginUid));
+    EXPECT_TRUE(save::SaveFile::FileExists("SaveFile.dat.damaged-2"));
 }
 
 TEST_F(PlayerPrefsManagerTest, PasswordComesFromConfigurationWithTheDefaultOtherwise) {

@@ -1,11 +1,14 @@
 #include "platform/engine/Preferences.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/TempFolder.h"
 #include "platform/engine/Logger.h"
@@ -70,6 +73,112 @@ TEST(Preferences, CorruptFileIsReportedWithItsNameAndStartsEmpty) {
         EXPECT_NE(error.find("bad.json"), std::string::npos) << text;
     }
     Logger::SetConsoleOutput(true);
+}
+
+// Counts error lines while alive; the console stays quiet meanwhile.
+class ErrorLog {
+public:
+    ErrorLog() {
+        Logger::SetConsoleOutput(false);
+        hook_ = Logger::AddHook([this](const std::string& m, const std::string&, LogType type) {
+            if (type == LogType::Error) lines.push_back(m);
+        });
+    }
+    ~ErrorLog() {
+        Logger::RemoveHook(hook_);
+        Logger::SetConsoleOutput(true);
+    }
+    std::vector<std::string> lines;
+
+private:
+    std::uint64_t hook_ = 0;
+};
+
+TEST(Preferences, OneBadEntryIsLeftOutWithAnErrorAndTheOthersAreKept) {
+    const testcommon::TempFolder dir("engine_test");
+    const struct {
+        const char* entry;
+        const char* why;
+    } cases[] = {
+        {R"({"int": "x"})", "text under int"},
+        {R"({"int": 99999999999})", "int out of range"},
+        {R"({"int": 18446744073709551615})", "unsigned beyond int64"},
+        {R"({"float": 1e300})", "number beyond float"},
+        {R"({"float": "huge"})", "text under float"},
+        {R"({"bool": true})", "unknown type"},
+        {R"(7)", "not {type: value}"},
+        {R"({"int": 1, "float": 2})", "two types"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("p.json", std::string(R"({"format":"preferences","version":1,"values":{"a":{"int":4},"bad":)") +
+                                c.entry + R"(,"z":{"string":"kept"}}})");
+        ErrorLog log;
+        Preferences prefs(dir.Path() / "p.json");
+        EXPECT_EQ(prefs.GetInt("a"), 4) << c.why;
+        EXPECT_EQ(prefs.GetString("z"), "kept") << c.why;
+        EXPECT_FALSE(prefs.HasKey("bad")) << c.why;
+        ASSERT_EQ(log.lines.size(), 1u) << c.why;
+        EXPECT_NE(log.lines[0].find("\"bad\""), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST(Preferences, IllFormedUtf8IsStoredAsReplacementCharactersAndTheStoreStillSaves) {
+    const testcommon::TempFolder dir("engine_test");
+    const auto file = dir.Path() / "p.json";
+    ErrorLog log;
+    {
+        Preferences prefs(file);
+        prefs.SetInt("Good", 1);
+        prefs.SetString("Name", "ab\xff\xfe");
+        prefs.SetInt("Key\xc3", 2);
+        EXPECT_EQ(log.lines.size(), 2u);
+        // What is in memory is what the file will hold, and the bad key finds its value.
+        EXPECT_EQ(prefs.GetString("Name"), "ab\uFFFD\uFFFD");
+        EXPECT_EQ(prefs.GetInt("Key\xc3"), 2);
+        EXPECT_EQ(prefs.GetInt("Key\uFFFD"), 2);
+        EXPECT_NO_THROW(prefs.Save());
+    }
+    Preferences again(file);
+    EXPECT_EQ(again.GetInt("Good"), 1);
+    EXPECT_EQ(again.GetString("Name"), "ab\uFFFD\uFFFD");
+    EXPECT_EQ(again.GetInt("Key\uFFFD"), 2);
+}
+
+TEST(Preferences, FileWithIllFormedUtf8KeepsEveryEntry) {
+    const testcommon::TempFolder dir("engine_test");
+    dir.Write("p.json", "{\"format\":\"preferences\",\"version\":1,\"values\":{\"a\":{\"int\":4},"
+                        "\"n\":{\"string\":\"x\xc0y\"}}}");
+    ErrorLog log;
+    Preferences prefs(dir.Path() / "p.json");
+    EXPECT_EQ(prefs.GetInt("a"), 4);
+    EXPECT_EQ(prefs.GetString("n"), "x\uFFFDy");
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(Preferences, StoresSavingOneFileAtOnceNeverShareATemporaryFile) {
+    const testcommon::TempFolder dir("engine_test");
+    const auto file = dir.Path() / "p.json";
+    std::vector<std::string> failures(2);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            Preferences prefs(file);
+            prefs.SetString("Writer", std::string(2000, static_cast<char>('a' + w)));
+            try {
+                for (int i = 0; i < 200; ++i) prefs.Save();
+            } catch (const std::exception& e) {
+                failures[static_cast<std::size_t>(w)] = e.what();
+            }
+        });
+    }
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
+    ErrorLog log;
+    Preferences result(file);
+    const std::string text = result.GetString("Writer");
+    EXPECT_TRUE(text == std::string(2000, 'a') || text == std::string(2000, 'b'));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(dir.EntryCount(), 1u);  // no temporary file left behind
 }
 
 // Runs only as the child of SurvivesASecondProcess.

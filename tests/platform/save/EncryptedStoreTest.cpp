@@ -65,9 +65,9 @@ TEST_F(EncryptedStoreTest, WrongPasswordFailsCleanlyAndTouchesNothing) {
 
     EncryptionSettings wrong = settings;
     wrong.password = "abc123def456ghi780";
-    EXPECT_THROW(EncryptedStore::Load<std::string>("LastLoginUid", "", wrong), SaveError);
-    EXPECT_THROW(EncryptedStore::KeyExists("LastLoginUid", wrong), SaveError);
-    EXPECT_THROW(EncryptedStore::Save("Other", std::int32_t{1}, wrong), SaveError);
+    EXPECT_THROW(EncryptedStore::Load<std::string>("LastLoginUid", "", wrong), DamagedSaveError);
+    EXPECT_THROW(EncryptedStore::KeyExists("LastLoginUid", wrong), DamagedSaveError);
+    EXPECT_THROW(EncryptedStore::Save("Other", std::int32_t{1}, wrong), DamagedSaveError);
     EXPECT_EQ(SaveFile::LoadRawBytes("SaveFile.dat"), before);
 
     EncryptionSettings empty = settings;
@@ -101,8 +101,20 @@ TEST_F(EncryptedStoreTest, DamagedFilesFailWithAClearError) {
 
     for (const Damage& d : cases) {
         SaveFile::SaveRaw("SaveFile.dat", d.bytes);
-        EXPECT_THROW(EncryptedStore::Load<std::string>("LastLoginUid", "", settings), SaveError) << d.what;
+        EXPECT_THROW(EncryptedStore::Load<std::string>("LastLoginUid", "", settings), DamagedSaveError) << d.what;
     }
+}
+
+TEST_F(EncryptedStoreTest, SetAsideKeepsTheFileUnderTheNextFreeNameAndSaveStartsAnew) {
+    EncryptedStore::Save("LastLoginUid", std::string("u1"), settings);
+    const Bytes first = SaveFile::LoadRawBytes("SaveFile.dat");
+    EXPECT_EQ(EncryptedStore::SetAside(settings), SaveFile::Resolve("SaveFile.dat.damaged-1"));
+    EXPECT_FALSE(SaveFile::FileExists("SaveFile.dat"));
+    EXPECT_EQ(SaveFile::LoadRawBytes("SaveFile.dat.damaged-1"), first);
+    EXPECT_FALSE(EncryptedStore::KeyExists("LastLoginUid", settings));
+    EncryptedStore::Save("LastLoginUid", std::string("u2"), settings);
+    EXPECT_EQ(EncryptedStore::SetAside(settings), SaveFile::Resolve("SaveFile.dat.damaged-2"));
+    EXPECT_THROW(EncryptedStore::SetAside(settings), SaveError);  // nothing left to set aside
 }
 
 TEST_F(EncryptedStoreTest, ReadingWithAnotherTypeFails) {
