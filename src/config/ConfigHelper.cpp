@@ -2,19 +2,90 @@
 
 #include <algorithm>
 
+#include "config/core/ConfigError.h"
+
 namespace config {
 
 namespace {
 
 struct HelperState {
   std::vector<ConfigHelper::Index> indexes;
+  size_t builtInCount = 0;  // the card indexes, registered first
+  bool builtInRegistered = false;
   bool isInit = false;
   ConfigHelper::Translator translator;
+
+  ConfigHelper::ComboDic dic;
+  ConfigHelper::LevelDataDic levelData;
+  ConfigHelper::SameDic sameDic;
 };
 
-HelperState& State() {
+HelperState& RawState() {
   static HelperState state;
   return state;
+}
+
+void RegisterCardIndexes();
+
+// The state with the card indexes registered.
+HelperState& State() {
+  HelperState& state = RawState();
+  if (!state.builtInRegistered) {
+    state.builtInRegistered = true;
+    RegisterCardIndexes();
+    state.builtInCount = state.indexes.size();
+  }
+  return state;
+}
+
+void BuildComboDic() {
+  ConfigHelper::ComboDic dic;
+  for (const CardComboConfig::RowPtr& row : CardComboConfig::Current().rowList()) {
+    if (!row->CardConfig) throw ConfigError("CardComboConfig " + row->ID + " lists no CardConfig");
+    for (const std::string& card : *row->CardConfig) dic[card].push_back(row);
+  }
+  RawState().dic = std::move(dic);
+}
+
+void AddPackagesOf(std::string_view settingId, ConfigHelper::LevelDataDic& levelData) {
+  const BaseSettingConfig::RowPtr& setting = BaseSettingConfig::Current().Get(settingId);
+  if (!setting->Value2) throw ConfigError("BaseSettingConfig " + std::string(settingId) + " lists no Value2");
+  for (const std::string& id : *setting->Value2) {
+    if (levelData.count(id)) {
+      throw ConfigError("CardPackageLevelDataList: package " + id + " is listed twice");
+    }
+    levelData.emplace(id, CardPackageLevelData(id));
+  }
+}
+
+void BuildLevelData() {
+  ConfigHelper::LevelDataDic levelData;
+  AddPackagesOf("BaseCardPackage", levelData);
+  AddPackagesOf("BaseRandomCardPackage", levelData);
+  RawState().levelData = std::move(levelData);
+}
+
+void BuildSameDic() {
+  ConfigHelper::SameDic same;
+  for (const CardConfig::RowPtr& row : CardConfig::Current().rowList()) {
+    if (!row->ExtraCardComboCardConfig) continue;
+    for (const std::string& extra : *row->ExtraCardComboCardConfig) {
+      if (!same.emplace(extra, row->ID).second) {
+        throw ConfigError("CardComboSameDic: extra card " + extra + " is listed by " + same[extra] +
+                          " and " + row->ID);
+      }
+    }
+  }
+  RawState().sameDic = std::move(same);
+}
+
+void RegisterCardIndexes() {
+  ConfigHelper::RegisterIndex({"CardComboByCard", {std::string(CardComboConfig::Name)}, &BuildComboDic});
+  ConfigHelper::RegisterIndex({"CardPackageLevelData",
+                               {std::string(BaseSettingConfig::Name), std::string(CardPackageConfig::Name),
+                                std::string(CardConfig::Name)},
+                               &BuildLevelData});
+  ConfigHelper::RegisterIndex({"CardComboSame", {std::string(CardConfig::Name)}, &BuildSameDic});
 }
 
 }  // namespace
@@ -32,6 +103,40 @@ void ConfigHelper::Init() {
 }
 
 bool ConfigHelper::isInit() { return State().isInit; }
+
+const ConfigHelper::ComboDic& ConfigHelper::dic() { return State().dic; }
+
+const ConfigHelper::LevelDataDic& ConfigHelper::CardPackageLevelDataList() { return State().levelData; }
+
+const ConfigHelper::SameDic& ConfigHelper::CardComboSameDic() { return State().sameDic; }
+
+const ConfigHelper::ComboRows* ConfigHelper::GetCardComboRowList(std::string_view cardId) {
+  const ComboDic& dic = State().dic;
+  const auto it = dic.find(cardId);
+  return it == dic.end() ? nullptr : &it->second;
+}
+
+bool ConfigHelper::IsExtraCard(std::string_view cardId, CardConfig::RowPtr& cardRow) {
+  const SameDic& same = State().sameDic;
+  const auto it = same.find(cardId);
+  if (it == same.end()) return false;
+  cardRow = CardConfig::Current().Get(it->second);
+  return true;
+}
+
+bool ConfigHelper::IsExtraCard(std::string_view cardId, std::string& cardConfig) {
+  const SameDic& same = State().sameDic;
+  const auto it = same.find(cardId);
+  if (it == same.end()) return false;
+  cardConfig = it->second;
+  return true;
+}
+
+NewCardPackageConfig::RowPtr ConfigHelper::GetOriginCardPackage(std::string_view cardId) {
+  std::string origin;
+  if (IsExtraCard(cardId, origin)) return NewCardPackageConfig::Current().Get(origin);
+  return NewCardPackageConfig::Current().TryGet(cardId);
+}
 
 void ConfigHelper::RebuildIndexesOf(const std::vector<std::string>& changedTables) {
   HelperState& state = State();
@@ -73,7 +178,10 @@ std::string ConfigHelper::ToI2Localize(std::string_view term) {
 
 void ConfigHelper::ResetForTesting() {
   HelperState& state = State();
-  state.indexes.clear();
+  state.indexes.resize(state.builtInCount);
+  state.dic.clear();
+  state.levelData.clear();
+  state.sameDic.clear();
   state.isInit = false;
 }
 

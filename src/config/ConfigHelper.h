@@ -6,14 +6,16 @@
 // when the server's overrides change rows of a table or load it anew, the indexes built from
 // that table are built again (RebuildIndexesOf), so they never point at stale rows.
 //
-// The card indexes (combos by card, card packages, extra cards) join here with the card tables;
-// they are registered in ConfigHelper.cpp under CONFIG_HAS_TABLE_<Name> of the tables they read.
+// The card indexes (combos by card, card package levels, extra cards) are the first indexes,
+// registered through RegisterIndex before any other; ResetForTesting keeps them.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/cards/CardPackageLevelData.h"
 #include "config/tables/ConfigTables.h"
 
 namespace config {
@@ -37,6 +39,29 @@ class ConfigHelper {
   // order). Nothing happens before Init.
   static void RebuildIndexesOf(const std::vector<std::string>& changedTables);
 
+  // The card indexes. A rebuild fills new containers and swaps them in, so an index that fails to
+  // build keeps what it had and the error goes to the caller.
+  using ComboRows = std::vector<CardComboConfig::RowPtr>;
+  using ComboDic = std::map<std::string, ComboRows, std::less<>>;
+  using LevelDataDic = std::map<std::string, CardPackageLevelData, std::less<>>;
+  using SameDic = std::map<std::string, std::string, std::less<>>;
+
+  // Card id -> the combos that list it, in table order (a combo listing it twice is there twice).
+  static const ComboDic& dic();
+  // Package id -> level data, for the ids of "BaseCardPackage" and then "BaseRandomCardPackage".
+  static const LevelDataDic& CardPackageLevelDataList();
+  // Extra card id -> origin card id.
+  static const SameDic& CardComboSameDic();
+
+  // The combos of the card, or none (never an empty list).
+  static const ComboRows* GetCardComboRowList(std::string_view cardId);
+  // True for an extra card: cardRow becomes CardConfig.Get of its origin (false leaves it).
+  static bool IsExtraCard(std::string_view cardId, CardConfig::RowPtr& cardRow);
+  // The same test; cardConfig becomes the origin id (false leaves it).
+  static bool IsExtraCard(std::string_view cardId, std::string& cardConfig);
+  // An extra card: NewCardPackageConfig.Get of its origin; otherwise the card's own row, or none.
+  static NewCardPackageConfig::RowPtr GetOriginCardPackage(std::string_view cardId);
+
   // Get of the table (a missing id throws the table's "{0} {1} 找不到").
   static SkillHolderConfig::RowPtr ToSkillHolderRow(std::string_view id);
   static SkillContainerConfig::RowPtr ToSkillContainerRow(std::string_view id);
@@ -53,7 +78,8 @@ class ConfigHelper {
   static void SetTranslator(Translator translator);
   static std::string ToI2Localize(std::string_view term);
 
-  // Forgets the built state and every index registered after start (tests only).
+  // Forgets the built state, empties the card indexes and drops every index registered after
+  // them (tests only).
   static void ResetForTesting();
 };
 

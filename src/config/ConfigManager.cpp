@@ -3,6 +3,7 @@
 #include "config/ConfigHelper.h"
 #include "config/core/ConfigError.h"
 #include "config/tables/ConfigRegistry.h"
+#include "platform/engine/Logger.h"
 
 namespace config {
 
@@ -45,7 +46,18 @@ bool LoadWith(ILoadConfig& configFunc, std::string_view name, bool keepOld) {
   if (!text) {
     throw ConfigError(std::string(name) + ": no text asset " + ConfigAssetPath(name));
   }
-  (keepOld ? entry->reloadInstance : entry->loadInstance)(*text);
+  try {
+    (keepOld ? entry->reloadInstance : entry->loadInstance)(*text);
+  } catch (const std::exception& e) {
+    // The error keeps the game's own text; the log says where it is. A reload keeps the old
+    // table, so only a first load leaves the partial table that knows its failed row.
+    const std::shared_ptr<IConfig> partial = keepOld ? nullptr : entry->instance();
+    const int row = partial ? partial->FailedLoadRow() : 0;
+    std::string where = ConfigAssetPath(name);
+    if (row > 0) where += " row " + std::to_string(row);
+    engine::Logger::Error(where + ": " + e.what());
+    throw;
+  }
   State().configDic[std::string(name)] = entry->instance();
   return true;
 }

@@ -18,7 +18,8 @@ std::shared_ptr<test::MapConfigSource> MakeSource() {
   source->texts["BaseSettingConfig"] =
       "VitalityMax$$$100$a;b$1;2$$\n"
       "VitalityMaxEvent$$$200$c$3$$\n"
-      "Other$$$300$$$$";
+      "Other$$$300$$$$\n" +
+      test::kCardPackageSettingRows;
   source->texts["ChangeBaseSettingConfig"] =
       "swapVit$BaseSettingConfig$0$VitalityMax$VitalityMaxEvent$0$0$0\n"
       "endBase$BaseSettingConfig$0$Other$VitalityMax$0$0$0\n"
@@ -168,7 +169,7 @@ TEST_F(ChangeConfigValueManagerTest, FailedReloadStaysQueuedForTheNextPass) {
   source->texts.erase("BaseSettingConfig");
   EXPECT_THROW(manager.ChangeConfig(1000, std::vector<ConfigReplacement>{{"swapVit", 1}}), ConfigError);
   EXPECT_EQ(manager.ConfigNameList(), std::vector<std::string>{"BaseSettingConfig"});
-  source->texts["BaseSettingConfig"] = "VitalityMax$$$7$$$$";
+  source->texts["BaseSettingConfig"] = "VitalityMax$$$7$$$$\n" + test::kCardPackageSettingRows;
   manager.ChangeConfig(1000, std::vector<ConfigReplacement>{});
   EXPECT_EQ(Settings().Get("VitalityMax")->Value1, 7);
   EXPECT_TRUE(manager.ConfigNameList().empty());

@@ -112,7 +112,7 @@ struct Bound {
 TEST_F(ConfigManagerTest, BinderConvertsNumbersToWholeFixedPoint) {
   test::MapConfigSource source = test::MinimalSourceForAllTables();
   source.texts["SampleConfig"] = "1$n$1500$0.5$3$1;2$1\n2$$$$$7$";
-  source.texts["BaseSettingConfig"] = "VitalityMax$$$120$$$$";
+  source.texts["BaseSettingConfig"] = "VitalityMax$$$120$$$$\n" + test::kCardPackageSettingRows;
   ConfigManager::Init(source, false);
 
   Bound bound;

@@ -37,12 +37,40 @@ inline std::string MinimalRow(const ConfigTableEntry& entry, std::string_view ke
   return row;
 }
 
-// A source holding one minimal row for every declared table.
+// One valid row with some cells given by column name, the others empty.
+inline std::string RowWith(const ConfigTableEntry& entry, std::string_view key,
+                           const std::map<std::string, std::string, std::less<>>& cells) {
+  std::string row(key);
+  const auto columns = entry.columns();
+  for (size_t c = 1; c < columns.size(); ++c) {
+    row += '$';
+    const auto it = cells.find(columns[c].name);
+    if (it != cells.end()) row += it->second;
+  }
+  return row;
+}
+
+// The BaseSettingConfig rows the card indexes read, naming the packages k1 and k2 of the minimal
+// source below; a test that writes its own BaseSettingConfig text appends them.
+inline const std::string kCardPackageSettingRows =
+    "BaseCardPackage$$$$k1$$$\nBaseRandomCardPackage$$$$k2$$$";
+
+// A source holding one minimal row for every declared table, and what the card indexes need: the
+// settings "BaseCardPackage" and "BaseRandomCardPackage" naming packages k1 and k2, and a combo
+// that lists card k1.
 inline MapConfigSource MinimalSourceForAllTables() {
   MapConfigSource source;
   for (const ConfigTableEntry& entry : ConfigTableRegistry()) {
     const bool intKey = entry.columns()[0].type == ColumnType::Int;
-    source.texts[std::string(entry.name)] = MinimalRow(entry, intKey ? "1" : "k1");
+    std::string text = MinimalRow(entry, intKey ? "1" : "k1");
+    if (entry.name == "BaseSettingConfig") {
+      text += "\n" + kCardPackageSettingRows;
+    } else if (entry.name == "CardPackageConfig") {
+      text += "\n" + MinimalRow(entry, "k2");
+    } else if (entry.name == "CardComboConfig") {
+      text = RowWith(entry, "k1", {{"CardConfig", "k1"}});
+    }
+    source.texts[std::string(entry.name)] = text;
   }
   return source;
 }

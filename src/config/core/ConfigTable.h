@@ -104,6 +104,7 @@ class ConfigTable : public IConfig {
   int NumRows() const override { return static_cast<int>(rowList_.size()); }
   std::string_view TableName() const override { return Derived::Name; }
   bool HasStringKey() const override { return std::is_same_v<K, std::string>; }
+  int FailedLoadRow() const override { return failedRow_; }
 
   // Rows in text order.
   const std::vector<RowPtr>& rowList() const { return rowList_; }
@@ -211,6 +212,7 @@ class ConfigTable : public IConfig {
   // A row whose load failed after its key was read stays here, as it is, but not in rowList_.
   detail::KeyMap<K, RowPtr> rowDic_;
   bool isLoaded_ = false;
+  int failedRow_ = 0;
 };
 
 template <class Derived, class RowT, class K>
@@ -226,6 +228,7 @@ void ConfigTable<Derived, RowT, K>::Load(std::string_view csv) {
   rowList_.reserve(rows.size());
   rowDic_.reserve(rows.size());
   for (size_t r = 0; r < rows.size(); ++r) {
+    failedRow_ = static_cast<int>(r + 1);
     CsvRow& cells = rows[r];
     auto row = std::make_shared<Row>();
     K& key = Derived::KeyOf(*row);
@@ -243,6 +246,7 @@ void ConfigTable<Derived, RowT, K>::Load(std::string_view csv) {
     Derived::ReadCells(*row, cells, r + 1);
     rowList_.push_back(std::move(row));
   }
+  failedRow_ = 0;
   isLoaded_ = true;
 }
 

@@ -20,6 +20,10 @@ class IConfig {
   virtual int NumRows() const = 0;
   virtual bool HasStringKey() const = 0;
 
+  // The row (from 1, in text order) whose reading stopped the last Load; 0 after a Load that
+  // finished or before any row was read.
+  virtual int FailedLoadRow() const = 0;
+
   // The value of column fieldName of the row whose key is id (read as the key type).
   virtual ConfigValue GetRowValue(std::string_view id, std::string_view fieldName) const = 0;
 

@@ -1,0 +1,25 @@
+#pragma once
+// How a chest's contents are chosen when it opens, and how the run statistics class a chest.
+// Chest chances are whole percent, drawn on the Treasure stream.
+
+#include <optional>
+#include <vector>
+
+#include "config/items/DropRules.h"
+#include "config/tables/TreasureConfig.h"
+
+namespace config {
+
+// SurelyNum 0: each entry in order is in the chest when a draw in 0 to 99 is below its chance.
+// SurelyNum n: n distinct entries drawn by weight out of 100, each draw in [0, 100 - weights
+// drawn so far). Each chosen entry gives Num items of its type and key, in the order chosen.
+// Lists shorter than the entries need throw std::out_of_range.
+std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row,
+                                               const StreamRange& range = SimulatedRange);
+
+enum class ChestColorClass { White, Blue, Purple, Orange };
+
+// The statistics' class of a colour number; none for a colour they do not know.
+std::optional<ChestColorClass> ChestColorClassOf(int color);
+
+}  // namespace config

@@ -1,0 +1,131 @@
+#include "config/items/DropRules.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "config/core/ConfigError.h"
+#include "config/items/ItemTypes.h"
+
+namespace config {
+
+namespace {
+
+template <class T>
+const std::vector<T>& Required(const ConfigList<T>& list, std::string_view table, std::string_view row,
+                               std::string_view column) {
+  if (!list) {
+    throw std::out_of_range(std::string(table) + " " + std::string(row) + " has no " + std::string(column));
+  }
+  return *list;
+}
+
+// Both bounds included; equal bounds draw too when asked (the gold drop always draws).
+int DrawCount(int low, int high, sim::RandomSeedType stream, const StreamRange& range) {
+  return range(low, high + 1, stream);
+}
+
+}  // namespace
+
+FallAudience AudienceOf(int fallType) {
+  if (fallType == 0) return FallAudience::PerPlayer;
+  if (fallType == -1) return FallAudience::Everyone;
+  return FallAudience::Protected;
+}
+
+bool IsWeightedDirectDrop(const FallDirectlyConfigRow& row) {
+  return row.FallType == 0 && row.Num && row.Num->size() == 1;
+}
+
+std::string DirectDropBonusKey(int itemType, std::string_view configId) {
+  return std::to_string(itemType) + "$" + std::string(configId);
+}
+
+std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const DirectDropBonus* hitter,
+                                        const StreamRange& range) {
+  const auto& types = Required(row.ItemType, FallDirectlyConfig::Name, row.ID, "ItemType");
+  const auto& ids = Required(row.ItemConfig, FallDirectlyConfig::Name, row.ID, "ItemConfig");
+  const auto& odds = Required(row.Probability, FallDirectlyConfig::Name, row.ID, "Probability");
+  const auto& nums = Required(row.Num, FallDirectlyConfig::Name, row.ID, "Num");
+  std::vector<DroppedItem> items;
+  if (IsWeightedDirectDrop(row)) {
+    for (int n = 0; n < nums[0]; ++n) {
+      const int value = range(0, 1000, sim::RandomSeedType::MaterialFall);
+      // Past the weights no entry is reached, so the draw gives nothing (never entry 0).
+      const std::optional<size_t> pick = WalkWeights(odds, value);
+      if (!pick) continue;
+      items.push_back({types.at(*pick), ids.at(*pick), 1});
+    }
+    return items;
+  }
+  for (size_t i = 0; i < odds.size(); ++i) {
+    const int type = types.at(i);
+    const std::string& id = ids.at(i);
+    const std::string key = hitter ? DirectDropBonusKey(type, id) : std::string();
+    const int chanceBonus = hitter && hitter->probability ? hitter->probability(key) : 0;
+    if (range(0, 1000, sim::RandomSeedType::MaterialFall) >= odds[i] + chanceBonus) continue;
+    const int low = nums.at(2 * i);
+    const int high = nums.at(2 * i + 1);
+    int count = low == high ? low : DrawCount(low, high, sim::RandomSeedType::MaterialNum, range);
+    if (hitter && hitter->num) count += hitter->num(key);
+    items.push_back({type, id, count});
+  }
+  return items;
+}
+
+std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus,
+                                      const std::function<int(int)>& scaleGold, const StreamRange& range) {
+  const auto& golds = Required(row.Gold, GoldFallConfig::Name, row.ID, "Gold");
+  const auto& odds = Required(row.Probability, GoldFallConfig::Name, row.ID, "Probability");
+  const auto& nums = Required(row.Num, GoldFallConfig::Name, row.ID, "Num");
+  std::vector<DroppedItem> items;
+  for (size_t i = 0; i < golds.size(); ++i) {
+    if (range(0, 1000, sim::RandomSeedType::GoldFall) >= odds.at(i) + hitterBonus) continue;
+    int count = DrawCount(nums.at(2 * i), nums.at(2 * i + 1), sim::RandomSeedType::GoldFallNum, range);
+    if (row.IsUseLevelManager && scaleGold && GoldConfig::Current().Get(golds[i])->Type == 0) {
+      count = scaleGold(count);
+    }
+    items.push_back({static_cast<int>(ItemType::Gold), golds[i], count});
+  }
+  return items;
+}
+
+std::vector<DroppedItem> RollTreasureFall(const TreasureFallConfigRow& row, int hitterBonus,
+                                          const StreamRange& range) {
+  const auto& chests = Required(row.Treasure, TreasureFallConfig::Name, row.ID, "Treasure");
+  const auto& odds = Required(row.Probability, TreasureFallConfig::Name, row.ID, "Probability");
+  const auto& nums = Required(row.Num, TreasureFallConfig::Name, row.ID, "Num");
+  std::vector<DroppedItem> items;
+  for (size_t i = 0; i < chests.size(); ++i) {
+    if (range(0, 1000, sim::RandomSeedType::TreasureFall) >= odds.at(i) + hitterBonus) continue;
+    items.push_back({0, chests[i], nums.at(i)});
+  }
+  return items;
+}
+
+std::string_view GoldFallForRarity(int rarity) {
+  switch (rarity) {
+    case 1: return "GoldFall_TransBlue";
+    case 2: return "GoldFall_TransPurple";
+    case 3: return "GoldFall_TransOrange";
+    case 4: return "GoldFall_TransRed";
+    default: return "GoldFall_TransWhite";
+  }
+}
+
+const GoldCurrency& GoldCurrencyOf(const GoldConfigRow& row) {
+  static const std::array<GoldCurrency, 7> kCurrencies = {{
+      {"money", "PropertyHolderMoney", "金币"},
+      {"cardPackageEnergyNum", "PropertyCardPackageEnergy", "灵魂"},
+      {"star", "PropertyHolderStar", "星星"},
+      {"diamond", "PropertyHolderDiamond", "钻石"},
+      {"exp", "PropertyHolderExp", "经验"},
+      {"crystal", "PropertyHolderCrystal", "魔晶"},
+      {"newYearMoney", "PropertyHolderNewYearMoney", "萤石"},
+  }};
+  if (row.Type < 0 || row.Type >= static_cast<int>(kCurrencies.size())) {
+    throw ConfigError("goldRow:" + row.ID + "没有type:" + std::to_string(row.Type));
+  }
+  return kCurrencies[static_cast<size_t>(row.Type)];
+}
+
+}  // namespace config

@@ -1,0 +1,56 @@
+#include "config/items/WeightedPick.h"
+
+#include <cstdint>
+
+namespace config {
+
+int SimulatedRange(int min, int max, sim::RandomSeedType stream) {
+  return sim::TDRandom::Range(min, max, stream);
+}
+
+std::optional<size_t> WalkWeights(std::span<const int> weights, int value) {
+  int64_t left = value;
+  for (size_t i = 0; i < weights.size(); ++i) {
+    if (left < weights[i]) return i;
+    left -= weights[i];
+  }
+  return std::nullopt;
+}
+
+size_t PickThousandths(std::span<const int> weights, sim::RandomSeedType stream, const StreamRange& range) {
+  if (weights.empty()) return 0;
+  return WalkWeights(weights, range(0, 1000, stream)).value_or(0);
+}
+
+std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,
+                                 sim::RandomSeedType stream, const StreamRange& range) {
+  std::vector<size_t> drawn;
+  std::vector<bool> taken(weights.size(), false);
+  int64_t remaining = total;
+  for (int n = 0; n < count; ++n) {
+    if (remaining <= 0) break;
+    int64_t left = range(0, static_cast<int>(remaining), stream);
+    std::optional<size_t> pick;
+    for (size_t i = 0; i < weights.size(); ++i) {
+      if (taken[i]) continue;
+      if (left < weights[i]) {
+        pick = i;
+        break;
+      }
+      left -= weights[i];
+    }
+    if (!pick) break;
+    taken[*pick] = true;
+    remaining -= weights[*pick];
+    drawn.push_back(*pick);
+  }
+  return drawn;
+}
+
+int SumWeights(std::span<const int> weights) {
+  uint32_t sum = 0;
+  for (const int w : weights) sum += static_cast<uint32_t>(w);
+  return static_cast<int>(sum);
+}
+
+}  // namespace config
