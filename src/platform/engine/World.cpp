@@ -746,6 +746,15 @@ std::string World::FileLabel(std::string_view dottedPath) const {
 std::vector<std::unique_ptr<GameObject>> World::ParseSceneFile(const std::string& name) {
     std::string path = options_.scenePathFormat;
     if (const auto at = path.find("{0}"); at != std::string::npos) path.replace(at, 3, name);
+    if (sceneSource_) {
+        if (std::optional<std::string> fromSource = sceneSource_(name)) {
+            std::vector<std::unique_ptr<GameObject>> out;
+            for (GameObject* root : BuildSceneObjects(*this, *fromSource, "scene bundle " + name)) {
+                out.push_back(Detach(*root));
+            }
+            return out;
+        }
+    }
     if (!assets_) throw ContentError("scene \"" + name + "\": the World has no asset store");
     std::optional<std::string> text;
     try {

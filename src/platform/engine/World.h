@@ -47,6 +47,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -146,6 +147,10 @@ public:
 
     // ---- assets and templates ----
     void SetAssetStore(const AssetStore* store) { assets_ = store; }
+    // Asked for a scene's file text before the asset store (the open scene bundles answer
+    // here); nothing means "not mine".
+    using SceneSource = std::function<std::optional<std::string>(std::string_view sceneName)>;
+    void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
     const AssetStore* Assets() const { return assets_; }
     // A template by dotted path, parsed once and kept; throws ContentError.
     GameObject& LoadTemplate(std::string_view dottedPath);
@@ -239,6 +244,7 @@ private:
 
     MainThreadQueue mainThreadQueue_;
     const AssetStore* assets_ = nullptr;
+    SceneSource sceneSource_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes in load order
     std::unique_ptr<Scene> keptScene_;

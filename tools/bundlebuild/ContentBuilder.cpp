@@ -1,0 +1,123 @@
+#include "ContentBuilder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+#include "platform/bundle/AssetBundle.h"
+#include "startup/bundles/HashUtil.h"
+
+namespace contentbuild {
+
+namespace fs = std::filesystem;
+using BundleWorks::ToLowerAscii;
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file.string() + ": cannot read");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void CollectStrings(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_string()) {
+        out.insert(ToLowerAscii(j.get<std::string>()));
+    } else if (j.is_array() || j.is_object()) {
+        for (const auto& item : j) CollectStrings(item, out);
+    }
+}
+
+}  // namespace
+
+std::string BundlePrefix() {
+    std::string p = "asset bundle: 77 header bytes, skipped by the loader";
+    p.resize(77, ' ');
+    return p;
+}
+
+std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& out, bool textDependencyFile) {
+    struct Source {
+        fs::path file;
+        std::string dotted;
+        engine::BundleKind kind;
+    };
+    std::vector<Source> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), assets);
+        std::string dotted;
+        engine::BundleKind kind = engine::BundleKind::Text;
+        if (rel.begin()->string() == "Scenes" && rel.extension() == ".scene") {
+            dotted = rel.stem().string();
+            kind = engine::BundleKind::Scene;
+        } else {
+            dotted = "Assets.Resources";
+            for (const auto& part : rel) dotted += "." + part.string();
+            if (rel.extension() == ".prefab") kind = engine::BundleKind::Template;
+        }
+        sources.push_back({entry.path(), dotted, kind});
+    }
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.dotted < b.dotted; });
+
+    std::map<std::string, std::string> fileOfShortName;
+    for (const Source& s : sources) {
+        const std::string shortName = ToLowerAscii(s.dotted);
+        if (!fileOfShortName.emplace(shortName, BundleWorks::BundleFileName(s.dotted, false)).second) {
+            throw std::runtime_error(s.file.string() + ": a second asset with the path " + s.dotted);
+        }
+    }
+
+    const fs::path dir = out / "AssetBundles";
+    fs::create_directories(dir);
+    std::vector<BuiltBundle> built;
+    for (const Source& s : sources) {
+        BuiltBundle b;
+        b.dottedPath = s.dotted;
+        b.source = s.file;
+        const std::string payload = ReadAll(s.file);
+        if (s.kind != engine::BundleKind::Text) {
+            nlohmann::json j;
+            try {
+                j = nlohmann::json::parse(payload);
+            } catch (const nlohmann::json::exception& e) {
+                throw std::runtime_error(s.file.string() + ": not valid JSON: " + e.what());
+            }
+            std::set<std::string> strings;
+            CollectStrings(j, strings);
+            const std::string self = ToLowerAscii(s.dotted);
+            for (const std::string& str : strings) {
+                const auto it = fileOfShortName.find(str);
+                if (it != fileOfShortName.end() && str != self) b.record.dependencies.push_back(it->second);
+            }
+        }
+        const std::vector<std::uint8_t> data = engine::EncodeBundle({s.kind, s.dotted, payload});
+        std::string file = BundlePrefix();
+        file.append(data.begin(), data.end());
+        b.record.fullName = BundleWorks::BundleFileName(s.dotted, false);
+        b.record.shortName = ToLowerAscii(s.dotted);
+        b.record.debugName = s.dotted;
+        b.record.hash = BundleWorks::HashUtil::Sha256(file);
+        b.record.compositeType = s.kind == engine::BundleKind::Scene ? BundleWorks::AssetBundleExportType::Root
+                                                                      : BundleWorks::AssetBundleExportType::Asset;
+        std::ofstream(dir / b.record.fullName, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+        built.push_back(std::move(b));
+    }
+    std::sort(built.begin(), built.end(), [](const BuiltBundle& a, const BuiltBundle& b) { return a.record.fullName < b.record.fullName; });
+    std::vector<BundleWorks::AssetBundleData> records;
+    for (const BuiltBundle& b : built) records.push_back(b.record);
+    std::ofstream dep(dir / std::string(BundleWorks::kDependFileName), std::ios::binary);
+    if (textDependencyFile) {
+        dep << BundleWorks::WriteTextDependencyFile(records);
+    } else {
+        const std::vector<std::uint8_t> bytes = BundleWorks::WriteBinaryDependencyFile(records);
+        dep.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    return built;
+}
+
+}  // namespace contentbuild

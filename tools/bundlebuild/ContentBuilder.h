@@ -1,0 +1,32 @@
+#pragma once
+// The content builder: assets/ into one bundle per asset and the dependency file.
+//
+// Source file to dotted path: assets/Scenes/<Name>.scene is the scene <Name> (its bundle is named
+// after the scene name); any other file assets/<a>/<b>.<ext> is "Assets.Resources.<a>.<b>.<ext>".
+// ".prefab" files become template bundles, ".scene" files scene bundles, everything else text.
+// A template or scene depends on every other asset whose dotted path (any case) appears as a
+// JSON string inside it. Each record's hash is the SHA-256 of the bundle file, which the client
+// checks on load.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "startup/bundles/AssetBundleData.h"
+
+namespace contentbuild {
+
+struct BuiltBundle {
+    std::string dottedPath;
+    std::filesystem::path source;
+    BundleWorks::AssetBundleData record;
+};
+
+// The 77 bytes before every bundle's data.
+std::string BundlePrefix();
+
+// Builds into <out>/AssetBundles; returns the records in file-name order. Throws
+// std::runtime_error with the file and problem for a bad template or scene.
+std::vector<BuiltBundle> BuildContent(const std::filesystem::path& assets, const std::filesystem::path& out, bool textDependencyFile);
+
+}  // namespace contentbuild

@@ -1,0 +1,37 @@
+// bundle_build --assets DIR --out DIR [--text]: builds the asset bundles and the dependency file.
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "ContentBuilder.h"
+
+int main(int argc, char** argv) {
+    std::string assets, out;
+    bool text = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--assets" && i + 1 < argc) {
+            assets = argv[++i];
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--text") {
+            text = true;
+        } else {
+            std::cerr << "usage: bundle_build --assets DIR --out DIR [--text]\n";
+            return 2;
+        }
+    }
+    if (assets.empty() || out.empty()) {
+        std::cerr << "usage: bundle_build --assets DIR --out DIR [--text]\n";
+        return 2;
+    }
+    try {
+        const auto built = contentbuild::BuildContent(assets, out, text);
+        std::cout << "bundle_build: " << built.size() << " bundles in " << out << "/AssetBundles\n";
+    } catch (const std::exception& e) {
+        std::cerr << "bundle_build: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
