@@ -122,6 +122,18 @@ int32_t FreeEntryTicket(const AffixationConfigRow& row) {
   return row.FreeType->front();
 }
 
+std::vector<EntryCost> EntryCostsToAfford(const AffixationConfigRow& row, int32_t freeEntriesHeld) {
+  if (row.ID == "ActivitySpecial") return EntryCosts(row, true);
+  if ((row.ID == "SkyBattle" || row.ID == "DreamDrama") && freeEntriesHeld < 1) return EntryCosts(row, false);
+  return {};
+}
+
+std::vector<EntryCost> EntryCostsToDeduct(const AffixationConfigRow& row, int32_t freeEntriesHeld) {
+  if (freeEntriesHeld >= 1) return EntryCosts(row, true);
+  if (row.ID == "ActivitySpecial") return {};
+  return EntryCosts(row, false);
+}
+
 int32_t SkyBattleChestIndex(const AffixationConfigRow& row, int32_t totalScore) {
   int32_t k = 0;
   if (!row.OpenBoxNeedNum) return k;

@@ -69,8 +69,15 @@ struct EntryCost {
 // The free pairs (FreeType, FreeNum) or the paid pairs (PayType, PayNum); lists of different
 // lengths are a data error (std::out_of_range).
 std::vector<EntryCost> EntryCosts(const AffixationConfigRow& row, bool free);
-// The material whose count is the free entries held.
+// The material whose count is the free entries held (a count below 0 holds none).
 int32_t FreeEntryTicket(const AffixationConfigRow& row);
+inline int32_t FreeEntriesHeld(int32_t ticketCount) { return ticketCount > 0 ? ticketCount : 0; }
+// What must be affordable before entering: the paid pairs for "SkyBattle" and "DreamDrama"
+// without a free entry held, the free pairs for "ActivitySpecial", nothing otherwise.
+std::vector<EntryCost> EntryCostsToAfford(const AffixationConfigRow& row, int32_t freeEntriesHeld);
+// What a confirmed entry deducts: the free pairs when a free entry was held; otherwise the paid
+// pairs, except for "ActivitySpecial", which then deducts nothing.
+std::vector<EntryCost> EntryCostsToDeduct(const AffixationConfigRow& row, int32_t freeEntriesHeld);
 // The chest index a total score has reached: how many OpenBoxNeedNum thresholds it meets in turn.
 int32_t SkyBattleChestIndex(const AffixationConfigRow& row, int32_t totalScore);
 // The chest name of a chest index limited to 0 to 9.

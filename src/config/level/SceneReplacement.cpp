@@ -51,6 +51,7 @@ bool SceneReplacement::SetUp(std::string_view sceneName, int32_t key, SceneRepla
 }
 
 std::string SceneReplacement::Replace(Kind kind, std::string_view id) const {
+  if (id.empty()) return {};
   const Map& map = Of(kind);
   const auto it = map.find(id);
   return it == map.end() ? std::string(id) : it->second;

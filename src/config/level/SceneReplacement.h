@@ -34,7 +34,8 @@ class SceneReplacement {
   bool IsSetUp() const { return setUp_; }
   const Map& Of(Kind kind) const { return maps_[static_cast<size_t>(kind)]; }
 
-  // The id to use: the mapped id, or the id itself (also before any set-up).
+  // The id to use: the mapped id, or the id itself (also before any set-up). An empty id is
+  // the absent one and comes back unchanged without a look.
   std::string Replace(Kind kind, std::string_view id) const;
 
  private:

@@ -16,6 +16,7 @@
 #include "config/level/TrapTables.h"
 #include "config/level/UnlockTables.h"
 #include "config/tables/ConfigTables.h"
+#include "net/rules/CountRowKey.h"
 
 namespace config {
 namespace {
@@ -168,6 +169,46 @@ TEST_F(LevelSampleAssetsTest, UnlockRowsSitAtTheirItemsAndModesHaveTheirRows) {
   for (const int32_t type : {0, 1, 2, 3, 4, 5, 6, 12, 22}) { EXPECT_TRUE(ReviveConfig::Current().ContainsKey(type)); }
   for (const auto& row : FactorConfig::Current().rowList()) {
     if (row->Type == 0) { EXPECT_NE(row->GroupType, nullptr) << row->ID; }
+  }
+}
+
+TEST_F(LevelSampleAssetsTest, DemoRunsEndOnCountRows) {
+  struct Run {
+    int gameType, difficulty, levels, scenes;
+    const char* scene;
+    bool alive;
+    int stages;
+  };
+  const Run runs[] = {
+      {0, 0, 0, 1, "Grass_Level_1", false, 0},  {0, 0, 1, 3, "Grass_Level_2", true, 0},
+      {0, 0, 3, 6, "Grass_Level_2", true, 0},   {0, 0, 6, 7, "Grass_Town_1", true, 0},
+      {0, 0, 6, 7, "Grass_Boss_1", true, 0},    {0, 0, 6, 7, "Grass_Boss_1", false, 0},
+      {1, 0, 0, 0, "Tower", false, 0},          {1, 0, 3, 0, "Tower", true, 0},
+      {4, 0, 2, 0, "DreamDrama", true, 0},      {2, 0, 1, 1, "Grass_Level_1", true, 1},
+      {2, 0, 2, 2, "Grass_Level_1", true, 1},   {2, 0, 4, 2, "Grass_Level_1", true, 2},
+      {2, 0, 5, 1, "Grass_Level_1", true, 2},
+  };
+  for (const Run& r : runs) {
+    net::CountRowKeyInput in;
+    in.gameType = r.gameType;
+    in.difficulty = r.difficulty;
+    in.levelsPassed = r.levels;
+    in.scenesEntered = r.scenes;
+    in.adventureMapName = "BigMapGrass";
+    in.activeSceneName = r.scene;
+    in.anyPlayerAlive = r.alive;
+    in.specialMapCount = r.stages;
+    const std::string key = net::CountRowKey(in);
+    ASSERT_TRUE(CountConfig::Current().ContainsKey(key)) << key;
+    const auto& row = *CountConfig::Current().Get(key);
+    for (const auto* range : {&row.AddRange, &row.DollMachineCoinAddRange, &row.CrystalAddRange,
+                              &row.SummonStoneAddRange}) {
+      EXPECT_GE(SizeOf(*range), 2u) << key;
+    }
+    for (const auto* perPlayers : {&row.PlayerNumAdd, &row.DollMachineCoinPlayerNumAdd, &row.CrystalPlayerNumAdd,
+                                   &row.SummonStonePlayerNumAdd}) {
+      EXPECT_GE(SizeOf(*perPlayers), 4u) << key;
+    }
   }
 }
 

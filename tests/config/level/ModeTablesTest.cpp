@@ -166,11 +166,23 @@ TEST(AffixationTest, EntryCostsAndSkyBattleChests) {
   AffixationConfig::LoadInstance(
       "SkyBattle$3$0$9001;0$$1;5$4$$20$A;B;C;D;E;F;G;H;I;J;K$100;300;600\n"
       "Odd$1$0$9002$$$0;4$$10$$");
-  const auto& sky = *AffixationConfig::Current().Get("SkyBattle");
+  const auto skyRow = AffixationConfig::Current().Get("SkyBattle");  // kept across the reload below
+  const auto& sky = *skyRow;
   EXPECT_EQ(FreeEntryTicket(sky), 9001);
   EXPECT_EQ(EntryCosts(sky, true), (std::vector<EntryCost>{{9001, 1}, {0, 5}}));
   EXPECT_EQ(EntryCosts(sky, false), (std::vector<EntryCost>{{4, 20}}));
   EXPECT_THROW(EntryCosts(*AffixationConfig::Current().Get("Odd"), true), std::out_of_range);
+  EXPECT_EQ(FreeEntriesHeld(-2), 0);
+  EXPECT_EQ(EntryCostsToAfford(sky, 0), EntryCosts(sky, false));  // no ticket: the paid pairs
+  EXPECT_TRUE(EntryCostsToAfford(sky, 1).empty());
+  EXPECT_EQ(EntryCostsToDeduct(sky, 1), EntryCosts(sky, true));
+  EXPECT_EQ(EntryCostsToDeduct(sky, 0), EntryCosts(sky, false));
+  AffixationConfig::LoadInstance("ActivitySpecial$1$0$9003;3$$1;5$4$$9$$");
+  const auto& activity = *AffixationConfig::Current().Get("ActivitySpecial");
+  EXPECT_EQ(EntryCostsToAfford(activity, 0), (std::vector<EntryCost>{{9003, 1}, {3, 5}}));
+  EXPECT_EQ(EntryCostsToAfford(activity, 2), EntryCostsToAfford(activity, 0));
+  EXPECT_TRUE(EntryCostsToDeduct(activity, 0).empty());
+  EXPECT_EQ(EntryCostsToDeduct(activity, 1), EntryCostsToAfford(activity, 0));
   const std::pair<int, int> chests[] = {{0, 0}, {99, 0}, {100, 1}, {650, 3}, {5000, 3}, {350, 2}};
   for (const auto& [score, chest] : chests) EXPECT_EQ(SkyBattleChestIndex(sky, score), chest) << score;
   EXPECT_EQ(SkyBattleBoxName(sky, -3), "A");

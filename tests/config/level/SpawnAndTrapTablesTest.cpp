@@ -117,7 +117,7 @@ class SceneReplacementTest : public ::testing::Test {
         "Broken$100;200$Dup;Short");
     SceneReplaceItemConfig::LoadInstance(
         "Zero$$$A$A0$$$$\n"
-        "Set$$$A;B$A1;B1$$$Shop$Shop1\n"
+        "Set$$$A;B;$A1;B1;Empty$$$Shop$Shop1\n"
         "Second$$$A$A2$$$$\n"
         "Abyss$Big$Big3$$$P$P3$$\n"
         "Dup$$$A;B;A$A1;B1;A2$$$$\n"
@@ -144,6 +144,7 @@ TEST_F(SceneReplacementTest, KeyPicksTheFirstPositionAndMapsEachKind) {
   EXPECT_EQ(r.Replace(Kind::ShopRandom, "Shop"), "Shop1");
   EXPECT_TRUE(r.Of(Kind::BigAIBorn).empty());
   EXPECT_EQ(r.Replace(Kind::BigAIBorn, ""), "");
+  EXPECT_EQ(r.Replace(Kind::AIBorn, ""), "");  // the absent id, even with an empty Old entry
 
   ASSERT_TRUE(SceneReplacement::SetUp("Level", 300200, r));  // replaces the earlier maps
   EXPECT_EQ(r.Replace(Kind::AIBorn, "A"), "A");
