@@ -2,19 +2,17 @@
 // row: a row short of cells, a repeated key, an empty string key, a bad number.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "config/ConfigManager.h"
 #include "config/ConfigTestSupport.h"
+#include "config/SampleTablesFixture.h"
 #include "config/tables/ConfigRegistry.h"
 
 namespace config {
 namespace {
 
-namespace fs = std::filesystem;
 using test::ErrorOf;
 
 struct TableCase {
@@ -37,9 +35,7 @@ const TableCase kTables[] = {
 };
 
 std::string SampleText(const std::string& table) {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  const fs::path source = dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
-  std::ifstream in(source / "assets" / "Config" / (table + ".txt"), std::ios::binary);
+  std::ifstream in(test::SampleSourceDir() / "assets" / "Config" / (table + ".txt"), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
