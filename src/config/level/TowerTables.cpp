@@ -6,6 +6,18 @@ namespace config {
 
 namespace {
 
+// Unlike a level row's card group, weights without cards are drawn over an empty card list, so
+// a drawn card fails as reading past the list.
+template <class Row>
+CardDrawPlan PeriodPlan(const Row& row) {
+  CardDrawPlan plan = MakeCardDrawPlan(row.CardSurelyNum, row.CardProbability, row.CardConfig);
+  if (row.CardProbability && !row.CardConfig) {
+    plan.weights = row.CardProbability;
+    plan.cards = MakeConfigList<std::string>();
+  }
+  return plan;
+}
+
 std::optional<std::vector<std::string>> NonEmptyEntries(const ConfigList<std::string>& list) {
   if (!list) return std::nullopt;
   std::vector<std::string> cards;
@@ -17,13 +29,9 @@ std::optional<std::vector<std::string>> NonEmptyEntries(const ConfigList<std::st
 
 }  // namespace
 
-CardDrawPlan PeriodCardPlan(const NewTowerConfigRow& row) {
-  return MakeCardDrawPlan(row.CardSurelyNum, row.CardProbability, row.CardConfig);
-}
+CardDrawPlan PeriodCardPlan(const NewTowerConfigRow& row) { return PeriodPlan(row); }
 
-CardDrawPlan PeriodCardPlan(const NewDeepDarkConfigRow& row) {
-  return MakeCardDrawPlan(row.CardSurelyNum, row.CardProbability, row.CardConfig);
-}
+CardDrawPlan PeriodCardPlan(const NewDeepDarkConfigRow& row) { return PeriodPlan(row); }
 
 std::optional<std::vector<std::string>> PeriodPlayerCards(const NewTowerConfigRow& row) {
   return NonEmptyEntries(row.PlayerCardConfig);

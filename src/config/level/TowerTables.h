@@ -4,6 +4,7 @@
 //
 // A period's enemy cards are drawn by the level manager on the lockstep's Normal stream over the
 // sum of CardProbability (see CardDrawPlan), and appended after the level row's own cards.
+// Weights without cards are a data error that shows once a card is drawn.
 
 #include <cstdint>
 #include <optional>

@@ -29,7 +29,10 @@ TEST(TowerTables, PeriodCardsAndDeepDarkScenes) {
   EXPECT_EQ(drawn.surelyNum, 3);
   EXPECT_EQ(CardsOfDraw(drawn, {2, 0, 1}), (std::vector<std::string>{"C", "A", "B"}));
   EXPECT_EQ(PeriodCardPlan(*NewTowerConfig::Current().Get(2)).given, (std::vector<std::string>{"A", "B", "C"}));
-  EXPECT_FALSE(PeriodCardPlan(*NewTowerConfig::Current().Get(3)).NeedsDraw());  // weights without cards
+  const CardDrawPlan noCards = PeriodCardPlan(*NewTowerConfig::Current().Get(3));  // weights without cards
+  ASSERT_TRUE(noCards.NeedsDraw());
+  EXPECT_THROW(CardsOfDraw(noCards, {0}), std::out_of_range);
+  EXPECT_TRUE(CardsOfDraw(noCards, {}).empty());
   EXPECT_EQ(*PeriodPlayerCards(*NewTowerConfig::Current().Get(1)), (std::vector<std::string>{"A", "B"}));
   EXPECT_FALSE(PeriodPlayerCards(*NewTowerConfig::Current().Get(2)));
   const std::pair<int, MilestoneState> states[] = {
