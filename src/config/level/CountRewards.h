@@ -7,7 +7,8 @@
 //   experience; certificates are the base alone; doll-machine coins, crystals and summon stones
 //   each base + (own draw when range[1] != 0) + own player list[players - 1]; a key the account
 //   has not passed yet adds every first-pass column. draw(low, high) is uniform over the closed
-//   range, from an ordinary generator outside the simulation.
+//   range, from an ordinary generator outside the simulation. Sums wrap at 32 bits as the
+//   game's integers do.
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "config/combat/WrappingInt32.h"
 #include "config/core/ReadStringTool.h"
 
 namespace config {
@@ -44,6 +45,8 @@ std::vector<FactorConfig::RowPtr> FactorDifficultyRows(int32_t difficultyLevel) 
   }
   return rows;
 }
+
+int32_t SplitFragments(const FactorConfigRow& row, int32_t copies) { return detail::WrappingMul(row.FragmentsNum, copies); }
 
 int32_t DarkFactorOfferTier(int32_t offeredCount, int32_t roomDifficulty) {
   if (roomDifficulty == 1) return (offeredCount + 1) / 2;
@@ -95,7 +98,7 @@ bool FactorsExclude(const FactorConfigRow& a, const FactorConfigRow& b) {
 
 int32_t FactorBrilliance(const std::vector<FactorConfig::RowPtr>& rows) {
   int32_t sum = 0;
-  for (const auto& row : rows) sum += row->StarLevel;
+  for (const auto& row : rows) sum = detail::WrappingAdd(sum, row->StarLevel);
   return sum;
 }
 

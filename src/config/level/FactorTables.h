@@ -55,7 +55,7 @@ bool FactorsExclude(const FactorConfigRow& a, const FactorConfigRow& b);
 // The brilliance of a set of light factors: the sum of their star levels.
 int32_t FactorBrilliance(const std::vector<FactorConfig::RowPtr>& rows);
 // Fragments gained by splitting `copies` copies.
-inline int32_t SplitFragments(const FactorConfigRow& row, int32_t copies) { return row.FragmentsNum * copies; }
+int32_t SplitFragments(const FactorConfigRow& row, int32_t copies);
 // Factor lists sort by StarLevel, ties by ID, both in one direction.
 bool FactorSortsBefore(const FactorConfigRow& a, const FactorConfigRow& b, bool highestFirst);
 

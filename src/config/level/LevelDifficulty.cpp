@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/combat/WrappingInt32.h"
 #include "config/level/ListEntry.h"
 
 namespace config {
@@ -43,7 +44,11 @@ size_t GroupIndex(int32_t players) { return static_cast<size_t>(PlayerCountGroup
 }  // namespace
 
 int32_t LevelConfigKey(int32_t level, int32_t difficulty, int32_t gameType, int32_t lightFactorCount) {
-  return level + 100 * difficulty + 1000 * gameType + 100000 * lightFactorCount;
+  // Room values come from peers: the sums wrap as the game's integers do instead of overflowing.
+  using detail::WrappingAdd;
+  using detail::WrappingMul;
+  return WrappingAdd(WrappingAdd(level, WrappingMul(100, difficulty)),
+                     WrappingAdd(WrappingMul(1000, gameType), WrappingMul(100000, lightFactorCount)));
 }
 
 std::optional<int32_t> DreamDramaLevelKey(int32_t waveCounter) {

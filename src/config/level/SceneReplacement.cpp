@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/combat/WrappingInt32.h"
 #include "config/core/ConfigError.h"
 #include "config/tables/SceneReplaceConfig.h"
 #include "config/tables/SceneReplaceItemConfig.h"
@@ -26,7 +27,7 @@ void FillPairs(SceneReplacement::Map& map, const ConfigList<std::string>& olds, 
 }  // namespace
 
 int32_t SceneReplaceKey(int32_t difficulty, int32_t lightFactorCount) {
-  return difficulty * 100 + lightFactorCount * 100000;
+  return detail::WrappingAdd(detail::WrappingMul(difficulty, 100), detail::WrappingMul(lightFactorCount, 100000));
 }
 
 bool SceneReplacement::SetUp(std::string_view sceneName, int32_t key, SceneReplacement& into) {

@@ -15,7 +15,8 @@ TEST(LevelDifficultyKeys, ComposedFromLevelDifficultyGameTypeAndLightFactors) {
   struct Case {
     int level, difficulty, gameType, light, key;
   };
-  const Case cases[] = {{3, 1, 1, 0, 1103}, {3, 1, 1, 2, 201103}, {1, 0, 0, 0, 1}, {2, 2, 2, 7, 702202}};
+  const Case cases[] = {{3, 1, 1, 0, 1103}, {3, 1, 1, 2, 201103}, {1, 0, 0, 0, 1}, {2, 2, 2, 7, 702202},
+                        {0, 0, 0, 21475, -2147467296}};  // wraps as 32-bit integers
   for (const Case& c : cases) EXPECT_EQ(LevelConfigKey(c.level, c.difficulty, c.gameType, c.light), c.key);
 
   const std::pair<int, std::optional<int32_t>> waves[] = {
