@@ -2,14 +2,10 @@
 // other and with the rules the game reads them by.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 
-#include "common/TempFolder.h"
-#include "config/AssetStoreConfigSource.h"
 #include "config/ConfigHelper.h"
-#include "config/ConfigManager.h"
+#include "config/SampleTablesFixture.h"
 #include "config/combat/LauncherArrays.h"
 #include "config/combat/SatisfiedCompare.h"
 #include "config/tables/ConfigTables.h"
@@ -17,36 +13,11 @@
 namespace config {
 namespace {
 
-namespace fs = std::filesystem;
-
 size_t SizeOf(const ConfigList<int32_t>& list) { return list ? list->size() : 0; }
 size_t SizeOf(const ConfigList<std::string>& list) { return list ? list->size() : 0; }
 
-template <class Table>
-void ExpectKeys(const Table& table, const ConfigList<std::string>& keys, const std::string& from) {
-  if (!keys) return;
-  for (const std::string& key : *keys) EXPECT_TRUE(table.ContainsKey(key)) << from << " -> " << key;
-}
-
-class CombatSampleAssetsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* dir = std::getenv("GAME_SOURCE_DIR");
-    const fs::path source = dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
-    fs::create_directories(root_ / "Assets" / "Resources");
-    fs::create_directory_symlink(source / "assets" / "Config", root_ / "Assets" / "Resources" / "Config");
-    ConfigManager::ResetForTesting();
-    AssetStoreConfigSource configs(std::make_shared<engine::AssetStore>(root_));
-    ConfigManager::Init(configs, false);
-    ASSERT_TRUE(ConfigManager::isInit());
-  }
-  void TearDown() override {
-    ConfigManager::ResetForTesting();
-  }
-
-  testcommon::TempFolder folder_{"config_combat_assets"};
-  const fs::path& root_ = folder_.Path();
-};
+using test::ExpectKeys;
+using CombatSampleAssetsTest = test::SampleTablesTest;
 
 TEST_F(CombatSampleAssetsTest, ContainersNameConditionsAndSkills) {
   const std::set<std::string> conditionClasses = {"AttackIntervalSkillCondition", "AttackIntervalComboSkillCondition",
