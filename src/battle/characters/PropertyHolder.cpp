@@ -168,8 +168,13 @@ void PropertyHolder::ChangeAddPickUpCardMaxNum(int delta) {
         return;
     }
     // Trimming the held cards waits for the timers of this tick, as on every peer.
+    sim::SyncTimer* timer = sim::TandemManager::Timer();
+    if (!timer) {
+        equipment_->PickUpCardMaxNumChange();
+        return;
+    }
     engine::Ref<PropertyHolder> self(this);
-    sim::TandemManager::Timer()->SetTimer(
+    timer->SetTimer(
         [self](int) {
             if (PropertyHolder* h = self.Get(); h && h->equipment_) h->equipment_->PickUpCardMaxNumChange();
         },

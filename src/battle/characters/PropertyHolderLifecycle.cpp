@@ -38,8 +38,14 @@ FP Seconds(int milliseconds) { return core::Utils::ToMilliFP(milliseconds); }
 
 std::string IndexedEvent(std::string_view name, int index) { return std::string(name) + std::to_string(index); }
 
+// Without a running lockstep there is no simulation clock to wait on: nothing is scheduled.
 int SetTimer(std::function<void()> f, FP delay) {
-    return sim::TandemManager::Timer()->SetTimer([f = std::move(f)](int) { f(); }, delay);
+    sim::SyncTimer* timer = sim::TandemManager::Timer();
+    if (!timer) {
+        engine::Logger::Error("PropertyHolder: a timer was asked for without a running lockstep");
+        return -1;
+    }
+    return timer->SetTimer([f = std::move(f)](int) { f(); }, delay);
 }
 
 void RemoveTimer(int& timerIndex) {
@@ -357,6 +363,14 @@ void PropertyHolder::DestroyProperty(bool useDeadSkill, bool drop) {
             sim::TDMath::Max(FP(2), d));
     }
     CharacterServices& services = CharacterServices::Get();
+    if (isPlayer() && services.SceneName().find("DreamDramaMap") != std::string::npos) {
+        core::EventDispatcher::Instance().Dispatcher(GameEvent::OnNewReviveTimeCountDown, 5, this);
+        SetTimer(
+            [self] {
+                if (PropertyHolder* h = self.Get()) h->Reborn(true, true);
+            },
+            FP(5));
+    }
     if (row) {
         if (!row->DeadSound.empty()) services.PlaySound(*this, row->DeadSound);
         if (row->DestroyEffect) {
