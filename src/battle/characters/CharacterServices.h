@@ -23,7 +23,7 @@ class PropertyHolder;
 
 using PropertyRowPtr = std::shared_ptr<const config::PropertyConfig::Row>;
 using AdditionRowPtr = std::shared_ptr<const config::PropertyAdditionConfig::Row>;
-using CheapRowPtr = std::shared_ptr<const config::CheapConfig::Row>;
+using CheapRowPtr = config::CheapConfig::RowPtr;
 
 // The player data carried between levels: serialize key to text.
 using PlayerDataMap = std::map<int, std::string>;

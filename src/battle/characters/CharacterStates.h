@@ -1,16 +1,15 @@
 #pragma once
 // The state enumerations of a character. A stronger state is always the larger number, so
-// layers of one state combine by taking the maximum.
+// layers of one state combine by taking the maximum. The operation, damage and warning states
+// are the codes the skill rows give (config/combat).
+
+#include "config/combat/SkillWarningState.h"
 
 namespace battle {
 
-enum class OperationMoveState : int {
-    Normal = 0,
-    HardStraight = 1,
-    SuperArmorCanMove = 2,
-    SuperArmor = 3,
-    Dead = 4,
-};
+using OperationMoveState = config::OperationMoveState;
+using DamageState = config::DamageState;
+using WarningState = config::WarningState;
 
 enum class OperationUseEquipmentAndSkillState : int {
     CanUse = 0,
@@ -18,24 +17,10 @@ enum class OperationUseEquipmentAndSkillState : int {
     ForceCanUse = 2,
 };
 
-enum class DamageState : int {
-    Normal = 0,
-    OnlyOneBloodLeft = 1,
-    DontHurtAndNotCollideBullet = 2,
-    DontHurtAndCollideBullet = 3,
-};
-
 enum class OperationRotateState : int {
     CanRotate = 0,
     CannotRotate = 1,
     ForceCanRotate = 2,
-};
-
-enum class WarningState : int {
-    Normal = 0,
-    CannotRotate = 1,
-    CannotMove = 2,
-    CannotMoveAndRotate = 3,
 };
 
 enum class MiniMapShowType : int {

@@ -6,6 +6,7 @@
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/combat/CheapPrice.h"
 #include "config/core/BaseTypeTranslate.h"
 #include "config/core/ConfigError.h"
 #include "core/events/EventDispatcher.h"
@@ -234,28 +235,18 @@ int PropertyHolder::GetFallDirectlyAddNum(const PropertyHolder* holder, int item
 }
 
 int PropertyHolder::ReduceNum(int type, int baseNum, int& cheap0Total, int& cheap1Total) const {
-    const auto applies = [type](const config::CheapConfig::Row& row) {
-        return !row.Type || std::find(row.Type->begin(), row.Type->end(), type) != row.Type->end();
-    };
-    cheap0Total = 0;
-    cheap1Total = 0;
+    std::vector<CheapRowPtr> fixedRows;
+    std::vector<CheapRowPtr> shareRows;
     for (const ICheapReduceBuff* buff : cheapReduce0List) {
-        for (const CheapRowPtr& row : buff->CheapRows()) {
-            if (!applies(*row)) continue;
-            cheap0Total += row->ReduceNum;
-            baseNum -= row->ReduceNum;
-        }
+        fixedRows.insert(fixedRows.end(), buff->CheapRows().begin(), buff->CheapRows().end());
     }
-    if (baseNum > 1 && !cheapReduce1List.empty()) {
-        for (const ICheapReduceBuff* buff : cheapReduce1List) {
-            for (const CheapRowPtr& row : buff->CheapRows()) {
-                if (applies(*row)) cheap1Total += row->ReduceNum;
-            }
-        }
-        // 64-bit product: a large price times the remaining per-mille never overflows.
-        baseNum = static_cast<int>(static_cast<std::int64_t>(1000 - cheap1Total) * baseNum / 1000);
+    for (const ICheapReduceBuff* buff : cheapReduce1List) {
+        shareRows.insert(shareRows.end(), buff->CheapRows().begin(), buff->CheapRows().end());
     }
-    return std::max(1, baseNum);
+    const config::CheapPrice price = config::ReduceNum(type, baseNum, fixedRows, shareRows, !cheapReduce1List.empty());
+    cheap0Total = price.cheap0Total;
+    cheap1Total = price.cheap1Total;
+    return price.price;
 }
 
 // ---- currencies -------------------------------------------------------------------------------
