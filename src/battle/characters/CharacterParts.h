@@ -1,0 +1,99 @@
+#pragma once
+// The seams between the property holder and the parts of a character that other libraries
+// build (health, movement, skills, equipment, input, AI, pick-ups) and the buff objects that
+// register themselves on the holder. The holder finds the sibling parts on its object by these
+// interfaces; every one may be missing.
+
+#include "sim/math/FP.h"
+
+namespace battle {
+
+class PropertyHolder;
+
+// Sibling components that follow the holder's life. Called in processList order.
+class IPropertyHolderProcess {
+public:
+    virtual ~IPropertyHolderProcess() = default;
+    virtual void InitAfterPropertyHolderStart() = 0;
+    virtual void InitAfterPropertyHolderStartNextFrame() = 0;
+    virtual void OnCharacterDead() = 0;
+    virtual void OnCharacterReborn() = 0;
+    virtual void OnCharacterDestroy() = 0;
+};
+
+class ICharacterHealth {
+public:
+    virtual ~ICharacterHealth() = default;
+    virtual void SetInvincible(bool isInvincible) = 0;
+    virtual void RestoreFullHealth() = 0;
+    virtual bool IsHealthZero() const = 0;
+    virtual int LastHurtHolderIndex() const = 0;
+    virtual void AddRecoverOneShieldTime(sim::FP delta) = 0;
+};
+
+class ICharacterPhysics {
+public:
+    virtual ~ICharacterPhysics() = default;
+    // Stops reserved speed slot `slot`, or deletes another slot.
+    virtual void RemoveSpeed(int slot) = 0;
+    // Deletes every knock-back.
+    virtual void RemoveOtherSpeed() = 0;
+    virtual void RemoveAllSpeed() = 0;
+    virtual void ClearLongTimeNoMove() = 0;
+};
+
+class ICharacterSkills {
+public:
+    virtual ~ICharacterSkills() = default;
+    virtual void StopAllSkill() = 0;
+    // Every skill container of the skill holder stops (a use lock began).
+    virtual void StopAllSkillContainers() = 0;
+};
+
+class ICharacterEquipment {
+public:
+    virtual ~ICharacterEquipment() = default;
+    virtual void StopAllWeaponSkill() = 0;
+    virtual void StopAllWeaponAccumlate() = 0;
+    virtual void PickUpCardMaxNumChange() = 0;
+};
+
+class ICharacterInput {
+public:
+    virtual ~ICharacterInput() = default;
+    virtual void SetCanBaseOperationInput(bool can) = 0;
+};
+
+class ICharacterAI {
+public:
+    virtual ~ICharacterAI() = default;
+    virtual void SetAIEnabled(bool enabled) = 0;
+};
+
+// Marks a character that picks things up: it gets a money record at start.
+class IPickUpController {
+public:
+    virtual ~IPickUpController() = default;
+};
+
+// Buffs that hold themselves in the holder's lists.
+class ISatisfiedBuff {
+public:
+    virtual ~ISatisfiedBuff() = default;
+    virtual void RefreshSatisfied(int checkType) = 0;
+};
+
+class IDeadSkillBuff {
+public:
+    virtual ~IDeadSkillBuff() = default;
+    // Fires the buff's on-death skills on the holder; the longest duration.
+    virtual sim::FP UseDeadSkill(PropertyHolder& holder) = 0;
+};
+
+class ISummonTimeBuff {
+public:
+    virtual ~ISummonTimeBuff() = default;
+    virtual void AddSummonTime(PropertyHolder& summon) = 0;
+};
+
+}  // namespace battle

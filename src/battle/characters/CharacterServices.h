@@ -1,0 +1,93 @@
+#pragma once
+// What the characters need of the subsystems above them (match manager, camps, property
+// limits, skills, drops, effects, the match process). Those subsystems install one
+// implementation with CharacterServices::Set when a match starts; the default answers are the
+// neutral ones (no substitution, no camps, the default limits, skills lasting 0, no drops).
+// Every call is made from the simulation, so an implementation must answer alike on every peer.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/tables/CheapConfig.h"
+#include "config/tables/PropertyAdditionConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "battle/characters/CloneData.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle {
+
+class PropertyHolder;
+
+using PropertyRowPtr = std::shared_ptr<const config::PropertyConfig::Row>;
+using AdditionRowPtr = std::shared_ptr<const config::PropertyAdditionConfig::Row>;
+using CheapRowPtr = config::CheapConfig::RowPtr;
+
+// The player data carried between levels: serialize key to text.
+using PlayerDataMap = std::map<int, std::string>;
+
+class ICheapReduceBuff {
+public:
+    virtual ~ICheapReduceBuff() = default;
+    [[nodiscard]] virtual const std::vector<CheapRowPtr>& CheapRows() const = 0;
+};
+
+class CharacterServices {
+public:
+    virtual ~CharacterServices() = default;
+
+    // The installed services, or the neutral defaults.
+    static CharacterServices& Get();
+    // nullptr restores the defaults. The caller keeps ownership.
+    static void Set(CharacterServices* services);
+
+    // ---- match manager ----
+    // The scene's row substitution for a row id ("<id>Hook"); empty for none.
+    [[nodiscard]] virtual std::string GetHookRowId(const std::string& rowId) { (void)rowId; return {}; }
+    [[nodiscard]] virtual PropertyRowPtr GetPlayerPropertyConfig(int playerId) { (void)playerId; return nullptr; }
+    // The row with the player's talents applied; the applied rows are appended to additions.
+    [[nodiscard]] virtual PropertyRowPtr GetTalent(PropertyRowPtr row, int playerId, std::vector<AdditionRowPtr>& additions) {
+        (void)playerId; (void)additions; return row;
+    }
+    [[nodiscard]] virtual SkinRowPtr GetPlayerSkin(int playerId) { (void)playerId; return nullptr; }
+    // The carried player data of a player, or null.
+    [[nodiscard]] virtual const PlayerDataMap* GetPlayerDataDic(int playerId) { (void)playerId; return nullptr; }
+
+    // ---- camps (layer masks) and property limits ----
+    [[nodiscard]] virtual int GetAttackEnemyMask(const PropertyHolder& holder) { (void)holder; return 0; }
+    [[nodiscard]] virtual int GetAimEnemyMask(const PropertyHolder& holder) { (void)holder; return 0; }
+    [[nodiscard]] virtual int GetNormalFriendMask(const PropertyHolder& holder) { (void)holder; return 0; }
+    // The camp's name ("Camp_1" the players, "Camp_2" the enemies); empty for none.
+    [[nodiscard]] virtual std::string GetCampName(const PropertyHolder& holder) { (void)holder; return {}; }
+    [[nodiscard]] virtual sim::FP MoveSpeedLimit() { return sim::FP(20); }
+    [[nodiscard]] virtual sim::FP MoveSpeedLimitMin() { return sim::FP(0); }
+    [[nodiscard]] virtual bool IsPKMode() { return false; }
+    // The game mode's scale rules for bullets and bodies.
+    [[nodiscard]] virtual sim::FP GetBulletScale(sim::FP scale) { return scale; }
+    [[nodiscard]] virtual sim::FP GetCharacterScale(sim::FP scale) { return scale; }
+    [[nodiscard]] virtual std::string SceneName() { return {}; }
+
+    // ---- skills, drops and the match process ----
+    // Fires one skill once on the holder; its duration (0 when it has none).
+    [[nodiscard]] virtual sim::FP UseSkillOnce(PropertyHolder& holder, const std::string& skillId, bool isDeadSkill) {
+        (void)holder; (void)skillId; (void)isDeadSkill; return sim::FP(0);
+    }
+    virtual void FallAction(PropertyHolder& holder, const config::PropertyConfig::Row& row, int lastAttackerIndex) {
+        (void)holder; (void)row; (void)lastAttackerIndex;
+    }
+    virtual void PlayerDead(PropertyHolder& holder) { (void)holder; }
+    virtual void PlayerReborn(PropertyHolder& holder) { (void)holder; }
+    // A legal position near `around` for an object of the given size; false when none.
+    virtual bool CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size, sim::TDVector2& result) {
+        (void)size; result = around; return true;
+    }
+
+    // ---- presentation (never feeds back into the simulation) ----
+    virtual void PlayEffect(PropertyHolder& holder, const std::string& path) { (void)holder; (void)path; }
+    virtual void PlaySound(PropertyHolder& holder, const std::string& sound) { (void)holder; (void)sound; }
+    virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
+};
+
+}  // namespace battle

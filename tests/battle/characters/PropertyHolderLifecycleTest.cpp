@@ -1,0 +1,298 @@
+// Property holders inside the lockstep: the lifecycle of one holder as its observer sees it,
+// and two peers fed the same inputs agreeing on every holder each tick (one changed input
+// makes them part from that tick on).
+//
+// Each peer runs its own scene and manager behind a test relay. The players' heroes read one
+// command per tick from their input record (speed up, kill the first living monster, stagger
+// themselves); a spawner brings in the demo's monsters and boss in turn; a recorder hashes the
+// state of every registered holder at the end of each tick.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "CharacterTestSupport.h"
+#include "battle/characters/BaseStateManager.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "sim/input/TandemInput.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDRigidBody2D.h"
+#include "sim/lockstep/TDTransform2D.h"
+
+namespace battle::test {
+namespace {
+
+using sim::FP;
+using sim::TandemManager;
+
+constexpr std::uint8_t kCommandKey = 1;
+
+// Dead skills of the boss last 4 s; every other skill lasts nothing.
+class DemoServices final : public CharacterServices {
+public:
+    FP UseSkillOnce(PropertyHolder&, const std::string& skillId, bool) override {
+        ++skillsUsed;
+        return skillId == "Chest_Drop" ? FP(4) : FP(0);
+    }
+    int skillsUsed = 0;
+};
+
+// Records the notifications of its holder with the tick they came in, into a log that
+// outlives the holder's object.
+struct LifecycleLog {
+    const TandemManager* manager = nullptr;  // the peer whose holders are recorded
+    int holderIndex = 0;
+    std::vector<std::string> events;
+    std::vector<int> ticks;
+};
+
+class LifecycleObserver final : public sim::TandemBehaviour, public IPropertyHolderProcess {
+public:
+    static inline LifecycleLog* log = nullptr;
+    void Note(const std::string& e) {
+        const auto* holder = GetComponent<PropertyHolder>();
+        if (!log || TandemManager::Instance() != log->manager || holder->index != log->holderIndex) return;
+        log->events.push_back(e);
+        log->ticks.push_back(TandemManager::Ticks());
+    }
+    void InitAfterPropertyHolderStart() override { Note("start"); }
+    void InitAfterPropertyHolderStartNextFrame() override { Note("next"); }
+    void OnCharacterDead() override { Note("dead"); }
+    void OnCharacterReborn() override { Note("reborn"); }
+    void OnCharacterDestroy() override { Note("destroy"); }
+};
+
+PropertyHolder* FirstLivingMonster() {
+    for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (h && !h->isPlayer() && !h->isDead()) return h;
+    }
+    return nullptr;
+}
+
+class PeerHero final : public sim::TandemBehaviour {
+public:
+    static inline bool commandsOn = true;
+    std::mt19937* inputSource = nullptr;
+    void OnSyncedInput() override {
+        if (!commandsOn) return;
+        const unsigned roll = (*inputSource)() % 16;
+        sim::TandemInput::SetInt(kCommandKey, roll < 4 ? static_cast<int>(roll) : 0);
+    }
+    void OnSyncedUpdate() override {
+        auto* holder = GetComponent<PropertyHolder>();
+        switch (sim::TandemInput::GetInt(kCommandKey)) {
+            case 1: holder->ChangeAddSpeed(FP(1) / FP(4)); break;
+            case 2:
+                if (PropertyHolder* m = FirstLivingMonster()) m->DestroyProperty(true, true);
+                break;
+            case 3: holder->stateManager()->SetOpeationState(OperationMoveState::HardStraight, FP(1) / FP(2), true); break;
+            case 5: holder->ChangeAddSpeed(FP(1)); break;  // only the tampered record says this
+            default: break;
+        }
+    }
+};
+
+class MonsterSpawner final : public sim::TandemBehaviour {
+public:
+    std::vector<engine::GameObject*> templates;
+    int spawned = 0;
+    void OnSyncedUpdate() override {
+        if (TandemManager::Ticks() % 25 != 0) return;
+        engine::GameObject& t = *templates[static_cast<std::size_t>(spawned) % templates.size()];
+        TandemManager::Instance()->SyncedInstantiate2D(t, sim::TDVector2(FP(spawned % 7), FP(3)), FP::Zero);
+        ++spawned;
+    }
+};
+
+class HolderRecorder final : public sim::TandemBehaviour {
+public:
+    std::vector<std::uint64_t> trace;
+    void OnSyncedLateUpdate() override {
+        std::uint64_t h = 1469598103934665603ULL;
+        const auto mix = [&h](std::int64_t v) {
+            h ^= static_cast<std::uint64_t>(v);
+            h *= 1099511628211ULL;
+        };
+        mix(TandemManager::Ticks());
+        for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
+            const PropertyHolder* holder = ref.Get();
+            if (!holder) continue;
+            mix(index);
+            mix(holder->isDead());
+            mix(holder->isInvincible);
+            mix(holder->isDestroied);
+            mix(holder->addSpeed.RawValue());
+            mix(holder->GetSpeed().RawValue());
+            mix(holder->decayTime.RawValue());
+            if (const BaseStateManager* s = holder->stateManager()) {
+                mix(static_cast<int>(s->curOperationState()));
+                mix(s->timeToNormalState.RawValue());
+            }
+        }
+        trace.push_back(h);
+    }
+};
+
+class CharacterPeers : public ::testing::Test {
+protected:
+    struct Peer {
+        sim::test::FakeRoom room;
+        sim::MyTandemManager* manager = nullptr;
+        HolderRecorder* recorder = nullptr;
+        MonsterSpawner* spawner = nullptr;
+    };
+
+    void SetUp() override {
+        LoadCharacterSamples();
+        CharacterServices::Set(&services);
+        TandemManager::IsNewServer = true;
+        sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
+        for (int actor : {1, 2}) inputs.emplace(actor, std::mt19937(static_cast<unsigned>(actor) * 104729u));
+        for (const char* row : {"Slime", "RageGoblin", "Samael"}) {
+            engine::GameObject& t = world.World().CreateTemplate(row);
+            t.AddComponent<sim::TDTransform2D>();
+            t.AddComponent<LifecycleObserver>();
+            t.AddComponent<BaseStateManager>();
+            t.AddComponent<PropertyHolder>().propertyConfigId = row;
+            templates.push_back(&t);
+        }
+        MakePeer(a, 1, "CharA");
+        MakePeer(b, 2, "CharB");
+        const auto running = [this] {
+            for (Peer* p : {&a, &b}) {
+                if (!p->manager->Lockstep() || p->manager->Lockstep()->State() != sim::SimulationState::RUNNING) return false;
+            }
+            return true;
+        };
+        for (int i = 0; i < 50 && !running(); ++i) {
+            for (Peer* p : {&a, &b}) {
+                if (p->manager->Lockstep()) p->manager->Lockstep()->WaitPhysics();
+            }
+            world.Frame();
+            relay.Flush();
+        }
+        ASSERT_TRUE(running());
+    }
+    void TearDown() override {
+        TandemManager::IsNewServer = false;
+        CharacterServices::Set(nullptr);
+        PeerHero::commandsOn = true;
+        LifecycleObserver::log = nullptr;
+    }
+
+    void MakePeer(Peer& p, int actor, const std::string& sceneName) {
+        p.room.players = {{1, "一号", actor == 1}, {2, "二号", actor == 2}};
+        p.room.syncedScene = "Peer";
+        engine::Scene& scene = world.AddScene(sceneName);
+        engine::GameObject& managerObject = world.World().CreateObject("Manager", scene);
+        p.manager = &managerObject.AddComponent<sim::MyTandemManager>();
+        p.manager->services.room = &p.room;
+        p.manager->services.makeRoomCommunicator = [this, actor] { return relay.Connect(actor); };
+        p.manager->services.getInstantiatePlayerObject = [this, &scene](sim::TDPlayer& player) {
+            engine::GameObject& o = world.World().CreateObject("Hero" + std::to_string(player.Id()), scene);
+            o.AddComponent<sim::TDTransform2D>();
+            o.AddComponent<sim::TDCircleCollider2D>();
+            o.AddComponent<sim::TDRigidBody2D>()._isKinematic = true;
+            o.AddComponent<BaseStateManager>();
+            o.AddComponent<PropertyHolder>().propertyConfigId = "BloodMage";
+            o.AddComponent<PeerHero>().inputSource = &inputs.at(player.Id());
+            return &o;
+        };
+        engine::GameObject& tools = world.World().CreateObject("Tools", scene);
+        p.spawner = &tools.AddComponent<MonsterSpawner>();
+        p.spawner->templates = templates;
+        p.recorder = &tools.AddComponent<HolderRecorder>();
+    }
+
+    void Block(int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            a.manager->NewSend();
+            b.manager->NewSend();
+            relay.ServerTick();
+            relay.Flush();
+        }
+        for (Peer* p : {&a, &b}) {
+            p->manager->Activate();
+            while (p->manager->Lockstep()->NewUpdate(true)) {
+            }
+        }
+        relay.Flush();
+        world.Frame();
+        relay.Flush();
+    }
+    void RunTo(int ticks) {
+        Block(1);
+        while (a.manager->Lockstep()->Ticks() < ticks) Block(100);
+    }
+
+    DemoServices services;
+    sim::test::TestWorld world;
+    sim::test::TestRelay relay{{1, 2}};
+    std::map<int, std::mt19937> inputs;
+    std::vector<engine::GameObject*> templates;
+    Peer a;
+    Peer b;
+};
+
+TEST_F(CharacterPeers, SameInputsAgreeOnEveryHolderEveryTick) {
+    RunTo(900);
+    ASSERT_EQ(a.recorder->trace.size(), b.recorder->trace.size());
+    for (std::size_t i = 0; i < a.recorder->trace.size(); ++i) {
+        ASSERT_EQ(a.recorder->trace[i], b.recorder->trace[i]) << "first difference at trace entry " << i;
+    }
+    a.manager->Activate();
+    EXPECT_GE(a.spawner->spawned, 30);
+    EXPECT_GT(services.skillsUsed, 0);
+    // Players take their seat as index, monsters count up from 100.
+    EXPECT_NE(PropertyManager::Instance().GetHolder(1), nullptr);
+    EXPECT_NE(PropertyManager::Instance().GetHolder(2), nullptr);
+    EXPECT_EQ(PropertyManager::Instance().GetHolder(0), nullptr);
+    EXPECT_EQ(PropertyManager::Instance().index, 100 + a.spawner->spawned);
+}
+
+TEST_F(CharacterPeers, OneChangedInputMakesThePeersPart) {
+    const int tamperedServerTick = 300;
+    relay.tamper = [&](int recipient, sim::SyncedData& r) {
+        if (recipient == 2 && r.OwnerId() == 1 && r.tick == tamperedServerTick) r.inputData.AddInt(kCommandKey, 5);
+    };
+    RunTo(600);
+    std::size_t first = 0;
+    while (first < a.recorder->trace.size() && a.recorder->trace[first] == b.recorder->trace[first]) ++first;
+    ASSERT_LT(first, a.recorder->trace.size());
+    EXPECT_EQ(first, static_cast<std::size_t>(tamperedServerTick + 15));
+}
+
+TEST_F(CharacterPeers, ObserverSeesTheLifeOfAMonster) {
+    PeerHero::commandsOn = false;
+    LifecycleLog log;
+    log.manager = a.manager;
+    log.holderIndex = PropertyManager::kFirstIndex;  // the first monster of the scene: a slime
+    LifecycleObserver::log = &log;
+    RunTo(40);
+    a.manager->Activate();
+    PropertyHolder* slime = PropertyManager::Instance().GetHolder(PropertyManager::kFirstIndex);
+    ASSERT_NE(slime, nullptr);
+    EXPECT_EQ(slime->propertyConfigId, "Slime");
+    ASSERT_EQ(log.events, (std::vector<std::string>{"start", "next"}));
+    EXPECT_EQ(log.ticks[1], log.ticks[0] + 1);
+    EXPECT_EQ(slime->miniMapShowType, MiniMapShowType::MiniMapRangeShow);
+    slime->DestroyProperty(true, true);
+    EXPECT_TRUE(slime->isDead());
+    slime->DestroyProperty(true, true);  // already dead: nothing
+    ASSERT_EQ(log.events.size(), 3u);
+    // The body goes 3 s later (no dead skills last); the holder leaves the registry then.
+    const int deadTick = log.ticks[2];
+    RunTo(deadTick + 200);
+    ASSERT_EQ(log.events, (std::vector<std::string>{"start", "next", "dead", "destroy"}));
+    const int waited = log.ticks[3] - deadTick;
+    const int threeSeconds = (FP(3) / TandemManager::DeltaTime()).AsInt();
+    EXPECT_GE(waited, threeSeconds);
+    EXPECT_LE(waited, threeSeconds + 1);
+    a.manager->Activate();
+    EXPECT_EQ(PropertyManager::Instance().GetHolder(PropertyManager::kFirstIndex), nullptr);
+}
+
+}  // namespace
+}  // namespace battle::test

@@ -1,0 +1,287 @@
+// Stats, modifiers, prices, masks, currencies and carried data of a property holder, outside
+// the simulation (no timers are needed by these operations).
+#include <gtest/gtest.h>
+
+#include "CharacterTestSupport.h"
+#include "battle/characters/PropertyHolder.h"
+#include "common/LogCapture.h"
+#include "core/events/EventDispatcher.h"
+#include "platform/engine/GameObject.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+
+namespace battle::test {
+namespace {
+
+using sim::FP;
+
+class LimitServices final : public CharacterServices {
+public:
+    FP limitMin = FP(0);
+    FP MoveSpeedLimitMin() override { return limitMin; }
+};
+
+class PropertyHolderStatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadCharacterSamples();
+        scene_ = &world_.AddScene("Stats");
+        CharacterServices::Set(&services_);
+    }
+    void TearDown() override { CharacterServices::Set(nullptr); }
+
+    PropertyHolder& MakeHolder(const std::string& name) {
+        engine::GameObject& o = world_.World().CreateObject(name, *scene_);
+        auto& holder = o.AddComponent<PropertyHolder>();
+        holder.propertyConfigId = "BloodMage";
+        return holder;
+    }
+
+    sim::test::TestWorld world_;
+    engine::Scene* scene_ = nullptr;
+    LimitServices services_;
+};
+
+// Config thousandths become FP as value * (1/1000 rounded to raw 4294967), never through a float.
+TEST_F(PropertyHolderStatsTest, BaseStatsOfTheDemoHeroHaveExactRawValues) {
+    PropertyHolder& h = MakeHolder("Hero");
+    h.CalculateProperty(config::PropertyConfig::Current().Get("BloodMage"));
+    EXPECT_EQ(h.speed.RawValue(), 30064769000);           // 7000
+    EXPECT_EQ(h.decayTime.RawValue(), 429496700);         // 100
+    EXPECT_EQ(h.beHurtDecayTime.RawValue(), 858993400);   // 200
+    EXPECT_EQ(h.minTriggerRebound.RawValue(), 12884901000);  // 3000
+    EXPECT_EQ(h.reboundParam.RawValue(), 2147483500);     // 500
+    EXPECT_EQ(h.dodgeProbaility, 60);
+    EXPECT_EQ(h.attack, 0);
+}
+
+TEST_F(PropertyHolderStatsTest, StackedModifiersKeepTheRoundingOfEachStep) {
+    struct Case {
+        const char* name;
+        std::vector<int> deltas;
+        bool bulletSpeed;
+        std::int64_t raw;
+    };
+    const Case cases[] = {
+        {"one reduction", {100}, false, 429496700},
+        {"three reductions", {100, 100, 100}, false, 1288490100},
+        {"three reductions, one ends", {100, 100, 100, -100}, false, 858993400},
+        {"a buff and its end cancel", {333, -333}, false, 0},
+        {"bullet speed", {250, 250, -125}, true, 1610612625},
+        {"negative bullet speed", {-1000}, true, -4294967000},
+    };
+    for (const Case& c : cases) {
+        PropertyHolder& h = MakeHolder(c.name);
+        for (int d : c.deltas) {
+            if (c.bulletSpeed) h.ChangeAddBulletSpeed(d);
+            else h.ChangeAddReduceDamagePercent(d);
+        }
+        EXPECT_EQ((c.bulletSpeed ? h.addBulletSpeed : h.addReduceDamagePercent).RawValue(), c.raw) << c.name;
+    }
+}
+
+TEST_F(PropertyHolderStatsTest, SpeedIsCappedByThePropertyLimits) {
+    struct Case {
+        const char* name;
+        FP speed;
+        std::vector<FP> adds;
+        FP limitMin;
+        std::int64_t raw;
+    };
+    const Case cases[] = {
+        {"base 0 and a slow", FP(0), {FP(-2)}, FP(1), 0},
+        {"base 3, -5, floor 1", FP(3), {FP(-5)}, FP(1), 4294967296},
+        {"base 15, +10, limit 20", FP(15), {FP(10)}, FP(0), 85899345920},
+        {"demo hero, +0.5", FP::FromRaw(30064769000), {FP(1) / FP(2)}, FP(0), 32212252648},
+        {"demo hero, +0.5 twice, -1", FP::FromRaw(30064769000), {FP(1) / FP(2), FP(1) / FP(2), FP(-1)}, FP(0), 30064769000},
+    };
+    for (const Case& c : cases) {
+        services_.limitMin = c.limitMin;
+        PropertyHolder& h = MakeHolder(c.name);
+        h.speed = c.speed;
+        for (FP a : c.adds) h.ChangeAddSpeed(a);
+        EXPECT_EQ(h.GetSpeed().RawValue(), c.raw) << c.name;
+    }
+}
+
+TEST_F(PropertyHolderStatsTest, SpeedChangeEventOnlyForANonZeroDelta) {
+    PropertyHolder& h = MakeHolder("Hero");
+    h.index = 7;
+    int raised = 0;
+    auto& bus = core::EventDispatcher::Instance();
+    const auto handle = bus.AddListener("GameEventOnSpeedChange7", [&raised](const core::EventArgs&) { ++raised; });
+    h.ChangeAddSpeed(FP(0));
+    EXPECT_EQ(raised, 0);
+    h.ChangeAddSpeed(FP(1));
+    EXPECT_EQ(raised, 1);
+    bus.RemoveListener("GameEventOnSpeedChange7", handle);
+}
+
+TEST_F(PropertyHolderStatsTest, BuffTypeCountsDropTheirKeyAtZero) {
+    PropertyHolder& h = MakeHolder("Hero");
+    h.AddBuffType(3);
+    h.AddBuffType(3);
+    h.RemoveBuffType(3);
+    EXPECT_EQ(h.curBuffTypeDic.at(3), 1);
+    h.RemoveBuffType(3);
+    EXPECT_FALSE(h.curBuffTypeDic.ContainsKey(3));
+    h.RemoveBuffType(9);
+    EXPECT_FALSE(h.curBuffTypeDic.ContainsKey(9));
+}
+
+class CheapBuff final : public ICheapReduceBuff {
+public:
+    explicit CheapBuff(std::vector<CheapRowPtr> rows) : rows_(std::move(rows)) {}
+    const std::vector<CheapRowPtr>& CheapRows() const override { return rows_; }
+
+private:
+    std::vector<CheapRowPtr> rows_;
+};
+
+CheapRowPtr Cheap(int reduce, std::vector<int> types = {}) {
+    auto row = std::make_shared<config::CheapConfig::Row>();
+    row->ReduceNum = reduce;
+    if (!types.empty()) row->Type = std::make_shared<std::vector<int>>(types);
+    return row;
+}
+
+TEST_F(PropertyHolderStatsTest, PriceReductionsApplyFlatThenPerMille) {
+    PropertyHolder& h = MakeHolder("Hero");
+    CheapBuff flat({Cheap(10), Cheap(7, {2})});
+    CheapBuff share({Cheap(200), Cheap(300, {0, 1})});
+    CheapBuff everything({Cheap(1000)});
+    struct Case {
+        const char* name;
+        std::vector<ICheapReduceBuff*> flat, share;
+        int type, base, result, cheap0, cheap1;
+    };
+    const Case cases[] = {
+        {"no buffs", {}, {}, 0, 50, 50, 0, 0},
+        {"free stays 1", {}, {}, 0, 0, 1, 0, 0},
+        {"flat of any kind", {&flat}, {}, 0, 50, 40, 10, 0},
+        {"flat of kind 2 too", {&flat}, {}, 2, 50, 33, 17, 0},
+        {"per-mille of kind 1", {}, {&share}, 1, 50, 25, 0, 500},
+        {"per-mille, truncated", {&flat}, {&share}, 3, 57, 37, 10, 200},
+        {"per-mille of 1000 or more gives 1", {}, {&everything, &share}, 0, 80, 1, 0, 1500},
+        {"price 1 skips the per-mille stage", {}, {&share}, 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        h.cheapReduce0List.assign(c.flat.begin(), c.flat.end());
+        h.cheapReduce1List.assign(c.share.begin(), c.share.end());
+        int cheap0 = -1;
+        int cheap1 = -1;
+        EXPECT_EQ(h.ReduceNum(c.type, c.base, cheap0, cheap1), c.result) << c.name;
+        EXPECT_EQ(cheap0, c.cheap0) << c.name;
+        EXPECT_EQ(cheap1, c.cheap1) << c.name;
+    }
+}
+
+class CampServices final : public CharacterServices {
+public:
+    int GetAttackEnemyMask(const PropertyHolder&) override { return 1 << 11; }
+    int GetAimEnemyMask(const PropertyHolder&) override { return 1 << 11; }
+    int GetNormalFriendMask(const PropertyHolder&) override { return 1 << 10; }
+};
+
+TEST_F(PropertyHolderStatsTest, TargetKindsAndTheirMasks) {
+    CampServices camps;
+    CharacterServices::Set(&camps);
+    PropertyHolder& h = MakeHolder("Hero");
+    h.index = 1;
+    h.RefreshLayerMask();
+    EXPECT_EQ(h.attackLayerMask, (1 << 11) | (1 << 18) | (1 << 19) | (1 << 26));
+    EXPECT_EQ(h.aimLayerMask, (1 << 11) | (1 << 18));
+    EXPECT_EQ(h.friendFindLayerMask, 1 << 10);
+    EXPECT_NE(h.pickUpLayerMask & (1 << 20), 0) << "equipment is picked up while no shape is taken";
+
+    PropertyHolder& pet = MakeHolder("Pet");
+    pet.followTargetIndex = 1;
+    EXPECT_TRUE(h.IsTarget(0, 11, false, nullptr));
+    EXPECT_FALSE(h.IsTarget(0, 10, false, nullptr));
+    EXPECT_TRUE(h.IsTarget(1, 10, true, &h));
+    EXPECT_FALSE(h.IsTarget(1, 10, false, &pet));
+    EXPECT_FALSE(h.IsTarget(2, 10, true, &h));
+    EXPECT_TRUE(h.IsTarget(3, 0, true, &h));
+    EXPECT_TRUE(h.IsTarget(3, 10, false, nullptr));
+    EXPECT_TRUE(h.IsTarget(4, 31, false, nullptr));
+    EXPECT_FALSE(h.IsTarget(5, 11, false, &h));
+    EXPECT_TRUE(h.IsTarget(5, 11, false, &pet));
+    EXPECT_TRUE(h.IsTarget(6, 10, false, &pet));
+    EXPECT_TRUE(h.IsTarget(7, 10, false, &pet));
+    EXPECT_FALSE(h.IsTarget(8, 10, false, &pet));
+
+    testcommon::LogCapture log;
+    EXPECT_EQ(h.GetLayerMask(4), -1);
+    EXPECT_EQ(h.GetLayerMask(-1), 0);
+    EXPECT_EQ(h.GetLayerMask(6), 1 << 10);
+    EXPECT_EQ(h.GetLayerMask(8), 0);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].second, "Hero没有此Target 8");
+}
+
+TEST_F(PropertyHolderStatsTest, CurrenciesWithoutAMoneyRecord) {
+    PropertyHolder& monster = MakeHolder("Slime");
+    monster.propertyConfigId = "Slime";
+    testcommon::LogCapture log;
+    monster.SetMoney(0);
+    EXPECT_TRUE(log.Entries().empty());
+    monster.SetStar(3);
+    EXPECT_EQ(monster.star(), 0);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].second, "Slime Slime赋值star");
+}
+
+TEST_F(PropertyHolderStatsTest, APlayerSpendingMoneyRaisesTheAmountSpent) {
+    PropertyHolder& h = MakeHolder("Hero");
+    h.index = 1;
+    h.moneyData.emplace();
+    h.SetMoney(100);
+    std::vector<int> spent;
+    auto& bus = core::EventDispatcher::Instance();
+    const auto handle = bus.AddListener<PropertyHolder*, int>("DailyTaskEventOnSpendGold",
+                                                               [&spent](PropertyHolder*, int amount) { spent.push_back(amount); });
+    h.SetMoney(40);
+    h.SetMoney(70);
+    bus.RemoveListener("DailyTaskEventOnSpendGold", handle);
+    EXPECT_EQ(spent, std::vector<int>{60});
+    EXPECT_EQ(h.money(), 70);
+}
+
+TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
+    PropertyHolder& a = MakeHolder("A");
+    a.moneyData.emplace();
+    a.SetMoney(12);
+    a.SetStar(3);
+    a.SetCrystal(-4);
+    a.cardPackageEnergyNum = 9;
+    a.cloneScaleMul = FP::FromRaw(-858993459);
+    a.materialDic.emplace();
+    a.materialDic->Add(5001, 2);
+    a.materialDic->Add(3001, 1);
+    PlayerDataMap map;
+    a.Serialize(map);
+    EXPECT_EQ(map.at(21), "5001%2^3001%1");
+    EXPECT_EQ(map.at(12), "-858993459");
+    EXPECT_FALSE(map.contains(13)) << "a bullet scale never inherited is not written";
+
+    PropertyHolder& b = MakeHolder("B");
+    b.moneyData.emplace();
+    b.DeSerialize(map);
+    EXPECT_TRUE(b.isSerialized);
+    EXPECT_EQ(b.money(), 12);
+    EXPECT_EQ(b.star(), 3);
+    EXPECT_EQ(b.crystal(), -4);
+    EXPECT_EQ(b.cardPackageEnergyNum, 9);
+    EXPECT_EQ(b.cloneScaleMul.RawValue(), -858993459);
+    EXPECT_EQ(b.addScaleMul.RawValue(), -858993459);
+    PlayerDataMap again;
+    b.Serialize(again);
+    EXPECT_EQ(again, map);
+
+    PlayerDataMap twice{{21, "5001%2^5001%3"}};
+    EXPECT_THROW(b.DeSerialize(twice), std::invalid_argument);
+    PlayerDataMap notANumber{{4, "12a"}};
+    EXPECT_THROW(b.DeSerialize(notANumber), config::ConfigError);
+}
+
+}  // namespace
+}  // namespace battle::test
