@@ -88,9 +88,9 @@ protected:
     }
     static std::set<Spot> Set(const std::vector<Spot>& v) { return {v.begin(), v.end()}; }
 
+    FakeRoom room;  // outlives the world and its manager
     TestWorld world;
     engine::Scene* scene = nullptr;
-    FakeRoom room;
     MyTandemManager* manager = nullptr;
     std::unique_ptr<AstarFindNode> finder;
     std::unique_ptr<AstarPath> core;
@@ -174,6 +174,8 @@ TEST_F(DropSpot, QueuedOnThePhysicsTaskTheSpotsComeBackOnTheMainThreadAfterTheSt
     job.callBack = [&](std::span<const TDVector2> spots) { got.emplace(spots.begin(), spots.end()); };
     job.onDelivered = [&](TandemGetItemPositionFromTreasureExecuteData& j) { delivered = &j == &job; };
     ASSERT_TRUE(manager->Lockstep()->IsAsyncUpdate());
+    // Jobs are queued between physics tasks (inside a tick); the warm-up's last task may still run.
+    manager->Lockstep()->WaitPhysics();
     TDPhysics2D::Instance()->AddExecuteInThread(&job);
     manager->Lockstep()->ForceSetSimulationStateRunning();
     ASSERT_TRUE(manager->Lockstep()->NewUpdate(true));

@@ -122,9 +122,10 @@ protected:
         return out;
     }
 
+    // Before the world: the manager's send task may ask the room until the world destroys it.
+    FakeRoom room;
     TestWorld world;
     engine::Scene* scene = nullptr;
-    FakeRoom room;
     MyTandemManager* manager = nullptr;
     RecordingCommunicator* communicator = nullptr;
     LogRecorder log;
