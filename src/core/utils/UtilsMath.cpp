@@ -1,5 +1,6 @@
 #include "core/utils/UtilsMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -7,7 +8,10 @@
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/Transform.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDColliderBounds.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/physics/Collider2D.h"
 #include "sim/math/TDMath.h"
 
 namespace core::Utils {
@@ -104,6 +108,53 @@ void RotateByOrigin(const engine::Vector2& a, float angle, engine::Vector2& resu
     const engine::Vector2 in = a;  // result may be a
     result.x = c * in.x - s * in.y;
     result.y = s * in.x + c * in.y;
+}
+
+sim::AABB GetTDCollider2DAABB(const sim::TDCollider2D* col) { return sim::GetTDCollider2DAABB(col); }
+
+namespace {
+
+// The engine's signed angle: the unsigned angle between the two, negative when `to` lies
+// clockwise; 0 when either is (nearly) zero.
+float SignedAngle(engine::Vector2 from, engine::Vector2 to) {
+    const float denominator = std::sqrt((from.x * from.x + from.y * from.y) * (to.x * to.x + to.y * to.y));
+    if (denominator < 1e-15f) return 0.0f;
+    const float cosine = std::clamp((from.x * to.x + from.y * to.y) / denominator, -1.0f, 1.0f);
+    const float angle = std::acos(cosine) * 57.29578f;
+    return from.x * to.y - from.y * to.x < 0.0f ? -angle : angle;
+}
+
+}  // namespace
+
+float CalculateHitPointDirection(const engine::Transform& hitTra, const sim::TDCollider2D* beHitCol, float offset) {
+    const engine::Vector3 hit = hitTra.Position();
+    if (const auto* box = dynamic_cast<const sim::TDBoxCollider2D*>(beHitCol)) {
+        const engine::Transform& t = box->GetTransform();
+        const engine::Vector3 corner = t.Position();
+        const sim::TDVector2 size =
+            static_cast<sim::BoxCollider2D&>(const_cast<sim::TDBoxCollider2D*>(box)->Physics()).trueSize();
+        const float xMin = corner.x;
+        const float yMin = corner.y;
+        const float xMax = xMin + size.x.AsFloat();
+        const float yMax = yMin + size.y.AsFloat();
+        engine::Vector2 direction{-1.0f, -1.0f};
+        if (hit.x > xMax + offset) {
+            direction.x = 1.0f;
+        } else if (hit.x > xMin - offset) {
+            direction.x = 0.0f;
+        }
+        if (hit.y > yMax + offset) {
+            direction.y = 1.0f;
+        } else if (hit.y > yMin - offset) {
+            direction.y = 0.0f;
+        }
+        return SignedAngle({1.0f, 0.0f}, direction) + t.EulerAngles().z;
+    }
+    if (const auto* circle = dynamic_cast<const sim::TDCircleCollider2D*>(beHitCol)) {
+        const engine::Vector3 centre = circle->GetTransform().Position();
+        return SignedAngle({1.0f, 0.0f}, {hit.x - centre.x, hit.y - centre.y});
+    }
+    throw std::invalid_argument("CalculateHitPointDirection 不支持此碰撞类型");
 }
 
 void SetTransformRotationZAndAutoSetChildMirrorRotation(float rotationZ, engine::Transform& targetTra,

@@ -21,6 +21,10 @@
 namespace engine {
 class Transform;
 }
+namespace sim {
+class TDCollider2D;
+struct AABB;
+}
 namespace net {
 class StreamBuffer;
 }
@@ -60,6 +64,11 @@ sim::TDVector2 NearestPointOnLine(const sim::TDVector2& linePnt, const sim::TDVe
 sim::FP DeserializeFP(net::StreamBuffer& buffer);
 sim::TDVector2 DeserializeTDVector2(net::StreamBuffer& buffer);
 
+// The box of a simulated collider (box: size scaled by the lossy scale; circle: 2 * radius),
+// centred on its simulated transform. Throws std::invalid_argument("IsCollide col is <class>")
+// for other colliders.
+sim::AABB GetTDCollider2DAABB(const sim::TDCollider2D* col);
+
 // The item nearest to pos among those the filter accepts (nullptr: all), by squared distance of
 // positionOf(item); ties keep the earlier item; null for an empty range or when the filter
 // refuses everything. Items are pointers (the broadphase's items, for one).
@@ -98,6 +107,14 @@ float DistanceSquared(const engine::Vector2& a, const engine::Vector2& b);
 void RotateByPoint(const engine::Vector2& a, const engine::Vector2& b, float angle, engine::Vector2& result);
 engine::Vector2 RotateByPoint(engine::Vector2 a, engine::Vector2 b, float angle);
 void RotateByOrigin(const engine::Vector2& a, float angle, engine::Vector2& result);
+
+// The direction in degrees from a hit collider to the hit point (hitTra). Box: the side the
+// point lies on, each axis -1, 0 or 1 against the rectangle whose minimum corner is the
+// collider's transform position and whose size is the scaled size, widened by offset; plus the
+// collider's Euler z. Circle: toward the point from the collider's centre. Signed angles from
+// (1, 0), counter-clockwise positive. Throws std::invalid_argument("CalculateHitPointDirection
+// 不支持此碰撞类型") for other colliders.
+float CalculateHitPointDirection(const engine::Transform& hitTra, const sim::TDCollider2D* beHitCol, float offset);
 
 // Turns the target to rotationZ (normalised) and keeps its sprites upright: facing left (|z| >
 // 90) they are mirrored on x and turned by 180 (positive z) or -180. The sprites are the given

@@ -40,6 +40,9 @@ std::optional<RigidBody2DSettings> TDCollider2D::GetRigidBody() const {
     return rb->Settings();
 }
 
+TDRigidBody2D* TDCollider2D::GetRigidBodyComponent() const { return GetComponent<TDRigidBody2D>(); }
+TDTransform2D* TDCollider2D::GetSimulatedTransform() const { return GetComponent<TDTransform2D>(); }
+
 Collider2D* TDCollider2D::FindAncestorCollider() const {
     for (engine::GameObject* p = GetGameObject().Parent(); p; p = p->Parent()) {
         if (auto* c = p->GetComponent<TDCollider2D>()) return &c->Physics();

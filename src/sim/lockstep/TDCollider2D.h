@@ -41,6 +41,8 @@ public:
     int GetObjectLayer() const override;
     TDVector2 GetTransformPosition() const override;
     std::optional<RigidBody2DSettings> GetRigidBody() const override;
+    TDRigidBody2D* GetRigidBodyComponent() const override;
+    TDTransform2D* GetSimulatedTransform() const override;
     Collider2D* FindAncestorCollider() const override;
     void GetCollideProcesses(std::vector<ITandemCollideProcess*>& out) const override;
     void LogError(const std::string& message) const override;

@@ -33,6 +33,9 @@ struct RigidBody2DSettings {
 };
 
 class Collider2D;
+// Components of the lockstep layer above: the physics side only hands their pointers on.
+class TDRigidBody2D;
+class TDTransform2D;
 
 // The collider's scene object, as the physics side needs it.
 class IColliderOwner {
@@ -46,6 +49,10 @@ class IColliderOwner {
   virtual TDVector2 GetTransformPosition() const = 0;
   // None when the object has no rigid body: the body is then static.
   virtual std::optional<RigidBody2DSettings> GetRigidBody() const = 0;
+  // The object's rigid body and the collider's simulated transform for contact reports; null
+  // when absent.
+  virtual TDRigidBody2D* GetRigidBodyComponent() const { return nullptr; }
+  virtual TDTransform2D* GetSimulatedTransform() const { return nullptr; }
   // The collider of the nearest ancestor object that has one, or none.
   virtual Collider2D* FindAncestorCollider() const = 0;
   // The object's contact listeners in component order.

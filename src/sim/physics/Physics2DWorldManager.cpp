@@ -156,6 +156,9 @@ void Physics2DWorldManager::FillObjectPart(TDCollision2D& report, std::uint32_t 
   if (it == registered_.end()) return;
   report.gameObject = it->second.object;
   report.collider = it->second.collider;
+  const IColliderOwner* owner = report.collider != nullptr ? report.collider->Owner() : nullptr;
+  report.rigidbody = owner != nullptr ? owner->GetRigidBodyComponent() : nullptr;
+  report.transform = owner != nullptr ? owner->GetSimulatedTransform() : nullptr;
   report.hasObject = true;
 }
 

@@ -9,18 +9,22 @@
 namespace sim {
 
 class Collider2D;
+class TDRigidBody2D;
+class TDTransform2D;
 
 struct TDContactPoint2D {
   TDVector2 point;
   TDVector2 normal;
 };
 
-// A report about the other object of a contact. The object part (object and collider) is set
-// once per cached record; the contact part on every report. The other object's rigid body and
-// transform are reached through its collider's owner.
+// A report about the other object of a contact. The object part (object, collider, rigid body,
+// transform) is set once per cached record; the contact part on every report. The pointers are
+// valid during the listener's call.
 struct TDCollision2D {
   std::vector<TDContactPoint2D> contacts;  // one point: the first of the world manifold
   Collider2D* collider = nullptr;
+  TDRigidBody2D* rigidbody = nullptr;  // the other object's, or null
+  TDTransform2D* transform = nullptr;  // the other collider's simulated transform, or null
   std::uint64_t gameObject = 0;
   bool hasObject = false;
   TDVector2 relativeVelocity = pm::VZero();
@@ -28,12 +32,16 @@ struct TDCollision2D {
   // Copies the object part of another record.
   void Set(const TDCollision2D& other) {
     collider = other.collider;
+    rigidbody = other.rigidbody;
+    transform = other.transform;
     gameObject = other.gameObject;
     hasObject = other.hasObject;
   }
   void Clear() {
     contacts.clear();
     collider = nullptr;
+    rigidbody = nullptr;
+    transform = nullptr;
     gameObject = 0;
     hasObject = false;
     relativeVelocity = pm::VZero();

@@ -51,12 +51,9 @@ struct TDPhysics2D::Request final : TandemBaseExecuteData, TandemMainThreadResul
       case Arc:
         detailResult = physics2D.ArcRayCastDetailNow(a, b, angle, layerMask, filter, lists);
         break;
-      case Overlap: {
-        PolygonShape box =
-            PolygonShape::ForQuery(PolygonTools::CreateRectangle(b.x * Half(), b.y * Half(), a, -(angle * Deg2Rad())), One());
-        overlapFound = physics2D.OverlapGeneric(box, a, BodySpecialSensor::ActiveAll, layerMask, overlapResult);
+      case Overlap:
+        overlapFound = physics2D.OverlapBoxAllNow(a, b, angle, layerMask, overlapResult);
         break;
-      }
     }
     physics2D.AddMainThreadResult(this);
   }
@@ -183,6 +180,13 @@ void TDPhysics2D::OverlapBoxAll(const TDVector2& point, const TDVector2& size, F
     return;
   }
   AddExecuteInThread(r);
+}
+
+bool TDPhysics2D::OverlapBoxAllNow(const TDVector2& point, const TDVector2& size, FP angle, int layerMask,
+                                   std::vector<Collider2D*>& out) const {
+  PolygonShape box = PolygonShape::ForQuery(
+      PolygonTools::CreateRectangle(size.x * Half(), size.y * Half(), point, -(angle * Deg2Rad())), One());
+  return OverlapGeneric(box, point, BodySpecialSensor::ActiveAll, layerMask, out);
 }
 
 Collider2D* TDPhysics2D::RaycastNow(const TDVector2& start, const TDVector2& end, int layerMask) const {

@@ -86,6 +86,9 @@ class TDPhysics2D {
   std::optional<TDRaycastHitInfo2D> ArcRayCastDetailNow(const TDVector2& center, const TDVector2& start, FP angle,
                                                         int layerMask, const ColliderFilter& customFilter,
                                                         ArcRayWorkLists& lists) const;
+  // OverlapBoxAll's answer at once: false, with out empty, when nothing overlaps.
+  bool OverlapBoxAllNow(const TDVector2& point, const TDVector2& size, FP angle, int layerMask,
+                        std::vector<Collider2D*>& out) const;
   // Colliders of the bodies overlapping the shape placed at position, in collection order (the
   // first alone in ActiveOnce mode); false, with out empty, when none.
   bool OverlapGeneric(const Shape& shape, const TDVector2& position, BodySpecialSensor sensorType, int layerMask,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "core/utils/UtilsHooks.h"
@@ -11,7 +12,10 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemConfig.h"
+#include "sim/physics/AABB.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace core {
@@ -157,6 +161,73 @@ TEST(UtilsMath, SpritesStayUprightWhileTheObjectTurns) {
     Utils::SetTransformRotationZAndAutoSetChildMirrorRotation(135, target.GetTransform());
     EXPECT_EQ(sprite.GetTransform().LocalScale(), Utils::RightSideScale);
     UtilsHooks::ResetForTesting();
+}
+
+TEST(UtilsMath, ColliderBoxesOfBoxesAndCircles) {
+    engine::Logger::SetConsoleOutput(false);
+    engine::ManualClock clock;
+    engine::World world(clock);
+    auto& boxObject = world.CreateObject("Box");
+    boxObject.AddComponent<sim::TDTransform2D>().SetPosition(sim::TDVector2(sim::FP(3), sim::FP(4)));
+    boxObject.AddComponent<sim::TDBoxCollider2D>().size = sim::TDVector2(sim::FP(2), sim::FP(1));
+    const sim::AABB box = Utils::GetTDCollider2DAABB(boxObject.GetComponent<sim::TDBoxCollider2D>());
+    EXPECT_EQ(box.LowerBound, sim::TDVector2(sim::FP(2), sim::FP(3) + sim::FP::Half));
+    EXPECT_EQ(box.UpperBound, sim::TDVector2(sim::FP(4), sim::FP(4) + sim::FP::Half));
+
+    auto& circleObject = world.CreateObject("Circle");
+    circleObject.AddComponent<sim::TDTransform2D>().SetPosition(sim::TDVector2(sim::FP(1), sim::FP(1)));
+    circleObject.AddComponent<sim::TDCircleCollider2D>().radius = sim::FP::Half;
+    const sim::AABB circle = Utils::GetTDCollider2DAABB(circleObject.GetComponent<sim::TDCircleCollider2D>());
+    EXPECT_EQ(circle.LowerBound, sim::TDVector2(sim::FP::Half, sim::FP::Half));
+    EXPECT_EQ(circle.UpperBound, sim::TDVector2(sim::FP(1) + sim::FP::Half, sim::FP(1) + sim::FP::Half));
+
+    try {
+        (void)Utils::GetTDCollider2DAABB(nullptr);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "IsCollide col is null");
+    }
+}
+
+TEST(UtilsMath, HitPointDirectionFromTheSideOrTheCentre) {
+    engine::Logger::SetConsoleOutput(false);
+    engine::ManualClock clock;
+    engine::World world(clock);
+    auto& boxObject = world.CreateObject("Box");
+    boxObject.AddComponent<sim::TDBoxCollider2D>().size = sim::TDVector2(sim::FP(2), sim::FP(2));
+    const auto* box = boxObject.GetComponent<sim::TDBoxCollider2D>();
+    auto& circleObject = world.CreateObject("Circle");
+    circleObject.GetTransform().SetPosition({5, 5, 0});
+    const auto* circle = &circleObject.AddComponent<sim::TDCircleCollider2D>();
+    auto& hit = world.CreateObject("Hit");
+    const struct {
+        const sim::TDCollider2D* col;
+        engine::Vector3 at;
+        float offset, z, expected;
+    } cases[] = {
+        {box, {3, 1, 0}, 0, 0, 0},        // right of the box
+        {box, {1, 1, 0}, 0, 0, 0},        // inside: no direction
+        {box, {-1, 3, 0}, 0, 0, 135},     // above left
+        {box, {-1, -1, 0}, 0, 0, -135},   // below left
+        {box, {1, -1, 0}, 0, 0, -90},     // below
+        {box, {2.5f, 1, 0}, 1, 0, 0},     // within the offset counts as beside
+        {box, {1, 3, 0}, 0, 30, 120},     // the collider's own turn is added
+        {circle, {5, 7, 0}, 0, 0, 90},
+        {circle, {4, 5, 0}, 0, 0, 180},
+        {circle, {6, 4, 0}, 0, 0, -45},
+    };
+    for (const auto& c : cases) {
+        boxObject.GetTransform().SetEulerAngles({0, 0, c.z});
+        hit.GetTransform().SetPosition(c.at);
+        EXPECT_NEAR(Utils::CalculateHitPointDirection(hit.GetTransform(), c.col, c.offset), c.expected, 1e-3f)
+            << c.at.x << "," << c.at.y;
+    }
+    try {
+        (void)Utils::CalculateHitPointDirection(hit.GetTransform(), nullptr, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "CalculateHitPointDirection 不支持此碰撞类型");
+    }
 }
 
 }  // namespace

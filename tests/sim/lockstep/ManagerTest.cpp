@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "sim/input/TandemInput.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
 #include "sim/pathfinding/AstarPath.h"
@@ -120,9 +122,10 @@ protected:
         return out;
     }
 
+    // Before the world: the manager's send task may ask the room until the world destroys it.
+    FakeRoom room;
     TestWorld world;
     engine::Scene* scene = nullptr;
-    FakeRoom room;
     MyTandemManager* manager = nullptr;
     RecordingCommunicator* communicator = nullptr;
     LogRecorder log;
@@ -416,6 +419,54 @@ TEST_F(Manager, PathRequestsOfATickAreAnsweredBeforeTheNextTick) {
               (std::vector<std::string>{"p.start", "p.update", "asked", "p.late", "path 8", "p.update"}));
     world.World().DestroyImmediate(manager->GetGameObject());
     EXPECT_EQ(JobPathFindManager::Host(), nullptr);
+}
+
+// Records the object part of every contact report it gets.
+class ContactJournal final : public engine::Behaviour, public ITandemCollideProcess {
+public:
+    struct Seen {
+        std::string name;
+        TDRigidBody2D* rigidbody;
+        TDTransform2D* transform;
+    };
+    std::vector<Seen> seen;
+    void Note(const TDCollision2D& other) {
+        seen.push_back({other.collider && other.collider->Owner() ? other.collider->Owner()->GetObjectName() : "",
+                        other.rigidbody, other.transform});
+    }
+    void OnSyncedCollisionEnter(const TDCollision2D& o) override { Note(o); }
+    void OnSyncedCollisionStay(const TDCollision2D&) override {}
+    void OnSyncedCollisionExit(const TDCollision2D&) override {}
+    void OnSyncedTriggerEnter(const TDCollision2D& o) override { Note(o); }
+    void OnSyncedTriggerStay(const TDCollision2D&) override {}
+    void OnSyncedTriggerExit(const TDCollision2D&) override {}
+};
+
+TEST_F(Manager, ContactReportsCarryTheOtherObjectsRigidBodyAndTransform) {
+    engine::GameObject& ball = Object("Ball");
+    ball.AddComponent<TDTransform2D>();
+    ball.AddComponent<TDCircleCollider2D>().radius = FP::One;
+    ball.AddComponent<TDRigidBody2D>();
+    ContactJournal& journal = ball.AddComponent<ContactJournal>();
+    engine::GameObject& crate = Object("Crate");
+    crate.AddComponent<TDTransform2D>().SetPosition(TDVector2(FP::Half, FP::Zero));
+    crate.AddComponent<TDBoxCollider2D>().isTrigger = true;
+    crate.AddComponent<TDRigidBody2D>();
+    engine::GameObject& post = Object("Post");
+    post.AddComponent<TDTransform2D>().SetPosition(TDVector2(-FP::Half, FP::Zero));
+    post.AddComponent<TDBoxCollider2D>().isTrigger = true;
+    LocalManager();
+    world.Frame();
+    manager->Lockstep()->WaitPhysics();
+    world.Frame();
+    std::map<std::string, ContactJournal::Seen> first;
+    for (const auto& s : journal.seen) first.emplace(s.name, s);
+    ASSERT_EQ(first.count("Crate"), 1u);
+    ASSERT_EQ(first.count("Post"), 1u);
+    EXPECT_EQ(first.at("Crate").rigidbody, crate.GetComponent<TDRigidBody2D>());
+    EXPECT_EQ(first.at("Crate").transform, crate.GetComponent<TDTransform2D>());
+    EXPECT_EQ(first.at("Post").rigidbody, nullptr) << "a static object has none";
+    EXPECT_EQ(first.at("Post").transform, post.GetComponent<TDTransform2D>());
 }
 
 TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {

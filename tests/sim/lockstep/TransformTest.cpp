@@ -7,6 +7,7 @@
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemConfig.h"
+#include "sim/lockstep/Drawing.h"
 #include "sim/lockstep/TandemExtensions.h"
 
 namespace sim::test {
@@ -178,6 +179,64 @@ TEST(TandemExtensionsConversions, FloatsEnterTruncatedAtSinglePrecision) {
     EXPECT_EQ(v, TDVector2(FP::Half, FP::FromRaw(-0x140000000LL)));
     EXPECT_EQ(TandemExtensions::ToVector(v, 3.0f), (engine::Vector3{0.5f, -1.25f, 3.0f}));
     EXPECT_EQ(TandemExtensions::ToVector2(v), (engine::Vector2{0.5f, -1.25f}));
+}
+
+// A tracked class as the state tracker would see it.
+struct TrackedCounter {
+    int hits = 0;
+    std::string label;
+    int untracked = 0;
+    static void DescribeFields(engine::FieldList<TrackedCounter>& f) {
+        f.Add("hits", &TrackedCounter::hits).Add("label", &TrackedCounter::label);
+    }
+};
+
+TEST(TandemExtensionsCore, MembersAreReadAndWrittenByTheirDescribedNames) {
+    TrackedCounter c;
+    c.hits = 4;
+    EXPECT_EQ(TandemExtensionsCore::GetValue("hits", c), nlohmann::json(4));
+    TandemExtensionsCore::SetValue("label", c, nlohmann::json("boss"));
+    EXPECT_EQ(c.label, "boss");
+    EXPECT_EQ(TandemExtensionsCore::GetValue("untracked", c), std::nullopt);
+    TandemExtensionsCore::SetValue("untracked", c, nlohmann::json(9));
+    EXPECT_EQ(c.untracked, 0) << "a member without a description is left alone";
+    EXPECT_THROW(TandemExtensionsCore::SetValue("hits", c, nlohmann::json("many")), engine::FieldError);
+}
+
+// What the client's renderer would receive.
+class RecordingDraw final : public IDebugDraw {
+public:
+    struct Line {
+        engine::Vector2 a, b;
+        DrawColor color;
+        float width;
+    };
+    std::vector<Line> lines;
+    void DrawSegment(const engine::Vector2& a, const engine::Vector2& b, const DrawColor& color, float width) override {
+        lines.push_back({a, b, color, width});
+    }
+};
+
+TEST(Drawing, LinesGoToTheInstalledDrawerWithTheContentColourAndWidthOneByDefault) {
+    using V = engine::Vector2;
+    Drawing::DrawLine(V{0, 0}, V{1, 1});  // no drawer: dropped
+    RecordingDraw draw;
+    Drawing::drawer = &draw;
+    Drawing::contentColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    const DrawColor red{1, 0, 0, 1};
+    Drawing::DrawLine(V{0, 0}, V{3, 4});
+    Drawing::DrawLine(V{1, 2}, V{5, 2}, red, 2.5f);
+    Drawing::DrawLine(DrawRect{10, 20, 30, -5}, red);
+    Drawing::drawer = nullptr;
+    Drawing::contentColor = {};
+    ASSERT_EQ(draw.lines.size(), 3u);
+    EXPECT_EQ(draw.lines[0].color, (DrawColor{0.5f, 0.5f, 0.5f, 1.0f}));
+    EXPECT_EQ(draw.lines[0].width, 1.0f);
+    EXPECT_EQ(draw.lines[1].b, (engine::Vector2{5, 2}));
+    EXPECT_EQ(draw.lines[1].width, 2.5f);
+    EXPECT_EQ(draw.lines[2].a, (engine::Vector2{10, 20}));
+    EXPECT_EQ(draw.lines[2].b, (engine::Vector2{40, 15})) << "from (x, y) to (x + width, y + height)";
+    EXPECT_EQ(draw.lines[2].color, red);
 }
 
 }  // namespace sim::test

@@ -101,6 +101,28 @@ TEST(CollideUtilTest, CircleCircleIntersections) {
   }
 }
 
+TEST(CollideUtilTest, InnerTangentCirclesWhoseSquareRoundsBelowZeroGiveTheTouchingPoint) {
+  // These used to throw: r0^2 - a^2 came out a few raw units below zero.
+  struct Case {
+    std::int64_t cx, cy, r0, r1;
+  };
+  const Case cases[] = {
+      {330382100, 390451572, 2045892500, 1534419375},
+      {330382100, 390451572, 4091785000, 3580311875},
+      {660764199, 390451572, 3070014340, 2302510755},
+  };
+  for (const Case& c : cases) {
+    std::vector<TDVector2> points;
+    const TDVector2 c1(FP::FromRaw(c.cx), FP::FromRaw(c.cy));
+    int n = -1;
+    EXPECT_NO_THROW(n = CollideUtil::FindCircleCircleIntersections(P(0, 0), FP::FromRaw(c.r0), c1, FP::FromRaw(c.r1),
+                                                                    points))
+        << c.cx;
+    ASSERT_EQ(n, 2) << c.cx;
+    EXPECT_EQ(points[0], points[1]) << "one touching point, twice";
+  }
+}
+
 TEST(CollideUtilTest, StartPointSearchTable) {
   // Points on the unit circle about the origin; start at (1, 0).
   const TDVector2 cw45 = TDVector2(FP(1), FP(-1));

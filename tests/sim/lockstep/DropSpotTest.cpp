@@ -1,0 +1,192 @@
+// The drop-spot job: which spots the items of a chest land on, on a small grid with walls and
+// obstacles, at once and queued on the physics task.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LockstepTestWorld.h"
+#include "sim/lockstep/SimulationServerCommunicator.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDColliderBounds.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
+#include "sim/math/TDRandom.h"
+#include "sim/pathfinding/AstarFindNode.h"
+#include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/GridFile.h"
+#include "sim/physics/TDPhysics2D.h"
+
+namespace sim::test {
+namespace {
+
+using Spot = std::pair<int, int>;  // cell of a spot
+
+// Rows drawn top first; cell (x, z) has its centre at (x + 0.5, z + 0.5).
+AuthoredGrid Grid(const std::vector<std::string>& rows) {
+    AuthoredGrid grid;
+    grid.originThousandths = {500, 500};
+    AuthoredGraph g;
+    g.width = static_cast<int>(rows.front().size());
+    g.depth = static_cast<int>(rows.size());
+    g.walkable.assign(static_cast<std::size_t>(g.width * g.depth), 0);
+    for (int z = 0; z < g.depth; ++z) {
+        for (int x = 0; x < g.width; ++x) {
+            g.walkable[static_cast<std::size_t>(x + z * g.width)] =
+                rows[static_cast<std::size_t>(g.depth - 1 - z)][static_cast<std::size_t>(x)] == '#' ? 0 : 1;
+        }
+    }
+    grid.graphs.push_back(std::move(g));
+    return grid;
+}
+
+TDVector2 Centre(int x, int z) { return {FP(x) + FP::Half, FP(z) + FP::Half}; }
+
+class DropSpot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = &world.AddScene("Level");
+        TDRandom::RandomSeed = 77;
+        TDRandom::Init();
+    }
+    void Load(const std::vector<std::string>& rows) {
+        const AuthoredGrid grid = Grid(rows);
+        core.reset();
+        finder = std::make_unique<AstarFindNode>(grid);
+        core = std::make_unique<AstarPath>(grid);
+    }
+    // An obstacle box of one cell on the Default layer.
+    void Obstacle(int x, int z) {
+        engine::GameObject& o = world.World().CreateObject("Rock", *scene);
+        o.AddComponent<TDTransform2D>().SetPosition(Centre(x, z));
+        o.AddComponent<TDBoxCollider2D>().size = TDVector2(FP(1), FP(1));
+    }
+    // The manager (and with it the physics world with the scene's colliders) after one frame.
+    void Start() {
+        engine::GameObject& o = world.World().CreateObject("Manager", *scene);
+        o.AddComponent<MySimulationServerCommunicator>();
+        manager = &o.AddComponent<MyTandemManager>();
+        manager->services.room = &room;
+        room.players = {{1, "me", true}};
+        world.Frame();
+        TDRandom::RandomSeed = 77;
+        TDRandom::Init();
+    }
+    std::vector<Spot> Drop(int x, int z, int items, std::uint32_t area = TandemGetItemPositionFromTreasureExecuteData::NoArea) {
+        TandemGetItemPositionFromTreasureExecuteData job;
+        job.treasurePos = Centre(x, z);
+        job.itemNum = items;
+        job.defaultArea = area;
+        std::vector<Spot> out;
+        for (const TDVector2& p : job.Calculate(0)) out.push_back({FP::Floor(p.x).AsInt(), FP::Floor(p.y).AsInt()});
+        return out;
+    }
+    static std::set<Spot> Set(const std::vector<Spot>& v) { return {v.begin(), v.end()}; }
+
+    FakeRoom room;  // outlives the world and its manager
+    TestWorld world;
+    engine::Scene* scene = nullptr;
+    MyTandemManager* manager = nullptr;
+    std::unique_ptr<AstarFindNode> finder;
+    std::unique_ptr<AstarPath> core;
+};
+
+TEST_F(DropSpot, AChestOnNoWalkableNodePutsEveryItemOnItself) {
+    Load({".....", ".#...", "....."});
+    EXPECT_EQ(Drop(1, 1, 3), (std::vector<Spot>{{1, 1}, {1, 1}, {1, 1}})) << "a wall cell has area 0";
+    EXPECT_EQ(Drop(9, 9, 2), (std::vector<Spot>{{9, 9}, {9, 9}})) << "no node at all";
+}
+
+TEST_F(DropSpot, ThreeItemsTakeTheRowBelowAndAFourthSkipsToTheNeighbours) {
+    Load({".......", ".......", ".......", ".......", "......."});
+    const std::vector<Spot> three = Drop(3, 2, 3);
+    EXPECT_EQ(Set(three), (std::set<Spot>{{2, 1}, {3, 1}, {4, 1}}));
+    const std::vector<Spot> four = Drop(3, 2, 4);
+    ASSERT_EQ(four.size(), 4u);
+    EXPECT_EQ(Set(four).size(), 4u);
+    for (const Spot& s : four) {
+        EXPECT_LE(std::abs(s.first - 3), 1);
+        EXPECT_LE(std::abs(s.second - 2), 1);
+        EXPECT_NE(s, (Spot{3, 2}));
+    }
+}
+
+TEST_F(DropSpot, TheDrawOrderFollowsTheNormalStream) {
+    Load({".......", ".......", ".......", ".......", "......."});
+    TDRandom::RandomSeed = 5;
+    TDRandom::Init();
+    const std::vector<Spot> first = Drop(3, 2, 6);
+    TDRandom::RandomSeed = 5;
+    TDRandom::Init();
+    EXPECT_EQ(Drop(3, 2, 6), first);
+    TDRandom::RandomSeed = 5;
+    TDRandom::Init();
+    (void)TDRandom::Range(0, 8, RandomSeedType::Normal);
+    EXPECT_NE(Drop(3, 2, 6), first) << "one draw earlier, other spots";
+}
+
+TEST_F(DropSpot, SpotsOfAnotherAreaAreRefusedAndTheRestLandOnTheChest) {
+    // Only the chest's two neighbours in its corridor share its area.
+    Load({"#####", "#...#", "#####"});
+    const std::vector<Spot> spots = Drop(2, 1, 5);
+    ASSERT_EQ(spots.size(), 5u);
+    EXPECT_EQ(std::count(spots.begin(), spots.end(), Spot{2, 1}), 3);
+    EXPECT_EQ(std::count(spots.begin(), spots.end(), Spot{1, 1}), 1);
+    EXPECT_EQ(std::count(spots.begin(), spots.end(), Spot{3, 1}), 1);
+}
+
+TEST_F(DropSpot, AGivenAreaSkipsTheNodeLookUpOfTheCandidates) {
+    Load({"#####", "#...#", "#####"});
+    const std::uint32_t area = finder->GetPosArea(Centre(2, 1));
+    // Every offset passes the area test: the row below (walls) is taken.
+    EXPECT_EQ(Set(Drop(2, 1, 3, area)), (std::set<Spot>{{1, 0}, {2, 0}, {3, 0}}));
+    // Another area than the chest's fails the first two searches; the forced one looks nodes up.
+    const std::vector<Spot> spots = Drop(2, 1, 2, area + 1);
+    EXPECT_EQ(Set(spots), (std::set<Spot>{{1, 1}, {3, 1}}));
+}
+
+TEST_F(DropSpot, ObstaclesBlockTheirSpots) {
+    Load({".......", ".......", ".......", ".......", "......."});
+    Obstacle(2, 1);
+    Start();
+    // The row below is blocked at one spot: the three items go to the free neighbours.
+    const std::vector<Spot> spots = Drop(3, 2, 3);
+    ASSERT_EQ(spots.size(), 3u);
+    for (const Spot& s : spots) {
+        EXPECT_NE(s, (Spot{2, 1}));
+        EXPECT_NE(s, (Spot{3, 1})) << "touching the rock's box counts";
+    }
+}
+
+TEST_F(DropSpot, QueuedOnThePhysicsTaskTheSpotsComeBackOnTheMainThreadAfterTheStep) {
+    Load({".......", ".......", ".......", ".......", "......."});
+    Start();
+    TandemGetItemPositionFromTreasureExecuteData job;
+    job.treasurePos = Centre(3, 2);
+    job.itemNum = 3;
+    std::optional<std::vector<TDVector2>> got;
+    bool delivered = false;
+    job.callBack = [&](std::span<const TDVector2> spots) { got.emplace(spots.begin(), spots.end()); };
+    job.onDelivered = [&](TandemGetItemPositionFromTreasureExecuteData& j) { delivered = &j == &job; };
+    ASSERT_TRUE(manager->Lockstep()->IsAsyncUpdate());
+    // Jobs are queued between physics tasks (inside a tick); the warm-up's last task may still run.
+    manager->Lockstep()->WaitPhysics();
+    TDPhysics2D::Instance()->AddExecuteInThread(&job);
+    manager->Lockstep()->ForceSetSimulationStateRunning();
+    ASSERT_TRUE(manager->Lockstep()->NewUpdate(true));
+    EXPECT_FALSE(got) << "searched on the task, not yet delivered";
+    ASSERT_TRUE(manager->Lockstep()->NewUpdate(true));  // joins the task and delivers first
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(delivered);
+    std::set<Spot> cells;
+    for (const TDVector2& p : *got) cells.insert({FP::Floor(p.x).AsInt(), FP::Floor(p.y).AsInt()});
+    EXPECT_EQ(cells, (std::set<Spot>{{2, 1}, {3, 1}, {4, 1}}));
+}
+
+}  // namespace
+}  // namespace sim::test
