@@ -78,26 +78,28 @@ TEST_F(SceneLoads, LoadFromAnUpdateIsQueuedToTheSceneStepAndReturnsTheSceneItFil
                                     "Here.OnDestroy", "InB.Awake", "InB.OnEnable", "after B"}));
 }
 
-// Destroy callbacks of a single load still reach their object's scene, its activation and its
-// routines: the old scene is freed only after the load.
-TEST_F(SceneLoads, DestroyedObjectsKeepAReadableSceneUntilTheLoadEnds) {
+// Until a single load ends, the objects it destroyed and the scenes it dropped stay readable:
+// the load's own events may still reach them (their scene, activation, routines).
+TEST_F(SceneLoads, ObjectsDestroyedByALoadAndTheirSceneStayReadableUntilItEnds) {
     GameObject& old = world.CreateObject("Old");
     Probe& probe = old.AddComponent<Probe>();
-    int calls = 0;
-    probe.hook = [&](Probe& p, const char* what) {
-        if (std::string(what) != "OnDestroy") return;
-        ++calls;
-        GameObject& go = p.GetGameObject();
-        EXPECT_EQ(go.GetScene() != nullptr, true);
-        go.SetActive(false);
-        go.SetActive(true);
+    Scene& first = world.ActiveScene();
+    int checked = 0;
+    world.afterSceneLoaded.Connect([&](Scene&, LoadMode) {
+        ++checked;
+        EXPECT_TRUE(old.IsDestroying());
+        EXPECT_EQ(old.GetScene(), &first);
+        old.SetActive(false);
+        old.SetActive(true);
         Logger::SetConsoleOutput(false);
-        EXPECT_FALSE(p.StartRoutine([]() -> Routine { co_await WaitFrames{1}; }()).IsValid());
+        EXPECT_FALSE(probe.StartRoutine([]() -> Routine { co_await WaitFrames{1}; }()).IsValid());
         Logger::SetConsoleOutput(true);
-    };
+    });
     Frame();
+    const Ref<Scene> firstRef(&first);
     Scene& b = world.LoadScene("B");
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(checked, 1);
+    EXPECT_FALSE(firstRef);
     EXPECT_EQ(&world.ActiveScene(), &b);
     Frame();
 }
