@@ -37,7 +37,11 @@ void WriteFile(const std::filesystem::path& file, const std::uint8_t* data, std:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Logger::SetConsoleOutput(false);
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_prefs_XXXXXX").string();
+    // Memory-backed when there is such a folder: replacing files on a disk costs milliseconds each.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "fuzz_prefs_XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder = pattern;
     std::atexit([] {

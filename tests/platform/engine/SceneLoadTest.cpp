@@ -183,6 +183,32 @@ TEST_F(SceneLoads, QueuedLoadOfAMissingSceneFailsAtOnce) {
     EXPECT_EQ(SceneNames(), (Lines{"Untitled"}));
 }
 
+// Objects that destroy callbacks keep making while a scene goes are dropped after a bound; they
+// used to stay in the update list after they were freed.
+void SpawnAnother(Probe&, const char* what) {
+    if (std::string(what) != "OnDestroy") return;
+    Probe& next = World::Current().CreateObject("Spawner").AddComponent<Probe>();
+    next.hook = SpawnAnother;
+}
+
+TEST_F(SceneLoads, ObjectsMadeByDestroyCallbacksWithoutEndAreDroppedFromTheUpdateList) {
+    world.CreateObject("Spawner").AddComponent<Probe>().hook = SpawnAnother;
+    Frame();
+    Logger::SetConsoleOutput(false);
+    std::vector<std::string> errors;
+    const auto hook = Logger::AddHook([&](const std::string& m, const std::string&, LogType t) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+    world.LoadScene("B");
+    Logger::RemoveHook(hook);
+    Logger::SetConsoleOutput(true);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("destroy callbacks keep making objects"), std::string::npos);
+    TakeJournal();
+    Frame();
+    EXPECT_EQ(TakeJournal(), (Lines{"InB.Start", "InB.Update", "InB.LateUpdate"}));
+}
+
 // ---- routines and actions ----
 
 // A WaitUntil predicate that stopped its own routine used to destroy the routine's frame, and
