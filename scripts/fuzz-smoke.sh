@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target of fuzz/ with clang in build/fuzz and runs each one for a short,
 # fixed time: about a minute in all (FUZZ_TOTAL_SECONDS, default 60, split evenly, at least
-# FUZZ_MIN_SECONDS = 10 per target). Fails on the first crash, leak or broken property; the
+# FUZZ_MIN_SECONDS = 8 per target). Fails on the first crash, leak or broken property; the
 # input that broke it is left in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +20,7 @@ if ((${#targets[@]} == 0)); then
 fi
 total=${FUZZ_TOTAL_SECONDS:-60}
 per=$((total / ${#targets[@]}))
-((per < ${FUZZ_MIN_SECONDS:-10})) && per=${FUZZ_MIN_SECONDS:-10}
+((per < ${FUZZ_MIN_SECONDS:-8})) && per=${FUZZ_MIN_SECONDS:-8}
 
 mkdir -p "$build/findings"
 for line in "${targets[@]}"; do

@@ -18,11 +18,19 @@
 // predicate holds. A routine ends when it returns, when it is stopped by its handle, or when its
 // owner is destroyed or its object deactivated; an ended routine's frame (and its locals) is
 // destroyed and it is never resumed again. An exception leaving a routine is logged and ends it.
+//
+// GCC 12 destroys the temporaries of a co_await expression a second time when the frame is
+// destroyed while it waits there (a stopped routine). So a WaitUntil whose predicate captures
+// anything with a destructor (a shared_ptr, a string) is written as a named local:
+//         WaitUntil untilReady{[held] { return held->ready; }};
+//         co_await untilReady;
+// Predicates that capture only references or plain values may be written in place.
 
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace engine {
 
@@ -65,9 +73,10 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
+        // By reference, so that a wait written as a named local is not copied again.
         template <class Wait>
-        auto await_transform(Wait wait) {
-            return wait.MakeAwaiter(*this);
+        auto await_transform(Wait&& wait) {
+            return std::forward<Wait>(wait).MakeAwaiter(*this);
         }
         Routine&& await_transform(Routine&& child) { return std::move(child); }
     };
@@ -142,8 +151,11 @@ struct WaitRealSeconds {
 
 struct WaitUntil {
     std::function<bool()> predicate;
-    detail::WaitAwaiter MakeAwaiter(detail::RoutinePromiseBase& p) const {
+    detail::WaitAwaiter MakeAwaiter(detail::RoutinePromiseBase& p) const& {
         return {p, detail::WaitKind::Until, 0.0, predicate, false};
+    }
+    detail::WaitAwaiter MakeAwaiter(detail::RoutinePromiseBase& p) && {
+        return {p, detail::WaitKind::Until, 0.0, std::move(predicate), false};
     }
 };
 
