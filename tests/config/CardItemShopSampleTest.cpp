@@ -9,6 +9,7 @@
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
 #include "config/AssetStoreConfigSource.h"
+#include "config/ChangeConfigValueManager.h"
 #include "config/ConfigHelper.h"
 #include "config/ConfigManager.h"
 #include "config/ConfigTestSupport.h"
@@ -383,6 +384,21 @@ TEST_F(CardItemShopSampleTest, EveryIdOfTheSamplesResolves) {
     if (skill->Type && skill->ItemId) r.ExpectItems(skill->Type, skill->ItemId, skill->Id);
   }
   for (const auto& weapon : weapons.rowList()) r.ExpectAll(cards, weapon->BaseCard, weapon->WeaponName);
+}
+
+TEST_F(CardItemShopSampleTest, ServerOverrideOfABoxKeepsTheRowObject) {
+  const NewTreasureConfig& boxes = NewTreasureConfig::Current();
+  const NewTreasureConfig::RowPtr replaced = boxes.Get(1001);
+  const NewTreasureConfig::RowPtr replacing = boxes.Get(200009);
+  ChangeConfigValueManager::Instance().ChanegIntConfig("NewTreasureConfig", 1001, 200009);
+  EXPECT_EQ(boxes.Get(1001), replaced);
+  EXPECT_EQ(replaced->ID, 1001);
+  EXPECT_EQ(replaced->Rarity, replacing->Rarity);
+  ASSERT_NE(replaced->ForUIConfig, nullptr);
+  EXPECT_EQ(*replaced->ForUIConfig, *replacing->ForUIConfig);
+  replacing->ForUIConfig->push_back("later");
+  EXPECT_EQ(replaced->ForUIConfig->size(), 2u);
+  EXPECT_EQ(boxes.TryGetListIndex(1001), 0);
 }
 
 TEST_F(CardItemShopSampleTest, CardIndexesOfTheSamples) {
