@@ -1,15 +1,14 @@
 #include "config/items/ChestRules.h"
 
-#include <stdexcept>
+#include "config/items/RequiredList.h"
 
 namespace config {
 
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, const StreamRange& range) {
-  if (!row.Probability) throw std::out_of_range("TreasureConfig " + row.ID + " has no Probability");
-  if (!row.Type || !row.ItemId || !row.Num) {
-    throw std::out_of_range("TreasureConfig " + row.ID + " has no Type, ItemId or Num");
-  }
-  const std::vector<int>& odds = *row.Probability;
+  const std::vector<int>& odds = RequiredList(row.Probability, TreasureConfig::Name, row.ID, "Probability");
+  const std::vector<int>& types = RequiredList(row.Type, TreasureConfig::Name, row.ID, "Type");
+  const std::vector<std::string>& ids = RequiredList(row.ItemId, TreasureConfig::Name, row.ID, "ItemId");
+  const std::vector<int>& nums = RequiredList(row.Num, TreasureConfig::Name, row.ID, "Num");
   std::vector<size_t> chosen;
   if (row.SurelyNum <= 0) {
     for (size_t i = 0; i < odds.size(); ++i) {
@@ -19,7 +18,7 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
     chosen = DrawDistinct(odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range);
   }
   std::vector<DroppedItem> items;
-  for (const size_t i : chosen) items.push_back({row.Type->at(i), row.ItemId->at(i), row.Num->at(i)});
+  for (const size_t i : chosen) items.push_back({types.at(i), ids.at(i), nums.at(i)});
   return items;
 }
 
