@@ -1,6 +1,7 @@
-// Config loading speed: all sample tables through the asset store, and the table text reader on
-// a generated 10 MB table against a plain getline-and-split peer in the same run. The reader
-// should keep at least half the peer's throughput; the ratio is printed after the run.
+// Config loading speed: the start-up load of every table of the demo content against reading the
+// same bytes from the asset store (the time ratio is printed after the run), and the table text
+// reader on a generated 10 MB table against a plain getline-and-split peer in the same run. The
+// reader should keep at least half the peer's throughput.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "config/AssetStoreConfigSource.h"
 #include "config/ConfigManager.h"
 #include "config/core/CsvParser.h"
+#include "config/tables/ConfigRegistry.h"
 #include "config/tables/ConfigTables.h"
 
 namespace {
@@ -121,19 +123,64 @@ fs::path SourceDir() {
   return dir ? fs::path(dir) : fs::path(CONFIG_BENCH_SOURCE_DIR);
 }
 
+// The demo content's asset root: a temporary folder whose Assets/Resources/Config is the sample
+// folder, removed at exit.
+class SampleAssets {
+ public:
+  SampleAssets() : root_(fs::temp_directory_path() / ("config_bench_assets_" + std::to_string(::getpid()))) {
+    fs::create_directories(root_ / "Assets" / "Resources");
+    fs::create_directory_symlink(SourceDir() / "assets" / "Config", root_ / "Assets" / "Resources" / "Config");
+    store_ = std::make_shared<engine::AssetStore>(root_);
+  }
+  ~SampleAssets() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const std::shared_ptr<engine::AssetStore>& store() const { return store_; }
+
+  // The bytes of every declared table's text.
+  int64_t TotalBytes() const {
+    int64_t bytes = 0;
+    for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
+      if (auto text = store_->LoadText(config::ConfigAssetPath(entry.name))) bytes += static_cast<int64_t>(text->size());
+    }
+    return bytes;
+  }
+
+ private:
+  fs::path root_;
+  std::shared_ptr<engine::AssetStore> store_;
+};
+
+const SampleAssets& Assets() {
+  static const SampleAssets assets;
+  return assets;
+}
+
+// Start-up: every declared table read, parsed into rows and registered, then the indexes built.
 void BM_LoadAllSampleTables(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("config_bench_assets_" + std::to_string(::getpid()));
-  fs::create_directories(root / "Assets" / "Resources");
-  fs::create_directory_symlink(SourceDir() / "assets" / "Config", root / "Assets" / "Resources" / "Config");
-  config::AssetStoreConfigSource source(std::make_shared<engine::AssetStore>(root));
+  config::AssetStoreConfigSource source(Assets().store());
   for (auto _ : state) {
     config::ConfigManager::ResetForTesting();
     config::ConfigManager::Init(source, false);
   }
-  fs::remove_all(root);
   if (!config::ConfigManager::isInit()) state.SkipWithError("sample tables did not load");
+  state.SetBytesProcessed(state.iterations() * Assets().TotalBytes());
 }
 BENCHMARK(BM_LoadAllSampleTables)->Unit(benchmark::kMicrosecond);
+
+// The peer: reading the same table texts through the same asset store, nothing more.
+void BM_ReadAllSampleBytesPeer(benchmark::State& state) {
+  const auto& store = Assets().store();
+  for (auto _ : state) {
+    for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
+      auto text = store->LoadText(config::ConfigAssetPath(entry.name));
+      benchmark::DoNotOptimize(text);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * Assets().TotalBytes());
+}
+BENCHMARK(BM_ReadAllSampleBytesPeer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -143,6 +190,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   if (const auto ratio = reporter.Ratio("BM_CsvParser", "BM_GetlineSplitPeer")) {
     std::cout << "CsvParser / getline-and-split throughput: " << *ratio << " (target >= 0.5)\n";
+  }
+  // Same bytes on both sides, so the inverse throughput ratio is the time ratio.
+  if (const auto ratio = reporter.Ratio("BM_ReadAllSampleBytesPeer", "BM_LoadAllSampleTables")) {
+    std::cout << "Start-up load of all tables / reading their bytes, time: " << *ratio << "\n";
   }
   benchmark::Shutdown();
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/core/ConfigError.h"
+#include "platform/engine/Logger.h"
 
 namespace config {
 
@@ -65,15 +66,21 @@ void BuildLevelData() {
   RawState().levelData = std::move(levelData);
 }
 
+// At start-up an extra card listed twice stops the load. A server replacement copies the replacing
+// row's extra cards, so after one both rows list them: the rebuild keeps the first row in table
+// order and logs, rather than failing the login that brought the replacement.
 void BuildSameDic() {
+  const bool rebuilding = RawState().isInit;
   ConfigHelper::SameDic same;
   for (const CardConfig::RowPtr& row : CardConfig::Current().rowList()) {
     if (!row->ExtraCardComboCardConfig) continue;
     for (const std::string& extra : *row->ExtraCardComboCardConfig) {
-      if (!same.emplace(extra, row->ID).second) {
-        throw ConfigError("CardComboSameDic: extra card " + extra + " is listed by " + same[extra] +
-                          " and " + row->ID);
-      }
+      const auto [it, added] = same.emplace(extra, row->ID);
+      if (added) continue;
+      const std::string message = "CardComboSameDic: extra card " + extra + " is listed by " + it->second +
+                                  " and " + row->ID;
+      if (!rebuilding) throw ConfigError(message);
+      engine::Logger::Error(message + "; " + it->second + " is kept");
     }
   }
   RawState().sameDic = std::move(same);

@@ -1,15 +1,17 @@
 #include "config/items/ChestRules.h"
 
-#include <stdexcept>
+#include "config/items/ItemTypes.h"
+#include "config/items/RequiredList.h"
+#include "config/tables/GoldConfig.h"
 
 namespace config {
 
-std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, const StreamRange& range) {
-  if (!row.Probability) throw std::out_of_range("TreasureConfig " + row.ID + " has no Probability");
-  if (!row.Type || !row.ItemId || !row.Num) {
-    throw std::out_of_range("TreasureConfig " + row.ID + " has no Type, ItemId or Num");
-  }
-  const std::vector<int>& odds = *row.Probability;
+std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, const std::function<int(int)>& scaleGold,
+                                               const StreamRange& range) {
+  const std::vector<int>& odds = RequiredList(row.Probability, TreasureConfig::Name, row.ID, "Probability");
+  const std::vector<int>& types = RequiredList(row.Type, TreasureConfig::Name, row.ID, "Type");
+  const std::vector<std::string>& ids = RequiredList(row.ItemId, TreasureConfig::Name, row.ID, "ItemId");
+  const std::vector<int>& nums = RequiredList(row.Num, TreasureConfig::Name, row.ID, "Num");
   std::vector<size_t> chosen;
   if (row.SurelyNum <= 0) {
     for (size_t i = 0; i < odds.size(); ++i) {
@@ -19,7 +21,14 @@ std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, con
     chosen = DrawDistinct(odds, row.SurelyNum, 100, sim::RandomSeedType::Treasure, range);
   }
   std::vector<DroppedItem> items;
-  for (const size_t i : chosen) items.push_back({row.Type->at(i), row.ItemId->at(i), row.Num->at(i)});
+  for (const size_t i : chosen) {
+    int count = nums.at(i);
+    if (row.IsUseLevelManager && scaleGold && types.at(i) == static_cast<int>(ItemType::Gold) &&
+        GoldConfig::Current().Get(ids.at(i))->Type == 0) {
+      count = scaleGold(count);
+    }
+    items.push_back({types.at(i), ids.at(i), count});
+  }
   return items;
 }
 

@@ -2,6 +2,7 @@
 // How a chest's contents are chosen when it opens, and how the run statistics class a chest.
 // Chest chances are whole percent, drawn on the Treasure stream.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,9 +13,11 @@ namespace config {
 
 // SurelyNum 0: each entry in order is in the chest when a draw in 0 to 99 is below its chance.
 // SurelyNum n: n distinct entries drawn by weight out of 100, each draw in [0, 100 - weights
-// drawn so far). Each chosen entry gives Num items of its type and key, in the order chosen.
-// Lists shorter than the entries need throw std::out_of_range.
+// drawn so far). Each chosen entry gives Num items of its type and key, in the order chosen; with
+// IsUseLevelManager a gold entry whose GoldConfig row has Type 0 goes through scaleGold. Lists
+// shorter than the entries need throw std::out_of_range.
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row,
+                                               const std::function<int(int)>& scaleGold = nullptr,
                                                const StreamRange& range = SimulatedRange);
 
 enum class ChestColorClass { White, Blue, Purple, Orange };

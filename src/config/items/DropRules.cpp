@@ -5,19 +5,11 @@
 
 #include "config/core/ConfigError.h"
 #include "config/items/ItemTypes.h"
+#include "config/items/RequiredList.h"
 
 namespace config {
 
 namespace {
-
-template <class T>
-const std::vector<T>& Required(const ConfigList<T>& list, std::string_view table, std::string_view row,
-                               std::string_view column) {
-  if (!list) {
-    throw std::out_of_range(std::string(table) + " " + std::string(row) + " has no " + std::string(column));
-  }
-  return *list;
-}
 
 // Both bounds included; equal bounds draw too when asked (the gold drop always draws).
 int DrawCount(int low, int high, sim::RandomSeedType stream, const StreamRange& range) {
@@ -42,10 +34,10 @@ std::string DirectDropBonusKey(int itemType, std::string_view configId) {
 
 std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const DirectDropBonus* hitter,
                                         const StreamRange& range) {
-  const auto& types = Required(row.ItemType, FallDirectlyConfig::Name, row.ID, "ItemType");
-  const auto& ids = Required(row.ItemConfig, FallDirectlyConfig::Name, row.ID, "ItemConfig");
-  const auto& odds = Required(row.Probability, FallDirectlyConfig::Name, row.ID, "Probability");
-  const auto& nums = Required(row.Num, FallDirectlyConfig::Name, row.ID, "Num");
+  const auto& types = RequiredList(row.ItemType, FallDirectlyConfig::Name, row.ID, "ItemType");
+  const auto& ids = RequiredList(row.ItemConfig, FallDirectlyConfig::Name, row.ID, "ItemConfig");
+  const auto& odds = RequiredList(row.Probability, FallDirectlyConfig::Name, row.ID, "Probability");
+  const auto& nums = RequiredList(row.Num, FallDirectlyConfig::Name, row.ID, "Num");
   std::vector<DroppedItem> items;
   if (IsWeightedDirectDrop(row)) {
     for (int n = 0; n < nums[0]; ++n) {
@@ -74,9 +66,9 @@ std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const 
 
 std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBonus,
                                       const std::function<int(int)>& scaleGold, const StreamRange& range) {
-  const auto& golds = Required(row.Gold, GoldFallConfig::Name, row.ID, "Gold");
-  const auto& odds = Required(row.Probability, GoldFallConfig::Name, row.ID, "Probability");
-  const auto& nums = Required(row.Num, GoldFallConfig::Name, row.ID, "Num");
+  const auto& golds = RequiredList(row.Gold, GoldFallConfig::Name, row.ID, "Gold");
+  const auto& odds = RequiredList(row.Probability, GoldFallConfig::Name, row.ID, "Probability");
+  const auto& nums = RequiredList(row.Num, GoldFallConfig::Name, row.ID, "Num");
   std::vector<DroppedItem> items;
   for (size_t i = 0; i < golds.size(); ++i) {
     if (range(0, 1000, sim::RandomSeedType::GoldFall) >= odds.at(i) + hitterBonus) continue;
@@ -91,9 +83,9 @@ std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBo
 
 std::vector<DroppedItem> RollTreasureFall(const TreasureFallConfigRow& row, int hitterBonus,
                                           const StreamRange& range) {
-  const auto& chests = Required(row.Treasure, TreasureFallConfig::Name, row.ID, "Treasure");
-  const auto& odds = Required(row.Probability, TreasureFallConfig::Name, row.ID, "Probability");
-  const auto& nums = Required(row.Num, TreasureFallConfig::Name, row.ID, "Num");
+  const auto& chests = RequiredList(row.Treasure, TreasureFallConfig::Name, row.ID, "Treasure");
+  const auto& odds = RequiredList(row.Probability, TreasureFallConfig::Name, row.ID, "Probability");
+  const auto& nums = RequiredList(row.Num, TreasureFallConfig::Name, row.ID, "Num");
   std::vector<DroppedItem> items;
   for (size_t i = 0; i < chests.size(); ++i) {
     if (range(0, 1000, sim::RandomSeedType::TreasureFall) >= odds.at(i) + hitterBonus) continue;

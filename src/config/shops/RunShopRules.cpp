@@ -2,22 +2,13 @@
 
 #include <stdexcept>
 
+#include "config/items/RequiredList.h"
+
 namespace config {
 
-namespace {
-
-template <class T>
-const std::vector<T>& Required(const ConfigList<T>& list, std::string_view table, const std::string& row,
-                               std::string_view column) {
-  if (!list) throw std::out_of_range(std::string(table) + " " + row + " has no " + std::string(column));
-  return *list;
-}
-
-}  // namespace
-
 std::string PickShopCandidate(const ShopRandomConfigRow& row, const StreamRange& range) {
-  const auto& shops = Required(row.ShopConfig, ShopRandomConfig::Name, row.ID, "ShopConfig");
-  const auto& weights = Required(row.Probability, ShopRandomConfig::Name, row.ID, "Probability");
+  const auto& shops = RequiredList(row.ShopConfig, ShopRandomConfig::Name, row.ID, "ShopConfig");
+  const auto& weights = RequiredList(row.Probability, ShopRandomConfig::Name, row.ID, "Probability");
   return shops.at(PickThousandths(weights, sim::RandomSeedType::Normal, range));
 }
 
@@ -36,9 +27,9 @@ std::vector<int> StockStall(const ShopConfigRow& row, int slotCount, const Strea
 
 ShopSlot::ShopSlot(ShopConfig::RowPtr row, int good) : row_(std::move(row)), good_(good) {
   const auto i = static_cast<size_t>(good_);
-  type_ = Required(row_->Type, ShopConfig::Name, row_->ID, "Type").at(i);
-  itemId_ = Required(row_->ItemId, ShopConfig::Name, row_->ID, "ItemId").at(i);
-  price_ = Required(row_->Price, ShopConfig::Name, row_->ID, "Price").at(i);
+  type_ = RequiredList(row_->Type, ShopConfig::Name, row_->ID, "Type").at(i);
+  itemId_ = RequiredList(row_->ItemId, ShopConfig::Name, row_->ID, "ItemId").at(i);
+  price_ = RequiredList(row_->Price, ShopConfig::Name, row_->ID, "Price").at(i);
   remaining_ = row_->Num ? row_->Num->at(i) : 1;
 }
 
@@ -59,11 +50,11 @@ void ShopSlot::Refresh(const StreamRange& range) {
 }
 
 void ShopSlot::DrawReplacement(const StreamRange& range) {
-  const auto& weights = Required(row_->Probability, ShopConfig::Name, row_->ID, "Probability");
+  const auto& weights = RequiredList(row_->Probability, ShopConfig::Name, row_->ID, "Probability");
   const size_t pick = PickThousandths(weights, sim::RandomSeedType::Normal, range);
-  type_ = Required(row_->Type2, ShopConfig::Name, row_->ID, "Type2").at(pick);
-  itemId_ = Required(row_->ItemId2, ShopConfig::Name, row_->ID, "ItemId2").at(pick);
-  price_ = Required(row_->Price2, ShopConfig::Name, row_->ID, "Price2").at(pick);
+  type_ = RequiredList(row_->Type2, ShopConfig::Name, row_->ID, "Type2").at(pick);
+  itemId_ = RequiredList(row_->ItemId2, ShopConfig::Name, row_->ID, "ItemId2").at(pick);
+  price_ = RequiredList(row_->Price2, ShopConfig::Name, row_->ID, "Price2").at(pick);
 }
 
 CardShopCharge CardShopChargeOf(int option) {
@@ -87,7 +78,7 @@ PayNeedType PayNeedTypeOf(int needType) {
 }
 
 std::optional<std::string> PayOptionTerm(const PayConfigRow& row, size_t option) {
-  const PayNeedType kind = PayNeedTypeOf(Required(row.NeedType, PayConfig::Name, row.ID, "NeedType").at(option));
+  const PayNeedType kind = PayNeedTypeOf(RequiredList(row.NeedType, PayConfig::Name, row.ID, "NeedType").at(option));
   if (kind == PayNeedType::Weapon || kind == PayNeedType::Card) {
     const std::string item = row.NeedItem ? row.NeedItem->at(option) : std::string();
     if (!item.empty()) {
@@ -104,11 +95,11 @@ std::optional<std::string> PayOptionTerm(const PayConfigRow& row, size_t option)
 std::string PayMissingText(const PayConfigRow& row) { return row.ID + ".Talk_I2Localize没有配置"; }
 
 std::optional<Prize> DrawDollPrize(const DollMachineConfigRow& row, const StreamRange& range) {
-  const auto& weights = Required(row.Probability, DollMachineConfig::Name, row.ID, "Probability");
+  const auto& weights = RequiredList(row.Probability, DollMachineConfig::Name, row.ID, "Probability");
   const size_t pick = PickThousandths(weights, sim::RandomSeedType::Normal, range);
-  const std::string& id = Required(row.ItemId, DollMachineConfig::Name, row.ID, "ItemId").at(pick);
+  const std::string& id = RequiredList(row.ItemId, DollMachineConfig::Name, row.ID, "ItemId").at(pick);
   if (id.empty()) return std::nullopt;
-  return Prize{Required(row.Type, DollMachineConfig::Name, row.ID, "Type").at(pick), id};
+  return Prize{RequiredList(row.Type, DollMachineConfig::Name, row.ID, "Type").at(pick), id};
 }
 
 }  // namespace config
