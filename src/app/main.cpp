@@ -1,5 +1,6 @@
 // The game client, headless: for now it plays the demonstration match over the room server
-// (see app/MatchClient.h for what it prints).
+// (see app/MatchClient.h for what it prints); "client boot ..." runs the first scene against a
+// content server up to the login scene (app/boot/BootClient.h).
 
 #include <cstdio>
 #include <string>
@@ -7,9 +8,19 @@
 
 #include "app/ClientOptions.h"
 #include "app/MatchClient.h"
+#include "app/boot/BootClient.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "boot") {
+        app::BootOptions boot;
+        std::string bootError;
+        if (!app::ParseBootOptions({args.begin() + 1, args.end()}, boot, bootError)) {
+            std::fprintf(stderr, "client: %s\n%s", bootError.c_str(), app::BootUsage().c_str());
+            return 2;
+        }
+        return app::RunBootClient(boot, stdout);
+    }
     app::ClientOptions options;
     std::string error;
     if (!app::ParseClientOptions(args, options, error)) {

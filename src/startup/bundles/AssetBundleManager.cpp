@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/appstate/SceneLoaderEvents.h"
+#include "core/utils/AssetLoad.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "startup/bundles/HashUtil.h"
@@ -364,6 +365,15 @@ void AssetBundleManager::Init(std::function<void()> callback) {
     }
     if (!pathResolver_) throw std::logic_error("AssetBundleManager: no path resolver set before Init");
     engine::AssetBundle::InstallSceneSource(GetWorld());
+    // Helpers that read one text asset at start-up now read it from the bundles.
+    core::AssetLoad::SetTextLoader([this](std::string_view path) -> std::optional<std::string> {
+        try {
+            auto* text = dynamic_cast<engine::TextAsset*>(LoadSync(path, UnloadChoice::UnloadImmediately).get());
+            if (text) return text->Text();
+        } catch (const NotImplementedError&) {
+        }
+        return std::nullopt;
+    });
     _initCallback = std::move(callback);
     StartRoutine(InitRoutine());
 }
@@ -700,6 +710,7 @@ void AssetBundleManager::OnDestroy() {
         events->afterSceneLoaded.Disconnect(unusedId_);
     }
     RemoveAll();
+    core::AssetLoad::SetTextLoader(nullptr);
     if (engine::World* w = engine::World::TryCurrent()) w->SetSceneSource(nullptr);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The client's first scene, headless: boots against a content server (version check, update
+// download after an automatic confirmation, unpacking), starts the services and runs until the
+// login scene is in. Prints the status lines and the progress as it goes.
+//
+//   client boot --cdn URL --content-key FILE [--data DIR] [--package DIR] [--timeout S]
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct BootOptions {
+    std::string cdnUrl;            // address of the CDN-address file
+    std::string contentPublicKey;  // hex, read from --content-key
+    std::filesystem::path dataDir = "client-data";
+    std::filesystem::path packageDir;  // the shipped bundles; the build's content folder by default
+    std::string appVersion = "1.0";
+    std::string pluginsVersion = "16";
+    int timeoutSeconds = 60;
+};
+
+bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options, std::string& error);
+std::string BootUsage();
+
+// 0 once the login scene is in, 1 when the boot stopped or timed out.
+int RunBootClient(const BootOptions& options, std::FILE* out);
+
+}  // namespace app

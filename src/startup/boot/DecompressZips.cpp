@@ -1,0 +1,145 @@
+#include "startup/boot/DecompressZips.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <fstream>
+#include <memory>
+
+namespace boot {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+ZipPtr Open(const std::string& path) {
+    int err = 0;
+    return ZipPtr(zip_open(path.c_str(), ZIP_RDONLY, &err));
+}
+
+}  // namespace
+
+std::string DecompressZips::CheckEntryName(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (name.front() == '/') return "absolute path";
+    if (name.find('\\') != std::string_view::npos) return "backslash in the path";
+    if (name.size() > 1 && name[1] == ':') return "drive letter";
+    std::size_t at = 0;
+    while (at <= name.size()) {
+        std::size_t end = name.find('/', at);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(at, end - at) == "..") return "\"..\" in the path";
+        at = end + 1;
+    }
+    return {};
+}
+
+DecompressZips::DecompressZips(std::vector<std::string> zipPath, fs::path outPath)
+    : zipPath_(std::move(zipPath)), outPath_(std::move(outPath)) {
+    for (const std::string& z : zipPath_) {
+        ZipPtr zip = Open(z);
+        if (!zip) {
+            error_ = "failed to access zip archive";
+            isDone_ = true;
+            return;
+        }
+        const auto n = static_cast<int>(zip_get_num_entries(zip.get(), 0));
+        eachZipNeedDecompressBytesArray_.push_back(n);
+        totalBytes_ += n;
+    }
+    thread_ = std::thread([this] { Run(); });
+}
+
+DecompressZips::~DecompressZips() {
+    Close();
+    if (thread_.joinable()) thread_.join();
+}
+
+void DecompressZips::Close() { cancel_ = true; }
+
+std::string DecompressZips::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+float DecompressZips::progress() const {
+    if (totalBytes_ <= 0) return 1.0f;
+    return static_cast<float>(curDecompressBytes_.load() + progressArray0_.load()) / static_cast<float>(totalBytes_);
+}
+
+std::string DecompressZips::Extract(const std::string& path, const fs::path& temp) {
+    ZipPtr zip = Open(path);
+    if (!zip) return "failed to access zip archive";
+    const zip_int64_t n = zip_get_num_entries(zip.get(), 0);
+    // Every name is checked before anything of the archive is written.
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+        const std::string why = CheckEntryName(name ? name : "");
+        if (!why.empty()) return fs::path(path).filename().string() + ": entry \"" + (name ? name : "") + "\" refused (" + why + ")";
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(zip.get(), static_cast<zip_uint64_t>(i), 0, &opsys, &attributes);
+        if (opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK) {
+            return fs::path(path).filename().string() + ": entry \"" + name + "\" refused (symbolic link)";
+        }
+    }
+    progressArray0_ = 0;
+    for (zip_int64_t i = 0; i < n && !cancel_; ++i) {
+        const std::string name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+        const fs::path target = temp / name;
+        if (name.back() == '/') {
+            fs::create_directories(target);
+        } else {
+            fs::create_directories(target.parent_path());
+            std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0),
+                                                                    zip_fclose);
+            if (!file) return name + ": " + zip_strerror(zip.get());
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            char buf[16384];
+            zip_int64_t got = 0;
+            while ((got = zip_fread(file.get(), buf, sizeof buf)) > 0) out.write(buf, static_cast<std::streamsize>(got));
+            if (got < 0 || !out) return name + ": cannot unpack";
+        }
+        ++progressArray0_;
+    }
+    return {};
+}
+
+void DecompressZips::Run() {
+    const fs::path temp = outPath_ / ".unpacking";
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    std::string err;
+    for (std::size_t i = 0; i < zipPath_.size() && err.empty() && !cancel_; ++i) {
+        err = Extract(zipPath_[i], temp);
+        if (err.empty()) {
+            curDecompressBytes_ += eachZipNeedDecompressBytesArray_[i];
+            progressArray0_ = 0;
+        }
+    }
+    if (err.empty() && !cancel_) {
+        for (const auto& entry : fs::recursive_directory_iterator(temp, ec)) {
+            if (!entry.is_regular_file()) continue;
+            const fs::path target = outPath_ / fs::relative(entry.path(), temp);
+            fs::create_directories(target.parent_path());
+            fs::rename(entry.path(), target, ec);
+            if (ec) {
+                err = target.string() + ": " + ec.message();
+                break;
+            }
+        }
+    }
+    fs::remove_all(temp, ec);
+    {
+        std::lock_guard lock(mutex_);
+        error_ = cancel_ && err.empty() ? "cancelled" : err;
+    }
+    isDone_ = true;
+}
+
+}  // namespace boot

@@ -1,0 +1,404 @@
+#include "startup/resources/GameResourceManager.h"
+
+#include <algorithm>
+
+#include "config/tables/PrefabInitConfig.h"
+#include "core/singletons/SingletonManager.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "sim/collections/StateTracker.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemManager.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "startup/resources/PrefabInit.h"
+
+namespace resources {
+
+void PoolObjData::Clear() {
+    gameobject.Reset();
+    name.clear();
+    loadPath.clear();
+    prefabInit.Reset();
+    transform2D.Reset();
+    poolObjArray.clear();
+    checkNumLimitHelper = nullptr;
+    limitHelperIndex = -1;
+}
+
+GameResourceManager& GameResourceManager::Instance() { return core::SingletonManager::GetInstance<GameResourceManager>(false); }
+
+const std::map<GameObjectType, int>& GameResourceManager::GameObjectTypeMaxNumDic() {
+    static const std::map<GameObjectType, int> caps = {{GameObjectType::Effect, 30},
+                                                       {GameObjectType::StarEffect, 5},
+                                                       {GameObjectType::UIFlyNum, 30},
+                                                       {GameObjectType::SelfEffect, 30}};
+    return caps;
+}
+
+void GameResourceManager::Init() {
+    for (const auto& [type, cap] : GameObjectTypeMaxNumDic()) gameObjTypeDic[type] = 0;
+    engine::ComponentRegistry::Global().Register<NormalPrefabInit>("NormalPrefabInit");
+    engine::ComponentRegistry::Global().Register<MatrixPrefabInit>("MatrixPrefabInit");
+    sim::TandemManager::onStepUpdateEndAction = [this] { OnStepUpdateEndAction(); };
+    subscribed_ = true;
+}
+
+void GameResourceManager::OnDestroy() {
+    if (subscribed_) sim::TandemManager::onStepUpdateEndAction = nullptr;
+}
+
+GameResourceManager::Resolved GameResourceManager::Resolve(const std::string& name) const {
+    if (name.starts_with("Assets")) return {name, false};
+    return {config::PrefabInitConfig::Current().Get(name)->BasePrefabName, true};
+}
+
+engine::GameObject* GameResourceManager::LoadSync(const std::string& name) {
+    const Resolved r = Resolve(name);
+    BundleWorks::AssetBundleManager* m = BundleWorks::AssetBundleManager::Instance();
+    if (!m) throw std::logic_error("GameResourceManager: no AssetBundleManager");
+    engine::AssetPtr asset = m->LoadSync(r.path, BundleWorks::UnloadChoice::UnloadWhenSceneChange);
+    templates_.insert_or_assign(r.path, asset);
+    auto* t = dynamic_cast<engine::TemplateAsset*>(asset.get());
+    return t ? t->Root() : nullptr;
+}
+
+PrefabInit* GameResourceManager::GetLoadObjPrefabInit(engine::GameObject& go) {
+    const std::uint64_t id = go.InstanceId();
+    if (!loadObjPrefabInitKnown_[id]) {
+        loadObjPrefabInitKnown_[id] = true;
+        loadObjPrefabInitDic[id] = go.GetComponent<PrefabInit>();
+    }
+    return loadObjPrefabInitDic[id].Get();
+}
+
+void GameResourceManager::InitLoadObj(engine::GameObject& go, const std::string& rowStr) {
+    if (PrefabInit* init = GetLoadObjPrefabInit(go)) init->InitLoadObj(rowStr);
+}
+
+void GameResourceManager::AddObjPool(const std::string& loadName, GameObjectType) {
+    if (loadName.empty() || std::find(bornPoolList.begin(), bornPoolList.end(), loadName) != bornPoolList.end()) return;
+    if (loadName.starts_with("Assets")) {
+        LoadSync(loadName);
+    } else {
+        const auto& row = config::PrefabInitConfig::Current().Get(loadName);
+        if (engine::GameObject* t = LoadSync(loadName)) InitLoadObj(*t, loadName);
+        if (!row->Value4.empty()) LoadSync(row->Value4);
+        // Value3 names a sprite: sprites belong to the sprite manager, which loads them itself.
+        if (!row->Value5.empty()) LoadSync(row->Value5);
+    }
+    bornPoolList.push_back(loadName);
+}
+
+bool GameResourceManager::TakeCapped(GameObjectType type) {
+    if (type == GameObjectType::Normal) return true;
+    const auto cap = GameObjectTypeMaxNumDic().find(type);
+    if (cap == GameObjectTypeMaxNumDic().end()) return true;
+    const bool reconnecting = isReconnecting ? isReconnecting() : sim::TandemManager::IsReconnecting();
+    if (gameObjTypeDic[type] >= cap->second || reconnecting) return false;
+    ++gameObjTypeDic[type];
+    return true;
+}
+
+void GameResourceManager::DropCapped(GameObjectType type) {
+    if (GameObjectTypeMaxNumDic().count(type) && gameObjTypeDic[type] > 0) --gameObjTypeDic[type];
+}
+
+int GameResourceManager::LiveCount(GameObjectType type) const {
+    const auto it = gameObjTypeDic.find(type);
+    return it == gameObjTypeDic.end() ? 0 : it->second;
+}
+
+std::size_t GameResourceManager::PooledCount(const std::string& loadPath) const {
+    const auto it = poolObjDic.find(loadPath);
+    return it == poolObjDic.end() ? 0 : it->second.size();
+}
+
+std::unique_ptr<PoolObjData> GameResourceManager::PopPool(const std::string& path) {
+    const auto it = poolObjDic.find(path);
+    while (it != poolObjDic.end() && !it->second.empty()) {
+        std::unique_ptr<PoolObjData> data = std::move(it->second.back());
+        it->second.pop_back();
+        if (data->gameobject) return data;
+        // The object went with something else (its parent, say): forget it.
+    }
+    return nullptr;
+}
+
+void GameResourceManager::PushPool(std::unique_ptr<PoolObjData> data) {
+    auto& stack = poolObjDic[data->loadPath];
+    stack.push_back(std::move(data));
+}
+
+std::unique_ptr<PoolObjData> GameResourceManager::NewRecord(const std::string& name, const std::string& path, GameObjectType type) {
+    auto data = std::make_unique<PoolObjData>();
+    data->name = name;
+    data->loadPath = path;
+    data->type = type;
+    return data;
+}
+
+void GameResourceManager::FillAtFirstReturn(PoolObjData& data, engine::GameObject& go) {
+    if (data.gameobject) return;
+    data.gameobject = &go;
+    data.poolObjArray = go.GetComponentsInChildren<core::IPoolObj>(true);
+}
+
+void GameResourceManager::TakeHelper(PoolObjData& data, ICheckNumLimitHelper* helper) {
+    data.checkNumLimitHelper = helper;
+    if (helper) {
+        helper->AddLimitNum();
+        data.limitHelperIndex = helper->index();
+    }
+}
+
+void GameResourceManager::LowerHelper(PoolObjData& data) {
+    if (data.checkNumLimitHelper && data.checkNumLimitHelper->index() == data.limitHelperIndex) {
+        data.checkNumLimitHelper->ReduceLimitNum();
+    }
+    data.checkNumLimitHelper = nullptr;
+    data.limitHelperIndex = -1;
+}
+
+namespace {
+
+// Records in use live in inUse_ and are found by the object's instance id.
+PoolObjData* Register(std::map<std::uint64_t, PoolObjData*>& index, std::vector<std::unique_ptr<PoolObjData>>& inUse,
+                      std::unique_ptr<PoolObjData> data, engine::GameObject& go) {
+    PoolObjData* raw = data.get();
+    index[go.InstanceId()] = raw;
+    inUse.push_back(std::move(data));
+    return raw;
+}
+
+std::unique_ptr<PoolObjData> Unregister(std::vector<std::unique_ptr<PoolObjData>>& inUse, PoolObjData* data) {
+    const auto it = std::find_if(inUse.begin(), inUse.end(), [&](const auto& p) { return p.get() == data; });
+    if (it == inUse.end()) return nullptr;
+    std::unique_ptr<PoolObjData> owned = std::move(*it);
+    inUse.erase(it);
+    return owned;
+}
+
+void Place(engine::GameObject& go, const engine::Vector2& pos, float rotate) {
+    go.GetTransform().SetPosition(engine::Vector3{pos.x, pos.y, 0.0f});
+    go.GetTransform().SetRotation(engine::Quaternion::Euler(engine::Vector3{0.0f, 0.0f, rotate}));
+}
+
+}  // namespace
+
+engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, const engine::Vector2& pos,
+                                                                float rotate, GameObjectType type) {
+    if (!TakeCapped(type)) return nullptr;
+    const Resolved r = Resolve(name);
+    if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
+        engine::GameObject& go = *data->gameobject;
+        go.SetActive(true);
+        data->type = type;
+        Place(go, pos, rotate);
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
+        Register(poolObjInfoDic, inUse_, std::move(data), go);
+        return &go;
+    }
+    engine::GameObject* t = LoadSync(name);
+    if (!t) {
+        DropCapped(type);
+        return nullptr;
+    }
+    engine::GameObject& go = GetWorld().Instantiate(*t, engine::Vector3{pos.x, pos.y, 0.0f},
+                                                    engine::Quaternion::Euler(engine::Vector3{0.0f, 0.0f, rotate}));
+    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, type), go);
+    if (r.isId) {
+        data->prefabInit = go.GetComponent<PrefabInit>();
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+    }
+    return &go;
+}
+
+engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, GameObjectType type) {
+    if (!TakeCapped(type)) return nullptr;
+    const Resolved r = Resolve(name);
+    if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
+        engine::GameObject& go = *data->gameobject;
+        go.SetActive(true);
+        data->type = type;
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
+        Register(poolObjInfoDic, inUse_, std::move(data), go);
+        return &go;
+    }
+    engine::GameObject* t = LoadSync(name);
+    if (!t) {
+        DropCapped(type);
+        return nullptr;
+    }
+    engine::GameObject& go = GetWorld().Instantiate(*t);
+    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, type), go);
+    if (r.isId) {
+        data->prefabInit = go.GetComponent<PrefabInit>();
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+    }
+    return &go;
+}
+
+engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::string& name, const sim::TDVector2& position,
+                                                                    sim::FP rotation, ICheckNumLimitHelper* helper,
+                                                                    std::shared_ptr<sim::TDPlayerInfo> playerInfo) {
+    if (helper && !helper->CanInstantiate()) return nullptr;
+    const Resolved r = Resolve(name);
+    if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
+        engine::GameObject& go = *data->gameobject;
+        TakeHelper(*data, helper);
+        go.SetActive(true);
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+        if (sim::TDTransform2D* t2 = data->transform2D.Get()) {
+            t2->SetPosition(position);
+            t2->SetRotation(rotation);
+        }
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
+        reuseObjList.push_back(Register(poolObjInfoDic, inUse_, std::move(data), go));
+        return &go;
+    }
+    engine::GameObject* t = LoadSync(name);
+    sim::TandemManager* tm = sim::TandemManager::Instance();
+    if (!t || !tm) return nullptr;
+    engine::GameObject* go = tm->SyncedInstantiate2D(*t, position, rotation, std::move(playerInfo));
+    if (!go) return nullptr;
+    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), *go);
+    TakeHelper(*data, helper);
+    if (r.isId) {
+        data->prefabInit = go->GetComponent<PrefabInit>();
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+    }
+    return go;
+}
+
+engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::string& name, const sim::TDVector2& position,
+                                                                    sim::FP rotation, sim::FP delayTime,
+                                                                    ICheckNumLimitHelper* helper) {
+    if (helper && !helper->CanInstantiate()) return nullptr;
+    const Resolved r = Resolve(name);
+    if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
+        engine::GameObject& go = *data->gameobject;
+        TakeHelper(*data, helper);
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+        if (sim::TDTransform2D* t2 = data->transform2D.Get()) {
+            t2->SetPosition(position);
+            t2->SetRotation(rotation);
+        }
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
+        PoolObjData* raw = Register(poolObjInfoDic, inUse_, std::move(data), go);
+        if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
+            engine::Ref<engine::GameObject> ref(&go);
+            timer->SetTimer([this, ref, raw](int) {
+                if (engine::GameObject* g = ref.Get()) {
+                    g->SetActive(true);
+                    reuseObjList.push_back(raw);
+                }
+            }, delayTime);
+        }
+        return &go;
+    }
+    engine::GameObject* t = LoadSync(name);
+    sim::TandemManager* tm = sim::TandemManager::Instance();
+    if (!t || !tm) return nullptr;
+    engine::GameObject* go = tm->SyncedInstantiate2D(*t, position, rotation, delayTime);
+    if (!go) return nullptr;
+    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), *go);
+    TakeHelper(*data, helper);
+    if (r.isId) {
+        data->prefabInit = go->GetComponent<PrefabInit>();
+        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
+    }
+    return go;
+}
+
+void GameResourceManager::OnStepUpdateEndAction() {
+    std::vector<PoolObjData*> list;
+    list.swap(reuseObjList);
+    sim::TandemManager* tm = sim::TandemManager::Instance();
+    for (PoolObjData* data : list) {
+        engine::GameObject* go = data->gameobject.Get();
+        if (!go) continue;
+        if (sim::TDTransform2D* t2 = data->transform2D.Get()) t2->ForceSetPosition();
+        for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
+        if (tm) tm->SyncedRestartBehaviour(*go, true);
+    }
+}
+
+void GameResourceManager::SyncReturn(engine::GameObject& go) {
+    const auto it = poolObjInfoDic.find(go.InstanceId());
+    if (it == poolObjInfoDic.end()) return SyncDestroy(go);
+    std::unique_ptr<PoolObjData> data = Unregister(inUse_, it->second);
+    if (!data) return;  // already pooled
+    sim::StateTracker::BeforeDestroyObject(&go);
+    if (sim::TandemManager* tm = sim::TandemManager::Instance()) tm->SyncedDisableBehaviour(go, true);
+    go.SetActive(false);
+    LowerHelper(*data);
+    if (!data->gameobject) {
+        FillAtFirstReturn(*data, go);
+        data->transform2D = go.GetComponent<sim::TDTransform2D>();
+    }
+    for (core::IPoolObj* p : data->poolObjArray) p->ResetObj();
+    std::erase(reuseObjList, data.get());
+    PushPool(std::move(data));
+}
+
+void GameResourceManager::SyncDestroy(engine::GameObject& go) {
+    const auto it = poolObjInfoDic.find(go.InstanceId());
+    if (it != poolObjInfoDic.end()) {
+        PoolObjData* raw = it->second;
+        LowerHelper(*raw);
+        std::erase(reuseObjList, raw);
+        Unregister(inUse_, raw);
+        poolObjInfoDic.erase(it);
+    }
+    if (sim::TandemManager* tm = sim::TandemManager::Instance()) {
+        tm->SyncedDestroy(go);
+    } else {
+        GetWorld().Destroy(go);
+    }
+}
+
+void GameResourceManager::ReturnGameObject(engine::GameObject& go) {
+    const auto it = poolObjInfoDic.find(go.InstanceId());
+    if (it == poolObjInfoDic.end()) return DestroyGameObject(go);
+    std::unique_ptr<PoolObjData> data = Unregister(inUse_, it->second);
+    if (!data) return;  // already pooled: returning twice changes nothing
+    go.SetActive(false);
+    FillAtFirstReturn(*data, go);
+    DropCapped(data->type);
+    for (core::IPoolObj* p : data->poolObjArray) p->ResetObj();
+    PushPool(std::move(data));
+}
+
+void GameResourceManager::DestroyGameObject(engine::GameObject& go) {
+    const auto it = poolObjInfoDic.find(go.InstanceId());
+    if (it != poolObjInfoDic.end()) {
+        PoolObjData* raw = it->second;
+        if (Unregister(inUse_, raw)) DropCapped(raw->type);
+        poolObjInfoDic.erase(it);
+    }
+    GetWorld().Destroy(go);
+}
+
+void GameResourceManager::ReturnGameObject(engine::GameObject& go, float delayTime) {
+    engine::Ref<engine::GameObject> ref(&go);
+    engine::Ref<GameResourceManager> self(this);
+    core::VessaTimerManager::Instance().SetTimer([ref, self] {
+        if (ref && self) self->ReturnGameObject(*ref);
+    }, delayTime);
+}
+
+void GameResourceManager::DestroyGameObject(engine::GameObject& go, float delayTime) {
+    engine::Ref<engine::GameObject> ref(&go);
+    engine::Ref<GameResourceManager> self(this);
+    core::VessaTimerManager::Instance().SetTimer([ref, self] {
+        if (ref && self) self->DestroyGameObject(*ref);
+    }, delayTime);
+}
+
+}  // namespace resources

@@ -1,0 +1,14 @@
+#pragma once
+// Signs a platform folder of the content server: Version.txt gets one "sha256 <path> <hex>"
+// line per update package found below the folder (after its size lines and one empty line),
+// and Version.txt.sig the Ed25519 signature of the resulting file.
+
+#include <filesystem>
+#include <string>
+
+namespace contentsign {
+
+// Throws std::runtime_error naming the file for anything missing or unreadable.
+void SignPlatformFolder(const std::filesystem::path& platformDir, const std::string& secretKeyHex);
+
+}  // namespace contentsign
