@@ -89,7 +89,7 @@ EOF
   in_cli=(ip netns exec "$ns_cli")
 fi
 
-"${in_srv[@]}" "$devserver" --address "$address" --port 0 >"$out/devserver.out" 2>"$out/devserver.err" &
+"${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=""
 for _ in $(seq 200); do
