@@ -318,6 +318,9 @@ void ResendCountManager::OnApplicationPause(bool paused) {
     WriteFile();
     return;
   }
+  // Every change is written at once, so memory is never behind the file: a file that is gone
+  // or damaged must not empty the queue.
+  if (!save::SaveFile::FileExists(path_)) return;
   Queue before = resendDic;
   if (!LoadToDic()) resendDic = std::move(before);
 }

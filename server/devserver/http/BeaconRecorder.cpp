@@ -25,6 +25,17 @@ bool BeaconRecorder::Start(const std::string& address, uint16_t port) {
     res.status = 200;
     res.set_content("", "image/gif");
   });
+  // Forwarded logs: the address as for a beacon, the text in the body.
+  server_->set_payload_max_length(kMaxBodyBytes);
+  server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
+    if (req.target.size() > kMaxTargetBytes) {
+      res.status = 414;
+      return;
+    }
+    Record(req.target + " " + req.body);
+    res.status = 200;
+    res.set_content("", "image/gif");
+  });
   int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
   if (bound <= 0) {
     room::Log(room::LogLevel::Error, "devserver: the beacon endpoint cannot bind " + address);
@@ -47,7 +58,7 @@ void BeaconRecorder::Record(const std::string& target) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   std::string line = std::to_string(now) + " " + target;
   for (char& ch : line) {
-    if (ch == '\n' || ch == '\r') ch = ' ';  // one request, one line
+    if (ch == '\n' || ch == '\r') ch = '|';  // one request, one line
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (!recordFile_.empty()) {

@@ -1,9 +1,11 @@
 #pragma once
-// The devserver's HTTP endpoint that records what clients report: analytics beacons and
-// forwarded error logs, both GET "/_eventclick.gif?..." (the log server's own path). Each
-// request becomes one line "<ms since 1970> <path>?<query>" appended to the record file and
-// kept in memory (the last `keep` lines) for tests. Answers 200 with an empty body; other paths
-// get 404. The server runs on a thread of its own; Recorded() is safe from any thread.
+// The devserver's HTTP endpoint that records what clients report on the log server's own path
+// "/_eventclick.gif": analytics beacons (GET, the values in the query) and forwarded error logs
+// (POST, the text in the body). Each request becomes one line "<ms since 1970> <path>?<query>"
+// (then a blank and the body for a POST; line breaks in it become '|'), appended to the record
+// file and kept in memory (the last `keep` lines) for tests. Answers 200 with an empty body;
+// other paths get 404. The server runs on a thread of its own; Recorded() is safe from any
+// thread.
 
 #include <cstdint>
 #include <deque>
@@ -25,6 +27,7 @@ class BeaconRecorder {
   static constexpr const char* kPath = "/_eventclick.gif";
   // Longer request targets are refused (414) and not recorded.
   static constexpr size_t kMaxTargetBytes = 8192;
+  static constexpr size_t kMaxBodyBytes = 65536;
 
   // recordFile empty: memory only.
   BeaconRecorder(std::filesystem::path recordFile, size_t keep = 1000);
