@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include "net/messages/LoginReply.h"
+#include "net/rules/LoginToken.h"
 #include "platform/log/Logger.h"
 
 namespace session {
@@ -135,6 +136,9 @@ void LogManager::ResetForTesting() {
 }
 
 void LogManager::Init(const std::string& logServerBase, const std::string& channelId, IBeaconSender* sender) {
+  // The analytics SDK is not on this platform; its app key is a setting all the same, so a
+  // build never carries another built-in value (net::AnalyticsAppKey throws for a malformed one).
+  (void)net::AnalyticsAppKey();
   BaseUrl0 = logServerBase + ReplaceAll(BaseUrl0, "$c$", EscapeDataString(channelId));
   BaseUrl2 = logServerBase + ReplaceAll(BaseUrl2, "$c$", EscapeDataString(channelId));
   sender_ = sender;
