@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays one demonstration match over the devserver and checks that the peers agree.
 #
-# Starts the devserver on a free port, two headless clients that join one room, waits for
-# both, then compares every state hash and lockstep checksum the clients printed for the same
+# Starts the devserver on a free port (its accounts and recorded beacons in OUT/devserver-data),
+# two headless clients that log in as guests and are matched into one room by the game server
+# (each keeps its account in OUT/client-NAME), waits for both, then compares every state hash and lockstep checksum the clients printed for the same
 # tick. Exits 0 when all agree, 1 when any disagree (the clients' desync reports are named),
 # 2 when a client or the server failed.
 #
@@ -89,7 +90,7 @@ EOF
   in_cli=(ip netns exec "$ns_cli")
 fi
 
-"${in_srv[@]}" "$devserver" --address "$address" --port 0 >"$out/devserver.out" 2>"$out/devserver.err" &
+"${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=""
 for _ in $(seq 200); do
@@ -98,9 +99,11 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
+beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
 
 room=match-$$
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
+[[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
 start_client() {  # name, output stem, extra args...
   local name=$1 stem=$2
   shift 2

@@ -8,7 +8,7 @@ trap 'rm -rf "$out"' EXIT
 cmake --preset debug --graphviz="$out/graph.dot" >/dev/null
 sed -n 's/^ *"\(node[0-9]*\)" \[ label = "\([^"]*\)".*/\1 \2/p' "$out/graph.dot" >"$out/nodes"
 sed -n 's/^ *"\(node[0-9]*\)" -> "\(node[0-9]*\)".*/\1 \2/p' "$out/graph.dot" >"$out/edges"
-awk -v lib='^(platform|sim|core|config|game|net|battle|devserver|demo|app|startup|content|session|player|match|view|ui)_' -v skip='(_tests?|_bench|_gen)$' '
+awk -v lib='^((platform|sim|core|config|game|net|battle|devserver|demo|app|startup|content|session|player|match|view|ui)_|(session|startup|client|devserver)$)' -v skip='(_tests?|_bench|_gen)$' '
   FNR == NR { name[$1] = $2; next }
   {
     a = name[$1]; b = name[$2]

@@ -1,5 +1,7 @@
 #include "server/devserver/DefaultGameServerHook.h"
 
+#include <sodium.h>
+
 #include <random>
 
 #include "platform/room/RoomLog.h"
@@ -11,6 +13,37 @@ std::string LoginRequest::Get(const std::string& key) const {
     if (k == key) return v;
   }
   return {};
+}
+
+bool ConstantTimeEquals(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+std::string NewSessionSecret() {
+  unsigned char bytes[32];
+  randombytes_buf(bytes, sizeof bytes);
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+bool GameServerHook::CheckSessionSecret(const std::string& uid, const std::string& secret) {
+  auto it = sessionSecrets_.find(uid);
+  return it != sessionSecrets_.end() && !secret.empty() && ConstantTimeEquals(it->second, secret);
+}
+
+std::string GameServerHook::IssueSessionSecret(const std::string& uid, const LoginRequest& request) {
+  (void)request;
+  std::string secret = NewSessionSecret();
+  sessionSecrets_[uid] = secret;
+  return secret;
 }
 
 namespace {

@@ -52,25 +52,6 @@ int OwnedKeyPlayerId(const std::string& key) {
   return -1;
 }
 
-bool ConstantTimeEquals(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
-std::string NewSecret() {
-  unsigned char bytes[32];
-  randombytes_buf(bytes, sizeof bytes);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
-}
-
 std::string RoomKey(const std::string& appVersion, const std::string& name) { return appVersion + '\n' + name; }
 
 const std::string* GetString(const Parameters& p, uint8_t key) { return p.Get<std::string>(key); }
@@ -372,13 +353,12 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   if (const std::string* q = GetString(p, P::AuthParameters)) request.parameters = room::ParseQueryString(*q);
   if (const std::string* u = GetString(p, P::UserId)) request.claimedUserId = *u;
   request.isRelogin = request.Get("loginType") == "-1";
+  if (const std::string* secret = GetString(p, P::Secret)) request.secret = *secret;
 
   if (request.isRelogin) {
     std::string uid = request.Get("uid");
     if (uid.empty()) uid = request.claimedUserId;
-    const std::string* secret = GetString(p, P::Secret);
-    auto it = sessionSecrets_.find(uid);
-    if (uid.empty() || !secret || it == sessionSecrets_.end() || !ConstantTimeEquals(it->second, *secret)) {
+    if (uid.empty() || request.secret.empty() || !hook_.CheckSessionSecret(uid, request.secret)) {
       Log(LogLevel::Warning, "devserver: re-login by uid '" + uid + "' without the session secret refused");
       Respond(c, Op::Authenticate, Err::InvalidAuthentication, "a re-login needs the session secret of the last login");
       room::EventData reply;
@@ -423,11 +403,10 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   c.nickname = result.nickname;
   c.appVersion = request.appVersion;
   onlineUsers_[c.uid] = c.id;
-  std::string secret = NewSecret();
-  sessionSecrets_[c.uid] = secret;
+  std::string secret = hook_.IssueSessionSecret(c.uid, request);
   Parameters out;
   out.Set(P::UserId, c.uid);
-  out.Set(P::Secret, secret);
+  if (!secret.empty()) out.Set(P::Secret, secret);
   Respond(c, Op::Authenticate, Err::Ok, "", std::move(out));
   if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
   // The lobby is joined automatically, unless the client comes back to rejoin a room.
@@ -1049,6 +1028,16 @@ void DevServer::SendToUser(const std::string& uid, const Frame& frame) {
 }
 
 bool DevServer::IsOnline(const std::string& uid) const { return ConnectionOfUser(uid) != nullptr; }
+
+bool DevServer::HoldsPlaceIn(const std::string& uid, const std::string& roomName) const {
+  for (const auto& [key, r] : rooms_) {
+    if (r->name != roomName) continue;
+    for (const auto& [nr, a] : r->actors) {
+      if (a.uid == uid) return true;
+    }
+  }
+  return false;
+}
 
 std::string DevServer::RoomOf(const std::string& uid) const {
   const Connection* c = ConnectionOfUser(uid);

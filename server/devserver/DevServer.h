@@ -43,6 +43,7 @@ class DevServer : public ServerApi {
   void SendToUser(const std::string& uid, const Frame& frame) override;
   bool IsOnline(const std::string& uid) const override;
   std::string RoomOf(const std::string& uid) const override;
+  bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const override;
   void BeginRandomJoin(const std::string& uid, const std::string& roomName) override;
   int64_t NowMs() const override { return clock_.NowMs(); }
 
@@ -100,7 +101,6 @@ class DevServer : public ServerApi {
   uint32_t nextConnectionId_ = 1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
-  std::map<std::string, std::string> sessionSecrets_;  // uid -> secret issued at its last login
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name
 };
 

@@ -4,6 +4,7 @@
 // facts the friend query and invitations need. The hook may push frames to any online user.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ struct LoginRequest {
   std::vector<std::pair<std::string, std::string>> parameters;  // the query string, in order
   std::string claimedUserId;  // the authentication's user id, may be empty
   bool isRelogin = false;     // loginType -1; reaches the hook only with a valid session secret
+  std::string secret;         // the session secret the client presented, empty when none
 
   std::string Get(const std::string& key) const;
 };
@@ -43,6 +45,8 @@ class ServerApi {
   virtual void SendToUser(const std::string& uid, const Frame& frame) = 0;  // event 180
   virtual bool IsOnline(const std::string& uid) const = 0;
   virtual std::string RoomOf(const std::string& uid) const = 0;              // empty outside rooms
+  // Whether the account holds a place in the named room, active or waiting to come back.
+  virtual bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const = 0;
   // Tells a client that a random join has begun (it then joins the room).
   virtual void BeginRandomJoin(const std::string& uid, const std::string& roomName) = 0;
   virtual int64_t NowMs() const = 0;
@@ -72,11 +76,24 @@ class GameServerHook {
   }
   virtual void OnDisconnected(const std::string& uid) { (void)uid; }
 
+  // The one rule for session secrets: a re-login by uid, and a plain login naming an existing
+  // account, must present a secret the server issued to that account. The default keeps the
+  // secret of the last login in memory; a game server with accounts keeps them in its store.
+  virtual bool CheckSessionSecret(const std::string& uid, const std::string& secret);
+  // The secret to hand the client after an accepted login; empty: the client keeps the one it
+  // presented (still valid).
+  virtual std::string IssueSessionSecret(const std::string& uid, const LoginRequest& request);
+
  protected:
   ServerApi* api() const { return api_; }
 
  private:
   ServerApi* api_ = nullptr;
+  std::map<std::string, std::string> sessionSecrets_;  // uid -> secret issued at its last login
 };
+
+// 32 random bytes as 64 lower-case hexadecimal digits.
+std::string NewSessionSecret();
+bool ConstantTimeEquals(const std::string& a, const std::string& b);
 
 }  // namespace devserver

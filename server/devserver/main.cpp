@@ -1,36 +1,59 @@
-// devserver: the stand-in for the realtime room server. Listens on loopback unless told
-// otherwise; prints "listening on ADDRESS:PORT" once bound (port 0 picks a free one).
+// devserver: the stand-in for the realtime room server with the game server behind it.
+// Listens on loopback unless told otherwise; prints "listening on ADDRESS:PORT" once bound
+// (port 0 picks a free one) and "beacons on ADDRESS:PORT" for the HTTP endpoint that records
+// beacons and forwarded logs.
 //
-//   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--content DIR] [--content-port N]
+//   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
+//             [--http-port N] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
+//
+// --data DIR holds the account database "accounts.db" and the record file "beacons.log"
+// (default: the folder "devserver-data" in the working directory). --no-game-server runs the
+// room server alone, accepting every login as the uid it names. --content DIR serves that
+// folder's version file and update packages over HTTP ("content on URL").
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "server/devserver/content/ContentServer.h"
 #include "server/devserver/Clock.h"
 #include "server/devserver/DefaultGameServerHook.h"
 #include "server/devserver/DevServer.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/http/BeaconRecorder.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
 
 int Usage() {
-  std::fprintf(stderr, "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--content DIR] [--content-port N]\n");
+  std::fprintf(stderr,
+               "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
+               "                 [--http-port N] [--match-size N] [--no-game-server]\n"
+               "                 [--content DIR] [--content-port N]\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   devserver::ServerSettings settings;
+  gameserver::GameServerSettings gameSettings;
+  std::filesystem::path dataDir = "devserver-data";
+  int httpPort = 0;
+  bool withGameServer = true;
   std::string contentDir;
   int contentPort = 8080;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--no-game-server") {
+      withGameServer = false;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     std::string value = argv[++i];
     try {
@@ -42,6 +65,12 @@ int main(int argc, char** argv) {
         settings.appId = value;
       } else if (arg == "--step-ms") {
         settings.defaultStepMs = std::stoi(value);
+      } else if (arg == "--data") {
+        dataDir = value;
+      } else if (arg == "--http-port") {
+        httpPort = std::stoi(value);
+      } else if (arg == "--match-size") {
+        gameSettings.matchSize = std::stoi(value);
       } else if (arg == "--content") {
         contentDir = value;
       } else if (arg == "--content-port") {
@@ -53,21 +82,44 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+  if (httpPort < 0 || httpPort > 65535 || gameSettings.matchSize < 1) return Usage();
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);  // also for the record file
+  if (ec) {
+    std::fprintf(stderr, "devserver: cannot make the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
+    return 1;
+  }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::signal(SIGPIPE, SIG_IGN);  // a reader of stdout that went away must not end the server
   devserver::SystemClock clock;
-  devserver::DefaultGameServerHook hook;
-  devserver::DevServer server(settings, hook, clock);
+  std::unique_ptr<devserver::GameServerHook> hook;
+  try {
+    if (withGameServer) {
+      gameSettings.databasePath = (dataDir / "accounts.db").string();
+      hook = std::make_unique<gameserver::GameServer>(gameSettings);
+    } else {
+      hook = std::make_unique<devserver::DefaultGameServerHook>();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "devserver: %s\n", e.what());
+    return 1;
+  }
+  devserver::DevServer server(settings, *hook, clock);
   if (!server.Start()) return 1;
   devserver::ContentServer content;
   if (!contentDir.empty()) {
     if (!content.Start(contentDir, settings.address, contentPort)) return 1;
     std::printf("content on %s\n", content.BaseUrl().c_str());
   }
+  devserver::BeaconRecorder beacons(dataDir / "beacons.log");
+  if (!beacons.Start(settings.address, static_cast<uint16_t>(httpPort))) return 1;
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
+  std::printf("beacons on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(beacons.port()));
   std::fflush(stdout);
   // A short wait: the relay's ticks are due every few milliseconds.
   while (!g_stop) server.Service(1);
   server.Stop();
+  beacons.Stop();
   return 0;
 }

@@ -35,7 +35,8 @@ bool ValidName(const std::string& s, std::size_t maxLength) {
 std::string ClientUsage() {
     std::string usage =
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
-        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]";
+        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
+        "              [--data DIR] [--log-server http://HOST:PORT]";
     if (kDevBuild) usage += " [--perturb-tick N]";
     return usage + "\n";
 }
@@ -100,6 +101,18 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         } else if (flag == "--timeout") {
             if (!number(1, 86'400)) return false;
             o.timeoutSeconds = static_cast<int>(n);
+        } else if (flag == "--data") {
+            if (value.empty()) {
+                error = "--data wants a folder";
+                return false;
+            }
+            o.dataDir = value;
+        } else if (flag == "--log-server") {
+            if (value.rfind("http://", 0) != 0 || value.size() <= 7) {
+                error = "--log-server wants http://HOST:PORT, not '" + value + "'";
+                return false;
+            }
+            o.logServer = value;
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);

@@ -3,10 +3,14 @@
 //
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
+//          [--data DIR] [--log-server http://HOST:PORT]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //
-// The client logs in as NAME, joins or creates the room, waits until it holds N players, runs
-// the demonstration battle for the given number of ticks and prints what it computed.
+// The client logs in as a guest named NAME (its guest account and session secret are kept in
+// the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
+// account), asks the game server for a match, joins the matched room (or rejoins the room it
+// still holds a place in), waits until it holds N players, runs the demonstration battle for
+// the given number of ticks and prints what it computed. ROOM seeds the battle.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +35,8 @@ struct ClientOptions {
     std::string appId = "roguelike";
     std::string gameVersion = "1.0";
     int playerTtlMs = 60000;
+    std::string dataDir;    // empty: reportDir + "/client-" + name
+    std::string logServer;  // beacons and forwarded errors; empty: none
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

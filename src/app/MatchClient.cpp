@@ -1,10 +1,20 @@
 #include "app/MatchClient.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
+#include "core/prefs/PlayerPrefsManager.h"
 #include "demo/DemoBattle.h"
+#include "platform/engine/Preferences.h"
+#include "platform/log/Logger.h"
+#include "platform/save/SaveFile.h"
+#include "session/LogManager.h"
+#include "session/LoginManager.h"
+#include "session/PeerRoomTransport.h"
+#include "session/ResendCountManager.h"
+#include "session/TutorialMenuMgr.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
 #include "platform/room/KelBehaviour.h"
@@ -94,18 +104,116 @@ int MatchClient::Run() {
     peer.settings.ServerAddress = options_.serverHost;
     peer.settings.ServerPort = options_.serverPort;
     peer.settings.AppID = options_.appId;
-    peer.AuthValues.authType = room::CustomAuthenticationType::EditorLogin;
-    peer.AuthValues.SetKeyValue("uid", options_.name);
-    peer.AuthValues.SetKeyValue("nickname", options_.name);
-    peer.AuthValues.SetKeyValue("loginType", "0");
-    peer.AuthValues.RefreshAuthParameter();
-    if (!peer.ConnectUsingSettings(options_.gameVersion)) {
+
+    // The account lives in the data folder: stored preferences, the encrypted store (guest id,
+    // session secret, last login) and the resend queue.
+    const std::filesystem::path dataDir =
+        options_.dataDir.empty() ? std::filesystem::path(options_.reportDir) / ("client-" + options_.name)
+                                 : std::filesystem::path(options_.dataDir);
+    std::error_code dirError;
+    std::filesystem::create_directories(dataDir, dirError);
+    if (dirError) {
+        std::fprintf(stderr, "client: cannot make the data folder %s: %s\n", dataDir.c_str(),
+                     dirError.message().c_str());
+        return kExitFailed;
+    }
+    save::SaveFile::SetDefaultFolder(dataDir);
+    engine::Preferences preferences(dataDir / "PlayerPrefs.json");
+    core::PlayerPrefsManager::SetStore(&preferences);
+    struct StoreReset {
+        ~StoreReset() { core::PlayerPrefsManager::SetStore(nullptr); }
+    } storeReset;
+
+    session::PeerRoomTransport transport(peer);
+    net::NetSystemManager net;
+    net.Init(transport);
+    session::HttpBeaconSender beaconSender;
+    session::LogManager& beacons = session::LogManager::Instance();
+    beacons.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    beacons.roomName = [&peer] { return peer.room() ? peer.room()->Name : std::string(); };
+    beacons.sceneName = [] { return std::string("Lobby"); };
+    std::uint64_t logHook = 0;
+    if (!options_.logServer.empty()) {
+        beacons.Init(options_.logServer, "0", &beaconSender);
+        logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
+                                                     engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
+    }
+
+    // The headless stand-ins of the login screens and popups.
+    session::SessionHooks hooks;
+    std::string refusal;
+    bool entered = false;
+    hooks.showWarning = [&](const std::string&, const std::string& text, bool) { refusal = text; };
+    hooks.loadScene = [&](const std::string&) { entered = true; };
+    hooks.activeScene = [] { return std::string("Lobby"); };
+    const std::string name = options_.name;
+    hooks.showNameDialog = [name](std::function<void(const std::string&, const std::string&)> confirm,
+                                  std::function<void()>) { confirm(name, ""); };
+    hooks.showConfirm = [](const std::string&, const std::string&, std::function<void()> confirm,
+                           std::function<void()>) {
+        if (confirm) confirm();
+    };
+
+    session::ResendCountManager resend(net, options_.logServer.empty() ? nullptr : &beacons);
+    resend.Init();
+    session::LoginManager login(peer, net, hooks, session::LoginSettings{options_.gameVersion, "2", "headless", ""});
+    login.resend = &resend;
+    login.log = options_.logServer.empty() ? nullptr : &beacons;
+    bool disconnected = false;
+    login.disconnect = [&] { disconnected = true; };
+    const auto started = Clock::now();
+    session::TutorialMenuMgr menu(peer, net, hooks, [&started] {
+        return std::chrono::duration<double>(Clock::now() - started).count();
+    });
+    const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
+    std::string targetRoom;  // the matched room, or the room this account still holds a place in
+    menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
+        room::RoomOptions roomOptions;
+        room::Hashtable& p = roomOptions.CustomRoomProperties;
+        p.Set(std::string("MatchingTime"), std::int32_t{-1});
+        p.Set(std::string("GameType"), static_cast<std::int32_t>(gameType));
+        p.Set(std::string("Difficulty"), static_cast<std::int32_t>(difficulty));
+        if (roomName != targetRoom) {
+            // The waiting room of this client alone, gone once it moves to the matched room.
+            roomOptions.MaxPlayers = 1;
+            return roomOptions;
+        }
+        roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+        roomOptions.PlayerTtl = options_.playerTtlMs;
+        roomOptions.EmptyRoomTtl = 10000;
+        p.Set(std::string("isReadyAll"), std::int32_t{0});
+        p.Set(std::string("isSend"), false);
+        p.Set(std::string("startTime"), std::int64_t{0});
+        p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed));
+        p.Set(std::string("stepDeltaTime"), std::int32_t{20});
+        p.Set(std::string("playTime"), std::int32_t{0});
+        p.Set(std::string("SyncedDataSceneName"), "DemoBattle-" + std::to_string(seed));
+        return roomOptions;
+    };
+    const std::string lastRoom =
+        core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+    bool checked = lastRoom.empty();
+    menu.raise = [&](const std::string& event, bool isIn) {
+        if (event != "MainTutorialMenuEventOnReconnectRoomMsgBack") return;
+        checked = true;
+        if (isIn) targetRoom = lastRoom;  // the confirm popup rejoins it at once
+    };
+    struct MatchFound {
+        std::string* target;
+        void On(const net::S2C_Match& m) {
+            if (m.rtCode == 2001 && m.gameId) *target = *m.gameId;
+        }
+    } matchFound{&targetRoom};
+    // Heard before the lobby front-end's own listener, which moves into the room at once.
+    net.protocolMap.AddListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
+
+    if (!login.VisitorLogin()) {
         std::fprintf(stderr, "client: cannot connect to %s:%u\n", options_.serverHost.c_str(),
                      static_cast<unsigned>(options_.serverPort));
         return kExitFailed;
     }
 
-    enum class Phase { Login, Joining, Waiting, Building, Running, Done };
+    enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Done };
     Phase phase = Phase::Login;
     std::unique_ptr<demo::DemoBattle> battle;
     int result = kExitOk;
@@ -163,26 +271,27 @@ int MatchClient::Run() {
         }
         switch (phase) {
             case Phase::Login:
-                if (peer.insideLobby()) {
-                    room::RoomOptions roomOptions;
-                    roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
-                    roomOptions.PlayerTtl = options_.playerTtlMs;
-                    roomOptions.EmptyRoomTtl = 10000;
-                    const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
-                    room::Hashtable& p = roomOptions.CustomRoomProperties;
-                    p.Set(std::string("isReadyAll"), std::int32_t{0});
-                    p.Set(std::string("isSend"), false);
-                    p.Set(std::string("startTime"), std::int64_t{0});
-                    p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed));
-                    p.Set(std::string("stepDeltaTime"), std::int32_t{20});
-                    p.Set(std::string("playTime"), std::int32_t{0});
-                    p.Set(std::string("SyncedDataSceneName"), "DemoBattle-" + std::to_string(seed));
-                    peer.JoinOrCreateRoom(options_.room, roomOptions, nullptr, true);
+                if (!refusal.empty() || disconnected) {
+                    std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal.c_str());
+                    result = kExitFailed;
+                    phase = Phase::Done;
+                } else if (entered && checked && !targetRoom.empty()) {
+                    phase = Phase::Joining;  // rejoining the room it still holds a place in
+                } else if (entered && checked && peer.insideLobby()) {
+                    menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
+                    phase = Phase::Matching;
+                }
+                break;
+            case Phase::Matching:
+                if (peer.inRoom() && targetRoom.empty()) menu.Match();
+                menu.Update();
+                if (!targetRoom.empty()) {
+                    events.joined = false;
                     phase = Phase::Joining;
                 }
                 break;
             case Phase::Joining:
-                if (events.joined) {
+                if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
                     Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
@@ -204,6 +313,7 @@ int MatchClient::Run() {
             case Phase::Done:
                 break;
         }
+        beacons.Update();
         world.RunFrame();
         if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {
             // The manager started: its communicator listens now.
@@ -221,6 +331,8 @@ int MatchClient::Run() {
 
     roomState.Attach(nullptr);
     battle.reset();
+    net.protocolMap.RemoveListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
+    if (logHook != 0) engine::Logger::RemoveHook(logHook);
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);
         const auto leaveBy = Clock::now() + std::chrono::seconds(2);

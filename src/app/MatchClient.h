@@ -2,10 +2,13 @@
 // One headless client of the demonstration match: the engine World on the wall clock, the room
 // client, and the demonstration battle over the room communicator.
 //
-// Its course: connect and log in as the given name; join or create the room (the creator
-// writes the room's seed, step and lockstep scene name); once the room holds the players asked
-// for (or at once when the match is already running: a player coming back), build the battle;
-// run until the battle has run the ticks asked for; leave.
+// Its course: log in as a guest (named by the name on its first login; the account is kept in
+// the data folder); when the game server says this account still holds a place in its last
+// room, rejoin it; otherwise wait in a room of its own and ask the game server for a match, then
+// join the matched room (whoever creates it writes the seed, step and lockstep scene name, all
+// derived from --room and --seed); once the room holds the players asked for (or at once when
+// the match is already running: a player coming back), build the battle; run until the battle
+// has run the ticks asked for; leave.
 //
 // While the battle is being built the room client's message queue is held, so that nothing the
 // room sends (the cached start announcements a returning player is owed among them) reaches the

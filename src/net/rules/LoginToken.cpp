@@ -14,6 +14,27 @@ constexpr std::string_view kFormError = "the login token must be 32 upper-case h
 
 std::optional<std::string> configured;
 
+constexpr std::string_view kDefaultAnalyticsAppKey = "D3B7E0A14C9F52E68B0D7A31F4C2E905";
+std::optional<std::string> configuredAppKey;
+
+// A 32-hex setting: the environment variable when set (refused when malformed), else the default.
+const std::string& HexSetting(std::optional<std::string>& slot, const char* variable, std::string_view fallback,
+                              std::string_view what) {
+  if (!slot) {
+    const char* env = std::getenv(variable);
+    if (env != nullptr && *env != '\0') {
+      if (!IsLoginTokenForm(env)) {
+        throw std::invalid_argument(std::string(variable) + ": the " + std::string(what) +
+                                    " must be 32 upper-case hexadecimal characters");
+      }
+      slot = std::string(env);
+    } else {
+      slot = std::string(fallback);
+    }
+  }
+  return *slot;
+}
+
 }  // namespace
 
 bool IsLoginTokenForm(std::string_view text) {
@@ -22,21 +43,21 @@ bool IsLoginTokenForm(std::string_view text) {
 }
 
 const std::string& ClientLoginToken() {
-  if (!configured) {
-    const char* env = std::getenv("GAME_LOGIN_TOKEN");
-    if (env != nullptr && *env != '\0') {
-      if (!IsLoginTokenForm(env)) throw std::invalid_argument(std::string("GAME_LOGIN_TOKEN: ") + std::string(kFormError));
-      configured = std::string(env);
-    } else {
-      configured = std::string(kDefaultLoginToken);
-    }
-  }
-  return *configured;
+  return HexSetting(configured, "GAME_LOGIN_TOKEN", kDefaultLoginToken, "login token");
 }
 
 void SetClientLoginToken(std::string token) {
   if (!IsLoginTokenForm(token)) throw std::invalid_argument(std::string(kFormError));
   configured = std::move(token);
+}
+
+const std::string& AnalyticsAppKey() {
+  return HexSetting(configuredAppKey, "GAME_ANALYTICS_APP_KEY", kDefaultAnalyticsAppKey, "analytics app key");
+}
+
+void SetAnalyticsAppKey(std::string key) {
+  if (!IsLoginTokenForm(key)) throw std::invalid_argument("the analytics app key must be 32 upper-case hexadecimal characters");
+  configuredAppKey = std::move(key);
 }
 
 }  // namespace net

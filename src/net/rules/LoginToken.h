@@ -17,4 +17,9 @@ const std::string& ClientLoginToken();
 // Throws std::invalid_argument when token is not of the token's form.
 void SetClientLoginToken(std::string token);
 
+// The analytics SDK's app key, a setting of the same form: GAME_ANALYTICS_APP_KEY when set, else
+// the default value.
+const std::string& AnalyticsAppKey();
+void SetAnalyticsAppKey(std::string key);
+
 }  // namespace net

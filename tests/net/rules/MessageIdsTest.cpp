@@ -98,5 +98,14 @@ TEST(LoginToken, DefaultEnvironmentAndForm) {
   EXPECT_EQ(ClientLoginToken(), "0123456789ABCDEF0123456789ABCDEF");
 }
 
+TEST(AnalyticsAppKey, DefaultAndForm) {
+  if (std::getenv("GAME_ANALYTICS_APP_KEY") == nullptr) {
+    EXPECT_EQ(AnalyticsAppKey(), "D3B7E0A14C9F52E68B0D7A31F4C2E905");
+  }
+  EXPECT_THROW(SetAnalyticsAppKey("d3b7e0a14c9f52e68b0d7a31f4c2e905"), std::invalid_argument);
+  SetAnalyticsAppKey("0123456789ABCDEF0123456789ABCDEF");
+  EXPECT_EQ(AnalyticsAppKey(), "0123456789ABCDEF0123456789ABCDEF");
+}
+
 }  // namespace
 }  // namespace net

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -23,6 +24,9 @@ using Bytes = std::vector<uint8_t>;
 class ServerProcess {
  public:
   ServerProcess() {
+    char dir[] = "/tmp/devserver-test-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    dataDir_ = dir;
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -31,7 +35,8 @@ class ServerProcess {
       close(out[0]);
       close(out[1]);
       execl(DEVSERVER_PATH, DEVSERVER_PATH, "--port", "0", "--address", "127.0.0.1", "--app-id", "roguelike",
-            "--step-ms", "20", static_cast<char*>(nullptr));
+            "--step-ms", "20", "--no-game-server", "--data",
+            dataDir_.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -49,12 +54,14 @@ class ServerProcess {
       int status = 0;
       waitpid(pid_, &status, 0);
     }
+    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_);
   }
   uint16_t port() const { return port_; }
 
  private:
   pid_t pid_ = -1;
   uint16_t port_ = 0;
+  std::string dataDir_;
 };
 
 struct Remote {

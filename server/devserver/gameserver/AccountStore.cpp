@@ -1,0 +1,351 @@
+#include "server/devserver/gameserver/AccountStore.h"
+
+#include <sqlite3.h>
+
+namespace gameserver {
+
+// One prepared statement; values are bound by position (1-based) and never spliced into SQL.
+class AccountStore::Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      throw StoreError(std::string("account store: cannot prepare: ") + sqlite3_errmsg(db));
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int i, const std::string& v) {
+    Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement& Bind(int i, int64_t v) {
+    Check(sqlite3_bind_int64(stmt_, i, v));
+    return *this;
+  }
+  Statement& Bind(int i, int v) { return Bind(i, static_cast<int64_t>(v)); }
+  // True while a row is there.
+  bool Step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw StoreError(std::string("account store: ") + sqlite3_errmsg(db_));
+  }
+  // Runs a write; false when a uniqueness constraint refused it.
+  bool Run() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_CONSTRAINT) return false;
+    throw StoreError(std::string("account store: ") + sqlite3_errmsg(db_));
+  }
+  std::string Text(int col) {
+    const unsigned char* t = sqlite3_column_text(stmt_, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
+             : std::string();
+  }
+  int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+
+ private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) throw StoreError(std::string("account store: cannot bind: ") + sqlite3_errmsg(db_));
+  }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+namespace {
+
+// Each migration takes the schema from its index to the next; append, never edit.
+const char* const kMigrations[] = {
+    // 0 -> 1: accounts, heroes, secrets, the settlement ledger.
+    "CREATE TABLE accounts ("
+    " uid TEXT PRIMARY KEY, nickname TEXT NOT NULL DEFAULT '', login_type INTEGER NOT NULL,"
+    " email TEXT, password_hash TEXT NOT NULL DEFAULT '', cid TEXT,"
+    " is_finish_guide INTEGER NOT NULL DEFAULT 0, real_type INTEGER NOT NULL DEFAULT 0,"
+    " real_time INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL,"
+    " diamond INTEGER NOT NULL DEFAULT 0, star INTEGER NOT NULL DEFAULT 0, crystal INTEGER NOT NULL DEFAULT 0,"
+    " new_year_money INTEGER NOT NULL DEFAULT 0, coin INTEGER NOT NULL DEFAULT 0,"
+    " invite_code TEXT NOT NULL DEFAULT '');"
+    "CREATE UNIQUE INDEX accounts_email ON accounts(email) WHERE email IS NOT NULL;"
+    "CREATE UNIQUE INDEX accounts_cid ON accounts(login_type, cid) WHERE cid IS NOT NULL;"
+    "CREATE TABLE heroes (uid TEXT NOT NULL, role INTEGER NOT NULL, level INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, role));"
+    "CREATE TABLE secrets (uid TEXT NOT NULL, hash TEXT NOT NULL, created_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, hash));"
+    "CREATE TABLE settlements (uid TEXT NOT NULL, room_id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, room_id));",
+    // 1 -> 2: vitality, and the revive and vitality ledgers.
+    "ALTER TABLE accounts ADD COLUMN vitality INTEGER NOT NULL DEFAULT 100;"
+    "CREATE TABLE revives (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, id));"
+    "CREATE TABLE vitality_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, id));",
+};
+static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
+
+const char* const kAccountColumns =
+    "uid, nickname, login_type, IFNULL(email, ''), password_hash, IFNULL(cid, ''), is_finish_guide, real_type,"
+    " real_time, created_at, diamond, star, crystal, new_year_money, coin, vitality, invite_code";
+
+}  // namespace
+
+AccountStore::AccountStore(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw StoreError("account store: cannot open " + path + ": " + why);
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  Exec("PRAGMA journal_mode=WAL;");
+  // WAL with NORMAL sync survives a process crash; only a power cut can lose the last writes.
+  Exec("PRAGMA synchronous=NORMAL;");
+  Exec("PRAGMA foreign_keys=ON;");
+  Migrate();
+}
+
+AccountStore::~AccountStore() { sqlite3_close(db_); }
+
+void AccountStore::Exec(const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string why = error ? error : "unknown error";
+    sqlite3_free(error);
+    throw StoreError("account store: " + why);
+  }
+}
+
+int AccountStore::SchemaVersion() {
+  Statement s(db_, "PRAGMA user_version;");
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+void AccountStore::Migrate() {
+  int version = SchemaVersion();
+  if (version > kSchemaVersion) {
+    throw StoreError("account store: the database has schema " + std::to_string(version) + ", newer than " +
+                     std::to_string(kSchemaVersion));
+  }
+  for (; version < kSchemaVersion; ++version) {
+    Begin();
+    try {
+      Exec(kMigrations[version]);
+      Exec("PRAGMA user_version=" + std::to_string(version + 1) + ";");
+      Commit();
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+}
+
+void AccountStore::Begin() { Exec("BEGIN IMMEDIATE;"); }
+void AccountStore::Commit() { Exec("COMMIT;"); }
+void AccountStore::Rollback() { sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr); }
+
+Account AccountStore::ReadAccount(Statement& s) {
+  Account a;
+  a.uid = s.Text(0);
+  a.nickname = s.Text(1);
+  a.loginType = static_cast<int>(s.Int(2));
+  a.email = s.Text(3);
+  a.passwordHash = s.Text(4);
+  a.cid = s.Text(5);
+  a.isFinishGuide = s.Int(6) != 0;
+  a.realType = static_cast<int>(s.Int(7));
+  a.realTime = static_cast<int>(s.Int(8));
+  a.createdAt = s.Int(9);
+  a.diamond = static_cast<int>(s.Int(10));
+  a.star = static_cast<int>(s.Int(11));
+  a.crystal = static_cast<int>(s.Int(12));
+  a.newYearMoney = static_cast<int>(s.Int(13));
+  a.coin = static_cast<int>(s.Int(14));
+  a.vitality = static_cast<int>(s.Int(15));
+  a.inviteCode = s.Text(16);
+  return a;
+}
+
+std::optional<Account> AccountStore::Find(const std::string& uid) {
+  Statement s(db_, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE uid = ?1;").c_str());
+  s.Bind(1, uid);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+std::optional<Account> AccountStore::FindByEmail(const std::string& email) {
+  Statement s(db_, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE email = ?1;").c_str());
+  s.Bind(1, email);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+std::optional<Account> AccountStore::FindByCid(int loginType, const std::string& cid) {
+  Statement s(db_,
+              (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE login_type = ?1 AND cid = ?2;").c_str());
+  s.Bind(1, loginType).Bind(2, cid);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+bool AccountStore::Create(const Account& a, const std::vector<Hero>& heroes) {
+  Begin();
+  try {
+    Statement s(db_,
+                "INSERT INTO accounts (uid, nickname, login_type, email, password_hash, cid, is_finish_guide,"
+                " real_type, real_time, created_at, diamond, star, crystal, new_year_money, coin, vitality)"
+                " VALUES (?1, ?2, ?3, NULLIF(?4, ''), ?5, NULLIF(?6, ''), ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
+                " ?16);");
+    s.Bind(1, a.uid).Bind(2, a.nickname).Bind(3, a.loginType).Bind(4, a.email).Bind(5, a.passwordHash);
+    s.Bind(6, a.cid).Bind(7, a.isFinishGuide ? 1 : 0).Bind(8, a.realType).Bind(9, a.realTime).Bind(10, a.createdAt);
+    s.Bind(11, a.diamond).Bind(12, a.star).Bind(13, a.crystal).Bind(14, a.newYearMoney).Bind(15, a.coin);
+    s.Bind(16, a.vitality);
+    if (!s.Run()) {
+      Rollback();
+      return false;
+    }
+    for (const Hero& h : heroes) {
+      Statement hs(db_, "INSERT INTO heroes (uid, role, level) VALUES (?1, ?2, ?3);");
+      hs.Bind(1, a.uid).Bind(2, h.role).Bind(3, h.level);
+      hs.Run();
+    }
+    Commit();
+    return true;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+void AccountStore::SetNickname(const std::string& uid, const std::string& nickname) {
+  Statement s(db_, "UPDATE accounts SET nickname = ?2 WHERE uid = ?1;");
+  s.Bind(1, uid).Bind(2, nickname).Run();
+}
+
+bool AccountStore::NicknameTaken(const std::string& nickname) {
+  Statement s(db_, "SELECT 1 FROM accounts WHERE nickname = ?1 LIMIT 1;");
+  s.Bind(1, nickname);
+  return s.Step();
+}
+
+void AccountStore::SetRealName(const std::string& uid, int realType, int realTime) {
+  Statement s(db_, "UPDATE accounts SET real_type = ?2, real_time = ?3 WHERE uid = ?1;");
+  s.Bind(1, uid).Bind(2, realType).Bind(3, realTime).Run();
+}
+
+void AccountStore::SetInviteCode(const std::string& uid, const std::string& code) {
+  Statement s(db_, "UPDATE accounts SET invite_code = ?2 WHERE uid = ?1;");
+  s.Bind(1, uid).Bind(2, code).Run();
+}
+
+bool AccountStore::Bind(const std::string& uid, int loginType, const std::string& email,
+                        const std::string& passwordHash, const std::string& cid) {
+  Statement s(db_,
+              "UPDATE accounts SET login_type = ?2, email = NULLIF(?3, ''), password_hash = ?4, cid = NULLIF(?5, '')"
+              " WHERE uid = ?1;");
+  s.Bind(1, uid).Bind(2, loginType).Bind(3, email).Bind(4, passwordHash).Bind(5, cid);
+  return s.Run();
+}
+
+std::vector<Hero> AccountStore::Heroes(const std::string& uid) {
+  Statement s(db_, "SELECT role, level FROM heroes WHERE uid = ?1 ORDER BY role;");
+  s.Bind(1, uid);
+  std::vector<Hero> out;
+  while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1))});
+  return out;
+}
+
+void AccountStore::AddSecretHash(const std::string& uid, const std::string& hash, int64_t now) {
+  Begin();
+  try {
+    Statement s(db_, "INSERT OR REPLACE INTO secrets (uid, hash, created_at) VALUES (?1, ?2, ?3);");
+    s.Bind(1, uid).Bind(2, hash).Bind(3, now).Run();
+    // The oldest beyond the bound are forgotten: their devices log in with the credential again.
+    Statement trim(db_,
+                   "DELETE FROM secrets WHERE uid = ?1 AND rowid NOT IN (SELECT rowid FROM secrets WHERE uid = ?1"
+                   " ORDER BY created_at DESC, rowid DESC LIMIT ?2);");
+    trim.Bind(1, uid).Bind(2, kSecretsPerAccount).Run();
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+bool AccountStore::HasSecretHash(const std::string& uid, const std::string& hash) {
+  Statement s(db_, "SELECT 1 FROM secrets WHERE uid = ?1 AND hash = ?2;");
+  s.Bind(1, uid).Bind(2, hash);
+  return s.Step();
+}
+
+bool AccountStore::RecordSettlement(const std::string& uid, const std::string& roomId, int diamond, int star,
+                                    int crystal, int64_t now) {
+  Begin();
+  try {
+    Statement s(db_, "INSERT INTO settlements (uid, room_id, counted_at) VALUES (?1, ?2, ?3);");
+    s.Bind(1, uid).Bind(2, roomId).Bind(3, now);
+    if (!s.Run()) {
+      Rollback();
+      return false;
+    }
+    Statement u(db_,
+                "UPDATE accounts SET diamond = diamond + ?2, star = star + ?3, crystal = crystal + ?4 WHERE uid = ?1;");
+    u.Bind(1, uid).Bind(2, diamond).Bind(3, star).Bind(4, crystal).Run();
+    Commit();
+    return true;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+bool AccountStore::RecordRevive(const std::string& uid, const std::string& id, int cost, int64_t now) {
+  Begin();
+  try {
+    Statement s(db_, "INSERT INTO revives (uid, id, counted_at) VALUES (?1, ?2, ?3);");
+    s.Bind(1, uid).Bind(2, id).Bind(3, now);
+    if (!s.Run()) {
+      Rollback();
+      return false;
+    }
+    Statement u(db_, "UPDATE accounts SET diamond = MAX(diamond - ?2, 0) WHERE uid = ?1;");
+    u.Bind(1, uid).Bind(2, cost).Run();
+    Commit();
+    return true;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+bool AccountStore::RecordVitalityUse(const std::string& uid, const std::string& id, int num, int64_t now) {
+  Begin();
+  try {
+    Statement s(db_, "INSERT INTO vitality_uses (uid, id, counted_at) VALUES (?1, ?2, ?3);");
+    s.Bind(1, uid).Bind(2, id).Bind(3, now);
+    if (!s.Run()) {
+      Rollback();
+      return false;
+    }
+    Statement u(db_, "UPDATE accounts SET vitality = MAX(vitality - ?2, 0) WHERE uid = ?1;");
+    u.Bind(1, uid).Bind(2, num).Run();
+    Commit();
+    return true;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+int AccountStore::SettlementCount(const std::string& uid) {
+  Statement s(db_, "SELECT COUNT(*) FROM settlements WHERE uid = ?1;");
+  s.Bind(1, uid);
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+size_t AccountStore::AccountCount() {
+  Statement s(db_, "SELECT COUNT(*) FROM accounts;");
+  return s.Step() ? static_cast<size_t>(s.Int(0)) : 0;
+}
+
+}  // namespace gameserver

@@ -1,0 +1,108 @@
+#pragma once
+// The game server's accounts in one SQLite database file: accounts with their credentials and
+// balances, heroes, the session secrets issued to each account, and the ledgers that make
+// settlements, revives and vitality charges count once (keyed by the identity the client
+// gives them, so a resend of the same request changes nothing).
+//
+// The schema is built by the migrations in AccountStore.cpp, applied in order at open and
+// recorded in the database's user_version; the journal is WAL. Credentials are stored only as
+// hashes: session secrets (256 random bits) as BLAKE2b, passwords as crypto_pwhash strings.
+// Every statement binds its values; no text from a client is ever part of SQL.
+//
+// Single-threaded, like the devserver. Errors of the database throw StoreError.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace gameserver {
+
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Account {
+  std::string uid;
+  std::string nickname;
+  int loginType = 0;
+  std::string email;          // e-mail accounts and bound guests; empty otherwise
+  std::string passwordHash;   // crypto_pwhash string; empty without a password
+  std::string cid;            // channel account id of SDK logins; empty otherwise
+  bool isFinishGuide = false;
+  int realType = 0;
+  int realTime = 0;
+  int64_t createdAt = 0;      // seconds since 1970
+  int diamond = 0;
+  int star = 0;
+  int crystal = 0;
+  int newYearMoney = 0;
+  int coin = 0;
+  int vitality = 0;
+  std::string inviteCode;
+};
+
+struct Hero {
+  int role = 0;
+  int level = 0;
+};
+
+class AccountStore {
+ public:
+  static constexpr int kSchemaVersion = 2;
+  // Session secrets kept per account (one per device that logged in with a credential).
+  static constexpr int kSecretsPerAccount = 8;
+
+  // Opens (creating when missing) the database file and migrates it; ":memory:" for tests.
+  explicit AccountStore(const std::string& path);
+  ~AccountStore();
+  AccountStore(const AccountStore&) = delete;
+  AccountStore& operator=(const AccountStore&) = delete;
+
+  int SchemaVersion();
+
+  std::optional<Account> Find(const std::string& uid);
+  std::optional<Account> FindByEmail(const std::string& email);
+  std::optional<Account> FindByCid(int loginType, const std::string& cid);
+  // False when the uid (or the e-mail) is taken.
+  bool Create(const Account& account, const std::vector<Hero>& heroes);
+  void SetNickname(const std::string& uid, const std::string& nickname);
+  bool NicknameTaken(const std::string& nickname);
+  void SetRealName(const std::string& uid, int realType, int realTime);
+  void SetInviteCode(const std::string& uid, const std::string& code);
+  // Binds a credential to an account; false when the e-mail or cid already belongs to another.
+  bool Bind(const std::string& uid, int loginType, const std::string& email, const std::string& passwordHash,
+            const std::string& cid);
+  std::vector<Hero> Heroes(const std::string& uid);
+
+  void AddSecretHash(const std::string& uid, const std::string& hash, int64_t now);
+  bool HasSecretHash(const std::string& uid, const std::string& hash);
+
+  // The ledgers. Each returns true when the identity is new (and applies the change), false
+  // when it was counted before (nothing changes).
+  bool RecordSettlement(const std::string& uid, const std::string& roomId, int diamond, int star, int crystal,
+                        int64_t now);
+  bool RecordRevive(const std::string& uid, const std::string& id, int cost, int64_t now);
+  bool RecordVitalityUse(const std::string& uid, const std::string& id, int num, int64_t now);
+  int SettlementCount(const std::string& uid);
+
+  size_t AccountCount();
+
+ private:
+  class Statement;
+  void Exec(const std::string& sql);
+  void Migrate();
+  void Begin();
+  void Commit();
+  void Rollback();
+  Account ReadAccount(Statement& s);
+
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace gameserver

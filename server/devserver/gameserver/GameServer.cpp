@@ -1,0 +1,417 @@
+#include "server/devserver/gameserver/GameServer.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "net/NetSystemManager.h"
+#include "net/core/FieldVisitor.h"
+#include "net/core/Protocol16.h"
+#include "net/messages/AllMessages.h"
+#include "platform/room/RoomLog.h"
+
+namespace gameserver {
+
+using devserver::Frame;
+using devserver::LoginRequest;
+using devserver::LoginResult;
+
+namespace {
+
+constexpr int16_t kOk = 2001;
+constexpr int16_t kNeedsName = 2002;
+constexpr int16_t kCredentialRefused = 3001;
+constexpr int16_t kSdkRefused = 3002;
+constexpr int16_t kBadParameters = 4001;
+constexpr int16_t kBadEmail = 4014;
+constexpr int16_t kBadPassword = 4015;
+constexpr int16_t kEmailTaken = 4016;
+constexpr int16_t kNeedsRealName = 4038;
+
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string Hex(const unsigned char* bytes, size_t n) {
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 15];
+  }
+  return out;
+}
+
+// Session secrets carry 256 random bits: a fast keyed-free hash is enough at rest.
+std::string SecretHash(const std::string& secret) {
+  unsigned char out[32];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr,
+                     0);
+  return Hex(out, sizeof out);
+}
+
+std::string NewGuestUid() {
+  unsigned char bytes[8];
+  randombytes_buf(bytes, sizeof bytes);
+  return "g" + Hex(bytes, sizeof bytes);
+}
+
+int ParseInt(const std::string& text, int fallback) {
+  if (text.empty() || text.size() > 10) return fallback;
+  try {
+    size_t used = 0;
+    int v = std::stoi(text, &used);
+    return used == text.size() ? v : fallback;
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+class RecordFiller final : public net::FieldVisitor {
+ public:
+  void Visit(const net::FieldInfo&, uint8_t&) override {}
+  void Visit(const net::FieldInfo&, bool&) override {}
+  void Visit(const net::FieldInfo&, int16_t&) override {}
+  void Visit(const net::FieldInfo&, int32_t&) override {}
+  void Visit(const net::FieldInfo&, int64_t&) override {}
+  void Visit(const net::FieldInfo&, net::String&) override {}
+  void Visit(const net::FieldInfo&, net::ByteArray&) override {}
+  void Visit(const net::FieldInfo&, net::IntArray&) override {}
+  void Visit(const net::FieldInfo&, net::StringArray&) override {}
+  void Visit(const net::FieldInfo&, net::RecordSlot& record) override {
+    net::BaseProtocol* r = record.Get();
+    FillAbsentRecords(r ? *r : record.Create());
+  }
+  void Visit(const net::FieldInfo&, net::RecordArraySlot& records) override {
+    if (!records.Present()) records.Resize(0);
+    for (size_t i = 0; i < records.Size(); ++i) FillAbsentRecords(*records.At(i));
+  }
+};
+
+}  // namespace
+
+void FillAbsentRecords(net::BaseProtocol& message) {
+  RecordFiller filler;
+  message.VisitFields(filler);
+}
+
+bool PlausibleEmail(const std::string& email) {
+  size_t at = email.find('@');
+  return email.size() >= 3 && email.size() <= 254 && at != std::string::npos && at > 0 && at + 1 < email.size() &&
+         email.find('@', at + 1) == std::string::npos && email.find_first_of(" \t\r\n") == std::string::npos;
+}
+
+bool PlausiblePassword(const std::string& password) { return password.size() >= 6 && password.size() <= 64; }
+
+bool PlausibleUid(const std::string& uid) {
+  if (uid.empty() || uid.size() > 32) return false;
+  for (char ch : uid) {
+    bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void HandlerContext::Reply(net::BaseProtocol& message) {
+  FillAbsentRecords(message);
+  replies.push_back(net::NetSystemManager::GetProtocolBytes(message));
+}
+
+const HandlerRegistry::Handler* HandlerRegistry::Find(int32_t code) const {
+  auto it = handlers_.find(code);
+  return it == handlers_.end() ? nullptr : &it->second;
+}
+
+void HandlerRegistry::Add(int32_t code, Handler handler) {
+  if (!handlers_.emplace(code, std::move(handler)).second) {
+    throw std::logic_error("game server: a second handler for message code " + std::to_string(code));
+  }
+}
+
+GameServer::GameServer(GameServerSettings settings)
+    : settings_(std::move(settings)), store_(settings_.databasePath) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  RegisterAccountHandlers(handlers_);
+  RegisterMatchHandlers(handlers_);
+  RegisterSettlementHandlers(handlers_);
+}
+
+GameServer::~GameServer() = default;
+
+std::string GameServer::HashPassword(const std::string& password) const {
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str(out, password.data(), password.size(), settings_.passwordOpsLimit,
+                        settings_.passwordMemLimit) != 0) {
+    throw std::runtime_error("game server: hashing a password ran out of memory");
+  }
+  return out;
+}
+
+bool GameServer::VerifyPassword(const std::string& hash, const std::string& password) {
+  return !hash.empty() && crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+bool GameServer::CheckSessionSecret(const std::string& uid, const std::string& secret) {
+  return !uid.empty() && secret.size() == 64 && store_.HasSecretHash(uid, SecretHash(secret));
+}
+
+std::string GameServer::IssueSessionSecret(const std::string& uid, const LoginRequest& request) {
+  // A client that proved itself with a secret keeps it; a credential login starts a new one.
+  if (!request.secret.empty() && CheckSessionSecret(uid, request.secret)) return {};
+  std::string secret = devserver::NewSessionSecret();
+  store_.AddSecretHash(uid, SecretHash(secret), NowSeconds());
+  return secret;
+}
+
+LoginResult GameServer::Refuse(int16_t rtCode, const std::string& why) {
+  LoginResult result;
+  result.accepted = false;
+  result.refusalMessage = why;
+  result.loginReply = LoginRefusal(rtCode);
+  room::Log(room::LogLevel::Info, "game server: login refused (" + std::to_string(rtCode) + "): " + why);
+  return result;
+}
+
+Frame GameServer::LoginRefusal(int16_t rtCode) {
+  net::S2C_Login reply;
+  reply.rtCode = rtCode;
+  FillAbsentRecords(reply);
+  return net::NetSystemManager::GetProtocolBytes(reply);
+}
+
+LoginResult GameServer::Accept(const Account& a) {
+  net::S2C_Login reply;
+  reply.rtCode = a.nickname.empty() ? kNeedsName : (settings_.requireRealName && a.realType == 0 ? kNeedsRealName : kOk);
+  reply.dgMessage = std::string();
+  reply.uid = a.uid;
+  reply.nickname = a.nickname;
+  reply.diamond = a.diamond;
+  reply.isFinishGuide = a.isFinishGuide;
+  reply.loginType = a.loginType;
+  reply.realType = a.realType;
+  reply.realTime = a.realTime;
+  reply.createAccountTime = static_cast<int32_t>(a.createdAt);
+  std::vector<int32_t> roles;
+  for (const Hero& h : store_.Heroes(a.uid)) roles.push_back(h.role);
+  reply.role = std::move(roles);
+  reply.moneyData = std::make_shared<net::MoneyData>();
+  reply.moneyData->diamond = a.diamond;
+  reply.moneyData->star = a.star;
+  reply.moneyData->crystal = a.crystal;
+  reply.moneyData->newYearMoney = a.newYearMoney;
+  reply.moneyData->dollMatchineCoin = a.coin;
+  reply.vitalityData = std::make_shared<net::VitalityData>();
+  reply.vitalityData->curVitality = a.vitality;
+  reply.curLoginTime = NowSeconds();
+  FillAbsentRecords(reply);
+  if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
+
+  LoginResult result;
+  result.accepted = true;
+  result.uid = a.uid;
+  result.nickname = a.nickname;
+  result.loginReply = net::NetSystemManager::GetProtocolBytes(reply);
+  return result;
+}
+
+std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType, const std::string& nickname,
+                                                 const std::string& email, const std::string& passwordHash,
+                                                 const std::string& cid) {
+  Account a;
+  a.loginType = loginType;
+  a.nickname = nickname;
+  a.email = email;
+  a.passwordHash = passwordHash;
+  a.cid = cid;
+  a.createdAt = NowSeconds();
+  a.diamond = settings_.startDiamond;
+  a.vitality = 100;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    a.uid = uid.empty() ? NewGuestUid() : uid;
+    if (store_.Create(a, settings_.startHeroes)) return a;
+    if (!uid.empty()) return std::nullopt;  // taken
+  }
+  return std::nullopt;
+}
+
+LoginResult GameServer::Authenticate(const LoginRequest& request) {
+  const int loginType = ParseInt(request.Get("loginType"), -2);
+  std::string uid = request.Get("uid");
+  if (uid.empty()) uid = request.claimedUserId;
+  const std::string nickname = request.Get("nickname");
+  try {
+    if (loginType == -1) {
+      // The room server checked the secret already.
+      std::optional<Account> a = store_.Find(uid);
+      if (!a) return Refuse(kCredentialRefused, "no account " + uid);
+      return Accept(*a);
+    }
+    if (loginType == 0) {
+      if (uid.empty()) {
+        std::optional<Account> a = CreateAccount("", 0, nickname.substr(0, 64), "", "", "");
+        if (!a) return Refuse(kBadParameters, "no free guest uid");
+        return Accept(*a);
+      }
+      if (!PlausibleUid(uid)) return Refuse(kBadParameters, "a uid of 1 to 32 letters, digits, '_' or '-'");
+      if (std::optional<Account> a = store_.Find(uid)) {
+        if (!CheckSessionSecret(uid, request.secret)) {
+          return Refuse(kCredentialRefused, "account " + uid + " exists: its session secret is needed");
+        }
+        return Accept(*a);
+      }
+      std::optional<Account> a = CreateAccount(uid, 0, nickname.substr(0, 64), "", "", "");
+      if (!a) return Refuse(kCredentialRefused, "account " + uid + " was just taken");
+      return Accept(*a);
+    }
+    if (loginType == 1) {
+      const std::string email = request.Get("email");
+      const std::string password = request.Get("password");
+      if (request.Get("isRegister") == "1") {
+        if (!PlausibleEmail(email)) return Refuse(kBadEmail, "not an e-mail address");
+        if (!PlausiblePassword(password)) return Refuse(kBadPassword, "a password of 6 to 64 bytes");
+        if (store_.FindByEmail(email)) return Refuse(kEmailTaken, "the e-mail is registered");
+        std::optional<Account> a = CreateAccount("", 1, "", email, HashPassword(password), "");
+        if (!a) return Refuse(kEmailTaken, "the e-mail is registered");
+        return Accept(*a);
+      }
+      std::optional<Account> a = store_.FindByEmail(email);
+      // The same answer whether the e-mail is unknown or the password wrong.
+      if (!a || !VerifyPassword(a->passwordHash, password)) {
+        return Refuse(kCredentialRefused, "e-mail or password does not match");
+      }
+      return Accept(*a);
+    }
+    if (loginType >= 2 && loginType <= 7) {
+      const std::string cid = request.Get("cid");
+      if (cid.empty() || !settings_.acceptUnverifiedSdkLogins) {
+        return Refuse(kSdkRefused, "channel logins cannot be verified by the devserver");
+      }
+      if (std::optional<Account> a = store_.FindByCid(loginType, cid)) return Accept(*a);
+      std::optional<Account> a = CreateAccount("", loginType, "", "", "", cid);
+      if (!a) return Refuse(kBadParameters, "no free uid");
+      return Accept(*a);
+    }
+    return Refuse(kBadParameters, "unknown loginType '" + request.Get("loginType") + "'");
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+    return Refuse(kBadParameters, "the account store failed");
+  }
+}
+
+std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame& frame, const std::string& roomName) {
+  std::vector<Frame> replies;
+  if (frame.size() < 4) {
+    room::Log(room::LogLevel::Warning, "game server: a frame of " + std::to_string(frame.size()) + " bytes from " + uid);
+    return replies;
+  }
+  std::unique_ptr<net::BaseProtocol> message;
+  try {
+    net::StreamBuffer stream{std::span<const uint8_t>(frame)};
+    const int32_t code = net::Protocol16::DeserializeInteger(stream);
+    if (!handlers_.Find(code)) {
+      room::Log(room::LogLevel::Info, "game server: message " + std::to_string(code) + " from " + uid + " has no handler");
+      return replies;
+    }
+    message = protocols_.CreateProtocol(code);
+    message->Decode(stream);
+    if (stream.ReadPastEnd()) throw std::runtime_error("the frame ends before the message");
+  } catch (const std::exception& e) {
+    room::Log(room::LogLevel::Warning, "game server: malformed frame from " + uid + " dropped: " + e.what());
+    return replies;
+  }
+  HandlerContext context{*this, uid, roomName, replies};
+  try {
+    (*handlers_.Find(message->code()))(context, *message);
+  } catch (const std::exception& e) {
+    room::Log(room::LogLevel::Error, "game server: " + std::string(message->ClassName()) + " of " + uid + " failed: " +
+                                         e.what());
+  }
+  return replies;
+}
+
+std::vector<std::string> GameServer::FriendsOf(const std::string& uid) {
+  (void)uid;
+  return {};
+}
+
+devserver::PlayerProfile GameServer::Profile(const std::string& uid) {
+  devserver::PlayerProfile p;
+  if (std::optional<Account> a = store_.Find(uid)) p.name = a->nickname;
+  return p;
+}
+
+// ----- matchmaking
+
+void GameServer::EnterMatch(WaitingRoom room) {
+  for (WaitingRoom& w : waiting_) {
+    if (w.gameId == room.gameId) {
+      // A repeated request of a waiting room refreshes it.
+      w.users = std::move(room.users);
+      w.matchType = room.matchType;
+      room = w;
+      break;
+    }
+  }
+  std::erase_if(waiting_, [&](const WaitingRoom& w) { return w.gameId == room.gameId; });
+  // Gather the earliest waiting rooms of the same type until the match is full.
+  std::vector<WaitingRoom> group = {room};
+  size_t players = room.users.size();
+  for (const WaitingRoom& w : waiting_) {
+    if (players >= static_cast<size_t>(settings_.matchSize)) break;
+    if (w.matchType != room.matchType || players + w.users.size() > static_cast<size_t>(settings_.matchSize)) continue;
+    group.push_back(w);
+    players += w.users.size();
+  }
+  if (players < static_cast<size_t>(settings_.matchSize)) {
+    waiting_.push_back(std::move(room));
+    return;
+  }
+  for (size_t i = 1; i < group.size(); ++i) {
+    std::erase_if(waiting_, [&](const WaitingRoom& w) { return w.gameId == group[i].gameId; });
+  }
+  unsigned char bytes[8];
+  randombytes_buf(bytes, sizeof bytes);
+  net::S2C_Match found;
+  found.rtCode = kOk;
+  found.gameId = "match-" + Hex(bytes, sizeof bytes);
+  found.addRess = std::string();
+  const Frame frame = net::NetSystemManager::GetProtocolBytes(found);
+  room::Log(room::LogLevel::Info, "game server: " + std::to_string(group.size()) + " rooms matched into " + *found.gameId);
+  for (const WaitingRoom& w : group) {
+    for (const std::string& u : w.users) {
+      if (api()) api()->SendToUser(u, frame);
+    }
+  }
+}
+
+void GameServer::CancelMatch(const std::string& gameId) {
+  std::erase_if(waiting_, [&](const WaitingRoom& w) { return w.gameId == gameId; });
+}
+
+void GameServer::OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) {
+  (void)isMatch, (void)inactive;
+  // A waiting room that loses a member stops waiting; its remaining members hear why.
+  for (const WaitingRoom& w : waiting_) {
+    if (w.gameId != roomName || std::find(w.users.begin(), w.users.end(), uid) == w.users.end()) continue;
+    net::S2C_MatchCancel cancel;
+    cancel.rtCode = kOk;
+    cancel.dgMessage = std::string();
+    const Frame frame = net::NetSystemManager::GetProtocolBytes(cancel);
+    for (const std::string& u : w.users) {
+      if (u != uid && api()) api()->SendToUser(u, frame);
+    }
+    CancelMatch(roomName);
+    break;
+  }
+}
+
+void GameServer::OnDisconnected(const std::string& uid) {
+  std::vector<std::string> rooms;
+  for (const WaitingRoom& w : waiting_) {
+    if (std::find(w.users.begin(), w.users.end(), uid) != w.users.end()) rooms.push_back(w.gameId);
+  }
+  for (const std::string& r : rooms) OnRoomLeft(uid, r, false, false);
+}
+
+}  // namespace gameserver

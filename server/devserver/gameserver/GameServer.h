@@ -1,0 +1,105 @@
+#pragma once
+// The devserver's game server: accounts in SQLite (AccountStore), the login of every login type
+// with credentials bound to accounts, and the game-protocol handlers of one registry
+// (HandlerRegistry). Login results: 2001 in, 2002 in without a name yet, 4038 in but real-name
+// verification is required, 3001 a credential that does not match the account, 3002 a channel
+// login that cannot be verified here, 4001/4014/4015/4016 bad or taken registration data.
+//
+// Credentials: a guest (or an editor login creating its uid) gets a session secret at its
+// first login, which the client keeps and presents on later logins; an e-mail account proves
+// itself with its password (crypto_pwhash) and then gets a secret for its device. Only hashes
+// are stored. A login for an existing account without a secret issued to it is refused (3001).
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/ProtocolMap.h"
+#include "server/devserver/GameServerHook.h"
+#include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/HandlerRegistry.h"
+
+namespace gameserver {
+
+struct GameServerSettings {
+  std::string databasePath = ":memory:";
+  // Players of one matched room: waiting rooms of one match type are combined until they
+  // hold this many.
+  int matchSize = 2;
+  bool requireRealName = false;
+  // Channel SDK tokens cannot be verified without the channel: refused unless this is on.
+  bool acceptUnverifiedSdkLogins = false;
+  // crypto_pwhash cost; tests and benchmarks lower it.
+  uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
+  size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
+  int startDiamond = 100;
+  int revivePrice = 10;
+  std::vector<Hero> startHeroes = {{0, 0}};
+};
+
+class GameServer : public devserver::GameServerHook {
+ public:
+  explicit GameServer(GameServerSettings settings);
+  ~GameServer() override;
+
+  devserver::LoginResult Authenticate(const devserver::LoginRequest& request) override;
+  devserver::Frame LoginRefusal(int16_t rtCode) override;
+  std::vector<devserver::Frame> HandleMessage(const std::string& uid, const devserver::Frame& frame,
+                                              const std::string& roomName) override;
+  std::vector<std::string> FriendsOf(const std::string& uid) override;
+  devserver::PlayerProfile Profile(const std::string& uid) override;
+  void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
+  void OnDisconnected(const std::string& uid) override;
+  bool CheckSessionSecret(const std::string& uid, const std::string& secret) override;
+  std::string IssueSessionSecret(const std::string& uid, const devserver::LoginRequest& request) override;
+
+  AccountStore& store() { return store_; }
+  HandlerRegistry& handlers() { return handlers_; }
+  const GameServerSettings& settings() const { return settings_; }
+  devserver::ServerApi* serverApi() const { return api(); }
+
+  std::string HashPassword(const std::string& password) const;
+  static bool VerifyPassword(const std::string& hash, const std::string& password);
+
+  // Matchmaking: a waiting room of `users` asks for partners of one match type.
+  struct WaitingRoom {
+    std::string gameId;
+    std::vector<std::string> users;
+    int matchType = 0;
+    int64_t since = 0;
+  };
+  void EnterMatch(WaitingRoom room);
+  void CancelMatch(const std::string& gameId);
+  size_t WaitingRooms() const { return waiting_.size(); }
+
+ private:
+  devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
+  devserver::LoginResult Accept(const Account& account);
+  std::optional<Account> CreateAccount(std::string uid, int loginType, const std::string& nickname,
+                                       const std::string& email, const std::string& passwordHash,
+                                       const std::string& cid);
+
+  GameServerSettings settings_;
+  AccountStore store_;
+  HandlerRegistry handlers_;
+  net::ProtocolMap protocols_;
+  std::deque<WaitingRoom> waiting_;
+};
+
+// The registrations of this issue's messages; later features add their own functions.
+void RegisterAccountHandlers(HandlerRegistry& registry);
+void RegisterMatchHandlers(HandlerRegistry& registry);
+void RegisterSettlementHandlers(HandlerRegistry& registry);
+
+// Replaces every absent record and record array of a message (recursively) with an empty one,
+// so that a reply that sets only some fields can be encoded.
+void FillAbsentRecords(net::BaseProtocol& message);
+
+// Basic checks of registration data shared by login and account binding.
+bool PlausibleEmail(const std::string& email);
+bool PlausiblePassword(const std::string& password);
+bool PlausibleUid(const std::string& uid);
+
+}  // namespace gameserver

@@ -1,0 +1,297 @@
+// The handlers of login, account, matchmaking and settlement messages. Each checks that the
+// request speaks for its sender's own account: the uid a message names is never trusted.
+
+#include <algorithm>
+#include <chrono>
+
+#include "net/core/Utf8.h"
+#include "net/messages/AllMessages.h"
+#include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/GameServer.h"
+
+namespace gameserver {
+namespace {
+
+constexpr int16_t kOk = 2001;
+constexpr int16_t kInviteRefused = 3003;
+constexpr int16_t kBadParameters = 4001;
+constexpr int16_t kBadName = 4005;
+constexpr int16_t kNameTaken = 4006;
+constexpr int16_t kBadEmail = 4014;
+constexpr int16_t kBadPassword = 4015;
+constexpr int16_t kEmailTaken = 4016;
+constexpr int16_t kAlreadyBound = 4018;
+
+constexpr size_t kMaxMatchUsers = 16;
+constexpr size_t kMaxResendEntries = 256;
+
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int64_t NowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+const std::string& Text(const net::String& s) {
+  static const std::string kEmpty;
+  return s ? *s : kEmpty;
+}
+
+bool IsSender(const HandlerContext& c, const net::String& uid) {
+  if (Text(uid) == c.uid) return true;
+  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a request for '" + Text(uid) + "': refused");
+  return false;
+}
+
+bool PlausibleNickname(const std::string& name) {
+  if (name.empty() || name.size() > 48) return false;
+  for (unsigned char ch : name) {
+    if (ch < 0x20 || ch == 0x7f) return false;
+  }
+  return true;
+}
+
+// ----- account
+
+void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
+  net::S2C_SubmitName reply;
+  reply.dgMessage = std::string();
+  const std::string name = Text(m.nickname);
+  if (!IsSender(c, m.uid)) {
+    reply.rtCode = kBadParameters;
+  } else if (!PlausibleNickname(name)) {
+    reply.rtCode = kBadName;
+  } else if (c.server.store().NicknameTaken(name)) {
+    reply.rtCode = kNameTaken;
+  } else {
+    c.server.store().SetNickname(c.uid, name);
+    reply.rtCode = kOk;
+    reply.nickname = name;
+  }
+  c.Reply(reply);
+}
+
+void SubmitInviteCode(HandlerContext& c, net::C2S_SubmitInviteCode& m) {
+  net::S2C_SubmitInviteCode reply;
+  reply.dgMessage = std::string();
+  const std::string code = Text(m.inviteCode);
+  std::optional<Account> a = c.server.store().Find(c.uid);
+  if (!IsSender(c, m.uid) || !a) {
+    reply.rtCode = kBadParameters;
+  } else if (code.empty() || code.size() > 32 || !a->inviteCode.empty() || code == c.uid) {
+    reply.rtCode = kInviteRefused;
+  } else {
+    if (m.isCheck == 0) c.server.store().SetInviteCode(c.uid, code);
+    reply.rtCode = kOk;
+    reply.inviteCode = code;
+  }
+  c.Reply(reply);
+}
+
+void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
+  net::S2C_VarifyIdCard reply;
+  reply.dgMessage = std::string();
+  // Only the outcome is kept: the card number and the name never reach the database.
+  if (!IsSender(c, m.uid) || Text(m.id).empty() || Text(m.name).empty() || Text(m.id).size() > 32) {
+    reply.rtCode = kBadParameters;
+  } else {
+    reply.rtCode = kOk;
+    reply.realType = 1;
+    reply.realTime = static_cast<int32_t>(NowSeconds());
+    c.server.store().SetRealName(c.uid, reply.realType, reply.realTime);
+  }
+  c.Reply(reply);
+}
+
+void Assoc(HandlerContext& c, net::C2S_Assoc& m) {
+  net::S2C_Assoc reply;
+  reply.dgMessage = std::string();
+  std::optional<Account> a = c.server.store().Find(c.uid);
+  const std::string email = Text(m.email);
+  const std::string password = Text(m.password);
+  const std::string cid = Text(m.cid);
+  if (!IsSender(c, m.uid) || !a || m.assocType < 1 || m.assocType > 7) {
+    reply.rtCode = kBadParameters;
+  } else if (!a->email.empty() || !a->cid.empty()) {
+    reply.rtCode = kAlreadyBound;
+  } else if (m.assocType == 1) {
+    if (!PlausibleEmail(email)) {
+      reply.rtCode = kBadEmail;
+    } else if (!PlausiblePassword(password)) {
+      reply.rtCode = kBadPassword;
+    } else if (!c.server.store().Bind(c.uid, 1, email, c.server.HashPassword(password), "")) {
+      reply.rtCode = kEmailTaken;
+    } else {
+      reply.rtCode = kOk;
+    }
+  } else if (cid.empty() || cid.size() > 128) {
+    reply.rtCode = kBadParameters;
+  } else {
+    reply.rtCode = c.server.store().Bind(c.uid, m.assocType, "", "", cid) ? kOk : kAlreadyBound;
+  }
+  c.Reply(reply);
+}
+
+void CheckUser(HandlerContext& c, net::C2S_CheckUser& m) {
+  net::S2C_CheckUser reply;
+  reply.dgMessage = std::string();
+  reply.rtCode = kOk;
+  devserver::ServerApi* api = c.server.serverApi();
+  reply.isIn = IsSender(c, m.uid) && api && !Text(m.gameId).empty() && api->HoldsPlaceIn(c.uid, Text(m.gameId));
+  c.Reply(reply);
+}
+
+void TimeCheck(HandlerContext& c, net::C2S_TimeCheck& m) {
+  net::S2C_TimeCheck reply;
+  reply.cTime = m.cTime;
+  reply.sTime = NowMillis();
+  c.Reply(reply);
+}
+
+// ----- matchmaking
+
+void Match(HandlerContext& c, net::C2S_Match& m) {
+  const std::string gameId = Text(m.gameId);
+  devserver::ServerApi* api = c.server.serverApi();
+  // Only a member of the waiting room may speak for it, and only for its members.
+  if (gameId.empty() || c.roomName != gameId || !api) {
+    room::Log(room::LogLevel::Warning, "game server: match request of " + c.uid + " outside its room refused");
+    return;
+  }
+  if (m.isCancel) {
+    c.server.CancelMatch(gameId);
+    return;
+  }
+  GameServer::WaitingRoom w;
+  w.gameId = gameId;
+  w.matchType = m.matchType;
+  w.since = NowMillis();
+  if (m.UserList) {
+    for (const net::String& u : *m.UserList) {
+      if (w.users.size() >= kMaxMatchUsers) break;
+      if (!u || std::find(w.users.begin(), w.users.end(), *u) != w.users.end()) continue;
+      if (api->RoomOf(*u) == gameId) w.users.push_back(*u);
+    }
+  }
+  if (std::find(w.users.begin(), w.users.end(), c.uid) == w.users.end()) w.users.insert(w.users.begin(), c.uid);
+  c.server.EnterMatch(std::move(w));
+}
+
+// ----- settlement and the account requests of a run
+
+struct Confirmed {
+  std::vector<net::String> counts, revives, vitality, affixations, materials;
+};
+
+void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
+  if (!IsSender(c, m.uid) || Text(m.roomId).empty()) return;
+  int diamond = 0, star = 0, crystal = 0;
+  if (m.moneyData) {
+    // Rewards are bounded: a client cannot mint currency beyond one run's worth.
+    diamond = std::clamp(m.moneyData->diamond, 0, 10000);
+    star = std::clamp(m.moneyData->star, 0, 10000);
+    crystal = std::clamp(m.moneyData->crystal, 0, 10000);
+  }
+  c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, NowSeconds());
+  out.counts.emplace_back(Text(m.roomId));
+}
+
+void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
+  if (!IsSender(c, m.uid) || Text(m.id).empty()) return;
+  c.server.store().RecordRevive(c.uid, Text(m.id), c.server.settings().revivePrice, NowSeconds());
+  out.revives.emplace_back(Text(m.id));
+}
+
+bool VitalityOne(HandlerContext& c, net::C2S_UseVitality& m, Confirmed& out) {
+  if (!IsSender(c, m.uid) || Text(m.id).empty() || m.num < 0 || m.num > 1000) return false;
+  bool counted = c.server.store().RecordVitalityUse(c.uid, Text(m.id), m.num, NowSeconds());
+  out.vitality.emplace_back(Text(m.id));
+  return counted;
+}
+
+void SendConfirm(HandlerContext& c, Confirmed& confirmed) {
+  net::S2C_CountConfirm reply;
+  reply.rtCode = kOk;
+  reply.uid = c.uid;
+  reply.countRoomNameArray = std::move(confirmed.counts);
+  reply.reviveId = std::move(confirmed.revives);
+  reply.useVitality = std::move(confirmed.vitality);
+  reply.enterAffixation = std::move(confirmed.affixations);
+  reply.useMaterial = std::move(confirmed.materials);
+  c.Reply(reply);
+}
+
+void Count(HandlerContext& c, net::C2S_Count& m) {
+  Confirmed confirmed;
+  CountOne(c, m, confirmed);
+  SendConfirm(c, confirmed);
+}
+
+void Revive(HandlerContext& c, net::C2S_Revive& m) {
+  Confirmed confirmed;
+  ReviveOne(c, m, confirmed);
+  SendConfirm(c, confirmed);
+}
+
+void UseVitality(HandlerContext& c, net::C2S_UseVitality& m) {
+  Confirmed confirmed;
+  const bool counted = VitalityOne(c, m, confirmed);
+  net::S2C_UseVitality reply;
+  reply.rtCode = confirmed.vitality.empty() ? kBadParameters : kOk;
+  reply.type = m.type;
+  reply.costVitality = counted ? m.num : 0;
+  reply.vitalityData = std::make_shared<net::VitalityData>();
+  if (std::optional<Account> a = c.server.store().Find(c.uid)) reply.vitalityData->curVitality = a->vitality;
+  c.Reply(reply);
+}
+
+template <class T, class F>
+void Each(net::RecordArray<T>& list, F&& f) {
+  if (!list) return;
+  size_t n = 0;
+  for (auto& item : *list) {
+    if (++n > kMaxResendEntries) break;
+    if (item) f(*item);
+  }
+}
+
+void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
+  if (!IsSender(c, m.uid)) return;
+  Confirmed confirmed;
+  Each(m.countArray, [&](net::C2S_Count& x) { CountOne(c, x, confirmed); });
+  Each(m.reviveArray, [&](net::C2S_Revive& x) { ReviveOne(c, x, confirmed); });
+  Each(m.vitalityArray, [&](net::C2S_UseVitality& x) { VitalityOne(c, x, confirmed); });
+  // Entering an affixation and using a material are not charged by this server yet: they are
+  // confirmed so that the client's queue does not keep them for ever.
+  Each(m.enterAffixationArray, [&](net::C2S_EnterAffixation& x) {
+    if (Text(x.uid) == c.uid && !Text(x.id).empty()) confirmed.affixations.emplace_back(Text(x.id));
+  });
+  Each(m.materialArray, [&](net::C2S_UseMaterial& x) {
+    if (Text(x.uid) == c.uid && !Text(x.id).empty()) confirmed.materials.emplace_back(Text(x.id));
+  });
+  SendConfirm(c, confirmed);
+}
+
+}  // namespace
+
+void RegisterAccountHandlers(HandlerRegistry& r) {
+  r.Register<net::C2S_SubmitName>(SubmitName);
+  r.Register<net::C2S_SubmitInviteCode>(SubmitInviteCode);
+  r.Register<net::C2S_VarifyIdCard>(VerifyIdCard);
+  r.Register<net::C2S_Assoc>(Assoc);
+  r.Register<net::C2S_CheckUser>(CheckUser);
+  r.Register<net::C2S_TimeCheck>(TimeCheck);
+}
+
+void RegisterMatchHandlers(HandlerRegistry& r) { r.Register<net::C2S_Match>(Match); }
+
+void RegisterSettlementHandlers(HandlerRegistry& r) {
+  r.Register<net::C2S_Count>(Count);
+  r.Register<net::C2S_ResendCount>(ResendCount);
+  r.Register<net::C2S_Revive>(Revive);
+  r.Register<net::C2S_UseVitality>(UseVitality);
+}
+
+}  // namespace gameserver

@@ -1,0 +1,386 @@
+#include "session/LoginManager.h"
+
+#include <regex>
+
+#include "core/prefs/PlayerPrefsManager.h"
+#include "net/ApiMessage.h"
+#include "net/rules/Guid.h"
+#include "net/rules/LoginToken.h"
+#include "platform/log/Logger.h"
+#include "platform/room/NuvonNetwork.h"
+#include "platform/save/EncryptedStore.h"
+#include "session/LogManager.h"
+#include "session/ReconnectManager.h"
+#include "session/ResendCountManager.h"
+
+namespace session {
+namespace {
+
+const char* const kTitle = "提示";
+const char* const kSecretKey = "LoginSecret";
+
+std::string Text(const net::String& s) { return s ? *s : std::string(); }
+
+}  // namespace
+
+size_t Utf16Length(const std::string& text) {
+  size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (i + n > text.size()) n = 1;
+    units += n == 4 ? 2 : 1;
+    i += n;
+  }
+  return units;
+}
+
+LoginManager::LoginManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
+                           LoginSettings settings)
+    : room::KelBehaviour(peer), net_(net), hooks_(hooks), settings_(std::move(settings)) {
+  net_.AddListener<net::S2C_Login, LoginManager>(this, &LoginManager::OnLogin);
+  net_.AddListener<net::S2C_SubmitName, LoginManager>(this, &LoginManager::OnSubmitName);
+  net_.AddListener<net::S2C_SubmitInviteCode, LoginManager>(this, &LoginManager::OnSubmitInviteCode);
+}
+
+LoginManager::~LoginManager() {
+  net_.RemoveListener<net::S2C_Login, LoginManager>(this, &LoginManager::OnLogin);
+  net_.RemoveListener<net::S2C_SubmitName, LoginManager>(this, &LoginManager::OnSubmitName);
+  net_.RemoveListener<net::S2C_SubmitInviteCode, LoginManager>(this, &LoginManager::OnSubmitInviteCode);
+}
+
+std::string LoginManager::StoredSecret(const std::string& uid) const {
+  if (uid.empty()) return {};
+  try {
+    return save::EncryptedStore::Load<std::string>(kSecretKey + uid, std::string(),
+                                                   core::PlayerPrefsManager::EncryptionSettings());
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("the stored login secret cannot be read: ") + e.what());
+    return {};
+  }
+}
+
+void LoginManager::StoreSecret(const std::string& uid, const std::string& secret) {
+  if (uid.empty() || secret.empty() || StoredSecret(uid) == secret) return;
+  try {
+    save::EncryptedStore::Save(kSecretKey + uid, secret, core::PlayerPrefsManager::EncryptionSettings());
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("the login secret cannot be stored: ") + e.what());
+  }
+}
+
+void LoginManager::Begin(const std::string& userId) {
+  room::AuthenticationValues fresh;
+  fresh.UserId = userId;
+  client().AuthValues = fresh;
+  client().automaticallySyncScene = false;
+}
+
+bool LoginManager::VisitorLogin() {
+  const std::string stored = core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::ClientVisitorUid, "");
+  Begin("");
+  auto& a = client().AuthValues;
+  a.SetKeyValue("uid", stored);
+  if (stored.empty()) isRecordClientVisitorUid = true;
+  a.SetKeyValue("loginType", stored.empty() ? "0" : "-1");
+  a.SetKeyValue("nickname", "");
+  a.SetKeyValue("cid", "");
+  a.SetKeyValue("email", "");
+  a.SetKeyValue("isRegister", "0");
+  a.SetKeyValue("password", "");
+  a.Token = StoredSecret(stored);
+  return Connect();
+}
+
+bool LoginManager::EmailLogin(const std::string& email, const std::string& password, bool isRegister) {
+  Begin("");
+  auto& a = client().AuthValues;
+  a.SetKeyValue("uid", "");
+  a.SetKeyValue("nickname", "");
+  a.SetKeyValue("loginType", "1");
+  a.SetKeyValue("cid", "");
+  a.SetKeyValue("email", email);
+  a.SetKeyValue("isRegister", isRegister ? "1" : "0");
+  a.SetKeyValue("password", password);
+  return Connect();
+}
+
+bool LoginManager::AutoLoginLastUid() {
+  std::string last;
+  try {
+    last = core::PlayerPrefsManager::GetPlayerPrefsEncryption<std::string>(core::PlayerPrefsKey::LastLoginUid, "");
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("the last login cannot be read: ") + e.what());
+  }
+  Begin(last);
+  auto& a = client().AuthValues;
+  a.SetKeyValue("uid", last);
+  a.SetKeyValue("nickname", "");
+  a.SetKeyValue("loginType", "-1");
+  a.SetKeyValue("cid", "");
+  a.SetKeyValue("email", "");
+  a.SetKeyValue("isRegister", "0");
+  a.SetKeyValue("password", "");
+  a.Token = StoredSecret(last);
+  return Connect();
+}
+
+bool LoginManager::SDKLogin(const std::string& token, LoginType type, const std::string& sdkauthcode,
+                            const std::string& appid) {
+  Begin("");
+  auto& a = client().AuthValues;
+  a.SetKeyValue("uid", "");
+  a.SetKeyValue("nickname", "");
+  a.SetKeyValue("loginType", std::to_string(static_cast<int>(type)));
+  a.SetKeyValue("cid", token);
+  a.SetKeyValue("email", "");
+  a.SetKeyValue("isRegister", "0");
+  a.SetKeyValue("password", "");
+  a.SetKeyValue("sdktoken", sdkauthcode);
+  a.SetKeyValue("appid", appid);
+  return Connect();
+}
+
+bool LoginManager::EditorConnect(const std::string& userId, const std::string& nickName) {
+  room::NuvonNetwork::IsNewLogin = false;
+  Begin(userId);
+  auto& a = client().AuthValues;
+  a.SetKeyValue("uid", userId);
+  a.SetKeyValue("nickname", nickName);
+  a.SetKeyValue("loginType", "0");
+  a.SetKeyValue("cid", "");
+  a.SetKeyValue("email", "");
+  a.SetKeyValue("isRegister", "0");
+  a.SetKeyValue("password", "");
+  a.Token = StoredSecret(userId);
+  return Connect();
+}
+
+bool LoginManager::EditorGooglePlayLogin() { return EditorPlatformLogin(LoginType::GooglePlay); }
+
+bool LoginManager::EditorFacebookLogin() { return EditorPlatformLogin(LoginType::FaceBook); }
+
+bool LoginManager::EditorPlatformLogin(LoginType type) {
+  Begin("");
+  auto& a = client().AuthValues;
+  a.SetKeyValue("uid", "");
+  a.SetKeyValue("nickname", "");
+  a.SetKeyValue("loginType", std::to_string(static_cast<int>(type)));
+  a.SetKeyValue("cid", net::NewGuid());
+  a.SetKeyValue("email", "");
+  a.SetKeyValue("isRegister", "0");
+  a.SetKeyValue("password", "");
+  return Connect();
+}
+
+bool LoginManager::Connect() {
+  auto& a = client().AuthValues;
+  a.authType = room::CustomAuthenticationType::EditorLogin;
+  a.SetKeyValue("token", net::ClientLoginToken());
+  a.SetKeyValue("deviceType", settings_.deviceType);
+  a.SetKeyValue("device", settings_.device);
+  a.SetKeyValue("did", settings_.did);
+  a.SetKeyValue("reconnect", "0");
+  a.RefreshAuthParameter();
+  return client().ConnectUsingSettings(settings_.gameVersion);
+}
+
+bool LoginManager::HaveLastUid() const {
+  try {
+    return core::PlayerPrefsManager::ExistEncryptionKey(core::PlayerPrefsKey::LastLoginUid);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void LoginManager::Warn(const std::string& text) {
+  if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), text, true);
+}
+
+void LoginManager::OnLogin(const net::S2C_Login& reply) {
+  loginProtocol = std::make_shared<net::S2C_Login>(reply);
+  if (hooks_.hideWarning) hooks_.hideWarning();
+  // The password has done its work: it is not kept for reconnections.
+  auto& a = client().AuthValues;
+  if (!a.GetKeyValue("password").empty()) {
+    a.SetKeyValue("password", "");
+    a.RefreshAuthParameter();
+  }
+  if (onLoginReply) onLoginReply(reply);
+  const std::string uid = Text(reply.uid);
+  if (!uid.empty()) {
+    a.UserId = uid;
+    if (client().player()) client().player()->UserId = uid;
+    a.SetKeyValue("uid", uid);
+    StoreSecret(uid, a.Token);
+    if (isRecordClientVisitorUid) {
+      core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::ClientVisitorUid, uid);
+      isRecordClientVisitorUid = false;
+    }
+  }
+  switch (reply.rtCode) {
+    case 2001:
+      if (resend && resendDue_) {
+        resendDue_ = false;
+        resend->ResendCount(uid);
+      }
+      EnterSceneInNewLogin(Text(reply.nickname));
+      return;
+    case 2002:
+      if (hooks_.showNameDialog) {
+        hooks_.showNameDialog([this](const std::string& name, const std::string& invite) { SubmitName(name, invite); },
+                              [this] {
+                                if (disconnect) disconnect();
+                              });
+      }
+      return;
+    case 4038:
+      if (reply.realType == 0) {
+        if (hooks_.showRealNameForm) {
+          hooks_.showRealNameForm([this] { client().CallAuthenticate(); },
+                                  [this] {
+                                    Warn(hooks_.Translate(net::ApiMessage::apiMessage(4038)));
+                                    if (disconnect) disconnect();
+                                  });
+        }
+        if (onLoginRefused) onLoginRefused();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  std::string text;
+  try {
+    text = hooks_.Translate(net::ApiMessage::apiMessage(reply.rtCode));
+  } catch (const std::exception&) {
+    text = hooks_.Translate(std::to_string(reply.rtCode));
+  }
+  Warn(text);
+  if (disconnect) disconnect();
+  if (onLoginRefused) onLoginRefused();
+}
+
+std::string LoginManager::CheckName(const std::string& name) const {
+  const std::string key = "名称规范正则";
+  const std::string pattern = hooks_.Translate(key);
+  if (pattern != key) {
+    bool matches = false;
+    try {
+      matches = std::regex_match(name, std::regex(pattern));
+    } catch (const std::regex_error&) {
+      matches = false;
+    }
+    if (!matches) return "昵称非法";
+  }
+  const size_t units = Utf16Length(name);
+  if (units < 3 || units > 16) return "昵称长度非法";
+  return {};
+}
+
+void LoginManager::SubmitName(const std::string& name, const std::string& invite) {
+  const std::string refusal = CheckName(name);
+  if (!refusal.empty()) {
+    Warn(hooks_.Translate(refusal));
+    return;
+  }
+  const std::string uid = client().player() ? client().player()->UserId : std::string();
+  net::C2S_SubmitName submit;
+  submit.uid = uid;
+  submit.nickname = name;
+  net_.SendMessage(submit, false);
+  if (!invite.empty()) {
+    net::C2S_SubmitInviteCode code;
+    code.uid = uid;
+    code.inviteCode = invite;
+    code.isCheck = 0;
+    net_.SendMessage(code, false);
+  }
+}
+
+void LoginManager::OnSubmitName(const net::S2C_SubmitName& reply) {
+  if (hooks_.hideWarning) hooks_.hideWarning();
+  if (reply.rtCode != 2001) {
+    Warn(hooks_.Translate(net::ApiMessage::message().count(reply.rtCode) ? net::ApiMessage::apiMessage(reply.rtCode)
+                                                                         : std::to_string(reply.rtCode)));
+    return;
+  }
+  if (loginProtocol) loginProtocol->nickname = reply.nickname;
+  if (log) {
+    if (loginProtocol) log->SetTalkingDataAccount(*loginProtocol);
+    log->LogEventToServer(LogManager::NewRegisterEvent, nullptr, {"0"});
+    log->LogEventToServer(LogManager::NewEnterGameEvent, nullptr, {"0", "2", AppId()});
+  }
+  // The dialog's naming animation ends by entering the game; without a dialog, at once.
+  if (hooks_.closeNameDialog) hooks_.closeNameDialog();
+  EnterNewScene();
+}
+
+void LoginManager::OnSubmitInviteCode(const net::S2C_SubmitInviteCode& reply) {
+  if (reply.rtCode == 2001) {
+    if (loginProtocol) {
+      if (!loginProtocol->inviteViewInfo) loginProtocol->inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
+      loginProtocol->inviteViewInfo->inviteCode = reply.inviteCode;
+    }
+    return;
+  }
+  Warn(hooks_.Translate(net::ApiMessage::message().count(reply.rtCode) ? net::ApiMessage::apiMessage(reply.rtCode)
+                                                                       : std::to_string(reply.rtCode)));
+}
+
+void LoginManager::EnterNewScene() { EnterSceneInNewLogin(loginProtocol ? Text(loginProtocol->nickname) : ""); }
+
+void LoginManager::EnterSceneInNewLogin(const std::string& nickName) {
+  if (reconnect) reconnect->Init();
+  auto& a = client().AuthValues;
+  a.SetKeyValue("isRegister", "0");
+  a.SetKeyValue("loginType", "-1");
+  a.SetKeyValue("reconnect", "1");
+  a.RefreshAuthParameter();
+  const std::string uid = client().player() ? client().player()->UserId : std::string();
+  try {
+    core::PlayerPrefsManager::SavePlayerPrefsEncryption<std::string>(core::PlayerPrefsKey::LastLoginUid, uid);
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("the last login cannot be stored: ") + e.what());
+  }
+  client().SetPlayerName(nickName);
+  const bool needsRealName = loginProtocol && loginProtocol->realType == 0 && hooks_.showRealNameForm;
+  if (needsRealName) {
+    hooks_.showRealNameForm([this] { EnterScene(); }, [this] { EnterScene(); });
+  } else {
+    EnterScene();
+  }
+  SendMessageGetShopFreeGoods();
+  GetFreeFactorBackPack();
+}
+
+void LoginManager::SendMessageGetShopFreeGoods() {
+  net::C2S_ShopList shop;
+  shop.uid = client().player() ? client().player()->UserId : std::string();
+  shop.outsideShopConfig = std::string("MagicShop");
+  net_.SendMessage(shop, false);
+}
+
+void LoginManager::GetFreeFactorBackPack() {
+  if (!loginProtocol || loginProtocol->hunterLevel <= 4) return;
+  net::C2S_Smashegg smash;
+  smash.uid = client().player() ? client().player()->UserId : std::string();
+  net_.SendMessage(smash, false);
+}
+
+std::string LoginManager::AppId() const { return loginProtocol ? Text(loginProtocol->appID) : std::string(); }
+
+void LoginManager::EnterScene() {
+  const bool guideDone = loginProtocol && loginProtocol->isFinishGuide;
+  if (nextScene == "Lobby" && !guideDone) nextScene = "BeginnerGuideStage1";
+  if (hooks_.loadScene) hooks_.loadScene(nextScene);
+  if (nextScene == "BeginnerGuideStage1" && log) {
+    log->LogEventToServer(LogManager::NewEnterGameEvent, nullptr, {"0", "3", AppId()});
+  }
+}
+
+void LoginManager::OnSceneLoaded(const std::string& scene) {
+  if (scene != "Lobby") resendDue_ = true;
+}
+
+}  // namespace session

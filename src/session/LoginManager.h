@@ -1,0 +1,112 @@
+#pragma once
+// The login flow: turns a login method into the room client's authentication key-values,
+// connects, and acts on the game server's S2C_Login: enters the next scene (2001), asks for a
+// name (2002), asks for real-name verification (4038), or shows the refusal and disconnects.
+//
+// Credentials: the room server hands out a session secret with every accepted login that
+// started from a credential (a first guest login, an e-mail password); it is kept in the
+// encrypted store under "LoginSecret" + uid and presented again on later logins of that uid
+// (the guest's login by its stored uid, the automatic login by the last uid). The e-mail
+// password travels only in the authentication of the encrypted connection and is removed from
+// the key-values as soon as the login reply arrives.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "platform/room/KelBehaviour.h"
+#include "session/SessionHooks.h"
+
+namespace session {
+
+class LogManager;
+class ReconnectManager;
+class ResendCountManager;
+
+enum class LoginType : int {
+  Relogin = -1,
+  Tourist = 0,
+  EMail = 1,
+  GooglePlay = 2,
+  FaceBook = 3,
+  kestrel = 4,
+  TapTap = 5,
+  VkSDK = 6,
+  QvSDK = 7,
+};
+
+struct LoginSettings {
+  std::string gameVersion = "1.0";
+  std::string deviceType = "2";  // "0" iOS, "1" Android, "2" any other platform
+  std::string device = "devserver-client";
+  std::string did;                // the device's unique id
+};
+
+class LoginManager : public room::KelBehaviour {
+ public:
+  LoginManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
+               LoginSettings settings = {});
+  ~LoginManager() override;
+
+  std::string nextScene = "Lobby";
+  bool isRecordClientVisitorUid = false;
+  std::shared_ptr<net::S2C_Login> loginProtocol;
+
+  // Collaborators (may be null): reconnection armed after login, the resend queue sent after
+  // a successful login, beacons, and the explicit disconnect of the lobby front-end.
+  ReconnectManager* reconnect = nullptr;
+  ResendCountManager* resend = nullptr;
+  LogManager* log = nullptr;
+  std::function<void()> disconnect;
+  // Hears every login reply first (the account store's fill); the refusal reset of the screen.
+  std::function<void(const net::S2C_Login&)> onLoginReply;
+  std::function<void()> onLoginRefused;
+
+  bool VisitorLogin();
+  bool EmailLogin(const std::string& email, const std::string& password, bool isRegister);
+  bool AutoLoginLastUid();
+  bool SDKLogin(const std::string& token, LoginType type, const std::string& sdkauthcode, const std::string& appid);
+  bool EditorConnect(const std::string& userId, const std::string& nickName);
+  bool EditorGooglePlayLogin();
+  bool EditorFacebookLogin();
+  bool HaveLastUid() const;
+  void SendMessageGetShopFreeGoods();
+  void GetFreeFactorBackPack();
+
+  void EnterSceneInNewLogin(const std::string& nickName);
+  void EnterScene();
+  void EnterNewScene();
+  // The resend queue goes out at the first successful login after start-up and after each
+  // visit to a scene other than "Lobby".
+  void OnSceneLoaded(const std::string& scene);
+
+  void OnLogin(const net::S2C_Login& reply);
+  void OnSubmitName(const net::S2C_SubmitName& reply);
+  void OnSubmitInviteCode(const net::S2C_SubmitInviteCode& reply);
+
+  // The name rule of the name dialog: empty when valid, else the warning's key.
+  std::string CheckName(const std::string& name) const;
+
+ private:
+  void Begin(const std::string& userId);
+  bool EditorPlatformLogin(LoginType type);
+  std::string AppId() const;
+  bool Connect();
+  void SubmitName(const std::string& name, const std::string& invite);
+  void Warn(const std::string& text);
+  std::string StoredSecret(const std::string& uid) const;
+  void StoreSecret(const std::string& uid, const std::string& secret);
+
+  net::NetSystemManager& net_;
+  const SessionHooks& hooks_;
+  LoginSettings settings_;
+  bool resendDue_ = true;
+};
+
+// Length in UTF-16 code units of UTF-8 text (a malformed byte counts as one unit).
+size_t Utf16Length(const std::string& text);
+
+}  // namespace session

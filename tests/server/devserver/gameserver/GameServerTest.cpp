@@ -1,0 +1,237 @@
+#include "server/devserver/gameserver/GameServer.h"
+
+#include <gtest/gtest.h>
+
+#include "server/devserver/gameserver/GameServerHarness.h"
+
+namespace gameserver::test {
+namespace {
+
+class GameServerTest : public GameServerHarness {
+ protected:
+  // A guest's first login: its uid and the session secret the room server handed out.
+  std::pair<std::string, std::string> NewGuest(const std::string& nickname = "") {
+    Client& c = NewClient(GuestKeys("", "0", nickname));
+    Login(c);
+    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+    return {c.peer.AuthValues.UserId, c.peer.AuthValues.Token};
+  }
+};
+
+TEST_F(GameServerTest, GuestFirstLoginCreatesAnAccountAndAsksForAName) {
+  Client& c = NewClient(GuestKeys());
+  EXPECT_EQ(Login(c), 2002);
+  auto reply = Last<net::S2C_Login>(c);
+  ASSERT_TRUE(reply && reply->uid);
+  EXPECT_EQ(reply->uid->size(), 17U) << "g + 16 hex digits";
+  EXPECT_EQ(c.peer.AuthValues.UserId, *reply->uid);
+  EXPECT_EQ(c.peer.AuthValues.Token.size(), 64U) << "the session secret of the new account";
+  EXPECT_TRUE(game->store().Find(*reply->uid));
+
+  net::C2S_SubmitName name;
+  name.uid = *reply->uid;
+  name.nickname = std::string("Alice");
+  Send(c, name);
+  ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_SubmitName>(c) != nullptr; }));
+  EXPECT_EQ(Last<net::S2C_SubmitName>(c)->rtCode, 2001);
+  EXPECT_EQ(game->store().Find(*reply->uid)->nickname, "Alice");
+}
+
+TEST_F(GameServerTest, ReloginByUidNeedsTheSecretOfThatAccount) {
+  auto [uid, secret] = NewGuest("Bob");
+  auto [otherUid, otherSecret] = NewGuest("Carol");
+  struct Case {
+    const char* what;
+    std::string loginType;
+    std::string presented;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"re-login with its secret", "-1", secret, 2001},
+      {"re-login without a secret", "-1", "", 3001},
+      {"re-login with another account's secret", "-1", otherSecret, 3001},
+      {"plain login naming the uid with its secret", "0", secret, 2001},
+      {"plain login naming the uid without a secret (takeover)", "0", "", 3001},
+      {"plain login naming the uid with another's secret", "0", otherSecret, 3001},
+  };
+  for (const Case& k : cases) {
+    Client& c = NewClient(GuestKeys(uid, k.loginType), k.presented);
+    EXPECT_EQ(Login(c), k.expected) << k.what;
+    if (k.expected == 2001) {
+      EXPECT_TRUE(c.recorder.lines.end() == std::find(c.recorder.lines.begin(), c.recorder.lines.end(), "AuthFailed"))
+          << k.what;
+      EXPECT_EQ(c.peer.AuthValues.Token, secret) << k.what << ": the secret stays valid, none is reissued";
+    } else {
+      EXPECT_FALSE(PumpUntil([&] { return c.peer.insideLobby(); }, std::chrono::milliseconds(100))) << k.what;
+    }
+    c.peer.DisconnectFromServer();
+    PumpUntil([&] { return !c.peer.connected(); });
+  }
+}
+
+TEST_F(GameServerTest, EmailAccountsProveThemselvesWithTheirPassword) {
+  struct Case {
+    const char* what;
+    std::string email, password;
+    bool isRegister;
+    int16_t expected;
+  };
+  const Case cases[] = {
+      {"register", "a@b.example", "secret-1", true, 2002},
+      {"register again", "a@b.example", "secret-1", true, 4016},
+      {"not an address", "no-at-sign", "secret-1", true, 4014},
+      {"short password", "c@d.example", "12345", true, 4015},
+      {"right password", "a@b.example", "secret-1", false, 2002},
+      {"wrong password", "a@b.example", "secret-2", false, 3001},
+      {"unknown address", "z@b.example", "secret-1", false, 3001},
+  };
+  for (const Case& k : cases) {
+    Client& c = NewClient(EmailKeys(k.email, k.password, k.isRegister));
+    EXPECT_EQ(Login(c), k.expected) << k.what;
+    c.peer.DisconnectFromServer();
+    PumpUntil([&] { return !c.peer.connected(); });
+  }
+  std::optional<Account> a = game->store().FindByEmail("a@b.example");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->passwordHash.rfind("$argon2id$", 0), 0U) << "a password hash, never the password";
+}
+
+TEST_F(GameServerTest, ChannelLoginsAreRefusedWithoutVerification) {
+  Client& c = NewClient({{"uid", ""}, {"nickname", ""}, {"loginType", "2"}, {"cid", "someone-else"}});
+  EXPECT_EQ(Login(c), 3002);
+}
+
+TEST_F(GameServerTest, RestartKeepsAccountsAndTheirSecrets) {
+  auto [uid, secret] = NewGuest("Dave");
+  clients.clear();
+  const uint16_t port = server->port();
+  StartServer(port);
+  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
+  EXPECT_EQ(Login(c), 2001);
+  auto reply = Last<net::S2C_Login>(c);
+  EXPECT_EQ(*reply->uid, uid);
+  EXPECT_EQ(*reply->nickname, "Dave");
+}
+
+TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTime) {
+  auto [uid, secret] = NewGuest("Erin");
+  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(c), 2001);
+  const int before = game->store().Find(uid)->diamond;
+  auto count = std::make_shared<net::C2S_Count>();
+  count->uid = uid;
+  count->roomId = std::string("run-1");
+  count->moneyData = std::make_shared<net::MoneyData>();
+  count->moneyData->diamond = 30;
+  for (int i = 0; i < 3; ++i) {
+    net::C2S_ResendCount resend;
+    resend.uid = uid;
+    resend.countArray.emplace().push_back(count);
+    Send(c, resend);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_CountConfirm>(c).size() == 3; }));
+  for (const auto& confirm : All<net::S2C_CountConfirm>(c)) {
+    EXPECT_EQ(confirm->rtCode, 2001);
+    ASSERT_TRUE(confirm->countRoomNameArray);
+    ASSERT_EQ(confirm->countRoomNameArray->size(), 1U);
+    EXPECT_EQ(*(*confirm->countRoomNameArray)[0], "run-1");
+  }
+  EXPECT_EQ(game->store().SettlementCount(uid), 1);
+  EXPECT_EQ(game->store().Find(uid)->diamond, before + 30);
+}
+
+TEST_F(GameServerTest, RequestsNamingAnotherAccountAreNotCounted) {
+  auto [uid, secret] = NewGuest("Finn");
+  auto [victim, victimSecret] = NewGuest("Gail");
+  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(c), 2001);
+  net::C2S_Count count;
+  count.uid = victim;
+  count.roomId = std::string("run-x");
+  Send(c, count);
+  ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_CountConfirm>(c) != nullptr; }));
+  EXPECT_TRUE(!Last<net::S2C_CountConfirm>(c)->countRoomNameArray ||
+              Last<net::S2C_CountConfirm>(c)->countRoomNameArray->empty());
+  EXPECT_EQ(game->store().SettlementCount(victim), 0);
+}
+
+TEST_F(GameServerTest, TwoWaitingRoomsOfOneMatchTypeAreMatchedIntoOneRoom) {
+  std::vector<Client*> players;
+  for (const char* name : {"Hana", "Ivan"}) {
+    Client& c = NewClient(GuestKeys("", "0", name));
+    Login(c);
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+    c.peer.JoinOrCreateRoom(std::string("wait-") + name, room::RoomOptions{}, nullptr, false);
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom(); }));
+    players.push_back(&c);
+  }
+  for (Client* c : players) {
+    net::C2S_Match match;
+    match.gameId = c->peer.room()->Name;
+    match.UserList = std::vector<net::String>{c->peer.AuthValues.UserId};
+    match.matchType = 3;
+    Send(*c, match);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_Match>(*players[0]) && Last<net::S2C_Match>(*players[1]); }));
+  auto a = Last<net::S2C_Match>(*players[0]);
+  auto b = Last<net::S2C_Match>(*players[1]);
+  EXPECT_EQ(a->rtCode, 2001);
+  EXPECT_EQ(*a->gameId, *b->gameId);
+  EXPECT_EQ(game->WaitingRooms(), 0U);
+}
+
+TEST_F(GameServerTest, MatchRequestsSpeakOnlyForTheSendersOwnRoom) {
+  Client& c = NewClient(GuestKeys("", "0", "Jo"));
+  Login(c);
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+  net::C2S_Match match;
+  match.gameId = std::string("someone-elses-room");
+  match.UserList = std::vector<net::String>{c.peer.AuthValues.UserId};
+  Send(c, match);
+  for (int i = 0; i < 30; ++i) Pump();
+  EXPECT_EQ(game->WaitingRooms(), 0U);
+}
+
+TEST_F(GameServerTest, CheckUserTellsWhetherThePlayerHoldsAPlaceInTheRoom) {
+  Client& c = NewClient(GuestKeys("", "0", "Kim"));
+  Login(c);
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+  room::RoomOptions options;
+  options.PlayerTtl = 60000;
+  c.peer.JoinOrCreateRoom("kept", options, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom(); }));
+  for (const char* roomName : {"kept", "elsewhere"}) {
+    net::C2S_CheckUser check;
+    check.uid = c.peer.AuthValues.UserId;
+    check.gameId = std::string(roomName);
+    Send(c, check);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_CheckUser>(c).size() == 2; }));
+  EXPECT_TRUE(All<net::S2C_CheckUser>(c)[0]->isIn);
+  EXPECT_FALSE(All<net::S2C_CheckUser>(c)[1]->isIn);
+}
+
+TEST_F(GameServerTest, MalformedOrUnknownFramesAreDroppedWithoutAReply) {
+  Client& c = NewClient(GuestKeys("", "0", "Lee"));
+  Login(c);
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+  const size_t before = c.recorder.EventsWithCode(180).size();
+  for (const std::vector<uint8_t>& frame :
+       {std::vector<uint8_t>{0, 0}, std::vector<uint8_t>{0, 0, 0, 25, 0}, std::vector<uint8_t>{0x7f, 0, 0, 1}}) {
+    room::Parameters p;
+    p.Set(245, frame);
+    c.peer.OpCustom(180, p, true, 0, false);
+  }
+  for (int i = 0; i < 30; ++i) Pump();
+  EXPECT_EQ(c.recorder.EventsWithCode(180).size(), before);
+  EXPECT_TRUE(c.peer.connected());
+}
+
+TEST(HandlerRegistryTest, ASecondHandlerForOneCodeIsAProgrammingError) {
+  HandlerRegistry r;
+  r.Register<net::C2S_TimeCheck>([](HandlerContext&, net::C2S_TimeCheck&) {});
+  EXPECT_THROW(r.Register<net::C2S_TimeCheck>([](HandlerContext&, net::C2S_TimeCheck&) {}), std::logic_error);
+}
+
+}  // namespace
+}  // namespace gameserver::test

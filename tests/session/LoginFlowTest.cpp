@@ -1,0 +1,312 @@
+#include "session/LoginManager.h"
+
+#include <gtest/gtest.h>
+
+#include "net/RecordingRoomTransport.h"
+#include "net/rules/LoginToken.h"
+#include "session/LiveSession.h"
+
+namespace session::test {
+namespace {
+
+std::vector<std::string> Keys(const room::AuthenticationValues& a) {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : a.keyValueDic()) out.push_back(k + "=" + v);
+  return out;
+}
+
+// ----- authentication parameters and result codes, without a server
+
+class LoginParametersTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    net.Init(transport);
+    hooks.showWarning = [this](const std::string&, const std::string& text, bool) { warnings.push_back(text); };
+    hooks.loadScene = [this](const std::string& s) { scenes.push_back(s); };
+    hooks.showNameDialog = [this](auto confirm, auto) { nameConfirm = confirm; };
+    hooks.showRealNameForm = [this](auto confirm, auto) { realNameConfirm = confirm; };
+    login = std::make_unique<LoginManager>(peer, net, hooks, LoginSettings{"1.0", "2", "box", "did-1"});
+    login->disconnect = [this] { ++disconnects; };
+    // No server: connecting fails at once or later; the key-values are what is checked.
+    peer.settings.ServerAddress = "127.0.0.1";
+    peer.settings.ServerPort = 1;
+  }
+  void Deliver(net::S2C_Login reply) {
+    gameserver::FillAbsentRecords(reply);
+    net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(reply)), 0);
+  }
+
+  room::NetworkingPeer peer;
+  net::testing::RecordingRoomTransport transport;
+  net::NetSystemManager net;
+  SessionHooks hooks;
+  std::unique_ptr<LoginManager> login;
+  std::vector<std::string> warnings, scenes;
+  std::function<void(const std::string&, const std::string&)> nameConfirm;
+  std::function<void()> realNameConfirm;
+  int disconnects = 0;
+};
+
+TEST_F(LoginParametersTest, EveryEntryPointSetsItsKeysInTheDocumentedOrder) {
+  const std::string token = "token=" + net::ClientLoginToken();
+  const std::vector<std::string> tail = {token, "deviceType=2", "device=box", "did=did-1", "reconnect=0"};
+  auto with = [&](std::vector<std::string> head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  login->VisitorLogin();
+  EXPECT_EQ(Keys(peer.AuthValues), with({"uid=", "loginType=0", "nickname=", "cid=", "email=", "isRegister=0", "password="}));
+  EXPECT_TRUE(login->isRecordClientVisitorUid);
+  EXPECT_EQ(peer.AuthValues.AuthGetParameters.rfind("uid=&loginType=0&nickname=&", 0), 0U);
+
+  core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::ClientVisitorUid, "g1");
+  login->VisitorLogin();
+  EXPECT_EQ(Keys(peer.AuthValues), with({"uid=g1", "loginType=-1", "nickname=", "cid=", "email=", "isRegister=0", "password="}));
+
+  login->EmailLogin("a@b.c", "pw d", true);
+  EXPECT_EQ(Keys(peer.AuthValues),
+            with({"uid=", "nickname=", "loginType=1", "cid=", "email=a@b.c", "isRegister=1", "password=pw d"}));
+  EXPECT_NE(peer.AuthValues.AuthGetParameters.find("password=pw%20d"), std::string::npos);
+
+  core::PlayerPrefsManager::SavePlayerPrefsEncryption<std::string>(core::PlayerPrefsKey::LastLoginUid, "g7");
+  login->AutoLoginLastUid();
+  EXPECT_EQ(peer.AuthValues.UserId, "g7");
+  EXPECT_EQ(Keys(peer.AuthValues), with({"uid=g7", "nickname=", "loginType=-1", "cid=", "email=", "isRegister=0", "password="}));
+
+  login->SDKLogin("tok", LoginType::VkSDK, "code", "app");
+  EXPECT_EQ(Keys(peer.AuthValues), with({"uid=", "nickname=", "loginType=6", "cid=tok", "email=", "isRegister=0",
+                                         "password=", "sdktoken=code", "appid=app"}));
+
+  login->EditorConnect("dev", "Dev");
+  EXPECT_EQ(peer.AuthValues.UserId, "dev");
+  EXPECT_EQ(Keys(peer.AuthValues), with({"uid=dev", "nickname=Dev", "loginType=0", "cid=", "email=", "isRegister=0", "password="}));
+
+  login->EditorFacebookLogin();
+  auto keys = Keys(peer.AuthValues);
+  ASSERT_EQ(keys.size(), 12U);
+  EXPECT_EQ(keys[2], "loginType=3");
+  EXPECT_EQ(keys[3].size(), std::string("cid=").size() + 36) << "a GUID in its default text form";
+  EXPECT_EQ(peer.AuthValues.authType, room::CustomAuthenticationType::EditorLogin);
+}
+
+TEST_F(LoginParametersTest, EveryResultCodeTakesItsBranch) {
+  struct Case {
+    int16_t rtCode;
+    int realType;
+    const char* scene;       // loaded scene, or empty
+    bool nameDialog, realNameForm;
+    int disconnects;
+    const char* warning;     // the warning's text, or empty
+  };
+  const Case cases[] = {
+      {2001, 1, "BeginnerGuideStage1", false, false, 0, ""},
+      {2002, 0, "", true, false, 0, ""},
+      {4038, 0, "", false, true, 0, ""},
+      {4038, 1, "", false, false, 1, "已达今日防沉迷游戏时间上限"},
+      {3001, 0, "", false, false, 1, "token校验失败"},
+      {3002, 0, "", false, false, 1, "sdk登录校验失败"},
+      {4017, 0, "", false, false, 1, "邮箱或密码错误"},
+      {9999, 0, "", false, false, 1, "9999"},
+  };
+  for (const Case& k : cases) {
+    warnings.clear();
+    scenes.clear();
+    nameConfirm = nullptr;
+    realNameConfirm = nullptr;
+    disconnects = 0;
+    login->nextScene = "Lobby";
+    net::S2C_Login reply;
+    reply.rtCode = k.rtCode;
+    reply.uid = std::string("g1");
+    reply.nickname = std::string("Nick");
+    reply.realType = k.realType;
+    Deliver(reply);
+    EXPECT_EQ(scenes.empty() ? std::string() : scenes.back(), k.scene) << k.rtCode;
+    EXPECT_EQ(static_cast<bool>(nameConfirm), k.nameDialog) << k.rtCode;
+    EXPECT_EQ(static_cast<bool>(realNameConfirm), k.realNameForm) << k.rtCode;
+    EXPECT_EQ(disconnects, k.disconnects) << k.rtCode;
+    if (std::string(k.warning).empty()) {
+      EXPECT_TRUE(warnings.empty()) << k.rtCode;
+    } else {
+      ASSERT_FALSE(warnings.empty()) << k.rtCode;
+      EXPECT_EQ(warnings.back(), k.warning) << k.rtCode;
+    }
+  }
+}
+
+TEST_F(LoginParametersTest, NameRuleChecksThePatternThenTheLengthInUtf16Units) {
+  hooks.translate = [](const std::string& key) {
+    return key == "名称规范正则" ? std::string("[A-Za-z0-9\\x80-\\xff]+") : key;
+  };
+  struct Case {
+    std::string name;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"ab", "昵称长度非法"},
+      {"abc", ""},
+      {"abcdefghijklmnop", ""},
+      {"abcdefghijklmnopq", "昵称长度非法"},
+      {"名字好", ""},
+      {"a b c", "昵称非法"},
+      {"", "昵称非法"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(login->CheckName(k.name), k.refusal) << k.name;
+  EXPECT_EQ(Utf16Length("\xF0\x9F\x98\x80"), 2U) << "a character outside the BMP is two units";
+}
+
+TEST_F(LoginParametersTest, ThePasswordIsNotKeptOnceTheReplyArrives) {
+  login->EmailLogin("a@b.c", "hunter22", false);
+  net::S2C_Login reply;
+  reply.rtCode = 4017;
+  Deliver(reply);
+  EXPECT_EQ(peer.AuthValues.GetKeyValue("password"), "");
+  EXPECT_EQ(peer.AuthValues.AuthGetParameters.find("hunter22"), std::string::npos);
+}
+
+// ----- over the devserver
+
+class LoginFlowTest : public LiveSession {};
+
+TEST_F(LoginFlowTest, GuestLoginEndToEndThenReloginWithAndWithoutTheSessionSecret) {
+  SessionClient& first = NewClient("Alice");
+  ASSERT_TRUE(first.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !first.scenes.empty(); }));
+  EXPECT_EQ(first.nameDialogs, 1) << "a new account is asked for its name";
+  EXPECT_EQ(first.scenes.back(), "BeginnerGuideStage1") << "a new account has not finished the guide";
+  const std::string uid = first.uid();
+  EXPECT_EQ(core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::ClientVisitorUid, ""), uid);
+  EXPECT_EQ(game->store().Find(uid)->nickname, "Alice");
+  first.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !first.peer.connected(); }));
+  clients.clear();
+
+  // The next start of the same install logs in again by uid, with the stored secret.
+  SessionClient& again = NewClient();
+  ASSERT_TRUE(again.login.VisitorLogin());
+  EXPECT_EQ(again.peer.AuthValues.GetKeyValue("loginType"), "-1");
+  ASSERT_TRUE(PumpUntil([&] { return !again.scenes.empty(); }));
+  EXPECT_EQ(again.uid(), uid);
+  EXPECT_EQ(again.nameDialogs, 0);
+  again.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !again.peer.connected(); }));
+  clients.clear();
+
+  // Without the secret (another device claiming the uid) the login is refused.
+  save::SaveFile::DeleteFile((folder.Path() / "SaveFile.dat").string());
+  SessionClient& impostor = NewClient();
+  ASSERT_TRUE(impostor.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !impostor.warnings.empty(); }));
+  EXPECT_EQ(impostor.warnings.back(), "token校验失败");
+  EXPECT_TRUE(impostor.scenes.empty() || impostor.scenes.back() == "Login");
+  EXPECT_FALSE(impostor.peer.insideLobby());
+}
+
+TEST_F(LoginFlowTest, RealNameVerificationAuthenticatesAgainOnTheOpenConnection) {
+  requireRealName = true;
+  StartServer(0);
+  bool verify = false;
+  int forms = 0;
+  auto form = [&](SessionClient& c) {
+    c.hooks.showRealNameForm = [&](std::function<void()> confirm, std::function<void()>) {
+      ++forms;
+      if (verify) {
+        net::C2S_VarifyIdCard card;
+        card.uid = c.uid();
+        card.id = std::string("110101199001011234");
+        card.name = std::string("Vera V");
+        c.net.SendMessage(card, true);
+      }
+      confirm();
+    };
+  };
+  SessionClient& first = NewClient("Vera");
+  form(first);
+  ASSERT_TRUE(first.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !first.scenes.empty(); })) << "the form closed unverified still enters";
+  const std::string uid = first.uid();
+  first.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !first.peer.connected(); }));
+  clients.clear();
+
+  verify = true;
+  forms = 0;
+  SessionClient& c = NewClient();
+  form(c);
+  ASSERT_TRUE(c.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !c.scenes.empty(); }));
+  EXPECT_EQ(forms, 1) << "4038 opened the form; the fresh reply after verification needs none";
+  EXPECT_EQ(c.login.loginProtocol->rtCode, 2001);
+  EXPECT_EQ(game->store().Find(uid)->realType, 1);
+}
+
+TEST_F(LoginFlowTest, TwoClientsMatchIntoOneRoom) {
+  std::vector<SessionClient*> players;
+  for (const char* name : {"Mia", "Noa"}) {
+    ForgetGuest();
+    SessionClient& c = NewClient(name);
+    ASSERT_TRUE(c.login.VisitorLogin());
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
+    c.menu.JoinOrCreateRoomInLobbyScene(3, 2, "");
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.inRoom(); }));
+    c.menu.Match();
+    EXPECT_EQ(c.menu.MatchValue(), 203);
+    players.push_back(&c);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    return players[0]->peer.inRoom() && players[1]->peer.inRoom() &&
+           players[0]->peer.room()->Name == players[1]->peer.room()->Name;
+  }));
+  EXPECT_EQ(players[0]->peer.room()->Name.rfind("match-", 0), 0U);
+  EXPECT_EQ(players[0]->peer.playerList().size(), 2U);
+}
+
+TEST_F(LoginFlowTest, AClientKilledBetweenSendAndConfirmResendsOnItsNextLoginAndIsCountedOnce) {
+  std::string uid;
+  {
+    SessionClient& c = NewClient("Kai");
+    ASSERT_TRUE(c.login.VisitorLogin());
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
+    uid = c.uid();
+    auto count = std::make_shared<net::C2S_Count>();
+    count->uid = uid;
+    count->roomId = std::string("run-42");
+    gameserver::FillAbsentRecords(*count);
+    c.net.SendMessage(*count, false);
+    c.resend.Save(uid, count);
+    // Killed before the confirmation is read: the process ends without servicing again.
+    server->Service(10);
+    clients.clear();
+  }
+  // The server may have counted the first send already; the resend must not count it again.
+  for (int restart = 0; restart < 3; ++restart) {
+    SessionClient& c = NewClient();
+    ASSERT_EQ(c.resend.Find(uid) ? c.resend.Find(uid)->size() : 0U, restart == 0 ? 1U : 0U) << restart;
+    ASSERT_TRUE(c.login.VisitorLogin());
+    ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return c.resend.Find(uid) == nullptr; }));
+    c.peer.DisconnectFromServer();
+    PumpUntil([&] { return !c.peer.connected(); });
+    clients.clear();
+  }
+  EXPECT_EQ(game->store().SettlementCount(uid), 1);
+}
+
+TEST_F(LoginFlowTest, ASettlementResentThreeTimesIsConfirmedOnceAndLeavesTheQueue) {
+  SessionClient& c = NewClient("Ola");
+  ASSERT_TRUE(c.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
+  auto count = std::make_shared<net::C2S_Count>();
+  count->uid = c.uid();
+  count->roomId = std::string("run-7");
+  gameserver::FillAbsentRecords(*count);
+  c.resend.Save(c.uid(), count);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.resend.ResendCount(c.uid()));
+  ASSERT_TRUE(PumpUntil([&] { return c.resend.Find(c.uid()) == nullptr; }));
+  for (int i = 0; i < 30; ++i) Pump();
+  EXPECT_EQ(game->store().SettlementCount(c.uid()), 1);
+}
+
+}  // namespace
+}  // namespace session::test
