@@ -40,7 +40,13 @@ const std::string& GeneratedTable() {
         switch (c % 6) {
           case 0: out += std::to_string(next() % 100000); break;
           case 1: out += "Assets.Resources.Prefab.Battle.Item" + std::to_string(next() % 50); break;
-          case 2: out += std::to_string(next() % 10) + ";" + std::to_string(next() % 1000) + ";" + std::to_string(next() % 7); break;
+          case 2:  // piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on string + string
+            out += std::to_string(next() % 10);
+            out += ';';
+            out += std::to_string(next() % 1000);
+            out += ';';
+            out += std::to_string(next() % 7);
+            break;
           case 3: break;  // empty cell
           case 4: out += (row % 50 == 0) ? "\"quoted $ cell\"" : "Name_I2Localize_" + std::to_string(c); break;
           default: out += std::to_string(next() % 3); break;
