@@ -139,7 +139,8 @@ struct LockstepServices {
     std::function<void()> levelManagerInit;
     // Raises a game event by name (event bus): "OnStateFrameLocalPlayerCreate".
     std::function<void(const char* eventName)> raiseGameEvent;
-    // Makes a lockstep player's scene object (TandemManager.getInstantiatePlayerObject).
+    // Makes a lockstep player's scene object (TandemManager.getInstantiatePlayerObject). It also
+    // sets the player's prefabPath and propertyConfig, which replay records carry.
     std::function<engine::GameObject*(TDPlayer& player)> getInstantiatePlayerObject;
     // Shows the debug record controller of event 195 with its title.
     std::function<void(const std::string& title)> showDebugRecordController;

@@ -32,10 +32,6 @@ AABB GetTDCollider2DAABB(const TDCollider2D* col) {
     throw std::invalid_argument(std::string("IsCollide col is ") + (col ? col->TypeName() : std::string("null")));
 }
 
-AABB GetTDCollider2DAABB(const Collider2D* col) {
-    return GetTDCollider2DAABB(col ? dynamic_cast<const TDCollider2D*>(col->Owner()) : nullptr);
-}
-
 bool IsCollide(const AABB& box, const TDCollider2D* col, const std::vector<AABB>* list) {
     if (AABB::TestOverlap(box, GetTDCollider2DAABB(col))) return true;
     if (!list) return false;

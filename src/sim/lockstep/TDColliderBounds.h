@@ -12,13 +12,10 @@
 
 namespace sim {
 
-class Collider2D;
 class TDCollider2D;
 
 // Throws std::invalid_argument("IsCollide col is <class>") for null or another collider class.
 AABB GetTDCollider2DAABB(const TDCollider2D* col);
-// The box of the component that owns a physics collider (the answer of a physics query).
-AABB GetTDCollider2DAABB(const Collider2D* col);
 
 // The box overlaps the collider's box (touching counts), or, when a list is given, one of its
 // boxes.
