@@ -12,6 +12,7 @@
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "startup/resources/CharacterPrefabInit.h"
 #include "startup/resources/PrefabInit.h"
 
 namespace resources {
@@ -41,6 +42,10 @@ void GameResourceManager::Init() {
     for (const auto& [type, cap] : GameObjectTypeMaxNumDic()) gameObjTypeDic[type] = 0;
     engine::ComponentRegistry::Global().Register<NormalPrefabInit>("NormalPrefabInit");
     engine::ComponentRegistry::Global().Register<MatrixPrefabInit>("MatrixPrefabInit");
+    engine::ComponentRegistry::Global().Register<CharacterPrefabInit>("CharacterPrefabInit");
+    engine::ComponentRegistry::Global().Register<NPCCharacterPrefabInit>("NPCCharacterPrefabInit");
+    engine::ComponentRegistry::Global().Register<BornHousePrefabInit>("BornHousePrefabInit");
+    engine::ComponentRegistry::Global().Register<NPCBornHousePrefabInit>("NPCBornHousePrefabInit");
     sim::TandemManager::onStepUpdateEndAction = [this] { OnStepUpdateEndAction(); };
     subscribed_ = true;
 }
