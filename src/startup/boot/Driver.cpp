@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -35,11 +36,7 @@ std::function<std::string(std::string_view)>& Translator() {
     return t;
 }
 
-std::optional<std::string> ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> ReadText(const fs::path& file) { return engine::ReadWholeFile(file); }
 
 std::string Mb(double bytes) {
     char buf[64];

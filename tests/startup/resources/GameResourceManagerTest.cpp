@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentBuilder.h"
+#include "PrefabRows.h"
 #include "common/TempFolder.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "core/singletons/TestWorld.h"
@@ -31,14 +32,7 @@ constexpr const char* kEffect = "Assets.Resources.Prefab.Effect.Spark.prefab";
 constexpr const char* kProp = "Assets.Resources.Prefab.Prop.Chest.prefab";
 
 std::string Row(const std::string& id, const std::string& base, const std::string& v1, int value14) {
-    std::vector<std::string> cells(39);
-    cells[0] = id;
-    cells[1] = base;
-    cells[2] = v1;
-    cells[15] = std::to_string(value14);
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "$" : "") + cells[i];
-    return line + "\n";
+    return test::PrefabRow({{0, id}, {1, base}, {2, v1}, {15, std::to_string(value14)}});
 }
 
 class GameResourceManagerTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PrefabRows.h"
 #include "core/singletons/TestWorld.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/Transform.h"
@@ -24,25 +25,18 @@ struct Receiver : engine::Behaviour, IPrefabRowReceiver {
     void ApplyPrefabRow(const config::PrefabInitConfig::Row& row, PrefabKind) override { rows.push_back(row.ID); }
 };
 
-// Rows by cells: id, base, then (column, text) pairs.
-std::string Row(std::vector<std::pair<int, std::string>> cells) {
-    std::vector<std::string> line(39);
-    for (const auto& [i, text] : cells) line[static_cast<std::size_t>(i)] = text;
-    std::string out;
-    for (std::size_t i = 0; i < line.size(); ++i) out += (i ? "$" : "") + line[i];
-    return out + "\n";
-}
+using test::PrefabRow;
 
 class PrefabInitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         config::PrefabInitConfig::LoadInstance(
-            Row({{0, "Slime"}, {1, "Assets.X.prefab"}, {2, "Prop7"}, {3, "1500;1500;0;200"}, {6, "Assets.Tree.asset"},
+            PrefabRow({{0, "Slime"}, {1, "Assets.X.prefab"}, {2, "Prop7"}, {3, "1500;1500;0;200"}, {6, "Assets.Tree.asset"},
                  {11, "600;400"}, {12, "250"}, {15, "3"}, {24, "1"}, {25, "25"}}) +
-            Row({{0, "Plain"}, {1, "Assets.X.prefab"}, {3, "1000;1000;0;0"}}) +
-            Row({{0, "Bad"}, {1, "Assets.X.prefab"}, {3, "1000;1000;0;0"}, {11, "600"}}) +
-            Row({{0, "House"}, {1, "Assets.H.prefab"}, {3, "2000;1000;0;0"}, {11, "4000;2000;1000;500"}}) +
-            Row({{0, "EmptyHouse"}, {1, "Assets.H.prefab"}, {3, "1000;1000;0;0"}}));
+            PrefabRow({{0, "Plain"}, {1, "Assets.X.prefab"}, {3, "1000;1000;0;0"}}) +
+            PrefabRow({{0, "Bad"}, {1, "Assets.X.prefab"}, {3, "1000;1000;0;0"}, {11, "600"}}) +
+            PrefabRow({{0, "House"}, {1, "Assets.H.prefab"}, {3, "2000;1000;0;0"}, {11, "4000;2000;1000;500"}}) +
+            PrefabRow({{0, "EmptyHouse"}, {1, "Assets.H.prefab"}, {3, "1000;1000;0;0"}}));
     }
     core::test::TestWorld world;
 };
