@@ -46,8 +46,8 @@ std::string Mb(double bytes) {
 
 std::string Percent(float p) { return std::to_string(static_cast<int>(p * 100.0f)) + "%"; }
 
-template <class F>
-engine::Routine Await(std::future<HttpReply>& f, F) {
+// Waits a frame at a time until the request has its reply.
+engine::Routine Await(std::future<HttpReply>& f) {
     co_await engine::WaitUntil{[&f] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
 }
 
@@ -161,7 +161,7 @@ engine::Routine Driver::Boot() {
     if (view) view->SetStatus(T("获取服务器版本中"));
     {
         std::future<HttpReply> cdn = HttpGetAsync(AppendUrl(assetBundleUrl));
-        co_await Await(cdn, 0);
+        co_await Await(cdn);
         const HttpReply reply = cdn.get();
         assetBundleUrl = reply.ok ? reply.body : T("获取服务器版本失败");
     }
@@ -176,8 +176,8 @@ engine::Routine Driver::Boot() {
     engine::Logger::Info(VersionUrl);
     std::future<HttpReply> versionReq = HttpGetAsync(AppendUrl(VersionUrl));
     std::future<HttpReply> signatureReq = HttpGetAsync(AppendUrl(VersionUrl + ".sig"));
-    co_await Await(versionReq, 0);
-    co_await Await(signatureReq, 0);
+    co_await Await(versionReq);
+    co_await Await(signatureReq);
     const HttpReply versionReply = versionReq.get();
     const HttpReply signatureReply = signatureReq.get();
     if (!versionReply.ok) {
