@@ -8,7 +8,11 @@
 #include "platform/engine/Transform.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDRigidBody2D.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/math/TDRandom.h"
+#include "startup/resources/PlayerBornData.h"
 
 namespace resources {
 namespace {
@@ -92,6 +96,39 @@ TEST_F(PrefabInitTest, SpawnHouseSizesItsBoxesAndZeroesThemWithoutSizes) {
     init.Init("EmptyHouse", false);
     EXPECT_EQ(box.size, sim::TDVector2());
     EXPECT_EQ(fast.Size(), sim::TDVector2());
+}
+
+}  // namespace
+}  // namespace resources
+
+namespace resources {
+namespace {
+
+TEST(PlayerBornDataTest, WeightsPickTheGroupWhosePointsBecomeTheBirthPositions) {
+    core::test::TestWorld world;
+    sim::TDRandom::Init();
+    for (const auto& [weights, group] : std::vector<std::pair<std::vector<int>, int>>{{{1000, 0}, 0}, {{0, 1000}, 1}, {{}, -1}}) {
+        engine::GameObject& root = world.World().CreateObject("Born");
+        std::vector<sim::TDVector2> expected;
+        for (int g = 0; g < 2; ++g) {
+            engine::GameObject& groupObject = world.World().CreateObject("Group" + std::to_string(g));
+            groupObject.SetParent(&root);
+            for (int p = 0; p < 2; ++p) {
+                engine::GameObject& point = world.World().CreateObject("Point");
+                point.SetParent(&groupObject);
+                auto& follow = point.AddComponent<sim::TDFollowTransform2D>();
+                follow.SetPosition(sim::TDVector2(FP(g * 10 + p), FP(1)));
+                if (g == group) expected.push_back(follow.position());
+            }
+        }
+        auto& born = root.AddComponent<PlayerBornData>();
+        born.probabilityList = weights;
+        born.OnGameStart();
+        EXPECT_EQ(PlayerBornData::Instance(), &born);
+        EXPECT_EQ(sim::TDTransform2D::RightPostion, expected);  // no list: the own children hold no points
+        world.World().DestroyImmediate(root);
+    }
+    sim::TDTransform2D::RightPostion.clear();
 }
 
 }  // namespace
