@@ -384,7 +384,9 @@ void GameResourceManager::DestroyGameObject(engine::GameObject& go) {
     const auto it = poolObjInfoDic.find(go.InstanceId());
     if (it != poolObjInfoDic.end()) {
         PoolObjData* raw = it->second;
-        if (Unregister(inUse_, raw)) DropCapped(raw->type);
+        const GameObjectType type = raw->type;
+        // A pooled object's record stays on its stack and is skipped once the object is gone.
+        if (Unregister(inUse_, raw)) DropCapped(type);
         poolObjInfoDic.erase(it);
     }
     GetWorld().Destroy(go);
