@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/log/MainThread.h"
 #include "startup/boot/GameStart.h"
 #include "startup/boot/HttpGet.h"
@@ -142,6 +143,7 @@ engine::Routine Driver::Boot() {
     IBootView* view = View().get();
     co_await engine::WaitFrames{1};
     channelId = s.channelId;
+    if (s.language) localization::LocalizationManager::SetCurrentLanguage(*s.language);
     GetWorld().KeepAcrossLoads(GetGameObject().Root());
 
     // An application upgrade throws away everything downloaded for the old one.
