@@ -8,7 +8,9 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/collections/StateTracker.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -352,6 +354,24 @@ void GameResourceManager::SyncReturn(engine::GameObject& go) {
     PushPool(std::move(data));
 }
 
+sim::TDCollider2D* GameResourceManager::GetGameObjectTDCollider2D(engine::GameObject& go) {
+    CacheComponent& c = cacheComponentDic[go.InstanceId()];
+    if (!c.isSetTDCollider2D) {
+        c.isSetTDCollider2D = true;
+        c.tdCollider2D = go.GetComponent<sim::TDCollider2D>();
+    }
+    return c.tdCollider2D.Get();
+}
+
+sim::FastPhysicsItem* GameResourceManager::GetGameObjectFastPhysicsItem(engine::GameObject& go) {
+    CacheComponent& c = cacheComponentDic[go.InstanceId()];
+    if (!c.isSetFastPhysicsItem) {
+        c.isSetFastPhysicsItem = true;
+        c.fastPhysicsItem = go.GetComponent<sim::FastPhysicsItem>();
+    }
+    return c.fastPhysicsItem.Get();
+}
+
 void GameResourceManager::SyncDestroy(engine::GameObject& go) {
     const auto it = poolObjInfoDic.find(go.InstanceId());
     if (it != poolObjInfoDic.end()) {
@@ -361,6 +381,7 @@ void GameResourceManager::SyncDestroy(engine::GameObject& go) {
         Unregister(inUse_, raw);
         poolObjInfoDic.erase(it);
     }
+    cacheComponentDic.erase(go.InstanceId());
     if (sim::TandemManager* tm = sim::TandemManager::Instance()) {
         tm->SyncedDestroy(go);
     } else {
@@ -389,6 +410,7 @@ void GameResourceManager::DestroyGameObject(engine::GameObject& go) {
         if (Unregister(inUse_, raw)) DropCapped(type);
         poolObjInfoDic.erase(it);
     }
+    cacheComponentDic.erase(go.InstanceId());
     GetWorld().Destroy(go);
 }
 

@@ -219,3 +219,24 @@ TEST(AssetBundleManagerInitTest, MissingDependencyFileIsReportedAndTheCallbackSt
 
 }  // namespace
 }  // namespace BundleWorks
+
+namespace BundleWorks {
+namespace {
+
+TEST_F(AssetBundleManagerTest, AsyncLoadOpensDependenciesFirstAndSharesThem) {
+    std::vector<std::string> order;
+    manager->onProgress = [&](const AssetBundleLoadProgress& p) { order.push_back(p.loader->bundleName); };
+    engine::AssetPtr hero;
+    manager->Load(kHero, UnloadChoice::DoNotThing, [&](engine::AssetPtr a) { hero = a; });
+    for (int i = 0; i < 5; ++i) world.Frame();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{BundleFileName(kShared, false), BundleFileName(kHero, false)}));
+    EXPECT_EQ(manager->GetBundleInfo(kShared)->refCount, 1);
+    // A later synchronous load of the dependency opens nothing new.
+    const int opened = manager->FilesOpened();
+    EXPECT_NE(manager->LoadSync(kShared, UnloadChoice::DoNotThing), nullptr);
+    EXPECT_EQ(manager->FilesOpened(), opened);
+}
+
+}  // namespace
+}  // namespace BundleWorks

@@ -10,6 +10,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "startup/resources/PrefabInit.h"
 
 namespace resources {
@@ -144,6 +145,29 @@ TEST_F(GameResourceManagerTest, PreloadOnceAndUnknownsFailClearly) {
     grm().ReturnGameObject(stranger);  // not made here: destroyed instead
     world.Frame();
     EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace resources
+
+namespace resources {
+namespace {
+
+struct FlyText : UIFlyObjCache {
+    int uses = 0;
+};
+
+TEST_F(GameResourceManagerTest, ComponentLookupsAreCachedPerObjectUntilItIsDestroyed) {
+    engine::GameObject* spark = grm().LoadSyncAndInstantiate(kEffect, GameObjectType::Normal);
+    EXPECT_EQ(grm().GetGameObjectTDCollider2D(*spark), nullptr);
+    spark->AddComponent<sim::TDBoxCollider2D>();
+    EXPECT_EQ(grm().GetGameObjectTDCollider2D(*spark), nullptr);  // missing is remembered
+    grm().GetGameObjectUIFlyObjCache<FlyText>(*spark).uses = 3;
+    EXPECT_EQ(grm().GetGameObjectUIFlyObjCache<FlyText>(*spark).uses, 3);
+
+    engine::GameObject* other = grm().LoadSyncAndInstantiate(kEffect, GameObjectType::Normal);
+    other->AddComponent<sim::TDBoxCollider2D>();
+    EXPECT_NE(grm().GetGameObjectTDCollider2D(*other), nullptr);
 }
 
 }  // namespace
