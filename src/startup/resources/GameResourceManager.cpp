@@ -194,15 +194,15 @@ void Place(engine::GameObject& go, const engine::Vector2& pos, float rotate) {
 
 }  // namespace
 
-engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, const engine::Vector2& pos,
-                                                                float rotate, GameObjectType type) {
+engine::GameObject* GameResourceManager::InstantiateLocal(const std::string& name, const engine::Vector2* pos, float rotate,
+                                                          GameObjectType type) {
     if (!TakeCapped(type)) return nullptr;
     const Resolved r = Resolve(name);
     if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
         engine::GameObject& go = *data->gameobject;
         go.SetActive(true);
         data->type = type;
-        Place(go, pos, rotate);
+        if (pos) Place(go, *pos, rotate);  // without a placement a reused object keeps its last one
         if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
         for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
         for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
@@ -214,8 +214,9 @@ engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::strin
         DropCapped(type);
         return nullptr;
     }
-    engine::GameObject& go = GetWorld().Instantiate(*t, engine::Vector3{pos.x, pos.y, 0.0f},
-                                                    engine::Quaternion::Euler(engine::Vector3{0.0f, 0.0f, rotate}));
+    engine::GameObject& go = pos ? GetWorld().Instantiate(*t, engine::Vector3{pos->x, pos->y, 0.0f},
+                                                          engine::Quaternion::Euler(engine::Vector3{0.0f, 0.0f, rotate}))
+                                 : GetWorld().Instantiate(*t);
     PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, type), go);
     if (r.isId) {
         data->prefabInit = go.GetComponent<PrefabInit>();
@@ -224,26 +225,19 @@ engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::strin
     return &go;
 }
 
+engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, const engine::Vector2& pos,
+                                                                float rotate, GameObjectType type) {
+    return InstantiateLocal(name, &pos, rotate, type);
+}
+
 engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, GameObjectType type) {
-    if (!TakeCapped(type)) return nullptr;
-    const Resolved r = Resolve(name);
-    if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
-        engine::GameObject& go = *data->gameobject;
-        go.SetActive(true);
-        data->type = type;
-        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
-        for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
-        for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
-        Register(poolObjInfoDic, inUse_, std::move(data), go);
-        return &go;
-    }
-    engine::GameObject* t = LoadSync(name);
-    if (!t) {
-        DropCapped(type);
-        return nullptr;
-    }
-    engine::GameObject& go = GetWorld().Instantiate(*t);
-    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, type), go);
+    return InstantiateLocal(name, nullptr, 0.0f, type);
+}
+
+engine::GameObject* GameResourceManager::RecordSimulated(const std::string& name, const Resolved& r, engine::GameObject& go,
+                                                         ICheckNumLimitHelper* helper) {
+    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), go);
+    TakeHelper(*data, helper);
     if (r.isId) {
         data->prefabInit = go.GetComponent<PrefabInit>();
         if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
@@ -274,13 +268,7 @@ engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::s
     if (!t || !tm) return nullptr;
     engine::GameObject* go = tm->SyncedInstantiate2D(*t, position, rotation, std::move(playerInfo));
     if (!go) return nullptr;
-    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), *go);
-    TakeHelper(*data, helper);
-    if (r.isId) {
-        data->prefabInit = go->GetComponent<PrefabInit>();
-        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
-    }
-    return go;
+    return RecordSimulated(name, r, *go, helper);
 }
 
 engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::string& name, const sim::TDVector2& position,
@@ -314,13 +302,7 @@ engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::s
     if (!t || !tm) return nullptr;
     engine::GameObject* go = tm->SyncedInstantiate2D(*t, position, rotation, delayTime);
     if (!go) return nullptr;
-    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), *go);
-    TakeHelper(*data, helper);
-    if (r.isId) {
-        data->prefabInit = go->GetComponent<PrefabInit>();
-        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
-    }
-    return go;
+    return RecordSimulated(name, r, *go, helper);
 }
 
 void GameResourceManager::OnStepUpdateEndAction() {
@@ -354,22 +336,28 @@ void GameResourceManager::SyncReturn(engine::GameObject& go) {
     PushPool(std::move(data));
 }
 
+namespace {
+
+// Looks the component up on the first request only and remembers a missing one as missing.
+template <class T>
+T* LookUpOnce(engine::GameObject& go, engine::Ref<T>& field, bool& isSet) {
+    if (!isSet) {
+        isSet = true;
+        field = go.GetComponent<T>();
+    }
+    return field.Get();
+}
+
+}  // namespace
+
 sim::TDCollider2D* GameResourceManager::GetGameObjectTDCollider2D(engine::GameObject& go) {
     CacheComponent& c = cacheComponentDic[go.InstanceId()];
-    if (!c.isSetTDCollider2D) {
-        c.isSetTDCollider2D = true;
-        c.tdCollider2D = go.GetComponent<sim::TDCollider2D>();
-    }
-    return c.tdCollider2D.Get();
+    return LookUpOnce(go, c.tdCollider2D, c.isSetTDCollider2D);
 }
 
 sim::FastPhysicsItem* GameResourceManager::GetGameObjectFastPhysicsItem(engine::GameObject& go) {
     CacheComponent& c = cacheComponentDic[go.InstanceId()];
-    if (!c.isSetFastPhysicsItem) {
-        c.isSetFastPhysicsItem = true;
-        c.fastPhysicsItem = go.GetComponent<sim::FastPhysicsItem>();
-    }
-    return c.fastPhysicsItem.Get();
+    return LookUpOnce(go, c.fastPhysicsItem, c.isSetFastPhysicsItem);
 }
 
 void GameResourceManager::SyncDestroy(engine::GameObject& go) {

@@ -131,6 +131,9 @@ private:
         bool isId = false;
     };
     Resolved Resolve(const std::string& name) const;
+    engine::GameObject* RecordSimulated(const std::string& name, const Resolved& r, engine::GameObject& go,
+                                        ICheckNumLimitHelper* helper);
+    engine::GameObject* InstantiateLocal(const std::string& name, const engine::Vector2* pos, float rotate, GameObjectType type);
     std::unique_ptr<PoolObjData> PopPool(const std::string& path);
     void PushPool(std::unique_ptr<PoolObjData> data);
     bool TakeCapped(GameObjectType type);
