@@ -48,12 +48,24 @@ void GameResourceManager::Init() {
     engine::ComponentRegistry::Global().Register<NPCCharacterPrefabInit>("NPCCharacterPrefabInit");
     engine::ComponentRegistry::Global().Register<BornHousePrefabInit>("BornHousePrefabInit");
     engine::ComponentRegistry::Global().Register<NPCBornHousePrefabInit>("NPCBornHousePrefabInit");
-    sim::TandemManager::onStepUpdateEndAction = [this] { OnStepUpdateEndAction(); };
+    // The step-end event holds one handler: run whatever was there, then ours; a destroyed
+    // manager reads null through its Ref.
+    previousStepEnd_ = sim::TandemManager::onStepUpdateEndAction;
+    engine::Ref<GameResourceManager> self(this);
+    sim::TandemManager::onStepUpdateEndAction = [previous = previousStepEnd_, self] {
+        if (previous) previous();
+        if (GameResourceManager* m = self.Get()) m->OnStepUpdateEndAction();
+    };
+    installedStepEnd = InstanceId();
     subscribed_ = true;
 }
 
 void GameResourceManager::OnDestroy() {
-    if (subscribed_) sim::TandemManager::onStepUpdateEndAction = nullptr;
+    // Still the last one in: put back what was there.
+    if (subscribed_ && installedStepEnd == InstanceId()) {
+        sim::TandemManager::onStepUpdateEndAction = previousStepEnd_;
+        installedStepEnd = 0;
+    }
 }
 
 GameResourceManager::Resolved GameResourceManager::Resolve(const std::string& name) const {

@@ -155,6 +155,8 @@ private:
     std::map<std::uint64_t, CacheComponent> cacheComponentDic;
     std::map<std::uint64_t, std::unique_ptr<UIFlyObjCache>> uiFlyObjCacheDic;
     bool subscribed_ = false;
+    std::function<void()> previousStepEnd_;
+    static inline std::uint64_t installedStepEnd = 0;
 };
 
 }  // namespace resources
