@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/bundle/AssetBundle.h"
+#include "platform/engine/AssetStore.h"
 #include "startup/bundles/HashUtil.h"
 
 namespace contentbuild {
@@ -19,9 +20,9 @@ using BundleWorks::ToLowerAscii;
 namespace {
 
 std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot read");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::string> text = engine::ReadWholeFile(file);
+    if (!text) throw std::runtime_error(file.string() + ": cannot read");
+    return *text;
 }
 
 void CollectStrings(const nlohmann::json& j, std::set<std::string>& out) {

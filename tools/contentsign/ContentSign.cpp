@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "startup/boot/VersionFile.h"
+#include "platform/engine/AssetStore.h"
 #include "startup/bundles/HashUtil.h"
 
 namespace contentsign {
@@ -16,9 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot read");
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::string> text = engine::ReadWholeFile(file);
+    if (!text) throw std::runtime_error(file.string() + ": cannot read");
+    return *text;
 }
 
 }  // namespace

@@ -23,8 +23,13 @@ bool ContentServer::Start(const std::filesystem::path& folder, const std::string
     Impl& impl = *impl_;
     impl.server.set_logger([&impl](const httplib::Request& req, const httplib::Response&) {
         std::lock_guard lock(impl.mutex);
-        std::string line = req.method + " " + req.path;
-        if (req.has_header("Range")) line += " " + req.get_header_value("Range");
+        std::string line = req.method;
+        line += ' ';
+        line += req.path;
+        if (req.has_header("Range")) {
+            line += ' ';
+            line += req.get_header_value("Range");
+        }
         impl.log.push_back(line);
     });
     impl.server.Get("/cdn.txt", [this](const httplib::Request&, httplib::Response& res) {
@@ -46,7 +51,13 @@ void ContentServer::Stop() {
     }
 }
 
-std::string ContentServer::BaseUrl() const { return "http://" + address_ + ":" + std::to_string(port_); }
+std::string ContentServer::BaseUrl() const {
+    std::string url = "http://";
+    url += address_;
+    url += ':';
+    url += std::to_string(port_);
+    return url;
+}
 
 std::vector<std::string> ContentServer::RequestLog() const {
     std::lock_guard lock(impl_->mutex);

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/localization/LocalizationManager.h"
 #include "platform/log/MainThread.h"
 #include "startup/boot/GameStart.h"
 #include "startup/boot/HttpGet.h"
@@ -35,11 +37,7 @@ std::function<std::string(std::string_view)>& Translator() {
     return t;
 }
 
-std::optional<std::string> ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> ReadText(const fs::path& file) { return engine::ReadWholeFile(file); }
 
 std::string Mb(double bytes) {
     char buf[64];
@@ -49,8 +47,8 @@ std::string Mb(double bytes) {
 
 std::string Percent(float p) { return std::to_string(static_cast<int>(p * 100.0f)) + "%"; }
 
-template <class F>
-engine::Routine Await(std::future<HttpReply>& f, F) {
+// Waits a frame at a time until the request has its reply.
+engine::Routine Await(std::future<HttpReply>& f) {
     co_await engine::WaitUntil{[&f] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
 }
 
@@ -145,6 +143,7 @@ engine::Routine Driver::Boot() {
     IBootView* view = View().get();
     co_await engine::WaitFrames{1};
     channelId = s.channelId;
+    if (s.language) localization::LocalizationManager::SetCurrentLanguage(*s.language);
     GetWorld().KeepAcrossLoads(GetGameObject().Root());
 
     // An application upgrade throws away everything downloaded for the old one.
@@ -164,7 +163,7 @@ engine::Routine Driver::Boot() {
     if (view) view->SetStatus(T("获取服务器版本中"));
     {
         std::future<HttpReply> cdn = HttpGetAsync(AppendUrl(assetBundleUrl));
-        co_await Await(cdn, 0);
+        co_await Await(cdn);
         const HttpReply reply = cdn.get();
         assetBundleUrl = reply.ok ? reply.body : T("获取服务器版本失败");
     }
@@ -179,8 +178,8 @@ engine::Routine Driver::Boot() {
     engine::Logger::Info(VersionUrl);
     std::future<HttpReply> versionReq = HttpGetAsync(AppendUrl(VersionUrl));
     std::future<HttpReply> signatureReq = HttpGetAsync(AppendUrl(VersionUrl + ".sig"));
-    co_await Await(versionReq, 0);
-    co_await Await(signatureReq, 0);
+    co_await Await(versionReq);
+    co_await Await(signatureReq);
     const HttpReply versionReply = versionReq.get();
     const HttpReply signatureReply = signatureReq.get();
     if (!versionReply.ok) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/AssetStore.h"
 #include "startup/bundles/HashUtil.h"
 
 namespace boot {
@@ -14,11 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FileSha256(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return BundleWorks::HashUtil::Sha256(bytes);
-}
+std::string FileSha256(const fs::path& file) { return BundleWorks::HashUtil::Sha256(engine::ReadWholeFile(file).value_or("")); }
 
 }  // namespace
 

@@ -608,7 +608,8 @@ void AssetBundleManager::UnloadUnusedBundle(bool force, bool) {
     while (removed) {
         removed = false;
         for (std::size_t i = 0; i < names.size();) {
-            if (_isCurrentLoading) return;
+            // A forced sweep goes on through a running batch (that is what forcing is for).
+            if (_isCurrentLoading && !force) return;
             const auto it = _loadedAssetBundle.find(names[i]);
             if (it == _loadedAssetBundle.end()) {
                 names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));

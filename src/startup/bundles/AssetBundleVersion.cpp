@@ -23,8 +23,14 @@ std::optional<AssetBundleVersion> AssetBundleVersion::Parse(std::string_view tex
 }
 
 std::string AssetBundleVersion::ToString() const {
-    std::string s = std::to_string(major) + "." + std::to_string(minor);
-    if (build >= 0) s += "." + std::to_string(build);
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict on "literal" + string&&.
+    std::string s = std::to_string(major);
+    s += '.';
+    s += std::to_string(minor);
+    if (build >= 0) {
+        s += '.';
+        s += std::to_string(build);
+    }
     return s;
 }
 

@@ -8,10 +8,13 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/collections/StateTracker.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "startup/resources/CharacterPrefabInit.h"
 #include "startup/resources/PrefabInit.h"
 
 namespace resources {
@@ -41,12 +44,28 @@ void GameResourceManager::Init() {
     for (const auto& [type, cap] : GameObjectTypeMaxNumDic()) gameObjTypeDic[type] = 0;
     engine::ComponentRegistry::Global().Register<NormalPrefabInit>("NormalPrefabInit");
     engine::ComponentRegistry::Global().Register<MatrixPrefabInit>("MatrixPrefabInit");
-    sim::TandemManager::onStepUpdateEndAction = [this] { OnStepUpdateEndAction(); };
+    engine::ComponentRegistry::Global().Register<CharacterPrefabInit>("CharacterPrefabInit");
+    engine::ComponentRegistry::Global().Register<NPCCharacterPrefabInit>("NPCCharacterPrefabInit");
+    engine::ComponentRegistry::Global().Register<BornHousePrefabInit>("BornHousePrefabInit");
+    engine::ComponentRegistry::Global().Register<NPCBornHousePrefabInit>("NPCBornHousePrefabInit");
+    // The step-end event holds one handler: run whatever was there, then ours; a destroyed
+    // manager reads null through its Ref.
+    previousStepEnd_ = sim::TandemManager::onStepUpdateEndAction;
+    engine::Ref<GameResourceManager> self(this);
+    sim::TandemManager::onStepUpdateEndAction = [previous = previousStepEnd_, self] {
+        if (previous) previous();
+        if (GameResourceManager* m = self.Get()) m->OnStepUpdateEndAction();
+    };
+    installedStepEnd = InstanceId();
     subscribed_ = true;
 }
 
 void GameResourceManager::OnDestroy() {
-    if (subscribed_) sim::TandemManager::onStepUpdateEndAction = nullptr;
+    // Still the last one in: put back what was there.
+    if (subscribed_ && installedStepEnd == InstanceId()) {
+        sim::TandemManager::onStepUpdateEndAction = previousStepEnd_;
+        installedStepEnd = 0;
+    }
 }
 
 GameResourceManager::Resolved GameResourceManager::Resolve(const std::string& name) const {
@@ -187,15 +206,15 @@ void Place(engine::GameObject& go, const engine::Vector2& pos, float rotate) {
 
 }  // namespace
 
-engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, const engine::Vector2& pos,
-                                                                float rotate, GameObjectType type) {
+engine::GameObject* GameResourceManager::InstantiateLocal(const std::string& name, const engine::Vector2* pos, float rotate,
+                                                          GameObjectType type) {
     if (!TakeCapped(type)) return nullptr;
     const Resolved r = Resolve(name);
     if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
         engine::GameObject& go = *data->gameobject;
         go.SetActive(true);
         data->type = type;
-        Place(go, pos, rotate);
+        if (pos) Place(go, *pos, rotate);  // without a placement a reused object keeps its last one
         if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
         for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
         for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
@@ -207,8 +226,9 @@ engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::strin
         DropCapped(type);
         return nullptr;
     }
-    engine::GameObject& go = GetWorld().Instantiate(*t, engine::Vector3{pos.x, pos.y, 0.0f},
-                                                    engine::Quaternion::Euler(engine::Vector3{0.0f, 0.0f, rotate}));
+    engine::GameObject& go = pos ? GetWorld().Instantiate(*t, engine::Vector3{pos->x, pos->y, 0.0f},
+                                                          engine::Quaternion::Euler(engine::Vector3{0.0f, 0.0f, rotate}))
+                                 : GetWorld().Instantiate(*t);
     PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, type), go);
     if (r.isId) {
         data->prefabInit = go.GetComponent<PrefabInit>();
@@ -217,26 +237,19 @@ engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::strin
     return &go;
 }
 
+engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, const engine::Vector2& pos,
+                                                                float rotate, GameObjectType type) {
+    return InstantiateLocal(name, &pos, rotate, type);
+}
+
 engine::GameObject* GameResourceManager::LoadSyncAndInstantiate(const std::string& name, GameObjectType type) {
-    if (!TakeCapped(type)) return nullptr;
-    const Resolved r = Resolve(name);
-    if (std::unique_ptr<PoolObjData> data = PopPool(r.path)) {
-        engine::GameObject& go = *data->gameobject;
-        go.SetActive(true);
-        data->type = type;
-        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
-        for (core::IPoolObj* p : data->poolObjArray) p->PoolStartImmediately();
-        for (core::IPoolObj* p : data->poolObjArray) p->PoolStart();
-        Register(poolObjInfoDic, inUse_, std::move(data), go);
-        return &go;
-    }
-    engine::GameObject* t = LoadSync(name);
-    if (!t) {
-        DropCapped(type);
-        return nullptr;
-    }
-    engine::GameObject& go = GetWorld().Instantiate(*t);
-    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, type), go);
+    return InstantiateLocal(name, nullptr, 0.0f, type);
+}
+
+engine::GameObject* GameResourceManager::RecordSimulated(const std::string& name, const Resolved& r, engine::GameObject& go,
+                                                         ICheckNumLimitHelper* helper) {
+    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), go);
+    TakeHelper(*data, helper);
     if (r.isId) {
         data->prefabInit = go.GetComponent<PrefabInit>();
         if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
@@ -267,13 +280,7 @@ engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::s
     if (!t || !tm) return nullptr;
     engine::GameObject* go = tm->SyncedInstantiate2D(*t, position, rotation, std::move(playerInfo));
     if (!go) return nullptr;
-    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), *go);
-    TakeHelper(*data, helper);
-    if (r.isId) {
-        data->prefabInit = go->GetComponent<PrefabInit>();
-        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
-    }
-    return go;
+    return RecordSimulated(name, r, *go, helper);
 }
 
 engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::string& name, const sim::TDVector2& position,
@@ -307,13 +314,7 @@ engine::GameObject* GameResourceManager::LoadSyncAndSyncInstantiate(const std::s
     if (!t || !tm) return nullptr;
     engine::GameObject* go = tm->SyncedInstantiate2D(*t, position, rotation, delayTime);
     if (!go) return nullptr;
-    PoolObjData* data = Register(poolObjInfoDic, inUse_, NewRecord(name, r.path, GameObjectType::Normal), *go);
-    TakeHelper(*data, helper);
-    if (r.isId) {
-        data->prefabInit = go->GetComponent<PrefabInit>();
-        if (PrefabInit* init = data->prefabInit.Get()) init->Init(name, false);
-    }
-    return go;
+    return RecordSimulated(name, r, *go, helper);
 }
 
 void GameResourceManager::OnStepUpdateEndAction() {
@@ -347,6 +348,30 @@ void GameResourceManager::SyncReturn(engine::GameObject& go) {
     PushPool(std::move(data));
 }
 
+namespace {
+
+// Looks the component up on the first request only and remembers a missing one as missing.
+template <class T>
+T* LookUpOnce(engine::GameObject& go, engine::Ref<T>& field, bool& isSet) {
+    if (!isSet) {
+        isSet = true;
+        field = go.GetComponent<T>();
+    }
+    return field.Get();
+}
+
+}  // namespace
+
+sim::TDCollider2D* GameResourceManager::GetGameObjectTDCollider2D(engine::GameObject& go) {
+    CacheComponent& c = cacheComponentDic[go.InstanceId()];
+    return LookUpOnce(go, c.tdCollider2D, c.isSetTDCollider2D);
+}
+
+sim::FastPhysicsItem* GameResourceManager::GetGameObjectFastPhysicsItem(engine::GameObject& go) {
+    CacheComponent& c = cacheComponentDic[go.InstanceId()];
+    return LookUpOnce(go, c.fastPhysicsItem, c.isSetFastPhysicsItem);
+}
+
 void GameResourceManager::SyncDestroy(engine::GameObject& go) {
     const auto it = poolObjInfoDic.find(go.InstanceId());
     if (it != poolObjInfoDic.end()) {
@@ -356,6 +381,7 @@ void GameResourceManager::SyncDestroy(engine::GameObject& go) {
         Unregister(inUse_, raw);
         poolObjInfoDic.erase(it);
     }
+    cacheComponentDic.erase(go.InstanceId());
     if (sim::TandemManager* tm = sim::TandemManager::Instance()) {
         tm->SyncedDestroy(go);
     } else {
@@ -379,9 +405,12 @@ void GameResourceManager::DestroyGameObject(engine::GameObject& go) {
     const auto it = poolObjInfoDic.find(go.InstanceId());
     if (it != poolObjInfoDic.end()) {
         PoolObjData* raw = it->second;
-        if (Unregister(inUse_, raw)) DropCapped(raw->type);
+        const GameObjectType type = raw->type;
+        // A pooled object's record stays on its stack and is skipped once the object is gone.
+        if (Unregister(inUse_, raw)) DropCapped(type);
         poolObjInfoDic.erase(it);
     }
+    cacheComponentDic.erase(go.InstanceId());
     GetWorld().Destroy(go);
 }
 

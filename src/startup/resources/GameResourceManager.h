@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/events/IPoolObj.h"
@@ -26,6 +27,8 @@
 namespace sim {
 struct TDPlayerInfo;
 class TDTransform2D;
+class TDCollider2D;
+class FastPhysicsItem;
 }  // namespace sim
 
 namespace resources {
@@ -57,6 +60,21 @@ struct PoolObjData {
     void Clear();
 };
 
+// Per-object cache of component look-ups that view code makes every frame.
+struct CacheComponent {
+    engine::Ref<sim::TDCollider2D> tdCollider2D;
+    bool isSetTDCollider2D = false;
+    engine::Ref<sim::FastPhysicsItem> fastPhysicsItem;
+    bool isSetFastPhysicsItem = false;
+    void CleanUp() { *this = CacheComponent{}; }
+};
+
+// Base of the floating-text caches; the floating-number code fills their fields.
+struct UIFlyObjCache {
+    virtual ~UIFlyObjCache() = default;
+    engine::Ref<engine::GameObject> gameobject;
+};
+
 class GameResourceManager : public engine::Behaviour, public core::ISingleton {
 public:
     static GameResourceManager& Instance();
@@ -86,6 +104,19 @@ public:
     void DestroyGameObject(engine::GameObject& go);
     void DestroyGameObject(engine::GameObject& go, float delayTime);
 
+    // Looked up on the first request only; a missing component is remembered as missing.
+    sim::TDCollider2D* GetGameObjectTDCollider2D(engine::GameObject& go);
+    sim::FastPhysicsItem* GetGameObjectFastPhysicsItem(engine::GameObject& go);
+    // The object's floating-text cache of type T, made on the first request; kept until the
+    // manager goes.
+    template <class T>
+    T& GetGameObjectUIFlyObjCache(engine::GameObject& go) {
+        static_assert(std::is_base_of_v<UIFlyObjCache, T>);
+        std::unique_ptr<UIFlyObjCache>& slot = uiFlyObjCacheDic[go.InstanceId()];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
+
     int LiveCount(GameObjectType type) const;
     std::size_t PooledCount(const std::string& loadPath) const;
     // Ran at the end of every simulation step: pooled simulated objects taken in it restart.
@@ -100,6 +131,9 @@ private:
         bool isId = false;
     };
     Resolved Resolve(const std::string& name) const;
+    engine::GameObject* RecordSimulated(const std::string& name, const Resolved& r, engine::GameObject& go,
+                                        ICheckNumLimitHelper* helper);
+    engine::GameObject* InstantiateLocal(const std::string& name, const engine::Vector2* pos, float rotate, GameObjectType type);
     std::unique_ptr<PoolObjData> PopPool(const std::string& path);
     void PushPool(std::unique_ptr<PoolObjData> data);
     bool TakeCapped(GameObjectType type);
@@ -118,7 +152,11 @@ private:
     std::map<std::uint64_t, engine::Ref<PrefabInit>> loadObjPrefabInitDic;
     std::map<std::uint64_t, bool> loadObjPrefabInitKnown_;
     std::map<std::string, engine::AssetPtr, std::less<>> templates_;
+    std::map<std::uint64_t, CacheComponent> cacheComponentDic;
+    std::map<std::uint64_t, std::unique_ptr<UIFlyObjCache>> uiFlyObjCacheDic;
     bool subscribed_ = false;
+    std::function<void()> previousStepEnd_;
+    static inline std::uint64_t installedStepEnd = 0;
 };
 
 }  // namespace resources

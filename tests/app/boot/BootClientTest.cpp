@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ContentSign.h"
+#include "platform/engine/Logger.h"
 #include "common/TempFolder.h"
 #include "server/devserver/content/ContentServer.h"
 #include "startup/boot/VersionFile.h"
@@ -28,6 +29,7 @@ std::string RunCaptured(const BootOptions& options, int& rc) {
 }
 
 TEST(BootClientTest, DemoContentReachesTheLoginScene) {
+    engine::Logger::SetConsoleOutput(false);
     testcommon::TempFolder srv("bootclient_srv");
     testcommon::TempFolder data("bootclient_data");
     srv.Write("Android/Version.txt", "3.16.0\n");

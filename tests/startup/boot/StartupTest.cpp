@@ -3,6 +3,7 @@
 
 #include "BootFixture.h"
 #include "startup/boot/DeviceInfo.h"
+#include "startup/boot/PrivacyPolicyPanel.h"
 #include "startup/boot/UIGameEvent.h"
 
 namespace boot {
@@ -135,6 +136,36 @@ TEST(DeviceInfoTest, ClientVersionIsReadOnceFromTheGlobalData) {
     PCDeviceInfo::globalClientVersion = nullptr;
     DeviceInfoManager::Init();
     EXPECT_THROW(DeviceInfoManager::Instance->GetClientVersion(), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace boot
+
+namespace boot {
+namespace {
+
+TEST(PrivacyPolicyPanelTest, AgreeIsStoredAndCancelQuits) {
+    core::test::TestWorld world;
+    testcommon::TempFolder folder("privacy");
+    engine::Preferences prefs(folder.Path() / "prefs.txt");
+    std::vector<std::string> opened;
+    PrivacyPolicyPanel::preferences = &prefs;
+    PrivacyPolicyPanel::openUrl = [&](const std::string& url) { opened.push_back(url); };
+    auto& panel = world.World().CreateObject("PrivacyPolicyPanel").AddComponent<PrivacyPolicyPanel>();
+    EXPECT_EQ(PrivacyPolicyPanel::Instance(), &panel);
+    panel.OnServeBtnClick();
+    panel.OnPolicyBtnClick();
+    EXPECT_EQ(opened, (std::vector<std::string>{"http://127.0.0.1/user_agreement.html", "http://127.0.0.1/privacy_policy.html"}));
+    panel.OnAgreeBtnClick();
+    EXPECT_TRUE(panel.IsAgree);
+    EXPECT_FALSE(panel.GetGameObject().ActiveSelf());
+    engine::Preferences reread(folder.Path() / "prefs.txt");
+    EXPECT_EQ(reread.GetString("IsAgree"), "True");
+    panel.OnCancelBtnClick();
+    EXPECT_FALSE(panel.IsAgree);
+    EXPECT_TRUE(world.World().IsQuitting());
+    PrivacyPolicyPanel::preferences = nullptr;
+    PrivacyPolicyPanel::openUrl = nullptr;
 }
 
 }  // namespace

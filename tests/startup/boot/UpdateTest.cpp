@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "BootFixture.h"
 #include "ContentSign.h"
@@ -195,6 +196,29 @@ TEST_F(UpdateTest, ApplicationUpgradeWipesDownloads) {
     EXPECT_FALSE(fs::exists(data.Path() / "BigMap"));
     EXPECT_EQ(prefs->GetString("ApplicationVersion"), "1.0");
     EXPECT_TRUE(view->confirms.empty());
+}
+
+}  // namespace
+}  // namespace boot
+
+namespace boot {
+namespace {
+
+TEST_F(UpdateTest, OtherThreadsReachTheMainThreadThroughTheBootQueue) {
+    Publish("3.16.0", packageEntries);
+    Boot();
+    std::vector<std::string> ran;
+    std::thread worker([&] {
+        EXPECT_FALSE(Driver::IsInMainThread());
+        Driver::ExecuteInMainThread([&] { ran.push_back(Driver::IsInMainThread() ? "main" : "other"); });
+        Driver::AutoExecuteInMainThread([&] { ran.push_back("auto"); });
+    });
+    worker.join();
+    EXPECT_TRUE(ran.empty());
+    world.Frame();
+    EXPECT_EQ(ran, (std::vector<std::string>{"main", "auto"}));
+    Driver::AutoExecuteInMainThread([&] { ran.push_back("at once"); });
+    EXPECT_EQ(ran.back(), "at once");
 }
 
 }  // namespace

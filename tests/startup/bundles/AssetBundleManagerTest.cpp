@@ -172,3 +172,71 @@ TEST_F(AssetBundleManagerTest, TestVersionNamesFilesByThePlainPath) {
 
 }  // namespace
 }  // namespace BundleWorks
+
+namespace BundleWorks {
+namespace {
+
+TEST_F(AssetBundleManagerTest, SweepWaitsForAnAsyncBatchUnlessForced) {
+    manager->LoadSync(kShared, UnloadChoice::DoNotThing);
+    world.Frame();
+    world.Frame();
+    manager->Load(kTable, UnloadChoice::DoNotThing, nullptr);  // a batch is running from now on
+    manager->UnloadUnuseAssets(false);
+    EXPECT_TRUE(IsOpen(kShared));
+    manager->UnloadUnuseAssets(true);
+    EXPECT_FALSE(IsOpen(kShared));
+}
+
+TEST_F(AssetBundleManagerTest, RawFilesComeFromTheWritableFolderFirst) {
+    const char* patch = "Assets.Resources.HotPatch.bytes";
+    testcommon::LogCapture log;
+    EXPECT_FALSE(manager->LoadFileSync(patch));
+    EXPECT_NE(log.Entries().back().second.find("Assets.Resources.HotPatch.bytes 找不到"), std::string::npos);
+    data_.Write("AssetBundles/" + BundleFileName(patch, false), "patch!");
+    EXPECT_EQ(manager->LoadFileSync2(patch), "patch!");  // no bytes skipped
+}
+
+TEST(AssetBundleManagerInitTest, MissingDependencyFileIsReportedAndTheCallbackStillRuns) {
+    core::test::TestWorld world;
+    testcommon::TempFolder empty("bundle_empty");
+    testcommon::LogCapture log;
+    engine::GameObject& holder = world.World().CreateObject("AssetBundleManager");
+    auto& manager = holder.AddComponent<AssetBundleManager>();
+    manager.SetPathResolver(AssetBundlePathResolver(empty.Path(), empty.Path()));
+    int called = 0;
+    manager.Init([&] { ++called; });
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(manager.depInfoReader(), nullptr);
+    const std::string expected = (empty.Path() / "AssetBundles" / std::string(kDependFileName)).string() + " not exist!";
+    bool logged = false;
+    for (const auto& [type, text] : log.Entries()) logged |= type == engine::LogType::Error && text == expected;
+    EXPECT_TRUE(logged);
+    // Without dependency information every load is a miss.
+    EXPECT_THROW(manager.LoadSync(kTable, UnloadChoice::UnloadImmediately), NotImplementedError);
+}
+
+}  // namespace
+}  // namespace BundleWorks
+
+namespace BundleWorks {
+namespace {
+
+TEST_F(AssetBundleManagerTest, AsyncLoadOpensDependenciesFirstAndSharesThem) {
+    std::vector<std::string> order;
+    manager->onProgress = [&](const AssetBundleLoadProgress& p) { order.push_back(p.loader->bundleName); };
+    engine::AssetPtr hero;
+    manager->Load(kHero, UnloadChoice::DoNotThing, [&](engine::AssetPtr a) { hero = a; });
+    for (int i = 0; i < 5; ++i) world.Frame();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{BundleFileName(kShared, false), BundleFileName(kHero, false)}));
+    EXPECT_EQ(manager->GetBundleInfo(kShared)->refCount, 1);
+    // A later synchronous load of the dependency opens nothing new.
+    const int opened = manager->FilesOpened();
+    EXPECT_NE(manager->LoadSync(kShared, UnloadChoice::DoNotThing), nullptr);
+    EXPECT_EQ(manager->FilesOpened(), opened);
+}
+
+}  // namespace
+}  // namespace BundleWorks

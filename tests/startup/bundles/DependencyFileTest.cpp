@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/LogCapture.h"
+#include "common/TempFolder.h"
 #include "startup/bundles/AssetBundleData.h"
 #include "startup/bundles/HashUtil.h"
 
@@ -25,6 +26,15 @@ TEST(HashUtilTest, NamesFollowTheLowerCasedPathAndTheTestFlag) {
     const std::uint8_t b[] = {0x00, 0xAB, 0x7F};
     EXPECT_EQ(HashUtil::ToHexString(b), "00ab7f");
     EXPECT_EQ(HashUtil::Sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(HashUtilTest, FolderDigestTakesLowerCasedRelativePathsInFullPathOrder) {
+    testcommon::TempFolder empty("md5_empty");
+    EXPECT_EQ(HashUtil::CreateMd5ForFolder(empty.Path()), "d41d8cd98f00b204e9800998ecf8427e");
+    testcommon::TempFolder folder("md5_folder");
+    folder.Write("a.txt", "2");
+    folder.Write("B/c.txt", "1");  // "B/..." sorts before "a.txt"; its path is hashed lower-cased
+    EXPECT_EQ(HashUtil::CreateMd5ForFolder(folder.Path()), "a99c4118646c434d6a5dd9e6b7baf3e8");
 }
 
 std::vector<AssetBundleData> TwoRecords() {

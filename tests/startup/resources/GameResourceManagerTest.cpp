@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "ContentBuilder.h"
+#include "PrefabRows.h"
 #include "common/TempFolder.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "core/singletons/TestWorld.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "startup/resources/PrefabInit.h"
 
 namespace resources {
@@ -31,14 +33,7 @@ constexpr const char* kEffect = "Assets.Resources.Prefab.Effect.Spark.prefab";
 constexpr const char* kProp = "Assets.Resources.Prefab.Prop.Chest.prefab";
 
 std::string Row(const std::string& id, const std::string& base, const std::string& v1, int value14) {
-    std::vector<std::string> cells(39);
-    cells[0] = id;
-    cells[1] = base;
-    cells[2] = v1;
-    cells[15] = std::to_string(value14);
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "$" : "") + cells[i];
-    return line + "\n";
+    return test::PrefabRow({{0, id}, {1, base}, {2, v1}, {15, std::to_string(value14)}});
 }
 
 class GameResourceManagerTest : public ::testing::Test {
@@ -150,6 +145,29 @@ TEST_F(GameResourceManagerTest, PreloadOnceAndUnknownsFailClearly) {
     grm().ReturnGameObject(stranger);  // not made here: destroyed instead
     world.Frame();
     EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace resources
+
+namespace resources {
+namespace {
+
+struct FlyText : UIFlyObjCache {
+    int uses = 0;
+};
+
+TEST_F(GameResourceManagerTest, ComponentLookupsAreCachedPerObjectUntilItIsDestroyed) {
+    engine::GameObject* spark = grm().LoadSyncAndInstantiate(kEffect, GameObjectType::Normal);
+    EXPECT_EQ(grm().GetGameObjectTDCollider2D(*spark), nullptr);
+    spark->AddComponent<sim::TDBoxCollider2D>();
+    EXPECT_EQ(grm().GetGameObjectTDCollider2D(*spark), nullptr);  // missing is remembered
+    grm().GetGameObjectUIFlyObjCache<FlyText>(*spark).uses = 3;
+    EXPECT_EQ(grm().GetGameObjectUIFlyObjCache<FlyText>(*spark).uses, 3);
+
+    engine::GameObject* other = grm().LoadSyncAndInstantiate(kEffect, GameObjectType::Normal);
+    other->AddComponent<sim::TDBoxCollider2D>();
+    EXPECT_NE(grm().GetGameObjectTDCollider2D(*other), nullptr);
 }
 
 }  // namespace
