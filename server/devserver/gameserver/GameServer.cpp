@@ -9,6 +9,7 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
 
@@ -18,15 +19,7 @@ using devserver::LoginResult;
 
 namespace {
 
-constexpr int16_t kOk = 2001;
-constexpr int16_t kNeedsName = 2002;
-constexpr int16_t kCredentialRefused = 3001;
-constexpr int16_t kSdkRefused = 3002;
-constexpr int16_t kBadParameters = 4001;
-constexpr int16_t kBadEmail = 4014;
-constexpr int16_t kBadPassword = 4015;
-constexpr int16_t kEmailTaken = 4016;
-constexpr int16_t kNeedsRealName = 4038;
+using namespace rt;
 
 using devserver::HexBytes;
 using devserver::UnixSeconds;

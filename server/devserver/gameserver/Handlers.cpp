@@ -7,19 +7,12 @@
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
 namespace {
 
-constexpr int16_t kOk = 2001;
-constexpr int16_t kInviteRefused = 3003;
-constexpr int16_t kBadParameters = 4001;
-constexpr int16_t kBadName = 4005;
-constexpr int16_t kNameTaken = 4006;
-constexpr int16_t kBadEmail = 4014;
-constexpr int16_t kBadPassword = 4015;
-constexpr int16_t kEmailTaken = 4016;
-constexpr int16_t kAlreadyBound = 4018;
+using namespace rt;
 
 constexpr size_t kMaxMatchUsers = 16;
 constexpr size_t kMaxResendEntries = 256;
