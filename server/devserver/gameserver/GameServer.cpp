@@ -35,7 +35,9 @@ std::string SecretHash(const std::string& secret) {
 std::string NewGuestUid() {
   unsigned char bytes[8];
   randombytes_buf(bytes, sizeof bytes);
-  return "g" + HexBytes(bytes, sizeof bytes);
+  std::string uid = "g";  // appended, not "g" + ...: GCC 12 -O3 reports a false -Wrestrict
+  uid += HexBytes(bytes, sizeof bytes);
+  return uid;
 }
 
 int ParseInt(const std::string& text, int fallback) {
@@ -355,7 +357,9 @@ void GameServer::EnterMatch(WaitingRoom room) {
   randombytes_buf(bytes, sizeof bytes);
   net::S2C_Match found;
   found.rtCode = kOk;
-  found.gameId = "match-" + HexBytes(bytes, sizeof bytes);
+  std::string gameId = "match-";
+  gameId += HexBytes(bytes, sizeof bytes);
+  found.gameId = gameId;
   found.addRess = std::string();
   const Frame frame = net::NetSystemManager::GetProtocolBytes(found);
   room::Log(room::LogLevel::Info, "game server: " + std::to_string(group.size()) + " rooms matched into " + *found.gameId);
