@@ -1,6 +1,9 @@
 #include "session/LoginManager.h"
 
-#include <regex>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/ApiMessage.h"
@@ -222,11 +225,14 @@ std::string LoginManager::CheckName(const std::string& name) const {
   const std::string key = "名称规范正则";
   const std::string pattern = hooks_.Translate(key);
   if (pattern != key) {
+    // ICU's dialect is the one the pattern was written for (Unicode classes, whole-text match).
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
     bool matches = false;
-    try {
-      matches = std::regex_match(name, std::regex(pattern));
-    } catch (const std::regex_error&) {
-      matches = false;
+    if (U_SUCCESS(status) && compiled) {
+      std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(icu::UnicodeString::fromUTF8(name), status));
+      matches = U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
     }
     if (!matches) return "昵称非法";
   }
