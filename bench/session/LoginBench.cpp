@@ -136,7 +136,9 @@ double LoginAll(uint16_t port, std::vector<Guest>& guests, bool first) {
     const size_t end = std::min(guests.size(), start + kBatch);
     const auto t0 = Clock::now();
     for (size_t i = start; i < end; ++i) {
-      clients.push_back(first ? MakeClient(port, "", "0", "", "p" + std::to_string(i))
+      std::string nickname = "p";
+      nickname += std::to_string(i);
+      clients.push_back(first ? MakeClient(port, "", "0", "", nickname)
                               : MakeClient(port, guests[i].uid, "-1", guests[i].secret, ""));
       clients.back()->peer.ConnectUsingSettings("1.0");
     }
@@ -206,15 +208,18 @@ void BM_Matchmaking(benchmark::State& state) {
       std::vector<std::unique_ptr<Client>> clients;
       const int end = std::min(n, start + static_cast<int>(kBatch));
       for (int i = start; i < end; ++i) {
-        clients.push_back(MakeClient(server.port(), "", "0", "", "m" + std::to_string(i)));
+        std::string nickname = "m";
+        nickname += std::to_string(i);
+        clients.push_back(MakeClient(server.port(), "", "0", "", nickname));
         clients.back()->peer.ConnectUsingSettings("1.0");
       }
       PumpUntil(clients, [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->peer.insideLobby(); });
       });
       for (size_t i = 0; i < clients.size(); ++i) {
-        clients[i]->peer.JoinOrCreateRoom("wait-" + std::to_string(start + static_cast<int>(i)), room::RoomOptions{},
-                                          nullptr, false);
+        std::string roomName = "wait-";
+        roomName += std::to_string(start + static_cast<int>(i));
+        clients[i]->peer.JoinOrCreateRoom(roomName, room::RoomOptions{}, nullptr, false);
       }
       PumpUntil(clients, [&] {
         return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->peer.inRoom(); });

@@ -94,6 +94,11 @@ class GameServerHook {
 
 // 32 random bytes as 64 lower-case hexadecimal digits.
 std::string NewSessionSecret();
+// Bytes as lower-case hexadecimal digits.
+std::string HexBytes(const unsigned char* bytes, size_t n);
+// The wall clock, since 1970.
+int64_t UnixSeconds();
+int64_t UnixMillis();
 bool ConstantTimeEquals(const std::string& a, const std::string& b);
 
 }  // namespace devserver

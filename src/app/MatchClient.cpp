@@ -333,6 +333,8 @@ int MatchClient::Run() {
     battle.reset();
     net.protocolMap.RemoveListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
     if (logHook != 0) engine::Logger::RemoveHook(logHook);
+    beacons.Update();  // what was logged while leaving
+    beacons.Detach();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);
         const auto leaveBy = Clock::now() + std::chrono::seconds(2);

@@ -121,6 +121,14 @@ LogManager& LogManager::Instance() {
   return instance;
 }
 
+void LogManager::Detach() {
+  localUserId = nullptr;
+  roomName = nullptr;
+  sceneName = nullptr;
+  skyBattleUid = nullptr;
+  sender_ = nullptr;
+}
+
 void LogManager::ResetForTesting() {
   BaseUrl0 = "/_eventclick.gif?channelId=$c$event={0}&uid={1}";
   BaseUrl2 = "/_eventclick.gif?channelId=$c$event={0}&uid={1}&value1={2}&value2={3}";

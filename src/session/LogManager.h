@@ -110,6 +110,8 @@ class LogManager {
   // The beacon's address for these values (no sending); exposed for tests and the debug log.
   std::string BeaconUrl(int event, const std::string& uid, const std::vector<std::string>& values) const;
 
+  // Forgets the sender and the hooks (their owner is going away); beacons are then dropped.
+  void Detach();
   void ResetForTesting();
 
  private:

@@ -1,6 +1,9 @@
 #include "session/LoginManager.h"
 
-#include <regex>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <memory>
 
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/ApiMessage.h"
@@ -69,40 +72,28 @@ void LoginManager::StoreSecret(const std::string& uid, const std::string& secret
   }
 }
 
-void LoginManager::Begin(const std::string& userId) {
+bool LoginManager::Login(const std::string& userId, const KeyValues& keys, const std::string& secretOf) {
   room::AuthenticationValues fresh;
   fresh.UserId = userId;
+  for (const auto& [key, value] : keys) fresh.SetKeyValue(key, value);
+  fresh.Token = StoredSecret(secretOf);
   client().AuthValues = fresh;
   client().automaticallySyncScene = false;
+  return Connect();
 }
 
 bool LoginManager::VisitorLogin() {
   const std::string stored = core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::ClientVisitorUid, "");
-  Begin("");
-  auto& a = client().AuthValues;
-  a.SetKeyValue("uid", stored);
   if (stored.empty()) isRecordClientVisitorUid = true;
-  a.SetKeyValue("loginType", stored.empty() ? "0" : "-1");
-  a.SetKeyValue("nickname", "");
-  a.SetKeyValue("cid", "");
-  a.SetKeyValue("email", "");
-  a.SetKeyValue("isRegister", "0");
-  a.SetKeyValue("password", "");
-  a.Token = StoredSecret(stored);
-  return Connect();
+  return Login("",
+               {{"uid", stored}, {"loginType", stored.empty() ? "0" : "-1"}, {"nickname", ""}, {"cid", ""},
+                {"email", ""}, {"isRegister", "0"}, {"password", ""}},
+               stored);
 }
 
 bool LoginManager::EmailLogin(const std::string& email, const std::string& password, bool isRegister) {
-  Begin("");
-  auto& a = client().AuthValues;
-  a.SetKeyValue("uid", "");
-  a.SetKeyValue("nickname", "");
-  a.SetKeyValue("loginType", "1");
-  a.SetKeyValue("cid", "");
-  a.SetKeyValue("email", email);
-  a.SetKeyValue("isRegister", isRegister ? "1" : "0");
-  a.SetKeyValue("password", password);
-  return Connect();
+  return Login("", {{"uid", ""}, {"nickname", ""}, {"loginType", "1"}, {"cid", ""}, {"email", email},
+                    {"isRegister", isRegister ? "1" : "0"}, {"password", password}});
 }
 
 bool LoginManager::AutoLoginLastUid() {
@@ -112,48 +103,25 @@ bool LoginManager::AutoLoginLastUid() {
   } catch (const std::exception& e) {
     engine::Logger::Error(std::string("the last login cannot be read: ") + e.what());
   }
-  Begin(last);
-  auto& a = client().AuthValues;
-  a.SetKeyValue("uid", last);
-  a.SetKeyValue("nickname", "");
-  a.SetKeyValue("loginType", "-1");
-  a.SetKeyValue("cid", "");
-  a.SetKeyValue("email", "");
-  a.SetKeyValue("isRegister", "0");
-  a.SetKeyValue("password", "");
-  a.Token = StoredSecret(last);
-  return Connect();
+  return Login(last,
+               {{"uid", last}, {"nickname", ""}, {"loginType", "-1"}, {"cid", ""}, {"email", ""}, {"isRegister", "0"},
+                {"password", ""}},
+               last);
 }
 
 bool LoginManager::SDKLogin(const std::string& token, LoginType type, const std::string& sdkauthcode,
                             const std::string& appid) {
-  Begin("");
-  auto& a = client().AuthValues;
-  a.SetKeyValue("uid", "");
-  a.SetKeyValue("nickname", "");
-  a.SetKeyValue("loginType", std::to_string(static_cast<int>(type)));
-  a.SetKeyValue("cid", token);
-  a.SetKeyValue("email", "");
-  a.SetKeyValue("isRegister", "0");
-  a.SetKeyValue("password", "");
-  a.SetKeyValue("sdktoken", sdkauthcode);
-  a.SetKeyValue("appid", appid);
-  return Connect();
+  return Login("", {{"uid", ""}, {"nickname", ""}, {"loginType", std::to_string(static_cast<int>(type))},
+                    {"cid", token}, {"email", ""}, {"isRegister", "0"}, {"password", ""}, {"sdktoken", sdkauthcode},
+                    {"appid", appid}});
 }
 
 bool LoginManager::EditorConnect(const std::string& userId, const std::string& nickName) {
   room::NuvonNetwork::IsNewLogin = false;
-  Begin(userId);
-  auto& a = client().AuthValues;
-  a.SetKeyValue("uid", userId);
-  a.SetKeyValue("nickname", nickName);
-  a.SetKeyValue("loginType", "0");
-  a.SetKeyValue("cid", "");
-  a.SetKeyValue("email", "");
-  a.SetKeyValue("isRegister", "0");
-  a.SetKeyValue("password", "");
-  a.Token = StoredSecret(userId);
-  return Connect();
+  return Login(userId,
+               {{"uid", userId}, {"nickname", nickName}, {"loginType", "0"}, {"cid", ""}, {"email", ""},
+                {"isRegister", "0"}, {"password", ""}},
+               userId);
 }
 
 bool LoginManager::EditorGooglePlayLogin() { return EditorPlatformLogin(LoginType::GooglePlay); }
@@ -161,16 +129,8 @@ bool LoginManager::EditorGooglePlayLogin() { return EditorPlatformLogin(LoginTyp
 bool LoginManager::EditorFacebookLogin() { return EditorPlatformLogin(LoginType::FaceBook); }
 
 bool LoginManager::EditorPlatformLogin(LoginType type) {
-  Begin("");
-  auto& a = client().AuthValues;
-  a.SetKeyValue("uid", "");
-  a.SetKeyValue("nickname", "");
-  a.SetKeyValue("loginType", std::to_string(static_cast<int>(type)));
-  a.SetKeyValue("cid", net::NewGuid());
-  a.SetKeyValue("email", "");
-  a.SetKeyValue("isRegister", "0");
-  a.SetKeyValue("password", "");
-  return Connect();
+  return Login("", {{"uid", ""}, {"nickname", ""}, {"loginType", std::to_string(static_cast<int>(type))},
+                    {"cid", net::NewGuid()}, {"email", ""}, {"isRegister", "0"}, {"password", ""}});
 }
 
 bool LoginManager::Connect() {
@@ -265,11 +225,14 @@ std::string LoginManager::CheckName(const std::string& name) const {
   const std::string key = "名称规范正则";
   const std::string pattern = hooks_.Translate(key);
   if (pattern != key) {
+    // ICU's dialect is the one the pattern was written for (Unicode classes, whole-text match).
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
     bool matches = false;
-    try {
-      matches = std::regex_match(name, std::regex(pattern));
-    } catch (const std::regex_error&) {
-      matches = false;
+    if (U_SUCCESS(status) && compiled) {
+      std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(icu::UnicodeString::fromUTF8(name), status));
+      matches = U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
     }
     if (!matches) return "昵称非法";
   }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
@@ -91,7 +93,10 @@ class LoginManager : public room::KelBehaviour {
   std::string CheckName(const std::string& name) const;
 
  private:
-  void Begin(const std::string& userId);
+  using KeyValues = std::vector<std::pair<std::string, std::string>>;
+  // Installs fresh authentication values (the key-values in this order, the stored secret of
+  // `secretOf`) and connects.
+  bool Login(const std::string& userId, const KeyValues& keys, const std::string& secretOf = "");
   bool EditorPlatformLogin(LoginType type);
   std::string AppId() const;
   bool Connect();

@@ -137,7 +137,7 @@ TEST_F(LoginParametersTest, EveryResultCodeTakesItsBranch) {
 
 TEST_F(LoginParametersTest, NameRuleChecksThePatternThenTheLengthInUtf16Units) {
   hooks.translate = [](const std::string& key) {
-    return key == "名称规范正则" ? std::string("[A-Za-z0-9\\x80-\\xff]+") : key;
+    return key == "名称规范正则" ? std::string("[A-Za-z0-9\\p{Han}]+") : key;
   };
   struct Case {
     std::string name;

@@ -77,7 +77,7 @@ TEST_F(ResendCountManagerTest, FileBytesAreThePinnedFormat) {
   ResendCountManager::Queue one = {{"u", {revive}}};
   Bytes frame = net::NetSystemManager::GetProtocolBytes(*revive);
   Bytes expected = {0, 0, 0, 1, 0, 1, 'u', 0, 0, 0, 1, 0, 0, 0, static_cast<uint8_t>(frame.size())};
-  expected.insert(expected.end(), frame.begin(), frame.end());
+  for (uint8_t byte : frame) expected.push_back(byte);
   EXPECT_EQ(ResendCountManager::Serialize(one), expected);
   EXPECT_EQ(frame[3], 31) << "the frame starts with the message code";
 }
@@ -154,7 +154,7 @@ TEST_F(ResendCountManagerTest, DamagedFilesAreSetAsideAndReported) {
   Bytes foreign = net::NetSystemManager::GetProtocolBytes(*std::make_shared<net::C2S_TimeCheck>());
   auto withFrame = [](const Bytes& f) {
     Bytes b = {0, 0, 0, 1, 0, 1, 'u', 0, 0, 0, 1, 0, 0, 0, static_cast<uint8_t>(f.size())};
-    b.insert(b.end(), f.begin(), f.end());
+    for (uint8_t byte : f) b.push_back(byte);  // push_back, not insert: GCC 12 -O3 -Warray-bounds
     return b;
   };
   struct Case {

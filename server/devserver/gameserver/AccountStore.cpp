@@ -278,63 +278,45 @@ bool AccountStore::HasSecretHash(const std::string& uid, const std::string& hash
   return s.Step();
 }
 
-bool AccountStore::RecordSettlement(const std::string& uid, const std::string& roomId, int diamond, int star,
-                                    int crystal, int64_t now) {
+bool AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id, int64_t now,
+                              const std::function<void()>& apply) {
   Begin();
   try {
-    Statement s(db_, "INSERT INTO settlements (uid, room_id, counted_at) VALUES (?1, ?2, ?3);");
-    s.Bind(1, uid).Bind(2, roomId).Bind(3, now);
+    Statement s(db_, ledgerInsert);
+    s.Bind(1, uid).Bind(2, id).Bind(3, now);
     if (!s.Run()) {
       Rollback();
       return false;
     }
-    Statement u(db_,
-                "UPDATE accounts SET diamond = diamond + ?2, star = star + ?3, crystal = crystal + ?4 WHERE uid = ?1;");
-    u.Bind(1, uid).Bind(2, diamond).Bind(3, star).Bind(4, crystal).Run();
+    apply();
     Commit();
     return true;
   } catch (...) {
     Rollback();
     throw;
   }
+}
+
+bool AccountStore::RecordSettlement(const std::string& uid, const std::string& roomId, int diamond, int star,
+                                    int crystal, int64_t now) {
+  return RecordOnce("INSERT INTO settlements (uid, room_id, counted_at) VALUES (?1, ?2, ?3);", uid, roomId, now, [&] {
+    Statement u(db_, "UPDATE accounts SET diamond = diamond + ?2, star = star + ?3, crystal = crystal + ?4 WHERE uid = ?1;");
+    u.Bind(1, uid).Bind(2, diamond).Bind(3, star).Bind(4, crystal).Run();
+  });
 }
 
 bool AccountStore::RecordRevive(const std::string& uid, const std::string& id, int cost, int64_t now) {
-  Begin();
-  try {
-    Statement s(db_, "INSERT INTO revives (uid, id, counted_at) VALUES (?1, ?2, ?3);");
-    s.Bind(1, uid).Bind(2, id).Bind(3, now);
-    if (!s.Run()) {
-      Rollback();
-      return false;
-    }
+  return RecordOnce("INSERT INTO revives (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, now, [&] {
     Statement u(db_, "UPDATE accounts SET diamond = MAX(diamond - ?2, 0) WHERE uid = ?1;");
     u.Bind(1, uid).Bind(2, cost).Run();
-    Commit();
-    return true;
-  } catch (...) {
-    Rollback();
-    throw;
-  }
+  });
 }
 
 bool AccountStore::RecordVitalityUse(const std::string& uid, const std::string& id, int num, int64_t now) {
-  Begin();
-  try {
-    Statement s(db_, "INSERT INTO vitality_uses (uid, id, counted_at) VALUES (?1, ?2, ?3);");
-    s.Bind(1, uid).Bind(2, id).Bind(3, now);
-    if (!s.Run()) {
-      Rollback();
-      return false;
-    }
+  return RecordOnce("INSERT INTO vitality_uses (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, now, [&] {
     Statement u(db_, "UPDATE accounts SET vitality = MAX(vitality - ?2, 0) WHERE uid = ?1;");
     u.Bind(1, uid).Bind(2, num).Run();
-    Commit();
-    return true;
-  } catch (...) {
-    Rollback();
-    throw;
-  }
+  });
 }
 
 int AccountStore::SettlementCount(const std::string& uid) {

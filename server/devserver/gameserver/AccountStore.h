@@ -12,6 +12,7 @@
 // Single-threaded, like the devserver. Errors of the database throw StoreError.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,10 @@ class AccountStore {
   void Commit();
   void Rollback();
   Account ReadAccount(Statement& s);
+  // Inserts (uid, id, now) into a ledger and applies the change in one transaction; false,
+  // changing nothing, when the ledger holds the identity already.
+  bool RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id, int64_t now,
+                  const std::function<void()>& apply);
 
   sqlite3* db_ = nullptr;
 };

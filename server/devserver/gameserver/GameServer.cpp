@@ -2,7 +2,6 @@
 
 #include <sodium.h>
 
-#include <chrono>
 #include <stdexcept>
 
 #include "net/NetSystemManager.h"
@@ -10,6 +9,7 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
 
@@ -19,42 +19,25 @@ using devserver::LoginResult;
 
 namespace {
 
-constexpr int16_t kOk = 2001;
-constexpr int16_t kNeedsName = 2002;
-constexpr int16_t kCredentialRefused = 3001;
-constexpr int16_t kSdkRefused = 3002;
-constexpr int16_t kBadParameters = 4001;
-constexpr int16_t kBadEmail = 4014;
-constexpr int16_t kBadPassword = 4015;
-constexpr int16_t kEmailTaken = 4016;
-constexpr int16_t kNeedsRealName = 4038;
+using namespace rt;
 
-int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string Hex(const unsigned char* bytes, size_t n) {
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    out += kHex[bytes[i] >> 4];
-    out += kHex[bytes[i] & 15];
-  }
-  return out;
-}
+using devserver::HexBytes;
+using devserver::UnixSeconds;
 
 // Session secrets carry 256 random bits: a fast keyed-free hash is enough at rest.
 std::string SecretHash(const std::string& secret) {
   unsigned char out[32];
   crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr,
                      0);
-  return Hex(out, sizeof out);
+  return HexBytes(out, sizeof out);
 }
 
 std::string NewGuestUid() {
   unsigned char bytes[8];
   randombytes_buf(bytes, sizeof bytes);
-  return "g" + Hex(bytes, sizeof bytes);
+  std::string uid = "g";  // appended, not "g" + ...: GCC 12 -O3 reports a false -Wrestrict
+  uid += HexBytes(bytes, sizeof bytes);
+  return uid;
 }
 
 int ParseInt(const std::string& text, int fallback) {
@@ -160,7 +143,7 @@ std::string GameServer::IssueSessionSecret(const std::string& uid, const LoginRe
   // A client that proved itself with a secret keeps it; a credential login starts a new one.
   if (!request.secret.empty() && CheckSessionSecret(uid, request.secret)) return {};
   std::string secret = devserver::NewSessionSecret();
-  store_.AddSecretHash(uid, SecretHash(secret), NowSeconds());
+  store_.AddSecretHash(uid, SecretHash(secret), UnixSeconds());
   return secret;
 }
 
@@ -203,7 +186,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.moneyData->dollMatchineCoin = a.coin;
   reply.vitalityData = std::make_shared<net::VitalityData>();
   reply.vitalityData->curVitality = a.vitality;
-  reply.curLoginTime = NowSeconds();
+  reply.curLoginTime = UnixSeconds();
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 
@@ -224,7 +207,7 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
   a.email = email;
   a.passwordHash = passwordHash;
   a.cid = cid;
-  a.createdAt = NowSeconds();
+  a.createdAt = UnixSeconds();
   a.diamond = settings_.startDiamond;
   a.vitality = 100;
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -374,7 +357,9 @@ void GameServer::EnterMatch(WaitingRoom room) {
   randombytes_buf(bytes, sizeof bytes);
   net::S2C_Match found;
   found.rtCode = kOk;
-  found.gameId = "match-" + Hex(bytes, sizeof bytes);
+  std::string gameId = "match-";
+  gameId += HexBytes(bytes, sizeof bytes);
+  found.gameId = gameId;
   found.addRess = std::string();
   const Frame frame = net::NetSystemManager::GetProtocolBytes(found);
   room::Log(room::LogLevel::Info, "game server: " + std::to_string(group.size()) + " rooms matched into " + *found.gameId);

@@ -2,37 +2,23 @@
 // request speaks for its sender's own account: the uid a message names is never trusted.
 
 #include <algorithm>
-#include <chrono>
 
 #include "net/core/Utf8.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
 namespace {
 
-constexpr int16_t kOk = 2001;
-constexpr int16_t kInviteRefused = 3003;
-constexpr int16_t kBadParameters = 4001;
-constexpr int16_t kBadName = 4005;
-constexpr int16_t kNameTaken = 4006;
-constexpr int16_t kBadEmail = 4014;
-constexpr int16_t kBadPassword = 4015;
-constexpr int16_t kEmailTaken = 4016;
-constexpr int16_t kAlreadyBound = 4018;
+using namespace rt;
 
 constexpr size_t kMaxMatchUsers = 16;
 constexpr size_t kMaxResendEntries = 256;
 
-int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-int64_t NowMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
+using devserver::UnixMillis;
+using devserver::UnixSeconds;
 
 const std::string& Text(const net::String& s) {
   static const std::string kEmpty;
@@ -99,7 +85,7 @@ void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
   } else {
     reply.rtCode = kOk;
     reply.realType = 1;
-    reply.realTime = static_cast<int32_t>(NowSeconds());
+    reply.realTime = static_cast<int32_t>(UnixSeconds());
     c.server.store().SetRealName(c.uid, reply.realType, reply.realTime);
   }
   c.Reply(reply);
@@ -146,7 +132,7 @@ void CheckUser(HandlerContext& c, net::C2S_CheckUser& m) {
 void TimeCheck(HandlerContext& c, net::C2S_TimeCheck& m) {
   net::S2C_TimeCheck reply;
   reply.cTime = m.cTime;
-  reply.sTime = NowMillis();
+  reply.sTime = UnixMillis();
   c.Reply(reply);
 }
 
@@ -167,7 +153,7 @@ void Match(HandlerContext& c, net::C2S_Match& m) {
   GameServer::WaitingRoom w;
   w.gameId = gameId;
   w.matchType = m.matchType;
-  w.since = NowMillis();
+  w.since = UnixMillis();
   if (m.UserList) {
     for (const net::String& u : *m.UserList) {
       if (w.users.size() >= kMaxMatchUsers) break;
@@ -194,19 +180,19 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
     star = std::clamp(m.moneyData->star, 0, 10000);
     crystal = std::clamp(m.moneyData->crystal, 0, 10000);
   }
-  c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, NowSeconds());
+  c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, UnixSeconds());
   out.counts.emplace_back(Text(m.roomId));
 }
 
 void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   if (!IsSender(c, m.uid) || Text(m.id).empty()) return;
-  c.server.store().RecordRevive(c.uid, Text(m.id), c.server.settings().revivePrice, NowSeconds());
+  c.server.store().RecordRevive(c.uid, Text(m.id), c.server.settings().revivePrice, UnixSeconds());
   out.revives.emplace_back(Text(m.id));
 }
 
 bool VitalityOne(HandlerContext& c, net::C2S_UseVitality& m, Confirmed& out) {
   if (!IsSender(c, m.uid) || Text(m.id).empty() || m.num < 0 || m.num > 1000) return false;
-  bool counted = c.server.store().RecordVitalityUse(c.uid, Text(m.id), m.num, NowSeconds());
+  bool counted = c.server.store().RecordVitalityUse(c.uid, Text(m.id), m.num, UnixSeconds());
   out.vitality.emplace_back(Text(m.id));
   return counted;
 }

@@ -74,11 +74,16 @@ TEST_F(AccountStoreTest, EachLedgerCountsAnIdentityOnce) {
 TEST_F(AccountStoreTest, SecretsAreBoundedPerAccountOldestFirst) {
   AccountStore store(path);
   ASSERT_TRUE(store.Create(Guest("g1"), {}));
-  for (int i = 0; i < AccountStore::kSecretsPerAccount + 2; ++i) store.AddSecretHash("g1", "h" + std::to_string(i), i);
-  EXPECT_FALSE(store.HasSecretHash("g1", "h0"));
-  EXPECT_FALSE(store.HasSecretHash("g1", "h1"));
-  EXPECT_TRUE(store.HasSecretHash("g1", "h2"));
-  EXPECT_TRUE(store.HasSecretHash("g1", "h" + std::to_string(AccountStore::kSecretsPerAccount + 1)));
+  const auto hash = [](int i) {
+    std::string h = "h";
+    h += std::to_string(i);
+    return h;
+  };
+  for (int i = 0; i < AccountStore::kSecretsPerAccount + 2; ++i) store.AddSecretHash("g1", hash(i), i);
+  EXPECT_FALSE(store.HasSecretHash("g1", hash(0)));
+  EXPECT_FALSE(store.HasSecretHash("g1", hash(1)));
+  EXPECT_TRUE(store.HasSecretHash("g1", hash(2)));
+  EXPECT_TRUE(store.HasSecretHash("g1", hash(AccountStore::kSecretsPerAccount + 1)));
 }
 
 TEST_F(AccountStoreTest, TextThatLooksLikeSqlIsStoredAsText) {

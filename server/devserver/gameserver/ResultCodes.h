@@ -1,0 +1,22 @@
+#pragma once
+// The result codes the game server answers with (the texts are net::ApiMessage's).
+
+#include <cstdint>
+
+namespace gameserver::rt {
+
+inline constexpr int16_t kOk = 2001;
+inline constexpr int16_t kNeedsName = 2002;
+inline constexpr int16_t kCredentialRefused = 3001;
+inline constexpr int16_t kSdkRefused = 3002;
+inline constexpr int16_t kInviteRefused = 3003;
+inline constexpr int16_t kBadParameters = 4001;
+inline constexpr int16_t kBadName = 4005;
+inline constexpr int16_t kNameTaken = 4006;
+inline constexpr int16_t kBadEmail = 4014;
+inline constexpr int16_t kBadPassword = 4015;
+inline constexpr int16_t kEmailTaken = 4016;
+inline constexpr int16_t kAlreadyBound = 4018;
+inline constexpr int16_t kNeedsRealName = 4038;
+
+}  // namespace gameserver::rt
