@@ -106,3 +106,57 @@ Vector2 Sprite::Size() const {
 }
 
 }  // namespace engine
+
+#include <cstdio>
+#include <map>
+
+namespace engine {
+namespace {
+std::map<std::string, std::shared_ptr<const Sprite>>& Sprites() {
+    static std::map<std::string, std::shared_ptr<const Sprite>> sprites;
+    return sprites;
+}
+}  // namespace
+
+void SpriteLibrary::Register(std::shared_ptr<const Sprite> sprite) {
+    if (!sprite) throw std::invalid_argument("SpriteLibrary: null sprite");
+    Sprites()[sprite->name] = std::move(sprite);
+}
+
+std::shared_ptr<const Sprite> SpriteLibrary::Find(const std::string& name) {
+    auto it = Sprites().find(name);
+    return it == Sprites().end() ? nullptr : it->second;
+}
+
+void SpriteLibrary::Clear() { Sprites().clear(); }
+
+void FieldTraits<Color>::Read(Color& v, const nlohmann::json& in, const FieldContext*) {
+    if (!in.is_string() || !Color::TryParseHtml(in.get<std::string>(), v)) {
+        detail::ThrowExpected("a colour \"#RRGGBB\" or \"#RRGGBBAA\"", in);
+    }
+}
+
+nlohmann::json FieldTraits<Color>::Write(const Color& v, const FieldContext*) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%08X", v.ToRgba8());
+    return std::string(buf);
+}
+
+void FieldTraits<std::shared_ptr<const Sprite>>::Read(std::shared_ptr<const Sprite>& v, const nlohmann::json& in,
+                                                      const FieldContext*) {
+    if (in.is_null()) {
+        v = nullptr;
+        return;
+    }
+    if (!in.is_string()) detail::ThrowExpected("a sprite name or null", in);
+    v = SpriteLibrary::Find(in.get<std::string>());
+    if (!v) throw FieldError("unknown sprite \"" + in.get<std::string>() + "\"");
+}
+
+nlohmann::json FieldTraits<std::shared_ptr<const Sprite>>::Write(const std::shared_ptr<const Sprite>& v,
+                                                                 const FieldContext*) {
+    if (!v) return nullptr;
+    return v->name;
+}
+
+}  // namespace engine

@@ -103,3 +103,33 @@ private:
 };
 
 }  // namespace engine
+
+#include "platform/engine/Fields.h"
+
+namespace engine {
+
+// Sprites by name ("atlas/sprite"), for scene files and templates that name them.
+class SpriteLibrary {
+public:
+    static void Register(std::shared_ptr<const Sprite> sprite);  // under sprite->name
+    static std::shared_ptr<const Sprite> Find(const std::string& name);
+    static void Clear();
+};
+
+// Colours in files: "#RRGGBB" or "#RRGGBBAA".
+template <>
+struct FieldTraits<Color> {
+    static constexpr std::string_view Name = "color";
+    static void Read(Color& v, const nlohmann::json& in, const FieldContext*);
+    static nlohmann::json Write(const Color& v, const FieldContext*);
+};
+
+// Sprites in files: the name they are registered under, or null.
+template <>
+struct FieldTraits<std::shared_ptr<const Sprite>> {
+    static constexpr std::string_view Name = "sprite";
+    static void Read(std::shared_ptr<const Sprite>& v, const nlohmann::json& in, const FieldContext*);
+    static nlohmann::json Write(const std::shared_ptr<const Sprite>& v, const FieldContext*);
+};
+
+}  // namespace engine

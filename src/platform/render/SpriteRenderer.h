@@ -44,13 +44,21 @@ public:
     std::shared_ptr<engine::Material> sharedMaterial = std::make_shared<engine::Material>();
     engine::Material& OwnMaterial();
 
-private:
+protected:
     int sortingLayerId_ = 0;
+
+private:
     bool ownsMaterial_ = false;
 };
 
 class SpriteRenderer : public Renderer {
 public:
+    static void DescribeFields(FieldList<SpriteRenderer>& f) {
+        f.Add("sprite", &SpriteRenderer::sprite).Add("color", &SpriteRenderer::color).Add("flipX", &SpriteRenderer::flipX)
+            .Add("flipY", &SpriteRenderer::flipY).Add("drawMode", &SpriteRenderer::drawMode).Add("size", &SpriteRenderer::size)
+            .Add("sortingOrder", &SpriteRenderer::sortingOrder).Add("visible", &SpriteRenderer::visible)
+            .Add("sortingLayerId", &SpriteRenderer::sortingLayerId_);
+    }
     std::shared_ptr<const Sprite> sprite;
     Color color = Color::White();
     bool flipX = false;

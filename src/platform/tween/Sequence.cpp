@@ -43,6 +43,12 @@ Sequence& Sequence::InsertCallback(float atTime, std::function<void()> callback)
     return *this;
 }
 
+void Sequence::Killed() {
+    for (auto& item : items_) {
+        if (item.tween) item.tween->Kill(false);
+    }
+}
+
 void Sequence::Startup() {
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.at < b.at; });
     if (IsRelative()) {

@@ -30,6 +30,7 @@ public:
 protected:
     void Startup() override;
     void Apply(float t, int loopIndex, bool backwards) override;
+    void Killed() override;
 
 private:
     struct Item {

@@ -67,6 +67,7 @@ void Tween::Kill(bool complete) {
     if (killed_) return;
     killed_ = true;
     playing_ = false;
+    Killed();
     if (auto f = onKill_) f();
 }
 

@@ -65,6 +65,8 @@ public:
     bool IsPlaying() const { return !killed_ && playing_; }
     bool IsComplete() const { return complete_; }
     bool HasStarted() const { return started_; }
+    // Held by a sequence, which alone drives it.
+    bool InSequence() const { return inSequence_; }
     // One loop without the delay.
     float Duration() const { return duration_; }
     // delay + duration * loops; infinite loops: -1.
@@ -77,6 +79,8 @@ public:
 
 protected:
     explicit Tween(float duration) : duration_(duration < 0.0f ? 0.0f : duration) {}
+    // After the tween was killed (a sequence kills its items).
+    virtual void Killed() {}
     // Reads start values; called once, when the position first passes the delay.
     virtual void Startup() {}
     // Applies the value at time t in [0, duration] of loop number loopIndex.

@@ -21,7 +21,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     for (const auto& t : live) {
         if (t->IsActive()) t->Advance(t->IsIndependentUpdate() ? unscaledDeltaTime : deltaTime);
     }
-    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->IsActive(); });
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->InSequence(); });
 }
 
 void TweenManager::KillAll() {

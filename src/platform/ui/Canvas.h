@@ -16,6 +16,7 @@ namespace engine {
 
 class Canvas : public Behaviour {
 public:
+    static void DescribeFields(FieldList<Canvas>& f) { f.Add("sortingOrder", &Canvas::sortingOrder); }
     int sortingOrder = 0;
     float scaleFactor = 1.0f;
     // Screen size in pixels the canvas covers; 0: Camera::ScreenWidth/Height.
@@ -57,6 +58,10 @@ public:
 
 class CanvasGroup : public Behaviour {
 public:
+    static void DescribeFields(FieldList<CanvasGroup>& f) {
+        f.Add("alpha", &CanvasGroup::alpha).Add("interactable", &CanvasGroup::interactable)
+            .Add("blocksRaycasts", &CanvasGroup::blocksRaycasts).Add("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+    }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

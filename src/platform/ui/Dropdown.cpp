@@ -57,14 +57,20 @@ GameObject& Dropdown::CreateBlocker(Canvas& rootCanvas) {
 void Dropdown::DestroyBlocker(GameObject& blocker) { GetWorld().Destroy(blocker); }
 
 GameObject& Dropdown::CreateDropdownList() {
+    // On the root canvas after the blocker, so that it draws and catches presses above it;
+    // placed under the control from the control's last layout.
+    Canvas* canvas = Canvas::Of(GetGameObject());
+    for (GameObject* g = canvas ? canvas->GetGameObject().Parent() : nullptr; g; g = g->Parent()) {
+        if (auto* c = g->GetComponent<Canvas>()) canvas = c;
+    }
     GameObject& list = GetWorld().CreateObject("Dropdown List");
-    list.SetParent(&GetGameObject(), false);
+    list.SetParent(canvas ? &canvas->GetGameObject() : &GetGameObject(), false);
     auto& rt = list.AddComponent<RectTransform>();
-    rt.anchorMin = {0.0f, 0.0f};
-    rt.anchorMax = {1.0f, 0.0f};
-    rt.pivot = {0.5f, 1.0f};
-    rt.anchoredPosition = {};
-    rt.sizeDelta = {0.0f, itemHeight * static_cast<float>(options.size())};
+    const auto* own = GetComponent<RectTransform>();
+    const Rect at = own ? own->CanvasRect() : Rect{};
+    rt.SetAnchorsAndPivot({0.0f, 0.0f}, {0.0f, 1.0f});
+    rt.anchoredPosition = {at.x, at.y};
+    rt.sizeDelta = {at.width, itemHeight * static_cast<float>(options.size())};
     list.AddComponent<Image>().color = Color{0.95f, 0.95f, 0.95f, 1.0f};
     return list;
 }
@@ -114,6 +120,7 @@ void Dropdown::Show() {
         if (auto* c = g->GetComponent<Canvas>()) canvas = c;
     }
     blocker_ = &CreateBlocker(*canvas);
+    // The list goes above the blocker (CreateDropdownList finds the root canvas itself).
     list_ = &CreateDropdownList();
     for (int i = 0; i < static_cast<int>(options.size()); ++i) items_.push_back(CreateItem(*list_, i));
 }

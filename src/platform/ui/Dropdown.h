@@ -1,7 +1,7 @@
 #pragma once
 // The dropdown control: a caption showing the chosen option and, while open, a blocker over
-// the whole canvas (a press on it closes the list), the list and one item (a toggle with an
-// image and a text) per option. The objects are made and destroyed through virtual hooks so
+// the whole canvas (a press on it closes the list), the list (on the root canvas, above the
+// blocker, under the control) and one item (a toggle with an image and a text) per option. The objects are made and destroyed through virtual hooks so
 // that derived controls can decorate them; Show makes blocker, list, then items in option
 // order; Hide destroys the items, the list, then the blocker.
 

@@ -15,6 +15,9 @@ class RectTransform;
 
 class Graphic : public Behaviour {
 public:
+    static void DescribeFields(FieldList<Graphic>& f) {
+        f.Add("color", &Graphic::color).Add("raycastTarget", &Graphic::raycastTarget);
+    }
     Color color = Color::White();
     bool raycastTarget = true;
     std::shared_ptr<engine::Material> material;  // null: the default UI material
@@ -23,6 +26,10 @@ public:
 
 class Image : public Graphic {
 public:
+    static void DescribeFields(FieldList<Image>& f) {
+        f.Inherit<Graphic>().Add("sprite", &Image::sprite).Add("type", &Image::type).Add("fillMethod", &Image::fillMethod)
+            .Add("fillAmount", &Image::fillAmount).Add("preserveAspect", &Image::preserveAspect);
+    }
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical };
     std::shared_ptr<const Sprite> sprite;  // null: a plain rectangle of the colour

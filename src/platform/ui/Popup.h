@@ -31,6 +31,11 @@ class Sequence;
 
 class PopupElement : public Behaviour {
 public:
+    static void DescribeFields(FieldList<PopupElement>& f) {
+        f.Add("elementCategory", &PopupElement::elementCategory).Add("elementName", &PopupElement::elementName)
+            .Add("startHidden", &PopupElement::startHidden).Add("showDuration", &PopupElement::showDuration)
+            .Add("hideDuration", &PopupElement::hideDuration).Add("hiddenScale", &PopupElement::hiddenScale);
+    }
     std::string elementCategory;
     std::string elementName;
     bool startHidden = false;
@@ -70,6 +75,10 @@ private:
 
 class Popup : public PopupElement {
 public:
+    static void DescribeFields(FieldList<Popup>& f) {
+        f.Inherit<PopupElement>().Add("notHideable", &Popup::notHideable).Add("title", &Popup::title)
+            .Add("message", &Popup::message);
+    }
     bool notHideable = false;
     Ref<Text> title;
     Ref<Text> message;

@@ -33,6 +33,11 @@ struct Rect {
 
 class RectTransform final : public Component {
 public:
+    static void DescribeFields(FieldList<RectTransform>& f) {
+        f.Add("anchorMin", &RectTransform::anchorMin).Add("anchorMax", &RectTransform::anchorMax)
+            .Add("pivot", &RectTransform::pivot).Add("anchoredPosition", &RectTransform::anchoredPosition)
+            .Add("sizeDelta", &RectTransform::sizeDelta);
+    }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};

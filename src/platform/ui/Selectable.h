@@ -16,6 +16,9 @@ namespace engine {
 
 class Selectable : public Behaviour, public IPointerHandler {
 public:
+    static void DescribeFields(FieldList<Selectable>& f) {
+        f.Add("interactable", &Selectable::interactable).Add("targetGraphic", &Selectable::targetGraphic);
+    }
     bool interactable = true;
     Ref<Graphic> targetGraphic;
     bool IsInteractable() const;

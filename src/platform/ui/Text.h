@@ -18,6 +18,10 @@ enum class TextAnchor {
 
 class Text : public Graphic {
 public:
+    static void DescribeFields(FieldList<Text>& f) {
+        f.Inherit<Graphic>().Add("text", &Text::text).Add("font", &Text::font).Add("fontSize", &Text::fontSize)
+            .Add("alignment", &Text::alignment).Add("wrap", &Text::wrap);
+    }
     std::string text;
     std::string font = "Default";
     int fontSize = 14;
