@@ -72,18 +72,20 @@ void SpriteRenderer::WorldBounds(Vector2& min, Vector2& max) const {
     max = {std::max(x0, x0 + w), std::max(y0, y0 + h)};
 }
 
+bool DrawsBefore(const Renderer& a, const Renderer& b) {
+    const int la = SortingLayers::ValueOf(a.SortingLayerId());
+    const int lb = SortingLayers::ValueOf(b.SortingLayerId());
+    if (la != lb) return la < lb;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    const float za = a.GetTransform().Position().z;
+    const float zb = b.GetTransform().Position().z;
+    if (za != zb) return za > zb;
+    return a.InstanceId() < b.InstanceId();
+}
+
 std::vector<SpriteRenderer*> SortForDrawing(std::vector<SpriteRenderer*> renderers) {
     std::erase_if(renderers, [](SpriteRenderer* r) { return !r || !r->visible || !r->IsActiveAndEnabled() || !r->sprite; });
-    std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) {
-        const int la = SortingLayers::ValueOf(a->SortingLayerId());
-        const int lb = SortingLayers::ValueOf(b->SortingLayerId());
-        if (la != lb) return la < lb;
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        const float za = a->GetTransform().Position().z;
-        const float zb = b->GetTransform().Position().z;
-        if (za != zb) return za > zb;
-        return a->InstanceId() < b->InstanceId();
-    });
+    std::stable_sort(renderers.begin(), renderers.end(), [](SpriteRenderer* a, SpriteRenderer* b) { return DrawsBefore(*a, *b); });
     return renderers;
 }
 

@@ -73,6 +73,9 @@ public:
     void WorldBounds(Vector2& min, Vector2& max) const;
 };
 
+// The draw order above, for any renderers (sprites, tilemaps).
+bool DrawsBefore(const Renderer& a, const Renderer& b);
+
 // The renderers in draw order (see above). Inactive or invisible ones are left out.
 std::vector<SpriteRenderer*> SortForDrawing(std::vector<SpriteRenderer*> renderers);
 

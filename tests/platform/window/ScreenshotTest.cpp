@@ -1,0 +1,161 @@
+// A small UI scene (a sliced panel, a button, Latin and Chinese text, a filled bar) over a
+// sprite scene, rendered offscreen and compared byte for byte with the checked-in PNG.
+// GAME_UPDATE_GOLDEN=1 rewrites the PNG (review the image before committing it).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Golden(const std::string& name) {
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    return fs::path(dir ? dir : ".") / "tests/platform/window/golden" / name;
+}
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    }
+
+    void BuildScene() {
+        auto& cam = world.CreateObject("Main Camera").AddComponent<Camera>();
+        cam.GetGameObject().SetTag("MainCamera");
+        cam.GetTransform().SetPosition({0, 0, -10});
+        cam.orthographicSize = 3.0f;
+        cam.backgroundColor = Color{0.1f, 0.2f, 0.3f, 1};
+        const auto square = Sprite::Create(Texture::Placeholder("square", 8, 8, Color{0.9f, 0.5f, 0.1f, 1}), {0, 0, 8, 8},
+                                           {0.5f, 0.5f}, 8.0f);
+        for (int i = 0; i < 3; ++i) {
+            GameObject& g = world.CreateObject("crate" + std::to_string(i));
+            g.GetTransform().SetPosition({-3.5f + 3.5f * static_cast<float>(i), -2.5f, 0});
+            auto& r = g.AddComponent<SpriteRenderer>();
+            r.sprite = square;
+            r.sortingOrder = i;
+        }
+
+        GameObject& canvasObject = world.CreateObject("Canvas");
+        canvas = &canvasObject.AddComponent<Canvas>();
+        auto& scaler = canvasObject.AddComponent<CanvasScaler>();
+        scaler.referenceResolution = {160, 120};
+        const auto make = [&](const char* name, GameObject& parent) -> RectTransform& {
+            GameObject& g = world.CreateObject(name);
+            g.SetParent(&parent, false);
+            return g.AddComponent<RectTransform>();
+        };
+        std::vector<std::uint32_t> framePx(36, 0x334455FFu);
+        for (int i = 0; i < 6; ++i) {
+            framePx[static_cast<std::size_t>(i)] = framePx[static_cast<std::size_t>(30 + i)] = 0xEEEEEEFFu;
+            framePx[static_cast<std::size_t>(i * 6)] = framePx[static_cast<std::size_t>(i * 6 + 5)] = 0xEEEEEEFFu;
+        }
+        auto frame = Sprite::Create(std::make_shared<Texture>("frame", 6, 6, framePx), {0, 0, 6, 6}, {0.5f, 0.5f}, 100.0f,
+                                    {2, 2, 2, 2});
+        RectTransform& panel = make("Panel", canvasObject);
+        panel.sizeDelta = {120, 80};
+        auto& panelImage = panel.GetGameObject().AddComponent<Image>();
+        panelImage.sprite = frame;
+        panelImage.type = Image::Type::Sliced;
+
+        RectTransform& title = make("Title", panel.GetGameObject());
+        title.anchorMin = {0, 1};
+        title.anchorMax = {1, 1};
+        title.pivot = {0.5f, 1};
+        title.sizeDelta = {-8, 20};
+        title.anchoredPosition = {0, -4};
+        auto& titleText = title.GetGameObject().AddComponent<Text>();
+        titleText.text = "Reward 奖励";
+        titleText.fontSize = 14;
+        titleText.alignment = TextAnchor::MiddleCenter;
+        titleText.color = Color{0.97f, 0.76f, 0.14f, 1};
+
+        RectTransform& bar = make("Bar", panel.GetGameObject());
+        bar.sizeDelta = {100, 6};
+        bar.anchoredPosition = {0, 2};
+        auto& back = bar.GetGameObject().AddComponent<Image>();
+        back.color = Color{0, 0, 0, 0.5f};
+        RectTransform& fill = make("Fill", bar.GetGameObject());
+        fill.Stretch();
+        auto& fillImage = fill.GetGameObject().AddComponent<Image>();
+        fillImage.sprite = Sprite::Create(Texture::Solid("white", 4, 4, Color::White()));
+        fillImage.type = Image::Type::Filled;
+        fillImage.fillAmount = 0.6f;
+        fillImage.color = Color{0.26f, 0.81f, 1.0f, 1};
+
+        RectTransform& button = make("Button", panel.GetGameObject());
+        button.anchorMin = {0.5f, 0};
+        button.anchorMax = {0.5f, 0};
+        button.pivot = {0.5f, 0};
+        button.sizeDelta = {60, 18};
+        button.anchoredPosition = {0, 6};
+        auto& buttonImage = button.GetGameObject().AddComponent<Image>();
+        buttonImage.color = Color{0.2f, 0.6f, 0.3f, 1};
+        button.GetGameObject().AddComponent<Button>();
+        RectTransform& label = make("Label", button.GetGameObject());
+        label.Stretch();
+        auto& labelText = label.GetGameObject().AddComponent<Text>();
+        labelText.text = "OK 确定";
+        labelText.fontSize = 12;
+        labelText.alignment = TextAnchor::MiddleCenter;
+    }
+
+    void ExpectMatchesGolden(const Texture& image, const std::string& name) {
+        const fs::path golden = Golden(name);
+        if (std::getenv("GAME_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(SavePng(image, golden.string()));
+            return;
+        }
+        ASSERT_TRUE(fs::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+        const auto expected = LoadPng(golden.string());
+        const ImageDiff diff = Compare(image, *expected);
+        if (!diff.Identical()) {
+            const fs::path actual = fs::temp_directory_path() / ("actual-" + name);
+            SavePng(image, actual.string());
+            ADD_FAILURE() << name << ": " << diff.differentPixels << " pixels differ (largest channel difference "
+                          << diff.maxChannelDelta << "); this run's image is " << actual;
+        }
+    }
+
+    ManualClock clock;
+    World world{clock};
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(Screenshot, SmallUiSceneMatchesTheCheckedInImage) {
+    BuildScene();
+    const auto image = RenderOffscreen(world, 320, 240);  // the canvas scales 2x from 160x120
+    ExpectMatchesGolden(*image, "ui_scene.png");
+    // The same models give the same bytes again, and a panel alone renders too.
+    EXPECT_TRUE(Compare(*image, *RenderOffscreen(world, 320, 240)).Identical());
+    const auto panel = RenderPanel(*canvas, 160, 120);
+    EXPECT_EQ(panel->Pixel(0, 0), Color::Black().ToRgba8());
+    EXPECT_EQ(panel->Pixel(80, 20), 0xEEEEEEFFu);  // the panel's sliced top edge at y 20
+}
+
+TEST(Png, RoundTripAndUnreadableFiles) {
+    Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
+    const fs::path p = fs::temp_directory_path() / "png_round_trip.png";
+    ASSERT_TRUE(SavePng(t, p.string()));
+    EXPECT_TRUE(Compare(t, *LoadPng(p.string())).Identical());
+    EXPECT_TRUE(Compare(t, *LoadImageFile(p.string())).Identical());
+    fs::remove(p);
+    EXPECT_THROW(LoadPng((fs::temp_directory_path() / "no-such.png").string()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace engine
