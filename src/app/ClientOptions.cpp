@@ -35,7 +35,8 @@ bool ValidName(const std::string& s, std::size_t maxLength) {
 std::string ClientUsage() {
     std::string usage =
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
-        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]";
+        "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
+        "              [--window] [--screenshot FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
     return usage + "\n";
 }
@@ -43,6 +44,10 @@ std::string ClientUsage() {
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--window") {
+            o.window = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = "missing value after " + flag;
             return false;
@@ -100,6 +105,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         } else if (flag == "--timeout") {
             if (!number(1, 86'400)) return false;
             o.timeoutSeconds = static_cast<int>(n);
+        } else if (flag == "--screenshot") {
+            if (value.empty()) {
+                error = "--screenshot wants a file name";
+                return false;
+            }
+            o.screenshot = value;
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);

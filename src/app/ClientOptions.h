@@ -3,10 +3,14 @@
 //
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
+//          [--window] [--screenshot FILE]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //
 // The client logs in as NAME, joins or creates the room, waits until it holds N players, runs
-// the demonstration battle for the given number of ticks and prints what it computed.
+// the demonstration battle for the given number of ticks and prints what it computed. It is
+// headless unless --window opens a window that draws the battle (closing it ends the match
+// early); --screenshot writes the last frame to a PNG file (of the window with --window, else
+// rendered offscreen).
 
 #include <cstdint>
 #include <string>
@@ -31,6 +35,10 @@ struct ClientOptions {
     std::string appId = "roguelike";
     std::string gameVersion = "1.0";
     int playerTtlMs = 60000;
+    bool window = false;
+    std::string screenshot;
+    int windowWidth = 960;
+    int windowHeight = 540;
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

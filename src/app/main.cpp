@@ -1,10 +1,13 @@
-// The game client, headless: for now it plays the demonstration match over the room server
-// (see app/MatchClient.h for what it prints).
+// The game client: plays the demonstration match over the room server (see app/MatchClient.h
+// for what it prints). Headless unless --window; --screenshot writes the last frame to PNG.
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/BattleView.h"
 #include "app/ClientOptions.h"
 #include "app/MatchClient.h"
 
@@ -16,5 +19,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n%s", error.c_str(), app::ClientUsage().c_str());
         return 2;
     }
-    return app::MatchClient(options, stdout).Run();
+    std::unique_ptr<app::BattleView> view;
+    if (options.window || !options.screenshot.empty()) {
+        try {
+            view = std::make_unique<app::BattleView>(options);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "client: %s\n", e.what());
+            return app::MatchClient::kExitFailed;
+        }
+    }
+    return app::MatchClient(options, stdout, view.get()).Run();
 }
