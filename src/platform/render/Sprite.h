@@ -65,6 +65,7 @@ public:
     int Height() const { return height_; }
     std::uint32_t Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    std::uint32_t* Data() { return pixels_.data(); }
     void SetPixel(int x, int y, std::uint32_t rgba) { pixels_[static_cast<std::size_t>(y) * width_ + x] = rgba; }
 
 private:

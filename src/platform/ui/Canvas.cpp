@@ -65,35 +65,40 @@ float CanvasScaler::FactorFor(int screenWidth, int screenHeight) const {
     return std::pow(2.0f, lw + (lh - lw) * m);
 }
 
-float CanvasGroup::EffectiveAlpha(const GameObject& object) {
-    float a = 1.0f;
+namespace {
+
+// Calls f on every enabled group from the object up, stopping after one that ignores its
+// parents or when f returns false.
+template <class F>
+void ForGroups(const GameObject& object, F&& f) {
     for (const GameObject* g = &object; g; g = g->Parent()) {
         if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->Enabled()) {
-            a *= cg->alpha;
-            if (cg->ignoreParentGroups) break;
+            if (!f(*cg) || cg->ignoreParentGroups) return;
         }
     }
+}
+
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+    float a = 1.0f;
+    ForGroups(object, [&](const CanvasGroup& cg) {
+        a *= cg.alpha;
+        return true;
+    });
     return a;
 }
 
 bool CanvasGroup::Interactable(const GameObject& object) {
-    for (const GameObject* g = &object; g; g = g->Parent()) {
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->Enabled()) {
-            if (!cg->interactable) return false;
-            if (cg->ignoreParentGroups) break;
-        }
-    }
-    return true;
+    bool yes = true;
+    ForGroups(object, [&](const CanvasGroup& cg) { return yes = cg.interactable; });
+    return yes;
 }
 
 bool CanvasGroup::BlocksRaycasts(const GameObject& object) {
-    for (const GameObject* g = &object; g; g = g->Parent()) {
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->Enabled()) {
-            if (!cg->blocksRaycasts) return false;
-            if (cg->ignoreParentGroups) break;
-        }
-    }
-    return true;
+    bool yes = true;
+    ForGroups(object, [&](const CanvasGroup& cg) { return yes = cg.blocksRaycasts; });
+    return yes;
 }
 
 }  // namespace engine

@@ -12,7 +12,10 @@ namespace {
 
 struct Keys {
     std::set<std::string> held, pressed, released;
+    Vector2 mouse{};
 };
+
+std::string MouseKey(int button) { return "mouse " + std::to_string(button); }
 Keys& K() {
     static Keys k;
     return k;
@@ -123,6 +126,32 @@ bool Input::GetKey(const std::string& key) { return K().held.contains(key); }
 bool Input::GetKeyDown(const std::string& key) { return K().pressed.contains(key); }
 bool Input::GetKeyUp(const std::string& key) { return K().released.contains(key); }
 bool Input::AnyKey() { return !K().held.empty(); }
+
+void Input::SetMouseButton(int button, bool down) { SetKey(MouseKey(button), down); }
+bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
+bool Input::GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
+bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
+void Input::SetMousePosition(Vector2 screen) { K().mouse = screen; }
+Vector2 Input::MousePosition() { return K().mouse; }
+
+float Input::GetAxisRaw(const std::string& axis) {
+    const auto side = [](const char* a, const char* b) { return GetKey(a) || GetKey(b) ? 1.0f : 0.0f; };
+    if (axis == "Horizontal") return side("d", "right") - side("a", "left");
+    if (axis == "Vertical") return side("w", "up") - side("s", "down");
+    return 0.0f;
+}
+
+bool Input::GetButton(const std::string& button) {
+    if (button == "Fire1") return GetMouseButton(0) || GetKey("left ctrl");
+    if (button == "Fire2") return GetMouseButton(1) || GetKey("left alt");
+    return false;
+}
+
+bool Input::GetButtonDown(const std::string& button) {
+    if (button == "Fire1") return GetMouseButtonDown(0) || GetKeyDown("left ctrl");
+    if (button == "Fire2") return GetMouseButtonDown(1) || GetKeyDown("left alt");
+    return false;
+}
 void Input::EndFrame() {
     K().pressed.clear();
     K().released.clear();

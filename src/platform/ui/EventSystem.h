@@ -8,9 +8,14 @@
 // and a release over the same object also clicks it. Scroll goes to the nearest
 // IScrollHandler under the pointer.
 //
-// Keyboard state (`Input`) is per frame: the backend reports key changes, the frame reads
-// GetKey / GetKeyDown / GetKeyUp, and EndFrame clears the per-frame edges. Keys are named as
-// SDL names them in lower case ("w", "space", "left", "return").
+// Keyboard and mouse state (`Input`) is per frame: the backend reports key, mouse button and
+// pointer changes, the frame reads GetKey / GetKeyDown / GetKeyUp (and the mouse forms), and
+// EndFrame clears the per-frame edges. Keys are named as SDL names them in lower case ("w",
+// "space", "left", "return", "1"). The engine's virtual axes and buttons are bound to them:
+//   "Horizontal"  d or right: +1, a or left: -1 (both: 0)
+//   "Vertical"    w or up: +1, s or down: -1
+//   "Fire1"       left mouse button or left ctrl
+//   "Fire2"       right mouse button or left alt
 
 #include <set>
 #include <string>
@@ -78,6 +83,20 @@ public:
     static bool GetKeyDown(const std::string& key);
     static bool GetKeyUp(const std::string& key);
     static bool AnyKey();
+
+    // Mouse buttons: 0 left, 1 right, 2 middle. The position is in screen pixels, y up.
+    static void SetMouseButton(int button, bool down);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static void SetMousePosition(Vector2 screen);
+    static Vector2 MousePosition();
+
+    // Virtual axes and buttons (bindings above); unknown names read 0 / false.
+    static float GetAxisRaw(const std::string& axis);
+    static bool GetButton(const std::string& button);
+    static bool GetButtonDown(const std::string& button);
+
     static void EndFrame();
     static void Reset();
 };

@@ -60,6 +60,23 @@ void PopupElement::Apply(float shown) {
     GetTransform().SetLocalScale({s, s, 1.0f});
 }
 
+void PopupElement::Animate(float from, float to, float duration, Ease ease, std::function<void()> finish) {
+    Ref<PopupElement> self(this);
+    auto state = std::make_shared<float>(from);
+    Apply(from);
+    auto tween = std::make_shared<Tweener<float>>([state] { return *state; },
+                                                  [self, state](const float& v) {
+                                                      *state = v;
+                                                      if (self) self->Apply(v);
+                                                  },
+                                                  to, duration, [self] { return static_cast<bool>(self); });
+    tween->SetEase(ease);
+    animation_ = Tweens::MakeSequence();
+    animation_->Append(tween).SetUpdate(true).OnComplete([self, finish = std::move(finish)] {
+        if (self) finish();
+    });
+}
+
 void PopupElement::Show(bool instantAction) {
     StopAnimation();
     if (!GetGameObject().ActiveSelf()) GetGameObject().SetActive(true);
@@ -71,24 +88,8 @@ void PopupElement::Show(bool instantAction) {
         onShowFinished.Emit();
         onShown.Emit();
     };
-    if (instantAction || showDuration <= 0.0f) {
-        finish();
-        return;
-    }
-    Ref<PopupElement> self(this);
-    auto state = std::make_shared<float>(0.0f);
-    Apply(0.0f);
-    auto tween = std::make_shared<Tweener<float>>([state] { return *state; },
-                                                  [self, state](const float& v) {
-                                                      *state = v;
-                                                      if (self) self->Apply(v);
-                                                  },
-                                                  1.0f, showDuration, [self] { return static_cast<bool>(self); });
-    tween->SetEase(Ease::OutBack);
-    animation_ = Tweens::MakeSequence();
-    animation_->Append(tween).SetUpdate(true).OnComplete([self, finish] {
-        if (self) finish();
-    });
+    if (instantAction || showDuration <= 0.0f) finish();
+    else Animate(0.0f, 1.0f, showDuration, Ease::OutBack, finish);
 }
 
 void PopupElement::Hide(bool instantAction) {
@@ -103,23 +104,8 @@ void PopupElement::Hide(bool instantAction) {
         onHidden.Emit();
         AfterHidden();
     };
-    if (instantAction || hideDuration <= 0.0f) {
-        finish();
-        return;
-    }
-    Ref<PopupElement> self(this);
-    auto state = std::make_shared<float>(1.0f);
-    auto tween = std::make_shared<Tweener<float>>([state] { return *state; },
-                                                  [self, state](const float& v) {
-                                                      *state = v;
-                                                      if (self) self->Apply(v);
-                                                  },
-                                                  0.0f, hideDuration, [self] { return static_cast<bool>(self); });
-    tween->SetEase(Ease::InQuad);
-    animation_ = Tweens::MakeSequence();
-    animation_->Append(tween).SetUpdate(true).OnComplete([self, finish] {
-        if (self) finish();
-    });
+    if (instantAction || hideDuration <= 0.0f) finish();
+    else Animate(1.0f, 0.0f, hideDuration, Ease::InQuad, finish);
 }
 
 std::vector<PopupElement*> PopupElement::Find(const std::string& category, const std::string& name) {

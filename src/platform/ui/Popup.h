@@ -17,12 +17,15 @@
 // destroy the object after the hide animation. PopupManager::Create instantiates a popup from
 // a template and shows it at once.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Signal.h"
+#include "platform/tween/Ease.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -69,6 +72,8 @@ protected:
 private:
     void StopAnimation();
     void Apply(float shown);  // 0 hidden .. 1 shown
+    // Moves the shown amount from -> to on unscaled time, then runs finish.
+    void Animate(float from, float to, float duration, Ease ease, std::function<void()> finish);
     bool visible_ = false;
     std::shared_ptr<Sequence> animation_;
 };

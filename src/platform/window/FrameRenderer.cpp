@@ -108,12 +108,28 @@ void FrameRenderer::RenderCamera(World& world, Camera& cam, Texture& target) {
     const int h = target.Height();
     const float pixelsPerUnit = static_cast<float>(cam.PixelHeight()) / (2.0f * cam.orthographicSize);
 
-    std::vector<Renderer*> renderers;
+    // The sort keys of DrawsBefore, read once per renderer.
+    struct Entry {
+        int layer, order;
+        float z;
+        std::uint64_t id;
+        Renderer* renderer;
+    };
+    std::vector<Entry> entries;
     for (Renderer* r : world.FindComponents<Renderer>()) {
-        if (r->visible && r->IsActiveAndEnabled() && cam.Draws(r->GetGameObject().Layer())) renderers.push_back(r);
+        if (r->visible && r->IsActiveAndEnabled() && cam.Draws(r->GetGameObject().Layer())) {
+            entries.push_back({SortingLayers::ValueOf(r->SortingLayerId()), r->sortingOrder, r->GetTransform().Position().z,
+                               r->InstanceId(), r});
+        }
     }
-    std::stable_sort(renderers.begin(), renderers.end(), [](Renderer* a, Renderer* b) { return DrawsBefore(*a, *b); });
-    for (Renderer* r : renderers) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.id < b.id;
+    });
+    for (const Entry& entry : entries) {
+        Renderer* r = entry.renderer;
         if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
             if (!s->sprite) continue;
             const Sprite& sp = *s->sprite;

@@ -2,11 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 namespace {
 
-std::uint32_t Mul(std::uint32_t a, std::uint32_t b) { return (a * b + 127) / 255; }
+// floor(v / 255) for v <= 65534, without a division.
+inline std::uint32_t Div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+inline std::uint32_t Mul(std::uint32_t a, std::uint32_t b) { return Div255(a * b + 127); }
+
+// Source over destination, the formula of the header.
+inline void BlendInto(std::uint32_t& d, std::uint32_t s) {
+    const std::uint32_t a = s & 0xFF;
+    if (a == 0) return;
+    if (a == 255) {
+        d = s;
+        return;
+    }
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t dv = d;
+    const std::uint32_t r = Div255((s >> 24) * a + (dv >> 24) * ia + 127);
+    const std::uint32_t g = Div255(((s >> 16) & 0xFF) * a + ((dv >> 16) & 0xFF) * ia + 127);
+    const std::uint32_t b = Div255(((s >> 8) & 0xFF) * a + ((dv >> 8) & 0xFF) * ia + 127);
+    d = (r << 24) | (g << 16) | (b << 8) | (a + Mul(dv & 0xFF, ia));
+}
 
 std::uint32_t Tint(std::uint32_t px, std::uint32_t tint) {
     if (tint == 0xFFFFFFFFu) return px;
@@ -42,19 +62,7 @@ void Raster::SetClip(PixelRect c) {
 }
 
 void Raster::Blend(int x, int y, std::uint32_t s) {
-    const std::uint32_t a = s & 0xFF;
-    if (a == 0) return;
-    if (a == 255) {
-        target_.SetPixel(x, y, s);
-        return;
-    }
-    const std::uint32_t d = target_.Pixel(x, y);
-    const std::uint32_t ia = 255 - a;
-    const auto ch = [&](int shift) {
-        return ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * ia + 127) / 255) << shift;
-    };
-    const std::uint32_t outA = a + Mul(d & 0xFF, ia);
-    target_.SetPixel(x, y, ch(24) | ch(16) | ch(8) | outA);
+    BlendInto(target_.Data()[static_cast<std::ptrdiff_t>(y) * target_.Width() + x], s);
 }
 
 void Raster::FillRect(PixelRect r, Color color) {
@@ -70,18 +78,31 @@ void Raster::FillRect(PixelRect r, Color color) {
 void Raster::DrawTexture(const Texture& tex, RectInt src, PixelRect dst, Color tint, bool flipX, bool flipY) {
     if (dst.width <= 0 || dst.height <= 0 || src.width <= 0 || src.height <= 0) return;
     const std::uint32_t t = tint.ToRgba8();
+    if ((t & 0xFF) == 0) return;
     int x0, x1, y0, y1;
     Span(std::max(dst.x, clip_.x), std::min(dst.x + dst.width, clip_.x + clip_.width), x0, x1);
     Span(std::max(dst.y, clip_.y), std::min(dst.y + dst.height, clip_.y + clip_.height), y0, y1);
+    if (x1 < x0 || y1 < y0) return;
+    // Source column of every destination column, computed once.
+    std::vector<int> columns(static_cast<std::size_t>(x1 - x0 + 1));
+    for (int x = x0; x <= x1; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f - dst.x) / dst.width;
+        int sx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(src.width))), 0, src.width - 1);
+        if (flipX) sx = src.width - 1 - sx;
+        columns[static_cast<std::size_t>(x - x0)] = src.x + sx;
+    }
+    const std::uint32_t* texels = tex.Pixels().data();
     for (int y = y0; y <= y1; ++y) {
         const float v = (static_cast<float>(y) + 0.5f - dst.y) / dst.height;
         int sy = std::clamp(static_cast<int>(std::floor(v * static_cast<float>(src.height))), 0, src.height - 1);
         if (flipY) sy = src.height - 1 - sy;
-        for (int x = x0; x <= x1; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f - dst.x) / dst.width;
-            int sx = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(src.width))), 0, src.width - 1);
-            if (flipX) sx = src.width - 1 - sx;
-            Blend(x, y, Tint(tex.Pixel(src.x + sx, src.y + sy), t));
+        const std::uint32_t* row = texels + static_cast<std::ptrdiff_t>(src.y + sy) * tex.Width();
+        std::uint32_t* out = target_.Data() + static_cast<std::ptrdiff_t>(y) * target_.Width();
+        const int* column = columns.data();
+        if (t == 0xFFFFFFFFu) {
+            for (int x = x0; x <= x1; ++x) BlendInto(out[x], row[column[x - x0]]);
+        } else {
+            for (int x = x0; x <= x1; ++x) BlendInto(out[x], Tint(row[column[x - x0]], t));
         }
     }
 }

@@ -50,12 +50,21 @@ void Window::PollEvents() {
                 Input::SetKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) ui.PointerDown(screen(e.button.x, e.button.y));
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                Input::SetMousePosition(screen(e.button.x, e.button.y));
+                Input::SetMouseButton(button, down);
+                if (button == 0) {
+                    if (down) ui.PointerDown(screen(e.button.x, e.button.y));
+                    else ui.PointerUp(screen(e.button.x, e.button.y));
+                }
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) ui.PointerUp(screen(e.button.x, e.button.y));
+            }
+            case SDL_MOUSEMOTION:
+                Input::SetMousePosition(screen(e.motion.x, e.motion.y));
+                ui.PointerMove(screen(e.motion.x, e.motion.y));
                 break;
-            case SDL_MOUSEMOTION: ui.PointerMove(screen(e.motion.x, e.motion.y)); break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);

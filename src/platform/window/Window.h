@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 window: presents frames drawn by FrameRenderer and routes input. Mouse buttons and
-// motion go to the UI's EventSystem (y flipped to screen space, y up), the wheel to its
-// scroll, keys to engine::Input by their SDL names in lower case. Closing the window (or
+// motion go to engine::Input and (the left button) to the UI's EventSystem (y flipped to
+// screen space, y up), the wheel to its scroll, keys to engine::Input by their SDL names in
+// lower case. Closing the window (or
 // Escape) sets QuitRequested. ReadBack gives the pixels the window shows now, for screenshots
 // of the real window.
 

@@ -239,3 +239,39 @@ TEST_F(Widgets, TweenAnimationBuildsItsTweenFromTheAuthoredSettings) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(InputState, KeysMouseAxesAndButtonsWithPerFrameEdges) {
+    Input::Reset();
+    Input::SetKey("w", true);
+    Input::SetKey("left", true);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
+    Input::SetKey("d", true);  // both sides: 0
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_TRUE(Input::GetKeyDown("w"));
+    Input::EndFrame();
+    EXPECT_TRUE(Input::GetKey("w"));
+    EXPECT_FALSE(Input::GetKeyDown("w"));
+    Input::SetKey("w", true);  // a repeat is not a new press
+    EXPECT_FALSE(Input::GetKeyDown("w"));
+    Input::SetKey("w", false);
+    EXPECT_TRUE(Input::GetKeyUp("w"));
+
+    Input::SetMouseButton(1, true);
+    Input::SetMousePosition({12, 34});
+    EXPECT_TRUE(Input::GetButtonDown("Fire2"));
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+    EXPECT_EQ(Input::MousePosition(), (Vector2{12, 34}));
+    Input::EndFrame();
+    EXPECT_TRUE(Input::GetButton("Fire2"));
+    EXPECT_FALSE(Input::GetButtonDown("Fire2"));
+    EXPECT_EQ(Input::GetAxisRaw("Nope"), 0.0f);
+    Input::Reset();
+    EXPECT_FALSE(Input::AnyKey());
+}
+
+}  // namespace
+}  // namespace engine::test

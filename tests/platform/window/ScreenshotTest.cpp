@@ -147,6 +147,44 @@ TEST_F(Screenshot, SmallUiSceneMatchesTheCheckedInImage) {
     EXPECT_EQ(panel->Pixel(80, 20), 0xEEEEEEFFu);  // the panel's sliced top edge at y 20
 }
 
+TEST(RenderTexture, ACameraDrawsIntoItsTextureAndARawImageShowsIt) {
+    ManualClock clock;
+    World world{clock};
+    // A second camera sees layer 3 only and draws into an 8x8 texture; one red unit square
+    // fills its lower left quarter.
+    auto& offscreen = world.CreateObject("Offscreen").AddComponent<Camera>();
+    offscreen.GetTransform().SetPosition({0, 0, -10});
+    offscreen.orthographicSize = 1.0f;
+    offscreen.cullingMask = 1u << 3;
+    offscreen.backgroundColor = Color::White();
+    offscreen.targetTexture = std::make_shared<RenderTexture>(RenderTexture{8, 8, nullptr});
+    GameObject& square = world.CreateObject("square");
+    square.SetLayer(3);
+    auto& r = square.AddComponent<SpriteRenderer>();
+    r.sprite = Sprite::Create(Texture::Solid("red", 1, 1, Color{1, 0, 0, 1}), {0, 0, 1, 1}, {0, 0}, 1.0f);
+    r.GetTransform().SetPosition({-1, -1, 0});
+    // The main view shows the texture on a 16x16 raw image at the canvas's bottom left.
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    GameObject& view = world.CreateObject("View");
+    view.SetParent(&canvasObject, false);
+    auto& rt = view.AddComponent<RectTransform>();
+    rt.SetAnchorsAndPivot({0, 0}, {0, 0});
+    rt.sizeDelta = {16, 16};
+    auto& raw = view.AddComponent<RawImage>();
+
+    RenderOffscreen(world, 32, 32);  // fills the render texture
+    ASSERT_TRUE(offscreen.targetTexture->pixels);
+    const Texture& t = *offscreen.targetTexture->pixels;
+    EXPECT_EQ(t.Pixel(1, 6), 0xFF0000FFu);  // lower left quarter (row 0 is the top)
+    EXPECT_EQ(t.Pixel(6, 1), 0xFFFFFFFFu);
+    raw.texture = offscreen.targetTexture->pixels;
+    const auto frame = RenderOffscreen(world, 32, 32);
+    EXPECT_EQ(frame->Pixel(2, 29), 0xFF0000FFu);  // the texture's lower left, on screen
+    EXPECT_EQ(frame->Pixel(13, 18), 0xFFFFFFFFu);
+    EXPECT_EQ(frame->Pixel(20, 10), Color::Black().ToRgba8());  // nothing else draws there
+}
+
 TEST(Png, RoundTripAndUnreadableFiles) {
     Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
     const fs::path p = fs::temp_directory_path() / "png_round_trip.png";
