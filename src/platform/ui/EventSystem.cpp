@@ -59,7 +59,6 @@ void EventSystem::PointerDown(Vector2 screenPoint) {
     position_ = screenPoint;
     pressPosition_ = screenPoint;
     handler_ = nullptr;
-    handlerObject_ = nullptr;
     Graphic* hit = Raycast(screenPoint);
     pressedObject_ = hit ? &hit->GetGameObject() : nullptr;
     if (!hit || !CanvasGroup::Interactable(hit->GetGameObject())) return;
@@ -68,7 +67,6 @@ void EventSystem::PointerDown(Vector2 screenPoint) {
         for (IPointerHandler* h : g->GetComponents<IPointerHandler>()) {
             if (h->OnPointerDown(e)) {
                 handler_ = h;
-                handlerObject_ = g;
                 return;
             }
         }
@@ -78,7 +76,7 @@ void EventSystem::PointerDown(Vector2 screenPoint) {
 void EventSystem::PointerMove(Vector2 screenPoint) {
     const Vector2 delta{screenPoint.x - position_.x, screenPoint.y - position_.y};
     position_ = screenPoint;
-    if (down_ && handler_ && handlerObject_) handler_->OnDrag({screenPoint, pressPosition_, delta});
+    if (down_ && handler_) handler_->OnDrag({screenPoint, pressPosition_, delta});
 }
 
 void EventSystem::PointerUp(Vector2 screenPoint) {
@@ -86,13 +84,13 @@ void EventSystem::PointerUp(Vector2 screenPoint) {
     const Vector2 delta{screenPoint.x - position_.x, screenPoint.y - position_.y};
     position_ = screenPoint;
     down_ = false;
-    if (!handler_ || !handlerObject_) return;
-    IPointerHandler* h = handler_;
+    if (!handler_) return;
+    Ref<IPointerHandler> h = handler_;
     handler_ = nullptr;
     const PointerEvent e{screenPoint, pressPosition_, delta};
     h->OnPointerUp(e);
     Graphic* hit = Raycast(screenPoint);
-    if (hit && pressedObject_ && &hit->GetGameObject() == pressedObject_.Get() && handlerObject_) h->OnPointerClick(e);
+    if (hit && pressedObject_ && &hit->GetGameObject() == pressedObject_.Get() && h) h->OnPointerClick(e);
 }
 
 void EventSystem::Scroll(Vector2 screenPoint, Vector2 delta) {
@@ -108,7 +106,6 @@ void EventSystem::Scroll(Vector2 screenPoint, Vector2 delta) {
 void EventSystem::Reset() {
     down_ = false;
     handler_ = nullptr;
-    handlerObject_ = nullptr;
     pressedObject_ = nullptr;
 }
 

@@ -72,8 +72,7 @@ private:
     Vector2 position_{};
     Vector2 pressPosition_{};
     Ref<GameObject> pressedObject_;
-    Ref<GameObject> handlerObject_;
-    IPointerHandler* handler_ = nullptr;  // valid while handlerObject_ lives
+    Ref<IPointerHandler> handler_;  // the component that took the press
 };
 
 class Input {

@@ -42,10 +42,7 @@ int GridLayoutGroup::Columns(float innerWidth, int n) const {
 
 void GridLayoutGroup::PlaceChildren(RectTransform& self) {
     const auto children = LaidOutChildren(self);
-    const Vector2 size = self.LocalRect().width > 0 || self.LocalRect().height > 0
-                             ? Vector2{self.LocalRect().width, self.LocalRect().height}
-                             : Vector2{};
-    const int cols = Columns(size.x - padding.left - padding.right, static_cast<int>(children.size()));
+    const int cols = Columns(self.LocalRect().width - padding.left - padding.right, static_cast<int>(children.size()));
     for (std::size_t i = 0; i < children.size(); ++i) {
         const int col = static_cast<int>(i) % cols;
         const int row = static_cast<int>(i) / cols;

@@ -36,6 +36,18 @@ TEST_F(Widgets, ButtonClicksOnReleaseOverItselfAndTheTopmostTargetWins) {
     EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
 }
 
+TEST_F(Widgets, AButtonDestroyedWhilePressedIsNotTouchedOnRelease) {
+    RectTransform& rt = Box("button", {100, 100});
+    int clicks = 0;
+    rt.GetGameObject().AddComponent<Button>().onClick.Connect([&] { ++clicks; });
+    Layout();
+    EventSystem::Current().PointerDown({400, 300});
+    world.DestroyImmediate(*rt.GetGameObject().GetComponent<Button>());
+    EventSystem::Current().PointerMove({401, 300});
+    EventSystem::Current().PointerUp({401, 300});
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(Widgets, CanvasGroupsTurnOffInteractionAndRaycasts) {
     RectTransform& under = Box("under", {200, 200});
     int underClicks = 0;
