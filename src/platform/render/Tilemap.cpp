@@ -96,6 +96,12 @@ Vector3Int Tilemap::WorldToCell(const Vector3& world) const {
             static_cast<int>(std::floor(local.z + 0.5f))};
 }
 
+void Tilemap::GetBoundsLocal(const Vector3Int& cell, Vector3& center, Vector3& size) const {
+    center = {(static_cast<float>(cell.x) + 0.5f) * cellSize.x, (static_cast<float>(cell.y) + 0.5f) * cellSize.y,
+              static_cast<float>(cell.z)};
+    size = {cellSize.x, cellSize.y, 1.0f};
+}
+
 std::vector<Vector3Int> Tilemap::Cells() const {
     std::vector<Vector3Int> out;
     out.reserve(cells_.size());

@@ -73,6 +73,8 @@ public:
     Vector3 CellToWorld(const Vector3Int& cell) const;
     Vector3 GetCellCenterWorld(const Vector3Int& cell) const;
     Vector3Int WorldToCell(const Vector3& world) const;
+    // One cell's box in the tilemap's local space: its centre and size.
+    void GetBoundsLocal(const Vector3Int& cell, Vector3& center, Vector3& size) const;
     // Cells in drawing order (z, then y, then x).
     std::vector<Vector3Int> Cells() const;
     // Times GetTileData ran (for tests of the refresh rules).

@@ -63,19 +63,31 @@ bool IsTag(std::string_view s, std::size_t at, std::size_t& end) {
 
 }  // namespace
 
-std::string StripRichText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+RichText ParseRichText(std::string_view text) {
+    RichText out;
+    out.plain.reserve(text.size());
+    std::vector<std::optional<Color>> stack;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t end = 0;
-        if (IsTag(text, i, end)) {
-            i = end;
-        } else {
-            out.push_back(text[i++]);
+        if (!IsTag(text, i, end)) {
+            out.plain.push_back(text[i++]);
+            out.colors.push_back(stack.empty() ? std::nullopt : stack.back());
+            continue;
         }
+        const std::string_view tag = text.substr(i + 1, end - i - 2);
+        if (tag.rfind("color=", 0) == 0) {
+            Color c;
+            const bool ok = Color::TryParseHtml(std::string(tag.substr(6)), c);
+            stack.push_back(ok ? std::optional<Color>(c) : (stack.empty() ? std::nullopt : stack.back()));
+        } else if (tag == "/color" && !stack.empty()) {
+            stack.pop_back();
+        }
+        i = end;
     }
     return out;
 }
+
+std::string StripRichText(std::string_view text) { return ParseRichText(text).plain; }
 
 FontLibrary& FontLibrary::Default() {
     static FontLibrary library;

@@ -9,13 +9,17 @@
 // punctuation, except that closing punctuation such as "，。！？" never starts a line); a word
 // wider than the line breaks between characters. Widths come from TTF_SizeUTF8 of the whole
 // line (kerning included). Rich-text tags (<color=...>, </color>, <b>, </b>, <i>, </i>,
-// <size=...>, </size>) are not drawn and take no width.
+// <size=...>, </size>) are not drawn and take no width; colour tags colour the text they
+// hold when it is drawn (the others are read and ignored).
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/render/Sprite.h"
 
 struct _TTF_Font;
 
@@ -57,5 +61,14 @@ private:
 
 // The text without its rich-text tags.
 std::string StripRichText(std::string_view text);
+
+// The text without its tags, and for every byte of it the colour of the innermost
+// <color=#RRGGBB[AA]> around it (none: the element's own colour). A colour tag with a value
+// that is not a colour still counts as a tag and leaves the colour as it was.
+struct RichText {
+    std::string plain;
+    std::vector<std::optional<Color>> colors;
+};
+RichText ParseRichText(std::string_view text);
 
 }  // namespace engine

@@ -46,9 +46,33 @@ void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Colo
     float y = box.y;
     if (row == 1) y = box.y + (box.height - static_cast<float>(total)) / 2.0f;
     if (row == 2) y = box.y + box.height - static_cast<float>(total);
+    const RichText rich = ParseRichText(text.text);
+    std::size_t searchFrom = 0;
     for (const std::string& line : layout.lines) {
-        if (!line.empty()) {
-            SDL_Surface* s = TTF_RenderUTF8_Blended(face, line.c_str(), SDL_Color{255, 255, 255, 255});
+        // The line's place in the plain text gives its colours; runs of one colour are drawn
+        // one after another along the line.
+        const std::size_t at = line.empty() ? std::string::npos : rich.plain.find(line, searchFrom);
+        if (at != std::string::npos) searchFrom = at + line.size();
+        int lineWidth = 0;
+        int lineH = 0;
+        if (!line.empty()) TTF_SizeUTF8(face, line.c_str(), &lineWidth, &lineH);
+        float x = box.x;
+        if (column == 1) x = box.x + (box.width - static_cast<float>(lineWidth)) / 2.0f;
+        if (column == 2) x = box.x + box.width - static_cast<float>(lineWidth);
+        std::size_t runStart = 0;
+        while (runStart < line.size()) {
+            const auto colorAt = [&](std::size_t k) {
+                return at == std::string::npos ? std::optional<Color>() : rich.colors[at + k];
+            };
+            std::size_t runEnd = runStart + 1;
+            while (runEnd < line.size() && colorAt(runEnd) == colorAt(runStart)) ++runEnd;
+            // Runs end on character boundaries: continuation bytes share their lead byte's colour.
+            const std::string run = line.substr(runStart, runEnd - runStart);
+            int offset = 0;
+            if (runStart > 0) TTF_SizeUTF8(face, line.substr(0, runStart).c_str(), &offset, &lineH);
+            Color runColor = color;
+            if (const auto c = colorAt(runStart)) runColor = Color{c->r, c->g, c->b, c->a * color.a};
+            SDL_Surface* s = TTF_RenderUTF8_Blended(face, run.c_str(), SDL_Color{255, 255, 255, 255});
             if (s) {
                 SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(s);
@@ -62,14 +86,13 @@ void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Colo
                                 static_cast<std::uint8_t>(px[j * pitch + i] >> 24);
                         }
                     }
-                    float x = box.x;
-                    if (column == 1) x = box.x + (box.width - static_cast<float>(argb->w)) / 2.0f;
-                    if (column == 2) x = box.x + box.width - static_cast<float>(argb->w);
-                    raster.DrawCoverage(coverage.data(), argb->w, argb->h, argb->w, static_cast<int>(std::lround(x)),
-                                        static_cast<int>(std::lround(y)), color);
+                    raster.DrawCoverage(coverage.data(), argb->w, argb->h, argb->w,
+                                        static_cast<int>(std::lround(x)) + offset, static_cast<int>(std::lround(y)),
+                                        runColor);
                     SDL_FreeSurface(argb);
                 }
             }
+            runStart = runEnd;
         }
         y += static_cast<float>(lineHeight);
     }

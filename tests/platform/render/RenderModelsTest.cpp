@@ -135,6 +135,10 @@ TEST_F(RenderFixture, TilemapCellsTileDataSwapAndRefresh) {
     EXPECT_EQ(map.CellToWorld({1, 2, 0}), (Vector3{12.0f, 4.0f, 0.0f}));
     EXPECT_EQ(map.GetCellCenterWorld({1, 2, 0}), (Vector3{13.0f, 5.0f, 0.0f}));
     EXPECT_EQ(map.WorldToCell({9.5f, -0.5f, 0.0f}), (Vector3Int{-1, -1, 0}));
+    Vector3 centre, size;
+    map.GetBoundsLocal({1, 2, 0}, centre, size);
+    EXPECT_EQ(centre, (Vector3{3.0f, 5.0f, 0.0f}));
+    EXPECT_EQ(size, (Vector3{2.0f, 2.0f, 1.0f}));
 
     checker->alpha = 0.5f;  // cached until refreshed
     EXPECT_EQ(map.GetColor({0, 0, 0}).a, 1.0f);

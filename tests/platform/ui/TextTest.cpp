@@ -76,6 +76,17 @@ TEST_F(TextMetrics, TextElementWrapsToItsRectangle) {
     EXPECT_EQ(text.PreferredWidth(), W("alpha beta gamma"));
 }
 
+TEST(Fonts, RichTextColoursNestAndBadValuesKeepTheOuterColour) {
+    const RichText r = ParseRichText("a<color=#FF0000>b<color=#00FF00>c</color><color=bad>d</color></color>e<x>");
+    EXPECT_EQ(r.plain, "abcde<x>");
+    ASSERT_EQ(r.colors.size(), 8u);
+    EXPECT_FALSE(r.colors[0]);
+    EXPECT_EQ(r.colors[1]->ToRgba8(), 0xFF0000FFu);
+    EXPECT_EQ(r.colors[2]->ToRgba8(), 0x00FF00FFu);
+    EXPECT_EQ(r.colors[3]->ToRgba8(), 0xFF0000FFu);
+    EXPECT_FALSE(r.colors[4]);
+}
+
 TEST(Fonts, AMissingFontFileIsAClearError) {
     FontLibrary library;
     library.Register("Broken", "/nonexistent/font.ttf");

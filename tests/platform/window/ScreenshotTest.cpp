@@ -185,6 +185,30 @@ TEST(RenderTexture, ACameraDrawsIntoItsTextureAndARawImageShowsIt) {
     EXPECT_EQ(frame->Pixel(20, 10), Color::Black().ToRgba8());  // nothing else draws there
 }
 
+TEST_F(Screenshot, ColourTagsColourTheirRunOfText) {
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvas = &canvasObject.AddComponent<Canvas>();
+    GameObject& label = world.CreateObject("Label");
+    label.SetParent(&canvasObject, false);
+    label.AddComponent<RectTransform>().Stretch();
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 24;
+    text.text = "<color=#FF0000>红红</color>白白";
+    const auto image = RenderPanel(*canvas, 120, 40);
+    // Solid glyph pixels: pure red on the left half, pure white on the right.
+    int red = 0, white = 0, misplaced = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const std::uint32_t p = image->Pixel(x, y);
+            if (p == 0xFF0000FFu) (x < 48 ? red : misplaced) += 1;
+            if (p == 0xFFFFFFFFu) (x >= 48 ? white : misplaced) += 1;
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(misplaced, 0);
+}
+
 TEST(Png, RoundTripAndUnreadableFiles) {
     Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
     const fs::path p = fs::temp_directory_path() / "png_round_trip.png";
