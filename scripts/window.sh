@@ -42,6 +42,10 @@ for _ in $(seq 100); do
 done
 [[ -n $port ]] || { echo "window.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 
+# Leak checks of sanitizer builds are off for this one run: the display libraries SDL loads
+# (D-Bus, the X11 video driver it dlopens and unloads) keep allocations at exit that are not
+# ours. The headless match runs of the same client keep leak checking on.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 "$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
   --print-every "$ticks" --report-dir "$out" --window --screenshot "$out/window.png" >"$out/client.out" 2>"$out/client.err"
 code=$?

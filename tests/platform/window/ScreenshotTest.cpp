@@ -3,6 +3,7 @@
 // GAME_UPDATE_GOLDEN=1 rewrites the PNG (review the image before committing it).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -211,7 +212,7 @@ TEST_F(Screenshot, ColourTagsColourTheirRunOfText) {
 
 TEST(Png, RoundTripAndUnreadableFiles) {
     Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
-    const fs::path p = fs::temp_directory_path() / "png_round_trip.png";
+    const fs::path p = fs::temp_directory_path() / ("png_round_trip_" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(SavePng(t, p.string()));
     EXPECT_TRUE(Compare(t, *LoadPng(p.string())).Identical());
     EXPECT_TRUE(Compare(t, *LoadImageFile(p.string())).Identical());
