@@ -162,6 +162,27 @@ void FrameRenderer::RenderCamera(World& world, Camera& cam, Texture& target) {
             const Vector3 scale = s->GetTransform().LossyScale();
             const bool fx = s->flipX != (scale.x < 0);
             const bool fy = s->flipY != (scale.y < 0);
+            const Quaternion rotation = s->GetTransform().Rotation();
+            if (s->drawMode == SpriteDrawMode::Simple && !ApproximatelyEqual(rotation, Quaternion::Identity(), 0.001f)) {
+                // Turned: map the sprite's corners through its transform (which mirrors a
+                // negative scale itself) and the camera.
+                const bool mx = s->flipX;
+                const bool my = s->flipY;
+                const Vector2 size = s->DrawnSize();
+                const float lx0 = -sp.Pivot().x * size.x;
+                const float ly0 = -sp.Pivot().y * size.y;
+                const auto screen = [&](float lx, float ly) {
+                    const Vector3 p = cam.WorldToScreenPoint(s->GetTransform().TransformPoint({lx, ly, 0.0f}));
+                    return Vector2{p.x, static_cast<float>(h) - p.y};
+                };
+                const Vector2 topLeft = screen(mx ? lx0 + size.x : lx0, my ? ly0 : ly0 + size.y);
+                const Vector2 topRight = screen(mx ? lx0 : lx0 + size.x, my ? ly0 : ly0 + size.y);
+                const Vector2 bottomLeft = screen(mx ? lx0 + size.x : lx0, my ? ly0 + size.y : ly0);
+                raster.DrawTextureMapped(*sp.GetTexture(), sp.Rect(), topLeft, {topRight.x - topLeft.x, topRight.y - topLeft.y},
+                                         {bottomLeft.x - topLeft.x, bottomLeft.y - topLeft.y}, s->color);
+                ++sprites_;
+                continue;
+            }
             switch (s->drawMode) {
                 case SpriteDrawMode::Simple: raster.DrawTexture(*sp.GetTexture(), sp.Rect(), dst, s->color, fx, fy); break;
                 case SpriteDrawMode::Sliced:

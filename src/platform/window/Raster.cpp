@@ -107,6 +107,30 @@ void Raster::DrawTexture(const Texture& tex, RectInt src, PixelRect dst, Color t
     }
 }
 
+void Raster::DrawTextureMapped(const Texture& tex, RectInt src, Vector2 o, Vector2 a, Vector2 d, Color tint) {
+    const float det = a.x * d.y - a.y * d.x;
+    if (det == 0.0f || src.width <= 0 || src.height <= 0) return;
+    const std::uint32_t t = tint.ToRgba8();
+    const float xs[4] = {o.x, o.x + a.x, o.x + d.x, o.x + a.x + d.x};
+    const float ys[4] = {o.y, o.y + a.y, o.y + d.y, o.y + a.y + d.y};
+    int x0, x1, y0, y1;
+    Span(std::max(*std::min_element(xs, xs + 4), clip_.x), std::min(*std::max_element(xs, xs + 4), clip_.x + clip_.width), x0, x1);
+    Span(std::max(*std::min_element(ys, ys + 4), clip_.y), std::min(*std::max_element(ys, ys + 4), clip_.y + clip_.height), y0, y1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            // Solve p - o = u * a + v * d for the pixel centre p.
+            const float px = static_cast<float>(x) + 0.5f - o.x;
+            const float py = static_cast<float>(y) + 0.5f - o.y;
+            const float u = (px * d.y - py * d.x) / det;
+            const float v = (a.x * py - a.y * px) / det;
+            if (u < 0.0f || u >= 1.0f || v < 0.0f || v >= 1.0f) continue;
+            const int sx = std::min(src.width - 1, static_cast<int>(u * static_cast<float>(src.width)));
+            const int sy = std::min(src.height - 1, static_cast<int>(v * static_cast<float>(src.height)));
+            Blend(x, y, Tint(tex.Pixel(src.x + sx, src.y + sy), t));
+        }
+    }
+}
+
 void Raster::DrawSliced(const Texture& tex, RectInt src, SpriteBorder b, PixelRect dst, Color tint, float cornerScale) {
     if (b.Empty()) {
         DrawTexture(tex, src, dst, tint);

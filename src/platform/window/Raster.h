@@ -35,6 +35,10 @@ public:
     void FillRect(PixelRect r, Color color);
     // Texture pixels `src` (y from the top row) into `dst`, tinted, optionally mirrored.
     void DrawTexture(const Texture& tex, RectInt src, PixelRect dst, Color tint, bool flipX = false, bool flipY = false);
+    // The region mapped onto a parallelogram: `origin` is where the region's top-left corner
+    // goes, `across` and `down` the full edges along its rows and columns (pixels, y down).
+    // Pixels whose centre maps inside the region are drawn, sampled nearest.
+    void DrawTextureMapped(const Texture& tex, RectInt src, Vector2 origin, Vector2 across, Vector2 down, Color tint);
     // Nine-slice: corners keep their pixel size times `cornerScale`, edges and centre stretch.
     void DrawSliced(const Texture& tex, RectInt src, SpriteBorder border, PixelRect dst, Color tint, float cornerScale = 1.0f);
     // The region repeated at `tileWidth` x `tileHeight` pixels from the top left.

@@ -210,6 +210,30 @@ TEST_F(Screenshot, ColourTagsColourTheirRunOfText) {
     EXPECT_EQ(misplaced, 0);
 }
 
+TEST(TurnedSprites, AQuarterTurnStandsTheSpriteUp) {
+    ManualClock clock;
+    World world{clock};
+    auto& cam = world.CreateObject("cam").AddComponent<Camera>();
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.orthographicSize = 2.0f;  // 16x16 target: 4 pixels per unit
+    cam.backgroundColor = Color::Black();
+    // Red left half, green right half; 2 x 1 units, pivot at its centre.
+    auto& r = world.CreateObject("bar").AddComponent<SpriteRenderer>();
+    r.sprite = Sprite::Create(std::make_shared<Texture>("rg", 2, 1, std::vector<std::uint32_t>{0xFF0000FFu, 0x00FF00FFu}),
+                              {0, 0, 2, 1}, {0.5f, 0.5f}, 1.0f);
+    r.GetTransform().SetLocalEulerAngles({0, 0, 90});  // counter-clockwise: the left end goes down
+    const auto frame = RenderOffscreen(world, 16, 16);
+    // The bar spans x 6..10 and y 4..12 (pixels, y down): green on top, red below.
+    EXPECT_EQ(frame->Pixel(7, 5), 0x00FF00FFu);
+    EXPECT_EQ(frame->Pixel(8, 10), 0xFF0000FFu);
+    EXPECT_EQ(frame->Pixel(3, 8), 0x000000FFu);
+    EXPECT_EQ(frame->Pixel(8, 2), 0x000000FFu);
+    r.flipY = true;  // mirrored across its own long axis: the same colours
+    EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0x00FF00FFu);
+    r.flipX = true;  // and along it: the ends swap
+    EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0xFF0000FFu);
+}
+
 TEST(Png, RoundTripAndUnreadableFiles) {
     Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
     const fs::path p = fs::temp_directory_path() / ("png_round_trip_" + std::to_string(::getpid()) + ".png");
