@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BattleView.h"
+#include "app/view/BattleView.h"
 #include "app/ClientOptions.h"
 #include "app/MatchClient.h"
 

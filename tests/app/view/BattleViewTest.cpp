@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/BattleView.h"
+#include "app/view/BattleView.h"
 #include "demo/BattleState.h"
 #include "demo/DemoBattle.h"
 #include "platform/engine/Engine.h"

@@ -1,4 +1,4 @@
-#include "app/BattleView.h"
+#include "app/view/BattleView.h"
 
 #include <cstdio>
 #include <stdexcept>
