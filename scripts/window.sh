@@ -19,6 +19,10 @@ done
 [[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N]" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "window.sh: no Xvfb" >&2; exit 77; }
 mkdir -p "$out"
+bin=$(cd "$bin" && pwd)
+out=$(cd "$out" && pwd)
+# Whatever the programs write by default lands in the output folder.
+cd "$out"
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; }
@@ -32,7 +36,11 @@ for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.05; done
 [[ -s $out/display ]] || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
 export DISPLAY=":$(head -n1 "$out/display")"
 
-"$bin/server/devserver/devserver" --address 127.0.0.1 --port 0 >"$out/devserver.out" 2>"$out/devserver.err" &
+devserver=$bin/server/devserver/devserver
+server_args=(--address 127.0.0.1 --port 0)
+# A devserver with a game server behind it keeps its accounts in a data folder.
+if "$devserver" --help 2>&1 | grep -q -- '--data'; then server_args+=(--data "$out/devserver-data"); fi
+"$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=
 for _ in $(seq 100); do
