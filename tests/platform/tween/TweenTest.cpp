@@ -83,6 +83,36 @@ TEST_F(TweenFixture, InsertStartsTogetherAndRewindRestoresTheStart) {
     EXPECT_EQ(b, -1.0f);
 }
 
+TEST_F(TweenFixture, SequenceLoopsRestartOrComeBackWithTheirCallbacks) {
+    auto s = Tweens::MakeSequence(manager);
+    s->Append(FloatTo(a, 2.0f, 0.5f)).Append(FloatTo(b, 1.0f, 0.5f));
+    s->InsertCallback(0.0f, [this] { log.push_back("start"); });
+    s->SetLoops(2, LoopType::Restart);
+    Run(0.75f);
+    EXPECT_EQ(a, 2.0f);
+    EXPECT_EQ(b, 0.5f);
+    Run(0.5f);  // into the second loop: back to the start values, then forward
+    EXPECT_EQ(a, 1.0f);
+    EXPECT_EQ(b, 0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "start"}));
+    Run(1.0f);
+    EXPECT_EQ(a, 2.0f);
+    EXPECT_EQ(b, 1.0f);
+    EXPECT_FALSE(s->IsActive());
+
+    a = 0.0f;
+    b = 0.0f;
+    auto yoyo = Tweens::MakeSequence(manager);
+    yoyo->Append(FloatTo(a, 2.0f, 0.5f)).Append(FloatTo(b, 1.0f, 0.5f));
+    yoyo->SetLoops(2, LoopType::Yoyo);
+    Run(1.25f);  // a quarter into the way back
+    EXPECT_EQ(a, 2.0f);
+    EXPECT_EQ(b, 0.5f);
+    Run(0.75f);
+    EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(b, 0.0f);
+}
+
 TEST_F(TweenFixture, LoopsYoyoIncrementalAndDelay) {
     auto yoyo = FloatTo(a, 1.0f, 0.5f);
     yoyo->SetLoops(3, LoopType::Yoyo).SetDelay(0.25f);
