@@ -36,7 +36,7 @@ std::string ClientUsage() {
     std::string usage =
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
-        "              [--data DIR] [--log-server http://HOST:PORT]";
+        "              [--data DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
     return usage + "\n";
 }
@@ -44,6 +44,10 @@ std::string ClientUsage() {
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--window") {
+            o.window = true;
+            continue;
+        }
         if (i + 1 >= args.size()) {
             error = "missing value after " + flag;
             return false;
@@ -113,6 +117,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.logServer = value;
+        } else if (flag == "--screenshot") {
+            if (value.empty()) {
+                error = "--screenshot wants a file name";
+                return false;
+            }
+            o.screenshot = value;
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);

@@ -3,7 +3,7 @@
 //
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
-//          [--data DIR] [--log-server http://HOST:PORT]
+//          [--data DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
@@ -11,6 +11,9 @@
 // account), asks the game server for a match, joins the matched room (or rejoins the room it
 // still holds a place in), waits until it holds N players, runs the demonstration battle for
 // the given number of ticks and prints what it computed. ROOM seeds the battle.
+// It is headless unless --window opens a window that draws the battle (closing it ends the
+// match early); --screenshot writes the last frame to a PNG file (of the window with --window,
+// else rendered offscreen).
 
 #include <cstdint>
 #include <string>
@@ -37,6 +40,10 @@ struct ClientOptions {
     int playerTtlMs = 60000;
     std::string dataDir;    // empty: reportDir + "/client-" + name
     std::string logServer;  // beacons and forwarded errors; empty: none
+    bool window = false;
+    std::string screenshot;
+    int windowWidth = 960;
+    int windowHeight = 540;
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

@@ -81,7 +81,8 @@ std::uint32_t SeedOfRoom(const std::string& room) {
     return h == 0 ? 1 : h;
 }
 
-MatchClient::MatchClient(ClientOptions options, std::FILE* out) : options_(std::move(options)), out_(out) {}
+MatchClient::MatchClient(ClientOptions options, std::FILE* out, MatchView* view)
+    : options_(std::move(options)), out_(out), view_(view) {}
 
 void MatchClient::Print(const std::string& line) {
     std::fputs(line.c_str(), out_);
@@ -315,6 +316,10 @@ int MatchClient::Run() {
         }
         beacons.Update();
         world.RunFrame();
+        if (view_) {
+            view_->OnFrame(world, phase == Phase::Running ? battle.get() : nullptr);
+            if (view_->QuitRequested()) break;
+        }
         if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {
             // The manager started: its communicator listens now.
             if (rejoining) {
@@ -329,6 +334,7 @@ int MatchClient::Run() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    if (view_) view_->OnEnd(world, battle.get());
     roomState.Attach(nullptr);
     battle.reset();
     net.protocolMap.RemoveListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);

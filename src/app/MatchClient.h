@@ -20,12 +20,13 @@
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
 //   final <tick> <16 hex digits>       the state hash at the last tick asked for
-// Exit code: 0 done, 1 desync found, 3 no server, refused, or out of time.
+// Exit code: 0 done (or stopped by the view), 1 desync found, 3 no server, refused, or out of time.
 
 #include <cstdio>
 #include <string>
 
 #include "app/ClientOptions.h"
+#include "app/MatchView.h"
 
 namespace app {
 
@@ -35,7 +36,8 @@ public:
     static constexpr int kExitDesync = 1;
     static constexpr int kExitFailed = 3;
 
-    MatchClient(ClientOptions options, std::FILE* out);
+    // view: optional, not owned; it must outlive Run.
+    MatchClient(ClientOptions options, std::FILE* out, MatchView* view = nullptr);
     int Run();
 
 private:
@@ -43,6 +45,7 @@ private:
 
     ClientOptions options_;
     std::FILE* out_;
+    MatchView* view_;
 };
 
 // The room's seed when none is given: FNV-1a of its name, never 0.

@@ -1,11 +1,15 @@
-// The game client, headless: for now it plays the demonstration match over the room server
-// (see app/MatchClient.h for what it prints); "client boot ..." runs the first scene against a
-// content server up to the login scene (app/boot/BootClient.h).
+// The game client: plays the demonstration match over the room server (see app/MatchClient.h
+// for what it prints), headless unless --window; --screenshot writes the last frame to PNG.
+// "client boot ..." runs the first scene against a content server up to the login scene
+// (app/boot/BootClient.h).
 
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/view/BattleView.h"
 #include "app/ClientOptions.h"
 #include "app/MatchClient.h"
 #include "app/boot/BootClient.h"
@@ -27,5 +31,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n%s", error.c_str(), app::ClientUsage().c_str());
         return 2;
     }
-    return app::MatchClient(options, stdout).Run();
+    std::unique_ptr<app::BattleView> view;
+    if (options.window || !options.screenshot.empty()) {
+        try {
+            view = std::make_unique<app::BattleView>(options);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "client: %s\n", e.what());
+            return app::MatchClient::kExitFailed;
+        }
+    }
+    return app::MatchClient(options, stdout, view.get()).Run();
 }

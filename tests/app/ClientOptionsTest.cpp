@@ -13,7 +13,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(ParseClientOptions({"--server", "10.0.0.2:6000", "--room", "r-1", "--ticks", "250", "--name", "bob_2",
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
-                                    "4294967295", "--timeout", "30"},
+                                    "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -26,6 +26,12 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.reportDir, "/tmp/x");
     EXPECT_EQ(o.seed, 4294967295U);
     EXPECT_EQ(o.timeoutSeconds, 30);
+    EXPECT_TRUE(o.window);
+    EXPECT_EQ(o.screenshot, "/tmp/x/shot.png");
+    ClientOptions headless;
+    ASSERT_TRUE(ParseClientOptions({"--ticks", "5"}, headless, error));
+    EXPECT_FALSE(headless.window);
+    EXPECT_TRUE(headless.screenshot.empty());
 }
 
 TEST(ClientOptions, RefusesBadValues) {
@@ -46,6 +52,8 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--room", ""}, "--room: 1 to 64"},
         {{"--seed", "-1"}, "--seed wants"},
         {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+        {{"--window", "--screenshot"}, "missing value after --screenshot"},
+        {{"--screenshot", ""}, "--screenshot wants a file name"},
     };
     for (const auto& c : cases) {
         ClientOptions o;

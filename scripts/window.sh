@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Plays a short one-player match with the client's window open on a virtual X display (Xvfb)
+# and has the client write a screenshot of its real window.
+#
+#   scripts/window.sh --bin BUILD_DIR --out DIR [--ticks N]
+#
+# Exit codes: 0 done (DIR/window.png written), 2 setup failed, 77 no Xvfb on this machine,
+# anything else: the client's own exit code.
+set -u
+bin= out= ticks=100
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --bin) bin=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    --ticks) ticks=$2; shift 2 ;;
+    *) echo "window.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+[[ -n $bin && -n $out ]] || { echo "usage: window.sh --bin BUILD_DIR --out DIR [--ticks N]" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "window.sh: no Xvfb" >&2; exit 77; }
+mkdir -p "$out"
+bin=$(cd "$bin" && pwd)
+out=$(cd "$out" && pwd)
+# Whatever the programs write by default lands in the output folder.
+cd "$out"
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; }
+trap cleanup EXIT
+
+exec 3>"$out/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.out" 2>"$out/xvfb.err" &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.05; done
+[[ -s $out/display ]] || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
+export DISPLAY=":$(head -n1 "$out/display")"
+
+devserver=$bin/server/devserver/devserver
+server_args=(--address 127.0.0.1 --port 0)
+# A devserver with a game server behind it keeps its accounts in a data folder.
+if "$devserver" --help 2>&1 | grep -q -- '--data'; then server_args+=(--data "$out/devserver-data"); fi
+"$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
+pids+=($!)
+port=
+for _ in $(seq 100); do
+  port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
+  [[ -n $port ]] && break
+  sleep 0.05
+done
+[[ -n $port ]] || { echo "window.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
+
+# Leak checks of sanitizer builds are off for this one run: the display libraries SDL loads
+# (D-Bus, the X11 video driver it dlopens and unloads) keep allocations at exit that are not
+# ours. The headless match runs of the same client keep leak checking on.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+"$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
+  --print-every "$ticks" --report-dir "$out" --window --screenshot "$out/window.png" >"$out/client.out" 2>"$out/client.err"
+code=$?
+[[ $code -eq 0 ]] || echo "window.sh: the client failed with $code (see $out/client.err)" >&2
+exit $code

@@ -1,0 +1,172 @@
+#include "app/view/BattleView.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "demo/DemoBattle.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/window/FrameRenderer.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/Window.h"
+
+namespace app {
+namespace {
+
+using engine::Color;
+
+constexpr double kOne = 4294967296.0;  // raw fixed-point units per world unit
+const Color kPilotColors[] = {{0.26f, 0.81f, 1.0f, 1}, {1.0f, 0.36f, 1.0f, 1}, {0.97f, 0.76f, 0.14f, 1}, {0.4f, 0.9f, 0.4f, 1}};
+
+std::shared_ptr<engine::Texture> Disc(int size, Color color) {
+    auto t = engine::Texture::Solid("disc", size, size, Color::Clear());
+    const float r = static_cast<float>(size) / 2.0f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - r;
+            const float dy = static_cast<float>(y) + 0.5f - r;
+            if (dx * dx + dy * dy <= r * r) t->SetPixel(x, y, color.ToRgba8());
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+BattleView::BattleView(const ClientOptions& options) : options_(options) {
+    if (options_.window) window_ = std::make_unique<engine::Window>("Demo battle", options_.windowWidth, options_.windowHeight);
+    frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
+    engine::Camera::SetScreenSize(options_.windowWidth, options_.windowHeight);
+    wallSprite_ = engine::Sprite::Create(engine::Texture::Placeholder("wall", 8, 8, Color{0.55f, 0.58f, 0.62f, 1}),
+                                         {0, 0, 8, 8}, {0.5f, 0.5f}, 8.0f, {1, 1, 1, 1});
+    pilotSprite_ = engine::Sprite::Create(Disc(16, Color::White()), {0, 0, 16, 16}, {0.5f, 0.5f}, 16.0f);
+    crateSprite_ = engine::Sprite::Create(engine::Texture::Placeholder("crate", 8, 8, Color{0.85f, 0.55f, 0.2f, 1}),
+                                          {0, 0, 8, 8}, {0.5f, 0.5f}, 8.0f);
+}
+
+BattleView::~BattleView() = default;
+
+bool BattleView::QuitRequested() const { return window_ && window_->QuitRequested(); }
+
+void BattleView::BuildHud(engine::World& world) {
+    engine::GameObject& canvasObject = world.CreateObject("HUD");
+    world.KeepAcrossLoads(canvasObject);
+    canvasObject.AddComponent<engine::Canvas>().sortingOrder = 10;
+    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = {960, 540};
+    engine::GameObject& label = world.CreateObject("Status");
+    label.SetParent(&canvasObject, false);
+    auto& rt = label.AddComponent<engine::RectTransform>();
+    rt.anchorMin = {0, 1};
+    rt.anchorMax = {1, 1};
+    rt.pivot = {0.5f, 1};
+    rt.sizeDelta = {-24, 40};
+    rt.anchoredPosition = {0, -8};
+    auto& text = label.AddComponent<engine::Text>();
+    text.fontSize = 20;
+    text.color = Color::White();
+    text.text = "等待玩家 Waiting for players";
+    hud_ = &text;
+}
+
+void BattleView::BuildArena(engine::World& world) {
+    engine::GameObject& cam = world.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.GetTransform().SetPosition({0, 0, -10});
+    auto& camera = cam.AddComponent<engine::Camera>();
+    camera.orthographicSize = static_cast<float>(demo::DemoBattle::kArenaHalf) + 1.5f;
+    camera.backgroundColor = Color{0.09f, 0.11f, 0.16f, 1};
+    camera_ = &camera;
+}
+
+void BattleView::Sync(engine::World& world, const demo::BattleState& state) {
+    if (!camera_) BuildArena(world);
+    if (!hud_) BuildHud(world);
+    std::erase_if(bodies_, [](const auto& r) { return !r; });
+    while (bodies_.size() < state.bodies.size()) {
+        engine::GameObject& g = world.CreateObject("Body view");
+        bodies_.emplace_back(&g.AddComponent<engine::SpriteRenderer>());
+    }
+    const int h = demo::DemoBattle::kArenaHalf;
+    int pilot = 0;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        engine::SpriteRenderer& r = *bodies_[i];
+        if (i >= state.bodies.size() || !state.bodies[i].enabled) {
+            r.visible = false;
+            continue;
+        }
+        const demo::BodyState& b = state.bodies[i];
+        r.visible = true;
+        r.GetTransform().SetPosition({static_cast<float>(static_cast<double>(b.x) / kOne),
+                                      static_cast<float>(static_cast<double>(b.y) / kOne), 0});
+        if (b.name.rfind("Wall", 0) == 0) {
+            const bool horizontal = std::abs(static_cast<double>(b.y) / kOne) > h - 0.5;
+            r.sprite = wallSprite_;
+            r.drawMode = engine::SpriteDrawMode::Sliced;
+            r.size = horizontal ? engine::Vector2{2.0f * h + 2, 1} : engine::Vector2{1, 2.0f * h};
+            r.color = Color::White();
+            r.sortingOrder = 0;
+        } else if (b.name.rfind("Player", 0) == 0 || b.name.rfind("Pilot", 0) == 0) {
+            r.sprite = pilotSprite_;
+            r.drawMode = engine::SpriteDrawMode::Simple;
+            r.color = kPilotColors[pilot++ % 4];
+            r.sortingOrder = 2;
+        } else {
+            r.sprite = crateSprite_;
+            r.drawMode = engine::SpriteDrawMode::Simple;
+            r.color = Color::White();
+            r.sortingOrder = 1;
+        }
+    }
+    std::string line = "Tick " + std::to_string(state.tick) + "   箱子 " + std::to_string(state.cratesAlive);
+    for (const demo::PilotState& p : state.pilots) {
+        line += "   P" + std::to_string(p.id) + " " + std::to_string(p.score);
+    }
+    hud_->text = line;
+}
+
+void BattleView::Draw(engine::World& world) {
+    engine::FrameRenderer renderer;
+    renderer.Render(world, *frame_);
+    if (window_) window_->Present(*frame_);
+    ++presented_;
+}
+
+void BattleView::OnFrame(engine::World& world, const demo::DemoBattle* battle) {
+    if (window_) window_->PollEvents();
+    if (!hud_) BuildHud(world);
+    if (battle && battle->LastState().tick >= 0 && battle->LastState().tick != syncedTick_) {
+        syncedTick_ = battle->LastState().tick;
+        Sync(world, battle->LastState());
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (window_ && now - lastPresent_ >= std::chrono::milliseconds(16)) {
+        lastPresent_ = now;
+        Draw(world);
+    }
+    engine::Input::EndFrame();
+}
+
+void BattleView::OnEnd(engine::World& world, const demo::DemoBattle* battle) {
+    if (battle && battle->LastState().tick >= 0) Sync(world, battle->LastState());
+    if (options_.screenshot.empty()) return;
+    Draw(world);
+    std::shared_ptr<engine::Texture> image = window_ ? window_->ReadBack() : frame_;
+    if (image && engine::SavePng(*image, options_.screenshot)) {
+        screenshotWritten_ = true;
+        std::fprintf(stderr, "client: screenshot written to %s\n", options_.screenshot.c_str());
+    } else {
+        engine::Logger::Error("client: could not write the screenshot " + options_.screenshot);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+// The client's presentation of the demonstration battle: a camera over the arena, one sprite
+// per physics body of the last recorded tick (walls, the players' pilots, crates; placeholder art, made
+// here as the demo has none), and a HUD canvas with the tick and the pilots' scores. With a
+// window it draws about sixty frames a second and routes input; it writes the last frame to
+// a PNG when asked (the real window's pixels with a window, else an offscreen render).
+//
+// It only reads the battle's recorded state: positions cross into floats here, for display.
+
+#include <memory>
+#include <string>
+#include <vector>
+#include <chrono>
+
+#include "app/ClientOptions.h"
+#include "app/MatchView.h"
+#include "platform/engine/Object.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+class Camera;
+class SpriteRenderer;
+class Text;
+class Window;
+}  // namespace engine
+namespace demo {
+struct BattleState;
+}
+
+namespace app {
+
+class BattleView final : public MatchView {
+public:
+    // Opens the window when options.window; throws std::runtime_error when it cannot.
+    explicit BattleView(const ClientOptions& options);
+    ~BattleView() override;
+
+    void OnFrame(engine::World& world, const demo::DemoBattle* battle) override;
+    bool QuitRequested() const override;
+    void OnEnd(engine::World& world, const demo::DemoBattle* battle) override;
+
+    // The scene objects for a state (made on first use in the world's active scene).
+    void Sync(engine::World& world, const demo::BattleState& state);
+    int FramesPresented() const { return presented_; }
+    bool ScreenshotWritten() const { return screenshotWritten_; }
+
+private:
+    void BuildHud(engine::World& world);
+    void BuildArena(engine::World& world);
+    void Draw(engine::World& world);
+
+    ClientOptions options_;
+    std::unique_ptr<engine::Window> window_;
+    std::shared_ptr<engine::Texture> frame_;
+    std::chrono::steady_clock::time_point lastPresent_{};
+    int presented_ = 0;
+    bool screenshotWritten_ = false;
+    int syncedTick_ = -1;
+
+    engine::Ref<engine::Text> hud_;
+    engine::Ref<engine::Camera> camera_;
+    std::vector<engine::Ref<engine::SpriteRenderer>> bodies_;
+    std::shared_ptr<engine::Sprite> wallSprite_, pilotSprite_, crateSprite_;
+};
+
+}  // namespace app

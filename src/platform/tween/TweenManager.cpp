@@ -1,0 +1,37 @@
+#include "platform/tween/TweenManager.h"
+
+#include "platform/engine/World.h"
+
+namespace engine {
+
+TweenManager& TweenManager::Default() {
+    static TweenManager manager;
+    return manager;
+}
+
+void TweenManager::Add(std::shared_ptr<Tween> tween) {
+    if (tween) added_.push_back(std::move(tween));
+}
+
+void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+    for (auto& t : added_) tweens_.push_back(std::move(t));
+    added_.clear();
+    // A callback may add tweens or kill any tween: iterate over a snapshot.
+    const auto live = tweens_;
+    for (const auto& t : live) {
+        if (t->IsActive()) t->Advance(t->IsIndependentUpdate() ? unscaledDeltaTime : deltaTime);
+    }
+    std::erase_if(tweens_, [](const std::shared_ptr<Tween>& t) { return !t->IsActive() || t->InSequence(); });
+}
+
+void TweenManager::KillAll() {
+    auto all = tweens_;
+    all.insert(all.end(), added_.begin(), added_.end());
+    tweens_.clear();
+    added_.clear();
+    for (auto& t : all) t->Kill(false);
+}
+
+void TweenRunner::Update() { TweenManager::Default().Update(GetWorld().DeltaTime(), GetWorld().UnscaledDeltaTime()); }
+
+}  // namespace engine

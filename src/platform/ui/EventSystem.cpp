@@ -1,0 +1,158 @@
+#include "platform/ui/EventSystem.h"
+
+#include <functional>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+struct Keys {
+    std::set<std::string> held, pressed, released;
+    Vector2 mouse{};
+};
+
+std::string MouseKey(int button) { return "mouse " + std::to_string(button); }
+Keys& K() {
+    static Keys k;
+    return k;
+}
+
+// Visits the drawn graphics of a canvas in draw order, with the clip in canvas units.
+void Visit(GameObject& g, Rect clip, const std::function<void(Graphic&, const Rect&)>& f) {
+    if (!g.ActiveInHierarchy()) return;
+    if (auto* rt = g.GetComponent<RectTransform>(); rt && g.GetComponent<RectMask>()) clip = Rect::Intersect(clip, rt->CanvasRect());
+    for (Graphic* gr : g.GetComponents<Graphic>()) {
+        if (gr->IsActiveAndEnabled()) f(*gr, clip);
+    }
+    for (std::size_t i = 0; i < g.ChildCount(); ++i) Visit(g.Child(i), clip, f);
+}
+
+}  // namespace
+
+EventSystem& EventSystem::Current() {
+    static EventSystem system;
+    return system;
+}
+
+Graphic* EventSystem::Raycast(Vector2 screenPoint) {
+    Graphic* hit = nullptr;
+    for (Canvas* c : Canvas::AllInDrawOrder()) {
+        const Vector2 p = c->ScreenToCanvas(screenPoint);
+        Visit(c->GetGameObject(), c->RootRect(), [&](Graphic& g, const Rect& clip) {
+            if (!g.raycastTarget) return;
+            const auto* rt = g.GetComponent<RectTransform>();
+            if (!rt || !clip.Contains(p) || !rt->CanvasRect().Contains(p)) return;
+            if (!CanvasGroup::BlocksRaycasts(g.GetGameObject())) return;
+            hit = &g;
+        });
+    }
+    return hit;
+}
+
+void EventSystem::PointerDown(Vector2 screenPoint) {
+    if (down_) PointerUp(position_);
+    down_ = true;
+    position_ = screenPoint;
+    pressPosition_ = screenPoint;
+    handler_ = nullptr;
+    Graphic* hit = Raycast(screenPoint);
+    pressedObject_ = hit ? &hit->GetGameObject() : nullptr;
+    if (!hit || !CanvasGroup::Interactable(hit->GetGameObject())) return;
+    const PointerEvent e{screenPoint, screenPoint, {}};
+    for (GameObject* g = &hit->GetGameObject(); g; g = g->Parent()) {
+        for (IPointerHandler* h : g->GetComponents<IPointerHandler>()) {
+            if (h->OnPointerDown(e)) {
+                handler_ = h;
+                return;
+            }
+        }
+    }
+}
+
+void EventSystem::PointerMove(Vector2 screenPoint) {
+    const Vector2 delta{screenPoint.x - position_.x, screenPoint.y - position_.y};
+    position_ = screenPoint;
+    if (down_ && handler_) handler_->OnDrag({screenPoint, pressPosition_, delta});
+}
+
+void EventSystem::PointerUp(Vector2 screenPoint) {
+    if (!down_) return;
+    const Vector2 delta{screenPoint.x - position_.x, screenPoint.y - position_.y};
+    position_ = screenPoint;
+    down_ = false;
+    if (!handler_) return;
+    Ref<IPointerHandler> h = handler_;
+    handler_ = nullptr;
+    const PointerEvent e{screenPoint, pressPosition_, delta};
+    h->OnPointerUp(e);
+    Graphic* hit = Raycast(screenPoint);
+    if (hit && pressedObject_ && &hit->GetGameObject() == pressedObject_.Get() && h) h->OnPointerClick(e);
+}
+
+void EventSystem::Scroll(Vector2 screenPoint, Vector2 delta) {
+    Graphic* hit = Raycast(screenPoint);
+    for (GameObject* g = hit ? &hit->GetGameObject() : nullptr; g; g = g->Parent()) {
+        if (auto* s = g->GetComponent<IScrollHandler>()) {
+            s->OnScroll(screenPoint, delta);
+            return;
+        }
+    }
+}
+
+void EventSystem::Reset() {
+    down_ = false;
+    handler_ = nullptr;
+    pressedObject_ = nullptr;
+}
+
+void Input::SetKey(const std::string& key, bool down) {
+    Keys& k = K();
+    if (down && !k.held.contains(key)) {
+        k.held.insert(key);
+        k.pressed.insert(key);
+    } else if (!down && k.held.contains(key)) {
+        k.held.erase(key);
+        k.released.insert(key);
+    }
+}
+bool Input::GetKey(const std::string& key) { return K().held.contains(key); }
+bool Input::GetKeyDown(const std::string& key) { return K().pressed.contains(key); }
+bool Input::GetKeyUp(const std::string& key) { return K().released.contains(key); }
+bool Input::AnyKey() { return !K().held.empty(); }
+
+void Input::SetMouseButton(int button, bool down) { SetKey(MouseKey(button), down); }
+bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
+bool Input::GetMouseButtonDown(int button) { return GetKeyDown(MouseKey(button)); }
+bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
+void Input::SetMousePosition(Vector2 screen) { K().mouse = screen; }
+Vector2 Input::MousePosition() { return K().mouse; }
+
+float Input::GetAxisRaw(const std::string& axis) {
+    const auto side = [](const char* a, const char* b) { return GetKey(a) || GetKey(b) ? 1.0f : 0.0f; };
+    if (axis == "Horizontal") return side("d", "right") - side("a", "left");
+    if (axis == "Vertical") return side("w", "up") - side("s", "down");
+    return 0.0f;
+}
+
+bool Input::GetButton(const std::string& button) {
+    if (button == "Fire1") return GetMouseButton(0) || GetKey("left ctrl");
+    if (button == "Fire2") return GetMouseButton(1) || GetKey("left alt");
+    return false;
+}
+
+bool Input::GetButtonDown(const std::string& button) {
+    if (button == "Fire1") return GetMouseButtonDown(0) || GetKeyDown("left ctrl");
+    if (button == "Fire2") return GetMouseButtonDown(1) || GetKeyDown("left alt");
+    return false;
+}
+void Input::EndFrame() {
+    K().pressed.clear();
+    K().released.clear();
+}
+void Input::Reset() { K() = Keys{}; }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The on-screen joystick: a round background (this object's rectangle) and a handle. A press
+// inside it and the drags that follow set the input to the offset from the centre divided by
+// the background's radius, at most length 1; inside the dead zone the input is 0; an axis
+// option keeps one axis only. Release returns the handle to the centre.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Signal.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+class Joystick : public Behaviour, public IPointerHandler {
+public:
+    enum class AxisOptions { Both, Horizontal, Vertical };
+    Ref<RectTransform> handle;
+    float handleRange = 1.0f;
+    float deadZone = 0.0f;
+    AxisOptions axisOptions = AxisOptions::Both;
+    Signal<Vector2> onValueChanged;
+
+    float Horizontal() const { return input_.x; }
+    float Vertical() const { return input_.y; }
+    Vector2 Direction() const { return input_; }
+    bool IsHeld() const { return held_; }
+
+    bool OnPointerDown(const PointerEvent& e) override;
+    void OnDrag(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+
+private:
+    void Set(Vector2 v);
+    Vector2 input_{};
+    bool held_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// Layout groups place the active children of their object during the layout pass, before the
+// children lay out their own children. Children are anchored and pivoted at the group's top
+// left and placed from the top left, left to right and top to bottom. A child with an
+// IgnoreLayout component keeps its own placement.
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace engine {
+
+class RectTransform;
+
+struct Padding {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class IgnoreLayout final : public Component {};
+
+class LayoutGroup : public Behaviour {
+public:
+    Padding padding;
+    virtual void PlaceChildren(RectTransform& self) = 0;
+
+protected:
+    // Children taking part, in sibling order.
+    std::vector<RectTransform*> LaidOutChildren(RectTransform& self) const;
+    // Puts child's top-left corner at (x, y) measured from the group's top left (y down) with
+    // the given size.
+    static void Place(RectTransform& child, float x, float y, float width, float height);
+};
+
+class GridLayoutGroup final : public LayoutGroup {
+public:
+    enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+    Vector2 cellSize{100.0f, 100.0f};
+    Vector2 spacing{};
+    Constraint constraint = Constraint::Flexible;
+    int constraintCount = 2;
+
+    // Columns for n children in a group of that inner width.
+    int Columns(float innerWidth, int n) const;
+    void PlaceChildren(RectTransform& self) override;
+};
+
+// One row (horizontal) or column (vertical) of children at their own sizes; with
+// controlChildSize on the other axis, children take the group's inner width (or height).
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0.0f;
+    bool controlChildSize = false;
+    void PlaceChildren(RectTransform& self) override;
+
+protected:
+    explicit HorizontalOrVerticalLayoutGroup(bool vertical) : vertical_(vertical) {}
+
+private:
+    bool vertical_;
+};
+
+class HorizontalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+public:
+    HorizontalLayoutGroup() : HorizontalOrVerticalLayoutGroup(false) {}
+};
+
+class VerticalLayoutGroup final : public HorizontalOrVerticalLayoutGroup {
+public:
+    VerticalLayoutGroup() : HorizontalOrVerticalLayoutGroup(true) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+#include "platform/ui/Popup.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine {
+namespace {
+
+std::vector<Ref<PopupElement>>& Live() {
+    static std::vector<Ref<PopupElement>> live;
+    return live;
+}
+
+std::vector<Ref<Popup>>& ShownOrder() {
+    static std::vector<Ref<Popup>> shown;
+    return shown;
+}
+
+}  // namespace
+
+void PopupElement::Awake() {
+    std::erase_if(Live(), [](const Ref<PopupElement>& r) { return !r; });
+    Live().emplace_back(this);
+    if (startHidden) {
+        visible_ = false;
+        Apply(0.0f);
+        GetGameObject().SetActive(false);
+    }
+}
+
+void PopupElement::OnDisable() {
+    StopAnimation();
+    onDisabled.Emit();
+}
+
+void PopupElement::OnDestroy() {
+    StopAnimation();
+    std::erase_if(Live(), [this](const Ref<PopupElement>& r) { return !r || r.Get() == this; });
+}
+
+void PopupElement::StopAnimation() {
+    if (animation_) {
+        auto a = std::move(animation_);
+        a->Kill(false);
+    }
+}
+
+void PopupElement::Apply(float shown) {
+    auto* group = GetComponent<CanvasGroup>();
+    if (!group) group = &GetGameObject().AddComponent<CanvasGroup>();
+    group->alpha = shown;
+    group->interactable = shown >= 1.0f;
+    const float s = hiddenScale + (1.0f - hiddenScale) * shown;
+    GetTransform().SetLocalScale({s, s, 1.0f});
+}
+
+void PopupElement::Animate(float from, float to, float duration, Ease ease, std::function<void()> finish) {
+    Ref<PopupElement> self(this);
+    auto state = std::make_shared<float>(from);
+    Apply(from);
+    auto tween = std::make_shared<Tweener<float>>([state] { return *state; },
+                                                  [self, state](const float& v) {
+                                                      *state = v;
+                                                      if (self) self->Apply(v);
+                                                  },
+                                                  to, duration, [self] { return static_cast<bool>(self); });
+    tween->SetEase(ease);
+    animation_ = Tweens::MakeSequence();
+    animation_->Append(tween).SetUpdate(true).OnComplete([self, finish = std::move(finish)] {
+        if (self) finish();
+    });
+}
+
+void PopupElement::Show(bool instantAction) {
+    StopAnimation();
+    if (!GetGameObject().ActiveSelf()) GetGameObject().SetActive(true);
+    visible_ = true;
+    onShowStarted.Emit();
+    const auto finish = [this] {
+        animation_ = nullptr;
+        Apply(1.0f);
+        onShowFinished.Emit();
+        onShown.Emit();
+    };
+    if (instantAction || showDuration <= 0.0f) finish();
+    else Animate(0.0f, 1.0f, showDuration, Ease::OutBack, finish);
+}
+
+void PopupElement::Hide(bool instantAction) {
+    if (!GetGameObject().ActiveInHierarchy() && !visible_) return;
+    StopAnimation();
+    visible_ = false;
+    onHideStarted.Emit();
+    const auto finish = [this] {
+        animation_ = nullptr;
+        Apply(0.0f);
+        onHideFinished.Emit();
+        onHidden.Emit();
+        AfterHidden();
+    };
+    if (instantAction || hideDuration <= 0.0f) finish();
+    else Animate(1.0f, 0.0f, hideDuration, Ease::InQuad, finish);
+}
+
+std::vector<PopupElement*> PopupElement::Find(const std::string& category, const std::string& name) {
+    std::vector<PopupElement*> out;
+    for (const auto& r : Live()) {
+        if (r && r->elementCategory == category && r->elementName == name) out.push_back(r.Get());
+    }
+    return out;
+}
+
+std::vector<PopupElement*> PopupElement::FindCategory(const std::string& category) {
+    std::vector<PopupElement*> out;
+    for (const auto& r : Live()) {
+        if (r && r->elementCategory == category) out.push_back(r.Get());
+    }
+    return out;
+}
+
+void Popup::Hide(bool destroyAfterHide, bool instantAction) {
+    if (notHideable) return;
+    destroyAfterHide_ = destroyAfterHide;
+    PopupElement::Hide(instantAction);
+}
+
+void Popup::AfterHidden() {
+    std::erase_if(ShownOrder(), [this](const Ref<Popup>& r) { return !r || r.Get() == this; });
+    if (destroyAfterHide_) GetWorld().Destroy(GetGameObject());
+    else GetGameObject().SetActive(false);
+}
+
+Popup& PopupManager::Create(const GameObject& popupTemplate, GameObject* parent) {
+    if (!popupTemplate.GetComponent<Popup>()) {
+        throw std::invalid_argument("popup template " + popupTemplate.Name() + " has no Popup component");
+    }
+    GameObject& copy = World::Current().Instantiate(popupTemplate, parent);
+    Popup& popup = *copy.GetComponent<Popup>();
+    std::erase_if(ShownOrder(), [](const Ref<Popup>& r) { return !r; });
+    ShownOrder().emplace_back(&popup);
+    popup.Show();
+    return popup;
+}
+
+std::vector<Popup*> PopupManager::Visible() {
+    std::vector<Popup*> out;
+    for (const auto& r : ShownOrder()) {
+        if (r && r->IsVisible()) out.push_back(r.Get());
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+// The popup package: elements that show and hide with an animation, and popups built on them.
+//
+// A PopupElement is shown or hidden with an in- or out-animation (a fade of its CanvasGroup
+// and a scale from `hiddenScale`, over `showDuration` / `hideDuration` of unscaled time, or
+// instantly). The order of what it raises is fixed:
+//   Show: onShowStarted, (animation), onShowFinished, onShown
+//   Hide: onHideStarted, (animation), onHideFinished, onHidden, then the object is deactivated
+//         (onDisabled runs from OnDisable)
+// Showing while hiding (or the reverse) stops the running animation without its finish event.
+// IsVisible is true from the start of a show until the start of a hide. An element with
+// startHidden begins hidden (inactive) without raising anything. Elements are found by
+// category and name among the live ones.
+//
+// A Popup is an element with a not-hideable flag (hide requests are ignored while it is set),
+// a custom-data slot (the panel that drives it), and its title and message texts. Hide can
+// destroy the object after the hide animation. PopupManager::Create instantiates a popup from
+// a template and shows it at once.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Signal.h"
+#include "platform/tween/Ease.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+class Sequence;
+
+class PopupElement : public Behaviour {
+public:
+    static void DescribeFields(FieldList<PopupElement>& f) {
+        f.Add("elementCategory", &PopupElement::elementCategory).Add("elementName", &PopupElement::elementName)
+            .Add("startHidden", &PopupElement::startHidden).Add("showDuration", &PopupElement::showDuration)
+            .Add("hideDuration", &PopupElement::hideDuration).Add("hiddenScale", &PopupElement::hiddenScale);
+    }
+    std::string elementCategory;
+    std::string elementName;
+    bool startHidden = false;
+    float showDuration = 0.25f;
+    float hideDuration = 0.2f;
+    float hiddenScale = 0.8f;
+
+    Signal<> onShowStarted;
+    Signal<> onShowFinished;
+    Signal<> onHideStarted;
+    Signal<> onHideFinished;
+    Signal<> onShown;
+    Signal<> onHidden;
+    Signal<> onDisabled;
+
+    bool IsVisible() const { return visible_; }
+    bool IsAnimating() const { return animation_ != nullptr; }
+    void Show(bool instantAction = false);
+    void Hide(bool instantAction = false);
+
+    static std::vector<PopupElement*> Find(const std::string& category, const std::string& name);
+    static std::vector<PopupElement*> FindCategory(const std::string& category);
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // After the hide finished and onHidden ran.
+    virtual void AfterHidden() { GetGameObject().SetActive(false); }
+
+private:
+    void StopAnimation();
+    void Apply(float shown);  // 0 hidden .. 1 shown
+    // Moves the shown amount from -> to on unscaled time, then runs finish.
+    void Animate(float from, float to, float duration, Ease ease, std::function<void()> finish);
+    bool visible_ = false;
+    std::shared_ptr<Sequence> animation_;
+};
+
+class Popup : public PopupElement {
+public:
+    static void DescribeFields(FieldList<Popup>& f) {
+        f.Inherit<PopupElement>().Add("notHideable", &Popup::notHideable).Add("title", &Popup::title)
+            .Add("message", &Popup::message);
+    }
+    bool notHideable = false;
+    Ref<Text> title;
+    Ref<Text> message;
+
+    void SetData(Component* data) { data_ = data; }
+    Component* Data() const { return data_.Get(); }
+    template <class T>
+    T* DataAs() const { return dynamic_cast<T*>(data_.Get()); }
+
+    // Ignored while notHideable. destroyAfterHide: the object is destroyed once hidden.
+    void Hide(bool destroyAfterHide = false, bool instantAction = false);
+    bool IsDestroyAfterHide() const { return destroyAfterHide_; }
+
+protected:
+    void AfterHidden() override;
+
+private:
+    Ref<Component> data_;
+    bool destroyAfterHide_ = false;
+};
+
+class PopupManager {
+public:
+    // Copies the template under `parent` (a canvas object), shows it at once and gives its
+    // Popup; std::invalid_argument when the template has none.
+    static Popup& Create(const GameObject& popupTemplate, GameObject* parent);
+    // Live, visible popups in the order they were shown.
+    static std::vector<Popup*> Visible();
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace engine {
+
+Rect Rect::Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax());
+    const float y1 = std::min(a.yMax(), b.yMax());
+    if (x1 <= x0 || y1 <= y0) return {x0, y0, 0.0f, 0.0f};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Vector2 RectTransform::OffsetMin() const {
+    return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vector2 RectTransform::OffsetMax() const {
+    return {anchoredPosition.x + sizeDelta.x * (1.0f - pivot.x), anchoredPosition.y + sizeDelta.y * (1.0f - pivot.y)};
+}
+
+void RectTransform::SetOffsetMin(Vector2 v) {
+    const Vector2 max = OffsetMax();
+    sizeDelta = {max.x - v.x, max.y - v.y};
+    anchoredPosition = {v.x + sizeDelta.x * pivot.x, v.y + sizeDelta.y * pivot.y};
+}
+
+void RectTransform::SetOffsetMax(Vector2 v) {
+    const Vector2 min = OffsetMin();
+    sizeDelta = {v.x - min.x, v.y - min.y};
+    anchoredPosition = {min.x + sizeDelta.x * pivot.x, min.y + sizeDelta.y * pivot.y};
+}
+
+void RectTransform::SetAnchorsAndPivot(Vector2 anchor, Vector2 pivotPoint) {
+    anchorMin = anchor;
+    anchorMax = anchor;
+    pivot = pivotPoint;
+}
+
+void RectTransform::Stretch() {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    anchoredPosition = {};
+    sizeDelta = {};
+}
+
+Rect RectTransform::LocalRect() const {
+    return {-pivot.x * unscaledSize_.x, -pivot.y * unscaledSize_.y, unscaledSize_.x, unscaledSize_.y};
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    GameObject* p = GetGameObject().Parent();
+    return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+void RectTransform::Layout(const Rect& parent) {
+    const float ax0 = parent.x + anchorMin.x * parent.width;
+    const float ay0 = parent.y + anchorMin.y * parent.height;
+    const float ax1 = parent.x + anchorMax.x * parent.width;
+    const float ay1 = parent.y + anchorMax.y * parent.height;
+    const Vector2 size{ax1 - ax0 + sizeDelta.x, ay1 - ay0 + sizeDelta.y};
+    const Vector2 pivotPoint{ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x, ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y};
+    const Vector3 scale = GetTransform().LocalScale();
+    unscaledSize_ = size;
+    const float w = size.x * scale.x;
+    const float h = size.y * scale.y;
+    canvasRect_ = {pivotPoint.x - pivot.x * w, pivotPoint.y - pivot.y * h, w, h};
+
+    GameObject& self = GetGameObject();
+    for (LayoutGroup* g : self.GetComponents<LayoutGroup>()) {
+        if (g->IsActiveAndEnabled() || !self.ActiveInHierarchy()) g->PlaceChildren(*this);
+    }
+    for (std::size_t i = 0; i < self.ChildCount(); ++i) {
+        GameObject& child = self.Child(i);
+        if (auto* rt = child.GetComponent<RectTransform>()) rt->Layout(canvasRect_);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#include "platform/ui/ScrollRect.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine {
+
+RectTransform* ScrollRect::View() const { return viewport ? viewport.Get() : GetComponent<RectTransform>(); }
+
+Vector2 ScrollRect::ScrollRange() const {
+    const RectTransform* v = View();
+    if (!content || !v) return {};
+    const Rect vr = v->LocalRect();
+    const Rect cr = content->LocalRect();
+    return {std::max(0.0f, cr.width - vr.width), std::max(0.0f, cr.height - vr.height)};
+}
+
+Vector2 ScrollRect::NormalizedPosition() const {
+    if (!content) return {0.0f, 1.0f};
+    const Vector2 r = ScrollRange();
+    const float x = r.x > 0 ? -content->anchoredPosition.x / r.x : 0.0f;
+    const float y = r.y > 0 ? 1.0f - content->anchoredPosition.y / r.y : 1.0f;
+    return {x, y};
+}
+
+void ScrollRect::SetNormalizedPosition(Vector2 n) {
+    if (!content) return;
+    const Vector2 r = ScrollRange();
+    if (horizontal) content->anchoredPosition.x = -std::clamp(n.x, 0.0f, 1.0f) * r.x;
+    if (vertical) content->anchoredPosition.y = (1.0f - std::clamp(n.y, 0.0f, 1.0f)) * r.y;
+    onValueChanged.Emit(NormalizedPosition());
+}
+
+void ScrollRect::Clamp() {
+    const Vector2 r = ScrollRange();
+    content->anchoredPosition.x = std::clamp(content->anchoredPosition.x, -r.x, 0.0f);
+    content->anchoredPosition.y = std::clamp(content->anchoredPosition.y, 0.0f, r.y);
+}
+
+void ScrollRect::ScrollBy(Vector2 delta) {
+    if (!content) return;
+    const Vector2 before = content->anchoredPosition;
+    if (horizontal) content->anchoredPosition.x -= delta.x;
+    if (vertical) content->anchoredPosition.y += delta.y;
+    Clamp();
+    if (!(content->anchoredPosition == before)) onValueChanged.Emit(NormalizedPosition());
+}
+
+void ScrollRect::OnDrag(const PointerEvent& e) {
+    const Canvas* c = Canvas::Of(GetGameObject());
+    const float s = c ? c->scaleFactor : 1.0f;
+    // Dragging up (positive screen y) pulls the content up: scrolls down.
+    ScrollBy({-e.delta.x / s, e.delta.y / s});
+}
+
+void ScrollRect::OnScroll(Vector2, Vector2 scrollDelta) {
+    // Wheel up (positive y) scrolls towards the top.
+    ScrollBy({scrollDelta.x * scrollSensitivity, -scrollDelta.y * scrollSensitivity});
+}
+
+}  // namespace engine

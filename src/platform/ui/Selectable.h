@@ -1,0 +1,109 @@
+#pragma once
+// Interactive widgets: Button (click, pointer-down and pointer-up events), Toggle (with an
+// optional group that keeps one on), Slider (a value between min and max set by dragging
+// along its rectangle). They take presses only while enabled, active and interactable (their
+// own flag and every CanvasGroup above them).
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Signal.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+
+namespace engine {
+
+class Selectable : public Behaviour, public IPointerHandler {
+public:
+    static void DescribeFields(FieldList<Selectable>& f) {
+        f.Add("interactable", &Selectable::interactable).Add("targetGraphic", &Selectable::targetGraphic);
+    }
+    bool interactable = true;
+    Ref<Graphic> targetGraphic;
+    bool IsInteractable() const;
+    bool IsPressed() const { return pressed_; }
+
+    bool OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+
+protected:
+    virtual void Pressed(const PointerEvent&) {}
+    virtual void Released(const PointerEvent&) {}
+
+private:
+    bool pressed_ = false;
+};
+
+class Button : public Selectable {
+public:
+    Signal<> onClick;
+    Signal<> onPointerDown;
+    Signal<> onPointerUp;
+    void OnPointerClick(const PointerEvent& e) override;
+
+protected:
+    void Pressed(const PointerEvent&) override { onPointerDown.Emit(); }
+    void Released(const PointerEvent&) override { onPointerUp.Emit(); }
+};
+
+class Toggle;
+
+class ToggleGroup : public Behaviour {
+public:
+    bool allowSwitchOff = false;
+    void Register(Toggle& t);
+    void Unregister(Toggle& t);
+    void NotifyOn(Toggle& t);
+    bool AnyTogglesOn() const;
+
+private:
+    std::vector<Ref<Toggle>> toggles_;
+};
+
+class Toggle : public Selectable {
+public:
+    Ref<Graphic> graphic;  // shown while on
+    Signal<bool> onValueChanged;
+
+    bool IsOn() const { return isOn_; }
+    void SetIsOn(bool on);
+    void SetIsOnWithoutNotify(bool on);
+    void SetGroup(ToggleGroup* group);
+    ToggleGroup* Group() const { return group_.Get(); }
+    void OnPointerClick(const PointerEvent& e) override;
+
+private:
+    void Set(bool on, bool notify);
+    bool isOn_ = false;
+    Ref<ToggleGroup> group_;
+};
+
+class Slider : public Selectable {
+public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    Direction direction = Direction::LeftToRight;
+    Ref<RectTransform> fillRect;    // its anchorMax follows the value
+    Ref<RectTransform> handleRect;  // its anchors follow the value
+    Signal<float> onValueChanged;
+
+    float Value() const { return value_; }
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    float NormalizedValue() const;
+    void SetNormalizedValue(float n);
+    void OnDrag(const PointerEvent& e) override;
+
+protected:
+    void Pressed(const PointerEvent& e) override { OnDrag(e); }
+
+private:
+    void Set(float v, bool notify);
+    void UpdateVisuals();
+    float value_ = 0.0f;
+};
+
+}  // namespace engine

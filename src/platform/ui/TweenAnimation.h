@@ -1,0 +1,43 @@
+#pragma once
+// The authored tween component: one tween described by settings on an object (what it
+// moves, end value, duration, delay, ease, loops, relative), made by CreateTween. With
+// autoPlay it is made and played when the object starts; a sequence builder (the panels'
+// sequence component) clears autoPlay and appends the tweens itself. End values are kept
+// as float, 2D and 3D fields, as authored; each kind reads the one it needs.
+
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/tween/Tweens.h"
+
+namespace engine {
+
+class TweenAnimation : public Behaviour {
+public:
+    enum class Kind { Move, LocalMove, Scale, LocalRotate, AnchorPos, Fade, UIWidthHeight };
+    Kind kind = Kind::LocalMove;
+    float endValueFloat = 0.0f;
+    Vector2 endValueV2{};
+    Vector3 endValueV3{};
+    float duration = 1.0f;
+    float delay = 0.0f;
+    Ease ease = Ease::OutQuad;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    bool isRelative = false;
+    bool isActive = true;   // takes part (the sequence builder's flag)
+    bool autoPlay = true;
+    bool autoKill = true;
+    std::shared_ptr<Tween> tween;
+
+    // Kills the previous tween (without completing), makes a new one from the settings,
+    // registered and paused, and keeps it in `tween`.
+    Tween& CreateTween();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,308 @@
+#include "platform/window/FrameRenderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+namespace {
+
+// World rectangle (min, max) to pixels, y down.
+PixelRect ToPixels(const Camera& cam, Vector2 lo, Vector2 hi, int height) {
+    const Vector3 a = cam.WorldToScreenPoint({lo.x, lo.y, 0.0f});
+    const Vector3 b = cam.WorldToScreenPoint({hi.x, hi.y, 0.0f});
+    return {a.x, static_cast<float>(height) - b.y, b.x - a.x, b.y - a.y};
+}
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count) {
+    if (text.text.empty()) return;
+    FontLibrary& fonts = FontLibrary::Default();
+    const TextLayout layout = text.Layout();
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    TTF_Font* face = fonts.Face(text.font, pixelSize);
+    const int lineHeight = TTF_FontLineSkip(face);
+    const int total = lineHeight * static_cast<int>(layout.lines.size());
+    const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+    const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
+    float y = box.y;
+    if (row == 1) y = box.y + (box.height - static_cast<float>(total)) / 2.0f;
+    if (row == 2) y = box.y + box.height - static_cast<float>(total);
+    const RichText rich = ParseRichText(text.text);
+    std::size_t searchFrom = 0;
+    for (const std::string& line : layout.lines) {
+        // The line's place in the plain text gives its colours; runs of one colour are drawn
+        // one after another along the line.
+        const std::size_t at = line.empty() ? std::string::npos : rich.plain.find(line, searchFrom);
+        if (at != std::string::npos) searchFrom = at + line.size();
+        int lineWidth = 0;
+        int lineH = 0;
+        if (!line.empty()) TTF_SizeUTF8(face, line.c_str(), &lineWidth, &lineH);
+        float x = box.x;
+        if (column == 1) x = box.x + (box.width - static_cast<float>(lineWidth)) / 2.0f;
+        if (column == 2) x = box.x + box.width - static_cast<float>(lineWidth);
+        std::size_t runStart = 0;
+        while (runStart < line.size()) {
+            const auto colorAt = [&](std::size_t k) {
+                return at == std::string::npos ? std::optional<Color>() : rich.colors[at + k];
+            };
+            std::size_t runEnd = runStart + 1;
+            while (runEnd < line.size() && colorAt(runEnd) == colorAt(runStart)) ++runEnd;
+            // Runs end on character boundaries: continuation bytes share their lead byte's colour.
+            const std::string run = line.substr(runStart, runEnd - runStart);
+            int offset = 0;
+            if (runStart > 0) TTF_SizeUTF8(face, line.substr(0, runStart).c_str(), &offset, &lineH);
+            Color runColor = color;
+            if (const auto c = colorAt(runStart)) runColor = Color{c->r, c->g, c->b, c->a * color.a};
+            SDL_Surface* s = TTF_RenderUTF8_Blended(face, run.c_str(), SDL_Color{255, 255, 255, 255});
+            if (s) {
+                SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(s);
+                if (argb) {
+                    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(argb->w) * argb->h);
+                    const auto* px = static_cast<const std::uint32_t*>(argb->pixels);
+                    const int pitch = argb->pitch / 4;
+                    for (int j = 0; j < argb->h; ++j) {
+                        for (int i = 0; i < argb->w; ++i) {
+                            coverage[static_cast<std::size_t>(j) * argb->w + i] =
+                                static_cast<std::uint8_t>(px[j * pitch + i] >> 24);
+                        }
+                    }
+                    raster.DrawCoverage(coverage.data(), argb->w, argb->h, argb->w,
+                                        static_cast<int>(std::lround(x)) + offset, static_cast<int>(std::lround(y)),
+                                        runColor);
+                    SDL_FreeSurface(argb);
+                }
+            }
+            runStart = runEnd;
+        }
+        y += static_cast<float>(lineHeight);
+    }
+    ++count;
+}
+
+}  // namespace
+
+void FrameRenderer::Render(World& world, Texture& target) {
+    texts_ = 0;
+    sprites_ = 0;
+    Camera::SetScreenSize(target.Width(), target.Height());
+    std::vector<Camera*> cameras;
+    for (Camera* c : world.FindComponents<Camera>()) {
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    }
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    Raster(target).Clear(Color::Black());
+    for (Camera* c : cameras) {
+        if (c->targetTexture) {
+            auto& rt = *c->targetTexture;
+            if (!rt.pixels || rt.pixels->Width() != rt.width || rt.pixels->Height() != rt.height) {
+                rt.pixels = Texture::Solid("RenderTexture", std::max(1, rt.width), std::max(1, rt.height), Color::Clear());
+            }
+            RenderCamera(world, *c, *rt.pixels);
+        } else {
+            RenderCamera(world, *c, target);
+        }
+    }
+    for (Canvas* canvas : Canvas::AllInDrawOrder()) RenderCanvas(*canvas, target);
+}
+
+void FrameRenderer::RenderCamera(World& world, Camera& cam, Texture& target) {
+    Raster raster(target);
+    raster.Clear(cam.backgroundColor);
+    const int h = target.Height();
+    const float pixelsPerUnit = static_cast<float>(cam.PixelHeight()) / (2.0f * cam.orthographicSize);
+
+    // The sort keys of DrawsBefore, read once per renderer.
+    struct Entry {
+        int layer, order;
+        float z;
+        std::uint64_t id;
+        Renderer* renderer;
+    };
+    std::vector<Entry> entries;
+    for (Renderer* r : world.FindComponents<Renderer>()) {
+        if (r->visible && r->IsActiveAndEnabled() && cam.Draws(r->GetGameObject().Layer())) {
+            entries.push_back({SortingLayers::ValueOf(r->SortingLayerId()), r->sortingOrder, r->GetTransform().Position().z,
+                               r->InstanceId(), r});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.id < b.id;
+    });
+    for (const Entry& entry : entries) {
+        Renderer* r = entry.renderer;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+            if (!s->sprite) continue;
+            const Sprite& sp = *s->sprite;
+            Vector2 lo, hi;
+            s->WorldBounds(lo, hi);
+            const PixelRect dst = ToPixels(cam, lo, hi, h);
+            const Vector3 scale = s->GetTransform().LossyScale();
+            const bool fx = s->flipX != (scale.x < 0);
+            const bool fy = s->flipY != (scale.y < 0);
+            const Quaternion rotation = s->GetTransform().Rotation();
+            if (s->drawMode == SpriteDrawMode::Simple && !ApproximatelyEqual(rotation, Quaternion::Identity(), 0.001f)) {
+                // Turned: map the sprite's corners through its transform (which mirrors a
+                // negative scale itself) and the camera.
+                const bool mx = s->flipX;
+                const bool my = s->flipY;
+                const Vector2 size = s->DrawnSize();
+                const float lx0 = -sp.Pivot().x * size.x;
+                const float ly0 = -sp.Pivot().y * size.y;
+                const auto screen = [&](float lx, float ly) {
+                    const Vector3 p = cam.WorldToScreenPoint(s->GetTransform().TransformPoint({lx, ly, 0.0f}));
+                    return Vector2{p.x, static_cast<float>(h) - p.y};
+                };
+                const Vector2 topLeft = screen(mx ? lx0 + size.x : lx0, my ? ly0 : ly0 + size.y);
+                const Vector2 topRight = screen(mx ? lx0 : lx0 + size.x, my ? ly0 : ly0 + size.y);
+                const Vector2 bottomLeft = screen(mx ? lx0 + size.x : lx0, my ? ly0 + size.y : ly0);
+                raster.DrawTextureMapped(*sp.GetTexture(), sp.Rect(), topLeft, {topRight.x - topLeft.x, topRight.y - topLeft.y},
+                                         {bottomLeft.x - topLeft.x, bottomLeft.y - topLeft.y}, s->color);
+                ++sprites_;
+                continue;
+            }
+            switch (s->drawMode) {
+                case SpriteDrawMode::Simple: raster.DrawTexture(*sp.GetTexture(), sp.Rect(), dst, s->color, fx, fy); break;
+                case SpriteDrawMode::Sliced:
+                    raster.DrawSliced(*sp.GetTexture(), sp.Rect(), sp.Border(), dst, s->color,
+                                      pixelsPerUnit / sp.PixelsPerUnit() * std::abs(scale.x));
+                    break;
+                case SpriteDrawMode::Tiled: {
+                    const Vector2 size = sp.Size();
+                    raster.DrawTiled(*sp.GetTexture(), sp.Rect(), dst, size.x * pixelsPerUnit * std::abs(scale.x),
+                                     size.y * pixelsPerUnit * std::abs(scale.y), s->color);
+                    break;
+                }
+            }
+            ++sprites_;
+        } else if (auto* map = dynamic_cast<Tilemap*>(r)) {
+            for (const Vector3Int& cell : map->Cells()) {
+                const auto sprite = map->GetSprite(cell);
+                if (!sprite) continue;
+                const Vector3 a = map->CellToWorld(cell);
+                const Vector3 b = map->CellToWorld({cell.x + 1, cell.y + 1, cell.z});
+                const PixelRect dst = ToPixels(cam, {std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}, h);
+                raster.DrawTexture(*sprite->GetTexture(), sprite->Rect(), dst, map->GetColor(cell) * map->color);
+            }
+        }
+    }
+    // Particles: squares of their start size, placed on a golden-angle spiral around the
+    // emitter (counted, not simulated, so the pattern depends on the count only).
+    for (ParticleSystem* p : world.FindComponents<ParticleSystem>()) {
+        if (!p->IsActiveAndEnabled() || !cam.Draws(p->GetGameObject().Layer())) continue;
+        const Vector3 at = p->GetTransform().Position();
+        for (int i = 0; i < p->ParticleCount(); ++i) {
+            const float angle = static_cast<float>(i) * 2.39996323f;
+            const float radius = std::sqrt(static_cast<float>(i) + 0.5f) * p->startSize;
+            const Vector2 c{at.x + radius * std::cos(angle), at.y + radius * std::sin(angle)};
+            const float half = p->startSize * 0.5f;
+            raster.FillRect(ToPixels(cam, {c.x - half, c.y - half}, {c.x + half, c.y + half}, h), p->startColor);
+        }
+    }
+}
+
+void FrameRenderer::RenderCanvas(Canvas& canvas, Texture& target) {
+    canvas.pixelWidth = target.Width();
+    canvas.pixelHeight = target.Height();
+    canvas.RebuildLayout();
+    Raster raster(target);
+    const float s = canvas.scaleFactor;
+    const float h = static_cast<float>(target.Height());
+    const auto toPixels = [&](const Rect& r) { return PixelRect{r.x * s, h - (r.y + r.height) * s, r.width * s, r.height * s}; };
+    std::function<void(GameObject&, PixelRect)> visit = [&](GameObject& g, PixelRect clip) {
+        if (!g.ActiveInHierarchy()) return;
+        auto* rt = g.GetComponent<RectTransform>();
+        if (rt && g.GetComponent<RectMask>()) {
+            const PixelRect own = toPixels(rt->CanvasRect());
+            const float x0 = std::max(clip.x, own.x);
+            const float y0 = std::max(clip.y, own.y);
+            const float x1 = std::min(clip.x + clip.width, own.x + own.width);
+            const float y1 = std::min(clip.y + clip.height, own.y + own.height);
+            clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        if (rt) {
+            const float alpha = CanvasGroup::EffectiveAlpha(g);
+            const PixelRect box = toPixels(rt->CanvasRect());
+            for (Graphic* gr : g.GetComponents<Graphic>()) {
+                if (!gr->IsActiveAndEnabled() || alpha <= 0.0f) continue;
+                raster.SetClip(clip);
+                const Color color = WithAlpha(gr->color, alpha);
+                if (auto* img = dynamic_cast<Image*>(gr)) {
+                    if (!img->sprite) {
+                        raster.FillRect(box, color);
+                        continue;
+                    }
+                    const Sprite& sp = *img->sprite;
+                    switch (img->type) {
+                        case Image::Type::Simple: raster.DrawTexture(*sp.GetTexture(), sp.Rect(), box, color); break;
+                        case Image::Type::Sliced: raster.DrawSliced(*sp.GetTexture(), sp.Rect(), sp.Border(), box, color, s); break;
+                        case Image::Type::Tiled:
+                            raster.DrawTiled(*sp.GetTexture(), sp.Rect(), box, static_cast<float>(sp.Rect().width) * s,
+                                             static_cast<float>(sp.Rect().height) * s, color);
+                            break;
+                        case Image::Type::Filled: {
+                            const float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
+                            RectInt src = sp.Rect();
+                            PixelRect dst = box;
+                            if (img->fillMethod == Image::FillMethod::Horizontal) {
+                                src.width = static_cast<int>(std::lround(static_cast<float>(src.width) * f));
+                                dst.width *= f;
+                            } else {
+                                const int keep = static_cast<int>(std::lround(static_cast<float>(src.height) * f));
+                                src.y += src.height - keep;
+                                src.height = keep;
+                                dst.y += dst.height * (1.0f - f);
+                                dst.height *= f;
+                            }
+                            if (src.width > 0 && src.height > 0) raster.DrawTexture(*sp.GetTexture(), src, dst, color);
+                            break;
+                        }
+                    }
+                } else if (auto* raw = dynamic_cast<RawImage*>(gr)) {
+                    if (!raw->texture) {
+                        raster.FillRect(box, color);
+                        continue;
+                    }
+                    const Texture& t = *raw->texture;
+                    const auto& uv = raw->uvRect;
+                    const RectInt src{static_cast<int>(std::lround(uv.x * static_cast<float>(t.Width()))),
+                                      static_cast<int>(std::lround((1.0f - uv.y - uv.height) * static_cast<float>(t.Height()))),
+                                      static_cast<int>(std::lround(uv.width * static_cast<float>(t.Width()))),
+                                      static_cast<int>(std::lround(uv.height * static_cast<float>(t.Height())))};
+                    if (src.x >= 0 && src.y >= 0 && src.width > 0 && src.height > 0 && src.x + src.width <= t.Width() &&
+                        src.y + src.height <= t.Height()) {
+                        raster.DrawTexture(t, src, box, color);
+                    }
+                } else if (auto* text = dynamic_cast<Text*>(gr)) {
+                    DrawText(raster, *text, box, s, color, texts_);
+                }
+            }
+        }
+        for (std::size_t i = 0; i < g.ChildCount(); ++i) visit(g.Child(i), clip);
+    };
+    visit(canvas.GetGameObject(), {0, 0, static_cast<float>(target.Width()), h});
+}
+
+}  // namespace engine

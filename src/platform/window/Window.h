@@ -1,0 +1,41 @@
+#pragma once
+// The SDL2 window: presents frames drawn by FrameRenderer and routes input. Mouse buttons and
+// motion go to engine::Input and (the left button) to the UI's EventSystem (y flipped to
+// screen space, y up), the wheel to its scroll, keys to engine::Input by their SDL names in
+// lower case. Closing the window (or
+// Escape) sets QuitRequested. ReadBack gives the pixels the window shows now, for screenshots
+// of the real window.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/Sprite.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Window {
+public:
+    // Opens a window; throws std::runtime_error with SDL's reason when there is no display.
+    Window(const std::string& title, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Handles pending events; call once per frame (before the frame's logic).
+    void PollEvents();
+    bool QuitRequested() const { return quit_; }
+    void Present(const Texture& frame);
+    std::shared_ptr<Texture> ReadBack() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    int width_;
+    int height_;
+    bool quit_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// The battle's presentation without a window: a recorded state becomes sprites and a HUD line,
+// drawn offscreen where the state puts them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/view/BattleView.h"
+#include "demo/BattleState.h"
+#include "demo/DemoBattle.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Text.h"
+#include "platform/window/Screenshot.h"
+
+namespace app {
+namespace {
+
+constexpr std::int64_t kOne = std::int64_t{1} << 32;
+
+demo::BodyState Body(const char* name, int type, std::int64_t x, std::int64_t y, bool enabled = true) {
+    demo::BodyState b;
+    b.name = name;
+    b.type = type;
+    b.x = x;
+    b.y = y;
+    b.enabled = enabled;
+    return b;
+}
+
+TEST(BattleView, DrawsEveryEnabledBodyWhereTheStatePutsItAndTheTickInTheHud) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "no default font";
+    engine::ManualClock clock;
+    engine::World world{clock};
+    ClientOptions options;
+    BattleView view(options);
+    demo::BattleState state;
+    state.tick = 42;
+    state.cratesAlive = 1;
+    const int h = demo::DemoBattle::kArenaHalf;
+    state.bodies = {Body("Wall_0_16", 0, 0, h * kOne), Body("Wall_0_-16", 0, 0, -h * kOne),
+                    Body("Wall_16_0", 0, h * kOne, 0), Body("Wall_-16_0", 0, -h * kOne, 0),
+                    Body("Player_1", 2, 0, 0), Body("Crate(Clone)", 2, 8 * kOne, 0),
+                    Body("Crate(Clone)", 2, -8 * kOne, 0, false)};
+    state.pilots = {{1, true, 7, 0, false}};
+    view.Sync(world, state);
+    const auto frame = engine::RenderOffscreen(world, 960, 540);
+    // 540 pixels show 2 * 17.5 units: about 15.4 pixels per unit around the centre (480, 270).
+    const float ppu = 540.0f / 35.0f;
+    const auto at = [&](float wx, float wy) {
+        return frame->Pixel(static_cast<int>(480 + wx * ppu), static_cast<int>(270 - wy * ppu));
+    };
+    EXPECT_EQ(at(0, 0), 0x42CFFFFFu);                     // the pilot
+    EXPECT_EQ(at(8, 0), 0xD98C33FFu);                     // the live crate's inside
+    EXPECT_EQ(at(-8, 0), 0x171C29FFu);                    // the disabled one is not drawn
+    EXPECT_EQ(at(0, static_cast<float>(h)), 0x8C949EFFu);  // the top wall
+    EXPECT_EQ(at(static_cast<float>(h), 5), 0x8C949EFFu);  // the right wall
+    const auto texts = world.FindComponents<engine::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->text, "Tick 42   箱子 1   P1 7");
+    // The state shrinks: spare sprites hide.
+    state.bodies.resize(4);
+    view.Sync(world, state);
+    EXPECT_EQ(engine::RenderOffscreen(world, 960, 540)->Pixel(480, 270), 0x171C29FFu);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/TweenAnimation.h"
+#include "UiFixture.h"
+
+namespace engine::test {
+namespace {
+
+class Widgets : public UiFixture {};
+
+TEST_F(Widgets, ButtonClicksOnReleaseOverItselfAndTheTopmostTargetWins) {
+    RectTransform& under = Box("under", {200, 200});
+    auto& underButton = under.GetGameObject().AddComponent<Button>();
+    RectTransform& over = Box("over", {100, 100});
+    auto& button = over.GetGameObject().AddComponent<Button>();
+    std::vector<std::string> log;
+    button.onPointerDown.Connect([&] { log.push_back("down"); });
+    button.onPointerUp.Connect([&] { log.push_back("up"); });
+    button.onClick.Connect([&] { log.push_back("click"); });
+    underButton.onClick.Connect([&] { log.push_back("under click"); });
+    Layout();
+    Click({400, 300});
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "click"}));
+    log.clear();
+    Click({320, 300});  // outside `over`, inside `under`
+    EXPECT_EQ(log, (std::vector<std::string>{"under click"}));
+    log.clear();
+    // Pressed on the button, released elsewhere: no click.
+    EventSystem::Current().PointerDown({400, 300});
+    EventSystem::Current().PointerUp({10, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(Widgets, AButtonDestroyedWhilePressedIsNotTouchedOnRelease) {
+    RectTransform& rt = Box("button", {100, 100});
+    int clicks = 0;
+    rt.GetGameObject().AddComponent<Button>().onClick.Connect([&] { ++clicks; });
+    Layout();
+    EventSystem::Current().PointerDown({400, 300});
+    world.DestroyImmediate(*rt.GetGameObject().GetComponent<Button>());
+    EventSystem::Current().PointerMove({401, 300});
+    EventSystem::Current().PointerUp({401, 300});
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Widgets, CanvasGroupsTurnOffInteractionAndRaycasts) {
+    RectTransform& under = Box("under", {200, 200});
+    int underClicks = 0;
+    under.GetGameObject().AddComponent<Button>().onClick.Connect([&] { ++underClicks; });
+    RectTransform& over = Box("over", {100, 100});
+    int clicks = 0;
+    over.GetGameObject().AddComponent<Button>().onClick.Connect([&] { ++clicks; });
+    auto& group = over.GetGameObject().AddComponent<CanvasGroup>();
+    Layout();
+    group.interactable = false;  // still catches the ray: nothing below is clicked
+    Click({400, 300});
+    EXPECT_EQ(clicks + underClicks, 0);
+    group.blocksRaycasts = false;  // the ray passes to what is below
+    Click({400, 300});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(underClicks, 1);
+    group.blocksRaycasts = true;
+    group.interactable = true;
+    group.alpha = 0.5f;
+    Click({400, 300});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(CanvasGroup::EffectiveAlpha(over.GetGameObject()), 0.5f);
+}
+
+TEST_F(Widgets, TogglesInAGroupKeepOneOn) {
+    auto& groupObject = world.CreateObject("group");
+    auto& group = groupObject.AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    for (int i = 0; i < 3; ++i) {
+        RectTransform& rt = Box("t" + std::to_string(i), {50, 50}, {static_cast<float>(i * 100), 0});
+        toggles.push_back(&rt.GetGameObject().AddComponent<Toggle>());
+        toggles.back()->SetGroup(&group);
+    }
+    std::vector<std::string> log;
+    toggles[1]->onValueChanged.Connect([&](bool on) { log.push_back(on ? "1 on" : "1 off"); });
+    toggles[0]->SetIsOn(true);
+    Layout();
+    Click({500, 300});
+    EXPECT_TRUE(toggles[1]->IsOn());
+    EXPECT_FALSE(toggles[0]->IsOn());
+    Click({500, 300});  // the one that is on stays on
+    EXPECT_TRUE(toggles[1]->IsOn());
+    toggles[2]->SetIsOn(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"1 on", "1 off"}));
+}
+
+TEST_F(Widgets, SliderFollowsTheDragClampedAndWhole) {
+    RectTransform& rt = Box("slider", {200, 20});
+    auto& slider = rt.GetGameObject().AddComponent<Slider>();
+    RectTransform& fill = Add("fill", &rt.GetGameObject());
+    slider.fillRect = &fill;
+    slider.minValue = 0;
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+    std::vector<float> values;
+    slider.onValueChanged.Connect([&](float v) { values.push_back(v); });
+    Layout();
+    EventSystem::Current().PointerDown({350, 300});  // a quarter along
+    EventSystem::Current().PointerMove({459, 300});  // 0.795 -> 8
+    EventSystem::Current().PointerMove({900, 300});  // beyond the end
+    EventSystem::Current().PointerUp({900, 300});
+    EXPECT_EQ(values, (std::vector<float>{3, 8, 10}));  // 2.5 rounds to 3 (half away from zero)
+    EXPECT_EQ(fill.anchorMax.x, 1.0f);
+    slider.SetValueWithoutNotify(5);
+    EXPECT_EQ(slider.NormalizedValue(), 0.5f);
+    EXPECT_EQ(values.size(), 3u);
+}
+
+TEST_F(Widgets, ScrollViewDragsAndWheelsWithinItsContent) {
+    RectTransform& view = Box("view", {200, 100});
+    RectTransform& content = Add("content", &view.GetGameObject());
+    content.anchorMin = {0, 1};
+    content.anchorMax = {1, 1};
+    content.pivot = {0, 1};
+    content.sizeDelta = {0, 400};
+    auto& scroll = view.GetGameObject().AddComponent<ScrollRect>();
+    scroll.content = &content;
+    Layout();
+    EXPECT_EQ(scroll.ScrollRange(), (Vector2{0, 300}));
+    EXPECT_EQ(scroll.NormalizedPosition().y, 1.0f);
+    EventSystem::Current().PointerDown({400, 300});
+    EventSystem::Current().PointerMove({400, 350});  // drag up 50: content moves up
+    EventSystem::Current().PointerUp({400, 350});
+    EXPECT_EQ(content.anchoredPosition.y, 50.0f);
+    EventSystem::Current().Scroll({400, 300}, {0, -20});  // wheel down far: clamped at the bottom
+    EXPECT_EQ(content.anchoredPosition.y, 300.0f);
+    EXPECT_EQ(scroll.NormalizedPosition().y, 0.0f);
+    scroll.SetNormalizedPosition({0, 0.5f});
+    EXPECT_EQ(content.anchoredPosition.y, 150.0f);
+}
+
+TEST_F(Widgets, JoystickGivesTheOffsetOverTheRadiusWithDeadZoneAndAxis) {
+    RectTransform& rt = Box("stick", {200, 200}, {-200, -100});  // centre (200, 200)
+    auto& stick = rt.GetGameObject().AddComponent<Joystick>();
+    RectTransform& handle = Add("handle", &rt.GetGameObject());
+    stick.handle = &handle;
+    stick.deadZone = 0.1f;
+    Layout();
+    EventSystem::Current().PointerDown({250, 200});
+    EXPECT_EQ(stick.Direction(), (Vector2{0.5f, 0.0f}));
+    EXPECT_EQ(handle.anchoredPosition, (Vector2{50.0f, 0.0f}));
+    EventSystem::Current().PointerMove({200, 500});  // far up: length 1
+    EXPECT_EQ(stick.Direction(), (Vector2{0.0f, 1.0f}));
+    EventSystem::Current().PointerMove({205, 200});  // inside the dead zone
+    EXPECT_EQ(stick.Direction(), (Vector2{}));
+    EventSystem::Current().PointerMove({300, 300});
+    EXPECT_FLOAT_EQ(stick.Horizontal(), std::sqrt(0.5f));
+    EventSystem::Current().PointerUp({300, 300});
+    EXPECT_EQ(stick.Direction(), (Vector2{}));
+    EXPECT_FALSE(stick.IsHeld());
+    stick.axisOptions = Joystick::AxisOptions::Horizontal;
+    EventSystem::Current().PointerDown({200, 250});
+    EXPECT_EQ(stick.Direction(), (Vector2{}));
+}
+
+// Records the hooks, as a derived control would use them.
+class RecordingDropdown final : public Dropdown {
+public:
+    std::vector<std::string> log;
+
+protected:
+    GameObject& CreateBlocker(Canvas& c) override {
+        log.push_back("create blocker");
+        return Dropdown::CreateBlocker(c);
+    }
+    void DestroyBlocker(GameObject& b) override {
+        log.push_back("destroy blocker");
+        Dropdown::DestroyBlocker(b);
+    }
+    GameObject& CreateDropdownList() override {
+        log.push_back("create list");
+        return Dropdown::CreateDropdownList();
+    }
+    void DestroyDropdownList(GameObject& l) override {
+        log.push_back("destroy list");
+        Dropdown::DestroyDropdownList(l);
+    }
+    DropdownItem CreateItem(GameObject& list, int i) override {
+        auto item = Dropdown::CreateItem(list, i);
+        log.push_back("create item " + item.text->text);
+        return item;
+    }
+    void DestroyItem(DropdownItem& item) override {
+        log.push_back("destroy item " + item.text->text);
+        Dropdown::DestroyItem(item);
+    }
+};
+
+TEST_F(Widgets, DropdownOpensAndClosesThroughItsHooks) {
+    RectTransform& rt = Box("dropdown", {160, 30}, {0, 100});
+    auto& dd = rt.GetGameObject().AddComponent<RecordingDropdown>();
+    RectTransform& caption = Add("caption", &rt.GetGameObject());
+    dd.captionText = &caption.GetGameObject().AddComponent<Text>();
+    dd.options = {{"Easy", nullptr}, {"Hard", nullptr}};
+    dd.RefreshShownValue();
+    std::vector<int> chosen;
+    dd.onValueChanged.Connect([&](int v) { chosen.push_back(v); });
+    Layout();
+    Click({400, 400});
+    EXPECT_TRUE(dd.IsExpanded());
+    Layout();
+    // The list hangs under the control: item 1 is the second row.
+    const Rect item1 = dd.Items().at(1).rectTransform->CanvasRect();
+    Click(item1.Center());
+    EXPECT_FALSE(dd.IsExpanded());
+    EXPECT_EQ(chosen, (std::vector<int>{1}));
+    EXPECT_EQ(dd.captionText->text, "Hard");
+    Frame();
+    Click({400, 400});
+    Layout();
+    Click({50, 50});  // on the blocker: closes without choosing
+    EXPECT_FALSE(dd.IsExpanded());
+    EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(dd.log, (std::vector<std::string>{"create blocker", "create list", "create item Easy", "create item Hard",
+                                                "destroy item Easy", "destroy item Hard", "destroy list",
+                                                "destroy blocker", "create blocker", "create list", "create item Easy",
+                                                "create item Hard", "destroy item Easy", "destroy item Hard",
+                                                "destroy list", "destroy blocker"}));
+}
+
+TEST_F(Widgets, TweenAnimationBuildsItsTweenFromTheAuthoredSettings) {
+    RectTransform& rt = Box("panel", {100, 100});
+    auto& anim = rt.GetGameObject().AddComponent<TweenAnimation>();
+    anim.kind = TweenAnimation::Kind::AnchorPos;
+    anim.endValueV2 = {40, 0};
+    anim.duration = 0.5f;
+    anim.ease = Ease::Linear;
+    anim.isRelative = true;
+    anim.autoPlay = false;
+    Frame();
+    EXPECT_EQ(anim.tween, nullptr);
+    anim.CreateTween().Play();
+    TweenManager::Default().Update(0.25f);
+    EXPECT_EQ(rt.anchoredPosition, (Vector2{20, 0}));
+    TweenManager::Default().Update(0.25f);
+    EXPECT_EQ(rt.anchoredPosition, (Vector2{40, 0}));
+    anim.CreateTween().Play();  // relative again: from where it is
+    TweenManager::Default().Update(0.5f);
+    EXPECT_EQ(rt.anchoredPosition, (Vector2{80, 0}));
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(InputState, KeysMouseAxesAndButtonsWithPerFrameEdges) {
+    Input::Reset();
+    Input::SetKey("w", true);
+    Input::SetKey("left", true);
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), -1.0f);
+    EXPECT_EQ(Input::GetAxisRaw("Vertical"), 1.0f);
+    Input::SetKey("d", true);  // both sides: 0
+    EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0.0f);
+    EXPECT_TRUE(Input::GetKeyDown("w"));
+    Input::EndFrame();
+    EXPECT_TRUE(Input::GetKey("w"));
+    EXPECT_FALSE(Input::GetKeyDown("w"));
+    Input::SetKey("w", true);  // a repeat is not a new press
+    EXPECT_FALSE(Input::GetKeyDown("w"));
+    Input::SetKey("w", false);
+    EXPECT_TRUE(Input::GetKeyUp("w"));
+
+    Input::SetMouseButton(1, true);
+    Input::SetMousePosition({12, 34});
+    EXPECT_TRUE(Input::GetButtonDown("Fire2"));
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+    EXPECT_EQ(Input::MousePosition(), (Vector2{12, 34}));
+    Input::EndFrame();
+    EXPECT_TRUE(Input::GetButton("Fire2"));
+    EXPECT_FALSE(Input::GetButtonDown("Fire2"));
+    EXPECT_EQ(Input::GetAxisRaw("Nope"), 0.0f);
+    Input::Reset();
+    EXPECT_FALSE(Input::AnyKey());
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,248 @@
+// A small UI scene (a sliced panel, a button, Latin and Chinese text, a filled bar) over a
+// sprite scene, rendered offscreen and compared byte for byte with the checked-in PNG.
+// GAME_UPDATE_GOLDEN=1 rewrites the PNG (review the image before committing it).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Golden(const std::string& name) {
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    return fs::path(dir ? dir : ".") / "tests/platform/window/golden" / name;
+}
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    }
+
+    void BuildScene() {
+        auto& cam = world.CreateObject("Main Camera").AddComponent<Camera>();
+        cam.GetGameObject().SetTag("MainCamera");
+        cam.GetTransform().SetPosition({0, 0, -10});
+        cam.orthographicSize = 3.0f;
+        cam.backgroundColor = Color{0.1f, 0.2f, 0.3f, 1};
+        const auto square = Sprite::Create(Texture::Placeholder("square", 8, 8, Color{0.9f, 0.5f, 0.1f, 1}), {0, 0, 8, 8},
+                                           {0.5f, 0.5f}, 8.0f);
+        for (int i = 0; i < 3; ++i) {
+            GameObject& g = world.CreateObject("crate" + std::to_string(i));
+            g.GetTransform().SetPosition({-3.5f + 3.5f * static_cast<float>(i), -2.5f, 0});
+            auto& r = g.AddComponent<SpriteRenderer>();
+            r.sprite = square;
+            r.sortingOrder = i;
+        }
+
+        GameObject& canvasObject = world.CreateObject("Canvas");
+        canvas = &canvasObject.AddComponent<Canvas>();
+        auto& scaler = canvasObject.AddComponent<CanvasScaler>();
+        scaler.referenceResolution = {160, 120};
+        const auto make = [&](const char* name, GameObject& parent) -> RectTransform& {
+            GameObject& g = world.CreateObject(name);
+            g.SetParent(&parent, false);
+            return g.AddComponent<RectTransform>();
+        };
+        std::vector<std::uint32_t> framePx(36, 0x334455FFu);
+        for (int i = 0; i < 6; ++i) {
+            framePx[static_cast<std::size_t>(i)] = framePx[static_cast<std::size_t>(30 + i)] = 0xEEEEEEFFu;
+            framePx[static_cast<std::size_t>(i * 6)] = framePx[static_cast<std::size_t>(i * 6 + 5)] = 0xEEEEEEFFu;
+        }
+        auto frame = Sprite::Create(std::make_shared<Texture>("frame", 6, 6, framePx), {0, 0, 6, 6}, {0.5f, 0.5f}, 100.0f,
+                                    {2, 2, 2, 2});
+        RectTransform& panel = make("Panel", canvasObject);
+        panel.sizeDelta = {120, 80};
+        auto& panelImage = panel.GetGameObject().AddComponent<Image>();
+        panelImage.sprite = frame;
+        panelImage.type = Image::Type::Sliced;
+
+        RectTransform& title = make("Title", panel.GetGameObject());
+        title.anchorMin = {0, 1};
+        title.anchorMax = {1, 1};
+        title.pivot = {0.5f, 1};
+        title.sizeDelta = {-8, 20};
+        title.anchoredPosition = {0, -4};
+        auto& titleText = title.GetGameObject().AddComponent<Text>();
+        titleText.text = "Reward 奖励";
+        titleText.fontSize = 14;
+        titleText.alignment = TextAnchor::MiddleCenter;
+        titleText.color = Color{0.97f, 0.76f, 0.14f, 1};
+
+        RectTransform& bar = make("Bar", panel.GetGameObject());
+        bar.sizeDelta = {100, 6};
+        bar.anchoredPosition = {0, 2};
+        auto& back = bar.GetGameObject().AddComponent<Image>();
+        back.color = Color{0, 0, 0, 0.5f};
+        RectTransform& fill = make("Fill", bar.GetGameObject());
+        fill.Stretch();
+        auto& fillImage = fill.GetGameObject().AddComponent<Image>();
+        fillImage.sprite = Sprite::Create(Texture::Solid("white", 4, 4, Color::White()));
+        fillImage.type = Image::Type::Filled;
+        fillImage.fillAmount = 0.6f;
+        fillImage.color = Color{0.26f, 0.81f, 1.0f, 1};
+
+        RectTransform& button = make("Button", panel.GetGameObject());
+        button.anchorMin = {0.5f, 0};
+        button.anchorMax = {0.5f, 0};
+        button.pivot = {0.5f, 0};
+        button.sizeDelta = {60, 18};
+        button.anchoredPosition = {0, 6};
+        auto& buttonImage = button.GetGameObject().AddComponent<Image>();
+        buttonImage.color = Color{0.2f, 0.6f, 0.3f, 1};
+        button.GetGameObject().AddComponent<Button>();
+        RectTransform& label = make("Label", button.GetGameObject());
+        label.Stretch();
+        auto& labelText = label.GetGameObject().AddComponent<Text>();
+        labelText.text = "OK 确定";
+        labelText.fontSize = 12;
+        labelText.alignment = TextAnchor::MiddleCenter;
+    }
+
+    void ExpectMatchesGolden(const Texture& image, const std::string& name) {
+        const fs::path golden = Golden(name);
+        if (std::getenv("GAME_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(SavePng(image, golden.string()));
+            return;
+        }
+        ASSERT_TRUE(fs::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+        const auto expected = LoadPng(golden.string());
+        const ImageDiff diff = Compare(image, *expected);
+        if (!diff.Identical()) {
+            const fs::path actual = fs::temp_directory_path() / ("actual-" + name);
+            SavePng(image, actual.string());
+            ADD_FAILURE() << name << ": " << diff.differentPixels << " pixels differ (largest channel difference "
+                          << diff.maxChannelDelta << "); this run's image is " << actual;
+        }
+    }
+
+    ManualClock clock;
+    World world{clock};
+    Canvas* canvas = nullptr;
+};
+
+TEST_F(Screenshot, SmallUiSceneMatchesTheCheckedInImage) {
+    BuildScene();
+    const auto image = RenderOffscreen(world, 320, 240);  // the canvas scales 2x from 160x120
+    ExpectMatchesGolden(*image, "ui_scene.png");
+    // The same models give the same bytes again, and a panel alone renders too.
+    EXPECT_TRUE(Compare(*image, *RenderOffscreen(world, 320, 240)).Identical());
+    const auto panel = RenderPanel(*canvas, 160, 120);
+    EXPECT_EQ(panel->Pixel(0, 0), Color::Black().ToRgba8());
+    EXPECT_EQ(panel->Pixel(80, 20), 0xEEEEEEFFu);  // the panel's sliced top edge at y 20
+}
+
+TEST(RenderTexture, ACameraDrawsIntoItsTextureAndARawImageShowsIt) {
+    ManualClock clock;
+    World world{clock};
+    // A second camera sees layer 3 only and draws into an 8x8 texture; one red unit square
+    // fills its lower left quarter.
+    auto& offscreen = world.CreateObject("Offscreen").AddComponent<Camera>();
+    offscreen.GetTransform().SetPosition({0, 0, -10});
+    offscreen.orthographicSize = 1.0f;
+    offscreen.cullingMask = 1u << 3;
+    offscreen.backgroundColor = Color::White();
+    offscreen.targetTexture = std::make_shared<RenderTexture>(RenderTexture{8, 8, nullptr});
+    GameObject& square = world.CreateObject("square");
+    square.SetLayer(3);
+    auto& r = square.AddComponent<SpriteRenderer>();
+    r.sprite = Sprite::Create(Texture::Solid("red", 1, 1, Color{1, 0, 0, 1}), {0, 0, 1, 1}, {0, 0}, 1.0f);
+    r.GetTransform().SetPosition({-1, -1, 0});
+    // The main view shows the texture on a 16x16 raw image at the canvas's bottom left.
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    GameObject& view = world.CreateObject("View");
+    view.SetParent(&canvasObject, false);
+    auto& rt = view.AddComponent<RectTransform>();
+    rt.SetAnchorsAndPivot({0, 0}, {0, 0});
+    rt.sizeDelta = {16, 16};
+    auto& raw = view.AddComponent<RawImage>();
+
+    RenderOffscreen(world, 32, 32);  // fills the render texture
+    ASSERT_TRUE(offscreen.targetTexture->pixels);
+    const Texture& t = *offscreen.targetTexture->pixels;
+    EXPECT_EQ(t.Pixel(1, 6), 0xFF0000FFu);  // lower left quarter (row 0 is the top)
+    EXPECT_EQ(t.Pixel(6, 1), 0xFFFFFFFFu);
+    raw.texture = offscreen.targetTexture->pixels;
+    const auto frame = RenderOffscreen(world, 32, 32);
+    EXPECT_EQ(frame->Pixel(2, 29), 0xFF0000FFu);  // the texture's lower left, on screen
+    EXPECT_EQ(frame->Pixel(13, 18), 0xFFFFFFFFu);
+    EXPECT_EQ(frame->Pixel(20, 10), Color::Black().ToRgba8());  // nothing else draws there
+}
+
+TEST_F(Screenshot, ColourTagsColourTheirRunOfText) {
+    GameObject& canvasObject = world.CreateObject("Canvas");
+    canvas = &canvasObject.AddComponent<Canvas>();
+    GameObject& label = world.CreateObject("Label");
+    label.SetParent(&canvasObject, false);
+    label.AddComponent<RectTransform>().Stretch();
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 24;
+    text.text = "<color=#FF0000>红红</color>白白";
+    const auto image = RenderPanel(*canvas, 120, 40);
+    // Solid glyph pixels: pure red on the left half, pure white on the right.
+    int red = 0, white = 0, misplaced = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const std::uint32_t p = image->Pixel(x, y);
+            if (p == 0xFF0000FFu) (x < 48 ? red : misplaced) += 1;
+            if (p == 0xFFFFFFFFu) (x >= 48 ? white : misplaced) += 1;
+        }
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(misplaced, 0);
+}
+
+TEST(TurnedSprites, AQuarterTurnStandsTheSpriteUp) {
+    ManualClock clock;
+    World world{clock};
+    auto& cam = world.CreateObject("cam").AddComponent<Camera>();
+    cam.GetTransform().SetPosition({0, 0, -10});
+    cam.orthographicSize = 2.0f;  // 16x16 target: 4 pixels per unit
+    cam.backgroundColor = Color::Black();
+    // Red left half, green right half; 2 x 1 units, pivot at its centre.
+    auto& r = world.CreateObject("bar").AddComponent<SpriteRenderer>();
+    r.sprite = Sprite::Create(std::make_shared<Texture>("rg", 2, 1, std::vector<std::uint32_t>{0xFF0000FFu, 0x00FF00FFu}),
+                              {0, 0, 2, 1}, {0.5f, 0.5f}, 1.0f);
+    r.GetTransform().SetLocalEulerAngles({0, 0, 90});  // counter-clockwise: the left end goes down
+    const auto frame = RenderOffscreen(world, 16, 16);
+    // The bar spans x 6..10 and y 4..12 (pixels, y down): green on top, red below.
+    EXPECT_EQ(frame->Pixel(7, 5), 0x00FF00FFu);
+    EXPECT_EQ(frame->Pixel(8, 10), 0xFF0000FFu);
+    EXPECT_EQ(frame->Pixel(3, 8), 0x000000FFu);
+    EXPECT_EQ(frame->Pixel(8, 2), 0x000000FFu);
+    r.flipY = true;  // mirrored across its own long axis: the same colours
+    EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0x00FF00FFu);
+    r.flipX = true;  // and along it: the ends swap
+    EXPECT_EQ(RenderOffscreen(world, 16, 16)->Pixel(7, 5), 0xFF0000FFu);
+}
+
+TEST(Png, RoundTripAndUnreadableFiles) {
+    Texture t("t", 3, 2, {0x11223344u, 0xFF000080u, 0, 0xFFFFFFFFu, 0x00FF00FFu, 0x0000FFFFu});
+    const fs::path p = fs::temp_directory_path() / ("png_round_trip_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(SavePng(t, p.string()));
+    EXPECT_TRUE(Compare(t, *LoadPng(p.string())).Identical());
+    EXPECT_TRUE(Compare(t, *LoadImageFile(p.string())).Identical());
+    fs::remove(p);
+    EXPECT_THROW(LoadPng((fs::temp_directory_path() / "no-such.png").string()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace engine
