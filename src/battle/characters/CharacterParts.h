@@ -76,6 +76,15 @@ public:
     virtual ~IPickUpController() = default;
 };
 
+// A skill the holder fired once (born and dead skills, skill effects); the skills library
+// puts it into the holder's useSkillList with the timer that ends it.
+class IOneShotSkill {
+public:
+    virtual ~IOneShotSkill() = default;
+    virtual void Stop(int holderIndex) = 0;
+    virtual void Destroy() = 0;
+};
+
 // Buffs that hold themselves in the holder's lists.
 class ISatisfiedBuff {
 public:

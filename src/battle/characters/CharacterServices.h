@@ -84,8 +84,18 @@ public:
         (void)size; result = around; return true;
     }
 
+    // The path-finding graph under a static holder's collider becomes walkable or not.
+    virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) { (void)holder; (void)walkable; }
+    // The out-effect name a player wears ("0" for none).
+    [[nodiscard]] virtual std::string GetPlayerOutEffect(int playerId) { (void)playerId; return "0"; }
+
     // ---- presentation (never feeds back into the simulation) ----
-    virtual void PlayEffect(PropertyHolder& holder, const std::string& path) { (void)holder; (void)path; }
+    // animatorPath: the animator of the effect's child "Sprite"; empty to keep the template's.
+    virtual void PlayEffect(PropertyHolder& holder, const std::string& path, const std::string& animatorPath = {}) {
+        (void)holder; (void)path; (void)animatorPath;
+    }
+    // Alpha of the sprites, the weapon and the shadow of a holder worn under an armour.
+    virtual void SetArmourShown(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
     virtual void PlaySound(PropertyHolder& holder, const std::string& sound) { (void)holder; (void)sound; }
     virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
 };

@@ -195,6 +195,15 @@ public:
     sim::TrackableList<ICheapReduceBuff*> cheapReduce1List;
     sim::TrackableList<IDeadSkillBuff*> useDeadSkillList;
     sim::TrackableList<ISummonTimeBuff*> addSummonTimeList;
+    // One-shot skills fired by the holder and, beside each, the timer that ends it (-1 none).
+    sim::TrackableList<IOneShotSkill*> useSkillList;
+    sim::TrackableList<int> useSkillDestroyTimerIndexList;
+
+    // ---- armour ----
+    bool _isarmourholdr = false;  // this holder is an armour worn by another
+    bool IsHaveArmour = false;     // this holder wears an armour
+    engine::Ref<PropertyHolder> ArmourtargetHolder;
+    engine::Ref<PropertyHolder> ArmourHolder;
 
     // ---- currencies ----
     std::optional<HolderMoneyData> moneyData;
@@ -336,6 +345,14 @@ public:
     // The position-rectify callback of a player: moves it to a legal spot near `position`.
     void Relocate(const sim::TDVector2& position);
     void ConveyorBelt(const sim::TDVector2& point);
+    void SetArmourholdrDestroy();
+    void SetArmourholdStateShowOrHide(bool isShow);
+    void SetKinematic(bool isEnter);
+    void SetTDColliderDisable(bool isDisable);
+    // "CommonUI/gps_<seat>" for a player, else the row's mini-map sprite (empty: none).
+    [[nodiscard]] std::string GetMiniMapSprite() const;
+    // Copies the saved row of slot `from` into slot `to`.
+    void TransformData(int from, int to);
     // Shape changes: the holder's own part of each.
     void Transform(const TransformRowData& data, bool isShouldSave);
     void TransformReset(int type);

@@ -53,6 +53,11 @@ void RemoveTimer(int& timerIndex) {
     timerIndex = -1;
 }
 
+std::string OutEffectAnimator(const std::string& outEffect) {
+    return "Assets.Resources.Animation.Effect.NewShowOutEffect_" + outEffect + ".NewShowOutEffect_" + outEffect +
+           "_Controller.controller";
+}
+
 void Dispatch(std::string_view name, PropertyHolder* holder) { core::EventDispatcher::Instance().Dispatcher(name, holder); }
 
 void DispatchIndexed(std::string_view name, int index) {
@@ -122,6 +127,7 @@ void PropertyHolder::OnSyncedStart() {
     }
     // 15-19.
     lastRightArea = UpdateArea();
+    if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, false);
     registry.Register(index, *this);
     if (row->LiveTime != 0) {
         engine::Ref<PropertyHolder> self(this);
@@ -135,6 +141,7 @@ void PropertyHolder::OnSyncedStart() {
                 } else {
                     h->DestroyProperty(true, true);
                 }
+                h->SetArmourholdrDestroy();
             },
             Seconds(row->LiveTime) + addLiveTime);
     }
@@ -226,7 +233,8 @@ void PropertyHolder::PlayerShowOffEffect(const PropertyRowPtr& row, const std::s
             if (effects) {
                 for (const std::string& path : *effects) services.PlayEffect(*h, path);
             } else if (!services.IsPKMode() || h->isPlayer()) {
-                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab");
+                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab",
+                                    OutEffectAnimator(services.GetPlayerOutEffect(h->OwnerPlayerId())));
             } else {
                 services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutRedEffect.prefab");
             }
@@ -252,7 +260,9 @@ void PropertyHolder::ShowShowOutEffect(const PropertyRowPtr& row, const std::sha
             if (effects) {
                 for (const std::string& path : *effects) services.PlayEffect(*h, path);
             } else if (services.GetCampName(*h) == "Camp_1") {
-                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab");
+                const int localId = h->localOwner ? static_cast<int>(h->localOwner->Id()) : 0;
+                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab",
+                                    OutEffectAnimator(services.GetPlayerOutEffect(localId)));
             } else {
                 services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutRedEffect.prefab");
             }
@@ -316,7 +326,15 @@ void PropertyHolder::StopDoingThings() {
 }
 
 void PropertyHolder::Dead() {
-    // One-shot skills belong to the skills library; it stops them through its own dead hook.
+    for (std::size_t i = 0; i < useSkillList.size(); ++i) {
+        IOneShotSkill* skill = useSkillList[i];
+        if (!skill) continue;
+        skill->Stop(index);
+        skill->Destroy();
+        if (i < useSkillDestroyTimerIndexList.size()) RemoveTimer(useSkillDestroyTimerIndexList[i]);
+    }
+    useSkillList.clear();
+    useSkillDestroyTimerIndexList.clear();
 }
 
 PropertyRowPtr PropertyHolder::RowInForce(bool includeSlot2) const {
@@ -389,6 +407,7 @@ void PropertyHolder::DestroyProperty(bool useDeadSkill, bool drop) {
         },
         FP(1));
     if (slot == 0 || slot == 1 || isTransformOnDead) return;
+    if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, true);
     if (drop && row) services.FallAction(*this, *row, health_ ? health_->LastHurtHolderIndex() : 0);
     if (isPlayer()) {
         services.PlayerDead(*this);
@@ -410,6 +429,7 @@ void PropertyHolder::DestroyProperty(bool useDeadSkill, bool drop) {
                 if (PropertyHolder* h = self.Get()) {
                     h->destroyTimerIndex = -1;
                     h->Destroy();
+                    h->_isarmourholdr = false;
                 }
             },
             removal);
@@ -506,6 +526,7 @@ void PropertyHolder::DestroyPropertyImmediately(bool isGameDead, bool isUseDeadS
     }
     for (IPropertyHolderProcess* p : processList_) p->OnCharacterDead();
     SetColliderBodyEnabled(false);
+    if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, true);
     services.ShowSprites(*this, false);
     Dispatch(GameEvent::OnClearMonsterPt, this);
     destroyTimerIndex = SetTimer(
@@ -529,6 +550,9 @@ void PropertyHolder::Destroy() {
     PropertyManager& registry = PropertyManager::Instance();
     registry.Unregister(index, *this);
     if (sim::TDCollider2D* collider = tdCollider2D()) registry.UnregisterCollider(collider);
+    for (IOneShotSkill* skill : useSkillList) {
+        if (skill) skill->Destroy();
+    }
     followObjSet.clear();
     if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDestroy(GetGameObject());
 }
@@ -574,6 +598,28 @@ void PropertyHolder::Relocate(const sim::TDVector2& position) {
         FP(1));
     CharacterServices::Get().ShowSprites(*this, false);
     PlayerShowOffEffect(nullptr, nullptr);
+    // What belongs to the player comes along, in index order, each to a free spot near it.
+    std::vector<PropertyHolder*> followers;
+    for (const auto& [i, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (h && h != this && h->belongPlayerHolderIndex == index && !h->isPlayer() && !h->isDead() &&
+            h->physics_ && h->tdRigidBody2D() && !h->IsStaticHolder()) {
+            followers.push_back(h);
+        }
+    }
+    const sim::TDVector2 around = t->position();
+    for (PropertyHolder* h : followers) {
+        sim::TDVector2 spot;
+        if (h->isDead() || !CharacterServices::Get().CalculateLegalPosition(around, sim::TDVector2(FP(1), FP(1)), spot)) {
+            continue;
+        }
+        h->StopDoingThings();
+        if (sim::TDTransform2D* ft = h->tdTransform2D()) ft->SetPosition(spot);
+        (void)h->UpdateArea();
+        CharacterServices::Get().ShowSprites(*h, false);
+        if (h->isPlayer()) h->PlayerShowOffEffect(nullptr, nullptr);
+        else h->ShowShowOutEffect(nullptr, nullptr);
+    }
 }
 
 void PropertyHolder::ConveyorBelt(const sim::TDVector2& point) {
@@ -598,6 +644,10 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
     if (isPlayer()) PlayerShowOffEffect(data.propertyRow, data.transformEffect);
     else ShowShowOutEffect(data.propertyRow, data.transformEffect);
     RefreshLayerMask();
+    if (isPlayer()) {
+        const TransformRowData* slotData = &*transformRowDataArray[static_cast<std::size_t>(data.type)];
+        core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransform, this, slotData, isShouldSave);
+    }
 }
 
 void PropertyHolder::TransformReset(int type) {
@@ -607,6 +657,13 @@ void PropertyHolder::TransformReset(int type) {
     CharacterServices::Get().ShowSprites(*this, false);
     if (isPlayer()) PlayerShowOffEffect(nullptr, nullptr);
     else ShowShowOutEffect(nullptr, nullptr);
+    if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformReset, this, type);
+}
+
+void PropertyHolder::TransformData(int from, int to) {
+    if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
+    (*propertyRowCacheArray)[static_cast<std::size_t>(to)] = (*propertyRowCacheArray)[static_cast<std::size_t>(from)];
+    if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformData, this, from, to);
 }
 
 void PropertyHolder::ResetTransform(int slot) {
@@ -614,6 +671,40 @@ void PropertyHolder::ResetTransform(int slot) {
     transformRowDataArray[static_cast<std::size_t>(slot)].reset();
     RemoveTimer(transformTimerIndexArray[static_cast<std::size_t>(slot)]);
     RefreshLayerMask();
+}
+
+// ---- armour, physics switches, mini-map ------------------------------------------------------
+
+void PropertyHolder::SetArmourholdrDestroy() {
+    if (!_isarmourholdr && !IsHaveArmour) return;
+    PropertyHolder* wearer = ArmourtargetHolder.Get();
+    if (!wearer) return;
+    wearer->IsHaveArmour = false;
+    if (!IsHaveArmour) wearer->SetArmourholdStateShowOrHide(true);
+    if (BaseStateManager* s = wearer->stateManager()) s->SetIsAccumlate(false);
+    wearer->ArmourHolder = nullptr;
+    ArmourtargetHolder = nullptr;
+}
+
+void PropertyHolder::SetArmourholdStateShowOrHide(bool isShow) {
+    PropertyHolder* shown = IsHaveArmour ? this : ArmourtargetHolder.Get();
+    if (shown) CharacterServices::Get().SetArmourShown(*shown, isShow);
+}
+
+void PropertyHolder::SetKinematic(bool isEnter) {
+    if (isKinematicDefault) return;
+    if (sim::TDRigidBody2D* body = tdRigidBody2D()) body->_isKinematic = isEnter;
+}
+
+void PropertyHolder::SetTDColliderDisable(bool isDisable) {
+    if (!tdCollider2D()) return;
+    SetColliderBodyEnabled(!isDisable);
+    if (sim::TDTransform2D* t = tdTransform2D()) t->forceUpdate = isDisable;
+}
+
+std::string PropertyHolder::GetMiniMapSprite() const {
+    if (isPlayer()) return "CommonUI/gps_" + std::to_string(owner ? owner->TrueIndex() : index);
+    return propertyConfigRow ? propertyConfigRow->MiniMapItemSpritePath : std::string();
 }
 
 // ---- pool hooks and clone data ---------------------------------------------------------------
@@ -694,6 +785,8 @@ void PropertyHolder::ResetObj() {
     cheapReduce1List.clear();
     reduceDamagePercentDic.clear();
     isUseFollowHolderIndexSpeed = false;
+    useSkillList.clear();
+    useSkillDestroyTimerIndexList.clear();
 }
 
 void PropertyHolder::Init(const BaseCloneData& cloneData) {

@@ -294,5 +294,34 @@ TEST_F(CharacterPeers, ObserverSeesTheLifeOfAMonster) {
     EXPECT_EQ(PropertyManager::Instance().GetHolder(PropertyManager::kFirstIndex), nullptr);
 }
 
+TEST_F(CharacterPeers, ABossRevivedThenKilledWaitsForItsDeadSkills) {
+    PeerHero::commandsOn = false;
+    LifecycleLog log;
+    log.manager = a.manager;
+    log.holderIndex = PropertyManager::kFirstIndex + 2;  // slime, goblin, then the boss
+    LifecycleObserver::log = &log;
+    RunTo(120);
+    a.manager->Activate();
+    PropertyHolder* boss = PropertyManager::Instance().GetHolder(log.holderIndex);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_EQ(boss->propertyConfigId, "Samael");
+    EXPECT_EQ(boss->miniMapShowType, MiniMapShowType::AlwaysShow) << "bosses always show";
+    const int used = services.skillsUsed;
+    boss->DestroyProperty(true, true);
+    EXPECT_EQ(services.skillsUsed, used + 1) << "its dead skill";
+    boss->Reborn(true, true);
+    EXPECT_FALSE(boss->isDead());
+    EXPECT_EQ(boss->stateManager()->curOperationState(), OperationMoveState::SuperArmorCanMove)
+        << "revival returns to the row's resting state";
+    boss->DestroyProperty(true, true);
+    const int deadTick = TandemManager::Ticks();
+    RunTo(deadTick + 260);
+    ASSERT_EQ(log.events, (std::vector<std::string>{"start", "next", "dead", "reborn", "dead", "destroy"}));
+    const int waited = log.ticks[5] - deadTick;
+    const int fourSeconds = (FP(4) / TandemManager::DeltaTime()).AsInt();
+    EXPECT_GE(waited, fourSeconds);
+    EXPECT_LE(waited, fourSeconds + 1);
+}
+
 }  // namespace
 }  // namespace battle::test
