@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "CharacterTestSupport.h"
+#include "battle/characters/PlayerNPCPropertyHolder.h"
 #include "battle/characters/PropertyHolder.h"
+#include "net/messages/AppearanceMessages.h"
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
@@ -281,6 +283,51 @@ TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
     EXPECT_THROW(b.DeSerialize(twice), std::invalid_argument);
     PlayerDataMap notANumber{{4, "12a"}};
     EXPECT_THROW(b.DeSerialize(notANumber), config::ConfigError);
+}
+
+class FakeHeroes final : public ILobbyHeroes {
+public:
+    int curSkin = 0;
+    bool IsLobby() const override { return true; }
+    int GetCharacterIndex(const std::string&) const override { return 0; }
+    std::string GetCharacterName(int) const override { return "BloodMage"; }
+    bool GetRoleSkin(int, std::string& role, int& skin) const override {
+        role = "BloodMage";
+        skin = curSkin;
+        return true;
+    }
+};
+
+class RecordingSkin final : public engine::Behaviour, public ISkinController {
+public:
+    std::vector<std::string> worn;
+    void Init(const BaseCloneData& data) override { worn.push_back(data.skinRow ? data.skinRow->ID : "-"); }
+};
+
+TEST_F(PropertyHolderStatsTest, ALobbyFigureWearsTheChosenSkinAndFollowsConfirmedChanges) {
+    FakeHeroes heroes;
+    PlayerNPCPropertyHolder::heroes = &heroes;
+    engine::GameObject& o = world_.World().CreateObject("Figure", *scene_);
+    auto& figure = o.AddComponent<PlayerNPCPropertyHolder>();
+    auto& skin = o.AddComponent<RecordingSkin>();
+    figure.characterName = "BloodMage";
+    figure.RefreshSkin();
+    ASSERT_TRUE(figure.skinRow());
+    EXPECT_EQ(figure.skinRow()->ID, "BloodMage") << "skin 0 wears the default row in the lobby";
+    heroes.curSkin = 1;
+    net::S2C_UseSkin reply;
+    reply.rtCode = 4001;
+    reply.role = "BloodMage";
+    figure.OnUseSkinCallBack(reply);
+    reply.rtCode = 2001;
+    reply.role = "Bowman";
+    figure.OnUseSkinCallBack(reply);
+    EXPECT_EQ(figure.skinRow()->ID, "BloodMage") << "a failed change or another hero's changes nothing";
+    reply.role = "BloodMage";
+    figure.OnUseSkinCallBack(reply);
+    EXPECT_EQ(figure.skinRow()->ID, "BloodMage1");
+    EXPECT_EQ(skin.worn, (std::vector<std::string>{"BloodMage", "BloodMage1"}));
+    PlayerNPCPropertyHolder::heroes = nullptr;
 }
 
 }  // namespace
