@@ -226,6 +226,10 @@ protected:
         Block(1);
         while (a.manager->Lockstep()->Ticks() < ticks) Block(100);
     }
+    // One server tick at a time, so the run stops at the tick asked for.
+    void StepTo(int ticks) {
+        while (a.manager->Lockstep()->Ticks() < ticks) Block(1);
+    }
 
     DemoServices services;
     sim::test::TestWorld world;
@@ -321,6 +325,34 @@ TEST_F(CharacterPeers, ABossRevivedThenKilledWaitsForItsDeadSkills) {
     const int fourSeconds = (FP(4) / TandemManager::DeltaTime()).AsInt();
     EXPECT_GE(waited, fourSeconds);
     EXPECT_LE(waited, fourSeconds + 1);
+}
+
+TEST_F(CharacterPeers, ARelocatedPlayerGetsItsPlaceLockBackOnTheSimulationClock) {
+    PeerHero::commandsOn = false;
+    RunTo(40);
+    a.manager->Activate();
+    PropertyHolder* hero = PropertyManager::Instance().GetHolder(1);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->isPlayer());
+    EXPECT_FALSE(hero->isInvincible) << "the entrance is over";
+    EXPECT_TRUE(hero->isFinishShowOffEffect);
+    EXPECT_EQ(hero->miniMapShowType, MiniMapShowType::AlwaysShow);
+    EXPECT_EQ(hero->GetMiniMapSprite(), "CommonUI/gps_1");
+    sim::TDTransform2D* t = hero->tdTransform2D();
+    t->SetMapLogicPositionPower(sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+    const int tick = TandemManager::Ticks();
+    hero->Relocate(sim::TDVector2(FP(4), FP(-2)));
+    EXPECT_EQ(t->position(), sim::TDVector2(FP(4), FP(-2)));
+    EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::None);
+    EXPECT_TRUE(hero->isInvincible) << "it plays its entrance again";
+    const int oneSecond = (FP(1) / TandemManager::DeltaTime()).AsInt();
+    StepTo(tick + oneSecond - 2);
+    a.manager->Activate();
+    EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::None);
+    StepTo(tick + oneSecond + 2);
+    a.manager->Activate();
+    EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+    EXPECT_FALSE(hero->isInvincible);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CharacterTestSupport.h"
+#include "battle/characters/CheckNumLimitHelper.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
 #include "battle/characters/PropertyHolder.h"
 #include "net/messages/AppearanceMessages.h"
@@ -283,6 +284,23 @@ TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
     EXPECT_THROW(b.DeSerialize(twice), std::invalid_argument);
     PlayerDataMap notANumber{{4, "12a"}};
     EXPECT_THROW(b.DeSerialize(notANumber), config::ConfigError);
+}
+
+TEST(CheckNumLimitHelperTest, ALimitCountsLiveObjectsOfTheCurrentUseOnly) {
+    CheckNumLimitHelper limit;
+    limit.Init(2, nullptr, "checkNumLimitHelper", 7);
+    for (int i = 0; i < 3; ++i) {
+        if (limit.CanInstantiate()) limit.AddLimitNum();
+    }
+    EXPECT_EQ(limit.curLimitNum, 2);
+    limit.ReduceLimitNumFor(7);
+    EXPECT_TRUE(limit.CanInstantiate());
+    limit.Init(2, nullptr, "checkNumLimitHelper", 8);
+    limit.AddLimitNum();
+    limit.ReduceLimitNumFor(7);  // an object of the earlier use goes
+    EXPECT_EQ(limit.curLimitNum, 1);
+    limit.Init(0, nullptr, "checkNumLimitHelper", 9);
+    EXPECT_EQ(limit.limitNum, std::numeric_limits<int>::max());
 }
 
 class FakeHeroes final : public ILobbyHeroes {
