@@ -62,12 +62,18 @@ class ICharacterInput {
 public:
     virtual ~ICharacterInput() = default;
     virtual void SetCanBaseOperationInput(bool can) = 0;
+    // The touch-screen controller aims at its own target while the hand is down.
+    [[nodiscard]] virtual bool IsTouchController() const { return false; }
+    [[nodiscard]] virtual bool IsHandUp() const { return true; }
+    [[nodiscard]] virtual int TargetIndex() const { return 0; }
 };
 
 class ICharacterAI {
 public:
     virtual ~ICharacterAI() = default;
     virtual void SetAIEnabled(bool enabled) = 0;
+    // The behaviour tree's current target (0: none).
+    [[nodiscard]] virtual int TreeTargetIndex() const { return 0; }
 };
 
 // Marks a character that picks things up: it gets a money record at start.

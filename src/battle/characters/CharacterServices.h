@@ -20,6 +20,7 @@
 namespace battle {
 
 class PropertyHolder;
+struct TransformRowData;
 
 using PropertyRowPtr = std::shared_ptr<const config::PropertyConfig::Row>;
 using AdditionRowPtr = std::shared_ptr<const config::PropertyAdditionConfig::Row>;
@@ -84,6 +85,8 @@ public:
         (void)size; result = around; return true;
     }
 
+    // Reads the carried text of a permanent shape change into data; false when it cannot.
+    virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
     // The path-finding graph under a static holder's collider becomes walkable or not.
     virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) { (void)holder; (void)walkable; }
     // The out-effect name a player wears ("0" for none).

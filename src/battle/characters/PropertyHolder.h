@@ -91,6 +91,8 @@ struct TransformRowData {
     int transformTime = 0;  // ms; 0 means no time limit
     PropertyRowPtr propertyRow;
     std::shared_ptr<std::vector<std::string>> transformEffect;
+    // The text the skills write for a permanent shape carried to the next level.
+    std::string serializeText;
 };
 
 class PropertyHolder : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj, public sim::IAddTrackingObj {
@@ -351,6 +353,9 @@ public:
     void SetTDColliderDisable(bool isDisable);
     // "CommonUI/gps_<seat>" for a player, else the row's mini-map sprite (empty: none).
     [[nodiscard]] std::string GetMiniMapSprite() const;
+    // The current aim target: the touch controller's while the hand is down, else the AI's
+    // (a pet of a touch-screen player aims at its owner's target); null without one.
+    [[nodiscard]] PropertyHolder* GetTarget() const;
     // Copies the saved row of slot `from` into slot `to`.
     void TransformData(int from, int to);
     // Shape changes: the holder's own part of each.

@@ -151,9 +151,17 @@ void PropertyHolder::OnSyncedStart() {
         engine::Ref<PropertyHolder> self(this);
         SetTimer(
             [self] {
-                if (PropertyHolder* h = self.Get()) {
-                    for (IPropertyHolderProcess* p : h->processList_) p->InitAfterPropertyHolderStartNextFrame();
+                PropertyHolder* h = self.Get();
+                if (!h) return;
+                for (IPropertyHolderProcess* p : h->processList_) p->InitAfterPropertyHolderStartNextFrame();
+                if (h->serializeTransformSkillRow.empty()) return;
+                // The carried permanent shape: applied one tick after start, which plays the entrance.
+                TransformRowData data;
+                if (CharacterServices::Get().ParseTransformRow(h->serializeTransformSkillRow, data) && data.type >= 0 &&
+                    data.type < 3) {
+                    h->Transform(data, true);
                 }
+                h->serializeTransformSkillRow.clear();
             },
             FP(1) / FP(100));
     }
@@ -700,6 +708,19 @@ void PropertyHolder::SetTDColliderDisable(bool isDisable) {
     if (!tdCollider2D()) return;
     SetColliderBodyEnabled(!isDisable);
     if (sim::TDTransform2D* t = tdTransform2D()) t->forceUpdate = isDisable;
+}
+
+PropertyHolder* PropertyHolder::GetTarget() const {
+    PropertyManager& registry = PropertyManager::Instance();
+    if (input_ && input_->IsTouchController() && !input_->IsHandUp()) return registry.GetHolder(input_->TargetIndex());
+    if (!ai_) return nullptr;
+    if (_isPet) {
+        const PropertyHolder* ownerHolder = targetHolder.Get();
+        if (ownerHolder && ownerHolder->input_ && ownerHolder->input_->IsTouchController()) {
+            return registry.GetHolder(ownerHolder->input_->TargetIndex());
+        }
+    }
+    return registry.GetHolder(ai_->TreeTargetIndex());
 }
 
 std::string PropertyHolder::GetMiniMapSprite() const {

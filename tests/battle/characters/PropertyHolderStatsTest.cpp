@@ -5,6 +5,7 @@
 #include "CharacterTestSupport.h"
 #include "battle/characters/CheckNumLimitHelper.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "net/messages/AppearanceMessages.h"
 #include "common/LogCapture.h"
@@ -284,6 +285,78 @@ TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
     EXPECT_THROW(b.DeSerialize(twice), std::invalid_argument);
     PlayerDataMap notANumber{{4, "12a"}};
     EXPECT_THROW(b.DeSerialize(notANumber), config::ConfigError);
+}
+
+class FakeInput final : public engine::Behaviour, public ICharacterInput {
+public:
+    bool touch = false;
+    bool handUp = true;
+    int target = 0;
+    void SetCanBaseOperationInput(bool) override {}
+    bool IsTouchController() const override { return touch; }
+    bool IsHandUp() const override { return handUp; }
+    int TargetIndex() const override { return target; }
+};
+
+class FakeAI final : public engine::Behaviour, public ICharacterAI {
+public:
+    int target = 0;
+    void SetAIEnabled(bool) override {}
+    int TreeTargetIndex() const override { return target; }
+};
+
+TEST_F(PropertyHolderStatsTest, TheAimTargetComesFromTouchInputOrTheTree) {
+    PropertyManager::ResetFallbackForTesting();
+    PropertyHolder& enemyA = MakeHolder("A");
+    PropertyHolder& enemyB = MakeHolder("B");
+    PropertyManager::Instance().Register(101, enemyA);
+    PropertyManager::Instance().Register(102, enemyB);
+
+    engine::GameObject& playerObject = world_.World().CreateObject("Player", *scene_);
+    auto& input = playerObject.AddComponent<FakeInput>();
+    auto& player = playerObject.AddComponent<PropertyHolder>();
+    input.touch = true;
+    input.target = 101;
+    EXPECT_EQ(player.GetTarget(), nullptr) << "hand up and no AI";
+    input.handUp = false;
+    EXPECT_EQ(player.GetTarget(), &enemyA);
+
+    engine::GameObject& petObject = world_.World().CreateObject("Pet", *scene_);
+    auto& ai = petObject.AddComponent<FakeAI>();
+    auto& pet = petObject.AddComponent<PropertyHolder>();
+    ai.target = 102;
+    EXPECT_EQ(pet.GetTarget(), &enemyB);
+    pet._isPet = true;
+    pet.targetHolder = &player;
+    EXPECT_EQ(pet.GetTarget(), &enemyA) << "a touch player's pet aims at its owner's target";
+    PropertyManager::ResetFallbackForTesting();
+}
+
+TEST_F(PropertyHolderStatsTest, APermanentShapeIsCarriedByItsText) {
+    testcommon::LogCapture log;  // the entrance asks for timers outside a lockstep
+    PropertyHolder& h = MakeHolder("Hero");
+    h.CalculateProperty(config::PropertyConfig::Current().Get("BloodMage"));
+    TransformRowData timed;
+    timed.type = 1;
+    timed.transformTime = 5000;
+    timed.propertyRow = config::PropertyConfig::Current().Get("Slime");
+    h.Transform(timed, true);
+    EXPECT_TRUE(h.isTmpTransform());
+    EXPECT_FALSE(h.isNeedSerializeTransform());
+    EXPECT_EQ(h.speed.RawValue(), 2500LL * 4294967) << "the shape's row is in force";
+    EXPECT_EQ(h.pickUpLayerMask & (1 << 20), 0) << "no equipment while transformed";
+    h.ResetTransform(1);
+    EXPECT_EQ(h.speed.RawValue(), 7000LL * 4294967) << "back to the row saved when the shape began";
+    EXPECT_EQ(h.curTransformIndex(), -1);
+
+    TransformRowData permanent;
+    permanent.type = 0;
+    permanent.propertyRow = config::PropertyConfig::Current().Get("Wolf");
+    permanent.serializeText = "Wolf_Shape";
+    h.Transform(permanent, true);
+    PlayerDataMap map;
+    h.Serialize(map);
+    EXPECT_EQ(map.at(9), "Wolf_Shape");
 }
 
 TEST(CheckNumLimitHelperTest, ALimitCountsLiveObjectsOfTheCurrentUseOnly) {
