@@ -11,6 +11,8 @@
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 
 namespace battle::test {
@@ -357,6 +359,31 @@ TEST_F(PropertyHolderStatsTest, APermanentShapeIsCarriedByItsText) {
     PlayerDataMap map;
     h.Serialize(map);
     EXPECT_EQ(map.at(9), "Wolf_Shape");
+}
+
+TEST_F(PropertyHolderStatsTest, ASpawnedHolderTakesItsCreatorsScale) {
+    PropertyHolder& creator = MakeHolder("Creator");
+    creator.ChangeAddScaleMul(FP(1) / FP(2));
+    creator.ChangeAddBulletScaleMul(FP(1) / FP(4));
+    creator.RefreshScale();
+    EXPECT_EQ(creator.bulletScaleMul, FP(7) / FP(4));
+
+    engine::GameObject& o = world_.World().CreateObject("Summon", *scene_);
+    o.AddComponent<sim::TDTransform2D>();
+    auto& circle = o.AddComponent<sim::TDCircleCollider2D>();
+    auto& summon = o.AddComponent<PropertyHolder>();
+    summon.colliderRadius = circle.radius;  // recorded at start
+    summon.Init(creator.holderCloneData);
+    EXPECT_EQ(summon.addScaleMul, FP(1) / FP(2));
+    EXPECT_EQ(summon.cloneBulletScaleMul, FP(3) / FP(4));
+    summon.RefreshScale();
+    EXPECT_EQ(circle.radius.RawValue(), (FP::Half * (FP(3) / FP(2))).RawValue());
+    EXPECT_EQ(summon.tdTransform2D()->scale(), sim::TDVector2(FP(3) / FP(2), FP(3) / FP(2)));
+
+    PropertyHolder& carried = MakeHolder("Carried");
+    carried.isSerialized = true;  // its own carried scale wins
+    carried.Init(creator.holderCloneData);
+    EXPECT_EQ(carried.addScaleMul, FP(0));
 }
 
 TEST(CheckNumLimitHelperTest, ALimitCountsLiveObjectsOfTheCurrentUseOnly) {
