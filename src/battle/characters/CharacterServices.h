@@ -14,6 +14,7 @@
 #include "config/tables/PropertyAdditionConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "battle/characters/CloneData.h"
+#include "platform/engine/GameObject.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -85,6 +86,17 @@ public:
         (void)size; result = around; return true;
     }
 
+    // The born point of the player in seat trueIndex (1-based); false when the scene has none.
+    virtual bool GetPlayerBornPoint(int trueIndex, sim::TDVector2& position, sim::FP& rotation) {
+        (void)trueIndex; (void)position; (void)rotation; return false;
+    }
+    // PK mode: the player goes into its own camp ("Camp_" + index).
+    virtual void SetSelfCamp(PropertyHolder& holder, const std::string& camp) { (void)holder; (void)camp; }
+    // A simulated object made from a template path in sync (the dead-player marker), or null.
+    virtual engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) {
+        (void)path; (void)position; return nullptr;
+    }
+    virtual void SyncReturn(engine::GameObject& object) { (void)object; }
     // Reads the carried text of a permanent shape change into data; false when it cannot.
     virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
     // The path-finding graph under a static holder's collider becomes walkable or not.

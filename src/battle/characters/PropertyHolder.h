@@ -244,6 +244,7 @@ public:
     std::array<int, 3> transformTimerIndexArray{-1, -1, -1};
     std::optional<std::array<PropertyRowPtr, 3>> propertyRowCacheArray;
     std::vector<engine::Ref<engine::Object>> followObjSet;
+    engine::Ref<engine::GameObject> deadLayerObj;  // the dead-player marker
 
     // ---- sibling parts (found by the creation step; any may be missing) ----
     [[nodiscard]] BaseStateManager* stateManager() const;
@@ -381,6 +382,8 @@ private:
     void SetMoneyField(int HolderMoneyData::*field, const char* name, int value);
     void FinishEntrance(const PropertyRowPtr& row, bool isPlayerEntrance);
     void SetColliderBodyEnabled(bool enabled);
+    void MakeDeadLayer();
+    void ReturnDeadLayer();
 
     engine::Ref<engine::Component> stateManager_;
     ICharacterHealth* health_ = nullptr;

@@ -121,9 +121,20 @@ void PropertyHolder::OnSyncedStart() {
     }
     if (addBulletScaleMul != FP::Zero || addScaleMul != FP::Zero) RefreshScale();
     if (sim::TDTransform2D* t = tdTransform2D()) t->isStatic = IsStaticHolder();
-    if (isLocalPlayer() && isPlayer()) {
-        registry.localPlayer = this;
-        isLocalPlayerHolder = true;
+    if (isPlayer()) {
+        sim::TDVector2 bornPosition;
+        FP bornRotation;
+        sim::TDTransform2D* t = tdTransform2D();
+        if (t && owner && services.GetPlayerBornPoint(owner->TrueIndex(), bornPosition, bornRotation)) {
+            t->SetPosition(bornPosition);
+            t->SetRotation(bornRotation);
+            t->SetMapLogicPositionPower(sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+        }
+        if (isLocalPlayer()) {
+            registry.localPlayer = this;
+            isLocalPlayerHolder = true;
+        }
+        if (services.IsPKMode()) services.SetSelfCamp(*this, "Camp_" + std::to_string(index));
     }
     // 15-19.
     lastRightArea = UpdateArea();
@@ -418,6 +429,7 @@ void PropertyHolder::DestroyProperty(bool useDeadSkill, bool drop) {
     if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, true);
     if (drop && row) services.FallAction(*this, *row, health_ ? health_->LastHurtHolderIndex() : 0);
     if (isPlayer()) {
+        MakeDeadLayer();
         services.PlayerDead(*this);
         Dispatch(core::EventName::DailyTaskEvent::OnPlayerDead, this);
     } else {
@@ -455,6 +467,7 @@ void PropertyHolder::Reborn(bool isRevive, bool isAddLivePlayer) {
     if (!isDead()) return;
     RemoveTimer(destroyTimerIndex);
     RemoveTimer(onDestroyTimerIndex);
+    ReturnDeadLayer();
     const int slot = curTransformIndex();
     const bool visible = (slot == -1 || slot == 2) && isAddLivePlayer;
     CharacterServices& services = CharacterServices::Get();
@@ -525,6 +538,7 @@ void PropertyHolder::DestroyPropertyImmediately(bool isGameDead, bool isUseDeadS
     _isDead = true;
     RemoveTimer(autoDestroyTimerIndex);
     CharacterServices& services = CharacterServices::Get();
+    if (isGameDead && isPlayer()) MakeDeadLayer();
     if (isGameDead && row) {
         services.FallAction(*this, *row, health_ ? health_->LastHurtHolderIndex() : 0);
         if (!row->DeadSound.empty()) services.PlaySound(*this, row->DeadSound);
@@ -552,6 +566,7 @@ void PropertyHolder::DestroyPropertyImmediately(bool isGameDead, bool isUseDeadS
 void PropertyHolder::Destroy() {
     if (isDestroied) return;
     isDestroied = true;
+    ReturnDeadLayer();
     const std::vector<IPropertyHolderProcess*> snapshot = processList_;
     for (IPropertyHolderProcess* p : snapshot) p->OnCharacterDestroy();
     core::EventDispatcher::Instance().Dispatcher(GameEvent::OnCharacterDestroy, index);
@@ -679,6 +694,20 @@ void PropertyHolder::ResetTransform(int slot) {
     transformRowDataArray[static_cast<std::size_t>(slot)].reset();
     RemoveTimer(transformTimerIndexArray[static_cast<std::size_t>(slot)]);
     RefreshLayerMask();
+}
+
+// The marker stands where the player fell until it revives; it hears the holder's clone data.
+void PropertyHolder::MakeDeadLayer() {
+    engine::GameObject* marker = CharacterServices::Get().SyncInstantiate(
+        "Assets.Resources.Prefab.Battle.Character.Player.DeadLayer.prefab", pos());
+    if (!marker) return;
+    deadLayerObj = marker;
+    for (ICloneObj* clone : marker->GetComponentsInChildren<ICloneObj>(true)) clone->Init(holderCloneData);
+}
+
+void PropertyHolder::ReturnDeadLayer() {
+    if (engine::GameObject* marker = deadLayerObj.Get()) CharacterServices::Get().SyncReturn(*marker);
+    deadLayerObj = nullptr;
 }
 
 // ---- armour, physics switches, mini-map ------------------------------------------------------

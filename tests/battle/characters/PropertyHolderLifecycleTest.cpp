@@ -28,9 +28,29 @@ using sim::TandemManager;
 
 constexpr std::uint8_t kCommandKey = 1;
 
-// Dead skills of the boss last 4 s; every other skill lasts nothing.
+// Hears the clone data of the dead-player marker.
+class MarkerInit final : public sim::TandemBehaviour, public ICloneObj {
+public:
+    engine::Ref<PropertyHolder> from;
+    void Init(const BaseCloneData& data) override {
+        if (const auto* d = dynamic_cast<const PropertyHolderCloneData*>(&data)) from = d->holder;
+    }
+};
+
+// Dead skills of the boss last 4 s; every other skill lasts nothing. Players are born at
+// (3 x seat, -1), and the dead-player marker is a synced object.
 class DemoServices final : public CharacterServices {
 public:
+    engine::GameObject* markerTemplate = nullptr;
+    bool GetPlayerBornPoint(int trueIndex, sim::TDVector2& position, FP& rotation) override {
+        position = sim::TDVector2(FP(3 * trueIndex), FP(-1));
+        rotation = FP(90);
+        return true;
+    }
+    engine::GameObject* SyncInstantiate(const std::string&, const sim::TDVector2& position) override {
+        return TandemManager::Instance()->SyncedInstantiate2D(*markerTemplate, position, FP::Zero);
+    }
+    void SyncReturn(engine::GameObject& object) override { TandemManager::Instance()->SyncedDestroy(object); }
     FP UseSkillOnce(PropertyHolder&, const std::string& skillId, bool) override {
         ++skillsUsed;
         return skillId == "Chest_Drop" ? FP(4) : FP(0);
@@ -158,6 +178,10 @@ protected:
             t.AddComponent<PropertyHolder>().propertyConfigId = row;
             templates.push_back(&t);
         }
+        engine::GameObject& marker = world.World().CreateTemplate("DeadLayer");
+        marker.AddComponent<sim::TDTransform2D>();
+        marker.AddComponent<MarkerInit>();
+        services.markerTemplate = &marker;
         MakePeer(a, 1, "CharA");
         MakePeer(b, 2, "CharB");
         const auto running = [this] {
@@ -353,6 +377,29 @@ TEST_F(CharacterPeers, ARelocatedPlayerGetsItsPlaceLockBackOnTheSimulationClock)
     a.manager->Activate();
     EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
     EXPECT_FALSE(hero->isInvincible);
+}
+
+TEST_F(CharacterPeers, APlayerIsBornAtItsPointAndLeavesAMarkerWhileDead) {
+    PeerHero::commandsOn = false;
+    RunTo(40);
+    a.manager->Activate();
+    PropertyHolder* hero = PropertyManager::Instance().GetHolder(2);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->tdTransform2D()->position(), sim::TDVector2(FP(6), FP(-1)));
+    // The body keeps its angle in radians, so degrees come back within a few raw units.
+    EXPECT_LT(FP::Abs(hero->tdTransform2D()->rotation() - FP(90)), FP::EN3);
+    hero->DestroyProperty(true, true);
+    EXPECT_TRUE(hero->isDead());
+    engine::GameObject* marker = hero->deadLayerObj.Get();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetComponent<MarkerInit>()->from.Get(), hero);
+    StepTo(TandemManager::Ticks() + 10 * 50);  // a dead player stays, with its marker
+    a.manager->Activate();
+    EXPECT_EQ(PropertyManager::Instance().GetHolder(2), hero);
+    EXPECT_TRUE(hero->deadLayerObj);
+    hero->Reborn(true, true);
+    EXPECT_FALSE(hero->isDead());
+    EXPECT_FALSE(hero->deadLayerObj);
 }
 
 }  // namespace
