@@ -98,11 +98,18 @@ AccountStore::AccountStore(const std::string& path) {
     throw StoreError("account store: cannot open " + path + ": " + why);
   }
   sqlite3_busy_timeout(db_, 2000);
-  Exec("PRAGMA journal_mode=WAL;");
-  // WAL with NORMAL sync survives a process crash; only a power cut can lose the last writes.
-  Exec("PRAGMA synchronous=NORMAL;");
-  Exec("PRAGMA foreign_keys=ON;");
-  Migrate();
+  try {
+    Exec("PRAGMA journal_mode=WAL;");
+    // WAL with NORMAL sync survives a process crash; only a power cut can lose the last writes.
+    Exec("PRAGMA synchronous=NORMAL;");
+    Exec("PRAGMA foreign_keys=ON;");
+    Migrate();
+  } catch (...) {
+    // A constructor that throws runs no destructor: close the handle here.
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 AccountStore::~AccountStore() { sqlite3_close(db_); }
