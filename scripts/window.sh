@@ -38,8 +38,10 @@ export DISPLAY=":$(head -n1 "$out/display")"
 
 devserver=$bin/server/devserver/devserver
 server_args=(--address 127.0.0.1 --port 0)
-# A devserver with a game server behind it keeps its accounts in a data folder.
+# A devserver with a game server behind it keeps its accounts in a data folder, and one player
+# plays alone: the game server matches it by itself.
 if "$devserver" --help 2>&1 | grep -q -- '--data'; then server_args+=(--data "$out/devserver-data"); fi
+if "$devserver" --help 2>&1 | grep -q -- '--match-size'; then server_args+=(--match-size 1); fi
 "$devserver" "${server_args[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=
