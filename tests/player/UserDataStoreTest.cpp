@@ -292,6 +292,18 @@ TEST_F(StoreTest, RefusedOrUnreadableLoginLeavesTheStoreIntact) {
   EXPECT_TRUE(raised.empty());
   EXPECT_EQ(resends.size(), 1u);
 
+  // A frame cut short: the codec reads the missing fields as absent.
+  auto whole = RecordedLogin();
+  whole.moneyData->diamond = 3;
+  auto frame = net::NetSystemManager::GetProtocolBytes(whole);
+  frame.resize(frame.size() / 2);
+  errors.clear();
+  net.OnEvent(net::NetSystemManager::kServerEventCode, net::EventContent::Bytes(frame), 0);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "login reply not applied: the login reply ends before its last field"), 1);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(store->GetRoleLevel("BloodMage"), 3);
+  EXPECT_TRUE(raised.empty());
+
   auto badVersion = RecordedLogin();
   badVersion.version = std::string("abc");
   Deliver(badVersion);
@@ -505,6 +517,24 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
     c.check(*store);
     EXPECT_EQ(raised, c.events);
   }
+}
+
+TEST_F(StoreTest, StateFollowsTheRoomClient) {
+  bool connected = false;
+  bool inRoom = false;
+  bool manager = false;
+  store->services().isConnected = [&] { return connected; };
+  store->services().isInRoom = [&] { return inRoom; };
+  store->services().hasRoomMatchManager = [&] { return manager; };
+  manager = true;
+  EXPECT_EQ(store->state(), UserState::offline);
+  connected = true;
+  EXPECT_EQ(store->state(), UserState::inRoom);
+  manager = false;
+  inRoom = true;
+  EXPECT_EQ(store->state(), UserState::playing);
+  inRoom = false;
+  EXPECT_EQ(store->state(), UserState::online);
 }
 
 TEST_F(StoreTest, CurrencyWritesRaiseOnlyOnChange) {

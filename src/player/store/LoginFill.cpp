@@ -76,6 +76,10 @@ void WalkWartoken(int wartokenLevel, int special, const net::IntArray& freeItems
 }
 
 void UserDataManager::FillFromLogin(const net::S2C_Login& r, UserData& next) {
+  // The server always sends every record; a frame cut short reads the rest as defaults.
+  if (net_.DispatchingTruncated() || !r.shortcutUseDataArray || !r.moneyData || !r.roleData) {
+    throw std::invalid_argument("the login reply ends before its last field");
+  }
   next.curLoginTime = r.curLoginTime;
   next.diamond = r.diamond;
   next.roleDataArray = MyRoleData::Get(r.roleData);

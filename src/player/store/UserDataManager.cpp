@@ -224,8 +224,11 @@ void UserDataManager::SortPackageList(std::vector<std::shared_ptr<net::CardPacka
 void UserDataManager::SortPackageList() { SortPackageList(data_->packageDataList); }
 
 UserState UserDataManager::state() const {
-  // Room client state is not tracked by the store yet: logged in when a uid is known.
-  return UserId().empty() ? UserState::offline : UserState::online;
+  const auto ask = [](const std::function<bool()>& f) { return f && f(); };
+  if (!ask(services_.isConnected)) return UserState::offline;
+  if (ask(services_.hasRoomMatchManager)) return UserState::inRoom;
+  if (ask(services_.isInRoom)) return UserState::playing;
+  return UserState::online;
 }
 
 void UserDataManager::ClearCacheUserData() {

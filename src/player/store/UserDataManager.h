@@ -78,6 +78,10 @@ struct UserDataServices {
   std::function<float()> realtimeSinceStartup;
   // Logged-in account uid (per-player settings, requests).
   std::function<std::string()> localUserId;
+  // Room client: logged in; in a room; the room scene's match manager exists.
+  std::function<bool()> isConnected;
+  std::function<bool()> isInRoom;
+  std::function<bool()> hasRoomMatchManager;
 };
 
 // The account as the login reply and the change messages leave it.
