@@ -199,9 +199,14 @@ void GetAllTalentConflict(const config::TalentConfig::Row& row, std::vector<Tale
   walk(row);
 }
 
+size_t TrailingDigitsStart(const std::string& id) {
+  size_t end = id.size();
+  while (end > 0 && id[end - 1] >= '0' && id[end - 1] <= '9') --end;
+  return end;
+}
+
 std::string NormalizePropertyConfig(const std::string& propertyConfig) {
-  size_t end = propertyConfig.size();
-  while (end > 0 && propertyConfig[end - 1] >= '0' && propertyConfig[end - 1] <= '9') --end;
+  const size_t end = TrailingDigitsStart(propertyConfig);
   if (end == 0) return propertyConfig;
   return propertyConfig.substr(0, end);
 }

@@ -32,6 +32,8 @@ void ResetTalentPage(MyRoleData& roleData, int pageIndex);
 bool CanAddTalent(const MyRoleData& roleData, const config::TalentConfig::Row& addTalent);
 void AddTalent(MyRoleData& roleData, const TalentRow& addTalent);
 void GetAllTalentConflict(const config::TalentConfig::Row& row, std::vector<TalentRow>& rowList);
+// Position where the run of decimal digits at the end of `id` begins (the size when none).
+size_t TrailingDigitsStart(const std::string& id);
 // "BloodMage3" -> "BloodMage"; empty or all-digit text comes back unchanged.
 std::string NormalizePropertyConfig(const std::string& propertyConfig);
 // Addition rows of the talents: a talent at level L gives its first L entries.

@@ -10,6 +10,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
+#include "player/rules/TalentUtil.h"
 
 namespace player {
 
@@ -165,8 +166,7 @@ void UserDataManager::GetCharacterIndexAndLevel(const std::string& id, int& char
 void UserDataManager::GetCharacterNameAndSkinId(const std::string& id, std::optional<std::string>& heroName, int& skinId) {
   skinId = 0;
   heroName.reset();
-  size_t end = id.size();
-  while (end > 0 && id[end - 1] >= '0' && id[end - 1] <= '9') --end;
+  const size_t end = TalentUtil::TrailingDigitsStart(id);
   if (end == 0) return;  // empty, or digits only
   heroName = id.substr(0, end);
   if (end < id.size()) skinId = std::stoi(id.substr(end));
