@@ -138,10 +138,13 @@ void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, i
                                   " ends before its last field; the missing fields read as defaults");
   }
   if (eventCode == kServerEventCode) {
+    const bool outer = dispatchingTruncated_;
+    dispatchingTruncated_ = truncated;
     protocolMap.Dispatch(*message, [this, &where](const BaseProtocol& m, std::exception_ptr error) {
       Log(NetLogLevel::Error,
           where + "a listener of " + std::string(m.ClassName()) + " failed: " + Describe(std::move(error)));
     });
+    dispatchingTruncated_ = outer;
   } else {
     DeliverRoomMessage(*message);
   }

@@ -103,6 +103,10 @@ class NetSystemManager {
   // field named rtCode. KeyNotFoundError when that code has no text.
   static std::string ProtocolToString(const BaseProtocol& protocol);
 
+  // True while the listeners of a frame that ended before its last field run: a listener that
+  // must not act on a partial message (the login fill) asks.
+  bool DispatchingTruncated() const { return dispatchingTruncated_; }
+
   // Where log lines go (the engine log until set).
   void SetLogSink(NetLogSink sink);
 
@@ -118,6 +122,7 @@ class NetSystemManager {
   std::vector<std::pair<int32_t, std::function<void(const BaseProtocol&)>>> roomSubscribers_;
   int32_t nextSubscriberHandle_ = 1;
   NetLogSink logSink_;
+  bool dispatchingTruncated_ = false;
 };
 
 }  // namespace net

@@ -81,6 +81,12 @@ const char* const kMigrations[] = {
     " PRIMARY KEY (uid, id));"
     "CREATE TABLE vitality_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
     " PRIMARY KEY (uid, id));",
+    // 2 -> 3: progression: hunter rank, the vitality and free egg clocks, materials.
+    "ALTER TABLE accounts ADD COLUMN hunter_level INTEGER NOT NULL DEFAULT 1;"
+    "ALTER TABLE accounts ADD COLUMN vitality_at INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE accounts ADD COLUMN free_smash_at INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE materials (uid TEXT NOT NULL, id INTEGER NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, id));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

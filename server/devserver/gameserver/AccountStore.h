@@ -55,7 +55,7 @@ struct Hero {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -93,6 +93,9 @@ class AccountStore {
   int SettlementCount(const std::string& uid);
 
   size_t AccountCount();
+
+  // The open database, for the feature stores that keep their own tables (PlayerLedger).
+  sqlite3* Handle() { return db_; }
 
  private:
   class Statement;

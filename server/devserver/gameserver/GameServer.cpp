@@ -118,6 +118,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterAccountHandlers(handlers_);
   RegisterMatchHandlers(handlers_);
   RegisterSettlementHandlers(handlers_);
+  RegisterPlayerHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;

@@ -1,0 +1,234 @@
+// Handlers of the progression requests. A request naming another account is refused (4001)
+// and changes nothing; prices come from the server's rules, never from the request.
+
+#include "server/devserver/gameserver/PlayerHandlers.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "net/messages/AllMessages.h"
+#include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+
+namespace gameserver {
+namespace {
+
+constexpr int16_t kOk = 2001;
+constexpr int16_t kBadParameters = 4001;
+constexpr int16_t kNotEnough = 4010;
+constexpr int16_t kHunterRefused = 5001;
+
+std::function<int64_t()>& Clock() {
+  static std::function<int64_t()> clock = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  return clock;
+}
+
+const std::string& Text(const net::String& s) {
+  static const std::string kEmpty;
+  return s ? *s : kEmpty;
+}
+
+bool FromSender(const HandlerContext& c, const net::String& uid) {
+  if (Text(uid) == c.uid) return true;
+  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a progression request for '" + Text(uid) + "': refused");
+  return false;
+}
+
+// Character index of a hero name; -1 for a name the game does not have.
+int HeroIndex(const std::string& name) {
+  static const std::array<const char*, 7> kHeroes = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
+  for (size_t i = 0; i < kHeroes.size(); ++i) {
+    if (name == kHeroes[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::shared_ptr<net::MoneyData> Money(PlayerLedger& ledger, const std::string& uid) {
+  auto m = std::make_shared<net::MoneyData>();
+  m->diamond = ledger.Balance(uid, 0);
+  m->newYearMoney = ledger.Balance(uid, 1);
+  m->star = ledger.Balance(uid, 2);
+  m->dollMatchineCoin = ledger.Balance(uid, 3);
+  m->crystal = ledger.Balance(uid, 4);
+  return m;
+}
+
+void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
+  PlayerLedger ledger(c.server.store());
+  const PlayerRules& rules = CurrentPlayerRules();
+  net::S2C_Powerup reply;
+  reply.dgMessage = std::string();
+  reply.role = m.role;
+  reply.power = m.power;
+  const int role = HeroIndex(Text(m.role));
+  if (!FromSender(c, m.uid) || role < 0) {
+    reply.rtCode = kBadParameters;
+  } else {
+    const int level = ledger.HeroLevel(c.uid, role);
+    // Only the next level of an owned hero, up to the top.
+    if (level < 0 || m.power != level + 1 || m.power > rules.maxRoleLevel) {
+      reply.rtCode = kBadParameters;
+    } else if (!ledger.Spend(c.uid, {{2, rules.powerUpStarsPerLevel * m.power}})) {
+      reply.rtCode = kNotEnough;
+    } else {
+      ledger.SetHeroLevel(c.uid, role, m.power);
+      reply.rtCode = kOk;
+    }
+  }
+  reply.moneyData = Money(ledger, c.uid);
+  c.Reply(reply);
+}
+
+void UnlockRole(HandlerContext& c, net::C2S_UnlockRole& m) {
+  PlayerLedger ledger(c.server.store());
+  net::S2C_UnlockRole reply;
+  reply.dgMessage = std::string();
+  reply.role = m.role;
+  const int role = HeroIndex(Text(m.role));
+  if (!FromSender(c, m.uid) || role < 0 || ledger.HeroLevel(c.uid, role) >= 0) {
+    reply.rtCode = kBadParameters;
+  } else if (!ledger.Spend(c.uid, {{0, CurrentPlayerRules().unlockRoleDiamonds}})) {
+    reply.rtCode = kNotEnough;
+  } else {
+    ledger.SetHeroLevel(c.uid, role, 0);
+    reply.rtCode = kOk;
+  }
+  reply.moneyData = Money(ledger, c.uid);
+  c.Reply(reply);
+}
+
+// Seconds to the next free smash (0: one is free now).
+void SmashEgg(HandlerContext& c, net::C2S_Smashegg& m) {
+  net::S2C_Smashegg reply;
+  if (!FromSender(c, m.uid)) {
+    reply.rtCode = kBadParameters;
+  } else {
+    PlayerLedger ledger(c.server.store());
+    const int64_t next = ledger.FreeSmashAt(c.uid) + CurrentPlayerRules().freeSmashSeconds;
+    reply.rtCode = kOk;
+    reply.Timeleft = std::max<int64_t>(0, next - Clock()());
+  }
+  c.Reply(reply);
+}
+
+void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
+  net::S2C_UseMaterial reply;
+  reply.capUid = m.capUid;
+  reply.materialData.emplace();
+  std::vector<std::pair<int, int>> costs;
+  bool valid = FromSender(c, m.uid) && m.materialData && !m.materialData->empty();
+  if (valid) {
+    for (const auto& entry : *m.materialData) {
+      // Currencies are not spent through this request.
+      if (!entry || entry->id <= 4 || entry->num <= 0) valid = false;
+      if (valid) costs.emplace_back(entry->id, entry->num);
+    }
+  }
+  PlayerLedger ledger(c.server.store());
+  if (!valid) {
+    reply.rtCode = kBadParameters;
+  } else if (!ledger.Spend(c.uid, costs)) {
+    reply.rtCode = kNotEnough;
+  } else {
+    reply.rtCode = kOk;
+    reply.materialData = m.materialData;
+  }
+  c.Reply(reply);
+}
+
+// The dev server's shops: the magic shop's first good is free once its egg clock allows.
+void ShopList(HandlerContext& c, net::C2S_ShopList& m) {
+  net::S2C_ShopList reply;
+  reply.outsideShopConfig = m.outsideShopConfig;
+  reply.shopDataArray.emplace();
+  reply.curServerTime = Clock()();
+  reply.nextRefreshTime = reply.curServerTime + 86400 - reply.curServerTime % 86400;
+  if (!FromSender(c, m.uid)) {
+    reply.rtCode = kBadParameters;
+  } else {
+    reply.rtCode = kOk;
+    const bool magic = Text(m.outsideShopConfig) == "MagicShop";
+    for (int i = 0; i < 3; ++i) {
+      auto good = std::make_shared<net::ShopData>();
+      good->type = 500 + i;
+      good->config = std::string();
+      good->num = 1;
+      good->costType = 0;
+      good->costNum = magic && i == 0 ? 0 : 20 * (i + 1);
+      reply.shopDataArray->push_back(good);
+    }
+  }
+  c.Reply(reply);
+}
+
+// Vitality regenerates on the server's clock; the reply tells the client where it stands.
+void RefreshVitality(HandlerContext& c, net::C2S_RefreshVitality& m) {
+  net::S2C_RefreshVitality reply;
+  reply.vitalityData = std::make_shared<net::VitalityData>();
+  if (!FromSender(c, m.uid)) {
+    reply.rtCode = kBadParameters;
+    c.Reply(reply);
+    return;
+  }
+  const PlayerRules& rules = CurrentPlayerRules();
+  PlayerLedger ledger(c.server.store());
+  auto [value, at] = ledger.Vitality(c.uid);
+  const int64_t now = Clock()();
+  if (value >= rules.vitalityMax || at <= 0) {
+    at = now;
+  } else {
+    const int64_t points = (now - at) / rules.vitalitySeconds;
+    value = static_cast<int>(std::min<int64_t>(rules.vitalityMax, value + points));
+    at = value >= rules.vitalityMax ? now : at + points * rules.vitalitySeconds;
+  }
+  ledger.SetVitality(c.uid, value, at);
+  reply.rtCode = kOk;
+  reply.vitalityData->curVitality = value;
+  reply.vitalityData->nextrefreshTimedata =
+      value >= rules.vitalityMax ? 0 : static_cast<int>(at + rules.vitalitySeconds - now);
+  c.Reply(reply);
+}
+
+void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
+  net::S2C_LevelUpHunter reply;
+  reply.openBoxData = std::make_shared<net::S2C_OpenBox>();
+  FillAbsentRecords(*reply.openBoxData);
+  PlayerLedger ledger(c.server.store());
+  const int level = ledger.HunterLevel(c.uid);
+  reply.curHunterLevel = level;
+  if (!FromSender(c, m.uid)) {
+    reply.rtCode = kBadParameters;
+  } else if (level >= CurrentPlayerRules().maxHunterLevel) {
+    reply.rtCode = kHunterRefused;
+  } else {
+    ledger.SetHunterLevel(c.uid, level + 1);
+    reply.rtCode = kOk;
+    reply.curHunterLevel = level + 1;
+  }
+  c.Reply(reply);
+}
+
+}  // namespace
+
+const PlayerRules& CurrentPlayerRules() {
+  static const PlayerRules rules;
+  return rules;
+}
+
+void SetPlayerClock(std::function<int64_t()> now) { Clock() = std::move(now); }
+
+void RegisterPlayerHandlers(HandlerRegistry& r) {
+  r.Register<net::C2S_Powerup>(PowerUp);
+  r.Register<net::C2S_UnlockRole>(UnlockRole);
+  r.Register<net::C2S_Smashegg>(SmashEgg);
+  r.Register<net::C2S_UseMaterial>(UseMaterial);
+  r.Register<net::C2S_ShopList>(ShopList);
+  r.Register<net::C2S_RefreshVitality>(RefreshVitality);
+  r.Register<net::C2S_LevelUpHunter>(LevelUpHunter);
+}
+
+}  // namespace gameserver

@@ -1,0 +1,26 @@
+#pragma once
+// The game server's answers to the player's progression requests (hero power-up and unlock,
+// the egg smash, materials, the shop list, vitality and the hunter rank). Every request speaks
+// for its sender's own account only, and every price is the server's own.
+
+#include <cstdint>
+#include <functional>
+
+namespace gameserver {
+
+// The dev server's price list and clocks.
+struct PlayerRules {
+  int powerUpStarsPerLevel = 10;  // stars for power-up to level n: n times this
+  int maxRoleLevel = 10;
+  int unlockRoleDiamonds = 100;
+  int maxHunterLevel = 30;
+  int vitalityMax = 100;
+  int vitalitySeconds = 300;       // one point per interval
+  int freeSmashSeconds = 86400;    // one free egg smash a day
+};
+
+const PlayerRules& CurrentPlayerRules();
+// Seconds since 1970; tests replace it.
+void SetPlayerClock(std::function<int64_t()> now);
+
+}  // namespace gameserver

@@ -1,0 +1,151 @@
+#include "server/devserver/gameserver/PlayerLedger.h"
+
+#include <sqlite3.h>
+
+namespace gameserver {
+namespace {
+
+// Currency columns by money type; the names are fixed here, never taken from a request.
+const char* CurrencyColumn(int type) {
+  switch (type) {
+    case 0: return "diamond";
+    case 1: return "new_year_money";
+    case 2: return "star";
+    case 3: return "coin";
+    case 4: return "crystal";
+    default: return nullptr;
+  }
+}
+
+class Query {
+ public:
+  Query(sqlite3* db, const std::string& sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) Fail();
+  }
+  ~Query() { sqlite3_finalize(stmt_); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Bind(int i, const std::string& v) {
+    if (sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK) Fail();
+    return *this;
+  }
+  Query& Bind(int i, int64_t v) {
+    if (sqlite3_bind_int64(stmt_, i, v) != SQLITE_OK) Fail();
+    return *this;
+  }
+  bool Row() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) Fail();
+    return false;
+  }
+  int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
+
+ private:
+  [[noreturn]] void Fail() { throw StoreError(std::string("player ledger: ") + sqlite3_errmsg(db_)); }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Exec(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw StoreError(std::string("player ledger: ") + sqlite3_errmsg(db));
+  }
+}
+
+int64_t AccountInt(sqlite3* db, const std::string& uid, const char* column) {
+  Query q(db, std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;");
+  q.Bind(1, uid);
+  return q.Row() ? q.Int(0) : 0;
+}
+
+void SetAccountInt(sqlite3* db, const std::string& uid, const char* column, int64_t value) {
+  Query q(db, std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;");
+  q.Bind(1, uid).Bind(2, value);
+  q.Row();
+}
+
+}  // namespace
+
+int PlayerLedger::Balance(const std::string& uid, int type) {
+  if (const char* column = CurrencyColumn(type)) return static_cast<int>(AccountInt(db_, uid, column));
+  Query q(db_, "SELECT num FROM materials WHERE uid = ?1 AND id = ?2;");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(type));
+  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+}
+
+void PlayerLedger::Add(const std::string& uid, int type, int amount) {
+  if (const char* column = CurrencyColumn(type)) {
+    SetAccountInt(db_, uid, column, AccountInt(db_, uid, column) + amount);
+    return;
+  }
+  Query q(db_,
+          "INSERT INTO materials (uid, id, num) VALUES (?1, ?2, ?3)"
+          " ON CONFLICT(uid, id) DO UPDATE SET num = num + ?3;");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(type)).Bind(3, static_cast<int64_t>(amount));
+  q.Row();
+}
+
+bool PlayerLedger::Spend(const std::string& uid, const std::vector<std::pair<int, int>>& costs) {
+  Exec(db_, "BEGIN IMMEDIATE;");
+  try {
+    std::vector<std::pair<int, int>> totals;
+    for (const auto& [type, amount] : costs) {
+      if (amount < 0) {
+        Exec(db_, "ROLLBACK;");
+        return false;
+      }
+      auto it = totals.begin();
+      while (it != totals.end() && it->first != type) ++it;
+      if (it == totals.end()) {
+        totals.emplace_back(type, amount);
+      } else {
+        it->second += amount;
+      }
+    }
+    for (const auto& [type, amount] : totals) {
+      if (Balance(uid, type) < amount) {
+        Exec(db_, "ROLLBACK;");
+        return false;
+      }
+    }
+    for (const auto& [type, amount] : totals) Add(uid, type, -amount);
+    Exec(db_, "COMMIT;");
+    return true;
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+int PlayerLedger::HeroLevel(const std::string& uid, int role) {
+  Query q(db_, "SELECT level FROM heroes WHERE uid = ?1 AND role = ?2;");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(role));
+  return q.Row() ? static_cast<int>(q.Int(0)) : -1;
+}
+
+void PlayerLedger::SetHeroLevel(const std::string& uid, int role, int level) {
+  Query q(db_,
+          "INSERT INTO heroes (uid, role, level) VALUES (?1, ?2, ?3)"
+          " ON CONFLICT(uid, role) DO UPDATE SET level = ?3;");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(role)).Bind(3, static_cast<int64_t>(level));
+  q.Row();
+}
+
+int PlayerLedger::HunterLevel(const std::string& uid) { return static_cast<int>(AccountInt(db_, uid, "hunter_level")); }
+void PlayerLedger::SetHunterLevel(const std::string& uid, int level) { SetAccountInt(db_, uid, "hunter_level", level); }
+
+std::pair<int, int64_t> PlayerLedger::Vitality(const std::string& uid) {
+  return {static_cast<int>(AccountInt(db_, uid, "vitality")), AccountInt(db_, uid, "vitality_at")};
+}
+
+void PlayerLedger::SetVitality(const std::string& uid, int value, int64_t at) {
+  SetAccountInt(db_, uid, "vitality", value);
+  SetAccountInt(db_, uid, "vitality_at", at);
+}
+
+int64_t PlayerLedger::FreeSmashAt(const std::string& uid) { return AccountInt(db_, uid, "free_smash_at"); }
+void PlayerLedger::SetFreeSmashAt(const std::string& uid, int64_t at) { SetAccountInt(db_, uid, "free_smash_at", at); }
+
+}  // namespace gameserver

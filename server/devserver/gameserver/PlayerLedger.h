@@ -1,0 +1,43 @@
+#pragma once
+// The progression side of an account in the game server's database: balances by money type
+// (0 diamond, 1 new-year money, 2 stars, 3 claw-machine coins, 4 crystal, other ids materials),
+// heroes, the hunter rank and the vitality and free-egg clocks. Spending is all or nothing.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/devserver/gameserver/AccountStore.h"
+
+namespace gameserver {
+
+class PlayerLedger {
+ public:
+  explicit PlayerLedger(AccountStore& store) : db_(store.Handle()) {}
+
+  int Balance(const std::string& uid, int type);
+  // Subtracts every (type, amount) pair, or nothing when one balance is short or an amount is
+  // negative; true when spent.
+  bool Spend(const std::string& uid, const std::vector<std::pair<int, int>>& costs);
+  void Add(const std::string& uid, int type, int amount);
+
+  // -1 when the account does not own the hero.
+  int HeroLevel(const std::string& uid, int role);
+  void SetHeroLevel(const std::string& uid, int role, int level);
+
+  int HunterLevel(const std::string& uid);
+  void SetHunterLevel(const std::string& uid, int level);
+
+  // Vitality and the time its last point was counted.
+  std::pair<int, int64_t> Vitality(const std::string& uid);
+  void SetVitality(const std::string& uid, int value, int64_t at);
+
+  int64_t FreeSmashAt(const std::string& uid);
+  void SetFreeSmashAt(const std::string& uid, int64_t at);
+
+ private:
+  sqlite3* db_;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,617 @@
+// The store's listeners on the server's change messages. A handler acts only on a reply whose
+// rtCode is 2001 unless it says otherwise; it charges the configured cost locally, then takes
+// balances from the reply's MoneyData where the reply carries one.
+
+#include <algorithm>
+
+#include "config/tables/AffixationConfig.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/ForgingConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewTalentLevelConfig.h"
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/OutsideShopConfig.h"
+#include "config/tables/PetLevelConfig.h"
+#include "config/tables/PetStarLevelConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/engine/Logger.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+
+namespace ev = core::EventName;
+
+namespace {
+
+constexpr int kOk = 2001;
+
+void Raise(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
+
+const std::vector<int32_t>& Ints(const config::ConfigList<int32_t>& list) {
+  static const std::vector<int32_t> empty;
+  return list ? *list : empty;
+}
+
+bool Contains(const net::IntArray& array, int value) {
+  return array && std::find(array->begin(), array->end(), value) != array->end();
+}
+
+// Every pair (types[k], nums[k]) charged in order.
+template <class Store>
+void ChargePairs(Store& store, const std::vector<int32_t>& types, const std::vector<int32_t>& nums) {
+  for (size_t k = 0; k < types.size(); ++k) store.CostMoneyNum(types[k], nums.at(k));
+}
+
+}  // namespace
+
+template <class M>
+void UserDataManager::Listen(void (UserDataManager::*method)(const M&)) {
+  net_.AddListener<M, UserDataManager>(this, method);
+  removals_.push_back([this, method] { net_.RemoveListener<M, UserDataManager>(this, method); });
+}
+
+void UserDataManager::RegisterListeners() {
+  Listen(&UserDataManager::OnLoginCallBack);
+  Listen(&UserDataManager::OnUseSkinCallBack);
+  Listen(&UserDataManager::OnUnlockSkinCallBack);
+  Listen(&UserDataManager::OnReceiveDailyTaskCallBack);
+  Listen(&UserDataManager::OnWearAchievementCallBack);
+  Listen(&UserDataManager::OnOpenTreasureCallBack);
+  Listen(&UserDataManager::OnOpenAchievementTreasureCallBack);
+  Listen(&UserDataManager::OnReceivePlayerLevelItemCallBack);
+  Listen(&UserDataManager::OnDailySignCallBack);
+  Listen(&UserDataManager::OnAnniversarySignCallBack);
+  Listen(&UserDataManager::OnOpenMailTreasureCallBack);
+  Listen(&UserDataManager::OnServerSpeakerCallBack);
+  Listen(&UserDataManager::OnPlayDollMachineCallBack);
+  Listen(&UserDataManager::OnChangePlayerHeadCallBack);
+  Listen(&UserDataManager::OnChangePlayerHeadFrameCallBack);
+  Listen(&UserDataManager::OnLevelUpCardPackageCallBack);
+  Listen(&UserDataManager::OnUpdateConfigCallBack);
+  Listen(&UserDataManager::OnAddPropertyPointCallBack);
+  Listen(&UserDataManager::OnResetPropertyPointCallBack);
+  Listen(&UserDataManager::OnResetNewTalentCallBack);
+  Listen(&UserDataManager::OnLevelUpNewTalentCallBack);
+  Listen(&UserDataManager::OnLearnNewTalentCallBack);
+  Listen(&UserDataManager::OnWearTalentPageCallBack);
+  Listen(&UserDataManager::OnChangeNewCardPage);
+  Listen(&UserDataManager::OnWearCardPageCallBack);
+  Listen(&UserDataManager::OnChangeCardPageNameCallBack);
+  Listen(&UserDataManager::OnRefreshShopCallBack);
+  Listen(&UserDataManager::OnShopBuyCallBack);
+  Listen(&UserDataManager::OnLevelCardCallBack);
+  Listen(&UserDataManager::OnRefreshVitalityCallBack);
+  Listen(&UserDataManager::OnUseVitalityCallBack);
+  Listen(&UserDataManager::OnUseMaterialCallBack);
+  Listen(&UserDataManager::OnLevelUpHunterCallBack);
+  Listen(&UserDataManager::OnCompleteDailyTaskCallBack);
+  Listen(&UserDataManager::OnShopListCallBack);
+  Listen(&UserDataManager::OnSmashEggCallBack);
+  Listen(&UserDataManager::OnMailCallBack);
+  Listen(&UserDataManager::OnForgingCallBack);
+  Listen(&UserDataManager::OnEnterAffixationCallBack);
+  Listen(&UserDataManager::OnWartokenItemGainCallBack);
+  Listen(&UserDataManager::OnTwentyEightDaysSignCallBack);
+  Listen(&UserDataManager::OnInviteGetRewardCallBack);
+  Listen(&UserDataManager::OnInviteGetBoxCallBack);
+  Listen(&UserDataManager::OnFireBookGetRewardCallBack);
+  Listen(&UserDataManager::OnFireBookGetBoxCallBack);
+  Listen(&UserDataManager::OnUpgradePetCallBack);
+  Listen(&UserDataManager::OnForgePetSigilCallBack);
+  Listen(&UserDataManager::OnEquipPetSigilCallBack);
+  Listen(&UserDataManager::OnGetAybssBoxCallBack);
+  Listen(&UserDataManager::OnFirstRechargeGetRewardCallBack);
+  Listen(&UserDataManager::OnRefreshPlayerData);
+  Listen(&UserDataManager::OnUsePetCallBack);
+  Listen(&UserDataManager::OnDiamondChangeCallBack);
+}
+
+void UserDataManager::UnregisterListeners() {
+  for (auto& remove : removals_) remove();
+  removals_.clear();
+}
+
+// Currencies and balances.
+
+void UserDataManager::OnDiamondChangeCallBack(const net::S2C_DiamondChange& m) { SetDiamond(m.diamond); }
+
+void UserDataManager::OnRefreshPlayerData(const net::S2C_RefreshPlayerData& m) {
+  if (!m.type || !m.Num) return;
+  for (size_t i = 0; i < m.type->size() && i < m.Num->size(); ++i) {
+    const int v = (*m.Num)[i];
+    switch ((*m.type)[i]) {
+      case 0: SetDiamond(v); break;
+      case 1: SetNewYearMoney(v); break;
+      case 2: SetStarNum(v); break;
+      case 3: SetDollMachineCoinNum(v); break;
+      case 4: SetCrystal(v); break;
+      default: break;
+    }
+  }
+}
+
+void UserDataManager::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) {
+  if (m.rtCode != kOk) return;
+  const auto shop = config::OutsideShopConfig::Current().Get(m.outsideShopConfig.value_or(""));
+  const auto index = static_cast<size_t>(shop->RefreshTimeNum - m.refreshTimeNumLeft - 1);
+  CostMoneyNum(Ints(shop->RefreshTimeNumCostType).at(index), Ints(shop->RefreshTimeNumCostNum).at(index));
+}
+
+void UserDataManager::OnEnterAffixationCallBack(const net::S2C_EnterAffixation& m) {
+  if (m.rtCode != kOk) {
+    engine::Logger::Error("扣除失败");
+    return;
+  }
+  const std::string id = m.affixationId.value_or("");
+  const auto row = config::AffixationConfig::Current().Get(id);
+  const auto payOrFree = [&](int tickets) {
+    if (tickets < 1) {
+      ChargePairs(*this, Ints(row->PayType), Ints(row->PayNum));
+    } else {
+      ChargePairs(*this, Ints(row->FreeType), Ints(row->FreeNum));
+    }
+  };
+  if (id == "SkyBattle") {
+    payOrFree(data_->GotoSkyBattleNum);
+  } else if (id == "DreamDrama") {
+    payOrFree(data_->GotoDreamDramaNum);
+  } else if (id == "ActivitySpecial" && data_->GotoActivitySpecialNum > 0) {
+    ChargePairs(*this, Ints(row->FreeType), Ints(row->FreeNum));
+  }
+}
+
+// Rewards, achievements and levels.
+
+void UserDataManager::OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& m) {
+  if (m.rtCode != kOk) return;
+  SetDiamond(m.diamond);
+  SetNewYearMoney(m.newYearMoney);
+  ++data_->totalDailyTaskFinishNum;
+  Raise(ev::RedImageEvent::NewHunter);
+}
+
+void UserDataManager::OnCompleteDailyTaskCallBack(const net::S2C_DailyTaskData& m) {
+  auto update = std::make_shared<net::S2C_DailyTaskData>(m);
+  dailyTaskArray_.push_back(update);
+  for (auto& task : data_->dailyTaskDataArray) {
+    if (task->taskId != m.taskId) continue;
+    task->isFinish = m.isFinish;
+    task->isReceive = m.isReceive;
+    task->num = m.num;
+  }
+  Raise(ev::RedImageEvent::DailyTask);
+}
+
+void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& m) {
+  if (m.rtCode != kOk) return;
+  if (data_->curWearAchievementRow) {
+    if (const auto it = data_->achievementDataDic.find(data_->curWearAchievementRow->id); it != data_->achievementDataDic.end()) {
+      it->second->isWear = false;
+    }
+    data_->curWearAchievementRow.reset();
+  }
+  if (m.wearAchievementId == 0) return;
+  if (services_.achievementRow) data_->curWearAchievementRow = services_.achievementRow(m.wearAchievementId);
+  GetAchievementData(m.wearAchievementId).isWear = true;
+}
+
+void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& m) {
+  if (m.rtCode != kOk) return;
+  GetAchievementData(m.wearAchievementId).isOpenTreasure = true;
+  auto& dots = data_->achievementDataRedImageList;
+  const int group = m.wearAchievementId / 10000;
+  if (group >= 1 && static_cast<size_t>(group) <= dots.size()) --dots[static_cast<size_t>(group - 1)];
+  Raise(ev::RedImageEvent::Achievement);
+}
+
+void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
+  if (m.rtCode != kOk || !m.itemData) return;
+  for (const auto& item : *m.itemData) {
+    const auto row = config::OpenTreasureItemConfig::Current().Get(item->openTreasureItemId.value_or(""));
+    switch (row->Type) {
+      case 0: SetDiamond(diamond() + item->num); break;
+      case 1: {
+        std::optional<std::string> hero;
+        int skin = 0;
+        GetCharacterNameAndSkinId(row->itemId, hero, skin);
+        if (auto* role = hero ? GetRole(*hero) : nullptr) {
+          if (!role->skinArray) role->skinArray.emplace();
+          role->skinArray->push_back(skin);
+          std::sort(role->skinArray->begin(), role->skinArray->end());
+        }
+        break;
+      }
+      case 2:
+        if (auto* role = GetRole(row->itemId)) role->roleLevel = 0;
+        break;
+      case 6: SetCrystal(crystal() + item->num); break;
+      default: engine::Logger::Error(std::to_string(row->Type) + " OnOpenTreasureCallBack暂无实现"); break;
+    }
+  }
+}
+
+void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePlayerLevelItem& m) {
+  if (m.rtCode != kOk) return;
+  if (data_->unopenPlayerLevelItemSet.erase(m.playerLevelId) > 0) {
+    Raise(ev::RedImageEvent::PlayerLevel);
+  } else {
+    engine::Logger::Error("unopenPlayerLevelItemSet不存在 " + std::to_string(m.playerLevelId));
+  }
+}
+
+void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
+  if (m.rtCode != kOk) return;
+  data_->hunterLevel = m.curHunterLevel;
+  if (services_.hunterRows) {
+    for (const auto& row : services_.hunterRows()) {
+      if (row.id == m.curHunterLevel) data_->unlockItemSet.insert(row.unlockItems.begin(), row.unlockItems.end());
+    }
+  }
+  Raise(ev::RedImageEvent::NewHunter);
+  Raise(ev::RedImageEvent::Giftpack);
+  if (data_->hunterLevel > 4) {
+    net::C2S_Smashegg ask;
+    ask.uid = UserId();
+    net_.SendMessage(ask, false);
+  }
+}
+
+void UserDataManager::OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& m) {
+  if (m.rtCode == kOk) data_->playerHead = m.newHead.value_or("");
+}
+
+void UserDataManager::OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlayerHeadFrame& m) {
+  if (m.rtCode == kOk) data_->playerHeadFrame = m.newHeadFrame.value_or("");
+}
+
+// Sign-ins, mail and broadcasts.
+
+void UserDataManager::OnDailySignCallBack(const net::S2C_DailySign& m) {
+  if (m.rtCode != kOk) return;
+  data_->isFinishDailySign = true;
+  ++data_->finishDailySign;
+  Raise(ev::RedImageEvent::DailySign);
+}
+
+void UserDataManager::OnAnniversarySignCallBack(const net::S2C_AnniversarySign& m) {
+  if (m.rtCode != kOk) return;
+  data_->isFinishAnniversarySign = true;
+  ++data_->finishAnniversarySignDay;
+  Raise(ev::RedImageEvent::AnniversarySign);
+}
+
+void UserDataManager::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& m) {
+  if (m.rtCode != kOk) return;
+  auto& info = data_->twentyEightDaysSignInfo;
+  if (!info) info = std::make_shared<net::S2C_TwentyEightDaysSignRefreshView>();
+  info->refreshState = m.refreshState;
+  info->isSigned = m.isSigned;
+  info->signDay = m.signDay;
+  info->day = m.day;
+}
+
+void UserDataManager::OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasure& m) {
+  if (m.rtCode != kOk) return;
+  for (auto& mail : data_->mailDataList) {
+    if (mail->mailId == m.mailId) mail->status = 2;
+  }
+  Raise(ev::RedImageEvent::Mail);
+}
+
+void UserDataManager::OnMailCallBack(const net::S2C_MailData& m) {
+  data_->mailDataList.push_back(std::make_shared<net::S2C_MailData>(m));
+  Raise(ev::RedImageEvent::Mail);
+}
+
+void UserDataManager::OnServerSpeakerCallBack(const net::S2C_ServerSpeaker& m) {
+  for (int i = 0; i < m.time; ++i) speakerQueue_.push_back(m.content.value_or(""));
+}
+
+void UserDataManager::OnUpdateConfigCallBack(const net::S2C_UpdateConfig& m) {
+  engine::Logger::Info(std::string("配置表信息更新 ") + (m.rt ? "True" : "False"));
+}
+
+// Shops, activities and boxes.
+
+void UserDataManager::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
+  if (m.rtCode != kOk || !m.type || !m.Num) return;
+  for (size_t i = 0; i < m.type->size() && i < m.Num->size(); ++i) {
+    std::string config;
+    if (m.config && i < m.config->size()) config = (*m.config)[i].value_or("");
+    AddOutsideType((*m.type)[i], config, (*m.Num)[i]);
+  }
+}
+
+void UserDataManager::OnShopListCallBack(const net::S2C_ShopList& m) {
+  if (m.rtCode != kOk || m.outsideShopConfig.value_or("") != "MagicShop") return;
+  const auto& goods = m.shopDataArray;
+  data_->IsFreeGoods = goods && !goods->empty() && goods->front()->num >= 1 && goods->front()->costNum == 0;
+  Raise(ev::RedImageEvent::FreeGoods);
+}
+
+void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
+  if (m.rtCode != kOk) return;
+  data_->nextFreeTime = m.Timeleft;
+  data_->FreeSmashEgg = m.Timeleft < 1;
+  Raise(ev::RedImageEvent::FreeSmashEgg);
+}
+
+void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m) {
+  if (m.rtCode != kOk) return;
+  ++data_->dollMachiinePlayTime;
+  if (m.moneyData) SetMoney(*m.moneyData);
+}
+
+void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m) {
+  if (m.rtCode != kOk) return;
+  if (const auto& w = data_->wartokenData) WalkWartoken(w->wartokenLevel, w->special, m.wartokenItem, m.wartokenSpecialItem, data_->isGainWartoken);
+  Raise(ev::RedImageEvent::Wartoken);
+}
+
+void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
+  if (m.rtCode != kOk) return;
+  if (m.eliteTaskStateArray && m.tiroTaskStateArray) {
+    data_->isFinishInviteTask = !(Contains(m.eliteTaskStateArray, 1) && Contains(m.tiroTaskStateArray, 1));
+  }
+  Raise(ev::RedImageEvent::Invite);
+  Raise(ev::RedImageEvent::Activity);
+}
+
+void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
+  if (m.rtCode != kOk) return;
+  data_->isFinishInviteTask = m.boxState != 1;
+  Raise(ev::RedImageEvent::Invite);
+  Raise(ev::RedImageEvent::Activity);
+}
+
+void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m) {
+  if (m.rtCode != kOk) return;
+  if (m.taskStateArray) data_->isFinishFireBookTask = !Contains(m.taskStateArray, 1);
+  Raise(ev::RedImageEvent::Activity);
+}
+
+void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m) {
+  if (m.rtCode != kOk) return;
+  data_->isFinishFireBookTask = !Contains(m.boxStateArray, 1);
+  Raise(ev::RedImageEvent::Activity);
+}
+
+void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
+  if (m.rtCode != kOk || !m.getType || m.day < 1) return;
+  data_->isGetFirtRecharge = m.getType->at(static_cast<size_t>(m.day - 1)) != 0;
+  Raise(ev::RedImageEvent::FirstRecharge);
+}
+
+void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
+  if (m.rtCode != kOk) return;
+  data_->abyssBoxInfoData = m.abyssBoxInfoData;
+}
+
+// Heroes and skins.
+
+void UserDataManager::OnUseSkinCallBack(const net::S2C_UseSkin& m) {
+  if (m.rtCode != kOk) return;
+  if (auto* role = GetRole(m.role.value_or(""))) role->curSkin = m.skin;
+}
+
+void UserDataManager::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m) {
+  if (m.rtCode != kOk) return;
+  if (auto* role = GetRole(m.role.value_or(""))) {
+    if (!role->skinArray) role->skinArray.emplace();
+    role->skinArray->push_back(m.skin);
+  }
+  if (m.moneyData) {
+    SetDiamond(m.moneyData->diamond);
+    SetNewYearMoney(m.moneyData->newYearMoney);
+    SetCrystal(m.moneyData->crystal);
+  }
+  Raise(ev::RedImageEvent::NewHunter);
+}
+
+// Strengthening and talents.
+
+void UserDataManager::OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m) {
+  if (m.rtCode != kOk) return;
+  if (auto* role = GetRole(m.role.value_or(""))) role->myStrengthenIdList.push_back(m.strengthenId);
+}
+
+void UserDataManager::OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& m) {
+  if (m.rtCode != kOk) return;
+  if (auto* role = GetRole(m.role.value_or(""))) role->myStrengthenIdList.clear();
+  const auto cost = config::BaseSettingConfig::Current().Get("ResetPropertyPoint");
+  CostMoneyNum(Ints(cost->Value3).at(0), Ints(cost->Value4).at(0));
+}
+
+void UserDataManager::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m) {
+  if (m.rtCode != kOk) return;
+  if (auto* role = GetRole(m.role.value_or(""))) {
+    for (auto& page : role->myTalentPageDataList) {
+      if (page->row->ID == m.talentPageId) page->myTalentDataList.clear();
+    }
+  }
+  SetDiamond(diamond() - Ints(config::BaseSettingConfig::Current().Get("ResetTalentPageTalent")->Value4).at(0));
+}
+
+void UserDataManager::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& m) {
+  if (m.rtCode != kOk) return;
+  const std::string name = m.role.value_or("");
+  auto* role = GetRole(name);
+  if (!role) return;
+  const int id = role->talentLevel + CharacterNameIndex(name) * 10000 + m.type * 1000 + 10001;
+  const auto cost = config::NewTalentLevelConfig::Current().Get(id);
+  const auto& types = Ints(cost->Moneytype);
+  const auto& nums = Ints(cost->Config);
+  for (size_t k = 0; k < types.size(); ++k) {
+    if (types[k] != 0) {
+      data_->materialDic[types[k]] -= nums.at(k);
+    } else {
+      SetDiamond(diamond() - nums.at(k));
+    }
+  }
+  if (m.type == 0) {
+    ++role->talentLevel;
+  } else {
+    ++role->normalTalentLevel;
+  }
+  Raise(ev::RedImageEvent::NewHunter);
+}
+
+void UserDataManager::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& m) {
+  if (m.rtCode != kOk) return;
+  auto* role = GetRole(m.role.value_or(""));
+  if (!role) return;
+  if (role->myTalentPageDataList.empty()) {
+    const std::vector<int> ids = role->GetTalentPage();
+    for (size_t p = 0; p < ids.size(); ++p) {
+      net::TalentPageData page;
+      page.id = ids[p];
+      page.isWear = p == 0 || p == 2;
+      role->myTalentPageDataList.push_back(std::make_shared<MyTalentPageData>(page));
+    }
+  }
+  const std::vector<int32_t> learned = m.talentIdArray ? *m.talentIdArray : std::vector<int32_t>{};
+  for (auto& page : role->myTalentPageDataList) {
+    if (page->row->ID != m.talentPageId) continue;
+    for (int id : learned) {
+      const bool known = std::any_of(page->myTalentDataList.begin(), page->myTalentDataList.end(),
+                                     [id](const TalentPtr& t) { return t->talentId == id; });
+      if (known) continue;
+      const int level = static_cast<int>(std::count(learned.begin(), learned.end(), id));
+      page->myTalentDataList.push_back(std::make_shared<MyTalentData>(config::TalentConfig::Current().Get(id), level));
+    }
+  }
+}
+
+void UserDataManager::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& m) {
+  if (m.rtCode != kOk) return;
+  auto* role = GetRole(m.role.value_or(""));
+  if (!role) return;
+  for (size_t p = 0; p < role->myTalentPageDataList.size(); ++p) {
+    auto& page = role->myTalentPageDataList[p];
+    page->isWear = page->row->ID == m.talentPageId || p == 2;
+  }
+}
+
+// Card packages, new-style cards and card pages.
+
+void UserDataManager::OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPackage& m) {
+  if (m.rtCode != kOk || !m.packageData) return;
+  auto& list = data_->packageDataList;
+  const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p->cardPackage == m.packageData->cardPackage; });
+  if (it != list.end()) {
+    (*it)->level = m.packageData->level;
+  } else {
+    list.push_back(std::make_shared<net::CardPackageData>(*m.packageData));
+    SortPackageList();
+  }
+  if (m.moneyData) SetMoney(*m.moneyData);
+}
+
+void UserDataManager::OnLevelCardCallBack(const net::S2C_LevelCard& m) {
+  if (m.rtCode != kOk) return;
+  const std::string id = m.newCardPackageConfig.value_or("");
+  const auto row = config::NewCardPackageConfig::Current().Get(id);
+  CostMoneyNum(row->MaterialConfig, Ints(row->LevelUpNeedMaterialNum).at(static_cast<size_t>(m.level)));
+  if (m.level == 0) {
+    data_->newCardPackageData->AddCard(id);
+  } else {
+    data_->newCardPackageData->SetCardLevel(id, m.level);
+  }
+  Raise(ev::RedImageEvent::CardLevelUp);
+}
+
+void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
+  if (m.rtCode != kOk) return;
+  data_->newCardPackageData->GetPageData(m.index).newCardPackageConfig = m.newCardPackageConfig;
+  Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
+  data_->isEditorCardPackage = true;
+  Raise(ev::RedImageEvent::NewHunter);
+}
+
+void UserDataManager::OnWearCardPageCallBack(const net::S2C_WearCardPage& m) {
+  if (m.rtCode != kOk) return;
+  data_->newCardPackageData->ChangeWearingPage(m.index);
+  Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
+}
+
+void UserDataManager::OnChangeCardPageNameCallBack(const net::S2C_ChangeCardPageName& m) {
+  if (m.rtCode != kOk) return;
+  data_->newCardPackageData->GetPageData(m.index).name = m.name;
+  Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
+}
+
+// Vitality, materials and forging.
+
+void UserDataManager::OnRefreshVitalityCallBack(const net::S2C_RefreshVitality& m) {
+  if (m.rtCode == kOk && m.vitalityData) strength_->SetInfo(*m.vitalityData);
+}
+
+void UserDataManager::OnUseVitalityCallBack(const net::S2C_UseVitality& m) {
+  if (m.rtCode != kOk || !m.vitalityData) return;
+  strength_->SetInfo(*m.vitalityData);
+  Raise(ev::UserDataEvent::OnVitalityRefresh);
+}
+
+void UserDataManager::OnUseMaterialCallBack(const net::S2C_UseMaterial& m) {
+  if (m.rtCode != kOk || !m.materialData || m.materialData->empty()) return;
+  std::string ids;
+  std::string nums;
+  for (const auto& entry : *m.materialData) {
+    CostMoneyNum(entry->id, entry->num);
+    ids += (ids.empty() ? "" : ";") + std::to_string(entry->id);
+    nums += (nums.empty() ? "" : ";") + std::to_string(entry->num);
+  }
+  if (services_.logEvent) services_.logEvent(30009, {"0", ids, nums});
+}
+
+void UserDataManager::OnForgingCallBack(const net::S2C_Forging& m) {
+  if (m.rtCode != kOk) {
+    engine::Logger::Error("锻造失败");
+    return;
+  }
+  const std::string id = m.ForgingItemId.value_or("");
+  const auto row = config::ForgingConfig::Current().Get(id);
+  ChargePairs(*this, Ints(row->MaterialType), Ints(row->MaterialNum));
+  if (row->WeaponType == 200) data_->potionlist.push_back(id);
+}
+
+// Pets: the list is always rebuilt from the reply.
+
+void UserDataManager::OnUpgradePetCallBack(const net::S2C_UpgradePet& m) {
+  if (m.rtCode != kOk) return;
+  data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
+  const std::string petId = m.petId.value_or("");
+  for (const auto& pet : data_->petDataArray) {
+    if (pet->petid.value_or("") != petId) continue;
+    if (m.type != 0) {
+      const auto cost = config::PetLevelConfig::Current().Get(petId + std::to_string(pet->petlevel - 1));
+      ChargePairs(*this, Ints(cost->Type), Ints(cost->Num));
+    } else {
+      const auto cost = config::PetStarLevelConfig::Current().Get(petId + std::to_string(pet->petstarlevel + 99));
+      ChargePairs(*this, Ints(cost->Type), Ints(cost->Num));
+    }
+    break;
+  }
+  if (m.moneyData) SetMoney(*m.moneyData);
+}
+
+void UserDataManager::OnForgePetSigilCallBack(const net::S2C_ForgePetSigil& m) {
+  if (m.rtCode != kOk || !m.materialData) return;
+  for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
+}
+
+void UserDataManager::OnEquipPetSigilCallBack(const net::S2C_EquipPetSigil& m) {
+  if (m.rtCode != kOk) return;
+  data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
+  if (m.materialData) {
+    for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
+  }
+}
+
+void UserDataManager::OnUsePetCallBack(const net::S2C_UsePet& m) {
+  if (m.rtCode != kOk) return;
+  data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
+}
+
+}  // namespace player

@@ -1,0 +1,250 @@
+#include "player/store/UserDataManager.h"
+
+#include <algorithm>
+
+#include "config/tables/BaseSettingConfig.h"
+#include "core/appstate/SceneLoaderEvents.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "player/rules/TalentUtil.h"
+
+namespace player {
+
+namespace ev = core::EventName;
+
+UserDataManager& UserDataManager::Instance() {
+  static UserDataManager store(net::NetSystemManager::Instance());
+  return store;
+}
+
+UserDataManager::UserDataManager(net::NetSystemManager& net, UserDataServices services)
+    : net_(net), services_(std::move(services)), strength_(std::make_unique<StrengthDataManager>()) {
+  RegisterListeners();
+  if (auto* loader = core::SceneLoaderEvents::Instance()) {
+    sceneHandle_ = loader->afterSceneLoaded.Connect([this] { AfterSceneLoaded(SceneName()); });
+  }
+  // Shake is on until the player turns it off.
+  cameraShake_ = isShake();
+}
+
+UserDataManager::~UserDataManager() {
+  UnregisterListeners();
+  if (auto* loader = core::SceneLoaderEvents::Instance(); loader && sceneHandle_) {
+    loader->afterSceneLoaded.Disconnect(sceneHandle_);
+  }
+}
+
+const std::vector<std::string>& UserDataManager::characterIndexConfig() {
+  static const std::vector<std::string> names = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
+  return names;
+}
+
+int UserDataManager::CharacterNameIndex(const std::string& heroName) {
+  const auto& names = characterIndexConfig();
+  const auto it = std::find(names.begin(), names.end(), heroName);
+  return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+std::string UserDataManager::UserId() const { return services_.localUserId ? services_.localUserId() : std::string(); }
+
+std::string UserDataManager::SceneName() const {
+  if (services_.activeSceneName) return services_.activeSceneName();
+  if (auto* world = engine::World::TryCurrent()) return world->ActiveScene().Name();
+  return {};
+}
+
+void UserDataManager::SetCurrency(int UserData::*field, int v, std::string_view eventName) {
+  if (data_.get()->*field == v) return;
+  data_.get()->*field = v;
+  core::EventDispatcher::Instance().Dispatcher(eventName);
+}
+
+void UserDataManager::SetDiamond(int v) { SetCurrency(&UserData::diamond, v, ev::UserDataEvent::OnDiamondChange); }
+void UserDataManager::SetNewYearMoney(int v) {
+  SetCurrency(&UserData::newYearMoney, v, ev::UserDataEvent::OnNewYearMoneyChange);
+}
+void UserDataManager::SetCrystal(int v) { SetCurrency(&UserData::crystal, v, ev::UserDataEvent::OnCrystalChange); }
+void UserDataManager::SetStarNum(int v) { SetCurrency(&UserData::starNum, v, ev::UserDataEvent::OnStarNumChange); }
+void UserDataManager::SetDollMachineCoinNum(int v) {
+  SetCurrency(&UserData::dollMachineCoinNum, v, ev::UserDataEvent::OnDollMachineCoinNumChange);
+}
+
+void UserDataManager::SetMoney(const net::MoneyData& money) {
+  SetDiamond(money.diamond);
+  SetNewYearMoney(money.newYearMoney);
+  SetStarNum(money.star);
+  SetDollMachineCoinNum(money.dollMatchineCoin);
+  SetCrystal(money.crystal);
+}
+
+void UserDataManager::SetRealTime(int seconds) {
+  data_->realTime = seconds;
+  const float now = services_.realtimeSinceStartup ? services_.realtimeSinceStartup() : 0.0f;
+  data_->realEndTime = now + static_cast<float>(seconds);
+  core::EventDispatcher::Instance().Dispatcher(ev::UserDataEvent::OnRealTypeChange);
+}
+
+void UserDataManager::CostMoneyNum(int type, int num) {
+  switch (type) {
+    case 0: SetDiamond(diamond() - num); break;
+    case 1: SetNewYearMoney(newYearMoney() - num); break;
+    case 2: SetStarNum(starNum() - num); break;
+    case 3: SetDollMachineCoinNum(dollMachineCoinNum() - num); break;
+    case 4: SetCrystal(crystal() - num); break;
+    default: data_->materialDic[type] -= num; break;
+  }
+}
+
+void UserDataManager::AddOutsideType(int type, const std::string& config, int num) {
+  switch (type) {
+    case 0: SetDiamond(diamond() + num); break;
+    case 1: SetNewYearMoney(newYearMoney() + num); break;
+    case 2: SetStarNum(starNum() + num); break;
+    case 3: SetDollMachineCoinNum(dollMachineCoinNum() + num); break;
+    case 4: SetCrystal(crystal() + num); break;
+    case 7: data_->newCardPackageData->AddCard(config); break;
+    case 8:
+      if (auto* role = GetRole(config)) role->roleLevel = std::max(role->roleLevel, 0);
+      break;
+    case 9: {
+      std::optional<std::string> hero;
+      int skin = 0;
+      GetCharacterNameAndSkinId(config, hero, skin);
+      if (auto* role = hero ? GetRole(*hero) : nullptr) {
+        if (!role->skinArray) role->skinArray.emplace();
+        role->skinArray->push_back(skin);
+      }
+      break;
+    }
+    case 21: data_->OutEffectArray.push_back(config); break;
+    case 22: data_->ShipEffectArray.push_back(config); break;
+    case 24: data_->playerHeadArray.push_back(config); break;
+    case 25: data_->playerHeadFrameArray.push_back(config); break;
+    case 28:
+      for (auto& pet : data_->petDataArray) {
+        if (pet->petid.value_or("") == config && pet->petlevel < 1) {
+          pet->petlevel = 1;
+          pet->petstarlevel = 1;
+          pet->petgemarray = std::vector<int32_t>{0, -1, -1, -1, -1};
+        }
+      }
+      break;
+    default: data_->materialDic[type] += num; break;
+  }
+}
+
+std::shared_ptr<config::PropertyConfig::Row> UserDataManager::GetPropertyConfig(int characterIndex, int roleLevel) const {
+  const std::string& name = characterIndexConfig().at(static_cast<size_t>(characterIndex));
+  if (roleLevel < 1) return config::PropertyConfig::Current().Get(name);
+  return config::PropertyConfig::Current().TryGet(name + std::to_string(roleLevel));
+}
+
+std::shared_ptr<config::PropertyConfig::Row> UserDataManager::GetPropertyConfig(const std::string& heroName,
+                                                                                 int roleLevel) const {
+  if (roleLevel < 1) return config::PropertyConfig::Current().TryGet(heroName);
+  return config::PropertyConfig::Current().TryGet(heroName + std::to_string(roleLevel));
+}
+
+void UserDataManager::GetCharacterIndexAndLevel(const std::string& id, int& characterIndex, int& roleLevel) {
+  characterIndex = -1;
+  roleLevel = -1;
+  const auto& names = characterIndexConfig();
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (id.find(names[i]) == std::string::npos) continue;
+    characterIndex = static_cast<int>(i);
+    std::string rest = id;
+    for (size_t at; (at = rest.find(names[i])) != std::string::npos;) rest.erase(at, names[i].size());
+    roleLevel = rest.empty() ? 0 : std::stoi(rest);
+    return;
+  }
+}
+
+void UserDataManager::GetCharacterNameAndSkinId(const std::string& id, std::optional<std::string>& heroName, int& skinId) {
+  skinId = 0;
+  heroName.reset();
+  const size_t end = TalentUtil::TrailingDigitsStart(id);
+  if (end == 0) return;  // empty, or digits only
+  heroName = id.substr(0, end);
+  if (end < id.size()) skinId = std::stoi(id.substr(end));
+}
+
+std::shared_ptr<config::PropertyConfig::Row> UserDataManager::GetCharacterCurPropertyConfig() {
+  const std::string hero = userChooseHero();
+  const int level = GetRoleLevel(hero);
+  if (level >= 1) {
+    if (auto row = config::PropertyConfig::Current().TryGet(hero + std::to_string(level))) return row;
+  }
+  return config::PropertyConfig::Current().Get(hero);
+}
+
+MyRoleData* UserDataManager::GetRole(const std::string& heroName) const {
+  const int index = CharacterNameIndex(heroName);
+  if (index < 0 || static_cast<size_t>(index) >= data_->roleDataArray.size()) return nullptr;
+  return data_->roleDataArray[static_cast<size_t>(index)].get();
+}
+
+int UserDataManager::GetRoleLevel(const std::string& heroName) const {
+  const MyRoleData* role = GetRole(heroName);
+  return role ? role->roleLevel : -1;
+}
+
+net::S2C_AchievementData& UserDataManager::GetAchievementData(int achievementId) {
+  auto& slot = data_->achievementDataDic[achievementId];
+  if (!slot) {
+    slot = std::make_shared<net::S2C_AchievementData>();
+    slot->achievementId = achievementId;
+  }
+  return *slot;
+}
+
+void UserDataManager::SortPackageList(std::vector<std::shared_ptr<net::CardPackageData>>& list) {
+  if (list.size() <= 1) return;
+  std::vector<std::shared_ptr<net::CardPackageData>> rest = std::move(list);
+  list.clear();
+  std::vector<std::string> order;
+  for (const char* key : {"BaseCardPackage", "BaseRandomCardPackage"}) {
+    if (const auto row = config::BaseSettingConfig::Current().TryGet(key); row && row->Value2) {
+      order.insert(order.end(), row->Value2->begin(), row->Value2->end());
+    }
+  }
+  for (const auto& name : order) {
+    const auto it = std::find_if(rest.begin(), rest.end(), [&](const auto& p) { return p->cardPackage.value_or("") == name; });
+    if (it == rest.end()) continue;
+    list.push_back(*it);
+    rest.erase(it);
+  }
+  // Owned packages the order does not name stay, after the named ones.
+  list.insert(list.end(), rest.begin(), rest.end());
+}
+
+void UserDataManager::SortPackageList() { SortPackageList(data_->packageDataList); }
+
+UserState UserDataManager::state() const {
+  const auto ask = [](const std::function<bool()>& f) { return f && f(); };
+  if (!ask(services_.isConnected)) return UserState::offline;
+  if (ask(services_.hasRoomMatchManager)) return UserState::inRoom;
+  if (ask(services_.isInRoom)) return UserState::playing;
+  return UserState::online;
+}
+
+void UserDataManager::ClearCacheUserData() {
+  userChooseHero_.clear();
+  speakerQueue_.clear();
+}
+
+void UserDataManager::Update(float deltaTime) {
+  strength_->Update(deltaTime);
+  activeTime_.Update(deltaTime);
+}
+
+void UserDataManager::AfterSceneLoaded(const std::string& sceneName) {
+  if (sceneName != "Lobby") data_->resendCountNum = 1;
+  strength_->AfterSceneLoaded(sceneName);
+  activeTime_.AfterSceneLoaded(sceneName);
+}
+
+}  // namespace player

@@ -1,0 +1,390 @@
+#pragma once
+// UserDataManager: the client's copy of the logged-in player's account. The game server owns the
+// account; the store is filled from the login reply and kept current by the server's change
+// messages, and it announces changes as argument-less events on the event bus
+// ("UserDataEventOn..." for balances, settings, card pages and vitality, "RedImageEvent..." for
+// red dots); listeners re-read the store.
+//
+// A login reply is read into a fresh copy of the account and swapped in only when the whole
+// reply was read and the server accepted the login: a refusal or a reply that cannot be read
+// leaves the account as it was.
+//
+// Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/tables/PropertyConfig.h"
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "player/rules/PlayerNewCardPackageData.h"
+#include "player/rules/RoleRecords.h"
+#include "player/rules/StrengthDataManager.h"
+
+namespace player {
+
+enum class UserState : int { offline = 0, online = 1, inRoom = 2, playing = 3, matching = 4 };
+
+// Features the player has unlocked (wire values).
+enum class UnlockItem : int {
+  WildForest = 0, Achievement, Tower, Emoji, HalloweenForest, Sea, SnowDifficulty, WildForestDifficulty,
+  HalloweenForestDifficulty, SeaDifficulty, Match, DollMachine, NormalLongMap, DifficultLongMap, CardBox,
+  Strength, DailySign, EveryDayMission, Shop, FactorNpc, SecondTalent, NewHunter, GiftpackElite, GiftPackMagic,
+  GiftPackAdvanced, GiftPackMaterial, ForgingWeapon, ForgingPotion, DummyGameMap, PhantomTheaterMap, ShipEffect,
+  HuntingTrial, Privilege, EndlessMap, AbyssalModel, Pets, SigilExtract, TrainingRoom, ShortcutApplication,
+};
+inline constexpr int kUnlockItemCount = 39;
+
+// What the store reads of the achievement and hunter-rank tables and of the channel table.
+struct AchievementRowInfo {
+  int id = 0;
+  int needNum = 0;
+  int openTreasureId = 0;
+  std::string cardConfig;
+};
+struct HunterRowInfo {
+  int id = 0;
+  std::vector<int> unlockItems;
+};
+
+// Services of other parts of the client. Unset members do nothing (or find nothing).
+struct UserDataServices {
+  // Achievement rows by id; none for an id the table does not hold (a data error that refuses
+  // the login). Unset: achievements are kept but not counted.
+  std::function<std::optional<AchievementRowInfo>(int id)> achievementRow;
+  // ID of the table's last achievement row (sizes the red-dot list).
+  std::function<int()> lastAchievementId;
+  // Hunter-rank rows in table order.
+  std::function<std::vector<HunterRowInfo>()> hunterRows;
+  // Type name of the channel row of an app id; none when there is no such row.
+  std::function<std::optional<std::string>(const std::string& appId)> channelTypeName;
+  // Resends the uid's queued settlements; true when anything was queued.
+  std::function<bool(const std::string& uid)> resendCount;
+  // Lobby go-ahead to start its local simulation.
+  std::function<void(bool canBegin)> setCanTandemBegin;
+  // Analytics beacon.
+  std::function<void(int eventId, const std::vector<std::string>& values)> logEvent;
+  // Free-entry tickets held for an affixation.
+  std::function<int(const std::string& affixation)> freeEnterCount;
+  std::function<std::string()> activeSceneName;
+  std::function<float()> realtimeSinceStartup;
+  // Logged-in account uid (per-player settings, requests).
+  std::function<std::string()> localUserId;
+  // Room client: logged in; in a room; the room scene's match manager exists.
+  std::function<bool()> isConnected;
+  std::function<bool()> isInRoom;
+  std::function<bool()> hasRoomMatchManager;
+};
+
+// The account as the login reply and the change messages leave it.
+struct UserData {
+  std::string Nickname;
+  std::string appid_Id;
+  bool isTapAppid = false;
+  int loginType = 0;
+  bool isFinishGuide = false;
+  int createAccountTime = 0;
+  int registerDeviceType = 0;
+  int64_t curLoginTime = 0;
+  std::vector<int> version;  // dotted parts, two to four
+  int certificateNum = 0;
+  int realType = 0;
+  int realTime = 0;
+  float realEndTime = 0;
+  bool isProloguesuccess = false;
+  int numOfPeriods = 0;
+  int darkNumOfPeriods = 0;
+  std::vector<int> TaskIds;
+  std::vector<std::string> loginPosterArray;
+  std::shared_ptr<net::S2C_AnnouncementData> announcementData;
+  int resendCountNum = 1;
+  uint8_t isReconnect = 0;
+  bool ReconnectLogincomplete = false;
+
+  int diamond = 0;
+  int newYearMoney = 0;
+  int crystal = 0;
+  int starNum = 0;
+  int dollMachineCoinNum = 0;
+  std::map<int, int> materialDic;
+  int monthCardDay = 0;
+
+  std::vector<RolePtr> roleDataArray;
+  std::vector<PetPtr> petDataArray;
+  std::string weaponSerialize;
+  std::vector<std::string> potionlist;
+  std::vector<std::string> CurPotion;
+  std::string CurOutEffect;
+  std::vector<std::string> CurShipEffect;
+  std::vector<std::string> OutEffectArray;
+  std::vector<std::string> ShipEffectArray;
+  std::string playerHead;
+  std::string playerHeadFrame;
+  std::vector<std::string> playerHeadArray;
+  std::vector<std::string> playerHeadFrameArray;
+
+  int hunterLevel = 0;
+  int astrolabeLevel = 0;
+  std::set<int> unlockItemSet;
+  std::vector<int> newUnlockItem;
+  std::set<int> unopenPlayerLevelItemSet;
+  std::map<int, int> processDataDic;
+  std::set<std::string> passCountConfigSet;
+  int passGameTime = 0;
+  std::vector<int> passSpecialGameTypeTime;
+  int totalDailyTaskFinishNum = 0;
+  int totalRandomCardNum = 0;
+  bool isEditorCardPackage = false;
+
+  std::map<int, std::shared_ptr<net::S2C_AchievementData>> achievementDataDic;
+  std::vector<std::shared_ptr<net::S2C_AchievementData>> achievementDataArray;
+  std::map<int, int> achievementDataFinishDic;
+  std::vector<int> achievementDataRedImageList;
+  std::optional<AchievementRowInfo> curWearAchievementRow;
+
+  std::vector<std::shared_ptr<net::S2C_DailyTaskData>> dailyTaskDataArray;
+  int finishDailySign = 0;
+  bool isFinishDailySign = false;
+  int finishAnniversarySignDay = 0;
+  bool isFinishAnniversarySign = false;
+  std::shared_ptr<net::S2C_TwentyEightDaysSignRefreshView> twentyEightDaysSignInfo;
+  std::vector<std::shared_ptr<net::S2C_MailData>> mailDataList;
+
+  std::vector<std::shared_ptr<net::S2C_GiftPackData>> giftPackArray;
+  std::vector<std::shared_ptr<net::S2C_GiftRefreshView>> giftPackRefreshviewArray;
+  bool IsFreeGoods = false;
+  int64_t nextFreeTime = 0;
+  bool FreeSmashEgg = false;
+  std::shared_ptr<net::S2C_WartokenView> wartokenData;
+  bool isGainWartoken = false;
+  std::shared_ptr<net::S2C_TransferRewardView> transferData;
+  std::shared_ptr<net::S2C_InviteRefreshView> inviteViewInfo;
+  bool isFinishInviteTask = false;
+  std::shared_ptr<net::S2C_FireBookRefreshView> fireBookInfo;
+  bool isFinishFireBookTask = false;
+  std::vector<std::shared_ptr<net::S2C_LimitedInfoData>> limitedInfo;
+  std::shared_ptr<net::S2C_AbyssBoxInfoData> abyssBoxInfoData;
+  std::shared_ptr<net::S2C_FirstRechargeInfoData> firstRechargeInfo;
+  bool isGetFirtRecharge = false;
+  std::shared_ptr<net::S2C_MemoirsInfoData> memoirsInfoData;
+  int WordBossHp = 0;
+  std::shared_ptr<net::S2C_BuyGiftInfo> buyGiftInfo;
+  std::shared_ptr<net::S2C_AnniversaryInfoData> anniversaryInfoData;
+  int dollMachiinePlayTime = 0;
+
+  std::vector<std::shared_ptr<net::CardPackageData>> packageDataList;
+  std::shared_ptr<PlayerNewCardPackageData> newCardPackageData = std::make_shared<PlayerNewCardPackageData>();
+  std::array<std::shared_ptr<net::S2C_ShortcutUseData>, 10> shortcutUseDataArrays{};
+  int GotoSkyBattleNum = 0;
+  int GotoDreamDramaNum = 0;
+  int GotoActivitySpecialNum = 0;
+};
+
+// The battle-pass walk: sets `flag` when a level up to `wartokenLevel` has an unclaimed free
+// reward, or an unclaimed paid one when the pass is bought; keeps it when the walk does not run.
+void WalkWartoken(int wartokenLevel, int special, const net::IntArray& freeItems, const net::IntArray& paidItems,
+                  bool& flag);
+
+class UserDataManager {
+ public:
+  // The process-wide store, listening on the process-wide network front-end.
+  static UserDataManager& Instance();
+
+  // Registers one listener per server message on `net`; the strength manager reads its
+  // settings, so the config tables must be loaded.
+  explicit UserDataManager(net::NetSystemManager& net, UserDataServices services = {});
+  ~UserDataManager();
+  UserDataManager(const UserDataManager&) = delete;
+  UserDataManager& operator=(const UserDataManager&) = delete;
+
+  UserDataServices& services() { return services_; }
+  const UserData& data() const { return *data_; }
+  // Panels and other subsystems write their fields directly.
+  UserData& mutableData() { return *data_; }
+
+  // Character index <-> hero name.
+  static const std::vector<std::string>& characterIndexConfig();
+  static int CharacterNameIndex(const std::string& heroName);  // -1 for an unknown name
+
+  // Currencies: writing raises the currency's event only when the value changes.
+  int diamond() const { return data_->diamond; }
+  int newYearMoney() const { return data_->newYearMoney; }
+  int crystal() const { return data_->crystal; }
+  int starNum() const { return data_->starNum; }
+  int dollMachineCoinNum() const { return data_->dollMachineCoinNum; }
+  void SetDiamond(int v);
+  void SetNewYearMoney(int v);
+  void SetCrystal(int v);
+  void SetStarNum(int v);
+  void SetDollMachineCoinNum(int v);
+  void SetMoney(const net::MoneyData& money);
+  // Sets the allowed play time and its end on the real-time clock.
+  void SetRealTime(int seconds);
+  // Subtracts an amount of a money type (0-4 currencies, other ids materials).
+  void CostMoneyNum(int type, int num);
+  // Grants goods by outside type code.
+  void AddOutsideType(int type, const std::string& config, int num);
+
+  // Queries.
+  std::shared_ptr<config::PropertyConfig::Row> GetPropertyConfig(int characterIndex, int roleLevel) const;
+  std::shared_ptr<config::PropertyConfig::Row> GetPropertyConfig(const std::string& heroName, int roleLevel) const;
+  static void GetCharacterIndexAndLevel(const std::string& id, int& characterIndex, int& roleLevel);
+  static void GetCharacterNameAndSkinId(const std::string& id, std::optional<std::string>& heroName, int& skinId);
+  std::string GetCharacterCurSkin() { return userChooseHero(); }
+  std::shared_ptr<config::PropertyConfig::Row> GetCharacterCurPropertyConfig();
+  int GetRoleLevel(const std::string& heroName) const;
+  MyRoleData* GetRole(const std::string& heroName) const;
+  net::S2C_AchievementData& GetAchievementData(int achievementId);
+  // Packages in the configured order; owned packages the order does not name follow them.
+  void SortPackageList();
+  static void SortPackageList(std::vector<std::shared_ptr<net::CardPackageData>>& list);
+  UserState state() const;
+  void ClearCacheUserData();
+
+  StrengthDataManager& strengthDataManager() { return *strength_; }
+  ActiveTimeDataManager& activetimeDataManager() { return activeTime_; }
+  std::deque<std::string>& speakerQueue() { return speakerQueue_; }
+  std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& dailyTaskArray() { return dailyTaskArray_; }
+
+  // Per frame and after every scene load.
+  void Update(float deltaTime);
+  void AfterSceneLoaded(const std::string& sceneName);
+
+  // Settings (stored preferences; per player where noted).
+  std::string userChooseHero();                    // per player, "BloodMage"
+  void SetUserChooseHero(const std::string& hero);
+  int joystickType() const;                        // 2
+  void SetJoystickType(int v);
+  float bgmVolume() const { return bgmVolume_; }   // 1
+  void SetBgmVolume(float v);
+  float effectSoundVolume() const { return effectSoundVolume_; }  // 1
+  void SetEffectSoundVolume(float v);
+  int lastSelectBigMap();                          // 0
+  void SetLastSelectBigMap(int v);
+  bool isShowFPS() const;
+  void SetIsShowFPS(bool v);
+  int resolutionLevel() const;
+  void SetResolutionLevel(int v);
+  float statickJoystickOffset() const;
+  void SetStatickJoystickOffset(float v);
+  float clickBtnOffset() const;
+  void SetClickBtnOffset(float v);
+  int effectNumLevel() const;                      // 1
+  void SetEffectNumLevel(int v);
+  int miniMapShowType() const;                     // 1
+  void SetMiniMapShowType(int v);
+  int PassedRoom() const;
+  void SetPassedRoom(int v);
+  int PassedBigMap() const;
+  void SetPassedBigMap(int v);
+  bool isShake() const;                            // true until turned off
+  void SetIsShake(bool v);
+  int IsAppraise() const;                          // per player
+  void SetIsAppraise(int v);
+  std::string LastAppraiseTime() const;            // "0"
+  void SetLastAppraiseTime(const std::string& v);
+  // Reads the volumes from the preferences (start-up).
+  void Init();
+  // Live-object caps per object type for an effect-count level: Effect, UIFlyNum, SelfEffect.
+  static std::array<int, 3> EffectNumLimits(int level);
+
+  // Login reply.
+  void OnLoginCallBack(const net::S2C_Login& reply);
+
+  // Change handlers.
+  void OnDiamondChangeCallBack(const net::S2C_DiamondChange& m);
+  void OnRefreshPlayerData(const net::S2C_RefreshPlayerData& m);
+  void OnRefreshShopCallBack(const net::S2C_RefreshShop& m);
+  void OnEnterAffixationCallBack(const net::S2C_EnterAffixation& m);
+  void OnReceiveDailyTaskCallBack(const net::S2C_ReceiveDailyTask& m);
+  void OnCompleteDailyTaskCallBack(const net::S2C_DailyTaskData& m);
+  void OnWearAchievementCallBack(const net::S2C_WearAchievement& m);
+  void OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& m);
+  void OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m);
+  void OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePlayerLevelItem& m);
+  void OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m);
+  void OnChangePlayerHeadCallBack(const net::S2C_ChangePlayerHead& m);
+  void OnChangePlayerHeadFrameCallBack(const net::S2C_ChangePlayerHeadFrame& m);
+  void OnDailySignCallBack(const net::S2C_DailySign& m);
+  void OnAnniversarySignCallBack(const net::S2C_AnniversarySign& m);
+  void OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& m);
+  void OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasure& m);
+  void OnMailCallBack(const net::S2C_MailData& m);
+  void OnServerSpeakerCallBack(const net::S2C_ServerSpeaker& m);
+  void OnUpdateConfigCallBack(const net::S2C_UpdateConfig& m);
+  void OnShopBuyCallBack(const net::S2C_ShopBuy& m);
+  void OnShopListCallBack(const net::S2C_ShopList& m);
+  void OnSmashEggCallBack(const net::S2C_Smashegg& m);
+  void OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m);
+  void OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m);
+  void OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m);
+  void OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m);
+  void OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m);
+  void OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m);
+  void OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m);
+  void OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m);
+
+  void OnUseSkinCallBack(const net::S2C_UseSkin& m);
+  void OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m);
+  void OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m);
+  void OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& m);
+  void OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m);
+  void OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& m);
+  void OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& m);
+  void OnWearTalentPageCallBack(const net::S2C_WearTalenPage& m);
+  void OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPackage& m);
+  void OnLevelCardCallBack(const net::S2C_LevelCard& m);
+  void OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m);
+  void OnWearCardPageCallBack(const net::S2C_WearCardPage& m);
+  void OnChangeCardPageNameCallBack(const net::S2C_ChangeCardPageName& m);
+  void OnRefreshVitalityCallBack(const net::S2C_RefreshVitality& m);
+  void OnUseVitalityCallBack(const net::S2C_UseVitality& m);
+  void OnUseMaterialCallBack(const net::S2C_UseMaterial& m);
+  void OnForgingCallBack(const net::S2C_Forging& m);
+  void OnUpgradePetCallBack(const net::S2C_UpgradePet& m);
+  void OnForgePetSigilCallBack(const net::S2C_ForgePetSigil& m);
+  void OnEquipPetSigilCallBack(const net::S2C_EquipPetSigil& m);
+  void OnUsePetCallBack(const net::S2C_UsePet& m);
+
+ private:
+  template <class M>
+  void Listen(void (UserDataManager::*method)(const M&));
+  void RegisterListeners();
+  void UnregisterListeners();
+  void SetCurrency(int UserData::*field, int v, std::string_view eventName);
+  // Reads the whole reply into `next`; throws on data it cannot read.
+  void FillFromLogin(const net::S2C_Login& reply, UserData& next);
+  void RaiseLoginEvents(const net::S2C_Login& reply, const UserData& before);
+  std::string UserId() const;
+  std::string SceneName() const;
+
+  net::NetSystemManager& net_;
+  UserDataServices services_;
+  std::unique_ptr<UserData> data_ = std::make_unique<UserData>();
+  std::unique_ptr<StrengthDataManager> strength_;
+  ActiveTimeDataManager activeTime_;
+  std::deque<std::string> speakerQueue_;
+  std::vector<std::shared_ptr<net::S2C_DailyTaskData>> dailyTaskArray_;
+  std::vector<std::function<void()>> removals_;
+  uint64_t sceneHandle_ = 0;
+
+  std::string userChooseHero_;
+  float bgmVolume_ = 1;
+  float effectSoundVolume_ = 1;
+  int lastSelectBigMap_ = -1;
+  bool cameraShake_ = true;
+
+ public:
+  // Camera shake as switched when the store was created (until a write changes it).
+  bool cameraShakeOn() const { return cameraShake_; }
+};
+
+}  // namespace player

@@ -1,0 +1,594 @@
+// The account store: the login fill from a recorded reply, refusals, the change handlers and
+// the stored settings.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PlayerFixture.h"
+#include "common/TempFolder.h"
+#include "core/events/EventName.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "net/NetSystemManager.h"
+#include "net/core/SampleValues.h"
+#include "platform/engine/Preferences.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+namespace {
+
+namespace ev = core::EventName;
+
+// Every record and array present (arrays empty), as the server always sends them.
+void Blank(net::BaseProtocol& message) {
+  net::SampleOptions options;
+  options.arrayLength = 0;
+  net::FillSample(message, options);
+}
+
+template <class T>
+std::shared_ptr<T> Make(std::function<void(T&)> fill = {}) {
+  auto out = std::make_shared<T>();
+  Blank(*out);
+  if (fill) fill(*out);
+  return out;
+}
+
+std::shared_ptr<net::MoneyData> Money(int diamond, int crystal) {
+  return Make<net::MoneyData>([&](auto& m) {
+    m.diamond = diamond;
+    m.newYearMoney = 2;
+    m.star = 3;
+    m.dollMatchineCoin = 4;
+    m.crystal = crystal;
+  });
+}
+
+std::shared_ptr<net::S2C_RoleData> RoleRecord(const std::string& name, int level) {
+  return Make<net::S2C_RoleData>([&](auto& r) {
+    r.role = name;
+    r.roleLevel = level;
+    r.talentLevel = 4;
+    r.normalTalentLevel = 0;
+    r.skinArray = std::vector<int32_t>{0};
+  });
+}
+
+// The recorded reply of a successful login.
+net::S2C_Login RecordedLogin() {
+  net::S2C_Login r;
+  Blank(r);
+  r.rtCode = 2001;
+  r.playerHead = std::string();
+  r.playerHeadFrame = std::string();
+  r.finishDailySignDay = 0;
+  r.isFinishDailySign = false;
+  r.uid = std::string("u1");
+  r.nickname = std::string("Ann");
+  r.diamond = 90;
+  r.roleData.emplace();
+  for (const auto& [name, level] : std::vector<std::pair<std::string, int>>{{"BloodMage", 3}, {"Bowman", -1}, {"Scat", -1}}) {
+    r.roleData->push_back(RoleRecord(name, level));
+  }
+  r.moneyData = Money(100, 5);
+  r.achievementData.emplace();
+  r.achievementData->push_back(Make<net::S2C_AchievementData>([](auto& a) {
+    a.achievementId = 10001;
+    a.finishNum = 1;
+    a.isOpenTreasure = false;
+    a.isWear = false;
+  }));
+  r.achievementData->push_back(Make<net::S2C_AchievementData>([](auto& a) {
+    a.achievementId = 20003;
+    a.finishNum = 1;
+    a.isOpenTreasure = true;
+    a.isWear = true;
+  }));
+  r.mail.emplace();
+  for (auto [start, id] : std::vector<std::pair<int, int>>{{5, 9}, {7, 2}, {5, 3}}) {
+    r.mail->push_back(Make<net::S2C_MailData>([&](auto& m) {
+      m.start = start;
+      m.mailId = id;
+      m.status = 0;
+    }));
+  }
+  r.hunterLevel = 2;
+  r.unlockItem = std::vector<int32_t>{30};
+  r.shortcutUseDataArray.emplace();
+  for (int tag : {1, 2}) {
+    r.shortcutUseDataArray->push_back(Make<net::S2C_ShortcutUseData>([&](auto& s) {
+      s.index = 3;
+      s.tanlentPageindex = tag;
+    }));
+  }
+  r.version = std::string("1.2");
+  r.materialData.emplace();
+  for (auto [id, num] : std::vector<std::pair<int, int>>{{500, 7}, {501, 1}, {500, 9}}) {
+    r.materialData->push_back(Make<net::MaterialData>([&](auto& m) {
+      m.id = id;
+      m.num = num;
+    }));
+  }
+  r.cardPackageArray.emplace();
+  for (const char* name : {"A", "X", "B", "Y"}) {
+    r.cardPackageArray->push_back(Make<net::CardPackageData>([&](auto& p) { p.cardPackage = std::string(name); }));
+  }
+  r.newCardDataArray.emplace();
+  r.newCardDataArray->push_back(Make<net::NewCardData>([](auto& c) {
+    c.newCardPackageConfig = std::string("c1");
+    c.level = 1;
+  }));
+  r.wartoken = Make<net::S2C_WartokenView>([](auto& w) {
+    w.wartokenLevel = 3;
+    w.special = 1;
+    w.wartokenItem = std::vector<int32_t>{1, 1, 1};
+    w.wartokenSpecialItem = std::vector<int32_t>{1, 0, 1};
+  });
+  r.monthcard = Make<net::S2C_MonthCardView>([](auto& m) { m.day = 3; });
+  r.vitalityData = Make<net::VitalityData>([](auto& v) {
+    v.curVitality = 4;
+    v.nextrefreshTimedata = 2;
+  });
+  r.petdata.emplace();
+  r.petdata->push_back(Make<net::S2C_PetData>([](auto& p) {
+    p.petid = std::string("Fox");
+    p.petlevel = 2;
+    p.petstarlevel = 0;
+  }));
+  r.processDataArray.emplace();
+  r.processDataArray->push_back(Make<net::ProcessData>([](auto& p) {
+    p.totalGameType = 1;
+    p.level = 4;
+  }));
+  r.passedCountConfig = net::StringArray(std::vector<net::String>{std::string("cc1")});
+  r.deviceType = 2;
+  return r;
+}
+
+class StoreTest : public test::PlayerTablesFixture {
+ protected:
+  void SetUp() override {
+    PlayerTablesFixture::SetUp();
+    prefs_ = std::make_unique<engine::Preferences>(folder_.Path() / "prefs.json");
+    core::PlayerPrefsManager::SetStore(prefs_.get());
+    core::PlayerPrefsManager::ClearCache();
+    store = std::make_unique<UserDataManager>(net, Services());
+  }
+  void TearDown() override {
+    StopRecording();
+    store.reset();
+    core::PlayerPrefsManager::SetStore(nullptr);
+    PlayerTablesFixture::TearDown();
+  }
+
+  UserDataServices Services() {
+    UserDataServices s;
+    s.achievementRow = [](int id) -> std::optional<AchievementRowInfo> {
+      if (id == 10001) return AchievementRowInfo{10001, 1, 5, ""};
+      if (id == 20003) return AchievementRowInfo{20003, 1, 0, ""};
+      return std::nullopt;
+    };
+    s.lastAchievementId = [] { return 30005; };
+    s.hunterRows = [] { return std::vector<HunterRowInfo>{{1, {1}}, {2, {2}}, {3, {3}}}; };
+    s.resendCount = [this](const std::string& who) {
+      resends.push_back(who);
+      return false;
+    };
+    s.activeSceneName = [this] { return scene; };
+    s.localUserId = [this] { return uid; };
+    s.logEvent = [this](int id, const std::vector<std::string>&) { beacons.push_back(id); };
+    return s;
+  }
+
+  // Delivers the message as the server's bytes.
+  void Deliver(net::BaseProtocol& message) {
+    const auto frame = net::NetSystemManager::GetProtocolBytes(message);
+    net.OnEvent(net::NetSystemManager::kServerEventCode, net::EventContent::Bytes(frame), 0);
+  }
+
+  testcommon::TempFolder folder_{"player_store"};
+  std::unique_ptr<engine::Preferences> prefs_;
+  net::NetSystemManager net;
+  std::unique_ptr<UserDataManager> store;
+  std::string scene = "Login";
+  std::string uid = "u1";
+  std::vector<std::string> resends;
+  std::vector<int> beacons;
+};
+
+TEST_F(StoreTest, RecordedLoginFillsTheStoreAndQueriesAnswerFromIt) {
+  Record({ev::UserDataEvent::OnS2CLogin, ev::UserDataEvent::OnDiamondChange, ev::RedImageEvent::Mail});
+  auto reply = RecordedLogin();
+  Deliver(reply);
+  const UserData& d = store->data();
+  EXPECT_EQ(d.Nickname, "Ann");
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(store->crystal(), 5);
+  EXPECT_EQ(store->GetRoleLevel("BloodMage"), 3);
+  EXPECT_EQ(store->GetRoleLevel("Bowman"), -1);
+  EXPECT_EQ(store->GetCharacterCurPropertyConfig()->ID, "BloodMage3");
+  EXPECT_EQ(store->GetPropertyConfig("BloodMage", 7), nullptr);
+  EXPECT_EQ(d.achievementDataRedImageList, (std::vector<int>{1, 0, 0}));
+  EXPECT_EQ(d.achievementDataFinishDic, (std::map<int, int>{{1, 1}, {2, 1}}));
+  ASSERT_TRUE(d.curWearAchievementRow);
+  EXPECT_EQ(d.curWearAchievementRow->id, 20003);
+  ASSERT_EQ(d.mailDataList.size(), 3u);
+  EXPECT_EQ(d.mailDataList[0]->mailId, 2);
+  EXPECT_EQ(d.mailDataList[1]->mailId, 3);
+  EXPECT_EQ(d.mailDataList[2]->mailId, 9);
+  EXPECT_EQ(d.unlockItemSet, (std::set<int>{1, 2, 30}));
+  ASSERT_TRUE(d.shortcutUseDataArrays[3]);
+  EXPECT_EQ(d.shortcutUseDataArrays[3]->tanlentPageindex, 1);
+  EXPECT_FALSE(d.shortcutUseDataArrays[0]);
+  EXPECT_EQ(d.playerHead, "10000");
+  EXPECT_EQ(d.playerHeadFrame, "12000");
+  EXPECT_EQ(d.version, (std::vector<int>{1, 2}));
+  EXPECT_EQ(d.materialDic, (std::map<int, int>{{500, 9}, {501, 1}}));
+  std::vector<std::string> packages;
+  for (const auto& p : d.packageDataList) packages.push_back(*p->cardPackage);
+  EXPECT_EQ(packages, (std::vector<std::string>{"B", "A", "X", "Y"}));  // unlisted packages kept
+  EXPECT_EQ(d.newCardPackageData->GetCardLevel("c1"), 1);
+  EXPECT_EQ(d.newCardPackageData->newCardPageDataList.size(), 5u);
+  EXPECT_TRUE(d.isGainWartoken);
+  EXPECT_EQ(d.passSpecialGameTypeTime, (std::vector<int>{0, 0}));
+  EXPECT_EQ(d.processDataDic.at(1), 4);
+  EXPECT_EQ(d.passCountConfigSet.count("cc1"), 1u);
+  ASSERT_EQ(d.petDataArray.size(), 2u);
+  EXPECT_EQ(d.petDataArray[0]->petlevel, 2);
+  EXPECT_EQ(d.registerDeviceType, 2);
+  EXPECT_EQ(d.monthCardDay, 3);
+  EXPECT_EQ(store->strengthDataManager().curStrength, 4);
+  EXPECT_EQ(store->strengthDataManager().MaxStrength, 15);
+  int index = 0;
+  int level = 0;
+  UserDataManager::GetCharacterIndexAndLevel("Bowman12", index, level);
+  EXPECT_EQ(std::make_pair(index, level), std::make_pair(1, 12));
+  UserDataManager::GetCharacterIndexAndLevel("Nobody", index, level);
+  EXPECT_EQ(std::make_pair(index, level), std::make_pair(-1, -1));
+  std::optional<std::string> hero;
+  int skin = 0;
+  UserDataManager::GetCharacterNameAndSkinId("BloodMage3", hero, skin);
+  EXPECT_EQ(hero, "BloodMage");
+  EXPECT_EQ(skin, 3);
+  net::S2C_AchievementData& fresh = store->GetAchievementData(99);
+  EXPECT_EQ(&fresh, &store->GetAchievementData(99));
+
+  EXPECT_EQ(resends, (std::vector<std::string>{"u1"}));
+  EXPECT_EQ(beacons, (std::vector<int>{10001}));
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), "UserDataEventOnS2CLogin"), 1);
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), "UserDataEventOnDiamondChange"), 1);
+  EXPECT_EQ(std::count(raised.begin(), raised.end(), "RedImageEventMail"), 1);
+
+  // A second good login in the lobby resends nothing; a scene other than the lobby re-arms it.
+  store->AfterSceneLoaded("Lobby");
+  Deliver(reply);
+  EXPECT_EQ(resends.size(), 1u);
+  store->AfterSceneLoaded("Battle");
+  Deliver(reply);
+  EXPECT_EQ(resends.size(), 2u);
+}
+
+TEST_F(StoreTest, RefusedOrUnreadableLoginLeavesTheStoreIntact) {
+  auto good = RecordedLogin();
+  Deliver(good);
+  Record({ev::UserDataEvent::OnS2CLogin, ev::UserDataEvent::OnDiamondChange});
+
+  auto refused = RecordedLogin();
+  refused.rtCode = 4001;
+  refused.moneyData->diamond = 1;
+  refused.nickname = std::string("Other");
+  Deliver(refused);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(store->data().Nickname, "Ann");
+
+  auto unknownAchievement = RecordedLogin();
+  unknownAchievement.moneyData->diamond = 2;
+  unknownAchievement.achievementData->push_back(Make<net::S2C_AchievementData>([](auto& a) { a.achievementId = 40404; }));
+  unknownAchievement.mail->clear();
+  Deliver(unknownAchievement);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(store->data().mailDataList.size(), 3u);
+  EXPECT_EQ(store->data().achievementDataDic.size(), 2u);
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(resends.size(), 1u);
+
+  // A frame cut short: the codec reads the missing fields as absent.
+  auto whole = RecordedLogin();
+  whole.moneyData->diamond = 3;
+  auto frame = net::NetSystemManager::GetProtocolBytes(whole);
+  frame.resize(frame.size() / 2);
+  errors.clear();
+  net.OnEvent(net::NetSystemManager::kServerEventCode, net::EventContent::Bytes(frame), 0);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "login reply not applied: the login reply ends before its last field"), 1);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(store->GetRoleLevel("BloodMage"), 3);
+  EXPECT_TRUE(raised.empty());
+
+  auto badVersion = RecordedLogin();
+  badVersion.version = std::string("abc");
+  Deliver(badVersion);
+  EXPECT_EQ(store->data().version, (std::vector<int>{1, 2}));
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "传入Version有误为abc"), errors.end());
+}
+
+// One recorded reply per case, applied to the store after the recorded login.
+struct HandlerCase {
+  const char* name;
+  std::function<std::unique_ptr<net::BaseProtocol>()> reply;
+  std::function<void(UserDataManager&)> check;
+  std::vector<std::string> events;
+};
+
+template <class T>
+std::function<std::unique_ptr<net::BaseProtocol>()> Reply(std::function<void(T&)> fill) {
+  return [fill] {
+    auto m = std::make_unique<T>();
+    Blank(*m);
+    if constexpr (requires { m->rtCode; }) m->rtCode = 2001;
+    fill(*m);
+    return std::unique_ptr<net::BaseProtocol>(std::move(m));
+  };
+}
+
+TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
+  const std::vector<HandlerCase> cases = {
+      {"refresh player data", Reply<net::S2C_RefreshPlayerData>([](auto& m) {
+         m.type = std::vector<int32_t>{0, 9, 4};
+         m.Num = std::vector<int32_t>{50, 7, 5};
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 50);
+         EXPECT_EQ(s.crystal(), 5);
+       },
+       {"UserDataEventOnDiamondChange"}},
+      {"diamond push", Reply<net::S2C_DiamondChange>([](auto& m) { m.diamond = 7; }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 7); }, {"UserDataEventOnDiamondChange"}},
+      {"refused sign-in changes nothing", Reply<net::S2C_DailySign>([](auto& m) { m.rtCode = 4001; }),
+       [](UserDataManager& s) { EXPECT_FALSE(s.data().isFinishDailySign); }, {}},
+      {"daily sign-in", Reply<net::S2C_DailySign>([](auto&) {}),
+       [](UserDataManager& s) {
+         EXPECT_TRUE(s.data().isFinishDailySign);
+         EXPECT_EQ(s.data().finishDailySign, 1);
+       },
+       {"RedImageEventDailySign"}},
+      {"new mail goes last", Reply<net::S2C_MailData>([](auto& m) { m.mailId = 1; }),
+       [](UserDataManager& s) { EXPECT_EQ(s.data().mailDataList.back()->mailId, 1); }, {"RedImageEventMail"}},
+      {"mail attachment taken", Reply<net::S2C_OpenMailTreasure>([](auto& m) { m.mailId = 3; }),
+       [](UserDataManager& s) { EXPECT_EQ(s.data().mailDataList[1]->status, 2); }, {"RedImageEventMail"}},
+      {"speaker lines", Reply<net::S2C_ServerSpeaker>([](auto& m) {
+         m.content = std::string("hi");
+         m.time = 2;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.speakerQueue().size(), 2u); }, {}},
+      {"achievement treasure", Reply<net::S2C_OpenAchievementTreasure>([](auto& m) { m.wearAchievementId = 10001; }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.data().achievementDataRedImageList[0], 0);
+         EXPECT_TRUE(s.data().achievementDataDic.at(10001)->isOpenTreasure);
+       },
+       {"RedImageEventAchievement"}},
+      {"title taken off", Reply<net::S2C_WearAchievement>([](auto& m) { m.wearAchievementId = 0; }),
+       [](UserDataManager& s) {
+         EXPECT_FALSE(s.data().curWearAchievementRow);
+         EXPECT_FALSE(s.data().achievementDataDic.at(20003)->isWear);
+       },
+       {}},
+      {"hunter rank 3", Reply<net::S2C_LevelUpHunter>([](auto& m) { m.curHunterLevel = 3; }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.data().hunterLevel, 3);
+         EXPECT_EQ(s.data().unlockItemSet.count(3), 1u);
+       },
+       {"RedImageEventNewHunter", "RedImageEventGiftpack"}},
+      {"magic shop free good", Reply<net::S2C_ShopList>([](auto& m) {
+         m.outsideShopConfig = std::string("MagicShop");
+         m.shopDataArray.emplace();
+         m.shopDataArray->push_back(Make<net::ShopData>([](auto& g) {
+           g.num = 1;
+           g.costNum = 0;
+         }));
+       }),
+       [](UserDataManager& s) { EXPECT_TRUE(s.data().IsFreeGoods); }, {"RedImageEventFreeGoods"}},
+      {"other shop ignored", Reply<net::S2C_ShopList>([](auto& m) { m.outsideShopConfig = std::string("Other"); }),
+       [](UserDataManager& s) { EXPECT_FALSE(s.data().IsFreeGoods); }, {}},
+      {"shop refresh charges its step", Reply<net::S2C_RefreshShop>([](auto& m) {
+         m.outsideShopConfig = std::string("MagicShop");
+         m.refreshTimeNumLeft = 1;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 90); }, {"UserDataEventOnDiamondChange"}},
+      {"smash egg free", Reply<net::S2C_Smashegg>([](auto& m) { m.Timeleft = 0; }),
+       [](UserDataManager& s) { EXPECT_TRUE(s.data().FreeSmashEgg); }, {"RedImageEventFreeSmashEgg"}},
+      {"invite reward", Reply<net::S2C_InviteGetReward>([](auto& m) {
+         m.eliteTaskStateArray = std::vector<int32_t>{1};
+         m.tiroTaskStateArray = std::vector<int32_t>{0};
+       }),
+       [](UserDataManager& s) { EXPECT_TRUE(s.data().isFinishInviteTask); },
+       {"RedImageEventInvite", "RedImageEventActivity"}},
+      {"treasure items", Reply<net::S2C_OpenTreasure>([](auto& m) {
+         m.itemData.emplace();
+         for (const char* id : {"gem", "skin", "hero", "odd"}) {
+           m.itemData->push_back(Make<net::S2C_TreasureItemData>([&](auto& i) {
+             i.openTreasureItemId = std::string(id);
+             i.num = 5;
+           }));
+         }
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 105);
+         EXPECT_EQ(*s.GetRole("Bowman")->skinArray, (std::vector<int32_t>{0, 2}));
+         EXPECT_EQ(s.GetRoleLevel("Scat"), 0);
+       },
+       {"UserDataEventOnDiamondChange"}},
+      {"talent level-up of type 1", Reply<net::S2C_LevelUpNewTalent>([](auto& m) {
+         m.role = std::string("Scat");
+         m.type = 1;
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.GetRole("Scat")->normalTalentLevel, 1);
+         EXPECT_EQ(s.GetRole("Scat")->talentLevel, 4);
+         EXPECT_EQ(s.diamond(), 60);
+         EXPECT_EQ(s.data().materialDic.at(500), 6);
+       },
+       {"UserDataEventOnDiamondChange", "RedImageEventNewHunter"}},
+      {"talents learned on a new page", Reply<net::S2C_LearnNewTalent>([](auto& m) {
+         m.role = std::string("BloodMage");
+         m.talentPageId = 1;
+         m.talentIdArray = std::vector<int32_t>{7, 7, 9};
+       }),
+       [](UserDataManager& s) {
+         const auto& pages = s.GetRole("BloodMage")->myTalentPageDataList;
+         ASSERT_EQ(pages.size(), 3u);
+         EXPECT_TRUE(pages[0]->isWear);
+         EXPECT_FALSE(pages[1]->isWear);
+         EXPECT_EQ(pages[0]->GetLevel(7), 2);
+         EXPECT_EQ(pages[0]->GetLevel(9), 1);
+       },
+       {}},
+      {"card level 3", Reply<net::S2C_LevelCard>([](auto& m) {
+         m.newCardPackageConfig = std::string("c1");
+         m.level = 3;
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.data().newCardPackageData->GetCardLevel("c1"), 3);
+         EXPECT_EQ(s.data().materialDic.at(500), 5);
+       },
+       {"UserDataEventOnNewPackageAllPanelUpdate", "RedImageEventCardLevelUp"}},
+      {"card page worn", Reply<net::S2C_WearCardPage>([](auto& m) { m.index = 2; }),
+       [](UserDataManager& s) { EXPECT_EQ(s.data().newCardPackageData->GetCurWearingPage(), 2); },
+       {"UserDataEventOnNewPackageAllPanelUpdate"}},
+      {"vitality spent", Reply<net::S2C_UseVitality>([](auto& m) {
+         m.vitalityData = Make<net::VitalityData>([](auto& v) { v.curVitality = 1; });
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.strengthDataManager().curStrength, 1); }, {"UserDataEventOnVitalityRefresh"}},
+      {"material used", Reply<net::S2C_UseMaterial>([](auto& m) {
+         m.materialData.emplace();
+         m.materialData->push_back(Make<net::MaterialData>([](auto& e) {
+           e.id = 501;
+           e.num = 1;
+         }));
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.data().materialDic.at(501), 0); }, {}},
+      {"potion forged", Reply<net::S2C_Forging>([](auto& m) { m.ForgingItemId = std::string("potion"); }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.data().potionlist, (std::vector<std::string>{"potion"}));
+         EXPECT_EQ(s.data().materialDic.at(500), 7);
+       },
+       {}},
+      {"pet star-up charges row 100", Reply<net::S2C_UpgradePet>([](auto& m) {
+         m.petId = std::string("Fox");
+         m.type = 0;
+         m.petDataArray.emplace();
+         m.petDataArray->push_back(Make<net::S2C_PetData>([](auto& p) {
+           p.petid = std::string("Fox");
+           p.petlevel = 2;
+           p.petstarlevel = 1;
+         }));
+         m.moneyData = Money(100, 3);
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.crystal(), 3);
+         EXPECT_EQ(s.data().materialDic.at(500), 8);
+         EXPECT_EQ(s.data().petDataArray[0]->petstarlevel, 1);
+       },
+       {"UserDataEventOnCrystalChange"}},
+      {"card package level-up adds a new one", Reply<net::S2C_LevelUpCardPackage>([](auto& m) {
+         m.packageData = Make<net::CardPackageData>([](auto& p) {
+           p.cardPackage = std::string("Z");
+           p.level = 2;
+         });
+         m.moneyData = Money(100, 5);
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(*s.data().packageDataList.back()->cardPackage, "Z"); }, {}},
+  };
+  const std::vector<std::string_view> watched = {
+      ev::UserDataEvent::OnDiamondChange, ev::UserDataEvent::OnCrystalChange, ev::UserDataEvent::OnNewPackageAllPanelUpdate,
+      ev::UserDataEvent::OnVitalityRefresh, ev::RedImageEvent::DailySign, ev::RedImageEvent::Mail,
+      ev::RedImageEvent::Achievement, ev::RedImageEvent::NewHunter, ev::RedImageEvent::Giftpack,
+      ev::RedImageEvent::FreeGoods, ev::RedImageEvent::FreeSmashEgg, ev::RedImageEvent::Invite,
+      ev::RedImageEvent::Activity, ev::RedImageEvent::CardLevelUp};
+  for (const auto& c : cases) {
+    StopRecording();
+    store = std::make_unique<UserDataManager>(net, Services());
+    auto login = RecordedLogin();
+    Deliver(login);
+    raised.clear();
+    Record(watched);
+    auto reply = c.reply();
+    Deliver(*reply);
+    SCOPED_TRACE(c.name);
+    c.check(*store);
+    EXPECT_EQ(raised, c.events);
+  }
+}
+
+TEST_F(StoreTest, StateFollowsTheRoomClient) {
+  bool connected = false;
+  bool inRoom = false;
+  bool manager = false;
+  store->services().isConnected = [&] { return connected; };
+  store->services().isInRoom = [&] { return inRoom; };
+  store->services().hasRoomMatchManager = [&] { return manager; };
+  manager = true;
+  EXPECT_EQ(store->state(), UserState::offline);
+  connected = true;
+  EXPECT_EQ(store->state(), UserState::inRoom);
+  manager = false;
+  inRoom = true;
+  EXPECT_EQ(store->state(), UserState::playing);
+  inRoom = false;
+  EXPECT_EQ(store->state(), UserState::online);
+}
+
+TEST_F(StoreTest, CurrencyWritesRaiseOnlyOnChange) {
+  Record({ev::UserDataEvent::OnStarNumChange});
+  store->SetStarNum(0);
+  store->SetStarNum(6);
+  store->SetStarNum(6);
+  EXPECT_EQ(raised.size(), 1u);
+}
+
+TEST_F(StoreTest, SettingsPersistAndReload) {
+  EXPECT_EQ(store->joystickType(), 2);
+  EXPECT_EQ(store->bgmVolume(), 1.0f);
+  EXPECT_EQ(store->effectNumLevel(), 1);
+  EXPECT_EQ(store->miniMapShowType(), 1);
+  EXPECT_EQ(store->userChooseHero(), "BloodMage");
+  EXPECT_EQ(store->LastAppraiseTime(), "0");
+  EXPECT_TRUE(store->isShake());
+  EXPECT_FALSE(store->isShowFPS());
+  EXPECT_EQ(UserDataManager::EffectNumLimits(5), (std::array<int, 3>{30, 30, 20}));
+
+  Record({ev::UserDataEvent::OnJoystickOffsetChange});
+  store->SetStatickJoystickOffset(0.5f);
+  store->SetClickBtnOffset(0.25f);
+  EXPECT_EQ(raised.size(), 2u);
+  store->SetUserChooseHero("Bowman");
+  store->SetIsAppraise(1);
+  store->SetJoystickType(1);
+  store->SetBgmVolume(0.5f);
+  store->SetIsShake(false);
+  store->SetLastSelectBigMap(4);
+  core::PlayerPrefsManager::SetStore(nullptr);
+
+  // Another run of the client on the same device, first as the same player, then as another.
+  auto reloaded = std::make_unique<engine::Preferences>(folder_.Path() / "prefs.json");
+  core::PlayerPrefsManager::SetStore(reloaded.get());
+  StopRecording();
+  store = std::make_unique<UserDataManager>(net, Services());
+  store->Init();
+  EXPECT_EQ(store->userChooseHero(), "Bowman");
+  EXPECT_EQ(store->IsAppraise(), 1);
+  EXPECT_EQ(store->joystickType(), 1);
+  EXPECT_EQ(store->bgmVolume(), 0.5f);
+  EXPECT_EQ(store->statickJoystickOffset(), 0.5f);
+  EXPECT_FALSE(store->isShake());
+  EXPECT_FALSE(store->cameraShakeOn());
+  EXPECT_EQ(store->lastSelectBigMap(), 4);
+  uid = "u2";
+  store->ClearCacheUserData();
+  EXPECT_EQ(store->userChooseHero(), "BloodMage");
+  EXPECT_EQ(store->IsAppraise(), 0);
+  EXPECT_EQ(store->joystickType(), 1);
+  prefs_ = std::move(reloaded);
+}
+
+}  // namespace
+}  // namespace player

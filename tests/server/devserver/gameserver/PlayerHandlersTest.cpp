@@ -1,0 +1,166 @@
+// The progression requests answered straight from the game server's database: prices,
+// ownership and the sender are the server's to check.
+
+#include <gtest/gtest.h>
+
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+
+namespace gameserver {
+namespace {
+
+class PlayerHandlersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPlayerClock([this] { return now; });
+    Account a;
+    a.uid = "p1";
+    a.loginType = 0;
+    a.createdAt = 1;
+    a.diamond = 150;
+    a.star = 25;
+    ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+    a.uid = "p2";
+    ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+  }
+  void TearDown() override { SetPlayerClock(nullptr); }
+
+  // The one reply of type R to a request sent by `sender`.
+  template <class R>
+  std::shared_ptr<R> Ask(net::BaseProtocol& request, const std::string& sender = "p1") {
+    const auto replies = game.HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "");
+    EXPECT_EQ(replies.size(), 1u);
+    if (replies.size() != 1) return nullptr;
+    auto decoded = net::NetSystemManager::Instance().GetProtocol(replies[0]);
+    auto* typed = dynamic_cast<R*>(decoded.get());
+    EXPECT_NE(typed, nullptr);
+    decoded.release();
+    return std::shared_ptr<R>(typed);
+  }
+
+  int64_t now = 1'000'000;
+  GameServer game{GameServerSettings{}};
+  PlayerLedger ledger{game.store()};
+};
+
+net::C2S_Powerup PowerUp(const std::string& uid, const std::string& role, int power) {
+  net::C2S_Powerup m;
+  m.uid = uid;
+  m.role = role;
+  m.power = power;
+  return m;
+}
+
+TEST_F(PlayerHandlersTest, PowerUpChargesStarsForTheNextLevelOfAnOwnedHeroOnly) {
+  struct Case {
+    const char* name;
+    std::string sender, uid, role;
+    int power;
+    int16_t code;
+    int stars;
+  };
+  const std::vector<Case> cases = {
+      {"another account", "p1", "p2", "BloodMage", 1, 4001, 25},
+      {"skips a level", "p1", "p1", "BloodMage", 2, 4001, 25},
+      {"hero not owned", "p1", "p1", "Bowman", 1, 4001, 25},
+      {"unknown hero", "p1", "p1", "Nobody", 1, 4001, 25},
+      {"next level", "p1", "p1", "BloodMage", 1, 2001, 15},
+      {"too few stars", "p1", "p1", "BloodMage", 2, 4010, 15},
+  };
+  for (const auto& c : cases) {
+    auto request = PowerUp(c.uid, c.role, c.power);
+    auto reply = Ask<net::S2C_Powerup>(request, c.sender);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(reply->moneyData->star, c.stars) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 2), c.stars) << c.name;
+  }
+  EXPECT_EQ(ledger.HeroLevel("p1", 0), 1);
+  EXPECT_EQ(ledger.HeroLevel("p2", 0), 0);
+}
+
+TEST_F(PlayerHandlersTest, UnlockRoleOnceForItsPrice) {
+  net::C2S_UnlockRole m;
+  m.uid = std::string("p1");
+  m.role = std::string("Bowman");
+  EXPECT_EQ(Ask<net::S2C_UnlockRole>(m)->rtCode, 2001);
+  EXPECT_EQ(ledger.HeroLevel("p1", 1), 0);
+  EXPECT_EQ(ledger.Balance("p1", 0), 50);
+  EXPECT_EQ(Ask<net::S2C_UnlockRole>(m)->rtCode, 4001);  // owned already
+  m.role = std::string("Scat");
+  const auto refused = Ask<net::S2C_UnlockRole>(m);
+  EXPECT_EQ(refused->rtCode, 4010);
+  EXPECT_EQ(refused->moneyData->diamond, 50);
+}
+
+TEST_F(PlayerHandlersTest, MaterialsAreSpentAllOrNothing) {
+  ledger.Add("p1", 500, 3);
+  ledger.Add("p1", 501, 1);
+  net::C2S_UseMaterial m;
+  m.uid = std::string("p1");
+  m.materialData.emplace();
+  for (auto [id, num] : std::vector<std::pair<int, int>>{{500, 2}, {501, 2}}) {
+    auto e = std::make_shared<net::MaterialData>();
+    e->id = id;
+    e->num = num;
+    m.materialData->push_back(e);
+  }
+  EXPECT_EQ(Ask<net::S2C_UseMaterial>(m)->rtCode, 4010);
+  EXPECT_EQ(ledger.Balance("p1", 500), 3);
+  (*m.materialData)[1]->num = 1;
+  EXPECT_EQ(Ask<net::S2C_UseMaterial>(m)->rtCode, 2001);
+  EXPECT_EQ(ledger.Balance("p1", 500), 1);
+  EXPECT_EQ(ledger.Balance("p1", 501), 0);
+  (*m.materialData)[0]->id = 0;  // diamonds are not a material
+  EXPECT_EQ(Ask<net::S2C_UseMaterial>(m)->rtCode, 4001);
+  (*m.materialData)[0]->id = 500;
+  (*m.materialData)[0]->num = -5;
+  EXPECT_EQ(Ask<net::S2C_UseMaterial>(m)->rtCode, 4001);
+  EXPECT_EQ(ledger.Balance("p1", 500), 1);
+}
+
+TEST_F(PlayerHandlersTest, VitalityRegeneratesOnTheServerClock) {
+  ledger.SetVitality("p1", 40, now);
+  net::C2S_RefreshVitality m;
+  m.uid = std::string("p1");
+  now += 700;
+  auto reply = Ask<net::S2C_RefreshVitality>(m);
+  EXPECT_EQ(reply->vitalityData->curVitality, 42);
+  EXPECT_EQ(reply->vitalityData->nextrefreshTimedata, 200);
+  now += 100'000;
+  reply = Ask<net::S2C_RefreshVitality>(m);
+  EXPECT_EQ(reply->vitalityData->curVitality, 100);
+  EXPECT_EQ(reply->vitalityData->nextrefreshTimedata, 0);
+  m.uid = std::string("p2");
+  EXPECT_EQ(Ask<net::S2C_RefreshVitality>(m)->rtCode, 4001);
+}
+
+TEST_F(PlayerHandlersTest, HunterRankEggShopAnswers) {
+  net::C2S_LevelUpHunter hunter;
+  hunter.uid = std::string("p1");
+  auto up = Ask<net::S2C_LevelUpHunter>(hunter);
+  EXPECT_EQ(up->rtCode, 2001);
+  EXPECT_EQ(up->curHunterLevel, 2);
+  ledger.SetHunterLevel("p1", 30);
+  EXPECT_EQ(Ask<net::S2C_LevelUpHunter>(hunter)->rtCode, 5001);
+
+  net::C2S_Smashegg egg;
+  egg.uid = std::string("p1");
+  EXPECT_EQ(Ask<net::S2C_Smashegg>(egg)->Timeleft, 0);
+  ledger.SetFreeSmashAt("p1", now - 100);
+  EXPECT_EQ(Ask<net::S2C_Smashegg>(egg)->Timeleft, 86300);
+
+  net::C2S_ShopList shop;
+  shop.uid = std::string("p1");
+  shop.outsideShopConfig = std::string("MagicShop");
+  auto list = Ask<net::S2C_ShopList>(shop);
+  EXPECT_EQ(list->rtCode, 2001);
+  ASSERT_FALSE(list->shopDataArray->empty());
+  EXPECT_EQ(list->shopDataArray->front()->costNum, 0);
+}
+
+}  // namespace
+}  // namespace gameserver
