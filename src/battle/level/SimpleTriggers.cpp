@@ -1,0 +1,59 @@
+#include "battle/level/SimpleTriggers.h"
+
+#include "battle/characters/PropertyHolder.h"
+
+#include "battle/level/TriggerManager.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::level {
+
+using sim::FP;
+using sim::TandemManager;
+
+bool OnceTrigger::Trigger(PropertyHolder& holder) {
+    if (!BaseTrigger::Trigger(holder)) return false;
+    SetTriggerEnable(false);
+    inBroadphase_ = false;
+    onTriggerStateChange.Emit(isOn);
+    return true;
+}
+
+void OnceTrigger::ResetTrigger(FP delayActiveTime) {
+    engine::Ref<OnceTrigger> self(this);
+    TandemManager::Timer()->SetTimer(
+        [self](int) {
+            if (OnceTrigger* t = self.Get()) {
+                t->itemEnabled_ = true;
+                t->inBroadphase_ = true;
+            }
+        },
+        delayActiveTime);
+    isOn = false;
+    onTriggerStateChange.Emit(false);
+}
+
+bool SwitchTrigger::Trigger(PropertyHolder& holder) {
+    if (!CanTrigger(holder)) return false;
+    triggerTick = TandemManager::Ticks();
+    isOn = !isOn;
+    onTrigger.Emit();
+    if (triggerDelayTime == FP::Zero) {
+        if (TriggerManager* m = TriggerManager::Instance()) m->Trigger(*this, holder);
+    } else {
+        engine::Ref<SwitchTrigger> self(this);
+        engine::Ref<PropertyHolder> who(holder);
+        TandemManager::Timer()->SetTimer(
+            [self, who](int) {
+                SwitchTrigger* t = self.Get();
+                PropertyHolder* h = who.Get();
+                TriggerManager* m = TriggerManager::Instance();
+                if (t && h && m) m->Trigger(*t, *h);
+            },
+            triggerDelayTime);
+        canTriggerTime = TandemManager::Time() + triggerDelayTime;
+    }
+    return true;
+}
+
+}  // namespace battle::level

@@ -1,0 +1,132 @@
+#pragma once
+// The scene's trigger manager: gives every map trigger its effect, by the trigger's type.
+//
+// Triggers register when they start in the simulation, hand every firing here and report their
+// destruction. The manager counts the crystals that open the warp gate, watches the objects whose
+// destruction completes a trigger, opens the gate, takes the party through it and, at the level
+// end, offers the rewards and moves the room to the next level. It runs inside the lockstep tick
+// and on the simulation-time timer only, so every peer takes the same decisions on the same tick.
+//
+// One manager per lockstep scene, on the lockstep manager's object: Instance() finds the one of
+// the running manager, so two peers in one process keep their own.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/level/CheckObjDestroy.h"
+#include "battle/level/LevelTypes.h"
+#include "platform/engine/GameObject.h"
+#include "sim/lockstep/TandemBehaviour.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace battle::level {
+
+class BaseTrigger;
+class SerializeData;
+
+class TriggerManager : public sim::TandemBehaviour {
+public:
+    static constexpr const char* kWarpGateTemplate = "Assets.Resources.Prefab.Battle.MapItem.ColliderObj.Trigger.WarpGate.prefab";
+    static constexpr const char* kUnhandledType = "还没有针对TriggerType.{0}的处理";
+    static constexpr const char* kCardsFullToast = "卡牌已满";
+    // The time-out of the level-end reward choice.
+    static sim::FP CardRewardCountTime() { return sim::FP(15); }
+    // Gate timer once the first player has entered.
+    static sim::FP EnterGateWaitTime() { return sim::FP(10); }
+
+    struct CleanEnemyData {
+        engine::Ref<BaseTrigger> cleanEnemyTrigger;
+        std::unique_ptr<CheckObjDestroy> checkObjDestroy;
+        std::vector<engine::Ref<engine::GameObject>> createObjList;
+    };
+    struct CreateWarpGateByCleanData {
+        engine::Ref<BaseTrigger> createWarpGateByCleanTrigger;
+        bool isLockPosition = false;
+        std::unique_ptr<CheckObjDestroy> checkObjDestroy;
+    };
+    struct CheckObjDestroyTriggerData {
+        engine::Ref<BaseTrigger> trigger;
+        std::unique_ptr<CheckObjDestroy> checkObjDestroy;
+    };
+
+    // The manager of the running lockstep (the last one created without a lockstep); null when
+    // there is none.
+    static TriggerManager* Instance();
+    template <class T>
+    static T* GetInstance() {
+        return dynamic_cast<T*>(Instance());
+    }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnSyncedStart() override;
+    void OnSyncedLateUpdate() override;
+
+    virtual void RegisterTrigger(BaseTrigger& trigger);
+    virtual void TriggerDestroy(BaseTrigger& trigger);
+    virtual bool BeforeTrigger(BaseTrigger& trigger, PropertyHolder& holder);
+    virtual bool AfterTrigger(BaseTrigger& trigger, PropertyHolder& holder);
+    virtual void Trigger(BaseTrigger& trigger, PropertyHolder& holder);
+    // The level end; trigger is the gate, or null for the scene's timed change.
+    virtual void ChangeScene(BaseTrigger* trigger, ChangeSceneType type);
+    virtual void MasterClientChangeToNextScene(bool isCheckShowNotification);
+
+    // Requests the warp gate at pos; the gate appears a second later on a free spot.
+    void CreateWarpGate(sim::TDVector2 pos, sim::TDVector2 size, bool isForce);
+    void CheckEnterScene(BaseTrigger& gate);
+
+    void CleanAllInCleanEnemyTrigger(CleanEnemyData& data);
+    void CleanAllInCreateWarpGateByCleanTrigger(CreateWarpGateByCleanData& data, const sim::TDVector2& lastDestroyPos);
+    // The trigger's banner, from its level-editor data.
+    void ShowBanner(BaseTrigger& trigger);
+    // Activates the trigger's "CreateObjArray" objects in the simulation and destroys its
+    // "DestroyObjArray" objects.
+    void HandleCreateAndDestroyObj(BaseTrigger& trigger);
+
+    [[nodiscard]] bool IsChangeScene() const { return isChangeScene_; }
+    bool isSurvive = false;
+    bool IsTimeLevel = false;
+    std::string specialScene;
+
+    // State read by tests and the HUD.
+    [[nodiscard]] int TriggerNum(TriggerType type) const;
+    [[nodiscard]] int sceneChangeTriggerNum() const { return sceneChangeTriggerNum_; }
+    [[nodiscard]] int enterWarpGateTriggerNum() const { return enterWarpGateTriggerNum_; }
+    [[nodiscard]] bool isCreatedWarpGate() const { return isCreatedWarpGate_; }
+    [[nodiscard]] engine::GameObject* warpGate() const { return warpGate_.Get(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<CleanEnemyData>>& cleanEnemyDataList() const { return cleanEnemyDataList_; }
+    [[nodiscard]] bool isDispatchLevelPass() const { return isDispatchLevelPass_; }
+
+    // Per player holder index, the chosen level-end reward (-1 none); filled by the reward choice.
+    std::map<int, int> holderSelectCardRewardDic;
+
+private:
+    void ScheduleMissionInit();
+    void CheckWatchers();
+    void GoToNextScene();
+    static bool IntKeyIsOne(BaseTrigger& trigger);
+
+    std::map<TriggerType, int> triggerNumDic_;
+    int sceneChangeTriggerNum_ = 0;
+    int enterWarpGateTriggerNum_ = 0;
+    int changeSceneTimerIndex_ = -1;
+    std::vector<std::unique_ptr<CleanEnemyData>> cleanEnemyDataList_;
+    std::vector<std::unique_ptr<CreateWarpGateByCleanData>> createWarpGateByCleanDataList_;
+    std::vector<std::unique_ptr<CheckObjDestroyTriggerData>> checkObjDestroyTriggerDataList_;
+    bool isCreatedWarpGate_ = false;
+    engine::Ref<engine::GameObject> warpGate_;
+    bool isTriggerEventOnRegisterTrigger_ = false;
+    bool isChangeScene_ = false;
+    bool isDispatchLevelPass_ = false;
+    // Records of destroyed triggers, kept until the next watchers' pass.
+    std::vector<std::shared_ptr<void>> retired_;
+};
+
+}  // namespace battle::level
