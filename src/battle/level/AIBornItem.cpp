@@ -2,6 +2,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/LevelServices.h"
+#include "battle/level/LevelManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/SerializeData.h"
 #include "config/items/WeightedPick.h"
@@ -107,7 +108,7 @@ void AIBornItem::OnSyncedStart() {
         checkNumLimitHelper = std::make_unique<CheckNumLimitHelper>();
         checkNumLimitHelper->Init(row->NumLimit, nullptr, "checkNumLimitHelper", 0);
     }
-    moreRoundNum = row->IsUseLevelManagerAIBornItemBornMore ? services.AIBornNextRoundNum() : 0;
+    moreRoundNum = row->IsUseLevelManagerAIBornItemBornMore ? LevelManager::Instance().CalculateAIBornNextRoundNum() : 0;
     const int players = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : 1;
     if (!cardList.empty()) {
         std::vector<std::string> cards = cardList;
@@ -122,9 +123,8 @@ void AIBornItem::OnSyncedStart() {
 }
 
 void AIBornItem::Born() {
-    LevelServices& services = LevelServices::Get();
     int n = 1;
-    if (row->IsUseLevelManagerAIBornItemAddNum) n += services.AIBornAddNum();
+    if (row->IsUseLevelManagerAIBornItemAddNum) n += LevelManager::Instance().CalculateAIBornAddNum();
     const int players = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : 1;
     n += config::AIBornPlayerAddNum(*row, players);
     CreateGroup(n, Position(), true);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/level/LevelManager.h"
 #include "battle/level/LevelTypes.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
@@ -88,10 +89,8 @@ public:
 
     // The spawner id after the scene's replacement (unchanged until one is set up).
     virtual std::string ReplaceAIBorn(const std::string& id) { return id; }
-    // The level manager's extra characters per group and extra-round size for spawners that
-    // ask for them.
-    virtual int AIBornAddNum() { return 0; }
-    virtual int AIBornNextRoundNum() { return 0; }
+    // The room's level, game type, difficulty and light factors, read at the level's start.
+    virtual RoomLevel Room() { return {}; }
 
     // The weapon a holder carries (its name) and its shape-change index, for weapon-bound triggers.
     virtual std::string WeaponNameOf(PropertyHolder& holder);

@@ -6,12 +6,14 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
 #include "battle/level/SerializeData.h"
 #include "core/events/EventDispatcher.h"
 #include "core/text/StringFormat.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/Scene.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -51,6 +53,17 @@ void TriggerManager::OnDestroy() {
 
 void TriggerManager::OnSyncedStart() {
     engine::Ref<TriggerManager> self(this);
+    // The level's scaling is read with the scene's start; timed stages switch once per tick.
+    std::vector<std::string> keys;
+    if (const auto* scene = GetComponent<SceneSerializeData>()) {
+        for (const auto& e : scene->entries) keys.push_back(e.key);
+    }
+    const int players = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : 1;
+    LevelManager::Instance().Init(LevelServices::Get().Room(), players, keys);
+    const std::string sceneName = GetGameObject().GetScene() ? GetGameObject().GetScene()->Name() : std::string();
+    TandemManager::Timer()->DreamLevelAction([self, sceneName] {
+        if (TriggerManager* m = self.Get()) LevelManager::Instance().OnSyncedUpdateTime(sceneName, m->IsTimeLevel);
+    });
     if (const auto* scene = GetComponent<SceneSerializeData>()) {
         const auto autoChange = scene->FindValue("AutoChangeScene");
         if (autoChange && !autoChange->empty()) {

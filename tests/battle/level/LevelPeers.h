@@ -17,6 +17,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/AIBornItem.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
 #include "battle/level/LevelServices.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
@@ -86,7 +87,6 @@ protected:
         Current()->rewardOffers.emplace_back(TandemManager::Ticks(), type);
         done();
     }
-    int AIBornNextRoundNum() override { return nextRoundNum; }
 
     Peer* Current() { return TandemManager::Instance() == b.manager ? &b : &a; }
 

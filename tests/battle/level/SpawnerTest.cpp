@@ -13,6 +13,10 @@ protected:
             if (play) play(p, tick);
         };
         Start([this, row](Peer& p, engine::Scene& scene) {
+            // The level manager's extra-round table: always nextRoundNum more.
+            LevelManager& levels = p.manager->GetGameObject().AddComponent<LevelManagerHost>().manager;
+            levels.aiBornAddRoundNum = std::vector<int>{nextRoundNum};
+            levels.aiBornItemAddRoundProbability = std::vector<int>{1000};
             engine::GameObject& s = Add(p, scene, "Spawner", TDVector2(FP(10), FP(0)));
             s.AddComponent<AIBornItem>();
             s.AddComponent<BuilderCreateSerializeData>().Set("AIBornConfig", row);
