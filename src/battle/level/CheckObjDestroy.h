@@ -34,6 +34,11 @@ public:
     // Checks the watched objects; runs the completion once all are gone. True when it completed.
     bool Check();
     [[nodiscard]] std::size_t Watching() const { return objList_.size(); }
+    // Keeps watching after a completion: the objects added from now on count for the next one.
+    void ReArm() {
+        completed_ = false;
+        isClear = false;
+    }
 
 private:
     struct Watched {
