@@ -20,7 +20,11 @@ void CheckObjDestroy::AddObjToCheckObjDestroy(engine::GameObject& obj) {
     // A spawner is watched together with everything it creates.
     if (auto* spawner = obj.GetComponent<AIBornItem>()) {
         const std::uint64_t id =
-            spawner->addCheckDestroyObj.Connect([this](engine::GameObject& created) { AddObjToCheckObjDestroy(created); });
+            spawner->addCheckDestroyObj.Connect([this](engine::GameObject& created) {
+            if (isDisable) return;
+            if (onAddCheckDestroyObj) onAddCheckDestroyObj(created);
+            AddObjToCheckObjDestroy(created);
+        });
         spawners_.push_back({engine::Ref<AIBornItem>(spawner), id});
     }
 }

@@ -26,6 +26,8 @@ public:
     ~CheckObjDestroy();
 
     std::function<void(const sim::TDVector2&)> onAllDestroy;
+    // Told first whenever a watched spawner adds what it created.
+    std::function<void(engine::GameObject&)> onAddCheckDestroyObj;
     sim::TDVector2 lastDestroyPos;
     bool isDisable = false;
     bool isClear = true;

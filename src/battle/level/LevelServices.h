@@ -100,6 +100,14 @@ public:
     // Free spots around centre for count objects, in order; the centre repeated by default.
     virtual std::vector<sim::TDVector2> LegalPositions(const sim::TDVector2& centre, int count);
 
+    // The run's sky-battle chest index, as synced to every peer (not the local player's own
+    // record, which other peers do not share).
+    virtual int SyncedSkyBattleIndex() { return 0; }
+    // The shown text of a term (the term itself without a translation).
+    virtual std::string Translate(const std::string& term) { return term; }
+    // Background music of the survive phase; empty stops it.
+    virtual void PlayBGM(const std::string& name) { (void)name; }
+
     // Local presentation only.
     virtual void ShowToast(const std::string& term) { (void)term; }
 };

@@ -10,11 +10,15 @@
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
 #include "battle/level/SerializeData.h"
+#include "config/level/FactorTables.h"
 #include "core/events/EventDispatcher.h"
+#include "core/utils/UtilsMath.h"
 #include "core/text/StringFormat.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -146,7 +150,8 @@ void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
         case TriggerType::SpecialCreateWarpGate:
             if (IntKeyIsOne(trigger)) ++triggerNumDic_[TriggerType::SpecialCreateWarpGate];
             break;
-        case TriggerType::CheckObjDestroy: {
+        case TriggerType::CheckObjDestroy:
+        case TriggerType::SkyBattleBox: {
             auto record = std::make_unique<CheckObjDestroyTriggerData>();
             record->trigger = engine::Ref<BaseTrigger>(trigger);
             record->checkObjDestroy = std::make_unique<CheckObjDestroy>();
@@ -156,7 +161,13 @@ void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
                 BaseTrigger* t = watched.Get();
                 if (!m || !t) return;
                 m->ShowBanner(*t);
-                m->HandleCreateAndDestroyObj(*t);
+                if (t->triggerType == TriggerType::SkyBattleBox) {
+                    const auto row = config::AffixationConfig::Current().Get("SkyBattle");
+                    m->SkyBattleHandleCreateAndDestroyObj(
+                        *t, config::SkyBattleBoxName(*row, LevelServices::Get().SyncedSkyBattleIndex()));
+                } else {
+                    m->HandleCreateAndDestroyObj(*t);
+                }
                 t->Destroy();
             };
             if (const auto list = objs("CheckDestoryObjKey")) {
@@ -195,6 +206,7 @@ void TriggerManager::TriggerDestroy(BaseTrigger& trigger) {
             if (IntKeyIsOne(trigger)) --triggerNumDic_[TriggerType::SpecialCreateWarpGate];
             break;
         case TriggerType::CheckObjDestroy:
+        case TriggerType::SkyBattleBox:
             drop(checkObjDestroyTriggerDataList_, &CheckObjDestroyTriggerData::trigger, trigger);
             break;
         default: break;
@@ -248,6 +260,7 @@ void TriggerManager::Trigger(BaseTrigger& trigger, PropertyHolder& holder) {
         }
         case TriggerType::CleanEnemy:
         case TriggerType::CreateAndDestroyTrigger: HandleCreateAndDestroyObj(trigger); return;
+        case TriggerType::Survive: Survive(trigger); return;
         case TriggerType::ShowBanner:
             ShowBanner(trigger);
             trigger.Destroy();
@@ -284,6 +297,110 @@ void TriggerManager::CheckWatchers() {
     for (std::size_t i = 0; i < checkObjDestroyTriggerDataList_.size(); ++i) {
         checkObjDestroyTriggerDataList_[i]->checkObjDestroy->Check();
     }
+    if (surviveWatcher_) surviveWatcher_->Check();
+}
+
+void TriggerManager::Survive(BaseTrigger& trigger) {
+    LevelServices& services = LevelServices::Get();
+    isSurvive = true;
+    HandleCreateAndDestroyObj(trigger);
+    BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
+    const auto value = [data](const char* key) { return data ? data->FindValue(key) : std::nullopt; };
+    if (data && data->Find("BGM")) {
+        if (const auto bgm = value("BGM"); bgm && !bgm->empty()) services.PlayBGM(*bgm);
+    } else {
+        services.PlayBGM("Survive");
+    }
+    engine::Ref<TriggerManager> self(this);
+    const auto mode = value("SurviveTypeKey");
+    if (!mode || mode->empty() || *mode == "0") {
+        const auto last = value("LastTimeKey");
+        const FP length = core::Utils::ToMilliFP(last && !last->empty() ? std::stoi(*last) : 0);
+        const TDVector2 at = trigger.Position();
+        TandemManager::Timer()->SetTimer(
+            [self, at](int) {
+                TriggerManager* m = self.Get();
+                if (!m) return;
+                LevelServices::Get().PlayBGM("");
+                ShowBannerEvent(static_cast<int>(BannerColor::green), "Victory!", "");
+                m->CreateWarpGate(at, TDVector2(FP(1), FP(1)), false);
+            },
+            length);
+        ShowBannerEvent(static_cast<int>(BannerColor::yellow), "Warning!", "");
+        Events().Dispatcher("GameEventOnSurviveCountDown", TandemManager::Time() + length);
+        return;
+    }
+    const auto objs = data ? data->FindObjs("CreateObjArray") : std::nullopt;
+    if (!objs || objs->empty()) {
+        engine::Logger::Error(kSurviveNoObjects);
+        return;
+    }
+    surviveWatcher_ = std::make_unique<CheckObjDestroy>();
+    surviveWatcher_->onAllDestroy = [self](const TDVector2& last) {
+        if (TriggerManager* m = self.Get()) m->CleanAllInDestroyTypeSurviveTrigger(last);
+    };
+    surviveWave_ = 1;
+    surviveBannerTick_ = 0;
+    const auto total = value("SurviveCountKey");
+    if (total && !total->empty()) {
+        surviveTotal_ = std::stoi(*total);
+    } else {
+        surviveTotal_ = -1;
+        engine::Logger::Error(kSurviveNoTotal);
+    }
+    const std::string format = services.Translate(kSurviveWaveTerm);
+    surviveWatcher_->onAddCheckDestroyObj = [self, format](engine::GameObject&) {
+        TriggerManager* m = self.Get();
+        if (!m || m->surviveBannerTick_ == TandemManager::Ticks()) return;
+        ShowBannerEvent(static_cast<int>(BannerColor::red), core::Format(format, m->surviveWave_), "");
+        ++m->surviveWave_;
+        if (m->surviveTotal_ != -1) {
+            --m->surviveTotal_;
+            Events().Dispatcher("GameEventOnSurviveCount", m->surviveTotal_);
+        }
+        m->surviveBannerTick_ = TandemManager::Ticks();
+    };
+    for (engine::GameObject* o : *objs) surviveWatcher_->AddObjToCheckObjDestroy(*o);
+}
+
+void TriggerManager::CleanAllInDestroyTypeSurviveTrigger(const TDVector2& lastDestroyPos) {
+    LevelServices::Get().PlayBGM("");
+    ShowBannerEvent(static_cast<int>(BannerColor::green), "Victory!", "");
+    CreateWarpGate(lastDestroyPos, TDVector2(FP(1), FP(1)), false);
+    Events().Dispatcher("OnSurviveCountVictory");
+}
+
+void TriggerManager::SkyBattleHandleCreateAndDestroyObj(BaseTrigger& trigger, const std::string& boxName) {
+    BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
+    if (!data) return;
+    if (const auto create = data->FindObjs("CreateObjArray")) {
+        const auto* players = TandemManager::Players();
+        for (engine::GameObject* original : *create) {
+            if (!players) break;
+            for (const auto& player : *players) {
+                engine::World& world = original->GetWorld();
+                // A copy without a parent goes into the active scene: make it the original's.
+                engine::Scene& active = world.ActiveScene();
+                if (original->GetScene()) world.SetActiveScene(*original->GetScene());
+                engine::GameObject& copy = world.Instantiate(*original, original->Parent());
+                world.SetActiveScene(active);
+                TandemManager::AddDisactiveObject(copy);
+                if (auto* t = copy.GetComponent<sim::TDTransform2D>()) t->SetPosition(SimulatedPosition(*original));
+                if (auto* chest = copy.GetComponent<BaseTrigger>()) chest->canSeePlayerIndex = player->Id();
+                // The editor data is not a described field: the copy takes the entries over.
+                const auto* from = original->GetComponent<BuilderCreateSerializeData>();
+                auto* chestData = copy.GetComponent<BuilderCreateSerializeData>();
+                if (from && chestData) chestData->entries = from->entries;
+                if (chestData && !chestData->entries.empty()) chestData->entries.front().value = boxName;
+                copy.SetActive(true);
+                TandemManager::SyncedActiveObject(copy, false);
+            }
+        }
+    }
+    if (const auto destroy = data->FindObjs("DestroyObjArray")) {
+        for (engine::GameObject* o : *destroy) SyncedDestroyIfInTandem(*o);
+    }
+    Events().Dispatcher(events::kUpdateMission);
 }
 
 void TriggerManager::CleanAllInCleanEnemyTrigger(CleanEnemyData& data) {

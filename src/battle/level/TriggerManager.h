@@ -36,6 +36,9 @@ public:
     static constexpr const char* kWarpGateTemplate = "Assets.Resources.Prefab.Battle.MapItem.ColliderObj.Trigger.WarpGate.prefab";
     static constexpr const char* kUnhandledType = "还没有针对TriggerType.{0}的处理";
     static constexpr const char* kCardsFullToast = "卡牌已满";
+    static constexpr const char* kSurviveNoObjects = "生存触发器消灭模式，没有配置生成物体";
+    static constexpr const char* kSurviveNoTotal = "生成模式消灭模式没有配置总波次";
+    static constexpr const char* kSurviveWaveTerm = "生存波次";
     // The time-out of the level-end reward choice.
     static sim::FP CardRewardCountTime() { return sim::FP(15); }
     // Gate timer once the first player has entered.
@@ -83,6 +86,9 @@ public:
     void CheckEnterScene(BaseTrigger& gate);
 
     void CleanAllInCleanEnemyTrigger(CleanEnemyData& data);
+    void CleanAllInDestroyTypeSurviveTrigger(const sim::TDVector2& lastDestroyPos);
+    // The sky-battle chest of the run, one copy per player that only that player sees.
+    void SkyBattleHandleCreateAndDestroyObj(BaseTrigger& trigger, const std::string& boxName);
     void CleanAllInCreateWarpGateByCleanTrigger(CreateWarpGateByCleanData& data, const sim::TDVector2& lastDestroyPos);
     // The trigger's banner, from its level-editor data.
     void ShowBanner(BaseTrigger& trigger);
@@ -107,7 +113,12 @@ public:
     // Per player holder index, the chosen level-end reward (-1 none); filled by the reward choice.
     std::map<int, int> holderSelectCardRewardDic;
 
+    // Kill-mode survive state: the wave banner counter and the waves left (-1: no total).
+    [[nodiscard]] int surviveWave() const { return surviveWave_; }
+    [[nodiscard]] int surviveTotal() const { return surviveTotal_; }
+
 private:
+    void Survive(BaseTrigger& trigger);
     void ScheduleMissionInit();
     void CheckWatchers();
     void GoToNextScene();
@@ -125,6 +136,10 @@ private:
     bool isTriggerEventOnRegisterTrigger_ = false;
     bool isChangeScene_ = false;
     bool isDispatchLevelPass_ = false;
+    std::unique_ptr<CheckObjDestroy> surviveWatcher_;
+    int surviveWave_ = 0;
+    int surviveTotal_ = -1;
+    int surviveBannerTick_ = 0;
     // Records of destroyed triggers, kept until the next watchers' pass.
     std::vector<std::shared_ptr<void>> retired_;
 };
