@@ -54,19 +54,6 @@ void BaseBornItem::Destroy() {
 
 // ---- AIBornItem -------------------------------------------------------------------------------
 
-namespace {
-
-// Offsets of the 2nd to 9th character of a group, in units of the spawner's size.
-const TDVector2& Offset(int i) {
-    static const FP d = core::Utils::ToMilliFP(1414);
-    static const TDVector2 offsets[8] = {TDVector2(FP(-1), FP(0)), TDVector2(FP(1), FP(0)), TDVector2(FP(0), FP(1)),
-                                         TDVector2(FP(0), FP(-1)), TDVector2(-d, d),            TDVector2(d, d),
-                                         TDVector2(d, -d),         TDVector2(-d, -d)};
-    return offsets[i];
-}
-
-}  // namespace
-
 void AIBornItem::DescribeFields(engine::FieldList<AIBornItem>& f) {
     f.Add("customIndex", &AIBornItem::customIndex)
         .Add("cardPlayerNumList", &AIBornItem::cardPlayerNumList)
@@ -145,7 +132,7 @@ void AIBornItem::CreateGroup(int n, TDVector2 base, bool withDeathCallback) {
         if (pick >= names.size() || names[pick].empty()) continue;
         TDVector2 at = base;
         if (i >= 1 && i <= 8) {
-            const TDVector2& m = Offset(i - 1);
+            const TDVector2& m = AddNumPosOffsetMul(static_cast<std::size_t>(i - 1));
             const TDVector2 p(base.x + size.x * m.x, base.y + size.y * m.y);
             if (services.PathArea(p) == itemArea) at = p;
         }

@@ -163,26 +163,37 @@ bool BaseTrigger::Trigger(PropertyHolder& holder) {
     triggerTick = TandemManager::Ticks();
     isOn = true;
     onTrigger.Emit();
-    if (triggerDelayTime == FP::Zero) {
-        RunEffect(holder);
-    } else {
-        engine::Ref<BaseTrigger> self(this);
-        engine::Ref<PropertyHolder> who(holder);
-        TandemManager::Timer()->SetTimer(
-            [self, who](int) {
-                BaseTrigger* t = self.Get();
-                PropertyHolder* h = who.Get();
-                if (t && h) t->RunEffect(*h);
-            },
-            triggerDelayTime);
-        canTriggerTime = TandemManager::Time() + triggerDelayTime;
-    }
+    ScheduleEffect(holder, true);
     return true;
 }
 
 void BaseTrigger::RunEffect(PropertyHolder& holder) {
     PutPlayerTogetherWhenTrigger(holder);
     if (TriggerManager* manager = TriggerManager::Instance()) manager->Trigger(*this, holder);
+}
+
+void BaseTrigger::ScheduleEffect(PropertyHolder& holder, bool gather) {
+    const auto effect = [gather](BaseTrigger& t, PropertyHolder& h) {
+        if (gather) {
+            t.RunEffect(h);
+        } else if (TriggerManager* m = TriggerManager::Instance()) {
+            m->Trigger(t, h);
+        }
+    };
+    if (triggerDelayTime == FP::Zero) {
+        effect(*this, holder);
+        return;
+    }
+    engine::Ref<BaseTrigger> self(this);
+    engine::Ref<PropertyHolder> who(holder);
+    TandemManager::Timer()->SetTimer(
+        [self, who, effect](int) {
+            BaseTrigger* t = self.Get();
+            PropertyHolder* h = who.Get();
+            if (t && h) effect(*t, *h);
+        },
+        triggerDelayTime);
+    canTriggerTime = TandemManager::Time() + triggerDelayTime;
 }
 
 void BaseTrigger::PutPlayerTogetherWhenTrigger(PropertyHolder& holder) {

@@ -86,6 +86,9 @@ protected:
     // The creation step: data read, together-lists built. Runs once, before the start.
     void Create();
     void RunEffect(PropertyHolder& holder);
+    // The manager's effect now, or after triggerDelayTime (blocking new firings until then);
+    // gather: the players are gathered first.
+    void ScheduleEffect(PropertyHolder& holder, bool gather);
     bool itemEnabled_ = true;
     bool inBroadphase_ = true;
 

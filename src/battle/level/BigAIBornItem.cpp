@@ -27,14 +27,6 @@ using sim::TDVector2;
 
 namespace {
 
-const TDVector2& Offset(std::size_t i) {
-    static const FP d = ToMilliFP(1414);
-    static const TDVector2 offsets[8] = {TDVector2(FP(-1), FP(0)), TDVector2(FP(1), FP(0)), TDVector2(FP(0), FP(1)),
-                                         TDVector2(FP(0), FP(-1)), TDVector2(-d, d),            TDVector2(d, d),
-                                         TDVector2(d, -d),         TDVector2(-d, -d)};
-    return offsets[i];
-}
-constexpr std::size_t kOffsets = 8;
 
 int Players() { return TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : 1; }
 
@@ -232,10 +224,10 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
                 std::swap(points[k - 1], points[static_cast<std::size_t>(j)]);
             }
             const std::vector<TDVector2> base = points;
-            for (std::size_t m = 0; m < kOffsets && static_cast<int>(points.size()) < n; ++m) {
+            for (std::size_t m = 0; m < kAddNumPosOffsetCount && static_cast<int>(points.size()) < n; ++m) {
                 for (const TDVector2& p : base) {
                     if (static_cast<int>(points.size()) >= n) break;
-                    const TDVector2 q(p.x + s.x * Offset(m).x, p.y + s.y * Offset(m).y);
+                    const TDVector2 q(p.x + s.x * AddNumPosOffsetMul(m).x, p.y + s.y * AddNumPosOffsetMul(m).y);
                     if (services.PathArea(q) == area) points.push_back(q);
                 }
             }
@@ -262,8 +254,8 @@ void BigAIBornItem::BornCharacters(TDVector2 p, const config::BigAIBornItemConfi
     for (int c = 0; c < count; ++c) {
         TDVector2 at = p;
         if (c > 0) {
-            while (offset < kOffsets) {
-                const TDVector2& m = Offset(offset++);
+            while (offset < kAddNumPosOffsetCount) {
+                const TDVector2& m = AddNumPosOffsetMul(offset++);
                 const TDVector2 q(p.x + s.x * m.x, p.y + s.y * m.y);
                 if (services.PathArea(q) == area) {
                     at = q;

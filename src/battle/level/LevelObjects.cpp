@@ -1,6 +1,7 @@
 #include "battle/level/LevelObjects.h"
 
 #include "battle/characters/PropertyHolder.h"
+#include "core/utils/UtilsMath.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -26,6 +27,16 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
         if (auto* t = obj->GetComponent<sim::TDTransform2D>()) t->SetPosition(pos);
     }
     return obj;
+}
+
+const sim::TDVector2& AddNumPosOffsetMul(std::size_t i) {
+    using sim::FP;
+    using sim::TDVector2;
+    static const FP d = core::Utils::ToMilliFP(1414);
+    static const TDVector2 offsets[kAddNumPosOffsetCount] = {
+        TDVector2(FP(-1), FP(0)), TDVector2(FP(1), FP(0)), TDVector2(FP(0), FP(1)), TDVector2(FP(0), FP(-1)),
+        TDVector2(-d, d),         TDVector2(d, d),         TDVector2(d, -d),        TDVector2(-d, -d)};
+    return offsets[i];
 }
 
 void SyncedDestroyIfInTandem(engine::GameObject& obj) {

@@ -38,21 +38,7 @@ bool SwitchTrigger::Trigger(PropertyHolder& holder) {
     triggerTick = TandemManager::Ticks();
     isOn = !isOn;
     onTrigger.Emit();
-    if (triggerDelayTime == FP::Zero) {
-        if (TriggerManager* m = TriggerManager::Instance()) m->Trigger(*this, holder);
-    } else {
-        engine::Ref<SwitchTrigger> self(this);
-        engine::Ref<PropertyHolder> who(holder);
-        TandemManager::Timer()->SetTimer(
-            [self, who](int) {
-                SwitchTrigger* t = self.Get();
-                PropertyHolder* h = who.Get();
-                TriggerManager* m = TriggerManager::Instance();
-                if (t && h && m) m->Trigger(*t, *h);
-            },
-            triggerDelayTime);
-        canTriggerTime = TandemManager::Time() + triggerDelayTime;
-    }
+    ScheduleEffect(holder, false);
     return true;
 }
 
