@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ class PropertyHolder;
 }
 
 namespace battle::level {
+
+// One offered level-end reward: item type, config id, who may see it, card-package flag.
+struct RewardItem {
+    int type = 0;
+    std::string config;
+    int canSeeType = 0;
+    bool isCardPackage = false;
+    bool operator==(const RewardItem&) const = default;
+};
 
 // One player moved on by the level change: the holder, its seat and what it carries.
 struct CarriedPlayer {
@@ -69,11 +79,20 @@ public:
     // The character's data carried into the next level.
     virtual std::string CarriedDataOf(PropertyHolder& holder);
 
-    // The level-end rewards are offered for the change type; `done` must be called once, on
-    // every peer alike (when every choice has come in or the count-down ends).
-    virtual void OfferLevelEndRewards(ChangeSceneType type, std::function<void()> done) {
-        (void)type;
-        done();
+    // The hero index of a player's holder for the reward row's character addition (-1 none).
+    virtual int CharacterIndexOf(int holderIndex) {
+        (void)holderIndex;
+        return -1;
+    }
+    // The reward panel (local presentation): the row shown and every player's offers.
+    virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) {
+        (void)row;
+        (void)offers;
+    }
+    // A chosen reward reaches the character or its carried data (equipment, cards, currencies).
+    virtual void ApplyReward(PropertyHolder& holder, const RewardItem& item) {
+        (void)holder;
+        (void)item;
     }
 
     // Path-finding area of a position (0: not walkable); one area everywhere by default.

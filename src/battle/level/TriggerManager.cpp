@@ -520,9 +520,7 @@ void TriggerManager::ChangeScene(BaseTrigger* trigger, ChangeSceneType type) {
             if (!m) return;
             LevelServices& services = LevelServices::Get();
             if (services.RunGoesOn()) {
-                services.OfferLevelEndRewards(type, [self] {
-                    if (TriggerManager* mm = self.Get()) mm->MasterClientChangeToNextScene(true);
-                });
+                m->ShowRewardNotification(type);
                 return;
             }
             Events().Dispatcher(events::kLevelPass);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battle/level/CheckObjDestroy.h"
+#include "battle/level/LevelServices.h"
 #include "battle/level/LevelTypes.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/TandemBehaviour.h"
@@ -43,6 +44,8 @@ public:
     static sim::FP CardRewardCountTime() { return sim::FP(15); }
     // Gate timer once the first player has entered.
     static sim::FP EnterGateWaitTime() { return sim::FP(10); }
+
+    using SelectRewardItemData = RewardItem;
 
     struct CleanEnemyData {
         engine::Ref<BaseTrigger> cleanEnemyTrigger;
@@ -110,8 +113,16 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<CleanEnemyData>>& cleanEnemyDataList() const { return cleanEnemyDataList_; }
     [[nodiscard]] bool isDispatchLevelPass() const { return isDispatchLevelPass_; }
 
-    // Per player holder index, the chosen level-end reward (-1 none); filled by the reward choice.
+    // Level-end rewards: per player holder index, the offers and the recorded choice (-1 none).
+    std::map<int, std::vector<SelectRewardItemData>> holderRewardDic;
     std::map<int, int> holderSelectCardRewardDic;
+    std::string localCardRewardRow;
+    // Offers the rewards of the change type (scene data "<type>RewardRandom"); without a reward
+    // key the room moves on at once.
+    void ShowRewardNotification(ChangeSceneType type);
+    // A player's choice, applied once per holder (the synced input of that player, or the
+    // count-down for everyone still undecided); all choices in moves the room on 2 s later.
+    void PlayerSetRewardIndex(int holderIndex, int index, bool isChangeToNextScene);
 
     // Kill-mode survive state: the wave banner counter and the waves left (-1: no total).
     [[nodiscard]] int surviveWave() const { return surviveWave_; }

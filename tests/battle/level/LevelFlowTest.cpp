@@ -15,6 +15,7 @@ public:
 protected:
     // Spawner at (10, 0) with the 9-second row; a clean-up trigger watching it; two crystals.
     static void BuildLevel(LevelFlow& f, Peer& p, engine::Scene& scene) {
+        p.manager->GetGameObject().AddComponent<SceneSerializeData>().Set("PortalRewardRandom", "Set_Test");
         engine::GameObject& spawner = f.Add(p, scene, "Spawner", TDVector2(FP(10), FP(0)));
         spawner.AddComponent<AIBornItem>().addCheckDestroyObj.Connect(
             [&f, &p](engine::GameObject&) { f.spawnTimes[&p].push_back(TandemManager::Time()); });
@@ -47,6 +48,8 @@ protected:
             p.Hero(2)->tdTransform2D()->SetPosition(TDVector2(FP(3), FP(4)));
             p.Get<BaseTrigger>("Crystal2")->Trigger(*p.Hero(2));
         }
+        // The first player's choice comes in through his input; the second lets the count-down run.
+        if (!p.rewardOffers.empty() && tick == p.rewardOffers[0].first + 30) p.triggers->PlayerSetRewardIndex(1, 2, true);
         if (engine::GameObject* gate = p.triggers->warpGate()) {
             if (tick == 640) gate->GetComponent<BaseTrigger>()->Trigger(*p.Hero(1));
             if (tick == 660) gate->GetComponent<BaseTrigger>()->Trigger(*p.Hero(2));
@@ -63,7 +66,7 @@ int EventTick(const Peer& p, const std::string& name, int nth = 0) {
 }
 
 TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
-    RunTo(800);
+    RunTo(1700);
     // Groups at 1 s, 5 s and 9 s of simulation time, each on the first tick at or past its time.
     ASSERT_EQ(spawnTimes[&a].size(), 3u);
     const FP dt = TandemManager::DeltaTime();
@@ -85,9 +88,15 @@ TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
     EXPECT_EQ(EventTick(p, events::kCreateWarpGate), 560);
     EXPECT_EQ(EventTick(p, events::kCountDown), 640);
     EXPECT_EQ(EventTick(p, events::kCountDown, 1), 660);
+    // The rewards are offered 1.2 s after the last player entered; the count-down of 15 s
+    // decides for the second player, and 2 s later the level is passed.
     const int changeTicks = (FP(12) / FP(10) / dt).AsInt();
-    EXPECT_GE(EventTick(p, events::kLevelPass), 660 + changeTicks);
-    EXPECT_LE(EventTick(p, events::kLevelPass), 660 + changeTicks + 1);
+    const int offerTick = a.rewardOffers.empty() ? -1 : a.rewardOffers[0].first;
+    EXPECT_GE(offerTick, 660 + changeTicks);
+    EXPECT_LE(offerTick, 660 + changeTicks + 1);
+    const int passTicks = (FP(17) / dt).AsInt();
+    EXPECT_GE(EventTick(p, events::kLevelPass), offerTick + passTicks);
+    EXPECT_LE(EventTick(p, events::kLevelPass), offerTick + passTicks + 2);
     EXPECT_EQ(a.events, b.events);
 
     // The gate appeared a second after the last crystal, where the second player stood.
@@ -98,10 +107,16 @@ TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
     EXPECT_TRUE(a.Hero(1)->isDisappear);
     EXPECT_TRUE(a.Hero(2)->isDisappear);
 
-    // Rewards offered on both peers for the gate; only the arbitration peer writes the room.
+    // Rewards offered on both peers alike; the choices reach each character once.
     ASSERT_EQ(a.rewardOffers.size(), 1u);
     EXPECT_EQ(a.rewardOffers, b.rewardOffers);
-    EXPECT_EQ(a.rewardOffers[0].second, ChangeSceneType::Portal);
+    EXPECT_EQ(a.rewardOffers[0].second, "Reward_Test");
+    const std::vector<RewardItem> three{{3, "Card_1", 0, false}, {2, "Gold_Small", 0, false}, {5, "Bottle_Heal", 0, false}};
+    EXPECT_EQ(a.offers, (std::map<int, std::vector<RewardItem>>{{1, three}, {2, three}}));
+    EXPECT_EQ(a.offers, b.offers);
+    EXPECT_EQ(a.applied, (std::vector<std::pair<int, std::string>>{{1, "Bottle_Heal"}, {2, "Card_1"}}));
+    EXPECT_EQ(a.applied, b.applied);
+    // Only the arbitration peer writes the room, with every player's data and choice.
     ASSERT_EQ(a.roomWrites.size(), 1u);
     EXPECT_TRUE(b.roomWrites.empty());
     const LevelChange& change = a.roomWrites[0];
@@ -111,6 +126,8 @@ TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
     EXPECT_EQ(change.players[0].carriedData, "10_1_0_0_0_0");
     EXPECT_EQ(change.players[1].holderIndex, 2);
     EXPECT_EQ(change.players[1].carriedData, "20_2_0_0_0_0");
+    EXPECT_EQ(change.players[0].rewardChoice, 2);
+    EXPECT_EQ(change.players[1].rewardChoice, 0);
 }
 
 TEST_F(LevelFlow, TheCleanUpTriggerLeavesWithItsWork) {

@@ -23,6 +23,8 @@
 #include "battle/level/SimpleTriggers.h"
 #include "battle/level/TriggerManager.h"
 #include "config/tables/AIBornConfig.h"
+#include "config/tables/CardRewardConfig.h"
+#include "config/tables/CardRewardRandomConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDCollider2D.h"
@@ -43,6 +45,10 @@ inline const char* kSpawnRows =
     "AIBorn_More$-1$1000$60000$Monster_Slime$100$$0$1$$0$0$$\n"
     "AIBorn_Limit$-1$200$200$Monster_Slime$100$$0$0$$0$2$$\n";
 
+// A reward set whose one list offers three items in order.
+inline const char* kRewardSets = "Set_Test$$Reward_Test$0$$$\n";
+inline const char* kRewardLists = "Reward_Test$0$$3;2;5$Card_1;Gold_Small;Bottle_Heal$$0$$$$\n";
+
 struct Peer {
     sim::test::FakeRoom room;
     sim::MyTandemManager* manager = nullptr;
@@ -52,7 +58,9 @@ struct Peer {
     // (tick, event) of the level events this peer raised.
     std::vector<std::pair<int, std::string>> events;
     std::vector<LevelChange> roomWrites;
-    std::vector<std::pair<int, ChangeSceneType>> rewardOffers;
+    std::vector<std::pair<int, std::string>> rewardOffers;  // (tick, reward row shown)
+    std::map<int, std::vector<RewardItem>> offers;
+    std::vector<std::pair<int, std::string>> applied;        // (holder, reward config)
 
     template <class T>
     T* Get(const std::string& name) {
@@ -83,9 +91,12 @@ protected:
     std::string NextScene() override { return "Grass_Level_2"; }
     bool IsArbitrationPeer() override { return Current() == &a; }
     void ChangeSceneInGame(const LevelChange& change) override { Current()->roomWrites.push_back(change); }
-    void OfferLevelEndRewards(ChangeSceneType type, std::function<void()> done) override {
-        Current()->rewardOffers.emplace_back(TandemManager::Ticks(), type);
-        done();
+    void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) override {
+        Current()->rewardOffers.emplace_back(TandemManager::Ticks(), row);
+        Current()->offers = offers;
+    }
+    void ApplyReward(PropertyHolder& holder, const RewardItem& item) override {
+        Current()->applied.emplace_back(holder.index, item.config);
     }
 
     Peer* Current() { return TandemManager::Instance() == b.manager ? &b : &a; }
@@ -93,6 +104,8 @@ protected:
     void SetUp() override {
         battle::test::LoadCharacterSamples();
         config::AIBornConfig::LoadInstance(kSpawnRows);
+        config::CardRewardRandomConfig::LoadInstance(kRewardSets);
+        config::CardRewardConfig::LoadInstance(kRewardLists);
         LevelServices::Set(this);
         TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
