@@ -84,6 +84,12 @@ public:
         (void)holderIndex;
         return -1;
     }
+    // A chest of a TreasureConfig row dropped at pos, flying there from the holder.
+    virtual void CreateTreasure(const std::string& treasureId, const sim::TDVector2& pos, PropertyHolder& from) {
+        (void)treasureId;
+        (void)pos;
+        (void)from;
+    }
     // The reward panel (local presentation): the row shown and every player's offers.
     virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) {
         (void)row;

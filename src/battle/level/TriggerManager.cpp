@@ -147,9 +147,25 @@ void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
             createWarpGateByCleanDataList_.push_back(std::move(record));
             break;
         }
-        case TriggerType::SpecialCreateWarpGate:
+        case TriggerType::SpecialCreateWarpGate: {
             if (IntKeyIsOne(trigger)) ++triggerNumDic_[TriggerType::SpecialCreateWarpGate];
+            if (specialCreateWarpGateRewardTime_ != FP(-1)) break;
+            const auto* scene = GetComponent<SceneSerializeData>();
+            const auto rewardTime = scene ? scene->FindValue("RewardTime") : std::nullopt;
+            FP length = FP(1000000);
+            if (rewardTime && !rewardTime->empty()) {
+                length = core::Utils::ToMilliFP(std::stoi(*rewardTime));
+            } else {
+                engine::Logger::Error(kNoRewardTime);
+            }
+            specialCreateWarpGateRewardTime_ = TandemManager::Time() + length;
+            TandemManager::Timer()->SetTimer(
+                [self](int) {
+                    if (TriggerManager* m = self.Get()) m->SpecialCreateWarpGate(nullptr);
+                },
+                length);
             break;
+        }
         case TriggerType::CheckObjDestroy:
         case TriggerType::SkyBattleBox: {
             auto record = std::make_unique<CheckObjDestroyTriggerData>();
@@ -267,10 +283,7 @@ void TriggerManager::Trigger(BaseTrigger& trigger, PropertyHolder& holder) {
             return;
         case TriggerType::SpecialCreateWarpGate:
             if (IntKeyIsOne(trigger) == trigger.isOn) {
-                if (++sceneChangeTriggerNum_ == TriggerNum(TriggerType::SpecialCreateWarpGate)) {
-                    CreateWarpGate(holder.pos(), TDVector2(FP(2), FP(2)), false);
-                    Events().Dispatcher(events::kUpdateMission);
-                }
+                if (++sceneChangeTriggerNum_ == TriggerNum(TriggerType::SpecialCreateWarpGate)) SpecialCreateWarpGate(&holder);
             } else {
                 --sceneChangeTriggerNum_;
             }
@@ -492,6 +505,38 @@ void TriggerManager::CreateWarpGate(TDVector2 pos, TDVector2 size, bool isForce)
         },
         FP(1));
     Events().Dispatcher(events::kCreateWarpGate);
+}
+
+void TriggerManager::SpecialCreateWarpGate(PropertyHolder* holder) {
+    LevelServices& services = LevelServices::Get();
+    std::optional<TDVector2> pos;
+    if (engine::Scene* scene = GetGameObject().GetScene()) {
+        for (engine::GameObject* root : scene->Roots()) {
+            if (root->Name() == "WarpGatePos") {
+                pos = SimulatedPosition(*root);
+                break;
+            }
+        }
+    }
+    if (!pos) {
+        engine::Logger::Error(kNoGatePos);
+        if (holder) pos = holder->pos();
+    }
+    if (pos) CreateWarpGate(*pos, TDVector2(FP(2), FP(2)), false);
+    if (holder && TandemManager::Time() < specialCreateWarpGateRewardTime_) {
+        // Given once: the deadline closes.
+        specialCreateWarpGateRewardTime_ = FP::Zero;
+        const auto* scene = GetComponent<SceneSerializeData>();
+        const auto treasure = scene ? scene->FindValue("RewardTreasure") : std::nullopt;
+        if (!treasure || treasure->empty()) {
+            engine::Logger::Error(kNoPuzzleReward);
+        } else {
+            const auto spots = services.LegalPositions(holder->pos(), 1);
+            services.CreateTreasure(*treasure, spots.empty() ? holder->pos() : spots.front(), *holder);
+            Events().Dispatcher("DailyTaskEventOnSpecialTriggerReward");
+        }
+    }
+    Events().Dispatcher(events::kUpdateMission);
 }
 
 void TriggerManager::CheckEnterScene(BaseTrigger& gate) {

@@ -87,6 +87,13 @@ public:
     // Requests the warp gate at pos; the gate appears a second later on a free spot.
     void CreateWarpGate(sim::TDVector2 pos, sim::TDVector2 size, bool isForce);
     void CheckEnterScene(BaseTrigger& gate);
+    // The switch puzzle is solved (holder) or its time ran out (null): the gate opens at the
+    // scene's "WarpGatePos", with the scene's "RewardTreasure" chest for a solver in time.
+    void SpecialCreateWarpGate(PropertyHolder* holder);
+    static constexpr const char* kNoRewardTime = "请在SceneSerializeData配置RewardTime，规定时间内解密奖励，单位毫秒";
+    static constexpr const char* kNoGatePos = "没有设置传送门生成位置";
+    static constexpr const char* kNoPuzzleReward = "没有配置解密奖励";
+    [[nodiscard]] sim::FP specialCreateWarpGateRewardTime() const { return specialCreateWarpGateRewardTime_; }
 
     void CleanAllInCleanEnemyTrigger(CleanEnemyData& data);
     void CleanAllInDestroyTypeSurviveTrigger(const sim::TDVector2& lastDestroyPos);
@@ -147,6 +154,7 @@ private:
     bool isTriggerEventOnRegisterTrigger_ = false;
     bool isChangeScene_ = false;
     bool isDispatchLevelPass_ = false;
+    sim::FP specialCreateWarpGateRewardTime_ = sim::FP(-1);
     std::unique_ptr<CheckObjDestroy> surviveWatcher_;
     int surviveWave_ = 0;
     int surviveTotal_ = -1;

@@ -95,6 +95,10 @@ protected:
         Current()->rewardOffers.emplace_back(TandemManager::Ticks(), row);
         Current()->offers = offers;
     }
+    void CreateTreasure(const std::string& id, const TDVector2& pos, PropertyHolder& from) override {
+        (void)pos;
+        Current()->applied.emplace_back(from.index, id);
+    }
     void ApplyReward(PropertyHolder& holder, const RewardItem& item) override {
         Current()->applied.emplace_back(holder.index, item.config);
     }

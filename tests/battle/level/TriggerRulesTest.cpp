@@ -127,6 +127,50 @@ TEST_F(TriggerRules, GateWithoutACountingPlayerStaysWhereAsked) {
     EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(7), FP(7)));
 }
 
+class SwitchPuzzle : public TriggerRules {
+protected:
+    void Build() {
+        Start([this](Peer& p, engine::Scene& scene) {
+            p.manager->GetGameObject().AddComponent<SceneSerializeData>().Set("RewardTime", "5000").Set("RewardTreasure",
+                                                                                                       "Chest_1");
+            Add(p, scene, "WarpGatePos", TDVector2(FP(9), FP(9)));
+            for (const auto& [name, key] : {std::pair{"On1", "1"}, std::pair{"On2", "1"}, std::pair{"Off", "0"}}) {
+                engine::GameObject& o = Add(p, scene, name, TDVector2(FP(0), FP(0)));
+                o.AddComponent<SwitchTrigger>().triggerType = TriggerType::SpecialCreateWarpGate;
+                o.AddComponent<BuilderCreateSerializeData>().Set("IntKey", key);
+            }
+        });
+    }
+};
+
+// Every "1" switch on and the others back off opens the gate at its place, with the chest for
+// the solver while the deadline holds.
+TEST_F(SwitchPuzzle, SolvedInTimeOpensTheGateWithTheReward) {
+    play = [](Peer& p, int tick) {
+        if (tick == 20) p.Get<SwitchTrigger>("On1")->Trigger(*p.Hero(1));
+        if (tick == 25) p.Get<SwitchTrigger>("Off")->Trigger(*p.Hero(2));  // wrong switch on
+        if (tick == 30) p.Get<SwitchTrigger>("On2")->Trigger(*p.Hero(1));
+        if (tick == 35) p.Get<SwitchTrigger>("Off")->Trigger(*p.Hero(2));  // and off again: solved
+    };
+    Build();
+    RunTo(40);
+    EXPECT_TRUE(A().triggers->isCreatedWarpGate());
+    EXPECT_EQ(a.applied, (std::vector<std::pair<int, std::string>>{{2, "Chest_1"}}));
+    RunTo(120);
+    EXPECT_EQ(A().triggers->warpGate()->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(9), FP(9)));
+    EXPECT_EQ(a.applied, b.applied);
+}
+
+TEST_F(SwitchPuzzle, DeadlineOpensTheGateWithoutReward) {
+    Build();
+    const int fiveSeconds = (FP(5) / TandemManager::DeltaTime()).AsInt();
+    RunTo(fiveSeconds - 40);
+    EXPECT_FALSE(A().triggers->isCreatedWarpGate());
+    RunTo(fiveSeconds + 80);
+    EXPECT_TRUE(A().triggers->isCreatedWarpGate());
+    EXPECT_TRUE(a.applied.empty());
+}
+
 // A watcher's completion destroys its own trigger while the watchers are being checked.
 TEST_F(TriggerRules, WatchedObjectsGoneFireTheCheckTriggerOnce) {
     Start([this](Peer& p, engine::Scene& scene) {
