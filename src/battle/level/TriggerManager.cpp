@@ -43,9 +43,8 @@ void ShowBannerEvent(int color, const std::string& text, const std::string& soun
 }  // namespace
 
 TriggerManager* TriggerManager::Instance() {
-    if (TandemManager* m = TandemManager::Instance()) {
-        if (auto* own = m->GetGameObject().GetComponent<TriggerManager>()) return own;
-    }
+    // A running lockstep without a trigger manager has none: never another peer's.
+    if (TandemManager* m = TandemManager::Instance()) return m->GetGameObject().GetComponent<TriggerManager>();
     return Fallback().Get();
 }
 

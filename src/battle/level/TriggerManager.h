@@ -62,8 +62,8 @@ public:
         std::unique_ptr<CheckObjDestroy> checkObjDestroy;
     };
 
-    // The manager of the running lockstep (the last one created without a lockstep); null when
-    // there is none.
+    // The manager on the running lockstep manager's object (without a running lockstep, the last
+    // one created); null when there is none.
     static TriggerManager* Instance();
     template <class T>
     static T* GetInstance() {
