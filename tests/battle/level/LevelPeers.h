@@ -58,6 +58,7 @@ struct Peer {
     // (tick, event) of the level events this peer raised.
     std::vector<std::pair<int, std::string>> events;
     std::vector<LevelChange> roomWrites;
+    int settlements = 0;
     std::vector<std::pair<int, std::string>> rewardOffers;  // (tick, reward row shown)
     std::map<int, std::vector<RewardItem>> offers;
     std::vector<std::pair<int, std::string>> applied;        // (holder, reward config)
@@ -88,6 +89,7 @@ protected:
         return it == templates.end() ? nullptr : it->second;
     }
     bool RunGoesOn() override { return runGoesOn; }
+    void SendSettlement() override { ++Current()->settlements; }
     std::string NextScene() override { return "Grass_Level_2"; }
     bool IsArbitrationPeer() override { return Current() == &a; }
     void ChangeSceneInGame(const LevelChange& change) override { Current()->roomWrites.push_back(change); }

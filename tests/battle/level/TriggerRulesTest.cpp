@@ -171,6 +171,35 @@ TEST_F(SwitchPuzzle, DeadlineOpensTheGateWithoutReward) {
     EXPECT_TRUE(a.applied.empty());
 }
 
+// The scene's timed end on the last level: the run ends with the settlement, once, on both peers.
+TEST_F(TriggerRules, TimedSceneEndSettlesTheRun) {
+    runGoesOn = false;
+    Start([](Peer& p, engine::Scene&) { p.manager->GetGameObject().AddComponent<SceneSerializeData>().Set("AutoChangeScene", "1000"); });
+    RunTo(120);
+    EXPECT_TRUE(A().triggers->IsChangeScene());
+    EXPECT_EQ(a.settlements, 1);
+    EXPECT_EQ(b.settlements, 1);
+    EXPECT_TRUE(a.roomWrites.empty());
+}
+
+// One player in the gate, the other never comes: 10 s later the level ends anyway.
+TEST_F(TriggerRules, GateTimerEndsTheLevelWithoutTheLastPlayer) {
+    Start([this](Peer& p, engine::Scene& scene) {
+        Add(p, scene, "Gate", TDVector2(FP(0), FP(0))).AddComponent<BaseTrigger>().triggerType = TriggerType::ChangeScene;
+    });
+    play = [](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Gate")->Trigger(*p.Hero(1));
+    };
+    const int tenSeconds = (FP(10) / TandemManager::DeltaTime()).AsInt();
+    RunTo(20 + tenSeconds - 20);
+    EXPECT_FALSE(A().triggers->IsChangeScene());
+    EXPECT_EQ(a.triggers->enterWarpGateTriggerNum(), 1);
+    RunTo(20 + tenSeconds + 120);
+    EXPECT_TRUE(A().triggers->IsChangeScene());
+    ASSERT_EQ(a.roomWrites.size(), 1u);
+    EXPECT_EQ(a.roomWrites[0].players.size(), 2u);
+}
+
 // A watcher's completion destroys its own trigger while the watchers are being checked.
 TEST_F(TriggerRules, WatchedObjectsGoneFireTheCheckTriggerOnce) {
     Start([this](Peer& p, engine::Scene& scene) {
