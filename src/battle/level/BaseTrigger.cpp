@@ -1,0 +1,219 @@
+#include "battle/level/BaseTrigger.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/level/LevelObjects.h"
+#include "battle/level/LevelServices.h"
+#include "battle/level/SerializeData.h"
+#include "battle/level/TriggerManager.h"
+#include "core/events/EventDispatcher.h"
+#include "core/text/StringFormat.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::level {
+
+using sim::FP;
+using sim::TandemManager;
+
+void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
+    f.Add("triggerType", &BaseTrigger::triggerType)
+        .Add("triggerWay", &BaseTrigger::triggerWay)
+        .Add("forHolderType", &BaseTrigger::forHolderType)
+        .Add("forHolderId", &BaseTrigger::forHolderId)
+        .Add("AutoDestoryTime", &BaseTrigger::AutoDestoryTime)
+        .Add("IsTimeLevelCountDown", &BaseTrigger::IsTimeLevelCountDown)
+        .Add("canSeePlayerIndex", &BaseTrigger::canSeePlayerIndex);
+}
+
+std::string BaseTrigger::ToString() const { return GetGameObject().Name(); }
+
+BuilderCreateSerializeData* BaseTrigger::builderCreateSerializeData() {
+    if (!builderLookedUp_ || !builderData_) {
+        builderLookedUp_ = true;
+        builderData_ = engine::Ref<BuilderCreateSerializeData>(GetComponent<BuilderCreateSerializeData>());
+    }
+    return builderData_.Get();
+}
+
+SerializeData* BaseTrigger::serializeData() {
+    for (SerializeData* d : GetGameObject().GetComponents<SerializeData>()) {
+        if (!dynamic_cast<BuilderCreateSerializeData*>(d) && !dynamic_cast<SceneSerializeData*>(d)) return d;
+    }
+    return nullptr;
+}
+
+sim::TDVector2 BaseTrigger::Position() {
+    if (sim::TDTransform2D* t = tdTransform2D()) return t->position();
+    return {};
+}
+
+void BaseTrigger::Create() {
+    if (created_) return;
+    created_ = true;
+    if (triggerWay == TriggerWay::AllPlayerInside) {
+        BuilderCreateSerializeData* data = builderCreateSerializeData();
+        const auto radius = data ? data->FindValue("InsideRadius") : std::nullopt;
+        if (!radius || radius->empty()) {
+            throw std::runtime_error(core::Format(kInsideRadiusMissing, GetGameObject().Name()));
+        }
+        const FP r = FP(std::stoi(*radius)) / FP(1000);
+        insideRadiusSqr = r * r;
+    }
+    for (const auto& dep : dependTrigger) {
+        if (BaseTrigger* d = dep.Get()) d->triggerTogetherTrigger.emplace_back(this);
+    }
+}
+
+void BaseTrigger::OnSyncedStart() {
+    Create();
+    if (canSeePlayerIndex != -1) {
+        const auto local = TandemManager::LocalPlayer();
+        if (!local || local->Id() != canSeePlayerIndex) GetGameObject().SetActive(false);
+    }
+    onSyncedStart.Emit();
+    if (TriggerManager* manager = TriggerManager::Instance()) manager->RegisterTrigger(*this);
+    triggerTick = TandemManager::Ticks();
+    // Fired only through the triggers it depends on.
+    if (!dependTrigger.empty()) inBroadphase_ = false;
+    canTriggerTime = TandemManager::Time() + triggerDelayActiveTime;
+    if (AutoDestoryTime > 0) {
+        engine::Ref<BaseTrigger> self(this);
+        TandemManager::Timer()->SetTimer(
+            [self](int) {
+                if (BaseTrigger* t = self.Get(); t && !t->isDestroy) t->Destroy();
+            },
+            FP(AutoDestoryTime) / FP(1000));
+    }
+    core::EventDispatcher::Instance().Dispatcher(events::kMiniMapRegister, this);
+}
+
+bool BaseTrigger::CanTrigger(PropertyHolder& holder) {
+    LevelServices& services = LevelServices::Get();
+    if (isDestroy) {
+        if (forHolderType != 0) return false;
+        const std::string weapon = services.WeaponNameOf(holder);
+        return !weapon.empty() && std::find(forHolderId.begin(), forHolderId.end(), weapon) != forHolderId.end();
+    }
+    if (triggerTick == TandemManager::Ticks()) return false;
+    if (!itemEnabled_) return false;
+    if (TandemManager::Time() < canTriggerTime) return false;
+    switch (forHolderType) {
+        case 1:
+            if (!holder.isPlayer()) return false;
+            break;
+        case 2:
+            if (holder.isPlayer()) return false;
+            break;
+        case 3:
+            if (services.ShapeChangeIndex(holder) != 0) {
+                const std::string weapon = services.WeaponNameOf(holder);
+                if (weapon.empty() || std::find(forHolderId.begin(), forHolderId.end(), weapon) == forHolderId.end()) {
+                    return false;
+                }
+            }
+            break;
+        default: break;
+    }
+    if (triggerWay != TriggerWay::AllPlayerInside) return true;
+
+    const sim::TDVector2 here = Position();
+    std::vector<PropertyHolder*> toMove;
+    if (const auto* players = TandemManager::Players()) {
+        for (const auto& player : *players) {
+            PropertyHolder* h = PropertyManager::Instance().GetHolder(player->Id());
+            if (!h) continue;
+            if (sim::TDVector2::DistanceSquared(h->pos(), here) <= insideRadiusSqr) continue;
+            if (!h->isDead() && player->isActive && !services.IsHandUp(player->Id())) {
+                if (holder.isLocalPlayerHolder) services.ShowToast(kAllPlayersNearToast);
+                return false;
+            }
+            toMove.push_back(h);
+        }
+    }
+    for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (!h || h->isPlayer() || h->isDead() || h->belongPlayerHolderIndex == 0) continue;
+        if (h->tdRigidBody2D() == nullptr) continue;
+        toMove.push_back(h);
+    }
+    if (!toMove.empty()) {
+        const auto spots = services.LegalPositions(here, static_cast<int>(toMove.size()));
+        for (std::size_t i = 0; i < toMove.size() && i < spots.size(); ++i) {
+            if (sim::TDTransform2D* t = toMove[i]->tdTransform2D()) {
+                t->SetPosition(spots[i]);
+                t->ForceSetPosition();
+            }
+        }
+    }
+    return true;
+}
+
+bool BaseTrigger::Trigger(PropertyHolder& holder) {
+    if (!CanTrigger(holder)) return false;
+    for (const auto& together : triggerTogetherTrigger) {
+        BaseTrigger* t = together.Get();
+        if (t && !t->isDestroy && TandemManager::Instance() && TandemManager::Instance()->IsInTandem(t->GetGameObject())) {
+            t->Trigger(holder);
+        }
+    }
+    triggerTick = TandemManager::Ticks();
+    isOn = true;
+    onTrigger.Emit();
+    ScheduleEffect(holder, true);
+    return true;
+}
+
+void BaseTrigger::RunEffect(PropertyHolder& holder) {
+    PutPlayerTogetherWhenTrigger(holder);
+    if (TriggerManager* manager = TriggerManager::Instance()) manager->Trigger(*this, holder);
+}
+
+void BaseTrigger::ScheduleEffect(PropertyHolder& holder, bool gather) {
+    const auto effect = [gather](BaseTrigger& t, PropertyHolder& h) {
+        if (gather) {
+            t.RunEffect(h);
+        } else if (TriggerManager* m = TriggerManager::Instance()) {
+            m->Trigger(t, h);
+        }
+    };
+    if (triggerDelayTime == FP::Zero) {
+        effect(*this, holder);
+        return;
+    }
+    engine::Ref<BaseTrigger> self(this);
+    engine::Ref<PropertyHolder> who(holder);
+    TandemManager::Timer()->SetTimer(
+        [self, who, effect](int) {
+            BaseTrigger* t = self.Get();
+            PropertyHolder* h = who.Get();
+            if (t && h) effect(*t, *h);
+        },
+        triggerDelayTime);
+    canTriggerTime = TandemManager::Time() + triggerDelayTime;
+}
+
+void BaseTrigger::PutPlayerTogetherWhenTrigger(PropertyHolder& holder) {
+    // The gathering box is a presentation-placed child; without one nobody is moved.
+    (void)holder;
+}
+
+void BaseTrigger::SetTriggerEnable(bool enable) {
+    core::EventDispatcher::Instance().Dispatcher(enable ? events::kMiniMapRegister : events::kMiniMapRemove, this);
+    itemEnabled_ = enable;
+    onSetTriggerEnable.Emit(enable);
+}
+
+void BaseTrigger::Destroy() {
+    if (isDestroy) return;
+    isDestroy = true;
+    if (TriggerManager* manager = TriggerManager::Instance()) manager->TriggerDestroy(*this);
+    core::EventDispatcher::Instance().Dispatcher(events::kMiniMapRemove, this);
+    onDestroy.Emit();
+    SyncedDestroyIfInTandem(GetGameObject());
+}
+
+}  // namespace battle::level

@@ -1,0 +1,179 @@
+#include "battle/level/LevelManager.h"
+
+#include "config/items/WeightedPick.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "core/utils/UtilsMath.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::level {
+
+using sim::FP;
+using sim::TandemManager;
+
+namespace {
+
+int ScaleRounded(int value, FP ratio) { return FP::Round(FP(value) * ratio).AsInt(); }
+
+std::optional<std::vector<int>> Pick(const std::vector<config::CountChance>& pairs, bool counts) {
+    if (pairs.empty()) return std::nullopt;
+    std::vector<int> out;
+    for (const auto& p : pairs) out.push_back(counts ? p.count : p.chance);
+    return out;
+}
+
+int WeightedValue(const std::optional<std::vector<int>>& weights, const std::optional<std::vector<int>>& values) {
+    if (!weights || !values || values->empty()) return 0;
+    const std::size_t i = config::PickThousandths(*weights, sim::RandomSeedType::Normal, config::SimulatedRange);
+    return i < values->size() ? (*values)[i] : 0;
+}
+
+}  // namespace
+
+LevelManager& LevelManager::Instance() {
+    if (TandemManager* m = TandemManager::Instance()) {
+        engine::GameObject& o = m->GetGameObject();
+        auto* host = o.GetComponent<LevelManagerHost>();
+        if (!host) host = &o.AddComponent<LevelManagerHost>();
+        return host->manager;
+    }
+    static LevelManager fallback;
+    return fallback;
+}
+
+void LevelManager::SetNeutral() {
+    curBloodRatio = FP::One;
+    curShopGoldRatio = FP::One;
+    curFallGoldNumRatio = FP::One;
+    aiBornItemAddNumProbability.reset();
+    aiBornAddNum.reset();
+    addBaseCardConfig.reset();
+}
+
+void LevelManager::Init(const RoomLevel& room, int players, const std::vector<std::string>& sceneDataKeys) {
+    room_ = room;
+    TimeLevelRows.clear();
+    Index = 0;
+    nextBornTime = FP(-1);
+    if (config::TimeLevelConfig::Instance()) {
+        TimeLevelRows = config::TimeLevelStages(config::TimeLevelConfig::Current(), sceneDataKeys);
+    }
+    if (!TimeLevelRows.empty()) SetNeutral();
+    if (IsNeedCalculate && TimeLevelRows.empty()) CalculateRatio(room, players);
+}
+
+void LevelManager::CalculateRatio(const RoomLevel& room, int players) {
+    if (!TimeLevelRows.empty()) return;
+    level = room.level;
+    gameType = room.gameType;
+    difficulty = room.difficulty;
+    darkFactorNum = room.lightFactorCount;
+    playerNum = players;
+    // A scene run without the difficulty table (a headless test level) is not scaled.
+    if (!config::LevelConfig::Instance()) {
+        SetNeutral();
+        return;
+    }
+    const auto row = config::LevelConfig::Current().TryGet(
+        config::LevelConfigKey(level, difficulty, gameType, darkFactorNum));
+    if (!row) {
+        SetNeutral();
+        return;
+    }
+    Apply(config::LevelDifficultyOf(*row), players);
+}
+
+void LevelManager::Apply(const config::LevelDifficulty& row, int players) {
+    const config::LevelRatios r = config::RatiosFor(row, players);
+    curBloodRatio = core::Utils::ToMilliFP(r.monsterBlood) * core::Utils::ToMilliFP(r.playerBlood);
+    curShopGoldRatio = core::Utils::ToMilliFP(r.shopGold);
+    curFallGoldNumRatio = core::Utils::ToMilliFP(r.fallGold);
+    const auto add = config::AddNumPairs(row, players);
+    aiBornAddNum = Pick(add, true);
+    aiBornItemAddNumProbability = Pick(add, false);
+    const auto more = config::BornMorePairs(row, players);
+    aiBornAddRoundNum = Pick(more, true);
+    aiBornItemAddRoundProbability = Pick(more, false);
+    const config::CardDrawPlan plan = config::CardGroupPlan(row, players);
+    if (!plan.NeedsDraw()) {
+        if (plan.cards || !plan.given.empty()) addBaseCardConfig = plan.given;
+        else addBaseCardConfig.reset();
+        return;
+    }
+    const std::vector<int>& weights = *plan.weights;
+    std::vector<int> drawn;
+    if (plan.surelyNum > 0) {
+        for (std::size_t i : config::DrawDistinct(weights, plan.surelyNum, config::SumWeights(weights),
+                                                  sim::RandomSeedType::Normal, config::SimulatedRange)) {
+            drawn.push_back(static_cast<int>(i));
+        }
+    } else {
+        const int total = config::SumWeights(weights);
+        for (std::size_t i = 0; i < weights.size(); ++i) {
+            if (total > 0 && config::SimulatedRange(0, total, sim::RandomSeedType::Normal) < weights[i]) {
+                drawn.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    addBaseCardConfig = config::CardsOfDraw(plan, drawn);
+}
+
+void LevelManager::OnSyncedUpdateTime(const std::string& sceneName, bool isTimeLevel) {
+    if (sceneName.find("DreamDramaMap") != std::string::npos) {
+        if (!isTimeLevel) return;
+    } else if (sceneName.find("Room") != std::string::npos || sceneName.find("Lobby") != std::string::npos) {
+        return;
+    }
+    SpecialTime();
+}
+
+// The first switch applies the first stage; each later one moves on by one, staying on the last.
+void LevelManager::SpecialTime() {
+    if (TimeLevelRows.empty() || nextBornTime > TandemManager::Time()) return;
+    if (nextBornTime != FP(-1) && Index + 1 < static_cast<int>(TimeLevelRows.size())) ++Index;
+    const auto& row = TimeLevelRows[static_cast<std::size_t>(Index)];
+    nextBornTime = TandemManager::Time() + core::Utils::ToMilliFP(row->Time);
+    level = room_.level;
+    gameType = room_.gameType;
+    difficulty = room_.difficulty;
+    darkFactorNum = room_.lightFactorCount;
+    playerNum = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : playerNum;
+    Apply(config::LevelDifficultyOf(*row), playerNum);
+}
+
+void LevelManager::DreanCaluateLevel(int curGroupRounds) {
+    const auto key = config::DreamDramaLevelKey(curGroupRounds);
+    if (!key) return;
+    level = curGroupRounds / 2 + 1;
+    gameType = 4;
+    difficulty = room_.difficulty;
+    playerNum = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : playerNum;
+    const auto row = config::LevelConfig::Current().TryGet(*key);
+    if (!row) {
+        SetNeutral();
+        return;
+    }
+    Apply(config::LevelDifficultyOf(*row), playerNum);
+}
+
+int LevelManager::CalculateBlood(int rowBlood) const {
+    return IsNeedCalculate ? ScaleRounded(rowBlood, curBloodRatio) : rowBlood;
+}
+int LevelManager::CalculateShopGold(int goldNum) const {
+    return IsNeedCalculate ? ScaleRounded(goldNum, curShopGoldRatio) : goldNum;
+}
+int LevelManager::CalculateFallGoldNum(int goldNum) const {
+    return IsNeedCalculate ? ScaleRounded(goldNum, curFallGoldNumRatio) : goldNum;
+}
+
+int LevelManager::CalculateAIBornAddNum() {
+    return IsNeedCalculate ? WeightedValue(aiBornItemAddNumProbability, aiBornAddNum) : 0;
+}
+int LevelManager::CalculateAIBornNextRoundNum() {
+    return IsNeedCalculate ? WeightedValue(aiBornItemAddRoundProbability, aiBornAddRoundNum) : 0;
+}
+
+std::optional<std::vector<std::string>> LevelManager::GetAddBaseCard() const {
+    return IsNeedCalculate ? addBaseCardConfig : std::nullopt;
+}
+
+}  // namespace battle::level

@@ -1,0 +1,46 @@
+#include "battle/level/LevelObjects.h"
+
+#include "battle/characters/PropertyHolder.h"
+#include "core/utils/UtilsMath.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::level {
+
+sim::TDVector2 SimulatedPosition(engine::GameObject& obj) {
+    if (auto* t = obj.GetComponent<sim::TDTransform2D>()) return t->position();
+    return {};
+}
+
+bool IsWatchedObjectGone(engine::GameObject* obj) {
+    if (!obj || obj->IsDestroying()) return true;
+    if (sim::TandemManager* m = sim::TandemManager::Instance(); m && !m->IsInTandem(*obj)) return true;
+    if (const auto* holder = obj->GetComponent<PropertyHolder>()) return holder->isDead() || holder->isDestroied;
+    return false;
+}
+
+engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, const sim::TDVector2& pos) {
+    sim::TandemManager* m = sim::TandemManager::Instance();
+    if (!m) return nullptr;
+    engine::GameObject* obj = m->SyncedInstantiate2D(original, pos, sim::FP::Zero);
+    if (obj) {
+        if (auto* t = obj->GetComponent<sim::TDTransform2D>()) t->SetPosition(pos);
+    }
+    return obj;
+}
+
+const sim::TDVector2& AddNumPosOffsetMul(std::size_t i) {
+    using sim::FP;
+    using sim::TDVector2;
+    static const FP d = core::Utils::ToMilliFP(1414);
+    static const TDVector2 offsets[kAddNumPosOffsetCount] = {
+        TDVector2(FP(-1), FP(0)), TDVector2(FP(1), FP(0)), TDVector2(FP(0), FP(1)), TDVector2(FP(0), FP(-1)),
+        TDVector2(-d, d),         TDVector2(d, d),         TDVector2(d, -d),        TDVector2(-d, -d)};
+    return offsets[i];
+}
+
+void SyncedDestroyIfInTandem(engine::GameObject& obj) {
+    if (sim::TandemManager* m = sim::TandemManager::Instance(); m && m->IsInTandem(obj)) m->SyncedDestroy(obj);
+}
+
+}  // namespace battle::level

@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers on the simulated objects of a level.
+
+#include <cstddef>
+
+#include "platform/engine/GameObject.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle::level {
+
+// The simulated position (its TDTransform2D), or the origin without one.
+sim::TDVector2 SimulatedPosition(engine::GameObject& obj);
+
+// Whether a watched object is gone: destroyed, out of the simulation, or a dead character.
+bool IsWatchedObjectGone(engine::GameObject* obj);
+
+// Instantiates the template in the running simulation with its simulated position set at once
+// (the engine transform alone does not place the simulated one); null without a running lockstep.
+engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, const sim::TDVector2& pos);
+
+// Offsets, in units of a spawner's size, of the 2nd to 9th character of a group: (-1, 0), (1, 0),
+// (0, 1), (0, -1), then the four diagonals at 1.414 (ToMilliFP(1414)).
+inline constexpr std::size_t kAddNumPosOffsetCount = 8;
+const sim::TDVector2& AddNumPosOffsetMul(std::size_t i);
+
+// Destroys the object in the simulation when it is still in it.
+void SyncedDestroyIfInTandem(engine::GameObject& obj);
+
+}  // namespace battle::level

@@ -1,0 +1,47 @@
+#include "battle/level/LevelServices.h"
+
+#include "core/text/StringFormat.h"
+
+#include "battle/characters/PropertyHolder.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::level {
+namespace {
+LevelServices& Defaults() {
+    static LevelServices services;
+    return services;
+}
+LevelServices* installed = nullptr;
+}  // namespace
+
+LevelServices& LevelServices::Get() { return installed ? *installed : Defaults(); }
+void LevelServices::Set(LevelServices* services) { installed = services; }
+
+const engine::GameObject* LevelServices::LoadTemplate(const std::string& name) {
+    (void)name;
+    return nullptr;
+}
+
+bool LevelServices::IsArbitrationPeer() { return sim::TandemManager::isArbitrationPlayer; }
+
+std::string LevelServices::CarriedDataOf(PropertyHolder& holder) {
+    if (!holder.moneyData) return {};
+    const HolderMoneyData& m = *holder.moneyData;
+    return core::Format("{0}_{1}_{2}_{3}_{4}_{5}", m.money, m.star, m.exp, m.diamond, m.crystal, m.newYearMoney);
+}
+
+std::string LevelServices::WeaponNameOf(PropertyHolder& holder) {
+    (void)holder;
+    return {};
+}
+
+int LevelServices::ShapeChangeIndex(PropertyHolder& holder) {
+    (void)holder;
+    return 0;
+}
+
+std::vector<sim::TDVector2> LevelServices::LegalPositions(const sim::TDVector2& centre, int count) {
+    return std::vector<sim::TDVector2>(static_cast<std::size_t>(count < 0 ? 0 : count), centre);
+}
+
+}  // namespace battle::level

@@ -1,0 +1,140 @@
+#pragma once
+// What the level flow needs of the subsystems above it (the match manager's room state and
+// room writes, the resource manager's template loading, the reward panel, path areas, toasts),
+// installed by the match with LevelServices::Set. The defaults are the neutral answers, so a
+// headless scene runs the flow with nothing installed.
+//
+// Implementations answer alike on every peer, except where a member says it is local: they are
+// called from inside the simulation.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/level/LevelManager.h"
+#include "battle/level/LevelTypes.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace battle::level {
+
+// One offered level-end reward: item type, config id, who may see it, card-package flag.
+struct RewardItem {
+    int type = 0;
+    std::string config;
+    int canSeeType = 0;
+    bool isCardPackage = false;
+    bool operator==(const RewardItem&) const = default;
+};
+
+// One player moved on by the level change: the holder, its seat and what it carries.
+struct CarriedPlayer {
+    int playerId = 0;
+    int holderIndex = 0;
+    std::string carriedData;
+    int rewardChoice = -1;
+};
+
+// The batch the arbitration peer writes into the room to move the party on.
+struct LevelChange {
+    std::string nextScene;
+    std::string specialScene;
+    std::vector<CarriedPlayer> players;
+};
+
+class LevelServices {
+public:
+    virtual ~LevelServices() = default;
+
+    static LevelServices& Get();
+    // nullptr restores the defaults.
+    static void Set(LevelServices* services);
+
+    // The template of a dotted asset path or object-template id; null when it cannot be loaded.
+    virtual const engine::GameObject* LoadTemplate(const std::string& name);
+
+    // Room state read at the level end.
+    virtual int GameType() { return 0; }
+    // The run goes on after this level (the room's big-map position, paths or forced scene).
+    virtual bool RunGoesOn() { return false; }
+    // The next scene when the run goes on: the big map's name or the scene's "NextScene".
+    virtual std::string NextScene() { return {}; }
+    // Whether this peer arbitrates the room (writes what all peers then read).
+    virtual bool IsArbitrationPeer();
+    // The arbitration peer's one batched room write, sent at once.
+    virtual void ChangeSceneInGame(const LevelChange& change) { (void)change; }
+    // The run ends here: the settlement goes to the server.
+    virtual void SendSettlement() {}
+
+    // The character's data carried into the next level.
+    virtual std::string CarriedDataOf(PropertyHolder& holder);
+
+    // The hero index of a player's holder for the reward row's character addition (-1 none).
+    virtual int CharacterIndexOf(int holderIndex) {
+        (void)holderIndex;
+        return -1;
+    }
+    // A chest of a TreasureConfig row dropped at pos, flying there from the holder.
+    virtual void CreateTreasure(const std::string& treasureId, const sim::TDVector2& pos, PropertyHolder& from) {
+        (void)treasureId;
+        (void)pos;
+        (void)from;
+    }
+    // The reward panel (local presentation): the row shown and every player's offers.
+    virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) {
+        (void)row;
+        (void)offers;
+    }
+    // A chosen reward reaches the character or its carried data (equipment, cards, currencies).
+    virtual void ApplyReward(PropertyHolder& holder, const RewardItem& item) {
+        (void)holder;
+        (void)item;
+    }
+
+    // Path-finding area of a position (0: not walkable); one area everywhere by default.
+    virtual unsigned PathArea(const sim::TDVector2& pos) {
+        (void)pos;
+        return 1;
+    }
+    // Whether the AI plays for the player (handed up).
+    virtual bool IsHandUp(int playerId) {
+        (void)playerId;
+        return false;
+    }
+
+    // The spawner id after the scene's replacement (unchanged until one is set up).
+    virtual std::string ReplaceAIBorn(const std::string& id) { return id; }
+    virtual std::string ReplaceBigAIBorn(const std::string& id) { return id; }
+    // The room's level, game type, difficulty and light factors, read at the level's start.
+    virtual RoomLevel Room() { return {}; }
+
+    // The weapon a holder carries (its name) and its shape-change index, for weapon-bound triggers.
+    virtual std::string WeaponNameOf(PropertyHolder& holder);
+    virtual int ShapeChangeIndex(PropertyHolder& holder);
+
+    // Free spots around centre for count objects, in order; the centre repeated by default.
+    virtual std::vector<sim::TDVector2> LegalPositions(const sim::TDVector2& centre, int count);
+
+    // The run's sky-battle chest index, as synced to every peer (not the local player's own
+    // record, which other peers do not share).
+    virtual int SyncedSkyBattleIndex() { return 0; }
+    // The shown text of a term (the term itself without a translation).
+    virtual std::string Translate(const std::string& term) { return term; }
+    // Background music of the survive phase; empty stops it.
+    virtual void PlayBGM(const std::string& name) { (void)name; }
+
+    // Local presentation only.
+    virtual void ShowToast(const std::string& term) { (void)term; }
+};
+
+}  // namespace battle::level

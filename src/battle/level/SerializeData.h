@@ -1,0 +1,43 @@
+#pragma once
+// Key-to-value data components of level objects: the level editor's data of a trigger or
+// spawner (BuilderCreateSerializeData), an object's own data (SerializeData) and the scene's
+// data (SceneSerializeData). Values are strings or arrays of scene objects; entries keep their
+// insertion order, which is the order the editor wrote them in.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+
+namespace battle::level {
+
+struct SerializeEntry {
+    std::string key;
+    std::optional<std::string> value;
+    std::optional<std::vector<engine::Ref<engine::GameObject>>> objects;
+};
+
+class SerializeData : public engine::Behaviour {
+public:
+    std::vector<SerializeEntry> entries;
+
+    SerializeData& Set(std::string key, std::string value);
+    SerializeData& SetObjects(std::string key, const std::vector<engine::GameObject*>& objects);
+
+    // The first entry of the key, or null.
+    [[nodiscard]] SerializeEntry* Find(std::string_view key);
+    [[nodiscard]] const SerializeEntry* Find(std::string_view key) const;
+    // The string of the first entry of the key; none when the key or its string is missing.
+    [[nodiscard]] std::optional<std::string> FindValue(std::string_view key) const;
+    // The live objects of the key's array, in order (none when the key has no array).
+    [[nodiscard]] std::optional<std::vector<engine::GameObject*>> FindObjs(std::string_view key) const;
+};
+
+class BuilderCreateSerializeData final : public SerializeData {};
+class SceneSerializeData final : public SerializeData {};
+
+}  // namespace battle::level

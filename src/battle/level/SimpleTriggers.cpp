@@ -1,0 +1,45 @@
+#include "battle/level/SimpleTriggers.h"
+
+#include "battle/characters/PropertyHolder.h"
+
+#include "battle/level/TriggerManager.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::level {
+
+using sim::FP;
+using sim::TandemManager;
+
+bool OnceTrigger::Trigger(PropertyHolder& holder) {
+    if (!BaseTrigger::Trigger(holder)) return false;
+    SetTriggerEnable(false);
+    inBroadphase_ = false;
+    onTriggerStateChange.Emit(isOn);
+    return true;
+}
+
+void OnceTrigger::ResetTrigger(FP delayActiveTime) {
+    engine::Ref<OnceTrigger> self(this);
+    TandemManager::Timer()->SetTimer(
+        [self](int) {
+            if (OnceTrigger* t = self.Get()) {
+                t->itemEnabled_ = true;
+                t->inBroadphase_ = true;
+            }
+        },
+        delayActiveTime);
+    isOn = false;
+    onTriggerStateChange.Emit(false);
+}
+
+bool SwitchTrigger::Trigger(PropertyHolder& holder) {
+    if (!CanTrigger(holder)) return false;
+    triggerTick = TandemManager::Ticks();
+    isOn = !isOn;
+    onTrigger.Emit();
+    ScheduleEffect(holder, false);
+    return true;
+}
+
+}  // namespace battle::level

@@ -1,0 +1,166 @@
+#pragma once
+// The scene's trigger manager: gives every map trigger its effect, by the trigger's type.
+//
+// Triggers register when they start in the simulation, hand every firing here and report their
+// destruction. The manager counts the crystals that open the warp gate, watches the objects whose
+// destruction completes a trigger, opens the gate, takes the party through it and, at the level
+// end, offers the rewards and moves the room to the next level. It runs inside the lockstep tick
+// and on the simulation-time timer only, so every peer takes the same decisions on the same tick.
+//
+// One manager per lockstep scene, on the lockstep manager's object: Instance() finds the one of
+// the running manager, so two peers in one process keep their own.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/level/CheckObjDestroy.h"
+#include "battle/level/LevelServices.h"
+#include "battle/level/LevelTypes.h"
+#include "platform/engine/GameObject.h"
+#include "sim/lockstep/TandemBehaviour.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace battle::level {
+
+class BaseTrigger;
+class SerializeData;
+
+class TriggerManager : public sim::TandemBehaviour {
+public:
+    static constexpr const char* kWarpGateTemplate = "Assets.Resources.Prefab.Battle.MapItem.ColliderObj.Trigger.WarpGate.prefab";
+    static constexpr const char* kUnhandledType = "还没有针对TriggerType.{0}的处理";
+    static constexpr const char* kCardsFullToast = "卡牌已满";
+    static constexpr const char* kSurviveNoObjects = "生存触发器消灭模式，没有配置生成物体";
+    static constexpr const char* kSurviveNoTotal = "生成模式消灭模式没有配置总波次";
+    static constexpr const char* kSurviveWaveTerm = "生存波次";
+    // The time-out of the level-end reward choice.
+    static sim::FP CardRewardCountTime() { return sim::FP(15); }
+    // Gate timer once the first player has entered.
+    static sim::FP EnterGateWaitTime() { return sim::FP(10); }
+
+    using SelectRewardItemData = RewardItem;
+
+    struct CleanEnemyData {
+        engine::Ref<BaseTrigger> cleanEnemyTrigger;
+        std::unique_ptr<CheckObjDestroy> checkObjDestroy;
+        std::vector<engine::Ref<engine::GameObject>> createObjList;
+    };
+    struct CreateWarpGateByCleanData {
+        engine::Ref<BaseTrigger> createWarpGateByCleanTrigger;
+        bool isLockPosition = false;
+        std::unique_ptr<CheckObjDestroy> checkObjDestroy;
+    };
+    struct CheckObjDestroyTriggerData {
+        engine::Ref<BaseTrigger> trigger;
+        std::unique_ptr<CheckObjDestroy> checkObjDestroy;
+    };
+
+    // The manager on the running lockstep manager's object (without a running lockstep, the last
+    // one created); null when there is none.
+    static TriggerManager* Instance();
+    template <class T>
+    static T* GetInstance() {
+        return dynamic_cast<T*>(Instance());
+    }
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnSyncedStart() override;
+    void OnSyncedLateUpdate() override;
+
+    virtual void RegisterTrigger(BaseTrigger& trigger);
+    virtual void TriggerDestroy(BaseTrigger& trigger);
+    virtual bool BeforeTrigger(BaseTrigger& trigger, PropertyHolder& holder);
+    virtual bool AfterTrigger(BaseTrigger& trigger, PropertyHolder& holder);
+    virtual void Trigger(BaseTrigger& trigger, PropertyHolder& holder);
+    // The level end; trigger is the gate, or null for the scene's timed change.
+    virtual void ChangeScene(BaseTrigger* trigger, ChangeSceneType type);
+    virtual void MasterClientChangeToNextScene(bool isCheckShowNotification);
+
+    // Requests the warp gate at pos; the gate appears a second later on a free spot.
+    void CreateWarpGate(sim::TDVector2 pos, sim::TDVector2 size, bool isForce);
+    void CheckEnterScene(BaseTrigger& gate);
+    // The switch puzzle is solved (holder) or its time ran out (null): the gate opens at the
+    // scene's "WarpGatePos", with the scene's "RewardTreasure" chest for a solver in time.
+    void SpecialCreateWarpGate(PropertyHolder* holder);
+    static constexpr const char* kNoRewardTime = "请在SceneSerializeData配置RewardTime，规定时间内解密奖励，单位毫秒";
+    static constexpr const char* kNoGatePos = "没有设置传送门生成位置";
+    static constexpr const char* kNoPuzzleReward = "没有配置解密奖励";
+    [[nodiscard]] sim::FP specialCreateWarpGateRewardTime() const { return specialCreateWarpGateRewardTime_; }
+
+    void CleanAllInCleanEnemyTrigger(CleanEnemyData& data);
+    void CleanAllInDestroyTypeSurviveTrigger(const sim::TDVector2& lastDestroyPos);
+    // The sky-battle chest of the run, one copy per player that only that player sees.
+    void SkyBattleHandleCreateAndDestroyObj(BaseTrigger& trigger, const std::string& boxName);
+    void CleanAllInCreateWarpGateByCleanTrigger(CreateWarpGateByCleanData& data, const sim::TDVector2& lastDestroyPos);
+    // The trigger's banner, from its level-editor data.
+    void ShowBanner(BaseTrigger& trigger);
+    // Activates the trigger's "CreateObjArray" objects in the simulation and destroys its
+    // "DestroyObjArray" objects.
+    void HandleCreateAndDestroyObj(BaseTrigger& trigger);
+
+    [[nodiscard]] bool IsChangeScene() const { return isChangeScene_; }
+    bool isSurvive = false;
+    bool IsTimeLevel = false;
+    std::string specialScene;
+
+    // State read by tests and the HUD.
+    [[nodiscard]] int TriggerNum(TriggerType type) const;
+    [[nodiscard]] int sceneChangeTriggerNum() const { return sceneChangeTriggerNum_; }
+    [[nodiscard]] int enterWarpGateTriggerNum() const { return enterWarpGateTriggerNum_; }
+    [[nodiscard]] bool isCreatedWarpGate() const { return isCreatedWarpGate_; }
+    [[nodiscard]] engine::GameObject* warpGate() const { return warpGate_.Get(); }
+    [[nodiscard]] const std::vector<std::unique_ptr<CleanEnemyData>>& cleanEnemyDataList() const { return cleanEnemyDataList_; }
+    [[nodiscard]] bool isDispatchLevelPass() const { return isDispatchLevelPass_; }
+
+    // Level-end rewards: per player holder index, the offers and the recorded choice (-1 none).
+    std::map<int, std::vector<SelectRewardItemData>> holderRewardDic;
+    std::map<int, int> holderSelectCardRewardDic;
+    std::string localCardRewardRow;
+    // Offers the rewards of the change type (scene data "<type>RewardRandom"); without a reward
+    // key the room moves on at once.
+    void ShowRewardNotification(ChangeSceneType type);
+    // A player's choice, applied once per holder (the synced input of that player, or the
+    // count-down for everyone still undecided); all choices in moves the room on 2 s later.
+    void PlayerSetRewardIndex(int holderIndex, int index, bool isChangeToNextScene);
+
+    // Kill-mode survive state: the wave banner counter and the waves left (-1: no total).
+    [[nodiscard]] int surviveWave() const { return surviveWave_; }
+    [[nodiscard]] int surviveTotal() const { return surviveTotal_; }
+
+private:
+    void Survive(BaseTrigger& trigger);
+    void ScheduleMissionInit();
+    void CheckWatchers();
+    void GoToNextScene();
+    static bool IntKeyIsOne(BaseTrigger& trigger);
+
+    std::map<TriggerType, int> triggerNumDic_;
+    int sceneChangeTriggerNum_ = 0;
+    int enterWarpGateTriggerNum_ = 0;
+    int changeSceneTimerIndex_ = -1;
+    std::vector<std::unique_ptr<CleanEnemyData>> cleanEnemyDataList_;
+    std::vector<std::unique_ptr<CreateWarpGateByCleanData>> createWarpGateByCleanDataList_;
+    std::vector<std::unique_ptr<CheckObjDestroyTriggerData>> checkObjDestroyTriggerDataList_;
+    bool isCreatedWarpGate_ = false;
+    engine::Ref<engine::GameObject> warpGate_;
+    bool isTriggerEventOnRegisterTrigger_ = false;
+    bool isChangeScene_ = false;
+    bool isDispatchLevelPass_ = false;
+    sim::FP specialCreateWarpGateRewardTime_ = sim::FP(-1);
+    std::unique_ptr<CheckObjDestroy> surviveWatcher_;
+    int surviveWave_ = 0;
+    int surviveTotal_ = -1;
+    int surviveBannerTick_ = 0;
+    // Records of destroyed triggers, kept until the next watchers' pass.
+    std::vector<std::shared_ptr<void>> retired_;
+};
+
+}  // namespace battle::level
