@@ -1,0 +1,166 @@
+#pragma once
+// The runtime's composites, decorators and its two deterministic leaf tasks. Each keeps its
+// child index and status as plain fields; "reset" (on end) is index 0 and Inactive.
+
+#include <vector>
+
+#include "battle/ai/tree/Behavior.h"
+#include "battle/ai/tree/Task.h"
+
+namespace battle::ai {
+
+class Sequence : public Composite {
+public:
+    [[nodiscard]] int CurrentChildIndex() const override { return currentChildIndex; }
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildExecuted(TaskStatus status) override;
+    void OnConditionalAbortAt(int childIndex) override;
+    void OnEnd() override;
+    int currentChildIndex = 0;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+};
+
+class Selector : public Sequence {
+public:
+    [[nodiscard]] bool CanExecute() const override;
+};
+
+// Children in an order drawn from the simulation's Normal stream on every start, so that every
+// peer walks them in the same order.
+class RandomSequence : public Sequence {
+public:
+    [[nodiscard]] int CurrentChildIndex() const override;
+    [[nodiscard]] bool CanExecute() const override;
+    void OnStart() override;
+    void OnConditionalAbortAt(int childIndex) override;
+    void VisitFields(FieldVisitor& visitor) override;
+    int seed = 0;       // kept for old assets; the stream decides
+    bool useSeed = false;
+    std::vector<int> order;
+};
+
+class RandomSelector : public RandomSequence {
+public:
+    [[nodiscard]] bool CanExecute() const override;
+};
+
+class Parallel : public Composite {
+public:
+    void OnAwake() override;
+    [[nodiscard]] bool CanRunParallelChildren() const override { return true; }
+    [[nodiscard]] int CurrentChildIndex() const override { return currentChildIndex; }
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildStartedAt(int childIndex) override;
+    void OnChildExecutedAt(int childIndex, TaskStatus status) override;
+    void OnConditionalAbortAt(int childIndex) override;
+    TaskStatus OverrideStatus(TaskStatus status) override;
+    void OnEnd() override;
+    int currentChildIndex = 0;
+    std::vector<TaskStatus> executionStatus;
+};
+
+class ParallelSelector : public Parallel {
+public:
+    TaskStatus OverrideStatus(TaskStatus status) override;
+};
+
+class ParallelComplete : public Parallel {
+public:
+    TaskStatus OverrideStatus(TaskStatus status) override;
+};
+
+// Selector over the children ordered by descending priority at start (stable for equals).
+class PrioritySelector : public Composite {
+public:
+    void OnStart() override;
+    [[nodiscard]] int CurrentChildIndex() const override;
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildExecuted(TaskStatus status) override;
+    void OnConditionalAbortAt(int childIndex) override;
+    void OnEnd() override;
+    int currentChildIndex = 0;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+    std::vector<int> order;
+};
+
+// Decorators that run their one child while it is inactive or running.
+class SingleChildDecorator : public Decorator {
+public:
+    [[nodiscard]] bool CanExecute() const override {
+        return executionStatus == TaskStatus::Inactive || executionStatus == TaskStatus::Running;
+    }
+    void OnChildExecuted(TaskStatus status) override { executionStatus = status; }
+    void OnEnd() override { executionStatus = TaskStatus::Inactive; }
+    TaskStatus executionStatus = TaskStatus::Inactive;
+};
+
+class Inverter : public SingleChildDecorator {
+public:
+    TaskStatus Decorate(TaskStatus status) override;
+};
+class ReturnSuccess : public SingleChildDecorator {
+public:
+    TaskStatus Decorate(TaskStatus status) override;
+};
+class ReturnFailure : public SingleChildDecorator {
+public:
+    TaskStatus Decorate(TaskStatus status) override;
+};
+class UntilSuccess : public SingleChildDecorator {
+public:
+    [[nodiscard]] bool CanExecute() const override {
+        return executionStatus == TaskStatus::Inactive || executionStatus == TaskStatus::Failure;
+    }
+};
+class UntilFailure : public SingleChildDecorator {
+public:
+    [[nodiscard]] bool CanExecute() const override {
+        return executionStatus == TaskStatus::Inactive || executionStatus == TaskStatus::Success;
+    }
+};
+class Repeater : public SingleChildDecorator {
+public:
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildExecuted(TaskStatus status) override;
+    void OnEnd() override;
+    void VisitFields(FieldVisitor& visitor) override;
+    int count = 1;
+    bool repeatForever = false;
+    bool endOnFailure = false;
+    int executionCount = 0;
+};
+
+// An interrupt point: DoInterrupt stops its subtree with the given status on the next tick.
+class Interrupt : public SingleChildDecorator {
+public:
+    void DoInterrupt(TaskStatus status);
+    TaskStatus OverrideStatusOnInterrupt() override { return interruptStatus; }
+    TaskStatus interruptStatus = TaskStatus::Failure;
+};
+
+class Wait : public Action {
+public:
+    void OnAwake() override;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void OnPause(bool paused) override;
+    void OnReset() override;
+    void VisitFields(FieldVisitor& visitor) override;
+    int waitTime = 1;
+    bool randomWait = false;
+    int randomWaitMin = 1;
+    int randomWaitMax = 1;
+    sim::FP waitDuration;
+    sim::FP startTime;
+    sim::FP pauseTime;
+    sim::FP waitTimeFP;
+};
+
+class RandomProbability : public Conditional {
+public:
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& visitor) override;
+    int successProbability = 500;
+};
+
+}  // namespace battle::ai
