@@ -15,19 +15,7 @@ namespace aitest {
 
 using namespace battle::ai;
 
-class ManualContext final : public ITreeContext {
-public:
-    explicit ManualContext(int seed) : random(static_cast<std::uint32_t>(seed)) {}
-    [[nodiscard]] sim::FP Now() const override { return now; }
-    int Range(int minValue, int maxValue) override {
-        // Same mapping as the simulation's streams: one output per draw.
-        const auto span = static_cast<std::uint32_t>(maxValue - minValue);
-        if (span == 0) return minValue;
-        return minValue + static_cast<int>(random.genrand_int32() % span);
-    }
-    sim::FP now;
-    sim::TDRandom random;
-};
+using ManualContext = StreamTreeContext;
 
 class Recorder final : public ITreeObserver {
 public:

@@ -21,6 +21,15 @@ public:
 
 }  // namespace
 
+int StreamTreeContext::Range(int minValue, int maxValue) {
+    const int lo = minValue < maxValue ? minValue : maxValue;
+    const int hi = minValue < maxValue ? maxValue : minValue;
+    const auto span = static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo));
+    const auto r = static_cast<std::int32_t>(random.genrand_int32() >> 1);
+    if (span == 0) return lo;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(lo) + static_cast<std::uint32_t>(r % span));
+}
+
 ITreeContext& DefaultTreeContext() {
     static LockstepTreeContext context;
     return context;

@@ -10,6 +10,7 @@
 
 #include "battle/ai/tree/Task.h"
 #include "sim/math/FP.h"
+#include "sim/math/TDRandom.h"
 
 namespace battle::ai {
 
@@ -26,6 +27,17 @@ public:
     virtual int Range(int minValue, int maxValue) = 0;
 };
 ITreeContext& DefaultTreeContext();
+
+// A context with its own clock and Normal stream, drawn as the simulation's streams draw: for
+// headless scenes and two simulations in one process.
+class StreamTreeContext : public ITreeContext {
+public:
+    explicit StreamTreeContext(int seed) : random(static_cast<std::uint32_t>(seed)) {}
+    [[nodiscard]] sim::FP Now() const override { return now; }
+    int Range(int minValue, int maxValue) override;
+    sim::FP now;
+    sim::TDRandom random;
+};
 
 // A named value shared by the tasks of one tree.
 struct SharedVariable {

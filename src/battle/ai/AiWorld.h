@@ -1,0 +1,57 @@
+#pragma once
+// What the game's AI reads and steers of the battle. The character library and the fast
+// physics fill these seams; until they do, the headless scene (HeadlessAiScene.h) does.
+//
+// Box queries made during a tick are answered at the start of the next tick, before any synced
+// update, in request order, unless the caller asks for an immediate answer.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle::ai {
+
+class BaseBehaviorTree;
+
+// One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
+class IAiUnit {
+public:
+    virtual ~IAiUnit() = default;
+    [[nodiscard]] virtual int Index() const = 0;
+    [[nodiscard]] virtual const std::string& Name() const = 0;
+    [[nodiscard]] virtual sim::TDVector2 Position() const = 0;
+    [[nodiscard]] virtual int Layer() const = 0;
+    virtual void SetLayer(int layer) = 0;
+    [[nodiscard]] virtual bool IsDead() const = 0;
+    [[nodiscard]] virtual bool IsDisappear() const { return false; }
+    [[nodiscard]] virtual bool CannotSetAsTarget() const { return false; }
+    [[nodiscard]] virtual int Hp() const = 0;
+    [[nodiscard]] virtual int MaxHp() const = 0;
+    // A unit direction handed to the physics controller for this tick.
+    virtual void Move(sim::TDVector2 direction) = 0;
+    // Fires the weapon of the container (attackType 0 normal, 1 charged; skill 0 normal, 1 special).
+    virtual void Attack(int attackType, int skill) = 0;
+    [[nodiscard]] virtual BaseBehaviorTree* Tree() = 0;
+};
+
+class IAiWorld {
+public:
+    virtual ~IAiWorld() = default;
+    // Null for index 0 or a holder that does not exist.
+    [[nodiscard]] virtual IAiUnit* Holder(int index) = 0;
+    using BoxAnswer = std::function<void(std::span<IAiUnit* const> items)>;
+    // Every unit on layerMask whose box overlaps the axis-aligned box (centre, size), in the
+    // broadphase's order; answered now when forceSync, else at the start of the next tick.
+    virtual void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
+                            bool forceSync) = 0;
+    // Grid path from start to end as nodes (the end node last); empty when there is none.
+    virtual std::vector<sim::TDVector2> FindPath(sim::TDVector2 start, sim::TDVector2 end) = 0;
+    [[nodiscard]] virtual bool PkMode() const { return false; }
+};
+
+}  // namespace battle::ai

@@ -1,0 +1,65 @@
+#include "battle/ai/BaseAIController.h"
+
+#include "battle/ai/tree/BehaviorManager.h"
+#include "core/utils/UtilsMath.h"
+
+namespace battle::ai {
+
+BaseAIController::BaseAIController(IAiUnit& holder, IAiWorld& world, ITreeAssetSource& assets, ITreeContext& context,
+                                   BehaviorManager& manager)
+    : holder_(holder), world_(world), assets_(assets), manager_(manager) {
+    behaviorTree.context = &context;
+    behaviorTree.manager = &manager;
+    behaviorTree.world = &world;
+    behaviorTree.Init(holder);
+}
+
+void BaseAIController::SetAITree(const std::string& loadPath) {
+    if (isSetExternalBehavior) behaviorTree.DisableBehavior();
+    if (loadPath.empty()) return;
+    srializeAITreeLoadPath = loadPath;
+    behaviorTree.startPos = holder_.Position();
+    behaviorTree.timeDic.clear();
+    isSetExternalBehavior = true;
+    behaviorTree.mBehaviorSource.behaviorName = loadPath;
+    behaviorTree.SetExternalBehavior(assets_.LoadTree(loadPath));
+    behaviorTree.EnableBehavior();
+}
+
+void BaseAIController::OnSyncedStart(int delayMs, sim::FP gameStart) {
+    behaviorTree.Init(holder_);
+    if (delayMs != 0) nextRunAITime = behaviorTree.Now() + core::Utils::ToMilliFP(delayMs);
+    nextRunAITime = nextRunAITime + (gameStart + sim::FP::EN1);
+}
+
+void BaseAIController::OnSyncedUpdate() {
+    if (holder_.IsDead() || !isActive) return;
+    if (behaviorTree.isPlayerCall && !isCallOnFollowTargetDisappear) {
+        IAiUnit* follow = world_.Holder(behaviorTree.followTargetIndex);
+        if (follow && follow->IsDisappear()) {
+            isCallOnFollowTargetDisappear = true;
+            if (!OnFollowTargetDisappear()) return;
+        }
+    }
+    const sim::FP now = behaviorTree.Now();
+    if (now < nextRunAITime || isDisable) return;
+    if (isSetExternalBehavior) manager_.Tick(&behaviorTree);
+    nextRunAITime = now + RunAIDeltaTime;
+}
+
+bool BaseAIController::OnFollowTargetDisappear() {
+    isDisable = true;
+    return false;
+}
+
+void BaseAIController::ResetObj() {
+    if (isSetExternalBehavior) behaviorTree.DisableBehavior();
+    isSetExternalBehavior = false;
+    isActive = true;
+    isDisable = false;
+    isCallOnFollowTargetDisappear = false;
+    nextRunAITime = sim::FP();
+    behaviorTree.ResetObj();
+}
+
+}  // namespace battle::ai

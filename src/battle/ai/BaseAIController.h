@@ -1,0 +1,56 @@
+#pragma once
+// Gives a character a mind: owns its tree host, loads tree assets into it by path and ticks it
+// once per simulation tick from the character's synced update.
+
+#include <functional>
+#include <string>
+
+#include "battle/ai/BaseBehaviorTree.h"
+#include "battle/ai/tree/TreeAsset.h"
+
+namespace battle::ai {
+
+// Tree assets by path ("Assets.Resources.AITree.....asset"); null when none loads.
+class ITreeAssetSource {
+public:
+    virtual ~ITreeAssetSource() = default;
+    [[nodiscard]] virtual const TreeAsset* LoadTree(const std::string& path) = 0;
+};
+
+class BaseAIController {
+public:
+    // The pause between two AI runs (zero: every tick).
+    static inline sim::FP RunAIDeltaTime;
+
+    BaseAIController(IAiUnit& holder, IAiWorld& world, ITreeAssetSource& assets, ITreeContext& context,
+                     BehaviorManager& manager);
+    virtual ~BaseAIController() = default;
+    BaseAIController(const BaseAIController&) = delete;
+    BaseAIController& operator=(const BaseAIController&) = delete;
+
+    BaseBehaviorTree behaviorTree;
+    std::string srializeAITreeLoadPath;
+    sim::FP nextRunAITime;
+    bool isSetExternalBehavior = false;
+    bool isActive = true;
+    bool isDisable = false;
+    bool isCallOnFollowTargetDisappear = false;
+
+    // Replaces the running tree with the asset at path (empty: no tree).
+    void SetAITree(const std::string& loadPath);
+    void SetDisable(bool flag) { isDisable = flag; }
+    // start delay in milliseconds ("DelayRunAIWhenStart"); gameStart: the room's start time.
+    void OnSyncedStart(int delayMs, sim::FP gameStart);
+    void OnSyncedUpdate();
+    // The summoner disappeared: the base makes the character stop; false ends this update.
+    virtual bool OnFollowTargetDisappear();
+    void ResetObj();
+
+private:
+    IAiUnit& holder_;
+    IAiWorld& world_;
+    ITreeAssetSource& assets_;
+    BehaviorManager& manager_;
+};
+
+}  // namespace battle::ai

@@ -1,0 +1,271 @@
+#include "battle/ai/tasks/AiTasks.h"
+
+#include "battle/ai/CampManager.h"
+#include "battle/ai/tree/TaskRegistry.h"
+#include "core/utils/UtilsMath.h"
+
+namespace battle::ai {
+
+namespace {
+
+sim::FP Milli(int v) { return core::Utils::ToMilliFP(v); }
+
+bool Alive(const IAiUnit* u) { return u && !u->IsDead() && !u->IsDisappear(); }
+
+std::int32_t AttackMask(const IAiUnit& u) { return CampManager::GetCampLayerMask(CampManager::GetAttackEnemy(u.Layer())); }
+std::int32_t AimMask(const IAiUnit& u) { return CampManager::GetCampLayerMask(CampManager::GetAimEnemy(u.Layer())); }
+std::int32_t FriendMask(const IAiUnit& u) { return CampManager::GetCampLayerMask(CampManager::GetNormalFriend(u.Layer())); }
+bool InMask(std::int32_t mask, int layer) { return (static_cast<std::uint32_t>(mask) >> static_cast<unsigned>(layer)) & 1U; }
+
+}  // namespace
+
+void RegisterAiTasks(TaskRegistry& registry) {
+    registry.Register<FindFriendConditional>("FindFriendConditional");
+    registry.Register<FindEnemyConditional>("FindEnemyConditional");
+    registry.Register<JudgeDistanceConditional>("JudgeDistanceConditional");
+    registry.Register<CheckCallHelpConditioinal>("CheckCallHelpConditioinal");
+    registry.Register<MoveToTarget>("MoveToTarget");
+    registry.Register<Attack>("Attack");
+    registry.Register<CallHelp>("CallHelp");
+}
+
+// ---------------------------------------------------------------- target finding
+
+void FindFriendConditional::OnAwake() {
+    AiTask::OnAwake();
+    const sim::FP side = Milli(radius) * 2;
+    searchSize = sim::TDVector2(side, side);
+    nextFindDeltaTimeFP = Milli(nextFindDeltaTime);
+}
+
+void FindFriendConditional::OnStart() { holderIndex = holder ? holder->Index() : 0; }
+
+void FindFriendConditional::VisitFields(FieldVisitor& v) {
+    v.Int("radius", radius);
+    v.Int("nextFindDeltaTime", nextFindDeltaTime);
+    v.Bool("isFindOtherTargetImmediately", isFindOtherTargetImmediately);
+}
+
+bool FindFriendConditional::CheckTargetCamp(const IAiUnit& target) const { return InMask(FriendMask(*holder), target.Layer()); }
+
+TaskStatus FindFriendConditional::OnUpdate() {
+    if (!bt || !holder || !bt->world) return TaskStatus::Failure;
+    IAiUnit* target = bt->world->Holder(bt->targetIndex);
+    if (!Alive(target) || !CheckTargetCamp(*target)) bt->targetIndex = 0;
+    const sim::FP now = bt->Now();
+    if (bt->targetIndex != 0) {
+        if (nextFindTime <= now) {
+            Search(false);
+            nextFindTime = now + nextFindDeltaTimeFP;
+        }
+        return TaskStatus::Success;
+    }
+    Search(isFindOtherTargetImmediately);
+    nextFindTime = now + nextFindDeltaTimeFP;
+    return isFindOtherTargetImmediately && bt->targetIndex != 0 ? TaskStatus::Success : TaskStatus::Failure;
+}
+
+void FindFriendConditional::Search(bool forceSync) {
+    BaseBehaviorTree* tree = bt;
+    IAiUnit* self = holder;
+    const int index = holderIndex;
+    bt->world->BoxCastAll(holder->Position(), searchSize, FriendMask(*holder),
+                          [tree, self, index](std::span<IAiUnit* const> items) {
+                              tree->targetIndex = 0;
+                              if (self->IsDead() || items.empty() || self->Index() != index) return;
+                              for (IAiUnit* item : items) {
+                                  if (item->Name() == self->Name()) continue;
+                                  if (!item->IsDead() && !item->CannotSetAsTarget()) tree->targetIndex = item->Index();
+                              }
+                          },
+                          forceSync);
+}
+
+void FindEnemyConditional::VisitFields(FieldVisitor& v) {
+    FindFriendConditional::VisitFields(v);
+    v.Bool("isCheckCallHelp", isCheckCallHelp);
+}
+
+bool FindEnemyConditional::CheckTargetCamp(const IAiUnit& target) const { return InMask(AttackMask(*holder), target.Layer()); }
+
+void FindEnemyConditional::Search(bool forceSync) {
+    IAiWorld* world = bt->world;
+    const sim::FP now = bt->Now();
+    if (IAiUnit* revenge = world->Holder(bt->damageHolderIndex);
+        revenge && !revenge->CannotSetAsTarget() && Alive(revenge) && bt->damageTime + RevengeValidTime > now) {
+        bt->targetIndex = revenge->Index();
+    }
+    BaseBehaviorTree* tree = bt;
+    IAiUnit* self = holder;
+    const int index = holderIndex;
+    const bool checkCallHelp = isCheckCallHelp;
+    world->BoxCastAll(
+        holder->Position(), searchSize, AimMask(*holder),
+        [tree, self, index, checkCallHelp, world](std::span<IAiUnit* const> items) {
+            tree->targetIndex = 0;
+            if (self->IsDead() || items.empty() || self->Index() != index) return;
+            const sim::TDVector2 from = self->Position();
+            IAiUnit* best = nullptr;
+            sim::FP bestDistance;
+            for (IAiUnit* item : items) {
+                if (item->IsDead() || item->CannotSetAsTarget()) continue;
+                const sim::FP d = sim::TDVector2::DistanceSquared(item->Position(), from);
+                if (!best || d < bestDistance) {
+                    best = item;
+                    bestDistance = d;
+                }
+            }
+            if (best) {
+                tree->targetIndex = best->Index();
+            } else if (checkCallHelp) {
+                IAiUnit* caller = world->Holder(tree->callHelpHolderIndex);
+                if (caller && !caller->CannotSetAsTarget() && !caller->IsDead() &&
+                    tree->callHelpTime + CallHelpVaildTime > tree->Now()) {
+                    tree->targetIndex = caller->Index();
+                }
+            }
+        },
+        forceSync);
+}
+
+// ---------------------------------------------------------------- judging
+
+void JudgeDistanceConditional::OnAwake() {
+    AiTask::OnAwake();
+    const sim::FP r = Milli(radius);
+    radiusFPSqr = r * r;
+    if (!isNeedTarget) pos = sim::TDVector2(Milli(x), Milli(y));
+}
+
+TaskStatus JudgeDistanceConditional::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    sim::TDVector2 to = pos;
+    if (isNeedTarget) {
+        IAiUnit* target = bt->world->Holder(targetType == 0 ? bt->targetIndex : bt->followTargetIndex);
+        if (!target) return TaskStatus::Failure;
+        to = target->Position();
+    }
+    return sim::TDVector2::DistanceSquared(holder->Position(), to) <= radiusFPSqr ? TaskStatus::Success : TaskStatus::Failure;
+}
+
+void JudgeDistanceConditional::VisitFields(FieldVisitor& v) {
+    v.Int("radius", radius);
+    v.Int("targetType", targetType);
+    v.Bool("isNeedTarget", isNeedTarget);
+    v.Int("x", x);
+    v.Int("y", y);
+}
+
+// ---------------------------------------------------------------- movement
+
+void MoveToTarget::OnAwake() {
+    AiTask::OnAwake();
+    offset = sim::TDVector2(Milli(offsetX), Milli(offsetY));
+}
+
+void MoveToTarget::VisitFields(FieldVisitor& v) {
+    v.Int("targetType", targetType);
+    v.Bool("isAbsoluteOffset", isAbsoluteOffset);
+    v.Int("offsetX", offsetX);
+    v.Int("offsetY", offsetY);
+}
+
+IAiUnit* MoveToTarget::Target() const {
+    return bt ? bt->world->Holder(targetType == 0 ? bt->targetIndex : bt->followTargetIndex) : nullptr;
+}
+
+void MoveToTarget::SetPath() {
+    pathFinderNodeList.clear();
+    curPathFinderIndex = 0;
+    nextNodeTolerateTime = bt->Now() + TolerateTime;
+    IAiUnit* target = Target();
+    if (!Alive(target)) return;
+    const sim::TDVector2 start = holder->Position();
+    sim::TDVector2 end = target->Position();
+    if (offset != sim::TDVector2::zero) {
+        if (isAbsoluteOffset) {
+            end = end + offset;
+        } else {
+            const sim::TDVector2 heading = end - start;
+            const sim::FP angle = sim::FP::Atan2(heading.y, heading.x) * sim::FP::Rad2Deg;
+            end = end + sim::TDVector2::RotateByPoint(offset, sim::TDVector2::zero, angle);
+        }
+    }
+    if (sim::TDVector2::DistanceSquared(start, end) <= DistanceSqr) return;
+    pathFinderNodeList = bt->world->FindPath(start, end);
+}
+
+void MoveToTarget::OnStart() {
+    if (bt && holder) SetPath();
+}
+
+TaskStatus MoveToTarget::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    if (bt->cannotRunMoveBehaviour) return TaskStatus::Running;
+    // A target that is gone leaves nothing to walk to: never move toward a stale position.
+    if (!Alive(Target())) return TaskStatus::Failure;
+    const int count = static_cast<int>(pathFinderNodeList.size());
+    if (nextNodeTolerateTime <= bt->Now()) {
+        if (curPathFinderIndex >= count - 1) return TaskStatus::Success;
+        SetPath();
+        return TaskStatus::Running;
+    }
+    if (curPathFinderIndex >= count) return TaskStatus::Success;
+    sim::TDVector2 node = pathFinderNodeList[static_cast<std::size_t>(curPathFinderIndex)];
+    if (sim::TDVector2::DistanceSquared(holder->Position(), node) <= DistanceSqr) {
+        ++curPathFinderIndex;
+        if (curPathFinderIndex == count) return TaskStatus::Success;
+        nextNodeTolerateTime = bt->Now() + TolerateTime;
+        node = pathFinderNodeList[static_cast<std::size_t>(curPathFinderIndex)];
+    }
+    holder->Move((node - holder->Position()).normalized());
+    return TaskStatus::Running;
+}
+
+// ---------------------------------------------------------------- combat
+
+TaskStatus Attack::OnUpdate() {
+    if (!holder) return TaskStatus::Failure;
+    holder->Attack(attackType, skill);
+    return TaskStatus::Success;
+}
+
+void Attack::VisitFields(FieldVisitor& v) {
+    static constexpr const char* kAttackType[] = {"WeaponNormal", "WeaponAccumlator"};
+    static constexpr const char* kSkill[] = {"Normal", "SpecialSkill"};
+    v.Enum("AttackType", "attackType", attackType, kAttackType);
+    v.Enum("SkillType", "skill", skill, kSkill);
+}
+
+void CallHelp::OnAwake() {
+    AiTask::OnAwake();
+    const sim::FP side = Milli(radius) * 2;
+    size = sim::TDVector2(side, side);
+}
+
+void CallHelp::OnStart() { holderIndex = holder ? holder->Index() : 0; }
+
+TaskStatus CallHelp::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    BaseBehaviorTree* tree = bt;
+    IAiUnit* self = holder;
+    const int index = holderIndex;
+    const std::int32_t ownCamp = static_cast<std::int32_t>(1U << static_cast<unsigned>(holder->Layer()));
+    bt->world->BoxCastAll(holder->Position(), size, ownCamp,
+                          [tree, self, index](std::span<IAiUnit* const> items) {
+                              if (self->IsDead() || items.empty() || self->Index() != index) return;
+                              for (IAiUnit* item : items) {
+                                  if (item->IsDead()) continue;
+                                  if (BaseBehaviorTree* other = item->Tree()) other->SetCallHelp(tree->targetIndex);
+                              }
+                          },
+                          false);
+    return isKeepRunning ? TaskStatus::Running : TaskStatus::Success;
+}
+
+void CallHelp::VisitFields(FieldVisitor& v) {
+    v.Int("radius", radius);
+    v.Bool("isKeepRunning", isKeepRunning);
+}
+
+}  // namespace battle::ai

@@ -1,0 +1,128 @@
+#pragma once
+// The game's AI tasks used by the demo trees: target finding, judging, movement and combat.
+// Each takes its tree host (`bt`) and character (`holder`) in OnAwake. Integer fields are
+// thousandths of a unit or of a second.
+
+#include <string>
+#include <vector>
+
+#include "battle/ai/BaseBehaviorTree.h"
+#include "battle/ai/tree/Task.h"
+
+namespace battle::ai {
+
+class TaskRegistry;
+
+// Registers the game's task classes under their asset names (no namespace).
+void RegisterAiTasks(TaskRegistry& registry);
+
+template <class Base>
+class AiTask : public Base {
+public:
+    void OnAwake() override {
+        Base::OnAwake();
+        bt = dynamic_cast<BaseBehaviorTree*>(this->owner);
+        holder = bt ? bt->propertyHolder : nullptr;
+    }
+    BaseBehaviorTree* bt = nullptr;
+    IAiUnit* holder = nullptr;
+};
+
+class FindFriendConditional : public AiTask<Conditional> {
+public:
+    void OnAwake() override;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+
+    int radius = 5000;
+    int nextFindDeltaTime = 3000;
+    bool isFindOtherTargetImmediately = false;
+    sim::FP nextFindDeltaTimeFP;
+    sim::FP nextFindTime;
+    sim::TDVector2 searchSize;
+    int holderIndex = 0;
+
+protected:
+    [[nodiscard]] virtual bool CheckTargetCamp(const IAiUnit& target) const;
+    virtual void Search(bool forceSync);
+};
+
+class FindEnemyConditional : public FindFriendConditional {
+public:
+    static inline const sim::FP CallHelpVaildTime = sim::FP(2);
+    static inline const sim::FP RevengeValidTime = sim::FP(2);
+    void VisitFields(FieldVisitor& v) override;
+    bool isCheckCallHelp = true;
+
+protected:
+    [[nodiscard]] bool CheckTargetCamp(const IAiUnit& target) const override;
+    void Search(bool forceSync) override;
+};
+
+class JudgeDistanceConditional : public AiTask<Conditional> {
+public:
+    void OnAwake() override;
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+    int radius = 3000;
+    int targetType = 0;
+    bool isNeedTarget = true;
+    int x = 0;
+    int y = 0;
+    sim::FP radiusFPSqr;
+    sim::TDVector2 pos;
+};
+
+class CheckCallHelpConditioinal : public AiTask<Conditional> {
+public:
+    TaskStatus OnUpdate() override { return TaskStatus::Success; }
+};
+
+// Moves toward the target holder along a grid path, one node at a time.
+class MoveToTarget : public AiTask<Action> {
+public:
+    static inline const sim::FP TolerateTime = sim::FP(1);
+    static inline const sim::FP DistanceSqr = sim::FP::Half * sim::FP::Half;
+    void OnAwake() override;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void OnEnd() override { pathFinderNodeList.clear(); }
+    void VisitFields(FieldVisitor& v) override;
+
+    int targetType = 0;
+    bool isAbsoluteOffset = false;
+    int offsetX = 0;
+    int offsetY = 0;
+    sim::TDVector2 offset;
+    std::vector<sim::TDVector2> pathFinderNodeList;
+    int curPathFinderIndex = 0;
+    sim::FP nextNodeTolerateTime;
+
+private:
+    [[nodiscard]] IAiUnit* Target() const;
+    void SetPath();
+};
+
+class Attack : public AiTask<Action> {
+public:
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+    int attackType = 0;  // WeaponNormal 0, WeaponAccumlator 1
+    int skill = 0;       // Normal 0, SpecialSkill 1
+};
+
+// Calls the holder's own camp within radius to its current target.
+class CallHelp : public AiTask<Action> {
+public:
+    void OnAwake() override;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+    int radius = 5000;
+    sim::TDVector2 size;
+    bool isKeepRunning = false;
+    int holderIndex = 0;
+};
+
+}  // namespace battle::ai

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "battle/ai/CampManager.h"
+#include "battle/ai/HeadlessAiScene.h"
+#include "battle/ai/TreeTestSupport.h"
+#include "battle/ai/tasks/AiTasks.h"
+
+using namespace aitest;
+using battle::ai::CampManager;
+using battle::ai::CampName;
+using battle::ai::HeadlessAiScene;
+using battle::ai::HeadlessAiUnit;
+using sim::FP;
+using sim::TDVector2;
+
+namespace {
+
+constexpr int kPlayerCamp = 8;   // Camp_1
+constexpr int kEnemyCamp = 10;   // Camp_2
+
+TDVector2 At(int x, int y) { return TDVector2(FP(x), FP(y)); }
+
+class AiTasksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestTasks();
+        scene.manager.observer = &recorder;
+    }
+    // Loads root (a task object) as a tree for unit.
+    battle::ai::BaseAIController& Give(HeadlessAiUnit& unit, const std::string& root) {
+        const std::string path = "Assets.Resources.AITree.Test." + unit.name + ".asset";
+        scene.AddTreeAsset(path, TreeAsset::FromJson(path, "{\"RootTask\":" + root + "}"));
+        return scene.AddController(unit, path);
+    }
+    std::vector<std::string> Tick() {
+        scene.Tick();
+        return recorder.Take();
+    }
+
+    HeadlessAiScene scene{7};
+    Recorder recorder;
+};
+
+using Log = std::vector<std::string>;
+
+TEST(CampManagerTest, TablesAndTemplateValues) {
+    EXPECT_EQ(CampManager::GetCampName(13), CampName::None);
+    EXPECT_EQ(CampManager::GetAimEnemy(13).size(), 8u);
+    EXPECT_EQ(CampManager::GetCampLayerMask(CampManager::GetAimEnemy(13)), CampManager::AllCampMask);
+    EXPECT_EQ(CampManager::GetCampLayerMask(CampManager::GetAimEnemy(8)), (1 << 10) | (1 << 14) | (1 << 17) | (1 << 15));
+    EXPECT_TRUE(CampManager::GetAttackEnemy(16).empty());
+    EXPECT_EQ(CampManager::GetNormalFriend(11).size(), 7u);
+    struct Case {
+        int value;
+        bool pk;
+        int layer;
+    };
+    for (const Case& c : {Case{4, true, 16}, Case{4, false, 16}, Case{1, true, 17}, Case{1, false, 10}, Case{2, false, 8},
+                          Case{3, false, 14}, Case{5, false, 15}, Case{6, false, 11}, Case{0, false, 10}}) {
+        EXPECT_EQ(CampManager::GetLayerByPrefabInitValue14(c.value, c.pk), c.layer) << c.value << " " << c.pk;
+    }
+    EXPECT_TRUE(CampManager::IsObstacle(23));
+    EXPECT_FALSE(CampManager::IsObstacle(8));
+}
+
+TEST_F(AiTasksTest, FindEnemyLandsTheNearestTargetOnTheNextTick) {
+    auto& far = scene.AddUnit("far", At(4, 0), kPlayerCamp);
+    auto& nearOne = scene.AddUnit("near", At(-2, 1), kPlayerCamp);
+    scene.AddUnit("friend", At(1, 0), kEnemyCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "", T("FindEnemyConditional", "find", "\"Int32radius\":5000")));
+    EXPECT_EQ(Tick(), (Log{"find:Failure", "seq:Failure"}));  // the query is answered next tick
+    EXPECT_EQ(Tick(), (Log{"find:Success", "seq:Success"}));
+    EXPECT_EQ(ai.behaviorTree.targetIndex, nearOne.index);
+    nearOne.hp = 0;
+    EXPECT_EQ(Tick(), (Log{"find:Failure", "seq:Failure"}));
+    Tick();
+    EXPECT_EQ(ai.behaviorTree.targetIndex, far.index);
+}
+
+TEST_F(AiTasksTest, FindEnemyTakesRevengeAndAnswersCallsForHelp) {
+    auto& attacker = scene.AddUnit("attacker", At(50, 0), kPlayerCamp);
+    // A call for help is only taken when the search square holds an aimed-at unit that cannot be
+    // the target (an empty answer ends the search first).
+    scene.AddUnit("corpse", At(1, 1), kPlayerCamp).hp = 0;
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "",
+                               T("FindEnemyConditional", "find", "\"Int32radius\":3000,\"BooleanisFindOtherTargetImmediately\":true")));
+    // Out of the search square: only revenge within 2 s finds the attacker, and the answer of the
+    // immediate search replaces it at once.
+    ai.behaviorTree.OnHurt(attacker.index);
+    EXPECT_EQ(Tick(), (Log{"find:Failure", "seq:Failure"}));
+    EXPECT_EQ(ai.behaviorTree.targetIndex, 0);
+    // A call for help names the caller's target: valid for 2 s.
+    ai.behaviorTree.SetCallHelp(attacker.index);
+    EXPECT_EQ(Tick(), (Log{"find:Success", "seq:Success"}));
+    EXPECT_EQ(ai.behaviorTree.targetIndex, attacker.index);
+    ai.behaviorTree.targetIndex = 0;
+    for (int i = 0; i < 200; ++i) Tick();  // past the 2 s of the call and the 3 s search period
+    EXPECT_EQ(ai.behaviorTree.targetIndex, 0);
+}
+
+TEST_F(AiTasksTest, JudgeDistanceComparesSquaredDistance) {
+    auto& target = scene.AddUnit("target", At(3, 0), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "", T("JudgeDistanceConditional", "near", "\"Int32radius\":3000")));
+    EXPECT_EQ(Tick(), (Log{"near:Failure", "seq:Failure"}));  // no target
+    ai.behaviorTree.targetIndex = target.index;
+    // 3000 thousandths lands a hair under 3, so a target at exactly 3 is out of reach.
+    EXPECT_EQ(Tick(), (Log{"near:Failure", "seq:Failure"}));
+    target.pos = At(2, 2);
+    EXPECT_EQ(Tick(), (Log{"near:Success", "seq:Success"}));
+}
+
+TEST_F(AiTasksTest, MoveToTargetWalksUntilItReachesTheTarget) {
+    auto& target = scene.AddUnit("target", At(3, 4), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "", T("MoveToTarget", "chase")));
+    ai.behaviorTree.targetIndex = target.index;
+    auto runUntilDone = [&] {
+        int ticks = 0;
+        Log log;
+        while (log.empty() && ticks < 200) {
+            log = Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(log, (Log{"chase:Success", "seq:Success"}));
+        return ticks;
+    };
+    // A node not reached within the tolerated second ends the move while it was the last node:
+    // 3 units walked of 5; the restarted tree walks the rest.
+    EXPECT_EQ(runUntilDone(), 51);
+    // 1.8 and 2.4: three units along (3, 4)/5 in 50 steps of 0.06.
+    EXPECT_EQ(monster.pos.x.RawValue(), 7730941113LL);
+    EXPECT_EQ(monster.pos.y.RawValue(), 10307921500LL);
+    EXPECT_LT(runUntilDone(), 50);
+    EXPECT_LE(TDVector2::DistanceSquared(monster.pos, target.pos), FP::Half * FP::Half);
+    target.hp = 0;
+    EXPECT_EQ(Tick(), (Log{"chase:Failure", "seq:Failure"}));
+}
+
+TEST_F(AiTasksTest, AttackFiresTheWeaponAndHurtsWithinReach) {
+    auto& target = scene.AddUnit("target", At(1, 0), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& victimAi = Give(target, T(RT("Wait"), "wait", "\"Int32waitTime\":100000"));
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "", T("Attack", "hit", "\"AttackTypeattackType\":\"WeaponAccumlator\"")));
+    ai.behaviorTree.targetIndex = target.index;
+    Tick();
+    EXPECT_EQ(monster.attacks, 1);
+    EXPECT_EQ(target.hp, 95);
+    EXPECT_EQ(victimAi.behaviorTree.damageHolderIndex, monster.index);
+    EXPECT_EQ(victimAi.behaviorTree.damageTime.RawValue(), scene.context.now.RawValue());
+}
+
+TEST_F(AiTasksTest, CallHelpReachesTheOwnCampInsideTheBox) {
+    auto& player = scene.AddUnit("player", At(0, 0), kPlayerCamp);
+    auto& caller = scene.AddUnit("caller", At(0, 0), kEnemyCamp);
+    auto& inside = scene.AddUnit("inside", At(4, -4), kEnemyCamp);
+    auto& outside = scene.AddUnit("outside", At(6, 0), kEnemyCamp);
+    auto& otherCamp = scene.AddUnit("otherCamp", At(1, 0), 14);
+    const std::string idle = T(RT("Wait"), "idle", "\"Int32waitTime\":100000");
+    auto& insideAi = Give(inside, idle);
+    auto& outsideAi = Give(outside, idle);
+    auto& otherAi = Give(otherCamp, idle);
+    auto& callerAi = Give(caller, T(RT("Sequence"), "seq", "", T("CallHelp", "call", "\"Int32radius\":5000")));
+    callerAi.behaviorTree.targetIndex = player.index;
+    Tick();
+    EXPECT_EQ(insideAi.behaviorTree.callHelpHolderIndex, 0);  // answered on the next tick
+    Tick();
+    EXPECT_EQ(insideAi.behaviorTree.callHelpHolderIndex, player.index);
+    EXPECT_EQ(callerAi.behaviorTree.callHelpHolderIndex, player.index);  // the caller hears itself
+    EXPECT_EQ(outsideAi.behaviorTree.callHelpHolderIndex, 0);
+    EXPECT_EQ(otherAi.behaviorTree.callHelpHolderIndex, 0);
+}
+
+TEST_F(AiTasksTest, CallHelpOfACallerThatDiedDoesNothing) {
+    auto& player = scene.AddUnit("player", At(0, 0), kPlayerCamp);
+    auto& caller = scene.AddUnit("caller", At(0, 0), kEnemyCamp);
+    auto& mate = scene.AddUnit("mate", At(1, 1), kEnemyCamp);
+    auto& mateAi = Give(mate, T(RT("Wait"), "idle", "\"Int32waitTime\":100000"));
+    auto& callerAi = Give(caller, T(RT("Sequence"), "seq", "", T("CallHelp", "call")));
+    callerAi.behaviorTree.targetIndex = player.index;
+    Tick();
+    caller.hp = 0;
+    Tick();
+    EXPECT_EQ(mateAi.behaviorTree.callHelpHolderIndex, 0);
+}
+
+TEST_F(AiTasksTest, ControllerWaitsForItsStartTimeAndStopsWhenDisabled) {
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "", T("ScriptAction", "act")));
+    ai.nextRunAITime = FP(1);
+    for (int i = 0; i < 49; ++i) EXPECT_EQ(Tick(), Log{}) << i;
+    EXPECT_EQ(Tick(), (Log{"act:Success", "seq:Success"}));
+    ai.SetDisable(true);
+    EXPECT_EQ(Tick(), Log{});
+    ai.SetDisable(false);
+    monster.hp = 0;
+    EXPECT_EQ(Tick(), Log{});
+}
+
+}  // namespace
