@@ -101,9 +101,10 @@ void HeadlessAiScene::Hit(HeadlessAiUnit& attacker) {
 
 void HeadlessAiScene::Tick() {
     context.now = context.now + tickTime;
-    std::vector<Query> pending;
-    pending.swap(queries_);
-    for (const Query& q : pending) Answer(q);
+    // Double-buffered: answers may queue new queries for the next tick.
+    answering_.swap(queries_);
+    for (const Query& q : answering_) Answer(q);
+    answering_.clear();
     for (auto& u : units) u->moveDirection = sim::TDVector2::zero;
     for (auto& c : controllers) c->OnSyncedUpdate();
     for (auto& u : units) {

@@ -90,6 +90,7 @@ private:
     };
     void Answer(const Query& q);
     std::vector<Query> queries_;
+    std::vector<Query> answering_;
     std::vector<IAiUnit*> scratch_;
     std::map<std::string, TreeAsset> trees_;
 };
