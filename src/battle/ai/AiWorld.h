@@ -37,6 +37,13 @@ public:
     // Fires the weapon of the container (attackType 0 normal, 1 charged; skill 0 normal, 1 special).
     virtual void Attack(int attackType, int skill) = 0;
     [[nodiscard]] virtual BaseBehaviorTree* Tree() = 0;
+    // The state manager's curOperationState (OperationMoveState: Normal 0 .. Dead 4).
+    [[nodiscard]] virtual int OperationState() const { return IsDead() ? 4 : 0; }
+    // The equipped weapon: -1 none (or no skills), 0 far, 1 close (its first skill is a melee hit).
+    [[nodiscard]] virtual int WeaponKind() const { return -1; }
+    // The NPC talker of the character, when it has one: its canNotTalkingAnyMore flag.
+    [[nodiscard]] virtual bool HasNpcTalker() const { return false; }
+    virtual void SetCanNotTalkingAnyMore(bool /*value*/) {}
 };
 
 class IAiWorld {

@@ -45,6 +45,11 @@ public:
     void Move(sim::TDVector2 direction) override { moveDirection = direction; }
     void Attack(int attackType, int skill) override;
     [[nodiscard]] BaseBehaviorTree* Tree() override { return tree; }
+    [[nodiscard]] int OperationState() const override { return IsDead() ? 4 : operationState; }
+    [[nodiscard]] int WeaponKind() const override { return weaponKind; }
+
+    int operationState = 0;
+    int weaponKind = 1;  // a melee weapon
 
     class HeadlessAiScene* scene = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "battle/ai/tasks/AiTasks.h"
 
 #include "battle/ai/CampManager.h"
+#include "battle/ai/tasks/JudgeTasks.h"
+#include "battle/ai/tasks/StateTasks.h"
 #include "battle/ai/tree/TaskRegistry.h"
 #include "core/utils/UtilsMath.h"
 
@@ -27,6 +29,19 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<MoveToTarget>("MoveToTarget");
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
+    registry.Register<RandomParentTask>("RandomParentTask");
+    registry.Register<FrequencyTask>("FrequencyTask");
+    registry.Register<FrequencyAction>("FrequencyAction");
+    registry.Register<RunningAction>("RunningAction");
+    registry.Register<TestConditional>("TestConditional");
+    registry.Register<SetSomeStateAction>("SetSomeStateAction");
+    registry.Register<SetBloodShowTask>("SetBloodShowTask");
+    registry.Register<JudgeHPConditional>("JudgeHPConditional");
+    registry.Register<JudgeTargetChangeConditional>("JudgeTargetChangeConditional");
+    registry.Register<JudgeWeaponTypeConditional>("JudgeWeaponTypeConditional");
+    registry.Register<BeHurtConditional>("BeHurtConditional");
+    registry.Register<StateConditional>("StateConditional");
+    registry.Register<TargetStateConditional>("TargetStateConditional");
 }
 
 // ---------------------------------------------------------------- target finding

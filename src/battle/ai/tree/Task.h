@@ -34,6 +34,9 @@ public:
     virtual void Enum(const char* typeName, const char* name, int& value, std::span<const char* const> members) = 0;
     // A list of ints ("List`1" + name).
     virtual void IntList(const char* name, std::vector<int>& value) = 0;
+    // A list of enumeration members ("List`1" + name): names in JSON, numbers in binary.
+    virtual void EnumList(const char* typeName, const char* name, std::vector<int>& value,
+                          std::span<const char* const> members) = 0;
 };
 
 struct NodeData {

@@ -166,6 +166,22 @@ public:
         value.clear();
         for (const auto& e : *v->Array()) value.push_back(static_cast<int>(e.Number().value_or(0.0)));
     }
+    void EnumList(const char* typeName, const char* name, std::vector<int>& value,
+                  std::span<const char* const> members) override {
+        const JsonValue* v = Find("List`1", name);
+        if (!v || !v->Array()) return;
+        value.clear();
+        for (const auto& e : *v->Array()) {
+            const std::string* member = e.String();
+            auto it = member ? std::find_if(members.begin(), members.end(), [&](const char* m) { return *member == m; })
+                             : members.end();
+            if (it == members.end()) {
+                errors.push_back(std::string("unknown ") + typeName + " member in list " + name);
+                return;
+            }
+            value.push_back(static_cast<int>(it - members.begin()));
+        }
+    }
     std::vector<std::string> errors;
 
 private:
@@ -382,6 +398,26 @@ public:
         }
     }
 
+    void EnumList(const char* typeName, const char* name, std::vector<int>& value,
+                  std::span<const char* const> members) override {
+        const std::int32_t key = Key("List`1", name, prefix_);
+        int count = 0;
+        if (!ReadKey(key, count, name)) return;
+        if (count < 0 || count > in_.Entries()) {
+            Fail(std::string("list ") + name + " has a bad element count " + std::to_string(count));
+            return;
+        }
+        value.assign(static_cast<std::size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t elementPrefix = in_.flags.namedKeys ? key / (i + 1) : key;
+            int& element = value[static_cast<std::size_t>(i)];
+            ReadInt(typeName, std::to_string(i).c_str(), elementPrefix, element);
+            if (element < 0 || element >= static_cast<int>(members.size())) {
+                Fail(std::string(typeName) + " value " + std::to_string(element) + " in list " + name + " is out of range");
+                return;
+            }
+        }
+    }
     [[nodiscard]] bool Has(const char* type, const char* name) const { return SlotOf(Key(type, name, prefix_)) >= 0; }
 
 private:
@@ -629,6 +665,14 @@ public:
         for (int i = 0; i < count; ++i) {
             const std::int32_t elementPrefix = flags_.namedKeys ? key / (i + 1) : key;
             PutInt("Int32", std::to_string(i).c_str(), elementPrefix, value[static_cast<std::size_t>(i)]);
+        }
+    }
+    void EnumList(const char* typeName, const char* name, std::vector<int>& value, std::span<const char* const>) override {
+        const std::int32_t key = FieldKey(flags_, "List`1", name, prefix);
+        PutKey(key, static_cast<int>(value.size()));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const std::int32_t elementPrefix = flags_.namedKeys ? key / static_cast<std::int32_t>(i + 1) : key;
+            PutInt(typeName, std::to_string(i).c_str(), elementPrefix, value[i]);
         }
     }
     void PutString(const char* name, const std::string& value) {
