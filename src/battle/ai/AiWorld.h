@@ -44,6 +44,16 @@ public:
     // The NPC talker of the character, when it has one: its canNotTalkingAnyMore flag.
     [[nodiscard]] virtual bool HasNpcTalker() const { return false; }
     virtual void SetCanNotTalkingAnyMore(bool /*value*/) {}
+    // The simulated position set directly (forced moves, leaps, shields following an owner).
+    virtual void SetPosition(sim::TDVector2 position) = 0;
+    // Facing of the physics controller's first direction, degrees.
+    [[nodiscard]] virtual sim::FP FacingDegrees() const { return sim::FP(0); }
+    // The skill controller: charge and release of a skill container; its charge time.
+    virtual void StartSkillAccumlate(int /*container*/) {}
+    virtual void EndSkillAccumlate(int /*container*/) {}
+    [[nodiscard]] virtual sim::FP SkillAccumlateTime(int /*container*/) const { return sim::FP(0); }
+    // Removes the character from the battle.
+    virtual void DestroyProperty() {}
 };
 
 class IAiWorld {

@@ -40,13 +40,13 @@ public:
     void SetAITree(const std::string& loadPath);
     void SetDisable(bool flag) { isDisable = flag; }
     // start delay in milliseconds ("DelayRunAIWhenStart"); gameStart: the room's start time.
-    void OnSyncedStart(int delayMs, sim::FP gameStart);
-    void OnSyncedUpdate();
+    virtual void OnSyncedStart(int delayMs, sim::FP gameStart);
+    virtual void OnSyncedUpdate();
     // The summoner disappeared: the base makes the character stop; false ends this update.
     virtual bool OnFollowTargetDisappear();
-    void ResetObj();
+    virtual void ResetObj();
 
-private:
+protected:
     IAiUnit& holder_;
     IAiWorld& world_;
     ITreeAssetSource& assets_;

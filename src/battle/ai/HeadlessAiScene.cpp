@@ -5,12 +5,20 @@
 
 #include "battle/ai/tasks/AiTasks.h"
 #include "battle/ai/tree/TaskRegistry.h"
+#include "core/events/EventDispatcher.h"
 
 namespace battle::ai {
 
 void HeadlessAiUnit::Attack(int /*attackType*/, int /*skill*/) {
     ++attacks;
     if (scene) scene->Hit(*this);
+}
+
+// The charged skill fires: raised as the skill controller raises it, named after the object.
+void HeadlessAiUnit::EndSkillAccumlate(int container) {
+    charging = false;
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSkillContainerUse" + name + std::to_string(skillRowId), true,
+                                                 container);
 }
 
 HeadlessAiScene::HeadlessAiScene(int seed) : context(seed) { RegisterAiTasks(TaskRegistry::Instance()); }
@@ -56,7 +64,12 @@ HeadlessAiUnit& HeadlessAiScene::AddUnit(const std::string& name, sim::TDVector2
 }
 
 BaseAIController& HeadlessAiScene::AddController(HeadlessAiUnit& unit, const std::string& treePath) {
-    controllers.push_back(std::make_unique<BaseAIController>(unit, *this, *this, context, manager));
+    return AdoptController(unit, std::make_unique<BaseAIController>(unit, *this, *this, context, manager), treePath);
+}
+
+BaseAIController& HeadlessAiScene::AdoptController(HeadlessAiUnit& unit, std::unique_ptr<BaseAIController> controller,
+                                                   const std::string& treePath) {
+    controllers.push_back(std::move(controller));
     BaseAIController& c = *controllers.back();
     unit.tree = &c.behaviorTree;
     c.OnSyncedStart(0, context.now - sim::FP::EN1);

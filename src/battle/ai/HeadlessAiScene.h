@@ -39,7 +39,7 @@ public:
     [[nodiscard]] sim::TDVector2 Position() const override { return pos; }
     [[nodiscard]] int Layer() const override { return layer; }
     void SetLayer(int l) override { layer = l; }
-    [[nodiscard]] bool IsDead() const override { return hp <= 0; }
+    [[nodiscard]] bool IsDead() const override { return hp <= 0 || destroyed; }
     [[nodiscard]] int Hp() const override { return hp; }
     [[nodiscard]] int MaxHp() const override { return maxHp; }
     void Move(sim::TDVector2 direction) override { moveDirection = direction; }
@@ -47,6 +47,18 @@ public:
     [[nodiscard]] BaseBehaviorTree* Tree() override { return tree; }
     [[nodiscard]] int OperationState() const override { return IsDead() ? 4 : operationState; }
     [[nodiscard]] int WeaponKind() const override { return weaponKind; }
+    void SetPosition(sim::TDVector2 p) override { pos = p; }
+    [[nodiscard]] sim::FP FacingDegrees() const override { return facing; }
+    void StartSkillAccumlate(int) override { charging = true; }
+    void EndSkillAccumlate(int) override;
+    [[nodiscard]] sim::FP SkillAccumlateTime(int) const override { return accumlateTime; }
+    void DestroyProperty() override { destroyed = true; }
+
+    sim::FP facing;
+    bool charging = false;
+    sim::FP accumlateTime = sim::FP(1);
+    bool destroyed = false;
+    int skillRowId = 0;
 
     int operationState = 0;
     int weaponKind = 1;  // a melee weapon
@@ -69,6 +81,9 @@ public:
 
     HeadlessAiUnit& AddUnit(const std::string& name, sim::TDVector2 pos, int layer);
     BaseAIController& AddController(HeadlessAiUnit& unit, const std::string& treePath);
+    // A controller of a special kind, made for unit by the caller; ticked like the others.
+    BaseAIController& AdoptController(HeadlessAiUnit& unit, std::unique_ptr<BaseAIController> controller,
+                                      const std::string& treePath);
 
     void Tick();
     [[nodiscard]] std::uint64_t Checksum() const;
