@@ -30,6 +30,7 @@ public:
     [[nodiscard]] virtual bool IsDead() const = 0;
     [[nodiscard]] virtual bool IsDisappear() const { return false; }
     [[nodiscard]] virtual bool CannotSetAsTarget() const { return false; }
+    [[nodiscard]] virtual bool IsBeingSaved() const { return false; }
     [[nodiscard]] virtual int Hp() const = 0;
     [[nodiscard]] virtual int MaxHp() const = 0;
     // A unit direction handed to the physics controller for this tick.
@@ -69,6 +70,12 @@ public:
     // Grid path from start to end as nodes (the end node last); empty when there is none.
     virtual std::vector<sim::TDVector2> FindPath(sim::TDVector2 start, sim::TDVector2 end) = 0;
     [[nodiscard]] virtual bool PkMode() const { return false; }
+    // The lockstep players in order: each one's holder index, 0 for a player without a holder.
+    [[nodiscard]] virtual std::vector<int> PlayerHolders() const { return {}; }
+    // The player's character is run by the AI for an absent or idle player.
+    [[nodiscard]] virtual bool IsHandUp(int /*holderIndex*/) const { return false; }
+    [[nodiscard]] virtual int Ticks() const { return 0; }
+    [[nodiscard]] virtual std::string ActiveSceneName() const { return {}; }
 };
 
 }  // namespace battle::ai

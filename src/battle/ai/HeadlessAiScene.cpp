@@ -114,6 +114,7 @@ void HeadlessAiScene::Hit(HeadlessAiUnit& attacker) {
 
 void HeadlessAiScene::Tick() {
     context.now = context.now + tickTime;
+    ++ticks;
     // Double-buffered: answers may queue new queries for the next tick.
     answering_.swap(queries_);
     for (const Query& q : answering_) Answer(q);

@@ -7,6 +7,7 @@
 // One Tick: the clock advances by the tick time; queued box queries are answered in request
 // order; every controller runs in unit order; moves and hits are applied.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +96,17 @@ public:
     [[nodiscard]] const TreeAsset* LoadTree(const std::string& path) override;
 
     void Hit(HeadlessAiUnit& attacker);
+    [[nodiscard]] std::vector<int> PlayerHolders() const override { return players; }
+    [[nodiscard]] bool IsHandUp(int holderIndex) const override {
+        return std::find(handUp.begin(), handUp.end(), holderIndex) != handUp.end();
+    }
+    [[nodiscard]] int Ticks() const override { return ticks; }
+    [[nodiscard]] std::string ActiveSceneName() const override { return sceneName; }
+
+    std::vector<int> players;  // holder index per lockstep player
+    std::vector<int> handUp;
+    int ticks = 0;
+    std::string sceneName = "Level";
 
     sim::FP tickTime = sim::FP(1) / 50;
     StreamTreeContext context;

@@ -200,3 +200,59 @@ TEST_F(AiTasksTest, ControllerWaitsForItsStartTimeAndStopsWhenDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, FindPlayerDeadChecksForEnemiesOneTickAndChoosesTheNext) {
+    auto& alive = scene.AddUnit("alive", At(2, 0), kPlayerCamp);
+    auto& dead = scene.AddUnit("dead", At(3, 0), kPlayerCamp);
+    auto& rescuer = scene.AddUnit("rescuer", At(0, 0), kPlayerCamp);
+    auto& enemy = scene.AddUnit("enemy", At(40, 0), kEnemyCamp);
+    scene.players = {alive.index, dead.index, rescuer.index};
+    dead.hp = 0;
+    auto& ai = Give(rescuer, T(RT("Sequence"), "seq", "", T("FindPlayerDeadConditional", "dead", "\"Int32targetType\":0")));
+    EXPECT_EQ(Tick(), (Log{"dead:Failure", "seq:Failure"}));  // enemy check started
+    EXPECT_EQ(Tick(), (Log{"dead:Success", "seq:Success"}));
+    EXPECT_EQ(ai.behaviorTree.targetIndex, dead.index);
+    // An enemy near the rescuer: no rescue.
+    enemy.pos = At(1, 1);
+    ai.behaviorTree.targetIndex = 0;
+    EXPECT_EQ(Tick(), (Log{"dead:Failure", "seq:Failure"}));
+    EXPECT_EQ(Tick(), (Log{"dead:Failure", "seq:Failure"}));
+    EXPECT_EQ(ai.behaviorTree.targetIndex, 0);
+}
+
+TEST_F(AiTasksTest, FollowConditionalsPickWhomToFollow) {
+    auto& p1 = scene.AddUnit("p1", At(0, 0), kPlayerCamp);
+    auto& p2 = scene.AddUnit("p2", At(1, 0), kPlayerCamp);
+    auto& pet = scene.AddUnit("pet", At(2, 0), kPlayerCamp);
+    scene.players = {p1.index, p2.index};
+    auto& ai = Give(pet, T(RT("Sequence"), "seq", "",
+                           T("SetFollowIndexConditional", "setFollow") + "," + T("FindFollowConditional", "follow") + "," +
+                               T("CanSeeConditional", "see")));
+    scene.handUp = {p1.index};
+    EXPECT_EQ(Tick(), (Log{"setFollow:Success", "follow:Success", "see:Success", "seq:Success"}));
+    EXPECT_EQ(ai.behaviorTree.followTargetIndex, p2.index);
+    EXPECT_EQ(ai.behaviorTree.targetIndex, p2.index);
+    scene.handUp = {p1.index, p2.index};  // everyone idle: the first holder
+    Tick();
+    EXPECT_EQ(ai.behaviorTree.followTargetIndex, 1);
+    scene.sceneName = "DreamDramaMap_3";
+    EXPECT_EQ(Tick().front(), "setFollow:Failure");
+}
+
+TEST_F(AiTasksTest, FindFollowWithARandomPlayerKeepsItsChoice) {
+    auto& p1 = scene.AddUnit("p1", At(0, 0), kPlayerCamp);
+    auto& p2 = scene.AddUnit("p2", At(1, 0), kPlayerCamp);
+    auto& pet = scene.AddUnit("pet", At(2, 0), kPlayerCamp);
+    scene.players = {p1.index, p2.index};
+    auto& ai = Give(pet, T(RT("Sequence"), "seq", "", T("FindFollowConditional", "follow", "\"Int32followNewPlayerIndex\":-1")));
+    StreamTreeContext mirror(7);
+    const int expected = scene.players[static_cast<std::size_t>(mirror.Range(0, 2))];
+    for (int i = 0; i < 5; ++i) {
+        Tick();
+        EXPECT_EQ(ai.behaviorTree.targetIndex, expected);
+    }
+}
+
+}  // namespace

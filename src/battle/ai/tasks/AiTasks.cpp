@@ -5,6 +5,9 @@
 #include "battle/ai/tasks/StateTasks.h"
 #include "battle/ai/tree/TaskRegistry.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/log/Logger.h"
+
+#include <algorithm>
 
 namespace battle::ai {
 
@@ -29,6 +32,10 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<MoveToTarget>("MoveToTarget");
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
+    registry.Register<FindPlayerDeadConditional>("FindPlayerDeadConditional");
+    registry.Register<FindFollowConditional>("FindFollowConditional");
+    registry.Register<SetFollowIndexConditional>("SetFollowIndexConditional");
+    registry.Register<CanSeeConditional>("CanSeeConditional");
     registry.Register<RandomParentTask>("RandomParentTask");
     registry.Register<FrequencyTask>("FrequencyTask");
     registry.Register<FrequencyAction>("FrequencyAction");
@@ -141,6 +148,100 @@ void FindEnemyConditional::Search(bool forceSync) {
             }
         },
         forceSync);
+}
+
+void FindPlayerDeadConditional::OnAwake() {
+    AiTask::OnAwake();
+    const sim::FP side = Milli(enemySearchRadius) * 2;
+    searchSize = sim::TDVector2(side, side);
+}
+
+void FindPlayerDeadConditional::VisitFields(FieldVisitor& v) {
+    v.Int("targetType", targetType);
+    v.Int("enemySearchRadius", enemySearchRadius);
+}
+
+TaskStatus FindPlayerDeadConditional::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    IAiWorld* world = bt->world;
+    if (runTick == world->Ticks()) return returnResult;
+    runTick = world->Ticks();
+    TaskStatus result = TaskStatus::Failure;
+    for (int index : world->PlayerHolders()) {
+        if (index == holder->Index() || index == 0) continue;
+        IAiUnit* player = world->Holder(index);
+        if (!player || !player->IsDead()) continue;
+        if (isFinded) {
+            isFinded = false;
+            if (!isFindEnemy && !player->IsBeingSaved()) {
+                (targetType == 0 ? bt->targetIndex : bt->followTargetIndex) = index;
+                result = TaskStatus::Success;
+            }
+        } else {
+            isFinded = true;
+            holderIndex = holder->Index();
+            IAiUnit* self = holder;
+            const int expected = holderIndex;
+            world->BoxCastAll(holder->Position(), searchSize, AimMask(*holder),
+                              [this, self, expected](std::span<IAiUnit* const> items) {
+                                  if (self->IsDead() || self->Index() != expected) return;
+                                  isFinded = true;
+                                  isFindEnemy = std::any_of(items.begin(), items.end(), [](IAiUnit* u) {
+                                      return !u->IsDead() && !u->CannotSetAsTarget();
+                                  });
+                              },
+                              false);
+        }
+        break;
+    }
+    returnResult = result;
+    return result;
+}
+
+TaskStatus FindFollowConditional::OnUpdate() {
+    if (!bt) return TaskStatus::Failure;
+    if (followNewPlayerIndex == 0) {
+        if (!bt->world->Holder(bt->followTargetIndex)) return TaskStatus::Failure;
+        bt->targetIndex = bt->followTargetIndex;
+        return TaskStatus::Success;
+    }
+    if (newIndex == 0) {
+        const std::vector<int> players = bt->world->PlayerHolders();
+        const int count = static_cast<int>(players.size());
+        if (followNewPlayerIndex == -1 || followNewPlayerIndex > count) {
+            const int pick = bt->context->Range(0, count);
+            newIndex = pick >= 0 && pick < count ? players[static_cast<std::size_t>(pick)] : 0;
+        } else {
+            newIndex = followNewPlayerIndex;
+        }
+    }
+    bt->targetIndex = newIndex;
+    return TaskStatus::Success;
+}
+
+TaskStatus SetFollowIndexConditional::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    IAiWorld* world = bt->world;
+    if (type == 1) {
+        if (!world->Holder(bt->followTargetIndex)) return TaskStatus::Failure;
+        bt->targetIndex = bt->followTargetIndex;
+        return TaskStatus::Success;
+    }
+    if (type != 0) {
+        engine::Logger::Error("SetFollowIndexConditional没有type = " + std::to_string(type) + "的实现");
+        return TaskStatus::Failure;
+    }
+    if (world->ActiveSceneName().find("DreamDramaMap") != std::string::npos) return TaskStatus::Failure;
+    for (int index : world->PlayerHolders()) {
+        if (index == 0 || !world->Holder(index)) return TaskStatus::Failure;
+        if (!world->IsHandUp(index)) {
+            bt->followTargetIndex = index;
+            return TaskStatus::Success;
+        }
+    }
+    if (holder->Index() == 1) return TaskStatus::Failure;
+    bt->followTargetIndex = 1;
+    return TaskStatus::Success;
 }
 
 // ---------------------------------------------------------------- judging

@@ -60,6 +60,43 @@ protected:
     void Search(bool forceSync) override;
 };
 
+// A dead team-mate to rescue, once no enemy is near: an enemy check one tick, the choice the next.
+class FindPlayerDeadConditional : public AiTask<Conditional> {
+public:
+    void OnAwake() override;
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+    int targetType = 1;
+    int enemySearchRadius = 5000;
+    sim::TDVector2 searchSize;
+    bool isFinded = false;
+    bool isFindEnemy = false;
+    int holderIndex = 0;
+    int runTick = -1;
+    TaskStatus returnResult = TaskStatus::Failure;
+};
+
+class FindFollowConditional : public AiTask<Conditional> {
+public:
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override { v.Int("followNewPlayerIndex", followNewPlayerIndex); }
+    int followNewPlayerIndex = 0;
+    int newIndex = 0;
+};
+
+class SetFollowIndexConditional : public AiTask<Conditional> {
+public:
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override { v.Int("type", type); }
+    int type = 0;
+};
+
+// No line-of-sight test: always succeeds.
+class CanSeeConditional : public AiTask<Conditional> {
+public:
+    TaskStatus OnUpdate() override { return TaskStatus::Success; }
+};
+
 class JudgeDistanceConditional : public AiTask<Conditional> {
 public:
     void OnAwake() override;
