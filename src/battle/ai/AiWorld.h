@@ -76,6 +76,8 @@ public:
     [[nodiscard]] virtual bool IsHandUp(int /*holderIndex*/) const { return false; }
     [[nodiscard]] virtual int Ticks() const { return 0; }
     [[nodiscard]] virtual std::string ActiveSceneName() const { return {}; }
+    // A simulation timer with zero delay: runs at the end of this tick's updates.
+    virtual void AtEndOfTick(std::function<void()> work) = 0;
 };
 
 }  // namespace battle::ai

@@ -11,6 +11,7 @@ BaseAIController::BaseAIController(IAiUnit& holder, IAiWorld& world, ITreeAssetS
     behaviorTree.context = &context;
     behaviorTree.manager = &manager;
     behaviorTree.world = &world;
+    behaviorTree.controller = this;
     behaviorTree.Init(holder);
 }
 

@@ -16,6 +16,7 @@ public:
 
     IAiWorld* world = nullptr;
     IAiUnit* propertyHolder = nullptr;
+    class BaseAIController* controller = nullptr;  // the controller that owns this host
 
     sim::TDVector2 startPos;
     int targetIndex = 0;

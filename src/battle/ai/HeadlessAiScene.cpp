@@ -121,6 +121,8 @@ void HeadlessAiScene::Tick() {
     answering_.clear();
     for (auto& u : units) u->moveDirection = sim::TDVector2::zero;
     for (auto& c : controllers) c->OnSyncedUpdate();
+    for (std::size_t i = 0; i < endOfTick_.size(); ++i) endOfTick_[i]();
+    endOfTick_.clear();
     for (auto& u : units) {
         if (!u->IsDead()) u->pos = u->pos + u->moveDirection * (u->speed * tickTime);
     }

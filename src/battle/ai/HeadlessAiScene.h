@@ -103,6 +103,8 @@ public:
     [[nodiscard]] int Ticks() const override { return ticks; }
     [[nodiscard]] std::string ActiveSceneName() const override { return sceneName; }
 
+    void AtEndOfTick(std::function<void()> work) override { endOfTick_.push_back(std::move(work)); }
+
     std::vector<int> players;  // holder index per lockstep player
     std::vector<int> handUp;
     int ticks = 0;
@@ -123,6 +125,7 @@ private:
     void Answer(const Query& q);
     std::vector<Query> queries_;
     std::vector<Query> answering_;
+    std::vector<std::function<void()>> endOfTick_;
     std::vector<IAiUnit*> scratch_;
     std::map<std::string, TreeAsset> trees_;
 };

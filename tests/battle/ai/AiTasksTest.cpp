@@ -256,3 +256,21 @@ TEST_F(AiTasksTest, FindFollowWithARandomPlayerKeepsItsChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, SetAITreeSwitchesTreeAndCampAtTheEndOfTheTick) {
+    auto& npc = scene.AddUnit("npc", At(0, 0), 16);
+    const std::string second = "Assets.Resources.AITree.Test.second.asset";
+    scene.AddTreeAsset(second, TreeAsset::FromJson(second, "{\"RootTask\":" + T(RT("Sequence"), "second", "", T("ScriptAction", "b")) + "}"));
+    auto& ai = Give(npc, T(RT("Sequence"), "seq", "",
+                           T("SetAITree", "switch", "\"StringaiTreePath\":\"" + second + "\",\"CampTypecampType\":\"PlayerCamp\"",
+                             T("ScriptAction", "never"))));
+    // The task holds its place; the old tree is destroyed (its tasks popped) at the end of the tick.
+    EXPECT_EQ(Tick(), (Log{"switch:Success", "seq:Success"}));
+    EXPECT_EQ(npc.layer, 8);
+    EXPECT_EQ(ai.srializeAITreeLoadPath, second);
+    EXPECT_EQ(Tick(), (Log{"b:Success", "second:Success"}));
+}
+
+}  // namespace

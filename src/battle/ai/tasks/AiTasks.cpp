@@ -1,5 +1,6 @@
 #include "battle/ai/tasks/AiTasks.h"
 
+#include "battle/ai/BaseAIController.h"
 #include "battle/ai/CampManager.h"
 #include "battle/ai/tasks/JudgeTasks.h"
 #include "battle/ai/tasks/StateTasks.h"
@@ -32,6 +33,7 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<MoveToTarget>("MoveToTarget");
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
+    registry.Register<SetAITree>("SetAITree");
     registry.Register<FindPlayerDeadConditional>("FindPlayerDeadConditional");
     registry.Register<FindFollowConditional>("FindFollowConditional");
     registry.Register<SetFollowIndexConditional>("SetFollowIndexConditional");
@@ -242,6 +244,35 @@ TaskStatus SetFollowIndexConditional::OnUpdate() {
     if (holder->Index() == 1) return TaskStatus::Failure;
     bt->followTargetIndex = 1;
     return TaskStatus::Success;
+}
+
+int SetAITree::CurrentChildIndex() const {
+    if (holder) {
+        if (holder->HasNpcTalker()) holder->SetCanNotTalkingAnyMore(true);
+        BaseAIController* target = bt ? bt->controller : nullptr;
+        IAiUnit* unit = holder;
+        IAiWorld* world = bt ? bt->world : nullptr;
+        if (target && world) {
+            const int camp = campType;
+            const std::string path = aiTreePath;
+            world->AtEndOfTick([target, unit, world, camp, path] {
+                if (camp != DefaultCamp) unit->SetLayer(CampManager::GetLayerByPrefabInitValue14(camp, world->PkMode()));
+                target->SetAITree(path);
+            });
+        }
+    }
+    return isForceRunChild ? 0 : -1;
+}
+
+void SetAITree::VisitFields(FieldVisitor& v) {
+    static constexpr const char* kCampType[] = {"DefaultCamp", "EnemyCamp", "PlayerCamp", "PlayerEnemyAttackCamp", "NPCCamp"};
+    v.Bool("isUseHolderSerializeTree", isUseHolderSerializeTree);
+    v.String("aiTreePath", aiTreePath);
+    v.Enum("CampType", "campType", campType, kCampType);
+    v.Bool("isForceRunChild", isForceRunChild);
+    v.String("talkSelfConfig", talkSelfConfig);
+    v.Bool("setWalkAround", setWalkAround);
+    Composite::VisitFields(v);
 }
 
 // ---------------------------------------------------------------- judging

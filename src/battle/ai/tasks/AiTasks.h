@@ -111,6 +111,25 @@ public:
     sim::TDVector2 pos;
 };
 
+// Switches the character to another tree and camp at the end of the tick; without
+// isForceRunChild it holds its place (no child) until its tree is replaced.
+class SetAITree : public AiTask<Composite> {
+public:
+    enum CampType : int { DefaultCamp = 0, EnemyCamp = 1, PlayerCamp = 2, PlayerEnemyAttackCamp = 3, NPCCamp = 4 };
+    [[nodiscard]] bool CanExecute() const override { return executionStatus == TaskStatus::Inactive; }
+    [[nodiscard]] int CurrentChildIndex() const override;
+    void OnChildExecuted(TaskStatus /*status*/) override { executionStatus = TaskStatus::Success; }
+    void OnEnd() override { executionStatus = TaskStatus::Inactive; }
+    void VisitFields(FieldVisitor& v) override;
+    bool isUseHolderSerializeTree = false;
+    std::string aiTreePath;
+    int campType = DefaultCamp;
+    bool isForceRunChild = false;
+    std::string talkSelfConfig;
+    bool setWalkAround = false;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+};
+
 class CheckCallHelpConditioinal : public AiTask<Conditional> {
 public:
     TaskStatus OnUpdate() override { return TaskStatus::Success; }

@@ -368,7 +368,11 @@ TaskStatus BehaviorManager::RunParentTask(TreeInstance& tree, int index, int& st
             status = TaskStatus::Running;
             break;
         }
-        if (child < 0 || child >= static_cast<int>(tree.childrenIndex[static_cast<std::size_t>(index)].size())) break;
+        if (child < 0 || child >= static_cast<int>(tree.childrenIndex[static_cast<std::size_t>(index)].size())) {
+            // No such child (a parent that holds its place on purpose): it stays on the stack.
+            status = TaskStatus::Running;
+            break;
+        }
         if (parent->CanRunParallelChildren()) {
             stackIndex = AddStack(tree);
             parent->OnChildStartedAt(child);
