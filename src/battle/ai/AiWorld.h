@@ -45,6 +45,8 @@ public:
     // The NPC talker of the character, when it has one: its canNotTalkingAnyMore flag.
     [[nodiscard]] virtual bool HasNpcTalker() const { return false; }
     virtual void SetCanNotTalkingAnyMore(bool /*value*/) {}
+    // Current move speed, units per second.
+    [[nodiscard]] virtual sim::FP Speed() const { return sim::FP(1); }
     // The simulated position set directly (forced moves, leaps, shields following an owner).
     virtual void SetPosition(sim::TDVector2 position) = 0;
     // Facing of the physics controller's first direction, degrees.

@@ -49,6 +49,7 @@ public:
     [[nodiscard]] int OperationState() const override { return IsDead() ? 4 : operationState; }
     [[nodiscard]] int WeaponKind() const override { return weaponKind; }
     void SetPosition(sim::TDVector2 p) override { pos = p; }
+    [[nodiscard]] sim::FP Speed() const override { return speed; }
     [[nodiscard]] sim::FP FacingDegrees() const override { return facing; }
     void StartSkillAccumlate(int) override { charging = true; }
     void EndSkillAccumlate(int) override;

@@ -274,3 +274,34 @@ TEST_F(AiTasksTest, SetAITreeSwitchesTreeAndCampAtTheEndOfTheTick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, FollowTargetStopsShortOfTheTargetAndReplansEverySecond) {
+    auto& owner = scene.AddUnit("owner", At(10, 0), kPlayerCamp);
+    auto& pet = scene.AddUnit("pet", At(0, 0), kPlayerCamp);
+    auto& ai = Give(pet, T("FollowTarget", "follow", "\"Int32radius\":3000"));
+    ai.behaviorTree.targetIndex = owner.index;
+    for (int i = 0; i < 150; ++i) EXPECT_EQ(Tick(), Log{});  // it never ends
+    // Within sqrt(9 + 4) of the owner it stands.
+    const FP d2 = TDVector2::DistanceSquared(pet.pos, owner.pos);
+    EXPECT_LE(d2, FP(13));
+    EXPECT_GE(d2, FP(8));  // nodes are taken by travel time, so it may pass the stop point a little
+    const TDVector2 stood = pet.pos;
+    Tick();
+    EXPECT_EQ(pet.pos, stood);
+}
+
+TEST_F(AiTasksTest, FollowTargetRealTimeHeadsStraightAtTheTarget) {
+    auto& owner = scene.AddUnit("owner", At(0, 5), kPlayerCamp);
+    auto& pet = scene.AddUnit("pet", At(0, 0), kPlayerCamp);
+    auto& ai = Give(pet, T("FollowTargetRealTime", "follow"));
+    ai.behaviorTree.targetIndex = owner.index;
+    Tick();
+    EXPECT_EQ(pet.moveDirection, TDVector2(FP(0), FP(5)).normalized());
+    owner.hp = 0;
+    Tick();
+    EXPECT_EQ(pet.moveDirection, TDVector2::zero);
+}
+
+}  // namespace

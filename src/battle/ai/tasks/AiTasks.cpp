@@ -34,6 +34,8 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
     registry.Register<SetAITree>("SetAITree");
+    registry.Register<FollowTarget>("FollowTarget");
+    registry.Register<FollowTargetRealTime>("FollowTargetRealTime");
     registry.Register<FindPlayerDeadConditional>("FindPlayerDeadConditional");
     registry.Register<FindFollowConditional>("FindFollowConditional");
     registry.Register<SetFollowIndexConditional>("SetFollowIndexConditional");
@@ -366,6 +368,71 @@ TaskStatus MoveToTarget::OnUpdate() {
         node = pathFinderNodeList[static_cast<std::size_t>(curPathFinderIndex)];
     }
     holder->Move((node - holder->Position()).normalized());
+    return TaskStatus::Running;
+}
+
+void FollowTarget::OnAwake() {
+    AiTask::OnAwake();
+    radiusFP = sim::FP(radius) * sim::FP::EN3;
+    radiusFPSqr = radiusFP * radiusFP;
+}
+
+void FollowTarget::VisitFields(FieldVisitor& v) {
+    v.Bool("isSync", isSync);
+    v.Int("radius", radius);
+}
+
+void FollowTarget::Replan() {
+    pathFinderNodeList.clear();
+    IAiUnit* target = bt->world->Holder(bt->targetIndex);
+    if (!Alive(target)) return;  // nothing to follow: stand
+    const sim::TDVector2 start = holder->Position();
+    const sim::TDVector2 to = target->Position();
+    if (sim::TDVector2::DistanceSquared(start, to) - DontUsePathFinderRangeSqr <= radiusFPSqr) return;
+    const sim::FP length = sim::TDVector2::Distance(start, to);
+    const sim::TDVector2 end = start + (to - start) * (sim::FP(1) - radiusFP / length);
+    pathFinderNodeList = bt->world->FindPath(start, end);
+    if (!pathFinderNodeList.empty() && sim::TDVector2::DistanceSquared(pathFinderNodeList.front(), end) >=
+                                           sim::TDVector2::DistanceSquared(start, end)) {
+        pathFinderNodeList.erase(pathFinderNodeList.begin());
+    }
+}
+
+TaskStatus FollowTarget::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    const sim::FP now = bt->Now();
+    if (nextRefreshPathTime <= now) {
+        Replan();
+        nextNodeTime = sim::FP();
+        nextRefreshPathTime = now + RefreshPathDeltaTime;
+    }
+    if (nextNodeTime <= now) {
+        if (!pathFinderNodeList.empty()) {
+            const sim::TDVector2 v = pathFinderNodeList.front() - holder->Position();
+            nextNodeTime = now + v.magnitude() / holder->Speed();
+            direction = v.normalized();
+            pathFinderNodeList.erase(pathFinderNodeList.begin());
+        } else {
+            direction = sim::TDVector2::zero;
+        }
+    }
+    holder->Move(direction);
+    return TaskStatus::Running;
+}
+
+void FollowTarget::OnEnd() {
+    nextRefreshPathTime = sim::FP();
+    pathFinderNodeList.clear();
+    nextNodeTime = sim::FP();
+    direction = sim::TDVector2::zero;
+}
+
+TaskStatus FollowTargetRealTime::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    IAiUnit* target = bt->world->Holder(bt->targetIndex);
+    // A missing target leaves the follower standing rather than heading for a stale point.
+    direction = Alive(target) ? (target->Position() - holder->Position()).normalized() : sim::TDVector2::zero;
+    holder->Move(direction);
     return TaskStatus::Running;
 }
 

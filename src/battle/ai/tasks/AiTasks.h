@@ -160,6 +160,40 @@ private:
     void SetPath();
 };
 
+// Walks a path to a point `radius` short of the target, re-planned every second; never ends.
+class FollowTarget : public AiTask<Action> {
+public:
+    static inline const sim::FP RefreshPathDeltaTime = sim::FP(1);
+    static inline const sim::FP DontUsePathFinderRangeSqr = sim::FP(4);
+    void OnAwake() override;
+    TaskStatus OnUpdate() override;
+    void OnEnd() override;
+    void VisitFields(FieldVisitor& v) override;
+    bool isSync = false;
+    int radius = 0;
+    sim::FP radiusFP;
+    sim::FP radiusFPSqr;
+    sim::FP nextRefreshPathTime;
+    std::vector<sim::TDVector2> pathFinderNodeList;
+    sim::FP nextNodeTime;
+    sim::TDVector2 direction;
+
+private:
+    void Replan();
+};
+
+// Heads straight at the target every tick; never ends.
+class FollowTargetRealTime : public AiTask<Action> {
+public:
+    TaskStatus OnUpdate() override;
+    void OnEnd() override {
+        nextRefreshPathTime = sim::FP();
+        direction = sim::TDVector2::zero;
+    }
+    sim::FP nextRefreshPathTime;
+    sim::TDVector2 direction;
+};
+
 class Attack : public AiTask<Action> {
 public:
     TaskStatus OnUpdate() override;
