@@ -35,8 +35,18 @@ public:
     [[nodiscard]] virtual int MaxHp() const = 0;
     // A unit direction handed to the physics controller for this tick.
     virtual void Move(sim::TDVector2 direction) = 0;
-    // Fires the weapon of the container (attackType 0 normal, 1 charged; skill 0 normal, 1 special).
-    virtual void Attack(int attackType, int skill) = 0;
+    // The equipment manager's weapon: charge, release and cancel of a weapon skill container
+    // (0 normal, 1 special); a normal attack is a start and a release in one tick.
+    [[nodiscard]] virtual bool IsWeaponHasSpecialSkill() const { return false; }
+    [[nodiscard]] virtual sim::FP GetWeaponAccumlateTime(int /*skillIndex*/) const { return sim::FP(0); }
+    virtual void StartWeaponAccumlate(int skillIndex) = 0;
+    virtual void EndWeaponAccumlate(int skillIndex) = 0;
+    virtual void StopWeaponAccumlate(int /*skillIndex*/) {}
+    // Base cards of the equipment manager, by card row ID; false without an equipment manager.
+    [[nodiscard]] virtual bool HasEquipmentManager() const { return false; }
+    virtual void PickUpBaseCard(const std::string& /*cardId*/) {}
+    // Removes the first base card with that row ID; nothing when there is none.
+    virtual void ThrowBaseCard(const std::string& /*cardId*/) {}
     [[nodiscard]] virtual BaseBehaviorTree* Tree() = 0;
     // The state manager's curOperationState (OperationMoveState: Normal 0 .. Dead 4).
     [[nodiscard]] virtual int OperationState() const { return IsDead() ? 4 : 0; }
@@ -54,6 +64,8 @@ public:
     // The skill controller: charge and release of a skill container; its charge time.
     virtual void StartSkillAccumlate(int /*container*/) {}
     virtual void EndSkillAccumlate(int /*container*/) {}
+    virtual void StopSkillAccumlate(int /*container*/) {}
+    [[nodiscard]] virtual bool HasSkillContainer(int /*container*/) const { return false; }
     [[nodiscard]] virtual sim::FP SkillAccumlateTime(int /*container*/) const { return sim::FP(0); }
     // Removes the character from the battle.
     virtual void DestroyProperty() {}
@@ -78,6 +90,9 @@ public:
     [[nodiscard]] virtual bool IsHandUp(int /*holderIndex*/) const { return false; }
     [[nodiscard]] virtual int Ticks() const { return 0; }
     [[nodiscard]] virtual std::string ActiveSceneName() const { return {}; }
+    // The translated text of a localization key (the key itself when it has none).
+    [[nodiscard]] virtual std::string Translate(const std::string& key) const { return key; }
+    [[nodiscard]] virtual bool IsChangingScene() const { return false; }
     // A simulation timer with zero delay: runs at the end of this tick's updates.
     virtual void AtEndOfTick(std::function<void()> work) = 0;
 };

@@ -9,7 +9,9 @@
 
 namespace battle::ai {
 
-void HeadlessAiUnit::Attack(int /*attackType*/, int /*skill*/) {
+void HeadlessAiUnit::EndWeaponAccumlate(int skillIndex) {
+    weaponCharging = -1;
+    lastSkillIndex = skillIndex;
     ++attacks;
     if (scene) scene->Hit(*this);
 }

@@ -32,6 +32,12 @@ public:
     sim::FP attackRange = sim::FP(2);   // a hit lands within this distance of the target
     int attackDamage = 5;
     int attacks = 0;
+    int lastSkillIndex = -1;
+    int weaponCharging = -1;
+    bool hasSpecialSkill = false;
+    sim::FP weaponAccumlateTime;
+    std::vector<std::string> cards;
+    int skillContainers = 1;
     sim::TDVector2 moveDirection;
     BaseBehaviorTree* tree = nullptr;
 
@@ -44,7 +50,18 @@ public:
     [[nodiscard]] int Hp() const override { return hp; }
     [[nodiscard]] int MaxHp() const override { return maxHp; }
     void Move(sim::TDVector2 direction) override { moveDirection = direction; }
-    void Attack(int attackType, int skill) override;
+    [[nodiscard]] bool IsWeaponHasSpecialSkill() const override { return hasSpecialSkill; }
+    [[nodiscard]] sim::FP GetWeaponAccumlateTime(int) const override { return weaponAccumlateTime; }
+    void StartWeaponAccumlate(int skillIndex) override { weaponCharging = skillIndex; }
+    void EndWeaponAccumlate(int skillIndex) override;
+    void StopWeaponAccumlate(int) override { weaponCharging = -1; }
+    [[nodiscard]] bool HasEquipmentManager() const override { return true; }
+    void PickUpBaseCard(const std::string& cardId) override { cards.push_back(cardId); }
+    void ThrowBaseCard(const std::string& cardId) override {
+        auto it = std::find(cards.begin(), cards.end(), cardId);
+        if (it != cards.end()) cards.erase(it);
+    }
+    [[nodiscard]] bool HasSkillContainer(int container) const override { return container < skillContainers; }
     [[nodiscard]] BaseBehaviorTree* Tree() override { return tree; }
     [[nodiscard]] int OperationState() const override { return IsDead() ? 4 : operationState; }
     [[nodiscard]] int WeaponKind() const override { return weaponKind; }

@@ -4,6 +4,7 @@
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/AiTasks.h"
+#include "core/events/EventDispatcher.h"
 
 using namespace aitest;
 using battle::ai::CampManager;
@@ -302,6 +303,69 @@ TEST_F(AiTasksTest, FollowTargetRealTimeHeadsStraightAtTheTarget) {
     owner.hp = 0;
     Tick();
     EXPECT_EQ(pet.moveDirection, TDVector2::zero);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, ChargedAttackRunsForTheChargeTimeAndSpecialFallsBackToNormal) {
+    auto& target = scene.AddUnit("target", At(1, 0), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    monster.weaponAccumlateTime = FP(1) / 10;  // five ticks
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "",
+                               T("Attack", "hit", "\"AttackTypeattackType\":\"WeaponAccumlator\",\"SkillTypeskill\":\"SpecialSkill\"")));
+    ai.behaviorTree.targetIndex = target.index;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Tick(), Log{}) << i;
+        EXPECT_EQ(monster.weaponCharging, 0);  // no special skill: the normal container
+    }
+    EXPECT_EQ(Tick(), (Log{"hit:Success", "seq:Success"}));
+    EXPECT_EQ(monster.attacks, 1);
+    EXPECT_EQ(monster.lastSkillIndex, 0);
+}
+
+TEST_F(AiTasksTest, UseSkillHoldsMovementWhileItRuns) {
+    auto& target = scene.AddUnit("target", At(9, 0), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Parallel"), "par", "",
+                               T("UseSkill", "skill", "\"UseTypeuseType\":\"Accumlate\",\"BooleanaccumlateCannotMove\":true") + "," +
+                                   T("MoveToTarget", "chase")));
+    ai.behaviorTree.targetIndex = target.index;
+    for (int i = 0; i < 30; ++i) Tick();
+    EXPECT_TRUE(ai.behaviorTree.cannotRunMoveBehaviour);
+    EXPECT_EQ(monster.pos, At(0, 0));
+    EXPECT_TRUE(monster.charging);
+    int ticks = 30;
+    while (monster.charging && ticks < 100) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 51);  // started in the first tick, released 1 s later; the end frees movement
+    EXPECT_FALSE(ai.behaviorTree.cannotRunMoveBehaviour);
+}
+
+TEST_F(AiTasksTest, AddOrDeleteCardHoldsACardWhileTheTreeRuns) {
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    monster.cards = {"other"};
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "",
+                               T("AddOrDeleteCard", "card", "\"StringcardConfig\":\"rage\",\"BooleanisDeleteCardWhenBehaviourComplete\":true") +
+                                   "," + T("RunningAction", "hold")));
+    Tick();
+    EXPECT_EQ(monster.cards, (std::vector<std::string>{"other", "rage"}));
+    ai.SetAITree("");  // the tree is destroyed: the card goes with it
+    EXPECT_EQ(monster.cards, (std::vector<std::string>{"other"}));
+}
+
+TEST_F(AiTasksTest, SpeakRaisesTheSpeechEventOfTheHolder) {
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    std::vector<std::pair<std::string, bool>> lines;
+    auto handle = core::EventDispatcher::Instance().AddListener<std::string, bool>(
+        "GameEventOnSpeak1", [&](const std::string& s, const bool& force) { lines.emplace_back(s, force); });
+    Give(monster, T(RT("Sequence"), "seq", "", T("Speak", "say", "\"Stringstr\":\"Monster_Hello\",\"BooleanisForceShow\":true")));
+    EXPECT_EQ(Tick(), (Log{"say:Success", "seq:Success"}));
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, bool>>{{"Monster_Hello", true}}));
+    core::EventDispatcher::Instance().RemoveListener("GameEventOnSpeak1", handle);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "battle/ai/tasks/JudgeTasks.h"
 #include "battle/ai/tasks/StateTasks.h"
 #include "battle/ai/tree/TaskRegistry.h"
+#include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/log/Logger.h"
 
@@ -34,6 +35,9 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
     registry.Register<SetAITree>("SetAITree");
+    registry.Register<UseSkill>("UseSkill");
+    registry.Register<AddOrDeleteCard>("AddOrDeleteCard");
+    registry.Register<Speak>("Speak");
     registry.Register<FollowTarget>("FollowTarget");
     registry.Register<FollowTargetRealTime>("FollowTargetRealTime");
     registry.Register<FindPlayerDeadConditional>("FindPlayerDeadConditional");
@@ -438,10 +442,29 @@ TaskStatus FollowTargetRealTime::OnUpdate() {
 
 // ---------------------------------------------------------------- combat
 
+void Attack::OnStart() {
+    if (!holder) return;
+    skillIndex = skill;
+    if (skillIndex > 0 && !holder->IsWeaponHasSpecialSkill()) skillIndex = 0;
+    if (attackType == 1) {
+        accumlatorEndTime = bt->Now() + holder->GetWeaponAccumlateTime(skillIndex);
+        holder->StartWeaponAccumlate(skillIndex);
+    }
+}
+
 TaskStatus Attack::OnUpdate() {
     if (!holder) return TaskStatus::Failure;
-    holder->Attack(attackType, skill);
+    if (attackType == 1) {
+        if (accumlatorEndTime > bt->Now()) return TaskStatus::Running;
+    } else {
+        holder->StartWeaponAccumlate(skillIndex);
+    }
+    holder->EndWeaponAccumlate(skillIndex);
     return TaskStatus::Success;
+}
+
+void Attack::OnConditionalAbort() {
+    if (holder) holder->StopWeaponAccumlate(skillIndex);
 }
 
 void Attack::VisitFields(FieldVisitor& v) {
@@ -449,6 +472,73 @@ void Attack::VisitFields(FieldVisitor& v) {
     static constexpr const char* kSkill[] = {"Normal", "SpecialSkill"};
     v.Enum("AttackType", "attackType", attackType, kAttackType);
     v.Enum("SkillType", "skill", skill, kSkill);
+}
+
+void UseSkill::OnStart() {
+    if (!bt || !holder) return;
+    bt->cannotRunMoveBehaviour = accumlateCannotMove;
+    if (useType == 1) {
+        accumlateEndTime = holder->HasSkillContainer(skill) ? bt->Now() + holder->SkillAccumlateTime(skill) : sim::FP();
+        holder->StartSkillAccumlate(skill);
+    }
+}
+
+TaskStatus UseSkill::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    if (useType == 1) {
+        if (accumlateEndTime > bt->Now()) return TaskStatus::Running;
+    } else {
+        holder->StartSkillAccumlate(skill);
+    }
+    holder->EndSkillAccumlate(skill);
+    return TaskStatus::Success;
+}
+
+void UseSkill::OnEnd() {
+    if (bt) bt->cannotRunMoveBehaviour = false;
+}
+
+void UseSkill::OnConditionalAbort() {
+    if (holder) holder->StopSkillAccumlate(skill);
+}
+
+void UseSkill::VisitFields(FieldVisitor& v) {
+    static constexpr const char* kSkills[] = {"SkillA", "SkillB", "SkillC", "SkillD", "SkillE", "SkillF", "SkillG",
+                                              "SkillH", "SkillI", "SkillJ", "SkillK", "SkillL", "SkillM", "SkillN",
+                                              "SkillO", "SkillP", "SkillQ", "SkillR", "SkillS", "SkillT", "SkillU"};
+    static constexpr const char* kUseType[] = {"Normal", "Accumlate"};
+    v.Enum("SkillType", "skill", skill, kSkills);
+    v.Enum("UseType", "useType", useType, kUseType);
+    v.Bool("accumlateCannotMove", accumlateCannotMove);
+}
+
+void AddOrDeleteCard::OnStart() {
+    if (!holder || !holder->HasEquipmentManager()) return;
+    if (isDelete) holder->ThrowBaseCard(cardConfig);
+    else holder->PickUpBaseCard(cardConfig);
+}
+
+void AddOrDeleteCard::OnBehaviorComplete() {
+    if (!isDeleteCardWhenBehaviourComplete || isDelete || !holder || !bt) return;
+    if (bt->world->IsChangingScene() || !holder->HasEquipmentManager()) return;
+    holder->ThrowBaseCard(cardConfig);
+}
+
+void AddOrDeleteCard::VisitFields(FieldVisitor& v) {
+    v.String("cardConfig", cardConfig);
+    v.Bool("isDelete", isDelete);
+    v.Bool("isDeleteCardWhenBehaviourComplete", isDeleteCardWhenBehaviourComplete);
+}
+
+void Speak::OnStart() {
+    if (!holder || !bt) return;
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnSpeak" + std::to_string(holder->Index()),
+                                                 bt->world->Translate(str), isForceShow);
+}
+
+void Speak::VisitFields(FieldVisitor& v) {
+    v.String("str", str);
+    v.Bool("isForceShow", isForceShow);
 }
 
 void CallHelp::OnAwake() {

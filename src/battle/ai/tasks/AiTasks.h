@@ -196,10 +196,46 @@ public:
 
 class Attack : public AiTask<Action> {
 public:
+    void OnStart() override;
     TaskStatus OnUpdate() override;
+    void OnConditionalAbort() override;
     void VisitFields(FieldVisitor& v) override;
     int attackType = 0;  // WeaponNormal 0, WeaponAccumlator 1
     int skill = 0;       // Normal 0, SpecialSkill 1
+    sim::FP accumlatorEndTime;
+    int skillIndex = 0;
+};
+
+class UseSkill : public AiTask<Action> {
+public:
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void OnEnd() override;
+    void OnConditionalAbort() override;
+    void VisitFields(FieldVisitor& v) override;
+    int skill = 0;    // SkillA .. SkillU: container 0 .. 20
+    int useType = 0;  // Normal 0, Accumlate 1
+    bool accumlateCannotMove = false;
+    sim::FP accumlateEndTime;
+};
+
+class AddOrDeleteCard : public AiTask<Action> {
+public:
+    void OnStart() override;
+    void OnBehaviorComplete() override;
+    void VisitFields(FieldVisitor& v) override;
+    std::string cardConfig;
+    bool isDelete = false;
+    bool isDeleteCardWhenBehaviourComplete = false;
+};
+
+// Raises "GameEventOnSpeak" + the holder's index with the translated line and isForceShow.
+class Speak : public AiTask<Action> {
+public:
+    void OnStart() override;
+    void VisitFields(FieldVisitor& v) override;
+    std::string str;
+    bool isForceShow = false;
 };
 
 // Calls the holder's own camp within radius to its current target.
