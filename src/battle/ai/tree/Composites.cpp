@@ -29,10 +29,10 @@ void Sequence::OnEnd() {
     currentChildIndex = 0;
 }
 
-int RandomSequence::CurrentChildIndex() const {
+int OrderedSequence::CurrentChildIndex() const {
     return currentChildIndex < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(currentChildIndex)] : 0;
 }
-bool RandomSequence::CanExecute() const {
+bool OrderedSequence::CanExecute() const {
     return currentChildIndex < static_cast<int>(order.size()) && executionStatus != TaskStatus::Failure;
 }
 bool RandomSelector::CanExecute() const {
@@ -47,7 +47,7 @@ void RandomSequence::OnStart() {
         std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
     }
 }
-void RandomSequence::OnConditionalAbortAt(int childIndex) {
+void OrderedSequence::OnConditionalAbortAt(int childIndex) {
     auto it = std::find(order.begin(), order.end(), childIndex);
     currentChildIndex = it == order.end() ? 0 : static_cast<int>(it - order.begin());
     executionStatus = TaskStatus::Inactive;
@@ -118,24 +118,8 @@ void PrioritySelector::OnStart() {
         priorities.insert(priorities.begin() + static_cast<std::ptrdiff_t>(at), p);
     }
 }
-int PrioritySelector::CurrentChildIndex() const {
-    return currentChildIndex < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(currentChildIndex)] : 0;
-}
 bool PrioritySelector::CanExecute() const {
     return currentChildIndex < static_cast<int>(order.size()) && executionStatus != TaskStatus::Success;
-}
-void PrioritySelector::OnChildExecuted(TaskStatus status) {
-    ++currentChildIndex;
-    executionStatus = status;
-}
-void PrioritySelector::OnConditionalAbortAt(int childIndex) {
-    auto it = std::find(order.begin(), order.end(), childIndex);
-    currentChildIndex = it == order.end() ? 0 : static_cast<int>(it - order.begin());
-    executionStatus = TaskStatus::Inactive;
-}
-void PrioritySelector::OnEnd() {
-    executionStatus = TaskStatus::Inactive;
-    currentChildIndex = 0;
 }
 
 TaskStatus Inverter::Decorate(TaskStatus status) {

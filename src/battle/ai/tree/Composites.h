@@ -25,18 +25,23 @@ public:
     [[nodiscard]] bool CanExecute() const override;
 };
 
-// Children in an order drawn from the simulation's Normal stream on every start, so that every
-// peer walks them in the same order.
-class RandomSequence : public Sequence {
+// A sequence over its children in an order chosen on start (`order`: child indexes).
+class OrderedSequence : public Sequence {
 public:
     [[nodiscard]] int CurrentChildIndex() const override;
     [[nodiscard]] bool CanExecute() const override;
-    void OnStart() override;
     void OnConditionalAbortAt(int childIndex) override;
+    std::vector<int> order;
+};
+
+// Children in an order drawn from the simulation's Normal stream on every start, so that every
+// peer walks them in the same order.
+class RandomSequence : public OrderedSequence {
+public:
+    void OnStart() override;
     void VisitFields(FieldVisitor& visitor) override;
     int seed = 0;       // kept for old assets; the stream decides
     bool useSeed = false;
-    std::vector<int> order;
 };
 
 class RandomSelector : public RandomSequence {
@@ -70,17 +75,10 @@ public:
 };
 
 // Selector over the children ordered by descending priority at start (stable for equals).
-class PrioritySelector : public Composite {
+class PrioritySelector : public OrderedSequence {
 public:
     void OnStart() override;
-    [[nodiscard]] int CurrentChildIndex() const override;
     [[nodiscard]] bool CanExecute() const override;
-    void OnChildExecuted(TaskStatus status) override;
-    void OnConditionalAbortAt(int childIndex) override;
-    void OnEnd() override;
-    int currentChildIndex = 0;
-    TaskStatus executionStatus = TaskStatus::Inactive;
-    std::vector<int> order;
 };
 
 // Decorators that run their one child while it is inactive or running.

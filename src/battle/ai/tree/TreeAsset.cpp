@@ -383,40 +383,10 @@ public:
         }
         value = n;
     }
-    void IntList(const char* name, std::vector<int>& value) override {
-        const std::int32_t key = Key("List`1", name, prefix_);
-        int count = 0;
-        if (!ReadKey(key, count, name)) return;
-        if (count < 0 || count > in_.Entries()) {
-            Fail(std::string("list ") + name + " has a bad element count " + std::to_string(count));
-            return;
-        }
-        value.assign(static_cast<std::size_t>(count), 0);
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t elementPrefix = in_.flags.namedKeys ? key / (i + 1) : key;
-            ReadInt("Int32", std::to_string(i).c_str(), elementPrefix, value[static_cast<std::size_t>(i)]);
-        }
-    }
-
+    void IntList(const char* name, std::vector<int>& value) override { ReadList("Int32", name, value, {}); }
     void EnumList(const char* typeName, const char* name, std::vector<int>& value,
                   std::span<const char* const> members) override {
-        const std::int32_t key = Key("List`1", name, prefix_);
-        int count = 0;
-        if (!ReadKey(key, count, name)) return;
-        if (count < 0 || count > in_.Entries()) {
-            Fail(std::string("list ") + name + " has a bad element count " + std::to_string(count));
-            return;
-        }
-        value.assign(static_cast<std::size_t>(count), 0);
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t elementPrefix = in_.flags.namedKeys ? key / (i + 1) : key;
-            int& element = value[static_cast<std::size_t>(i)];
-            ReadInt(typeName, std::to_string(i).c_str(), elementPrefix, element);
-            if (element < 0 || element >= static_cast<int>(members.size())) {
-                Fail(std::string(typeName) + " value " + std::to_string(element) + " in list " + name + " is out of range");
-                return;
-            }
-        }
+        ReadList(typeName, name, value, members);
     }
     [[nodiscard]] bool Has(const char* type, const char* name) const { return SlotOf(Key(type, name, prefix_)) >= 0; }
 
@@ -462,6 +432,27 @@ private:
     }
     bool ReadInt(const char* type, const char* name, std::int32_t prefix, int& value) {
         return ReadKey(Key(type, name, prefix), value, name);
+    }
+    // A 4-byte count in the list's own slot, then one entry per element; enumeration elements
+    // (members not empty) must name a member.
+    void ReadList(const char* elementType, const char* name, std::vector<int>& value, std::span<const char* const> members) {
+        const std::int32_t key = Key("List`1", name, prefix_);
+        int count = 0;
+        if (!ReadKey(key, count, name)) return;
+        if (count < 0 || count > in_.Entries()) {
+            Fail(std::string("list ") + name + " has a bad element count " + std::to_string(count));
+            return;
+        }
+        value.assign(static_cast<std::size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t elementPrefix = in_.flags.namedKeys ? key / (i + 1) : key;
+            int& element = value[static_cast<std::size_t>(i)];
+            ReadInt(elementType, std::to_string(i).c_str(), elementPrefix, element);
+            if (!members.empty() && (element < 0 || element >= static_cast<int>(members.size()))) {
+                Fail(std::string(elementType) + " value " + std::to_string(element) + " in list " + name + " is out of range");
+                return;
+            }
+        }
     }
 
     BinaryInput& in_;
@@ -658,21 +649,16 @@ public:
     void Enum(const char* typeName, const char* name, int& value, std::span<const char* const>) override {
         PutInt(typeName, name, prefix, value);
     }
-    void IntList(const char* name, std::vector<int>& value) override {
-        const std::int32_t key = FieldKey(flags_, "List`1", name, prefix);
-        int count = static_cast<int>(value.size());
-        PutKey(key, count);
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t elementPrefix = flags_.namedKeys ? key / (i + 1) : key;
-            PutInt("Int32", std::to_string(i).c_str(), elementPrefix, value[static_cast<std::size_t>(i)]);
-        }
-    }
+    void IntList(const char* name, std::vector<int>& value) override { PutList("Int32", name, value); }
     void EnumList(const char* typeName, const char* name, std::vector<int>& value, std::span<const char* const>) override {
+        PutList(typeName, name, value);
+    }
+    void PutList(const char* elementType, const char* name, const std::vector<int>& value) {
         const std::int32_t key = FieldKey(flags_, "List`1", name, prefix);
         PutKey(key, static_cast<int>(value.size()));
         for (std::size_t i = 0; i < value.size(); ++i) {
             const std::int32_t elementPrefix = flags_.namedKeys ? key / static_cast<std::int32_t>(i + 1) : key;
-            PutInt(typeName, std::to_string(i).c_str(), elementPrefix, value[i]);
+            PutInt(elementType, std::to_string(i).c_str(), elementPrefix, value[i]);
         }
     }
     void PutString(const char* name, const std::string& value) {
