@@ -26,7 +26,8 @@ void HeadlessAiUnit::EndSkillAccumlate(int container) {
 HeadlessAiScene::HeadlessAiScene(int seed) : context(seed) { RegisterAiTasks(TaskRegistry::Instance()); }
 
 HeadlessAiScene::~HeadlessAiScene() {
-    // Trees go before the manager that runs them.
+    // Trees go before the manager that runs them; tearing down the scene is not reported.
+    manager.observer = nullptr;
     controllers.clear();
 }
 
