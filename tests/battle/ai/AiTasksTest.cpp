@@ -5,6 +5,7 @@
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/AiTasks.h"
 #include "core/events/EventDispatcher.h"
+#include "core/utils/UtilsMath.h"
 
 using namespace aitest;
 using battle::ai::CampManager;
@@ -366,6 +367,50 @@ TEST_F(AiTasksTest, SpeakRaisesTheSpeechEventOfTheHolder) {
     EXPECT_EQ(Tick(), (Log{"say:Success", "seq:Success"}));
     EXPECT_EQ(lines, (std::vector<std::pair<std::string, bool>>{{"Monster_Hello", true}}));
     core::EventDispatcher::Instance().RemoveListener("GameEventOnSpeak1", handle);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, MoveToTargetPositionAndBackToStart) {
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T(RT("Sequence"), "seq", "",
+                               T("MoveToTargetPosition", "go", "\"BooleanisSetTartgetPosition\":true,\"Int32x\":2000,\"Int32y\":0") + "," +
+                                   T("BackToStartPointAction", "back")));
+    Log log;
+    int ticks = 0;
+    while (log.empty() && ticks < 100) {
+        log = Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(log, (Log{"go:Success"}));
+    // Arrived within 0.5 of (2, 0); the walk back began in the same tick.
+    EXPECT_GT(monster.pos.x, FP(1) + FP::Quarter);
+    log.clear();
+    while (log.empty() && ticks < 200) {
+        log = Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(log, (Log{"back:Success", "seq:Success"}));
+    EXPECT_LE(TDVector2::DistanceSquared(monster.pos, ai.behaviorTree.startPos), FP::Half * FP::Half);
+}
+
+TEST_F(AiTasksTest, MoveToTargetPositionDrawsDistanceBeforeAngle) {
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    Give(monster, T("MoveToTargetPosition", "go",
+                    "\"BooleanisSetTartgetPosition\":true,\"Int32minRadius\":1000,\"Int32maxRadius\":3000,"
+                    "\"Int32beginDegree\":3000,\"Int32endDegree\":600"));
+    auto* task = FindTask<battle::ai::MoveToTargetPosition>(scene.manager, *monster.tree, "go");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->beginRandomDegree, -600);  // 300 degrees runs counter-clockwise across 0 to 60
+    EXPECT_EQ(task->endRandomDegree, 600);
+    StreamTreeContext mirror(7);
+    const int distance = mirror.Range(1000, 3001);
+    const int tenths = mirror.Range(-600, 601);
+    const TDVector2 expected = TDVector2::RotateByPoint(TDVector2(core::Utils::ToMilliFP(distance), FP(0)), TDVector2::zero,
+                                                        FP(tenths) * FP::EN1);
+    EXPECT_EQ(task->targetPos, expected);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<JudgeDistanceConditional>("JudgeDistanceConditional");
     registry.Register<CheckCallHelpConditioinal>("CheckCallHelpConditioinal");
     registry.Register<MoveToTarget>("MoveToTarget");
+    registry.Register<MoveToTargetPosition>("MoveToTargetPosition");
+    registry.Register<BackToStartPointAction>("BackToStartPointAction");
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
     registry.Register<SetAITree>("SetAITree");
@@ -311,52 +313,24 @@ void JudgeDistanceConditional::VisitFields(FieldVisitor& v) {
 
 // ---------------------------------------------------------------- movement
 
-void MoveToTarget::OnAwake() {
-    AiTask::OnAwake();
-    offset = sim::TDVector2(Milli(offsetX), Milli(offsetY));
-}
-
-void MoveToTarget::VisitFields(FieldVisitor& v) {
-    v.Int("targetType", targetType);
-    v.Bool("isAbsoluteOffset", isAbsoluteOffset);
-    v.Int("offsetX", offsetX);
-    v.Int("offsetY", offsetY);
-}
-
-IAiUnit* MoveToTarget::Target() const {
-    return bt ? bt->world->Holder(targetType == 0 ? bt->targetIndex : bt->followTargetIndex) : nullptr;
-}
-
-void MoveToTarget::SetPath() {
+void MoveToBase::SetPath() {
     pathFinderNodeList.clear();
     curPathFinderIndex = 0;
     nextNodeTolerateTime = bt->Now() + TolerateTime;
-    IAiUnit* target = Target();
-    if (!Alive(target)) return;
+    sim::TDVector2 end;
+    if (!Destination(end)) return;
     const sim::TDVector2 start = holder->Position();
-    sim::TDVector2 end = target->Position();
-    if (offset != sim::TDVector2::zero) {
-        if (isAbsoluteOffset) {
-            end = end + offset;
-        } else {
-            const sim::TDVector2 heading = end - start;
-            const sim::FP angle = sim::FP::Atan2(heading.y, heading.x) * sim::FP::Rad2Deg;
-            end = end + sim::TDVector2::RotateByPoint(offset, sim::TDVector2::zero, angle);
-        }
-    }
-    if (sim::TDVector2::DistanceSquared(start, end) <= DistanceSqr) return;
+    if (sim::TDVector2::DistanceSquared(start, end) <= NearSkipSqr()) return;
     pathFinderNodeList = bt->world->FindPath(start, end);
 }
 
-void MoveToTarget::OnStart() {
+void MoveToBase::OnStart() {
     if (bt && holder) SetPath();
 }
 
-TaskStatus MoveToTarget::OnUpdate() {
+TaskStatus MoveToBase::OnUpdate() {
     if (!bt || !holder) return TaskStatus::Failure;
     if (bt->cannotRunMoveBehaviour) return TaskStatus::Running;
-    // A target that is gone leaves nothing to walk to: never move toward a stale position.
-    if (!Alive(Target())) return TaskStatus::Failure;
     const int count = static_cast<int>(pathFinderNodeList.size());
     if (nextNodeTolerateTime <= bt->Now()) {
         if (curPathFinderIndex >= count - 1) return TaskStatus::Success;
@@ -373,6 +347,89 @@ TaskStatus MoveToTarget::OnUpdate() {
     }
     holder->Move((node - holder->Position()).normalized());
     return TaskStatus::Running;
+}
+
+void MoveToTarget::OnAwake() {
+    AiTask::OnAwake();
+    offset = sim::TDVector2(Milli(offsetX), Milli(offsetY));
+}
+
+void MoveToTarget::VisitFields(FieldVisitor& v) {
+    v.Int("targetType", targetType);
+    v.Bool("isAbsoluteOffset", isAbsoluteOffset);
+    v.Int("offsetX", offsetX);
+    v.Int("offsetY", offsetY);
+}
+
+IAiUnit* MoveToTarget::Target() const {
+    return bt ? bt->world->Holder(targetType == 0 ? bt->targetIndex : bt->followTargetIndex) : nullptr;
+}
+
+bool MoveToTarget::Destination(sim::TDVector2& end) {
+    IAiUnit* target = Target();
+    if (!Alive(target)) return false;
+    const sim::TDVector2 start = holder->Position();
+    end = target->Position();
+    if (offset != sim::TDVector2::zero) {
+        if (isAbsoluteOffset) {
+            end = end + offset;
+        } else {
+            const sim::TDVector2 heading = end - start;
+            const sim::FP angle = sim::FP::Atan2(heading.y, heading.x) * sim::FP::Rad2Deg;
+            end = end + sim::TDVector2::RotateByPoint(offset, sim::TDVector2::zero, angle);
+        }
+    }
+    return true;
+}
+
+TaskStatus MoveToTarget::OnUpdate() {
+    // A target that is gone leaves nothing to walk to: never move toward a stale position.
+    if (bt && !Alive(Target())) return TaskStatus::Failure;
+    return MoveToBase::OnUpdate();
+}
+
+void MoveToTargetPosition::OnAwake() {
+    AiTask::OnAwake();
+    if (beginDegree != endDegree) {
+        auto normal = [](int tenths) { return ((tenths % 3600) + 3600) % 3600; };
+        beginRandomDegree = normal(beginDegree);
+        endRandomDegree = normal(endDegree);
+        if (beginRandomDegree >= endRandomDegree) beginRandomDegree -= 3600;
+    }
+}
+
+void MoveToTargetPosition::VisitFields(FieldVisitor& v) {
+    v.Bool("isSetTartgetPosition", isSetTartgetPosition);
+    v.Int("x", x);
+    v.Int("y", y);
+    v.Int("minRadius", minRadius);
+    v.Int("maxRadius", maxRadius);
+    v.Int("beginDegree", beginDegree);
+    v.Int("endDegree", endDegree);
+}
+
+sim::FP MoveToTargetPosition::NearSkipSqr() const { return Milli(250); }
+
+bool MoveToTargetPosition::Destination(sim::TDVector2& end) {
+    const sim::TDVector2 base = isSetTartgetPosition ? sim::TDVector2(Milli(x), Milli(y)) : bt->targetPosition;
+    // The distance is drawn before the angle.
+    const int distance = minRadius == maxRadius ? minRadius : bt->context->Range(minRadius, maxRadius + 1);
+    const int tenths = beginDegree == endDegree ? beginDegree : bt->context->Range(beginRandomDegree, endRandomDegree + 1);
+    if (distance == 0 && tenths == 0) {
+        end = base;
+    } else {
+        const sim::TDVector2 ring(Milli(distance), sim::FP(0));
+        end = base + sim::TDVector2::RotateByPoint(ring, sim::TDVector2::zero, sim::FP(tenths) * sim::FP::EN1);
+    }
+    targetPos = end;
+    return true;
+}
+
+sim::FP BackToStartPointAction::NearSkipSqr() const { return Milli(250); }
+
+bool BackToStartPointAction::Destination(sim::TDVector2& end) {
+    end = bt->startPos;
+    return true;
 }
 
 void FollowTarget::OnAwake() {

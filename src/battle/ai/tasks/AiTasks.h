@@ -135,15 +135,33 @@ public:
     TaskStatus OnUpdate() override { return TaskStatus::Success; }
 };
 
-// Moves toward the target holder along a grid path, one node at a time.
-class MoveToTarget : public AiTask<Action> {
+// Walks a grid path to a destination, one node at a time: a node not reached within the
+// tolerated second ends the move when it was the last one, else the path is planned again.
+class MoveToBase : public AiTask<Action> {
 public:
     static inline const sim::FP TolerateTime = sim::FP(1);
     static inline const sim::FP DistanceSqr = sim::FP::Half * sim::FP::Half;
-    void OnAwake() override;
     void OnStart() override;
     TaskStatus OnUpdate() override;
     void OnEnd() override { pathFinderNodeList.clear(); }
+
+    std::vector<sim::TDVector2> pathFinderNodeList;
+    int curPathFinderIndex = 0;
+    sim::FP nextNodeTolerateTime;
+
+protected:
+    // The destination; false when there is none (no path).
+    virtual bool Destination(sim::TDVector2& end) = 0;
+    // Closer than this (squared) no path is asked for.
+    [[nodiscard]] virtual sim::FP NearSkipSqr() const { return DistanceSqr; }
+    void SetPath();
+};
+
+// Moves toward the target holder (targetType 0) or the followed one, with an offset.
+class MoveToTarget : public MoveToBase {
+public:
+    void OnAwake() override;
+    TaskStatus OnUpdate() override;
     void VisitFields(FieldVisitor& v) override;
 
     int targetType = 0;
@@ -151,13 +169,40 @@ public:
     int offsetX = 0;
     int offsetY = 0;
     sim::TDVector2 offset;
-    std::vector<sim::TDVector2> pathFinderNodeList;
-    int curPathFinderIndex = 0;
-    sim::FP nextNodeTolerateTime;
+
+protected:
+    bool Destination(sim::TDVector2& end) override;
 
 private:
     [[nodiscard]] IAiUnit* Target() const;
-    void SetPath();
+};
+
+// Walks to a point: (x, y) or the tree's targetPosition, plus a random ring offset.
+class MoveToTargetPosition : public MoveToBase {
+public:
+    void OnAwake() override;
+    void VisitFields(FieldVisitor& v) override;
+    bool isSetTartgetPosition = false;
+    int x = 0;
+    int y = 0;
+    int minRadius = 0;
+    int maxRadius = 0;
+    int beginDegree = 0;
+    int endDegree = 0;
+    int beginRandomDegree = 0;
+    int endRandomDegree = 0;
+    sim::TDVector2 targetPos;
+
+protected:
+    bool Destination(sim::TDVector2& end) override;
+    [[nodiscard]] sim::FP NearSkipSqr() const override;
+};
+
+// Walks back to where the tree started.
+class BackToStartPointAction : public MoveToBase {
+protected:
+    bool Destination(sim::TDVector2& end) override;
+    [[nodiscard]] sim::FP NearSkipSqr() const override;
 };
 
 // Walks a path to a point `radius` short of the target, re-planned every second; never ends.
