@@ -215,3 +215,87 @@ TEST_F(TreeRuntimeTest, BadTreesLeaveTheBehaviourDisabledWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+class TreeReferenceTest : public TreeRuntimeTest {};
+
+const std::string kInterruptTree =
+    T(RT("Parallel"), "par", "\"ID\":1",
+      T(RT("Interrupt"), "int", "\"ID\":2", T("ScriptAction", "work", "\"ID\":3," + kRunningScript)) + "," +
+          T(RT("Sequence"), "later", "\"ID\":4",
+            T(RT("Wait"), "wait", "\"ID\":5,\"Int32waitTime\":100") + "," +
+                T(RT("PerformInterruption"), "stop", "\"ID\":6,\"Interrupt[]interruptTasks\":[2,3],\"BooleaninterruptSuccess\":true")));
+
+TEST_F(TreeReferenceTest, PerformInterruptionStopsTheReferencedInterruptOnTheNextTick) {
+    Load(kInterruptTree);
+    auto* stop = Find<PerformInterruption>("stop");
+    ASSERT_EQ(stop->interruptTasks.size(), 1u);  // id 3 is not an Interrupt: dropped
+    EXPECT_EQ(stop->interruptTasks[0], Find<battle::ai::Interrupt>("int"));
+    for (int i = 1; i <= 5; ++i) {
+        context.now = sim::FP(i) / 50;
+        EXPECT_EQ(Tick(), Log{}) << i;
+    }
+    // The later stack runs first: the interrupt stack unwinds at its own turn in the same tick,
+    // the interrupted child popped with the unwinding status, the Interrupt with the stored one.
+    context.now = sim::FP(6) / 50;
+    EXPECT_EQ(Tick(), (Log{"wait:Success", "stop:Success", "later:Success", "work:Inactive", "int:Success", "par:Success"}));
+}
+
+TEST_F(TreeReferenceTest, ReferencesAndInspectedTasksSurviveTheBinaryForm) {
+    Load(T(RT("Sequence"), "seq", "\"ID\":10",
+           T(RT("ConditionalEvaluator"), "eval",
+             "\"ID\":11,\"Conditionalconditional"
+             "Task\":{\"Type\":\"TreeWright.Runtime.Tasks.RandomProbability\",\"Int32successProbability\":1000}",
+             T("ScriptAction", "guarded", "\"ID\":12," + kSuccessScript)) +
+               "," + kInterruptTree));
+    const TaskSerializationData data = WriteBinary(host.behavior, "1.5.12");
+    Host bin{manager, context};
+    bin.asset = TreeAsset::FromBinary("b", data);
+    bin.behavior.SetExternalBehavior(&bin.asset);
+    testcommon::LogCapture logs;
+    bin.behavior.EnableBehavior();
+    for (const auto& [type, text] : logs.Entries()) ADD_FAILURE() << text;
+    auto* stop = FindTask<PerformInterruption>(manager, bin.behavior, "stop");
+    ASSERT_NE(stop, nullptr);
+    ASSERT_EQ(stop->interruptTasks.size(), 1u);
+    EXPECT_EQ(stop->interruptTasks[0], FindTask<battle::ai::Interrupt>(manager, bin.behavior, "int"));
+    auto* eval = FindTask<ConditionalEvaluator>(manager, bin.behavior, "eval");
+    ASSERT_NE(eval, nullptr);
+    auto* cond = dynamic_cast<RandomProbability*>(eval->conditionalTask.get());
+    ASSERT_NE(cond, nullptr);
+    EXPECT_EQ(cond->successProbability, 1000);
+}
+
+TEST_F(TreeReferenceTest, ConditionalEvaluatorGuardsItsChildAndReevaluates) {
+    Load(T(RT("ConditionalEvaluator"), "eval",
+           "\"Booleanreevaluate\":true,\"Conditionalconditional"
+           "Task\":{\"Type\":\"FlagConditional\"}",
+           T("ScriptAction", "work", kRunningScript)));
+    auto* eval = Find<ConditionalEvaluator>("eval");
+    bool flag = false;
+    static_cast<FlagConditional*>(eval->conditionalTask.get())->flag = &flag;
+    // Reevaluated before the tick (interrupted), then entered again: both fail.
+    EXPECT_EQ(Tick(), (Log{"eval:Failure", "eval:Failure"}));
+    flag = true;
+    EXPECT_EQ(Tick(), Log{});
+    EXPECT_EQ(Find<ScriptAction>("work")->updates, 1);
+    flag = false;  // reevaluated before the tick: the decorator is interrupted
+    EXPECT_EQ(Tick(), (Log{"work:Inactive", "eval:Failure", "eval:Failure"}));
+}
+
+TEST_F(TreeReferenceTest, LinkedTaskGuardsLetOneChildRunAtATime) {
+    Load(T(RT("Parallel"), "par", "",
+           T(RT("TaskGuard"), "g1", "\"ID\":2,\"TaskGuard[]linkedTaskGuards\":[3]", T("ScriptAction", "a", kRunningScript)) + "," +
+               T(RT("TaskGuard"), "g2", "\"ID\":3,\"TaskGuard[]linkedTaskGuards\":[2]", T("ScriptAction", "b", kRunningScript))));
+    Tick();
+    Tick();
+    EXPECT_EQ(Find<ScriptAction>("a")->updates, 2);
+    EXPECT_EQ(Find<ScriptAction>("b")->updates, 0);  // waiting for the guard
+    Find<ScriptAction>("a")->script = {TaskStatus::Success};
+    Tick();
+    Tick();
+    EXPECT_GE(Find<ScriptAction>("b")->updates, 1);
+}
+
+}  // namespace

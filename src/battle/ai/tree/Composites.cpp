@@ -152,6 +152,94 @@ void Interrupt::DoInterrupt(TaskStatus status) {
     if (owner) (owner->manager ? *owner->manager : BehaviorManager::Instance()).Interrupt(*owner, *this);
 }
 
+TaskStatus PerformInterruption::OnUpdate() {
+    for (Task* t : interruptTasks) {
+        if (auto* i = dynamic_cast<Interrupt*>(t)) i->DoInterrupt(interruptSuccess ? TaskStatus::Success : TaskStatus::Failure);
+    }
+    return TaskStatus::Success;
+}
+
+void PerformInterruption::VisitFields(FieldVisitor& visitor) {
+    visitor.TaskRefList("Interrupt[]", "Interrupt", "interruptTasks", interruptTasks,
+                        [](const Task& t) { return dynamic_cast<const Interrupt*>(&t) != nullptr; });
+    visitor.Bool("interruptSuccess", interruptSuccess);
+}
+
+void ConditionalEvaluator::OnAwake() {
+    if (conditionalTask) {
+        conditionalTask->owner = owner;
+        conditionalTask->OnAwake();
+    }
+}
+
+void ConditionalEvaluator::OnStart() {
+    if (conditionalTask) conditionalTask->OnStart();
+    checkConditionalTask = true;
+    conditionalTaskFailed = false;
+}
+
+TaskStatus ConditionalEvaluator::OnUpdate() {
+    return conditionalTask ? conditionalTask->OnUpdate() : TaskStatus::Failure;
+}
+
+bool ConditionalEvaluator::CanExecute() const {
+    if (checkConditionalTask) {
+        checkConditionalTask = false;
+        conditionalTaskFailed = !conditionalTask || conditionalTask->OnUpdate() == TaskStatus::Failure;
+    }
+    return !conditionalTaskFailed && (executionStatus == TaskStatus::Inactive || executionStatus == TaskStatus::Running);
+}
+
+TaskStatus ConditionalEvaluator::OverrideStatus(TaskStatus status) {
+    return conditionalTaskFailed ? TaskStatus::Failure : status;
+}
+
+void ConditionalEvaluator::OnEnd() {
+    executionStatus = TaskStatus::Inactive;
+    checkConditionalTask = true;
+    conditionalTaskFailed = false;
+    if (conditionalTask) conditionalTask->OnEnd();
+}
+
+void ConditionalEvaluator::VisitFields(FieldVisitor& visitor) {
+    visitor.Bool("reevaluate", reevaluate);
+    visitor.InspectedTask("Conditional", "conditionalTask", conditionalTask);
+}
+
+bool TaskGuard::CanExecute() const {
+    if (executionStatus != TaskStatus::Inactive && executionStatus != TaskStatus::Running) return false;
+    return executing || executingTasks < maxTaskAccessCount;
+}
+
+void TaskGuard::OnChildStarted() { TaskExecuting(true); }
+
+void TaskGuard::TaskExecuting(bool increase) {
+    const int delta = increase ? 1 : -1;
+    executing = increase;
+    executingTasks += delta;
+    for (Task* t : linkedTaskGuards) {
+        if (auto* g = dynamic_cast<TaskGuard*>(t)) g->executingTasks += delta;
+    }
+}
+
+TaskStatus TaskGuard::OverrideStatus(TaskStatus status) {
+    // Could not enter: wait for the guard, or give up.
+    if (!executing && executionStatus == TaskStatus::Inactive) return waitUntilTaskAvailable ? TaskStatus::Running : TaskStatus::Failure;
+    return status;
+}
+
+void TaskGuard::OnEnd() {
+    if (executing) TaskExecuting(false);
+    executionStatus = TaskStatus::Inactive;
+}
+
+void TaskGuard::VisitFields(FieldVisitor& visitor) {
+    visitor.Int("maxTaskAccessCount", maxTaskAccessCount);
+    visitor.TaskRefList("TaskGuard[]", "TaskGuard", "linkedTaskGuards", linkedTaskGuards,
+                        [](const Task& t) { return dynamic_cast<const TaskGuard*>(&t) != nullptr; });
+    visitor.Bool("waitUntilTaskAvailable", waitUntilTaskAvailable);
+}
+
 void Wait::OnAwake() { waitTimeFP = core::Utils::ToMilliFP(waitTime); }
 void Wait::OnStart() {
     ITreeContext& ctx = Context(*this);
@@ -206,6 +294,9 @@ TaskRegistry::TaskRegistry() {
     Register<UntilFailure>(ns + "UntilFailure");
     Register<Repeater>(ns + "Repeater");
     Register<Interrupt>(ns + "Interrupt");
+    Register<PerformInterruption>(ns + "PerformInterruption");
+    Register<ConditionalEvaluator>(ns + "ConditionalEvaluator");
+    Register<TaskGuard>(ns + "TaskGuard");
     Register<Wait>(ns + "Wait");
     Register<RandomProbability>(ns + "RandomProbability");
 }

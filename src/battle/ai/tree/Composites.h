@@ -136,6 +136,54 @@ public:
     TaskStatus interruptStatus = TaskStatus::Failure;
 };
 
+// Stops the subtree of each listed Interrupt with Success or Failure on the next tick.
+class PerformInterruption : public Action {
+public:
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& visitor) override;
+    std::vector<Task*> interruptTasks;
+    bool interruptSuccess = false;
+};
+
+// Runs its child only while its conditional holds: evaluated once on entry and, with
+// reevaluate, again every tick before anything runs (a failure interrupts the decorator).
+class ConditionalEvaluator : public Decorator {
+public:
+    void OnAwake() override;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    [[nodiscard]] bool CanExecute() const override;
+    [[nodiscard]] bool CanReevaluate() const override { return reevaluate; }
+    void OnChildExecuted(TaskStatus status) override { executionStatus = status; }
+    TaskStatus OverrideStatus(TaskStatus status) override;
+    TaskStatus OverrideStatusOnInterrupt() override { return TaskStatus::Failure; }
+    void OnEnd() override;
+    void VisitFields(FieldVisitor& visitor) override;
+    bool reevaluate = false;
+    std::unique_ptr<Task> conditionalTask;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+    mutable bool checkConditionalTask = true;
+    mutable bool conditionalTaskFailed = false;
+};
+
+// Lets at most maxTaskAccessCount guards of one linked group run their child at once.
+class TaskGuard : public Decorator {
+public:
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildStarted() override;
+    void OnChildExecuted(TaskStatus status) override { executionStatus = status; }
+    TaskStatus OverrideStatus(TaskStatus status) override;
+    void OnEnd() override;
+    void VisitFields(FieldVisitor& visitor) override;
+    void TaskExecuting(bool increase);
+    int maxTaskAccessCount = 1;
+    std::vector<Task*> linkedTaskGuards;
+    bool waitUntilTaskAvailable = true;
+    int executingTasks = 0;
+    bool executing = false;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+};
+
 class Wait : public Action {
 public:
     void OnAwake() override;

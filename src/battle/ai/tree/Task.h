@@ -20,6 +20,10 @@ enum class AbortType : int { None = 0, Self = 1, LowerPriority = 2, Both = 3 };
 const char* TaskStatusName(TaskStatus status);
 
 class Behavior;
+class Task;
+
+// Whether a referenced task's class fits the field (a reference that does not fit is dropped).
+using TaskFits = bool (*)(const Task&);
 
 // One declaration per editable field. typeName is the short name of the field's declared type
 // ("Int32", "Boolean", an enum's own name).
@@ -37,6 +41,12 @@ public:
     // A list of enumeration members ("List`1" + name): names in JSON, numbers in binary.
     virtual void EnumList(const char* typeName, const char* name, std::vector<int>& value,
                           std::span<const char* const> members) = 0;
+    // A reference to another task of the tree (by id in JSON, by task index in binary), resolved
+    // after the whole tree is read; an array of such references ("Interrupt[]").
+    virtual void TaskRefList(const char* arrayTypeName, const char* elementTypeName, const char* name,
+                             std::vector<Task*>& value, TaskFits fits) = 0;
+    // A task owned by the field (an inspected task): its class name and its own fields.
+    virtual void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) = 0;
 };
 
 struct NodeData {

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -112,6 +114,26 @@ std::int32_t FieldKey(const VersionFlags& flags, std::string_view typeName, std:
 
 namespace {
 
+// References recorded while reading, resolved once every task exists.
+struct PendingRefs {
+    struct Ref {
+        std::vector<Task*>* list;
+        std::vector<int> keys;  // ids (JSON) or task indexes (binary)
+        TaskFits fits;
+    };
+    std::vector<Ref> refs;
+    void Resolve(const std::function<Task*(int)>& find) {
+        for (Ref& r : refs) {
+            r.list->clear();
+            for (int k : r.keys) {
+                Task* t = find(k);
+                if (t && (!r.fits || r.fits(*t))) r.list->push_back(t);
+            }
+        }
+        refs.clear();
+    }
+};
+
 constexpr const char* kUnknownComment = "Unknown Task. Right click and Replace to locate new task.";
 
 std::unique_ptr<Task> CreateTask(const std::string& type, bool hasChildren, std::vector<std::string>& warnings, int id) {
@@ -136,7 +158,34 @@ void MarkUnknown(Task& task) {
 
 class JsonFieldReader final : public FieldVisitor {
 public:
-    explicit JsonFieldReader(const JsonValue& object) : object_(object) {}
+    JsonFieldReader(const JsonValue& object, PendingRefs& refs, Behavior& behavior, std::vector<std::string>& warnings)
+        : object_(object), refs_(refs), behavior_(behavior), warnings_(warnings) {}
+    void TaskRefList(const char* arrayTypeName, const char*, const char* name, std::vector<Task*>& value,
+                     TaskFits fits) override {
+        const JsonValue* v = Find(arrayTypeName, name);
+        if (!v || !v->Array()) return;
+        PendingRefs::Ref ref{&value, {}, fits};
+        for (const auto& e : *v->Array()) {
+            if (auto n = e.Number()) ref.keys.push_back(static_cast<int>(*n));
+        }
+        refs_.refs.push_back(std::move(ref));
+    }
+    void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) override {
+        const JsonValue* v = Find(typeName, name);
+        if (!v || !v->Object()) return;
+        const JsonValue* type = v->Find("Type");
+        if (!type || !type->String()) return;
+        auto task = TaskRegistry::Instance().Create(*type->String());
+        if (!task) {
+            warnings_.push_back("unknown inspected task type \"" + *type->String() + "\" in field " + name);
+            return;
+        }
+        task->owner = &behavior_;
+        JsonFieldReader nested(*v, refs_, behavior_, warnings_);
+        task->VisitFields(nested);
+        for (auto& e : nested.errors) errors.push_back(e);
+        value = std::move(task);
+    }
     void Int(const char* name, int& value) override {
         if (auto n = Get("Int32", name).value_or(JsonValue{}).Number()) value = static_cast<int>(*n);
     }
@@ -191,6 +240,9 @@ private:
         return v ? std::optional<JsonValue>(*v) : std::nullopt;
     }
     const JsonValue& object_;
+    PendingRefs& refs_;
+    Behavior& behavior_;
+    std::vector<std::string>& warnings_;
 };
 
 bool ReadJsonVariable(const JsonValue& obj, SharedVariable& out) {
@@ -220,6 +272,8 @@ struct JsonTaskReader {
     Behavior& behavior;
     std::vector<std::string>& warnings;
     std::string error;
+    PendingRefs refs;
+    std::map<int, Task*> byId;
 
     std::unique_ptr<Task> Read(const JsonValue& obj) {
         if (!obj.Object()) {
@@ -249,7 +303,8 @@ struct JsonTaskReader {
             if (const JsonValue* c = nd->Find("ColorIndex"); c && c->Number()) task->nodeData.colorIndex = static_cast<int>(*c->Number());
         }
         MarkUnknown(*task);
-        JsonFieldReader fields(obj);
+        byId.emplace(id, task.get());
+        JsonFieldReader fields(obj, refs, behavior, warnings);
         task->VisitFields(fields);
         if (!fields.errors.empty()) {
             error = "task " + *type->String() + " (id " + std::to_string(id) + "): " + fields.errors.front();
@@ -289,7 +344,7 @@ bool LoadJson(const JsonValue& doc, const TaskSerializationData& data, Behavior&
             if (ReadJsonVariable(v, variable)) source.variables.push_back(std::move(variable));
         }
     }
-    JsonTaskReader reader{behavior, warnings, {}};
+    JsonTaskReader reader{behavior, warnings, {}, {}, {}};
     if (const JsonValue* entry = doc.Find("EntryTask")) {
         source.entryTask = reader.Read(*entry);
         if (!source.entryTask) {
@@ -316,6 +371,10 @@ bool LoadJson(const JsonValue& doc, const TaskSerializationData& data, Behavior&
             source.detachedTasks.push_back(std::move(task));
         }
     }
+    reader.refs.Resolve([&](int id) {
+        auto it = reader.byId.find(id);
+        return it == reader.byId.end() ? nullptr : it->second;
+    });
     return true;
 }
 
@@ -362,7 +421,29 @@ KeyMap MapRange(const TaskSerializationData& d, int begin, int end) {
 
 class BinaryFieldReader final : public FieldVisitor {
 public:
-    BinaryFieldReader(BinaryInput& in, const KeyMap& map, std::int32_t prefix) : in_(in), map_(map), prefix_(prefix) {}
+    BinaryFieldReader(BinaryInput& in, const KeyMap& map, std::int32_t prefix, PendingRefs* refs = nullptr,
+                      Behavior* behavior = nullptr)
+        : in_(in), map_(map), prefix_(prefix), refs_(refs), behavior_(behavior) {}
+
+    void TaskRefList(const char* arrayTypeName, const char* elementTypeName, const char* name, std::vector<Task*>& value,
+                     TaskFits fits) override {
+        std::vector<int> indexes;
+        ReadList(elementTypeName, name, indexes, {}, arrayTypeName);
+        if (refs_ && !indexes.empty()) refs_->refs.push_back({&value, std::move(indexes), fits});
+    }
+    void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) override {
+        const std::int32_t key = Key(typeName, name, prefix_);
+        const int slot = SlotOf(key);
+        if (slot < 0) return;
+        auto bytes = in_.Slot(slot);
+        if (!bytes || bytes->empty()) return;
+        auto task = TaskRegistry::Instance().Create(std::string(bytes->begin(), bytes->end()));
+        if (!task) return;
+        task->owner = behavior_;
+        BinaryFieldReader nested(in_, map_, key, refs_, behavior_);
+        task->VisitFields(nested);
+        value = std::move(task);
+    }
 
     void Int(const char* name, int& value) override { ReadInt("Int32", name, prefix_, value); }
     void Bool(const char* name, bool& value) override {
@@ -435,8 +516,9 @@ private:
     }
     // A 4-byte count in the list's own slot, then one entry per element; enumeration elements
     // (members not empty) must name a member.
-    void ReadList(const char* elementType, const char* name, std::vector<int>& value, std::span<const char* const> members) {
-        const std::int32_t key = Key("List`1", name, prefix_);
+    void ReadList(const char* elementType, const char* name, std::vector<int>& value, std::span<const char* const> members,
+                  const char* listType = "List`1") {
+        const std::int32_t key = Key(listType, name, prefix_);
         int count = 0;
         if (!ReadKey(key, count, name)) return;
         if (count < 0 || count > in_.Entries()) {
@@ -458,6 +540,8 @@ private:
     BinaryInput& in_;
     const KeyMap& map_;
     std::int32_t prefix_;
+    PendingRefs* refs_;
+    Behavior* behavior_;
 };
 
 bool ReadBinaryVariable(BinaryInput& in, const KeyMap& map, SharedVariable& out) {
@@ -544,6 +628,8 @@ bool LoadBinary(const TaskSerializationData& d, Behavior& behavior, std::vector<
     }
 
     const int n = static_cast<int>(d.types.size());
+    PendingRefs refs;
+    std::vector<Task*> byIndex;
     std::vector<std::unique_ptr<Task>> tasks;
     tasks.reserve(d.types.size());
     for (int i = 0; i < n; ++i) {
@@ -551,7 +637,7 @@ bool LoadBinary(const TaskSerializationData& d, Behavior& behavior, std::vector<
         const int end = i + 1 < n ? d.startIndex[static_cast<std::size_t>(i + 1)] : entries;
         const KeyMap map = MapRange(d, begin, end);
         const bool hasChildren = std::find(d.parentIndex.begin(), d.parentIndex.end(), i) != d.parentIndex.end() && i != 0;
-        BinaryFieldReader r(in, map, 0);
+        BinaryFieldReader r(in, map, 0, &refs, &behavior);
         int id = -1;
         r.Int("ID", id);
         auto task = CreateTask(d.types[static_cast<std::size_t>(i)], hasChildren, warnings, id);
@@ -570,6 +656,7 @@ bool LoadBinary(const TaskSerializationData& d, Behavior& behavior, std::vector<
             error = "task " + std::to_string(i) + " (" + task->typeName + "): " + in.error;
             return false;
         }
+        byIndex.push_back(task.get());
         tasks.push_back(std::move(task));
     }
 
@@ -586,24 +673,26 @@ bool LoadBinary(const TaskSerializationData& d, Behavior& behavior, std::vector<
             return false;
         }
     }
-    // Place from the last task back so every child is complete before it moves into its parent.
+    // Place from the last task back: when task i is reached all its children (later tasks) are
+    // collected, so it is complete before it moves into its own parent.
     std::vector<std::vector<std::unique_ptr<Task>>> childrenOf(static_cast<std::size_t>(n));
-    for (int i = n - 1; i >= 1; --i) {
+    for (int i = n - 1; i >= 0; --i) {
+        auto& task = tasks[static_cast<std::size_t>(i)];
+        auto& kids = childrenOf[static_cast<std::size_t>(i)];
+        if (task && !kids.empty()) {
+            auto* parent = static_cast<ParentTask*>(task.get());
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) parent->children.push_back(std::move(*it));
+            kids.clear();
+        }
         const int p = d.parentIndex[static_cast<std::size_t>(i)];
-        if (p <= 0) continue;
+        if (p <= 0 || !task) continue;
         if (!tasks[static_cast<std::size_t>(p)]->IsParent()) {
             warnings.push_back("task " + std::to_string(i) + " names task " + std::to_string(p) +
                                ", which is not a parent task, as its parent; it is left out");
-            tasks[static_cast<std::size_t>(i)].reset();
+            task.reset();
             continue;
         }
-        childrenOf[static_cast<std::size_t>(p)].push_back(std::move(tasks[static_cast<std::size_t>(i)]));
-    }
-    for (int i = 0; i < n; ++i) {
-        auto& kids = childrenOf[static_cast<std::size_t>(i)];
-        if (kids.empty() || !tasks[static_cast<std::size_t>(i)]) continue;
-        auto* parent = static_cast<ParentTask*>(tasks[static_cast<std::size_t>(i)].get());
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) parent->children.push_back(std::move(*it));
+        childrenOf[static_cast<std::size_t>(p)].push_back(std::move(task));
     }
     bool entrySeen = false;
     for (int i = 0; i < n; ++i) {
@@ -622,6 +711,7 @@ bool LoadBinary(const TaskSerializationData& d, Behavior& behavior, std::vector<
             else source.detachedTasks.push_back(std::move(task));
         }
     }
+    refs.Resolve([&](int index) { return index >= 0 && index < n ? byIndex[static_cast<std::size_t>(index)] : nullptr; });
     return true;
 }
 
@@ -631,6 +721,27 @@ class BinaryWriter final : public FieldVisitor {
 public:
     BinaryWriter(TaskSerializationData& d, VersionFlags flags) : d_(d), flags_(flags) {}
     std::int32_t prefix = 0;
+    std::map<const Task*, int> indexOf;  // every task's position in the written task list
+
+    void TaskRefList(const char* arrayTypeName, const char* elementTypeName, const char* name, std::vector<Task*>& value,
+                     TaskFits) override {
+        std::vector<int> indexes;
+        for (Task* t : value) {
+            auto it = indexOf.find(t);
+            if (it != indexOf.end()) indexes.push_back(it->second);
+        }
+        PutList(elementTypeName, name, indexes, arrayTypeName);
+    }
+    void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) override {
+        if (!value) return;
+        const std::int32_t key = FieldKey(flags_, typeName, name, prefix);
+        PutRaw(key, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value->typeName.data()),
+                                                  value->typeName.size()));
+        const std::int32_t saved = prefix;
+        prefix = key;
+        value->VisitFields(*this);
+        prefix = saved;
+    }
 
     void Int(const char* name, int& value) override { PutInt("Int32", name, prefix, value); }
     void Bool(const char* name, bool& value) override {
@@ -653,8 +764,8 @@ public:
     void EnumList(const char* typeName, const char* name, std::vector<int>& value, std::span<const char* const>) override {
         PutList(typeName, name, value);
     }
-    void PutList(const char* elementType, const char* name, const std::vector<int>& value) {
-        const std::int32_t key = FieldKey(flags_, "List`1", name, prefix);
+    void PutList(const char* elementType, const char* name, const std::vector<int>& value, const char* listType = "List`1") {
+        const std::int32_t key = FieldKey(flags_, listType, name, prefix);
         PutKey(key, static_cast<int>(value.size()));
         for (std::size_t i = 0; i < value.size(); ++i) {
             const std::int32_t elementPrefix = flags_.namedKeys ? key / static_cast<std::int32_t>(i + 1) : key;
@@ -728,6 +839,18 @@ TaskSerializationData WriteBinary(const Behavior& behavior, const std::string& v
         else if (auto* f = std::get_if<float>(&copy.value)) w.Float("mValue", *f);
         else if (auto* b = std::get_if<bool>(&copy.value)) w.Bool("mValue", *b);
         else if (auto* s = std::get_if<std::string>(&copy.value)) w.String("mValue", *s);
+    }
+    // Task indexes for references: the order the tasks are written in.
+    {
+        int next = 1;
+        std::function<void(const Task&)> number = [&](const Task& t) {
+            w.indexOf[&t] = next++;
+            if (t.IsParent()) {
+                for (const auto& c : static_cast<const ParentTask&>(t).children) number(*c);
+            }
+        };
+        if (source.rootTask) number(*source.rootTask);
+        for (const auto& t : source.detachedTasks) number(*t);
     }
     // Task 0 is always the entry task.
     EntryTask synthetic;
