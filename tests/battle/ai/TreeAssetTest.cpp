@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "battle/ai/TreeTestSupport.h"
+#include "battle/ai/tasks/AiTasks.h"
 #include "battle/ai/tree/Composites.h"
 #include "common/LogCapture.h"
 
@@ -208,6 +210,37 @@ TEST_F(TreeAssetTest, EveryBehaviourGetsItsOwnTasks) {
     b.behavior.SetExternalBehavior(&asset);
     ASSERT_TRUE(a.behavior.CheckForSerialization() && b.behavior.CheckForSerialization());
     EXPECT_NE(a.behavior.mBehaviorSource.rootTask.get(), b.behavior.mBehaviorSource.rootTask.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Regression: a parent below the root lost its children when read from the binary form.
+TEST_F(TreeAssetTest, DemoTreesSurviveTheBinaryForm) {
+    battle::ai::RegisterAiTasks(TaskRegistry::Instance());
+    const char* root = std::getenv("GAME_SOURCE_DIR");
+    for (const char* file : {"Monster/MeleeChaser.json", "Monster/PackCaller.json", "Boss/Boss.json"}) {
+        std::string error;
+        auto asset = TreeAsset::LoadFile(std::string(root ? root : ".") + "/assets/AITree/" + file, error);
+        ASSERT_TRUE(asset) << error;
+        Host json{manager, context};
+        json.behavior.SetExternalBehavior(&*asset);
+        json.behavior.EnableBehavior();
+        const auto jsonTasks = manager.GetTaskList(json.behavior);
+        const TaskSerializationData data = WriteBinary(json.behavior, "1.5.12");
+        Host bin{manager, context};
+        bin.asset = TreeAsset::FromBinary(file, data);
+        bin.behavior.SetExternalBehavior(&bin.asset);
+        bin.behavior.EnableBehavior();
+        const auto binTasks = manager.GetTaskList(bin.behavior);
+        ASSERT_EQ(binTasks.size(), jsonTasks.size()) << file;
+        for (std::size_t i = 0; i < binTasks.size(); ++i) {
+            EXPECT_EQ(binTasks[i]->typeName, jsonTasks[i]->typeName) << file << " " << i;
+            EXPECT_EQ(binTasks[i]->friendlyName, jsonTasks[i]->friendlyName) << file << " " << i;
+        }
+        EXPECT_EQ(WriteBinary(bin.behavior, "1.5.12").byteData, data.byteData) << file;
+    }
 }
 
 }  // namespace
