@@ -244,3 +244,41 @@ TEST_F(TreeAssetTest, DemoTreesSurviveTheBinaryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeAssetTest, CurveKeysTakeSixteenBytesFrom1512AndTwentyBefore) {
+    Host json{manager, context};
+    json.asset = TreeAsset::FromJson(
+        "c", "{\"RootTask\":" +
+                 T("CurveAction", "c", "\"AnimationCurvecurve\":{\"Keys\":[[0,1,0.5,0.5],[2,3,0,0]],\"PreWrapMode\":1,\"PostWrapMode\":2}") + "}");
+    json.behavior.SetExternalBehavior(&json.asset);
+    ASSERT_TRUE(json.behavior.CheckForSerialization());
+    const AnimationCurve expected = static_cast<CurveAction*>(json.behavior.mBehaviorSource.rootTask.get())->curve;
+    ASSERT_EQ(expected.keys.size(), 2u);
+    for (auto [version, size] : {std::pair{"1.5.12", 4 + 2 * 16 + 8}, std::pair{"1.5.11", 4 + 2 * 20 + 8}}) {
+        TaskSerializationData data = WriteBinary(json.behavior, version);
+        const VersionFlags f = VersionFlags::From(version);
+        const std::int32_t key = FieldKey(f, "AnimationCurve", "curve", 0);
+        const auto entry = std::find(data.fieldNameHash.begin(), data.fieldNameHash.end(), key) - data.fieldNameHash.begin();
+        const int slot = data.fieldStartIndex[static_cast<std::size_t>(entry)];
+        const int end = slot + 1 < static_cast<int>(data.dataPosition.size()) ? data.dataPosition[static_cast<std::size_t>(slot + 1)]
+                                                                             : static_cast<int>(data.byteData.size());
+        EXPECT_EQ(end - data.dataPosition[static_cast<std::size_t>(slot)], size) << version;
+        Host bin{manager, context};
+        bin.asset = TreeAsset::FromBinary("c", data);
+        bin.behavior.SetExternalBehavior(&bin.asset);
+        ASSERT_TRUE(bin.behavior.CheckForSerialization()) << version;
+        EXPECT_EQ(static_cast<CurveAction*>(bin.behavior.mBehaviorSource.rootTask.get())->curve, expected) << version;
+    }
+    // 16-byte keys read with the older 20-byte stride run past their slot: refused.
+    TaskSerializationData data = WriteBinary(json.behavior, "1.5.12");
+    data.Version = "1.5.11";
+    Host wrong{manager, context};
+    wrong.asset = TreeAsset::FromBinary("c", data);
+    wrong.behavior.SetExternalBehavior(&wrong.asset);
+    testcommon::LogCapture logs;
+    EXPECT_FALSE(wrong.behavior.CheckForSerialization());
+}
+
+}  // namespace

@@ -57,7 +57,14 @@ public:
     bool* flag = nullptr;
 };
 
+class CurveAction final : public Action {
+public:
+    void VisitFields(FieldVisitor& v) override { v.Curve("curve", curve); }
+    AnimationCurve curve;
+};
+
 inline void RegisterTestTasks() {
+    TaskRegistry::Instance().Register<CurveAction>("CurveAction");
     TaskRegistry::Instance().Register<ScriptAction>("ScriptAction");
     TaskRegistry::Instance().Register<FlagConditional>("FlagConditional");
 }

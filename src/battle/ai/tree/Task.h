@@ -22,6 +22,18 @@ const char* TaskStatusName(TaskStatus status);
 class Behavior;
 class Task;
 
+// An engine animation curve as tree assets store it.
+struct AnimationCurve {
+    struct Keyframe {
+        float time = 0, value = 0, inTangent = 0, outTangent = 0;
+        bool operator==(const Keyframe&) const = default;
+    };
+    std::vector<Keyframe> keys;
+    int preWrapMode = 0;
+    int postWrapMode = 0;
+    bool operator==(const AnimationCurve&) const = default;
+};
+
 // Whether a referenced task's class fits the field (a reference that does not fit is dropped).
 using TaskFits = bool (*)(const Task&);
 
@@ -45,6 +57,8 @@ public:
     // after the whole tree is read; an array of such references ("Interrupt[]").
     virtual void TaskRefList(const char* arrayTypeName, const char* elementTypeName, const char* name,
                              std::vector<Task*>& value, TaskFits fits) = 0;
+    // An animation curve ("AnimationCurve" + name).
+    virtual void Curve(const char* name, AnimationCurve& value) = 0;
     // A task owned by the field (an inspected task): its class name and its own fields.
     virtual void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) = 0;
 };

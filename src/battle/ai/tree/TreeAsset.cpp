@@ -170,6 +170,24 @@ public:
         }
         refs_.refs.push_back(std::move(ref));
     }
+    void Curve(const char* name, AnimationCurve& value) override {
+        const JsonValue* v = Find("AnimationCurve", name);
+        if (!v || !v->Object()) return;
+        value = AnimationCurve{};
+        if (const JsonValue* keys = v->Find("Keys"); keys && keys->Array()) {
+            for (const auto& k : *keys->Array()) {
+                const JsonArray* a = k.Array();
+                if (!a || a->size() != 4) {
+                    errors.push_back(std::string("curve ") + name + " has a key that is not four numbers");
+                    return;
+                }
+                auto f = [&](std::size_t i) { return static_cast<float>((*a)[i].Number().value_or(0.0)); };
+                value.keys.push_back({f(0), f(1), f(2), f(3)});
+            }
+        }
+        if (const JsonValue* w = v->Find("PreWrapMode"); w && w->Number()) value.preWrapMode = static_cast<int>(*w->Number());
+        if (const JsonValue* w = v->Find("PostWrapMode"); w && w->Number()) value.postWrapMode = static_cast<int>(*w->Number());
+    }
     void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) override {
         const JsonValue* v = Find(typeName, name);
         if (!v || !v->Object()) return;
@@ -430,6 +448,31 @@ public:
         std::vector<int> indexes;
         ReadList(elementTypeName, name, indexes, {}, arrayTypeName);
         if (refs_ && !indexes.empty()) refs_->refs.push_back({&value, std::move(indexes), fits});
+    }
+    // n keys of 16 bytes (20 before 1.5.12, the last 4 skipped), then the two wrap modes.
+    void Curve(const char* name, AnimationCurve& value) override {
+        auto bytes = Bytes("AnimationCurve", name, prefix_, 4);
+        if (!bytes) return;
+        std::int32_t count = 0;
+        std::memcpy(&count, bytes->data(), 4);
+        const auto stride = static_cast<std::size_t>(in_.flags.curveKeyStride);
+        if (count < 0 || bytes->size() < 4 + static_cast<std::size_t>(count) * stride + 8) {
+            Fail(std::string("curve ") + name + " with " + std::to_string(count) + " keys does not fit its " +
+                 std::to_string(bytes->size()) + " bytes (truncated)");
+            return;
+        }
+        value = AnimationCurve{};
+        const std::uint8_t* p = bytes->data() + 4;
+        for (int i = 0; i < count; ++i, p += stride) {
+            AnimationCurve::Keyframe k;
+            std::memcpy(&k.time, p, 4);
+            std::memcpy(&k.value, p + 4, 4);
+            std::memcpy(&k.inTangent, p + 8, 4);
+            std::memcpy(&k.outTangent, p + 12, 4);
+            value.keys.push_back(k);
+        }
+        std::memcpy(&value.preWrapMode, p, 4);
+        std::memcpy(&value.postWrapMode, p + 4, 4);
     }
     void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) override {
         const std::int32_t key = Key(typeName, name, prefix_);
@@ -731,6 +774,23 @@ public:
             if (it != indexOf.end()) indexes.push_back(it->second);
         }
         PutList(elementTypeName, name, indexes, arrayTypeName);
+    }
+    void Curve(const char* name, AnimationCurve& value) override {
+        const auto stride = static_cast<std::size_t>(flags_.curveKeyStride);
+        std::vector<std::uint8_t> bytes(4 + value.keys.size() * stride + 8, 0);
+        const auto count = static_cast<std::int32_t>(value.keys.size());
+        std::memcpy(bytes.data(), &count, 4);
+        std::uint8_t* p = bytes.data() + 4;
+        for (const auto& k : value.keys) {
+            std::memcpy(p, &k.time, 4);
+            std::memcpy(p + 4, &k.value, 4);
+            std::memcpy(p + 8, &k.inTangent, 4);
+            std::memcpy(p + 12, &k.outTangent, 4);
+            p += stride;
+        }
+        std::memcpy(p, &value.preWrapMode, 4);
+        std::memcpy(p + 4, &value.postWrapMode, 4);
+        Put("AnimationCurve", name, prefix, bytes);
     }
     void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) override {
         if (!value) return;
