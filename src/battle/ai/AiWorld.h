@@ -59,8 +59,14 @@ public:
     [[nodiscard]] virtual sim::FP Speed() const { return sim::FP(1); }
     // The simulated position set directly (forced moves, leaps, shields following an owner).
     virtual void SetPosition(sim::TDVector2 position) = 0;
-    // Facing of the physics controller's first direction, degrees.
+    // Facing of the physics controller's first direction (direction1RotationZ), degrees.
     [[nodiscard]] virtual sim::FP FacingDegrees() const { return sim::FP(0); }
+    [[nodiscard]] virtual bool HasPhysicsController() const { return true; }
+    // The direction of the last move (moveRotationZ), degrees.
+    [[nodiscard]] virtual sim::FP MoveRotationZ() const { return sim::FP(0); }
+    virtual void RotateDirection1(sim::FP /*degrees*/, bool /*rotateTarget*/) {}
+    // The weapon's position, when the character holds one.
+    [[nodiscard]] virtual bool WeaponPosition(sim::TDVector2& /*position*/) const { return false; }
     // The skill controller: charge and release of a skill container; its charge time.
     virtual void StartSkillAccumlate(int /*container*/) {}
     virtual void EndSkillAccumlate(int /*container*/) {}

@@ -32,6 +32,10 @@ public:
     int sharePathIndex = 0;
     sim::FP sharePathValidTime;
     std::map<int, int> timeDic;
+    // The walk-around points of an idle NPC's walk-around tree.
+    std::vector<sim::TDVector2> walkAroundPoints;
+    // The lockstep's tick time (movement that acts once per AI run scales by it).
+    sim::FP tickTime = sim::FP(1) / 50;
 
     virtual void Init(IAiUnit& holder);
     // The character was hurt by the holder with index source (0: no holder).

@@ -68,6 +68,7 @@ public:
     void SetPosition(sim::TDVector2 p) override { pos = p; }
     [[nodiscard]] sim::FP Speed() const override { return speed; }
     [[nodiscard]] sim::FP FacingDegrees() const override { return facing; }
+    void RotateDirection1(sim::FP degrees, bool) override { facing = degrees; }
     void StartSkillAccumlate(int) override { charging = true; }
     void EndSkillAccumlate(int) override;
     [[nodiscard]] sim::FP SkillAccumlateTime(int) const override { return accumlateTime; }

@@ -414,3 +414,52 @@ TEST_F(AiTasksTest, MoveToTargetPositionDrawsDistanceBeforeAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, RotateToTargetTurnsOneStepEveryTenthOfASecond) {
+    auto& target = scene.AddUnit("target", At(0, 5), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& ai = Give(monster, T("RotateToTarget", "turn", "\"BooleanisNeedTarget\":true"));
+    ai.behaviorTree.targetIndex = target.index;
+    const FP step = core::Utils::ToMilliFP(90000) * FP::EN1;  // a hair under 9 degrees
+    Tick();
+    EXPECT_EQ(monster.facing, step);
+    for (int i = 0; i < 4; ++i) Tick();
+    EXPECT_EQ(monster.facing, step);  // next step at 0.1 s
+    Tick();
+    EXPECT_EQ(monster.facing, step + step);
+}
+
+TEST_F(AiTasksTest, MoveAroundWandersBetweenItsOwnPointsIdenticallyOnTwoPeers) {
+    auto run = [](HeadlessAiScene& s) {
+        auto& m = s.AddUnit("wanderer", At(0, 0), kEnemyCamp);
+        const std::string tree = T(RT("Sequence"), "seq", "",
+                                   T("MoveAround", "wander",
+                                     "\"Int32autoSetMoveTargetMinRadius\":2000,\"Int32autoSetMoveTargetMaxRadius\":4000") +
+                                       "," + T(RT("Wait"), "rest", "\"Int32waitTime\":200"));
+        s.AddTreeAsset("w", TreeAsset::FromJson("w", "{\"RootTask\":" + tree + "}"));
+        s.AddController(m, "w");
+        std::vector<std::int64_t> trace;
+        for (int i = 0; i < 300; ++i) {
+            s.Tick();
+            trace.push_back(m.pos.x.RawValue());
+            trace.push_back(m.pos.y.RawValue());
+        }
+        return trace;
+    };
+    HeadlessAiScene a(11);
+    HeadlessAiScene b(11);
+    const auto ta = run(a);
+    EXPECT_EQ(ta, run(b));
+    auto* task = FindTask<battle::ai::MoveAround>(a.manager, *a.units[0]->tree, "wander");
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(task->targetPosArray.size(), 3u);
+    for (const TDVector2& p : task->targetPosArray) {
+        EXPECT_GE(p.LengthSquared(), FP(3));
+        EXPECT_LE(p.LengthSquared(), FP(16));
+    }
+    EXPECT_NE(ta.front(), ta.back());  // it moved
+}
+
+}  // namespace

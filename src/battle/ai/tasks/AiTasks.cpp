@@ -34,6 +34,8 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<MoveToTarget>("MoveToTarget");
     registry.Register<MoveToTargetPosition>("MoveToTargetPosition");
     registry.Register<BackToStartPointAction>("BackToStartPointAction");
+    registry.Register<MoveAround>("MoveAround");
+    registry.Register<RotateToTarget>("RotateToTarget");
     registry.Register<Attack>("Attack");
     registry.Register<CallHelp>("CallHelp");
     registry.Register<SetAITree>("SetAITree");
@@ -345,7 +347,7 @@ TaskStatus MoveToBase::OnUpdate() {
         nextNodeTolerateTime = bt->Now() + TolerateTime;
         node = pathFinderNodeList[static_cast<std::size_t>(curPathFinderIndex)];
     }
-    holder->Move((node - holder->Position()).normalized());
+    Move((node - holder->Position()).normalized());
     return TaskStatus::Running;
 }
 
@@ -423,6 +425,104 @@ bool MoveToTargetPosition::Destination(sim::TDVector2& end) {
     }
     targetPos = end;
     return true;
+}
+
+void MoveAround::OnAwake() {
+    AiTask::OnAwake();
+    moveDeltaTime = Milli(speed) * (bt ? bt->tickTime : sim::FP(1) / 50);
+    if (autoSetMoveTargetMaxRadius != 0 && holder && bt) {
+        const sim::TDVector2 centre = holder->Position();
+        targetPosArray.clear();
+        for (int i = 0; i < randomTargetNum; ++i) {
+            const int angle = bt->context->Range(0, 361);
+            const int radiusMilli = bt->context->Range(autoSetMoveTargetMinRadius, autoSetMoveTargetMaxRadius + 1);
+            const sim::TDVector2 point = centre + sim::TDVector2(Milli(radiusMilli), sim::FP(0));
+            targetPosArray.push_back(sim::TDVector2::RotateByPoint(point, centre, sim::FP(angle)));
+        }
+    }
+}
+
+void MoveAround::OnStart() {
+    if (!bt || !holder) return;
+    const std::vector<sim::TDVector2>& points = autoSetMoveTargetMaxRadius != 0 ? targetPosArray : bt->walkAroundPoints;
+    const int n = static_cast<int>(points.size());
+    if (n == 0) return;
+    int k = 0;
+    if (lastIndex < 0) {
+        k = bt->context->Range(0, n);
+    } else if (n > 1) {
+        k = bt->context->Range(0, n - 1);
+        if (k == lastIndex) k = n - 1;
+    }
+    lastIndex = k;
+    targetPos = points[static_cast<std::size_t>(k)];
+    beginMoveTime = bt->Now() + sim::FP::EN1;
+    MoveToBase::OnStart();
+}
+
+TaskStatus MoveAround::OnUpdate() {
+    if (targetPos.x == sim::FP::MaxValue) return TaskStatus::Success;
+    return MoveToBase::OnUpdate();
+}
+
+void MoveAround::VisitFields(FieldVisitor& v) {
+    v.Int("speed", speed);
+    v.Int("autoSetMoveTargetMinRadius", autoSetMoveTargetMinRadius);
+    v.Int("autoSetMoveTargetMaxRadius", autoSetMoveTargetMaxRadius);
+    v.Int("randomTargetNum", randomTargetNum);
+}
+
+bool MoveAround::Destination(sim::TDVector2& end) {
+    if (targetPos.x == sim::FP::MaxValue) return false;
+    end = targetPos;
+    return true;
+}
+
+sim::FP MoveAround::NearSkipSqr() const { return Milli(250); }
+
+void MoveAround::Move(sim::TDVector2 direction) {
+    holder->Move(direction);
+    if (bt->Now() >= beginMoveTime) holder->SetPosition(holder->Position() + direction * moveDeltaTime);
+}
+
+void RotateToTarget::OnAwake() {
+    AiTask::OnAwake();
+    rotationPerTick = Milli(rotateSpeed) * sim::FP::EN1;
+}
+
+void RotateToTarget::VisitFields(FieldVisitor& v) {
+    v.Bool("isNeedTarget", isNeedTarget);
+    v.Bool("isRotateImmediately", isRotateImmediately);
+    v.Int("rotateSpeed", rotateSpeed);
+    v.Bool("runOneTime", runOneTime);
+    v.Bool("rotateTarget", rotateTarget);
+}
+
+TaskStatus RotateToTarget::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    const sim::FP now = bt->Now();
+    if (holder->HasPhysicsController() && now >= nextRotateTime) {
+        if (isNeedTarget) {
+            IAiUnit* target = bt->world->Holder(bt->targetIndex);
+            if (target) {
+                sim::TDVector2 origin = holder->Position();
+                holder->WeaponPosition(origin);
+                const sim::TDVector2 d = target->Position() - origin;
+                const sim::FP desired = sim::FP::Atan2(d.y, d.x) * sim::FP::Rad2Deg;
+                sim::FP angle = desired;
+                if (!isRotateImmediately) {
+                    const sim::FP current = holder->FacingDegrees();
+                    const sim::FP diff = desired - current;
+                    if (sim::FP::Abs(diff) > rotationPerTick) angle = current + (diff > sim::FP(0) ? rotationPerTick : -rotationPerTick);
+                }
+                holder->RotateDirection1(angle, rotateTarget);
+            }
+        } else {
+            holder->RotateDirection1(holder->MoveRotationZ(), false);
+        }
+        nextRotateTime = now + RotateDeltaTime;
+    }
+    return runOneTime ? TaskStatus::Success : TaskStatus::Running;
 }
 
 sim::FP BackToStartPointAction::NearSkipSqr() const { return Milli(250); }

@@ -154,6 +154,8 @@ protected:
     virtual bool Destination(sim::TDVector2& end) = 0;
     // Closer than this (squared) no path is asked for.
     [[nodiscard]] virtual sim::FP NearSkipSqr() const { return DistanceSqr; }
+    // Hands the direction to the physics controller.
+    virtual void Move(sim::TDVector2 direction) { holder->Move(direction); }
     void SetPath();
 };
 
@@ -198,6 +200,29 @@ protected:
     [[nodiscard]] sim::FP NearSkipSqr() const override;
 };
 
+// Wanders between points: its own ring of points around the start, or the walk-around tree's.
+class MoveAround : public MoveToBase {
+public:
+    void OnAwake() override;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+    int speed = 3000;
+    int autoSetMoveTargetMinRadius = 0;
+    int autoSetMoveTargetMaxRadius = 0;
+    int randomTargetNum = 3;
+    sim::FP moveDeltaTime;
+    int lastIndex = -1;
+    sim::TDVector2 targetPos{sim::FP::MaxValue, sim::FP::MaxValue};
+    sim::FP beginMoveTime;
+    std::vector<sim::TDVector2> targetPosArray;
+
+protected:
+    bool Destination(sim::TDVector2& end) override;
+    [[nodiscard]] sim::FP NearSkipSqr() const override;
+    void Move(sim::TDVector2 direction) override;
+};
+
 // Walks back to where the tree started.
 class BackToStartPointAction : public MoveToBase {
 protected:
@@ -237,6 +262,23 @@ public:
     }
     sim::FP nextRefreshPathTime;
     sim::TDVector2 direction;
+};
+
+// Turns the character toward its target (or its movement) in steps every 0.1 s.
+class RotateToTarget : public AiTask<Action> {
+public:
+    static inline const sim::FP RotateDeltaTime = sim::FP::EN1;
+    void OnAwake() override;
+    void OnStart() override { nextRotateTime = sim::FP(); }
+    TaskStatus OnUpdate() override;
+    void VisitFields(FieldVisitor& v) override;
+    bool isNeedTarget = false;
+    bool isRotateImmediately = false;
+    int rotateSpeed = 90000;
+    bool runOneTime = false;
+    bool rotateTarget = false;
+    sim::FP rotationPerTick;
+    sim::FP nextRotateTime;
 };
 
 class Attack : public AiTask<Action> {
