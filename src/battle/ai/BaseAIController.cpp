@@ -7,7 +7,7 @@ namespace battle::ai {
 
 BaseAIController::BaseAIController(IAiUnit& holder, IAiWorld& world, ITreeAssetSource& assets, ITreeContext& context,
                                    BehaviorManager& manager)
-    : holder_(holder), world_(world), assets_(assets), manager_(manager) {
+    : context_(context), holder_(holder), world_(world), assets_(assets), manager_(manager) {
     behaviorTree.context = &context;
     behaviorTree.manager = &manager;
     behaviorTree.world = &world;
@@ -45,7 +45,35 @@ void BaseAIController::OnSyncedUpdate() {
     const sim::FP now = behaviorTree.Now();
     if (now < nextRunAITime || isDisable) return;
     if (isSetExternalBehavior) manager_.Tick(&behaviorTree);
+    if (isWalkAround && walkAroundTree) manager_.Tick(walkAroundTree.get());
     nextRunAITime = now + RunAIDeltaTime;
+}
+
+void BaseAIController::StartWalkAround(std::vector<sim::TDVector2> points) {
+    if (!walkAroundTree) {
+        walkAroundTree = std::make_unique<BaseBehaviorTree>();
+        walkAroundTree->context = &context_;
+        walkAroundTree->manager = &manager_;
+        walkAroundTree->world = &world_;
+        walkAroundTree->controller = this;
+        walkAroundTree->Init(holder_);
+    }
+    walkAroundTree->walkAroundPoints = std::move(points);
+    const std::string path = walkAroundAITreePath.empty() ? kDefaultWalkAroundPath : walkAroundAITreePath;
+    walkAroundTree->mBehaviorSource.behaviorName = path;
+    walkAroundTree->SetExternalBehavior(assets_.LoadTree(path));
+    walkAroundTree->EnableBehavior();
+    isWalkAround = true;
+}
+
+void BaseAIController::Serialize(std::map<int, std::string>& dic, bool allowed) const {
+    if (allowed) dic[SerializeKey_BaseAIControllerBehaviourTree] = srializeAITreeLoadPath;
+}
+
+void BaseAIController::DeSerialize(const std::map<int, std::string>& dic, bool allowed) {
+    if (!allowed) return;
+    auto it = dic.find(SerializeKey_BaseAIControllerBehaviourTree);
+    if (it != dic.end()) SetAITree(it->second);
 }
 
 bool BaseAIController::OnFollowTargetDisappear() {

@@ -463,3 +463,29 @@ TEST_F(AiTasksTest, MoveAroundWandersBetweenItsOwnPointsIdenticallyOnTwoPeers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, WalkAroundTreeWandersTheMarkerPointsAndTheTreePathTravelsBetweenLevels) {
+    auto& npc = scene.AddUnit("npc", At(0, 0), 16);
+    scene.AddTreeAsset(battle::ai::BaseAIController::kDefaultWalkAroundPath,
+                       TreeAsset::FromJson("walk", "{\"RootTask\":" + T("MoveAround", "wander") + "}"));
+    auto& ai = Give(npc, T(RT("Wait"), "idle", "\"Int32waitTime\":100000"));
+    ai.StartWalkAround({At(3, 0)});
+    EXPECT_TRUE(ai.isWalkAround);
+    for (int i = 0; i < 100; ++i) scene.Tick();
+    EXPECT_LE(TDVector2::DistanceSquared(npc.pos, At(3, 0)), FP::Half * FP::Half);
+
+    std::map<int, std::string> carried;
+    ai.Serialize(carried, true);
+    EXPECT_EQ(carried.at(6), "Assets.Resources.AITree.Test.npc.asset");
+    auto& next = scene.AddUnit("nextLevel", At(0, 0), 16);
+    auto& nextAi = scene.AddController(next, "");
+    nextAi.DeSerialize(carried, false);
+    EXPECT_FALSE(nextAi.isSetExternalBehavior);
+    nextAi.DeSerialize(carried, true);
+    EXPECT_TRUE(nextAi.isSetExternalBehavior);
+    EXPECT_TRUE(scene.manager.IsBehaviorEnabled(nextAi.behaviorTree));
+}
+
+}  // namespace
