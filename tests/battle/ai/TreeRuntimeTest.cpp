@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tree/Composites.h"
 #include "common/LogCapture.h"
@@ -296,6 +298,36 @@ TEST_F(TreeReferenceTest, LinkedTaskGuardsLetOneChildRunAtATime) {
     Tick();
     Tick();
     EXPECT_GE(Find<ScriptAction>("b")->updates, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeReferenceTest, UtilitySelectorRunsTheMostUsefulChildAndSwitchesWhenAnotherBecomesBetter) {
+    Load(T(RT("UtilitySelector"), "util", "",
+           T("ScriptAction", "low", kRunningScript) + "," + T("ScriptAction", "high", kRunningScript)));
+    Find<ScriptAction>("low")->utility = 1.0f;
+    Find<ScriptAction>("high")->utility = 2.0f;
+    host.behavior.DisableBehavior(false);
+    host.behavior.EnableBehavior();  // started again with the utilities set
+    recorder.Take();
+    Tick();
+    EXPECT_EQ(Find<ScriptAction>("high")->updates, 1);
+    EXPECT_EQ(Find<ScriptAction>("low")->updates, 0);
+    Find<ScriptAction>("low")->utility = 3.0f;
+    Tick();  // reevaluated: the running child is interrupted
+    Tick();
+    EXPECT_GE(Find<ScriptAction>("low")->updates, 1);
+    // A failing child leaves the candidates; with none left the selector fails.
+    Find<ScriptAction>("low")->script = {TaskStatus::Failure};
+    Find<ScriptAction>("high")->script = {TaskStatus::Failure};
+    Log all;
+    for (int i = 0; i < 6; ++i) {
+        auto log = Tick();
+        all.insert(all.end(), log.begin(), log.end());
+    }
+    EXPECT_NE(std::find(all.begin(), all.end(), "util:Failure"), all.end());
 }
 
 }  // namespace

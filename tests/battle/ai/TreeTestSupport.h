@@ -47,8 +47,10 @@ public:
         script.clear();
         for (int c : codes) script.push_back(static_cast<TaskStatus>(c));
     }
+    float GetUtility() override { return utility; }
     std::deque<TaskStatus> script;
     int updates = 0;
+    float utility = 0.0f;
 };
 
 class FlagConditional final : public Conditional {

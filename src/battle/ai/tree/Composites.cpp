@@ -152,6 +152,73 @@ void Interrupt::DoInterrupt(TaskStatus status) {
     if (owner) (owner->manager ? *owner->manager : BehaviorManager::Instance()).Interrupt(*owner, *this);
 }
 
+int UtilitySelector::Best() const {
+    int best = availableChildren.empty() ? 0 : availableChildren.front();
+    float bestUtility = -3.4e38f;
+    for (int i : availableChildren) {
+        const float u = children[static_cast<std::size_t>(i)]->GetUtility();
+        if (u > bestUtility) {
+            bestUtility = u;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void UtilitySelector::OnStart() {
+    availableChildren.clear();
+    for (int i = 0; i < static_cast<int>(children.size()); ++i) availableChildren.push_back(i);
+    executionStatus = TaskStatus::Inactive;
+    currentChildIndex = Best();
+}
+
+bool UtilitySelector::CanExecute() const {
+    if (executionStatus == TaskStatus::Success || executionStatus == TaskStatus::Running || reevaluating) return false;
+    return !availableChildren.empty();
+}
+
+void UtilitySelector::OnChildStartedAt(int /*childIndex*/) { executionStatus = TaskStatus::Running; }
+
+void UtilitySelector::OnChildExecutedAt(int childIndex, TaskStatus status) {
+    if (status == TaskStatus::Inactive || status == TaskStatus::Running) return;
+    executionStatus = status;
+    if (status == TaskStatus::Failure) {
+        std::erase(availableChildren, childIndex);
+        currentChildIndex = Best();
+    }
+}
+
+void UtilitySelector::OnConditionalAbortAt(int childIndex) {
+    currentChildIndex = childIndex;
+    executionStatus = TaskStatus::Inactive;
+}
+
+TaskStatus UtilitySelector::OverrideStatus(TaskStatus /*status*/) {
+    if (executionStatus == TaskStatus::Failure && !availableChildren.empty()) return TaskStatus::Inactive;
+    return executionStatus;
+}
+
+void UtilitySelector::OnEnd() {
+    executionStatus = TaskStatus::Inactive;
+    currentChildIndex = 0;
+}
+
+bool UtilitySelector::OnReevaluationStarted() {
+    if (executionStatus == TaskStatus::Inactive) return false;
+    const int best = Best();
+    if (best != currentChildIndex && owner) {
+        (owner->manager ? *owner->manager : BehaviorManager::Instance())
+            .Interrupt(*owner, *children[static_cast<std::size_t>(currentChildIndex)]);
+        executionStatus = TaskStatus::Inactive;
+        currentChildIndex = best;
+        reevaluating = true;
+        return true;
+    }
+    return false;
+}
+
+void UtilitySelector::OnReevaluationEnded(TaskStatus /*status*/) { reevaluating = false; }
+
 TaskStatus PerformInterruption::OnUpdate() {
     for (Task* t : interruptTasks) {
         if (auto* i = dynamic_cast<Interrupt*>(t)) i->DoInterrupt(interruptSuccess ? TaskStatus::Success : TaskStatus::Failure);
@@ -297,6 +364,7 @@ TaskRegistry::TaskRegistry() {
     Register<PerformInterruption>(ns + "PerformInterruption");
     Register<ConditionalEvaluator>(ns + "ConditionalEvaluator");
     Register<TaskGuard>(ns + "TaskGuard");
+    Register<UtilitySelector>(ns + "UtilitySelector");
     Register<Wait>(ns + "Wait");
     Register<RandomProbability>(ns + "RandomProbability");
 }

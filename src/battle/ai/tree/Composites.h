@@ -136,6 +136,31 @@ public:
     TaskStatus interruptStatus = TaskStatus::Failure;
 };
 
+// Runs the child of highest utility on its own stack; a failed child leaves the candidates; every
+// tick the best candidate is found again and a better one interrupts the running child.
+class UtilitySelector : public Composite {
+public:
+    void OnStart() override;
+    [[nodiscard]] bool CanRunParallelChildren() const override { return true; }
+    [[nodiscard]] int CurrentChildIndex() const override { return currentChildIndex; }
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildStartedAt(int childIndex) override;
+    void OnChildExecutedAt(int childIndex, TaskStatus status) override;
+    void OnConditionalAbortAt(int childIndex) override;
+    TaskStatus OverrideStatus(TaskStatus status) override;
+    void OnEnd() override;
+    [[nodiscard]] bool CanReevaluate() const override { return true; }
+    bool OnReevaluationStarted() override;
+    void OnReevaluationEnded(TaskStatus status) override;
+    int currentChildIndex = 0;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+    bool reevaluating = false;
+    std::vector<int> availableChildren;
+
+private:
+    [[nodiscard]] int Best() const;
+};
+
 // Stops the subtree of each listed Interrupt with Success or Failure on the next tick.
 class PerformInterruption : public Action {
 public:
