@@ -1,5 +1,7 @@
 #include "battle/ai/CampManager.h"
 
+#include "startup/resources/PrefabInit.h"
+
 namespace battle::ai {
 
 namespace {
@@ -85,16 +87,9 @@ void CampManager::ChangeFriendCamp(const std::array<Row, 8>& friendCamp) { Curre
 void CampManager::ResetTables() { Current() = Defaults(); }
 
 int CampManager::GetLayerByPrefabInitValue14(int value, bool pkMode) {
-    if (value == 4) return 16;
-    if (pkMode) return 17;
-    switch (value) {
-        case 1: return 10;
-        case 2: return 8;
-        case 3: return 14;
-        case 5: return 15;
-        case 6: return 11;
-        default: return 10;
-    }
+    // The NPC camp stays in every mode; everyone else fights everyone in a PK match.
+    if (value != 4 && pkMode) return 17;
+    return resources::DefaultCampLayer(value);
 }
 
 }  // namespace battle::ai
