@@ -1,0 +1,98 @@
+// 200 monsters on the demo trees around a few players: trees ticked per second and heap
+// allocations per tick. The peer is the budget: a tenth of the 20 ms lockstep tick, printed as
+// the ratio ours / budget (below 1 meets the target).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "battle/ai/HeadlessAiScene.h"
+
+namespace {
+
+std::atomic<long long> gAllocations{0};
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using battle::ai::HeadlessAiScene;
+using sim::FP;
+using sim::TDVector2;
+
+constexpr int kMonsters = 200;
+constexpr double kBudgetSeconds = 0.020 / 10;
+double gSecondsPerTick = 0;
+double gAllocationsPerTick = 0;
+
+void Populate(HeadlessAiScene& scene) {
+    std::string error;
+    if (!scene.LoadTreeDirectory(std::string(AI_BENCH_SOURCE_DIR) + "/assets/AITree", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    for (int p = 0; p < 4; ++p) {
+        auto& player = scene.AddUnit("player" + std::to_string(p), TDVector2(FP(p * 20), FP(0)), 8);
+        player.hp = player.maxHp = 1 << 30;
+    }
+    const char* trees[] = {"Assets.Resources.AITree.Monster.MeleeChaser.asset", "Assets.Resources.AITree.Monster.PackCaller.asset",
+                           "Assets.Resources.AITree.Boss.Boss.asset"};
+    for (int i = 0; i < kMonsters; ++i) {
+        auto& m = scene.AddUnit("monster" + std::to_string(i), TDVector2(FP(i % 20 * 4 - 10), FP(i / 20 * 3 - 15)), 10);
+        scene.AddController(m, trees[i % 10 == 9 ? 2 : i % 2]);
+    }
+}
+
+void BM_Tick200Monsters(benchmark::State& state) {
+    HeadlessAiScene scene(99);
+    Populate(scene);
+    for (int i = 0; i < 100; ++i) scene.Tick();  // past start-up: everyone has found a target
+    const long long before = gAllocations.load();
+    long long ticks = 0;
+    for (auto _ : state) {
+        scene.Tick();
+        ++ticks;
+    }
+    gAllocationsPerTick = static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks);
+    state.SetItemsProcessed(ticks * kMonsters);
+    state.counters["allocs_per_tick"] = gAllocationsPerTick;
+}
+BENCHMARK(BM_Tick200Monsters)->Unit(benchmark::kMicrosecond);
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.iterations > 0) gSecondsPerTick = run.GetAdjustedRealTime() / 1e6;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("trees ticked per second: %.0f\n", gSecondsPerTick > 0 ? kMonsters / gSecondsPerTick : 0.0);
+    std::printf("allocations per tick: %.1f\n", gAllocationsPerTick);
+    std::printf("ratio ours/budget (200 monsters vs 2 ms): %.3f\n", gSecondsPerTick / kBudgetSeconds);
+    return 0;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// What the game's AI reads and steers of the battle. The character library and the fast
+// physics fill these seams; until they do, the headless scene (HeadlessAiScene.h) does.
+//
+// Box queries made during a tick are answered at the start of the next tick, before any synced
+// update, in request order, unless the caller asks for an immediate answer.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle::ai {
+
+class BaseBehaviorTree;
+
+// One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
+class IAiUnit {
+public:
+    virtual ~IAiUnit() = default;
+    [[nodiscard]] virtual int Index() const = 0;
+    [[nodiscard]] virtual const std::string& Name() const = 0;
+    [[nodiscard]] virtual sim::TDVector2 Position() const = 0;
+    [[nodiscard]] virtual int Layer() const = 0;
+    virtual void SetLayer(int layer) = 0;
+    [[nodiscard]] virtual bool IsDead() const = 0;
+    [[nodiscard]] virtual bool IsDisappear() const { return false; }
+    [[nodiscard]] virtual bool CannotSetAsTarget() const { return false; }
+    [[nodiscard]] virtual bool IsBeingSaved() const { return false; }
+    [[nodiscard]] virtual int Hp() const = 0;
+    [[nodiscard]] virtual int MaxHp() const = 0;
+    // A unit direction handed to the physics controller for this tick.
+    virtual void Move(sim::TDVector2 direction) = 0;
+    // The equipment manager's weapon: charge, release and cancel of a weapon skill container
+    // (0 normal, 1 special); a normal attack is a start and a release in one tick.
+    [[nodiscard]] virtual bool IsWeaponHasSpecialSkill() const { return false; }
+    [[nodiscard]] virtual sim::FP GetWeaponAccumlateTime(int /*skillIndex*/) const { return sim::FP(0); }
+    virtual void StartWeaponAccumlate(int skillIndex) = 0;
+    virtual void EndWeaponAccumlate(int skillIndex) = 0;
+    virtual void StopWeaponAccumlate(int /*skillIndex*/) {}
+    // Base cards of the equipment manager, by card row ID; false without an equipment manager.
+    [[nodiscard]] virtual bool HasEquipmentManager() const { return false; }
+    virtual void PickUpBaseCard(const std::string& /*cardId*/) {}
+    // Removes the first base card with that row ID; nothing when there is none.
+    virtual void ThrowBaseCard(const std::string& /*cardId*/) {}
+    [[nodiscard]] virtual BaseBehaviorTree* Tree() = 0;
+    // The state manager's curOperationState (OperationMoveState: Normal 0 .. Dead 4).
+    [[nodiscard]] virtual int OperationState() const { return IsDead() ? 4 : 0; }
+    // The equipped weapon: -1 none (or no skills), 0 far, 1 close (its first skill is a melee hit).
+    [[nodiscard]] virtual int WeaponKind() const { return -1; }
+    // The NPC talker of the character, when it has one: its canNotTalkingAnyMore flag.
+    [[nodiscard]] virtual bool HasNpcTalker() const { return false; }
+    virtual void SetCanNotTalkingAnyMore(bool /*value*/) {}
+    // Current move speed, units per second.
+    [[nodiscard]] virtual sim::FP Speed() const { return sim::FP(1); }
+    // The simulated position set directly (forced moves, leaps, shields following an owner).
+    virtual void SetPosition(sim::TDVector2 position) = 0;
+    // Facing of the physics controller's first direction (direction1RotationZ), degrees.
+    [[nodiscard]] virtual sim::FP FacingDegrees() const { return sim::FP(0); }
+    [[nodiscard]] virtual bool HasPhysicsController() const { return true; }
+    // The direction of the last move (moveRotationZ), degrees.
+    [[nodiscard]] virtual sim::FP MoveRotationZ() const { return sim::FP(0); }
+    virtual void RotateDirection1(sim::FP /*degrees*/, bool /*rotateTarget*/) {}
+    // The weapon's position, when the character holds one.
+    [[nodiscard]] virtual bool WeaponPosition(sim::TDVector2& /*position*/) const { return false; }
+    // The skill controller: charge and release of a skill container; its charge time.
+    virtual void StartSkillAccumlate(int /*container*/) {}
+    virtual void EndSkillAccumlate(int /*container*/) {}
+    virtual void StopSkillAccumlate(int /*container*/) {}
+    [[nodiscard]] virtual bool HasSkillContainer(int /*container*/) const { return false; }
+    [[nodiscard]] virtual sim::FP SkillAccumlateTime(int /*container*/) const { return sim::FP(0); }
+    // Removes the character from the battle.
+    virtual void DestroyProperty() {}
+};
+
+class IAiWorld {
+public:
+    virtual ~IAiWorld() = default;
+    // Null for index 0 or a holder that does not exist.
+    [[nodiscard]] virtual IAiUnit* Holder(int index) = 0;
+    using BoxAnswer = std::function<void(std::span<IAiUnit* const> items)>;
+    // Every unit on layerMask whose box overlaps the axis-aligned box (centre, size), in the
+    // broadphase's order; answered now when forceSync, else at the start of the next tick.
+    virtual void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
+                            bool forceSync) = 0;
+    // Grid path from start to end as nodes (the end node last); empty when there is none.
+    virtual std::vector<sim::TDVector2> FindPath(sim::TDVector2 start, sim::TDVector2 end) = 0;
+    [[nodiscard]] virtual bool PkMode() const { return false; }
+    // The lockstep players in order: each one's holder index, 0 for a player without a holder.
+    [[nodiscard]] virtual std::vector<int> PlayerHolders() const { return {}; }
+    // The player's character is run by the AI for an absent or idle player.
+    [[nodiscard]] virtual bool IsHandUp(int /*holderIndex*/) const { return false; }
+    [[nodiscard]] virtual int Ticks() const { return 0; }
+    [[nodiscard]] virtual std::string ActiveSceneName() const { return {}; }
+    // The translated text of a localization key (the key itself when it has none).
+    [[nodiscard]] virtual std::string Translate(const std::string& key) const { return key; }
+    [[nodiscard]] virtual bool IsChangingScene() const { return false; }
+    // A simulation timer with zero delay: runs at the end of this tick's updates.
+    virtual void AtEndOfTick(std::function<void()> work) = 0;
+};
+
+}  // namespace battle::ai

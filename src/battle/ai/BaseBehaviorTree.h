@@ -1,0 +1,49 @@
+#pragma once
+// A character's tree host with the AI memory the game's tasks share: whom it targets and
+// follows, who hurt it last, who called for help, a shared path and per-task timers.
+
+#include <map>
+#include <vector>
+
+#include "battle/ai/AiWorld.h"
+#include "battle/ai/tree/Behavior.h"
+
+namespace battle::ai {
+
+class BaseBehaviorTree : public Behavior {
+public:
+    BaseBehaviorTree();
+
+    IAiWorld* world = nullptr;
+    IAiUnit* propertyHolder = nullptr;
+    class BaseAIController* controller = nullptr;  // the controller that owns this host
+
+    sim::TDVector2 startPos;
+    int targetIndex = 0;
+    sim::TDVector2 targetPosition;
+    int followTargetIndex = 0;
+    int damageHolderIndex = 0;
+    sim::FP damageTime;
+    int callHelpHolderIndex = 0;
+    sim::FP callHelpTime;
+    bool isPlayerCall = false;
+    bool cannotRunMoveBehaviour = false;
+    std::vector<sim::TDVector2> sharePath;
+    int sharePathIndex = 0;
+    sim::FP sharePathValidTime;
+    std::map<int, int> timeDic;
+    // The walk-around points of an idle NPC's walk-around tree.
+    std::vector<sim::TDVector2> walkAroundPoints;
+    // The lockstep's tick time (movement that acts once per AI run scales by it).
+    sim::FP tickTime = sim::FP(1) / 50;
+
+    virtual void Init(IAiUnit& holder);
+    // The character was hurt by the holder with index source (0: no holder).
+    virtual void OnHurt(int sourceIndex);
+    void SetCallHelp(int holderIndex);
+    void ResetObj();
+
+    [[nodiscard]] sim::FP Now() const { return context->Now(); }
+};
+
+}  // namespace battle::ai

@@ -1,0 +1,152 @@
+#pragma once
+// A small battle without engine objects: units with a position, a camp layer, health and a
+// speed, their AI controllers, box queries answered at the start of the next tick, straight-line
+// paths and a melee hit for Attack. It stands in for the characters, fast physics and path
+// finder in tests, benchmarks and tools until those parts drive the AI.
+//
+// One Tick: the clock advances by the tick time; queued box queries are answered in request
+// order; every controller runs in unit order; moves and hits are applied.
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/ai/AiWorld.h"
+#include "battle/ai/BaseAIController.h"
+#include "battle/ai/tree/BehaviorManager.h"
+
+namespace battle::ai {
+
+class HeadlessAiUnit final : public IAiUnit {
+public:
+    int index = 0;
+    std::string name;
+    sim::TDVector2 pos;
+    int layer = 10;
+    int hp = 100;
+    int maxHp = 100;
+    sim::FP speed = sim::FP(3);         // units per second
+    sim::FP attackRange = sim::FP(2);   // a hit lands within this distance of the target
+    int attackDamage = 5;
+    int attacks = 0;
+    int lastSkillIndex = -1;
+    int weaponCharging = -1;
+    bool hasSpecialSkill = false;
+    sim::FP weaponAccumlateTime;
+    std::vector<std::string> cards;
+    int skillContainers = 1;
+    sim::TDVector2 moveDirection;
+    BaseBehaviorTree* tree = nullptr;
+
+    [[nodiscard]] int Index() const override { return index; }
+    [[nodiscard]] const std::string& Name() const override { return name; }
+    [[nodiscard]] sim::TDVector2 Position() const override { return pos; }
+    [[nodiscard]] int Layer() const override { return layer; }
+    void SetLayer(int l) override { layer = l; }
+    [[nodiscard]] bool IsDead() const override { return hp <= 0 || destroyed; }
+    [[nodiscard]] int Hp() const override { return hp; }
+    [[nodiscard]] int MaxHp() const override { return maxHp; }
+    void Move(sim::TDVector2 direction) override { moveDirection = direction; }
+    [[nodiscard]] bool IsWeaponHasSpecialSkill() const override { return hasSpecialSkill; }
+    [[nodiscard]] sim::FP GetWeaponAccumlateTime(int) const override { return weaponAccumlateTime; }
+    void StartWeaponAccumlate(int skillIndex) override { weaponCharging = skillIndex; }
+    void EndWeaponAccumlate(int skillIndex) override;
+    void StopWeaponAccumlate(int) override { weaponCharging = -1; }
+    [[nodiscard]] bool HasEquipmentManager() const override { return true; }
+    void PickUpBaseCard(const std::string& cardId) override { cards.push_back(cardId); }
+    void ThrowBaseCard(const std::string& cardId) override {
+        auto it = std::find(cards.begin(), cards.end(), cardId);
+        if (it != cards.end()) cards.erase(it);
+    }
+    [[nodiscard]] bool HasSkillContainer(int container) const override { return container < skillContainers; }
+    [[nodiscard]] BaseBehaviorTree* Tree() override { return tree; }
+    [[nodiscard]] int OperationState() const override { return IsDead() ? 4 : operationState; }
+    [[nodiscard]] int WeaponKind() const override { return weaponKind; }
+    void SetPosition(sim::TDVector2 p) override { pos = p; }
+    [[nodiscard]] sim::FP Speed() const override { return speed; }
+    [[nodiscard]] sim::FP FacingDegrees() const override { return facing; }
+    void RotateDirection1(sim::FP degrees, bool) override { facing = degrees; }
+    void StartSkillAccumlate(int) override { charging = true; }
+    void EndSkillAccumlate(int) override;
+    [[nodiscard]] sim::FP SkillAccumlateTime(int) const override { return accumlateTime; }
+    void DestroyProperty() override { destroyed = true; }
+
+    sim::FP facing;
+    bool charging = false;
+    sim::FP accumlateTime = sim::FP(1);
+    bool destroyed = false;
+    int skillRowId = 0;
+
+    int operationState = 0;
+    int weaponKind = 1;  // a melee weapon
+
+    class HeadlessAiScene* scene = nullptr;
+};
+
+class HeadlessAiScene final : public IAiWorld, public ITreeAssetSource {
+public:
+    static constexpr const char* kTreePrefix = "Assets.Resources.AITree.";
+
+    explicit HeadlessAiScene(int seed);
+    ~HeadlessAiScene() override;
+
+    // Registers a tree under its asset path.
+    void AddTreeAsset(const std::string& path, TreeAsset asset);
+    // Every "*.json" under dir as "Assets.Resources.AITree.<dotted relative path>.asset".
+    // False with error on the first file that does not read.
+    bool LoadTreeDirectory(const std::string& dir, std::string& error);
+
+    HeadlessAiUnit& AddUnit(const std::string& name, sim::TDVector2 pos, int layer);
+    BaseAIController& AddController(HeadlessAiUnit& unit, const std::string& treePath);
+    // A controller of a special kind, made for unit by the caller; ticked like the others.
+    BaseAIController& AdoptController(HeadlessAiUnit& unit, std::unique_ptr<BaseAIController> controller,
+                                      const std::string& treePath);
+
+    void Tick();
+    [[nodiscard]] std::uint64_t Checksum() const;
+
+    [[nodiscard]] IAiUnit* Holder(int index) override;
+    void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
+                    bool forceSync) override;
+    std::vector<sim::TDVector2> FindPath(sim::TDVector2 start, sim::TDVector2 end) override;
+    [[nodiscard]] const TreeAsset* LoadTree(const std::string& path) override;
+
+    void Hit(HeadlessAiUnit& attacker);
+    [[nodiscard]] std::vector<int> PlayerHolders() const override { return players; }
+    [[nodiscard]] bool IsHandUp(int holderIndex) const override {
+        return std::find(handUp.begin(), handUp.end(), holderIndex) != handUp.end();
+    }
+    [[nodiscard]] int Ticks() const override { return ticks; }
+    [[nodiscard]] std::string ActiveSceneName() const override { return sceneName; }
+
+    void AtEndOfTick(std::function<void()> work) override { endOfTick_.push_back(std::move(work)); }
+
+    std::vector<int> players;  // holder index per lockstep player
+    std::vector<int> handUp;
+    int ticks = 0;
+    std::string sceneName = "Level";
+
+    sim::FP tickTime = sim::FP(1) / 50;
+    StreamTreeContext context;
+    BehaviorManager manager;
+    std::vector<std::unique_ptr<HeadlessAiUnit>> units;
+    std::vector<std::unique_ptr<BaseAIController>> controllers;  // in unit order
+
+private:
+    struct Query {
+        sim::TDVector2 centre, size;
+        std::int32_t mask;
+        BoxAnswer answer;
+    };
+    void Answer(const Query& q);
+    std::vector<Query> queries_;
+    std::vector<Query> answering_;
+    std::vector<std::function<void()>> endOfTick_;
+    std::vector<IAiUnit*> scratch_;
+    std::map<std::string, TreeAsset> trees_;
+};
+
+}  // namespace battle::ai

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "battle/ai/HeadlessAiScene.h"
+#include "battle/ai/TreeTestSupport.h"
+
+using namespace aitest;
+using battle::ai::HeadlessAiScene;
+using battle::ai::HeadlessAiUnit;
+using sim::FP;
+using sim::TDVector2;
+
+namespace {
+
+std::string TreeDir() {
+    const char* root = std::getenv("GAME_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/assets/AITree";
+}
+
+// One peer: a player walking through a pack of demo monsters and the boss.
+struct Peer {
+    explicit Peer(int seed) : scene(seed) {
+        scene.manager.observer = &recorder;
+        std::string error;
+        loaded = scene.LoadTreeDirectory(TreeDir(), error);
+        EXPECT_TRUE(loaded) << error;
+        player = &scene.AddUnit("player", TDVector2(FP(0), FP(0)), 8);
+        player->hp = player->maxHp = 100000;
+        caller = &scene.AddUnit("caller", TDVector2(FP(3), FP(0)), 10);
+        helper = &scene.AddUnit("helper", TDVector2(FP(-9), FP(4)), 10);
+        chaser = &scene.AddUnit("chaser", TDVector2(FP(5), FP(-3)), 10);
+        boss = &scene.AddUnit("boss", TDVector2(FP(8), FP(6)), 10);
+        scene.AddController(*caller, "Assets.Resources.AITree.Monster.PackCaller.asset");
+        // The helper cannot see the player from where it stands (4 unit square).
+        scene.AddController(*helper, "Assets.Resources.AITree.Monster.PackCaller.asset");
+        scene.AddController(*chaser, "Assets.Resources.AITree.Monster.MeleeChaser.asset");
+        scene.AddController(*boss, "Assets.Resources.AITree.Boss.Boss.asset");
+    }
+    void Tick(int tick) {
+        // The player strafes: the same scripted input on both peers.
+        player->moveDirection = TDVector2::zero;
+        scene.Tick();
+        player->pos = player->pos + TDVector2(tick % 100 < 50 ? FP::EN2 : -FP::EN2, FP(0));
+    }
+    HeadlessAiScene scene;
+    Recorder recorder;
+    bool loaded = false;
+    HeadlessAiUnit* player = nullptr;
+    HeadlessAiUnit* caller = nullptr;
+    HeadlessAiUnit* helper = nullptr;
+    HeadlessAiUnit* chaser = nullptr;
+    HeadlessAiUnit* boss = nullptr;
+};
+
+TEST(DemoTreesTest, MonstersChaseAttackAndCallForHelpIdenticallyOnTwoPeers) {
+    Peer a(2024);
+    Peer b(2024);
+    ASSERT_TRUE(a.loaded && b.loaded);
+    const TDVector2 helperStart = a.helper->pos;
+    bool helperCalled = false;
+    for (int tick = 0; tick < 600; ++tick) {
+        a.Tick(tick);
+        b.Tick(tick);
+        ASSERT_EQ(a.scene.Checksum(), b.scene.Checksum()) << "tick " << tick;
+        ASSERT_EQ(a.recorder.Take(), b.recorder.Take()) << "tick " << tick;
+        helperCalled |= a.helper->tree->callHelpHolderIndex == a.player->index;
+    }
+    EXPECT_TRUE(helperCalled);
+    // The helper sees no enemy in its own square, so it records the call but keeps its post.
+    for (HeadlessAiUnit* m : {a.caller, a.chaser, a.boss}) {
+        EXPECT_GT(m->attacks, 0) << m->name;
+        EXPECT_EQ(m->tree->targetIndex, a.player->index) << m->name;
+    }
+    EXPECT_EQ(a.helper->pos, helperStart);
+    EXPECT_LT(a.player->hp, a.player->maxHp);
+    EXPECT_EQ(a.boss->pos.x.RawValue(), b.boss->pos.x.RawValue());
+}
+
+TEST(DemoTreesTest, DifferentSeedsTakeDifferentBossPatterns) {
+    Peer a(1);
+    Peer b(2);
+    bool differ = false;
+    for (int tick = 0; tick < 600 && !differ; ++tick) {
+        a.Tick(tick);
+        b.Tick(tick);
+        differ = a.recorder.Take() != b.recorder.Take();
+    }
+    EXPECT_TRUE(differ);
+}
+
+}  // namespace
