@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "battle/characters/BaseDamage.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/DamageCalculation.h"
 #include "battle/characters/DamageManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 
@@ -188,6 +190,48 @@ TEST_F(DamageTest, KillingPushWithZeroDirectionStaysZero) {
     EXPECT_EQ(motion.pushes[0].first.x.RawValue(), 0);
     EXPECT_EQ(motion.pushes[0].first.y.RawValue(), 0);
     EXPECT_TRUE(motion.pushes[0].second);
+}
+
+TEST(BaseDamageTest, DamageListFillsTheRangeAndShares) {
+    struct Case { std::vector<int> list; bool ok; int min, max, weapon, maxHp; std::int64_t delayRaw; };
+    const Case cases[] = {
+        {{300, 5, 9}, true, 5, 9, 0, 0, 1288490100},
+        {{0, 1, 2, 500}, true, 1, 2, 500, 0, 0},
+        {{0, 1, 2, 500, 100}, true, 1, 2, 500, 100, 0},
+        {{0, 1}, false, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BaseDamage d;
+        EXPECT_EQ(d.SetDamage(config::MakeConfigList(c.list)), c.ok);
+        EXPECT_EQ(d.damageParam.damageMin, c.min);
+        EXPECT_EQ(d.damageParam.damageMax, c.max);
+        EXPECT_EQ(d.damageParam.damageWeaponMul, c.weapon);
+        EXPECT_EQ(d.damageParam.damageMaxHp, c.maxHp);
+        EXPECT_EQ(d.damageParam.damageDelayTime.RawValue(), c.delayRaw);
+    }
+}
+
+TEST_F(DamageTest, ConfiguredSourceHitsEveryItemAlongItsDirection) {
+    config::SkillConfig::Row row;
+    row.Damage = config::MakeConfigList<int>({0, 7, 7});
+    row.BeatBackSpeed = 2000;
+    row.MoveParam = config::MakeConfigList<int>({0, 1000, 0, 500});
+    row.HitSounds = config::MakeConfigList<std::string>({"Miss"});
+    BaseDamage d;
+    ASSERT_TRUE(d.InitConfig(row));
+    EXPECT_EQ(d.damageParam.personHitSound, "Miss");
+    EXPECT_EQ(d.damageParam.wallHitSound, "Miss");
+    EXPECT_EQ(d.damageParam.attackerMoveSpeed.x.RawValue(), core::Utils::CalculateMoveSpeed(core::Utils::ToMilliFP(1000), core::Utils::ToMilliFP(500)).RawValue());
+    Character a = Make(1, 100);
+    Character b = Make(2, 100);
+    auto& motion = b.holder->GetGameObject().AddComponent<RecordingMotion>();
+    d.DamageImmediatelyWithoutHandleHolder(0, sim::TDVector2(FP(1), FP(0)), {{a.health, a.holder, {}}, {b.health, b.holder, {}}});
+    EXPECT_EQ(a.health->curHP(), 93);
+    EXPECT_EQ(b.health->curHP(), 93);
+    ASSERT_EQ(motion.pushes.size(), 1U);
+    EXPECT_EQ(motion.pushes[0].first.x.RawValue(), core::Utils::ToMilliFP(2000).RawValue());
+    row.MoveParam = config::MakeConfigList<int>({0, 1000});
+    EXPECT_FALSE(d.InitConfig(row));  // a short list is a config error
 }
 
 }  // namespace
