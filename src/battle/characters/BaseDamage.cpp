@@ -1,0 +1,157 @@
+#include "battle/characters/BaseDamage.h"
+
+#include "battle/characters/DamageManager.h"
+#include "battle/characters/PropertyHolder.h"
+#include "core/utils/UtilsMath.h"
+#include "platform/engine/Logger.h"
+
+namespace battle {
+
+using sim::FP;
+using sim::TDVector2;
+using core::Utils::ToMilliFP;
+
+namespace {
+
+template <class T>
+std::optional<std::vector<T>> Opt(const config::ConfigList<T>& list) {
+    if (!list) return std::nullopt;
+    return *list;
+}
+
+// [state, duration ms]; absent gives Normal and 0. False for fewer than 2 entries.
+template <class State>
+bool SpecialTime(const config::ConfigList<int>& list, State& state, FP& time) {
+    state = State::Normal;
+    time = FP(0);
+    if (!list) return true;
+    if (list->size() < 2) {
+        engine::Logger::Error("damage source: a special-time list needs 2 entries");
+        return false;
+    }
+    state = static_cast<State>((*list)[0]);
+    time = ToMilliFP((*list)[1]);
+    return true;
+}
+
+}  // namespace
+
+bool BaseDamage::SetDamage(const config::ConfigList<int>& damage) {
+    DamageParam& p = damageParam;
+    p.damageDelayTime = FP(0);
+    p.damageMin = p.damageMax = p.damageWeaponMul = p.damageMaxHp = 0;
+    if (!damage) return true;
+    const auto& d = *damage;
+    if (d.size() < 3) {
+        engine::Logger::Error("damage source: Damage needs 3 entries");
+        return false;
+    }
+    p.damageDelayTime = ToMilliFP(d[0]);
+    p.damageMin = d[1];
+    p.damageMax = d[2];
+    p.damageWeaponMul = d.size() >= 4 ? d[3] : 0;
+    p.damageMaxHp = d.size() > 4 ? d[4] : 0;
+    return true;
+}
+
+bool BaseDamage::InitConfig(const config::SkillConfig::Row& row) {
+    DamageParam& p = damageParam;
+    p.target = row.Target;
+    if (!SetDamage(row.Damage)) return false;
+    if (!SpecialTime(row.SpecialTime, p.operationState, p.operationTime)) return false;
+    p.attackerMoveType = row.MoveParamType;
+    p.attackerMoveDelayTime = p.attackerMoveTime = FP(0);
+    attackMoveOffset = TDVector2();
+    if (row.MoveParam) {
+        const auto& m = *row.MoveParam;
+        if (m.size() < 4) {
+            engine::Logger::Error("damage source: MoveParam needs 4 entries");
+            return false;
+        }
+        p.attackerMoveDelayTime = ToMilliFP(m[0]);
+        p.attackerMoveTime = ToMilliFP(m[3]);
+        attackMoveOffset = TDVector2(ToMilliFP(m[1]), ToMilliFP(m[2]));
+    }
+    ChangeAttackMoveTime(p.attackerMoveTime);
+    if (!SpecialTime(row.BeHitSpecialTime, p.beHurtOperationState, p.beHurtOpeationTime)) return false;
+    beatBackSpeed = ToMilliFP(row.BeatBackSpeed);
+    p.killBeatBackSpeed = ToMilliFP(row.KillBeatBackSpeed);
+    p.beHurtCannotUseTime = ToMilliFP(row.BeHitCannotUseTime);
+    p.criticalChance = row.CriticalChance;
+    p.criticalDamageMul = row.CriticalDamageMul;
+    p.attackerCannotUseTime = ToMilliFP(row.HitCannotUseTime);
+    const auto sounds = row.HitSounds ? *row.HitSounds : std::vector<std::string>{};
+    p.emptyHitSound = sounds.empty() ? std::string() : sounds[0];
+    p.personHitSound = sounds.size() > 1 ? sounds[1] : p.emptyHitSound;
+    p.wallHitSound = sounds.size() > 2 ? sounds[2] : p.emptyHitSound;
+    p.damageType = Opt(row.DamageType);
+    if (!SpecialTime(row.DamageStateChangeTime, p.damageState, p.damageStateTime)) return false;
+    p.beHurtAddBuffSkill = Opt(row.AddBuffSkillToHit);
+    p.beHurtAddBuffSkillProbability = Opt(row.AddBuffSkillToHitProbability);
+    p.attackerCannotRotateTime = ToMilliFP(row.HitCannotRotateTime);
+    p.spriteShake.clear();
+    if (row.SpriteShake) {
+        if (row.SpriteShake->size() < 3) {
+            engine::Logger::Error("damage source: SpriteShake needs 3 entries");
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) p.spriteShake.push_back(static_cast<float>((*row.SpriteShake)[i]) * 0.001F);
+    }
+    p.spriteYOffset = Opt(row.SpriteFlyYOffset);
+    p.killSpriteYOffset = Opt(row.KillSpriteFlyYOffset);
+    p.hitEffect = Opt(row.HitEffect);
+    p.shakeCamera = Opt(row.ShakeCamera);
+    if (row.AddBlood) {
+        addBloodParam = std::make_unique<AddBloodParam>();
+        AddBloodParam& b = *addBloodParam;
+        b.addBloodTarget = row.AddBloodTarget;
+        b.addBlood = *row.AddBlood;
+        b.addBloodBeatBackSpeed = ToMilliFP(row.AddBloodBeatBackSpeed);
+        b.addBloodBeHitCannotUseTime = ToMilliFP(row.AddBloodBeHitCannotUseTime);
+        b.addBloodAddBuffSkillToHitProbability = Opt(row.AddBloodAddBuffSkillToHitProbability);
+        b.addBloodAddBuffSkillToHit = Opt(row.AddBloodAddBuffSkillToHit);
+        b.effect = Opt(row.AddBloodEffect);
+        if (!SpecialTime(row.AddBloodBeHitSpecialTime, b.addBloodOperationState, b.addBloodOperationStateTime)) return false;
+    }
+    p.causeDamageType = CauseDamageType::Skill;
+    return true;
+}
+
+void BaseDamage::ChangeAttackMoveTime(FP t) {
+    damageParam.attackerMoveTime = t;
+    damageParam.attackerMoveSpeed = TDVector2(core::Utils::CalculateMoveSpeed(attackMoveOffset.x, t),
+                                              core::Utils::CalculateMoveSpeed(attackMoveOffset.y, t));
+}
+
+void BaseDamage::HandleStateAndMoveSpeed(const PropertyHolder* holder, FP facingAngle, FP moveAngle) {
+    if (!holder) return;
+    DamageParam p = damageParam;
+    p.holderIndex = holder->index;
+    damageParam.holderIndex = holder->index;
+    const FP angle = damageParam.attackerMoveType == 0 ? facingAngle : moveAngle;
+    p.attackerMoveSpeed = TDVector2::RotateByPoint(damageParam.attackerMoveSpeed, TDVector2(), angle);
+    DamageManager::Instance().HandleStateAndMoveSpeed(p);
+}
+
+void BaseDamage::DamageImmediatelyWithoutHandleHolder(int holderIndex, const TDVector2& direction,
+                                                      const std::vector<HitTarget>& items) {
+    damageParam.holderIndex = holderIndex;
+    for (const HitTarget& item : items) {
+        damageParam.beatBackSpeed = direction * beatBackSpeed;
+        damageParam.beHurtCol = item;
+        DamageManager::Instance().Damage(damageParam);
+    }
+}
+
+void BaseDamage::AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const TDVector2& direction,
+                                                        const std::vector<HitTarget>& items) {
+    if (!addBloodParam) return;
+    addBloodParam->addBloodHolderIndex = holderIndex;
+    for (const HitTarget& item : items) {
+        addBloodParam->beatBackSpeed = direction * addBloodParam->addBloodBeatBackSpeed;
+        addBloodParam->beAddBloodItem = item;
+        DamageManager::Instance().AddBlood(*addBloodParam);
+    }
+}
+
+}  // namespace battle

@@ -1,0 +1,35 @@
+#pragma once
+// A damage source: the hit and heal records of one skill, buff or bullet, filled from its config
+// row and refilled per hit. Direct hits (bullets) go through here; area casts build on it.
+
+#include <memory>
+#include <vector>
+
+#include "battle/characters/DamageParam.h"
+#include "config/tables/SkillConfig.h"
+
+namespace battle {
+
+class BaseDamage {
+public:
+    DamageParam damageParam;
+    std::unique_ptr<AddBloodParam> addBloodParam;  // only for sources that also heal
+    sim::TDVector2 attackMoveOffset;
+    sim::FP beatBackSpeed;  // of the source; a hit's push is direction x this
+
+    // [delay ms, min, max, weapon share, max-HP share]; false (error logged) for fewer than 3.
+    bool SetDamage(const config::ConfigList<int>& damage);
+    // Fills the records from a skill row; false when a list of the row is too short.
+    bool InitConfig(const config::SkillConfig::Row& row);
+    void ChangeAttackMoveTime(sim::FP t);
+    // The attacker side of an attack: its states and its lunge turned to the facing angle.
+    void HandleStateAndMoveSpeed(const PropertyHolder* holder, sim::FP facingAngle, sim::FP moveAngle);
+
+    // One hit per item, pushed along direction; no filtering, no interval, no sound.
+    void DamageImmediatelyWithoutHandleHolder(int holderIndex, const sim::TDVector2& direction,
+                                              const std::vector<HitTarget>& items);
+    void AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const sim::TDVector2& direction,
+                                                const std::vector<HitTarget>& items);
+};
+
+}  // namespace battle

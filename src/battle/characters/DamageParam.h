@@ -1,0 +1,143 @@
+#pragma once
+// One hit (DamageParam) and one heal (AddBloodParam). A source owns one record and overwrites
+// the per-hit fields before every call into the damage manager.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/characters/CharacterStates.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle {
+
+class BaseHealth;
+class PropertyHolder;
+
+enum class CauseDamageType : int {
+    Skill = 0,
+    HitBuffSkill = 1,
+    // A buff that hurts its own carrier: no target-buff bonuses, no on-hit triggers.
+    HitSelfBuffSkill = 2,
+};
+
+// What a hit reaches: the object's health and its character (either may be missing).
+struct HitTarget {
+    BaseHealth* health = nullptr;
+    PropertyHolder* holder = nullptr;
+    sim::TDVector2 pos;
+};
+
+struct DamageParam {
+    int target = 0;
+    sim::TDVector2 beatBackSpeed;
+    sim::FP killBeatBackSpeed;
+    HitTarget beHurtCol;
+    OperationMoveState beHurtOperationState = OperationMoveState::Normal;
+    sim::FP beHurtOpeationTime;
+    sim::FP beHurtCannotUseTime;
+    std::optional<std::vector<int>> beHurtAddBuffSkillProbability;
+    std::optional<std::vector<std::string>> beHurtAddBuffSkill;
+    std::vector<float> spriteShake;
+    std::optional<std::vector<int>> spriteYOffset;
+    std::optional<std::vector<int>> killSpriteYOffset;
+    std::optional<std::vector<std::string>> hitEffect;
+    int holderIndex = 0;
+    int damageMin = 0;
+    int damageMax = 0;
+    int damageWeaponMul = 0;
+    int damageMaxHp = 0;
+    sim::FP damageDelayTime;
+    OperationMoveState operationState = OperationMoveState::Normal;
+    sim::FP operationTime;
+    int attackerMoveType = 0;
+    sim::FP attackerMoveDelayTime;
+    sim::TDVector2 attackerMoveSpeed;
+    sim::FP attackerMoveTime;
+    int criticalChance = 0;
+    int criticalDamageMul = 0;
+    sim::FP attackerCannotUseTime;
+    std::optional<std::vector<int>> damageType;
+    DamageState damageState = DamageState::Normal;
+    sim::FP damageStateTime;
+    sim::FP attackerCannotRotateTime;
+    std::optional<std::vector<int>> shakeCamera;
+    CauseDamageType causeDamageType = CauseDamageType::Skill;
+    std::string emptyHitSound, personHitSound, wallHitSound;
+
+    [[nodiscard]] std::string ToString() const;
+};
+
+struct AddBloodParam {
+    int addBloodTarget = 0;
+    std::optional<std::vector<int>> addBlood;  // [type, value]
+    sim::FP addBloodBeatBackSpeed;
+    OperationMoveState addBloodOperationState = OperationMoveState::Normal;
+    sim::FP addBloodOperationStateTime;
+    sim::FP addBloodBeHitCannotUseTime;
+    std::optional<std::vector<int>> addBloodAddBuffSkillToHitProbability;
+    std::optional<std::vector<std::string>> addBloodAddBuffSkillToHit;
+    std::optional<std::vector<std::string>> effect;
+    sim::TDVector2 beatBackSpeed;
+    HitTarget beAddBloodItem;
+    int addBloodHolderIndex = 0;
+
+    [[nodiscard]] std::string ToString() const;
+};
+
+// Caps of the hit pipeline in thousandths; the match reads the settings rows into them.
+struct DamageLimits {
+    static inline int CriticalDamageMulLimit = 10000;
+    static inline int DamageMulLimit = 5000;
+    static inline int DodgeLimit = 500;
+};
+
+// Every draw of the hit pipeline, on the normal stream. Tests put a recorder in its place to pin
+// the order of the draws.
+class IDamageRandom {
+public:
+    virtual ~IDamageRandom() = default;
+    virtual int Range(int minValue, int maxValue) = 0;
+};
+int DamageRange(int minValue, int maxValue);
+// nullptr restores the normal stream. The caller keeps ownership.
+void SetDamageRandom(IDamageRandom* random);
+
+// The current weapon's damage roll range and damage types, found on the attacker's object.
+class ICurrentWeaponDamage {
+public:
+    virtual ~ICurrentWeaponDamage() = default;
+    // False when the attacker holds no weapon with a skill row.
+    virtual bool GetCurWeaponDamage(int& damageMin, int& damageMax, std::optional<std::vector<int>>& damageType) const = 0;
+};
+
+// The on-hit, be-hit and bullet triggers the buffs keep on a character, found on its object.
+class IHitTriggers {
+public:
+    virtual ~IHitTriggers() = default;
+    // The attacker's attack (and, when critical, critical) triggers, in list order.
+    virtual void OnAttackHit(DamageParam& param, bool isCritical) = 0;
+    // The hit character's be-hit triggers.
+    virtual void OnBeHit(DamageParam& param) = 0;
+    // The attacker's bullet additions for a hit it dealt.
+    virtual void OnAddBulletNum(DamageParam& param) = 0;
+};
+
+// The pushes a hit gives a character, found on its object (the movement controller).
+class IHitMotion {
+public:
+    virtual ~IHitMotion() = default;
+    virtual void AddOtherSpeed(const sim::TDVector2& speed, bool isForceAdd) = 0;
+    virtual void AddSpeedDuringSpecialState(OperationMoveState state, const sim::TDVector2& speed, sim::FP time) = 0;
+};
+
+// The buffs a hit or heal adds, found on the character's object (the skill controller).
+class IHitBuffs {
+public:
+    virtual ~IHitBuffs() = default;
+    [[nodiscard]] virtual bool isHaveBuffSkill() const = 0;
+    virtual void AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) = 0;
+};
+
+}  // namespace battle

@@ -1,0 +1,84 @@
+#include "battle/characters/InputRecord.h"
+
+#include "sim/input/TandemInput.h"
+
+namespace battle {
+
+using sim::TandemInput;
+namespace K = InputKey;
+
+const std::array<ButtonKeys, kButtonCount>& ButtonKeyTable() {
+    static const std::array<ButtonKeys, kButtonCount> table{{
+        {ButtonName::Button1, K::Button1Key, K::ButtonIndex1},
+        {ButtonName::Button5, K::Button5Key, K::ButtonIndex5},
+        {ButtonName::Button3, K::Button3Key, K::ButtonIndex3},
+        {ButtonName::Button4, K::Button4Key, K::ButtonIndex4},
+        {ButtonName::Button8, K::Button8Key, K::ButtonIndex8},
+        {ButtonName::Button9, K::Button9Key, K::ButtonIndex9},
+        {ButtonName::Button10, K::Button10Key, kNoPressIndex},
+        {ButtonName::Button11, K::Button11Key, kNoPressIndex},
+        {ButtonName::Button12, K::Button12Key, kNoPressIndex},
+        {ButtonName::Button13, K::Button13Key, kNoPressIndex},
+        {ButtonName::Button14, K::Button14Key, kNoPressIndex},
+        {ButtonName::Button6, K::Button6Key, K::ButtonIndex6},
+        {ButtonName::Button7, K::Button7Key, K::ButtonIndex7},
+        {ButtonName::Button15, K::Button15Key, K::ButtonIndex15},
+        {ButtonName::Button16, K::Button16Key, K::ButtonIndex16},
+    }};
+    return table;
+}
+
+namespace {
+
+void WriteState(const PlayerInputRecord& r, ButtonName b) {
+    const int i = static_cast<int>(b);
+    if (r.buttonState[i] != 0) TandemInput::SetBool(ButtonKeyTable()[i].stateKey, r.buttonState[i] == 2);
+}
+
+void WriteIndex(const PlayerInputRecord& r, ButtonName b) {
+    const int i = static_cast<int>(b);
+    if (r.buttonIndex[i] != kNoPressIndex) TandemInput::SetByte(ButtonKeyTable()[i].indexKey, r.buttonIndex[i]);
+}
+
+}  // namespace
+
+void WriteInputRecord(const PlayerInputRecord& r) {
+    using B = ButtonName;
+    TandemInput::SetTDVector2(K::CharacterMoveKey, r.move);
+    for (B b : {B::Button1, B::Button3, B::Button4, B::Button8, B::Button9, B::Button10, B::Button11, B::Button12,
+                B::Button13, B::Button14})
+        WriteState(r, b);
+    TandemInput::SetString(K::GMCommandKey, r.gmCommand);
+    TandemInput::SetInt(K::UISelectKey, r.uiSelect);
+    TandemInput::SetInt(K::UISelectTickKey, r.uiSelectTick);
+    TandemInput::SetString(K::OtherMessageKey, r.otherMessage);
+    TandemInput::SetInt(K::OtherMessageTickKey, r.otherMessageTick);
+    for (B b : {B::Button5, B::Button6, B::Button7, B::Button15, B::Button16}) WriteState(r, b);
+    TandemInput::SetTDVector2(K::PredictionPos, r.predictionPos);
+    TandemInput::SetByteArray(K::PredictionVelocity, r.predictionVelocity);
+    TandemInput::SetInt(K::PredictionTick, r.predictionTick);
+    for (B b : {B::Button1, B::Button3, B::Button4, B::Button5, B::Button6, B::Button7, B::Button8, B::Button9,
+                B::Button15, B::Button16})
+        WriteIndex(r, b);
+}
+
+PlayerInputRecord ReadInputRecord() {
+    PlayerInputRecord r;
+    r.move = TandemInput::GetTDVector2(K::CharacterMoveKey);
+    for (const ButtonKeys& k : ButtonKeyTable()) {
+        const int i = static_cast<int>(k.name);
+        r.buttonState[i] = TandemInput::GetBool(k.stateKey);
+        r.buttonIndex[i] = k.indexKey == kNoPressIndex ? kNoPressIndex : TandemInput::GetByte(k.indexKey);
+    }
+    r.gmCommand = TandemInput::GetString(K::GMCommandKey);
+    r.uiSelect = TandemInput::GetInt(K::UISelectKey);
+    r.uiSelectTick = TandemInput::GetInt(K::UISelectTickKey);
+    r.otherMessage = TandemInput::GetString(K::OtherMessageKey);
+    r.otherMessageTick = TandemInput::GetInt(K::OtherMessageTickKey);
+    r.predictionPos = TandemInput::GetTDVector2(K::PredictionPos);
+    if (const auto* v = TandemInput::GetByteArray(K::PredictionVelocity)) r.predictionVelocity = *v;
+    r.predictionTick = TandemInput::GetInt(K::PredictionTick);
+    return r;
+}
+
+}  // namespace battle

@@ -1,0 +1,126 @@
+// The per-tick input record round trip and the handling of bad payloads from a peer.
+#include <gtest/gtest.h>
+
+#include "battle/characters/InputMessages.h"
+#include "battle/characters/InputRecord.h"
+#include "common/LogCapture.h"
+#include "sim/input/InputData.h"
+#include "sim/input/TandemInput.h"
+
+namespace battle::test {
+namespace {
+
+using sim::FP;
+
+class ScopedRecord {
+public:
+    ScopedRecord() { sim::TandemInput::SetCurrentInputData(&data); }
+    ~ScopedRecord() {
+        sim::TandemInput::SetCurrentInputData(nullptr);
+        sim::TandemInput::SetCurrentSimulationData(nullptr);
+    }
+    PlayerInputRecord RoundTrip(const PlayerInputRecord& r) {
+        WriteInputRecord(r);
+        sim::TandemInput::SetCurrentSimulationData(&data);
+        return ReadInputRecord();
+    }
+    sim::InputData data;
+};
+
+PlayerInputRecord Sample() {
+    PlayerInputRecord r;
+    r.move = sim::TDVector2(FP::FromRaw(3037000499), FP::FromRaw(-3037000499));
+    r.buttonState.fill(1);
+    r.buttonState[static_cast<int>(ButtonName::Button4)] = 2;
+    r.buttonIndex.fill(kNoPressIndex);
+    r.buttonIndex[static_cast<int>(ButtonName::Button1)] = 7;
+    r.buttonIndex[static_cast<int>(ButtonName::Button16)] = 99;
+    r.gmCommand = "3_AddGold_100";
+    r.uiSelect = 101;
+    r.uiSelectTick = 40;
+    r.otherMessage = "6_1_2_3";
+    r.otherMessageTick = 41;
+    r.predictionPos = sim::TDVector2(FP(12), FP::FromRaw(-1));
+    r.predictionVelocity = {1, 2, 3, 0, 255};
+    r.predictionTick = 39;
+    return r;
+}
+
+TEST(InputRecordTest, EveryKeyRoundTripsWithRawValues) {
+    ScopedRecord s;
+    const PlayerInputRecord r = Sample();
+    EXPECT_EQ(s.RoundTrip(r), r);
+}
+
+TEST(InputRecordTest, ZerosReadAsZerosAndAbsentKeysReadAsAbsenceMarks) {
+    ScopedRecord s;
+    PlayerInputRecord r;  // all zeros, no button states, no press index
+    r.buttonIndex.fill(kNoPressIndex);
+    r.buttonIndex[static_cast<int>(ButtonName::Button3)] = 0;  // stored as 255, reads back as 0
+    const PlayerInputRecord back = s.RoundTrip(r);
+    EXPECT_EQ(back.move.x.RawValue(), 0);
+    EXPECT_EQ(back.uiSelectTick, 0);
+    EXPECT_EQ(back.buttonState[0], 0);  // absent: keep last tick's state
+    EXPECT_EQ(back.buttonIndex[static_cast<int>(ButtonName::Button3)], 0);
+    EXPECT_EQ(back.buttonIndex[static_cast<int>(ButtonName::Button1)], kNoPressIndex);
+    EXPECT_EQ(back.buttonIndex[static_cast<int>(ButtonName::Button10)], kNoPressIndex);  // never has one
+}
+
+TEST(InputMessagesTest, OtherMessagesBuildAndParse) {
+    struct Case { std::string text; int key; std::optional<std::string> data; };
+    const Case cases[] = {
+        {"3", 3, std::nullopt},
+        {"", OtherMessageKeyValue::None, std::nullopt},
+        {GetBigMapMoveOtherMessage(4, 5, 6), 1, "4_5_6"},
+        {GetBigMapEnterOtherMessage(9), 2, "9"},
+        {GetThrowCardOtherMessage(2), 5, "2"},
+        {GetOtherMessage(9, "A|B"), 9, "A|B"},
+        {GetOtherMessage(3, ""), 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto m = GetOtherMessageKeyValue(c.text);
+        ASSERT_TRUE(m) << c.text;
+        EXPECT_EQ(m->key, c.key) << c.text;
+        EXPECT_EQ(m->data, c.data) << c.text;
+    }
+    EXPECT_EQ(GetCardShopOtherMessage({1, 4, 7}), "0_1$4$7");
+    EXPECT_EQ(GetCardShopSelectArray("1$4$7"), (std::vector<int>{1, 4, 7}));
+}
+
+TEST(InputMessagesTest, MalformedPayloadsAreIgnoredWithOneLogLineAndNeverThrow) {
+    struct Case { const char* what; std::function<bool()> accepted; };
+    const Case cases[] = {
+        {"key not a number", [] { return GetOtherMessageKeyValue("x_1").has_value(); }},
+        {"bare key not a number", [] { return GetOtherMessageKeyValue("3a").has_value(); }},
+        {"card piece not a number", [] { return GetCardShopSelectArray("1$$2").has_value(); }},
+        {"negative weapon index", [] { return ParseRewardCardChoice("1_-1_0", 3).has_value(); }},
+        {"weapon index out of range", [] { return ParseRewardCardChoice("1_3_0", 3).has_value(); }},
+        {"reward part not a number", [] { return ParseRewardCardChoice("1_a_0", 3).has_value(); }},
+        {"revive for another player", [] { return IsReviveForOwnCharacter({OtherMessageKeyValue::Revive, "2"}, 1); }},
+    };
+    for (const Case& c : cases) {
+        testcommon::LogCapture log;
+        bool accepted = true;
+        EXPECT_NO_THROW(accepted = c.accepted()) << c.what;
+        EXPECT_FALSE(accepted) << c.what;
+        EXPECT_EQ(log.Entries().size(), 1U) << c.what;
+    }
+    // Too few parts: nothing, silently, as the handler does.
+    EXPECT_FALSE(ParseRewardCardChoice("1_2", 3));
+    const auto ok = ParseRewardCardChoice("1_2_3", 3);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->weaponIndex, 2);
+    EXPECT_TRUE(IsReviveForOwnCharacter({OtherMessageKeyValue::Revive, std::nullopt}, 1));
+}
+
+TEST(InputMessagesTest, DeveloperCommandsNeedTheRoomsAgreement) {
+    EXPECT_FALSE(IsDeveloperCommandAllowed(false));
+#ifdef GAME_DEV_BUILD
+    EXPECT_TRUE(IsDeveloperCommandAllowed(true));
+#else
+    EXPECT_FALSE(IsDeveloperCommandAllowed(true));
+#endif
+}
+
+}  // namespace
+}  // namespace battle::test
