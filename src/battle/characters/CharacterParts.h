@@ -62,18 +62,33 @@ class ICharacterInput {
 public:
     virtual ~ICharacterInput() = default;
     virtual void SetCanBaseOperationInput(bool can) = 0;
+    // The touch-screen controller aims at its own target while the hand is down.
+    [[nodiscard]] virtual bool IsTouchController() const { return false; }
+    [[nodiscard]] virtual bool IsHandUp() const { return true; }
+    [[nodiscard]] virtual int TargetIndex() const { return 0; }
 };
 
 class ICharacterAI {
 public:
     virtual ~ICharacterAI() = default;
     virtual void SetAIEnabled(bool enabled) = 0;
+    // The behaviour tree's current target (0: none).
+    [[nodiscard]] virtual int TreeTargetIndex() const { return 0; }
 };
 
 // Marks a character that picks things up: it gets a money record at start.
 class IPickUpController {
 public:
     virtual ~IPickUpController() = default;
+};
+
+// A skill the holder fired once (born and dead skills, skill effects); the skills library
+// puts it into the holder's useSkillList with the timer that ends it.
+class IOneShotSkill {
+public:
+    virtual ~IOneShotSkill() = default;
+    virtual void Stop(int holderIndex) = 0;
+    virtual void Destroy() = 0;
 };
 
 // Buffs that hold themselves in the holder's lists.

@@ -1,6 +1,7 @@
 #include "battle/characters/CharacterRows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace battle::CharacterRows {
@@ -130,6 +131,70 @@ void SetSkillContainerConfigList(std::vector<ContainerRowPtr>& containers,
         hook(add->SkillHolderSkillConditionalHookOperation, add->SkillHolderSkillConditionalHook, &Row::SkillConditionName);
         hook(add->SkillHolderAccumlateSkillHookOperation, add->SkillHolderAccumlateSkillHook, &Row::AccumlateSkill);
     }
+}
+
+SkinPrice GetSkinPrice(const config::SkinConfig::Row& row, int otherOwners) {
+    SkinPrice p;
+    p.moneyType = row.UnlockMoneyType;
+    p.forSale = row.UnlockMoneyType != -1 && row.UnlockMoneyNum && !row.UnlockMoneyNum->empty();
+    if (!p.forSale) return p;
+    const auto& ladder = *row.UnlockMoneyNum;
+    const std::size_t k = static_cast<std::size_t>(std::max(0, otherOwners));
+    p.price = ladder[std::min(k, ladder.size() - 1)];
+    if (k + 1 < ladder.size()) {
+        p.hasNext = true;
+        p.next = ladder[k + 1];
+    }
+    return p;
+}
+
+int StepSkinPage(const std::string& role, int page, int direction) {
+    const int pages = CountSkins(role) + 1;
+    const auto wrap = [pages](int p) { return ((p % pages) + pages) % pages; };
+    const auto hidden = [&role](int p) {
+        const auto row = config::SkinConfig::Current().TryGet(p == 0 ? role : role + std::to_string(p));
+        return row && row->IsShow == 1;
+    };
+    int next = wrap(page + direction);
+    if (hidden(next)) next = wrap(next + direction);
+    return next;
+}
+
+std::string SigilFamilyStem(std::string_view nameCell) {
+    std::string out;
+    for (std::size_t i = 0; i < nameCell.size();) {
+        if (i + 5 <= nameCell.size()) {
+            std::string part(nameCell.substr(i, 5));
+            std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (part == "_name") {
+                i += 5;
+                if (i < nameCell.size() && IsDigit(nameCell[i])) ++i;
+                continue;
+            }
+        }
+        out += nameCell[i++];
+    }
+    return out;
+}
+
+std::map<int, int> ForgePreview(std::map<int, int> counts) {
+    const auto& table = config::PetSigilConfig::Current();
+    // A chain is never longer than the table; the bound also ends a cycle of rows.
+    int passes = table.NumRows() + 1;
+    for (bool changed = true; changed && passes-- > 0;) {
+        changed = false;
+        for (auto& [id, count] : counts) {
+            const auto row = table.TryGet(id);
+            if (!row || row->ForgeNum <= 0 || row->ForgeTarget == 0 || row->ForgeTarget == id || count < row->ForgeNum) {
+                continue;
+            }
+            const int made = count / row->ForgeNum;
+            count %= row->ForgeNum;
+            counts[row->ForgeTarget] += made;
+            changed = true;
+        }
+    }
+    return counts;
 }
 
 }  // namespace battle::CharacterRows

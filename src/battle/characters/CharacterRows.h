@@ -4,11 +4,13 @@
 // and the application of addition rows to copies of property and skill-container rows.
 // Tables are never changed: every modified row is a new row.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/tables/PetSigilConfig.h"
 #include "config/tables/PropertyAdditionConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/SkillContainerConfig.h"
@@ -64,6 +66,31 @@ std::shared_ptr<config::PropertyConfig::Row> CreateNewRow(const PropertyRow& row
 // or fewer values than the counts take.
 void SetSkillContainerConfigList(std::vector<ContainerRowPtr>& containers,
                                  const std::vector<std::shared_ptr<const AdditionRow>>* additions);
+
+// ---- skins in the windows ----
+struct SkinPrice {
+    bool forSale = false;  // UnlockMoneyType -1: only from special events
+    int moneyType = 0;
+    int price = 0;
+    bool hasNext = false;
+    int next = 0;
+};
+// The price of a skin when `otherOwners` of the account's other heroes own their skin of the
+// same number: ladder entry k, and entry k + 1 as the next price. Past the end of the ladder
+// the last entry holds.
+SkinPrice GetSkinPrice(const config::SkinConfig::Row& row, int otherOwners);
+// The skin browser's next page from `page` (0 the default look, n "<role><n>") in direction
+// +1 or -1: pages wrap, and a hidden skin (IsShow 1) is stepped over once.
+int StepSkinPage(const std::string& role, int page, int direction);
+
+// ---- pet sigils ----
+// A slot of kind 0 takes every sigil; any other kind only sigils of that Type.
+constexpr bool SlotTakesSigil(int jewelOrderEntry, int sigilType) { return jewelOrderEntry == 0 || jewelOrderEntry == sigilType; }
+// The family stem of a sigil's name cell: every "_Name" and the digit after it removed (any case).
+std::string SigilFamilyStem(std::string_view nameCell);
+// What forging everything held would give: counts by sigil id, each forged by its row into its
+// target as long as any count reaches its ForgeNum.
+std::map<int, int> ForgePreview(std::map<int, int> counts);
 
 }  // namespace CharacterRows
 }  // namespace battle

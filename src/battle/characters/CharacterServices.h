@@ -14,12 +14,14 @@
 #include "config/tables/PropertyAdditionConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "battle/characters/CloneData.h"
+#include "platform/engine/GameObject.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
 namespace battle {
 
 class PropertyHolder;
+struct TransformRowData;
 
 using PropertyRowPtr = std::shared_ptr<const config::PropertyConfig::Row>;
 using AdditionRowPtr = std::shared_ptr<const config::PropertyAdditionConfig::Row>;
@@ -84,8 +86,31 @@ public:
         (void)size; result = around; return true;
     }
 
+    // The born point of the player in seat trueIndex (1-based); false when the scene has none.
+    virtual bool GetPlayerBornPoint(int trueIndex, sim::TDVector2& position, sim::FP& rotation) {
+        (void)trueIndex; (void)position; (void)rotation; return false;
+    }
+    // PK mode: the player goes into its own camp ("Camp_" + index).
+    virtual void SetSelfCamp(PropertyHolder& holder, const std::string& camp) { (void)holder; (void)camp; }
+    // A simulated object made from a template path in sync (the dead-player marker), or null.
+    virtual engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) {
+        (void)path; (void)position; return nullptr;
+    }
+    virtual void SyncReturn(engine::GameObject& object) { (void)object; }
+    // Reads the carried text of a permanent shape change into data; false when it cannot.
+    virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
+    // The path-finding graph under a static holder's collider becomes walkable or not.
+    virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) { (void)holder; (void)walkable; }
+    // The out-effect name a player wears ("0" for none).
+    [[nodiscard]] virtual std::string GetPlayerOutEffect(int playerId) { (void)playerId; return "0"; }
+
     // ---- presentation (never feeds back into the simulation) ----
-    virtual void PlayEffect(PropertyHolder& holder, const std::string& path) { (void)holder; (void)path; }
+    // animatorPath: the animator of the effect's child "Sprite"; empty to keep the template's.
+    virtual void PlayEffect(PropertyHolder& holder, const std::string& path, const std::string& animatorPath = {}) {
+        (void)holder; (void)path; (void)animatorPath;
+    }
+    // Alpha of the sprites, the weapon and the shadow of a holder worn under an armour.
+    virtual void SetArmourShown(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
     virtual void PlaySound(PropertyHolder& holder, const std::string& sound) { (void)holder; (void)sound; }
     virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
 };

@@ -15,6 +15,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/physics/Collider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDMath.h"
@@ -188,6 +190,16 @@ void PropertyHolder::RefreshScale() {
     CharacterServices& services = CharacterServices::Get();
     bulletScaleMul = services.GetBulletScale(FP(1) + addBulletScaleMul + addScaleMul);
     scaleMul = services.GetCharacterScale(FP(1) + addScaleMul);
+    // The synced collider takes the unscaled size recorded at start times the body scale.
+    if (sim::TDCollider2D* collider = tdCollider2D()) {
+        if (auto* circle = dynamic_cast<sim::TDCircleCollider2D*>(collider); circle && colliderRadius != FP::Zero) {
+            circle->radius = colliderRadius * scaleMul;
+            if (auto* physics = dynamic_cast<sim::CircleCollider2D*>(circle->PhysicsIfMade())) physics->SetRadius(circle->radius);
+        } else if (auto* box = dynamic_cast<sim::TDBoxCollider2D*>(collider); box && colliderSize != sim::TDVector2::zero) {
+            box->size = colliderSize * scaleMul;
+            if (auto* physics = dynamic_cast<sim::BoxCollider2D*>(box->PhysicsIfMade())) physics->SetSize(box->size);
+        }
+    }
     if (sim::TDTransform2D* t = tdTransform2D()) t->SetScale(sim::TDVector2(scaleMul, scaleMul));
     RefreshSatisfied(SatisfiedCheckType::ScaleAddDamege);
 }
@@ -339,8 +351,7 @@ void PropertyHolder::Serialize(PlayerDataMap& map, const std::function<bool(Seri
         if (!allowed || allowed(key)) map[static_cast<int>(key)] = std::move(value);
     };
     put(SerializeKey::PropertyHolderMoney, std::to_string(money()));
-    // A permanent shape change is carried by its own text; the shape rows belong to the skills.
-    put(SerializeKey::TransformSkillRow, isNeedSerializeTransform() ? serializeTransformSkillRow : std::string());
+    put(SerializeKey::TransformSkillRow, isNeedSerializeTransform() ? transformRowDataArray[0]->serializeText : std::string());
     put(SerializeKey::PropertyHolderStar, std::to_string(star()));
     if (cloneScaleMul != FP::Zero) put(SerializeKey::HolderScaleMul, std::to_string(cloneScaleMul.RawValue()));
     if (cloneBulletScaleMul != FP::Zero) {

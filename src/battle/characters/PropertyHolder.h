@@ -91,6 +91,8 @@ struct TransformRowData {
     int transformTime = 0;  // ms; 0 means no time limit
     PropertyRowPtr propertyRow;
     std::shared_ptr<std::vector<std::string>> transformEffect;
+    // The text the skills write for a permanent shape carried to the next level.
+    std::string serializeText;
 };
 
 class PropertyHolder : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj, public sim::IAddTrackingObj {
@@ -195,6 +197,15 @@ public:
     sim::TrackableList<ICheapReduceBuff*> cheapReduce1List;
     sim::TrackableList<IDeadSkillBuff*> useDeadSkillList;
     sim::TrackableList<ISummonTimeBuff*> addSummonTimeList;
+    // One-shot skills fired by the holder and, beside each, the timer that ends it (-1 none).
+    sim::TrackableList<IOneShotSkill*> useSkillList;
+    sim::TrackableList<int> useSkillDestroyTimerIndexList;
+
+    // ---- armour ----
+    bool _isarmourholdr = false;  // this holder is an armour worn by another
+    bool IsHaveArmour = false;     // this holder wears an armour
+    engine::Ref<PropertyHolder> ArmourtargetHolder;
+    engine::Ref<PropertyHolder> ArmourHolder;
 
     // ---- currencies ----
     std::optional<HolderMoneyData> moneyData;
@@ -233,6 +244,7 @@ public:
     std::array<int, 3> transformTimerIndexArray{-1, -1, -1};
     std::optional<std::array<PropertyRowPtr, 3>> propertyRowCacheArray;
     std::vector<engine::Ref<engine::Object>> followObjSet;
+    engine::Ref<engine::GameObject> deadLayerObj;  // the dead-player marker
 
     // ---- sibling parts (found by the creation step; any may be missing) ----
     [[nodiscard]] BaseStateManager* stateManager() const;
@@ -336,6 +348,17 @@ public:
     // The position-rectify callback of a player: moves it to a legal spot near `position`.
     void Relocate(const sim::TDVector2& position);
     void ConveyorBelt(const sim::TDVector2& point);
+    void SetArmourholdrDestroy();
+    void SetArmourholdStateShowOrHide(bool isShow);
+    void SetKinematic(bool isEnter);
+    void SetTDColliderDisable(bool isDisable);
+    // "CommonUI/gps_<seat>" for a player, else the row's mini-map sprite (empty: none).
+    [[nodiscard]] std::string GetMiniMapSprite() const;
+    // The current aim target: the touch controller's while the hand is down, else the AI's
+    // (a pet of a touch-screen player aims at its owner's target); null without one.
+    [[nodiscard]] PropertyHolder* GetTarget() const;
+    // Copies the saved row of slot `from` into slot `to`.
+    void TransformData(int from, int to);
     // Shape changes: the holder's own part of each.
     void Transform(const TransformRowData& data, bool isShouldSave);
     void TransformReset(int type);
@@ -359,6 +382,8 @@ private:
     void SetMoneyField(int HolderMoneyData::*field, const char* name, int value);
     void FinishEntrance(const PropertyRowPtr& row, bool isPlayerEntrance);
     void SetColliderBodyEnabled(bool enabled);
+    void MakeDeadLayer();
+    void ReturnDeadLayer();
 
     engine::Ref<engine::Component> stateManager_;
     ICharacterHealth* health_ = nullptr;

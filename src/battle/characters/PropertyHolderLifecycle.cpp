@@ -53,6 +53,11 @@ void RemoveTimer(int& timerIndex) {
     timerIndex = -1;
 }
 
+std::string OutEffectAnimator(const std::string& outEffect) {
+    return "Assets.Resources.Animation.Effect.NewShowOutEffect_" + outEffect + ".NewShowOutEffect_" + outEffect +
+           "_Controller.controller";
+}
+
 void Dispatch(std::string_view name, PropertyHolder* holder) { core::EventDispatcher::Instance().Dispatcher(name, holder); }
 
 void DispatchIndexed(std::string_view name, int index) {
@@ -116,12 +121,24 @@ void PropertyHolder::OnSyncedStart() {
     }
     if (addBulletScaleMul != FP::Zero || addScaleMul != FP::Zero) RefreshScale();
     if (sim::TDTransform2D* t = tdTransform2D()) t->isStatic = IsStaticHolder();
-    if (isLocalPlayer() && isPlayer()) {
-        registry.localPlayer = this;
-        isLocalPlayerHolder = true;
+    if (isPlayer()) {
+        sim::TDVector2 bornPosition;
+        FP bornRotation;
+        sim::TDTransform2D* t = tdTransform2D();
+        if (t && owner && services.GetPlayerBornPoint(owner->TrueIndex(), bornPosition, bornRotation)) {
+            t->SetPosition(bornPosition);
+            t->SetRotation(bornRotation);
+            t->SetMapLogicPositionPower(sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+        }
+        if (isLocalPlayer()) {
+            registry.localPlayer = this;
+            isLocalPlayerHolder = true;
+        }
+        if (services.IsPKMode()) services.SetSelfCamp(*this, "Camp_" + std::to_string(index));
     }
     // 15-19.
     lastRightArea = UpdateArea();
+    if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, false);
     registry.Register(index, *this);
     if (row->LiveTime != 0) {
         engine::Ref<PropertyHolder> self(this);
@@ -135,6 +152,7 @@ void PropertyHolder::OnSyncedStart() {
                 } else {
                     h->DestroyProperty(true, true);
                 }
+                h->SetArmourholdrDestroy();
             },
             Seconds(row->LiveTime) + addLiveTime);
     }
@@ -144,9 +162,17 @@ void PropertyHolder::OnSyncedStart() {
         engine::Ref<PropertyHolder> self(this);
         SetTimer(
             [self] {
-                if (PropertyHolder* h = self.Get()) {
-                    for (IPropertyHolderProcess* p : h->processList_) p->InitAfterPropertyHolderStartNextFrame();
+                PropertyHolder* h = self.Get();
+                if (!h) return;
+                for (IPropertyHolderProcess* p : h->processList_) p->InitAfterPropertyHolderStartNextFrame();
+                if (h->serializeTransformSkillRow.empty()) return;
+                // The carried permanent shape: applied one tick after start, which plays the entrance.
+                TransformRowData data;
+                if (CharacterServices::Get().ParseTransformRow(h->serializeTransformSkillRow, data) && data.type >= 0 &&
+                    data.type < 3) {
+                    h->Transform(data, true);
                 }
+                h->serializeTransformSkillRow.clear();
             },
             FP(1) / FP(100));
     }
@@ -226,7 +252,8 @@ void PropertyHolder::PlayerShowOffEffect(const PropertyRowPtr& row, const std::s
             if (effects) {
                 for (const std::string& path : *effects) services.PlayEffect(*h, path);
             } else if (!services.IsPKMode() || h->isPlayer()) {
-                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab");
+                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab",
+                                    OutEffectAnimator(services.GetPlayerOutEffect(h->OwnerPlayerId())));
             } else {
                 services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutRedEffect.prefab");
             }
@@ -252,7 +279,9 @@ void PropertyHolder::ShowShowOutEffect(const PropertyRowPtr& row, const std::sha
             if (effects) {
                 for (const std::string& path : *effects) services.PlayEffect(*h, path);
             } else if (services.GetCampName(*h) == "Camp_1") {
-                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab");
+                const int localId = h->localOwner ? static_cast<int>(h->localOwner->Id()) : 0;
+                services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutBlueEffect.prefab",
+                                    OutEffectAnimator(services.GetPlayerOutEffect(localId)));
             } else {
                 services.PlayEffect(*h, "Assets.Resources.Prefab.Battle.CommonEffect.ShowOutEffect.ShowOutRedEffect.prefab");
             }
@@ -316,7 +345,15 @@ void PropertyHolder::StopDoingThings() {
 }
 
 void PropertyHolder::Dead() {
-    // One-shot skills belong to the skills library; it stops them through its own dead hook.
+    for (std::size_t i = 0; i < useSkillList.size(); ++i) {
+        IOneShotSkill* skill = useSkillList[i];
+        if (!skill) continue;
+        skill->Stop(index);
+        skill->Destroy();
+        if (i < useSkillDestroyTimerIndexList.size()) RemoveTimer(useSkillDestroyTimerIndexList[i]);
+    }
+    useSkillList.clear();
+    useSkillDestroyTimerIndexList.clear();
 }
 
 PropertyRowPtr PropertyHolder::RowInForce(bool includeSlot2) const {
@@ -389,8 +426,10 @@ void PropertyHolder::DestroyProperty(bool useDeadSkill, bool drop) {
         },
         FP(1));
     if (slot == 0 || slot == 1 || isTransformOnDead) return;
+    if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, true);
     if (drop && row) services.FallAction(*this, *row, health_ ? health_->LastHurtHolderIndex() : 0);
     if (isPlayer()) {
+        MakeDeadLayer();
         services.PlayerDead(*this);
         Dispatch(core::EventName::DailyTaskEvent::OnPlayerDead, this);
     } else {
@@ -410,6 +449,7 @@ void PropertyHolder::DestroyProperty(bool useDeadSkill, bool drop) {
                 if (PropertyHolder* h = self.Get()) {
                     h->destroyTimerIndex = -1;
                     h->Destroy();
+                    h->_isarmourholdr = false;
                 }
             },
             removal);
@@ -427,6 +467,7 @@ void PropertyHolder::Reborn(bool isRevive, bool isAddLivePlayer) {
     if (!isDead()) return;
     RemoveTimer(destroyTimerIndex);
     RemoveTimer(onDestroyTimerIndex);
+    ReturnDeadLayer();
     const int slot = curTransformIndex();
     const bool visible = (slot == -1 || slot == 2) && isAddLivePlayer;
     CharacterServices& services = CharacterServices::Get();
@@ -497,6 +538,7 @@ void PropertyHolder::DestroyPropertyImmediately(bool isGameDead, bool isUseDeadS
     _isDead = true;
     RemoveTimer(autoDestroyTimerIndex);
     CharacterServices& services = CharacterServices::Get();
+    if (isGameDead && isPlayer()) MakeDeadLayer();
     if (isGameDead && row) {
         services.FallAction(*this, *row, health_ ? health_->LastHurtHolderIndex() : 0);
         if (!row->DeadSound.empty()) services.PlaySound(*this, row->DeadSound);
@@ -506,6 +548,7 @@ void PropertyHolder::DestroyPropertyImmediately(bool isGameDead, bool isUseDeadS
     }
     for (IPropertyHolderProcess* p : processList_) p->OnCharacterDead();
     SetColliderBodyEnabled(false);
+    if (IsStaticHolder()) services.UpdatePathFinderGraph(*this, true);
     services.ShowSprites(*this, false);
     Dispatch(GameEvent::OnClearMonsterPt, this);
     destroyTimerIndex = SetTimer(
@@ -523,12 +566,16 @@ void PropertyHolder::DestroyPropertyImmediately(bool isGameDead, bool isUseDeadS
 void PropertyHolder::Destroy() {
     if (isDestroied) return;
     isDestroied = true;
+    ReturnDeadLayer();
     const std::vector<IPropertyHolderProcess*> snapshot = processList_;
     for (IPropertyHolderProcess* p : snapshot) p->OnCharacterDestroy();
     core::EventDispatcher::Instance().Dispatcher(GameEvent::OnCharacterDestroy, index);
     PropertyManager& registry = PropertyManager::Instance();
     registry.Unregister(index, *this);
     if (sim::TDCollider2D* collider = tdCollider2D()) registry.UnregisterCollider(collider);
+    for (IOneShotSkill* skill : useSkillList) {
+        if (skill) skill->Destroy();
+    }
     followObjSet.clear();
     if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDestroy(GetGameObject());
 }
@@ -574,6 +621,28 @@ void PropertyHolder::Relocate(const sim::TDVector2& position) {
         FP(1));
     CharacterServices::Get().ShowSprites(*this, false);
     PlayerShowOffEffect(nullptr, nullptr);
+    // What belongs to the player comes along, in index order, each to a free spot near it.
+    std::vector<PropertyHolder*> followers;
+    for (const auto& [i, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (h && h != this && h->belongPlayerHolderIndex == index && !h->isPlayer() && !h->isDead() &&
+            h->physics_ && h->tdRigidBody2D() && !h->IsStaticHolder()) {
+            followers.push_back(h);
+        }
+    }
+    const sim::TDVector2 around = t->position();
+    for (PropertyHolder* h : followers) {
+        sim::TDVector2 spot;
+        if (h->isDead() || !CharacterServices::Get().CalculateLegalPosition(around, sim::TDVector2(FP(1), FP(1)), spot)) {
+            continue;
+        }
+        h->StopDoingThings();
+        if (sim::TDTransform2D* ft = h->tdTransform2D()) ft->SetPosition(spot);
+        (void)h->UpdateArea();
+        CharacterServices::Get().ShowSprites(*h, false);
+        if (h->isPlayer()) h->PlayerShowOffEffect(nullptr, nullptr);
+        else h->ShowShowOutEffect(nullptr, nullptr);
+    }
 }
 
 void PropertyHolder::ConveyorBelt(const sim::TDVector2& point) {
@@ -598,6 +667,10 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
     if (isPlayer()) PlayerShowOffEffect(data.propertyRow, data.transformEffect);
     else ShowShowOutEffect(data.propertyRow, data.transformEffect);
     RefreshLayerMask();
+    if (isPlayer()) {
+        const TransformRowData* slotData = &*transformRowDataArray[static_cast<std::size_t>(data.type)];
+        core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransform, this, slotData, isShouldSave);
+    }
 }
 
 void PropertyHolder::TransformReset(int type) {
@@ -607,6 +680,13 @@ void PropertyHolder::TransformReset(int type) {
     CharacterServices::Get().ShowSprites(*this, false);
     if (isPlayer()) PlayerShowOffEffect(nullptr, nullptr);
     else ShowShowOutEffect(nullptr, nullptr);
+    if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformReset, this, type);
+}
+
+void PropertyHolder::TransformData(int from, int to) {
+    if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
+    (*propertyRowCacheArray)[static_cast<std::size_t>(to)] = (*propertyRowCacheArray)[static_cast<std::size_t>(from)];
+    if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformData, this, from, to);
 }
 
 void PropertyHolder::ResetTransform(int slot) {
@@ -614,6 +694,67 @@ void PropertyHolder::ResetTransform(int slot) {
     transformRowDataArray[static_cast<std::size_t>(slot)].reset();
     RemoveTimer(transformTimerIndexArray[static_cast<std::size_t>(slot)]);
     RefreshLayerMask();
+}
+
+// The marker stands where the player fell until it revives; it hears the holder's clone data.
+void PropertyHolder::MakeDeadLayer() {
+    engine::GameObject* marker = CharacterServices::Get().SyncInstantiate(
+        "Assets.Resources.Prefab.Battle.Character.Player.DeadLayer.prefab", pos());
+    if (!marker) return;
+    deadLayerObj = marker;
+    for (ICloneObj* clone : marker->GetComponentsInChildren<ICloneObj>(true)) clone->Init(holderCloneData);
+}
+
+void PropertyHolder::ReturnDeadLayer() {
+    if (engine::GameObject* marker = deadLayerObj.Get()) CharacterServices::Get().SyncReturn(*marker);
+    deadLayerObj = nullptr;
+}
+
+// ---- armour, physics switches, mini-map ------------------------------------------------------
+
+void PropertyHolder::SetArmourholdrDestroy() {
+    if (!_isarmourholdr && !IsHaveArmour) return;
+    PropertyHolder* wearer = ArmourtargetHolder.Get();
+    if (!wearer) return;
+    wearer->IsHaveArmour = false;
+    if (!IsHaveArmour) wearer->SetArmourholdStateShowOrHide(true);
+    if (BaseStateManager* s = wearer->stateManager()) s->SetIsAccumlate(false);
+    wearer->ArmourHolder = nullptr;
+    ArmourtargetHolder = nullptr;
+}
+
+void PropertyHolder::SetArmourholdStateShowOrHide(bool isShow) {
+    PropertyHolder* shown = IsHaveArmour ? this : ArmourtargetHolder.Get();
+    if (shown) CharacterServices::Get().SetArmourShown(*shown, isShow);
+}
+
+void PropertyHolder::SetKinematic(bool isEnter) {
+    if (isKinematicDefault) return;
+    if (sim::TDRigidBody2D* body = tdRigidBody2D()) body->_isKinematic = isEnter;
+}
+
+void PropertyHolder::SetTDColliderDisable(bool isDisable) {
+    if (!tdCollider2D()) return;
+    SetColliderBodyEnabled(!isDisable);
+    if (sim::TDTransform2D* t = tdTransform2D()) t->forceUpdate = isDisable;
+}
+
+PropertyHolder* PropertyHolder::GetTarget() const {
+    PropertyManager& registry = PropertyManager::Instance();
+    if (input_ && input_->IsTouchController() && !input_->IsHandUp()) return registry.GetHolder(input_->TargetIndex());
+    if (!ai_) return nullptr;
+    if (_isPet) {
+        const PropertyHolder* ownerHolder = targetHolder.Get();
+        if (ownerHolder && ownerHolder->input_ && ownerHolder->input_->IsTouchController()) {
+            return registry.GetHolder(ownerHolder->input_->TargetIndex());
+        }
+    }
+    return registry.GetHolder(ai_->TreeTargetIndex());
+}
+
+std::string PropertyHolder::GetMiniMapSprite() const {
+    if (isPlayer()) return "CommonUI/gps_" + std::to_string(owner ? owner->TrueIndex() : index);
+    return propertyConfigRow ? propertyConfigRow->MiniMapItemSpritePath : std::string();
 }
 
 // ---- pool hooks and clone data ---------------------------------------------------------------
@@ -694,6 +835,8 @@ void PropertyHolder::ResetObj() {
     cheapReduce1List.clear();
     reduceDamagePercentDic.clear();
     isUseFollowHolderIndexSpeed = false;
+    useSkillList.clear();
+    useSkillDestroyTimerIndexList.clear();
 }
 
 void PropertyHolder::Init(const BaseCloneData& cloneData) {

@@ -152,5 +152,55 @@ TEST_F(CharacterRowsTest, HooksRewriteCopiesOfTheContainers) {
     EXPECT_THROW(CR::SetSkillContainerConfigList(containers, &bad2), std::invalid_argument);
 }
 
+TEST_F(CharacterRowsTest, SkinPricesFollowTheLadder) {
+    SkinConfig::Row row;
+    row.UnlockMoneyType = 0;
+    row.UnlockMoneyNum = Ints({600, 400, 200});
+    struct Case {
+        int owners, price;
+        bool hasNext;
+        int next;
+    };
+    for (const Case& c : {Case{0, 600, true, 400}, Case{2, 200, false, 0}, Case{5, 200, false, 0}}) {
+        const CR::SkinPrice p = CR::GetSkinPrice(row, c.owners);
+        EXPECT_TRUE(p.forSale);
+        EXPECT_EQ(p.price, c.price) << c.owners;
+        EXPECT_EQ(p.hasNext, c.hasNext) << c.owners;
+        EXPECT_EQ(p.next, c.next) << c.owners;
+    }
+    row.UnlockMoneyType = -1;
+    EXPECT_FALSE(CR::GetSkinPrice(row, 0).forSale);
+}
+
+TEST_F(CharacterRowsTest, TheSkinBrowserWrapsAndStepsOverAHiddenSkin) {
+    // Rows for skins 1 and 2 and 4 of a hero; 3 is missing, so 4 is never offered; 1 is hidden.
+    // 152 cells: the key, 150 empty cells, IsShow.
+    const auto line = [](const std::string& id, int isShow) { return id + std::string(151, '$') + std::to_string(isShow); };
+    SkinConfig::LoadInstance(line("Rover", 0) + "\n" + line("Rover1", 1) + "\n" + line("Rover2", 0) + "\n" + line("Rover4", 0));
+    EXPECT_EQ(CR::CountSkins("Rover"), 2);
+    EXPECT_EQ(CR::StepSkinPage("Rover", 0, 1), 2) << "the hidden skin 1 is stepped over";
+    EXPECT_EQ(CR::StepSkinPage("Rover", 2, 1), 0) << "wraps after the last counted skin";
+    EXPECT_EQ(CR::StepSkinPage("Rover", 0, -1), 2);
+    EXPECT_EQ(CR::StepSkinPage("Rover", 2, -1), 0);
+}
+
+TEST_F(CharacterRowsTest, SigilSlotsFamiliesAndForging) {
+    EXPECT_TRUE(CR::SlotTakesSigil(0, 3));
+    EXPECT_TRUE(CR::SlotTakesSigil(2, 2));
+    EXPECT_FALSE(CR::SlotTakesSigil(2, 1));
+    EXPECT_EQ(CR::SigilFamilyStem("Fire_Name3"), "Fire");
+    EXPECT_EQ(CR::SigilFamilyStem("Fire_NAME1_Ice"), "Fire_Ice");
+    PetSigilConfig::LoadInstance("1$1$0$$$$A_Name0$$0$3$2\n2$1$1$$$$A_Name1$$0$3$3\n3$1$2$$$$A_Name2$$0$0$0\n"
+                                 "7$2$0$$$$B_Name0$$0$1$8\n8$2$1$$$$B_Name1$$0$1$7");
+    const std::map<int, int> out = CR::ForgePreview({{1, 10}, {2, 1}});
+    // 10 of 1 give 3 of 2 (1 left); 4 of 2 give 1 of 3 (1 left).
+    EXPECT_EQ(out.at(1), 1);
+    EXPECT_EQ(out.at(2), 1);
+    EXPECT_EQ(out.at(3), 1);
+    // Two rows that forge into each other one for one end after a bounded number of passes.
+    const std::map<int, int> cycle = CR::ForgePreview({{7, 2}});
+    EXPECT_EQ(cycle.at(7) + cycle.at(8), 2);
+}
+
 }  // namespace
 }  // namespace battle::test

@@ -28,9 +28,29 @@ using sim::TandemManager;
 
 constexpr std::uint8_t kCommandKey = 1;
 
-// Dead skills of the boss last 4 s; every other skill lasts nothing.
+// Hears the clone data of the dead-player marker.
+class MarkerInit final : public sim::TandemBehaviour, public ICloneObj {
+public:
+    engine::Ref<PropertyHolder> from;
+    void Init(const BaseCloneData& data) override {
+        if (const auto* d = dynamic_cast<const PropertyHolderCloneData*>(&data)) from = d->holder;
+    }
+};
+
+// Dead skills of the boss last 4 s; every other skill lasts nothing. Players are born at
+// (3 x seat, -1), and the dead-player marker is a synced object.
 class DemoServices final : public CharacterServices {
 public:
+    engine::GameObject* markerTemplate = nullptr;
+    bool GetPlayerBornPoint(int trueIndex, sim::TDVector2& position, FP& rotation) override {
+        position = sim::TDVector2(FP(3 * trueIndex), FP(-1));
+        rotation = FP(90);
+        return true;
+    }
+    engine::GameObject* SyncInstantiate(const std::string&, const sim::TDVector2& position) override {
+        return TandemManager::Instance()->SyncedInstantiate2D(*markerTemplate, position, FP::Zero);
+    }
+    void SyncReturn(engine::GameObject& object) override { TandemManager::Instance()->SyncedDestroy(object); }
     FP UseSkillOnce(PropertyHolder&, const std::string& skillId, bool) override {
         ++skillsUsed;
         return skillId == "Chest_Drop" ? FP(4) : FP(0);
@@ -158,6 +178,10 @@ protected:
             t.AddComponent<PropertyHolder>().propertyConfigId = row;
             templates.push_back(&t);
         }
+        engine::GameObject& marker = world.World().CreateTemplate("DeadLayer");
+        marker.AddComponent<sim::TDTransform2D>();
+        marker.AddComponent<MarkerInit>();
+        services.markerTemplate = &marker;
         MakePeer(a, 1, "CharA");
         MakePeer(b, 2, "CharB");
         const auto running = [this] {
@@ -226,6 +250,10 @@ protected:
         Block(1);
         while (a.manager->Lockstep()->Ticks() < ticks) Block(100);
     }
+    // One server tick at a time, so the run stops at the tick asked for.
+    void StepTo(int ticks) {
+        while (a.manager->Lockstep()->Ticks() < ticks) Block(1);
+    }
 
     DemoServices services;
     sim::test::TestWorld world;
@@ -292,6 +320,86 @@ TEST_F(CharacterPeers, ObserverSeesTheLifeOfAMonster) {
     EXPECT_LE(waited, threeSeconds + 1);
     a.manager->Activate();
     EXPECT_EQ(PropertyManager::Instance().GetHolder(PropertyManager::kFirstIndex), nullptr);
+}
+
+TEST_F(CharacterPeers, ABossRevivedThenKilledWaitsForItsDeadSkills) {
+    PeerHero::commandsOn = false;
+    LifecycleLog log;
+    log.manager = a.manager;
+    log.holderIndex = PropertyManager::kFirstIndex + 2;  // slime, goblin, then the boss
+    LifecycleObserver::log = &log;
+    RunTo(120);
+    a.manager->Activate();
+    PropertyHolder* boss = PropertyManager::Instance().GetHolder(log.holderIndex);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_EQ(boss->propertyConfigId, "Samael");
+    EXPECT_EQ(boss->miniMapShowType, MiniMapShowType::AlwaysShow) << "bosses always show";
+    const int used = services.skillsUsed;
+    boss->DestroyProperty(true, true);
+    EXPECT_EQ(services.skillsUsed, used + 1) << "its dead skill";
+    boss->Reborn(true, true);
+    EXPECT_FALSE(boss->isDead());
+    EXPECT_EQ(boss->stateManager()->curOperationState(), OperationMoveState::SuperArmorCanMove)
+        << "revival returns to the row's resting state";
+    boss->DestroyProperty(true, true);
+    const int deadTick = TandemManager::Ticks();
+    RunTo(deadTick + 260);
+    ASSERT_EQ(log.events, (std::vector<std::string>{"start", "next", "dead", "reborn", "dead", "destroy"}));
+    const int waited = log.ticks[5] - deadTick;
+    const int fourSeconds = (FP(4) / TandemManager::DeltaTime()).AsInt();
+    EXPECT_GE(waited, fourSeconds);
+    EXPECT_LE(waited, fourSeconds + 1);
+}
+
+TEST_F(CharacterPeers, ARelocatedPlayerGetsItsPlaceLockBackOnTheSimulationClock) {
+    PeerHero::commandsOn = false;
+    RunTo(40);
+    a.manager->Activate();
+    PropertyHolder* hero = PropertyManager::Instance().GetHolder(1);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(hero->isPlayer());
+    EXPECT_FALSE(hero->isInvincible) << "the entrance is over";
+    EXPECT_TRUE(hero->isFinishShowOffEffect);
+    EXPECT_EQ(hero->miniMapShowType, MiniMapShowType::AlwaysShow);
+    EXPECT_EQ(hero->GetMiniMapSprite(), "CommonUI/gps_1");
+    sim::TDTransform2D* t = hero->tdTransform2D();
+    t->SetMapLogicPositionPower(sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+    const int tick = TandemManager::Ticks();
+    hero->Relocate(sim::TDVector2(FP(4), FP(-2)));
+    EXPECT_EQ(t->position(), sim::TDVector2(FP(4), FP(-2)));
+    EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::None);
+    EXPECT_TRUE(hero->isInvincible) << "it plays its entrance again";
+    const int oneSecond = (FP(1) / TandemManager::DeltaTime()).AsInt();
+    StepTo(tick + oneSecond - 2);
+    a.manager->Activate();
+    EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::None);
+    StepTo(tick + oneSecond + 2);
+    a.manager->Activate();
+    EXPECT_EQ(t->mapLogicPositionPower(), sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+    EXPECT_FALSE(hero->isInvincible);
+}
+
+TEST_F(CharacterPeers, APlayerIsBornAtItsPointAndLeavesAMarkerWhileDead) {
+    PeerHero::commandsOn = false;
+    RunTo(40);
+    a.manager->Activate();
+    PropertyHolder* hero = PropertyManager::Instance().GetHolder(2);
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->tdTransform2D()->position(), sim::TDVector2(FP(6), FP(-1)));
+    // The body keeps its angle in radians, so degrees come back within a few raw units.
+    EXPECT_LT(FP::Abs(hero->tdTransform2D()->rotation() - FP(90)), FP::EN3);
+    hero->DestroyProperty(true, true);
+    EXPECT_TRUE(hero->isDead());
+    engine::GameObject* marker = hero->deadLayerObj.Get();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetComponent<MarkerInit>()->from.Get(), hero);
+    StepTo(TandemManager::Ticks() + 10 * 50);  // a dead player stays, with its marker
+    a.manager->Activate();
+    EXPECT_EQ(PropertyManager::Instance().GetHolder(2), hero);
+    EXPECT_TRUE(hero->deadLayerObj);
+    hero->Reborn(true, true);
+    EXPECT_FALSE(hero->isDead());
+    EXPECT_FALSE(hero->deadLayerObj);
 }
 
 }  // namespace

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "CharacterTestSupport.h"
+#include "battle/characters/CheckNumLimitHelper.h"
+#include "battle/characters/PlayerNPCPropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/characters/PropertyHolder.h"
+#include "net/messages/AppearanceMessages.h"
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 
 namespace battle::test {
@@ -281,6 +287,165 @@ TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
     EXPECT_THROW(b.DeSerialize(twice), std::invalid_argument);
     PlayerDataMap notANumber{{4, "12a"}};
     EXPECT_THROW(b.DeSerialize(notANumber), config::ConfigError);
+}
+
+class FakeInput final : public engine::Behaviour, public ICharacterInput {
+public:
+    bool touch = false;
+    bool handUp = true;
+    int target = 0;
+    void SetCanBaseOperationInput(bool) override {}
+    bool IsTouchController() const override { return touch; }
+    bool IsHandUp() const override { return handUp; }
+    int TargetIndex() const override { return target; }
+};
+
+class FakeAI final : public engine::Behaviour, public ICharacterAI {
+public:
+    int target = 0;
+    void SetAIEnabled(bool) override {}
+    int TreeTargetIndex() const override { return target; }
+};
+
+TEST_F(PropertyHolderStatsTest, TheAimTargetComesFromTouchInputOrTheTree) {
+    PropertyManager::ResetFallbackForTesting();
+    PropertyHolder& enemyA = MakeHolder("A");
+    PropertyHolder& enemyB = MakeHolder("B");
+    PropertyManager::Instance().Register(101, enemyA);
+    PropertyManager::Instance().Register(102, enemyB);
+
+    engine::GameObject& playerObject = world_.World().CreateObject("Player", *scene_);
+    auto& input = playerObject.AddComponent<FakeInput>();
+    auto& player = playerObject.AddComponent<PropertyHolder>();
+    input.touch = true;
+    input.target = 101;
+    EXPECT_EQ(player.GetTarget(), nullptr) << "hand up and no AI";
+    input.handUp = false;
+    EXPECT_EQ(player.GetTarget(), &enemyA);
+
+    engine::GameObject& petObject = world_.World().CreateObject("Pet", *scene_);
+    auto& ai = petObject.AddComponent<FakeAI>();
+    auto& pet = petObject.AddComponent<PropertyHolder>();
+    ai.target = 102;
+    EXPECT_EQ(pet.GetTarget(), &enemyB);
+    pet._isPet = true;
+    pet.targetHolder = &player;
+    EXPECT_EQ(pet.GetTarget(), &enemyA) << "a touch player's pet aims at its owner's target";
+    PropertyManager::ResetFallbackForTesting();
+}
+
+TEST_F(PropertyHolderStatsTest, APermanentShapeIsCarriedByItsText) {
+    testcommon::LogCapture log;  // the entrance asks for timers outside a lockstep
+    PropertyHolder& h = MakeHolder("Hero");
+    h.CalculateProperty(config::PropertyConfig::Current().Get("BloodMage"));
+    TransformRowData timed;
+    timed.type = 1;
+    timed.transformTime = 5000;
+    timed.propertyRow = config::PropertyConfig::Current().Get("Slime");
+    h.Transform(timed, true);
+    EXPECT_TRUE(h.isTmpTransform());
+    EXPECT_FALSE(h.isNeedSerializeTransform());
+    EXPECT_EQ(h.speed.RawValue(), 2500LL * 4294967) << "the shape's row is in force";
+    EXPECT_EQ(h.pickUpLayerMask & (1 << 20), 0) << "no equipment while transformed";
+    h.ResetTransform(1);
+    EXPECT_EQ(h.speed.RawValue(), 7000LL * 4294967) << "back to the row saved when the shape began";
+    EXPECT_EQ(h.curTransformIndex(), -1);
+
+    TransformRowData permanent;
+    permanent.type = 0;
+    permanent.propertyRow = config::PropertyConfig::Current().Get("Wolf");
+    permanent.serializeText = "Wolf_Shape";
+    h.Transform(permanent, true);
+    PlayerDataMap map;
+    h.Serialize(map);
+    EXPECT_EQ(map.at(9), "Wolf_Shape");
+}
+
+TEST_F(PropertyHolderStatsTest, ASpawnedHolderTakesItsCreatorsScale) {
+    PropertyHolder& creator = MakeHolder("Creator");
+    creator.ChangeAddScaleMul(FP(1) / FP(2));
+    creator.ChangeAddBulletScaleMul(FP(1) / FP(4));
+    creator.RefreshScale();
+    EXPECT_EQ(creator.bulletScaleMul, FP(7) / FP(4));
+
+    engine::GameObject& o = world_.World().CreateObject("Summon", *scene_);
+    o.AddComponent<sim::TDTransform2D>();
+    auto& circle = o.AddComponent<sim::TDCircleCollider2D>();
+    auto& summon = o.AddComponent<PropertyHolder>();
+    summon.colliderRadius = circle.radius;  // recorded at start
+    summon.Init(creator.holderCloneData);
+    EXPECT_EQ(summon.addScaleMul, FP(1) / FP(2));
+    EXPECT_EQ(summon.cloneBulletScaleMul, FP(3) / FP(4));
+    summon.RefreshScale();
+    EXPECT_EQ(circle.radius.RawValue(), (FP::Half * (FP(3) / FP(2))).RawValue());
+    EXPECT_EQ(summon.tdTransform2D()->scale(), sim::TDVector2(FP(3) / FP(2), FP(3) / FP(2)));
+
+    PropertyHolder& carried = MakeHolder("Carried");
+    carried.isSerialized = true;  // its own carried scale wins
+    carried.Init(creator.holderCloneData);
+    EXPECT_EQ(carried.addScaleMul, FP(0));
+}
+
+TEST(CheckNumLimitHelperTest, ALimitCountsLiveObjectsOfTheCurrentUseOnly) {
+    CheckNumLimitHelper limit;
+    limit.Init(2, nullptr, "checkNumLimitHelper", 7);
+    for (int i = 0; i < 3; ++i) {
+        if (limit.CanInstantiate()) limit.AddLimitNum();
+    }
+    EXPECT_EQ(limit.curLimitNum, 2);
+    limit.ReduceLimitNumFor(7);
+    EXPECT_TRUE(limit.CanInstantiate());
+    limit.Init(2, nullptr, "checkNumLimitHelper", 8);
+    limit.AddLimitNum();
+    limit.ReduceLimitNumFor(7);  // an object of the earlier use goes
+    EXPECT_EQ(limit.curLimitNum, 1);
+    limit.Init(0, nullptr, "checkNumLimitHelper", 9);
+    EXPECT_EQ(limit.limitNum, std::numeric_limits<int>::max());
+}
+
+class FakeHeroes final : public ILobbyHeroes {
+public:
+    int curSkin = 0;
+    bool IsLobby() const override { return true; }
+    int GetCharacterIndex(const std::string&) const override { return 0; }
+    std::string GetCharacterName(int) const override { return "BloodMage"; }
+    bool GetRoleSkin(int, std::string& role, int& skin) const override {
+        role = "BloodMage";
+        skin = curSkin;
+        return true;
+    }
+};
+
+class RecordingSkin final : public engine::Behaviour, public ISkinController {
+public:
+    std::vector<std::string> worn;
+    void Init(const BaseCloneData& data) override { worn.push_back(data.skinRow ? data.skinRow->ID : "-"); }
+};
+
+TEST_F(PropertyHolderStatsTest, ALobbyFigureWearsTheChosenSkinAndFollowsConfirmedChanges) {
+    FakeHeroes heroes;
+    PlayerNPCPropertyHolder::heroes = &heroes;
+    engine::GameObject& o = world_.World().CreateObject("Figure", *scene_);
+    auto& figure = o.AddComponent<PlayerNPCPropertyHolder>();
+    auto& skin = o.AddComponent<RecordingSkin>();
+    figure.characterName = "BloodMage";
+    figure.RefreshSkin();
+    ASSERT_TRUE(figure.skinRow());
+    EXPECT_EQ(figure.skinRow()->ID, "BloodMage") << "skin 0 wears the default row in the lobby";
+    heroes.curSkin = 1;
+    net::S2C_UseSkin reply;
+    reply.rtCode = 4001;
+    reply.role = "BloodMage";
+    figure.OnUseSkinCallBack(reply);
+    reply.rtCode = 2001;
+    reply.role = "Bowman";
+    figure.OnUseSkinCallBack(reply);
+    EXPECT_EQ(figure.skinRow()->ID, "BloodMage") << "a failed change or another hero's changes nothing";
+    reply.role = "BloodMage";
+    figure.OnUseSkinCallBack(reply);
+    EXPECT_EQ(figure.skinRow()->ID, "BloodMage1");
+    EXPECT_EQ(skin.worn, (std::vector<std::string>{"BloodMage", "BloodMage1"}));
+    PlayerNPCPropertyHolder::heroes = nullptr;
 }
 
 }  // namespace
