@@ -25,6 +25,7 @@ enum class SkillUserKind { None, Character, Weapon, Trap, Bullet };
 struct SkillUser {
     SkillUserKind kind = SkillUserKind::None;
     const void* object = nullptr;  // the user's scene object
+    std::string name;              // its scene object's name, part of the container event names
     // A bullet user: the character it struck (0: none) and whether that one still lives.
     int bulletHitHolderIndex = 0;
     bool bulletHitHolderAlive = false;

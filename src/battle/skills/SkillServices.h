@@ -45,6 +45,8 @@ struct SkillWorld {
     std::function<void(int)> pauseSound;
     // Game events with one parameter (a condition, a skill).
     std::function<void(const std::string&, const void*)> raiseEvent;
+    // Container events: the name, the charge flag and the chain index of a use.
+    std::function<void(const std::string&, bool, int)> raiseUseEvent;
     // The character's reload triggers (buffs that act after a reload).
     std::function<void(int)> runReloadTriggers;
 };

@@ -57,7 +57,7 @@ protected:
         test::ProbeSkill::clock = nullptr;
     }
 
-    SkillUser characterUser{SkillUserKind::Character, &characterUser};
+    SkillUser characterUser{SkillUserKind::Character, &characterUser, "Hero"};
     test::Peer peer;
     Strings uses;
 };
@@ -157,7 +157,7 @@ TEST_F(BaseSkillTest, SkillWithoutDamageRestrictsForHalfASecond) {
 
 TEST_F(BaseSkillTest, BulletAndTrapUsersGetNoWarningStateAndBulletsHandOnTheirTarget) {
     peer.characters.targets[101] = 0;
-    SkillUser bullet{SkillUserKind::Bullet, &bullet, 333, true};
+    SkillUser bullet{SkillUserKind::Bullet, &bullet, "Bullet", 333, true};
     auto skill = BaseSkill::Create(peer.world, "S_warn", nullptr, nullptr);
     skill->InitUserSkillObj(&bullet, nullptr);
     skill->UseSkill(0);
