@@ -69,6 +69,10 @@ public:
     [[nodiscard]] virtual std::optional<sim::FP> DamageDelayTime() const { return std::nullopt; }
     [[nodiscard]] std::string ToString() const { return skillRow ? skillRow->Id : std::string(); }
 
+    // Rescales the damage object's times (and the warning) to a new attack interval; skills
+    // without a damage object keep theirs.
+    virtual void RescaleDamageTimes(sim::FP /*interval*/) {}
+
     // Warning sprites are presentation: the concrete class shows and hides them through these.
     virtual void ShowWarningSprite(int /*holderIndex*/) {}
     virtual void HideWarningSprite() {}

@@ -54,6 +54,7 @@ public:
     void CalculateAccumlateWarningBeginDeltaTime();
 
     [[nodiscard]] std::optional<sim::FP> AttackDeltaTime() const override;
+    [[nodiscard]] SkillWorld& World() const { return *world_; }
     [[nodiscard]] bool isAccumlating() const { return accumalteBeginTime != -sim::FP::One; }
 
     const config::SkillContainerConfigRow* row = nullptr;

@@ -30,6 +30,7 @@ struct SkillLimits {
     sim::FP attackIntervalLimit = sim::FP(50) / sim::FP(1000);
     float attackIntervalLimitF = 0.05f;
     int reduceReloadTimePercentLimit = 80;
+    sim::FP coolingTimeReducePercentLimit = sim::FP::Half;
 };
 
 // Per-battle services of the skills: the simulation clock and timers, the characters, sounds
