@@ -11,7 +11,7 @@ namespace {
 using config::test::ErrorOf;
 using sim::FP;
 
-FP Ms(int ms) { return FP(ms) / FP(1000); }
+using test::Ms;
 
 class SkillBuffsTest : public ::testing::Test {
 protected:

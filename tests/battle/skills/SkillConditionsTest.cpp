@@ -12,7 +12,7 @@ using config::test::ErrorOf;
 using sim::FP;
 using Strings = std::vector<std::string>;
 
-FP Ms(int ms) { return FP(ms) / FP(1000); }
+using test::Ms;
 const FP kTick = Ms(50);
 
 class SkillConditionsTest : public ::testing::Test {

@@ -11,7 +11,7 @@ namespace {
 using sim::FP;
 using Strings = std::vector<std::string>;
 
-FP Ms(int ms) { return FP(ms) / FP(1000); }
+using test::Ms;
 const FP kTick = Ms(50);
 
 class SkillContainerTest : public ::testing::Test {

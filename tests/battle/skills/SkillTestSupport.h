@@ -11,6 +11,9 @@
 
 namespace battle::skills::test {
 
+// Milliseconds as simulation seconds, as the rows give them.
+inline sim::FP Ms(int ms) { return sim::FP(ms) / sim::FP(1000); }
+
 using Cells = std::map<std::string, std::string, std::less<>>;
 struct Row {
     std::string key;
