@@ -1,0 +1,66 @@
+#pragma once
+// What skills and holders need from the world around them. The character, health and
+// skill-controller parts live in libraries above or beside this one; they fill these seams.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "config/combat/SkillWarningState.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/math/FP.h"
+
+namespace battle::skills {
+
+// The characters as skills see them, by holder index (0: none).
+class ISkillCharacters {
+public:
+    virtual ~ISkillCharacters() = default;
+    [[nodiscard]] virtual bool Exists(int holderIndex) const = 0;
+    // The character's current living target, 0 when it has none or the target is dead.
+    [[nodiscard]] virtual int LivingTarget(int holderIndex) const = 0;
+    // Puts a timed warning state on the character; the handle, or -1 when the character or its
+    // state manager is missing.
+    virtual int SetWarningState(int holderIndex, config::WarningState state, sim::FP lastTime) = 0;
+    virtual void RemoveWarningState(int holderIndex, int handle) = 0;
+};
+
+// Floors of the character stat caps that skills apply; the base settings may override them.
+struct SkillLimits {
+    sim::FP attackIntervalLimit = sim::FP(50) / sim::FP(1000);
+    float attackIntervalLimitF = 0.05f;
+    int reduceReloadTimePercentLimit = 80;
+    sim::FP coolingTimeReducePercentLimit = sim::FP::Half;
+};
+
+// Per-battle services of the skills: the simulation clock and timers, the characters, sounds
+// and events.
+struct SkillWorld {
+    sim::SyncTimer* timer = nullptr;
+    ISkillCharacters* characters = nullptr;
+    std::function<void(const std::string&)> playEffectSound;
+    std::function<sim::FP()> now;
+    SkillLimits limits;
+    // Sound stretched over a length; returns its record number.
+    std::function<int(const std::string&, float)> playEffectSoundInTime;
+    std::function<void(int)> pauseSound;
+    // Game events with one parameter (a condition, a skill).
+    std::function<void(const std::string&, const void*)> raiseEvent;
+    // Container events: the name, the charge flag and the chain index of a use.
+    std::function<void(const std::string&, bool, int)> raiseUseEvent;
+    // The character's reload triggers (buffs that act after a reload).
+    std::function<void(int)> runReloadTriggers;
+};
+
+// What a skill asks of the container that owns it.
+class ISkillContainerInfo {
+public:
+    virtual ~ISkillContainerInfo() = default;
+    // The configured attack interval of the container's attack-interval condition, when it has one.
+    [[nodiscard]] virtual std::optional<sim::FP> AttackDeltaTime() const = 0;
+};
+
+// Milliseconds from a config cell as simulation seconds.
+[[nodiscard]] inline sim::FP MsToSeconds(int ms) { return sim::FP(ms) / sim::FP(1000); }
+
+}  // namespace battle::skills
