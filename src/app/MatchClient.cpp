@@ -156,7 +156,7 @@ int MatchClient::Run() {
 
     session::ResendCountManager resend(net, options_.logServer.empty() ? nullptr : &beacons);
     resend.Init();
-    session::LoginManager login(peer, net, hooks, session::LoginSettings{options_.gameVersion, "2", "headless", ""});
+    session::LoginManager login(peer, net, hooks, session::LoginSettings{options_.gameVersion, "2", "headless", "", ""});
     login.resend = &resend;
     login.log = options_.logServer.empty() ? nullptr : &beacons;
     bool disconnected = false;

@@ -1,5 +1,6 @@
 #include "session/LoginManager.h"
 
+#include <httplib.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -340,6 +341,58 @@ void LoginManager::EnterScene() {
   if (nextScene == "BeginnerGuideStage1" && log) {
     log->LogEventToServer(LogManager::NewEnterGameEvent, nullptr, {"0", "3", AppId()});
   }
+}
+
+std::string LoginManager::AnnouncementFile(int appid) {
+  return appid == 4 ? "OppoBoard.txt" : appid == 5 ? "VivoBoard.txt" : "QvBoard.txt";
+}
+
+void LoginManager::OnInitSDKCallBack(int appid, const std::string& id) {
+  (void)id;
+  try {
+    const std::string base = settings_.announcementBase;
+    const std::string scheme = "http://";
+    const size_t slash = base.find('/', scheme.size());
+    if (base.compare(0, scheme.size(), scheme) != 0 || slash == std::string::npos) {
+      throw std::invalid_argument("the announcement address is not http://host/folder/: '" + base + "'");
+    }
+    const std::string origin = base.substr(0, slash);
+    const std::string target = base.substr(slash) + AnnouncementFile(appid);
+    announcement_ = std::async(std::launch::async, [origin, target] {
+      httplib::Client client(origin);
+      client.set_connection_timeout(5);
+      client.set_read_timeout(5);
+      client.set_write_timeout(5);
+      httplib::Result r = client.Get(target.c_str());
+      if (!r) return Download{false, httplib::to_string(r.error())};
+      if (r->status != 200) return Download{false, "HTTP " + std::to_string(r->status)};
+      return Download{true, r->body};
+    });
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("board error2:") + e.what());
+  }
+  if (hooks_.onSDKReady) hooks_.onSDKReady();
+}
+
+void LoginManager::OnInitNull() {
+  if (!hooks_.showConfirm) return;
+  auto quit = [this] {
+    if (hooks_.quitApplication) hooks_.quitApplication();
+  };
+  hooks_.showConfirm(hooks_.Translate(kTitle), "当前游戏加载有误,请退出游戏重新加载", quit, quit);
+}
+
+void LoginManager::Update() {
+  if (!announcement_.valid() ||
+      announcement_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    return;
+  }
+  Download d = announcement_.get();
+  if (!d.ok) {
+    engine::Logger::Error("board error1:" + d.text);
+    return;
+  }
+  if (hooks_.ActiveScene() == "Login" && hooks_.showAnnouncement) hooks_.showAnnouncement(d.text);
 }
 
 void LoginManager::OnSceneLoaded(const std::string& scene) {

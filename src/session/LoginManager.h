@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,6 +46,8 @@ struct LoginSettings {
   std::string deviceType = "2";  // "0" iOS, "1" Android, "2" any other platform
   std::string device = "devserver-client";
   std::string did;                // the device's unique id
+  // Where the announcement texts are: "http://host[:port]/folder/" (plain HTTP); empty: none.
+  std::string announcementBase;
 };
 
 class LoginManager : public room::KelBehaviour {
@@ -89,6 +92,15 @@ class LoginManager : public room::KelBehaviour {
   void OnSubmitName(const net::S2C_SubmitName& reply);
   void OnSubmitInviteCode(const net::S2C_SubmitInviteCode& reply);
 
+  // The channel SDK is ready: starts the announcement download, then tells the login screen.
+  void OnInitSDKCallBack(int appid, const std::string& id);
+  // The second channel SDK has no initialisation data: the player can only quit.
+  void OnInitNull();
+  // Once per frame: finishes the announcement download when its answer is in.
+  void Update();
+  // The announcement file of a channel: "OppoBoard.txt" (4), "VivoBoard.txt" (5), else "QvBoard.txt".
+  static std::string AnnouncementFile(int appid);
+
   // The name rule of the name dialog: empty when valid, else the warning's key.
   std::string CheckName(const std::string& name) const;
 
@@ -109,6 +121,11 @@ class LoginManager : public room::KelBehaviour {
   const SessionHooks& hooks_;
   LoginSettings settings_;
   bool resendDue_ = true;
+  struct Download {
+    bool ok = false;
+    std::string text;   // the announcement, or the error
+  };
+  std::future<Download> announcement_;
 };
 
 // Length in UTF-16 code units of UTF-8 text (a malformed byte counts as one unit).

@@ -37,6 +37,10 @@ struct SessionHooks {
   // The account store's lobby flag.
   std::function<bool()> isLobbyScene;
   std::function<void(const std::string& roomName)> deleteBigMapSave;
+  // The announcement popup of the login screen, the screen's "SDK ready" notice, and quitting.
+  std::function<void(const std::string& text)> showAnnouncement;
+  std::function<void()> onSDKReady;
+  std::function<void()> quitApplication;
 
   std::string Translate(const std::string& key) const { return translate ? translate(key) : key; }
   std::string ActiveScene() const { return activeScene ? activeScene() : std::string(); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PumpUntil.h"
 #include "net/NetSystemManager.h"
 #include "server/devserver/Clock.h"
 #include "server/devserver/DevServer.h"
@@ -127,12 +128,7 @@ class LiveSession : public SessionFixture {
     for (auto& c : clients) c->Service();
   }
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      if (done()) return true;
-    }
-    return done();
+    return testcommon::PumpUntil([this] { Pump(); }, done, limit);
   }
   // A fresh install: no stored guest id (the stored preferences are shared by the clients of
   // one process, as by the runs of one device).

@@ -1,7 +1,11 @@
 #include "session/LoginManager.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <thread>
+
+#include "common/LogCapture.h"
 #include "net/RecordingRoomTransport.h"
 #include "net/rules/LoginToken.h"
 #include "session/LiveSession.h"
@@ -26,7 +30,7 @@ class LoginParametersTest : public SessionFixture {
     hooks.loadScene = [this](const std::string& s) { scenes.push_back(s); };
     hooks.showNameDialog = [this](auto confirm, auto) { nameConfirm = confirm; };
     hooks.showRealNameForm = [this](auto confirm, auto) { realNameConfirm = confirm; };
-    login = std::make_unique<LoginManager>(peer, net, hooks, LoginSettings{"1.0", "2", "box", "did-1"});
+    login = std::make_unique<LoginManager>(peer, net, hooks, LoginSettings{"1.0", "2", "box", "did-1", ""});
     login->disconnect = [this] { ++disconnects; };
     // No server: connecting fails at once or later; the key-values are what is checked.
     peer.settings.ServerAddress = "127.0.0.1";
@@ -306,6 +310,94 @@ TEST_F(LoginFlowTest, ASettlementResentThreeTimesIsConfirmedOnceAndLeavesTheQueu
   ASSERT_TRUE(PumpUntil([&] { return c.resend.Find(c.uid()) == nullptr; }));
   for (int i = 0; i < 30; ++i) Pump();
   EXPECT_EQ(game->store().SettlementCount(c.uid()), 1);
+}
+
+}  // namespace
+}  // namespace session::test
+
+namespace session::test {
+namespace {
+
+class AnnouncementTest : public SessionFixture {
+ protected:
+  void SetUp() override {
+    SessionFixture::SetUp();
+    board.Get("/boards/QvBoard.txt", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("welcome", "text/plain");
+    });
+    port = board.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { board.listen_after_bind(); });
+    while (!board.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hooks.activeScene = [] { return std::string("Login"); };
+    hooks.showAnnouncement = [this](const std::string& text) { shown.push_back(text); };
+    hooks.onSDKReady = [this] { ++ready; };
+  }
+  void TearDown() override {
+    board.stop();
+    thread.join();
+    SessionFixture::TearDown();
+  }
+  // Updates until the download is over (it reports either way within its timeout).
+  void Finish(LoginManager& login) {
+    for (int i = 0; i < 500 && shown.empty() && log.Entries().empty(); ++i) {
+      login.Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  httplib::Server board;
+  int port = 0;
+  std::thread thread;
+  room::NetworkingPeer peer;
+  net::NetSystemManager net;
+  SessionHooks hooks;
+  std::vector<std::string> shown;
+  int ready = 0;
+  testcommon::LogCapture log;
+};
+
+TEST_F(AnnouncementTest, TheChannelsBoardIsShownOnTheLoginScreen) {
+  LoginSettings settings;
+  settings.announcementBase = "http://127.0.0.1:" + std::to_string(port) + "/boards/";
+  LoginManager login(peer, net, hooks, settings);
+  login.OnInitSDKCallBack(7, "id");
+  EXPECT_EQ(ready, 1);
+  Finish(login);
+  EXPECT_EQ(shown, std::vector<std::string>{"welcome"});
+  EXPECT_EQ(LoginManager::AnnouncementFile(4), "OppoBoard.txt");
+  EXPECT_EQ(LoginManager::AnnouncementFile(5), "VivoBoard.txt");
+}
+
+TEST_F(AnnouncementTest, AFailedDownloadIsOnlyLogged) {
+  LoginSettings settings;
+  settings.announcementBase = "http://127.0.0.1:" + std::to_string(port) + "/boards/";
+  LoginManager login(peer, net, hooks, settings);
+  login.OnInitSDKCallBack(4, "id");  // OppoBoard.txt is not there: 404
+  Finish(login);
+  EXPECT_TRUE(shown.empty());
+  ASSERT_FALSE(log.Entries().empty());
+  EXPECT_EQ(log.Entries().back().second, "board error1:HTTP 404");
+
+  LoginManager unset(peer, net, hooks, LoginSettings{});
+  unset.OnInitSDKCallBack(7, "id");
+  EXPECT_EQ(log.Entries().back().second.rfind("board error2:", 0), 0U);
+  EXPECT_EQ(ready, 2) << "the screen hears the SDK is ready either way";
+}
+
+TEST_F(AnnouncementTest, MissingInitialisationDataLeavesOnlyQuitting) {
+  int quits = 0;
+  std::string text;
+  hooks.quitApplication = [&] { ++quits; };
+  hooks.showConfirm = [&](const std::string&, const std::string& t, std::function<void()> confirm,
+                          std::function<void()> cancel) {
+    text = t;
+    confirm();
+    cancel();
+  };
+  LoginManager login(peer, net, hooks);
+  login.OnInitNull();
+  EXPECT_EQ(text, "当前游戏加载有误,请退出游戏重新加载");
+  EXPECT_EQ(quits, 2);
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ bool BeaconRecorder::Start(const std::string& address, uint16_t port) {
   }
   port_ = static_cast<uint16_t>(bound);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop before the loop runs would be lost (and the join would wait for ever).
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

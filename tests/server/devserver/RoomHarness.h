@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PumpUntil.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
 #include "server/devserver/Clock.h"
@@ -121,12 +122,7 @@ class RoomHarness : public ::testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      if (done()) return true;
-    }
-    return done();
+    return testcommon::PumpUntil([this] { Pump(); }, done, limit);
   }
 
   // Pumps for a few rounds so that anything already sent has arrived; for "nothing happened".

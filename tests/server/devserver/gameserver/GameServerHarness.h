@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/PumpUntil.h"
 #include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
@@ -52,12 +53,7 @@ class GameServerHarness : public ::testing::Test {
     for (auto& c : clients) c->peer.Service();
   }
   bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      Pump();
-      if (done()) return true;
-    }
-    return done();
+    return testcommon::PumpUntil([this] { Pump(); }, done, limit);
   }
 
   // A client whose authentication carries these key-values (in order) and secret.
