@@ -52,6 +52,23 @@ int OwnedKeyPlayerId(const std::string& key) {
   return -1;
 }
 
+// Room keys that carry the server's own clock and pacing. Clients may only put the three pacing
+// flags back to their reset values (every joining client and every level change does that);
+// anything else would stop or skew the relay for every player in the room.
+// Returns why the write is refused, or an empty text.
+std::string ServerKeyRefusal(const std::string& key, const Value& v) {
+  if (key == "startTime" || key == "stepDeltaTime" || key == "syncWindow" || key == "isNewServer") {
+    return "'" + key + "' is written by the server only";
+  }
+  auto isInteger = [&](int64_t want) {
+    return (v.As<int32_t>() || v.As<int64_t>() || v.As<int16_t>() || v.As<uint8_t>()) && v.AsInteger(want + 1) == want;
+  };
+  if (key == "isReadyAll" && !isInteger(0)) return "'isReadyAll' may only be reset to 0";
+  if (key == "playTime" && !isInteger(-1)) return "'playTime' may only be reset to -1";
+  if (key == "isSend" && !(v.As<bool>() && !*v.As<bool>())) return "'isSend' may only be reset to false";
+  return {};
+}
+
 std::string RoomKey(const std::string& appVersion, const std::string& name) { return appVersion + '\n' + name; }
 
 const std::string* GetString(const Parameters& p, uint8_t key) { return p.Get<std::string>(key); }
@@ -269,6 +286,13 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
     case room::FrameType::Plain:
       if (c.keyed) {
         Log(LogLevel::Warning, "devserver: plain frame after the key exchange dropped");
+        return;
+      }
+      // Nothing but the key exchange is served in the clear: a large clear frame is not worth
+      // decoding, whatever it holds.
+      if (frame.size() > settings_.maxClearFrameBytes) {
+        Log(LogLevel::Warning, "devserver: clear frame of " + std::to_string(frame.size()) +
+                                   " bytes before the key exchange dropped unread");
         return;
       }
       plain.assign(frame.begin() + 1, frame.end());
@@ -718,11 +742,22 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
           Respond(c, Op::SetProperties, InvalidParameters, "room property key " + k.ToString() + " is reserved");
           return;
         }
+        if (!isMaster) {
+          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " is not the master: room flag " +
+                                     k.ToString() + " refused");
+          Respond(c, Op::SetProperties, kServerOwnedKeyRefused, "only the master opens, hides or sizes the room");
+          return;
+        }
         continue;
       }
       const std::string* s = k.As<std::string>();
       if (!s) {
         Respond(c, Op::SetProperties, InvalidParameters, "room property keys are texts");
+        return;
+      }
+      if (std::string why = ServerKeyRefusal(*s, v); !why.empty()) {
+        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": " + why);
+        Respond(c, Op::SetProperties, kServerOwnedKeyRefused, why);
         return;
       }
       int owner = OwnedKeyPlayerId(*s);

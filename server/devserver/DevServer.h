@@ -25,6 +25,9 @@ struct _ENetPeer;
 
 namespace devserver {
 
+// Result code of a property write that touches a key only the server (or the master) writes.
+inline constexpr int16_t kServerOwnedKeyRefused = 32600;
+
 class DevServer : public ServerApi {
  public:
   DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock);

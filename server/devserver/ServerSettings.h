@@ -12,6 +12,7 @@ struct ServerSettings {
   std::string appId = "roguelike";     // clients must present this application id
   size_t maxConnections = 256;
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are refused by the transport
+  size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.
   int defaultStepMs = 33;
   size_t maxQueuedRecordsPerPlayer = 8;
