@@ -93,6 +93,9 @@ struct DevServer::Connection {
   bool inLobby = false;
   std::string roomKey;
   int actorNr = 0;
+  uint32_t addressHost = 0;
+  int64_t connectedAtMs = 0;
+  int64_t lastHeardMs = 0;
 };
 
 struct DevServer::Actor {
@@ -189,6 +192,7 @@ void DevServer::Service(int timeoutMs) {
         auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
         auto it = connections_.find(id);
         if (it != connections_.end() && !it->second->dropped) {
+          it->second->lastHeardMs = clock_.NowMs();
           OnReceive(*it->second, event.packet->data, event.packet->dataLength);
         }
         enet_packet_destroy(event.packet);
@@ -215,11 +219,49 @@ void DevServer::Service(int timeoutMs) {
 // ----- transport
 
 void DevServer::OnConnect(ENetPeer* peer) {
+  size_t fromAddress = 0;
+  for (const auto& [id, other] : connections_) fromAddress += other->addressHost == peer->address.host;
+  if (fromAddress >= settings_.maxConnectionsPerAddress) {
+    Log(LogLevel::Warning, "devserver: connection refused: " + std::to_string(fromAddress) +
+                               " connections from its address already");
+    enet_peer_disconnect_now(peer, 2);
+    return;
+  }
   auto c = std::make_unique<Connection>();
   c->id = nextConnectionId_++;
   c->peer = peer;
+  c->addressHost = peer->address.host;
+  c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
   connections_[c->id] = std::move(c);
+}
+
+void DevServer::Evict(uint32_t id, const std::string& reason) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection& c = *it->second;
+  Log(LogLevel::Warning, "devserver: closing connection " + std::to_string(c.id) + ": " + reason);
+  ENetPeer* peer = c.peer;
+  c.peer = nullptr;
+  OnDisconnect(c);
+  // At once, so that the slot is free for someone else (no disconnect event follows).
+  if (peer) {
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, 3);
+  }
+  connections_.erase(it);
+}
+
+void DevServer::ExpireConnections(int64_t now) {
+  std::vector<std::pair<uint32_t, std::string>> expired;
+  for (const auto& [id, c] : connections_) {
+    if (!c->authenticated && now - c->connectedAtMs >= settings_.handshakeTimeoutMs) {
+      expired.emplace_back(id, "no login within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
+    } else if (now - c->lastHeardMs >= settings_.idleTimeoutMs) {
+      expired.emplace_back(id, "silent for " + std::to_string(settings_.idleTimeoutMs) + " ms");
+    }
+  }
+  for (const auto& [id, reason] : expired) Evict(id, reason);
 }
 
 void DevServer::Drop(Connection& c, const std::string& reason) {
@@ -1099,6 +1141,7 @@ const InputRelay* DevServer::RelayOf(const std::string& roomName, const std::str
 
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
+  ExpireConnections(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
     std::set<int> active = ActiveSet(r);

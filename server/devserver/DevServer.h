@@ -65,6 +65,9 @@ class DevServer : public ServerApi {
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
   void Drop(Connection& c, const std::string& reason);
+  // Closes a connection at once and frees its slot.
+  void Evict(uint32_t id, const std::string& reason);
+  void ExpireConnections(int64_t now);
   void HandleRequest(Connection& c, const room::OperationRequest& request);
 
   void OpAuthenticate(Connection& c, const room::Parameters& p);

@@ -11,6 +11,9 @@ struct ServerSettings {
   uint16_t port = 5055;                // 0 picks a free port (tests)
   std::string appId = "roguelike";     // clients must present this application id
   size_t maxConnections = 256;
+  size_t maxConnectionsPerAddress = 32;
+  int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
+  int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are refused by the transport
   size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.

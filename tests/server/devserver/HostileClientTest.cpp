@@ -178,5 +178,60 @@ TEST_F(HostileClient, ALargeClearFrameBeforeTheKeyExchangeIsDroppedUnread) {
   room::SetLogSink(previous);
 }
 
+// Tight connection settings, so that the slots run out with a handful of clients.
+class HostileClientTightSlots : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.maxConnectionsPerAddress = 5;
+    settings.handshakeTimeoutMs = 500;
+    settings.idleTimeoutMs = 1000;
+    HostileClient::SetUp();
+  }
+};
+
+TEST_F(HostileClientTightSlots, ConnectionsThatNeverLogInAreClosedAfterTheHandshakeTimeout) {
+  StartMatch();
+  std::vector<std::unique_ptr<RawClient>> squatters;
+  for (int i = 0; i < 3; ++i) squatters.push_back(std::make_unique<RawClient>(server->port()));
+  auto serviceAll = [&] {
+    for (auto& q : squatters) q->Service();
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    serviceAll();
+    return server->ConnectionCount() == 5;
+  }));
+  // A sixth connection from the same address is refused outright.
+  RawClient sixth(server->port());
+  ASSERT_TRUE(PumpRaw(sixth, [&] {
+    serviceAll();
+    return sixth.disconnected;
+  }));
+  EXPECT_EQ(server->ConnectionCount(), 5u);
+
+  PlayTicks(13);  // a little over the handshake timeout
+  ASSERT_TRUE(PumpUntil([&] {
+    serviceAll();
+    return server->ConnectionCount() == 2;
+  }));
+  for (auto& q : squatters) EXPECT_TRUE(q->disconnected);
+  // The slots are free again.
+  TestClient& late = Login("u-late");
+  EXPECT_TRUE(late.peer.CustomIsConnected());
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClientTightSlots, ASilentConnectionIsClosedAfterTheIdleTimeout) {
+  StartMatch();
+  Login("u-silent");
+  // No longer serviced: it falls silent.
+  std::unique_ptr<TestClient> silent = std::move(clients.back());
+  clients.pop_back();
+  ASSERT_EQ(server->ConnectionCount(), 3u);
+  PlayTicks(26);  // a little over the idle timeout, the players talking all along
+  EXPECT_EQ(server->ConnectionCount(), 2u);
+  EXPECT_FALSE(server->IsOnline("u-silent"));
+  ExpectMatchUnharmed();
+}
+
 }  // namespace
 }  // namespace devserver::test
