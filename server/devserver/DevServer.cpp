@@ -163,7 +163,9 @@ bool DevServer::Start() {
     Log(LogLevel::Error, "devserver: cannot bind " + settings_.address + ":" + std::to_string(settings_.port));
     return false;
   }
-  host_->maximumPacketSize = settings_.maxPacketBytes;
+  // The transport drops larger packets without a word; up to twice the limit they reach us and
+  // are dropped with a log line.
+  host_->maximumPacketSize = settings_.maxPacketBytes * 2;
   ENetAddress bound;
   enet_socket_get_address(host_->socket, &bound);
   boundPort_ = bound.port;
@@ -191,7 +193,9 @@ void DevServer::Service(int timeoutMs) {
       case ENET_EVENT_TYPE_RECEIVE: {
         auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
         auto it = connections_.find(id);
-        if (it != connections_.end() && !it->second->dropped) {
+        if (event.packet->dataLength > settings_.maxPacketBytes) {
+          LogOversized(event.packet->dataLength);
+        } else if (it != connections_.end() && !it->second->dropped) {
           it->second->lastHeardMs = clock_.NowMs();
           OnReceive(*it->second, event.packet->data, event.packet->dataLength);
         }
@@ -234,6 +238,17 @@ void DevServer::OnConnect(ENetPeer* peer) {
   c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
   connections_[c->id] = std::move(c);
+}
+
+void DevServer::LogOversized(size_t bytes) {
+  int64_t now = clock_.NowMs();
+  ++oversizedDropped_;
+  if (lastOversizedLogMs_ >= 0 && now - lastOversizedLogMs_ < settings_.oversizedLogIntervalMs) return;
+  Log(LogLevel::Warning, "devserver: " + std::to_string(oversizedDropped_) + " datagram(s) over " +
+                             std::to_string(settings_.maxPacketBytes) + " bytes dropped (last: " +
+                             std::to_string(bytes) + " bytes)");
+  oversizedDropped_ = 0;
+  lastOversizedLogMs_ = now;
 }
 
 void DevServer::Evict(uint32_t id, const std::string& reason) {
@@ -901,7 +916,22 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
   }
   uint8_t code = *codePtr;
   auto caching = static_cast<room::EventCaching>(p.Get<uint8_t>(P::Cache) ? *p.Get<uint8_t>(P::Cache) : 0);
-  const std::vector<int32_t>* targets = p.Get<std::vector<int32_t>>(P::TargetActors);
+  const std::vector<int32_t>* rawTargets = p.Get<std::vector<int32_t>>(P::TargetActors);
+  if (rawTargets && rawTargets->size() > settings_.maxEventTargets) {
+    Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " named " +
+                               std::to_string(rawTargets->size()) + " event targets");
+    Respond(c, Op::RaiseEvent, InvalidParameters,
+            "more than " + std::to_string(settings_.maxEventTargets) + " target actors");
+    return;
+  }
+  // Each target once: a repeated actor would otherwise receive the event again and again.
+  std::vector<int32_t> uniqueTargets;
+  if (rawTargets) {
+    uniqueTargets = *rawTargets;
+    std::sort(uniqueTargets.begin(), uniqueTargets.end());
+    uniqueTargets.erase(std::unique(uniqueTargets.begin(), uniqueTargets.end()), uniqueTargets.end());
+  }
+  const std::vector<int32_t>* targets = rawTargets ? &uniqueTargets : nullptr;
 
   if (caching == room::EventCaching::RemoveFromRoomCache) {
     std::erase_if(r->cache, [&](const CachedEvent& e) {

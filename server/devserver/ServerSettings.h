@@ -14,7 +14,9 @@ struct ServerSettings {
   size_t maxConnectionsPerAddress = 32;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
-  size_t maxPacketBytes = 1 << 20;     // larger datagrams are refused by the transport
+  size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)
+  int64_t oversizedLogIntervalMs = 1000;
+  size_t maxEventTargets = 64;         // target actors of one raised event
   size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.
   int defaultStepMs = 33;

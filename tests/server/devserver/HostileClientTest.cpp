@@ -178,6 +178,49 @@ TEST_F(HostileClient, ALargeClearFrameBeforeTheKeyExchangeIsDroppedUnread) {
   room::SetLogSink(previous);
 }
 
+TEST_F(HostileClient, RepeatedEventTargetsAreSentOnceAndLongListsRefused) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  ASSERT_TRUE(Join(h, "r1"));
+  room::RaiseEventOptions repeated;
+  repeated.TargetActors.assign(10, 1);
+  h.peer.OpRaiseEvent(42, Value(int32_t{1}), true, repeated);
+  room::RaiseEventOptions flood;
+  flood.TargetActors.assign(60000, 1);
+  h.peer.OpRaiseEvent(43, Value(int32_t{2}), true, flood);
+  ASSERT_TRUE(PumpUntil([&] { return a->recorder.EventsWithCode(42).size() == 1; }));
+  Settle();
+  EXPECT_EQ(a->recorder.EventsWithCode(42).size(), 1u);
+  EXPECT_TRUE(a->recorder.EventsWithCode(43).empty());
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, OversizedDatagramsAreLoggedAtMostOncePerInterval) {
+  std::vector<std::string> logLines;
+  room::LogSink previous = room::SetLogSink([&](room::LogLevel, const std::string& line) { logLines.push_back(line); });
+  StartMatch();
+  auto raw = KeyedRaw();
+  auto oversizedLines = [&] {
+    size_t n = 0;
+    for (const auto& l : logLines) n += l.find("bytes dropped") != std::string::npos;
+    return n;
+  };
+  Bytes big(settings.maxPacketBytes + 100, 0);
+  big[0] = room::FrameType::Sealed;
+  raw->SendRaw(big);
+  raw->SendRaw(big);
+  raw->SendSealed(room::EncodePing(9));
+  room::Message m;
+  ASSERT_TRUE(PumpRaw(*raw, [&] { return raw->NextMessage(m) && m.type == room::MessageType::Pong; }));
+  EXPECT_EQ(oversizedLines(), 1u);
+  EXPECT_FALSE(raw->disconnected);
+  clock.Advance(settings.oversizedLogIntervalMs);
+  raw->SendRaw(big);
+  ASSERT_TRUE(PumpRaw(*raw, [&] { return oversizedLines() == 2; }));
+  ExpectMatchUnharmed();
+  room::SetLogSink(previous);
+}
+
 // Tight connection settings, so that the slots run out with a handful of clients.
 class HostileClientTightSlots : public HostileClient {
  protected:
