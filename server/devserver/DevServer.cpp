@@ -845,6 +845,22 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
     }
   }
 
+  // A bounded table: merging is a lookup per key, and every joiner receives the whole table.
+  {
+    const Hashtable& current = target == 0 ? r->props : r->actors[target].props;
+    size_t added = 0;
+    if (props->size() <= settings_.maxPropertiesPerTable) {
+      for (const auto& [k, v] : *props) added += !v.IsNull() && !current.Contains(k);
+    }
+    if (props->size() > settings_.maxPropertiesPerTable || current.size() + added > settings_.maxPropertiesPerTable) {
+      Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " would pass " +
+                                 std::to_string(settings_.maxPropertiesPerTable) + " properties");
+      Respond(c, Op::SetProperties, InvalidParameters,
+              "more than " + std::to_string(settings_.maxPropertiesPerTable) + " properties");
+      return;
+    }
+  }
+
   // Compare-and-set: every expected value must still hold, or nothing changes.
   if (expected) {
     for (const auto& [k, v] : *expected) {

@@ -17,6 +17,7 @@ struct ServerSettings {
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)
   int64_t oversizedLogIntervalMs = 1000;
   size_t maxEventTargets = 64;         // target actors of one raised event
+  size_t maxPropertiesPerTable = 1024; // keys of a room's or a player's table (a match uses ~400)
   size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.
   int defaultStepMs = 33;

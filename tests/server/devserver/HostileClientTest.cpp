@@ -221,6 +221,21 @@ TEST_F(HostileClient, OversizedDatagramsAreLoggedAtMostOncePerInterval) {
   room::SetLogSink(previous);
 }
 
+TEST_F(HostileClient, RoomPropertyTablesStayWithinTheirBound) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  ASSERT_TRUE(Join(h, "r1"));
+  size_t before = a->peer.room()->CustomProperties.size();
+  Hashtable flood;
+  for (size_t i = 0; i < settings.maxPropertiesPerTable; ++i) flood.AppendNew("junk" + std::to_string(i), int32_t{1});
+  h.peer.SetRoomCustomProperties(flood);
+  Hashtable fits{{std::string("junk"), int32_t{1}}};
+  h.peer.SetRoomCustomProperties(fits);
+  ASSERT_TRUE(PumpUntil([&] { return a->peer.room()->CustomProperties.Contains(std::string("junk")); }));
+  EXPECT_EQ(a->peer.room()->CustomProperties.size(), before + 1);
+  ExpectMatchUnharmed();
+}
+
 // Tight connection settings, so that the slots run out with a handful of clients.
 class HostileClientTightSlots : public HostileClient {
  protected:
