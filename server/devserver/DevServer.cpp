@@ -52,6 +52,23 @@ int OwnedKeyPlayerId(const std::string& key) {
   return -1;
 }
 
+// Room keys that carry the server's own clock and pacing. Clients may only put the three pacing
+// flags back to their reset values (every joining client and every level change does that);
+// anything else would stop or skew the relay for every player in the room.
+// Returns why the write is refused, or an empty text.
+std::string ServerKeyRefusal(const std::string& key, const Value& v) {
+  if (key == "startTime" || key == "stepDeltaTime" || key == "syncWindow" || key == "isNewServer") {
+    return "'" + key + "' is written by the server only";
+  }
+  auto isInteger = [&](int64_t want) {
+    return (v.As<int32_t>() || v.As<int64_t>() || v.As<int16_t>() || v.As<uint8_t>()) && v.AsInteger(want + 1) == want;
+  };
+  if (key == "isReadyAll" && !isInteger(0)) return "'isReadyAll' may only be reset to 0";
+  if (key == "playTime" && !isInteger(-1)) return "'playTime' may only be reset to -1";
+  if (key == "isSend" && !(v.As<bool>() && !*v.As<bool>())) return "'isSend' may only be reset to false";
+  return {};
+}
+
 std::string RoomKey(const std::string& appVersion, const std::string& name) { return appVersion + '\n' + name; }
 
 const std::string* GetString(const Parameters& p, uint8_t key) { return p.Get<std::string>(key); }
@@ -76,6 +93,9 @@ struct DevServer::Connection {
   bool inLobby = false;
   std::string roomKey;
   int actorNr = 0;
+  uint32_t addressHost = 0;
+  int64_t connectedAtMs = 0;
+  int64_t lastHeardMs = 0;
 };
 
 struct DevServer::Actor {
@@ -143,7 +163,9 @@ bool DevServer::Start() {
     Log(LogLevel::Error, "devserver: cannot bind " + settings_.address + ":" + std::to_string(settings_.port));
     return false;
   }
-  host_->maximumPacketSize = settings_.maxPacketBytes;
+  // The transport drops larger packets without a word; up to twice the limit they reach us and
+  // are dropped with a log line.
+  host_->maximumPacketSize = settings_.maxPacketBytes * 2;
   ENetAddress bound;
   enet_socket_get_address(host_->socket, &bound);
   boundPort_ = bound.port;
@@ -171,7 +193,10 @@ void DevServer::Service(int timeoutMs) {
       case ENET_EVENT_TYPE_RECEIVE: {
         auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
         auto it = connections_.find(id);
-        if (it != connections_.end() && !it->second->dropped) {
+        if (event.packet->dataLength > settings_.maxPacketBytes) {
+          LogOversized(event.packet->dataLength);
+        } else if (it != connections_.end() && !it->second->dropped) {
+          it->second->lastHeardMs = clock_.NowMs();
           OnReceive(*it->second, event.packet->data, event.packet->dataLength);
         }
         enet_packet_destroy(event.packet);
@@ -198,11 +223,60 @@ void DevServer::Service(int timeoutMs) {
 // ----- transport
 
 void DevServer::OnConnect(ENetPeer* peer) {
+  size_t fromAddress = 0;
+  for (const auto& [id, other] : connections_) fromAddress += other->addressHost == peer->address.host;
+  if (fromAddress >= settings_.maxConnectionsPerAddress) {
+    Log(LogLevel::Warning, "devserver: connection refused: " + std::to_string(fromAddress) +
+                               " connections from its address already");
+    enet_peer_disconnect_now(peer, 2);
+    return;
+  }
   auto c = std::make_unique<Connection>();
   c->id = nextConnectionId_++;
   c->peer = peer;
+  c->addressHost = peer->address.host;
+  c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
   connections_[c->id] = std::move(c);
+}
+
+void DevServer::LogOversized(size_t bytes) {
+  int64_t now = clock_.NowMs();
+  ++oversizedDropped_;
+  if (lastOversizedLogMs_ >= 0 && now - lastOversizedLogMs_ < settings_.oversizedLogIntervalMs) return;
+  Log(LogLevel::Warning, "devserver: " + std::to_string(oversizedDropped_) + " datagram(s) over " +
+                             std::to_string(settings_.maxPacketBytes) + " bytes dropped (last: " +
+                             std::to_string(bytes) + " bytes)");
+  oversizedDropped_ = 0;
+  lastOversizedLogMs_ = now;
+}
+
+void DevServer::Evict(uint32_t id, const std::string& reason) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  Connection& c = *it->second;
+  Log(LogLevel::Warning, "devserver: closing connection " + std::to_string(c.id) + ": " + reason);
+  ENetPeer* peer = c.peer;
+  c.peer = nullptr;
+  OnDisconnect(c);
+  // At once, so that the slot is free for someone else (no disconnect event follows).
+  if (peer) {
+    peer->data = nullptr;
+    enet_peer_disconnect_now(peer, 3);
+  }
+  connections_.erase(it);
+}
+
+void DevServer::ExpireConnections(int64_t now) {
+  std::vector<std::pair<uint32_t, std::string>> expired;
+  for (const auto& [id, c] : connections_) {
+    if (!c->authenticated && now - c->connectedAtMs >= settings_.handshakeTimeoutMs) {
+      expired.emplace_back(id, "no login within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
+    } else if (now - c->lastHeardMs >= settings_.idleTimeoutMs) {
+      expired.emplace_back(id, "silent for " + std::to_string(settings_.idleTimeoutMs) + " ms");
+    }
+  }
+  for (const auto& [id, reason] : expired) Evict(id, reason);
 }
 
 void DevServer::Drop(Connection& c, const std::string& reason) {
@@ -269,6 +343,13 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
     case room::FrameType::Plain:
       if (c.keyed) {
         Log(LogLevel::Warning, "devserver: plain frame after the key exchange dropped");
+        return;
+      }
+      // Nothing but the key exchange is served in the clear: a large clear frame is not worth
+      // decoding, whatever it holds.
+      if (frame.size() > settings_.maxClearFrameBytes) {
+        Log(LogLevel::Warning, "devserver: clear frame of " + std::to_string(frame.size()) +
+                                   " bytes before the key exchange dropped unread");
         return;
       }
       plain.assign(frame.begin() + 1, frame.end());
@@ -718,11 +799,22 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
           Respond(c, Op::SetProperties, InvalidParameters, "room property key " + k.ToString() + " is reserved");
           return;
         }
+        if (!isMaster) {
+          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " is not the master: room flag " +
+                                     k.ToString() + " refused");
+          Respond(c, Op::SetProperties, kServerOwnedKeyRefused, "only the master opens, hides or sizes the room");
+          return;
+        }
         continue;
       }
       const std::string* s = k.As<std::string>();
       if (!s) {
         Respond(c, Op::SetProperties, InvalidParameters, "room property keys are texts");
+        return;
+      }
+      if (std::string why = ServerKeyRefusal(*s, v); !why.empty()) {
+        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": " + why);
+        Respond(c, Op::SetProperties, kServerOwnedKeyRefused, why);
         return;
       }
       int owner = OwnedKeyPlayerId(*s);
@@ -750,6 +842,22 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         Respond(c, Op::SetProperties, InvalidParameters, "player property key " + k.ToString() + " is reserved");
         return;
       }
+    }
+  }
+
+  // A bounded table: merging is a lookup per key, and every joiner receives the whole table.
+  {
+    const Hashtable& current = target == 0 ? r->props : r->actors[target].props;
+    size_t added = 0;
+    if (props->size() <= settings_.maxPropertiesPerTable) {
+      for (const auto& [k, v] : *props) added += !v.IsNull() && !current.Contains(k);
+    }
+    if (props->size() > settings_.maxPropertiesPerTable || current.size() + added > settings_.maxPropertiesPerTable) {
+      Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " would pass " +
+                                 std::to_string(settings_.maxPropertiesPerTable) + " properties");
+      Respond(c, Op::SetProperties, InvalidParameters,
+              "more than " + std::to_string(settings_.maxPropertiesPerTable) + " properties");
+      return;
     }
   }
 
@@ -824,7 +932,22 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
   }
   uint8_t code = *codePtr;
   auto caching = static_cast<room::EventCaching>(p.Get<uint8_t>(P::Cache) ? *p.Get<uint8_t>(P::Cache) : 0);
-  const std::vector<int32_t>* targets = p.Get<std::vector<int32_t>>(P::TargetActors);
+  const std::vector<int32_t>* rawTargets = p.Get<std::vector<int32_t>>(P::TargetActors);
+  if (rawTargets && rawTargets->size() > settings_.maxEventTargets) {
+    Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " named " +
+                               std::to_string(rawTargets->size()) + " event targets");
+    Respond(c, Op::RaiseEvent, InvalidParameters,
+            "more than " + std::to_string(settings_.maxEventTargets) + " target actors");
+    return;
+  }
+  // Each target once: a repeated actor would otherwise receive the event again and again.
+  std::vector<int32_t> uniqueTargets;
+  if (rawTargets) {
+    uniqueTargets = *rawTargets;
+    std::sort(uniqueTargets.begin(), uniqueTargets.end());
+    uniqueTargets.erase(std::unique(uniqueTargets.begin(), uniqueTargets.end()), uniqueTargets.end());
+  }
+  const std::vector<int32_t>* targets = rawTargets ? &uniqueTargets : nullptr;
 
   if (caching == room::EventCaching::RemoveFromRoomCache) {
     std::erase_if(r->cache, [&](const CachedEvent& e) {
@@ -1064,6 +1187,7 @@ const InputRelay* DevServer::RelayOf(const std::string& roomName, const std::str
 
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
+  ExpireConnections(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
     std::set<int> active = ActiveSet(r);

@@ -25,6 +25,9 @@ struct _ENetPeer;
 
 namespace devserver {
 
+// Result code of a property write that touches a key only the server (or the master) writes.
+inline constexpr int16_t kServerOwnedKeyRefused = 32600;
+
 class DevServer : public ServerApi {
  public:
   DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock);
@@ -62,6 +65,11 @@ class DevServer : public ServerApi {
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
   void Drop(Connection& c, const std::string& reason);
+  // Closes a connection at once and frees its slot.
+  void Evict(uint32_t id, const std::string& reason);
+  void ExpireConnections(int64_t now);
+  // One line per interval at most, counting the datagrams dropped since the last one.
+  void LogOversized(size_t bytes);
   void HandleRequest(Connection& c, const room::OperationRequest& request);
 
   void OpAuthenticate(Connection& c, const room::Parameters& p);
@@ -99,6 +107,8 @@ class DevServer : public ServerApi {
   _ENetHost* host_ = nullptr;
   uint16_t boundPort_ = 0;
   uint32_t nextConnectionId_ = 1;
+  size_t oversizedDropped_ = 0;
+  int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name

@@ -11,7 +11,14 @@ struct ServerSettings {
   uint16_t port = 5055;                // 0 picks a free port (tests)
   std::string appId = "roguelike";     // clients must present this application id
   size_t maxConnections = 256;
-  size_t maxPacketBytes = 1 << 20;     // larger datagrams are refused by the transport
+  size_t maxConnectionsPerAddress = 32;
+  int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
+  int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
+  size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)
+  int64_t oversizedLogIntervalMs = 1000;
+  size_t maxEventTargets = 64;         // target actors of one raised event
+  size_t maxPropertiesPerTable = 1024; // keys of a room's or a player's table (a match uses ~400)
+  size_t maxClearFrameBytes = 1024;    // before the key exchange, larger frames are dropped unread
   // Ticks of the input relay: the room property "stepDeltaTime" when it is 1..1000 ms, else this.
   int defaultStepMs = 33;
   size_t maxQueuedRecordsPerPlayer = 8;

@@ -1,6 +1,8 @@
 #include "platform/room/Value.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace room {
 
@@ -63,6 +65,33 @@ std::string Value::ToString() const {
 
 Hashtable::Hashtable(std::initializer_list<Entry> entries) {
   for (const auto& e : entries) Set(e.first, e.second);
+}
+
+size_t HashValue(const Value& v) {
+  size_t h = std::hash<int>()(static_cast<int>(v.type()));
+  auto mix = [&h](size_t x) { h ^= x + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  switch (v.type()) {
+    case Value::Type::Null: break;
+    case Value::Type::Bool: mix(*v.As<bool>() ? 1 : 0); break;
+    case Value::Type::Byte:
+    case Value::Type::Short:
+    case Value::Type::Int:
+    case Value::Type::Long: mix(std::hash<int64_t>()(v.AsInteger(0))); break;
+    case Value::Type::String: mix(std::hash<std::string>()(*v.As<std::string>())); break;
+    case Value::Type::ByteArray: {
+      const auto& b = *v.As<std::vector<uint8_t>>();
+      mix(std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(b.data()), b.size())));
+      break;
+    }
+    case Value::Type::IntArray:
+      for (int32_t x : *v.As<std::vector<int32_t>>()) mix(std::hash<int32_t>()(x));
+      break;
+    case Value::Type::StringArray:
+      for (const auto& x : *v.As<std::vector<std::string>>()) mix(std::hash<std::string>()(x));
+      break;
+    case Value::Type::Table: mix(v.AsTable()->size()); break;
+  }
+  return h;
 }
 
 void Hashtable::Set(const Value& key, Value value) {

@@ -73,6 +73,9 @@ class Value {
   Storage data_;
 };
 
+// Hash of a value that agrees with operator== (tables hash by their size only).
+size_t HashValue(const Value& v);
+
 // Key-to-value table with keys of any value type, kept in insertion order. Setting an existing
 // key replaces its value in place.
 class Hashtable {
@@ -83,6 +86,9 @@ class Hashtable {
   Hashtable(std::initializer_list<Entry> entries);
 
   void Set(const Value& key, Value value);
+  // Appends without looking for the key: for builders that already know it is new (decoding).
+  void AppendNew(Value key, Value value) { entries_.emplace_back(std::move(key), std::move(value)); }
+  void Reserve(size_t n) { entries_.reserve(n); }
   const Value* Find(const Value& key) const;
   Value* Find(const Value& key);
   bool Contains(const Value& key) const { return Find(key) != nullptr; }

@@ -2,6 +2,9 @@
 
 #include "platform/room/WireWriter.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace room {
 
 bool WireReader::Fail(const char* what) {
@@ -149,14 +152,21 @@ bool WireReader::ReadValue(Value& v, int depth) {
       uint32_t n;
       if (!ReadU32(n)) return false;
       if (remaining() / 2 < n) return Fail("table longer than the bytes left");
+      // Duplicates are found through a hash set of entry indexes, so a long table costs
+      // linear time rather than a scan per key.
       Hashtable t;
+      std::vector<Value> keys;
+      auto hash = [&keys](size_t i) { return HashValue(keys[i]); };
+      auto equal = [&keys](size_t x, size_t y) { return keys[x] == keys[y]; };
+      std::unordered_set<size_t, decltype(hash), decltype(equal)> seen(16, hash, equal);
       for (uint32_t i = 0; i < n; ++i) {
         Value key, value;
         if (!ReadValue(key, depth + 1)) return false;
         if (key.IsNull() || key.type() == Value::Type::Table) return Fail("table key null or a table");
         if (!ReadValue(value, depth + 1)) return false;
-        if (t.Contains(key)) return Fail("duplicate table key");
-        t.Set(key, std::move(value));
+        keys.push_back(key);
+        if (!seen.insert(keys.size() - 1).second) return Fail("duplicate table key");
+        t.AppendNew(std::move(key), std::move(value));
       }
       v = Value(std::move(t));
       return true;

@@ -1,0 +1,295 @@
+// Hostile clients against a running devserver while a two-player match goes on: each attack is
+// refused or bounded, and the two players keep receiving the same ticks.
+#include <gtest/gtest.h>
+
+#include "platform/room/Codes.h"
+#include "platform/room/RoomLog.h"
+#include "server/devserver/RawClient.h"
+#include "server/devserver/RelayRecords.h"
+#include "server/devserver/RoomHarness.h"
+
+namespace devserver::test {
+namespace {
+
+using room::Hashtable;
+using room::Value;
+
+class HostileClient : public RoomHarness {
+ protected:
+  // Two players start a match in "r1"; the attacker is a third member of the same room.
+  void StartMatch() {
+    a = &Login("u-a");
+    b = &Login("u-b");
+    room::RoomOptions options;
+    options.PlayerTtl = 10000;
+    options.CustomRoomProperties.Set(std::string("stepDeltaTime"), int32_t{40});
+    ASSERT_TRUE(Join(*a, "r1", options));
+    ASSERT_TRUE(Join(*b, "r1", options));
+    room::RaiseEventOptions toAll;
+    toAll.Receivers = room::ReceiverGroup::All;
+    a->peer.OpRaiseEvent(196, Value(Start(1, "lvl-1")), true, toAll);
+    b->peer.OpRaiseEvent(196, Value(Start(2, "lvl-1")), true, toAll);
+    ASSERT_TRUE(PumpUntil([&] {
+      return a->peer.room()->CustomProperties.Contains(std::string("startTime")) &&
+             b->peer.room()->CustomProperties.Contains(std::string("startTime"));
+    }));
+    startTime = *a->peer.room()->CustomProperties.Find(std::string("startTime"));
+    PlayTicks(2);
+  }
+
+  // Both players send one input per tick; both must receive the same ticks.
+  void PlayTicks(int n) {
+    for (int i = 0; i < n; ++i) {
+      size_t before = a->recorder.EventsWithCode(199).size();
+      a->peer.OpRaiseEvent(199, Value(Record(1, "lvl-1", 100 + tick)), true, room::RaiseEventOptions::Default);
+      b->peer.OpRaiseEvent(199, Value(Record(2, "lvl-1", 200 + tick)), true, room::RaiseEventOptions::Default);
+      const InputRelay* relay = server->RelayOf("r1", "1.0");
+      ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(1) >= 1 && relay->QueuedFor(2) >= 1; }));
+      clock.Advance(40);
+      ASSERT_TRUE(PumpUntil([&] {
+        return a->recorder.EventsWithCode(199).size() > before && b->recorder.EventsWithCode(199).size() > before;
+      })) << "tick " << tick;
+      ++tick;
+    }
+  }
+
+  void ExpectMatchUnharmed() {
+    PlayTicks(3);
+    auto ta = a->recorder.EventsWithCode(199);
+    auto tb = b->recorder.EventsWithCode(199);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (size_t i = 0; i < ta.size(); ++i) EXPECT_EQ(ta[i].content, tb[i].content) << "tick " << i;
+    EXPECT_EQ(*a->peer.room()->CustomProperties.Find(std::string("startTime")), startTime);
+    EXPECT_EQ(*b->peer.room()->CustomProperties.Find(std::string("startTime")), startTime);
+    EXPECT_TRUE(a->peer.inRoom());
+    EXPECT_TRUE(b->peer.inRoom());
+  }
+
+  // A raw connection that finished the key exchange.
+  std::unique_ptr<RawClient> KeyedRaw() {
+    auto raw = std::make_unique<RawClient>(server->port());
+    EXPECT_TRUE(PumpRaw(*raw, [&] { return raw->connected; }));
+    raw->SendRaw(room::EncodeKeyExchange(room::FrameType::KeyExchangeRequest, raw->crypto.publicKey()));
+    room::Message m;
+    EXPECT_TRUE(PumpRaw(*raw, [&] {
+      if (!raw->crypto.ready()) raw->NextMessage(m);
+      return raw->crypto.ready();
+    }));
+    return raw;
+  }
+
+  bool PumpRaw(RawClient& raw, const std::function<bool()>& done) {
+    return PumpUntil([&] {
+      raw.Service();
+      return done();
+    });
+  }
+
+  TestClient* a = nullptr;
+  TestClient* b = nullptr;
+  Value startTime;
+  int32_t tick = 0;
+};
+
+TEST_F(HostileClient, ServerOwnedRoomKeysAreRefusedToMembersAndTheMatchGoesOn) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  ASSERT_TRUE(Join(h, "r1"));
+  struct Case {
+    Value key;
+    Value value;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {std::string("startTime"), int64_t{1} << 40, false},
+      {std::string("stepDeltaTime"), int32_t{1000}, false},
+      {std::string("isNewServer"), false, false},
+      {std::string("playTime"), int32_t{-1}, true},  // the reset every joining client writes
+      {std::string("isReadyAll"), int32_t{0}, true},
+      {std::string("isSend"), false, true},
+      {std::string("playTime"), int32_t{999999}, false},
+      {std::string("isReadyAll"), int32_t{1}, false},
+      {std::string("isSend"), true, false},
+      {room::GamePropertyKey::IsOpen, false, false},
+      {room::GamePropertyKey::MaxPlayers, uint8_t{2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.ToString() + " = " + c.value.ToString());
+    h.peer.SetRoomCustomProperties(Hashtable{{c.key, c.value}});
+    Settle();
+    const Value* seen = a->peer.room()->CustomProperties.Find(c.key);
+    if (c.key.As<uint8_t>()) continue;  // the room flags are not custom properties
+    EXPECT_EQ(seen && *seen == c.value, c.accepted);
+  }
+  // The room is still open to a fourth member: the flags were refused.
+  TestClient& late = Login("u-late");
+  EXPECT_TRUE(Join(late, "r1"));
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, TheMasterMayCloseTheRoom) {
+  StartMatch();
+  a->peer.SetRoomIsOpen(false);
+  Settle();
+  TestClient& late = Login("u-late");
+  late.peer.JoinOrCreateRoom("r1", {}, nullptr, false);
+  EXPECT_TRUE(PumpUntil([&] { return late.recorder.lastJoinFailure != 0; }));
+  ExpectMatchUnharmed();
+}
+
+// A table as long as a datagram allows: distinct int keys with null values.
+Bytes LongTableRequest(size_t keys) {
+  Hashtable t;
+  t.Reserve(keys);
+  for (size_t i = 0; i < keys; ++i) t.AppendNew(static_cast<int32_t>(i), Value());
+  room::OperationRequest request;
+  request.code = room::OperationCode::JoinLobby;
+  request.parameters.Set(room::ParameterCode::Data, Value(std::move(t)));
+  return room::EncodeRequest(request);
+}
+
+TEST_F(HostileClient, ALongTableIsDecodedInLinearTimeAndTheMatchGoesOn) {
+  StartMatch();
+  auto raw = KeyedRaw();
+  Bytes message = LongTableRequest(170000);
+  ASSERT_LT(message.size(), settings.maxPacketBytes);
+  raw->SendSealed(message);
+  raw->SendSealed(room::EncodePing(7));
+  room::Message m;
+  // Answered within the pump deadline: the long table did not stall the server.
+  ASSERT_TRUE(PumpRaw(*raw, [&] { return raw->NextMessage(m) && m.type == room::MessageType::Pong; }));
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, ALargeClearFrameBeforeTheKeyExchangeIsDroppedUnread) {
+  std::vector<std::string> logLines;
+  room::LogSink previous = room::SetLogSink([&](room::LogLevel, const std::string& line) { logLines.push_back(line); });
+  StartMatch();
+  RawClient raw(server->port());
+  ASSERT_TRUE(PumpRaw(raw, [&] { return raw.connected; }));
+  raw.SendPlain(LongTableRequest(170000));
+  ASSERT_TRUE(PumpRaw(raw, [&] {
+    for (const auto& l : logLines) {
+      if (l.find("before the key exchange dropped unread") != std::string::npos) return true;
+    }
+    return false;
+  }));
+  ExpectMatchUnharmed();
+  room::SetLogSink(previous);
+}
+
+TEST_F(HostileClient, RepeatedEventTargetsAreSentOnceAndLongListsRefused) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  ASSERT_TRUE(Join(h, "r1"));
+  room::RaiseEventOptions repeated;
+  repeated.TargetActors.assign(10, 1);
+  h.peer.OpRaiseEvent(42, Value(int32_t{1}), true, repeated);
+  room::RaiseEventOptions flood;
+  flood.TargetActors.assign(60000, 1);
+  h.peer.OpRaiseEvent(43, Value(int32_t{2}), true, flood);
+  ASSERT_TRUE(PumpUntil([&] { return a->recorder.EventsWithCode(42).size() == 1; }));
+  Settle();
+  EXPECT_EQ(a->recorder.EventsWithCode(42).size(), 1u);
+  EXPECT_TRUE(a->recorder.EventsWithCode(43).empty());
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, OversizedDatagramsAreLoggedAtMostOncePerInterval) {
+  std::vector<std::string> logLines;
+  room::LogSink previous = room::SetLogSink([&](room::LogLevel, const std::string& line) { logLines.push_back(line); });
+  StartMatch();
+  auto raw = KeyedRaw();
+  auto oversizedLines = [&] {
+    size_t n = 0;
+    for (const auto& l : logLines) n += l.find("bytes dropped") != std::string::npos;
+    return n;
+  };
+  Bytes big(settings.maxPacketBytes + 100, 0);
+  big[0] = room::FrameType::Sealed;
+  raw->SendRaw(big);
+  raw->SendRaw(big);
+  raw->SendSealed(room::EncodePing(9));
+  room::Message m;
+  ASSERT_TRUE(PumpRaw(*raw, [&] { return raw->NextMessage(m) && m.type == room::MessageType::Pong; }));
+  EXPECT_EQ(oversizedLines(), 1u);
+  EXPECT_FALSE(raw->disconnected);
+  clock.Advance(settings.oversizedLogIntervalMs);
+  raw->SendRaw(big);
+  ASSERT_TRUE(PumpRaw(*raw, [&] { return oversizedLines() == 2; }));
+  ExpectMatchUnharmed();
+  room::SetLogSink(previous);
+}
+
+TEST_F(HostileClient, RoomPropertyTablesStayWithinTheirBound) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  ASSERT_TRUE(Join(h, "r1"));
+  size_t before = a->peer.room()->CustomProperties.size();
+  Hashtable flood;
+  for (size_t i = 0; i < settings.maxPropertiesPerTable; ++i) flood.AppendNew("junk" + std::to_string(i), int32_t{1});
+  h.peer.SetRoomCustomProperties(flood);
+  Hashtable fits{{std::string("junk"), int32_t{1}}};
+  h.peer.SetRoomCustomProperties(fits);
+  ASSERT_TRUE(PumpUntil([&] { return a->peer.room()->CustomProperties.Contains(std::string("junk")); }));
+  EXPECT_EQ(a->peer.room()->CustomProperties.size(), before + 1);
+  ExpectMatchUnharmed();
+}
+
+// Tight connection settings, so that the slots run out with a handful of clients.
+class HostileClientTightSlots : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.maxConnectionsPerAddress = 5;
+    settings.handshakeTimeoutMs = 500;
+    settings.idleTimeoutMs = 1000;
+    HostileClient::SetUp();
+  }
+};
+
+TEST_F(HostileClientTightSlots, ConnectionsThatNeverLogInAreClosedAfterTheHandshakeTimeout) {
+  StartMatch();
+  std::vector<std::unique_ptr<RawClient>> squatters;
+  for (int i = 0; i < 3; ++i) squatters.push_back(std::make_unique<RawClient>(server->port()));
+  auto serviceAll = [&] {
+    for (auto& q : squatters) q->Service();
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    serviceAll();
+    return server->ConnectionCount() == 5;
+  }));
+  // A sixth connection from the same address is refused outright.
+  RawClient sixth(server->port());
+  ASSERT_TRUE(PumpRaw(sixth, [&] {
+    serviceAll();
+    return sixth.disconnected;
+  }));
+  EXPECT_EQ(server->ConnectionCount(), 5u);
+
+  PlayTicks(13);  // a little over the handshake timeout
+  ASSERT_TRUE(PumpUntil([&] {
+    serviceAll();
+    return server->ConnectionCount() == 2;
+  }));
+  for (auto& q : squatters) EXPECT_TRUE(q->disconnected);
+  // The slots are free again.
+  TestClient& late = Login("u-late");
+  EXPECT_TRUE(late.peer.CustomIsConnected());
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClientTightSlots, ASilentConnectionIsClosedAfterTheIdleTimeout) {
+  StartMatch();
+  Login("u-silent");
+  // No longer serviced: it falls silent.
+  std::unique_ptr<TestClient> silent = std::move(clients.back());
+  clients.pop_back();
+  ASSERT_EQ(server->ConnectionCount(), 3u);
+  PlayTicks(26);  // a little over the idle timeout, the players talking all along
+  EXPECT_EQ(server->ConnectionCount(), 2u);
+  EXPECT_FALSE(server->IsOnline("u-silent"));
+  ExpectMatchUnharmed();
+}
+
+}  // namespace
+}  // namespace devserver::test
