@@ -230,22 +230,7 @@ protected:
         p.recorder = &tools.AddComponent<HolderRecorder>();
     }
 
-    void Block(int rounds) {
-        for (int i = 0; i < rounds; ++i) {
-            a.manager->NewSend();
-            b.manager->NewSend();
-            relay.ServerTick();
-            relay.Flush();
-        }
-        for (Peer* p : {&a, &b}) {
-            p->manager->Activate();
-            while (p->manager->Lockstep()->NewUpdate(true)) {
-            }
-        }
-        relay.Flush();
-        world.Frame();
-        relay.Flush();
-    }
+    void Block(int rounds) { sim::test::RunPeersBlock(world, relay, a.manager, b.manager, rounds); }
     void RunTo(int ticks) {
         Block(1);
         while (a.manager->Lockstep()->Ticks() < ticks) Block(100);

@@ -198,4 +198,23 @@ private:
     std::deque<Pending> pending_;
 };
 
+// One block of a two-peer run: rounds of sends (each peer, then one server tick), then each peer
+// runs every tick it can, then a frame for deferred destroys and the managers' physics polls.
+inline void RunPeersBlock(TestWorld& world, TestRelay& relay, MyTandemManager* a, MyTandemManager* b, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        a->NewSend();
+        b->NewSend();
+        relay.ServerTick();
+        relay.Flush();
+    }
+    for (MyTandemManager* m : {a, b}) {
+        m->Activate();
+        while (m->Lockstep()->NewUpdate(true)) {
+        }
+    }
+    relay.Flush();
+    world.Frame();
+    relay.Flush();
+}
+
 }  // namespace sim::test

@@ -180,23 +180,7 @@ protected:
         p.recorder->sparkTemplate = sparkTemplate;
     }
 
-    // rounds of sends (each peer, then one server tick), then each peer runs what it can.
-    void Block(int rounds) {
-        for (int i = 0; i < rounds; ++i) {
-            a.manager->NewSend();
-            b.manager->NewSend();
-            relay.ServerTick();
-            relay.Flush();
-        }
-        for (Peer* p : {&a, &b}) {
-            p->manager->Activate();
-            while (p->manager->Lockstep()->NewUpdate(true)) {
-            }
-        }
-        relay.Flush();
-        world.Frame();  // deferred destroys; the managers poll their physics
-        relay.Flush();
-    }
+    void Block(int rounds) { RunPeersBlock(world, relay, a.manager, b.manager, rounds); }
 
     TestWorld world;
     TestRelay relay{{1, 2}};
