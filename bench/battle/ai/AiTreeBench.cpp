@@ -5,29 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "common/CountingNew.h"
 #include "battle/ai/HeadlessAiScene.h"
 
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -62,13 +48,13 @@ void BM_Tick200Monsters(benchmark::State& state) {
     HeadlessAiScene scene(99);
     Populate(scene);
     for (int i = 0; i < 100; ++i) scene.Tick();  // past start-up: everyone has found a target
-    const long long before = gAllocations.load();
+    const std::uint64_t before = bench::g_allocations.load();
     long long ticks = 0;
     for (auto _ : state) {
         scene.Tick();
         ++ticks;
     }
-    gAllocationsPerTick = static_cast<double>(gAllocations.load() - before) / static_cast<double>(ticks);
+    gAllocationsPerTick = static_cast<double>(bench::g_allocations.load() - before) / static_cast<double>(ticks);
     state.SetItemsProcessed(ticks * kMonsters);
     state.counters["allocs_per_tick"] = gAllocationsPerTick;
 }

@@ -20,26 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "common/CountingNew.h"
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/Physics2DWorldManager.h"
 #include "sim/physics/PolygonShape.h"
 #include "sim/physics/PolygonTools.h"
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}  // namespace
-
-// Not inlined: GCC would otherwise pair the inlined free with the call site's new and warn.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -279,10 +265,10 @@ void BM_OverlapBox_Box2D(benchmark::State& state) {
 
 void BM_Step_Ours(benchmark::State& state) {
   SceneBoth& s = Shared();
-  const std::uint64_t before = g_allocations.load();
+  const std::uint64_t before = bench::g_allocations.load();
   for (auto _ : state) s.manager->UpdateStep();
   const double steps = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
-  state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - before) / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(bench::g_allocations.load() - before) / steps;
   state.counters["contacts"] = s.manager->GetWorld()->GetContactCount();
 }
 
