@@ -10,4 +10,4 @@ preset=${1:-debug}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 # ctest pads every line to the longest test name; fold the padding so logs stay readable.
-ctest --preset "$preset" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'
+ctest --preset "$preset" -j "$(nproc)" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'
