@@ -9,7 +9,11 @@ namespace battle::skills {
 using sim::FP;
 
 ClassRegistry<BaseSkill>& BaseSkill::Registry() {
-    static ClassRegistry<BaseSkill> registry("BaseSkill");
+    static ClassRegistry<BaseSkill> registry = [] {
+        ClassRegistry<BaseSkill> r("BaseSkill");
+        RegisterSkillClasses(r);
+        return r;
+    }();
     return registry;
 }
 
