@@ -2,11 +2,13 @@
 // nothing references, so they are not left to static initialisers.
 #include "battle/skills/BaseSkill.h"
 #include "battle/skills/HitSkill.h"
+#include "battle/skills/MoveSkill.h"
 
 namespace battle::skills {
 
 void RegisterSkillClasses(ClassRegistry<BaseSkill>& registry) {
     registry.Register<HitSkill>(HitSkill::kClassName);
+    registry.Register<MoveSkill>(MoveSkill::kClassName);
 }
 
 }  // namespace battle::skills

@@ -44,6 +44,14 @@ public:
     void SetLastTickSpeed(sim::FP speed) override { lastTickSpeed = speed; }
 };
 
+// The behaviour tree's target, as a test sets it.
+class StubAI final : public engine::Behaviour, public ICharacterAI {
+public:
+    int target = 0;
+    void SetAIEnabled(bool) override {}
+    int TreeTargetIndex() const override { return target; }
+};
+
 struct SceneCharacter {
     engine::GameObject* object = nullptr;
     PropertyHolder* holder = nullptr;
@@ -51,6 +59,7 @@ struct SceneCharacter {
     BaseStateManager* state = nullptr;
     BaseSkillController* controller = nullptr;
     StubMoveBody* body = nullptr;
+    StubAI* ai = nullptr;
     sim::TDTransform2D* transform = nullptr;
 };
 
@@ -85,6 +94,7 @@ public:
         skillWorld.timer = &timer;
         skillWorld.characters = &characters;
         skillWorld.now = [this] { return now; };
+        skillWorld.lockedTimeStep = kTick;
         skillWorld.castDamageFactory = [this](SkillWorld& w, CastShape s) {
             return std::unique_ptr<SkillCastDamage>(std::make_unique<SceneCastDamage>(*this, w, s));
         };
@@ -112,6 +122,7 @@ public:
         c.health = &o.AddComponent<CharacterHealth>();
         c.controller = &o.AddComponent<BaseSkillController>();
         c.body = &o.AddComponent<StubMoveBody>();
+        c.ai = &o.AddComponent<StubAI>();
         o.AddComponent<SkillControllerHitBuffs>();
         c.holder = &o.AddComponent<PropertyHolder>();
         o.SetActive(true);
