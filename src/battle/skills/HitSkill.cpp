@@ -3,6 +3,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCharacters.h"
+#include "battle/skills/SkillRowChecks.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 
@@ -23,7 +24,7 @@ void HitSkill::Init(SkillWorld& world, const std::string& name, ISkillContainerI
     const int type = skillRow->CollisionType;
     if (type == 1 || type == 3) {
         const auto& a = skillRow->AttackSize;
-        if (!a || a->size() < 2) throw std::runtime_error(skillRow->Id + " AttackSize needs 2 entries");
+        RequireEntries(*skillRow, "AttackSize", EntryCount(a), 2);
         size = TDVector2(MsToSeconds((*a)[0]), MsToSeconds((*a)[1]));
     } else if (type == 2) {
         radius = MsToSeconds(skillRow->Radius);

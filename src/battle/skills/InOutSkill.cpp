@@ -4,6 +4,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCharacters.h"
+#include "battle/skills/SkillRowChecks.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -35,10 +36,10 @@ void InOutSkill::Init(SkillWorld& world, const std::string& name, ISkillContaine
     outUseSkillArray.clear();
     useSkillDelayTimeArray.clear();
     if (skillRow->OutUseSkill) {
+        RequireEntries(*skillRow, "UseSkillDelayTime", EntryCount(skillRow->UseSkillDelayTime), skillRow->OutUseSkill->size());
         for (std::size_t i = 0; i < skillRow->OutUseSkill->size(); ++i) {
             outUseSkillArray.push_back(Create(world, (*skillRow->OutUseSkill)[i], container, this));
-            const auto& delays = skillRow->UseSkillDelayTime;
-            const FP delay = delays && i < delays->size() ? MsToSeconds((*delays)[i]) : FP::Zero;
+            const FP delay = MsToSeconds((*skillRow->UseSkillDelayTime)[i]);
             useSkillDelayTimeArray.push_back(inTime + offTime - outUseSkillArray.back()->warningTime + delay);
         }
     }

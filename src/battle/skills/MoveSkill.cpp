@@ -4,6 +4,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCharacters.h"
+#include "battle/skills/SkillRowChecks.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -66,6 +67,8 @@ void MoveSkill::Init(SkillWorld& world, const std::string& name, ISkillContainer
     d.damageParam.operationState = OperationMoveState::SuperArmor;
 
     const auto& row = *skillRow;
+    if (row.MoveOffset || row.MoveType == 4) RequireEntries(row, "MoveOffset", EntryCount(row.MoveOffset), 2);
+    if (row.UseSkill) RequireEntries(row, "UseSkillTimeParam", EntryCount(row.UseSkillTimeParam), 2 * row.UseSkill->size());
     if (row.MoveType != 3) {
         maxLength = MsToSeconds(row.MaxLength);
         minLength = MsToSeconds(row.MinLength);
@@ -84,9 +87,9 @@ void MoveSkill::Init(SkillWorld& world, const std::string& name, ISkillContainer
         const std::optional<FP> interval = container != nullptr ? container->AttackDeltaTime() : std::nullopt;
         for (std::size_t i = 0; i < row.UseSkill->size(); ++i) {
             loopSkillArray.push_back(Create(world, (*row.UseSkill)[i], container, this));
-            const auto& p = row.UseSkillTimeParam;
-            const FP first = p && 2 * i < p->size() ? MsToSeconds((*p)[2 * i]) : FP::Zero;
-            const FP delta = p && 2 * i + 1 < p->size() ? MsToSeconds((*p)[2 * i + 1]) : FP::Zero;
+            const auto& p = *row.UseSkillTimeParam;
+            const FP first = MsToSeconds(p[2 * i]);
+            const FP delta = MsToSeconds(p[2 * i + 1]);
             beginUseSkillTimeArray.push_back(first);
             useSkillDeltaTimeArray.push_back(delta);
             if (interval && *interval != FP::Zero) {
@@ -97,7 +100,7 @@ void MoveSkill::Init(SkillWorld& world, const std::string& name, ISkillContainer
         nextUseLoopSkillTimeArray.assign(loopSkillArray.size(), FP::Zero);
     }
     endDelayTime = MsToSeconds(row.EndDelayTime);
-    if (row.MoveOffset && row.MoveOffset->size() >= 2) {
+    if (row.MoveOffset) {
         targetOffset = TDVector2(MsToSeconds((*row.MoveOffset)[0]), MsToSeconds((*row.MoveOffset)[1]));
     }
     cloneData.targetHolderIndex = 0;
@@ -176,8 +179,8 @@ void MoveSkill::UseSkill(int holderIndex) {
     PropertyHolder* h = Holder(holderIndex);
     if (h == nullptr) return;
     if (skillRow->MoveType == 4) {
-        const auto& m = skillRow->MoveOffset;
-        if (m && m->size() >= 2) h->ConveyorBelt(TDVector2(MsToSeconds((*m)[0]), MsToSeconds((*m)[1])));
+        const auto& m = *skillRow->MoveOffset;  // checked when the skill was made
+        h->ConveyorBelt(TDVector2(MsToSeconds(m[0]), MsToSeconds(m[1])));
         return;
     }
     EnterMoving(*h);

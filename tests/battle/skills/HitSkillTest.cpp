@@ -150,7 +150,7 @@ TEST_F(HitSkillTest, LastTimeIsTheDelayPlusWarningAndATenth) {
     test::SkillScene scene;
     auto skill = BaseSkill::Create(scene.skillWorld, "HitWarned", &none, nullptr);
     EXPECT_EQ(skill->GetLastTime().RawValue(), (core::Utils::ToMilliFP(300) + test::Ms(500) + FP::EN1).RawValue());
-    EXPECT_THROW(BaseSkill::Create(scene.skillWorld, "HitBadSize", &none, nullptr), std::runtime_error);
+    EXPECT_THROW(BaseSkill::Create(scene.skillWorld, "HitBadSize", &none, nullptr), std::out_of_range);
 }
 
 TEST_F(HitSkillTest, AHitTriggerFiresItsStrikeAtTheStruckCharacter) {
