@@ -166,6 +166,7 @@ public:
     std::unique_ptr<SkillHolderManager> manager;
     std::vector<std::string> events;
     std::vector<std::string> casts;  // "shape center size/radius angle" of every cast
+    bool recordCasts = true;
 
 private:
     sim::test::TestWorld world_;
@@ -217,7 +218,7 @@ inline void SceneCastDamage::Damage(int holderIndex, GetCastParam getParam) {
             PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
             if (caster == nullptr) return;
             const CastParam p = getParam(caster);
-            scene_->casts.push_back(CastText(p));
+            if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
             std::vector<HitTarget> items;
             for (auto& c : scene_->characters_) {
                 if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
@@ -240,7 +241,7 @@ inline void SceneCastDamage::DamageWithoutHolderHandle(
             const int objIndex = getObjIndex();
             if (objIndex == 0) return;
             const CastParam p = getParam(caster);
-            scene_->casts.push_back(CastText(p));
+            if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
             std::vector<HitTarget> items;
             for (auto& c : scene_->characters_) {
                 if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
@@ -256,7 +257,7 @@ inline void SceneCastDamage::DamageForMoveSkill(int holderIndex, const CastParam
                                                 std::function<bool(const HitTarget&)> canDamage) {
     PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
     if (caster == nullptr || (isStop && isStop())) return;
-    scene_->casts.push_back(CastText(p));
+    if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
     std::vector<HitTarget> items;
     for (auto& c : scene_->characters_) {
         if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
