@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/skills/SkillRowChecks.h"
 #include "platform/log/Logger.h"
 
 namespace battle::skills {
@@ -9,7 +10,11 @@ namespace battle::skills {
 using sim::FP;
 
 ClassRegistry<BaseSkill>& BaseSkill::Registry() {
-    static ClassRegistry<BaseSkill> registry("BaseSkill");
+    static ClassRegistry<BaseSkill> registry = [] {
+        ClassRegistry<BaseSkill> r("BaseSkill");
+        RegisterSkillClasses(r);
+        return r;
+    }();
     return registry;
 }
 
@@ -33,7 +38,11 @@ void BaseSkill::Init(SkillWorld& world, const std::string& name, ISkillContainer
     if (container != nullptr) {
         if (const auto configured = container->AttackDeltaTime()) {
             interval = *configured;
-            if (row.Damage && !row.Damage->empty() && (*row.Damage)[0] != 0) {
+            // The attack-speed ratios read these entries whenever the lists are present.
+            if (row.Damage) RequireEntries(row, "Damage", row.Damage->size(), 1);
+            if (row.MoveParam) RequireEntries(row, "MoveParam", row.MoveParam->size(), 4);
+            if (row.SpecialTime) RequireEntries(row, "SpecialTime", row.SpecialTime->size(), 2);
+            if (row.Damage && (*row.Damage)[0] != 0) {
                 damageDelayTimeAndAttackDeltaTimeRatio = MsToSeconds((*row.Damage)[0]) / interval;
             }
             if (row.MoveParam && row.MoveParam->size() >= 4) {
@@ -58,15 +67,13 @@ void BaseSkill::Init(SkillWorld& world, const std::string& name, ISkillContainer
 
     if (row.ExtraSkill) {
         const auto& ids = *row.ExtraSkill;
+        RequireEntries(row, "ExtraSkillDelayTime", EntryCount(row.ExtraSkillDelayTime), ids.size());
         extraSkillArray.clear();
         extraSkillDelayTimeArray.clear();
         extraSkillDelayTimeAndAttackDeltaTimeRatio.clear();
         for (std::size_t i = 0; i < ids.size(); ++i) {
             extraSkillArray.push_back(Create(world, ids[i], container, this));
-            const int ms = row.ExtraSkillDelayTime && i < row.ExtraSkillDelayTime->size()
-                               ? (*row.ExtraSkillDelayTime)[i]
-                               : 0;
-            extraSkillDelayTimeArray.push_back(MsToSeconds(ms));
+            extraSkillDelayTimeArray.push_back(MsToSeconds((*row.ExtraSkillDelayTime)[i]));
         }
         if (interval != FP::Zero) {
             for (const FP delay : extraSkillDelayTimeArray) {

@@ -107,6 +107,9 @@ protected:
     SkillWorld* world_ = nullptr;
 };
 
+// The skill classes of this library, registered with the family on first use.
+void RegisterSkillClasses(ClassRegistry<BaseSkill>& registry);
+
 // Registers Concrete in the skill family under className at static-initialisation time.
 template <class Concrete>
 struct SkillClassRegistration {

@@ -1,5 +1,7 @@
 #include "battle/skills/SkillConditions.h"
 
+#include "battle/skills/AttackIntervalComboSkillCondition.h"
+
 #include <algorithm>
 
 namespace battle::skills {
@@ -10,6 +12,7 @@ ClassRegistry<BaseSkillCondition>& BaseSkillCondition::Registry() {
     static ClassRegistry<BaseSkillCondition> registry = [] {
         ClassRegistry<BaseSkillCondition> r("BaseSkillCondition");
         r.Register<AttackIntervalSkillCondition>("AttackIntervalSkillCondition");
+        r.Register<AttackIntervalComboSkillCondition>(AttackIntervalComboSkillCondition::kClassName);
         r.Register<BulletNumSkillCondition>("BulletNumSkillCondition");
         r.Register<HaveTargetSkillCondition>("HaveTargetSkillCondition");
         return r;

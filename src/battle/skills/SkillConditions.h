@@ -59,6 +59,8 @@ public:
     void StartAccumlate(int) override {}
     void UseAccumlateSkill(int holderIndex) override { Use(holderIndex); }
     void StopAccumlate(int) override {}
+    // The combo kind times its container's chain itself.
+    [[nodiscard]] virtual bool TimesItsChain() const { return false; }
 
     [[nodiscard]] sim::FP attackDeltaTime() const { return attackDeltaTime_; }
     // Never below the interval floor; moves limitAttackDeltaTime and attackDeltaTimeF along.

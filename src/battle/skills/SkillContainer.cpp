@@ -157,7 +157,7 @@ void SkillContainer::UseSkill(int holderIndex) {
         if (!isLastStep) {
             nextSkillTime = now + nextSkillValidTimes[static_cast<std::size_t>(nextSkillIndex)];
             // The combo condition times its chain itself; the plain interval is added here.
-            if (attackIntervalSkillCondition != nullptr) {
+            if (attackIntervalSkillCondition != nullptr && !attackIntervalSkillCondition->TimesItsChain()) {
                 nextSkillTime = nextSkillTime + attackIntervalSkillCondition->limitAttackDeltaTime;
             }
         } else {

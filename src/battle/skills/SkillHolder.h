@@ -93,6 +93,8 @@ public:
                                                    const SkillContainerAdditions& additionRowList = {},
                                                    const void* addTrackingObj = nullptr);
 
+    [[nodiscard]] SkillWorld& World() const { return *world_; }
+
     int holderIndex = 0;
 
 private:

@@ -3,14 +3,25 @@
 // skill-controller parts live in libraries above or beside this one; they fill these seams.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "config/combat/SkillWarningState.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 
 namespace battle::skills {
+
+class SkillCastDamage;
+enum class CastShape : int;
+struct SkillWorld;
+
+using CastDamageFactory = std::function<std::unique_ptr<SkillCastDamage>(SkillWorld&, CastShape)>;
+// A ray from `from` to `to` on the layers of mask; the answer is the hit point or nothing.
+using SkillRaycast = std::function<void(const sim::TDVector2& from, const sim::TDVector2& to, int layerMask,
+                                        std::function<void(std::optional<sim::TDVector2>)> answer)>;
 
 // The characters as skills see them, by holder index (0: none).
 class ISkillCharacters {
@@ -50,6 +61,17 @@ struct SkillWorld {
     std::function<void(const std::string&, bool, int)> raiseUseEvent;
     // The character's reload triggers (buffs that act after a reload).
     std::function<void(int)> runReloadTriggers;
+    // The battle's running number of trigger controllers; without one a counter of its own.
+    std::function<int()> nextIndex;
+    int fallbackIndex = 0;
+    // The area casts of hit and move skills; skills built without one hit nothing.
+    CastDamageFactory castDamageFactory;
+    // The dash's wall ray; without one nothing is in the way.
+    SkillRaycast raycast;
+    // The path-grid area of a position (0: an illegal cell); without one every position is area 1.
+    std::function<int(const sim::TDVector2&)> areaOf;
+    // The lockstep's fixed tick length.
+    sim::FP lockedTimeStep = sim::FP(1) / sim::FP(50);
 };
 
 // What a skill asks of the container that owns it.

@@ -39,7 +39,7 @@ protected:
              {"S_warn", {{"ClassName", "DamageProbeSkill"}, {"WarningTime", "200"}, {"WarningType", "2"},
                          {"WarningState", "2"}}},
              {"S_buff", {{"ClassName", "ProbeSkill"}, {"WarningTime", "200"}, {"WarningType", "2"}}},
-             {"S_bad", {{"ClassName", "ProbeSkill"}, {"ExtraSkill", "S_unknown"}}},
+             {"S_bad", {{"ClassName", "ProbeSkill"}, {"ExtraSkill", "S_unknown"}, {"ExtraSkillDelayTime", "0"}}},
              {"S_unknown", {{"ClassName", "NoSuchSkill"}}}});
     }
 

@@ -1,0 +1,181 @@
+// The move skill, fired through a character's skill controller in a small scene: where each
+// move type ends, the dash's timing with and without deceleration, the sweep that hits each
+// character once per half second, the chase, and a second use that ends the first move.
+#include <gtest/gtest.h>
+
+#include "SkillSceneSupport.h"
+#include "battle/skills/MoveSkill.h"
+#include "common/LogCapture.h"
+
+namespace battle::skills {
+namespace {
+
+using sim::FP;
+using sim::TDVector2;
+using test::kTick;
+
+class MoveSkillTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const test::Cells move{{"ClassName", "MoveSkill"}, {"Target", "0"}, {"Damage", "0;10;10"}};
+        auto with = [&](test::Cells extra) {
+            test::Cells c = move;
+            for (auto& [k, v] : extra) c[k] = v;
+            return c;
+        };
+        test::LoadTable(
+            "SkillConfig",
+            {{"ToTarget", with({{"MoveType", "0"}, {"MinLength", "3000"}, {"MaxLength", "8000"}, {"MoveSpeed", "10000"},
+                                {"IsPenetrateStaticObj", "1"}})},
+             {"FullLength", with({{"MoveType", "1"}, {"MaxLength", "4000"}, {"MoveSpeed", "10000"}})},
+             {"Away", with({{"MoveType", "2"}, {"MaxLength", "4000"}, {"MoveSpeed", "-10000"}})},
+             {"Brake12", with({{"MoveType", "2"}, {"MaxLength", "12000"}, {"MoveSpeed", "10000"}, {"AcceleratedSpeed", "-5000"}})},
+             {"Brake10", with({{"MoveType", "2"}, {"MaxLength", "10000"}, {"MoveSpeed", "10000"}, {"AcceleratedSpeed", "-5000"}})},
+             {"Sweep", with({{"MoveType", "2"}, {"MaxLength", "6000"}, {"MoveSpeed", "5000"}, {"HitWidth", "1000"}})},
+             {"Chase", with({{"MoveType", "3"}, {"FollowTime", "1000"}, {"MoveSpeed", "5000"}})},
+             {"Jump", with({{"MoveType", "4"}, {"MoveOffset", "3000;-2000"}})}});
+        test::LoadTable("SkillContainerConfig", {{"ToTarget", {{"Skill", "ToTarget"}}},
+                                                 {"FullLength", {{"Skill", "FullLength"}}},
+                                                 {"Away", {{"Skill", "Away"}}},
+                                                 {"Brake12", {{"Skill", "Brake12"}}},
+                                                 {"Brake10", {{"Skill", "Brake10"}}},
+                                                 {"Sweep", {{"Skill", "Sweep"}}},
+                                                 {"Chase", {{"Skill", "Chase"}}}});
+        test::LoadTable("SkillHolderConfig",
+                        {{"Moves", {{"SkillContainerName", "ToTarget;FullLength;Away;Brake12;Brake10;Sweep;Chase"}}}});
+        test::LoadTable("SkillConditionConfig", {});
+    }
+
+    struct Scene {
+        test::SkillScene scene;
+        test::SceneCharacter* hero;
+        Scene() { hero = &scene.Add(1, test::kHeroLayer, TDVector2(), 100, "Moves"); }
+        TDVector2 Pos() { return hero->holder->pos(); }
+    };
+};
+
+TEST_F(MoveSkillTest, EachMoveTypeEndsWhereItsRuleSays) {
+    struct Case {
+        const char* name;
+        int container;
+        bool withTarget;
+        std::int64_t x, y;  // raw end point
+    };
+    const Case cases[] = {
+        // The target is 2 away straight up; the dash goes along the facing (0 degrees) for the
+        // minimum length 3, not toward the target.
+        {"to target, clamped to the minimum", 0, true, FP(3).RawValue(), 0},
+        {"full length along the facing", 1, true, FP(4).RawValue(), 0},
+        {"full length without a target: along the motion (180 degrees)", 1, false, -FP(4).RawValue(), 0},
+        {"negative speed moves away from the motion", 2, true, FP(4).RawValue(), 0},
+    };
+    for (const Case& k : cases) {
+        Scene s;
+        s.hero->body->moving = FP(180);
+        auto& monster = s.scene.Add(101, test::kMonsterLayer, TDVector2(FP(0), FP(2)), 100);
+        if (k.withTarget) s.hero->ai->target = monster.holder->index;
+        s.hero->controller->StartSkillAccumlate(k.container);
+        s.scene.RunTicks(30);
+        EXPECT_EQ(s.Pos().x.RawValue(), k.x) << k.name;
+        EXPECT_EQ(s.Pos().y.RawValue(), k.y) << k.name;
+        auto* move = dynamic_cast<MoveSkill*>(
+            dynamic_cast<SkillContainer*>(s.hero->controller->skillHolder->skillContainerArray[static_cast<std::size_t>(k.container)].get())
+                ->skills[0]
+                .get());
+        EXPECT_FALSE(move->isUseSkill) << k.name;
+        EXPECT_TRUE(move->moveSkillSyncTimerIndex->empty()) << k.name;
+    }
+}
+
+TEST_F(MoveSkillTest, ADashMovesAtItsSpeedTickByTickAndHoldsTheUserMeanwhile) {
+    Scene s;
+    s.hero->body->moving = FP(180);
+    s.hero->controller->StartSkillAccumlate(2);  // away from 180 degrees: toward +x at 10/s
+    std::vector<std::int64_t> xs;
+    for (int i = 0; i < 10; ++i) {
+        s.scene.Tick();
+        xs.push_back(s.Pos().x.RawValue());
+    }
+    // The damage-delay timer starts the dash on the first tick; the steps follow one per tick.
+    EXPECT_EQ(xs[0], 0);
+    EXPECT_EQ(xs[1], (FP(10) * kTick).RawValue());
+    EXPECT_EQ(xs[2], (FP(10) * (kTick * FP(2))).RawValue());
+    EXPECT_EQ(xs[8], FP(4).RawValue());  // 0.4 s after the start: arrived
+    EXPECT_EQ(xs[9], FP(4).RawValue());
+    EXPECT_EQ(s.hero->state->curOperationState(), OperationMoveState::SuperArmor);
+}
+
+TEST_F(MoveSkillTest, ADecelerationThatCannotArriveLogsOnceAndDoesNotMove) {
+    {  // 12 units at 10/s braking 5/s^2: never there
+        Scene s;
+        testcommon::LogCapture log;
+        s.hero->controller->StartSkillAccumlate(3);
+        s.scene.RunTicks(60);
+        EXPECT_EQ(s.Pos().x.RawValue(), 0);
+        int lines = 0;
+        for (const auto& [type, message] : log.Entries()) lines += message == "Brake12 acceleratedSpeed为负数，不能到达目的地" ? 1 : 0;
+        EXPECT_EQ(lines, 1);
+        auto* move = dynamic_cast<MoveSkill*>(
+            dynamic_cast<SkillContainer*>(s.hero->controller->skillHolder->skillContainerArray[3].get())->skills[0].get());
+        EXPECT_FALSE(move->isUseSkill);  // released at once, not left in the moving state
+    }
+
+    Scene t;  // 10 units: the discriminant is 0 and the dash takes exactly 2 s
+    t.hero->controller->StartSkillAccumlate(4);
+    t.scene.RunTicks(40);
+    EXPECT_LT(t.Pos().x, FP(10));
+    t.scene.RunTicks(2);
+    EXPECT_EQ(t.Pos().x.RawValue(), FP(10).RawValue());
+}
+
+TEST_F(MoveSkillTest, TheSweepHitsACharacterOnItsPathOnce) {
+    Scene s;
+    auto& onPath = s.scene.Add(101, test::kMonsterLayer, TDVector2(FP(2), FP(0)), 100);
+    auto& aside = s.scene.Add(102, test::kMonsterLayer, TDVector2(FP(2), FP(1)), 100);
+    s.hero->controller->StartSkillAccumlate(5);  // 6 units at 5/s along 0 degrees, 1 wide
+    s.scene.RunTicks(40);
+    EXPECT_EQ(onPath.health->curHP(), 90);
+    EXPECT_EQ(aside.health->curHP(), 100);
+    EXPECT_GT(s.scene.casts.size(), 20u);  // one sweep per step
+}
+
+TEST_F(MoveSkillTest, AChaseFollowsTheTargetAndEndsWhenItsTimeIsOver) {
+    Scene s;
+    auto& target = s.scene.Add(101, test::kMonsterLayer, TDVector2(FP(0), FP(10)), 100);
+    s.hero->ai->target = target.holder->index;
+    s.hero->controller->StartSkillAccumlate(6);
+    s.scene.RunTicks(10);
+    // 5/s straight up for the steps run so far.
+    EXPECT_EQ(s.Pos().x.RawValue(), 0);
+    EXPECT_GT(s.Pos().y, FP(2));
+    EXPECT_EQ(s.hero->body->facing.RawValue(), (FP::Atan2(FP(1), FP(0)) * FP::Rad2Deg).RawValue());
+    s.scene.RunTicks(20);
+    const TDVector2 stopped = s.Pos();
+    s.scene.RunTicks(5);
+    EXPECT_EQ(s.Pos(), stopped);
+    EXPECT_LT(stopped.y, FP(6));
+}
+
+TEST_F(MoveSkillTest, ASecondUseEndsTheFirstMoveAtOnce) {
+    Scene s;
+    s.hero->controller->StartSkillAccumlate(5);
+    s.scene.RunTicks(5);
+    const TDVector2 mid = s.Pos();
+    EXPECT_GT(mid.x, FP::Zero);
+    s.hero->controller->StartSkillAccumlate(5);  // starts again from where it is
+    s.scene.RunTicks(40);
+    EXPECT_EQ(s.Pos().x.RawValue(), (mid.x + FP(6)).RawValue());
+}
+
+TEST_F(MoveSkillTest, AJumpGoesStraightToTheMapPoint) {
+    Scene s;
+    test::FixedInterval none;
+    auto jump = BaseSkill::Create(s.scene.skillWorld, "Jump", &none, nullptr);
+    jump->UseSkill(1);
+    // Without a grid or a broadphase the spot next to the point is the point itself.
+    EXPECT_EQ(s.Pos().x.RawValue(), FP(3).RawValue());
+    EXPECT_EQ(s.Pos().y.RawValue(), FP(-2).RawValue());
+}
+
+}  // namespace
+}  // namespace battle::skills
