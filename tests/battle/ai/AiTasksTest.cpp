@@ -4,6 +4,7 @@
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/AiTasks.h"
+#include "battle/ai/tasks/MoveTasks.h"
 #include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsMath.h"
 
@@ -80,6 +81,26 @@ TEST_F(AiTasksTest, FindEnemyLandsTheNearestTargetOnTheNextTick) {
     EXPECT_EQ(ai.behaviorTree.targetIndex, far.index);
 }
 
+// A box query answered after its tree was replaced or its controller freed is dropped: it would
+// write a stale target into the new tree, or into freed memory.
+TEST_F(AiTasksTest, DelayedBoxAnswerIsDroppedForADestroyedTree) {
+    auto& player = scene.AddUnit("player", At(2, 0), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& other = scene.AddUnit("other", At(0, 1), kEnemyCamp);
+    const std::string find = T("FindEnemyConditional", "find", "\"Int32radius\":5000");
+    auto& ai = Give(monster, find);
+    Give(other, find);
+    scene.AddTreeAsset("idle", TreeAsset::FromJson("idle", "{\"RootTask\":" + T(RT("Wait"), "idle", "\"Int32waitTime\":5000") + "}"));
+    Tick();  // both queries queued
+    ai.SetAITree("idle");
+    ai.behaviorTree.targetIndex = 0;
+    other.tree = nullptr;
+    scene.controllers.erase(scene.controllers.begin() + 1);
+    Tick();
+    EXPECT_EQ(ai.behaviorTree.targetIndex, 0);
+    (void)player;
+}
+
 TEST_F(AiTasksTest, FindEnemyTakesRevengeAndAnswersCallsForHelp) {
     auto& attacker = scene.AddUnit("attacker", At(50, 0), kPlayerCamp);
     // A call for help is only taken when the search square holds an aimed-at unit that cannot be
@@ -129,13 +150,11 @@ TEST_F(AiTasksTest, MoveToTargetWalksUntilItReachesTheTarget) {
         EXPECT_EQ(log, (Log{"chase:Success", "seq:Success"}));
         return ticks;
     };
-    // A node not reached within the tolerated second ends the move while it was the last node:
-    // 3 units walked of 5; the restarted tree walks the rest.
-    EXPECT_EQ(runUntilDone(), 51);
-    // 1.8 and 2.4: three units along (3, 4)/5 in 50 steps of 0.06.
-    EXPECT_EQ(monster.pos.x.RawValue(), 7730941113LL);
-    EXPECT_EQ(monster.pos.y.RawValue(), 10307921500LL);
-    EXPECT_LT(runUntilDone(), 50);
+    // The path is answered on the second tick; the node's deadline (5 / 3 + 1 s) is not missed
+    // and the walk ends within 0.5 of the target after 4.5 units at 0.06 per tick.
+    EXPECT_EQ(runUntilDone(), 78);
+    EXPECT_EQ(monster.pos.x.RawValue(), 11751030508LL);
+    EXPECT_EQ(monster.pos.y.RawValue(), 15668040680LL);
     EXPECT_LE(TDVector2::DistanceSquared(monster.pos, target.pos), FP::Half * FP::Half);
     target.hp = 0;
     EXPECT_EQ(Tick(), (Log{"chase:Failure", "seq:Failure"}));

@@ -331,3 +331,26 @@ TEST_F(TreeReferenceTest, UtilitySelectorRunsTheMostUsefulChildAndSwitchesWhenAn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TreeReferenceTest, SelectorEvaluatorTriesEarlierChildrenEveryTickAndHandsOver) {
+    Load(T(RT("SelectorEvaluator"), "sel", "",
+           T("FlagConditional", "first") + "," + T("ScriptAction", "second", kRunningScript)));
+    bool flag = false;
+    Find<FlagConditional>("first")->flag = &flag;
+    // The first fails; the second runs on its own stack.
+    EXPECT_EQ(Tick(), (Log{"first:Failure"}));
+    EXPECT_EQ(Find<ScriptAction>("second")->updates, 1);
+    // Tried again before the tick: it fails again and the second keeps running.
+    EXPECT_EQ(Tick(), (Log{"first:Failure"}));
+    EXPECT_EQ(Find<ScriptAction>("second")->updates, 2);
+    flag = true;  // now the first succeeds: the second is interrupted and the selector succeeds
+    const Log handover = Tick();
+    EXPECT_NE(std::find(handover.begin(), handover.end(), "first:Success"), handover.end());
+    EXPECT_NE(std::find(handover.begin(), handover.end(), "second:Inactive"), handover.end());
+    EXPECT_NE(std::find(handover.begin(), handover.end(), "sel:Success"), handover.end());
+    EXPECT_EQ(Find<ScriptAction>("second")->updates, 2);
+}
+
+}  // namespace
