@@ -38,6 +38,22 @@ struct AiPathRequest {
     int modifier = 0;      // 0 raw nodes, 1 funnel smoothing
 };
 
+// The character's pick-up controller as the AI uses it (rescuing a team-mate).
+class IAiPickUp {
+public:
+    // The kinds of interaction it looks for.
+    enum class DataType : int { None = 0, Save = 1, Trigger = 2, Equipment = 3, SkillHolder = 4, Talk = 5 };
+    virtual ~IAiPickUp() = default;
+    // None: every kind is a candidate; another value: only that kind.
+    virtual void SetFindType(DataType type) = 0;
+    // The kind of the current interaction; None when there is none.
+    [[nodiscard]] virtual DataType CurrentKind() const = 0;
+    // Acts on the current interaction; false when nothing was done.
+    virtual bool PickUp() = 0;
+    // A revive is running.
+    [[nodiscard]] virtual bool IsSaving() const = 0;
+};
+
 // One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
 class IAiUnit {
 public:
@@ -112,6 +128,9 @@ public:
     // past the physics controller; MarkTransformNotStatic first.
     virtual void MarkTransformNotStatic() {}
     virtual void MoveTransform(sim::TDVector2 delta, bool /*withCollider*/) { SetPosition(Position() + delta); }
+
+    // Null for a character without one.
+    [[nodiscard]] virtual IAiPickUp* PickUpController() { return nullptr; }
 
     // The pets queued behind this character, in join order; created on first use.
     std::optional<std::vector<PetMoveTo*>> petMoveToList;

@@ -93,6 +93,8 @@ public:
         if (withCollider) colliderOffsetMoves = colliderOffsetMoves + delta;
     }
 
+    [[nodiscard]] IAiPickUp* PickUpController() override { return pickUp; }
+    IAiPickUp* pickUp = nullptr;
     sim::FP colliderWidth = sim::FP(1);
     std::string rowId;
     int holderType = 0;

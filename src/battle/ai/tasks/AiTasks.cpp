@@ -50,6 +50,7 @@ void RegisterAiTasks(TaskRegistry& registry) {
     registry.Register<TestConditional>("TestConditional");
     registry.Register<SetSomeStateAction>("SetSomeStateAction");
     registry.Register<SetBloodShowTask>("SetBloodShowTask");
+    registry.Register<SaveAction>("SaveAction");
     registry.Register<JudgeHPConditional>("JudgeHPConditional");
     registry.Register<JudgeTargetChangeConditional>("JudgeTargetChangeConditional");
     registry.Register<JudgeWeaponTypeConditional>("JudgeWeaponTypeConditional");
