@@ -131,6 +131,10 @@ public:
 
     // Null for a character without one.
     [[nodiscard]] virtual IAiPickUp* PickUpController() { return nullptr; }
+    // A player's own character (holder index below the automatic ones).
+    [[nodiscard]] virtual bool IsPlayer() const { return false; }
+    // The player a summon belongs to (belongPlayerHolderIndex).
+    virtual void SetBelongPlayerHolderIndex(int /*holderIndex*/) {}
 
     // The pets queued behind this character, in join order; created on first use.
     std::optional<std::vector<PetMoveTo*>> petMoveToList;

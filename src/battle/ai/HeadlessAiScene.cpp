@@ -107,6 +107,10 @@ void HeadlessAiScene::BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std
     else queries_.push_back(std::move(q));
 }
 
+bool HeadlessAiUnit::IsPlayer() const {
+    return scene && std::find(scene->players.begin(), scene->players.end(), index) != scene->players.end();
+}
+
 sim::FP HeadlessAiUnit::Speed() const {
     if (useFollowSpeed && tree && scene) {
         if (IAiUnit* followed = scene->Holder(tree->followTargetIndex); followed && followed != this) return followed->Speed();

@@ -94,6 +94,9 @@ public:
     }
 
     [[nodiscard]] IAiPickUp* PickUpController() override { return pickUp; }
+    [[nodiscard]] bool IsPlayer() const override;
+    void SetBelongPlayerHolderIndex(int holderIndex) override { belongPlayerHolderIndex = holderIndex; }
+    int belongPlayerHolderIndex = 0;
     IAiPickUp* pickUp = nullptr;
     sim::FP colliderWidth = sim::FP(1);
     std::string rowId;

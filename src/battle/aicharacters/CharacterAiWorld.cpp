@@ -111,6 +111,15 @@ void CharacterAiUnit::DestroyProperty() {
     if (PropertyHolder* h = Holder()) h->DestroyProperty(true, true);
 }
 
+bool CharacterAiUnit::IsPlayer() const {
+    const PropertyHolder* h = Holder();
+    return h && h->isPlayer();
+}
+
+void CharacterAiUnit::SetBelongPlayerHolderIndex(int holderIndex) {
+    if (PropertyHolder* h = Holder()) h->belongPlayerHolderIndex = holderIndex;
+}
+
 CharacterAiUnit& CharacterAiWorld::Unit(PropertyHolder& holder) {
     auto it = byHolder_.find(&holder);
     // A new holder at the address of a destroyed one gets a unit of its own.

@@ -51,6 +51,8 @@ public:
     void SetUseFollowHolderIndexSpeed(bool value) override;
     void MarkTransformNotStatic() override;
     void DestroyProperty() override;
+    [[nodiscard]] bool IsPlayer() const override;
+    void SetBelongPlayerHolderIndex(int holderIndex) override;
 
 private:
     engine::Ref<PropertyHolder> holder_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "battle/ai/CampManager.h"
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
@@ -505,6 +507,47 @@ TEST_F(AiTasksTest, WalkAroundTreeWandersTheMarkerPointsAndTheTreePathTravelsBet
     nextAi.DeSerialize(carried, true);
     EXPECT_TRUE(nextAi.isSetExternalBehavior);
     EXPECT_TRUE(scene.manager.IsBehaviorEnabled(nextAi.behaviorTree));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, SummonFollowsItsSummonersChainToTheOwner) {
+    struct Case {
+        const char* name;
+        const char* summoner;
+        int templateCamp;
+        const char* follow;  // expected follow target
+        bool playerCall;
+        int layer;
+    };
+    const std::vector<Case> cases{
+        {"summon of a player's summon", "pup", 0, "player", true, kPlayerCamp},
+        {"summon of a monster, template camp", "monster", 2, "monster", false, 8},
+        {"a loop of summoners stops at its repeat", "loopA", 0, "loopB", false, kEnemyCamp},
+        {"no summoner", "", 0, "", false, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessAiScene s(7);
+        std::map<std::string, HeadlessAiUnit*> u;
+        for (const char* n : {"player", "pup", "monster", "loopA", "loopB"}) {
+            u[n] = &s.AddUnit(n, At(0, 0), std::string(n) == "player" || std::string(n) == "pup" ? kPlayerCamp : kEnemyCamp);
+        }
+        s.players = {u["player"]->index};
+        s.AddTreeAsset("idle", TreeAsset::FromJson("idle", "{\"RootTask\":" + T(RT("Wait"), "w") + "}"));
+        s.AddController(*u["pup"], "idle").behaviorTree.followTargetIndex = u["player"]->index;
+        s.AddController(*u["loopA"], "idle").behaviorTree.followTargetIndex = u["loopB"]->index;
+        s.AddController(*u["loopB"], "idle").behaviorTree.followTargetIndex = u["loopA"]->index;
+        auto& summon = s.AddUnit("summon", At(1, 0), 16);
+        auto& ai = s.AddController(summon, "idle");
+        ai.behaviorTree.InitClone(c.summoner[0] ? u[c.summoner]->index : 99, c.templateCamp);
+        EXPECT_EQ(ai.behaviorTree.followTargetIndex, c.follow[0] ? u[c.follow]->index : 0);
+        EXPECT_EQ(ai.behaviorTree.isPlayerCall, c.playerCall);
+        EXPECT_EQ(summon.belongPlayerHolderIndex, c.playerCall ? u["player"]->index : 0);
+        EXPECT_EQ(summon.layer, c.layer);
+    }
 }
 
 }  // namespace
