@@ -170,6 +170,10 @@ public:
     [[nodiscard]] virtual bool IsChangingScene() const { return false; }
     // A simulation timer with zero delay: runs at the end of this tick's updates.
     virtual void AtEndOfTick(std::function<void()> work) = 0;
+    // A simulation-time timer: work runs in the timer update of the tick in which `delay`
+    // seconds of simulation time have passed. Its index removes it; -1 when refused.
+    virtual int SetTimer(sim::FP delay, std::function<void()> work) = 0;
+    virtual void RemoveTimer(int index) = 0;
 };
 
 }  // namespace battle::ai

@@ -178,10 +178,33 @@ void HeadlessAiScene::Tick() {
     for (auto& c : controllers) c->OnSyncedUpdate();
     for (std::size_t i = 0; i < endOfTick_.size(); ++i) endOfTick_[i]();
     endOfTick_.clear();
+    RunTimers();
     for (auto& u : units) {
         if (!u->IsDead()) u->pos = u->pos + u->moveDirection * (u->Speed() * tickTime);
     }
     if (useJobPathFinder) sim::JobPathFindManager::RunJob();
+}
+
+int HeadlessAiScene::SetTimer(sim::FP delay, std::function<void()> work) {
+    timers_.push_back({nextTimer_, context.now + delay, std::move(work)});
+    return nextTimer_++;
+}
+
+void HeadlessAiScene::RemoveTimer(int index) {
+    std::erase_if(timers_, [index](const Timer& t) { return t.index == index; });
+}
+
+void HeadlessAiScene::RunTimers() {
+    for (;;) {
+        auto due = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+            if (it->due <= context.now && (due == timers_.end() || it->due < due->due)) due = it;
+        }
+        if (due == timers_.end()) return;
+        std::function<void()> work = std::move(due->work);
+        timers_.erase(due);
+        work();
+    }
 }
 
 std::uint64_t HeadlessAiScene::Checksum() const {

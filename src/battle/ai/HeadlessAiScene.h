@@ -167,6 +167,9 @@ public:
     [[nodiscard]] std::string ActiveSceneName() const override { return sceneName; }
 
     void AtEndOfTick(std::function<void()> work) override { endOfTick_.push_back(std::move(work)); }
+    // Timers run after the end-of-tick work, earliest first (then in the order they were set).
+    int SetTimer(sim::FP delay, std::function<void()> work) override;
+    void RemoveTimer(int index) override;
 
     std::vector<int> players;  // holder index per lockstep player
     std::vector<int> handUp;
@@ -196,6 +199,14 @@ private:
     std::vector<Query> queries_;
     std::vector<Query> answering_;
     std::vector<std::function<void()>> endOfTick_;
+    struct Timer {
+        int index;
+        sim::FP due;
+        std::function<void()> work;
+    };
+    void RunTimers();
+    std::vector<Timer> timers_;
+    int nextTimer_ = 0;
     std::vector<IAiUnit*> scratch_;
     std::map<std::string, TreeAsset> trees_;
 };

@@ -160,13 +160,19 @@ std::uint32_t CharacterAiWorld::GetPosArea(sim::TDVector2 pos) const { return Jo
 
 int CharacterAiWorld::Ticks() const { return sim::TandemManager::Ticks(); }
 
-void CharacterAiWorld::AtEndOfTick(std::function<void()> work) {
+void CharacterAiWorld::AtEndOfTick(std::function<void()> work) { (void)SetTimer(sim::FP(0), std::move(work)); }
+
+int CharacterAiWorld::SetTimer(sim::FP delay, std::function<void()> work) {
     sim::SyncTimer* timer = sim::TandemManager::Timer();
     if (!timer) {
         engine::Logger::Error("CharacterAiWorld: no running lockstep for a timer");
-        return;
+        return -1;
     }
-    timer->SetTimer([work = std::move(work)](int) { work(); }, sim::FP(0));
+    return timer->SetTimer([work = std::move(work)](int) { work(); }, delay);
+}
+
+void CharacterAiWorld::RemoveTimer(int index) {
+    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->RemoveTimer(index);
 }
 
 }  // namespace battle::ai

@@ -74,6 +74,9 @@ public:
     [[nodiscard]] int Ticks() const override;
     // On the lockstep's timer with zero delay; refused with an error log without a running lockstep.
     void AtEndOfTick(std::function<void()> work) override;
+    // On the lockstep's timer; -1 (with an error log) without a running lockstep.
+    int SetTimer(sim::FP delay, std::function<void()> work) override;
+    void RemoveTimer(int index) override;
 
 private:
     std::vector<std::unique_ptr<CharacterAiUnit>> units_;
