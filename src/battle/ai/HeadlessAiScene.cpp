@@ -26,7 +26,10 @@ void HeadlessAiUnit::EndSkillAccumlate(int container) {
                                                  container);
 }
 
-HeadlessAiScene::HeadlessAiScene(int seed) : context(seed) { RegisterAiTasks(TaskRegistry::Instance()); }
+HeadlessAiScene::HeadlessAiScene(int seed) : context(seed) {
+    RegisterAiTasks(TaskRegistry::Instance());
+    manager.externalTreeSource = [this](const std::string& path) { return LoadTree(path); };
+}
 
 HeadlessAiScene::~HeadlessAiScene() {
     // Trees go before the manager that runs them; tearing down the scene is not reported.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "battle/ai/CampManager.h"
+#include "battle/ai/AiSceneTestSupport.h"
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/AiTasks.h"
@@ -25,26 +26,7 @@ constexpr int kEnemyCamp = 10;   // Camp_2
 
 TDVector2 At(int x, int y) { return TDVector2(FP(x), FP(y)); }
 
-class AiTasksTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterTestTasks();
-        scene.manager.observer = &recorder;
-    }
-    // Loads root (a task object) as a tree for unit.
-    battle::ai::BaseAIController& Give(HeadlessAiUnit& unit, const std::string& root) {
-        const std::string path = "Assets.Resources.AITree.Test." + unit.name + ".asset";
-        scene.AddTreeAsset(path, TreeAsset::FromJson(path, "{\"RootTask\":" + root + "}"));
-        return scene.AddController(unit, path);
-    }
-    std::vector<std::string> Tick() {
-        scene.Tick();
-        return recorder.Take();
-    }
-
-    HeadlessAiScene scene{7};
-    Recorder recorder;
-};
+class AiTasksTest : public AiSceneTest {};
 
 using Log = std::vector<std::string>;
 

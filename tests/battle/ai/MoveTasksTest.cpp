@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/ai/AiSceneTestSupport.h"
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/MoveTasks.h"
@@ -41,21 +42,8 @@ battle::ai::BaseAIController& GiveIn(HeadlessAiScene& s, HeadlessAiUnit& unit, c
     return s.AdoptController(unit, std::move(c), path);
 }
 
-class MoveTasksTest : public ::testing::Test {
+class MoveTasksTest : public AiSceneTest {
 protected:
-    void SetUp() override {
-        RegisterTestTasks();
-        scene.manager.observer = &recorder;
-    }
-    battle::ai::BaseAIController& Give(HeadlessAiUnit& unit, const std::string& root) {
-        const std::string path = "Assets.Resources.AITree.Test." + unit.name + ".asset";
-        scene.AddTreeAsset(path, TreeAsset::FromJson(path, "{\"RootTask\":" + root + "}"));
-        return scene.AddController(unit, path);
-    }
-    Log Tick() {
-        scene.Tick();
-        return recorder.Take();
-    }
     // Ticks until something pops; the ticks taken.
     int RunUntilLog(Log& log, int limit = 400) {
         int ticks = 0;
@@ -66,9 +54,6 @@ protected:
         }
         return ticks;
     }
-
-    HeadlessAiScene scene{7};
-    Recorder recorder;
 };
 
 // The destination of each target-relative variant, as its request carries it.

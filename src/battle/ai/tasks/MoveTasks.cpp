@@ -44,6 +44,11 @@ sim::TDVector2 RingPoint(sim::TDVector2 base, int distanceMilli, sim::FP degrees
 
 const sim::FP kNearPointSqr = core::Utils::ToMilliFP(250);
 
+void LogMissingOwner(const IAiUnit& pet, int ownerIndex) {
+    engine::Logger::Error("PetMoveTo " + pet.Name() + " " + pet.RowId() + " targetHolderIndex为" + std::to_string(ownerIndex) +
+                          " 不存在");
+}
+
 }  // namespace
 
 void RegisterMoveTasks(TaskRegistry& registry) {
@@ -513,8 +518,7 @@ void PetMoveTo::SetPathAsync() {
     if (ownerUnit) {
         slot = FindPetSlot(*bt->world, ownerUnit->Position(), ownerUnit->FacingDegrees(), PetLength * sim::FP(petIndex + 1));
     } else {
-        engine::Logger::Error("PetMoveTo " + holder->Name() + " " + holder->RowId() + " targetHolderIndex为" +
-                              std::to_string(targetHolderIndex) + " 不存在");
+        LogMissingOwner(*holder, targetHolderIndex);
     }
     if (!slot) {
         endPos = sim::TDVector2(sim::FP::MaxValue, sim::FP::MaxValue);
@@ -607,8 +611,7 @@ TaskStatus PetMoveTo2::OnUpdate() {
     if (!bt || !holder) return TaskStatus::Failure;
     IAiUnit* ownerUnit = bt->world->Holder(targetHolderIndex);
     if (!ownerUnit) {
-        engine::Logger::Error("PetMoveTo " + holder->Name() + " " + holder->RowId() + " targetHolderIndex为" +
-                              std::to_string(targetHolderIndex) + " 不存在");
+        LogMissingOwner(*holder, targetHolderIndex);
         return TaskStatus::Running;
     }
     const std::optional<sim::TDVector2> slot = FindPetSlot(*bt->world, ownerUnit->Position(), ownerUnit->MoveRotationZ(), PetLength);

@@ -419,6 +419,8 @@ TaskRegistry::TaskRegistry() {
     Register<TaskGuard>(ns + "TaskGuard");
     Register<UtilitySelector>(ns + "UtilitySelector");
     Register<SelectorEvaluator>(ns + "SelectorEvaluator");
+    Register<BehaviorReference>(ns + "BehaviorReference");
+    Register<BehaviorTreeReference>(ns + "BehaviorTreeReference");
     Register<Wait>(ns + "Wait");
     Register<RandomProbability>(ns + "RandomProbability");
 }

@@ -2,6 +2,7 @@
 // The runtime's composites, decorators and its two deterministic leaf tasks. Each keeps its
 // child index and status as plain fields; "reset" (on end) is index 0 and Inactive.
 
+#include <string>
 #include <vector>
 
 #include "battle/ai/tree/Behavior.h"
@@ -230,6 +231,16 @@ public:
     bool executing = false;
     TaskStatus executionStatus = TaskStatus::Inactive;
 };
+
+// Stands for the root of another tree asset, spliced in when the tree is enabled (the
+// behaviour-reference tasks; one asset path each).
+class BehaviorReference : public Action {
+public:
+    void VisitFields(FieldVisitor& visitor) override { visitor.String("externalBehavior", externalBehavior); }
+    std::string externalBehavior;
+};
+
+class BehaviorTreeReference : public BehaviorReference {};
 
 class Wait : public Action {
 public:
