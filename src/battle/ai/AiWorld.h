@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,41 @@
 namespace battle::ai {
 
 class BaseBehaviorTree;
+class PetMoveTo;
+
+// Grid path requests as the lockstep's job path finder takes them.
+enum class AiPathKind : int {
+    AB = 0,        // shortest path
+    ABRandom = 1,  // randomised A-to-B path, small deviation
+    Random = 2,    // random path leaning toward the end, large deviation
+    Flee = 3,      // away from `end` over a cost budget of searchLength
+};
+
+struct AiPathRequest {
+    AiPathKind kind = AiPathKind::AB;
+    sim::TDVector2 start;
+    sim::TDVector2 end;
+    int searchLength = 0;  // Flee only
+    int graphMask = 1;     // 1 the normal grid, 2 the grid for large characters
+    bool isSync = false;   // answer before the request returns
+    int modifier = 0;      // 0 raw nodes, 1 funnel smoothing
+};
+
+// The character's pick-up controller as the AI uses it (rescuing a team-mate).
+class IAiPickUp {
+public:
+    // The kinds of interaction it looks for.
+    enum class DataType : int { None = 0, Save = 1, Trigger = 2, Equipment = 3, SkillHolder = 4, Talk = 5 };
+    virtual ~IAiPickUp() = default;
+    // None: every kind is a candidate; another value: only that kind.
+    virtual void SetFindType(DataType type) = 0;
+    // The kind of the current interaction; None when there is none.
+    [[nodiscard]] virtual DataType CurrentKind() const = 0;
+    // Acts on the current interaction; false when nothing was done.
+    virtual bool PickUp() = 0;
+    // A revive is running.
+    [[nodiscard]] virtual bool IsSaving() const = 0;
+};
 
 // One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
 class IAiUnit {
@@ -75,6 +111,33 @@ public:
     [[nodiscard]] virtual sim::FP SkillAccumlateTime(int /*container*/) const { return sim::FP(0); }
     // Removes the character from the battle.
     virtual void DestroyProperty() {}
+    // Width (x size) of the character's collider box, units.
+    [[nodiscard]] virtual sim::FP ColliderWidth() const { return sim::FP(1); }
+    // The PropertyConfig row ID (for logs) and its HolderType.
+    [[nodiscard]] virtual std::string RowId() const { return {}; }
+    [[nodiscard]] virtual int HolderType() const { return 0; }
+    // The state manager's rotation lock: positive locks for that long, negative frees for |time|.
+    virtual void SetRotateState(sim::FP /*time*/) {}
+    // Sets the physics controller's moveRotationZ.
+    virtual void SetMoveRotationZ(sim::FP /*degrees*/) {}
+    // Pets: isPet and targetHolder; while useFollowSpeed the speed is that of the holder the
+    // character's tree follows.
+    virtual void SetPetOf(int /*ownerIndex*/) {}
+    virtual void SetUseFollowHolderIndexSpeed(bool /*value*/) {}
+    // Moves the transform (and, with withCollider, the collider's own transform) by delta,
+    // past the physics controller; MarkTransformNotStatic first.
+    virtual void MarkTransformNotStatic() {}
+    virtual void MoveTransform(sim::TDVector2 delta, bool /*withCollider*/) { SetPosition(Position() + delta); }
+
+    // Null for a character without one.
+    [[nodiscard]] virtual IAiPickUp* PickUpController() { return nullptr; }
+    // A player's own character (holder index below the automatic ones).
+    [[nodiscard]] virtual bool IsPlayer() const { return false; }
+    // The player a summon belongs to (belongPlayerHolderIndex).
+    virtual void SetBelongPlayerHolderIndex(int /*holderIndex*/) {}
+
+    // The pets queued behind this character, in join order; created on first use.
+    std::optional<std::vector<PetMoveTo*>> petMoveToList;
 };
 
 class IAiWorld {
@@ -87,8 +150,14 @@ public:
     // broadphase's order; answered now when forceSync, else at the start of the next tick.
     virtual void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
                             bool forceSync) = 0;
-    // Grid path from start to end as nodes (the end node last); empty when there is none.
-    virtual std::vector<sim::TDVector2> FindPath(sim::TDVector2 start, sim::TDVector2 end) = 0;
+    // A grid path: the answer gets the path's nodes, start first, or nothing when there is no
+    // path. Answered before the call returns with isSync, else at the start of the next tick,
+    // before any synced update, in request order.
+    using PathAnswer = std::function<void(std::optional<std::vector<sim::TDVector2>> nodes)>;
+    virtual void RequestPath(const AiPathRequest& request, PathAnswer answer) = 0;
+    // Connected-area number of the grid node under pos: 0 where it has no walkable area, all
+    // ones where pos lies on no node.
+    [[nodiscard]] virtual std::uint32_t GetPosArea(sim::TDVector2 /*pos*/) const { return 1; }
     [[nodiscard]] virtual bool PkMode() const { return false; }
     // The lockstep players in order: each one's holder index, 0 for a player without a holder.
     [[nodiscard]] virtual std::vector<int> PlayerHolders() const { return {}; }
@@ -101,6 +170,10 @@ public:
     [[nodiscard]] virtual bool IsChangingScene() const { return false; }
     // A simulation timer with zero delay: runs at the end of this tick's updates.
     virtual void AtEndOfTick(std::function<void()> work) = 0;
+    // A simulation-time timer: work runs in the timer update of the tick in which `delay`
+    // seconds of simulation time have passed. Its index removes it; -1 when refused.
+    virtual int SetTimer(sim::FP delay, std::function<void()> work) = 0;
+    virtual void RemoveTimer(int index) = 0;
 };
 
 }  // namespace battle::ai

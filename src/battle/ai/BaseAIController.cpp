@@ -2,6 +2,7 @@
 
 #include "battle/ai/tree/BehaviorManager.h"
 #include "core/utils/UtilsMath.h"
+#include "sim/collections/StateTracker.h"
 
 namespace battle::ai {
 
@@ -13,6 +14,8 @@ BaseAIController::BaseAIController(IAiUnit& holder, IAiWorld& world, ITreeAssetS
     behaviorTree.world = &world;
     behaviorTree.controller = this;
     behaviorTree.Init(holder);
+    // The tree's memory and its tasks' tracked fields are simulation state.
+    sim::StateTracker::AddTracking(&behaviorTree, "behaviorTree");
 }
 
 void BaseAIController::SetAITree(const std::string& loadPath) {
@@ -57,6 +60,7 @@ void BaseAIController::StartWalkAround(std::vector<sim::TDVector2> points) {
         walkAroundTree->world = &world_;
         walkAroundTree->controller = this;
         walkAroundTree->Init(holder_);
+        sim::StateTracker::AddTracking(walkAroundTree.get(), "walkAroundTree");
     }
     walkAroundTree->walkAroundPoints = std::move(points);
     const std::string path = walkAroundAITreePath.empty() ? kDefaultWalkAroundPath : walkAroundAITreePath;

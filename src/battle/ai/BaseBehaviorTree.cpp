@@ -1,5 +1,9 @@
 #include "battle/ai/BaseBehaviorTree.h"
 
+#include <set>
+
+#include "battle/ai/CampManager.h"
+
 namespace battle::ai {
 
 BaseBehaviorTree::BaseBehaviorTree() {
@@ -14,6 +18,28 @@ void BaseBehaviorTree::Init(IAiUnit& holder) {
     propertyHolder = &holder;
     objectName = holder.Name();
     startPos = holder.Position();
+}
+
+void BaseBehaviorTree::InitClone(int summonerIndex, int templateCampValue) {
+    IAiUnit* summoner = world ? world->Holder(summonerIndex) : nullptr;
+    if (!summoner || !propertyHolder) return;
+    followTargetIndex = summoner->Index();
+    propertyHolder->SetLayer(templateCampValue > 0 ? CampManager::GetLayerByPrefabInitValue14(templateCampValue, world->PkMode())
+                                                   : summoner->Layer());
+    // Up the chain of summoners to the owner; a loop in the chain stops at its first repeat.
+    IAiUnit* owner = summoner;
+    std::set<int> visited{owner->Index()};
+    while (!owner->IsPlayer()) {
+        BaseBehaviorTree* tree = owner->Tree();
+        IAiUnit* next = tree ? world->Holder(tree->followTargetIndex) : nullptr;
+        if (!next || !visited.insert(next->Index()).second) break;
+        followTargetIndex = next->Index();
+        owner = next;
+    }
+    if (owner->IsPlayer()) {
+        propertyHolder->SetBelongPlayerHolderIndex(followTargetIndex);
+        isPlayerCall = true;
+    }
 }
 
 void BaseBehaviorTree::OnHurt(int sourceIndex) {

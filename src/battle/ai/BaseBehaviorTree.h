@@ -38,6 +38,11 @@ public:
     sim::FP tickTime = sim::FP(1) / 50;
 
     virtual void Init(IAiUnit& holder);
+    // The character was made as a summon of the holder with index summonerIndex: it follows the
+    // summoner, takes the camp of its template's initial camp value (above 0) or the summoner's,
+    // and follows the chain of summoners up to the owner; a player owner makes it the player's
+    // call. Nothing without a summoner.
+    void InitClone(int summonerIndex, int templateCampValue);
     // The character was hurt by the holder with index source (0: no holder).
     virtual void OnHurt(int sourceIndex);
     void SetCallHelp(int holderIndex);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "battle/ai/JobPathRequests.h"
 #include "battle/ai/tasks/AiTasks.h"
 #include "battle/ai/tree/TaskRegistry.h"
 #include "core/events/EventDispatcher.h"
+#include "core/utils/UtilsMath.h"
+#include "sim/pathfinding/JobPathFindManager.h"
 
 namespace battle::ai {
 
@@ -23,7 +26,10 @@ void HeadlessAiUnit::EndSkillAccumlate(int container) {
                                                  container);
 }
 
-HeadlessAiScene::HeadlessAiScene(int seed) : context(seed) { RegisterAiTasks(TaskRegistry::Instance()); }
+HeadlessAiScene::HeadlessAiScene(int seed) : context(seed) {
+    RegisterAiTasks(TaskRegistry::Instance());
+    manager.externalTreeSource = [this](const std::string& path) { return LoadTree(path); };
+}
 
 HeadlessAiScene::~HeadlessAiScene() {
     // Trees go before the manager that runs them; tearing down the scene is not reported.
@@ -75,6 +81,7 @@ BaseAIController& HeadlessAiScene::AdoptController(HeadlessAiUnit& unit, std::un
     controllers.push_back(std::move(controller));
     BaseAIController& c = *controllers.back();
     unit.tree = &c.behaviorTree;
+    c.behaviorTree.tickTime = tickTime;
     c.OnSyncedStart(0, context.now - sim::FP::EN1);
     c.SetAITree(treePath);
     return c;
@@ -103,7 +110,51 @@ void HeadlessAiScene::BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std
     else queries_.push_back(std::move(q));
 }
 
-std::vector<sim::TDVector2> HeadlessAiScene::FindPath(sim::TDVector2 /*start*/, sim::TDVector2 end) { return {end}; }
+bool HeadlessAiUnit::IsPlayer() const {
+    return scene && std::find(scene->players.begin(), scene->players.end(), index) != scene->players.end();
+}
+
+sim::FP HeadlessAiUnit::Speed() const {
+    if (useFollowSpeed && tree && scene) {
+        if (IAiUnit* followed = scene->Holder(tree->followTargetIndex); followed && followed != this) return followed->Speed();
+    }
+    return speed;
+}
+
+void HeadlessAiScene::RequestPath(const AiPathRequest& request, PathAnswer answer) {
+    pathRequests.push_back(request);
+    if (useJobPathFinder) {
+        JobPathRequests::Request(request, std::move(answer));
+        return;
+    }
+    PathQuery q{request, std::move(answer)};
+    if (request.isSync) AnswerPath(q);
+    else paths_.push_back(std::move(q));
+}
+
+void HeadlessAiScene::AnswerPath(const PathQuery& q) const {
+    const AiPathRequest& r = q.request;
+    if (pathAnswerer) {
+        q.answer(pathAnswerer(r));
+        return;
+    }
+    if (r.kind == AiPathKind::Flee) {
+        const sim::TDVector2 away = (r.start - r.end).normalized();
+        if (away == sim::TDVector2::zero) {
+            q.answer(std::nullopt);
+            return;
+        }
+        q.answer(std::vector<sim::TDVector2>{r.start, r.start + away * core::Utils::ToMilliFP(r.searchLength)});
+        return;
+    }
+    q.answer(std::vector<sim::TDVector2>{r.start, r.end});
+}
+
+std::uint32_t HeadlessAiScene::GetPosArea(sim::TDVector2 pos) const {
+    if (useJobPathFinder) return JobPathRequests::PosArea(pos);
+    const std::pair<int, int> cell{sim::FP::Floor(pos.x).AsInt(), sim::FP::Floor(pos.y).AsInt()};
+    return blockedCells.count(cell) != 0 ? 0U : 1U;
+}
 
 void HeadlessAiScene::Hit(HeadlessAiUnit& attacker) {
     if (!attacker.tree) return;
@@ -122,12 +173,40 @@ void HeadlessAiScene::Tick() {
     answering_.swap(queries_);
     for (const Query& q : answering_) Answer(q);
     answering_.clear();
+    if (useJobPathFinder) sim::JobPathFindManager::RunAfterJob();
+    answeringPaths_.swap(paths_);
+    for (const PathQuery& q : answeringPaths_) AnswerPath(q);
+    answeringPaths_.clear();
     for (auto& u : units) u->moveDirection = sim::TDVector2::zero;
     for (auto& c : controllers) c->OnSyncedUpdate();
     for (std::size_t i = 0; i < endOfTick_.size(); ++i) endOfTick_[i]();
     endOfTick_.clear();
+    RunTimers();
     for (auto& u : units) {
-        if (!u->IsDead()) u->pos = u->pos + u->moveDirection * (u->speed * tickTime);
+        if (!u->IsDead()) u->pos = u->pos + u->moveDirection * (u->Speed() * tickTime);
+    }
+    if (useJobPathFinder) sim::JobPathFindManager::RunJob();
+}
+
+int HeadlessAiScene::SetTimer(sim::FP delay, std::function<void()> work) {
+    timers_.push_back({nextTimer_, context.now + delay, std::move(work)});
+    return nextTimer_++;
+}
+
+void HeadlessAiScene::RemoveTimer(int index) {
+    std::erase_if(timers_, [index](const Timer& t) { return t.index == index; });
+}
+
+void HeadlessAiScene::RunTimers() {
+    for (;;) {
+        auto due = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+            if (it->due <= context.now && (due == timers_.end() || it->due < due->due)) due = it;
+        }
+        if (due == timers_.end()) return;
+        std::function<void()> work = std::move(due->work);
+        timers_.erase(due);
+        work();
     }
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // A small battle without engine objects: units with a position, a camp layer, health and a
-// speed, their AI controllers, box queries answered at the start of the next tick, straight-line
-// paths and a melee hit for Attack. It stands in for the characters, fast physics and path
+// speed, their AI controllers, box queries and path requests answered at the start of the next
+// tick, straight-line paths (or the job path finder's) and a melee hit for Attack. It stands in for the characters, fast physics and path
 // finder in tests, benchmarks and tools until those parts drive the AI.
 //
-// One Tick: the clock advances by the tick time; queued box queries are answered in request
-// order; every controller runs in unit order; moves and hits are applied.
+// One Tick: the clock advances by the tick time; queued box queries, then queued path requests
+// are answered in request order; every controller runs in unit order; moves and hits are
+// applied. A stand-in path is [start, end]; a flight runs searchLength thousandths straight away.
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,13 +69,45 @@ public:
     [[nodiscard]] int OperationState() const override { return IsDead() ? 4 : operationState; }
     [[nodiscard]] int WeaponKind() const override { return weaponKind; }
     void SetPosition(sim::TDVector2 p) override { pos = p; }
-    [[nodiscard]] sim::FP Speed() const override { return speed; }
+    [[nodiscard]] sim::FP Speed() const override;
     [[nodiscard]] sim::FP FacingDegrees() const override { return facing; }
     void RotateDirection1(sim::FP degrees, bool) override { facing = degrees; }
     void StartSkillAccumlate(int) override { charging = true; }
     void EndSkillAccumlate(int) override;
     [[nodiscard]] sim::FP SkillAccumlateTime(int) const override { return accumlateTime; }
     void DestroyProperty() override { destroyed = true; }
+    [[nodiscard]] sim::FP ColliderWidth() const override { return colliderWidth; }
+    [[nodiscard]] std::string RowId() const override { return rowId; }
+    [[nodiscard]] int HolderType() const override { return holderType; }
+    void SetRotateState(sim::FP time) override { rotateStates.push_back(time); }
+    [[nodiscard]] sim::FP MoveRotationZ() const override { return moveRotationZ; }
+    void SetMoveRotationZ(sim::FP degrees) override { moveRotationZ = degrees; }
+    void SetPetOf(int ownerIndex) override {
+        isPet = true;
+        petOwner = ownerIndex;
+    }
+    void SetUseFollowHolderIndexSpeed(bool value) override { useFollowSpeed = value; }
+    void MarkTransformNotStatic() override { transformStatic = false; }
+    void MoveTransform(sim::TDVector2 delta, bool withCollider) override {
+        pos = pos + delta;
+        if (withCollider) colliderOffsetMoves = colliderOffsetMoves + delta;
+    }
+
+    [[nodiscard]] IAiPickUp* PickUpController() override { return pickUp; }
+    [[nodiscard]] bool IsPlayer() const override;
+    void SetBelongPlayerHolderIndex(int holderIndex) override { belongPlayerHolderIndex = holderIndex; }
+    int belongPlayerHolderIndex = 0;
+    IAiPickUp* pickUp = nullptr;
+    sim::FP colliderWidth = sim::FP(1);
+    std::string rowId;
+    int holderType = 0;
+    std::vector<sim::FP> rotateStates;
+    sim::FP moveRotationZ;
+    bool isPet = false;
+    int petOwner = 0;
+    bool useFollowSpeed = false;
+    bool transformStatic = true;
+    sim::TDVector2 colliderOffsetMoves;
 
     sim::FP facing;
     bool charging = false;
@@ -111,7 +146,16 @@ public:
     [[nodiscard]] IAiUnit* Holder(int index) override;
     void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
                     bool forceSync) override;
-    std::vector<sim::TDVector2> FindPath(sim::TDVector2 start, sim::TDVector2 end) override;
+    void RequestPath(const AiPathRequest& request, PathAnswer answer) override;
+    [[nodiscard]] std::uint32_t GetPosArea(sim::TDVector2 pos) const override;
+    // Grid cells (floor of x and y) that report area 0 to the stand-in.
+    std::set<std::pair<int, int>> blockedCells;
+    // Paths and areas from the lockstep's job path finder (set up by the caller) instead of the
+    // stand-in: its answers are delivered at the start of a tick and its jobs run at the end.
+    bool useJobPathFinder = false;
+    std::vector<AiPathRequest> pathRequests;  // every request, in order (tests)
+    // Replaces the stand-in's paths when set (tests script answers with it).
+    std::function<std::optional<std::vector<sim::TDVector2>>(const AiPathRequest&)> pathAnswerer;
     [[nodiscard]] const TreeAsset* LoadTree(const std::string& path) override;
 
     void Hit(HeadlessAiUnit& attacker);
@@ -123,6 +167,9 @@ public:
     [[nodiscard]] std::string ActiveSceneName() const override { return sceneName; }
 
     void AtEndOfTick(std::function<void()> work) override { endOfTick_.push_back(std::move(work)); }
+    // Timers run after the end-of-tick work, earliest first (then in the order they were set).
+    int SetTimer(sim::FP delay, std::function<void()> work) override;
+    void RemoveTimer(int index) override;
 
     std::vector<int> players;  // holder index per lockstep player
     std::vector<int> handUp;
@@ -142,9 +189,24 @@ private:
         BoxAnswer answer;
     };
     void Answer(const Query& q);
+    struct PathQuery {
+        AiPathRequest request;
+        PathAnswer answer;
+    };
+    void AnswerPath(const PathQuery& q) const;
+    std::vector<PathQuery> paths_;
+    std::vector<PathQuery> answeringPaths_;
     std::vector<Query> queries_;
     std::vector<Query> answering_;
     std::vector<std::function<void()>> endOfTick_;
+    struct Timer {
+        int index;
+        sim::FP due;
+        std::function<void()> work;
+    };
+    void RunTimers();
+    std::vector<Timer> timers_;
+    int nextTimer_ = 0;
     std::vector<IAiUnit*> scratch_;
     std::map<std::string, TreeAsset> trees_;
 };

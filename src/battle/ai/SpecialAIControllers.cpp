@@ -20,13 +20,28 @@ FollowBombAIController::FollowBombAIController(IAiUnit& holder, IAiWorld& world,
 
 FollowBombAIController::~FollowBombAIController() {
     if (listening_) core::EventDispatcher::Instance().RemoveListener(onSkillUseEventName, skillUse_);
+    // The timers call back into this controller.
+    RemoveTimers();
+    if (destroyTimerIndex != -1) world_.RemoveTimer(destroyTimerIndex);
 }
 
-void FollowBombAIController::InitAfterPropertyHolderStart() { autoUseSkillTime = behaviorTree.Now() + liveTime; }
+void FollowBombAIController::InitAfterPropertyHolderStart() {
+    RemoveTimers();
+    autoUseSkillTimerIndex = world_.SetTimer(liveTime, [this] {
+        autoUseSkillTimerIndex = -1;
+        holder_.StartSkillAccumlate(0);
+        autoUseAccumlateTimerIndex = world_.SetTimer(holder_.SkillAccumlateTime(0), [this] {
+            autoUseAccumlateTimerIndex = -1;
+            holder_.EndSkillAccumlate(0);
+        });
+    });
+}
 
 void FollowBombAIController::RemoveTimers() {
-    autoUseSkillTime = sim::FP(-1);
-    autoUseAccumlateTime = sim::FP(-1);
+    if (autoUseSkillTimerIndex != -1) world_.RemoveTimer(autoUseSkillTimerIndex);
+    if (autoUseAccumlateTimerIndex != -1) world_.RemoveTimer(autoUseAccumlateTimerIndex);
+    autoUseSkillTimerIndex = -1;
+    autoUseAccumlateTimerIndex = -1;
 }
 
 void FollowBombAIController::OnSkillUse() {
@@ -44,32 +59,23 @@ void FollowBombAIController::OnSkillUse() {
         moveTime = MinMoveTime;
     }
     beginMoveTime = behaviorTree.Now();
-    destroyTime = beginMoveTime + moveTime + explodeTime;
+    if (destroyTimerIndex != -1) world_.RemoveTimer(destroyTimerIndex);
+    destroyTimerIndex = world_.SetTimer(moveTime + explodeTime, [this] {
+        destroyTimerIndex = -1;
+        holder_.DestroyProperty();
+    });
     beginToMove = true;
 }
 
 void FollowBombAIController::OnSyncedUpdate() {
     BaseAIController::OnSyncedUpdate();
     const sim::FP now = behaviorTree.Now();
-    if (autoUseSkillTime >= sim::FP(0) && now >= autoUseSkillTime) {
-        autoUseSkillTime = sim::FP(-1);
-        holder_.StartSkillAccumlate(0);
-        autoUseAccumlateTime = now + holder_.SkillAccumlateTime(0);
-    }
-    if (autoUseAccumlateTime >= sim::FP(0) && now >= autoUseAccumlateTime) {
-        autoUseAccumlateTime = sim::FP(-1);
-        holder_.EndSkillAccumlate(0);
-    }
     if (beginToMove) {
         if (beginMoveTime + moveTime >= now) {
             holder_.SetPosition(core::TDEaseFunctions::EaseOutQuad(startPos, targetPos, (now - beginMoveTime) / moveTime));
         } else {
             beginToMove = false;
         }
-    }
-    if (destroyTime >= sim::FP(0) && now >= destroyTime) {
-        destroyTime = sim::FP(-1);
-        holder_.DestroyProperty();
     }
 }
 
@@ -78,7 +84,8 @@ void FollowBombAIController::OnCharacterDead() { RemoveTimers(); }
 void FollowBombAIController::ResetObj() {
     BaseAIController::ResetObj();
     RemoveTimers();
-    destroyTime = sim::FP(-1);
+    if (destroyTimerIndex != -1) world_.RemoveTimer(destroyTimerIndex);
+    destroyTimerIndex = -1;
     beginToMove = false;
 }
 

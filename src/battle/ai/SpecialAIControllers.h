@@ -1,7 +1,7 @@
 #pragma once
 // Summons and monsters whose behaviour is not (only) a tree: the follow bomb that leaps at its
 // target and explodes, the shield glued to its owner, and the sprite switch by ranges of a live
-// value. Their timers are simulation times checked in the synced update.
+// value. Their timers are the simulation's (IAiWorld::SetTimer).
 
 #include <string>
 #include <vector>
@@ -39,9 +39,9 @@ public:
     sim::FP moveSpeed;
     sim::FP explodeTime;
     sim::FP liveTime;
-    sim::FP autoUseSkillTime = sim::FP(-1);       // -1: no timer
-    sim::FP autoUseAccumlateTime = sim::FP(-1);
-    sim::FP destroyTime = sim::FP(-1);
+    int autoUseSkillTimerIndex = -1;  // starts the charge; -1: none
+    int autoUseAccumlateTimerIndex = -1;  // releases the charge
+    int destroyTimerIndex = -1;
     bool beginToMove = false;
     sim::TDVector2 targetPos;
     sim::TDVector2 startPos;

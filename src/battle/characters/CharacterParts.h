@@ -5,6 +5,7 @@
 // interfaces; every one may be missing.
 
 #include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 
 namespace battle {
 
@@ -40,6 +41,8 @@ public:
     virtual void RemoveOtherSpeed() = 0;
     virtual void RemoveAllSpeed() = 0;
     virtual void ClearLongTimeNoMove() = 0;
+    // Steering of a character no live player steers (the AI): a unit direction for this tick.
+    virtual void Move(const sim::TDVector2& /*direction*/) {}
 };
 
 class ICharacterSkills {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "battle/ai/CampManager.h"
+#include "battle/ai/AiSceneTestSupport.h"
 #include "battle/ai/HeadlessAiScene.h"
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tasks/AiTasks.h"
+#include "battle/ai/tasks/MoveTasks.h"
 #include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsMath.h"
 
@@ -22,26 +26,7 @@ constexpr int kEnemyCamp = 10;   // Camp_2
 
 TDVector2 At(int x, int y) { return TDVector2(FP(x), FP(y)); }
 
-class AiTasksTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RegisterTestTasks();
-        scene.manager.observer = &recorder;
-    }
-    // Loads root (a task object) as a tree for unit.
-    battle::ai::BaseAIController& Give(HeadlessAiUnit& unit, const std::string& root) {
-        const std::string path = "Assets.Resources.AITree.Test." + unit.name + ".asset";
-        scene.AddTreeAsset(path, TreeAsset::FromJson(path, "{\"RootTask\":" + root + "}"));
-        return scene.AddController(unit, path);
-    }
-    std::vector<std::string> Tick() {
-        scene.Tick();
-        return recorder.Take();
-    }
-
-    HeadlessAiScene scene{7};
-    Recorder recorder;
-};
+class AiTasksTest : public AiSceneTest {};
 
 using Log = std::vector<std::string>;
 
@@ -78,6 +63,26 @@ TEST_F(AiTasksTest, FindEnemyLandsTheNearestTargetOnTheNextTick) {
     EXPECT_EQ(Tick(), (Log{"find:Failure", "seq:Failure"}));
     Tick();
     EXPECT_EQ(ai.behaviorTree.targetIndex, far.index);
+}
+
+// A box query answered after its tree was replaced or its controller freed is dropped: it would
+// write a stale target into the new tree, or into freed memory.
+TEST_F(AiTasksTest, DelayedBoxAnswerIsDroppedForADestroyedTree) {
+    auto& player = scene.AddUnit("player", At(2, 0), kPlayerCamp);
+    auto& monster = scene.AddUnit("monster", At(0, 0), kEnemyCamp);
+    auto& other = scene.AddUnit("other", At(0, 1), kEnemyCamp);
+    const std::string find = T("FindEnemyConditional", "find", "\"Int32radius\":5000");
+    auto& ai = Give(monster, find);
+    Give(other, find);
+    scene.AddTreeAsset("idle", TreeAsset::FromJson("idle", "{\"RootTask\":" + T(RT("Wait"), "idle", "\"Int32waitTime\":5000") + "}"));
+    Tick();  // both queries queued
+    ai.SetAITree("idle");
+    ai.behaviorTree.targetIndex = 0;
+    other.tree = nullptr;
+    scene.controllers.erase(scene.controllers.begin() + 1);
+    Tick();
+    EXPECT_EQ(ai.behaviorTree.targetIndex, 0);
+    (void)player;
 }
 
 TEST_F(AiTasksTest, FindEnemyTakesRevengeAndAnswersCallsForHelp) {
@@ -129,13 +134,11 @@ TEST_F(AiTasksTest, MoveToTargetWalksUntilItReachesTheTarget) {
         EXPECT_EQ(log, (Log{"chase:Success", "seq:Success"}));
         return ticks;
     };
-    // A node not reached within the tolerated second ends the move while it was the last node:
-    // 3 units walked of 5; the restarted tree walks the rest.
-    EXPECT_EQ(runUntilDone(), 51);
-    // 1.8 and 2.4: three units along (3, 4)/5 in 50 steps of 0.06.
-    EXPECT_EQ(monster.pos.x.RawValue(), 7730941113LL);
-    EXPECT_EQ(monster.pos.y.RawValue(), 10307921500LL);
-    EXPECT_LT(runUntilDone(), 50);
+    // The path is answered on the second tick; the node's deadline (5 / 3 + 1 s) is not missed
+    // and the walk ends within 0.5 of the target after 4.5 units at 0.06 per tick.
+    EXPECT_EQ(runUntilDone(), 78);
+    EXPECT_EQ(monster.pos.x.RawValue(), 11751030508LL);
+    EXPECT_EQ(monster.pos.y.RawValue(), 15668040680LL);
     EXPECT_LE(TDVector2::DistanceSquared(monster.pos, target.pos), FP::Half * FP::Half);
     target.hp = 0;
     EXPECT_EQ(Tick(), (Log{"chase:Failure", "seq:Failure"}));
@@ -486,6 +489,47 @@ TEST_F(AiTasksTest, WalkAroundTreeWandersTheMarkerPointsAndTheTreePathTravelsBet
     nextAi.DeSerialize(carried, true);
     EXPECT_TRUE(nextAi.isSetExternalBehavior);
     EXPECT_TRUE(scene.manager.IsBehaviorEnabled(nextAi.behaviorTree));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiTasksTest, SummonFollowsItsSummonersChainToTheOwner) {
+    struct Case {
+        const char* name;
+        const char* summoner;
+        int templateCamp;
+        const char* follow;  // expected follow target
+        bool playerCall;
+        int layer;
+    };
+    const std::vector<Case> cases{
+        {"summon of a player's summon", "pup", 0, "player", true, kPlayerCamp},
+        {"summon of a monster, template camp", "monster", 2, "monster", false, 8},
+        {"a loop of summoners stops at its repeat", "loopA", 0, "loopB", false, kEnemyCamp},
+        {"no summoner", "", 0, "", false, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessAiScene s(7);
+        std::map<std::string, HeadlessAiUnit*> u;
+        for (const char* n : {"player", "pup", "monster", "loopA", "loopB"}) {
+            u[n] = &s.AddUnit(n, At(0, 0), std::string(n) == "player" || std::string(n) == "pup" ? kPlayerCamp : kEnemyCamp);
+        }
+        s.players = {u["player"]->index};
+        s.AddTreeAsset("idle", TreeAsset::FromJson("idle", "{\"RootTask\":" + T(RT("Wait"), "w") + "}"));
+        s.AddController(*u["pup"], "idle").behaviorTree.followTargetIndex = u["player"]->index;
+        s.AddController(*u["loopA"], "idle").behaviorTree.followTargetIndex = u["loopB"]->index;
+        s.AddController(*u["loopB"], "idle").behaviorTree.followTargetIndex = u["loopA"]->index;
+        auto& summon = s.AddUnit("summon", At(1, 0), 16);
+        auto& ai = s.AddController(summon, "idle");
+        ai.behaviorTree.InitClone(c.summoner[0] ? u[c.summoner]->index : 99, c.templateCamp);
+        EXPECT_EQ(ai.behaviorTree.followTargetIndex, c.follow[0] ? u[c.follow]->index : 0);
+        EXPECT_EQ(ai.behaviorTree.isPlayerCall, c.playerCall);
+        EXPECT_EQ(summon.belongPlayerHolderIndex, c.playerCall ? u["player"]->index : 0);
+        EXPECT_EQ(summon.layer, c.layer);
+    }
 }
 
 }  // namespace

@@ -167,3 +167,77 @@ TEST_F(StateJudgeTasksTest, TargetChangeAndWeaponType) {
 }
 
 }  // namespace
+
+#include "common/LogCapture.h"
+
+namespace {
+
+// A pick-up controller with one rescue in reach that lasts `reviveTicks` updates of IsSaving.
+class FakePickUp final : public battle::ai::IAiPickUp {
+public:
+    void SetFindType(DataType type) override { findTypes.push_back(type); }
+    [[nodiscard]] DataType CurrentKind() const override { return hasTarget ? DataType::Save : DataType::None; }
+    bool PickUp() override {
+        ++pickUps;
+        return pickUpWorks;
+    }
+    [[nodiscard]] bool IsSaving() const override { return pickUps > 0 && --reviveTicks >= 0; }
+    std::vector<DataType> findTypes;
+    bool hasTarget = true;
+    bool pickUpWorks = true;
+    int pickUps = 0;
+    mutable int reviveTicks = 3;
+};
+
+TEST_F(StateJudgeTasksTest, SaveActionWaitsThenRescuesWhileTheReviveRuns) {
+    struct Case {
+        const char* name;
+        bool hasTarget;
+        bool pickUpWorks;
+        Log expected;  // per tick from the 5th (0.1 s)
+        int pickUps;
+    };
+    const std::vector<Case> cases{
+        {"rescue", true, true, {"", "", "", "", "save:Failure"}, 1},
+        {"nobody to rescue", false, true, {"save:Failure"}, 0},
+        {"pick-up refused", true, false, {"save:Failure"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePickUp pickUp;  // outlives the scene, whose teardown ends the task
+        Recorder rec;
+        HeadlessAiScene s(3);
+        s.manager.observer = &rec;
+        auto& unit = s.AddUnit("rescuer", TDVector2(FP(0), FP(0)), 8);
+        pickUp.hasTarget = c.hasTarget;
+        pickUp.pickUpWorks = c.pickUpWorks;
+        unit.pickUp = &pickUp;
+        s.AddTreeAsset("t", TreeAsset::FromJson("t", "{\"RootTask\":" + T("SaveAction", "save") + "}"));
+        s.AddController(unit, "t");
+        ASSERT_EQ(pickUp.findTypes, std::vector{battle::ai::IAiPickUp::DataType::Save});
+        for (int i = 0; i < 4; ++i) {
+            s.Tick();
+            EXPECT_EQ(rec.Take(), Log{}) << "tick " << i;  // 0.08 s: still waiting
+        }
+        EXPECT_EQ(pickUp.pickUps, 0);
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            s.Tick();
+            const Log log = rec.Take();
+            EXPECT_EQ(log.empty() ? std::string() : log.front(), c.expected[i]) << "tick " << i;
+        }
+        EXPECT_EQ(pickUp.pickUps, c.pickUps);
+        // Ending gives the find type back; the restarted tree asks for rescues again.
+        EXPECT_EQ(pickUp.findTypes.size(), 3u);
+        EXPECT_EQ(pickUp.findTypes[1], battle::ai::IAiPickUp::DataType::None);
+    }
+}
+
+TEST_F(StateJudgeTasksTest, SaveActionWithoutAPickUpControllerLogsAndFails) {
+    testcommon::LogCapture logs;
+    Give(T("SaveAction", "save"));
+    ASSERT_FALSE(logs.Entries().empty());
+    EXPECT_EQ(logs.Entries().front().second, "monster没有救人功能");
+    EXPECT_EQ(Tick(), (Log{"save:Failure"}));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tree/Composites.h"
@@ -328,6 +329,73 @@ TEST_F(TreeReferenceTest, UtilitySelectorRunsTheMostUsefulChildAndSwitchesWhenAn
         all.insert(all.end(), log.begin(), log.end());
     }
     EXPECT_NE(std::find(all.begin(), all.end(), "util:Failure"), all.end());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeReferenceTest, SelectorEvaluatorTriesEarlierChildrenEveryTickAndHandsOver) {
+    Load(T(RT("SelectorEvaluator"), "sel", "",
+           T("FlagConditional", "first") + "," + T("ScriptAction", "second", kRunningScript)));
+    bool flag = false;
+    Find<FlagConditional>("first")->flag = &flag;
+    // The first fails; the second runs on its own stack.
+    EXPECT_EQ(Tick(), (Log{"first:Failure"}));
+    EXPECT_EQ(Find<ScriptAction>("second")->updates, 1);
+    // Tried again before the tick: it fails again and the second keeps running.
+    EXPECT_EQ(Tick(), (Log{"first:Failure"}));
+    EXPECT_EQ(Find<ScriptAction>("second")->updates, 2);
+    flag = true;  // now the first succeeds: the second is interrupted and the selector succeeds
+    const Log handover = Tick();
+    EXPECT_NE(std::find(handover.begin(), handover.end(), "first:Success"), handover.end());
+    EXPECT_NE(std::find(handover.begin(), handover.end(), "second:Inactive"), handover.end());
+    EXPECT_NE(std::find(handover.begin(), handover.end(), "sel:Success"), handover.end());
+    EXPECT_EQ(Find<ScriptAction>("second")->updates, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeReferenceTest, BehaviorReferenceSplicesTheNamedTreeAndRefusesAMissingOne) {
+    std::map<std::string, TreeAsset> assets;
+    assets.emplace("sub", TreeAsset::FromJson("sub", "{\"RootTask\":" +
+                                                         T(RT("Sequence"), "subSeq", "",
+                                                           T("ScriptAction", "x", kSuccessScript) + "," +
+                                                               T(RT("BehaviorTreeReference"), "ref2", "\"StringexternalBehavior\":\"leaf\"")) +
+                                                         "}"));
+    assets.emplace("leaf", TreeAsset::FromJson("leaf", "{\"RootTask\":" + T("ScriptAction", "y", kSuccessScript) + "}"));
+    assets.emplace("self", TreeAsset::FromJson("self", "{\"RootTask\":" +
+                                                           T(RT("BehaviorReference"), "me", "\"StringexternalBehavior\":\"self\"") + "}"));
+    manager.externalTreeSource = [&assets](const std::string& path) -> const TreeAsset* {
+        auto it = assets.find(path);
+        return it == assets.end() ? nullptr : &it->second;
+    };
+    Load(T(RT("Sequence"), "seq", "",
+           T(RT("BehaviorReference"), "ref", "\"StringexternalBehavior\":\"sub\"") + "," + T("ScriptAction", "z", kSuccessScript)));
+    // Nested references are spliced too.
+    EXPECT_EQ(Tick(), (Log{"x:Success", "y:Success", "subSeq:Success", "z:Success", "seq:Success"}));
+
+    struct Case {
+        const char* path;
+        const char* says;
+    };
+    for (const Case& c : {Case{"missing", "whose external tree \"missing\" cannot be found"},
+                          Case{"self", "nested more than 16 deep"}}) {
+        SCOPED_TRACE(c.path);
+        Host other{manager, context};
+        other.asset = TreeAsset::FromJson("bad", "{\"RootTask\":" + T(RT("BehaviorReference"), "r",
+                                                                        std::string("\"StringexternalBehavior\":\"") + c.path + "\"") +
+                                                     "}");
+        other.behavior.SetExternalBehavior(&other.asset);
+        testcommon::LogCapture logs;
+        other.behavior.EnableBehavior();
+        EXPECT_FALSE(manager.IsBehaviorEnabled(other.behavior));
+        ASSERT_EQ(logs.Entries().size(), 1u);
+        EXPECT_NE(logs.Entries()[0].second.find(c.says), std::string::npos) << logs.Entries()[0].second;
+        EXPECT_NE(logs.Entries()[0].second.find("This behavior will be disabled."), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Each takes its tree host (`bt`) and character (`holder`) in OnAwake. Integer fields are
 // thousandths of a unit or of a second.
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/ai/BaseBehaviorTree.h"
@@ -23,9 +25,28 @@ public:
         Base::OnAwake();
         bt = dynamic_cast<BaseBehaviorTree*>(this->owner);
         holder = bt ? bt->propertyHolder : nullptr;
+        life_ = std::make_shared<char>(0);
+    }
+    void OnBehaviorComplete() override {
+        Base::OnBehaviorComplete();
+        life_.reset();
     }
     BaseBehaviorTree* bt = nullptr;
     IAiUnit* holder = nullptr;
+
+protected:
+    // A delayed answer (box query, path) that is dropped once the tree that asked was destroyed:
+    // its task, tree and character may be gone by then.
+    template <class F>
+    [[nodiscard]] auto WhileAlive(F f) const {
+        return [weak = std::weak_ptr<char>(life_), f = std::move(f)](auto&&... args) mutable {
+            if (weak.expired()) return;
+            f(std::forward<decltype(args)>(args)...);
+        };
+    }
+
+private:
+    std::shared_ptr<char> life_;
 };
 
 class FindFriendConditional : public AiTask<Conditional> {
@@ -133,152 +154,6 @@ public:
 class CheckCallHelpConditioinal : public AiTask<Conditional> {
 public:
     TaskStatus OnUpdate() override { return TaskStatus::Success; }
-};
-
-// Walks a grid path to a destination, one node at a time: a node not reached within the
-// tolerated second ends the move when it was the last one, else the path is planned again.
-class MoveToBase : public AiTask<Action> {
-public:
-    static inline const sim::FP TolerateTime = sim::FP(1);
-    static inline const sim::FP DistanceSqr = sim::FP::Half * sim::FP::Half;
-    void OnStart() override;
-    TaskStatus OnUpdate() override;
-    void OnEnd() override { pathFinderNodeList.clear(); }
-
-    std::vector<sim::TDVector2> pathFinderNodeList;
-    int curPathFinderIndex = 0;
-    sim::FP nextNodeTolerateTime;
-
-protected:
-    // The destination; false when there is none (no path).
-    virtual bool Destination(sim::TDVector2& end) = 0;
-    // Closer than this (squared) no path is asked for.
-    [[nodiscard]] virtual sim::FP NearSkipSqr() const { return DistanceSqr; }
-    // Hands the direction to the physics controller.
-    virtual void Move(sim::TDVector2 direction) { holder->Move(direction); }
-    void SetPath();
-};
-
-// Moves toward the target holder (targetType 0) or the followed one, with an offset.
-class MoveToTarget : public MoveToBase {
-public:
-    void OnAwake() override;
-    TaskStatus OnUpdate() override;
-    void VisitFields(FieldVisitor& v) override;
-
-    int targetType = 0;
-    bool isAbsoluteOffset = false;
-    int offsetX = 0;
-    int offsetY = 0;
-    sim::TDVector2 offset;
-
-protected:
-    bool Destination(sim::TDVector2& end) override;
-
-private:
-    [[nodiscard]] IAiUnit* Target() const;
-};
-
-// Walks to a point: (x, y) or the tree's targetPosition, plus a random ring offset.
-class MoveToTargetPosition : public MoveToBase {
-public:
-    void OnAwake() override;
-    void VisitFields(FieldVisitor& v) override;
-    bool isSetTartgetPosition = false;
-    int x = 0;
-    int y = 0;
-    int minRadius = 0;
-    int maxRadius = 0;
-    int beginDegree = 0;
-    int endDegree = 0;
-    int beginRandomDegree = 0;
-    int endRandomDegree = 0;
-    sim::TDVector2 targetPos;
-
-protected:
-    bool Destination(sim::TDVector2& end) override;
-    [[nodiscard]] sim::FP NearSkipSqr() const override;
-};
-
-// Wanders between points: its own ring of points around the start, or the walk-around tree's.
-class MoveAround : public MoveToBase {
-public:
-    void OnAwake() override;
-    void OnStart() override;
-    TaskStatus OnUpdate() override;
-    void VisitFields(FieldVisitor& v) override;
-    int speed = 3000;
-    int autoSetMoveTargetMinRadius = 0;
-    int autoSetMoveTargetMaxRadius = 0;
-    int randomTargetNum = 3;
-    sim::FP moveDeltaTime;
-    int lastIndex = -1;
-    sim::TDVector2 targetPos{sim::FP::MaxValue, sim::FP::MaxValue};
-    sim::FP beginMoveTime;
-    std::vector<sim::TDVector2> targetPosArray;
-
-protected:
-    bool Destination(sim::TDVector2& end) override;
-    [[nodiscard]] sim::FP NearSkipSqr() const override;
-    void Move(sim::TDVector2 direction) override;
-};
-
-// Walks back to where the tree started.
-class BackToStartPointAction : public MoveToBase {
-protected:
-    bool Destination(sim::TDVector2& end) override;
-    [[nodiscard]] sim::FP NearSkipSqr() const override;
-};
-
-// Walks a path to a point `radius` short of the target, re-planned every second; never ends.
-class FollowTarget : public AiTask<Action> {
-public:
-    static inline const sim::FP RefreshPathDeltaTime = sim::FP(1);
-    static inline const sim::FP DontUsePathFinderRangeSqr = sim::FP(4);
-    void OnAwake() override;
-    TaskStatus OnUpdate() override;
-    void OnEnd() override;
-    void VisitFields(FieldVisitor& v) override;
-    bool isSync = false;
-    int radius = 0;
-    sim::FP radiusFP;
-    sim::FP radiusFPSqr;
-    sim::FP nextRefreshPathTime;
-    std::vector<sim::TDVector2> pathFinderNodeList;
-    sim::FP nextNodeTime;
-    sim::TDVector2 direction;
-
-private:
-    void Replan();
-};
-
-// Heads straight at the target every tick; never ends.
-class FollowTargetRealTime : public AiTask<Action> {
-public:
-    TaskStatus OnUpdate() override;
-    void OnEnd() override {
-        nextRefreshPathTime = sim::FP();
-        direction = sim::TDVector2::zero;
-    }
-    sim::FP nextRefreshPathTime;
-    sim::TDVector2 direction;
-};
-
-// Turns the character toward its target (or its movement) in steps every 0.1 s.
-class RotateToTarget : public AiTask<Action> {
-public:
-    static inline const sim::FP RotateDeltaTime = sim::FP::EN1;
-    void OnAwake() override;
-    void OnStart() override { nextRotateTime = sim::FP(); }
-    TaskStatus OnUpdate() override;
-    void VisitFields(FieldVisitor& v) override;
-    bool isNeedTarget = false;
-    bool isRotateImmediately = false;
-    int rotateSpeed = 90000;
-    bool runOneTime = false;
-    bool rotateTarget = false;
-    sim::FP rotationPerTick;
-    sim::FP nextRotateTime;
 };
 
 class Attack : public AiTask<Action> {

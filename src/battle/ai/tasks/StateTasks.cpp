@@ -4,6 +4,7 @@
 
 #include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsRandom.h"
+#include "platform/log/Logger.h"
 
 namespace battle::ai {
 
@@ -53,6 +54,38 @@ int SetBloodShowTask::CurrentChildIndex() const {
         core::EventDispatcher::Instance().Dispatcher("GameEventOnShowBlood" + std::to_string(holder->Index()), isShowBlood);
     }
     return 0;
+}
+
+void SaveAction::OnStart() {
+    if (!bt || !holder) return;
+    beginSaveTime = bt->Now() + waitTime;
+    isCallPickUp = false;
+    IAiPickUp* pickUp = holder->PickUpController();
+    if (!pickUp) {
+        engine::Logger::Error(bt->objectName + "没有救人功能");
+        return;
+    }
+    pickUp->SetFindType(IAiPickUp::DataType::Save);
+}
+
+TaskStatus SaveAction::OnUpdate() {
+    if (!bt || !holder) return TaskStatus::Failure;
+    IAiPickUp* pickUp = holder->PickUpController();
+    if (!pickUp) return TaskStatus::Failure;
+    if (bt->Now() < beginSaveTime) return TaskStatus::Running;
+    if (!isCallPickUp) {
+        if (pickUp->CurrentKind() == IAiPickUp::DataType::Save && pickUp->PickUp()) {
+            isCallPickUp = true;
+            return TaskStatus::Running;
+        }
+        return TaskStatus::Failure;
+    }
+    return pickUp->IsSaving() ? TaskStatus::Running : TaskStatus::Failure;
+}
+
+void SaveAction::OnEnd() {
+    if (!holder) return;
+    if (IAiPickUp* pickUp = holder->PickUpController()) pickUp->SetFindType(IAiPickUp::DataType::None);
 }
 
 }  // namespace battle::ai

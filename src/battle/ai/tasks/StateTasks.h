@@ -70,4 +70,17 @@ public:
     bool isShowBlood = false;
 };
 
+// Rescues a dead team-mate in reach through the pick-up controller: after 0.1 s it starts the
+// revive and runs while it lasts; it fails when there is nobody to rescue or the revive ended.
+class SaveAction : public AiTask<Action> {
+public:
+    static inline const sim::FP DefaultWaitTime = sim::FP::EN1;
+    void OnStart() override;
+    TaskStatus OnUpdate() override;
+    void OnEnd() override;
+    sim::FP waitTime = DefaultWaitTime;
+    sim::FP beginSaveTime;
+    bool isCallPickUp = false;
+};
+
 }  // namespace battle::ai

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "battle/ai/tree/Composites.h"
+#include "battle/ai/tree/TreeAsset.h"
 #include "platform/log/Logger.h"
 
 namespace battle::ai {
@@ -162,6 +164,13 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
         return;
     }
     behavior.CheckForSerialization();
+    if (behavior.mBehaviorSource.rootTask) {
+        std::string spliceError;
+        if (!SpliceReferences(behavior.mBehaviorSource.rootTask, 0, spliceError)) {
+            engine::Logger::Error(TreeError(behavior, spliceError));
+            return;
+        }
+    }
     Task* root = behavior.mBehaviorSource.rootTask.get();
     if (!root) {
         engine::Logger::Error(TreeError(behavior, "contains no root task"));
@@ -193,6 +202,41 @@ void BehaviorManager::EnableBehavior(Behavior& behavior) {
         behavior.executionStatus = TaskStatus::Running;
         PushTask(*tree, 0, 0);
     }
+}
+
+bool BehaviorManager::SpliceReferences(std::unique_ptr<Task>& slot, int depth, std::string& error) {
+    // Deep enough for any real nesting; a tree that names itself stops here.
+    constexpr int kMaxReferenceDepth = 16;
+    if (!slot) return true;
+    if (auto* reference = dynamic_cast<BehaviorReference*>(slot.get())) {
+        const std::string label = "(" + reference->typeName + ")";
+        if (depth >= kMaxReferenceDepth) {
+            error = "contains reference task " + label + " nested more than " + std::to_string(kMaxReferenceDepth) + " deep";
+            return false;
+        }
+        const TreeAsset* asset = externalTreeSource ? externalTreeSource(reference->externalBehavior) : nullptr;
+        if (!asset) {
+            error = "contains reference task " + label + " whose external tree \"" + reference->externalBehavior +
+                    "\" cannot be found";
+            return false;
+        }
+        Behavior scratch;
+        scratch.manager = this;
+        std::string readError;
+        if (!asset->Instantiate(scratch, readError) || !scratch.mBehaviorSource.rootTask) {
+            error = "contains reference task " + label + " whose external tree \"" + reference->externalBehavior +
+                    "\" does not read: " + (readError.empty() ? "no root task" : readError);
+            return false;
+        }
+        slot = std::move(scratch.mBehaviorSource.rootTask);
+        return SpliceReferences(slot, depth + 1, error);
+    }
+    if (slot->IsParent()) {
+        for (auto& child : static_cast<ParentTask*>(slot.get())->children) {
+            if (!SpliceReferences(child, depth, error)) return false;
+        }
+    }
+    return true;
 }
 
 bool BehaviorManager::AddToTaskList(TreeInstance& tree, Task* task, int compositeIndex, std::string& error) {

@@ -8,6 +8,7 @@
 // stacks of task indexes (stack 0 the main one; parallel composites open one per child). All
 // bookkeeping is by index; instances and stacks are pooled so that ticking allocates nothing.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     virtual void OnPop(const Behavior& /*behavior*/, const Task& /*task*/, int /*stack*/, TaskStatus /*status*/) {}
 };
 
+class TreeAsset;
+
 class BehaviorManager {
 public:
     enum class ExecutionsPerTickType : int { NoDuplicates = 0, Count = 1 };
@@ -41,6 +44,8 @@ public:
     ExecutionsPerTickType executionsPerTick = ExecutionsPerTickType::NoDuplicates;
     int maxTaskExecutionsPerTick = 100;
     ITreeObserver* observer = nullptr;
+    // Tree assets by path, for the behaviour-reference tasks (none: every reference fails).
+    std::function<const TreeAsset*(const std::string& path)> externalTreeSource;
 
     void EnableBehavior(Behavior& behavior);
     void DisableBehavior(Behavior& behavior, bool paused, TaskStatus status = TaskStatus::Success);
@@ -62,6 +67,8 @@ private:
     void Unpause(TreeInstance& tree);
     [[nodiscard]] bool IsEnabled(const TreeInstance& tree) const;
     bool AddToTaskList(TreeInstance& tree, Task* task, int compositeIndex, std::string& error);
+    // Replaces each behaviour-reference task under slot by the root of the tree it names.
+    bool SpliceReferences(std::unique_ptr<Task>& slot, int depth, std::string& error);
     void TickTree(TreeInstance& tree);
     TaskStatus RunTask(TreeInstance& tree, int index, int stackIndex, TaskStatus previousStatus);
     TaskStatus RunParentTask(TreeInstance& tree, int index, int& stackIndex, TaskStatus status);

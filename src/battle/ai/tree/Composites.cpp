@@ -219,6 +219,59 @@ bool UtilitySelector::OnReevaluationStarted() {
 
 void UtilitySelector::OnReevaluationEnded(TaskStatus /*status*/) { reevaluating = false; }
 
+bool SelectorEvaluator::CanExecute() const {
+    if (executionStatus == TaskStatus::Success || executionStatus == TaskStatus::Running) return false;
+    // While reevaluating only the children before the running one are tried.
+    if (storedCurrentChildIndex != -1) return currentChildIndex < storedCurrentChildIndex - 1;
+    return currentChildIndex < ChildCount(*this);
+}
+
+void SelectorEvaluator::OnChildStartedAt(int /*childIndex*/) {
+    ++currentChildIndex;
+    executionStatus = TaskStatus::Running;
+}
+
+void SelectorEvaluator::OnChildExecutedAt(int childIndex, TaskStatus status) {
+    if (status == TaskStatus::Inactive && children[static_cast<std::size_t>(childIndex)]->disabled) {
+        executionStatus = TaskStatus::Failure;
+    }
+    if (status != TaskStatus::Inactive && status != TaskStatus::Running) executionStatus = status;
+}
+
+void SelectorEvaluator::OnConditionalAbortAt(int childIndex) {
+    currentChildIndex = childIndex;
+    executionStatus = TaskStatus::Inactive;
+}
+
+void SelectorEvaluator::OnEnd() {
+    executionStatus = TaskStatus::Inactive;
+    currentChildIndex = 0;
+}
+
+bool SelectorEvaluator::OnReevaluationStarted() {
+    if (executionStatus == TaskStatus::Inactive) return false;
+    storedCurrentChildIndex = currentChildIndex;
+    storedExecutionStatus = executionStatus;
+    currentChildIndex = 0;
+    executionStatus = TaskStatus::Inactive;
+    return true;
+}
+
+void SelectorEvaluator::OnReevaluationEnded(TaskStatus /*status*/) {
+    if (executionStatus != TaskStatus::Failure && executionStatus != TaskStatus::Inactive) {
+        // An earlier child took over: the one that ran before stops.
+        if (owner && storedCurrentChildIndex > 0) {
+            (owner->manager ? *owner->manager : BehaviorManager::Instance())
+                .Interrupt(*owner, *children[static_cast<std::size_t>(storedCurrentChildIndex - 1)], TaskStatus::Failure);
+        }
+    } else {
+        currentChildIndex = storedCurrentChildIndex;
+        executionStatus = storedExecutionStatus;
+    }
+    storedCurrentChildIndex = -1;
+    storedExecutionStatus = TaskStatus::Inactive;
+}
+
 TaskStatus PerformInterruption::OnUpdate() {
     for (Task* t : interruptTasks) {
         if (auto* i = dynamic_cast<Interrupt*>(t)) i->DoInterrupt(interruptSuccess ? TaskStatus::Success : TaskStatus::Failure);
@@ -365,6 +418,9 @@ TaskRegistry::TaskRegistry() {
     Register<ConditionalEvaluator>(ns + "ConditionalEvaluator");
     Register<TaskGuard>(ns + "TaskGuard");
     Register<UtilitySelector>(ns + "UtilitySelector");
+    Register<SelectorEvaluator>(ns + "SelectorEvaluator");
+    Register<BehaviorReference>(ns + "BehaviorReference");
+    Register<BehaviorTreeReference>(ns + "BehaviorTreeReference");
     Register<Wait>(ns + "Wait");
     Register<RandomProbability>(ns + "RandomProbability");
 }

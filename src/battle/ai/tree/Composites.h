@@ -2,6 +2,7 @@
 // The runtime's composites, decorators and its two deterministic leaf tasks. Each keeps its
 // child index and status as plain fields; "reset" (on end) is index 0 and Inactive.
 
+#include <string>
 #include <vector>
 
 #include "battle/ai/tree/Behavior.h"
@@ -161,6 +162,28 @@ private:
     [[nodiscard]] int Best() const;
 };
 
+// A selector whose children run on their own stacks and whose earlier children are tried again
+// every tick: when one of them succeeds or runs, the running later child is interrupted;
+// otherwise the earlier position and status come back. A disabled child counts as a failure.
+class SelectorEvaluator : public Composite {
+public:
+    [[nodiscard]] bool CanRunParallelChildren() const override { return true; }
+    [[nodiscard]] int CurrentChildIndex() const override { return currentChildIndex; }
+    [[nodiscard]] bool CanExecute() const override;
+    void OnChildStartedAt(int childIndex) override;
+    void OnChildExecutedAt(int childIndex, TaskStatus status) override;
+    void OnConditionalAbortAt(int childIndex) override;
+    TaskStatus OverrideStatus(TaskStatus /*status*/) override { return executionStatus; }
+    void OnEnd() override;
+    [[nodiscard]] bool CanReevaluate() const override { return true; }
+    bool OnReevaluationStarted() override;
+    void OnReevaluationEnded(TaskStatus status) override;
+    int currentChildIndex = 0;
+    TaskStatus executionStatus = TaskStatus::Inactive;
+    int storedCurrentChildIndex = -1;
+    TaskStatus storedExecutionStatus = TaskStatus::Inactive;
+};
+
 // Stops the subtree of each listed Interrupt with Success or Failure on the next tick.
 class PerformInterruption : public Action {
 public:
@@ -208,6 +231,16 @@ public:
     bool executing = false;
     TaskStatus executionStatus = TaskStatus::Inactive;
 };
+
+// Stands for the root of another tree asset, spliced in when the tree is enabled (the
+// behaviour-reference tasks; one asset path each).
+class BehaviorReference : public Action {
+public:
+    void VisitFields(FieldVisitor& visitor) override { visitor.String("externalBehavior", externalBehavior); }
+    std::string externalBehavior;
+};
+
+class BehaviorTreeReference : public BehaviorReference {};
 
 class Wait : public Action {
 public:

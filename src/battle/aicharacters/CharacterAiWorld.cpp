@@ -1,0 +1,178 @@
+#include "battle/aicharacters/CharacterAiWorld.h"
+
+#include "battle/ai/BaseBehaviorTree.h"
+#include "battle/ai/JobPathRequests.h"
+#include "battle/characters/CharacterHealth.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/log/Logger.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/broadphase/FastPhysicsManager.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::ai {
+
+CharacterAiUnit::CharacterAiUnit(PropertyHolder& holder) : holder_(&holder), name_(holder.GetGameObject().Name()) {}
+
+int CharacterAiUnit::Index() const {
+    const PropertyHolder* h = Holder();
+    return h ? h->index : 0;
+}
+
+sim::TDVector2 CharacterAiUnit::Position() const {
+    PropertyHolder* h = Holder();
+    sim::TDTransform2D* t = h ? h->tdTransform2D() : nullptr;
+    return t ? t->position() : sim::TDVector2::zero;
+}
+
+int CharacterAiUnit::Layer() const {
+    const PropertyHolder* h = Holder();
+    return h ? h->GetGameObject().Layer() : 0;
+}
+
+void CharacterAiUnit::SetLayer(int layer) {
+    PropertyHolder* h = Holder();
+    if (!h) return;
+    h->GetGameObject().SetLayer(layer);
+    h->RefreshLayerMask();
+}
+
+bool CharacterAiUnit::IsDead() const {
+    const PropertyHolder* h = Holder();
+    return !h || h->isDestroied || h->isDead();
+}
+
+bool CharacterAiUnit::IsDisappear() const {
+    const PropertyHolder* h = Holder();
+    return h && h->isDisappear;
+}
+
+bool CharacterAiUnit::CannotSetAsTarget() const {
+    const PropertyHolder* h = Holder();
+    return !h || h->cannotSetAsTarget;
+}
+
+int CharacterAiUnit::Hp() const {
+    const PropertyHolder* h = Holder();
+    const auto* health = h ? h->GetComponent<CharacterHealth>() : nullptr;
+    return health ? health->curHP() : 0;
+}
+
+int CharacterAiUnit::MaxHp() const {
+    const PropertyHolder* h = Holder();
+    const auto* health = h ? h->GetComponent<CharacterHealth>() : nullptr;
+    return health ? health->maxHP : 0;
+}
+
+void CharacterAiUnit::Move(sim::TDVector2 direction) {
+    PropertyHolder* h = Holder();
+    if (ICharacterPhysics* physics = h ? h->physicsController() : nullptr) physics->Move(direction);
+}
+
+sim::FP CharacterAiUnit::Speed() const {
+    const PropertyHolder* h = Holder();
+    return h ? h->GetSpeed() : sim::FP(0);
+}
+
+void CharacterAiUnit::SetPosition(sim::TDVector2 position) {
+    PropertyHolder* h = Holder();
+    if (sim::TDTransform2D* t = h ? h->tdTransform2D() : nullptr) t->SetPosition(position);
+}
+
+std::string CharacterAiUnit::RowId() const {
+    const PropertyHolder* h = Holder();
+    return h ? h->propertyConfigId : std::string();
+}
+
+void CharacterAiUnit::SetPetOf(int ownerIndex) {
+    PropertyHolder* h = Holder();
+    if (!h) return;
+    h->_isPet = true;
+    h->targetHolder = PropertyManager::Instance().GetHolder(ownerIndex);
+}
+
+void CharacterAiUnit::SetUseFollowHolderIndexSpeed(bool value) {
+    PropertyHolder* h = Holder();
+    if (!h) return;
+    // The holder's speed reads the followed holder by its own copy of the tree's index.
+    h->followTargetIndex = tree_ ? tree_->followTargetIndex : 0;
+    h->isUseFollowHolderIndexSpeed = value;
+}
+
+void CharacterAiUnit::MarkTransformNotStatic() {
+    PropertyHolder* h = Holder();
+    if (sim::TDTransform2D* t = h ? h->tdTransform2D() : nullptr) t->isStatic = false;
+}
+
+void CharacterAiUnit::DestroyProperty() {
+    if (PropertyHolder* h = Holder()) h->DestroyProperty(true, true);
+}
+
+bool CharacterAiUnit::IsPlayer() const {
+    const PropertyHolder* h = Holder();
+    return h && h->isPlayer();
+}
+
+void CharacterAiUnit::SetBelongPlayerHolderIndex(int holderIndex) {
+    if (PropertyHolder* h = Holder()) h->belongPlayerHolderIndex = holderIndex;
+}
+
+CharacterAiUnit& CharacterAiWorld::Unit(PropertyHolder& holder) {
+    auto it = byHolder_.find(&holder);
+    // A new holder at the address of a destroyed one gets a unit of its own.
+    if (it != byHolder_.end() && it->second->Holder() == &holder) return *it->second;
+    units_.push_back(std::make_unique<CharacterAiUnit>(holder));
+    byHolder_[&holder] = units_.back().get();
+    return *units_.back();
+}
+
+IAiUnit* CharacterAiWorld::Holder(int index) {
+    if (index == 0) return nullptr;
+    PropertyHolder* h = PropertyManager::Instance().GetHolder(index);
+    return h ? &Unit(*h) : nullptr;
+}
+
+void CharacterAiWorld::BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
+                                  bool forceSync) {
+    auto held = std::make_shared<BoxAnswer>(std::move(answer));
+    sim::FastPhysicsManager::BoxCastAllInThread(
+        centre, size,
+        [this, held](sim::FastPhysicsItems items) {
+            std::vector<IAiUnit*> units;
+            units.reserve(items.size());
+            for (sim::FastPhysicsItem* item : items) {
+                PropertyHolder* h = item ? item->GetComponent<PropertyHolder>() : nullptr;
+                if (h && h->index != 0 && PropertyManager::Instance().GetHolder(h->index) == h) units.push_back(&Unit(*h));
+            }
+            (*held)(units);
+        },
+        layerMask, forceSync);
+}
+
+void CharacterAiWorld::RequestPath(const AiPathRequest& request, PathAnswer answer) {
+    JobPathRequests::Request(request, std::move(answer));
+}
+
+std::uint32_t CharacterAiWorld::GetPosArea(sim::TDVector2 pos) const { return JobPathRequests::PosArea(pos); }
+
+int CharacterAiWorld::Ticks() const { return sim::TandemManager::Ticks(); }
+
+void CharacterAiWorld::AtEndOfTick(std::function<void()> work) { (void)SetTimer(sim::FP(0), std::move(work)); }
+
+int CharacterAiWorld::SetTimer(sim::FP delay, std::function<void()> work) {
+    sim::SyncTimer* timer = sim::TandemManager::Timer();
+    if (!timer) {
+        engine::Logger::Error("CharacterAiWorld: no running lockstep for a timer");
+        return -1;
+    }
+    return timer->SetTimer([work = std::move(work)](int) { work(); }, delay);
+}
+
+void CharacterAiWorld::RemoveTimer(int index) {
+    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->RemoveTimer(index);
+}
+
+}  // namespace battle::ai

@@ -1,0 +1,86 @@
+#pragma once
+// The AI on the real characters. CharacterAiUnit shows one PropertyHolder to the AI (position,
+// camp layer, health, speed, the physics controller's steering, pet flags); CharacterAiWorld
+// shows the battle: holders by index from the lockstep manager's registry, box queries on the
+// fast physics, paths on the job path finder and the zero-delay timer on the lockstep's timer.
+//
+// Units are made on first use and kept until the world goes, so a tree's pointer to its unit
+// stays valid; a unit whose holder was destroyed reads as dead, index 0.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/ai/AiWorld.h"
+#include "platform/engine/Object.h"
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace battle::ai {
+
+class CharacterAiUnit final : public IAiUnit {
+public:
+    explicit CharacterAiUnit(PropertyHolder& holder);
+
+    [[nodiscard]] PropertyHolder* Holder() const { return holder_.Get(); }
+    // The tree host of the character's AI controller (null without one).
+    void SetTree(BaseBehaviorTree* tree) { tree_ = tree; }
+
+    [[nodiscard]] int Index() const override;
+    [[nodiscard]] const std::string& Name() const override { return name_; }
+    [[nodiscard]] sim::TDVector2 Position() const override;
+    [[nodiscard]] int Layer() const override;
+    void SetLayer(int layer) override;
+    [[nodiscard]] bool IsDead() const override;
+    [[nodiscard]] bool IsDisappear() const override;
+    [[nodiscard]] bool CannotSetAsTarget() const override;
+    [[nodiscard]] int Hp() const override;
+    [[nodiscard]] int MaxHp() const override;
+    void Move(sim::TDVector2 direction) override;
+    // The weapon is the equipment manager's, which has no charge seam yet: nothing happens.
+    void StartWeaponAccumlate(int /*skillIndex*/) override {}
+    void EndWeaponAccumlate(int /*skillIndex*/) override {}
+    [[nodiscard]] BaseBehaviorTree* Tree() override { return tree_; }
+    [[nodiscard]] sim::FP Speed() const override;
+    void SetPosition(sim::TDVector2 position) override;
+    [[nodiscard]] std::string RowId() const override;
+    void SetPetOf(int ownerIndex) override;
+    void SetUseFollowHolderIndexSpeed(bool value) override;
+    void MarkTransformNotStatic() override;
+    void DestroyProperty() override;
+    [[nodiscard]] bool IsPlayer() const override;
+    void SetBelongPlayerHolderIndex(int holderIndex) override;
+
+private:
+    engine::Ref<PropertyHolder> holder_;
+    std::string name_;
+    BaseBehaviorTree* tree_ = nullptr;
+};
+
+class CharacterAiWorld final : public IAiWorld {
+public:
+    // The unit of a holder, made on first use.
+    CharacterAiUnit& Unit(PropertyHolder& holder);
+
+    [[nodiscard]] IAiUnit* Holder(int index) override;
+    // Items without a live holder on their object are left out of the answer.
+    void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
+                    bool forceSync) override;
+    void RequestPath(const AiPathRequest& request, PathAnswer answer) override;
+    [[nodiscard]] std::uint32_t GetPosArea(sim::TDVector2 pos) const override;
+    [[nodiscard]] int Ticks() const override;
+    // On the lockstep's timer with zero delay; refused with an error log without a running lockstep.
+    void AtEndOfTick(std::function<void()> work) override;
+    // On the lockstep's timer; -1 (with an error log) without a running lockstep.
+    int SetTimer(sim::FP delay, std::function<void()> work) override;
+    void RemoveTimer(int index) override;
+
+private:
+    std::vector<std::unique_ptr<CharacterAiUnit>> units_;
+    std::map<const PropertyHolder*, CharacterAiUnit*> byHolder_;
+};
+
+}  // namespace battle::ai

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/ai/BaseAIController.h"
+#include "battle/ai/tree/BehaviorManager.h"
+#include "battle/ai/tree/TreeAsset.h"
+#include "battle/ai/tree/TaskRegistry.h"
+#include "battle/ai/tasks/AiTasks.h"
+#include "battle/aicharacters/CharacterAiWorld.h"
+#include "battle/characters/CharacterHealth.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "common/LogCapture.h"
+#include "platform/engine/GameObject.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/math/TDRandom.h"
+#include "sim/pathfinding/AstarFindNode.h"
+#include "sim/pathfinding/AstarPath.h"
+#include "sim/pathfinding/PathTestGrid.h"
+
+namespace {
+
+using battle::CharacterHealth;
+using battle::PropertyHolder;
+using battle::PropertyManager;
+using battle::ai::BaseAIController;
+using battle::ai::CharacterAiWorld;
+using battle::ai::TreeAsset;
+using sim::FP;
+using sim::TDVector2;
+
+// The physics controller's steering, recorded.
+class RecordingPhysics final : public engine::Component, public battle::ICharacterPhysics {
+public:
+    void RemoveSpeed(int) override {}
+    void RemoveOtherSpeed() override {}
+    void RemoveAllSpeed() override {}
+    void ClearLongTimeNoMove() override {}
+    void Move(const TDVector2& direction) override { moves.push_back(direction); }
+    std::vector<TDVector2> moves;
+};
+
+class Trees final : public battle::ai::ITreeAssetSource {
+public:
+    const TreeAsset* LoadTree(const std::string& path) override {
+        auto it = trees.find(path);
+        return it == trees.end() ? nullptr : &it->second;
+    }
+    std::map<std::string, TreeAsset> trees;
+};
+
+class CharacterAiWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PropertyManager::ResetFallbackForTesting();
+        scene_ = &world_.AddScene("Battle");
+    }
+    void TearDown() override { PropertyManager::ResetFallbackForTesting(); }
+
+    struct Character {
+        engine::GameObject* object;
+        PropertyHolder* holder;
+        RecordingPhysics* physics;
+        CharacterHealth* health;
+    };
+    Character Make(const std::string& name, int index, TDVector2 pos, int layer) {
+        engine::GameObject& o = world_.World().CreateObject(name, *scene_);
+        o.SetLayer(layer);
+        auto& t = o.AddComponent<sim::TDTransform2D>();
+        t.SetPosition(pos);
+        auto& physics = o.AddComponent<RecordingPhysics>();
+        auto& health = o.AddComponent<CharacterHealth>();
+        auto& holder = o.AddComponent<PropertyHolder>();
+        holder.index = index;
+        holder.speed = FP(3);
+        holder.propertyConfigId = name + "Row";
+        health.maxHP = 50;
+        health.SetCurHP(40);
+        PropertyManager::Instance().Register(index, holder);
+        return {&o, &holder, &physics, &health};
+    }
+
+    sim::test::TestWorld world_;
+    engine::Scene* scene_ = nullptr;
+    CharacterAiWorld ai_;
+};
+
+TEST_F(CharacterAiWorldTest, UnitsShowTheHolderAndStayValidAfterItGoes) {
+    const Character c = Make("Slime", 101, TDVector2(FP(2), FP(3)), 10);
+    auto* unit = ai_.Holder(101);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit, ai_.Holder(101));  // one unit per holder
+    EXPECT_EQ(unit->Index(), 101);
+    EXPECT_EQ(unit->Name(), "Slime");
+    EXPECT_EQ(unit->RowId(), "SlimeRow");
+    EXPECT_EQ(unit->Position(), TDVector2(FP(2), FP(3)));
+    EXPECT_EQ(unit->Layer(), 10);
+    EXPECT_EQ(unit->Hp(), 40);
+    EXPECT_EQ(unit->MaxHp(), 50);
+    EXPECT_FALSE(unit->IsDead());
+    unit->SetLayer(12);
+    EXPECT_EQ(c.object->Layer(), 12);
+    unit->SetPosition(TDVector2(FP(5), FP(0)));
+    EXPECT_EQ(c.object->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(5), FP(0)));
+    unit->Move(TDVector2(FP(0), FP(1)));
+    ASSERT_EQ(c.physics->moves.size(), 1u);
+    EXPECT_EQ(c.physics->moves[0], TDVector2(FP(0), FP(1)));
+    EXPECT_EQ(ai_.Holder(7), nullptr);
+    EXPECT_EQ(ai_.Holder(0), nullptr);
+
+    world_.World().DestroyImmediate(*c.object);
+    // The tree's pointer still reads: a gone holder is dead, index 0.
+    EXPECT_TRUE(unit->IsDead());
+    EXPECT_EQ(unit->Index(), 0);
+    EXPECT_EQ(unit->Position(), TDVector2::zero);
+    unit->Move(TDVector2(FP(1), FP(0)));
+}
+
+TEST_F(CharacterAiWorldTest, ATreeSteersTheCharacterThroughItsPhysicsController) {
+    const sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
+    sim::AstarFindNode finder(grid.authored);
+    sim::AstarPath core(grid.authored);
+    const Character target = Make("Hero", 1, sim::test::Centre({6, 1}), 8);
+    const Character monster = Make("Goblin", 101, sim::test::Centre({0, 1}), 10);
+    (void)target;
+    Trees trees;
+    trees.trees.emplace("chase", TreeAsset::FromJson("chase", R"({"RootTask":{"Type":"MoveToTarget","Name":"chase"}})"));
+    battle::ai::StreamTreeContext context(5);
+    battle::ai::BehaviorManager manager;
+    battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
+    auto& unit = ai_.Unit(*monster.holder);
+    {
+        BaseAIController controller(unit, ai_, trees, context, manager);
+        unit.SetTree(&controller.behaviorTree);
+        controller.behaviorTree.targetIndex = 1;
+        // Without a lockstep the path finder answers at once.
+        controller.SetAITree("chase");
+        controller.OnSyncedStart(0, FP(-1));
+        for (int i = 0; i < 3; ++i) {
+            context.now = context.now + FP(1) / 50;
+            controller.OnSyncedUpdate();
+        }
+        EXPECT_EQ(unit.Tree(), &controller.behaviorTree);
+        unit.SetTree(nullptr);
+    }
+    // Straight along the row toward the target, one direction per tick.
+    ASSERT_EQ(monster.physics->moves.size(), 3u);
+    for (const TDVector2& d : monster.physics->moves) {
+        EXPECT_GT(d.x, FP(0));
+        EXPECT_LT(FP::Abs(d.y), FP::EN3);  // node centres sit a hair off the row
+    }
+}
+
+TEST_F(CharacterAiWorldTest, PetSpeedFlagsAndTheEndOfTickTimerWithoutALockstep) {
+    const Character owner = Make("Hero", 1, TDVector2(FP(0), FP(0)), 8);
+    const Character pet = Make("Wolf", 102, TDVector2(FP(1), FP(0)), 8);
+    owner.holder->speed = FP(7);
+    auto& unit = ai_.Unit(*pet.holder);
+    battle::ai::BaseBehaviorTree tree;
+    tree.followTargetIndex = 1;
+    unit.SetTree(&tree);
+    unit.SetPetOf(1);
+    unit.SetUseFollowHolderIndexSpeed(true);
+    EXPECT_TRUE(pet.holder->isPet());
+    EXPECT_EQ(pet.holder->targetHolder.Get(), owner.holder);
+    EXPECT_TRUE(pet.holder->isUseFollowHolderIndexSpeed);
+    EXPECT_EQ(pet.holder->followTargetIndex, 1);
+    unit.SetTree(nullptr);
+
+    testcommon::LogCapture logs;
+    bool ran = false;
+    ai_.AtEndOfTick([&ran] { ran = true; });
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(logs.Entries().size(), 1u);
+}
+
+}  // namespace
