@@ -48,6 +48,9 @@ public:
     virtual void StopAllSkill() = 0;
     // Every skill container of the skill holder stops (a use lock began).
     virtual void StopAllSkillContainers() = 0;
+    // A rebound cuts short the active buffs that refresh their duration (refresh type 1): any
+    // of them ending after endTime ends at endTime.
+    virtual void CapRefreshableBuffEnd(sim::FP endTime) { (void)endTime; }
 };
 
 class ICharacterEquipment {
@@ -62,6 +65,7 @@ class ICharacterInput {
 public:
     virtual ~ICharacterInput() = default;
     virtual void SetCanBaseOperationInput(bool can) = 0;
+    [[nodiscard]] virtual bool CanBaseOperationInput() const { return true; }
     // The touch-screen controller aims at its own target while the hand is down.
     [[nodiscard]] virtual bool IsTouchController() const { return false; }
     [[nodiscard]] virtual bool IsHandUp() const { return true; }

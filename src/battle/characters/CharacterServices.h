@@ -113,6 +113,8 @@ public:
     virtual void SetArmourShown(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
     virtual void PlaySound(PropertyHolder& holder, const std::string& sound) { (void)holder; (void)sound; }
     virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
+    // A body contact of a holder; a player drawn from its predicted positions queues the point.
+    virtual void OnBodyContact(PropertyHolder& holder, const sim::TDVector2& point) { (void)holder; (void)point; }
 };
 
 }  // namespace battle
