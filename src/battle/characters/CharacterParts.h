@@ -93,6 +93,8 @@ public:
     virtual ~IOneShotSkill() = default;
     virtual void Stop(int holderIndex) = 0;
     virtual void Destroy() = 0;
+    // How long the skill lasts once used; it is destroyed after that.
+    [[nodiscard]] virtual sim::FP GetSkillLastTime() const { return sim::FP(0); }
 };
 
 // Buffs that hold themselves in the holder's lists.

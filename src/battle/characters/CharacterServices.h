@@ -101,6 +101,10 @@ public:
     virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
     // The path-finding graph under a static holder's collider becomes walkable or not.
     virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) { (void)holder; (void)walkable; }
+    // The account's potions of the lobby: the current ones (null outside a signed-in account)
+    // and the owned ones.
+    virtual std::vector<std::string>* CurPotionList() { return nullptr; }
+    [[nodiscard]] virtual std::vector<std::string> PotionList() { return {}; }
     // The out-effect name a player wears ("0" for none).
     [[nodiscard]] virtual std::string GetPlayerOutEffect(int playerId) { (void)playerId; return "0"; }
 
