@@ -100,7 +100,7 @@ public:
     // Reads the carried text of a permanent shape change into data; false when it cannot.
     virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
     // The path-finding graph under a static holder's collider becomes walkable or not.
-    virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) { (void)holder; (void)walkable; }
+    virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable);
     // The account's potions of the lobby: the current ones (null outside a signed-in account)
     // and the owned ones.
     virtual std::vector<std::string>* CurPotionList() { return nullptr; }
