@@ -117,6 +117,10 @@ public:
     virtual void SetArmourShown(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
     virtual void PlaySound(PropertyHolder& holder, const std::string& sound) { (void)holder; (void)sound; }
     virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
+    // A hit effect (a local object placed from the hit record) and the hit sounds and shake.
+    virtual void SpawnHitEffect(const std::string& name, const HitCloneData& cloneData) { (void)name; (void)cloneData; }
+    virtual void PlayEffectSound(const std::string& sound) { (void)sound; }
+    virtual void ShakeCamera(float duration, float range, float frequency) { (void)duration; (void)range; (void)frequency; }
     // A body contact of a holder; a player drawn from its predicted positions queues the point.
     virtual void OnBodyContact(PropertyHolder& holder, const sim::TDVector2& point) { (void)holder; (void)point; }
 };
