@@ -70,7 +70,7 @@ void BaseInputController::OnSyncedStart() {
 
 void BaseInputController::OnSyncedInput() {
     InputServices& services = InputServices::Get();
-    IInputDevice* device = services.Device();
+    IInputDevice* device = deviceOverride ? deviceOverride : services.Device();
     if (!device) return;
     PlayerInputRecord record = device->SampleRecord();
     record.gmCommand = services.PendingConsoleCommand();

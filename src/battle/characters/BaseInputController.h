@@ -25,6 +25,7 @@
 namespace battle {
 
 class BasePhysicsController;
+class IInputDevice;
 class PropertyHolder;
 
 class BaseInputController : public sim::TandemBehaviour,
@@ -46,6 +47,8 @@ public:
     int reviveTime = 0;
     int ClickIndex = 0;
     bool IsNeedButton = false;
+    // The owner's own source of records (a bot, a headless player); else the services' device.
+    IInputDevice* deviceOverride = nullptr;
     // Present once the controller has started.
     std::optional<PlayerConnectionController> connection;
 
