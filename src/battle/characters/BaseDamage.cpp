@@ -1,5 +1,9 @@
 #include "battle/characters/BaseDamage.h"
 
+#include <algorithm>
+
+#include "config/tables/BaseSettingConfig.h"
+
 #include "battle/characters/DamageManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "core/utils/UtilsMath.h"
@@ -36,6 +40,18 @@ bool SpecialTime(const config::ConfigList<int>& list, State& state, FP& time) {
 
 }  // namespace
 
+bool BaseDamage::SpriteShake(const config::ConfigList<int>& shake) {
+    std::vector<float>& out = damageParam.spriteShake;
+    out.clear();
+    if (!shake) return true;
+    if (shake->size() < 3) {
+        engine::Logger::Error("damage source: SpriteShake needs 3 entries");
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) out.push_back(static_cast<float>((*shake)[static_cast<std::size_t>(i)]) * 0.001F);
+    return true;
+}
+
 bool BaseDamage::SetDamage(const config::ConfigList<int>& damage) {
     DamageParam& p = damageParam;
     p.damageDelayTime = FP(0);
@@ -54,7 +70,8 @@ bool BaseDamage::SetDamage(const config::ConfigList<int>& damage) {
     return true;
 }
 
-bool BaseDamage::InitConfig(const config::SkillConfig::Row& row) {
+template <class Row>
+bool BaseDamage::FillFromRow(const Row& row) {
     DamageParam& p = damageParam;
     p.target = row.Target;
     if (!SetDamage(row.Damage)) return false;
@@ -89,14 +106,7 @@ bool BaseDamage::InitConfig(const config::SkillConfig::Row& row) {
     p.beHurtAddBuffSkill = Opt(row.AddBuffSkillToHit);
     p.beHurtAddBuffSkillProbability = Opt(row.AddBuffSkillToHitProbability);
     p.attackerCannotRotateTime = ToMilliFP(row.HitCannotRotateTime);
-    p.spriteShake.clear();
-    if (row.SpriteShake) {
-        if (row.SpriteShake->size() < 3) {
-            engine::Logger::Error("damage source: SpriteShake needs 3 entries");
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) p.spriteShake.push_back(static_cast<float>((*row.SpriteShake)[i]) * 0.001F);
-    }
+    if (!SpriteShake(row.SpriteShake)) return false;
     p.spriteYOffset = Opt(row.SpriteFlyYOffset);
     p.killSpriteYOffset = Opt(row.KillSpriteFlyYOffset);
     p.hitEffect = Opt(row.HitEffect);
@@ -113,7 +123,48 @@ bool BaseDamage::InitConfig(const config::SkillConfig::Row& row) {
         b.effect = Opt(row.AddBloodEffect);
         if (!SpecialTime(row.AddBloodBeHitSpecialTime, b.addBloodOperationState, b.addBloodOperationStateTime)) return false;
     }
-    p.causeDamageType = CauseDamageType::Skill;
+    return true;
+}
+
+bool BaseDamage::InitConfig(const config::SkillConfig::Row& row) {
+    const bool ok = FillFromRow(row);
+    damageParam.causeDamageType = CauseDamageType::Skill;
+    return ok;
+}
+
+bool BaseDamage::InitConfig(const config::BuffSkillConfig::Row& row) {
+    const bool ok = FillFromRow(row);
+    damageParam.causeDamageType = CauseDamageType::HitBuffSkill;
+    if (row.HitSameHolderDeltaTime != 0) {
+        hitHolderDeltaTimeDic.emplace();
+        hitDeltaTime = ToMilliFP(row.HitSameHolderDeltaTime);
+    }
+    return ok;
+}
+
+bool BaseDamage::InitConfigByHitSelfBuffSkill(const config::BuffSkillConfig::Row& row, int addHolderIndex) {
+    DamageParam& p = damageParam;
+    p.target = row.Target;
+    if (!SetDamage(row.Damage)) return false;
+    p.criticalChance = row.CriticalChance;
+    p.criticalDamageMul = row.CriticalDamageMul;
+    p.damageType = Opt(row.DamageType);
+    if (!SpriteShake(row.SpriteShake)) return false;
+    p.spriteYOffset = Opt(row.SpriteFlyYOffset);
+    p.killSpriteYOffset = Opt(row.KillSpriteFlyYOffset);
+    p.shakeCamera = Opt(row.ShakeCamera);
+    p.holderIndex = addHolderIndex;
+    // The settings name the damage types that still count as a hit of the buff.
+    p.causeDamageType = CauseDamageType::HitSelfBuffSkill;
+    const auto setting = config::BaseSettingConfig::Current().TryGet("HitSelfDamageType");
+    if (setting && setting->Value3 && p.damageType) {
+        for (int t : *p.damageType) {
+            if (std::find(setting->Value3->begin(), setting->Value3->end(), t) != setting->Value3->end()) {
+                p.causeDamageType = CauseDamageType::HitBuffSkill;
+                break;
+            }
+        }
+    }
     return true;
 }
 

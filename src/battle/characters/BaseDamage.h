@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "battle/characters/DamageParam.h"
+#include "config/tables/BuffSkillConfig.h"
 #include "config/tables/SkillConfig.h"
+#include "sim/collections/TrackableDictionary.h"
+#include <optional>
 
 namespace battle {
 
@@ -16,11 +19,19 @@ public:
     std::unique_ptr<AddBloodParam> addBloodParam;  // only for sources that also heal
     sim::TDVector2 attackMoveOffset;
     sim::FP beatBackSpeed;  // of the source; a hit's push is direction x this
+    // A hitting buff with a repeat interval: when each character may be hit again.
+    std::optional<sim::TrackableDictionary<int, sim::FP>> hitHolderDeltaTimeDic;
+    sim::FP hitDeltaTime;
+
+    virtual ~BaseDamage() = default;
 
     // [delay ms, min, max, weapon share, max-HP share]; false (error logged) for fewer than 3.
     bool SetDamage(const config::ConfigList<int>& damage);
     // Fills the records from a skill row; false when a list of the row is too short.
     bool InitConfig(const config::SkillConfig::Row& row);
+    bool InitConfig(const config::BuffSkillConfig::Row& row);
+    // A buff that hurts its own carrier; addHolderIndex is the character that added it.
+    bool InitConfigByHitSelfBuffSkill(const config::BuffSkillConfig::Row& row, int addHolderIndex);
     void ChangeAttackMoveTime(sim::FP t);
     // The attacker side of an attack: its states and its lunge turned to the facing angle.
     void HandleStateAndMoveSpeed(const PropertyHolder* holder, sim::FP facingAngle, sim::FP moveAngle);
@@ -30,6 +41,11 @@ public:
                                               const std::vector<HitTarget>& items);
     void AddBloodImmediatelyWithoutHandleHolder(int holderIndex, const sim::TDVector2& direction,
                                                 const std::vector<HitTarget>& items);
+
+private:
+    template <class Row>
+    bool FillFromRow(const Row& row);
+    bool SpriteShake(const config::ConfigList<int>& shake);
 };
 
 }  // namespace battle

@@ -51,6 +51,9 @@ public:
     virtual void StopAllSkill() = 0;
     // Every skill container of the skill holder stops (a use lock began).
     virtual void StopAllSkillContainers() = 0;
+    // A rebound cuts short the active buffs that refresh their duration (refresh type 1): any
+    // of them ending after endTime ends at endTime.
+    virtual void CapRefreshableBuffEnd(sim::FP endTime) { (void)endTime; }
 };
 
 class ICharacterEquipment {
@@ -65,6 +68,7 @@ class ICharacterInput {
 public:
     virtual ~ICharacterInput() = default;
     virtual void SetCanBaseOperationInput(bool can) = 0;
+    [[nodiscard]] virtual bool CanBaseOperationInput() const { return true; }
     // The touch-screen controller aims at its own target while the hand is down.
     [[nodiscard]] virtual bool IsTouchController() const { return false; }
     [[nodiscard]] virtual bool IsHandUp() const { return true; }
@@ -92,6 +96,8 @@ public:
     virtual ~IOneShotSkill() = default;
     virtual void Stop(int holderIndex) = 0;
     virtual void Destroy() = 0;
+    // How long the skill lasts once used; it is destroyed after that.
+    [[nodiscard]] virtual sim::FP GetSkillLastTime() const { return sim::FP(0); }
 };
 
 // Buffs that hold themselves in the holder's lists.

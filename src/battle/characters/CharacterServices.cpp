@@ -1,5 +1,7 @@
 #include "battle/characters/CharacterServices.h"
 
+#include "battle/characters/HolderPlacement.h"
+
 namespace battle {
 
 namespace {
@@ -16,5 +18,9 @@ CharacterServices& CharacterServices::Get() {
 }
 
 void CharacterServices::Set(CharacterServices* services) { Installed() = services; }
+
+void CharacterServices::UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) {
+    HolderPlacement::UpdatePathFinderGraph(holder, walkable);
+}
 
 }  // namespace battle

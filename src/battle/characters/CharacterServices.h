@@ -100,7 +100,11 @@ public:
     // Reads the carried text of a permanent shape change into data; false when it cannot.
     virtual bool ParseTransformRow(const std::string& text, TransformRowData& data) { (void)text; (void)data; return false; }
     // The path-finding graph under a static holder's collider becomes walkable or not.
-    virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) { (void)holder; (void)walkable; }
+    virtual void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable);
+    // The account's potions of the lobby: the current ones (null outside a signed-in account)
+    // and the owned ones.
+    virtual std::vector<std::string>* CurPotionList() { return nullptr; }
+    [[nodiscard]] virtual std::vector<std::string> PotionList() { return {}; }
     // The out-effect name a player wears ("0" for none).
     [[nodiscard]] virtual std::string GetPlayerOutEffect(int playerId) { (void)playerId; return "0"; }
 
@@ -113,6 +117,12 @@ public:
     virtual void SetArmourShown(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
     virtual void PlaySound(PropertyHolder& holder, const std::string& sound) { (void)holder; (void)sound; }
     virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
+    // A hit effect (a local object placed from the hit record) and the hit sounds and shake.
+    virtual void SpawnHitEffect(const std::string& name, const HitCloneData& cloneData) { (void)name; (void)cloneData; }
+    virtual void PlayEffectSound(const std::string& sound) { (void)sound; }
+    virtual void ShakeCamera(float duration, float range, float frequency) { (void)duration; (void)range; (void)frequency; }
+    // A body contact of a holder; a player drawn from its predicted positions queues the point.
+    virtual void OnBodyContact(PropertyHolder& holder, const sim::TDVector2& point) { (void)holder; (void)point; }
 };
 
 }  // namespace battle

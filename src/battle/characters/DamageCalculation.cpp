@@ -51,11 +51,22 @@ int SumOfTargetBuffs(const Dict& dict, CauseDamageType cause, const PropertyHold
 int GetDamageInternal(const PropertyHolder& attacker, int curDamage, const DamageTypes& damageType,
                       CauseDamageType causeDamageType, const HitTarget& beHurtCol) {
     int mul = attacker.addDamgeMul + SumOfTypes(attacker.addDamageMulDamageTypeDic, damageType);
-    (void)causeDamageType;
+    const PropertyHolder* target = TargetOf(beHurtCol);
+    if (causeDamageType != CauseDamageType::HitSelfBuffSkill && !attacker.addDamageMulBuffTypeDic.empty() && target &&
+        damageType) {
+        for (const BuffTypeDamageMul& entry : attacker.newaddMulBuffDameageTypeDic) {
+            for (const auto& [buffType, m] : entry.buffTypeMul) {
+                if (!target->curBuffTypeDic.ContainsKey(buffType)) continue;
+                for (int code : *damageType) {
+                    if (std::find(entry.damageTypes.begin(), entry.damageTypes.end(), code) != entry.damageTypes.end()) mul += m;
+                }
+            }
+        }
+    }
     int result = attacker.addDamage + attacker.attack;
     if (mul != 0) result += MulRound(curDamage, std::min(mul, DamageLimits::DamageMulLimit));
     result += SumOfTypes(attacker.addDamageByDamageTypeDic, damageType);
-    result += SumOfTargetBuffs(attacker.addDamageByBuffTypeDic, causeDamageType, TargetOf(beHurtCol));
+    result += SumOfTargetBuffs(attacker.addDamageByBuffTypeDic, causeDamageType, target);
     if (const auto* health = attacker.GetGameObject().GetComponent<BaseHealth>()) {
         int share = 0;
         if (attacker.bloodMaxAddDamgeMul != 0) share = WrapMul(attacker.bloodMaxAddDamgeMul, health->maxHP);

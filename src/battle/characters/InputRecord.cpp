@@ -1,5 +1,7 @@
 #include "battle/characters/InputRecord.h"
 
+#include <limits>
+
 #include "sim/input/TandemInput.h"
 
 namespace battle {
@@ -54,9 +56,13 @@ void WriteInputRecord(const PlayerInputRecord& r) {
     TandemInput::SetString(K::OtherMessageKey, r.otherMessage);
     TandemInput::SetInt(K::OtherMessageTickKey, r.otherMessageTick);
     for (B b : {B::Button5, B::Button6, B::Button7, B::Button15, B::Button16}) WriteState(r, b);
-    TandemInput::SetTDVector2(K::PredictionPos, r.predictionPos);
-    TandemInput::SetByteArray(K::PredictionVelocity, r.predictionVelocity);
-    TandemInput::SetInt(K::PredictionTick, r.predictionTick);
+    // A device without local prediction leaves the three keys out, so they read as absent
+    // (a written int maximum would read back as tick 0).
+    if (r.predictionTick != std::numeric_limits<std::int32_t>::max()) {
+        TandemInput::SetTDVector2(K::PredictionPos, r.predictionPos);
+        TandemInput::SetByteArray(K::PredictionVelocity, r.predictionVelocity);
+        TandemInput::SetInt(K::PredictionTick, r.predictionTick);
+    }
     for (B b : {B::Button1, B::Button3, B::Button4, B::Button5, B::Button6, B::Button7, B::Button8, B::Button9,
                 B::Button15, B::Button16})
         WriteIndex(r, b);

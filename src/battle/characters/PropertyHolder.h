@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,13 @@ struct HolderMoneyData {
     int diamond = 0;
     int crystal = 0;
     int newYearMoney = 0;
+};
+
+// One multiplier-by-buff-type entry of a buff: the multiplier of each target buff type, for
+// hits of the listed damage types.
+struct BuffTypeDamageMul {
+    std::map<int, int> buffTypeMul;
+    std::vector<int> damageTypes;
 };
 
 // Condition kinds the holder reports to its condition-driven buffs.
@@ -190,6 +198,8 @@ public:
     sim::TrackableDictionary<std::string, int> addProbabilityForFallDirectlyDic;
     sim::TrackableDictionary<std::string, int> addNumForFallDirectlyDic;
     std::optional<sim::TrackableDictionary<int, int>> materialDic;  // created on demand
+    // Filled by buffs together with addDamageMulBuffTypeDic, in the order they were added.
+    sim::TrackableList<BuffTypeDamageMul> newaddMulBuffDameageTypeDic;
 
     // Buffs registered on the holder (owned by their buff containers).
     sim::TrackableList<ISatisfiedBuff*> satisfiedList;

@@ -310,6 +310,7 @@ std::optional<TDRaycastHitInfo2D> TDPhysics2D::ArcRayCastDetailNow(const TDVecto
 }
 
 void TDPhysics2D::ExecuteInThread() {
+  usedAABBPosList.clear();
   std::vector<TandemBaseExecuteData*> jobs;
   jobs.swap(executeInThread_);
   for (TandemBaseExecuteData* job : jobs) job->Execute(*this);

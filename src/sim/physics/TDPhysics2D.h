@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/physics/AABB.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/TDCollision2D.h"
 
@@ -99,6 +100,9 @@ class TDPhysics2D {
                        std::vector<Body*>& out) const;
 
   bool ShouldQueue() const;
+  // Boxes handed out by the spot searches of the current step; emptied before the queued jobs
+  // of each step run, touched only by the physics task in between.
+  std::vector<AABB> usedAABBPosList;
   void AddExecuteInThread(TandemBaseExecuteData* job) { executeInThread_.push_back(job); }
   void AddMainThreadResult(TandemMainThreadResult* result) { executeInMainThread_.push_back(result); }
   // Physics task, before the step.

@@ -1,5 +1,6 @@
 // The drop-spot job: which spots the items of a chest land on, on a small grid with walls and
-// obstacles, at once and queued on the physics task.
+// obstacles, at once and queued on the physics task; the free-spot search for new objects and
+// the path-graph update when a collider opens or closes cells.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "LockstepTestWorld.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/lockstep/TDColliderBounds.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
@@ -186,6 +188,95 @@ TEST_F(DropSpot, QueuedOnThePhysicsTaskTheSpotsComeBackOnTheMainThreadAfterTheSt
     std::set<Spot> cells;
     for (const TDVector2& p : *got) cells.insert({FP::Floor(p.x).AsInt(), FP::Floor(p.y).AsInt()});
     EXPECT_EQ(cells, (std::set<Spot>{{2, 1}, {3, 1}, {4, 1}}));
+}
+
+// The free-spot search: a character of one cell at the centre of cell (3, 2) places objects of
+// half a cell; the neighbour cells lie one cell away (three cells times a third, just short).
+class SpotSearch : public DropSpot {
+protected:
+    std::vector<Spot> Search(FP rotation, int n, bool canCenter, int x = 3, int z = 2) {
+        std::vector<Spot> out;
+        LegalPosition::CalculateLegalPosition(
+            Centre(x, z), TDVector2(FP(1), FP(1)), rotation, TDVector2(FP::Half, FP::Half), n,
+            [&out](std::span<const TDVector2> spots) {
+                for (const TDVector2& p : spots) out.push_back({FP::Floor(p.x).AsInt(), FP::Floor(p.y).AsInt()});
+            },
+            1, true, canCenter, LegalPositionRequest::LookUpArea, 0);
+        return out;
+    }
+};
+
+TEST_F(SpotSearch, TheFacingSectorOrdersTheNeighbours) {
+    Load({".......", ".......", ".......", ".......", "......."});
+    Start();
+    struct Case {
+        const char* name;
+        FP rotation;
+        int n;
+        bool canCenter;
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        {"facing 10: centre, then (1, 0) and (1, 1)", FP(10), 3, true, {{3, 2}, {4, 2}, {4, 3}}},
+        {"facing -30 is row 7", FP(-30), 2, false, {{4, 1}, {4, 2}}},
+        {"facing 180 is row 4", FP(180), 2, false, {{2, 2}, {2, 1}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Search(c.rotation, c.n, c.canCenter), c.spots) << c.name;
+    EXPECT_THROW((void)Search(FP(360), 1, false), std::out_of_range);
+}
+
+TEST_F(SpotSearch, BlockedNeighboursAndUnwalkableOriginsGiveCopiesOfTheOrigin) {
+    Load({".......", ".......", ".......", "...#...", "......."});
+    for (int x = 2; x <= 4; ++x) {
+        for (int z = 1; z <= 3; ++z) {
+            if (x != 3 || z != 2) Obstacle(x, z);
+        }
+    }
+    Start();
+    EXPECT_EQ(Search(FP(0), 3, false), (std::vector<Spot>{{3, 2}, {3, 2}, {3, 2}}));
+    EXPECT_EQ(Search(FP(0), 2, true), (std::vector<Spot>{{3, 2}, {3, 2}})) << "the free centre, then the fill";
+    EXPECT_EQ(Search(FP(0), 2, true, 3, 1), (std::vector<Spot>{{3, 1}, {3, 1}})) << "a wall cell has area 0";
+}
+
+TEST_F(SpotSearch, QueuedSearchesOfOneStepNeverShareASpot) {
+    Load({".......", ".......", ".......", ".......", "......."});
+    Start();
+    manager->Lockstep()->WaitPhysics();
+    std::vector<std::vector<TDVector2>> got;
+    for (int i = 0; i < 2; ++i) {
+        LegalPosition::CalculateLegalPosition(
+            Centre(3, 2), TDVector2(FP(1), FP(1)), FP(0), TDVector2(FP::Half, FP::Half), 3,
+            [&got](std::span<const TDVector2> spots) { got.emplace_back(spots.begin(), spots.end()); }, 1, false, true,
+            LegalPositionRequest::LookUpArea, 0);
+    }
+    EXPECT_TRUE(got.empty()) << "queued";
+    manager->Lockstep()->ForceSetSimulationStateRunning();
+    ASSERT_TRUE(manager->Lockstep()->NewUpdate(true));
+    ASSERT_TRUE(manager->Lockstep()->NewUpdate(true));
+    ASSERT_EQ(got.size(), 2u);
+    std::set<Spot> cells;
+    for (const auto& spots : got) {
+        for (const TDVector2& p : spots) cells.insert({FP::Floor(p.x).AsInt(), FP::Floor(p.y).AsInt()});
+    }
+    EXPECT_EQ(cells.size(), 6u);
+}
+
+TEST_F(SpotSearch, BoundsAreWholeCellsAndAGraphUpdateClosesAndOpensThem) {
+    AABB box(TDVector2(FP(1) / FP(5), FP(-1) / FP(2)), TDVector2(FP(3) / FP(2), FP(2)));
+    LegalPosition::GetDeterminedBounds(box);
+    EXPECT_EQ(box.LowerBound, TDVector2(FP(0), FP(-1)));
+    EXPECT_EQ(box.UpperBound, TDVector2(FP(2), FP(2)));
+
+    Load({".....", ".....", "....."});
+    int areaRefreshes = 0;
+    LegalPosition::updateArea = [&areaRefreshes] { ++areaRefreshes; };
+    const AABB cell(TDVector2(FP(2), FP(1)), TDVector2(FP(3), FP(2)));
+    LegalPosition::ApplyPathFinderGraph(cell, false, true);
+    EXPECT_EQ(finder->GetPosArea(Centre(2, 1)), 0u);
+    LegalPosition::ApplyPathFinderGraph(cell, true, true);
+    EXPECT_NE(finder->GetPosArea(Centre(2, 1)), 0u);
+    EXPECT_EQ(areaRefreshes, 2);
+    LegalPosition::updateArea = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// Area hits of skills and buffs: after the attack's damage delay the source queries the
+// broadphase with its shape, keeps the items the attacker's target rules accept, and damages or
+// heals each through the damage manager, with hit effects, sounds and a camera shake for the
+// local player's attacks.
+//
+// The query runs on the physics task and answers on the main thread after the step: by then the
+// caster may have died, left or been recycled for another character, so every answer checks
+// the caster's index again before it acts.
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "battle/characters/BaseDamage.h"
+#include "battle/characters/CloneData.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+
+namespace battle {
+
+class PropertyHolder;
+
+// The shape of one cast. Circle: an axis-aligned square of side 2 radius around center.
+// Rectangle: a box of size turned by angle, starting at center and reaching size.x ahead.
+// Centred rectangle: the same box centred on center.
+struct CastShape {
+    sim::TDVector2 center;
+    sim::FP radius;
+    sim::TDVector2 size;
+    sim::FP angle;
+    int layerMask = 0;
+};
+
+// Whether an item is a target of kind `target` for the attacker (PropertyHolder::IsTarget).
+using TargetTest = std::function<bool(int target, const sim::FastPhysicsItem& item, const PropertyHolder* candidate)>;
+[[nodiscard]] TargetTest TargetTestOf(const PropertyHolder* attacker);
+
+class CastDamage : public BaseDamage {
+public:
+    using Items = std::span<sim::FastPhysicsItem* const>;
+    using GetParam = std::function<CastShape(PropertyHolder* caster)>;
+    using GetAttackLayerMask = std::function<TargetTest(PropertyHolder* caster)>;
+
+    // Queries the broadphase for the items overlapping the shape; the callback runs on the main
+    // thread (after the step while the lockstep steps asynchronously).
+    virtual void CastAll(const CastShape& shape, std::function<void(Items)> callBack) = 0;
+
+    // The attacker's states and lunge now, the hit after the damage delay.
+    void Damage(int holderIndex, GetParam getParamFunc, GetAttackLayerMask getAttackLayerMask, SkinRowPtr skinRow);
+    // Hits along a dash, at once, while isStopFunc() is false and for items canDamage accepts.
+    void DamageForMoveSkill(int holderIndex, const CastShape& data, GetAttackLayerMask getAttackLayerMask,
+                            std::function<bool()> isStopFunc, std::function<bool(const sim::FastPhysicsItem&)> canDamage,
+                            SkinRowPtr skinRow);
+    // Hits of an object that may outlive its caster; getObjIndex() 0 or changed: the object is gone.
+    void DamageWithoutHolderHandle(int holderIndex, GetParam getParamFunc,
+                                   std::function<std::vector<sim::TDVector2>(Items)> getBeatBackArray,
+                                   GetAttackLayerMask getAttackLayerMask, SkinRowPtr skinRow,
+                                   std::function<int()> getObjIndex);
+    // The attacker side, with the lunge turned to the holder's facing or move angle.
+    void HandleStateAndMoveSpeed(PropertyHolder* holder);
+    virtual void PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex);
+
+private:
+    [[nodiscard]] HitTarget TargetOf(const sim::FastPhysicsItem& item, PropertyHolder* h) const;
+    void HitEffects(PropertyHolder& target, const SkinRowPtr& skinRow);
+    // Heals a heal target pushed away from `from`; true when it did.
+    bool Heal(const TargetTest& mask, const sim::FastPhysicsItem& item, PropertyHolder* h, const sim::TDVector2* from);
+};
+
+class CircleDamage final : public CastDamage {
+public:
+    void CastAll(const CastShape& shape, std::function<void(Items)> callBack) override;
+};
+
+class RectDamage final : public CastDamage {
+public:
+    void CastAll(const CastShape& shape, std::function<void(Items)> callBack) override;
+};
+
+class RectCenterDamage final : public CastDamage {
+public:
+    void CastAll(const CastShape& shape, std::function<void(Items)> callBack) override;
+};
+
+}  // namespace battle

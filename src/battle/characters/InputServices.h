@@ -1,0 +1,85 @@
+#pragma once
+// What a player character's input controller needs beyond the characters: the local input
+// device (sampled on the owner's peer only) and the actions of the record's buttons, dialogue
+// choices, console commands and other messages, which the weapons, skills, level, dialogue and
+// match libraries carry out. Those install one InputServices with InputServices::Set; the
+// defaults do nothing. Every action runs inside the tick on every peer and must act alike.
+
+#include <cstdint>
+#include <string>
+
+#include "battle/characters/InputRecord.h"
+#include "battle/characters/PlayerConnection.h"
+
+namespace battle {
+
+class PropertyHolder;
+
+// The local input device as the record writer and the reconnect step see it.
+class IInputDevice {
+public:
+    virtual ~IInputDevice() = default;
+    // The record this peer sends for its player this tick (the console command aside).
+    [[nodiscard]] virtual PlayerInputRecord SampleRecord() = 0;
+    // After a reconnect the device counts presses on from the values the record carried.
+    virtual void SetButtonIndex(ButtonName button, std::uint8_t index) = 0;
+    [[nodiscard]] virtual std::int32_t PendingOtherMessageTick() const = 0;
+    virtual void SetOtherMessage(std::int32_t tick, const std::string& message) = 0;
+};
+
+class InputServices {
+public:
+    virtual ~InputServices() = default;
+    static InputServices& Get();
+    // nullptr restores the defaults. The caller keeps ownership.
+    static void Set(InputServices* services);
+
+    // The local device, or null (headless peers without a player).
+    [[nodiscard]] virtual IInputDevice* Device() { return nullptr; }
+    // The console's pending command of this peer (sent in key 9), and the handler that runs a
+    // received one; commandIndex is the character's next accepted command number.
+    [[nodiscard]] virtual std::string PendingConsoleCommand() { return {}; }
+    virtual void RunConsoleCommand(PropertyHolder& holder, const std::string& text, int& commandIndex) {
+        (void)holder; (void)text; (void)commandIndex;
+    }
+    // The room agreed to developer mode for this match.
+    [[nodiscard]] virtual bool RoomDeveloperMode() { return false; }
+    [[nodiscard]] virtual bool IsMatchOver() { return false; }
+    // The match manager's start state and takeover tree for an owner.
+    [[nodiscard]] virtual PlayerConnection InitialConnection(int ownerId) { (void)ownerId; return PlayerConnection::Normal; }
+    [[nodiscard]] virtual std::string PlayerAITree(int ownerId) { (void)ownerId; return "OfflinePlayerAITree"; }
+    // The lockstep id of the smallest active player.
+    [[nodiscard]] virtual int SmallestActivePlayerId() { return -1; }
+
+    // ---- buttons ----
+    virtual void WeaponAccumulate(PropertyHolder& holder, int slot, bool start) { (void)holder; (void)slot; (void)start; }
+    virtual void SkillAccumulate(PropertyHolder& holder, int slot, bool start) { (void)holder; (void)slot; (void)start; }
+    virtual void Reload(PropertyHolder& holder) { (void)holder; }
+    virtual void ChangeActiveWeapon(PropertyHolder& holder) { (void)holder; }
+    // The pick-up controller's actions; PickUp is false when nothing was taken.
+    [[nodiscard]] virtual bool PickUp(PropertyHolder& holder) { (void)holder; return false; }
+    virtual void PickUpButtonUp(PropertyHolder& holder) { (void)holder; }
+    virtual void GoHome(PropertyHolder& holder, bool start) { (void)holder; (void)start; }
+    // Button15: the level exit in front of the character, when there is one.
+    virtual void InteractWithExit(PropertyHolder& holder) { (void)holder; }
+    virtual void UpdateBeforeInputController(PropertyHolder& holder) { (void)holder; }
+
+    // ---- dialogue choices and other messages ----
+    virtual void SetTalkSelect(PropertyHolder& holder, int value) { (void)holder; (void)value; }
+    virtual void PickUpCard(PropertyHolder& holder) { (void)holder; }
+    virtual void SetTalkOtherMessage(PropertyHolder& holder, const std::string& data) { (void)holder; (void)data; }
+    // The paid revive confirmed on this peer is reported to the game server.
+    virtual void SendRevive(PropertyHolder& holder) { (void)holder; }
+    virtual void ThrowPickUpCard(PropertyHolder& holder, int index) { (void)holder; (void)index; }
+    [[nodiscard]] virtual int WeaponCount(PropertyHolder& holder) { (void)holder; return 0; }
+    virtual void PlayerSetRewardIndex(PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) {
+        (void)holder; (void)cardIndex; (void)weaponIndex; (void)skillHolderIndex;
+    }
+    virtual void DreamPlayerSetRewardIndex(PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) {
+        (void)holder; (void)cardIndex; (void)weaponIndex; (void)skillHolderIndex;
+    }
+    virtual void RemoveHolderIndex(PropertyHolder& holder) { (void)holder; }
+    virtual void PlayerEquipmentManagerCardPackage(PropertyHolder& holder, const std::string& id) { (void)holder; (void)id; }
+};
+
+}  // namespace battle

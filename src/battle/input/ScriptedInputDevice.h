@@ -1,0 +1,43 @@
+#pragma once
+// An input device without a person: headless play, bots and tests. Each tick's record comes from
+// a script, a function of the tick the lockstep is sending; the default script walks in one of
+// eight directions, turning every few ticks, and presses Button1 now and then, drawn from its
+// own seeded generator (never from the simulation's streams).
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "battle/characters/InputServices.h"
+
+namespace battle {
+
+class ScriptedInputDevice final : public IInputDevice {
+public:
+    using Script = std::function<PlayerInputRecord(int tick)>;
+
+    explicit ScriptedInputDevice(Script script);
+    // The wandering script of a seed.
+    static Script Wander(std::uint32_t seed);
+
+    // Called from the lockstep's send task: every call is the next tick of the script.
+    [[nodiscard]] PlayerInputRecord SampleRecord() override;
+    void SetButtonIndex(ButtonName button, std::uint8_t index) override;
+    [[nodiscard]] std::int32_t PendingOtherMessageTick() const override;
+    void SetOtherMessage(std::int32_t tick, const std::string& message) override;
+
+    // A message sent with the following records until a character applies it.
+    void SendOtherMessage(std::int32_t tick, const std::string& message);
+    [[nodiscard]] int SampledTicks() const;
+
+private:
+    mutable std::mutex mutex_;
+    Script script_;
+    int tick_ = 0;
+    std::int32_t otherMessageTick_ = 0;
+    std::string otherMessage_;
+};
+
+}  // namespace battle

@@ -1,0 +1,210 @@
+// The input controller's apply step: a record becomes movement, button edges and actions,
+// dialogue choices and other messages; bad or foreign payloads are ignored without throwing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/characters/BaseInputController.h"
+#include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/BaseStateManager.h"
+#include "battle/characters/InputServices.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "platform/engine/GameObject.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDTransform2D.h"
+
+namespace battle::test {
+namespace {
+
+using sim::FP;
+using sim::TDVector2;
+
+// Records every action the controller asks for, as "<action> <args>".
+class RecordingServices final : public InputServices {
+public:
+    std::vector<std::string> calls;
+    bool developerMode = false;
+    int smallestId = 1;
+
+    bool RoomDeveloperMode() override { return developerMode; }
+    int SmallestActivePlayerId() override { return smallestId; }
+    void RunConsoleCommand(PropertyHolder&, const std::string& text, int&) override { calls.push_back("console " + text); }
+    void WeaponAccumulate(PropertyHolder&, int slot, bool start) override {
+        calls.push_back("weapon " + std::to_string(slot) + (start ? " start" : " end"));
+    }
+    void SkillAccumulate(PropertyHolder&, int slot, bool start) override {
+        calls.push_back("skill " + std::to_string(slot) + (start ? " start" : " end"));
+    }
+    void SetTalkSelect(PropertyHolder&, int value) override { calls.push_back("talk " + std::to_string(value)); }
+    void ThrowPickUpCard(PropertyHolder&, int index) override { calls.push_back("throw " + std::to_string(index)); }
+    int WeaponCount(PropertyHolder&) override { return 2; }
+    void PlayerSetRewardIndex(PropertyHolder&, int c, int w, int s) override {
+        calls.push_back("reward " + std::to_string(c) + " " + std::to_string(w) + " " + std::to_string(s));
+    }
+    void PlayerEquipmentManagerCardPackage(PropertyHolder&, const std::string& id) override { calls.push_back("package " + id); }
+};
+
+PlayerInputRecord Empty() {
+    PlayerInputRecord r;
+    r.move = TDVector2(FP::MaxValue, FP::MaxValue);
+    r.buttonIndex.fill(kNoPressIndex);
+    r.uiSelectTick = 2147483647;
+    r.otherMessageTick = 2147483647;
+    r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
+    r.predictionTick = 2147483647;
+    return r;
+}
+
+class InputController : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PropertyManager::ResetFallbackForTesting();
+        InputServices::Set(&services);
+        engine::Scene& scene = world.AddScene("Input");
+        engine::GameObject& o = world.World().CreateObject("Hero1", scene);
+        o.AddComponent<sim::TDTransform2D>();
+        states = &o.AddComponent<BaseStateManager>();
+        holder = &o.AddComponent<PropertyHolder>();
+        holder->index = 1;
+        holder->speed = FP(5);
+        physics = &o.AddComponent<BasePhysicsController>();
+        input = &o.AddComponent<BaseInputController>();
+        physics->InitAfterPropertyHolderStart();
+        PropertyManager::Instance().Register(1, *holder);
+        input->OnSyncedStart();
+    }
+    void TearDown() override {
+        InputServices::Set(nullptr);
+        PropertyManager::ResetFallbackForTesting();
+    }
+    void Tick(const PlayerInputRecord& r) {
+        input->ApplyRecord(r);
+        input->OnSyncedUpdate();
+    }
+
+    sim::test::LogRecorder log;
+    RecordingServices services;
+    sim::test::TestWorld world;
+    BaseStateManager* states = nullptr;
+    PropertyHolder* holder = nullptr;
+    BasePhysicsController* physics = nullptr;
+    BaseInputController* input = nullptr;
+};
+
+TEST_F(InputController, MovementKeyDrivesThePhysicsController) {
+    PlayerInputRecord r = Empty();
+    r.move = TDVector2(FP(0), FP(1));
+    Tick(r);
+    EXPECT_TRUE(physics->_isMove);
+    EXPECT_EQ(physics->speedCalculater().speedDataDic.Find(0)->speed, TDVector2(FP(0), FP(5)));
+    input->canBaseOperationInput = false;
+    physics->OnPreSyncedUpdate();
+    r.move = TDVector2(FP(1), FP(0));
+    Tick(r);
+    EXPECT_FALSE(physics->_isMove) << "movement is off during dialogues";
+}
+
+TEST_F(InputController, ButtonEdgesFollowStatesAndPressIndices) {
+    using B = ButtonName;
+    struct Step {
+        B button;
+        std::uint8_t state;
+        std::uint8_t index;
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        // Button1 held for three records, then released.
+        {B::Button1, 2, 1, {"weapon 0 start"}},
+        {B::Button1, 2, 1, {"weapon 0 start"}},
+        {B::Button1, 0, kNoPressIndex, {"weapon 0 start"}},  // absent keeps last tick's state
+        {B::Button1, 1, 1, {"weapon 0 end"}},
+        // Button4 pressed and released between two samples: down, held and up in one tick.
+        {B::Button4, 1, 7, {"skill 1 start", "skill 1 end"}},
+        {B::Button4, 1, 7, {}},
+        // Button10 has no press index.
+        {B::Button10, 2, kNoPressIndex, {"skill 4 start"}},
+        {B::Button10, 1, kNoPressIndex, {"skill 4 end"}},
+    };
+    for (const Step& s : steps) {
+        services.calls.clear();
+        PlayerInputRecord r = Empty();
+        r.buttonState[static_cast<int>(s.button)] = s.state;
+        r.buttonIndex[static_cast<int>(s.button)] = s.index;
+        Tick(r);
+        EXPECT_EQ(services.calls, s.calls) << static_cast<int>(s.button) << " state " << int(s.state);
+    }
+}
+
+TEST_F(InputController, ADeadCharacterReadsButtonsButFiresNothing) {
+    states->SetOpeationState(OperationMoveState::Dead, FP(0), false);
+    PlayerInputRecord r = Empty();
+    r.buttonState[static_cast<int>(ButtonName::Button1)] = 2;
+    Tick(r);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_TRUE(input->curButtonClickArray[0]);
+}
+
+TEST_F(InputController, OtherMessagesApplyOnceAndBadPayloadsAreConsumed) {
+    struct Case {
+        const char* text;
+        int tick;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"5_3", 1, {"throw 3"}},
+        {"5_3", 1, {}},  // same tick: applied once
+        {"5_x", 2, {}},  // data no number: logged, consumed
+        {"x_1", 3, {}},  // key no number
+        {"6_1_1_4", 4, {"reward 1 1 4"}},
+        {"6_1_2_4", 5, {}},  // weapon index beyond the weapons
+        {"6_1_-1_4", 6, {}},
+        {"6_1_1", 7, {}},  // two data parts
+        {"9_Card_7|extra", 8, {"package Card_7"}},
+        {"", 9, {}},
+        {"3_2", 10, {}},  // revive for holder 2 from holder 1's record
+    };
+    for (const Case& c : cases) {
+        services.calls.clear();
+        PlayerInputRecord r = Empty();
+        r.otherMessage = c.text;
+        r.otherMessageTick = c.tick;
+        EXPECT_NO_THROW(Tick(r)) << c.text;
+        EXPECT_EQ(services.calls, c.calls) << c.text;
+        EXPECT_EQ(input->otherMessageTickKey, c.tick) << c.text;
+    }
+    EXPECT_TRUE(log.Contains("revive for another character"));
+}
+
+TEST_F(InputController, ConsoleCommandsNeedADeveloperRoom) {
+    PlayerInputRecord r = Empty();
+    r.gmCommand = "1:AddGold 100";
+    Tick(r);
+    Tick(r);
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_TRUE(log.Contains("console command refused"));
+#ifdef GAME_DEV_BUILD
+    services.developerMode = true;
+    Tick(r);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"console 1:AddGold 100"});
+#endif
+}
+
+TEST_F(InputController, UISelectionsApplyOncePerTick) {
+    PlayerInputRecord r = Empty();
+    r.uiSelect = 3;
+    r.uiSelectTick = 4;
+    Tick(r);
+    Tick(r);
+    r.uiSelect = UISelectKeyValue::PickUpCard;
+    r.uiSelectTick = 5;
+    input->canBaseOperationInput = false;
+    Tick(r);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"talk 3"});
+    EXPECT_TRUE(input->canBaseOperationInput) << "taking the card ends the dialogue";
+    EXPECT_EQ(input->uiSelectTickKey, 5);
+}
+
+}  // namespace
+}  // namespace battle::test
