@@ -72,5 +72,6 @@ int BuffCharacters::SatisfiedNumber(int holderIndex, int checkType, int extra) c
     return (void)holderIndex, (void)checkType, (void)extra, 0;
 }
 PotionSlots* BuffCharacters::Potions(int holderIndex) { return (void)holderIndex, nullptr; }
+PotionSlots* BuffCharacters::MakePotions(int holderIndex) { return (void)holderIndex, nullptr; }
 
 }  // namespace battle::buffs

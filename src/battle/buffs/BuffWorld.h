@@ -93,6 +93,8 @@ public:
     [[nodiscard]] virtual int SatisfiedNumber(int holderIndex, int checkType, int extra) const;
     // The equipment manager's potion slots; null without an equipment manager or its lists.
     [[nodiscard]] virtual PotionSlots* Potions(int holderIndex);
+    // The same, making the two lists when they do not exist yet; null without an equipment manager.
+    [[nodiscard]] virtual PotionSlots* MakePotions(int holderIndex);
 
 private:
     struct Entry {

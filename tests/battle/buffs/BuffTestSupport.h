@@ -102,6 +102,10 @@ public:
         if (std::find(list.begin(), list.end(), &b) == list.end()) list.push_back(&b);
     }
     void RemoveEquipmentSkillBuff(int i, skills::BaseSkillBuff& b) override { std::erase(equipmentBuffs[i], &b); }
+    PotionSlots* MakePotions(int i) override {
+        if (!HasEquipment(i)) return nullptr;
+        return &potions[i];
+    }
     PotionSlots* Potions(int i) override {
         const auto it = potions.find(i);
         return it == potions.end() ? nullptr : &it->second;
