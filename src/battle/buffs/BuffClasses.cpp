@@ -4,6 +4,7 @@
 #include "battle/buffs/PropertyBuffSkill2.h"
 #include "battle/buffs/PropertyBuffSkill3.h"
 #include "battle/buffs/PropertyBuffSkill4.h"
+#include "battle/buffs/TriggerBuffSkills.h"
 
 namespace battle::buffs {
 
@@ -13,6 +14,8 @@ void RegisterBuffClasses(skills::ClassRegistry<BaseBuffSkill>& registry) {
     registry.Register<PropertyBuffSkill3>("PropertyBuffSkill3");
     registry.Register<PropertyBuffSkill4>("PropertyBuffSkill4");
     registry.Register<PropertyBuffSkill5>("PropertyBuffSkill5");
+    registry.Register<CheckBuffTypeNumBuffSkill>("CheckBuffTypeNumBuffSkill");
+    registry.Register<AddToSummonBuffSkill>("AddToSummonBuffSkill");
     registry.Register<UpdatePropertyBuffSkill>("UpdatePropertyBuffSkill");
     registry.Register<UpdateAutoAccumlateBuffSkill>("UpdateAutoAccumlateBuffSkill");
 }

@@ -31,6 +31,7 @@ namespace battle::buffs {
 class PropertyBuffSkill2;
 class PropertyBuffSkill3;
 class PropertyBuffSkill4;
+class AddToSummonBuffSkill;
 
 // One active buff (also the payload of the HUD events).
 struct BuffSkillData {
@@ -87,6 +88,9 @@ struct BuffHolderState {
     std::optional<std::vector<int>> newaddMulBuffDameageTypeList;
     bool hasCheckSelfBuffTypeNumList = false;
     std::vector<ICheckBuffTypeNum*> checkSelfBuffTypeNumList;
+    // Checks run on the characters this one hits or heals.
+    std::vector<ICheckBuffTypeNum*> checkTargetBuffTypeNumList;
+    std::vector<AddToSummonBuffSkill*> addToSummonBuffSkillList;
     int IsNotNeedBuffSlider = 0;  // 2: no display over the character
 
     void Clear();

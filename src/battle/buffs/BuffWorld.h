@@ -48,6 +48,16 @@ struct PotionSlots {
     std::vector<int> bottleLeftTimesList;
 };
 
+// The trigger of a buff-count check: fires its skills or buffs at a target (Use), by the row's
+// TriggerNew columns.
+class ITriggerSkillAndBuffSkillController {
+public:
+    virtual ~ITriggerSkillAndBuffSkillController() = default;
+    virtual void Use(int targetHolderIndex) = 0;
+    virtual void Stop() = 0;
+    virtual void Destroy() = 0;
+};
+
 // The characters as buffs see them, by holder index (0: none). The default answers come from
 // the characters registered with Register; the skill controller and equipment seams answer
 // "none" until their libraries fill them.
@@ -131,6 +141,9 @@ struct BuffWorld {
     std::function<std::unique_ptr<ITriggerSkillController>(const BuffRowPtr&, PropertyHolder&, int kind,
                                                           const std::string& memberName)>
         makeTriggerController;
+    std::function<std::unique_ptr<ITriggerSkillAndBuffSkillController>(const BuffRowPtr&, PropertyHolder&,
+                                                                       const std::string& memberName)>
+        makeTriggerSkillAndBuffSkillController;
     // Rows as this match sees them (amendments of the match first).
     BuffRows rows;
 
