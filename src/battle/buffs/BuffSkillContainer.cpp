@@ -4,6 +4,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "battle/buffs/PropertyBuffSkill2.h"
+#include "battle/buffs/PropertyBuffSkill3.h"
+#include "battle/buffs/PropertyBuffSkill4.h"
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/BottleConfig.h"
 #include "platform/log/Logger.h"
@@ -464,6 +467,36 @@ void BuffSkillContainer::CheckAllAddProperty() {
     for (std::size_t i = 0; i < buffSkillDataList.size(); ++i) {
         if (buffSkillDataList[i]->index != -1) buffSkillDataList[i]->skill->CheckAddProperty(false);
     }
+}
+
+namespace {
+template <class T, class F>
+void WalkCopy(const std::vector<T*>& list, F&& call) {
+    const std::vector<T*> copy = list;
+    for (T* item : copy) call(*item);
+}
+}  // namespace
+
+void BuffSkillContainer::OnAttackHit(const DamageParam& param, bool isCritical) {
+    WalkCopy(state.attackTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
+    if (isCritical) WalkCopy(state.criticalTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
+}
+
+void BuffSkillContainer::OnBeHit(const DamageParam& param) {
+    WalkCopy(state.beHitTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
+}
+
+void BuffSkillContainer::OnKill(const DamageParam& param) {
+    WalkCopy(state.killTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
+}
+
+void BuffSkillContainer::OnAddBulletNum(const DamageParam& param) {
+    WalkCopy(state.addBulletNumList, [&](PropertyBuffSkill3& b) { b.AddBulletNum(param); });
+}
+
+void BuffSkillContainer::OnReload() {
+    WalkCopy(state.reloadTriggerBuffSkillList, [](PropertyBuffSkill4& b) { b.AddBuffAfterReload(); });
+    WalkCopy(state.reloadTriggerUseSkillList, [](PropertyBuffSkill4& b) { b.UseSkillAfterReload(); });
 }
 
 BaseBuffSkill* BuffSkillContainer::Find(int buffIndex) const {

@@ -20,6 +20,7 @@
 #include "battle/buffs/BaseBuffSkill.h"
 #include "battle/buffs/BuffRows.h"
 #include "battle/buffs/BuffWorld.h"
+#include "battle/characters/DamageParam.h"
 #include "sim/math/FP.h"
 
 namespace battle {
@@ -121,6 +122,15 @@ public:
     void OnCharacterDead();
     void OnCharacterReborn();
     void OnCharacterDestroy();
+    // The hit pipeline's calls into the character's buff triggers (each list walked over a copy):
+    // a hit it dealt (critical or not), a hit it took, a kill whose last damage it made.
+    void OnAttackHit(const DamageParam& param, bool isCritical);
+    void OnBeHit(const DamageParam& param);
+    void OnKill(const DamageParam& param);
+    // Its bullet refills for a hit it dealt.
+    void OnAddBulletNum(const DamageParam& param);
+    // The weapon finished reloading: the reload buffs, then the reload skills.
+    void OnReload();
     // Every live buff re-checks its weapon and skill-holder conditions.
     void CheckAllAddProperty();
 

@@ -89,8 +89,7 @@ std::vector<std::uint64_t> RunMatch(std::uint32_t script, int ticks) {
             hit.holderIndex = by;
             hit.beHurtCol.holder = s[who].holder;
             hit.damageType = std::vector<int>{2};
-            const auto triggers = s.Buffs(by).state.attackTriggerBuffSkill;
-            for (PropertyBuffSkill2* trigger : triggers) trigger->AddBuffSkill(hit);
+            s.Buffs(by).OnAttackHit(hit, false);
         }
         s.Tick();
         hashes.push_back(HashOf(s, kCharacters));
