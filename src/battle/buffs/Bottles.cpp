@@ -1,0 +1,71 @@
+#include "battle/buffs/Bottles.h"
+
+#include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CharacterServices.h"
+#include "battle/characters/PropertyHolder.h"
+#include "core/events/EventDispatcher.h"
+#include "platform/log/Logger.h"
+
+namespace battle::buffs {
+
+skills::ClassRegistry<BaseBottle>& BaseBottle::Registry() {
+    static skills::ClassRegistry<BaseBottle> registry = [] {
+        skills::ClassRegistry<BaseBottle> made("Bottle");
+        made.Register<AddBaseStateBottle>("AddBaseStateBottle");
+        made.Register<AddBuffSkillBottle>("AddBuffSkillBottle");
+        made.Register<UseSkillBottle>("UseSkillBottle");
+        return made;
+    }();
+    return registry;
+}
+
+void BaseBottle::Use(PropertyHolder& useHolder, int times) {
+    if (times == kForgedUse || row->ExtraSceneNum > 0) {
+        PotionSlots* slots = world_->characters != nullptr ? world_->characters->MakePotions(useHolder.index) : nullptr;
+        if (slots == nullptr) {
+            const std::string rowId = useHolder.propertyConfigRow ? useHolder.propertyConfigRow->ID : std::string();
+            engine::Logger::Error(useHolder.GetGameObject().Name() + " propertyConfg:" + rowId + " 使用了多场景药水");
+        } else if (times == kForgedUse || times == kFreshUse) {
+            slots->bottleLeftTimesList.push_back(row->ExtraSceneNum);
+            slots->bottleLeftList.push_back(row->ID);
+        } else if (times - 1 >= 0) {
+            slots->bottleLeftTimesList.push_back(times - 1);
+            slots->bottleLeftList.push_back(row->ID);
+        }
+    }
+    if (row->EffectArray && world_->effects != nullptr) {
+        PropertyHolderCloneData clone;
+        clone.holder = engine::Ref<PropertyHolder>(&useHolder);
+        for (const std::string& path : *row->EffectArray) (void)world_->effects->Spawn(path, clone);
+    }
+}
+
+void AddBaseStateBottle::Use(PropertyHolder& useHolder, int times) {
+    BaseBottle::Use(useHolder, times);
+    if (auto* health = dynamic_cast<CharacterHealth*>(useHolder.health())) {
+        health->AddHP(row->AddBlood->at(0), row->AddBlood->at(1));
+    }
+}
+
+void AddBuffSkillBottle::Use(PropertyHolder& useHolder, int times) {
+    BaseBottle::Use(useHolder, times);
+    if (!row->AddBuffSkill || world_->characters == nullptr) return;
+    for (const std::string& id : *row->AddBuffSkill) {
+        world_->characters->AddBuffSkill(useHolder.index, id, useHolder.index, 0);
+    }
+}
+
+void UseSkillBottle::Use(PropertyHolder& useHolder, int times) {
+    BaseBottle::Use(useHolder, times);
+    if (!row->Skill) return;
+    for (const std::string& id : *row->Skill) (void)CharacterServices::Get().UseSkillOnce(useHolder, id, false);
+}
+
+void UseBottleOnce(BuffWorld& world, PropertyHolder& holder, const config::BottleConfig::RowPtr& row, int times) {
+    std::unique_ptr<BaseBottle> bottle = BaseBottle::Registry().Create(row->ClassName);
+    core::EventDispatcher::Instance().Dispatcher(BaseBottle::kUseEvent, &holder, row.get());
+    bottle->Init(world, row);
+    bottle->Use(holder, times);
+}
+
+}  // namespace battle::buffs

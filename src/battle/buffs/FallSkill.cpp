@@ -1,0 +1,158 @@
+#include "battle/buffs/FallSkill.h"
+
+#include <map>
+
+#include "config/tables/GoldConfig.h"
+#include "platform/log/Logger.h"
+#include "sim/math/TDRandom.h"
+
+namespace battle::buffs {
+
+namespace {
+// Looked up by the simulation's skill services, never iterated.
+std::map<const skills::SkillWorld*, IFallWorld*>& FallWorlds() {
+    static std::map<const skills::SkillWorld*, IFallWorld*> worlds;
+    return worlds;
+}
+
+int SkillDraw(int minValue, int maxValue) { return sim::TDRandom::Range(minValue, maxValue, sim::RandomSeedType::Skill); }
+}  // namespace
+
+void FallSkill::SetFallWorld(const skills::SkillWorld& world, IFallWorld* fallWorld) {
+    if (fallWorld == nullptr) {
+        FallWorlds().erase(&world);
+    } else {
+        FallWorlds()[&world] = fallWorld;
+    }
+}
+
+void FallSkill::Register() { skills::BaseSkill::Registry().Register<FallSkill>("FallSkill"); }
+
+IFallWorld* FallSkill::FallWorld() const {
+    const auto it = FallWorlds().find(world_);
+    return it == FallWorlds().end() ? nullptr : it->second;
+}
+
+void FallSkill::Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
+                     const void* newParent, std::string newInParentValueName) {
+    BaseSkill::Init(world, name, container, newParent, std::move(newInParentValueName));
+    (void)baseDamage.InitConfig(*skillRow);
+}
+
+void FallSkill::UseSkill(int holderIndex) {
+    BaseSkill::UseSkill(holderIndex);
+    IFallWorld* fall = FallWorld();
+    if (fall == nullptr) return;
+    if (const auto npc = fall->TalkingNpcPosition(holderIndex)) {
+        Fall(*npc, holderIndex);
+        return;
+    }
+    world_->timer->BeginRecord(syncTimerIndex);
+    world_->timer->SetTimer(
+        [this, holderIndex](int) {
+            IFallWorld* f = FallWorld();
+            if (f == nullptr) return;
+            sim::TDVector2 position;
+            if (hookData != nullptr && hookData->IsHookPos()) {
+                position = hookData->pos;
+            } else if (const auto own = f->UserPosition(user)) {
+                position = *own;
+            } else if (const auto at = f->HolderPosition(holderIndex)) {
+                position = *at;
+            }
+            int owner = holderIndex;
+            if (user.kind == skills::SkillUserKind::Bullet && user.bulletHitHolderIndex != 0) {
+                const int player = f->OwningPlayer(user.bulletHitHolderIndex);
+                if (player != 0) owner = player;
+            }
+            if (skillRow->FallType == 2) {
+                if (hookData != nullptr) {
+                    owner = f->HolderExists(hookData->targetHolderIndex) ? hookData->targetHolderIndex : -1;
+                } else {
+                    engine::Logger::Error(skillRow->Id + "此场景不能使用FallType为2");
+                }
+            }
+            Fall(position, owner);
+        },
+        baseDamage.damageParam.damageDelayTime);
+    world_->timer->EndRecord();
+}
+
+void FallSkill::Pick() {
+    createIndexList.clear();
+    const auto& probability = skillRow->Probability;
+    if (skillRow->Surelynum > 0) {
+        std::vector<int> weights = probability ? *probability : std::vector<int>{};
+        std::vector<bool> used(weights.size(), false);
+        int budget = 100;
+        for (int n = 0; n < skillRow->Surelynum; ++n) {
+            int r = SkillDraw(0, budget);
+            for (std::size_t i = 0; i < weights.size(); ++i) {
+                if (used[i]) continue;
+                if (r < weights[i]) {
+                    createIndexList.push_back(static_cast<int>(i));
+                    used[i] = true;
+                    budget -= weights[i];
+                    break;
+                }
+                r -= weights[i];
+            }
+        }
+        return;
+    }
+    if (!probability) {
+        engine::Logger::Info(kNoProbability);
+        return;
+    }
+    for (std::size_t i = 0; i < probability->size(); ++i) {
+        if (SkillDraw(0, 100) < (*probability)[i]) createIndexList.push_back(static_cast<int>(i));
+    }
+}
+
+void FallSkill::Fall(const sim::TDVector2& startPos, int holderIndex) {
+    IFallWorld* fall = FallWorld();
+    if (fall == nullptr) return;
+    const config::SkillConfigRow& row = *skillRow;
+    int owner = holderIndex;
+    if (!row.HaveShoppingProtect && row.FallType < 1) owner = 0;
+    fall->FallAction(row.GoldFall, row.TreasureFall, row.FallDirectly, startPos, owner);
+    if (!row.ItemId || row.ItemId->empty()) return;
+    Pick();
+
+    std::vector<int> counts = row.Num ? *row.Num : std::vector<int>{};
+    int total = 0;
+    for (const int k : createIndexList) {
+        auto& count = counts.at(static_cast<std::size_t>(k));
+        if (row.Type->at(static_cast<std::size_t>(k)) == 2 &&
+            config::GoldConfig::Current().Get(row.ItemId->at(static_cast<std::size_t>(k)))->Type == 0) {
+            count = fall->CalculateFallGoldNum(count);
+        }
+        total += count;
+    }
+    const std::vector<int> players = fall->PlayerOrder();
+    if (row.FallType == 0) total *= static_cast<int>(players.size());
+
+    // The answer comes later: it works from this request's own picks and rows, not the skill's.
+    auto picks = std::make_shared<const std::vector<int>>(createIndexList);
+    fall->RequestDropPositions(
+        startPos, total,
+        [fall, picks, types = row.Type, ids = row.ItemId, fallType = row.FallType, players, owner,
+         startPos](const std::vector<sim::TDVector2>& positions) {
+            std::vector<int> passes;
+            if (fallType == 0) {
+                passes = players;
+            } else {
+                passes.push_back(fallType >= 1 ? owner : -1);
+            }
+            std::size_t next = 0;
+            for (const int canSee : passes) {
+                for (const int k : *picks) {
+                    if (next >= positions.size()) return;
+                    const auto i = static_cast<std::size_t>(k);
+                    fall->CreateItem(types->at(i), ids->at(i), positions[next++], canSee, startPos, owner);
+                }
+            }
+        });
+}
+
+}  // namespace battle::buffs

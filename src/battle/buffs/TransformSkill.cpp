@@ -1,0 +1,65 @@
+#include "battle/buffs/TransformSkill.h"
+
+#include "battle/characters/CharacterServices.h"
+#include "battle/characters/PropertyManager.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "config/tables/PropertyConfig.h"
+
+namespace battle::buffs {
+
+void TransformSkill::Register() { skills::BaseSkill::Registry().Register<TransformSkill>("TransformSkill"); }
+
+TransformRowData TransformSkill::MakeRecord(const config::SkillConfigRow& skillRow) {
+    TransformRowData data;
+    data.type = skillRow.TransformType;
+    data.transformTime = 0;
+    data.transformEffect = skillRow.TransformEffect;
+    const auto prefab = config::PrefabInitConfig::Current().Get(skillRow.TransformPath);
+    data.propertyRow = config::PropertyConfig::Current().Get(prefab->Value1);
+    data.serializeText = "0" + skillRow.Id;
+    return data;
+}
+
+void TransformSkill::UseSkill(int holderIndex) {
+    BaseSkill::UseSkill(holderIndex);
+    PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+    if (holder == nullptr) return;
+    if (holder->health() == nullptr || !holder->health()->IsHealthZero()) {
+        Transform(*holder, *skillRow);
+        return;
+    }
+    holder->isTransformOnDead = true;
+    const bool isStatic = holder->propertyConfigRow && holder->propertyConfigRow->HolderType == 1;
+    const sim::FP wait = isStatic ? sim::FP::Half : sim::FP(2);
+    // Not recorded: a stop does not cancel the change (the character would stay down).
+    world_->timer->SetTimer(
+        [row = skillRow, ref = engine::Ref<PropertyHolder>(holder), holderIndex](int) {
+            PropertyHolder* h = ref.Get();
+            // The same live character: not destroyed, still registered under the index it had,
+            // and still waiting for this change (a pooled reuse clears the wait).
+            if (h == nullptr || h->index != holderIndex || PropertyManager::Instance().GetHolder(holderIndex) != h ||
+                !h->isTransformOnDead) {
+                return;
+            }
+            h->Reborn(false, false);
+            Transform(*h, *row);
+            h->isTransformOnDead = false;
+        },
+        wait);
+}
+
+void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfigRow& skillRow) {
+    const int from = holder.curTransformIndex();
+    const int to = skillRow.TransformType;
+    bool save = false;
+    if (from == 2 && to == 1 && CharacterServices::Get().SceneName().find("DreamDramaMap") != std::string::npos) {
+        save = true;
+    } else {
+        save = from < to;
+        if (to < from && !holder.transformRowDataArray[static_cast<std::size_t>(to)]) holder.TransformData(from, to);
+    }
+    holder.Transform(MakeRecord(skillRow), save);
+    for (int slot = to + 1; slot < 3; ++slot) holder.transformRowDataArray[static_cast<std::size_t>(slot)].reset();
+}
+
+}  // namespace battle::buffs

@@ -1,0 +1,26 @@
+#pragma once
+// The shape-change skill: the user takes another property row in one of three slots, at once,
+// or, when it stands at 0 hit points, once it has been brought back after a short wait. The
+// delayed change is not part of the skill's timer list (a stop does not cancel it), so when it
+// fires it first makes sure the character it was meant for is still the same live character:
+// a destroyed one, or one taken from the pool again for someone else, is left alone.
+
+#include <string>
+
+#include "battle/characters/PropertyHolder.h"
+#include "battle/skills/BaseSkill.h"
+
+namespace battle::buffs {
+
+class TransformSkill final : public skills::BaseSkill {
+public:
+    static void Register();
+
+    void UseSkill(int holderIndex) override;
+    void Transform(PropertyHolder& holder) { Transform(holder, *skillRow); }
+    // The shape change of a row; the delayed change uses it without the skill, which may be gone.
+    static void Transform(PropertyHolder& holder, const config::SkillConfigRow& row);
+    [[nodiscard]] static TransformRowData MakeRecord(const config::SkillConfigRow& row);
+};
+
+}  // namespace battle::buffs

@@ -1,0 +1,87 @@
+// Potions: what a use records for later scenes, healing up to the maximum, buffs added by the
+// user to itself, skills run once.
+#include <gtest/gtest.h>
+
+#include "BuffTestSupport.h"
+#include "battle/buffs/Bottles.h"
+
+namespace battle::buffs::test {
+namespace {
+
+class BottlesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProbes();
+        CharacterServices::Set(&skillsUsed);
+        LoadTable("BuffSkillConfig", {{"B1", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}},
+                                      {"B2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}}});
+        LoadTable("BottleConfig",
+                  {
+                      {"Heal", {{"ClassName", "AddBaseStateBottle"}, {"AddBlood", "1;500"}, {"EffectArray", "fx/heal"}}},
+                      {"Multi", {{"ClassName", "AddBaseStateBottle"}, {"AddBlood", "0;1"}, {"ExtraSceneNum", "2"}}},
+                      {"Once", {{"ClassName", "AddBaseStateBottle"}, {"AddBlood", "0;1"}}},
+                      {"Buffs", {{"ClassName", "AddBuffSkillBottle"}, {"AddBuffSkill", "B1;B2"}}},
+                      {"Skills", {{"ClassName", "UseSkillBottle"}, {"Skill", "S1;S2"}}},
+                      {"Odd", {{"ClassName", "NoSuchBottle"}}},
+                  });
+        s.Add(1);
+    }
+    void TearDown() override { CharacterServices::Set(nullptr); }
+    void Use(const char* id, int times) {
+        UseBottleOnce(s.buffWorld, *s[1].holder, config::BottleConfig::Current().Get(id), times);
+    }
+    SkillRecorder skillsUsed;
+    BuffScene s;
+};
+
+TEST_F(BottlesTest, MultiSceneUsesRecordTheirRemainingCount) {
+    struct Case {
+        const char* id;
+        std::vector<int> uses;
+        std::vector<int> recorded;
+    };
+    const Case cases[] = {
+        {"Multi", {-1, 2, 1, 0}, {2, 1, 0}},
+        {"Once", {-1}, {}},
+        {"Once", {-100, 0}, {0}},  // a forged potion comes back once more
+    };
+    for (const Case& c : cases) {
+        s.characters.weaponDamageTypes[1] = {};
+        s.characters.potions.clear();
+        for (const int times : c.uses) Use(c.id, times);
+        const PotionSlots& slots = s.characters.potions[1];
+        EXPECT_EQ(slots.bottleLeftTimesList, c.recorded) << c.id;
+        EXPECT_EQ(slots.bottleLeftList.size(), c.recorded.size()) << c.id;
+    }
+}
+
+TEST_F(BottlesTest, MultiSceneUseWithoutEquipmentIsLoggedAndStillWorks) {
+    s[1].health->SetCurHP(50);
+    Use("Multi", -1);
+    EXPECT_EQ(s[1].health->curHP(), 51);
+    EXPECT_TRUE(s.characters.potions.empty());
+}
+
+TEST_F(BottlesTest, HealingStopsAtTheMaximum) {
+    s[1].health->baseMaxHp = 1200;
+    s[1].health->SetMaxHp();
+    s[1].health->SetCurHP(1000);
+    Use("Heal", -1);
+    EXPECT_EQ(s[1].health->curHP(), 1200);
+    EXPECT_EQ(s.effects.log, std::vector<std::string>{"spawn fx/heal #1"});
+}
+
+TEST_F(BottlesTest, BuffAndSkillBottlesActOnTheUserInOrder) {
+    Use("Buffs", -1);
+    const auto& list = s.Buffs(1).buffSkillDataList;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->skill->row->Id, "B1");
+    EXPECT_EQ(list[1]->skill->row->Id, "B2");
+    EXPECT_EQ(list[0]->skill->addHolderIndex, 1);
+    Use("Skills", -1);
+    EXPECT_EQ(skillsUsed.used, (std::vector<std::string>{"1 S1", "1 S2"}));
+    EXPECT_THROW(Use("Odd", -1), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace battle::buffs::test

@@ -1,0 +1,126 @@
+// The drop skill: picks on the skill stream, counts per player, passes by visibility, the delay
+// before a drop, and answers that arrive after a newer drop started.
+#include <gtest/gtest.h>
+
+#include "BuffTestSupport.h"
+#include "battle/buffs/FallSkill.h"
+
+namespace battle::buffs::test {
+namespace {
+
+using sim::TDVector2;
+
+class RecordingFall final : public IFallWorld {
+public:
+    std::vector<std::string> log;
+    std::vector<std::pair<int, std::function<void(const std::vector<TDVector2>&)>>> pending;
+    std::vector<int> players{1, 2, 3};
+    std::optional<TDVector2> npc;
+
+    std::optional<TDVector2> TalkingNpcPosition(int) override { return npc; }
+    std::optional<TDVector2> HolderPosition(int) override { return TDVector2(FP(4), FP(5)); }
+    std::optional<TDVector2> UserPosition(const skills::SkillUser&) override { return std::nullopt; }
+    int OwningPlayer(int holderIndex) override { return holderIndex; }
+    bool HolderExists(int) override { return true; }
+    void FallAction(const config::ConfigList<std::string>&, const config::ConfigList<std::string>&,
+                    const config::ConfigList<std::string>&, const TDVector2& p, int owner) override {
+        log.push_back("tables at " + std::to_string(p.x.AsInt()) + " for " + std::to_string(owner));
+    }
+    int CalculateFallGoldNum(int count) override { return count * 2; }
+    std::vector<int> PlayerOrder() override { return players; }
+    void RequestDropPositions(const TDVector2&, int count,
+                              std::function<void(const std::vector<TDVector2>&)> done) override {
+        pending.emplace_back(count, std::move(done));
+    }
+    void CreateItem(int type, const std::string& id, const TDVector2& p, int canSee, const TDVector2&, int owner) override {
+        log.push_back(std::to_string(type) + ":" + id + " @" + std::to_string(p.x.AsInt()) + " see " +
+                      std::to_string(canSee) + " owner " + std::to_string(owner));
+    }
+    void Answer(std::size_t i) {
+        std::vector<TDVector2> positions;
+        for (int k = 0; k < pending[i].first; ++k) positions.emplace_back(FP(k), FP(0));
+        pending[i].second(positions);
+    }
+};
+
+class FallSkillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FallSkill::Register();
+        sim::TDRandom::RandomSeed = 5;
+        sim::TDRandom::Init();
+        LoadTable("GoldConfig", {{"Coin", {{"Type", "0"}}}});
+        LoadTable("SkillConfig",
+                  {
+                      {"Always3", {{"ClassName", "FallSkill"}, {"Damage", "200;0;0"}, {"ItemId", "A;B;C"},
+                                   {"Type", "1;1;1"}, {"Num", "1;1;1"}, {"Probability", "0;0;100"}, {"FallType", "-1"}}},
+                      {"PerPlayer", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;Coin"},
+                                     {"Type", "1;2"}, {"Num", "1;1"}, {"Probability", "70;30"}, {"Surelynum", "2"},
+                                     {"FallType", "0"}}},
+                      {"Owned", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
+                                 {"Num", "1;1"}, {"Probability", "100;0"}, {"FallType", "1"}}},
+                  });
+        FallSkill::SetFallWorld(peer.world, &fall);
+    }
+    void TearDown() override { FallSkill::SetFallWorld(peer.world, nullptr); }
+    std::unique_ptr<skills::BaseSkill> Make(const std::string& id) {
+        return skills::BaseSkill::Create(peer.world, id, nullptr, nullptr);
+    }
+
+    struct Peer {
+        FP now;
+        sim::SyncTimer timer{nullptr, "SyncTimer", [this] { return now; }};
+        skills::SkillWorld world;
+        Peer() {
+            world.timer = &timer;
+            world.now = [this] { return now; };
+        }
+    } peer;
+    RecordingFall fall;
+};
+
+TEST_F(FallSkillTest, DropWaitsForTheDamageDelayAndIsSeenByEveryone) {
+    auto skill = Make("Always3");
+    skill->UseSkill(7);
+    EXPECT_TRUE(fall.log.empty());
+    peer.now = FP(1) / FP(5);
+    peer.timer.Update();
+    ASSERT_EQ(fall.pending.size(), 1u);
+    EXPECT_EQ(fall.pending[0].first, 1);
+    fall.Answer(0);
+    EXPECT_EQ(fall.log, (std::vector<std::string>{"tables at 4 for 0", "1:C @0 see -1 owner 0"}));
+}
+
+TEST_F(FallSkillTest, OneCopyPerPlayerWithGoldScaledByTheLevel) {
+    auto skill = Make("PerPlayer");
+    auto& drop = dynamic_cast<FallSkill&>(*skill);
+    drop.Fall(TDVector2(FP(1), FP(1)), 7);
+    EXPECT_EQ(drop.createIndexList.size(), 2u);  // two picks by weight always take both
+    ASSERT_EQ(fall.pending.size(), 1u);
+    EXPECT_EQ(fall.pending[0].first, (1 + 2) * 3);
+    fall.Answer(0);
+    int made = 0;
+    for (const auto& line : fall.log) made += line.find(" see ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(made, 6);
+}
+
+// Regression: all pending answers read the skill's one pick list, so an answer that came after
+// a newer drop created the newer drop's items.
+TEST_F(FallSkillTest, EachAnswerCreatesTheItemsOfItsOwnRequest) {
+    auto first = Make("Owned");
+    dynamic_cast<FallSkill&>(*first).Fall(TDVector2(FP(0), FP(0)), 3);
+    dynamic_cast<FallSkill&>(*first).createIndexList = {1};  // a newer drop overwrote the picks
+    fall.Answer(0);
+    EXPECT_EQ(fall.log.back(), "1:A @0 see 3 owner 3");
+}
+
+TEST_F(FallSkillTest, TalkingCharacterDropsAtOnceAtTheNpc) {
+    fall.npc = TDVector2(FP(9), FP(0));
+    auto skill = Make("Always3");
+    skill->UseSkill(7);
+    EXPECT_EQ(fall.log.front(), "tables at 9 for 0");
+    EXPECT_EQ(fall.pending.size(), 1u);
+}
+
+}  // namespace
+}  // namespace battle::buffs::test

@@ -1,0 +1,69 @@
+// The shape-change skill: at once on a living character, after the wait on one at 0 hit
+// points, and never on a character that was destroyed or reused meanwhile.
+#include <gtest/gtest.h>
+
+#include "BuffTestSupport.h"
+#include "battle/buffs/TransformSkill.h"
+
+namespace battle::buffs::test {
+namespace {
+
+class TransformSkillTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TransformSkill::Register();
+        LoadTable("PropertyConfig", {{"Hero", {}}, {"Wolf", {}}});
+        LoadTable("PrefabInitConfig", {{"WolfPrefab", {{"Value1", "Wolf"}}}});
+        LoadTable("SkillConfig", {{"BeWolf", {{"ClassName", "TransformSkill"}, {"TransformPath", "WolfPrefab"},
+                                              {"TransformType", "0"}}}});
+        skillWorld.timer = &s.timer;
+        skillWorld.now = [this] { return s.now; };
+        Character& c = s.Add(1);
+        c.holder->propertyConfigRow = config::PropertyConfig::Current().Get("Hero");
+        PropertyManager::Instance().Register(1, *c.holder);
+        skill = skills::BaseSkill::Create(skillWorld, "BeWolf", nullptr, nullptr);
+    }
+    bool Transformed() { return s[1].holder->transformRowDataArray[0].has_value(); }
+
+    BuffScene s;
+    skills::SkillWorld skillWorld;
+    std::unique_ptr<skills::BaseSkill> skill;
+};
+
+TEST_F(TransformSkillTest, LivingCharacterChangesAtOnce) {
+    skill->UseSkill(1);
+    ASSERT_TRUE(Transformed());
+    EXPECT_EQ(s[1].holder->transformRowDataArray[0]->propertyRow->ID, "Wolf");
+}
+
+TEST_F(TransformSkillTest, CharacterAtZeroHitPointsChangesAfterTheWait) {
+    s[1].health->SetCurHP(0);
+    skill->UseSkill(1);
+    EXPECT_FALSE(Transformed());
+    EXPECT_TRUE(s[1].holder->isTransformOnDead);
+    skill->Stop(1);  // the delayed change is not cancelled by a stop
+    // The wait is exactly 2 s, a hair past the 2000 ms tick of the row clock.
+    s.RunUntil(Ms(2000));
+    EXPECT_FALSE(Transformed());
+    s.Tick();
+    EXPECT_TRUE(Transformed());
+    EXPECT_FALSE(s[1].holder->isTransformOnDead);
+}
+
+// Regression: the delayed change revived whatever sat under the handle when it fired, also a
+// character taken from the pool again for someone else.
+TEST_F(TransformSkillTest, DelayedChangeLeavesAReusedCharacterAlone) {
+    s[1].health->SetCurHP(0);
+    skill->UseSkill(1);
+    PropertyHolder& h = *s[1].holder;
+    PropertyManager::Instance().Unregister(1, h);
+    h.isTransformOnDead = false;  // what a pooled reuse resets
+    h.index = 150;
+    PropertyManager::Instance().Register(150, h);
+    skill.reset();  // the skill may be gone too
+    s.RunUntil(Ms(3000));
+    EXPECT_FALSE(Transformed());
+}
+
+}  // namespace
+}  // namespace battle::buffs::test

@@ -1,0 +1,98 @@
+// Buff-count checks that consume stacks and fire a trigger, and buffs handed to summons and to
+// the armour character.
+#include <gtest/gtest.h>
+
+#include "BuffTestSupport.h"
+#include "battle/buffs/TriggerBuffSkills.h"
+
+namespace battle::buffs::test {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class RecordingTrigger final : public ITriggerSkillAndBuffSkillController {
+public:
+    explicit RecordingTrigger(Ids& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void Use(int target) override { log_.push_back(name_ + " use " + std::to_string(target)); }
+    void Stop() override { log_.push_back(name_ + " stop"); }
+    void Destroy() override { log_.push_back(name_ + " destroy"); }
+
+private:
+    Ids& log_;
+    std::string name_;
+};
+
+class TriggerBuffsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProbes();
+        LoadTable("PropertyConfig", {{"Wolf", {{"SummonType", "3"}}}, {"Bat", {{"SummonType", "4"}}}});
+        LoadTable("BuffSkillConfig",
+                  {
+                      {"T5", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}, {"BuffType", "5"}}},
+                      {"T5x2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}, {"BuffType", "5;5"}}},
+                      {"T6", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}, {"BuffType", "6"}}},
+                      {"Combo", {{"ClassName", "CheckBuffTypeNumBuffSkill"}, {"Duration", "-1"}, {"CheckHolder", "1"},
+                                 {"NeedBuffTypeAndNum", "5;3"}, {"TriggerNewDeltaTime", "1000"}}},
+                      {"Pack", {{"ClassName", "AddToSummonBuffSkill"}, {"Duration", "-1"}, {"SummonType", "3"},
+                                {"SummonBuffSkill", "T5;T6"}}},
+                  });
+        s.buffWorld.makeTriggerSkillAndBuffSkillController = [this](const BuffRowPtr&, PropertyHolder&,
+                                                                    const std::string& name) {
+            return std::make_unique<RecordingTrigger>(log, name);
+        };
+        s.Add(1);
+        s.Add(2);
+    }
+    Ids Live(int who) {
+        Ids ids;
+        for (const auto& d : s.Buffs(who).buffSkillDataList) {
+            if (d->index != -1) ids.push_back(d->skill->row->Id);
+        }
+        return ids;
+    }
+    Ids log;
+    std::unique_ptr<BuffScene> owned_ = std::make_unique<BuffScene>();
+    BuffScene& s = *owned_;
+};
+
+TEST_F(TriggerBuffsTest, EnoughStacksAreConsumedAndFireTheTriggerOncePerCoolDown) {
+    s.AddBuff(1, "T6");
+    s.AddBuff(1, "T5x2");
+    s.AddBuff(1, "Combo");  // checks at once: two stacks are not enough, the cool-down starts
+    EXPECT_TRUE(log.empty());
+    s.RunUntil(Ms(1000));
+    s.AddBuff(1, "T5", 2, 2);  // the third stack: checked with the added buff's target
+    EXPECT_EQ(log, Ids{"Combo_TriggerSkillAndBuffSkillController use 2"});
+    s.Tick();
+    EXPECT_EQ(Live(1), (Ids{"T6", "Combo"}));
+    EXPECT_EQ(s[1].holder->curBuffTypeDic.Find(5), nullptr);
+
+    // Within the cool-down nothing is checked, even with enough stacks.
+    for (int i = 0; i < 3; ++i) s.AddBuff(1, "T5");
+    EXPECT_EQ(log.size(), 1u);
+    s.RunUntil(Ms(2000));
+    s.AddBuff(1, "T5");
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TriggerBuffsTest, SummonsAndTheArmourOfAcceptedTypesReceiveTheBuffs) {
+    Character& armour = s.Add(3);
+    armour.holder->propertyConfigId = "Wolf";
+    s[1].holder->ArmourHolder = engine::Ref<PropertyHolder>(armour.holder);
+    s.AddBuff(1, "Pack");
+    EXPECT_EQ(Live(3), (Ids{"T5", "T6"}));
+    EXPECT_EQ(s.Buffs(3).buffSkillDataList[0]->skill->addHolderIndex, 1);
+
+    Character& wolf = s.Add(4);
+    wolf.holder->propertyConfigId = "Wolf";
+    Character& bat = s.Add(5);
+    bat.holder->propertyConfigId = "Bat";
+    GiveBuffsToSummon(s.Buffs(1), *wolf.holder, 1);
+    GiveBuffsToSummon(s.Buffs(1), *bat.holder, 1);
+    EXPECT_EQ(Live(4), (Ids{"T5", "T6"}));
+    EXPECT_TRUE(Live(5).empty());
+}
+
+}  // namespace
+}  // namespace battle::buffs::test
