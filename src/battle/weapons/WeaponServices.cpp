@@ -1,6 +1,7 @@
 #include "battle/weapons/WeaponServices.h"
 
 #include "platform/engine/World.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::weapons {
@@ -29,7 +30,13 @@ engine::GameObject* WeaponServices::SyncInstantiate(const std::string& path, con
     if (t == nullptr || m == nullptr) return nullptr;
     engine::GameObject* go = delay != sim::FP::Zero ? m->SyncedInstantiate2D(*t, position, rotation, delay)
                                                     : m->SyncedInstantiate2D(*t, position, rotation);
-    if (go != nullptr && cap != nullptr) {
+    if (go == nullptr) return nullptr;
+    // The lockstep places the engine object only; the simulated pose is the exact one.
+    if (auto* t2 = go->GetComponent<sim::TDTransform2D>()) {
+        t2->SetPosition(position);
+        t2->SetRotation(rotation);
+    }
+    if (cap != nullptr) {
         cap->AddLimitNum();
         capped_[go->InstanceId()] = {cap, cap->index};
     }

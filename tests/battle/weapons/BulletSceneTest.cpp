@@ -1,0 +1,160 @@
+// Bullets fired through launchers in a small battle: where they are tick by tick in raw fixed
+// point, what they hit, when and where they end. Enemies stand at x = 3 and x = 5 on the line of
+// fire and at (2, -3) below it; a wall's face is at x = 7.5. The turret at the origin fires at
+// tick 3 and a bullet flies 10 units per second (0.2 per tick).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "battle/weapons/WeaponSceneSupport.h"
+#include "core/utils/UtilsMath.h"
+
+namespace battle::weapons::test {
+namespace {
+
+std::uint64_t Digest(const std::vector<std::string>& lines) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const std::string& l : lines) {
+        for (const char c : l) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 1099511628211ull;
+        }
+        h ^= '\n';
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+class BulletScene : public WeaponScene {
+public:
+    void Battle(const std::string& skillId, int ticks) {
+        Enemy("E1", TDVector2(FP(3), FP::Zero));
+        Enemy("E2", TDVector2(FP(5), FP::Zero));
+        Enemy("E3", TDVector2(FP(2), FP(-3)));
+        Wall(TDVector2(FP(8), FP::Zero), TDVector2(FP(1), FP(4)));
+        Start(skillId, 3);
+        RunTo(ticks);
+    }
+    std::vector<int> Hp() const {
+        std::vector<int> out;
+        for (CharacterHealth* h : enemies) out.push_back(h->curHP());
+        return out;
+    }
+};
+
+// Hit points: the target's centre less a quarter of the item's and the trigger's sizes.
+const FP kHitBeforeE1 = FP(3) - (FP(1) + FP(1)) * FP::Quarter - (FP::Half + FP::Half) * FP::Quarter;
+const FP kHitBeforeE2 = FP(5) - (FP(1) + FP(1)) * FP::Quarter - (FP::Half + FP::Half) * FP::Quarter;
+
+struct KindCase {
+    const char* skill;
+    std::vector<int> hp;  // E1, E2, E3 when it is over
+    int endTick;
+    std::optional<TDVector2> endAt;
+    std::uint64_t digest;  // of the whole trace, every tick's raw values
+};
+
+class BulletKinds : public BulletScene, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(BulletKinds, FliesHitsAndEndsAsItsRowSays) {
+    const KindCase& c = GetParam();
+    Battle(c.skill, 110);
+    EXPECT_EQ(Hp(), c.hp);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, c.endTick);
+    if (c.endAt) {
+        // The beat-back direction is the normalised velocity, a few raw units off the axis.
+        EXPECT_NEAR(static_cast<double>(ends[0].second.x.RawValue()), static_cast<double>(c.endAt->x.RawValue()), 128.0);
+        EXPECT_EQ(ends[0].second.y, c.endAt->y);
+    }
+    EXPECT_EQ(Digest(trace), c.digest) << "the raw values of some tick changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BulletKinds,
+    ::testing::Values(
+        // The first contact ends it at the hit point before E1.
+        KindCase{"S_one", {90, 100, 100}, 17, TDVector2(kHitBeforeE1, FP::Zero), 14350957363671750925ull},
+        // One counted hit passes; the second (E2) ends it.
+        KindCase{"S_pierce", {90, 90, 100}, 27, TDVector2(kHitBeforeE2, FP::Zero), 8477426414663425605ull},
+        // Touches nothing and ends with its 300 ms life, 15 ticks after it started.
+        KindCase{"S_ghost", {100, 100, 100}, 19, std::nullopt, 7757576212900413727ull},
+        // Through both enemies and the wall (it ignores static objects) until its 2 s life ends.
+        KindCase{"S_through", {90, 90, 100}, 104, std::nullopt, 13356334102553974349ull},
+        // Turned to -90 degrees at 200 ms, straight down onto E3.
+        KindCase{"S_turn", {100, 100, 90}, 27, std::nullopt, 821550205936744270ull}),
+    [](const ::testing::TestParamInfo<KindCase>& p) { return std::string(p.param.skill + 2); });
+
+TEST_F(BulletScene, WallAheadEndsTheBulletAtThePredictedHit) {
+    Wall(TDVector2(FP(8), FP::Zero), TDVector2(FP(1), FP(4)));
+    Start("S_one", 3);
+    RunTo(60);
+    ASSERT_EQ(ends.size(), 1u);
+    // Cast when the flight starts, answered at tick 4: 7.5 / 10 s plus one step later.
+    EXPECT_EQ(ends[0].first, 43);
+    EXPECT_NEAR(static_cast<double>(ends[0].second.x.RawValue()), static_cast<double>((FP(15) / FP(2)).RawValue()), 4096.0);
+    // The bullet stood past the face for the ticks before the hit came due, then went back to it.
+    EXPECT_GT(BulletsAt(42).at(0).x, FP(15) / FP(2));
+}
+
+TEST_F(BulletScene, NormalLauncherFiresItsWavesFromTheBornPoints) {
+    Battle("S_waves", 40);
+    // Three waves at the damage delay, +100 ms and +300 ms, one bullet per born point (+-15 degrees).
+    ASSERT_EQ(services.spawns.size(), 6u);
+    const std::vector<int> ticks{3, 3, 8, 8, 18, 18};
+    const std::vector<int> lengths{500, 500, 1000, 1000, 1500, 1500};
+    for (std::size_t i = 0; i < services.spawns.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& s = services.spawns[i];
+        EXPECT_EQ(s.tick, ticks[i]);
+        const FP r = i % 2 == 0 ? FP(15) : FP(-15);
+        EXPECT_EQ(s.rotation, r);
+        const TDVector2 dir(FP::Cos(r * FP::Deg2Rad), FP::Sin(r * FP::Deg2Rad));
+        EXPECT_EQ(s.position, (dir * core::Utils::ToMilliFP(lengths[i])) * FP(1));
+    }
+    EXPECT_EQ(skill->GetLastTime(), core::Utils::ToMilliFP(100) + core::Utils::ToMilliFP(200) + FP::EN1 + FP::Half);
+}
+
+TEST_F(BulletScene, SecondUseCancelsTheWavesNotYetFired) {
+    Enemy("E1", TDVector2(FP(30), FP::Zero));
+    Start("S_waves", std::vector<int>{3, 10});
+    RunTo(40);
+    std::vector<int> ticks;
+    for (const auto& s : services.spawns) ticks.push_back(s.tick);
+    EXPECT_EQ(ticks, (std::vector<int>{3, 3, 8, 8, 10, 10, 15, 15, 25, 25}));
+}
+
+TEST_F(BulletScene, FixedPositionLauncherChainsItsBornPoints) {
+    Battle("S_fixed", 10);
+    ASSERT_EQ(services.spawns.size(), 3u);
+    const FP d = core::Utils::ToMilliFP(1000);
+    for (std::size_t i = 0; i < 3; ++i) {
+        // P + d, P + 2d, P + 3d along the shared heading, whatever the points' own positions.
+        EXPECT_EQ(services.spawns[i].position, TDVector2(d * FP(static_cast<int>(i) + 1), FP::Zero));
+    }
+}
+
+// The same scripted fight twice from scratch gives the same raw values on every tick.
+TEST(BulletDeterminismTest, TwoRunsOfOneFightAgreeOnEveryTick) {
+    struct Run final : BulletScene {
+        void TestBody() override {}
+        void Begin() { SetUp(); }
+        void End() { TearDown(); }
+        const std::vector<std::string>& Trace() const { return trace; }
+    };
+    std::vector<std::vector<std::string>> traces;
+    for (int i = 0; i < 2; ++i) {
+        Run run;
+        run.Begin();
+        run.Battle("S_waves", 60);
+        traces.push_back(run.Trace());
+        run.End();
+    }
+    ASSERT_EQ(traces[0].size(), 60u);
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+}  // namespace
+}  // namespace battle::weapons::test
