@@ -447,9 +447,14 @@ void BaseBullet::OnHitStaticObj(const sim::TDRaycastHitInfo2D* info) {
 
 void BaseBullet::Destroy(bool isBecauseOfLiveTime) {
     (void)isBecauseOfLiveTime;
+    if (!BeginDestroy()) return;
+    FinishDestroy();
+}
+
+bool BaseBullet::BeginDestroy() {
     if (isDestroy) {
         engine::Logger::Error(core::Format(kAlreadyDestroyed, GetGameObject().Name()));
-        return;
+        return false;
     }
     WeaponServices::Get().PauseSound(soundIndex);
     isDestroy = true;
@@ -468,20 +473,28 @@ void BaseBullet::Destroy(bool isBecauseOfLiveTime) {
         const FP m = UseSkills(*onDestroySkillArray);
         atLeastDestroyTime = std::max(atLeastDestroyTime, Now() + m);
     }
+    return true;
+}
+
+void BaseBullet::FinishDestroy() {
     if (atLeastDestroyTime == FP(-1)) {
         ReturnToPool();
         return;
     }
     if (fastPhysicsTrigger) fastPhysicsTrigger->isDisable = true;
     isHidden = true;
-    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
-        engine::Ref<engine::GameObject> self(&GetGameObject());
-        timer->SetTimer(
-            [self](int) {
-                if (engine::GameObject* go = self.Get()) WeaponServices::Get().SyncReturn(*go);
-            },
-            atLeastDestroyTime - Now());
-    }
+    ReturnAfter(atLeastDestroyTime - Now());
+}
+
+void BaseBullet::ReturnAfter(FP delay) {
+    sim::SyncTimer* timer = sim::TandemManager::Timer();
+    if (timer == nullptr) return;
+    engine::Ref<engine::GameObject> self(&GetGameObject());
+    timer->SetTimer(
+        [self](int) {
+            if (engine::GameObject* go = self.Get()) WeaponServices::Get().SyncReturn(*go);
+        },
+        delay);
 }
 
 void BaseBullet::ReturnToPool() { WeaponServices::Get().SyncReturn(GetGameObject()); }

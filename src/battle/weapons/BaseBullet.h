@@ -160,6 +160,10 @@ protected:
     [[nodiscard]] std::optional<std::vector<std::unique_ptr<skills::BaseSkill>>> CreateSkillArray(
         const config::ConfigList<std::string>& list);
     void ReturnToPool();
+    // Destroy's first part (false when the bullet had ended already) and its return to the pool.
+    bool BeginDestroy();
+    void FinishDestroy();
+    void ReturnAfter(sim::FP delay);
 
     sim::TDTransform2D* transform2D_ = nullptr;
 

@@ -29,12 +29,12 @@ std::uint64_t Digest(const std::vector<std::string>& lines) {
 
 class BulletScene : public WeaponScene {
 public:
-    void Battle(const std::string& skillId, int ticks) {
+    void Battle(const std::string& skillId, int ticks, int fireTick = 3) {
         Enemy("E1", TDVector2(FP(3), FP::Zero));
         Enemy("E2", TDVector2(FP(5), FP::Zero));
         Enemy("E3", TDVector2(FP(2), FP(-3)));
         Wall(TDVector2(FP(8), FP::Zero), TDVector2(FP(1), FP(4)));
-        Start(skillId, 3);
+        Start(skillId, fireTick);
         RunTo(ticks);
     }
     std::vector<int> Hp() const {
@@ -134,6 +134,26 @@ TEST_F(BulletScene, FixedPositionLauncherChainsItsBornPoints) {
         // P + d, P + 2d, P + 3d along the shared heading, whatever the points' own positions.
         EXPECT_EQ(services.spawns[i].position, TDVector2(d * FP(static_cast<int>(i) + 1), FP::Zero));
     }
+}
+
+TEST_F(BulletScene, ArrowStaysWhereItHitForTwoSeconds) {
+    Battle("S_arrow", 125);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, 17);
+    EXPECT_EQ(Hp(), (std::vector<int>{90, 100, 100}));
+    // Stuck at tick 17; returned by the timer pass of tick 117, 2 s (100 ticks) later; the
+    // object leaves the simulation at the start of tick 118 and the scene after it.
+    EXPECT_EQ(lastSeenArrow, 118);
+}
+
+TEST_F(BulletScene, IceFieldHitsEveryHitDeltaTimeUntilItsLastPart) {
+    // Fired late: a fresh character takes no damage in its first ticks.
+    Battle("S_ice", 100, 30);
+    // 1 s of life, no hits in its last 0.4 s: counted hits at its first contact and 0.3 s later.
+    EXPECT_EQ(Hp(), (std::vector<int>{80, 100, 100}));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, 81);  // its life timer ran in the timer pass of tick 80
+    EXPECT_EQ(ends[0].second.x, services.spawns.at(0).position.x) << "it never moved";
 }
 
 // The same scripted fight twice from scratch gives the same raw values on every tick.

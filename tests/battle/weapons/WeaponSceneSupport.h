@@ -16,6 +16,7 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/skills/CreatePrefabSkill.h"
 #include "battle/skills/SkillTestSupport.h"
+#include "battle/weapons/ArrowBullet.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/NormalBulletLauncher.h"
 #include "battle/weapons/WeaponServices.h"
@@ -131,6 +132,7 @@ protected:
                    {"B_ghost", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "300"}, {"PenetrateNum", "-1"}}},
                    {"B_through", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "5"},
                                   {"IsPenetrateStaticObj", "1"}}},
+                   {"B_ice", {{"MoveSpeed", "0;0;0;0"}, {"LiveTime", "1000"}, {"PenetrateNum", "0"}}},
                    {"B_turn", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "0"},
                                {"MoveChangeDeltaTime", "200"}, {"MoveParam", "1;-900;0;0;0"},
                                {"MoveSpeedChange", "10000;0;0;0"}}}});
@@ -143,6 +145,10 @@ protected:
                                 {"StartLength", "0"}, {"AimTargetType", "3"}}},
                    {"L_through", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.Through"},
                                   {"StartLength", "0"}, {"AimTargetType", "3"}}},
+                   {"L_arrow", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Arrow"},
+                                {"StartLength", "0"}, {"AimTargetType", "3"}}},
+                   {"L_ice", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Ice"},
+                              {"StartLength", "3000"}, {"AimTargetType", "3"}}},
                    {"L_turn", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.Turn"},
                                {"StartLength", "0"}, {"AimTargetType", "3"}}},
                    {"L_waves", {{"LauncherPath", "Assets.Launcher.Fan"}, {"BulletPath", "Assets.Bolt.Stop"},
@@ -150,7 +156,7 @@ protected:
                    {"L_fixed", {{"LauncherPath", "Assets.Launcher.Row"}, {"BulletPath", "Assets.Bolt.Ghost"},
                                 {"StartLength", "1000"}, {"PositionType", "1"}, {"AimTargetType", "3"}}}});
         std::vector<skills::test::Row> skills;
-        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed"}) {
+        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice"}) {
             skills.push_back({std::string("S") + (l + 1), {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}}});
         }
         LoadTable("SkillConfig", skills);
@@ -178,6 +184,27 @@ protected:
             b.triggerWidth = 500;
             b.triggerHeight = 500;
             services.RegisterTemplate(path, t);
+        }
+        {
+            engine::GameObject& t = world.World().CreateTemplate("Assets.Arrow");
+            t.AddComponent<sim::TDTransform2D>();
+            t.AddComponent<sim::FastPhysicsTrigger>().isStatic = true;
+            auto& b = t.AddComponent<ArrowBullet>();
+            b.bulletConfig = "B_stop";
+            b.triggerWidth = 500;
+            b.triggerHeight = 500;
+            services.RegisterTemplate("Assets.Arrow", t);
+        }
+        {
+            engine::GameObject& t = world.World().CreateTemplate("Assets.Ice");
+            t.AddComponent<sim::TDTransform2D>();
+            t.AddComponent<sim::FastPhysicsTrigger>().isStatic = true;
+            auto& b = t.AddComponent<SamaelIceAttBullet>();
+            b.bulletConfig = "B_ice";
+            b.triggerWidth = 1000;
+            b.triggerHeight = 1000;
+            b.destroyTimeMs = 400;
+            services.RegisterTemplate("Assets.Ice", t);
         }
         WeaponServices::Set(&services);
         WeaponSpawnWorld::Install();
@@ -245,7 +272,8 @@ protected:
         if (manager->Lockstep() == nullptr) world.Frame();
         for (int i = 0; i < 10000 && lastTick < ticks; ++i) {
             manager->Lockstep()->ForceSetSimulationStateRunning();
-            if (!manager->Lockstep()->NewUpdate(true)) world.Frame();
+            // A frame without clock time after each tick runs the engine's deferred destroys.
+            world.Frame(manager->Lockstep()->NewUpdate(true) ? 0.0 : 0.02);
         }
     }
 
@@ -266,6 +294,9 @@ protected:
         }
         for (CharacterHealth* h : enemies) line += " hp" + std::to_string(h->curHP());
         trace.push_back(line);
+        for (ArrowBullet* a : world.World().FindComponents<ArrowBullet>(false)) {
+            if (a->index != 0) lastSeenArrow = tick;  // the template has no spawn number
+        }
         for (BaseBullet* b : world.World().FindComponents<BaseBullet>(false)) {
             if (!b->isDestroy) positions[tick].push_back(b->GetComponent<sim::TDTransform2D>()->position());
         }
@@ -289,6 +320,7 @@ protected:
     std::set<std::uint64_t> ended;
     std::vector<std::pair<int, TDVector2>> ends;  // (tick, where) of every bullet that ended
     int lastTick = 0;
+    int lastSeenArrow = 0;
 };
 
 }  // namespace battle::weapons::test
