@@ -41,6 +41,8 @@ public:
     [[nodiscard]] virtual int GetIndex() { return ++index_; }
     // The skills' world of the current peer, or null (bullets then build no skills).
     [[nodiscard]] virtual skills::SkillWorld* SkillWorld() { return skillWorld; }
+    // The local player's holder index (presentation: what this peer shows).
+    [[nodiscard]] virtual int LocalPlayerHolderIndex() { return 0; }
     // Presentation.
     virtual int PlayEffectSound(const std::string& sound, bool loop) { (void)sound; (void)loop; return -1; }
     virtual void PauseSound(int index) { (void)index; }
