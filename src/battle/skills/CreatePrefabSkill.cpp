@@ -40,6 +40,7 @@ void CreatePrefabSkill::Init(SkillWorld& world, const std::string& name, ISkillC
         owner.timer = world.timer;
         owner.skillRow = skillRow;
         owner.warningTime = warningTime;
+        owner.skillUseIndex = &skillUseIndex;
         launcher_->Init(row.Launcher, interval, cloneData, checkNumLimitHelper.get(), owner);
     }
     if (warningTime != FP::Zero && row.CreatePrefabName && !row.CreatePrefabName->empty() && row.WarningType != 1 &&

@@ -35,6 +35,9 @@ struct LauncherOwner {
     sim::SyncTimer* timer = nullptr;  // the skill's timers: Stop cancels what Fire scheduled
     const config::SkillConfigRow* skillRow = nullptr;
     sim::FP warningTime;
+    // The skill's use counter: it moves on whenever the skill stops (and so at every use), so a
+    // late answer can tell that its use is over.
+    const int* skillUseIndex = nullptr;
 };
 
 // A bullet launcher as the spawn skill drives it: built once with the skill, bound to the

@@ -9,6 +9,7 @@
 // Every call but the sounds comes from the simulation and must answer alike on every peer.
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "battle/characters/CheckNumLimitHelper.h"
@@ -41,6 +42,12 @@ public:
     [[nodiscard]] virtual int GetIndex() { return ++index_; }
     // The skills' world of the current peer, or null (bullets then build no skills).
     [[nodiscard]] virtual skills::SkillWorld* SkillWorld() { return skillWorld; }
+    // A gold drop of a GoldFallConfig row at a spot, credited to and reserved for a holder.
+    virtual void FallGold(const std::string& goldFallId, const sim::TDVector2& position, int holderIndex) {
+        (void)goldFallId; (void)position; (void)holderIndex;
+    }
+    // The rarity of a card pick-up object (its card row's), none for other objects.
+    [[nodiscard]] virtual std::optional<int> CardPickUpRarity(engine::GameObject& object) { (void)object; return std::nullopt; }
     // The local player's holder index (presentation: what this peer shows).
     [[nodiscard]] virtual int LocalPlayerHolderIndex() { return 0; }
     // Presentation.

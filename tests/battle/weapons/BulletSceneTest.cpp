@@ -178,3 +178,55 @@ TEST(BulletDeterminismTest, TwoRunsOfOneFightAgreeOnEveryTick) {
 
 }  // namespace
 }  // namespace battle::weapons::test
+
+namespace battle::weapons::test {
+namespace {
+
+TEST_F(BulletScene, GroundStabLaysItsLinesOneStabAtATime) {
+    Battle("S_stab", 40);
+    // 20 / 3 units: 6 stabs per line, 100 ms (5 ticks) apart, the first one step in front.
+    ASSERT_EQ(services.spawns.size(), 12u);
+    const FP d = core::Utils::ToMilliFP(3000);
+    struct Line {
+        TDVector2 start;
+        FP degrees;
+    };
+    const Line lines[2] = {{TDVector2(FP(1), FP::Zero), FP(90)}, {TDVector2(), FP(180)}};
+    for (int j = 1; j <= 6; ++j) {
+        for (int l = 0; l < 2; ++l) {
+            SCOPED_TRACE(std::to_string(j) + "/" + std::to_string(l));
+            const auto& s = services.spawns[static_cast<std::size_t>((j - 1) * 2 + l)];
+            EXPECT_EQ(s.tick, 3 + 5 * (j - 1));
+            const FP angle = lines[l].degrees * FP::Deg2Rad;
+            const TDVector2 dir(FP::Cos(angle), FP::Sin(angle));
+            EXPECT_EQ(s.position, lines[l].start + ((dir * FP(j)) * d) * FP(1));
+            EXPECT_EQ(s.rotation, angle * FP::Rad2Deg);
+        }
+    }
+    EXPECT_EQ(skill->GetLastTime(), core::Utils::ToMilliFP(100) * FP(5) + FP::EN1 + FP::Half);
+}
+
+TEST(TargetGroundStabTest, NearestFirstTiesByHolderIndexAndGoldByRarity) {
+    sim::test::TestWorld world;
+    engine::Scene& scene = world.AddScene("Targets");
+    std::vector<TargetGroundStabLauncher::Data> data;
+    const std::vector<std::pair<int, int>> holders{{7, 4}, {3, 1}, {9, 4}, {2, 4}, {5, 9}};  // (index, distance^2)
+    for (const auto& [index, d] : holders) {
+        auto& h = world.World().CreateObject("Z" + std::to_string(10 - index), scene).AddComponent<PropertyHolder>();
+        h.index = index;
+        data.push_back({&h, FP(d)});
+    }
+    TargetGroundStabLauncher::SortCandidates(data);
+    std::vector<int> order;
+    for (const auto& c : data) order.push_back(c.holder->index);
+    // Equal distances go by holder index, not by the objects' names (Z3, Z8, Z1 here).
+    EXPECT_EQ(order, (std::vector<int>{3, 2, 7, 9, 5}));
+
+    const std::vector<std::pair<int, std::string>> gold{{1, "GoldFall_TransBlue"},   {2, "GoldFall_TransPurple"},
+                                                        {3, "GoldFall_TransOrange"}, {4, "GoldFall_TransRed"},
+                                                        {0, "GoldFall_TransWhite"},  {7, "GoldFall_TransWhite"}};
+    for (const auto& [rarity, id] : gold) EXPECT_EQ(TargetGroundStabLauncher::GoldFallOfRarity(rarity), id);
+}
+
+}  // namespace
+}  // namespace battle::weapons::test

@@ -18,6 +18,7 @@
 #include "battle/skills/SkillTestSupport.h"
 #include "battle/weapons/ArrowBullet.h"
 #include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/GroundStabLauncher.h"
 #include "battle/weapons/NormalBulletLauncher.h"
 #include "battle/weapons/WeaponServices.h"
 #include "battle/weapons/WeaponSpawnWorld.h"
@@ -77,6 +78,7 @@ public:
         FP rotation;
     };
     std::map<std::string, std::vector<std::vector<BornPoint>>> launchers;
+    std::set<std::string> stabLaunchers;
     engine::Scene* scene = nullptr;
     skills::SkillWorld world;
     int spawned = 0;
@@ -93,6 +95,19 @@ public:
         engine::World& w = engine::World::Current();
         engine::GameObject& root = w.CreateObject(path, *scene);
         root.AddComponent<sim::TDFollowTransform2D>();
+        if (stabLaunchers.contains(path)) {
+            // Born points are the root's own children.
+            root.AddComponent<GroundStabLauncher>();
+            for (const BornPoint& p : it->second.at(0)) {
+                engine::GameObject& point = w.CreateObject("Born", *scene);
+                point.SetParent(&root, false);
+                auto& f = point.AddComponent<sim::TDFollowTransform2D>();
+                f.FindParent();
+                f.SetLocalPosition(p.local);
+                f.SetLocalRotation(p.rotation);
+            }
+            return &root;
+        }
         root.AddComponent<NormalBulletLauncher>();
         int g = 0;
         for (const auto& group : it->second) {
@@ -149,6 +164,9 @@ protected:
                                 {"StartLength", "0"}, {"AimTargetType", "3"}}},
                    {"L_ice", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Ice"},
                               {"StartLength", "3000"}, {"AimTargetType", "3"}}},
+                   {"L_stab", {{"LauncherPath", "Assets.Launcher.Stab"}, {"BulletPath", "Assets.Bolt.Ghost"},
+                               {"DeltaLength", "3000"}, {"DeltaTime", "100"}, {"CreateNum", "-1"}, {"IsRotate", "1"},
+                               {"AimTargetType", "3"}}},
                    {"L_turn", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.Turn"},
                                {"StartLength", "0"}, {"AimTargetType", "3"}}},
                    {"L_waves", {{"LauncherPath", "Assets.Launcher.Fan"}, {"BulletPath", "Assets.Bolt.Stop"},
@@ -156,7 +174,7 @@ protected:
                    {"L_fixed", {{"LauncherPath", "Assets.Launcher.Row"}, {"BulletPath", "Assets.Bolt.Ghost"},
                                 {"StartLength", "1000"}, {"PositionType", "1"}, {"AimTargetType", "3"}}}});
         std::vector<skills::test::Row> skills;
-        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice"}) {
+        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice", "L_stab"}) {
             skills.push_back({std::string("S") + (l + 1), {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}}});
         }
         LoadTable("SkillConfig", skills);
@@ -168,6 +186,8 @@ protected:
         services.scene = scene;
         services.launchers["Assets.Launcher.One"] = {{{TDVector2(), FP::Zero}}};
         services.launchers["Assets.Launcher.Fan"] = {{{TDVector2(), FP(15)}, {TDVector2(), FP(-15)}}};
+        services.launchers["Assets.Launcher.Stab"] = {{{TDVector2(FP(1), FP::Zero), FP(90)}, {TDVector2(), FP(180)}}};
+        services.stabLaunchers.insert("Assets.Launcher.Stab");
         services.launchers["Assets.Launcher.Row"] = {{{TDVector2(), FP::Zero}, {TDVector2(FP(5), FP(5)), FP::Zero},
                                                       {TDVector2(FP(9), FP(9)), FP::Zero}}};
         for (const auto& [path, row] : std::map<std::string, std::string>{{"Assets.Bolt.Stop", "B_stop"},
