@@ -167,7 +167,7 @@ protected:
 
     sim::TDTransform2D* transform2D_ = nullptr;
 
-private:
+protected:
     // IMoveBody over the simulated transform and the trigger.
     sim::TDVector2 Position() override;
     void SetPosition(const sim::TDVector2& p) override;
@@ -177,6 +177,8 @@ private:
     sim::FP TriggerSizeX() override;
     void SetTriggerStatic(bool s) override;
     void SetCustomExtrapolateType(int type) override { customExtrapolateType = type; }
+
+private:
 
     [[nodiscard]] ContactType Gate(sim::FastPhysicsItem& item, ContactType result);
     [[nodiscard]] bool OnStaticMask(const engine::GameObject& go) const;

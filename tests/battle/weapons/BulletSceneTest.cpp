@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "battle/characters/CharacterTestSupport.h"
 #include "battle/weapons/WeaponSceneSupport.h"
 #include "core/utils/UtilsMath.h"
 
@@ -226,6 +227,53 @@ TEST(TargetGroundStabTest, NearestFirstTiesByHolderIndexAndGoldByRarity) {
                                                         {3, "GoldFall_TransOrange"}, {4, "GoldFall_TransRed"},
                                                         {0, "GoldFall_TransWhite"},  {7, "GoldFall_TransWhite"}};
     for (const auto& [rarity, id] : gold) EXPECT_EQ(TargetGroundStabLauncher::GoldFallOfRarity(rarity), id);
+}
+
+}  // namespace
+}  // namespace battle::weapons::test
+
+namespace battle::weapons::test {
+namespace {
+
+// A character's buff slots as the circle sees them: adds and deletes, with their ticks.
+class RecordingBuffs final : public engine::Behaviour, public IAreaBuffs {
+public:
+    std::vector<std::string> log;
+    int next = 40;
+    int AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) override {
+        log.push_back(std::to_string(sim::TandemManager::Ticks()) + " add " + buffId + " by " +
+                      std::to_string(addHolderIndex) + " to " + std::to_string(targetHolderIndex));
+        return next++;
+    }
+    void DeleteBuffSkill(int index) override {
+        log.push_back(std::to_string(sim::TandemManager::Ticks()) + " delete " + std::to_string(index));
+    }
+};
+
+TEST_F(BulletScene, AreaBulletKeepsItsBuffsOnWhoStandsInside) {
+    battle::test::LoadCharacterSamples();
+    LoadRows();  // the samples bring their own skill table
+    engine::GameObject& slime = world.World().CreateObject("Slime", *scene);
+    slime.SetLayer(kEnemyLayer);
+    slime.AddComponent<sim::TDTransform2D>().SetPosition(TDVector2(FP(3), FP::Zero));
+    auto& holder = slime.AddComponent<PropertyHolder>();
+    holder.propertyConfigId = "Slime";
+    holder.layer = kEnemyLayer;
+    auto& item = slime.AddComponent<sim::FastPhysicsItem>();
+    item.SetSize(TDVector2(FP(1), FP(1)));
+    item.customData = engine::Ref<engine::Object>(&holder);
+    auto& buffs = slime.AddComponent<RecordingBuffs>();
+    Start("S_area", 3);
+    RunTo(80);
+    // Enemies (kind 0) and everything (kind 4) both match: two buffs at the first contact, both
+    // taken off when the circle ends with its 1 s life and its trigger lets everyone out.
+    ASSERT_EQ(buffs.log.size(), 4u) << ::testing::PrintToString(buffs.log);
+    EXPECT_EQ(buffs.log[0], "4 add Buff_Slow by 0 to 0");
+    EXPECT_EQ(buffs.log[1], "4 add Buff_Mark by 0 to 0");
+    EXPECT_EQ(buffs.log[2], "53 delete 40");
+    EXPECT_EQ(buffs.log[3], "53 delete 41");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].second, services.spawns.at(0).position) << "it never moved";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "battle/skills/SkillTestSupport.h"
 #include "battle/weapons/ArrowBullet.h"
 #include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/BaseBulletMatrix.h"
 #include "battle/weapons/GroundStabLauncher.h"
 #include "battle/weapons/NormalBulletLauncher.h"
 #include "battle/weapons/WeaponServices.h"
@@ -148,6 +149,8 @@ protected:
                    {"B_through", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "5"},
                                   {"IsPenetrateStaticObj", "1"}}},
                    {"B_ice", {{"MoveSpeed", "0;0;0;0"}, {"LiveTime", "1000"}, {"PenetrateNum", "0"}}},
+                   {"B_area", {{"MoveSpeed", "0;0;0;0"}, {"LiveTime", "1000"}, {"PenetrateNum", "0"}, {"Target", "0;4"},
+                               {"BuffSkill", "Buff_Slow;Buff_Mark"}}},
                    {"B_turn", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "0"},
                                {"MoveChangeDeltaTime", "200"}, {"MoveParam", "1;-900;0;0;0"},
                                {"MoveSpeedChange", "10000;0;0;0"}}}});
@@ -167,6 +170,8 @@ protected:
                    {"L_stab", {{"LauncherPath", "Assets.Launcher.Stab"}, {"BulletPath", "Assets.Bolt.Ghost"},
                                {"DeltaLength", "3000"}, {"DeltaTime", "100"}, {"CreateNum", "-1"}, {"IsRotate", "1"},
                                {"AimTargetType", "3"}}},
+                   {"L_area", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Area"},
+                               {"StartLength", "3000"}, {"AimTargetType", "3"}}},
                    {"L_turn", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.Turn"},
                                {"StartLength", "0"}, {"AimTargetType", "3"}}},
                    {"L_waves", {{"LauncherPath", "Assets.Launcher.Fan"}, {"BulletPath", "Assets.Bolt.Stop"},
@@ -174,7 +179,7 @@ protected:
                    {"L_fixed", {{"LauncherPath", "Assets.Launcher.Row"}, {"BulletPath", "Assets.Bolt.Ghost"},
                                 {"StartLength", "1000"}, {"PositionType", "1"}, {"AimTargetType", "3"}}}});
         std::vector<skills::test::Row> skills;
-        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice", "L_stab"}) {
+        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice", "L_stab", "L_area"}) {
             skills.push_back({std::string("S") + (l + 1), {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}}});
         }
         LoadTable("SkillConfig", skills);
@@ -214,6 +219,16 @@ protected:
             b.triggerWidth = 500;
             b.triggerHeight = 500;
             services.RegisterTemplate("Assets.Arrow", t);
+        }
+        {
+            engine::GameObject& t = world.World().CreateTemplate("Assets.Area");
+            t.AddComponent<sim::TDTransform2D>();
+            t.AddComponent<sim::FastPhysicsTrigger>().isStatic = true;
+            auto& b = t.AddComponent<BaseBulletMatrix>();
+            b.bulletConfig = "B_area";
+            b.triggerWidth = 2000;
+            b.triggerHeight = 2000;
+            services.RegisterTemplate("Assets.Area", t);
         }
         {
             engine::GameObject& t = world.World().CreateTemplate("Assets.Ice");
