@@ -1,0 +1,132 @@
+// The weapon base: built from its row, the flamethrower's firing state, what a peer that may not
+// see a dropped weapon does with it.
+#include <gtest/gtest.h>
+
+#include "battle/skills/SkillTestSupport.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "battle/weapons/WeaponServices.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+
+namespace battle::weapons {
+namespace {
+
+class WeaponTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skills::test::RegisterProbes();
+        skills::test::LoadTable("SkillConfig", {{"S_four", {{"ClassName", "ProbeSkill"}, {"Damage", "0;1;2;3"}}},
+                                                {"S_three", {{"ClassName", "ProbeSkill"}, {"Damage", "0;1;2"}, {"DamageType", "4;2"}}},
+                                                {"S_charged", {{"ClassName", "ProbeSkill"}, {"Damage", "0;5;5"}, {"DamageType", "7"}}}});
+        skills::test::LoadTable("SkillConditionConfig",
+                                {{"Clip", {{"ClassName", "BulletNumSkillCondition"}, {"UseBulletPerFire", "1"},
+                                           {"ClipCapacity", "2"}, {"ReloadTime", "500"}}}});
+        skills::test::LoadTable("SkillContainerConfig",
+                                {{"C_four", {{"Skill", "S_four"}, {"AccumlateTime", "500"}, {"AccumlateSkill", "S_charged"}}},
+                                 {"C_three", {{"SkillConditionName", "Clip"}, {"Skill", "S_three"}}},
+                                 {"C_charged", {{"AccumlateTime", "500"}, {"AccumlateSkill", "S_charged"}}}});
+        skills::test::LoadTable("SkillHolderConfig", {{"H_four", {{"SkillContainerName", "C_four"}}},
+                                                      {"H_three", {{"SkillContainerName", "C_three;C_four"}}},
+                                                      {"H_charged", {{"SkillContainerName", "C_charged"}}}});
+        skills::test::LoadTable("WeaponConfig", {{"Gun_four", {{"SkillHolder", "H_four"}}},
+                                                 {"Gun_three", {{"SkillHolder", "H_three"}}},
+                                                 {"Gun_charged", {{"SkillHolder", "H_charged"}}}});
+        WeaponServices::Get().skillWorld = &peer.world;
+        scene = &world.AddScene("Weapons");
+    }
+    void TearDown() override { WeaponServices::Get().skillWorld = nullptr; }
+
+    template <class W>
+    W& Make(const std::string& row) {
+        engine::GameObject& t = world.World().CreateTemplate(row);
+        t.AddComponent<sim::TDFollowTransform2D>();
+        t.AddComponent<W>().weaponConfig = row;
+        engine::GameObject& go = world.World().Instantiate(t);
+        return *go.GetComponent<W>();
+    }
+
+    skills::test::Peer peer;
+    sim::test::TestWorld world;
+    engine::Scene* scene = nullptr;
+};
+
+TEST_F(WeaponTest, DamageRowAndDamageTypesComeFromTheAttackContainer) {
+    struct Case {
+        const char* row;
+        const char* damageRow;  // empty: none
+        std::vector<int> types;
+        bool special;
+    };
+    for (const Case& c : std::vector<Case>{{"Gun_four", "", {7}, false},  // the charged skill's types count too
+                                           {"Gun_three", "S_three", {4, 2}, true},
+                                           {"Gun_charged", "S_charged", {7}, false}}) {
+        SCOPED_TRACE(c.row);
+        auto& w = Make<BulletWeapon>(c.row);
+        EXPECT_EQ(w.skillRow ? w.skillRow->Id : std::string(), c.damageRow);
+        std::vector<int> types(w.damageTypeSet.begin(), w.damageTypeSet.end());
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(w.hasSpecialSkill(), c.special);
+        EXPECT_EQ(w.ToString(), c.row);
+    }
+}
+
+TEST_F(WeaponTest, ChargingWaitsForTheSyncedStartAndAnExistingContainer) {
+    std::vector<std::string> uses;
+    skills::test::ProbeSkill::uses = &uses;
+    auto& w = Make<BulletWeapon>("Gun_three");
+    w.StartAccumlator(0);
+    EXPECT_TRUE(uses.empty()) << "before synced start";
+    w.OnSyncedStart();
+    w.StartAccumlator(0);
+    EXPECT_EQ(uses.size(), 1u);
+    w.StartAccumlator(7);  // no such container
+    EXPECT_EQ(uses.size(), 1u);
+    EXPECT_THROW(w.DestroyEquip(), std::logic_error);
+    skills::test::ProbeSkill::uses = nullptr;
+}
+
+// Regression: the flame was only lit by Use, which nothing calls, and went out every tick.
+TEST_F(WeaponTest, FlamethrowerFiresFromPressToReleaseAndStopsOnADryClip) {
+    auto& w = Make<FlamethrowerWeapon>("Gun_three");
+    w.OnSyncedStart();
+    ASSERT_NE(w.bulletNumCondition, nullptr);
+    w.StartAccumlator(0);
+    EXPECT_TRUE(w.isFiring);
+    w.OnSyncedUpdate();
+    EXPECT_TRUE(w.isFiring) << "held: still firing on the next tick";
+    w.EndAccumlator(0);
+    EXPECT_FALSE(w.isFiring);
+
+    w.StartAccumlator(0);  // the second of two bullets empties the clip and starts the reload
+    EXPECT_TRUE(w.isFiring);
+    w.OnSyncedUpdate();
+    EXPECT_FALSE(w.isFiring) << "reloading";
+    w.StartAccumlator(0);
+    EXPECT_FALSE(w.isFiring) << "no flame while the clip reloads";
+
+    w.StopAllAccumlator();
+    EXPECT_FALSE(w.isFiring);
+}
+
+// Regression: a weapon dropped for one player was deactivated on the other peers, so their
+// simulations diverged. Only the view hides it now.
+TEST_F(WeaponTest, WeaponOthersMayNotSeeIsHiddenOnlyInTheView) {
+    auto& w = Make<BulletWeapon>("Gun_three");
+    w.canSeePlayerIndex = 5;
+    w.OnSyncedStart();
+    EXPECT_TRUE(w.isHiddenOnThisPeer);
+    EXPECT_TRUE(w.GetGameObject().ActiveSelf());
+    EXPECT_TRUE(w.isSyncedStart);
+
+    engine::GameObject& hero = world.World().CreateObject("Hero", *scene);
+    auto& holder = hero.AddComponent<PropertyHolder>();
+    holder.index = 5;
+    world.World().CreateObject("WeaponPos", *scene).SetParent(&hero, false);
+    w.PickUp(holder);
+    EXPECT_FALSE(w.isHiddenOnThisPeer);
+    EXPECT_EQ(w.canSeePlayerIndex, -1);
+    EXPECT_EQ(w.GetGameObject().Parent()->Name(), "WeaponPos");
+    EXPECT_EQ(w.HolderIndex(), 5);
+}
+
+}  // namespace
+}  // namespace battle::weapons
