@@ -51,6 +51,9 @@ bool ParseGameMode(std::string_view text, GameMode& mode) {
 void ProcessServices::Raise(const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); }
 void ProcessServices::Raise(const std::string& name, int value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
 void ProcessServices::Raise(const std::string& name, bool value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
+void ProcessServices::Raise(const std::string& name, int holder, int value) {
+  core::EventDispatcher::Instance().Dispatcher(name, holder, value);
+}
 
 ProcessManager::ProcessManager() = default;
 
@@ -186,7 +189,7 @@ void ProcessManager::GameOver() {
   isGameOver = true;
   Services().PlayMusic("gameFail", false);
   Services().Raise("DailyTaskEventOnGameFinish", false);
-  Services().SendCountToServer(false);
+  SendCountToServer(false);
   Services().Raise("GameEventOnFinish", false);
 }
 

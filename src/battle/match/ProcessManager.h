@@ -11,9 +11,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <memory>
+#include <set>
 
 #include "battle/ai/CampManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -21,12 +25,32 @@
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 
+namespace net {
+class C2S_Count;
+class C2S_DailyTask;
+}
+
 namespace match {
 
 enum class GameMode : int { Normal = 0, PKMode = 1, Escape = 2, AllDeadPass = 3 };
 
 // Reads a game mode by member name, ignoring case; false for an unknown name.
 bool ParseGameMode(std::string_view text, GameMode& mode);
+
+// The local player's end of a run, for its settlement: who it is, the room's users, and what its
+// character (or, without one, its carried data) holds.
+struct LocalRunEnd {
+  std::string userId;
+  int holderIndex = 0;                   // the local lockstep player's index
+  int roomPlayerId = 0;                  // its id in the room
+  std::vector<std::string> roomUserIds;  // every room player's user id, in player-list order
+  bool hasCharacter = false;
+  int money = 0, star = 0, diamond = 0, exp = 0, crystal = 0, newYearMoney = 0;
+  std::vector<std::pair<int, int>> materials;  // (MaterialConfig position, count)
+  std::vector<std::shared_ptr<net::C2S_DailyTask>> dailyTasks, achievements;
+  std::set<std::string> passCountConfigSet;
+  bool connected = false;  // logged in to the game server
+};
 
 // What the process needs of the level, the settlement, the music and the characters. The
 // defaults do nothing (no level change, no settlement, no characters to make invincible).
@@ -38,8 +62,14 @@ class ProcessServices {
   [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
   // Everybody was down for 2 s in an all-dead-pass level: the level passes.
   virtual void ChangeSceneAllPlayerDead() {}
-  // Builds, sends and queues the settlement.
-  virtual void SendCountToServer(bool force) { (void)force; }
+  // The local player's side of the settlement.
+  virtual LocalRunEnd LocalEnd() { return {}; }
+  // Sends the settlement (when connected) and queues it for resending.
+  virtual void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) { (void)count; (void)connected; }
+  // The lobby's start flag: cleared when a settlement goes out.
+  virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
+  // A draw from low to high inclusive, outside the simulation.
+  virtual int32_t DrawInclusive(int32_t low, int32_t high) { (void)high; return low; }
   virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; }
   // The character of holder index, when alive, becomes invincible; false when it is dead or gone.
   virtual bool MakeInvincibleIfAlive(int holderIndex) { (void)holderIndex; return false; }
@@ -47,6 +77,9 @@ class ProcessServices {
   virtual void Raise(const std::string& name);
   virtual void Raise(const std::string& name, int value);
   virtual void Raise(const std::string& name, bool value);
+  virtual void Raise(const std::string& name, int holder, int value);
+  // The match log's gold total of a player, at position holder index - 1 (when a log exists).
+  virtual void AddMatchLogGold(int position, int num) { (void)position; (void)num; }
 };
 
 class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGameScene {
@@ -83,6 +116,32 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   [[nodiscard]] std::string GetCharacterPrefabInitReplace(std::string_view id) const;
   [[nodiscard]] std::string GetShopRandomConfigReplace(std::string_view id) const;
 
+  // ---- statistics (callers pass the counting player's holder index; 0: nobody) ----
+  void KillEnemy(int player);
+  void KillCaptainEnemy(int player);
+  // A kill of a boss; longMapBoss: its buff types hold 1005; bossRow: its PropertyConfig position.
+  void KillBoss(int player, bool longMapBoss, int bossRow);
+  void HurtEnemy(int player, int damage);
+  void HurtBoss(int player, int damage);
+  void GetGold(int player, int num);
+  void BeHurt(int player, int damage);
+  void Save(int player);
+
+  // ---- settlement ----
+  // The factors and amounts (computed once per scene) and the experience of the last settlement.
+  void CalculateReward(bool isExitForce, std::vector<int32_t>& mulArray, std::vector<int32_t>& numArray, int& outExp);
+  // Builds the settlement (null in the training room) and, unless a replay is watched, sends and
+  // queues it: once per run, a later call of the same run builds it for the result screens only.
+  std::shared_ptr<net::C2S_Count> SendCountToServer(bool isExitForce);
+  // The run whose settlement was queued last ("" before any).
+  static inline std::string lastSettledRun;
+  static constexpr int32_t kBossRecordKey = -1;
+
+  std::optional<std::vector<int32_t>> rewardMulArray;
+  std::vector<int32_t> rewardNumArray;
+  int exp = 0;
+  std::shared_ptr<net::C2S_Count> countProtocol;
+
   // One line per statistics row: "key: v0 v1 ... \n".
   [[nodiscard]] std::string GetDebugCountDic() const;
 
@@ -111,6 +170,8 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   ProcessServices& Services();
   void GameOver();
   void ZeroCounts();
+  std::array<int32_t, CountIntArrayLength>* Row(int player);
+  void ComputeFactors(bool isExitForce, const LocalRunEnd& local);
 
   ProcessServices* services_ = nullptr;
   config::SceneReplacement replacement_;

@@ -11,7 +11,10 @@
 #include "battle/match/MatchTestSupport.h"
 #include "common/LogCapture.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/CountConfig.h"
+#include "config/tables/MaterialConfig.h"
 #include "config/tables/ReviveConfig.h"
+#include "net/messages/AllMessages.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 
 namespace match {
@@ -35,7 +38,14 @@ class RecordingServices final : public ProcessServices {
     return it == sceneData.end() ? std::string() : it->second;
   }
   void ChangeSceneAllPlayerDead() override { Add("pass"); }
-  void SendCountToServer(bool force) override { Add(force ? "count forced" : "count"); }
+  void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override {
+    (void)connected;
+    delivered.push_back(count);
+    Add("count");
+  }
+  LocalRunEnd LocalEnd() override { return local; }
+  LocalRunEnd local;
+  std::vector<std::shared_ptr<net::C2S_Count>> delivered;
   void PlayMusic(const std::string& name, bool loop) override { Add("music " + name + (loop ? " loop" : "")); }
   bool MakeInvincibleIfAlive(int holderIndex) override {
     if (dead.count(holderIndex)) return false;
@@ -49,6 +59,9 @@ class RecordingServices final : public ProcessServices {
   }
   void Raise(const std::string& name, int value) override { Add(name + " " + std::to_string(value)); }
   void Raise(const std::string& name, bool value) override { Add(name + (value ? " true" : " false")); }
+  void Raise(const std::string& name, int holder, int value) override {
+    Add(name + " " + std::to_string(holder) + " " + std::to_string(value));
+  }
 
  private:
   void Add(const std::string& what) { log.emplace_back(TandemManager::Ticks(), what); }
@@ -79,7 +92,9 @@ class MatchProcessPeers : public ::testing::Test {
   void SetUp() override {
     config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
     config::ReviveConfig::LoadInstance("0$10;20\n1$\n");
+    config::CountConfig::LoadInstance("");
     RoomCustomDataManager::Instance().ClearData();
+    ProcessManager::lastSettledRun.clear();
     TandemManager::IsNewServer = true;
     sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
   }
@@ -142,6 +157,16 @@ class MatchProcessPeers : public ::testing::Test {
   // which is the pass of the tick after.
   static int TicksOf(FP seconds) { return (seconds / TandemManager::DeltaTime()).AsInt() + 1; }
 
+  // What the simulation decided: the settlement itself is per process (both peers share one
+  // here), so its delivery is left out.
+  static std::vector<std::pair<int, std::string>> Simulated(const Peer& p) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& e : p.services.log) {
+      if (e.second != "count") out.push_back(e);
+    }
+    return out;
+  }
+
   static int TickOf(const Peer& p, const std::string& what) {
     for (const auto& [tick, name] : p.services.log) {
       if (name == what) return tick;
@@ -169,7 +194,7 @@ TEST_F(MatchProcessPeers, DeathsAReviveAndGameOverLandOnTheSameTicksOnBothPeers)
   const int countdown = TicksOf(FP(10));
   RunTo(60 + countdown + 5);
 
-  EXPECT_EQ(a.services.log, b.services.log);
+  EXPECT_EQ(Simulated(a), Simulated(b));
   EXPECT_EQ(a.process->isGameOver, true);
   EXPECT_EQ(b.process->isGameOver, true);
   EXPECT_EQ(a.process->livePlayer, 0);
@@ -195,7 +220,7 @@ TEST_F(MatchProcessPeers, WithoutARevivePriceTheMatchIsLostHalfASecondLater) {
   Start(GameMode::Normal);
   a.manager->Activate();
   RunTo(21 + TicksOf(FP::Half) + 3);
-  EXPECT_EQ(a.services.log, b.services.log);
+  EXPECT_EQ(Simulated(a), Simulated(b));
   EXPECT_EQ(TickOf(a, "GameEventOnReviveCount 10"), -1);
   EXPECT_EQ(TickOf(a, "count"), 21 + TicksOf(FP::Half));
 }
@@ -231,7 +256,115 @@ TEST_F(MatchProcessPeers, PkMakesTheLastSurvivorInvincibleAndCountsNoRevive) {
   EXPECT_EQ(a.process->curGameMode, GameMode::PKMode);
 }
 
+TEST_F(MatchProcessPeers, TheSettlementGoesOutOncePerRun) {
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  room.roomName = "room-9";
+  room.firstRandomSeed = 77;
+  room.gameType = 1;
+  room.level = 3;
+  room.finishSceneName = std::vector<net::String>{"Tower_1", "Tower_2"};
+  script = [](ProcessManager& pm, RecordingServices&, int tick) {
+    if (tick == 20) pm.PlayerGameOver();
+  };
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(25);
+  ASSERT_EQ(a.services.delivered.size(), 1u);
+  // The leave button after the game over builds it again for the screens, queues nothing.
+  a.manager->Activate();
+  auto again = a.process->SendCountToServer(true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->gameResult, 2);
+  // b is another client in this process: the same run, queued once there as well in real life;
+  // here the process-wide guard already holds the run.
+  EXPECT_EQ(a.services.delivered.size(), 1u);
+  const auto& count = *a.services.delivered[0];
+  EXPECT_EQ(count.roomId, std::optional<std::string>("room-9"));
+  EXPECT_EQ(count.gameResult, 1);  // both alive
+  EXPECT_EQ(count.level, 3);
+  EXPECT_EQ(count.rewardMulArray, (std::optional<std::vector<int32_t>>(std::vector<int32_t>{3, 0, 0, 1})));
+}
+
 // ---- rules without a simulation ----
+
+TEST(MatchProcessRules, StatisticsSlotsAndTheEightPlaceBossRecord) {
+  testcommon::LogCapture logs;
+  RoomCustomDataManager::Instance().ClearData();
+  RoomCustomDataManager::Instance().gameType = 2;
+  ProcessManager pm;
+  pm.countDic[1] = {};
+  pm.KillEnemy(1);
+  pm.KillCaptainEnemy(1);
+  pm.HurtEnemy(1, 30);
+  pm.HurtBoss(1, 20);
+  pm.GetGold(1, 5);
+  pm.BeHurt(1, 7);
+  pm.Save(1);
+  pm.KillEnemy(0);  // nobody to count for
+  for (int i = 0; i < 9; ++i) pm.KillBoss(1, true, 40 + i);
+  EXPECT_EQ(pm.countDic[1], (std::array<int32_t, 8>{1, 1, 30, 20, 5, 7, 9, 1}));
+  EXPECT_EQ(pm.countDic[-1], (std::array<int32_t, 8>{40, 41, 42, 43, 44, 45, 46, 47}));
+  size_t warnings = 0;
+  for (const auto& [type, line] : logs.Entries()) warnings += type == engine::LogType::Warning;
+  EXPECT_EQ(warnings, 1u);
+
+  ProcessManager pk;
+  pk.curGameMode = GameMode::PKMode;
+  pk.countDic[2] = {};
+  pk.KillEnemy(2);
+  pk.HurtEnemy(2, 5);
+  pk.GetGold(2, 3);
+  EXPECT_EQ(pk.countDic[2], (std::array<int32_t, 8>{0, 0, 0, 0, 3, 0, 0, 0}));
+  RoomCustomDataManager::Instance().ClearData();
+}
+
+TEST(MatchProcessRules, SettlementOfAForcedExitWithoutASimulation) {
+  testcommon::LogCapture logs;
+  config::CountConfig::LoadInstance(test::TableText("CountConfig", {{"DreamDrama", {{"ExpBaseNum", "100"}, {"DiamondBaseNum", "50"},
+      {"CertificateBaseNum", "3"}, {"FirstPassCertificateNum", "1"}, {"DiamondFirstPass", "5"}, {"ExpFirstPass", "6"},
+      {"AddRange", "0;0"}, {"PlayerNumAdd", "2"}, {"DollMachineCoinAddRange", "0;0"}, {"DollMachineCoinPlayerNumAdd", "0"},
+      {"CrystalAddRange", "0;0"}, {"CrystalPlayerNumAdd", "0"}, {"SummonStoneAddRange", "0;0"}, {"SummonStonePlayerNumAdd", "0"}}}}));
+  config::MaterialConfig::LoadInstance(test::TableText("MaterialConfig", {{"500", {}}, {"501", {}}}));
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  room.ClearData();
+  room.gameType = 4;
+  room.roomName = "dd";
+  room.level = 2;
+  room.playerDataDic[3] = std::make_shared<battle::PlayerDataMap>(battle::PlayerDataMap{
+      {4, "40"}, {11, "2"}, {17, "9"}, {16, "1"}, {21, "1%4^0%0"}});
+  ProcessManager::lastSettledRun.clear();
+  struct Services final : ProcessServices {
+    LocalRunEnd LocalEnd() override {
+      LocalRunEnd e;
+      e.userId = "u3";
+      e.roomPlayerId = 3;
+      e.holderIndex = 1;
+      e.roomUserIds = {"u3"};
+      return e;
+    }
+    void DeliverCount(const std::shared_ptr<net::C2S_Count>&, bool) override { ++delivered; }
+    int delivered = 0;
+  } services;
+  ProcessManager pm;
+  pm.SetServices(&services);
+  auto count = pm.SendCountToServer(true);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->passCountConfig, std::optional<std::string>("DreamDrama"));
+  EXPECT_EQ(count->gameResult, 2);
+  EXPECT_EQ(count->level, 1);
+  // Factor 2 is the carried gold: 40 x 0.25 = 10 diamonds of the run's own, replaced by the row.
+  EXPECT_EQ(pm.rewardMulArray->at(2), 40);
+  EXPECT_EQ(count->certificateNum, 3 + 1);              // first pass
+  EXPECT_EQ(count->totalReward, 50 + 2 + 5 + 9);        // row + players add + first pass + carried diamonds
+  EXPECT_EQ(count->exp, 100 + 2 + 6 + 1);
+  EXPECT_EQ(count->moneyData->star, 2);
+  EXPECT_EQ(count->moneyData->diamond, count->totalReward);
+  ASSERT_EQ(count->materialData->size(), 1u);
+  EXPECT_EQ((*count->materialData)[0]->id, 501);
+  EXPECT_EQ((*count->materialData)[0]->num, 4);
+  EXPECT_EQ(services.delivered, 1);
+  room.ClearData();
+}
 
 TEST(MatchProcessRules, ScaleCapsAndStatisticsBlob) {
   config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
