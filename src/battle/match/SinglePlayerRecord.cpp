@@ -1,11 +1,15 @@
 #include "battle/match/SinglePlayerRecord.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/log/Logger.h"
 #include "platform/save/SaveFile.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/MyTandemManager.h"
 #include "sim/replay/ReplayRecord.h"
 #include "startup/bundles/HashUtil.h"
 
@@ -133,6 +137,35 @@ std::vector<std::unique_ptr<sim::SyncedData>> SinglePlayerRecord::LoadSyncedData
     engine::Logger::Error(std::string("LoadSyncedData ") + e.what());
   }
   return out;
+}
+
+int SinglePlayerRecord::Resimulate(sim::MyTandemManager& manager, std::vector<std::unique_ptr<sim::SyncedData>> records,
+                                   sim::IPredictionManager* prediction) {
+  sim::MyDefaultLockstep* lockstep = manager.Lockstep();
+  if (!lockstep) throw std::logic_error("Resimulate: the lockstep has not been made");
+  // Never past the saved ticks: local play may step on the last record without new input.
+  int lastTick = -1;
+  for (const auto& r : records) {
+    if (r) lastTick = std::max(lastTick, r->tick);
+  }
+  for (auto& r : records) lockstep->OnCustomEventDataReceivedSpecial(std::move(r));
+  sim::TandemManager::SetReconnectState(true);
+  manager.ForceStart();
+  for (int i = 0; i < 15 && lockstep->Ticks() <= lastTick; ++i) lockstep->NewUpdate(true);
+  manager.ForceOnServerGameStarted();
+  while (lockstep->Ticks() <= lastTick && lockstep->NewUpdate(true)) {
+  }
+  sim::TandemManager::SetReconnectState(false);
+  const int tick = lockstep->Ticks();
+  const int window = sim::TandemManager::CurSyncWindow();
+  manager.SetOffsetServerMillisecondsTime(static_cast<int64_t>(tick + window) * sim::TandemManager::DeltaMilliTime());
+  if (prediction) {
+    prediction->ForceSetTick(tick - 1);
+    prediction->Update(tick);
+  }
+  IsLoadSingleRecord = false;
+  manager.IsStopInSinglePlayerMode(true);
+  return tick;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -30,6 +30,11 @@
 #include "sim/input/SyncedData.h"
 #include "sim/lockstep/LockstepTypes.h"
 
+namespace sim {
+class MyTandemManager;
+class IPredictionManager;
+}
+
 namespace match {
 
 class RoomCustomDataManager;
@@ -70,6 +75,14 @@ class SinglePlayerRecord {
   // Every whole record of the frames file, in file order. A damaged tail is logged and the
   // records before it are kept.
   static std::vector<std::unique_ptr<sim::SyncedData>> LoadSyncedData();
+
+  // The re-simulation of a resume, all within one engine frame: hands every saved record to the
+  // lockstep as received input, force-starts it with the reconnect flag set, runs 15 updates, raises
+  // the game start, runs updates until none is left, then sets the server-time offset and the local
+  // prediction to the tick reached. Clears IsLoadSingleRecord and pauses the single-player clock.
+  // Returns the tick reached.
+  static int Resimulate(sim::MyTandemManager& manager, std::vector<std::unique_ptr<sim::SyncedData>> records,
+                        sim::IPredictionManager* prediction = nullptr);
 };
 
 // The background writer of one level's frames: the lockstep hands it each step's records; a
