@@ -149,7 +149,11 @@ TEST(RoomSnapshot, RoundTripGivesIdenticalBytesAndFields) {
   const auto bytes = m.Serialize();
   RoomCustomDataManager back;
   back.level = 77;
+  back.PlayerArbitrationID = 9;  // not in the snapshot: kept
+  back.bigMapMoveNodeInfoCopy = {1, 2};
   EXPECT_EQ(back.Deserialize(bytes), bytes.size());
+  EXPECT_EQ(back.PlayerArbitrationID, 9);
+  EXPECT_EQ(back.bigMapMoveNodeInfoCopy, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(back.Serialize(), bytes);
   EXPECT_EQ(back.level, 4);
   EXPECT_EQ(back.startTime, 0x0102030405060708LL);
