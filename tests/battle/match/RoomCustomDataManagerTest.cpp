@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "battle/match/MatchTestSupport.h"
+#include "battle/match/NuvonRoomLink.h"
+#include "platform/room/NetworkingPeer.h"
 #include "common/LogCapture.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
@@ -290,6 +292,43 @@ TEST_F(RoomDataTest, RoomStartOpensTheCountdownForTheCurrentSceneToken) {
   start.syncedDataSceneName = "5";
   m.OnRoomCustomDataReceive(&start, 1);
   EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+// The real room client in its offline mode: the room's base options reach the manager through
+// the join's complete table, and an own write is applied before the setter returns.
+TEST(NuvonRoomLinkTest, TheRoomClientFeedsTheManager) {
+  test::ReplayModeGuard modeGuard;
+  sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
+  room::NetworkingPeer peer;
+  peer.settings.HostType = room::HostingOption::OfflineMode;
+  RoomCustomDataManager m;
+  m.ClearData();
+  m.hooks.activeSceneName = [] { return std::string("Lobby"); };
+  m.hooks.clockSeed = [] { return 5; };
+  std::vector<std::string> loads;
+  m.hooks.raiseLoadScene = [&](const std::string& e) { loads.push_back(e); };
+  {
+    NuvonRoomLink link(peer, m);
+    ASSERT_TRUE(peer.ConnectUsingSettings("1.0"));
+    ASSERT_TRUE(peer.JoinOrCreateRoom("room-1", m.GetBaseRoomOptions("room-1", 2, 0, "cfg", 66, 3, 7, 8), nullptr, false));
+    EXPECT_EQ(m.roomName, std::optional<std::string>("room-1"));
+    EXPECT_EQ(m.gameType, 2);
+    EXPECT_EQ(m.towerCurrent, 7);
+    EXPECT_EQ(m.syncedDataSceneName, std::optional<std::string>("5"));
+    EXPECT_EQ(loads, std::vector<std::string>{});  // the room starts in the active scene
+    EXPECT_EQ(link.LocalPlayerId(), 1);
+    EXPECT_TRUE(link.IsMasterClient());
+    m.SetPlayerName("me", 3);
+    EXPECT_EQ(m.playerNameDic.at(1), std::optional<std::string>("me"));
+    EXPECT_EQ(m.playerAstrolabeLevelDic.at(1), 3);
+  }
+  EXPECT_EQ(m.link(), nullptr);
 }
 
 }  // namespace
