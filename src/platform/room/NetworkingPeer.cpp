@@ -807,7 +807,11 @@ void NetworkingPeer::HandlePropertiesChanged(const EventData& event) {
     }
     if (changed.empty()) return;
     ApplyRoomPropertiesLocally(changed);
+    int sender = 0;
+    if (const Value* a = event.parameters.Find(P::ActorNr)) sender = static_cast<int>(a->AsInteger(0));
+    propertiesSender_ = sender;
     Notify([&](KelBehaviour& b) { b.OnNuvonCustomRoomPropertiesChanged(changed); });
+    propertiesSender_ = 0;
     return;
   }
   auto it = room_->Players.find(target);

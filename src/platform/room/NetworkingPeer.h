@@ -116,6 +116,11 @@ class NetworkingPeer : public NuvonPeer {
   // Every room event below 200, with its content (parameter 245) and sender; returns a handle.
   int AddEventCallback(EventCallback callback);
   void RemoveEventCallback(int handle);
+  // While a room-properties change is being delivered: the actor number of the client that
+  // wrote it, when the server named one; 0 for the local application of an own write and for
+  // the complete table handed over at a join.
+  int PropertiesSender() const { return propertiesSender_; }
+
   using PropertiesCallback = std::function<void(const Hashtable&)>;
   int AddSinglePlayerPropertiesReceiver(PropertiesCallback callback);
   void RemoveSinglePlayerPropertiesReceiver(int handle);
@@ -175,6 +180,7 @@ class NetworkingPeer : public NuvonPeer {
   std::vector<std::pair<int, EventCallback>> eventCallbacks_;
   std::vector<std::pair<int, PropertiesCallback>> singlePlayerReceivers_;
   int nextHandle_ = 1;
+  int propertiesSender_ = 0;
 };
 
 }  // namespace room

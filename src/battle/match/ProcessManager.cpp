@@ -1,0 +1,257 @@
+#include "battle/match/ProcessManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "config/level/CountRewards.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/utils/UtilsMath.h"
+#include "net/core/Protocol16.h"
+#include "net/core/ProtocolErrors.h"
+#include "platform/log/Logger.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TDPlayerInfo.h"
+
+namespace match {
+
+using battle::ai::CampManager;
+using battle::ai::CampName;
+using sim::FP;
+using sim::TandemManager;
+
+ProcessManager* ProcessManager::Instance = nullptr;
+
+namespace {
+ProcessServices& DefaultServices() {
+  static ProcessServices services;
+  return services;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+bool ParseGameMode(std::string_view text, GameMode& mode) {
+  static constexpr std::pair<const char*, GameMode> kNames[] = {
+      {"Normal", GameMode::Normal}, {"PKMode", GameMode::PKMode}, {"Escape", GameMode::Escape}, {"AllDeadPass", GameMode::AllDeadPass}};
+  for (const auto& [name, value] : kNames) {
+    if (EqualsIgnoreCase(text, name)) {
+      mode = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ProcessServices::Raise(const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); }
+void ProcessServices::Raise(const std::string& name, int value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
+void ProcessServices::Raise(const std::string& name, bool value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
+void ProcessServices::Raise(const std::string& name, int holder, int value) {
+  core::EventDispatcher::Instance().Dispatcher(name, holder, value);
+}
+
+ProcessManager::ProcessManager() = default;
+
+ProcessManager::~ProcessManager() {
+  if (Instance == this) Instance = nullptr;
+  RoomCustomDataManager::RemoveCustomSerialize(this);
+}
+
+ProcessServices& ProcessManager::Services() { return services_ ? *services_ : DefaultServices(); }
+
+std::array<CampManager::Row, 8> ProcessManager::PkAimTable() {
+  using C = CampName;
+  return {CampManager::Row{C::Camp_2, C::Camp_3, C::Camp_4, C::Camp_6}, CampManager::Row{C::Camp_1, C::Camp_3, C::Camp_4, C::Camp_6},
+          CampManager::Row{C::Camp_1, C::Camp_2, C::Camp_4, C::Camp_6}, CampManager::Row{C::Camp_1, C::Camp_2, C::Camp_3, C::Camp_6},
+          CampManager::Row{},
+          CampManager::Row{C::Camp_1, C::Camp_2, C::Camp_3, C::Camp_4, C::Camp_6},
+          CampManager::Row{}, CampManager::Row{}};
+}
+
+std::array<CampManager::Row, 8> ProcessManager::PkAttackTable() {
+  using C = CampName;
+  return {CampManager::Row{C::Camp_2, C::Camp_3, C::Camp_4, C::Camp_5, C::Camp_6},
+          CampManager::Row{C::Camp_1, C::Camp_3, C::Camp_4, C::Camp_5, C::Camp_6},
+          CampManager::Row{C::Camp_1, C::Camp_2, C::Camp_4, C::Camp_5, C::Camp_6},
+          CampManager::Row{C::Camp_1, C::Camp_2, C::Camp_3, C::Camp_5, C::Camp_6},
+          CampManager::Row{},
+          CampManager::Row{C::Camp_1, C::Camp_2, C::Camp_3, C::Camp_4, C::Camp_5, C::Camp_6},
+          CampManager::Row{}, CampManager::Row{}};
+}
+
+void ProcessManager::Awake() {
+  Instance = this;
+  const std::string mode = Services().SceneData("GameMode");
+  if (!mode.empty() && !ParseGameMode(mode, curGameMode)) {
+    engine::Logger::Error("ProcessManager: no game mode '" + mode + "'");
+  }
+  if (curGameMode == GameMode::PKMode) {
+    CampManager::ChangeEnemyCamp(PkAimTable(), PkAttackTable());
+    if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, false);
+  }
+  const auto& rows = config::BaseSettingConfig::Current().rowList();
+  if (rows.empty()) throw std::runtime_error("ProcessManager: the settings table is empty");
+  maxBulletScale = core::Utils::ToMilliFP(rows.front()->BulletScaleLimit);
+  maxCharacterScale = core::Utils::ToMilliFP(rows.front()->CharacterScaleLimit);
+}
+
+void ProcessManager::OnSyncedStart() {
+  isGameOver = false;
+  oldSmallestAndActived = TandemManager::smallestAndActiveId;
+  const std::string bgm = Services().SceneData("BGM");
+  if (!bgm.empty()) Services().PlayMusic(bgm, true);
+  RoomCustomDataManager::RegisterCustomSerialize(this);
+  const net::ByteArray* saved = RoomCustomDataManager::Instance().GetCustomSerialize(CustomSerializeName::ProcessManager);
+  if (saved && *saved) {
+    CustomDeserialize(**saved);
+  } else {
+    ZeroCounts();
+  }
+  const auto* players = TandemManager::Players();
+  livePlayer = players ? static_cast<int>(players->size()) : 0;
+}
+
+void ProcessManager::OnSyncedUpdate() {
+  if (TandemManager::smallestAndActiveId != oldSmallestAndActived) {
+    oldSmallestAndActived = TandemManager::smallestAndActiveId;
+    Services().Raise("GameEventOnArbitrationPlayerChange");
+  }
+}
+
+void ProcessManager::OnDestroy() {
+  RoomCustomDataManager::RemoveCustomSerialize(this);
+  if (curGameMode == GameMode::PKMode) {
+    CampManager::ResetTables();
+    if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, true);
+  }
+  if (Instance == this) Instance = nullptr;
+}
+
+void ProcessManager::ZeroCounts() {
+  countDic.clear();
+  if (const auto* players = TandemManager::Players()) {
+    for (const auto& p : *players) countDic[p->TrueIndex()] = {};
+  }
+}
+
+bool ProcessManager::IsDelayGameOverTime() const {
+  return config::OffersReviveCountdown(RoomCustomDataManager::Instance().gameType, curGameMode == GameMode::Normal);
+}
+
+void ProcessManager::PlayerDead() {
+  if (Services().ActiveSceneName().find("DreamDramaMap") != std::string::npos) return;
+  --livePlayer;
+  if (curGameMode == GameMode::PKMode && livePlayer == 1) {
+    if (const auto* players = TandemManager::Players()) {
+      for (const auto& p : *players) {
+        if (Services().MakeInvincibleIfAlive(p->TrueIndex())) break;
+      }
+    }
+  }
+  if (livePlayer > 0) return;
+  sim::SyncTimer* timer = TandemManager::Timer();
+  if (!timer) return;
+  if (curGameMode == GameMode::AllDeadPass) {
+    timer->SetTimer([this](int) {
+      if (livePlayer == 0) Services().ChangeSceneAllPlayerDead();
+    }, FP(2));
+    return;
+  }
+  FP delay = FP::Half;
+  if (IsDelayGameOverTime()) {
+    Services().Raise("GameEventOnReviveCount", 10);
+    delay = FP(10);
+  }
+  reviveTimerIndex = timer->SetTimer([this](int) {
+    if (livePlayer == 0) GameOver();
+  }, delay);
+}
+
+void ProcessManager::PlayerReborn() {
+  if (curGameMode == GameMode::PKMode) return;
+  if (livePlayer == 0) {
+    if (sim::SyncTimer* timer = TandemManager::Timer()) timer->RemoveTimer(reviveTimerIndex);
+    Services().Raise("GameEventOnCloseReviveCount");
+    livePlayer = 1;
+    return;
+  }
+  ++livePlayer;
+}
+
+void ProcessManager::PlayerGameOver() { GameOver(); }
+
+void ProcessManager::GameOver() {
+  isGameOver = true;
+  Services().PlayMusic("gameFail", false);
+  Services().Raise("DailyTaskEventOnGameFinish", false);
+  SendCountToServer(false);
+  Services().Raise("GameEventOnFinish", false);
+}
+
+void ProcessManager::SetUpReplacement(std::string_view sceneName, int32_t key) {
+  replacement_ = config::SceneReplacement{};
+  config::SceneReplacement::SetUp(sceneName, key, replacement_);
+}
+
+std::string ProcessManager::GetBigAIBormConfigReplace(std::string_view id) const {
+  return replacement_.Replace(config::SceneReplacement::Kind::BigAIBorn, id);
+}
+std::string ProcessManager::GetAIBornConfigReplace(std::string_view id) const {
+  return replacement_.Replace(config::SceneReplacement::Kind::AIBorn, id);
+}
+std::string ProcessManager::GetCharacterPrefabInitReplace(std::string_view id) const {
+  return replacement_.Replace(config::SceneReplacement::Kind::CharacterPrefabInit, id);
+}
+std::string ProcessManager::GetShopRandomConfigReplace(std::string_view id) const {
+  return replacement_.Replace(config::SceneReplacement::Kind::ShopRandom, id);
+}
+
+std::string ProcessManager::GetDebugCountDic() const {
+  std::string out;
+  for (const auto& [key, values] : countDic) {
+    out += std::to_string(key) + ": ";
+    for (int32_t v : values) out += std::to_string(v) + " ";
+    out += "\n";
+  }
+  return out;
+}
+
+std::vector<uint8_t> ProcessManager::CustomSerialize() {
+  std::vector<int32_t> flat;
+  flat.reserve(countDic.size() * (CountIntArrayLength + 1));
+  for (const auto& [key, values] : countDic) {
+    flat.push_back(key);
+    flat.insert(flat.end(), values.begin(), values.end());
+  }
+  net::StreamBuffer s;
+  net::Protocol16::SerializeIntArrayOptimized(s, flat);
+  return s.ToArray();
+}
+
+void ProcessManager::CustomDeserialize(std::span<const uint8_t> bytes) {
+  net::StreamBuffer s(bytes);
+  net::IntArray flat;
+  try {
+    flat = net::Protocol16::DeserializeIntArray(s);
+  } catch (const net::ProtocolFormatError& e) {
+    engine::Logger::Error(std::string("ProcessManager: saved statistics refused: ") + e.what());
+  }
+  constexpr size_t group = CountIntArrayLength + 1;
+  if (!flat || s.ReadPastEnd() || flat->size() % group != 0) {
+    if (flat) engine::Logger::Error("ProcessManager: saved statistics refused: not whole groups of 9");
+    ZeroCounts();
+    return;
+  }
+  countDic.clear();
+  for (size_t i = 0; i < flat->size(); i += group) {
+    auto& row = countDic[(*flat)[i]];
+    std::copy_n(flat->begin() + static_cast<std::ptrdiff_t>(i + 1), CountIntArrayLength, row.begin());
+  }
+}
+
+}  // namespace match

@@ -1,0 +1,180 @@
+#pragma once
+// ProcessManager: the match process of a lockstep scene. It decides what a death means in the
+// scene's game mode: counts the players still alive, makes the last survivor of a PK match
+// invincible, passes an all-dead-pass level when everybody is down, runs the revive count-down
+// and declares game over. It also carries its per-player statistics from level to level through
+// the room, caps bullet and character scales and answers the scene's id replacements.
+//
+// Every rule runs inside the lockstep callbacks on simulation-time timers, so the pass, revive
+// and game-over decisions land on the same tick on every peer.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <memory>
+#include <set>
+
+#include "battle/ai/CampManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/level/SceneReplacement.h"
+#include "sim/lockstep/TandemBehaviour.h"
+#include "sim/math/FP.h"
+
+namespace net {
+class C2S_Count;
+class C2S_DailyTask;
+}
+
+namespace match {
+
+enum class GameMode : int { Normal = 0, PKMode = 1, Escape = 2, AllDeadPass = 3 };
+
+// Reads a game mode by member name, ignoring case; false for an unknown name.
+bool ParseGameMode(std::string_view text, GameMode& mode);
+
+// The local player's end of a run, for its settlement: who it is, the room's users, and what its
+// character (or, without one, its carried data) holds.
+struct LocalRunEnd {
+  std::string userId;
+  int holderIndex = 0;                   // the local lockstep player's index
+  int roomPlayerId = 0;                  // its id in the room
+  std::vector<std::string> roomUserIds;  // every room player's user id, in player-list order
+  bool hasCharacter = false;
+  int money = 0, star = 0, diamond = 0, exp = 0, crystal = 0, newYearMoney = 0;
+  std::vector<std::pair<int, int>> materials;  // (MaterialConfig position, count)
+  std::vector<std::shared_ptr<net::C2S_DailyTask>> dailyTasks, achievements;
+  std::set<std::string> passCountConfigSet;
+  bool connected = false;  // logged in to the game server
+};
+
+// What the process needs of the level, the settlement, the music and the characters. The
+// defaults do nothing (no level change, no settlement, no characters to make invincible).
+class ProcessServices {
+ public:
+  virtual ~ProcessServices() = default;
+  [[nodiscard]] virtual std::string ActiveSceneName() { return {}; }
+  // The scene data's value of a key ("GameMode", "BGM"); empty when absent.
+  [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
+  // Everybody was down for 2 s in an all-dead-pass level: the level passes.
+  virtual void ChangeSceneAllPlayerDead() {}
+  // The local player's side of the settlement.
+  virtual LocalRunEnd LocalEnd() { return {}; }
+  // Sends the settlement (when connected) and queues it for resending.
+  virtual void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) { (void)count; (void)connected; }
+  // The lobby's start flag: cleared when a settlement goes out.
+  virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
+  // A draw from low to high inclusive, outside the simulation.
+  virtual int32_t DrawInclusive(int32_t low, int32_t high) { (void)high; return low; }
+  virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; }
+  // The character of holder index, when alive, becomes invincible; false when it is dead or gone.
+  virtual bool MakeInvincibleIfAlive(int holderIndex) { (void)holderIndex; return false; }
+  // Raises a game event (the event bus by default).
+  virtual void Raise(const std::string& name);
+  virtual void Raise(const std::string& name, int value);
+  virtual void Raise(const std::string& name, bool value);
+  virtual void Raise(const std::string& name, int holder, int value);
+  // The match log's gold total of a player, at position holder index - 1 (when a log exists).
+  virtual void AddMatchLogGold(int position, int num) { (void)position; (void)num; }
+};
+
+class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGameScene {
+ public:
+  static constexpr int CountIntArrayLength = 8;
+  static ProcessManager* Instance;
+
+  ProcessManager();
+  ~ProcessManager() override;
+
+  // Not owned; the defaults when unset.
+  void SetServices(ProcessServices* services) { services_ = services; }
+
+  // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables.
+  void Awake() override;
+  void OnSyncedStart() override;
+  void OnSyncedUpdate() override;
+  void OnDestroy() override;
+
+  void PlayerDead();
+  void PlayerReborn();
+  void PlayerGameOver();
+  [[nodiscard]] bool IsDelayGameOverTime() const;
+
+  [[nodiscard]] sim::FP GetBulletScale(sim::FP scaleMul) const { return scaleMul <= maxBulletScale ? scaleMul : maxBulletScale; }
+  [[nodiscard]] sim::FP GetCharacterScale(sim::FP scaleMul) const {
+    return scaleMul <= maxCharacterScale ? scaleMul : maxCharacterScale;
+  }
+
+  // The scene's id replacements (set up when the game starts); the id itself when none.
+  void SetUpReplacement(std::string_view sceneName, int32_t key);
+  [[nodiscard]] std::string GetBigAIBormConfigReplace(std::string_view id) const;
+  [[nodiscard]] std::string GetAIBornConfigReplace(std::string_view id) const;
+  [[nodiscard]] std::string GetCharacterPrefabInitReplace(std::string_view id) const;
+  [[nodiscard]] std::string GetShopRandomConfigReplace(std::string_view id) const;
+
+  // ---- statistics (callers pass the counting player's holder index; 0: nobody) ----
+  void KillEnemy(int player);
+  void KillCaptainEnemy(int player);
+  // A kill of a boss; longMapBoss: its buff types hold 1005; bossRow: its PropertyConfig position.
+  void KillBoss(int player, bool longMapBoss, int bossRow);
+  void HurtEnemy(int player, int damage);
+  void HurtBoss(int player, int damage);
+  void GetGold(int player, int num);
+  void BeHurt(int player, int damage);
+  void Save(int player);
+
+  // ---- settlement ----
+  // The factors and amounts (computed once per scene) and the experience of the last settlement.
+  void CalculateReward(bool isExitForce, std::vector<int32_t>& mulArray, std::vector<int32_t>& numArray, int& outExp);
+  // Builds the settlement (null in the training room) and, unless a replay is watched, sends and
+  // queues it: once per run, a later call of the same run builds it for the result screens only.
+  std::shared_ptr<net::C2S_Count> SendCountToServer(bool isExitForce);
+  // The run whose settlement was queued last ("" before any).
+  static inline std::string lastSettledRun;
+  static constexpr int32_t kBossRecordKey = -1;
+
+  std::optional<std::vector<int32_t>> rewardMulArray;
+  std::vector<int32_t> rewardNumArray;
+  int exp = 0;
+  std::shared_ptr<net::C2S_Count> countProtocol;
+
+  // One line per statistics row: "key: v0 v1 ... \n".
+  [[nodiscard]] std::string GetDebugCountDic() const;
+
+  // ICustomSerializeInGameScene: the statistics as one int array of (key, 8 values) groups.
+  [[nodiscard]] CustomSerializeName GetCustomSerializeName() const override { return CustomSerializeName::ProcessManager; }
+  [[nodiscard]] std::vector<uint8_t> CustomSerialize() override;
+  // Restores the statistics from the room's saved bytes; a damaged array is refused (logged) and
+  // every player starts from zero.
+  void CustomDeserialize(std::span<const uint8_t> bytes) override;
+
+  // The PK camp tables: rows for Camp_1 to Camp_6; Camp_7 and Camp_8 get empty rows.
+  static std::array<battle::ai::CampManager::Row, 8> PkAimTable();
+  static std::array<battle::ai::CampManager::Row, 8> PkAttackTable();
+
+  GameMode curGameMode = GameMode::Normal;
+  sim::FP maxBulletScale = sim::FP(0);
+  sim::FP maxCharacterScale = sim::FP(0);
+  std::map<int, std::array<int32_t, CountIntArrayLength>> countDic;
+  int livePlayer = 0;
+  bool isGameOver = false;
+  int reviveTimerIndex = -1;
+  int oldSmallestAndActived = -1;
+  std::vector<int> KillBossList;
+
+ private:
+  ProcessServices& Services();
+  void GameOver();
+  void ZeroCounts();
+  std::array<int32_t, CountIntArrayLength>* Row(int player);
+  void ComputeFactors(bool isExitForce, const LocalRunEnd& local);
+
+  ProcessServices* services_ = nullptr;
+  config::SceneReplacement replacement_;
+};
+
+}  // namespace match

@@ -1,0 +1,64 @@
+#pragma once
+// What the room data manager needs of the room client and of the subsystems around it. The room
+// client is reached through IRoomLink (NuvonRoomLink adapts the real one); the rest are hooks that
+// the match flow and the presentation fill, each doing nothing until set.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/room/Value.h"
+
+namespace net {
+class Room_ReplayData;
+}
+
+namespace match {
+
+class IRoomLink {
+ public:
+  virtual ~IRoomLink() = default;
+  [[nodiscard]] virtual bool InRoom() const = 0;
+  [[nodiscard]] virtual bool IsMasterClient() const = 0;
+  // Actor number of the local player (0 outside a room) and of the master.
+  [[nodiscard]] virtual int LocalPlayerId() const = 0;
+  [[nodiscard]] virtual int MasterClientId() const = 0;
+  // The players in the room, in the room client's player-list order.
+  [[nodiscard]] virtual std::vector<int> PlayerIds() const = 0;
+  // Without expected values the room client applies the change locally at once (it calls the
+  // manager's change handler before returning).
+  virtual bool SetRoomCustomProperties(const room::Hashtable& properties, const room::Hashtable* expected) = 0;
+  virtual void SendOutgoingCommands() = 0;
+  // Drops the room's cached events; sets the room not open and not visible.
+  virtual void ClearRoomCache() {}
+  virtual void CloseRoom() {}
+};
+
+struct RoomDataHooks {
+  std::function<std::string()> activeSceneName;
+  // The scene loader's event name for a load through the room client.
+  std::function<void(const std::string& eventName)> raiseLoadScene;
+  // A game event without arguments.
+  std::function<void(const std::string& eventName)> raiseEvent;
+  std::function<void(int playTime)> setPlayTime;
+  // A replay level file sent by the master (developer mode only).
+  std::function<void(const net::Room_ReplayData& data)> startWatchingReplay;
+  // The room-start countdown in its non-master form.
+  std::function<void()> showRoomStartCountdown;
+  // The adventure map's shared data, and its saved state of a room.
+  std::function<void()> clearBigMapData;
+  std::function<void(const std::string& roomName)> deleteBigMapData;
+  // Matchmaking is cancelled when a player leaves the waiting room of the master.
+  std::function<bool()> isWaitingRoomManager;
+  std::function<void()> cancelMatch;
+  std::function<bool()> isDeveloperMode;
+  // Phone clients record the first level's replay and register the room for upload.
+  std::function<bool()> isPhone;
+  std::function<void(const std::string& roomName, bool towerSuffix)> registerUploadRoom;
+  std::function<void(bool save)> setSaveRecord;
+  // The clock seed: local time in 100 ns ticks since year 1, low 32 bits.
+  std::function<int32_t()> clockSeed;
+};
+
+}  // namespace match

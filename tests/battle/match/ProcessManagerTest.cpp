@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/match/ProcessManager.h"
+#include "battle/match/MatchTestSupport.h"
+#include "common/LogCapture.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/CountConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/ReviveConfig.h"
+#include "net/messages/AllMessages.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+
+namespace match {
+namespace {
+
+using sim::FP;
+using sim::TandemManager;
+
+// Records what one peer's match process raises, with the tick.
+class RecordingServices final : public ProcessServices {
+ public:
+  std::string scene = "Level_01";
+  std::map<std::string, std::string> sceneData;
+  std::vector<std::pair<int, std::string>> log;
+  std::vector<int> invincible;
+  std::set<int> dead;
+
+  std::string ActiveSceneName() override { return scene; }
+  std::string SceneData(const std::string& key) override {
+    auto it = sceneData.find(key);
+    return it == sceneData.end() ? std::string() : it->second;
+  }
+  void ChangeSceneAllPlayerDead() override { Add("pass"); }
+  void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override {
+    (void)connected;
+    delivered.push_back(count);
+    Add("count");
+  }
+  LocalRunEnd LocalEnd() override { return local; }
+  LocalRunEnd local;
+  std::vector<std::shared_ptr<net::C2S_Count>> delivered;
+  void PlayMusic(const std::string& name, bool loop) override { Add("music " + name + (loop ? " loop" : "")); }
+  bool MakeInvincibleIfAlive(int holderIndex) override {
+    if (dead.count(holderIndex)) return false;
+    invincible.push_back(holderIndex);
+    return true;
+  }
+  // The arbitration id is process-wide, so two peers in one process see each other's changes
+  // during the warm-up: that event is left out of the comparison.
+  void Raise(const std::string& name) override {
+    if (name != "GameEventOnArbitrationPlayerChange") Add(name);
+  }
+  void Raise(const std::string& name, int value) override { Add(name + " " + std::to_string(value)); }
+  void Raise(const std::string& name, bool value) override { Add(name + (value ? " true" : " false")); }
+  void Raise(const std::string& name, int holder, int value) override {
+    Add(name + " " + std::to_string(holder) + " " + std::to_string(value));
+  }
+
+ private:
+  void Add(const std::string& what) { log.emplace_back(TandemManager::Ticks(), what); }
+};
+
+struct Peer;
+
+// Plays the deaths and revives of the scenario on fixed ticks, inside the simulation.
+class DeathScript final : public sim::TandemBehaviour {
+ public:
+  std::function<void(ProcessManager&, RecordingServices&, int)>* script = nullptr;
+  ProcessManager* process = nullptr;
+  RecordingServices* services = nullptr;
+  void OnSyncedUpdate() override {
+    if (script && *script) (*script)(*process, *services, TandemManager::Ticks());
+  }
+};
+
+struct Peer {
+  sim::test::FakeRoom room;
+  sim::MyTandemManager* manager = nullptr;
+  ProcessManager* process = nullptr;
+  RecordingServices services;
+};
+
+class MatchProcessPeers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
+    config::ReviveConfig::LoadInstance("0$10;20\n1$\n");
+    config::CountConfig::LoadInstance("");
+    RoomCustomDataManager::Instance().ClearData();
+    ProcessManager::lastSettledRun.clear();
+    TandemManager::IsNewServer = true;
+    sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
+  }
+  void TearDown() override {
+    TandemManager::IsNewServer = false;
+    RoomCustomDataManager::Instance().ClearData();
+  }
+
+  void Start(GameMode mode) {
+    const int players = 2;
+    std::vector<int> actors;
+    for (int i = 1; i <= players; ++i) actors.push_back(i);
+    relay = std::make_unique<sim::test::TestRelay>(actors);
+    MakePeer(a, 1, "PeerA", mode, players);
+    MakePeer(b, 2, "PeerB", mode, players);
+    for (int i = 0; i < 50 && !Running(); ++i) {
+      for (Peer* p : {&a, &b}) {
+        if (p->manager->Lockstep()) p->manager->Lockstep()->WaitPhysics();
+      }
+      world.Frame();
+      relay->Flush();
+    }
+    ASSERT_TRUE(Running());
+  }
+
+  bool Running() const {
+    for (const Peer* p : {&a, &b}) {
+      if (!p->manager->Lockstep() || p->manager->Lockstep()->State() != sim::SimulationState::RUNNING) return false;
+    }
+    return true;
+  }
+
+  void MakePeer(Peer& p, int actor, const std::string& sceneName, GameMode mode, int players) {
+    for (int i = 1; i <= players; ++i) p.room.players.push_back({i, "p" + std::to_string(i), i == actor});
+    p.room.syncedScene = "Peer";
+    p.services.sceneData["GameMode"] = mode == GameMode::AllDeadPass ? "alldeadpass" : mode == GameMode::PKMode ? "PKMode" : "";
+    engine::Scene& scene = world.AddScene(sceneName);
+    engine::GameObject& managerObject = world.World().CreateObject("Manager", scene);
+    p.manager = &managerObject.AddComponent<sim::MyTandemManager>();
+    p.manager->services.room = &p.room;
+    p.manager->services.makeRoomCommunicator = [this, actor] { return relay->Connect(actor); };
+    engine::GameObject& processObject = world.World().CreateObject("Process", scene);
+    p.process = &processObject.AddComponent<ProcessManager>();
+    p.process->SetServices(&p.services);
+    p.process->Awake();
+    auto& s = processObject.AddComponent<DeathScript>();
+    s.script = &script;
+    s.process = p.process;
+    s.services = &p.services;
+  }
+
+  void RunTo(int ticks) {
+    sim::test::RunPeersBlock(world, *relay, a.manager, b.manager, 1);
+    while (a.manager->Lockstep()->Ticks() < ticks || b.manager->Lockstep()->Ticks() < ticks) {
+      sim::test::RunPeersBlock(world, *relay, a.manager, b.manager, 1);
+    }
+  }
+
+  // A timer set during tick t with delay d is due on the first pass at or after t + d ticks,
+  // which is the pass of the tick after.
+  static int TicksOf(FP seconds) { return (seconds / TandemManager::DeltaTime()).AsInt() + 1; }
+
+  // What the simulation decided: the settlement itself is per process (both peers share one
+  // here), so its delivery is left out.
+  static std::vector<std::pair<int, std::string>> Simulated(const Peer& p) {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& e : p.services.log) {
+      if (e.second != "count") out.push_back(e);
+    }
+    return out;
+  }
+
+  static int TickOf(const Peer& p, const std::string& what) {
+    for (const auto& [tick, name] : p.services.log) {
+      if (name == what) return tick;
+    }
+    return -1;
+  }
+
+  sim::test::TestWorld world;
+  std::unique_ptr<sim::test::TestRelay> relay;
+  std::function<void(ProcessManager&, RecordingServices&, int)> script;
+  Peer a;
+  Peer b;
+};
+
+TEST_F(MatchProcessPeers, DeathsAReviveAndGameOverLandOnTheSameTicksOnBothPeers) {
+  script = [](ProcessManager& pm, RecordingServices& s, int tick) {
+    if (tick == 20) pm.PlayerDead();
+    if (tick == 22) pm.PlayerDead();  // everybody down: the 10 s count-down
+    if (tick == 40) pm.PlayerReborn();  // a team-mate's revive cancels it
+    if (tick == 50) pm.PlayerDead();    // down again; nobody helps
+    (void)s;
+  };
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  const int countdown = TicksOf(FP(10));
+  RunTo(60 + countdown + 5);
+
+  EXPECT_EQ(Simulated(a), Simulated(b));
+  EXPECT_EQ(a.process->isGameOver, true);
+  EXPECT_EQ(b.process->isGameOver, true);
+  EXPECT_EQ(a.process->livePlayer, 0);
+  EXPECT_EQ(a.process->CustomSerialize(), b.process->CustomSerialize());
+
+  const std::vector<std::pair<int, std::string>> expected = {
+      {22, "GameEventOnReviveCount 10"},
+      {40, "GameEventOnCloseReviveCount"},
+      {50, "GameEventOnReviveCount 10"},
+      {50 + countdown, "music gameFail"},
+      {50 + countdown, "DailyTaskEventOnGameFinish false"},
+      {50 + countdown, "count"},
+      {50 + countdown, "GameEventOnFinish false"},
+  };
+  EXPECT_EQ(a.services.log, expected);
+}
+
+TEST_F(MatchProcessPeers, WithoutARevivePriceTheMatchIsLostHalfASecondLater) {
+  RoomCustomDataManager::Instance().gameType = 1;  // its row has no prices
+  script = [](ProcessManager& pm, RecordingServices&, int tick) {
+    if (tick == 20 || tick == 21) pm.PlayerDead();
+  };
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(21 + TicksOf(FP::Half) + 3);
+  EXPECT_EQ(Simulated(a), Simulated(b));
+  EXPECT_EQ(TickOf(a, "GameEventOnReviveCount 10"), -1);
+  EXPECT_EQ(TickOf(a, "count"), 21 + TicksOf(FP::Half));
+}
+
+TEST_F(MatchProcessPeers, AllDeadPassPassesTheLevelAfterTwoSeconds) {
+  script = [](ProcessManager& pm, RecordingServices&, int tick) {
+    if (tick == 20 || tick == 21) pm.PlayerDead();
+  };
+  Start(GameMode::AllDeadPass);
+  a.manager->Activate();
+  RunTo(21 + TicksOf(FP(2)) + 3);
+  EXPECT_EQ(a.services.log, b.services.log);
+  EXPECT_EQ(TickOf(a, "pass"), 21 + TicksOf(FP(2)));
+  EXPECT_EQ(TickOf(a, "count"), -1);
+  EXPECT_FALSE(a.process->isGameOver);
+}
+
+TEST_F(MatchProcessPeers, PkMakesTheLastSurvivorInvincibleAndCountsNoRevive) {
+  script = [](ProcessManager& pm, RecordingServices& s, int tick) {
+    if (tick == 20) {
+      s.dead.insert(1);
+      pm.PlayerDead();
+    }
+    if (tick == 25) pm.PlayerReborn();  // not counted in PK
+  };
+  Start(GameMode::PKMode);
+  a.manager->Activate();
+  RunTo(35);
+  EXPECT_EQ(a.process->livePlayer, 1);
+  EXPECT_EQ(a.services.invincible, std::vector<int>{2});
+  EXPECT_EQ(b.services.invincible, std::vector<int>{2});
+  EXPECT_FALSE(a.process->isGameOver);
+  EXPECT_EQ(a.process->curGameMode, GameMode::PKMode);
+}
+
+TEST_F(MatchProcessPeers, TheSettlementGoesOutOncePerRun) {
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  room.roomName = "room-9";
+  room.firstRandomSeed = 77;
+  room.gameType = 1;
+  room.level = 3;
+  room.finishSceneName = std::vector<net::String>{"Tower_1", "Tower_2"};
+  script = [](ProcessManager& pm, RecordingServices&, int tick) {
+    if (tick == 20) pm.PlayerGameOver();
+  };
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(25);
+  ASSERT_EQ(a.services.delivered.size(), 1u);
+  // The leave button after the game over builds it again for the screens, queues nothing.
+  a.manager->Activate();
+  auto again = a.process->SendCountToServer(true);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->gameResult, 2);
+  // b is another client in this process: the same run, queued once there as well in real life;
+  // here the process-wide guard already holds the run.
+  EXPECT_EQ(a.services.delivered.size(), 1u);
+  const auto& count = *a.services.delivered[0];
+  EXPECT_EQ(count.roomId, std::optional<std::string>("room-9"));
+  EXPECT_EQ(count.gameResult, 1);  // both alive
+  EXPECT_EQ(count.level, 3);
+  EXPECT_EQ(count.rewardMulArray, (std::optional<std::vector<int32_t>>(std::vector<int32_t>{3, 0, 0, 1})));
+}
+
+// ---- rules without a simulation ----
+
+TEST(MatchProcessRules, StatisticsSlotsAndTheEightPlaceBossRecord) {
+  testcommon::LogCapture logs;
+  RoomCustomDataManager::Instance().ClearData();
+  RoomCustomDataManager::Instance().gameType = 2;
+  ProcessManager pm;
+  pm.countDic[1] = {};
+  pm.KillEnemy(1);
+  pm.KillCaptainEnemy(1);
+  pm.HurtEnemy(1, 30);
+  pm.HurtBoss(1, 20);
+  pm.GetGold(1, 5);
+  pm.BeHurt(1, 7);
+  pm.Save(1);
+  pm.KillEnemy(0);  // nobody to count for
+  for (int i = 0; i < 9; ++i) pm.KillBoss(1, true, 40 + i);
+  EXPECT_EQ(pm.countDic[1], (std::array<int32_t, 8>{1, 1, 30, 20, 5, 7, 9, 1}));
+  EXPECT_EQ(pm.countDic[-1], (std::array<int32_t, 8>{40, 41, 42, 43, 44, 45, 46, 47}));
+  size_t warnings = 0;
+  for (const auto& [type, line] : logs.Entries()) warnings += type == engine::LogType::Warning;
+  EXPECT_EQ(warnings, 1u);
+
+  ProcessManager pk;
+  pk.curGameMode = GameMode::PKMode;
+  pk.countDic[2] = {};
+  pk.KillEnemy(2);
+  pk.HurtEnemy(2, 5);
+  pk.GetGold(2, 3);
+  EXPECT_EQ(pk.countDic[2], (std::array<int32_t, 8>{0, 0, 0, 0, 3, 0, 0, 0}));
+  RoomCustomDataManager::Instance().ClearData();
+}
+
+TEST(MatchProcessRules, SettlementOfAForcedExitWithoutASimulation) {
+  testcommon::LogCapture logs;
+  config::CountConfig::LoadInstance(test::TableText("CountConfig", {{"DreamDrama", {{"ExpBaseNum", "100"}, {"DiamondBaseNum", "50"},
+      {"CertificateBaseNum", "3"}, {"FirstPassCertificateNum", "1"}, {"DiamondFirstPass", "5"}, {"ExpFirstPass", "6"},
+      {"AddRange", "0;0"}, {"PlayerNumAdd", "2"}, {"DollMachineCoinAddRange", "0;0"}, {"DollMachineCoinPlayerNumAdd", "0"},
+      {"CrystalAddRange", "0;0"}, {"CrystalPlayerNumAdd", "0"}, {"SummonStoneAddRange", "0;0"}, {"SummonStonePlayerNumAdd", "0"}}}}));
+  config::MaterialConfig::LoadInstance(test::TableText("MaterialConfig", {{"500", {}}, {"501", {}}}));
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  room.ClearData();
+  room.gameType = 4;
+  room.roomName = "dd";
+  room.level = 2;
+  room.playerDataDic[3] = std::make_shared<battle::PlayerDataMap>(battle::PlayerDataMap{
+      {4, "40"}, {11, "2"}, {17, "9"}, {16, "1"}, {21, "1%4^0%0"}});
+  ProcessManager::lastSettledRun.clear();
+  struct Services final : ProcessServices {
+    LocalRunEnd LocalEnd() override {
+      LocalRunEnd e;
+      e.userId = "u3";
+      e.roomPlayerId = 3;
+      e.holderIndex = 1;
+      e.roomUserIds = {"u3"};
+      return e;
+    }
+    void DeliverCount(const std::shared_ptr<net::C2S_Count>&, bool) override { ++delivered; }
+    int delivered = 0;
+  } services;
+  ProcessManager pm;
+  pm.SetServices(&services);
+  auto count = pm.SendCountToServer(true);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->passCountConfig, std::optional<std::string>("DreamDrama"));
+  EXPECT_EQ(count->gameResult, 2);
+  EXPECT_EQ(count->level, 1);
+  // Factor 2 is the carried gold: 40 x 0.25 = 10 diamonds of the run's own, replaced by the row.
+  EXPECT_EQ(pm.rewardMulArray->at(2), 40);
+  EXPECT_EQ(count->certificateNum, 3 + 1);              // first pass
+  EXPECT_EQ(count->totalReward, 50 + 2 + 5 + 9);        // row + players add + first pass + carried diamonds
+  EXPECT_EQ(count->exp, 100 + 2 + 6 + 1);
+  EXPECT_EQ(count->moneyData->star, 2);
+  EXPECT_EQ(count->moneyData->diamond, count->totalReward);
+  ASSERT_EQ(count->materialData->size(), 1u);
+  EXPECT_EQ((*count->materialData)[0]->id, 501);
+  EXPECT_EQ((*count->materialData)[0]->num, 4);
+  EXPECT_EQ(services.delivered, 1);
+  room.ClearData();
+}
+
+TEST(MatchProcessRules, ScaleCapsAndStatisticsBlob) {
+  config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
+  ProcessManager pm;
+  pm.Awake();
+  EXPECT_EQ(pm.GetBulletScale(FP(1)), FP(1));
+  EXPECT_EQ(pm.GetBulletScale(FP(5)), pm.maxBulletScale);
+  EXPECT_EQ(pm.maxCharacterScale.RawValue(), 3000LL * 0x418937);
+  EXPECT_EQ(pm.GetCharacterScale(pm.maxCharacterScale), pm.maxCharacterScale);
+
+  pm.countDic[1] = {1, 2, 3, 4, 5, 6, 7, 8};
+  pm.countDic[-1] = {9, 0, 0, 0, 0, 0, 0, 0};
+  const auto bytes = pm.CustomSerialize();
+  EXPECT_EQ(bytes.size(), 4u + 18u * 4u);
+  ProcessManager back;
+  back.CustomDeserialize(bytes);
+  EXPECT_EQ(back.countDic, pm.countDic);
+  EXPECT_EQ(back.GetDebugCountDic(), "-1: 9 0 0 0 0 0 0 0 \n1: 1 2 3 4 5 6 7 8 \n");
+}
+
+TEST(MatchProcessRules, DamagedStatisticsAreRefused) {
+  testcommon::LogCapture logs;
+  const std::vector<std::vector<uint8_t>> cases = {
+      {0x00, 0x00, 0x00, 0x02, 0, 0, 0, 1, 0, 0, 0, 2},  // not a whole group of 9
+      {0x7F, 0xFF, 0xFF, 0xFF},                          // a count beyond the data
+      {0x00, 0x00},                                      // cut short
+  };
+  for (const auto& bytes : cases) {
+    ProcessManager pm;
+    pm.countDic[4] = {1};
+    pm.CustomDeserialize(bytes);
+    EXPECT_EQ(pm.countDic.count(4), 0u);
+  }
+  size_t errors = 0;
+  for (const auto& [type, line] : logs.Entries()) errors += type == engine::LogType::Error;
+  EXPECT_EQ(errors, cases.size());
+}
+
+TEST(MatchProcessRules, PkCampTablesCoverSixCampsAndLeaveTheRestEmpty) {
+  const auto aim = ProcessManager::PkAimTable();
+  const auto attack = ProcessManager::PkAttackTable();
+  EXPECT_EQ(aim[0].size(), 4u);
+  EXPECT_TRUE(aim[4].empty());
+  EXPECT_EQ(attack[5].size(), 6u);
+  EXPECT_TRUE(aim[6].empty() && aim[7].empty() && attack[6].empty() && attack[7].empty());
+}
+
+TEST(MatchProcessRules, GameModeNamesIgnoreCase) {
+  GameMode m = GameMode::Normal;
+  EXPECT_TRUE(ParseGameMode("pkmode", m));
+  EXPECT_EQ(m, GameMode::PKMode);
+  EXPECT_FALSE(ParseGameMode("Arena", m));
+  EXPECT_EQ(m, GameMode::PKMode);
+}
+
+}  // namespace
+}  // namespace match

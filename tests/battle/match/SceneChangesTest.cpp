@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "battle/match/MatchTestSupport.h"
+#include "battle/match/SceneChanges.h"
+#include "common/LogCapture.h"
+
+namespace match {
+namespace {
+
+using room::Hashtable;
+using room::Value;
+
+// Two clients of one room: a write is applied at once on the writer and relayed, with its
+// sender, to the other, as the room server does. Expected values are checked against the room.
+class TwoClientRoom {
+ public:
+  class Link : public IRoomLink {
+   public:
+    Link(TwoClientRoom& room, int id) : room_(room), id_(id) {}
+    bool InRoom() const override { return true; }
+    bool IsMasterClient() const override { return id_ == 1; }
+    int LocalPlayerId() const override { return id_; }
+    int MasterClientId() const override { return 1; }
+    std::vector<int> PlayerIds() const override { return {1, 2}; }
+    bool SetRoomCustomProperties(const Hashtable& p, const Hashtable* expected) override {
+      return room_.Write(id_, p, expected);
+    }
+    void SendOutgoingCommands() override {}
+    void ClearRoomCache() override { ++room_.cacheClears; }
+
+   private:
+    TwoClientRoom& room_;
+    int id_;
+  };
+
+  TwoClientRoom() {
+    for (int i = 0; i < 2; ++i) {
+      managers[i].ClearData();
+      managers[i].SetLink(&links[i]);
+      managers[i].hooks.activeSceneName = [this, i] { return activeScene[i]; };
+      managers[i].hooks.raiseLoadScene = [this, i](const std::string& e) { loads[i].push_back(e); };
+      managers[i].hooks.clockSeed = [] { return 4242; };
+    }
+  }
+
+  bool Write(int sender, const Hashtable& p, const Hashtable* expected) {
+    if (expected) {
+      for (const auto& [k, v] : *expected) {
+        const Value* cur = properties.Find(k);
+        if (!(cur ? *cur == v : v.IsNull())) return false;
+      }
+    }
+    properties.Merge(p);
+    const bool local = !expected || expected->empty();
+    for (int i = 0; i < 2; ++i) {
+      if (i + 1 == sender && local) managers[i].OnNuvonCustomRoomPropertiesChanged(p, 0);
+      if (i + 1 != sender || !local) managers[i].OnNuvonCustomRoomPropertiesChanged(p, i + 1 == sender ? 0 : sender);
+    }
+    return true;
+  }
+
+  RoomCustomDataManager managers[2];
+  Link links[2]{{*this, 1}, {*this, 2}};
+  std::string activeScene[2] = {"Room", "Room"};
+  std::vector<std::string> loads[2];
+  Hashtable properties;
+  int cacheClears = 0;
+};
+
+class SceneChangeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY; }
+  test::ReplayModeGuard modeGuard;
+  testcommon::LogCapture logs;
+};
+
+TEST_F(SceneChangeTest, TheFirstLevelStartsOnlyWhileTheRoomIsAtLevelOne) {
+  TwoClientRoom room;
+  room.properties.Set(std::string("level"), int32_t{1});
+  SceneChanges a(room.managers[0]);
+  SceneChanges b(room.managers[1]);
+  a.SetScene("Tower_Difficult_01", 3, 4);
+  ASSERT_EQ(room.loads[0].size(), 1u);
+  ASSERT_EQ(room.loads[1].size(), 1u);
+  EXPECT_EQ(room.loads[1][0], "LoadSceneAsync_Name_LoadInNuvonTower_Difficult_01");
+  EXPECT_EQ(room.managers[1].gameType, 1);
+  EXPECT_EQ(room.managers[1].difficulty, 1);
+  EXPECT_EQ(room.managers[1].towerCurrent, 3);
+  // The level moved on before b's start arrived: b's start is refused.
+  room.properties.Set(std::string("level"), int32_t{2});
+  b.SetScene("Grass_01", 1, 1);
+  EXPECT_EQ(room.loads[0].size(), 1u);
+}
+
+TEST_F(SceneChangeTest, GameTypeOfASceneByName) {
+  const std::pair<const char*, int> cases[] = {
+      {"ActivitySpecial_DeepDark", 6}, {"DeepDark_01", 5}, {"DreamDramaMap_1", 4}, {"SkyBattleMap_2", 3},
+      {"Tower_3", 1}, {"Grass_01", 0},
+  };
+  for (const auto& [scene, type] : cases) EXPECT_EQ(SceneChanges::GameTypeOfScene(scene), type) << scene;
+}
+
+// A per-match manager whose state is one number.
+struct Counter : ICustomSerializeInGameScene {
+  int value = 0;
+  CustomSerializeName GetCustomSerializeName() const override { return CustomSerializeName::DailyTaskManager; }
+  std::vector<uint8_t> CustomSerialize() override { return {static_cast<uint8_t>(value)}; }
+  void CustomDeserialize(std::span<const uint8_t> bytes) override { value = bytes.empty() ? -1 : bytes[0]; }
+};
+
+TEST_F(SceneChangeTest, ALevelChangeCarriesEveryPlayersStateAndLoadsTheSceneLast) {
+  TwoClientRoom room;
+  room.activeScene[0] = room.activeScene[1] = "Grass_01";
+  for (auto& m : room.managers) {
+    m.level = 1;
+    m.playerReviveTimeDic = {{1, 1}, {2, 0}};
+    m.playerRoleDataDic[1] = std::make_shared<player::MyRoleData>();
+    m.playerRoleDataDic[2] = std::make_shared<player::MyRoleData>();
+  }
+  Counter counter;
+  counter.value = 7;
+  RoomCustomDataManager::RegisterCustomSerialize(&counter);
+  int levelSeenAtLoad = 0;
+  std::string blobAtLoad;
+  room.managers[1].hooks.raiseLoadScene = [&](const std::string& e) {
+    room.loads[1].push_back(e);
+    levelSeenAtLoad = room.managers[1].level;
+    const auto* blob = room.managers[1].GetCustomSerialize(CustomSerializeName::DailyTaskManager);
+    blobAtLoad = blob && *blob ? std::to_string((**blob)[0]) : "none";
+  };
+  SceneChanges writer(room.managers[0]);
+  NextLevel next;
+  next.scene = "Grass_02";
+  next.trueTicks = 900;
+  next.lockstepTicks = 915;
+  next.players = {{1, "4@120$", 2, PlayerConnection::Normal, "", 0, 0, 0, -1},
+                  {2, "4@75$", 0, PlayerConnection::HandUp, "HandUpTree", 0, 0, 0, 3}};
+  writer.ChangeSceneInGame(next);
+  RoomCustomDataManager::RemoveCustomSerialize(&counter);
+
+  for (auto& m : room.managers) {
+    EXPECT_EQ(m.level, 2);
+    EXPECT_EQ(m.playerReviveTimeDic.at(1), 3);
+    EXPECT_EQ(m.playerDataDic.at(2)->at(4), "75");
+    EXPECT_EQ(m.playerConnectionStateDic.at(2), PlayerConnection::HandUp);
+    EXPECT_EQ(m.playerAIBehaviourTreeDic.at(2), std::optional<std::string>("HandUpTree"));
+    EXPECT_EQ(m.playerSelectedCardPackageCardDic.at(2), (std::optional<std::vector<int32_t>>(std::vector<int32_t>{3})));
+    EXPECT_EQ(m.totalGameTicks, 900);
+    EXPECT_EQ(m.randomSeed, 915 + 4242);
+    EXPECT_EQ(m.passScene, 1);
+    EXPECT_EQ(m.finishSceneName, (std::optional<std::vector<net::String>>(std::vector<net::String>{"Grass_01"})));
+    EXPECT_EQ(m.playTime, -1);
+  }
+  EXPECT_EQ(levelSeenAtLoad, 2);
+  EXPECT_EQ(blobAtLoad, "7");
+  ASSERT_EQ(room.loads[1].size(), 1u);
+  EXPECT_EQ(room.loads[1][0], "LoadSceneAsync_Name_LoadInNuvonGrass_02");
+  EXPECT_EQ(room.cacheClears, 1);
+  // The next level's manager reads its state back.
+  Counter restored;
+  restored.CustomDeserialize(**room.managers[1].GetCustomSerialize(CustomSerializeName::DailyTaskManager));
+  EXPECT_EQ(restored.value, 7);
+}
+
+TEST_F(SceneChangeTest, NamesFromOutsideNeverLeaveTheirFolder) {
+  const std::pair<const char*, bool> cases[] = {
+      {"room-7", true}, {"Grass_01", true}, {"房间", true}, {"", false}, {"..", false}, {"a..b", false},
+      {"a/b", false}, {"a\\b", false}, {"line\nbreak", false}, {"tab\t", false}, {".", false},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(IsSafePathName(name), safe) << name;
+  EXPECT_EQ(ReplayLevelPath("/p", "room-7", "Grass_01"), std::optional<std::string>("/p/RecordReplay/room-7/Grass_01.data"));
+  EXPECT_FALSE(ReplayLevelPath("/p", "../../etc", "Grass_01").has_value());
+  EXPECT_FALSE(ReplayLevelPath("/p", "r", "x/../../y").has_value());
+  size_t errors = 0;
+  for (const auto& [type, line] : logs.Entries()) errors += type == engine::LogType::Error;
+  EXPECT_EQ(errors, 2u);
+}
+
+TEST_F(SceneChangeTest, AReplayLevelIsTheSnapshotFollowedByFrames) {
+  RoomCustomDataManager source;
+  source.ClearData();
+  source.curScene = "Grass_01";
+  std::vector<uint8_t> bytes = source.Serialize();
+  sim::SyncedData r;
+  r.Init(1, 30, "Grass_01");
+  r.Encode(bytes);
+  r.Init(2, 30, "Grass_01");
+  r.Encode(bytes);
+  RoomCustomDataManager target;
+  SceneChanges changes(target);
+  auto records = changes.SetRecordSyncedData(bytes);
+  EXPECT_EQ(target.curScene, std::optional<std::string>("Grass_01"));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1]->OwnerId(), 2);
+  for (auto& rec : records) sim::SyncedData::pool().GiveBack(std::move(rec));
+  bytes.pop_back();
+  EXPECT_THROW(changes.SetRecordSyncedData(bytes), std::runtime_error);
+}
+
+TEST_F(SceneChangeTest, LeavingKeepsTheDataOfASinglePlayerRun) {
+  RoomCustomDataManager m;
+  m.ClearData();
+  m.roomName = "r";
+  SceneChanges changes(m);
+  int left = 0;
+  changes.leaveRoom = [&] { ++left; };
+  std::vector<std::string> loads;
+  m.hooks.raiseLoadScene = [&](const std::string& e) { loads.push_back(e); };
+  m.hooks.activeSceneName = [] { return std::string("Grass_01"); };
+  changes.homeScene = [] { return std::string("Lobby"); };
+  sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
+  changes.LeaveRoom();
+  EXPECT_EQ(m.roomName, std::optional<std::string>("r"));
+  EXPECT_TRUE(loads.empty());
+  sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
+  changes.LeaveRoom();
+  EXPECT_FALSE(m.roomName.has_value());
+  EXPECT_EQ(loads, std::vector<std::string>{"LoadSceneAsync_Name_LoadInNuvonLobby"});
+  EXPECT_EQ(left, 2);
+}
+
+}  // namespace
+}  // namespace match
