@@ -85,6 +85,31 @@ class HostileClient : public RoomHarness {
     });
   }
 
+  // A third member of "r1" that enters the running match late and so holds a relay slot.
+  TestClient& JoinMatchLate(const std::string& uid) {
+    TestClient& h = Login(uid);
+    EXPECT_TRUE(Join(h, "r1"));
+    const int actor = h.peer.player()->ID;
+    room::RaiseEventOptions toAll;
+    toAll.Receivers = room::ReceiverGroup::All;
+    h.peer.OpRaiseEvent(196, Value(Start(actor, "lvl-1")), true, toAll);
+    const InputRelay* relay = server->RelayOf("r1", "1.0");
+    EXPECT_TRUE(PumpUntil([&] { return relay->TrueIndexOf(actor) != 0; }));
+    return h;
+  }
+
+  // A record of `actor` with one input entry of counted bytes (type 6), `bytes` long in all.
+  static Bytes RecordOfSize(int actor, size_t bytes) {
+    Bytes r = Record(actor, "lvl-1", std::nullopt);
+    r.back() = 1;  // one entry
+    r.push_back(9);
+    r.push_back(6);
+    const size_t payload = bytes - r.size() - 4;
+    PutI32(r, static_cast<int32_t>(payload));
+    r.resize(r.size() + payload, 0x22);
+    return r;
+  }
+
   TestClient* a = nullptr;
   TestClient* b = nullptr;
   Value startTime;
@@ -319,22 +344,10 @@ TEST_F(HostileClient, AFloodOfCachedEventsIsRelayedButCachedOnlyUpToTheSendersSh
 
 TEST_F(HostileClient, AnOversizedInputRecordIsRefusedAndTheMatchGoesOn) {
   StartMatch();
-  TestClient& h = Login("u-h");
-  ASSERT_TRUE(Join(h, "r1"));
+  TestClient& h = JoinMatchLate("u-h");
   const int actor = h.peer.player()->ID;
-  room::RaiseEventOptions toAll;
-  toAll.Receivers = room::ReceiverGroup::All;
-  h.peer.OpRaiseEvent(196, Value(Start(actor, "lvl-1")), true, toAll);
   const InputRelay* relay = server->RelayOf("r1", "1.0");
-  ASSERT_TRUE(PumpUntil([&] { return relay->TrueIndexOf(actor) != 0; }));
-  // One input entry of type 6 (counted bytes) holding 64 KiB.
-  Bytes big = Record(actor, "lvl-1", std::nullopt);
-  big.back() = 1;
-  big.push_back(9);
-  big.push_back(6);
-  PutI32(big, 65536);
-  big.resize(big.size() + 65536, 0x11);
-  h.peer.OpRaiseEvent(199, Value(big), true, room::RaiseEventOptions::Default);
+  h.peer.OpRaiseEvent(199, Value(RecordOfSize(actor, 65536)), true, room::RaiseEventOptions::Default);
   Settle();
   EXPECT_EQ(relay->QueuedFor(actor), 0u);
   // A record of ordinary size is still taken.
@@ -389,22 +402,11 @@ class HostileClientTightMemory : public HostileClient {
 
 TEST_F(HostileClientTightMemory, RelayHistoryStaysWithinItsBytes) {
   StartMatch();
-  TestClient& h = Login("u-h");
-  ASSERT_TRUE(Join(h, "r1"));
+  TestClient& h = JoinMatchLate("u-h");
   const int actor = h.peer.player()->ID;
-  room::RaiseEventOptions toAll;
-  toAll.Receivers = room::ReceiverGroup::All;
-  h.peer.OpRaiseEvent(196, Value(Start(actor, "lvl-1")), true, toAll);
   const InputRelay* relay = server->RelayOf("r1", "1.0");
-  ASSERT_TRUE(PumpUntil([&] { return relay->TrueIndexOf(actor) != 0; }));
   // Records as large as allowed, one per tick.
-  Bytes large = Record(actor, "lvl-1", std::nullopt);
-  large.back() = 1;
-  large.push_back(9);
-  large.push_back(6);
-  const size_t payload = settings.maxRelayRecordBytes - large.size() - 4;
-  PutI32(large, static_cast<int32_t>(payload));
-  large.resize(large.size() + payload, 0x22);
+  const Bytes large = RecordOfSize(actor, settings.maxRelayRecordBytes);
   for (int i = 0; i < 4; ++i) {
     h.peer.OpRaiseEvent(199, Value(large), true, room::RaiseEventOptions::Default);
     ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(actor) == 1; }));
