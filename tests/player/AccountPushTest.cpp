@@ -44,9 +44,10 @@ class AccountPushTest : public session::test::LiveSession {
     config::ConfigManager::ResetForTesting();
   }
 
-  // A client with its account store, logged in as a new guest and in the lobby.
-  std::pair<SessionClient*, UserDataManager*> LoggedIn(const std::string& name) {
-    ForgetGuest();
+  // A client with its account store, logged in as a new guest (or, `again`, as the guest this
+  // install logged in last) and in the lobby.
+  std::pair<SessionClient*, UserDataManager*> LoggedIn(const std::string& name, bool again = false) {
+    if (!again) ForgetGuest();
     SessionClient& c = NewClient(name);
     UserDataServices services;
     services.localUserId = [&c] { return c.uid(); };
@@ -138,6 +139,26 @@ TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
   client->net.SendMessage(revive, false);
   ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 30 - game->settings().revivePrice; }));
   EXPECT_EQ(raised, std::vector<std::string>{"UserDataEventOnDiamondChange"});
+}
+
+TEST_F(AccountPushTest, AMailReachesTheOnlineStoreAndIsListedAtTheNextLogin) {
+  auto [client, store] = LoggedIn("Milo");
+  const std::string uid = client->uid();
+  Record({"RedImageEventMail"});
+  ASSERT_TRUE(game->SendMail(uid, "Welcome", "a gift awaits", "system"));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().mailDataList.size() == 1; }));
+  EXPECT_EQ(store->data().mailDataList[0]->title, std::string("Welcome"));
+  EXPECT_EQ(raised, std::vector<std::string>{"RedImageEventMail"});
+  EXPECT_FALSE(game->SendMail("nobody", "x", "y", "system"));
+  EXPECT_FALSE(game->SendMail(uid, std::string(300, 't'), "y", "system"));
+
+  client->peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !client->peer.connected(); }));
+  ASSERT_TRUE(game->SendMail(uid, "While away", "kept for you", "system"));
+  auto [again, storeAgain] = LoggedIn("Milo", true);
+  ASSERT_EQ(again->uid(), uid);
+  ASSERT_EQ(storeAgain->data().mailDataList.size(), 2u) << "nothing sent while offline is lost";
+  EXPECT_EQ(storeAgain->data().mailDataList[1]->content, std::string("kept for you"));
 }
 
 TEST_F(AccountPushTest, ABroadcastReachesEveryOnlineStore) {

@@ -195,6 +195,10 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;
+  net::RecordArray<net::S2C_MailData> mails;
+  mails.emplace();
+  for (const Mail& m : store_.Mails(a.uid, kMailsInLogin)) mails->push_back(MailMessage(m));
+  reply.mail = std::move(mails);
   reply.moneyData = std::make_shared<net::MoneyData>();
   reply.moneyData->diamond = a.diamond;
   reply.moneyData->star = a.star;
@@ -472,6 +476,35 @@ void GameServer::Broadcast(const std::string& content, int times) {
   m.time = times;
   const Frame frame = net::NetSystemManager::GetProtocolBytes(m);
   for (const std::string& uid : api()->OnlineUsers()) api()->SendToUser(uid, frame);
+}
+
+std::shared_ptr<net::S2C_MailData> GameServer::MailMessage(const Mail& mail) {
+  auto m = std::make_shared<net::S2C_MailData>();
+  m->mailId = static_cast<int32_t>(mail.id);
+  m->title = mail.title;
+  m->content = mail.content;
+  m->sender = mail.sender;
+  m->status = mail.status;
+  m->type = 0;
+  m->start = static_cast<int32_t>(mail.sentAt);
+  m->end = static_cast<int32_t>(mail.endsAt);
+  FillAbsentRecords(*m);
+  return m;
+}
+
+bool GameServer::SendMail(const std::string& uid, const std::string& title, const std::string& content,
+                          const std::string& sender, int days) {
+  if (title.size() > 256 || content.size() > 4096 || sender.size() > 64 || days < 1 || !store_.Find(uid)) return false;
+  Mail mail;
+  mail.uid = uid;
+  mail.title = title;
+  mail.content = content;
+  mail.sender = sender;
+  mail.sentAt = UnixSeconds();
+  mail.endsAt = mail.sentAt + int64_t{days} * 86400;
+  mail.id = store_.AddMail(mail);
+  Push(uid, *MailMessage(mail));
+  return true;
 }
 
 }  // namespace gameserver

@@ -84,9 +84,15 @@ class GameServer : public devserver::GameServerHook {
   bool GrantCurrency(const std::string& uid, int type, int amount);
   // A broadcast line that every online client queues `times` times.
   void Broadcast(const std::string& content, int times);
+  // Stores a mail for the account (kept `days`, listed in its login replies) and pushes it
+  // when the account is online; false for an unknown account or texts over their bounds.
+  bool SendMail(const std::string& uid, const std::string& title, const std::string& content,
+                const std::string& sender, int days = 30);
+  static constexpr size_t kMailsInLogin = 100;
   // The pushes themselves: every balance, or the diamond balance alone.
   net::S2C_RefreshPlayerData BalancesMessage(const std::string& uid);
   net::S2C_DiamondChange DiamondMessage(const std::string& uid);
+  static std::shared_ptr<net::S2C_MailData> MailMessage(const Mail& mail);
   void Push(const std::string& uid, net::BaseProtocol& message);
 
  private:
