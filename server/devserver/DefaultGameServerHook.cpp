@@ -118,4 +118,9 @@ PlayerProfile DefaultGameServerHook::Profile(const std::string& uid) {
   return it == profiles_.end() ? PlayerProfile{} : it->second;
 }
 
+void DefaultGameServerHook::ForgetLogin(const std::string& uid) {
+  profiles_.erase(uid);
+  GameServerHook::ForgetLogin(uid);
+}
+
 }  // namespace devserver

@@ -21,6 +21,8 @@ class DefaultGameServerHook : public GameServerHook {
   std::vector<Frame> HandleMessage(const std::string& uid, const Frame& frame, const std::string& roomName) override;
   std::vector<std::string> FriendsOf(const std::string& uid) override;
   PlayerProfile Profile(const std::string& uid) override;
+  void ForgetLogin(const std::string& uid) override;
+  size_t RememberedProfiles() const { return profiles_.size(); }
 
  private:
   std::map<std::string, PlayerProfile> profiles_;

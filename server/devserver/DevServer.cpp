@@ -113,6 +113,7 @@ struct DevServer::CachedEvent {
   int sender = 0;
   Value data;
   bool global = false;
+  size_t bytes = 0;  // encoded, as every joiner receives it
 };
 
 struct DevServer::ServerRoom {
@@ -130,7 +131,11 @@ struct DevServer::ServerRoom {
   int nextActor = 1;
   int master = 0;
   std::vector<CachedEvent> cache;
+  size_t cacheBytes = 0;
+  bool cacheFullLogged = false;
   int64_t emptySince = 0;
+  int64_t noPlayersSince = 0;  // while the relay runs with nobody active
+  std::string creator;         // the account that created the room
   InputRelay relay;
 
   explicit ServerRoom(RelaySettings s) : relay(s) {}
@@ -391,7 +396,12 @@ void DevServer::OnDisconnect(Connection& c) {
   }
   if (c.authenticated) {
     auto it = onlineUsers_.find(c.uid);
-    if (it != onlineUsers_.end() && it->second == c.id) onlineUsers_.erase(it);
+    if (it != onlineUsers_.end() && it->second == c.id) {
+      onlineUsers_.erase(it);
+      const int64_t now = clock_.NowMs();
+      departed_[c.uid] = now;
+      departedOrder_.emplace_back(now, c.uid);
+    }
     hook_.OnDisconnected(c.uid);
   }
 }
@@ -484,6 +494,7 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   c.nickname = result.nickname;
   c.appVersion = request.appVersion;
   onlineUsers_[c.uid] = c.id;
+  departed_.erase(c.uid);
   std::string secret = hook_.IssueSessionSecret(c.uid, request);
   Parameters out;
   out.Set(P::UserId, c.uid);
@@ -575,13 +586,25 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
       FailJoin(c, Err::GameDoesNotExist, "room '" + *name + "' does not exist");
       return;
     }
+    size_t own = 0;
+    for (const auto& [k, other] : rooms_) own += other->creator == c.uid;
+    if (rooms_.size() >= settings_.maxRooms || own >= settings_.maxRoomsPerClient) {
+      Log(LogLevel::Warning, "devserver: " + c.uid + " may not create room '" + *name + "': " +
+                                 (own >= settings_.maxRoomsPerClient ? std::to_string(own) + " of its rooms are kept"
+                                                                     : std::to_string(rooms_.size()) + " rooms exist"));
+      FailJoin(c, kRoomLimitReached, "no more rooms can be created now");
+      return;
+    }
     RelaySettings relaySettings;
     relaySettings.maxQueuedRecords = settings_.maxQueuedRecordsPerPlayer;
     relaySettings.maxHistoryTicks = settings_.maxRelayHistoryTicks;
+    relaySettings.maxHistoryBytes = settings_.maxRelayHistoryBytes;
+    relaySettings.maxRecordBytes = settings_.maxRelayRecordBytes;
     auto r = std::make_unique<ServerRoom>(relaySettings);
     r->key = key;
     r->name = *name;
     r->appVersion = c.appVersion;
+    r->creator = c.uid;
     if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
       for (const auto& [k, v] : *props) {
         if (!k.As<std::string>() && !k.As<uint8_t>()) continue;
@@ -592,6 +615,17 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     if (const Value* v = r->props.Find(room::GamePropertyKey::MaxPlayers)) r->maxPlayers = static_cast<int>(v->AsInteger(0));
     if (const int32_t* v = p.Get<int32_t>(P::PlayerTtl)) r->playerTtl = *v;
     if (const int32_t* v = p.Get<int32_t>(P::EmptyRoomTtl)) r->emptyRoomTtl = std::max(0, *v);
+    // A place kept "for ever" or for longer than the cap is kept for the cap.
+    if (r->playerTtl < 0 || r->playerTtl > settings_.maxPlayerTtlMs) {
+      Log(LogLevel::Info, "devserver: room '" + *name + "': player time-to-live " + std::to_string(r->playerTtl) +
+                              " ms capped at " + std::to_string(settings_.maxPlayerTtlMs) + " ms");
+      r->playerTtl = static_cast<int>(std::min<int64_t>(settings_.maxPlayerTtlMs, INT32_MAX));
+    }
+    if (r->emptyRoomTtl > settings_.maxEmptyRoomTtlMs) {
+      Log(LogLevel::Info, "devserver: room '" + *name + "': empty-room time-to-live " + std::to_string(r->emptyRoomTtl) +
+                              " ms capped at " + std::to_string(settings_.maxEmptyRoomTtlMs) + " ms");
+      r->emptyRoomTtl = static_cast<int>(std::min<int64_t>(settings_.maxEmptyRoomTtlMs, INT32_MAX));
+    }
     r->cleanupCache = GetBool(p, P::CleanupCacheOnLeave, true);
     r->publishUserId = GetBool(p, P::PublishUserId);
     if (settings_.serverPacedTicks) r->props.Set(std::string("isNewServer"), true);
@@ -743,6 +777,8 @@ void DevServer::RemoveActor(ServerRoom& r, int actorNr) {
   r.relay.Forget(actorNr);
   if (r.cleanupCache) {
     std::erase_if(r.cache, [&](const CachedEvent& e) { return e.sender == actorNr && !e.global; });
+    r.cacheBytes = 0;
+    for (const CachedEvent& e : r.cache) r.cacheBytes += e.bytes;
   }
   room::EventData left;
   left.code = Ev::Leave;
@@ -955,6 +991,8 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
       bool senderMatches = !targets || std::find(targets->begin(), targets->end(), e.sender) != targets->end();
       return codeMatches && senderMatches;
     });
+    r->cacheBytes = 0;
+    for (const CachedEvent& e : r->cache) r->cacheBytes += e.bytes;
     return;
   }
   // Event 180 is the game server's voice and codes from 200 up are the server's own.
@@ -1040,9 +1078,33 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
   }
   SendEventTo(*r, receivers, event);
   if (caching == room::EventCaching::AddToRoomCache || caching == room::EventCaching::AddToRoomCacheGlobal) {
-    r->cache.push_back(CachedEvent{code, c.actorNr, data ? *data : Value(),
-                                   caching == room::EventCaching::AddToRoomCacheGlobal});
+    // Past its share the event is still relayed, only not kept for later joiners.
+    const size_t encoded = room::EncodeEvent(event).size();
+    if (CacheHasRoom(*r, c.actorNr, encoded)) {
+      r->cache.push_back(CachedEvent{code, c.actorNr, data ? *data : Value(),
+                                     caching == room::EventCaching::AddToRoomCacheGlobal, encoded});
+      r->cacheBytes += encoded;
+    }
   }
+}
+
+bool DevServer::CacheHasRoom(ServerRoom& r, int sender, size_t bytes) {
+  size_t count = 0, senderBytes = 0;
+  for (const CachedEvent& e : r.cache) {
+    if (e.sender != sender) continue;
+    ++count;
+    senderBytes += e.bytes;
+  }
+  const bool fits = count < settings_.maxCachedEventsPerActor && senderBytes + bytes <= settings_.maxCachedBytesPerActor &&
+                    r.cacheBytes + bytes <= settings_.maxCachedBytesPerRoom;
+  if (!fits && !r.cacheFullLogged) {
+    // Once per room: a hostile member would otherwise fill the log instead.
+    r.cacheFullLogged = true;
+    Log(LogLevel::Warning, "devserver: room '" + r.name + "': event cache full for actor " + std::to_string(sender) +
+                               " (" + std::to_string(count) + " events, " + std::to_string(senderBytes) + " bytes; room " +
+                               std::to_string(r.cacheBytes) + " bytes): further events are not cached");
+  }
+  return fits;
 }
 
 // ----- game server, friends, invitations
@@ -1152,6 +1214,14 @@ void DevServer::SendToUser(const std::string& uid, const Frame& frame) {
 
 bool DevServer::IsOnline(const std::string& uid) const { return ConnectionOfUser(uid) != nullptr; }
 
+std::vector<std::string> DevServer::OnlineUsers() const {
+  std::vector<std::string> out;
+  for (const auto& [uid, id] : onlineUsers_) {
+    if (ConnectionOfUser(uid)) out.push_back(uid);
+  }
+  return out;
+}
+
 bool DevServer::HoldsPlaceIn(const std::string& uid, const std::string& roomName) const {
   for (const auto& [key, r] : rooms_) {
     if (r->name != roomName) continue;
@@ -1185,12 +1255,60 @@ const InputRelay* DevServer::RelayOf(const std::string& roomName, const std::str
 
 // ----- timers: relay ticks, player and room time-to-live
 
+void DevServer::ForgetDepartedLogins(int64_t now) {
+  // Logins that come and go again leave stale entries behind: rebuilt from the map when they
+  // outnumber the current ones.
+  if (departedOrder_.size() > 2 * departed_.size() + 64) {
+    departedOrder_.clear();
+    for (const auto& [uid, at] : departed_) departedOrder_.emplace_back(at, uid);
+    std::sort(departedOrder_.begin(), departedOrder_.end());
+  }
+  while (!departedOrder_.empty()) {
+    const auto& [at, uid] = departedOrder_.front();
+    auto it = departed_.find(uid);
+    const bool current = it != departed_.end() && it->second == at;
+    if (!current) {  // back online, or gone again later (a newer entry follows)
+      departedOrder_.pop_front();
+      continue;
+    }
+    if (now - at < settings_.departedLoginKeepMs && departed_.size() <= settings_.maxDepartedLogins) break;
+    hook_.ForgetLogin(uid);
+    departed_.erase(it);
+    departedOrder_.pop_front();
+  }
+}
+
+DevServer::Usage DevServer::MemoryUsage() const {
+  Usage u;
+  u.rooms = rooms_.size();
+  for (const auto& [key, r] : rooms_) {
+    u.cachedEvents += r->cache.size();
+    u.cachedBytes += r->cacheBytes;
+    u.largestRoomCache = std::max(u.largestRoomCache, r->cacheBytes);
+    u.relayHistoryBytes += r->relay.HistoryBytes();
+  }
+  u.departedLogins = departed_.size();
+  return u;
+}
+
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
   ExpireConnections(now);
+  ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
     std::set<int> active = ActiveSet(r);
+    // Nobody to relay to: after a grace for players coming back, the session stops.
+    if (r.relay.running() && active.empty()) {
+      if (r.noPlayersSince == 0) r.noPlayersSince = now;
+      if (now - r.noPlayersSince >= settings_.relayStopWithoutPlayersMs) {
+        Log(LogLevel::Info, "devserver: room '" + r.name + "': relay stopped at tick " +
+                                std::to_string(r.relay.nextTick()) + ", no active player");
+        r.relay.End();
+      }
+    } else {
+      r.noPlayersSince = 0;
+    }
     for (auto& tick : r.relay.Advance(now, active)) {
       room::EventData e;
       e.code = Ev::LockstepInput;

@@ -8,6 +8,7 @@
 // automatically) -> rooms. Nothing but the key exchange is accepted in the clear.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +28,8 @@ namespace devserver {
 
 // Result code of a property write that touches a key only the server (or the master) writes.
 inline constexpr int16_t kServerOwnedKeyRefused = 32600;
+// Result code of a room creation past the server's room bounds (in all, or of one account).
+inline constexpr int16_t kRoomLimitReached = 32601;
 
 class DevServer : public ServerApi {
  public:
@@ -45,6 +48,7 @@ class DevServer : public ServerApi {
   // ServerApi, for the hook.
   void SendToUser(const std::string& uid, const Frame& frame) override;
   bool IsOnline(const std::string& uid) const override;
+  std::vector<std::string> OnlineUsers() const override;
   std::string RoomOf(const std::string& uid) const override;
   bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const override;
   void BeginRandomJoin(const std::string& uid, const std::string& roomName) override;
@@ -54,6 +58,16 @@ class DevServer : public ServerApi {
   size_t ConnectionCount() const { return connections_.size(); }
   size_t RoomCount() const { return rooms_.size(); }
   const InputRelay* RelayOf(const std::string& roomName, const std::string& appVersion) const;
+  // What the server holds, to check against its settings.
+  struct Usage {
+    size_t rooms = 0;
+    size_t cachedEvents = 0;
+    size_t cachedBytes = 0;         // all rooms
+    size_t largestRoomCache = 0;    // bytes of the fullest room cache
+    size_t relayHistoryBytes = 0;   // all rooms
+    size_t departedLogins = 0;      // logins gone but not yet forgotten
+  };
+  Usage MemoryUsage() const;
 
  private:
   struct Connection;
@@ -98,6 +112,9 @@ class DevServer : public ServerApi {
   std::set<int> ActiveSet(const ServerRoom& r) const;
   void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
   void RunTimers();
+  void ForgetDepartedLogins(int64_t now);
+  // Whether the sender may add an event of `bytes` to the room's cache.
+  bool CacheHasRoom(ServerRoom& r, int sender, size_t bytes);
   Connection* ConnectionOfUser(const std::string& uid);
   const Connection* ConnectionOfUser(const std::string& uid) const;
 
@@ -112,6 +129,8 @@ class DevServer : public ServerApi {
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name
+  std::map<std::string, int64_t> departed_;                   // uid -> when its last connection went
+  std::deque<std::pair<int64_t, std::string>> departedOrder_;  // oldest first (may hold stale entries)
 };
 
 }  // namespace devserver

@@ -44,6 +44,7 @@ class ServerApi {
   virtual ~ServerApi() = default;
   virtual void SendToUser(const std::string& uid, const Frame& frame) = 0;  // event 180
   virtual bool IsOnline(const std::string& uid) const = 0;
+  virtual std::vector<std::string> OnlineUsers() const = 0;
   virtual std::string RoomOf(const std::string& uid) const = 0;              // empty outside rooms
   // Whether the account holds a place in the named room, active or waiting to come back.
   virtual bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const = 0;
@@ -75,6 +76,10 @@ class GameServerHook {
     (void)uid, (void)roomName, (void)isMatch, (void)inactive;
   }
   virtual void OnDisconnected(const std::string& uid) { (void)uid; }
+  // The login has been gone for a while: whatever the hook keeps in memory for it goes (its
+  // session secret, here). Accounts kept in a database stay.
+  virtual void ForgetLogin(const std::string& uid) { sessionSecrets_.erase(uid); }
+  size_t RememberedSecrets() const { return sessionSecrets_.size(); }
 
   // The one rule for session secrets: a re-login by uid, and a plain login naming an existing
   // account, must present a secret the server issued to that account. The default keeps the

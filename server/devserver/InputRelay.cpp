@@ -205,6 +205,8 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
   nextTick_ = 0;
   slots_.clear();
   history_.clear();
+  history_.shrink_to_fit();
+  historyBytes_ = 0;
   historyFull_ = false;
   for (int a : activeActors) {  // std::set: ascending actor numbers
     Slot slot;
@@ -222,6 +224,10 @@ bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string
   for (const auto& rec : records) {
     if (rec.owner != actor) {
       error = "record owned by " + std::to_string(rec.owner) + " sent by actor " + std::to_string(actor);
+      return false;
+    }
+    if (rec.size > settings_.maxRecordBytes) {
+      error = "record of " + std::to_string(rec.size) + " bytes (at most " + std::to_string(settings_.maxRecordBytes) + ")";
       return false;
     }
   }
@@ -260,7 +266,10 @@ std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::
       h.actors.push_back(s.actor);
     }
     due.push_back(h.bytes);
-    if (history_.size() < settings_.maxHistoryTicks) {
+    const size_t bytes = h.bytes.size() + h.actors.size() * sizeof(int) + sizeof(HistoryTick);
+    if (!historyFull_ && history_.size() < settings_.maxHistoryTicks &&
+        historyBytes_ + bytes <= settings_.maxHistoryBytes) {
+      historyBytes_ += bytes;
       history_.push_back(std::move(h));
     } else if (!historyFull_) {
       historyFull_ = true;
@@ -275,6 +284,9 @@ void InputRelay::End() {
   running_ = false;
   slots_.clear();
   history_.clear();
+  history_.shrink_to_fit();
+  historyBytes_ = 0;
+  historyFull_ = false;
   announced_.clear();
   nextTick_ = 0;
 }

@@ -15,7 +15,8 @@
 //    record when none is queued. Each record gets tick = k and activePlayer = the mask with bit
 //    (trueIndex - 1) set for every slot whose actor is active in the room now.
 // 3. Records are accepted only from a slot's own actor (owner byte = sender) and for the
-//    session's scene; a slot queues at most a bounded number (the oldest is dropped beyond it).
+//    session's scene, each of a bounded size; a slot queues at most a bounded number (the
+//    oldest is dropped beyond it).
 // 4. A member that announces the session's scene while it runs (late or back from a
 //    disconnection) gets a slot (its old one when it had one) and first receives every tick so
 //    far, with empty records for the slots that did not exist yet at a tick; the server then
@@ -45,6 +46,8 @@ namespace devserver {
 struct RelaySettings {
   size_t maxQueuedRecords = 8;
   size_t maxHistoryTicks = 60 * 60 * 30;
+  size_t maxHistoryBytes = 16 << 20;
+  size_t maxRecordBytes = 4096;
   size_t maxSceneNameBytes = 256;
 };
 
@@ -94,6 +97,9 @@ class InputRelay {
   // trueIndex of the actor's slot, 0 when it has none.
   int TrueIndexOf(int actor) const;
   size_t QueuedFor(int actor) const;
+  // Bytes kept for late joiners (bounded in ticks and in bytes: past either bound the history
+  // stops growing, and a late joiner cannot catch up).
+  size_t HistoryBytes() const { return historyBytes_; }
 
  private:
   struct Slot {
@@ -120,6 +126,7 @@ class InputRelay {
   int nextTick_ = 0;
   std::vector<Slot> slots_;
   std::vector<HistoryTick> history_;
+  size_t historyBytes_ = 0;
   bool historyFull_ = false;
 };
 

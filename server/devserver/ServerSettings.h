@@ -23,6 +23,25 @@ struct ServerSettings {
   int defaultStepMs = 33;
   size_t maxQueuedRecordsPerPlayer = 8;
   size_t maxRelayHistoryTicks = 60 * 60 * 30;  // about half an hour at 33 ms
+  size_t maxRelayHistoryBytes = 16 << 20;      // a half-hour two-player match needs ~4 MiB
+  size_t maxRelayRecordBytes = 4096;           // one input record (a frame's input is ~30 bytes)
+  // A running relay that has had no active player for this long stops (and frees its history).
+  int64_t relayStopWithoutPlayersMs = 10000;
+  // The room's event cache, per sender and in all: further events are relayed, not cached.
+  size_t maxCachedEventsPerActor = 256;
+  size_t maxCachedBytesPerActor = 64 << 10;
+  size_t maxCachedBytesPerRoom = 1 << 20;
+  // Rooms: in all, and created by one account and still kept.
+  size_t maxRooms = 1024;
+  size_t maxRoomsPerClient = 8;
+  // Time-to-live asked by a client for a departed player's place and for an empty room are
+  // capped (a negative player time-to-live, "for ever", is capped too).
+  int64_t maxPlayerTtlMs = 5 * 60 * 1000;
+  int64_t maxEmptyRoomTtlMs = 5 * 60 * 1000;
+  // What the game server keeps in memory for a login that went away (its session secret, its
+  // profile) is freed after this long, the oldest first beyond the count.
+  int64_t departedLoginKeepMs = 10 * 60 * 1000;
+  size_t maxDepartedLogins = 4096;
   // Written as "isNewServer" when a room is created: clients pace their ticks by this server.
   bool serverPacedTicks = true;
   // Result code of a refused re-login by uid (no or a wrong session secret).

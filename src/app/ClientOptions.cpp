@@ -36,7 +36,8 @@ std::string ClientUsage() {
     std::string usage =
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
-        "              [--data DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]";
+        "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
+        "              [--screenshot FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
     return usage + "\n";
 }
@@ -111,6 +112,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.dataDir = value;
+        } else if (flag == "--tables") {
+            if (value.empty()) {
+                error = "--tables wants a folder";
+                return false;
+            }
+            o.tablesDir = value;
         } else if (flag == "--log-server") {
             if (value.rfind("http://", 0) != 0 || value.size() <= 7) {
                 error = "--log-server wants http://HOST:PORT, not '" + value + "'";

@@ -3,14 +3,16 @@
 //
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
-//          [--data DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
+//          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
 // the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
 // account), asks the game server for a match, joins the matched room (or rejoins the room it
 // still holds a place in), waits until it holds N players, runs the demonstration battle for
-// the given number of ticks and prints what it computed. ROOM seeds the battle.
+// the given number of ticks and prints what it computed. ROOM seeds the battle. The account
+// store reads the config tables of --tables (default: the source tree's table folder) and is
+// filled from the login reply; its account line is printed once the login is in.
 // It is headless unless --window opens a window that draws the battle (closing it ends the
 // match early); --screenshot writes the last frame to a PNG file (of the window with --window,
 // else rendered offscreen).
@@ -39,6 +41,7 @@ struct ClientOptions {
     std::string gameVersion = "1.0";
     int playerTtlMs = 60000;
     std::string dataDir;    // empty: reportDir + "/client-" + name
+    std::string tablesDir;  // empty: the source tree's table folder
     std::string logServer;  // beacons and forwarded errors; empty: none
     bool window = false;
     std::string screenshot;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <thread>
 
+#include "app/account/ClientStartupHooks.h"
+#include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "demo/DemoBattle.h"
 #include "platform/engine/Preferences.h"
@@ -128,6 +130,29 @@ int MatchClient::Run() {
     session::PeerRoomTransport transport(peer);
     net::NetSystemManager net;
     net.Init(transport);
+
+    // The account store: tables first (its vitality clock reads them), then it listens on the
+    // front-end, so the login reply fills it.
+    std::string tablesDir = options_.tablesDir;
+#ifdef GAME_TABLES_DIR
+    if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
+#endif
+    if (!config::ConfigManager::isInit()) {
+        FolderConfigSource tables(tablesDir);
+        config::ConfigManager::Init(tables, false);
+    }
+    if (!config::ConfigManager::isInit()) {
+        std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
+        return kExitFailed;
+    }
+    player::UserDataServices storeServices;
+    storeServices.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    storeServices.activeSceneName = [] { return std::string("Lobby"); };
+    storeServices.isConnected = [&peer] { return peer.connected(); };
+    storeServices.isInRoom = [&peer] { return peer.inRoom(); };
+    player::UserDataManager store(net, std::move(storeServices));
+    StartAccountStore(store);
+    bool accountPrinted = false;
     session::HttpBeaconSender beaconSender;
     session::LogManager& beacons = session::LogManager::Instance();
     beacons.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
@@ -276,6 +301,9 @@ int MatchClient::Run() {
                     std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal.c_str());
                     result = kExitFailed;
                     phase = Phase::Done;
+                } else if (entered && !accountPrinted) {
+                    accountPrinted = true;
+                    Print(DescribeAccount(store, peer.player() ? peer.player()->UserId : std::string()));
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
                 } else if (entered && checked && peer.insideLobby()) {

@@ -268,6 +268,25 @@ TEST_F(StoreTest, RecordedLoginFillsTheStoreAndQueriesAnswerFromIt) {
   EXPECT_EQ(resends.size(), 2u);
 }
 
+TEST_F(StoreTest, ALoginStillToBeCompletedFillsTheStoreWithoutTheLoginEvents) {
+  // 2002 (a name is asked for) and 4038 (real-name verification) are logged in: no other reply
+  // follows, so the store is filled from this one.
+  for (const int16_t code : {int16_t{2002}, int16_t{4038}}) {
+    SCOPED_TRACE(code);
+    auto reply = RecordedLogin();
+    reply.rtCode = code;
+    reply.moneyData->diamond = 40 + code % 10;
+    Record({ev::UserDataEvent::OnS2CLogin, ev::UserDataEvent::OnDiamondChange});
+    Deliver(reply);
+    EXPECT_EQ(store->diamond(), 40 + code % 10);
+    EXPECT_EQ(store->data().mailDataList.size(), 3u);
+    EXPECT_EQ(raised, std::vector<std::string>{std::string(ev::UserDataEvent::OnDiamondChange)});
+    StopRecording();
+    raised.clear();
+  }
+  EXPECT_TRUE(resends.empty()) << "the settlement resend waits for a complete login";
+}
+
 TEST_F(StoreTest, RefusedOrUnreadableLoginLeavesTheStoreIntact) {
   auto good = RecordedLogin();
   Deliver(good);

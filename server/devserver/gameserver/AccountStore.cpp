@@ -87,6 +87,11 @@ const char* const kMigrations[] = {
     "ALTER TABLE accounts ADD COLUMN free_smash_at INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE materials (uid TEXT NOT NULL, id INTEGER NOT NULL, num INTEGER NOT NULL,"
     " PRIMARY KEY (uid, id));",
+    // 3 -> 4: mails the server sent to an account.
+    "CREATE TABLE mails (mail_id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, title TEXT NOT NULL,"
+    " content TEXT NOT NULL, sender TEXT NOT NULL, status INTEGER NOT NULL DEFAULT 0,"
+    " sent_at INTEGER NOT NULL, ends_at INTEGER NOT NULL);"
+    "CREATE INDEX mails_uid ON mails(uid);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -330,6 +335,37 @@ bool AccountStore::RecordVitalityUse(const std::string& uid, const std::string& 
     Statement u(db_, "UPDATE accounts SET vitality = MAX(vitality - ?2, 0) WHERE uid = ?1;");
     u.Bind(1, uid).Bind(2, num).Run();
   });
+}
+
+int64_t AccountStore::AddMail(const Mail& mail) {
+  Statement s(db_,
+              "INSERT INTO mails (uid, title, content, sender, status, sent_at, ends_at)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7);");
+  s.Bind(1, mail.uid).Bind(2, mail.title).Bind(3, mail.content).Bind(4, mail.sender).Bind(5, mail.status);
+  s.Bind(6, mail.sentAt).Bind(7, mail.endsAt).Run();
+  return sqlite3_last_insert_rowid(db_);
+}
+
+std::vector<Mail> AccountStore::Mails(const std::string& uid, size_t limit) {
+  // The newest `limit`, oldest first.
+  Statement s(db_,
+              "SELECT mail_id, uid, title, content, sender, status, sent_at, ends_at FROM"
+              " (SELECT * FROM mails WHERE uid = ?1 ORDER BY mail_id DESC LIMIT ?2) ORDER BY mail_id;");
+  s.Bind(1, uid).Bind(2, static_cast<int64_t>(limit));
+  std::vector<Mail> out;
+  while (s.Step()) {
+    Mail m;
+    m.id = s.Int(0);
+    m.uid = s.Text(1);
+    m.title = s.Text(2);
+    m.content = s.Text(3);
+    m.sender = s.Text(4);
+    m.status = static_cast<int>(s.Int(5));
+    m.sentAt = s.Int(6);
+    m.endsAt = s.Int(7);
+    out.push_back(std::move(m));
+  }
+  return out;
 }
 
 int AccountStore::SettlementCount(const std::string& uid) {

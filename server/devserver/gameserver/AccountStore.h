@@ -53,9 +53,21 @@ struct Hero {
   int level = 0;
 };
 
+// A mail the server sent to an account (no attachments here).
+struct Mail {
+  int64_t id = 0;
+  std::string uid;
+  std::string title;
+  std::string content;
+  std::string sender;
+  int status = 0;  // 0 unread
+  int64_t sentAt = 0;
+  int64_t endsAt = 0;  // seconds since 1970
+};
+
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -91,6 +103,10 @@ class AccountStore {
   bool RecordRevive(const std::string& uid, const std::string& id, int cost, int64_t now);
   bool RecordVitalityUse(const std::string& uid, const std::string& id, int num, int64_t now);
   int SettlementCount(const std::string& uid);
+
+  // Mails: stored with a new id (returned); an account's newest `limit`, oldest first.
+  int64_t AddMail(const Mail& mail);
+  std::vector<Mail> Mails(const std::string& uid, size_t limit);
 
   size_t AccountCount();
 

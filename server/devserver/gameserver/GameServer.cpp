@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "net/NetSystemManager.h"
@@ -9,6 +10,8 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
@@ -177,8 +180,25 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.realTime = a.realTime;
   reply.createAccountTime = static_cast<int32_t>(a.createdAt);
   std::vector<int32_t> roles;
-  for (const Hero& h : store_.Heroes(a.uid)) roles.push_back(h.role);
+  net::RecordArray<net::S2C_RoleData> roleData;
+  roleData.emplace();
+  for (const Hero& h : store_.Heroes(a.uid)) {
+    roles.push_back(h.role);
+    const std::string name = HeroName(h.role);
+    if (name.empty()) continue;
+    auto r = std::make_shared<net::S2C_RoleData>();
+    r->role = name;
+    r->roleLevel = h.level;
+    r->skinArray = std::vector<int32_t>{0};
+    roleData->push_back(std::move(r));
+  }
   reply.role = std::move(roles);
+  reply.roleData = std::move(roleData);
+  reply.version = settings_.clientVersion;
+  net::RecordArray<net::S2C_MailData> mails;
+  mails.emplace();
+  for (const Mail& m : store_.Mails(a.uid, kMailsInLogin)) mails->push_back(MailMessage(m));
+  reply.mail = std::move(mails);
   reply.moneyData = std::make_shared<net::MoneyData>();
   reply.moneyData->diamond = a.diamond;
   reply.moneyData->star = a.star;
@@ -398,6 +418,93 @@ void GameServer::OnDisconnected(const std::string& uid) {
     if (std::find(w.users.begin(), w.users.end(), uid) != w.users.end()) rooms.push_back(w.gameId);
   }
   for (const std::string& r : rooms) OnRoomLeft(uid, r, false, false);
+}
+
+// ----- pushes
+
+net::S2C_RefreshPlayerData GameServer::BalancesMessage(const std::string& uid) {
+  PlayerLedger ledger(store_);
+  net::S2C_RefreshPlayerData m;
+  std::vector<int32_t> types, nums;
+  std::vector<net::String> configs;
+  for (int type = 0; type <= 4; ++type) {
+    types.push_back(type);
+    configs.emplace_back(std::string());
+    nums.push_back(ledger.Balance(uid, type));
+  }
+  m.type = std::move(types);
+  m.config = std::move(configs);
+  m.Num = std::move(nums);
+  return m;
+}
+
+net::S2C_DiamondChange GameServer::DiamondMessage(const std::string& uid) {
+  net::S2C_DiamondChange m;
+  m.diamond = PlayerLedger(store_).Balance(uid, 0);
+  return m;
+}
+
+void GameServer::Push(const std::string& uid, net::BaseProtocol& message) {
+  if (!api() || !api()->IsOnline(uid)) return;
+  FillAbsentRecords(message);
+  api()->SendToUser(uid, net::NetSystemManager::GetProtocolBytes(message));
+}
+
+bool GameServer::GrantCurrency(const std::string& uid, int type, int amount) {
+  if (type < 0 || type > 4 || !store_.Find(uid)) return false;
+  PlayerLedger ledger(store_);
+  if (amount < 0) {
+    if (amount == INT32_MIN || !ledger.Spend(uid, {{type, -amount}})) return false;
+  } else if (amount > 0) {
+    if (ledger.Balance(uid, type) > INT32_MAX - amount) return false;
+    ledger.Add(uid, type, amount);
+  }
+  if (type == 0) {
+    net::S2C_DiamondChange m = DiamondMessage(uid);
+    Push(uid, m);
+  } else {
+    net::S2C_RefreshPlayerData m = BalancesMessage(uid);
+    Push(uid, m);
+  }
+  return true;
+}
+
+void GameServer::Broadcast(const std::string& content, int times) {
+  if (!api() || times < 1) return;
+  net::S2C_ServerSpeaker m;
+  m.content = content;
+  m.time = times;
+  const Frame frame = net::NetSystemManager::GetProtocolBytes(m);
+  for (const std::string& uid : api()->OnlineUsers()) api()->SendToUser(uid, frame);
+}
+
+std::shared_ptr<net::S2C_MailData> GameServer::MailMessage(const Mail& mail) {
+  auto m = std::make_shared<net::S2C_MailData>();
+  m->mailId = static_cast<int32_t>(mail.id);
+  m->title = mail.title;
+  m->content = mail.content;
+  m->sender = mail.sender;
+  m->status = mail.status;
+  m->type = 0;
+  m->start = static_cast<int32_t>(mail.sentAt);
+  m->end = static_cast<int32_t>(mail.endsAt);
+  FillAbsentRecords(*m);
+  return m;
+}
+
+bool GameServer::SendMail(const std::string& uid, const std::string& title, const std::string& content,
+                          const std::string& sender, int days) {
+  if (title.size() > 256 || content.size() > 4096 || sender.size() > 64 || days < 1 || !store_.Find(uid)) return false;
+  Mail mail;
+  mail.uid = uid;
+  mail.title = title;
+  mail.content = content;
+  mail.sender = sender;
+  mail.sentAt = UnixSeconds();
+  mail.endsAt = mail.sentAt + int64_t{days} * 86400;
+  mail.id = store_.AddMail(mail);
+  Push(uid, *MailMessage(mail));
+  return true;
 }
 
 }  // namespace gameserver

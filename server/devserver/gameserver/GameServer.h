@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/ProtocolMap.h"
+#include "net/messages/AllMessages.h"
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/AccountStore.h"
 #include "server/devserver/gameserver/HandlerRegistry.h"
@@ -37,6 +38,8 @@ struct GameServerSettings {
   int startDiamond = 100;
   int revivePrice = 10;
   std::vector<Hero> startHeroes = {{0, 0}};
+  // The version the login reply names (two to four dotted numbers).
+  std::string clientVersion = "1.0";
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -73,6 +76,24 @@ class GameServer : public devserver::GameServerHook {
   void EnterMatch(WaitingRoom room);
   void CancelMatch(const std::string& gameId);
   size_t WaitingRooms() const { return waiting_.size(); }
+
+  // Changes the server makes to an account on its own are told to its client at once when it
+  // is online (the client's store listens for these pushes whatever screen is open).
+  // Adds `amount` to a currency (types 0-4); a negative amount takes it, all or nothing.
+  // False for another type, an unknown account or a balance that is short.
+  bool GrantCurrency(const std::string& uid, int type, int amount);
+  // A broadcast line that every online client queues `times` times.
+  void Broadcast(const std::string& content, int times);
+  // Stores a mail for the account (kept `days`, listed in its login replies) and pushes it
+  // when the account is online; false for an unknown account or texts over their bounds.
+  bool SendMail(const std::string& uid, const std::string& title, const std::string& content,
+                const std::string& sender, int days = 30);
+  static constexpr size_t kMailsInLogin = 100;
+  // The pushes themselves: every balance, or the diamond balance alone.
+  net::S2C_RefreshPlayerData BalancesMessage(const std::string& uid);
+  net::S2C_DiamondChange DiamondMessage(const std::string& uid);
+  static std::shared_ptr<net::S2C_MailData> MailMessage(const Mail& mail);
+  void Push(const std::string& uid, net::BaseProtocol& message);
 
  private:
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);

@@ -169,6 +169,8 @@ void Match(HandlerContext& c, net::C2S_Match& m) {
 
 struct Confirmed {
   std::vector<net::String> counts, revives, vitality, affixations, materials;
+  bool balancesChanged = false;  // rewards counted: every balance is pushed after the confirmation
+  bool diamondChanged = false;   // a revive was paid
 };
 
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
@@ -180,13 +182,18 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
     star = std::clamp(m.moneyData->star, 0, 10000);
     crystal = std::clamp(m.moneyData->crystal, 0, 10000);
   }
-  c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, UnixSeconds());
+  if (c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, UnixSeconds()) &&
+      (diamond != 0 || star != 0 || crystal != 0)) {
+    out.balancesChanged = true;
+  }
   out.counts.emplace_back(Text(m.roomId));
 }
 
 void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   if (!IsSender(c, m.uid) || Text(m.id).empty()) return;
-  c.server.store().RecordRevive(c.uid, Text(m.id), c.server.settings().revivePrice, UnixSeconds());
+  if (c.server.store().RecordRevive(c.uid, Text(m.id), c.server.settings().revivePrice, UnixSeconds())) {
+    out.diamondChanged = true;
+  }
   out.revives.emplace_back(Text(m.id));
 }
 
@@ -207,6 +214,14 @@ void SendConfirm(HandlerContext& c, Confirmed& confirmed) {
   reply.enterAffixation = std::move(confirmed.affixations);
   reply.useMaterial = std::move(confirmed.materials);
   c.Reply(reply);
+  // The confirmation carries no balance: the client hears the new ones right after it.
+  if (confirmed.balancesChanged) {
+    net::S2C_RefreshPlayerData balances = c.server.BalancesMessage(c.uid);
+    c.Reply(balances);
+  } else if (confirmed.diamondChanged) {
+    net::S2C_DiamondChange diamond = c.server.DiamondMessage(c.uid);
+    c.Reply(diamond);
+  }
 }
 
 void Count(HandlerContext& c, net::C2S_Count& m) {

@@ -38,9 +38,10 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
   return false;
 }
 
+constexpr std::array<const char*, 7> kHeroes = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
+
 // Character index of a hero name; -1 for a name the game does not have.
 int HeroIndex(const std::string& name) {
-  static const std::array<const char*, 7> kHeroes = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
   for (size_t i = 0; i < kHeroes.size(); ++i) {
     if (name == kHeroes[i]) return static_cast<int>(i);
   }
@@ -220,6 +221,10 @@ const PlayerRules& CurrentPlayerRules() {
 }
 
 void SetPlayerClock(std::function<int64_t()> now) { Clock() = std::move(now); }
+
+std::string HeroName(int index) {
+  return index >= 0 && index < static_cast<int>(kHeroes.size()) ? kHeroes[static_cast<size_t>(index)] : "";
+}
 
 void RegisterPlayerHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_Powerup>(PowerUp);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace gameserver {
 
@@ -20,6 +21,8 @@ struct PlayerRules {
 };
 
 const PlayerRules& CurrentPlayerRules();
+// Hero names by character index (the game's seven heroes); empty for another index.
+std::string HeroName(int index);
 // Seconds since 1970; tests replace it.
 void SetPlayerClock(std::function<int64_t()> now);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/account/ClientStartupHooks.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Logger.h"
@@ -108,6 +109,7 @@ int RunBootClient(const BootOptions& options, std::FILE* out) {
     s.streamingAssetsPath = options.packageDir;
     s.preferences = &prefs;
     boot::Driver::Configure(s, std::make_shared<ConsoleView>(out));
+    boot::GameStart::SetHooks(std::make_shared<ClientStartupHooks>());
     auto& driver = world.CreateObject("Driver").AddComponent<boot::Driver>();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);

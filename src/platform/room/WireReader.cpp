@@ -2,10 +2,80 @@
 
 #include "platform/room/WireWriter.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace room {
+
+namespace {
+
+// Keys of one decoded table, as indexes into its entries: open addressing over a power-of-two
+// array, hashes mixed with a per-process seed so that crafted keys cannot pile into one run.
+// Each slot keeps 32 bits of its key's hash, so that probing and growing touch the entries
+// only when two hashes agree.
+class KeyIndex {
+ public:
+  explicit KeyIndex(const Hashtable& table) : table_(table) {}
+
+  // Room for n keys at once (n is bounded by the bytes left, so by the datagram's size).
+  void Reserve(size_t n) {
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, 0);
+  }
+
+  // Adds entry i (the last appended); false when an earlier entry has the same key.
+  bool Add(size_t i) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const auto hash = static_cast<uint32_t>(Mix(HashValue(Key(i))));
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+      const uint64_t slot = slots_[s];
+      if (slot == 0) {
+        slots_[s] = Slot(hash, i);
+        ++count_;
+        return true;
+      }
+      if (static_cast<uint32_t>(slot >> 32) == hash && Key(static_cast<uint32_t>(slot) - 1) == Key(i)) return false;
+    }
+  }
+
+ private:
+  static uint64_t Seed() {
+    static const uint64_t seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    return seed;
+  }
+  static uint64_t Mix(uint64_t h) {
+    h ^= Seed();
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+  }
+  static uint64_t Slot(uint32_t hash, size_t i) { return (static_cast<uint64_t>(hash) << 32) | static_cast<uint32_t>(i + 1); }
+  const Value& Key(size_t i) const { return (table_.begin() + static_cast<std::ptrdiff_t>(i))->first; }
+
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), 0);
+    const size_t mask = slots_.size() - 1;
+    for (uint64_t slot : old) {
+      if (slot == 0) continue;
+      size_t s = static_cast<uint32_t>(slot >> 32) & mask;
+      while (slots_[s] != 0) s = (s + 1) & mask;
+      slots_[s] = slot;
+    }
+  }
+
+  const Hashtable& table_;
+  std::vector<uint64_t> slots_;  // 32 bits of hash, entry index + 1; 0 is free
+  size_t count_ = 0;
+};
+
+}  // namespace
 
 bool WireReader::Fail(const char* what) {
   if (error_.empty()) error_ = std::string(what) + " at byte " + std::to_string(pos_);
@@ -152,21 +222,19 @@ bool WireReader::ReadValue(Value& v, int depth) {
       uint32_t n;
       if (!ReadU32(n)) return false;
       if (remaining() / 2 < n) return Fail("table longer than the bytes left");
-      // Duplicates are found through a hash set of entry indexes, so a long table costs
-      // linear time rather than a scan per key.
+      // Duplicates are found through a hash index of the entries, so a long table costs
+      // linear time rather than a scan per key, and no allocation per key.
       Hashtable t;
-      std::vector<Value> keys;
-      auto hash = [&keys](size_t i) { return HashValue(keys[i]); };
-      auto equal = [&keys](size_t x, size_t y) { return keys[x] == keys[y]; };
-      std::unordered_set<size_t, decltype(hash), decltype(equal)> seen(16, hash, equal);
+      t.Reserve(n);
+      KeyIndex index(t);
+      index.Reserve(n);
       for (uint32_t i = 0; i < n; ++i) {
         Value key, value;
         if (!ReadValue(key, depth + 1)) return false;
         if (key.IsNull() || key.type() == Value::Type::Table) return Fail("table key null or a table");
         if (!ReadValue(value, depth + 1)) return false;
-        keys.push_back(key);
-        if (!seen.insert(keys.size() - 1).second) return Fail("duplicate table key");
         t.AppendNew(std::move(key), std::move(value));
+        if (!index.Add(i)) return Fail("duplicate table key");
       }
       v = Value(std::move(t));
       return true;

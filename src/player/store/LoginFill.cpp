@@ -18,6 +18,8 @@ namespace ev = core::EventName;
 namespace {
 
 constexpr int kLoginOk = 2001;
+constexpr int kLoginNeedsName = 2002;
+constexpr int kLoginNeedsRealName = 4038;
 
 template <class T>
 std::vector<T> Values(const std::optional<std::vector<T>>& array) {
@@ -254,7 +256,11 @@ void UserDataManager::FillFromLogin(const net::S2C_Login& r, UserData& next) {
 }
 
 void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
-  if (reply.rtCode != kLoginOk) {
+  // A new player still to be named (2002) and one still to verify its real name (4038) are
+  // logged in: their reply carries the account, and no other login reply follows. Only the
+  // steps of a complete login (the resend, the beacon, the login events) wait for 2001.
+  const bool complete = reply.rtCode == kLoginOk;
+  if (!complete && reply.rtCode != kLoginNeedsName && reply.rtCode != kLoginNeedsRealName) {
     engine::Logger::Warning("login refused (" + std::to_string(reply.rtCode) + "): the account is kept");
     if (services_.setCanTandemBegin) services_.setCanTandemBegin(true);
     return;
@@ -277,7 +283,9 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   // Settlements still queued for this account go out on the first good login after a visit to
   // another scene.
   bool resent = false;
-  if (next->resendCountNum > 0) {
+  if (!complete) {
+    if (services_.setCanTandemBegin) services_.setCanTandemBegin(true);
+  } else if (next->resendCountNum > 0) {
     --next->resendCountNum;
     if (services_.resendCount) resent = services_.resendCount(reply.uid.value_or(""));
     if (services_.setCanTandemBegin) services_.setCanTandemBegin(!resent);
@@ -291,10 +299,12 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   if (reply.vitalityData) strength_->SetInfo(*reply.vitalityData);
   if (SceneName() == "Lobby") SetRealTime(reply.realTime);
   RaiseLoginEvents(reply, *before);
-  if (services_.logEvent) services_.logEvent(10001, {"0"});
-  auto& bus = core::EventDispatcher::Instance();
-  bus.Dispatcher(ev::UserDataEvent::OnS2CLogin);
-  bus.Dispatcher(ev::RedImageEvent::NewHunter);
+  if (complete) {
+    if (services_.logEvent) services_.logEvent(10001, {"0"});
+    auto& bus = core::EventDispatcher::Instance();
+    bus.Dispatcher(ev::UserDataEvent::OnS2CLogin);
+    bus.Dispatcher(ev::RedImageEvent::NewHunter);
+  }
   data_->GotoSkyBattleNum = services_.freeEnterCount ? std::max(0, services_.freeEnterCount("SkyBattle")) : 0;
   data_->GotoDreamDramaNum = services_.freeEnterCount ? std::max(0, services_.freeEnterCount("DreamDrama")) : 0;
   data_->GotoActivitySpecialNum = services_.freeEnterCount ? std::max(0, services_.freeEnterCount("ActivitySpecial")) : 0;

@@ -92,6 +92,29 @@ TEST(WireFormat, TheReaderRefusesEveryMalformedMessage) {
   }
 }
 
+TEST(WireFormat, LongTablesKeepEveryDistinctKeyAndRefuseALateDuplicate) {
+  // Keys that agree in their low bits, and equal numbers of different types (distinct keys).
+  Hashtable t;
+  for (int32_t i = 0; i < 5000; ++i) t.AppendNew(i << 16, i);
+  t.AppendNew(uint8_t{1}, std::string("byte"));
+  t.AppendNew(int16_t{1}, std::string("short"));
+  t.AppendNew(int64_t{1} << 16, std::string("long"));
+  OperationRequest request;
+  request.code = 1;
+  request.parameters.Set(1, Value(t));
+  Message m;
+  std::string error;
+  ASSERT_TRUE(DecodeMessage(EncodeRequest(request), m, error)) << error;
+  const Hashtable* decoded = m.request.parameters.GetTable(1);
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(*decoded, t);
+
+  t.AppendNew(int32_t{4999} << 16, 0);  // the same key as an early entry, after many growths
+  request.parameters.Set(1, Value(t));
+  EXPECT_FALSE(DecodeMessage(EncodeRequest(request), m, error));
+  EXPECT_NE(error.find("duplicate table key"), std::string::npos) << error;
+}
+
 TEST(UrlEscape, EscapesAllButTheUnreservedCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"AZaz09-._~", "AZaz09-._~"}, {"a b", "a%20b"}, {"&=+/", "%26%3D%2B%2F"}, {"安", "%E5%AE%89"}, {"", ""}};

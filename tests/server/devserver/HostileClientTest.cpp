@@ -85,6 +85,31 @@ class HostileClient : public RoomHarness {
     });
   }
 
+  // A third member of "r1" that enters the running match late and so holds a relay slot.
+  TestClient& JoinMatchLate(const std::string& uid) {
+    TestClient& h = Login(uid);
+    EXPECT_TRUE(Join(h, "r1"));
+    const int actor = h.peer.player()->ID;
+    room::RaiseEventOptions toAll;
+    toAll.Receivers = room::ReceiverGroup::All;
+    h.peer.OpRaiseEvent(196, Value(Start(actor, "lvl-1")), true, toAll);
+    const InputRelay* relay = server->RelayOf("r1", "1.0");
+    EXPECT_TRUE(PumpUntil([&] { return relay->TrueIndexOf(actor) != 0; }));
+    return h;
+  }
+
+  // A record of `actor` with one input entry of counted bytes (type 6), `bytes` long in all.
+  static Bytes RecordOfSize(int actor, size_t bytes) {
+    Bytes r = Record(actor, "lvl-1", std::nullopt);
+    r.back() = 1;  // one entry
+    r.push_back(9);
+    r.push_back(6);
+    const size_t payload = bytes - r.size() - 4;
+    PutI32(r, static_cast<int32_t>(payload));
+    r.resize(r.size() + payload, 0x22);
+    return r;
+  }
+
   TestClient* a = nullptr;
   TestClient* b = nullptr;
   Value startTime;
@@ -288,6 +313,145 @@ TEST_F(HostileClientTightSlots, ASilentConnectionIsClosedAfterTheIdleTimeout) {
   PlayTicks(26);  // a little over the idle timeout, the players talking all along
   EXPECT_EQ(server->ConnectionCount(), 2u);
   EXPECT_FALSE(server->IsOnline("u-silent"));
+  ExpectMatchUnharmed();
+}
+
+// ----- memory bounds
+
+TEST_F(HostileClient, AFloodOfCachedEventsIsRelayedButCachedOnlyUpToTheSendersShare) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  ASSERT_TRUE(Join(h, "r1"));
+  room::RaiseEventOptions cached;
+  cached.CachingOption = room::EventCaching::AddToRoomCacheGlobal;
+  const Bytes junk(1000, 0x5a);
+  const int sent = 200;  // 200 kB: three times the sender's share
+  for (int i = 0; i < sent; ++i) h.peer.OpRaiseEvent(60, Value(junk), true, cached);
+  ASSERT_TRUE(PumpUntil([&] { return a->recorder.EventsWithCode(60).size() == static_cast<size_t>(sent); }))
+      << "every event is still relayed";
+  const DevServer::Usage usage = server->MemoryUsage();
+  EXPECT_LE(usage.largestRoomCache, settings.maxCachedBytesPerRoom);
+  EXPECT_LE(usage.cachedBytes, settings.maxCachedBytesPerActor + 4096) << "the players cached little or nothing";
+  EXPECT_GE(usage.cachedBytes, settings.maxCachedBytesPerActor - 2 * 1100) << "the share itself is kept";
+  // A player joining later receives the cached share only.
+  TestClient& late = Login("u-late");
+  ASSERT_TRUE(Join(late, "r1"));
+  Settle();
+  EXPECT_LE(late.recorder.EventsWithCode(60).size() * 1000, settings.maxCachedBytesPerActor);
+  EXPECT_FALSE(late.recorder.EventsWithCode(60).empty());
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, AnOversizedInputRecordIsRefusedAndTheMatchGoesOn) {
+  StartMatch();
+  TestClient& h = JoinMatchLate("u-h");
+  const int actor = h.peer.player()->ID;
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  h.peer.OpRaiseEvent(199, Value(RecordOfSize(actor, 65536)), true, room::RaiseEventOptions::Default);
+  Settle();
+  EXPECT_EQ(relay->QueuedFor(actor), 0u);
+  // A record of ordinary size is still taken.
+  h.peer.OpRaiseEvent(199, Value(Record(actor, "lvl-1", 5)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(actor) == 1; }));
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, OneAccountCannotKeepMoreThanItsShareOfRooms) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  room::RoomOptions lingering;
+  lingering.EmptyRoomTtl = INT32_MAX;
+  lingering.PlayerTtl = -1;
+  size_t created = 0;
+  for (int i = 0; i < 12; ++i) {
+    h.recorder.lastJoinFailure = 0;
+    h.peer.JoinOrCreateRoom("h-" + std::to_string(i), lingering, nullptr, false);
+    ASSERT_TRUE(PumpUntil([&] { return h.peer.inRoom() || h.recorder.lastJoinFailure != 0; }));
+    if (!h.peer.inRoom()) {
+      EXPECT_EQ(h.recorder.lastJoinFailure, kRoomLimitReached);
+      continue;
+    }
+    ++created;
+    h.peer.LeaveRoom(false, false);
+    ASSERT_TRUE(PumpUntil([&] { return h.peer.insideLobby() && !h.peer.inRoom(); }));
+  }
+  // r1 was created by one of the players.
+  EXPECT_EQ(created, settings.maxRoomsPerClient);
+  EXPECT_EQ(server->RoomCount(), settings.maxRoomsPerClient + 1);
+  ExpectMatchUnharmed();
+}
+
+// Tight memory settings, so that the bounds are reached in a few ticks.
+class HostileClientTightMemory : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.maxRelayHistoryBytes = 4000;
+    settings.maxPlayerTtlMs = 800;
+    settings.maxEmptyRoomTtlMs = 800;
+    settings.relayStopWithoutPlayersMs = 200;
+    settings.departedLoginKeepMs = 400;
+    settings.maxDepartedLogins = 3;
+    HostileClient::SetUp();
+  }
+  void Disconnect(TestClient& c) {
+    c.peer.DisconnectFromServer();
+    ASSERT_TRUE(PumpUntil([&] { return !c.peer.connected(); }));
+    Settle();
+  }
+};
+
+TEST_F(HostileClientTightMemory, RelayHistoryStaysWithinItsBytes) {
+  StartMatch();
+  TestClient& h = JoinMatchLate("u-h");
+  const int actor = h.peer.player()->ID;
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  // Records as large as allowed, one per tick.
+  const Bytes large = RecordOfSize(actor, settings.maxRelayRecordBytes);
+  for (int i = 0; i < 4; ++i) {
+    h.peer.OpRaiseEvent(199, Value(large), true, room::RaiseEventOptions::Default);
+    ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(actor) == 1; }));
+    PlayTicks(1);
+  }
+  EXPECT_LE(server->MemoryUsage().relayHistoryBytes, settings.maxRelayHistoryBytes);
+  EXPECT_GT(server->MemoryUsage().relayHistoryBytes, 0u);
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClientTightMemory, ExtremeTimeToLiveValuesAreCappedAndRelaysWithoutPlayersStop) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  room::RoomOptions forever;
+  forever.PlayerTtl = -1;
+  forever.EmptyRoomTtl = INT32_MAX;
+  ASSERT_TRUE(Join(h, "h-room", forever));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  h.peer.OpRaiseEvent(196, Value(Start(h.peer.player()->ID, "junk")), true, toAll);
+  const InputRelay* relay = server->RelayOf("h-room", "1.0");
+  ASSERT_TRUE(PumpUntil([&] { return relay && relay->running(); }));
+  Disconnect(h);  // its place is kept, and its relay would run for ever
+  ASSERT_EQ(server->RoomCount(), 2u);
+  PlayTicks(6);  // 240 ms: past the relay's grace, not yet past the times to live
+  relay = server->RelayOf("h-room", "1.0");
+  ASSERT_NE(relay, nullptr);
+  EXPECT_FALSE(relay->running());
+  EXPECT_EQ(relay->HistoryBytes(), 0u);
+  PlayTicks(20);  // past the capped player and empty-room times to live
+  EXPECT_EQ(server->RelayOf("h-room", "1.0"), nullptr);
+  EXPECT_EQ(server->RoomCount(), 1u);
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClientTightMemory, ADepartedLoginsStateIsFreed) {
+  StartMatch();
+  const size_t players = hook.RememberedSecrets();
+  for (int i = 0; i < 6; ++i) Disconnect(Login("u-h" + std::to_string(i)));
+  // At most the bound of departed logins is remembered meanwhile.
+  EXPECT_LE(server->MemoryUsage().departedLogins, settings.maxDepartedLogins);
+  EXPECT_LE(hook.RememberedSecrets(), players + settings.maxDepartedLogins);
+  PlayTicks(12);  // past the time a departed login is kept
+  EXPECT_EQ(server->MemoryUsage().departedLogins, 0u);
+  EXPECT_EQ(hook.RememberedSecrets(), players);
   ExpectMatchUnharmed();
 }
 

@@ -1,0 +1,30 @@
+#include "app/account/ClientStartupHooks.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace app {
+
+std::optional<std::string> FolderConfigSource::LoadConfig(std::string_view configName) {
+    // Table names are the registry's own, never outside input; still, only plain names.
+    const std::string name(configName);
+    if (name.empty() || name.find_first_of("/\\.") != std::string::npos) return std::nullopt;
+    std::ifstream in(folder_ / (name + ".txt"), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void StartAccountStore(player::UserDataManager& store) { store.Init(); }
+
+std::string DescribeAccount(const player::UserDataManager& store, const std::string& uid) {
+    const player::UserData& d = store.data();
+    return "account " + uid + " name " + d.Nickname + " diamond " + std::to_string(d.diamond) + " star " +
+           std::to_string(d.starNum) + " crystal " + std::to_string(d.crystal) + " heroes " +
+           std::to_string(d.roleDataArray.size());
+}
+
+void ClientStartupHooks::UserDataManagerInit() { StartAccountStore(player::UserDataManager::Instance()); }
+
+}  // namespace app

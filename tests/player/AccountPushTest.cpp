@@ -1,0 +1,176 @@
+// The account store of a logged-in client over a running devserver: filled from the server's
+// login reply, then kept current by the pushes the server sends when it changes the account.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "config/ConfigManager.h"
+#include "config/ConfigTestSupport.h"
+#include "core/events/EventDispatcher.h"
+#include "player/store/UserDataManager.h"
+#include "session/LiveSession.h"
+
+namespace player::test {
+namespace {
+
+using session::test::SessionClient;
+
+class AccountPushTest : public session::test::LiveSession {
+ protected:
+  void SetUp() override {
+    LiveSession::SetUp();
+    source_ = std::make_shared<config::test::MapConfigSource>(config::test::MinimalSourceForAllTables());
+    for (const auto& entry : config::ConfigTableRegistry()) {
+      if (entry.name != "BaseSettingConfig") continue;
+      std::string& text = source_->texts[std::string(entry.name)];
+      for (const auto& [key, cells] : std::vector<std::pair<std::string, std::map<std::string, std::string, std::less<>>>>{
+               {"VitalityMax", {{"Value1", "100"}}},
+               {"VitalityMaxMonthCard", {{"Value1", "150"}}},
+               {"RefreshVitality", {{"Value1", "300"}}},
+               {"ExchangeEndTime", {{"Value1", "1000"}}},
+           }) {
+        text += (text.empty() ? "" : "\n") + config::test::RowWith(entry, key, cells);
+      }
+    }
+    config::ConfigManager::ResetForTesting();
+    config::ConfigManager::Init(*source_, false);
+    ASSERT_TRUE(config::ConfigManager::isInit());
+  }
+  void TearDown() override {
+    StopRecording();
+    stores_.clear();
+    LiveSession::TearDown();
+    config::ConfigManager::ResetForTesting();
+  }
+
+  // A client with its account store, logged in as a new guest (or, `again`, as the guest this
+  // install logged in last) and in the lobby.
+  std::pair<SessionClient*, UserDataManager*> LoggedIn(const std::string& name, bool again = false) {
+    if (!again) ForgetGuest();
+    SessionClient& c = NewClient(name);
+    UserDataServices services;
+    services.localUserId = [&c] { return c.uid(); };
+    stores_.push_back(std::make_unique<UserDataManager>(c.net, std::move(services)));
+    EXPECT_TRUE(c.login.VisitorLogin());
+    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }))
+        << name << ": " << (c.warnings.empty() ? std::string("no warning") : c.warnings.back()) << ", "
+        << c.peer.insideLobby() << " " << c.scenes.size();
+    return {&c, stores_.back().get()};
+  }
+
+  void Record(const std::vector<std::string_view>& names) {
+    for (auto name : names) {
+      handles_.push_back({std::string(name), core::EventDispatcher::Instance().AddListener(
+                                                 name, [this, n = std::string(name)](const core::EventArgs&) {
+                                                   raised.push_back(n);
+                                                 })});
+    }
+  }
+  void StopRecording() {
+    for (auto& [name, handle] : handles_) core::EventDispatcher::Instance().RemoveListener(name, handle);
+    handles_.clear();
+  }
+  // Pumps a while so that nothing more is on its way.
+  void Settle() {
+    for (int i = 0; i < 20; ++i) Pump();
+  }
+
+  std::vector<std::string> raised;
+
+ private:
+  std::shared_ptr<config::test::MapConfigSource> source_;
+  std::vector<std::unique_ptr<UserDataManager>> stores_;
+  std::vector<std::pair<std::string, core::EventHandle>> handles_;
+};
+
+TEST_F(AccountPushTest, TheLoginReplyFillsTheStoreAndServerGrantsArePushedToIt) {
+  auto [client, store] = LoggedIn("Mira");
+  const std::string uid = client->uid();
+  EXPECT_EQ(store->diamond(), game->settings().startDiamond);
+  ASSERT_EQ(store->data().roleDataArray.size(), game->settings().startHeroes.size());
+  EXPECT_EQ(store->GetRoleLevel("BloodMage"), 0);
+  EXPECT_EQ(store->data().version, (std::vector<int>{1, 0}));
+
+  Record({"UserDataEventOnDiamondChange", "UserDataEventOnStarNumChange", "UserDataEventOnCrystalChange"});
+  ASSERT_TRUE(game->GrantCurrency(uid, 0, 25));
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == game->settings().startDiamond + 25; }));
+  ASSERT_TRUE(game->GrantCurrency(uid, 2, 7));
+  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 7; }));
+  // Refused changes push nothing: a short balance, a type that is not a currency, no account.
+  EXPECT_FALSE(game->GrantCurrency(uid, 4, -1));
+  EXPECT_FALSE(game->GrantCurrency(uid, 9, 5));
+  EXPECT_FALSE(game->GrantCurrency("nobody", 0, 5));
+  Settle();
+  EXPECT_EQ(raised, (std::vector<std::string>{"UserDataEventOnDiamondChange", "UserDataEventOnStarNumChange"}))
+      << "the balance push raises only the events of balances that changed";
+  EXPECT_EQ(store->crystal(), 0);
+}
+
+TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
+  auto [client, store] = LoggedIn("Noor");
+  const std::string uid = client->uid();
+  const int start = store->diamond();
+
+  auto count = std::make_shared<net::C2S_Count>();
+  count->uid = uid;
+  count->roomId = std::string("run-1");
+  count->moneyData = std::make_shared<net::MoneyData>();
+  count->moneyData->diamond = 30;
+  count->moneyData->star = 4;
+  count->moneyData->crystal = 2;
+  gameserver::FillAbsentRecords(*count);
+  client->net.SendMessage(*count, false);
+  ASSERT_TRUE(PumpUntil([&] { return store->crystal() == 2; }));
+  EXPECT_EQ(store->diamond(), start + 30);
+  EXPECT_EQ(store->starNum(), 4);
+
+  // The same run sent again is not counted again, and the store stays where it is.
+  Record({"UserDataEventOnDiamondChange"});
+  client->net.SendMessage(*count, false);
+  Settle();
+  EXPECT_TRUE(raised.empty());
+  EXPECT_EQ(store->diamond(), start + 30);
+
+  net::C2S_Revive revive;
+  revive.uid = uid;
+  revive.id = std::string("revive-1");
+  gameserver::FillAbsentRecords(revive);
+  client->net.SendMessage(revive, false);
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 30 - game->settings().revivePrice; }));
+  EXPECT_EQ(raised, std::vector<std::string>{"UserDataEventOnDiamondChange"});
+}
+
+TEST_F(AccountPushTest, AMailReachesTheOnlineStoreAndIsListedAtTheNextLogin) {
+  auto [client, store] = LoggedIn("Milo");
+  const std::string uid = client->uid();
+  Record({"RedImageEventMail"});
+  ASSERT_TRUE(game->SendMail(uid, "Welcome", "a gift awaits", "system"));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().mailDataList.size() == 1; }));
+  EXPECT_EQ(store->data().mailDataList[0]->title, std::string("Welcome"));
+  EXPECT_EQ(raised, std::vector<std::string>{"RedImageEventMail"});
+  EXPECT_FALSE(game->SendMail("nobody", "x", "y", "system"));
+  EXPECT_FALSE(game->SendMail(uid, std::string(300, 't'), "y", "system"));
+
+  client->peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !client->peer.connected(); }));
+  ASSERT_TRUE(game->SendMail(uid, "While away", "kept for you", "system"));
+  auto [again, storeAgain] = LoggedIn("Milo", true);
+  ASSERT_EQ(again->uid(), uid);
+  ASSERT_EQ(storeAgain->data().mailDataList.size(), 2u) << "nothing sent while offline is lost";
+  EXPECT_EQ(storeAgain->data().mailDataList[1]->content, std::string("kept for you"));
+}
+
+TEST_F(AccountPushTest, ABroadcastReachesEveryOnlineStore) {
+  auto [a, storeA] = LoggedIn("Adela");
+  auto [b, storeB] = LoggedIn("Bodil");
+  game->Broadcast("server restarts at noon", 2);
+  game->Broadcast("ignored", 0);
+  ASSERT_TRUE(PumpUntil([&] { return storeA->speakerQueue().size() == 2 && storeB->speakerQueue().size() == 2; }));
+  Settle();
+  EXPECT_EQ(storeA->speakerQueue().size(), 2U);
+  EXPECT_EQ(storeB->speakerQueue().front(), "server restarts at noon");
+}
+
+}  // namespace
+}  // namespace player::test
