@@ -23,6 +23,9 @@ public:
     std::optional<sim::TrackableDictionary<int, sim::FP>> hitHolderDeltaTimeDic;
     sim::FP hitDeltaTime;
 
+    BaseDamage() = default;
+    BaseDamage(BaseDamage&&) = default;
+    BaseDamage& operator=(BaseDamage&&) = default;  // a skill refills its source from a fresh one
     virtual ~BaseDamage() = default;
 
     // [delay ms, min, max, weapon share, max-HP share]; false (error logged) for fewer than 3.
