@@ -146,6 +146,9 @@ public:
         return characters_.back();
     }
     std::deque<SceneCharacter>& All() { return characters_; }
+    // The living characters on the cast's layers whose position lies in its shape, in the order
+    // they were added.
+    std::vector<HitTarget> ItemsIn(const CastParam& p);
     SceneCharacter& At(int index) {
         return *std::find_if(characters_.begin(), characters_.end(), [index](const SceneCharacter& c) { return c.holder->index == index; });
     }
@@ -193,6 +196,15 @@ inline std::string CastText(const CastParam& p) {
            std::to_string(p.angle.RawValue());
 }
 
+inline std::vector<HitTarget> SkillScene::ItemsIn(const CastParam& p) {
+    std::vector<HitTarget> items;
+    for (auto& c : characters_) {
+        if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
+        if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
+    }
+    return items;
+}
+
 inline void SceneCastDamage::Hit(PropertyHolder* caster, int holderIndex, const std::vector<HitTarget>& items,
                                  const std::vector<sim::TDVector2>* directions,
                                  const std::function<bool(const HitTarget&)>& canDamage) {
@@ -219,11 +231,7 @@ inline void SceneCastDamage::Damage(int holderIndex, GetCastParam getParam) {
             if (caster == nullptr) return;
             const CastParam p = getParam(caster);
             if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
-            std::vector<HitTarget> items;
-            for (auto& c : scene_->characters_) {
-                if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
-                if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
-            }
+            const std::vector<HitTarget> items = scene_->ItemsIn(p);
             Hit(caster, holderIndex, items, nullptr, nullptr);
         },
         damageParam.damageDelayTime);
@@ -242,11 +250,7 @@ inline void SceneCastDamage::DamageWithoutHolderHandle(
             if (objIndex == 0) return;
             const CastParam p = getParam(caster);
             if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
-            std::vector<HitTarget> items;
-            for (auto& c : scene_->characters_) {
-                if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
-                if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
-            }
+            const std::vector<HitTarget> items = scene_->ItemsIn(p);
             const auto directions = getBeatBack(items);
             Hit(caster, holderIndex, items, &directions, nullptr);
         },
@@ -258,11 +262,7 @@ inline void SceneCastDamage::DamageForMoveSkill(int holderIndex, const CastParam
     PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
     if (caster == nullptr || (isStop && isStop())) return;
     if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
-    std::vector<HitTarget> items;
-    for (auto& c : scene_->characters_) {
-        if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
-        if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
-    }
+    const std::vector<HitTarget> items = scene_->ItemsIn(p);
     Hit(caster, holderIndex, items, nullptr, canDamage);
 }
 
