@@ -20,6 +20,7 @@
 #include "battle/skills/SkillCastDamage.h"
 #include "battle/skills/SkillCharacters.h"
 #include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolderItem.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
@@ -95,6 +96,7 @@ public:
         skillWorld.characters = &characters;
         skillWorld.now = [this] { return now; };
         skillWorld.lockedTimeStep = kTick;
+        skillWorld.ticks = [this] { return tickCount; };
         skillWorld.castDamageFactory = [this](SkillWorld& w, CastShape s) {
             return std::unique_ptr<SkillCastDamage>(std::make_unique<SceneCastDamage>(*this, w, s));
         };
@@ -145,6 +147,17 @@ public:
         if (!skillHolderId.empty()) c.controller->CreateSkillHolderSelf(skillHolderId);
         return characters_.back();
     }
+    // A skill holder lying at pos, started.
+    SkillHolderItem& AddItem(const std::string& skillHolderId, sim::TDVector2 pos) {
+        engine::GameObject& o = world_.World().CreateObject("Item" + skillHolderId, *scene_);
+        o.AddComponent<sim::TDTransform2D>().SetPosition(pos);
+        auto& item = o.AddComponent<SkillHolderItem>();
+        item.skillHolderId = skillHolderId;
+        item.OnSyncedStart();
+        return item;
+    }
+    // One engine frame: deferred destroys run.
+    void Frame() { world_.Frame(); }
     std::deque<SceneCharacter>& All() { return characters_; }
     // The living characters on the cast's layers whose position lies in its shape, in the order
     // they were added.
@@ -154,6 +167,7 @@ public:
     }
 
     void Tick() {
+        ++tickCount;
         now = now + kTick;
         timer.Update();
         for (auto& c : characters_) c.state->OnSyncedLateUpdate();
@@ -163,6 +177,7 @@ public:
     }
 
     sim::FP now;
+    int tickCount = 0;
     sim::SyncTimer timer{nullptr, "SyncTimer", [this] { return now; }};
     PropertyManagerSkillCharacters characters;
     SkillWorld skillWorld;
