@@ -24,6 +24,11 @@ BuffSkillContainerFactory& Factory() {
     return factory;
 }
 
+// A swap buff's row names the holder as the one it replaces or the one it brings.
+bool SwapNamesHolder(const config::BuffSkillConfigRow& row, const std::string& holderId) {
+    return !row.OldSkill.empty() && (row.OldSkill == holderId || row.NewSkill == holderId);
+}
+
 template <class F>
 void ForEachContainer(SkillHolder& holder, F&& f) {
     for (auto& c : holder.skillContainerArray) {
@@ -242,8 +247,7 @@ void BaseSkillController::PickUpSkillHolder(SkillHolderItem& item) {
             if (const auto ids = buffSkillContainer->BuffSkillIds()) {
                 for (const std::string& id : *ids) {
                     const auto& row = *config::BuffSkillConfig::Current().Get(id);
-                    const bool names = !row.OldSkill.empty() && (row.OldSkill == current || row.NewSkill == current);
-                    leaveId = names ? row.OldSkill : std::string();
+                    leaveId = SwapNamesHolder(row, current) ? row.OldSkill : std::string();
                 }
             } else {
                 engine::Logger::Error(kNoBuffListError);
@@ -284,8 +288,7 @@ void BaseSkillController::PickUpSkillHolder(SkillHolderItem& item) {
             for (const std::string& id : *ids) {
                 if (!skillHolder || !skillHolder->row) break;
                 const auto& row = *config::BuffSkillConfig::Current().Get(id);
-                const std::string& cur = skillHolder->row->Id;
-                if (!row.OldSkill.empty() && (row.OldSkill == cur || row.NewSkill == cur)) ChangeNewSkill(id, true);
+                if (SwapNamesHolder(row, skillHolder->row->Id)) ChangeNewSkill(id, true);
             }
         }
     }
