@@ -12,8 +12,8 @@
 #include <string>
 
 #include "common/CountingNew.h"
+#include "common/TickTimeReporter.h"
 #include "battle/ai/HeadlessAiScene.h"
-
 
 namespace {
 
@@ -60,23 +60,10 @@ void BM_Tick200Monsters(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick200Monsters)->Unit(benchmark::kMicrosecond);
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations > 0) gSecondsPerTick = run.GetAdjustedRealTime() / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    gSecondsPerTick = bench::RunForTickTime(argc, argv);
     std::printf("trees ticked per second: %.0f\n", gSecondsPerTick > 0 ? kMonsters / gSecondsPerTick : 0.0);
     std::printf("allocations per tick: %.1f\n", gAllocationsPerTick);
     std::printf("ratio ours/budget (200 monsters vs 2 ms): %.3f\n", gSecondsPerTick / kBudgetSeconds);

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "common/CountingNew.h"
+#include "common/TickTimeReporter.h"
 #include "platform/log/Logger.h"
 #include "SkillSceneSupport.h"
 
@@ -73,23 +74,10 @@ void BM_HundredHoldersStrikeEveryTenTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredHoldersStrikeEveryTenTicks)->Unit(benchmark::kMicrosecond);
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations > 0) gSecondsPerTick = run.GetAdjustedRealTime() / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    gSecondsPerTick = bench::RunForTickTime(argc, argv);
     const double perTick = static_cast<double>(kHolders) / kEvery;
     std::printf("skills fired per second: %.0f\n", gSecondsPerTick > 0 ? perTick / gSecondsPerTick : 0.0);
     std::printf("allocations per tick: %.1f\n", gAllocationsPerTick);

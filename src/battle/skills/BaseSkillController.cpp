@@ -7,8 +7,11 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolderItem.h"
 #include "battle/skills/TriggerSkillController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "platform/log/Logger.h"
 #include "sim/math/TDRandom.h"
 
@@ -19,6 +22,11 @@ namespace {
 BuffSkillContainerFactory& Factory() {
     static BuffSkillContainerFactory factory;
     return factory;
+}
+
+// A swap buff's row names the holder as the one it replaces or the one it brings.
+bool SwapNamesHolder(const config::BuffSkillConfigRow& row, const std::string& holderId) {
+    return !row.OldSkill.empty() && (row.OldSkill == holderId || row.NewSkill == holderId);
 }
 
 template <class F>
@@ -209,6 +217,82 @@ void BaseSkillController::ChangeHolderSkill(const std::string& id) {
 config::ConfigList<int32_t> BaseSkillController::GetSkillHolderType() const {
     if (!skillHolder || skillHolder->row == nullptr) return {};
     return skillHolder->row->Type;
+}
+
+// ---- skill holders on the ground -------------------------------------------------------
+
+bool BaseSkillController::IsSkillHolder(const SkillHolderItem* item, const PropertyHolder& h) {
+    if (item == nullptr || !item->isInit) return false;
+    const SkillHolderManager* manager = SkillHolderManager::Instance();
+    const int tick = manager != nullptr && manager->World().ticks ? manager->World().ticks() : 0;
+    return item->pickUpTick != tick && item->CanSee(h.index);
+}
+
+const config::SkillHolderConfigRow* BaseSkillController::GetConfigRow(const SkillHolderItem* item) {
+    return item != nullptr && item->skillHolder ? item->skillHolder->row : nullptr;
+}
+
+void BaseSkillController::PickUpSkillHolder(SkillHolderItem& item) {
+    PropertyHolder* h = holder();
+    if (h == nullptr || !IsSkillHolder(&item, *h)) return;
+    SkillWorld& world = Manager().World();
+    if (!item.CanPickUp(h->index, world.now ? world.now() : sim::FP::Zero)) return;
+
+    if (skillHolder) {
+        // The buff list decides what is left behind: the last entry that names the current
+        // holder as its old or new holder leaves its old holder, any other entry the current one.
+        std::string leaveId;
+        const std::string current = skillHolder->row ? skillHolder->row->Id : std::string();
+        if (buffSkillContainer) {
+            if (const auto ids = buffSkillContainer->BuffSkillIds()) {
+                for (const std::string& id : *ids) {
+                    const auto& row = *config::BuffSkillConfig::Current().Get(id);
+                    leaveId = SwapNamesHolder(row, current) ? row.OldSkill : std::string();
+                }
+            } else {
+                engine::Logger::Error(kNoBuffListError);
+            }
+        }
+        if (!leaveId.empty()) {
+            std::unique_ptr<SkillHolder> left = Manager().CreateSkillHolder(leaveId, {}, nullptr);
+            skillHolder->onSkillUse = nullptr;
+            skillHolder->SetPropertyHolder(nullptr);
+            skillHolder->InitUseObj(nullptr);
+            releasedSkillHolders.push_back(std::move(skillHolder));
+            skillHolder = std::move(left);
+        }
+        ThrowHolder(*skillHolder);
+    }
+
+    item.pickUpTick = world.ticks ? world.ticks() : 0;
+    item.canSeePlayerIndex = -1;
+    item.GetGameObject().SetActive(true);
+
+    std::unique_ptr<SkillHolder> left = std::move(skillHolder);
+    skillHolder = std::move(item.skillHolder);
+    skillHolder->parent = this;
+    if (left) {
+        left->parent = &Manager();
+        if (sim::TDTransform2D* t = item.tdTransform2D()) t->SetPosition(h->pos());
+        left->SetPropertyHolder(nullptr);
+        left->InitUseObj(nullptr);
+        item.skillHolder = std::move(left);
+    } else {
+        item.GetWorld().Destroy(item.GetGameObject());
+    }
+
+    GiveUser(*skillHolder);
+    JoinHolder();
+    if (isHaveBuffSkill && buffSkillContainer) {
+        if (const auto ids = buffSkillContainer->BuffSkillIds()) {
+            for (const std::string& id : *ids) {
+                if (!skillHolder || !skillHolder->row) break;
+                const auto& row = *config::BuffSkillConfig::Current().Get(id);
+                if (SwapNamesHolder(row, skillHolder->row->Id)) ChangeNewSkill(id, true);
+            }
+        }
+    }
+    RaiseChangeSkillHolder();
 }
 
 void BaseSkillController::AddSkillBuff(BaseSkillBuff& skillBuff) {

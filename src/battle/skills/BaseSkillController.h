@@ -33,6 +33,7 @@ namespace battle::skills {
 
 class BaseSkillController;
 class BaseSkillBuff;
+class SkillHolderItem;
 class TriggerSkillController;
 
 // The character's active buffs as the controller drives them.
@@ -125,6 +126,13 @@ public:
     void AddSkillBuff(BaseSkillBuff& skillBuff);
     void RemoveSkillBuff(BaseSkillBuff& skillBuff);
     [[nodiscard]] config::ConfigList<int32_t> GetSkillHolderType() const;
+
+    // ---- skill holders on the ground ----
+    // An initialised item, not picked up this tick, that the holder may see.
+    [[nodiscard]] static bool IsSkillHolder(const SkillHolderItem* item, const PropertyHolder& holder);
+    [[nodiscard]] static const config::SkillHolderConfigRow* GetConfigRow(const SkillHolderItem* item);
+    // Swaps the character's holder with the item's (or takes it and removes the item).
+    void PickUpSkillHolder(SkillHolderItem& item);
     void CheckBuffSkillAddProperty();
 
     // ---- carried between levels ----

@@ -3,6 +3,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCharacters.h"
+#include "battle/skills/SkillDamageSlot.h"
 #include "battle/skills/SkillRowChecks.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
@@ -93,10 +94,7 @@ CastParam HitSkill::GetParam(PropertyHolder* holder) {
         scale = holder->scaleMul;
     }
     CastParam p;
-    if (holder != nullptr && castDamage_) {
-        p.layerMask = holder->GetLayerMask(castDamage_->damageParam.target);
-        if (castDamage_->addBloodParam) p.layerMask |= holder->GetLayerMask(castDamage_->addBloodParam->addBloodTarget);
-    }
+    if (holder != nullptr && castDamage_) p.layerMask = CastLayerMask(*holder, *castDamage_);
     p.center = GetPos();
     const int type = skillRow->CollisionType;
     if (type == 1 || type == 3) {

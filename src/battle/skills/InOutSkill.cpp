@@ -1,6 +1,5 @@
 #include "battle/skills/InOutSkill.h"
 
-#include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCharacters.h"
@@ -21,15 +20,12 @@ PropertyHolder* Holder(int holderIndex) { return PropertyManager::Instance().Get
 void InOutSkill::Init(SkillWorld& world, const std::string& name, ISkillContainerInfo* container, const void* newParent,
                       std::string newInParentValueName) {
     BaseSkill::Init(world, name, container, newParent, std::move(newInParentValueName));
-    castDamage_.reset();
-    if (world.castDamageFactory) castDamage_ = world.castDamageFactory(world, CastShape::RectCenter);
-    BaseDamage& d = damage();
-    d.InitConfig(*skillRow);
-    d.damageParam.operationState = OperationMoveState::SuperArmor;
+    damage_.Make(world, CastShape::RectCenter, *skillRow);
+    damage().damageParam.operationState = OperationMoveState::SuperArmor;
     inTime = MsToSeconds(skillRow->InTime);
     offTime = MsToSeconds(skillRow->OffTime);
     outTime = MsToSeconds(skillRow->OutTime);
-    SetBaseDamageTime(inTime + offTime + outTime);
+    damage_.SetBaseDamageTime(inTime + offTime + outTime);
     if (warningTime != FP::Zero && skillRow->WarningEffectType != 4) {
         engine::Logger::Error(skillRow->Id + kWarningTypeError);
     }
@@ -60,13 +56,6 @@ void InOutSkill::Destroy() {
     for (auto& s : outUseSkillArray) s->Destroy();
 }
 
-void InOutSkill::SetBaseDamageTime(FP time) {
-    DamageParam& p = damage().damageParam;
-    p.attackerCannotUseTime = time + FP::EN1;
-    p.attackerCannotRotateTime = time + FP::EN1;
-    p.operationTime = time + FP::EN1;
-}
-
 void InOutSkill::ColliderOn(PropertyHolder& holder) {
     holder.SetTDColliderDisable(false);
     isColliderOff = false;
@@ -89,7 +78,7 @@ void InOutSkill::UseSkill(int holderIndex) {
     PropertyHolder* h = Holder(holderIndex);
     if (h == nullptr) return;
     world_->timer->BeginRecord(syncTimerIndex);
-    damage().HandleStateAndMoveSpeed(h, FacingAngle(h), MoveAngle(h));
+    damage_.HandleStateAndMoveSpeed(h);
     h->SetTDColliderDisable(true);
     isColliderOff = true;
     isUseSkill = true;
@@ -127,12 +116,7 @@ void InOutSkill::Stop(int holderIndex) {
     if (isUseSkill) {
         if (PropertyHolder* h = Holder(holderIndex)) {
             ColliderOn(*h);
-            if (BaseStateManager* s = h->stateManager()) {
-                s->ResetOpeationState();
-                s->ResetRotateState();
-                s->ResetDamageState();
-                s->ResetCannotUseState();
-            }
+            ResetUserStates(*h);
         }
         // Cleared here as well: a stopped use is over, and the flag must not outlive it.
         isUseSkill = false;

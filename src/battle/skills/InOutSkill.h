@@ -9,9 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "battle/characters/BaseDamage.h"
 #include "battle/skills/BaseSkill.h"
-#include "battle/skills/SkillCastDamage.h"
+#include "battle/skills/SkillDamageSlot.h"
 
 namespace battle::skills {
 
@@ -32,10 +31,8 @@ public:
 
     void SetPos(PropertyHolder& holder);
 
-    [[nodiscard]] BaseDamage& damage() { return castDamage_ ? static_cast<BaseDamage&>(*castDamage_) : fallbackDamage_; }
-    [[nodiscard]] const BaseDamage& damage() const {
-        return castDamage_ ? static_cast<const BaseDamage&>(*castDamage_) : fallbackDamage_;
-    }
+    [[nodiscard]] BaseDamage& damage() { return damage_.damage(); }
+    [[nodiscard]] const BaseDamage& damage() const { return damage_.damage(); }
 
     std::vector<std::unique_ptr<BaseSkill>> outUseSkillArray;
     std::vector<sim::FP> useSkillDelayTimeArray;
@@ -48,12 +45,10 @@ public:
     bool isColliderOff = false;
 
 private:
-    void SetBaseDamageTime(sim::FP time);
     void ColliderOn(PropertyHolder& holder);
     void ComeOut(int holderIndex);
 
-    std::unique_ptr<SkillCastDamage> castDamage_;
-    BaseDamage fallbackDamage_;
+    SkillDamageSlot damage_;
 };
 
 }  // namespace battle::skills

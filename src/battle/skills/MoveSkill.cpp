@@ -1,6 +1,5 @@
 #include "battle/skills/MoveSkill.h"
 
-#include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCharacters.h"
@@ -60,11 +59,8 @@ struct MoveSkill::ChaseState {
 void MoveSkill::Init(SkillWorld& world, const std::string& name, ISkillContainerInfo* container, const void* newParent,
                      std::string newInParentValueName) {
     BaseSkill::Init(world, name, container, newParent, std::move(newInParentValueName));
-    castDamage_.reset();
-    if (world.castDamageFactory) castDamage_ = world.castDamageFactory(world, CastShape::RectCenter);
-    BaseDamage& d = damage();
-    d.InitConfig(*skillRow);
-    d.damageParam.operationState = OperationMoveState::SuperArmor;
+    damage_.Make(world, CastShape::RectCenter, *skillRow);
+    damage().damageParam.operationState = OperationMoveState::SuperArmor;
 
     const auto& row = *skillRow;
     if (row.MoveOffset || row.MoveType == 4) RequireEntries(row, "MoveOffset", EntryCount(row.MoveOffset), 2);
@@ -145,16 +141,7 @@ void MoveSkill::SetWarningSpriteDisactive(int holderIndex) {
 
 // ---- states -----------------------------------------------------------------------------
 
-void MoveSkill::SetBaseDamageTime(FP time) {
-    DamageParam& p = damage().damageParam;
-    p.attackerCannotUseTime = time + FP::EN1;
-    p.attackerCannotRotateTime = time + FP::EN1;
-    p.operationTime = time + FP::EN1;
-}
-
-void MoveSkill::HandleState(int holderIndex) {
-    if (PropertyHolder* h = Holder(holderIndex)) damage().HandleStateAndMoveSpeed(h, FacingAngle(h), MoveAngle(h));
-}
+void MoveSkill::HandleState(int holderIndex) { damage_.HandleStateAndMoveSpeed(Holder(holderIndex)); }
 
 void MoveSkill::EnterMoving(PropertyHolder& holder) {
     isUseSkill = true;
@@ -185,7 +172,7 @@ void MoveSkill::UseSkill(int holderIndex) {
     }
     EnterMoving(*h);
     const FP delay = damage().damageParam.damageDelayTime;
-    SetBaseDamageTime(delay);
+    damage_.SetBaseDamageTime(delay);
     HandleState(holderIndex);
     AddMoveTimer(
         [this, holderIndex] {
@@ -322,7 +309,7 @@ bool MoveSkill::CalculateTimeAndSetTimer(int holderIndex, const TDVector2& targe
     s->beginPos = s->lastPos = h->pos();
     s->v = v;
     s->a = a;
-    SetBaseDamageTime(t + endDelayTime);
+    damage_.SetBaseDamageTime(t + endDelayTime);
     HandleState(holderIndex);
     StartLoopSkills();
     AddMoveTimer([this, holderIndex, s] { DashStep(holderIndex, *s); }, FP::EN3, 100000, FP::Zero);
@@ -353,19 +340,16 @@ void MoveSkill::UseLoopSkill(int holderIndex) {
 }
 
 void MoveSkill::Sweep(int holderIndex, const TDVector2& from, const TDVector2& to, FP length, FP angle) {
-    if (sizeY == FP::Zero || !castDamage_) return;
+    if (sizeY == FP::Zero || damage_.cast() == nullptr) return;
     PropertyHolder* h = Holder(holderIndex);
     CastParam p;
     p.shape = CastShape::RectCenter;
     p.center = ((from + offset) + (to + offset)) / FP(2);
     p.size = TDVector2(length, sizeY * UserScale(h));
     p.angle = angle;
-    if (h != nullptr) {
-        p.layerMask = h->GetLayerMask(castDamage_->damageParam.target);
-        if (castDamage_->addBloodParam) p.layerMask |= h->GetLayerMask(castDamage_->addBloodParam->addBloodTarget);
-    }
+    if (h != nullptr) p.layerMask = CastLayerMask(*h, *damage_.cast());
     const int generation = threadActionIndex;
-    castDamage_->DamageForMoveSkill(
+    damage_.cast()->DamageForMoveSkill(
         holderIndex, p, [this, generation] { return generation != threadActionIndex; },
         [this](const HitTarget& item) { return CanHitItem(item); });
 }
@@ -406,7 +390,7 @@ void MoveSkill::BeginMove(int holderIndex) {
     auto s = std::make_shared<ChaseState>();
     const FP followTime = MsToSeconds(skillRow->FollowTime);
     s->endTime = world_->now() + followTime;
-    SetBaseDamageTime(followTime);
+    damage_.SetBaseDamageTime(followTime);
     HandleState(holderIndex);
     s->lastTargetPos = target->pos();
     s->lastPos = h->pos();
@@ -421,7 +405,7 @@ void MoveSkill::ChaseStep(int holderIndex, ChaseState& s) {
     if ((now >= s.endTime || now >= s.loseTargetTime) && AreaOf(s.lastPos) == AreaOf(s.lastTargetPos)) {
         s.isEnd = true;
         if (endDelayTime != FP::Zero) {
-            SetBaseDamageTime(endDelayTime);
+            damage_.SetBaseDamageTime(endDelayTime);
             HandleState(holderIndex);
             AddMoveTimer([this, holderIndex] { Finish(holderIndex); }, endDelayTime);
         } else {
@@ -438,7 +422,7 @@ void MoveSkill::ChaseStep(int holderIndex, ChaseState& s) {
     }
     const FP dt = world_->lockedTimeStep;
     if (now >= s.endTime) {
-        SetBaseDamageTime(dt);
+        damage_.SetBaseDamageTime(dt);
         HandleState(holderIndex);
     }
     if (target != nullptr) s.lastTargetPos = target->pos();
@@ -481,12 +465,7 @@ void MoveSkill::Finish(int holderIndex) {
             h->SetTDColliderDisable(false);
             h->SetKinematic(false);
             SetMapPower(*h, sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
-            if (BaseStateManager* s = h->stateManager()) {
-                s->ResetOpeationState();
-                s->ResetRotateState();
-                s->ResetDamageState();
-                s->ResetCannotUseState();
-            }
+            ResetUserStates(*h);
         }
         isUseSkill = false;
     }

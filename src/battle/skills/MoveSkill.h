@@ -16,6 +16,7 @@
 #include "battle/characters/BaseDamage.h"
 #include "battle/skills/BaseSkill.h"
 #include "battle/skills/SkillCastDamage.h"
+#include "battle/skills/SkillDamageSlot.h"
 #include "sim/math/TDVector2.h"
 
 namespace battle::skills {
@@ -49,10 +50,8 @@ public:
     void BeginMove(int holderIndex);
     [[nodiscard]] bool CanHitItem(const HitTarget& item);
 
-    [[nodiscard]] BaseDamage& damage() { return castDamage_ ? static_cast<BaseDamage&>(*castDamage_) : fallbackDamage_; }
-    [[nodiscard]] const BaseDamage& damage() const {
-        return castDamage_ ? static_cast<const BaseDamage&>(*castDamage_) : fallbackDamage_;
-    }
+    [[nodiscard]] BaseDamage& damage() { return damage_.damage(); }
+    [[nodiscard]] const BaseDamage& damage() const { return damage_.damage(); }
 
     SkillCloneData cloneData;
     sim::FP maxLength, minLength;
@@ -76,7 +75,6 @@ public:
 private:
     struct DashState;
     struct ChaseState;
-    void SetBaseDamageTime(sim::FP time);
     void HandleState(int holderIndex);
     void EnterMoving(PropertyHolder& holder);
     void StartLoopSkills();
@@ -88,8 +86,7 @@ private:
     [[nodiscard]] int AreaOf(const sim::TDVector2& p) const;
     [[nodiscard]] sim::FP UserScale(const PropertyHolder* holder) const;
 
-    std::unique_ptr<SkillCastDamage> castDamage_;
-    BaseDamage fallbackDamage_;  // the records when the battle has no area casts
+    SkillDamageSlot damage_;
 };
 
 }  // namespace battle::skills

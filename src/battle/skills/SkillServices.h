@@ -70,6 +70,8 @@ struct SkillWorld {
     SkillRaycast raycast;
     // The path-grid area of a position (0: an illegal cell); without one every position is area 1.
     std::function<int(const sim::TDVector2&)> areaOf;
+    // The lockstep's tick count (pick-ups compare it); without one 0.
+    std::function<int()> ticks;
     // The lockstep's fixed tick length.
     sim::FP lockedTimeStep = sim::FP(1) / sim::FP(50);
 };

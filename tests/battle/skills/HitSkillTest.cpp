@@ -19,11 +19,7 @@ class HitSkillTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const test::Cells hit{{"ClassName", "HitSkill"}, {"Target", "0"}, {"Damage", "300;10;10"}};
-        auto with = [&](test::Cells extra) {
-            test::Cells c = hit;
-            for (auto& [k, v] : extra) c[k] = v;
-            return c;
-        };
+        auto with = [&](const test::Cells& extra) { return test::With(hit, extra); };
         test::LoadTable("SkillConfig",
                         {{"Hit0", with({{"CollisionType", "0"}, {"SpecialTime", "1;400"}})},
                          {"Hit1", with({{"CollisionType", "1"}, {"AttackSize", "2000;1000"}})},

@@ -18,11 +18,7 @@ class MoveSkillTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const test::Cells move{{"ClassName", "MoveSkill"}, {"Target", "0"}, {"Damage", "0;10;10"}};
-        auto with = [&](test::Cells extra) {
-            test::Cells c = move;
-            for (auto& [k, v] : extra) c[k] = v;
-            return c;
-        };
+        auto with = [&](const test::Cells& extra) { return test::With(move, extra); };
         test::LoadTable(
             "SkillConfig",
             {{"ToTarget", with({{"MoveType", "0"}, {"MinLength", "3000"}, {"MaxLength", "8000"}, {"MoveSpeed", "10000"},

@@ -248,6 +248,43 @@ TEST_F(SkillControllerTest, DeathStopsTheHolderAndTheBuffsHearIt) {
     EXPECT_EQ(buffLog.back(), "update 1");
 }
 
+TEST_F(SkillControllerTest, PickingUpAHolderWithoutOneTakesItAndRemovesTheItem) {
+    auto& hero = scene.Add(1, test::kHeroLayer, TDVector2(FP(3), FP(4)), 100);
+    hero.controller->InitAfterPropertyHolderStart();  // no property row: no holder
+    auto& item = scene.AddItem("HolderB", TDVector2());
+    engine::Ref<engine::GameObject> itemObject(&item.GetGameObject());
+    EXPECT_EQ(BaseSkillController::GetConfigRow(&item)->Id, "HolderB");
+    hero.controller->PickUpSkillHolder(item);
+    EXPECT_EQ(HolderId(hero), "HolderB");
+    hero.controller->StartSkillAccumlate(0);
+    EXPECT_EQ(uses, (Strings{"S_b by 1 @0"}));
+    scene.Frame();
+    EXPECT_EQ(itemObject.Get(), nullptr);
+}
+
+TEST_F(SkillControllerTest, PickingUpSwapsHoldersLeavesTheOldOneAtTheCharacterAndNotTwiceATick) {
+    auto& hero = Hero();
+    hero.transform->SetPosition(TDVector2(FP(3), FP(4)));
+    auto& item = scene.AddItem("HolderC", TDVector2());
+    item.protectHolderIndex = 2;
+    item.shoppingProtectTime = FP(1);
+    hero.controller->PickUpSkillHolder(item);  // reserved for another character
+    EXPECT_EQ(HolderId(hero), "HolderA");
+    item.protectHolderIndex = 1;
+    hero.controller->PickUpSkillHolder(item);
+    EXPECT_EQ(HolderId(hero), "HolderC");
+    EXPECT_EQ(BaseSkillController::GetConfigRow(&item)->Id, "HolderA");
+    EXPECT_EQ(item.tdTransform2D()->position(), TDVector2(FP(3), FP(4)));
+    EXPECT_FALSE(BaseSkillController::IsSkillHolder(&item, *hero.holder));
+    hero.controller->PickUpSkillHolder(item);  // the same tick: nothing
+    EXPECT_EQ(HolderId(hero), "HolderC");
+    scene.Tick();
+    hero.controller->PickUpSkillHolder(item);
+    EXPECT_EQ(HolderId(hero), "HolderA");
+    // The holder on the ground has no owner: its uses go nowhere.
+    EXPECT_EQ(item.skillHolder->onSkillUse, nullptr);
+}
+
 TEST_F(SkillControllerTest, CarriedHolderIdIsEmptyForTheRowsOwnAndTheHookWhenARewardSetOne) {
     auto& hero = Hero();
     PlayerDataMap map;

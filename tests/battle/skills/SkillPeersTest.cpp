@@ -19,11 +19,7 @@ protected:
     static void SetUpTestSuite() {
         const test::Cells hit{{"ClassName", "HitSkill"}, {"Target", "0"}, {"Damage", "200;5;30"},
                               {"CriticalChance", "300"}, {"CriticalDamageMul", "1500"}, {"BeatBackSpeed", "2000"}};
-        auto with = [&](test::Cells extra) {
-            test::Cells c = hit;
-            for (auto& [k, v] : extra) c[k] = v;
-            return c;
-        };
+        auto with = [&](const test::Cells& extra) { return test::With(hit, extra); };
         test::LoadTable("SkillConfig",
                         {{"Slash", with({{"CollisionType", "1"}, {"AttackSize", "2500;1500"}})},
                          {"Quake", with({{"CollisionType", "2"}, {"Radius", "2000"}})},

@@ -20,6 +20,7 @@
 #include "battle/skills/SkillCastDamage.h"
 #include "battle/skills/SkillCharacters.h"
 #include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolderItem.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
@@ -95,6 +96,7 @@ public:
         skillWorld.characters = &characters;
         skillWorld.now = [this] { return now; };
         skillWorld.lockedTimeStep = kTick;
+        skillWorld.ticks = [this] { return tickCount; };
         skillWorld.castDamageFactory = [this](SkillWorld& w, CastShape s) {
             return std::unique_ptr<SkillCastDamage>(std::make_unique<SceneCastDamage>(*this, w, s));
         };
@@ -145,12 +147,27 @@ public:
         if (!skillHolderId.empty()) c.controller->CreateSkillHolderSelf(skillHolderId);
         return characters_.back();
     }
+    // A skill holder lying at pos, started.
+    SkillHolderItem& AddItem(const std::string& skillHolderId, sim::TDVector2 pos) {
+        engine::GameObject& o = world_.World().CreateObject("Item" + skillHolderId, *scene_);
+        o.AddComponent<sim::TDTransform2D>().SetPosition(pos);
+        auto& item = o.AddComponent<SkillHolderItem>();
+        item.skillHolderId = skillHolderId;
+        item.OnSyncedStart();
+        return item;
+    }
+    // One engine frame: deferred destroys run.
+    void Frame() { world_.Frame(); }
     std::deque<SceneCharacter>& All() { return characters_; }
+    // The living characters on the cast's layers whose position lies in its shape, in the order
+    // they were added.
+    std::vector<HitTarget> ItemsIn(const CastParam& p);
     SceneCharacter& At(int index) {
         return *std::find_if(characters_.begin(), characters_.end(), [index](const SceneCharacter& c) { return c.holder->index == index; });
     }
 
     void Tick() {
+        ++tickCount;
         now = now + kTick;
         timer.Update();
         for (auto& c : characters_) c.state->OnSyncedLateUpdate();
@@ -160,6 +177,7 @@ public:
     }
 
     sim::FP now;
+    int tickCount = 0;
     sim::SyncTimer timer{nullptr, "SyncTimer", [this] { return now; }};
     PropertyManagerSkillCharacters characters;
     SkillWorld skillWorld;
@@ -193,6 +211,15 @@ inline std::string CastText(const CastParam& p) {
            std::to_string(p.angle.RawValue());
 }
 
+inline std::vector<HitTarget> SkillScene::ItemsIn(const CastParam& p) {
+    std::vector<HitTarget> items;
+    for (auto& c : characters_) {
+        if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
+        if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
+    }
+    return items;
+}
+
 inline void SceneCastDamage::Hit(PropertyHolder* caster, int holderIndex, const std::vector<HitTarget>& items,
                                  const std::vector<sim::TDVector2>* directions,
                                  const std::function<bool(const HitTarget&)>& canDamage) {
@@ -219,11 +246,7 @@ inline void SceneCastDamage::Damage(int holderIndex, GetCastParam getParam) {
             if (caster == nullptr) return;
             const CastParam p = getParam(caster);
             if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
-            std::vector<HitTarget> items;
-            for (auto& c : scene_->characters_) {
-                if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
-                if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
-            }
+            const std::vector<HitTarget> items = scene_->ItemsIn(p);
             Hit(caster, holderIndex, items, nullptr, nullptr);
         },
         damageParam.damageDelayTime);
@@ -242,11 +265,7 @@ inline void SceneCastDamage::DamageWithoutHolderHandle(
             if (objIndex == 0) return;
             const CastParam p = getParam(caster);
             if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
-            std::vector<HitTarget> items;
-            for (auto& c : scene_->characters_) {
-                if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
-                if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
-            }
+            const std::vector<HitTarget> items = scene_->ItemsIn(p);
             const auto directions = getBeatBack(items);
             Hit(caster, holderIndex, items, &directions, nullptr);
         },
@@ -258,11 +277,7 @@ inline void SceneCastDamage::DamageForMoveSkill(int holderIndex, const CastParam
     PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
     if (caster == nullptr || (isStop && isStop())) return;
     if (scene_->recordCasts) scene_->casts.push_back(CastText(p));
-    std::vector<HitTarget> items;
-    for (auto& c : scene_->characters_) {
-        if (c.holder->isDead() || (p.layerMask & (1 << c.object->Layer())) == 0) continue;
-        if (Inside(p, c.holder->pos())) items.push_back({c.health, c.holder, c.holder->pos()});
-    }
+    const std::vector<HitTarget> items = scene_->ItemsIn(p);
     Hit(caster, holderIndex, items, nullptr, canDamage);
 }
 

@@ -20,6 +20,12 @@ struct Row {
     Cells cells;
 };
 
+// The cells of `base` with those of `extra` put over them.
+inline Cells With(Cells base, const Cells& extra) {
+    for (const auto& [k, v] : extra) base[k] = v;
+    return base;
+}
+
 // Loads the named table with the given rows.
 inline void LoadTable(std::string_view table, const std::vector<Row>& rows) {
     for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
