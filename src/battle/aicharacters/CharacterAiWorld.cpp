@@ -10,6 +10,8 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDColliderBounds.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -109,6 +111,14 @@ void CharacterAiUnit::MarkTransformNotStatic() {
 
 void CharacterAiUnit::DestroyProperty() {
     if (PropertyHolder* h = Holder()) h->DestroyProperty(true, true);
+}
+
+sim::FP CharacterAiUnit::ColliderWidth() const {
+    PropertyHolder* h = Holder();
+    const sim::TDCollider2D* collider = h ? h->tdCollider2D() : nullptr;
+    if (!collider) return sim::FP(1);
+    const sim::AABB box = sim::GetTDCollider2DAABB(collider);
+    return box.UpperBound.x - box.LowerBound.x;
 }
 
 bool CharacterAiUnit::IsPlayer() const {

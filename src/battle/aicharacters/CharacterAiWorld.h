@@ -52,6 +52,8 @@ public:
     void MarkTransformNotStatic() override;
     void DestroyProperty() override;
     [[nodiscard]] bool IsPlayer() const override;
+    // The width of the collider's box (the grid for large characters from 2 units); 1 without one.
+    [[nodiscard]] sim::FP ColliderWidth() const override;
     void SetBelongPlayerHolderIndex(int holderIndex) override;
 
 private:

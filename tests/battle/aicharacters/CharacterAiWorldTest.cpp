@@ -16,6 +16,7 @@
 #include "common/LogCapture.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
 #include "sim/pathfinding/AstarFindNode.h"
@@ -111,6 +112,10 @@ TEST_F(CharacterAiWorldTest, UnitsShowTheHolderAndStayValidAfterItGoes) {
     EXPECT_EQ(c.physics->moves[0], TDVector2(FP(0), FP(1)));
     EXPECT_EQ(ai_.Holder(7), nullptr);
     EXPECT_EQ(ai_.Holder(0), nullptr);
+    EXPECT_EQ(unit->ColliderWidth(), FP(1));  // no collider
+    const Character big = Make("Ogre", 102, TDVector2(FP(0), FP(0)), 10);
+    big.object->AddComponent<sim::TDBoxCollider2D>().size = TDVector2(FP(3), FP(1));
+    EXPECT_EQ(ai_.Holder(102)->ColliderWidth(), FP(3));
 
     world_.World().DestroyImmediate(*c.object);
     // The tree's pointer still reads: a gone holder is dead, index 0.
