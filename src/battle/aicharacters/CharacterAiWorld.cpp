@@ -3,6 +3,7 @@
 #include "battle/ai/BaseBehaviorTree.h"
 #include "battle/ai/JobPathRequests.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "platform/engine/GameObject.h"
@@ -137,6 +138,12 @@ CharacterAiUnit& CharacterAiWorld::Unit(PropertyHolder& holder) {
     units_.push_back(std::make_unique<CharacterAiUnit>(holder));
     byHolder_[&holder] = units_.back().get();
     return *units_.back();
+}
+
+int CharacterAiWorld::SummonerIndex(const BaseCloneData& cloneData) {
+    const auto* data = dynamic_cast<const PropertyHolderCloneData*>(&cloneData);
+    const PropertyHolder* summoner = data ? data->holder.Get() : nullptr;
+    return summoner ? summoner->index : 0;
 }
 
 IAiUnit* CharacterAiWorld::Holder(int index) {

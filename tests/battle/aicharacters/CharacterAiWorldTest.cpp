@@ -11,6 +11,7 @@
 #include "battle/ai/tasks/AiTasks.h"
 #include "battle/aicharacters/CharacterAiWorld.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "common/LogCapture.h"
@@ -158,6 +159,20 @@ TEST_F(CharacterAiWorldTest, ATreeSteersTheCharacterThroughItsPhysicsController)
         EXPECT_GT(d.x, FP(0));
         EXPECT_LT(FP::Abs(d.y), FP::EN3);  // node centres sit a hair off the row
     }
+}
+
+TEST_F(CharacterAiWorldTest, CloneDataNamesTheSummonerOnlyForTheHolderKinds) {
+    const Character hero = Make("Hero", 1, TDVector2(FP(0), FP(0)), 8);
+    battle::CreatePrefabCloneData fromTemplate;
+    fromTemplate.holder = hero.holder;
+    battle::PropertyHolderCloneData fromHolder;
+    fromHolder.holder = hero.holder;
+    battle::PropertyHolderCloneData noHolder;
+    battle::HitCloneData hit;
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(fromTemplate), 1);
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(fromHolder), 1);
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(noHolder), 0);
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(hit), 0);
 }
 
 TEST_F(CharacterAiWorldTest, PetSpeedFlagsAndTheEndOfTickTimerWithoutALockstep) {
