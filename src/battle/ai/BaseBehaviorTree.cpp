@@ -3,6 +3,7 @@
 #include <set>
 
 #include "battle/ai/CampManager.h"
+#include "battle/ai/tree/BehaviorManager.h"
 
 namespace battle::ai {
 
@@ -13,6 +14,8 @@ BaseBehaviorTree::BaseBehaviorTree() {
     restartWhenComplete = true;
     logTaskChanges = false;
 }
+
+BaseBehaviorTree::~BaseBehaviorTree() { (manager ? *manager : BehaviorManager::Instance()).DestroyBehavior(*this); }
 
 void BaseBehaviorTree::Init(IAiUnit& holder) {
     propertyHolder = &holder;

@@ -13,6 +13,10 @@ namespace battle::ai {
 class BaseBehaviorTree : public Behavior {
 public:
     BaseBehaviorTree();
+    // Ends the running tree while this is still a BaseBehaviorTree: the tasks' OnEnd reads it.
+    ~BaseBehaviorTree() override;
+    BaseBehaviorTree(const BaseBehaviorTree&) = delete;
+    BaseBehaviorTree& operator=(const BaseBehaviorTree&) = delete;
 
     IAiWorld* world = nullptr;
     IAiUnit* propertyHolder = nullptr;

@@ -3,6 +3,7 @@
 #include "battle/ai/BaseBehaviorTree.h"
 #include "battle/ai/JobPathRequests.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "platform/engine/GameObject.h"
@@ -10,6 +11,8 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDColliderBounds.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -111,6 +114,14 @@ void CharacterAiUnit::DestroyProperty() {
     if (PropertyHolder* h = Holder()) h->DestroyProperty(true, true);
 }
 
+sim::FP CharacterAiUnit::ColliderWidth() const {
+    PropertyHolder* h = Holder();
+    const sim::TDCollider2D* collider = h ? h->tdCollider2D() : nullptr;
+    if (!collider) return sim::FP(1);
+    const sim::AABB box = sim::GetTDCollider2DAABB(collider);
+    return box.UpperBound.x - box.LowerBound.x;
+}
+
 bool CharacterAiUnit::IsPlayer() const {
     const PropertyHolder* h = Holder();
     return h && h->isPlayer();
@@ -127,6 +138,12 @@ CharacterAiUnit& CharacterAiWorld::Unit(PropertyHolder& holder) {
     units_.push_back(std::make_unique<CharacterAiUnit>(holder));
     byHolder_[&holder] = units_.back().get();
     return *units_.back();
+}
+
+int CharacterAiWorld::SummonerIndex(const BaseCloneData& cloneData) {
+    const auto* data = dynamic_cast<const PropertyHolderCloneData*>(&cloneData);
+    const PropertyHolder* summoner = data ? data->holder.Get() : nullptr;
+    return summoner ? summoner->index : 0;
 }
 
 IAiUnit* CharacterAiWorld::Holder(int index) {

@@ -16,6 +16,7 @@
 #include "platform/engine/Object.h"
 
 namespace battle {
+class BaseCloneData;
 class PropertyHolder;
 }
 
@@ -52,6 +53,8 @@ public:
     void MarkTransformNotStatic() override;
     void DestroyProperty() override;
     [[nodiscard]] bool IsPlayer() const override;
+    // The width of the collider's box (the grid for large characters from 2 units); 1 without one.
+    [[nodiscard]] sim::FP ColliderWidth() const override;
     void SetBelongPlayerHolderIndex(int holderIndex) override;
 
 private:
@@ -64,6 +67,9 @@ class CharacterAiWorld final : public IAiWorld {
 public:
     // The unit of a holder, made on first use.
     CharacterAiUnit& Unit(PropertyHolder& holder);
+    // The summoner that clone data names (the holder kinds, with a live holder), for
+    // BaseBehaviorTree::InitClone; 0 for clone data that names none.
+    [[nodiscard]] static int SummonerIndex(const BaseCloneData& cloneData);
 
     [[nodiscard]] IAiUnit* Holder(int index) override;
     // Items without a live holder on their object are left out of the answer.

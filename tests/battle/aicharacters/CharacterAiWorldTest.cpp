@@ -11,11 +11,13 @@
 #include "battle/ai/tasks/AiTasks.h"
 #include "battle/aicharacters/CharacterAiWorld.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "common/LogCapture.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
 #include "sim/pathfinding/AstarFindNode.h"
@@ -111,6 +113,10 @@ TEST_F(CharacterAiWorldTest, UnitsShowTheHolderAndStayValidAfterItGoes) {
     EXPECT_EQ(c.physics->moves[0], TDVector2(FP(0), FP(1)));
     EXPECT_EQ(ai_.Holder(7), nullptr);
     EXPECT_EQ(ai_.Holder(0), nullptr);
+    EXPECT_EQ(unit->ColliderWidth(), FP(1));  // no collider
+    const Character big = Make("Ogre", 102, TDVector2(FP(0), FP(0)), 10);
+    big.object->AddComponent<sim::TDBoxCollider2D>().size = TDVector2(FP(3), FP(1));
+    EXPECT_EQ(ai_.Holder(102)->ColliderWidth(), FP(3));
 
     world_.World().DestroyImmediate(*c.object);
     // The tree's pointer still reads: a gone holder is dead, index 0.
@@ -153,6 +159,20 @@ TEST_F(CharacterAiWorldTest, ATreeSteersTheCharacterThroughItsPhysicsController)
         EXPECT_GT(d.x, FP(0));
         EXPECT_LT(FP::Abs(d.y), FP::EN3);  // node centres sit a hair off the row
     }
+}
+
+TEST_F(CharacterAiWorldTest, CloneDataNamesTheSummonerOnlyForTheHolderKinds) {
+    const Character hero = Make("Hero", 1, TDVector2(FP(0), FP(0)), 8);
+    battle::CreatePrefabCloneData fromTemplate;
+    fromTemplate.holder = hero.holder;
+    battle::PropertyHolderCloneData fromHolder;
+    fromHolder.holder = hero.holder;
+    battle::PropertyHolderCloneData noHolder;
+    battle::HitCloneData hit;
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(fromTemplate), 1);
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(fromHolder), 1);
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(noHolder), 0);
+    EXPECT_EQ(CharacterAiWorld::SummonerIndex(hit), 0);
 }
 
 TEST_F(CharacterAiWorldTest, PetSpeedFlagsAndTheEndOfTickTimerWithoutALockstep) {
