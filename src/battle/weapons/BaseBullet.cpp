@@ -278,6 +278,16 @@ void BaseBullet::RunMoveChange(int i) {
     }
 }
 
+sim::FastPhysicsItem* BaseBullet::NearestSearchItem(sim::FastPhysicsItems items, const TDVector2& center) {
+    return core::Utils::FindNearest(
+        items, center,
+        [](sim::FastPhysicsItem* item) {
+            const PropertyHolder* h = sim::FastPhysicsItem::As<PropertyHolder>(item->customData);
+            return h == nullptr || (!h->isDead() && !h->cannotSetAsTarget);
+        },
+        [](sim::FastPhysicsItem* item) { return item->pos(); });
+}
+
 void BaseBullet::TypeThreeQueryAnswer(int queryIndex, int i, sim::FastPhysicsItems items, const TDVector2& center) {
     if (queryIndex != index || isDestroy) return;
     const auto& params = *row->MoveParam;
@@ -285,13 +295,7 @@ void BaseBullet::TypeThreeQueryAnswer(int queryIndex, int i, sim::FastPhysicsIte
     const FP turnAngleSpeed = FP(params.at(static_cast<std::size_t>(5 * i + 3))) * FP::EN1;
     const FP turnSpeed = core::Utils::ToMilliFP(params.at(static_cast<std::size_t>(5 * i + 4)));
     const std::vector<int>& change = *row->MoveSpeedChange;
-    sim::FastPhysicsItem* nearest = core::Utils::FindNearest(
-        items, center,
-        [](sim::FastPhysicsItem* item) {
-            const PropertyHolder* h = sim::FastPhysicsItem::As<PropertyHolder>(item->customData);
-            return h == nullptr || (!h->isDead() && !h->cannotSetAsTarget);
-        },
-        [](sim::FastPhysicsItem* item) { return item->pos(); });
+    sim::FastPhysicsItem* nearest = BaseBullet::NearestSearchItem(items, center);
     if (nearest != nullptr) {
         const PropertyHolder* h = sim::FastPhysicsItem::As<PropertyHolder>(nearest->customData);
         if (h != nullptr && !h->isDead()) targetHolderIndex = h->index;
@@ -499,7 +503,13 @@ void BaseBullet::ReturnAfter(FP delay) {
 
 void BaseBullet::ReturnToPool() { WeaponServices::Get().SyncReturn(GetGameObject()); }
 
+// The trigger is no pool object of its own: the bullet takes it out and brings it back.
+void BaseBullet::PoolStart() {
+    if (fastPhysicsTrigger) fastPhysicsTrigger->PoolStart();
+}
+
 void BaseBullet::ResetObj() {
+    if (fastPhysicsTrigger) fastPhysicsTrigger->ResetObj();
     isHidden = false;
     destroyTimerIndex = -1;
     if (hitPropertyHolderIndexDic) hitPropertyHolderIndexDic->Clear();

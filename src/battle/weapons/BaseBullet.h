@@ -99,11 +99,13 @@ public:
 
     // ---- pool ----
     void PoolStartImmediately() override { isDestroy = false; }
-    void PoolStart() override {}
+    void PoolStart() override;
     void ResetObj() override;
 
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
+    // The item nearest to a search centre among objects and living, targetable characters.
+    [[nodiscard]] static sim::FastPhysicsItem* NearestSearchItem(sim::FastPhysicsItems items, const sim::TDVector2& center);
     // Uses the on-hit skills at a point.
     void OnHit(engine::GameObject* hitObject, const sim::TDVector2& hitPoint, ContactType type, PropertyHolder* hitHolder);
 

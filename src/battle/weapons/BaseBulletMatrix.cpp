@@ -99,13 +99,7 @@ void BaseBulletMatrix::Move() {
 
 void BaseBulletMatrix::OnTargetSearch(int queryIndex, sim::FastPhysicsItems items, const TDVector2& center) {
     if (queryIndex != index || items.empty() || isDestroy) return;
-    sim::FastPhysicsItem* nearest = core::Utils::FindNearest(
-        items, center,
-        [](sim::FastPhysicsItem* item) {
-            const PropertyHolder* h = sim::FastPhysicsItem::As<PropertyHolder>(item->customData);
-            return h == nullptr || (!h->isDead() && !h->cannotSetAsTarget);
-        },
-        [](sim::FastPhysicsItem* item) { return item->pos(); });
+    sim::FastPhysicsItem* nearest = BaseBullet::NearestSearchItem(items, center);
     if (nearest == nullptr) return;
     const PropertyHolder* h = sim::FastPhysicsItem::As<PropertyHolder>(nearest->customData);
     if (h == nullptr || h->isDead()) return;
