@@ -10,7 +10,6 @@
 #include "battle/characters/PropertyManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
-#include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -243,23 +242,24 @@ void CastDamage::PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex) {
 
 // ---- shapes ----
 
-void CircleDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
-    const FP side = s.radius * FP(2);
-    sim::FastPhysicsManager::BoxCastAllInThread(
-        s.center, TDVector2(side, side), [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); },
-        s.layerMask);
+namespace {
+
+void Cast(CastKind kind, const CastShape& s, std::function<void(CastDamage::Items)> callBack) {
+    if (!CastDamage::castItems) {
+        static bool said = false;
+        if (!said) engine::Logger::Error("CastDamage: no cast items installed; area hits find nothing");
+        said = true;
+        return;
+    }
+    CastDamage::castItems(kind, s, std::move(callBack));
 }
 
-void RectDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
-    sim::FastPhysicsManager::BoxCastAll2InThread(
-        s.center, s.size, s.angle, [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); },
-        s.layerMask);
-}
+}  // namespace
 
+void CircleDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) { Cast(CastKind::Circle, s, std::move(callBack)); }
+void RectDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) { Cast(CastKind::Rect, s, std::move(callBack)); }
 void RectCenterDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
-    sim::FastPhysicsManager::BoxCastAllInThread(
-        s.center, s.size, s.angle, [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); },
-        s.layerMask);
+    Cast(CastKind::RectCenter, s, std::move(callBack));
 }
 
 }  // namespace battle

@@ -35,9 +35,16 @@ struct CastShape {
 using TargetTest = std::function<bool(int target, const sim::FastPhysicsItem& item, const PropertyHolder* candidate)>;
 [[nodiscard]] TargetTest TargetTestOf(const PropertyHolder* attacker);
 
+enum class CastKind : int { Circle = 0, Rect = 1, RectCenter = 2 };
+
 class CastDamage : public BaseDamage {
 public:
     using Items = std::span<sim::FastPhysicsItem* const>;
+    // The broadphase query of a shape (the cast items of the weapons library, or the
+    // broadphase itself); the callback gets the items on the main thread. Installed by the
+    // match set-up; without one a cast finds nothing and says so once.
+    static inline std::function<void(CastKind, const CastShape&, std::function<void(Items)>)> castItems;
+
     using GetParam = std::function<CastShape(PropertyHolder* caster)>;
     using GetAttackLayerMask = std::function<TargetTest(PropertyHolder* caster)>;
 
