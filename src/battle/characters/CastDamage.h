@@ -68,6 +68,14 @@ public:
     virtual void PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex);
 
 private:
+    struct HitRules {
+        bool interval = false;                                       // the repeat interval applies
+        std::function<bool(const sim::FastPhysicsItem&)> canDamage;  // null: every item
+        const std::vector<sim::TDVector2>* directions = nullptr;     // per item; null: from the caster
+    };
+    // Damages the damage targets and heals the heal targets among items; true when any was.
+    bool HitAll(int holderIndex, Items items, const TargetTest& mask, const sim::TDVector2* from,
+                const SkinRowPtr& skinRow, const HitRules& rules);
     [[nodiscard]] HitTarget TargetOf(const sim::FastPhysicsItem& item, PropertyHolder* h) const;
     void HitEffects(PropertyHolder& target, const SkinRowPtr& skinRow);
     // Heals a heal target pushed away from `from`; true when it did.
