@@ -10,7 +10,6 @@
 #include "battle/characters/PropertyManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
-#include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -96,6 +95,43 @@ bool CastDamage::Heal(const TargetTest& mask, const sim::FastPhysicsItem& item, 
     return true;
 }
 
+bool CastDamage::HitAll(int holderIndex, Items items, const TargetTest& mask, const TDVector2* from,
+                        const SkinRowPtr& skinRow, const HitRules& rules) {
+    if (items.empty()) return false;
+    damageParam.holderIndex = holderIndex;
+    if (addBloodParam) addBloodParam->addBloodHolderIndex = holderIndex;
+    bool hit = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        sim::FastPhysicsItem* item = items[i];
+        if (!item) continue;
+        PropertyHolder* h = HolderOf(*item);
+        const bool allowed = !rules.canDamage || rules.canDamage(*item);
+        if (mask(damageParam.target, *item, h)) {
+            if (!allowed) continue;
+            if (rules.interval && h && hitHolderDeltaTimeDic) {
+                const FP now = sim::TandemManager::Time();
+                const FP* next = hitHolderDeltaTimeDic->Find(h->index);
+                if ((next ? *next : FP::Zero) > now) continue;
+                (*hitHolderDeltaTimeDic)[h->index] = now + hitDeltaTime;
+            }
+            TDVector2 direction = TDVector2::zero;
+            if (rules.directions) {
+                if (i < rules.directions->size()) direction = (*rules.directions)[i];
+            } else if (from) {
+                direction = (item->pos() - *from).normalized();
+            }
+            damageParam.beatBackSpeed = direction * beatBackSpeed;
+            damageParam.beHurtCol = TargetOf(*item, h);
+            if (h) HitEffects(*h, skinRow);
+            DamageManager::Instance().Damage(damageParam);
+            hit = true;
+        } else if (allowed && Heal(mask, *item, h, from)) {
+            hit = true;
+        }
+    }
+    return hit;
+}
+
 void CastDamage::Damage(int holderIndex, GetParam getParamFunc, GetAttackLayerMask getAttackLayerMask, SkinRowPtr skinRow) {
     After(damageParam.damageDelayTime, [this, holderIndex, getParamFunc, getAttackLayerMask, skinRow] {
         PropertyHolder* caster = PropertyManager::Instance().GetHolder(holderIndex);
@@ -105,32 +141,10 @@ void CastDamage::Damage(int holderIndex, GetParam getParamFunc, GetAttackLayerMa
         CastAll(getParamFunc(caster), [this, holderIndex, remembered, ref, getAttackLayerMask, skinRow](Items items) {
             PropertyHolder* c = LiveCaster(holderIndex, remembered, ref);
             if (!c) return;
-            bool hit = false;
-            if (!items.empty()) {
-                damageParam.holderIndex = holderIndex;
-                if (addBloodParam) addBloodParam->addBloodHolderIndex = holderIndex;
-                const TargetTest mask = getAttackLayerMask(c);
-                const TDVector2 from = c->pos();
-                for (sim::FastPhysicsItem* item : items) {
-                    if (!item) continue;
-                    PropertyHolder* h = HolderOf(*item);
-                    if (mask(damageParam.target, *item, h)) {
-                        if (h && hitHolderDeltaTimeDic) {
-                            const FP now = sim::TandemManager::Time();
-                            const FP* next = hitHolderDeltaTimeDic->Find(h->index);
-                            if ((next ? *next : FP::Zero) > now) continue;
-                            (*hitHolderDeltaTimeDic)[h->index] = now + hitDeltaTime;
-                        }
-                        damageParam.beatBackSpeed = (item->pos() - from).normalized() * beatBackSpeed;
-                        damageParam.beHurtCol = TargetOf(*item, h);
-                        if (h) HitEffects(*h, skinRow);
-                        DamageManager::Instance().Damage(damageParam);
-                        hit = true;
-                    } else if (Heal(mask, *item, h, &from)) {
-                        hit = true;
-                    }
-                }
-            }
+            const TDVector2 from = c->pos();
+            HitRules rules;
+            rules.interval = true;
+            const bool hit = HitAll(holderIndex, items, getAttackLayerMask(c), &from, skinRow, rules);
             PlayHitSoundsAndShakeCamera(hit, holderIndex);
         });
     });
@@ -148,28 +162,10 @@ void CastDamage::DamageForMoveSkill(int holderIndex, const CastShape& data, GetA
         if (isStopFunc && isStopFunc()) return;
         PropertyHolder* c = LiveCaster(holderIndex, remembered, ref);
         if (!c) return;
-        bool hit = false;
-        if (!items.empty()) {
-            damageParam.holderIndex = holderIndex;
-            if (addBloodParam) addBloodParam->addBloodHolderIndex = holderIndex;
-            const TargetTest mask = getAttackLayerMask(c);
-            const TDVector2 from = c->pos();
-            for (sim::FastPhysicsItem* item : items) {
-                if (!item) continue;
-                PropertyHolder* h = HolderOf(*item);
-                const bool allowed = !canDamage || canDamage(*item);
-                if (mask(damageParam.target, *item, h)) {
-                    if (!allowed) continue;
-                    damageParam.beatBackSpeed = (item->pos() - from).normalized() * beatBackSpeed;
-                    damageParam.beHurtCol = TargetOf(*item, h);
-                    if (h) HitEffects(*h, skinRow);
-                    DamageManager::Instance().Damage(damageParam);
-                    hit = true;
-                } else if (allowed && Heal(mask, *item, h, &from)) {
-                    hit = true;
-                }
-            }
-        }
+        const TDVector2 from = c->pos();
+        HitRules rules;
+        rules.canDamage = canDamage;
+        const bool hit = HitAll(holderIndex, items, getAttackLayerMask(c), &from, skinRow, rules);
         PlayHitSoundsAndShakeCamera(hit, holderIndex);
     });
 }
@@ -189,30 +185,13 @@ void CastDamage::DamageWithoutHolderHandle(int holderIndex, GetParam getParamFun
             if (c && c->isDead()) c = nullptr;
             const int now = getObjIndex ? getObjIndex() : 0;
             if (now == 0 || now != objIndex) return;
-            bool hit = false;
-            if (!items.empty()) {
-                damageParam.holderIndex = holderIndex;
-                if (addBloodParam) addBloodParam->addBloodHolderIndex = holderIndex;
-                const TargetTest mask = getAttackLayerMask(c);
-                const std::vector<TDVector2> directions = getBeatBackArray ? getBeatBackArray(items) : std::vector<TDVector2>{};
-                // Without a caster a heal has no position to push from: it is not pushed.
-                const TDVector2 from = c ? c->pos() : TDVector2::zero;
-                for (std::size_t i = 0; i < items.size(); ++i) {
-                    sim::FastPhysicsItem* item = items[i];
-                    if (!item) continue;
-                    PropertyHolder* h = HolderOf(*item);
-                    if (mask(damageParam.target, *item, h)) {
-                        const TDVector2 d = i < directions.size() ? directions[i] : TDVector2::zero;
-                        damageParam.beatBackSpeed = d * beatBackSpeed;
-                        damageParam.beHurtCol = TargetOf(*item, h);
-                        if (h) HitEffects(*h, skinRow);
-                        DamageManager::Instance().Damage(damageParam);
-                        hit = true;
-                    } else if (Heal(mask, *item, h, c ? &from : nullptr)) {
-                        hit = true;
-                    }
-                }
-            }
+            const std::vector<TDVector2> directions =
+                getBeatBackArray && !items.empty() ? getBeatBackArray(items) : std::vector<TDVector2>{};
+            // Without a caster a heal has no position to push from: it is not pushed.
+            const TDVector2 from = c ? c->pos() : TDVector2::zero;
+            HitRules rules;
+            rules.directions = &directions;
+            const bool hit = HitAll(holderIndex, items, getAttackLayerMask(c), c ? &from : nullptr, skinRow, rules);
             PlayHitSoundsAndShakeCamera(hit, holderIndex);
         });
     });
@@ -243,23 +222,24 @@ void CastDamage::PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex) {
 
 // ---- shapes ----
 
-void CircleDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
-    const FP side = s.radius * FP(2);
-    sim::FastPhysicsManager::BoxCastAllInThread(
-        s.center, TDVector2(side, side), [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); },
-        s.layerMask);
+namespace {
+
+void Cast(CastKind kind, const CastShape& s, std::function<void(CastDamage::Items)> callBack) {
+    if (!CastDamage::castItems) {
+        static bool said = false;
+        if (!said) engine::Logger::Error("CastDamage: no cast items installed; area hits find nothing");
+        said = true;
+        return;
+    }
+    CastDamage::castItems(kind, s, std::move(callBack));
 }
 
-void RectDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
-    sim::FastPhysicsManager::BoxCastAll2InThread(
-        s.center, s.size, s.angle, [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); },
-        s.layerMask);
-}
+}  // namespace
 
+void CircleDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) { Cast(CastKind::Circle, s, std::move(callBack)); }
+void RectDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) { Cast(CastKind::Rect, s, std::move(callBack)); }
 void RectCenterDamage::CastAll(const CastShape& s, std::function<void(Items)> callBack) {
-    sim::FastPhysicsManager::BoxCastAllInThread(
-        s.center, s.size, s.angle, [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); },
-        s.layerMask);
+    Cast(CastKind::RectCenter, s, std::move(callBack));
 }
 
 }  // namespace battle

@@ -35,9 +35,16 @@ struct CastShape {
 using TargetTest = std::function<bool(int target, const sim::FastPhysicsItem& item, const PropertyHolder* candidate)>;
 [[nodiscard]] TargetTest TargetTestOf(const PropertyHolder* attacker);
 
+enum class CastKind : int { Circle = 0, Rect = 1, RectCenter = 2 };
+
 class CastDamage : public BaseDamage {
 public:
     using Items = std::span<sim::FastPhysicsItem* const>;
+    // The broadphase query of a shape (the cast items of the weapons library, or the
+    // broadphase itself); the callback gets the items on the main thread. Installed by the
+    // match set-up; without one a cast finds nothing and says so once.
+    static inline std::function<void(CastKind, const CastShape&, std::function<void(Items)>)> castItems;
+
     using GetParam = std::function<CastShape(PropertyHolder* caster)>;
     using GetAttackLayerMask = std::function<TargetTest(PropertyHolder* caster)>;
 
@@ -61,6 +68,14 @@ public:
     virtual void PlayHitSoundsAndShakeCamera(bool isHitEnemy, int holderIndex);
 
 private:
+    struct HitRules {
+        bool interval = false;                                       // the repeat interval applies
+        std::function<bool(const sim::FastPhysicsItem&)> canDamage;  // null: every item
+        const std::vector<sim::TDVector2>* directions = nullptr;     // per item; null: from the caster
+    };
+    // Damages the damage targets and heals the heal targets among items; true when any was.
+    bool HitAll(int holderIndex, Items items, const TargetTest& mask, const sim::TDVector2* from,
+                const SkinRowPtr& skinRow, const HitRules& rules);
     [[nodiscard]] HitTarget TargetOf(const sim::FastPhysicsItem& item, PropertyHolder* h) const;
     void HitEffects(PropertyHolder& target, const SkinRowPtr& skinRow);
     // Heals a heal target pushed away from `from`; true when it did.

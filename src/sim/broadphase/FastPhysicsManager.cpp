@@ -9,6 +9,7 @@
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/BroadphaseAssert.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/physics/IPhysicsManager.h"
 
 namespace sim {
@@ -100,6 +101,18 @@ void FastPhysicsManager::Init() {
     }
     Destroy();
     Instance().reset(new FastPhysicsManager());
+    // The spot search avoids the items of a mask through this; it lives below the broadphase.
+    LegalPosition::collectFastPhysicsBoxes = [](const TDVector2& center, const TDVector2& size, int layerMask,
+                                                std::vector<AABB>& out) {
+        BoxCastAllInThread(
+            center, size,
+            [&out](FastPhysicsItems items) {
+                for (FastPhysicsItem* item : items) {
+                    if (item) out.push_back(item->aabb());
+                }
+            },
+            layerMask, true);
+    };
 }
 
 void FastPhysicsManager::Destroy() {

@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "sim/broadphase/FastPhysicsItem.h"
-#include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDColliderBounds.h"
@@ -130,15 +128,8 @@ void LegalPosition::CalculateLegalPosition(const TDVector2& playerPosition, cons
     r.canCenter = canCenter;
     r.playerPosArea = playerPosArea;
     (void)Sector(playerRotation);  // fail here, on the caller's thread
-    if (checkFastPhysicsLayerMask != 0) {
-        FastPhysicsManager::BoxCastAllInThread(
-            playerPosition, Cell(r) * FP(3),
-            [&r](FastPhysicsItems items) {
-                for (FastPhysicsItem* item : items) {
-                    if (item) r.checkAABBList.push_back(item->aabb());
-                }
-            },
-            checkFastPhysicsLayerMask, true);
+    if (checkFastPhysicsLayerMask != 0 && collectFastPhysicsBoxes) {
+        collectFastPhysicsBoxes(playerPosition, Cell(r) * FP(3), checkFastPhysicsLayerMask, r.checkAABBList);
     }
     TDPhysics2D* physics = TDPhysics2D::Instance();
     if (physics && physics->ShouldQueue() && !forceSync) {

@@ -78,6 +78,10 @@ public:
     // every character's area (when the areas were refilled). Set by the layers above.
     static inline std::function<void()> updateShadow;
     static inline std::function<void()> updateArea;
+    // The boxes of the fast-physics items of a mask in a box, at once; the broadphase installs it
+    // when it starts (without one no items are avoided).
+    static inline std::function<void(const TDVector2& center, const TDVector2& size, int layerMask, std::vector<AABB>& out)>
+        collectFastPhysicsBoxes;
 
     // Exactly createNum spots reach the callback. checkFastPhysicsLayerMask 0: no items avoided.
     // std::out_of_range for a rotation of 360 or more.

@@ -32,6 +32,15 @@ protected:
         CharacterServices::Set(&sounds);
         sim::TDRandom::RandomSeed = 5;
         sim::TDRandom::Init();
+        CastDamage::castItems = [](CastKind kind, const CastShape& s, std::function<void(CastDamage::Items)> callBack) {
+            auto deliver = [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); };
+            const TDVector2 size = kind == CastKind::Circle ? TDVector2(s.radius * FP(2), s.radius * FP(2)) : s.size;
+            if (kind == CastKind::Rect) {
+                sim::FastPhysicsManager::BoxCastAll2InThread(s.center, size, s.angle, std::move(deliver), s.layerMask);
+            } else {
+                sim::FastPhysicsManager::BoxCastAllInThread(s.center, size, s.angle, std::move(deliver), s.layerMask);
+            }
+        };
         attacker = &Character("Attacker", 1, TDVector2::zero, 10);
         attacker->attackLayerMask = 1 << 8;
         cast.damageParam.target = 0;
@@ -41,6 +50,7 @@ protected:
         cast.beatBackSpeed = FP(1);
     }
     ~CastDamageTest() override {
+        CastDamage::castItems = nullptr;
         CharacterServices::Set(nullptr);
         PropertyManager::ResetFallbackForTesting();
     }
