@@ -15,6 +15,8 @@ void SetBuffWorld(const skills::SkillWorld& skillWorld, BuffWorld* buffWorld) {
 void RegisterBuffLibrarySkills() {
     skills::BaseSkill::Registry().Register<AddBuffSkill>("AddBuffSkill");
     skills::BaseSkill::Registry().Register<UseBottleSkill>("UseBottleSkill");
+    skills::BaseSkill::Registry().Register<DestroyPropertySkill>("DestroyPropertySkill");
+    skills::BaseSkill::Registry().Register<RebornSkill>("RebornSkill");
     FallSkill::Register();
     TransformSkill::Register();
 }
@@ -49,6 +51,48 @@ void UseBottleSkill::UseSkill(int holderIndex) {
             PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
             if (holder == nullptr || holder->isDead()) return;
             for (auto& bottle : bottleArray) bottle->Use(*holder, BaseBottle::kFreshUse);
+        },
+        baseDamage.damageParam.damageDelayTime);
+    world_->timer->EndRecord();
+}
+
+void DestroyPropertySkill::Init(skills::SkillWorld& world, const std::string& name,
+                                skills::ISkillContainerInfo* container, const void* newParent,
+                                std::string newInParentValueName) {
+    BaseSkill::Init(world, name, container, newParent, std::move(newInParentValueName));
+    (void)baseDamage.InitConfig(*skillRow);
+}
+
+void DestroyPropertySkill::UseSkill(int holderIndex) {
+    BaseSkill::UseSkill(holderIndex);
+    PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+    if (holder == nullptr || holder->isDead()) return;
+    world_->timer->BeginRecord(syncTimerIndex);
+    world_->timer->SetTimer(
+        [holderIndex](int) {
+            PropertyHolder* h = PropertyManager::Instance().GetHolder(holderIndex);
+            if (h == nullptr || h->isDead()) return;
+            h->DestroyProperty(true, true);
+            if (h->_isarmourholdr || h->IsHaveArmour) h->SetArmourholdrDestroy();
+        },
+        baseDamage.damageParam.damageDelayTime);
+    world_->timer->EndRecord();
+}
+
+void RebornSkill::Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
+                       const void* newParent, std::string newInParentValueName) {
+    BaseSkill::Init(world, name, container, newParent, std::move(newInParentValueName));
+    (void)baseDamage.InitConfig(*skillRow);
+}
+
+void RebornSkill::UseSkill(int holderIndex) {
+    BaseSkill::UseSkill(holderIndex);
+    PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+    if (holder == nullptr || holder->isDead()) return;
+    world_->timer->BeginRecord(syncTimerIndex);
+    world_->timer->SetTimer(
+        [holderIndex](int) {
+            if (PropertyHolder* h = PropertyManager::Instance().GetHolder(holderIndex)) h->Reborn(false, true);
         },
         baseDamage.damageParam.damageDelayTime);
     world_->timer->EndRecord();

@@ -33,4 +33,24 @@ public:
     std::vector<std::unique_ptr<BaseBottle>> bottleArray;
 };
 
+// The user dies (with its death skills and drops) after the damage delay, taking its armour along.
+class DestroyPropertySkill final : public skills::BaseSkill {
+public:
+    void Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
+              const void* parent, std::string inParentValueName) override;
+    void UseSkill(int holderIndex) override;
+    [[nodiscard]] std::optional<sim::FP> DamageDelayTime() const override { return baseDamage.damageParam.damageDelayTime; }
+    BaseDamage baseDamage;
+};
+
+// A dead user comes back after the damage delay (hit points not refilled).
+class RebornSkill final : public skills::BaseSkill {
+public:
+    void Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
+              const void* parent, std::string inParentValueName) override;
+    void UseSkill(int holderIndex) override;
+    [[nodiscard]] std::optional<sim::FP> DamageDelayTime() const override { return baseDamage.damageParam.damageDelayTime; }
+    BaseDamage baseDamage;
+};
+
 }  // namespace battle::buffs

@@ -16,7 +16,8 @@ protected:
                                       {"B2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}}});
         LoadTable("BottleConfig", {{"Potion", {{"ClassName", "AddBuffSkillBottle"}, {"AddBuffSkill", "B2"}}}});
         LoadTable("SkillConfig", {{"Give", {{"ClassName", "AddBuffSkill"}, {"BuffSkillName", "B1;B2"}}},
-                                  {"Drink", {{"ClassName", "UseBottleSkill"}, {"Damage", "300;0;0"}, {"BottleName", "Potion"}}}});
+                                  {"Drink", {{"ClassName", "UseBottleSkill"}, {"Damage", "300;0;0"}, {"BottleName", "Potion"}}},
+                                  {"Die", {{"ClassName", "DestroyPropertySkill"}, {"Damage", "100;0;0"}}}});
         skillWorld.timer = &s.timer;
         skillWorld.now = [this] { return s.now; };
         SetBuffWorld(skillWorld, &s.buffWorld);
@@ -51,6 +52,17 @@ TEST_F(SmallSkillsTest, BottleSkillDrinksAfterItsDelayUnlessStopped) {
     skill->Stop(1);
     s.RunUntil(Ms(1000));
     EXPECT_EQ(Live(), 1);
+}
+
+TEST_F(SmallSkillsTest, DestroySkillKillsTheLivingUserAfterItsDelayOnce) {
+    auto skill = skills::BaseSkill::Create(skillWorld, "Die", nullptr, nullptr);
+    skill->UseSkill(1);
+    EXPECT_FALSE(s[1].holder->isDead());
+    s.RunUntil(Ms(100));
+    EXPECT_TRUE(s[1].holder->isDead());
+    skill->UseSkill(1);  // a dead user: nothing
+    s.RunUntil(Ms(300));
+    EXPECT_TRUE(s[1].holder->isDead());
 }
 
 }  // namespace
