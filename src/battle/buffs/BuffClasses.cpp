@@ -4,6 +4,7 @@
 #include "battle/buffs/PropertyBuffSkill2.h"
 #include "battle/buffs/PropertyBuffSkill3.h"
 #include "battle/buffs/PropertyBuffSkill4.h"
+#include "battle/buffs/TransformBuffSkill.h"
 #include "battle/buffs/TriggerBuffSkills.h"
 
 namespace battle::buffs {
@@ -16,6 +17,7 @@ void RegisterBuffClasses(skills::ClassRegistry<BaseBuffSkill>& registry) {
     registry.Register<PropertyBuffSkill5>("PropertyBuffSkill5");
     registry.Register<CheckBuffTypeNumBuffSkill>("CheckBuffTypeNumBuffSkill");
     registry.Register<AddToSummonBuffSkill>("AddToSummonBuffSkill");
+    registry.Register<TransformBuffSkill>("TransformBuffSkill");
     registry.Register<UpdatePropertyBuffSkill>("UpdatePropertyBuffSkill");
     registry.Register<UpdateAutoAccumlateBuffSkill>("UpdateAutoAccumlateBuffSkill");
 }

@@ -1,7 +1,6 @@
 #include "battle/buffs/FallSkill.h"
 
-#include <map>
-
+#include "battle/buffs/SkillWorldLink.h"
 #include "config/tables/GoldConfig.h"
 #include "platform/log/Logger.h"
 #include "sim/math/TDRandom.h"
@@ -9,29 +8,16 @@
 namespace battle::buffs {
 
 namespace {
-// Looked up by the simulation's skill services, never iterated.
-std::map<const skills::SkillWorld*, IFallWorld*>& FallWorlds() {
-    static std::map<const skills::SkillWorld*, IFallWorld*> worlds;
-    return worlds;
-}
-
 int SkillDraw(int minValue, int maxValue) { return sim::TDRandom::Range(minValue, maxValue, sim::RandomSeedType::Skill); }
 }  // namespace
 
 void FallSkill::SetFallWorld(const skills::SkillWorld& world, IFallWorld* fallWorld) {
-    if (fallWorld == nullptr) {
-        FallWorlds().erase(&world);
-    } else {
-        FallWorlds()[&world] = fallWorld;
-    }
+    SkillWorldLink<IFallWorld>::Set(world, fallWorld);
 }
 
 void FallSkill::Register() { skills::BaseSkill::Registry().Register<FallSkill>("FallSkill"); }
 
-IFallWorld* FallSkill::FallWorld() const {
-    const auto it = FallWorlds().find(world_);
-    return it == FallWorlds().end() ? nullptr : it->second;
-}
+IFallWorld* FallSkill::FallWorld() const { return SkillWorldLink<IFallWorld>::Get(world_); }
 
 void FallSkill::Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
                      const void* newParent, std::string newInParentValueName) {

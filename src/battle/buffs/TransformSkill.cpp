@@ -48,9 +48,27 @@ void TransformSkill::UseSkill(int holderIndex) {
         wait);
 }
 
+TransformRowData TransformSkill::MakeRecord(const config::BuffSkillConfigRow& buffRow) {
+    TransformRowData data;
+    data.type = buffRow.TransformType;
+    data.transformTime = buffRow.Duration == -1 ? 0 : buffRow.Duration;
+    data.transformEffect = buffRow.TransformEffect;
+    const auto prefab = config::PrefabInitConfig::Current().Get(buffRow.TransformPath);
+    data.propertyRow = config::PropertyConfig::Current().Get(prefab->Value1);
+    data.serializeText = "1" + buffRow.Id;
+    return data;
+}
+
 void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfigRow& skillRow) {
+    (void)ApplyRecord(holder, MakeRecord(skillRow));
+}
+
+int TransformSkill::ApplyRecord(PropertyHolder& holder, TransformRowData record) {
+    // Only compared for identity within one character's slots.
+    static int running = 0;
+    record.index = ++running;
     const int from = holder.curTransformIndex();
-    const int to = skillRow.TransformType;
+    const int to = record.type;
     bool save = false;
     if (from == 2 && to == 1 && CharacterServices::Get().SceneName().find("DreamDramaMap") != std::string::npos) {
         save = true;
@@ -58,8 +76,9 @@ void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfig
         save = from < to;
         if (to < from && !holder.transformRowDataArray[static_cast<std::size_t>(to)]) holder.TransformData(from, to);
     }
-    holder.Transform(MakeRecord(skillRow), save);
+    holder.Transform(record, save);
     for (int slot = to + 1; slot < 3; ++slot) holder.transformRowDataArray[static_cast<std::size_t>(slot)].reset();
+    return record.index;
 }
 
 }  // namespace battle::buffs

@@ -9,6 +9,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/skills/BaseSkill.h"
+#include "config/tables/BuffSkillConfig.h"
 
 namespace battle::buffs {
 
@@ -21,6 +22,11 @@ public:
     // The shape change of a row; the delayed change uses it without the skill, which may be gone.
     static void Transform(PropertyHolder& holder, const config::SkillConfigRow& row);
     [[nodiscard]] static TransformRowData MakeRecord(const config::SkillConfigRow& row);
+    // Applies a record in its slot: saves or copies the slot states, lets the character take it,
+    // empties the slots above. The record gets a new running number; returns it.
+    static int ApplyRecord(PropertyHolder& holder, TransformRowData record);
+    // The record of a buff row's shape change (its duration as the shape's time, 0 without end).
+    [[nodiscard]] static TransformRowData MakeRecord(const config::BuffSkillConfigRow& row);
 };
 
 }  // namespace battle::buffs

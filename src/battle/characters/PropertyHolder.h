@@ -101,6 +101,8 @@ struct TransformRowData {
     std::shared_ptr<std::vector<std::string>> transformEffect;
     // The text the skills write for a permanent shape carried to the next level.
     std::string serializeText;
+    // Names this shape change among the records of the character (0: none given).
+    int index = 0;
 };
 
 class PropertyHolder : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj, public sim::IAddTrackingObj {

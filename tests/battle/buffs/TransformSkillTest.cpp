@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BuffTestSupport.h"
+#include "battle/buffs/TransformBuffSkill.h"
 #include "battle/buffs/TransformSkill.h"
 
 namespace battle::buffs::test {
@@ -16,6 +17,10 @@ protected:
         LoadTable("PrefabInitConfig", {{"WolfPrefab", {{"Value1", "Wolf"}}}});
         LoadTable("SkillConfig", {{"BeWolf", {{"ClassName", "TransformSkill"}, {"TransformPath", "WolfPrefab"},
                                               {"TransformType", "0"}}}});
+        LoadTable("BuffSkillConfig", {{"Wolf0", {{"ClassName", "TransformBuffSkill"}, {"Duration", "2000"},
+                                                 {"TransformPath", "WolfPrefab"}, {"TransformType", "0"}}},
+                                      {"Wolf1", {{"ClassName", "TransformBuffSkill"}, {"Duration", "1000"},
+                                                 {"TransformPath", "WolfPrefab"}, {"TransformType", "1"}}}});
         skillWorld.timer = &s.timer;
         skillWorld.now = [this] { return s.now; };
         Character& c = s.Add(1);
@@ -63,6 +68,34 @@ TEST_F(TransformSkillTest, DelayedChangeLeavesAReusedCharacterAlone) {
     skill.reset();  // the skill may be gone too
     s.RunUntil(Ms(3000));
     EXPECT_FALSE(Transformed());
+}
+
+TEST_F(TransformSkillTest, ShapeBuffLastsItsTimeAndPausesUnderAHigherShape) {
+    s.AddBuff(1, "Wolf0");
+    ASSERT_TRUE(Transformed());
+    s.RunUntil(Ms(500));
+    s.AddBuff(1, "Wolf1");  // slot 1 on top: the slot-0 countdown pauses
+    EXPECT_TRUE(s.Buffs(1).buffSkillDataList[0]->skill->isStopDuration);
+    s.RunUntil(Ms(1500));
+    // The slot-1 buff ended and undid its shape; the slot-0 buff runs again and waited 1 s.
+    EXPECT_EQ(s.Buffs(1).LiveCount(), 1);
+    EXPECT_FALSE(s[1].holder->transformRowDataArray[1].has_value());
+    EXPECT_FALSE(s.Buffs(1).buffSkillDataList[0]->skill->isStopDuration);
+    EXPECT_EQ(s.Buffs(1).buffSkillDataList[0]->destroyTime, Ms(2950));  // paused 19 ticks: the end tick unpaused it first
+    s.RunUntil(Ms(3000));
+    EXPECT_EQ(s.Buffs(1).LiveCount(), 0);
+    EXPECT_FALSE(Transformed());
+}
+
+TEST_F(TransformSkillTest, ShapeBuffGoesWhenASkillReplacesItsShape) {
+    s.AddBuff(1, "Wolf0");
+    skill->UseSkill(1);
+    for (const auto& d : s.Buffs(1).buffSkillDataList) {
+        if (auto* shape = dynamic_cast<TransformBuffSkill*>(d->skill)) shape->RefreshState();
+    }
+    s.Tick();
+    EXPECT_EQ(s.Buffs(1).LiveCount(), 0);
+    EXPECT_TRUE(Transformed());  // the skill's shape stays
 }
 
 }  // namespace

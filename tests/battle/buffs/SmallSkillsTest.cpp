@@ -1,0 +1,69 @@
+// Skills that add buffs to their user or drink bottles after their delay.
+#include <gtest/gtest.h>
+
+#include "BuffTestSupport.h"
+#include "battle/buffs/SmallSkills.h"
+
+namespace battle::buffs::test {
+namespace {
+
+class SmallSkillsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProbes();
+        RegisterBuffLibrarySkills();
+        LoadTable("BuffSkillConfig", {{"B1", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}},
+                                      {"B2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}}});
+        LoadTable("BottleConfig", {{"Potion", {{"ClassName", "AddBuffSkillBottle"}, {"AddBuffSkill", "B2"}}}});
+        LoadTable("SkillConfig", {{"Give", {{"ClassName", "AddBuffSkill"}, {"BuffSkillName", "B1;B2"}}},
+                                  {"Drink", {{"ClassName", "UseBottleSkill"}, {"Damage", "300;0;0"}, {"BottleName", "Potion"}}},
+                                  {"Die", {{"ClassName", "DestroyPropertySkill"}, {"Damage", "100;0;0"}}}});
+        skillWorld.timer = &s.timer;
+        skillWorld.now = [this] { return s.now; };
+        SetBuffWorld(skillWorld, &s.buffWorld);
+        Character& c = s.Add(1);
+        PropertyManager::Instance().Register(1, *c.holder);
+    }
+    void TearDown() override { SetBuffWorld(skillWorld, nullptr); }
+    int Live() { return s.Buffs(1).LiveCount(); }
+
+    BuffScene s;
+    skills::SkillWorld skillWorld;
+};
+
+TEST_F(SmallSkillsTest, BuffSkillAddsItsBuffsOnlyToACharacterWithEquipment) {
+    auto skill = skills::BaseSkill::Create(skillWorld, "Give", nullptr, nullptr);
+    skill->UseSkill(1);
+    EXPECT_EQ(Live(), 0);
+    s.characters.weaponDamageTypes[1] = {};
+    skill->UseSkill(1);
+    EXPECT_EQ(Live(), 2);
+    EXPECT_EQ(s.Buffs(1).buffSkillDataList[0]->skill->addHolderIndex, 1);
+}
+
+TEST_F(SmallSkillsTest, BottleSkillDrinksAfterItsDelayUnlessStopped) {
+    auto skill = skills::BaseSkill::Create(skillWorld, "Drink", nullptr, nullptr);
+    skill->UseSkill(1);
+    s.RunUntil(Ms(250));
+    EXPECT_EQ(Live(), 0);
+    s.RunUntil(Ms(300));
+    EXPECT_EQ(Live(), 1);
+    skill->UseSkill(1);
+    skill->Stop(1);
+    s.RunUntil(Ms(1000));
+    EXPECT_EQ(Live(), 1);
+}
+
+TEST_F(SmallSkillsTest, DestroySkillKillsTheLivingUserAfterItsDelayOnce) {
+    auto skill = skills::BaseSkill::Create(skillWorld, "Die", nullptr, nullptr);
+    skill->UseSkill(1);
+    EXPECT_FALSE(s[1].holder->isDead());
+    s.RunUntil(Ms(100));
+    EXPECT_TRUE(s[1].holder->isDead());
+    skill->UseSkill(1);  // a dead user: nothing
+    s.RunUntil(Ms(300));
+    EXPECT_TRUE(s[1].holder->isDead());
+}
+
+}  // namespace
+}  // namespace battle::buffs::test
