@@ -95,10 +95,10 @@ TEST(WireFormat, TheReaderRefusesEveryMalformedMessage) {
 TEST(WireFormat, LongTablesKeepEveryDistinctKeyAndRefuseALateDuplicate) {
   // Keys that agree in their low bits, and equal numbers of different types (distinct keys).
   Hashtable t;
-  for (int32_t i = 0; i < 5000; ++i) t.AppendNew(i << 16, i);
-  t.AppendNew(uint8_t{1}, std::string("byte"));
-  t.AppendNew(int16_t{1}, std::string("short"));
-  t.AppendNew(int64_t{1} << 16, std::string("long"));
+  for (int32_t i = 0; i < 5000; ++i) t.AppendNew(static_cast<int32_t>(i << 16), Value());
+  t.AppendNew(uint8_t{1}, Value());
+  t.AppendNew(int16_t{1}, Value());
+  t.AppendNew(int64_t{1} << 16, Value());
   OperationRequest request;
   request.code = 1;
   request.parameters.Set(1, Value(t));
@@ -109,7 +109,7 @@ TEST(WireFormat, LongTablesKeepEveryDistinctKeyAndRefuseALateDuplicate) {
   ASSERT_NE(decoded, nullptr);
   EXPECT_EQ(*decoded, t);
 
-  t.AppendNew(int32_t{4999} << 16, 0);  // the same key as an early entry, after many growths
+  t.AppendNew(static_cast<int32_t>(4999 << 16), Value());  // an early entry's key, after many growths
   request.parameters.Set(1, Value(t));
   EXPECT_FALSE(DecodeMessage(EncodeRequest(request), m, error));
   EXPECT_NE(error.find("duplicate table key"), std::string::npos) << error;
