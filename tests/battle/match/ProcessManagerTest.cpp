@@ -308,6 +308,15 @@ TEST(MatchProcessRules, StatisticsSlotsAndTheEightPlaceBossRecord) {
   for (const auto& [type, line] : logs.Entries()) warnings += type == engine::LogType::Warning;
   EXPECT_EQ(warnings, 1u);
 
+  // Gold also goes to the match log's total of the player, at holder index - 1.
+  struct GoldLog final : ProcessServices {
+    std::vector<std::pair<int, int>> added;
+    void AddMatchLogGold(int position, int num) override { added.emplace_back(position, num); }
+  } goldLog;
+  pm.SetServices(&goldLog);
+  pm.GetGold(1, 4);
+  EXPECT_EQ(goldLog.added, (std::vector<std::pair<int, int>>{{0, 4}}));
+
   ProcessManager pk;
   pk.curGameMode = GameMode::PKMode;
   pk.countDic[2] = {};
