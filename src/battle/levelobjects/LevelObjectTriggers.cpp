@@ -1,5 +1,6 @@
 #include "battle/levelobjects/LevelObjectTriggers.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "config/tables/ShopConfig.h"
 #include "config/tables/TreasureConfig.h"
 #include "core/utils/UtilsRandom.h"
+#include "platform/engine/Scene.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -127,6 +130,36 @@ void RegisterShop(TriggerManager& manager, BaseTrigger& stand) {
     }
 }
 
+void RegisterPortal(TriggerManager& manager, BaseTrigger& portal) {
+    auto& dic = LevelObjectTriggerState::Of(manager).portalTriggerDataDic;
+    if (dic.count(&portal)) return;
+    BuilderCreateSerializeData* data = portal.builderCreateSerializeData();
+    const auto other = data ? data->FindObjs("AnotherPortal") : std::nullopt;
+    BaseTrigger* partner = other && !other->empty() ? other->front()->GetComponent<BaseTrigger>() : nullptr;
+    if (!partner) return;
+    auto record = std::make_shared<PortalTriggerData>();
+    record->portalTriggerArray = {engine::Ref<BaseTrigger>(portal), engine::Ref<BaseTrigger>(*partner)};
+    dic[&portal] = record;
+    dic[partner] = record;
+}
+
+void ForgetPortal(TriggerManager& manager, BaseTrigger& portal) {
+    auto& dic = LevelObjectTriggerState::Of(manager).portalTriggerDataDic;
+    const auto it = dic.find(&portal);
+    if (it == dic.end()) return;
+    const std::shared_ptr<PortalTriggerData> record = it->second;
+    for (const auto& end : record->portalTriggerArray) dic.erase(end.Get());
+    dic.erase(&portal);
+}
+
+void MoveTo(PropertyHolder& holder, const TDVector2& spot) {
+    holder.StopDoingThings();
+    if (sim::TDTransform2D* t = holder.tdTransform2D()) {
+        t->SetPosition(spot);
+        t->ForceSetPosition();
+    }
+}
+
 }  // namespace
 
 void BaseShopTriggerRenderController::SetItem(int type, const std::string& config, int price) {
@@ -230,6 +263,80 @@ void SpikeTrigger() {
     }
 }
 
+void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder& holder) {
+    auto& dic = LevelObjectTriggerState::Of(manager).portalTriggerDataDic;
+    const auto it = dic.find(&portal);
+    if (it == dic.end()) return;
+    PortalTriggerData& pair = *it->second;
+    const auto& held = pair.holdingHolderIndexList;
+    if (std::find(held.begin(), held.end(), holder.index) != held.end()) return;
+    const FP now = TandemManager::Time();
+    if (now < holder.nextPortalTime) return;
+    const int to = pair.portalTriggerArray[0].Get() == &portal ? 1 : 0;
+    BaseTrigger* target = pair.portalTriggerArray[static_cast<std::size_t>(to)].Get();
+    if (!target) return;
+    pair.holdingHolderIndexList.push_back(holder.index);
+    pair.canCheckTimeList.push_back(now + FP::One);
+    pair.moveToTriggerList.push_back(to);
+    holder.nextPortalTime = now + FP::One;
+
+    LevelServices& services = LevelServices::Get();
+    const TDVector2 there = target->Position();
+    const auto spots = services.LegalPositions(there, 1);
+    MoveTo(holder, spots.empty() ? there : spots.front());
+
+    std::vector<engine::Ref<PropertyHolder>> followers;
+    const engine::Scene* scene = portal.GetGameObject().GetScene();
+    const bool dreamDrama = scene && scene->Name().find("DreamDramaMap") != std::string::npos;
+    if (!dreamDrama) {
+        if (const auto* players = TandemManager::Players()) {
+            for (const auto& player : *players) {
+                PropertyHolder* h = PropertyManager::Instance().GetHolder(player->Id());
+                if (h && h != &holder && services.IsHandUp(player->Id())) followers.emplace_back(*h);
+            }
+        }
+    }
+    for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (!h || h->isPlayer() || h->isDead() || h->belongPlayerHolderIndex != holder.index) continue;
+        if (!h->tdRigidBody2D() || (h->propertyConfigRow && h->propertyConfigRow->HolderType == 1)) continue;
+        followers.emplace_back(*h);
+    }
+    if (followers.empty()) return;
+    const auto places = services.LegalPositions(there, static_cast<int>(followers.size()));
+    for (std::size_t i = 0; i < followers.size() && i < places.size(); ++i) {
+        PropertyHolder* h = followers[i].Get();
+        if (h && !h->isDead()) MoveTo(*h, places[i]);
+    }
+}
+
+void BasePortalTriggerRenderController::OnSyncedUpdate() {
+    TriggerManager* manager = TriggerManager::Instance();
+    auto* self = GetComponent<BaseTrigger>();
+    if (!manager || !self) return;
+    auto& dic = LevelObjectTriggerState::Of(*manager).portalTriggerDataDic;
+    const auto it = dic.find(self);
+    if (it == dic.end()) return;
+    PortalTriggerData& pair = *it->second;
+    const int here = pair.portalTriggerArray[0].Get() == self ? 0 : 1;
+    const TDVector2 centre = self->Position();
+    const FP now = TandemManager::Time();
+    for (std::size_t i = pair.holdingHolderIndexList.size(); i-- > 0;) {
+        if (pair.moveToTriggerList[i] != here || now < pair.canCheckTimeList[i]) continue;
+        PropertyHolder* h = PropertyManager::Instance().GetHolder(pair.holdingHolderIndexList[i]);
+        bool release = !h || h->isDead();
+        if (!release) {
+            const TDVector2 d = h->pos() - centre;
+            release = FP::Abs(d.x) * FP(2) > innerSize.x || FP::Abs(d.y) * FP(2) > innerSize.y;
+        }
+        if (!release) continue;
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        pair.holdingHolderIndexList.erase(pair.holdingHolderIndexList.begin() + at);
+        pair.canCheckTimeList.erase(pair.canCheckTimeList.begin() + at);
+        pair.moveToTriggerList.erase(pair.moveToTriggerList.begin() + at);
+    }
+}
+
 void RegisterLevelObjectTriggers() {
     using H = TriggerManager::TypeHandler;
     TriggerManager::SetTypeHandler(TriggerType::Treasure,
@@ -245,6 +352,7 @@ void RegisterLevelObjectTriggers() {
     TriggerManager::SetTypeHandler(
         TriggerType::MaterialFall,
         H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { MaterialFallTrigger(t, h); }, nullptr});
+    TriggerManager::SetTypeHandler(TriggerType::Portal, H{RegisterPortal, PortalTrigger, ForgetPortal});
     TriggerManager::SetTypeHandler(TriggerType::Spike,
                                    H{nullptr, [](TriggerManager&, BaseTrigger&, PropertyHolder&) { SpikeTrigger(); }, nullptr});
 }

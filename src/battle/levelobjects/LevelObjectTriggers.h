@@ -9,11 +9,19 @@
 // spots. A chest whose id equals its ResetTreasureID closes again after RestTreasureTime.
 // Shop: a stand sells its goods to a holder with enough gold, counts its purchases down and
 // re-rolls the goods of a random slot; sold out, it shows empty and switches off.
+// Portal: moves a character (and the characters that follow him) to the other portal of its
+// pair, and holds him there so that he is not sent straight back.
 
+#include <array>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
 namespace battle {
@@ -39,12 +47,31 @@ public:
     void SetEmpty();
 };
 
+// A pair of linked portals and the characters that came through it and are not yet released;
+// the three lists run in parallel (holder index, earliest release, the portal arrived at).
+struct PortalTriggerData {
+    std::vector<int> holdingHolderIndexList;
+    std::vector<sim::FP> canCheckTimeList;
+    std::vector<int> moveToTriggerList;
+    std::array<engine::Ref<BaseTrigger>, 2> portalTriggerArray;
+};
+
 // Per-level state of the object triggers, kept beside the trigger manager.
 class LevelObjectTriggerState final : public engine::Component {
 public:
     static LevelObjectTriggerState& Of(TriggerManager& manager);
     // Purchases left per stand; -1: unlimited. Looked up only, never walked.
     std::map<const BaseTrigger*, int> shopTriggerBuyTime;
+    // Both portals of a pair map to one record. Looked up only, never walked.
+    std::map<const BaseTrigger*, std::shared_ptr<PortalTriggerData>> portalTriggerDataDic;
+};
+
+// On each portal: releases, every tick, the characters held by its pair that arrived here once
+// their release time has passed and they are gone, dead or outside the portal's inner box.
+class BasePortalTriggerRenderController : public sim::TandemBehaviour {
+public:
+    sim::TDVector2 innerSize{sim::FP::One, sim::FP::One};
+    void OnSyncedUpdate() override;
 };
 
 void RegisterLevelObjectTriggers();
@@ -56,6 +83,7 @@ void CardTrigger(BaseTrigger& card, PropertyHolder& holder);
 void BottleTrigger(BaseTrigger& bottle, PropertyHolder& holder);
 void MaterialFallTrigger(BaseTrigger& material, PropertyHolder& holder);
 void SpikeTrigger();
+void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder& holder);
 
 // The delay, in ms after the spots arrive, of the chest's k-th chosen entry (from 0).
 int TreasureEntryDelayMs(int k);

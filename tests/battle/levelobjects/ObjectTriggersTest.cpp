@@ -8,7 +8,7 @@
 namespace battle::level::test {
 namespace {
 
-class ObjectTriggers : public LevelObjectsPeers {
+class ObjectTriggersBase : public LevelObjectsPeers {
 protected:
     void SetUp() override {
         LevelObjectsPeers::SetUp();
@@ -26,6 +26,8 @@ protected:
     }
     std::function<void(Peer&, int)> play;
 };
+
+class ObjectTriggers : public ObjectTriggersBase {};
 
 TEST_F(ObjectTriggers, AChestHandsOutFiveEntriesAt0_200_400_200_400MsOnDistinctSpots) {
     EXPECT_EQ((std::vector<int>{TreasureEntryDelayMs(0), TreasureEntryDelayMs(1), TreasureEntryDelayMs(2),
@@ -184,6 +186,45 @@ TEST_F(ObjectTriggers, TheSpikeSwitchKillsTheMonstersOfCamp2Only) {
         ASSERT_NE(p->Get<PropertyHolder>("Other"), nullptr);
         EXPECT_FALSE(p->Get<PropertyHolder>("Other")->isDead());
     }
+}
+
+}  // namespace
+}  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+class Portals : public ObjectTriggersBase {};
+
+TEST_F(Portals, APortalMovesTheTravellerAndHoldsHimUntilHeLeavesTheOtherEnd) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& far = Add(p, scene, "Far", TDVector2(FP(12), FP(12)));
+        far.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
+        far.AddComponent<BasePortalTriggerRenderController>();
+        engine::GameObject& near = Add(p, scene, "Near", TDVector2(FP(3), FP(3)));
+        near.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
+        near.AddComponent<BasePortalTriggerRenderController>();
+        near.AddComponent<BuilderCreateSerializeData>().SetObjects("AnotherPortal", {&far});
+    });
+    const int later = 22 + TicksFor(1000) + 2;
+    std::map<Peer*, std::vector<std::pair<int, TDVector2>>> at;  // (tick, hero 1's position)
+    play = [&](Peer& p, int tick) {
+        PropertyHolder* hero = p.Hero(1);
+        if (tick == 20) p.Get<BaseTrigger>("Near")->Trigger(*hero);
+        if (tick == 22 || tick == later) p.Get<BaseTrigger>("Far")->Trigger(*hero);
+        if (tick == later + 2) hero->tdTransform2D()->SetPosition(TDVector2(FP(15), FP(15)));
+        if (tick == later + 4) {
+            hero->tdTransform2D()->SetPosition(TDVector2(FP(12), FP(12)));
+            p.Get<BaseTrigger>("Far")->Trigger(*hero);
+        }
+        if (tick == 21 || tick == later + 1 || tick == later + 6) at[&p].emplace_back(tick, hero->pos());
+    };
+    RunTo(later + 8);
+    const TDVector2 far(FP(12), FP(12));
+    const TDVector2 near(FP(3), FP(3));
+    EXPECT_EQ(at[&a], (std::vector<std::pair<int, TDVector2>>{{21, far}, {later + 1, far}, {later + 6, near}}))
+        << "not sent back while held on the far end; free again once he left it";
+    EXPECT_EQ(at[&a], at[&b]);
 }
 
 }  // namespace
