@@ -26,7 +26,9 @@ void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
         .Add("forHolderId", &BaseTrigger::forHolderId)
         .Add("AutoDestoryTime", &BaseTrigger::AutoDestoryTime)
         .Add("IsTimeLevelCountDown", &BaseTrigger::IsTimeLevelCountDown)
-        .Add("canSeePlayerIndex", &BaseTrigger::canSeePlayerIndex);
+        .Add("canSeePlayerIndex", &BaseTrigger::canSeePlayerIndex)
+        .Add("ResetTreasureID", &BaseTrigger::ResetTreasureID)
+        .Add("RestTreasureTime", &BaseTrigger::RestTreasureTime);
 }
 
 std::string BaseTrigger::ToString() const { return GetGameObject().Name(); }

@@ -47,6 +47,13 @@ public:
     int AutoDestoryTime = 0;  // ms; above 0 the trigger ends this long after its start
     bool IsTimeLevelCountDown = false;
     int canSeePlayerIndex = -1;
+    // A chest that comes back: when its chest id equals ResetTreasureID it closes again
+    // RestTreasureTime ms after opening.
+    std::string ResetTreasureID;
+    int RestTreasureTime = 0;
+    // Reserved for one holder until shoppingProtectTime (simulation time); 0: for nobody.
+    int protectHolderIndex = 0;
+    sim::FP shoppingProtectTime;
 
     // Run-time state.
     bool isOn = false;

@@ -55,6 +55,7 @@ void TriggerManager::OnDestroy() {
 }
 
 void TriggerManager::OnSyncedStart() {
+    usedDropCells.clear();
     engine::Ref<TriggerManager> self(this);
     // The level's scaling is read with the scene's start; timed stages switch once per tick.
     std::vector<std::string> keys;
@@ -103,7 +104,22 @@ void TriggerManager::ScheduleMissionInit() {
     TandemManager::Timer()->SetTimer([](int) { Events().Dispatcher(events::kMissionInit); }, FP::Zero);
 }
 
+namespace {
+std::map<TriggerType, TriggerManager::TypeHandler>& TypeHandlers() {
+    static std::map<TriggerType, TriggerManager::TypeHandler> handlers;
+    return handlers;
+}
+const TriggerManager::TypeHandler* HandlerOf(TriggerType type) {
+    const auto it = TypeHandlers().find(type);
+    return it == TypeHandlers().end() ? nullptr : &it->second;
+}
+}  // namespace
+
+void TriggerManager::SetTypeHandler(TriggerType type, TypeHandler handler) { TypeHandlers()[type] = std::move(handler); }
+void TriggerManager::ClearTypeHandlers() { TypeHandlers().clear(); }
+
 void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
+    if (const TypeHandler* h = HandlerOf(trigger.triggerType); h && h->onRegister) h->onRegister(*this, trigger);
     BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
     const auto objs = [data](const char* key) {
         return data ? data->FindObjs(key) : std::nullopt;
@@ -199,6 +215,7 @@ void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
 void TriggerManager::TriggerDestroy(BaseTrigger& trigger) {
     TandemManager* tandem = TandemManager::Instance();
     if (!tandem || !tandem->IsInTandem(trigger.GetGameObject())) return;
+    if (const TypeHandler* h = HandlerOf(trigger.triggerType); h && h->onDestroy) h->onDestroy(*this, trigger);
     const auto drop = [this](auto& list, auto member, BaseTrigger& t) {
         for (auto it = list.begin(); it != list.end(); ++it) {
             if ((**it).*member == &t) {
@@ -288,6 +305,10 @@ void TriggerManager::Trigger(BaseTrigger& trigger, PropertyHolder& holder) {
             }
             return;
         default:
+            if (const TypeHandler* h = HandlerOf(trigger.triggerType); h && h->onTrigger) {
+                h->onTrigger(*this, trigger, holder);
+                return;
+            }
             if (!AfterTrigger(trigger, holder)) {
                 throw std::logic_error(core::Format(kUnhandledType, TriggerTypeName(trigger.triggerType)));
             }

@@ -10,6 +10,7 @@
 // One manager per lockstep scene, on the lockstep manager's object: Instance() finds the one of
 // the running manager, so two peers in one process keep their own.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
+#include "sim/physics/AABB.h"
 
 namespace battle {
 class PropertyHolder;
@@ -61,6 +63,20 @@ public:
         engine::Ref<BaseTrigger> trigger;
         std::unique_ptr<CheckObjDestroy> checkObjDestroy;
     };
+
+    // The effect of a trigger type built in a library above this one (chests, shops, portals,
+    // pick-ups...): its set-up at registration, its firing and its clean-up at destruction. Any
+    // member may be empty. Installed once at start-up, before a level runs.
+    struct TypeHandler {
+        std::function<void(TriggerManager&, BaseTrigger&)> onRegister;
+        std::function<void(TriggerManager&, BaseTrigger&, PropertyHolder&)> onTrigger;
+        std::function<void(TriggerManager&, BaseTrigger&)> onDestroy;
+    };
+    static void SetTypeHandler(TriggerType type, TypeHandler handler);
+    static void ClearTypeHandlers();
+
+    // Cells taken by the direct drops of this level; a level starts with none.
+    std::vector<sim::AABB> usedDropCells;
 
     // The manager on the running lockstep manager's object (without a running lockstep, the last
     // one created); null when there is none.

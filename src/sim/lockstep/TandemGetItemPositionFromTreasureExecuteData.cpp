@@ -71,11 +71,12 @@ void TandemGetItemPositionFromTreasureExecuteData::SetItemPositionFromTreasure(
     }
 
     const FP d = GetItemDeltaDistance();
+    const FP unit = GetOffsetUnit();
     const std::span<const std::array<int, 2>> offsets = GetBaseItemPostionList();
     posList.clear();
     for (int i = 0; i < baseItemPositionRange && i < static_cast<int>(offsets.size()); ++i) {
         const auto& o = offsets[static_cast<std::size_t>(i)];
-        const TDVector2 c = TDVector2(FP(o[0]), FP(o[1])) + treasure;
+        const TDVector2 c = TDVector2(FP(o[0]) * unit, FP(o[1]) * unit) + treasure;
         const std::uint32_t candidateArea = area != NoArea ? area : AreaAt(c);
         if (candidateArea != originArea) continue;
         const AABB box(c, d, d);

@@ -62,6 +62,8 @@ public:
 
     [[nodiscard]] virtual FP GetItemDeltaDistance() const { return FP::One; }
     [[nodiscard]] virtual std::span<const std::array<int, 2>> GetBaseItemPostionList() const { return BaseItemPostionList; }
+    // The length of one offset step: candidates are P + offset * GetOffsetUnit().
+    [[nodiscard]] virtual FP GetOffsetUnit() const { return FP::One; }
     // The spots; the argument is not used.
     virtual const std::vector<TDVector2>& Calculate(int random);
 

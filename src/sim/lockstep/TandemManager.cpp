@@ -177,6 +177,9 @@ void TandemManager::LoadProcessState() {
 void TandemManager::Activate() {
     instance_ = this;
     if (activeState_ == this) return;
+    // The other simulation's physics task draws from the process-wide streams (drop-spot jobs):
+    // it must be done before those are swapped out.
+    if (activeState_ && activeState_->lockstep_) activeState_->lockstep_->WaitPhysics();
     if (activeState_) activeState_->SaveProcessState();
     activeState_ = this;
     LoadProcessState();

@@ -185,6 +185,7 @@ protected:
             o.AddComponent<sim::TDTransform2D>().SetPosition(TDVector2(FP(player.Id()), FP(0)));
             o.AddComponent<sim::TDCircleCollider2D>();
             o.AddComponent<sim::TDRigidBody2D>()._isKinematic = true;
+            if (decorateHero) decorateHero(o);
             o.AddComponent<BaseStateManager>();
             o.AddComponent<PropertyHolder>().propertyConfigId = "BloodMage";
             return &o;
@@ -212,6 +213,8 @@ protected:
     std::map<std::string, const engine::GameObject*> templates;
     std::vector<std::pair<std::string, core::EventHandle>> listeners;
     std::function<void(Peer&, int)> script;
+    // Adds parts to a hero before its character components.
+    std::function<void(engine::GameObject&)> decorateHero;
     bool runGoesOn = true;
     int nextRoundNum = 0;
     Peer a;

@@ -18,6 +18,7 @@
 #include "sim/lockstep/TDColliderBounds.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
+#include "sim/lockstep/TandemGetMaterialPositionFromPropertyHolderExecuteData.h"
 #include "sim/math/TDRandom.h"
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
@@ -277,6 +278,84 @@ TEST_F(SpotSearch, BoundsAreWholeCellsAndAGraphUpdateClosesAndOpensThem) {
     EXPECT_NE(finder->GetPosArea(Centre(2, 1)), 0u);
     EXPECT_EQ(areaRefreshes, 2);
     LegalPosition::updateArea = nullptr;
+// Direct drops: a denser grid (0.7 apart) whose used cells are shared by the drops of a level.
+class MaterialSpot : public DropSpot {
+protected:
+    using Offset = std::pair<int, int>;  // in steps of 0.7 from the drop point
+    std::vector<Offset> Drop(int items) {
+        TandemGetMaterialPositionFromPropertyHolderExecuteData job;
+        job.treasurePos = Centre(4, 4);
+        job.itemNum = items;
+        job.usedAABBList = &used;
+        const FP d = TandemGetMaterialPositionFromPropertyHolderExecuteData::NewItemDeltaDistance();
+        std::vector<Offset> out;
+        for (const TDVector2& p : job.Calculate(0)) {
+            const TDVector2 o = p - Centre(4, 4);
+            const Offset k{(o.x / d).AsInt(), (o.y / d).AsInt()};
+            EXPECT_EQ(TDVector2(d * FP(k.first), d * FP(k.second)) + Centre(4, 4), p) << "spots lie on the grid";
+            out.push_back(k);
+        }
+        return out;
+    }
+    std::vector<AABB> used;
+};
+
+const std::set<std::pair<int, int>> kCorners{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+const std::set<std::pair<int, int>> kRing3Checker{{-3, -3}, {-1, -3}, {1, -3}, {3, -3}, {-3, -1}, {3, -1},
+                                                  {-3, 1},  {3, 1},   {-3, 3}, {-1, 3}, {1, 3},  {3, 3}};
+
+TEST_F(MaterialSpot, TheSpacingAndTheRingsArePinned) {
+    EXPECT_EQ(TandemGetMaterialPositionFromPropertyHolderExecuteData::NewItemDeltaDistance().RawValue(), 3006476900LL);
+    const auto& rings = TandemGetMaterialPositionFromPropertyHolderExecuteData::NewBaseItemPostionList();
+    const std::vector<std::array<int, 2>> ring1(rings.begin(), rings.begin() + 8);
+    EXPECT_EQ(ring1, (std::vector<std::array<int, 2>>{{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(rings[8], (std::array<int, 2>{-2, -2}));
+    EXPECT_EQ(rings[24], (std::array<int, 2>{-3, -3}));
+    EXPECT_EQ(rings[47], (std::array<int, 2>{3, 3}));
+}
+
+TEST_F(MaterialSpot, OpenGroundTakesCornersThenTheRing3CheckerboardWithoutOverlap) {
+    Load(std::vector<std::string>(9, "........."));
+    struct Case {
+        int items;
+        bool cornersOnly;  // else ring-3 spots, or both once 10 or more
+    };
+    for (const Case c : {Case{1, true}, Case{4, true}, Case{5, false}, Case{6, false}, Case{7, false}, Case{9, false},
+                         Case{10, false}, Case{16, false}, Case{19, false}}) {
+        used.clear();
+        const std::vector<Offset> spots = Drop(c.items);
+        ASSERT_EQ(spots.size(), static_cast<std::size_t>(c.items)) << c.items;
+        std::set<Offset> allowed = c.cornersOnly ? kCorners : kRing3Checker;
+        if (c.items >= 10) allowed.insert(kCorners.begin(), kCorners.end());
+        std::set<Offset> distinct;
+        int onPoint = 0;
+        for (const Offset& s : spots) {
+            if (s == Offset{0, 0}) {
+                ++onPoint;
+                continue;
+            }
+            EXPECT_TRUE(allowed.count(s)) << c.items << " items: (" << s.first << ", " << s.second << ")";
+            distinct.insert(s);
+        }
+        EXPECT_EQ(onPoint, std::max(0, c.items - 16)) << c.items;
+        EXPECT_EQ(distinct.size(), spots.size() - static_cast<std::size_t>(onPoint)) << c.items << ": no two alike";
+    }
+}
+
+TEST_F(MaterialSpot, LaterDropsOfTheLevelKeepAwayFromEarlierOnes) {
+    Load(std::vector<std::string>(9, "........."));
+    const std::vector<Offset> first = Drop(4);
+    EXPECT_EQ(std::set<Offset>(first.begin(), first.end()), kCorners);
+    for (const Offset& s : Drop(4)) EXPECT_TRUE(kRing3Checker.count(s)) << s.first << ", " << s.second;
+    EXPECT_EQ(Drop(3), (std::vector<Offset>{{0, 0}, {0, 0}, {0, 0}})) << "every ring used: forced onto the point";
+    used.clear();
+    const std::vector<Offset> fresh = Drop(2);
+    for (const Offset& s : fresh) EXPECT_TRUE(kCorners.count(s)) << "a new level starts with no used cells";
+}
+
+TEST_F(MaterialSpot, OffTheGridEverythingLandsOnThePoint) {
+    Load({"...", "...", "..."});
+    EXPECT_EQ(Drop(3), (std::vector<Offset>{{0, 0}, {0, 0}, {0, 0}}));
 }
 
 }  // namespace

@@ -1,0 +1,354 @@
+#include "battle/levelobjects/DropUtils.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
+#include "battle/level/LevelObjects.h"
+#include "battle/level/LevelServices.h"
+#include "battle/level/SerializeData.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/levelobjects/GoldItem.h"
+#include "battle/levelobjects/ShoppingProtect.h"
+#include "config/items/DropRules.h"
+#include "config/tables/FallDirectlyConfig.h"
+#include "config/tables/TreasureFallConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/utils/UtilsMath.h"
+#include "platform/log/Logger.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/AbstractLockstep.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TandemGetMaterialPositionFromPropertyHolderExecuteData.h"
+#include "sim/lockstep/TandemManager.h"
+#include "sim/math/TDRandom.h"
+#include "sim/physics/Body.h"
+#include "sim/physics/TDPhysics2D.h"
+
+namespace battle::level {
+
+using sim::FP;
+using sim::RandomSeedType;
+using sim::TandemManager;
+using sim::TDRandom;
+using sim::TDVector2;
+
+namespace {
+
+// The trueIndex of every lockstep player, in the players' order.
+std::vector<int> PlayerIndices() {
+    std::vector<int> out;
+    if (const auto* players = TandemManager::Players()) {
+        for (const auto& p : *players) {
+            if (p) out.push_back(p->TrueIndex());
+        }
+    }
+    return out;
+}
+
+// The viewers of one roll each: every player with FallType 0, everyone (-1) with -1, else the
+// protected holder.
+std::vector<int> Viewers(int fallType, int protectHolder) {
+    switch (config::AudienceOf(fallType)) {
+        case config::FallAudience::PerPlayer: return PlayerIndices();
+        case config::FallAudience::Everyone: return {-1};
+        case config::FallAudience::Protected: break;
+    }
+    return {protectHolder};
+}
+
+void Tag(engine::GameObject& obj, const char* key, const std::string& id) {
+    auto* data = obj.GetComponent<BuilderCreateSerializeData>();
+    if (!data) data = &obj.AddComponent<BuilderCreateSerializeData>();
+    data->Set(key, id);
+}
+
+void GuardThrown(engine::GameObject& obj, int viewer, int protectHolder) {
+    ThrowForSinglePlayerUtils::SetCanSee(obj, viewer);
+    if (protectHolder != 0) ShoppingProtectUtil::Protect(obj, protectHolder);
+}
+
+// Runs a drop-spot job: queued on the physics task while the lockstep and its physics run
+// asynchronously (the spots then arrive inside the next tick), otherwise at once.
+template <class Job>
+void RunSpotJob(std::unique_ptr<Job> job, DropUtils::SpotsCallback callBack) {
+    sim::AbstractLockstep* lockstep = nullptr;
+    if (TandemManager* m = TandemManager::Instance()) lockstep = m->Lockstep();
+    sim::TDPhysics2D* physics = sim::TDPhysics2D::Instance();
+    if (lockstep && physics && lockstep->IsAsyncUpdate() && sim::TDPhysics2D::IsTandemAsync.load()) {
+        Job* raw = job.release();
+        raw->callBack = std::move(callBack);
+        // The job is its own main-thread result: it goes once it has been delivered.
+        raw->onDelivered = [](sim::TandemGetItemPositionFromTreasureExecuteData& done) { delete &done; };
+        physics->AddExecuteInThread(raw);
+        return;
+    }
+    const std::vector<TDVector2> spots = job->Calculate(0);
+    if (callBack) callBack(spots);
+}
+
+}  // namespace
+
+void DropUtils::FallAction(const std::vector<std::string>* goldFall, const std::vector<std::string>* treasureFall,
+                           const std::vector<std::string>* fallDirectly, const TDVector2& startPos, int lastHurtHolderIndex,
+                           int protectHolder) {
+    PropertyHolder* lastHurt = PropertyManager::Instance().GetHolder(lastHurtHolderIndex);
+    if (goldFall) {
+        for (const std::string& id : *goldFall) FallGoldAction(id, startPos, lastHurt, protectHolder);
+    }
+    if (treasureFall) {
+        for (const std::string& id : *treasureFall) FallTreasureAction(id, startPos, lastHurt, protectHolder);
+    }
+    if (fallDirectly) {
+        for (const std::string& id : *fallDirectly) FallDirectlyAction(id, startPos, lastHurt, protectHolder);
+    }
+}
+
+void DropUtils::FallGoldAction(const std::string& goldFall, const TDVector2& startPos, PropertyHolder* lastHurtHolder,
+                               int protectHolder) {
+    const int extra = lastHurtHolder ? lastHurtHolder->addGoldFallProbability : 0;
+    const auto& row = config::GoldFallConfig::Current().Get(goldFall);
+    for (const int viewer : Viewers(row->FallType, protectHolder)) FallGold(*row, startPos, extra, protectHolder, viewer);
+}
+
+void DropUtils::FallGold(const config::GoldFallConfigRow& row, const TDVector2& startPos, int addProbability,
+                         int protectHolder, int canSeeHolder) {
+    const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
+    for (const config::DroppedItem& item : config::RollGoldDrop(row, addProbability, scale)) {
+        const auto& gold = config::GoldConfig::Current().Get(item.configId);
+        for (int i = 0; i < item.count; ++i) {
+            const FP angle(TDRandom::Range(0, 361, RandomSeedType::Normal));
+            const FP distance = core::Utils::ToMilliFP(TDRandom::Range(0, 500, RandomSeedType::Normal));
+            const TDVector2 target = TDVector2::RotateByPoint(startPos + TDVector2(distance, FP::Zero), startPos, angle);
+            engine::GameObject* coin = CreateAt(gold->PrefabName, target);
+            if (!coin) continue;
+            if (auto* g = coin->GetComponent<GoldItem>()) {
+                g->SetPosition(startPos, target);
+                if (protectHolder != 0) ShoppingProtectUtil::Protect(*g, protectHolder);
+                g->canSeePlayerIndex = canSeeHolder;
+            }
+        }
+    }
+}
+
+void DropUtils::FallTreasureAction(const std::string& treasureFall, const TDVector2& startPos,
+                                   PropertyHolder* lastHurtHolder, int protectHolder) {
+    const int extra = lastHurtHolder ? lastHurtHolder->addTreasureFallProbability : 0;
+    const auto& row = config::TreasureFallConfig::Current().Get(treasureFall);
+    struct Chest {
+        std::string id;
+        int count;
+        int viewer;
+    };
+    auto chests = std::make_shared<std::vector<Chest>>();
+    int count = 0;
+    for (const int viewer : Viewers(row->FallType, protectHolder)) {
+        for (const config::DroppedItem& item : config::RollTreasureFall(*row, extra)) {
+            chests->push_back({item.configId, item.count, viewer});
+            count += item.count;
+        }
+    }
+    GetTreasurePositionFromPropertyHolder(startPos, count, [chests, startPos, protectHolder](Spots spots) {
+        std::size_t k = 0;
+        for (const Chest& c : *chests) {
+            const auto& chest = config::TreasureConfig::Current().Get(c.id);
+            for (int n = 0; n < c.count && k < spots.size(); ++n) {
+                engine::GameObject* obj = CreateTreasure(*chest, spots[k++]);
+                if (!obj) continue;
+                GuardThrown(*obj, c.viewer, protectHolder);
+                TreasureFlyTo(*obj, startPos, FP::One);
+            }
+        }
+    });
+}
+
+void DropUtils::FallDirectlyAction(const std::string& fallDirectly, const TDVector2& startPos,
+                                   PropertyHolder* lastHurtHolder, int protectHolder) {
+    const auto& row = config::FallDirectlyConfig::Current().Get(fallDirectly);
+    const auto split = [](std::string_view key) {
+        const std::size_t cut = key.find('$');
+        return std::make_pair(std::stoi(std::string(key.substr(0, cut))), std::string(key.substr(cut + 1)));
+    };
+    config::DirectDropBonus bonus;
+    bonus.probability = [lastHurtHolder, split](std::string_view key) {
+        const auto [type, id] = split(key);
+        return PropertyHolder::GetFallDirectlyAddProbability(lastHurtHolder, type, id);
+    };
+    bonus.num = [lastHurtHolder, split](std::string_view key) {
+        const auto [type, id] = split(key);
+        return PropertyHolder::GetFallDirectlyAddNum(lastHurtHolder, type, id);
+    };
+    struct Item {
+        int type;
+        std::string id;
+        int viewer;
+    };
+    auto items = std::make_shared<std::vector<Item>>();
+    for (const int viewer : Viewers(row->FallType, protectHolder)) {
+        for (const config::DroppedItem& d : config::RollDirectDrop(*row, lastHurtHolder ? &bonus : nullptr)) {
+            for (int n = 0; n < d.count; ++n) items->push_back({d.itemType, d.configId, viewer});
+        }
+    }
+    GetMaterialPositionFromPropertyHolder(startPos, static_cast<int>(items->size()), [items, startPos, protectHolder](Spots spots) {
+        for (std::size_t i = 0; i < spots.size() && i < items->size(); ++i) {
+            const Item& it = (*items)[i];
+            engine::GameObject* obj = ItemTypeCreate(it.type, it.id, spots[i]);
+            if (!obj) continue;
+            ItemFlyTo(*obj, startPos, FP::Half);
+            GuardThrown(*obj, it.viewer, protectHolder);
+        }
+    });
+}
+
+void DropUtils::ItemTypeAction(int itemType, const std::string& configId, const ItemTypeCallbacks& callbacks) {
+    const auto run = [&](const auto& table, const auto& callback) {
+        const auto& row = table.Get(configId);
+        if (callback) {
+            callback(*row);
+        } else {
+            engine::Logger::Error(core::Format(kNotBuilt, itemType, configId));
+        }
+    };
+    switch (itemType) {
+        case 1: run(config::WeaponConfig::Current(), callbacks.weapon); return;
+        case 2: run(config::GoldConfig::Current(), callbacks.gold); return;
+        case 3: run(config::CardConfig::Current(), callbacks.card); return;
+        case 4: run(config::SkillHolderConfig::Current(), callbacks.skillHolder); return;
+        case 5: run(config::BottleConfig::Current(), callbacks.bottle); return;
+        case 6: run(config::MaterialFallConfig::Current(), callbacks.materialFall); return;
+        case 7: {
+            (void)config::CardConfig::Current().Get(configId);
+            const auto row = config::NewCardPackageConfig::Current().TryGet(configId);
+            if (row && callbacks.cardPackage) {
+                callbacks.cardPackage(*row);
+            } else {
+                engine::Logger::Error(core::Format(kNotBuilt, itemType, configId));
+            }
+            return;
+        }
+        default: throw std::runtime_error(core::Format(kUnknownType, itemType, configId));
+    }
+}
+
+engine::GameObject* DropUtils::ItemTypeCreate(int itemType, const std::string& configId, const TDVector2& pos) {
+    engine::GameObject* created = nullptr;
+    ItemTypeCallbacks make;
+    make.weapon = [&](const config::WeaponConfigRow& row) { created = CreateAt(row.PrefabName, pos); };
+    make.gold = [&](const config::GoldConfigRow& row) { created = CreateAt(row.PrefabName, pos); };
+    make.card = [&](const config::CardConfigRow& row) { created = CreateCard(row, pos); };
+    make.skillHolder = [&](const config::SkillHolderConfigRow& row) { created = CreateSkillHolderItem(row, pos); };
+    make.bottle = [&](const config::BottleConfigRow& row) { created = CreateBottle(row, pos); };
+    make.materialFall = [&](const config::MaterialFallConfigRow& row) { created = CreateMaterialFall(row, pos); };
+    ItemTypeAction(itemType, configId, make);
+    return created;
+}
+
+engine::GameObject* DropUtils::CreateAt(const std::string& name, const TDVector2& pos) {
+    const engine::GameObject* original = LevelServices::Get().LoadTemplate(name);
+    if (!original) {
+        engine::Logger::Error(core::Format(kMissingTemplate, name));
+        return nullptr;
+    }
+    return SyncedInstantiateAt(*original, pos);
+}
+
+engine::GameObject* DropUtils::CreateCard(const config::CardConfigRow& row, const TDVector2& pos) {
+    engine::GameObject* obj = CreateAt(row.PrefabPath.empty() ? kCardPrefab : row.PrefabPath, pos);
+    if (obj) Tag(*obj, "CardConfig", row.ID);
+    return obj;
+}
+
+engine::GameObject* DropUtils::CreateSkillHolderItem(const config::SkillHolderConfigRow& row, const TDVector2& pos) {
+    engine::GameObject* obj = CreateAt(kSkillHolderPrefab, pos);
+    if (obj) Tag(*obj, "SkillHolder", row.Id);
+    return obj;
+}
+
+engine::GameObject* DropUtils::CreateBottle(const config::BottleConfigRow& row, const TDVector2& pos) {
+    engine::GameObject* obj = CreateAt(row.PrefabName.empty() ? kBottlePrefab : row.PrefabName, pos);
+    if (obj) Tag(*obj, "BottleConfig", row.ID);
+    return obj;
+}
+
+engine::GameObject* DropUtils::CreateMaterialFall(const config::MaterialFallConfigRow& row, const TDVector2& pos) {
+    engine::GameObject* obj = CreateAt(row.PrefabPath.empty() ? kMaterialPrefab : row.PrefabPath, pos);
+    if (obj) Tag(*obj, "ConfigKey", row.ID);
+    return obj;
+}
+
+engine::GameObject* DropUtils::CreateTreasure(const config::TreasureConfigRow& row, const TDVector2& pos) {
+    engine::GameObject* obj = CreateAt(row.PrefabName, pos);
+    if (obj) Tag(*obj, "TreasureConfig", row.ID);
+    return obj;
+}
+
+engine::GameObject* DropUtils::SyncedInstantiate(int type, const std::string& id, const TDVector2& pos, FP rotation) {
+    if (type != 1) throw std::runtime_error(core::Format(kUnknownInstantiateType, type));
+    (void)rotation;  // every drop is created unrotated
+    return CreateAt(config::WeaponConfig::Current().Get(id)->PrefabName, pos);
+}
+
+void DropUtils::ItemFlyTo(engine::GameObject& obj, const TDVector2& from, FP time) {
+    (void)from;
+    SetItemColliderAcitveTimer(obj, time);
+}
+
+void DropUtils::TreasureFlyTo(engine::GameObject& obj, const TDVector2& from, FP time) {
+    (void)from;
+    SetItemColliderAcitveTimer(obj, time);
+}
+
+void DropUtils::SetItemColliderAcitveTimer(engine::GameObject& obj, FP time) {
+    std::vector<engine::Ref<sim::TDCollider2D>> colliders;
+    std::vector<engine::Ref<sim::FastPhysicsItem>> items;
+    for (auto* c : obj.GetComponentsInChildren<sim::TDCollider2D>()) {
+        if (sim::Body* b = c->BodyIfCreated()) b->SetEnabled(false);
+        colliders.emplace_back(*c);
+    }
+    for (auto* f : obj.GetComponentsInChildren<sim::FastPhysicsItem>()) {
+        f->SetIsDisable(true);
+        items.emplace_back(*f);
+    }
+    TandemManager::Timer()->SetTimer(
+        [colliders, items](int) {
+            for (const auto& c : colliders) {
+                if (auto* col = c.Get()) {
+                    if (sim::Body* b = col->BodyIfCreated()) b->SetEnabled(true);
+                }
+            }
+            for (const auto& f : items) {
+                if (auto* item = f.Get()) item->SetIsDisable(false);
+            }
+        },
+        time);
+}
+
+void DropUtils::GetItemPositionFromTreasure(const TDVector2& pos, int itemNum, SpotsCallback callBack, unsigned area) {
+    auto job = std::make_unique<sim::TandemGetItemPositionFromTreasureExecuteData>();
+    job->treasurePos = pos;
+    job->itemNum = itemNum;
+    job->defaultArea = area;
+    RunSpotJob(std::move(job), std::move(callBack));
+}
+
+void DropUtils::GetTreasurePositionFromPropertyHolder(const TDVector2& pos, int itemNum, SpotsCallback callBack) {
+    auto job = std::make_unique<sim::TandemGetTreasurePositionFromPropertyHolderExecuteData>();
+    job->treasurePos = pos;
+    job->itemNum = itemNum;
+    RunSpotJob(std::move(job), std::move(callBack));
+}
+
+void DropUtils::GetMaterialPositionFromPropertyHolder(const TDVector2& pos, int itemNum, SpotsCallback callBack) {
+    auto job = std::make_unique<sim::TandemGetMaterialPositionFromPropertyHolderExecuteData>();
+    job->treasurePos = pos;
+    job->itemNum = itemNum;
+    // The level's used cells; without a trigger manager the drop keeps no record.
+    if (TriggerManager* m = TriggerManager::Instance()) job->usedAABBList = &m->usedDropCells;
+    RunSpotJob(std::move(job), std::move(callBack));
+}
+
+}  // namespace battle::level

@@ -1,0 +1,231 @@
+// The object triggers on two peers: chests hand out their entries in waves, shop stands sell and
+// re-roll, pick-up triggers reach the character's hand, and the spike switch.
+#include <set>
+
+#include "LevelObjectsPeers.h"
+#include "platform/engine/Scene.h"
+
+namespace battle::level::test {
+namespace {
+
+class ObjectTriggersBase : public LevelObjectsPeers {
+protected:
+    void SetUp() override {
+        LevelObjectsPeers::SetUp();
+        script = [this](Peer& p, int tick) {
+            if (play) play(p, tick);
+        };
+    }
+    // The template a copy was made of (copies are named "<template>_<n>").
+    static std::string TemplateOf(const std::string& name) { return name.substr(0, name.rfind('_')); }
+    // The first tick each template was made at.
+    static std::map<std::string, int> FirstTicks(const std::vector<Made>& list) {
+        std::map<std::string, int> out;
+        for (const auto& [tick, name, x, y] : list) out.emplace(TemplateOf(name), tick);
+        return out;
+    }
+    std::function<void(Peer&, int)> play;
+};
+
+class ObjectTriggers : public ObjectTriggersBase {};
+
+TEST_F(ObjectTriggers, AChestHandsOutFiveEntriesAt0_200_400_200_400MsOnDistinctSpots) {
+    EXPECT_EQ((std::vector<int>{TreasureEntryDelayMs(0), TreasureEntryDelayMs(1), TreasureEntryDelayMs(2),
+                                TreasureEntryDelayMs(3), TreasureEntryDelayMs(4)}),
+              (std::vector<int>{0, 200, 400, 200, 400}));
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& c = Add(p, scene, "Chest", TDVector2(FP(8), FP(8)));
+        c.AddComponent<OnceTrigger>().triggerType = TriggerType::Treasure;
+        c.AddComponent<BuilderCreateSerializeData>().Set("TreasureConfig", "Chest_Five");
+    });
+    // How many ticks 200 and 400 ms take on the simulation timer.
+    std::map<int, int> probe;
+    play = [&probe](Peer& p, int tick) {
+        if (tick == 20) {
+            EXPECT_TRUE(p.Get<BaseTrigger>("Chest")->Trigger(*p.Hero(1)));
+            for (int ms : {200, 400}) {
+                TandemManager::Timer()->SetTimer([&probe, ms](int) { probe[ms] = TandemManager::Ticks() - 20; },
+                                                 FP(ms) / FP(1000));
+            }
+        }
+    };
+    RunTo(20 + TicksFor(1000));
+    ASSERT_EQ(probe.size(), 2u);
+    ASSERT_EQ(made[&a].size(), 5u);
+    EXPECT_EQ(made[&a], made[&b]);
+    const auto first = FirstTicks(made[&a]);
+    const int t0 = first.at(kGoldPrefab);
+    EXPECT_GT(t0, 20) << "the spots arrive from the physics task in a later tick";
+    // The waves lie 200 ms of simulation time apart: entries 1 and 3 in the second, 2 and 4 in the third.
+    const int step = probe[400] - probe[200];
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(first.at(DropUtils::kCardPrefab), t0 + step);
+    EXPECT_EQ(first.at(DropUtils::kBottlePrefab), t0 + 2 * step);
+    EXPECT_EQ(first.at(DropUtils::kMaterialPrefab), t0 + step);
+    EXPECT_EQ(first.at("Assets.Resources.Prefab.Battle.MapItem.Gold.GoldBig.prefab"), t0 + 2 * step);
+    std::set<std::pair<std::int64_t, std::int64_t>> spots;
+    for (const auto& [tick, name, x, y] : made[&a]) {
+        spots.insert({x, y});
+        const FP dx = FP::Abs(FP::FromRaw(x) - FP(8));
+        const FP dy = FP::Abs(FP::FromRaw(y) - FP(8));
+        EXPECT_LE(dx, FP::One);
+        EXPECT_LE(dy, FP::One);
+        EXPECT_FALSE(dx == FP::Zero && dy == FP::Zero) << "a neighbour of the chest";
+    }
+    EXPECT_EQ(spots.size(), 5u);
+    EXPECT_NE(A().Get<BaseTrigger>("Chest"), nullptr) << "the chest stays";
+}
+
+TEST_F(ObjectTriggers, AResettingChestClosesAgainAndDropsOnItsNextOpening) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& c = Add(p, scene, "Chest", TDVector2(FP(8), FP(8)));
+        auto& t = c.AddComponent<OnceTrigger>();
+        t.triggerType = TriggerType::Treasure;
+        t.ResetTreasureID = "Chest_Again";
+        t.RestTreasureTime = 300;
+        c.AddComponent<BuilderCreateSerializeData>().Set("TreasureConfig", "Chest_Again");
+    });
+    const int again = 20 + TicksFor(300) + 2;
+    play = [again](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Chest")->Trigger(*p.Hero(1));
+        if (tick == again) p.Get<BaseTrigger>("Chest")->Trigger(*p.Hero(2));
+    };
+    RunTo(again + TicksFor(300) + 4);
+    EXPECT_EQ(made[&a].size(), 2u) << "one coin per opening";
+    EXPECT_EQ(made[&a], made[&b]);
+}
+
+TEST_F(ObjectTriggers, AShopStandSellsReRollsAndEmptiesAndRefusesShortMoney) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& s = Add(p, scene, "Stand", TDVector2(FP(4), FP(4)));
+        s.AddComponent<SerializeData>().Set("ShopConfig", "Shop_Test").Set("Index", "0");
+        s.AddComponent<BaseShopTriggerRenderController>();
+        s.AddComponent<BaseTrigger>().triggerType = TriggerType::Shop;
+    });
+    play = [](Peer& p, int tick) {
+        PropertyHolder* hero = p.Hero(1);
+        auto* stand = p.Get<BaseTrigger>("Stand");
+        if (tick == 10) hero->SetMoney(29);
+        if (tick == 20) stand->Trigger(*hero);
+        if (tick == 21) hero->SetMoney(70);
+        if (tick == 22) stand->Trigger(*hero);
+        if (tick == 24) stand->Trigger(*hero);
+        if (tick == 26) {
+            EXPECT_FALSE(stand->Trigger(*hero)) << "switched off";
+        }
+    };
+    RunTo(30);
+    EXPECT_EQ(toasts[&a], std::vector<std::string>{"金币不足"}) << "the buyer's peer only";
+    EXPECT_TRUE(toasts[&b].empty());
+    for (Peer* p : {&a, &b}) {
+        p->manager->Activate();
+        EXPECT_EQ(p->Hero(1)->money(), 0) << "30, then the re-rolled 40";
+        auto* goods = p->Get<BaseShopTriggerRenderController>("Stand");
+        EXPECT_TRUE(goods->isEmpty);
+        EXPECT_EQ(goods->curPrice, 40);
+        EXPECT_FALSE(p->Get<BaseTrigger>("Stand")->IsTriggerEnabled());
+    }
+    ASSERT_EQ(made[&a].size(), 2u);
+    EXPECT_EQ(TemplateOf(std::get<1>(made[&a][0])), DropUtils::kBottlePrefab);
+    EXPECT_EQ(made[&a], made[&b]);
+}
+
+TEST_F(ObjectTriggers, PickUpTriggersReachTheHandAndAFullHandKeepsTheCard) {
+    cardLimit = 0;
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& c = Add(p, scene, "Card", TDVector2(FP(3), FP(3)));
+        c.AddComponent<OnceTrigger>().triggerType = TriggerType::Card;
+        c.AddComponent<BuilderCreateSerializeData>().Set("CardConfig", "Card_1");
+        engine::GameObject& bottle = Add(p, scene, "Bottle", TDVector2(FP(3), FP(4)));
+        bottle.AddComponent<BaseTrigger>().triggerType = TriggerType::Bottle;
+        bottle.AddComponent<BuilderCreateSerializeData>().Set("BottleConfig", "Bottle_Heal");
+        engine::GameObject& m = Add(p, scene, "Material", TDVector2(FP(3), FP(5)));
+        m.AddComponent<BaseTrigger>().triggerType = TriggerType::MaterialFall;
+        m.AddComponent<BuilderCreateSerializeData>().Set("ConfigKey", "Material_Fragment");
+    });
+    play = [this](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Card")->Trigger(*p.Hero(2));
+        if (tick == 22) {
+            cardLimit = 5;
+            p.Get<BaseTrigger>("Card")->Trigger(*p.Hero(1));
+            p.Get<BaseTrigger>("Bottle")->Trigger(*p.Hero(1));
+            p.Get<BaseTrigger>("Material")->Trigger(*p.Hero(2));
+        }
+    };
+    RunTo(30);
+    EXPECT_EQ(toasts[&b], std::vector<std::string>{TriggerManager::kCardsFullToast}) << "hero 2 plays on peer b";
+    EXPECT_TRUE(toasts[&a].empty());
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(cards[p], (std::vector<std::pair<int, std::string>>{{1, "Card_1"}})) << "the reset card fires again";
+        EXPECT_EQ(used[p], (std::vector<std::pair<int, std::string>>{{1, "Bottle_Heal"}, {2, "Material_Fragment"}}));
+        p->manager->Activate();
+        EXPECT_EQ(p->Get<BaseTrigger>("Card"), nullptr);
+        EXPECT_EQ(p->Get<BaseTrigger>("Bottle"), nullptr);
+        EXPECT_EQ(p->Get<BaseTrigger>("Material"), nullptr);
+    }
+}
+
+TEST_F(ObjectTriggers, TheSpikeSwitchKillsTheMonstersOfCamp2Only) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        Add(p, scene, "Spike", TDVector2(FP(3), FP(3))).AddComponent<BaseTrigger>().triggerType = TriggerType::Spike;
+        for (const char* name : {"Camp2", "Other"}) {
+            engine::GameObject& m = Add(p, scene, name, TDVector2(FP(9), FP(9)));
+            if (std::string(name) == "Camp2") m.SetLayer(10);
+            m.AddComponent<BaseStateManager>();
+            m.AddComponent<PropertyHolder>().propertyConfigId = "Slime";
+        }
+    });
+    play = [](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Spike")->Trigger(*p.Hero(1));
+    };
+    RunTo(25);
+    for (Peer* p : {&a, &b}) {
+        p->manager->Activate();
+        PropertyHolder* camp2 = p->Get<PropertyHolder>("Camp2");
+        EXPECT_TRUE(camp2 == nullptr || camp2->isDead());
+        ASSERT_NE(p->Get<PropertyHolder>("Other"), nullptr);
+        EXPECT_FALSE(p->Get<PropertyHolder>("Other")->isDead());
+    }
+}
+
+}  // namespace
+}  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+class Portals : public ObjectTriggersBase {};
+
+TEST_F(Portals, APortalMovesTheTravellerAndHoldsHimUntilHeLeavesTheOtherEnd) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& far = Add(p, scene, "Far", TDVector2(FP(12), FP(12)));
+        far.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
+        far.AddComponent<BasePortalTriggerRenderController>();
+        engine::GameObject& near = Add(p, scene, "Near", TDVector2(FP(3), FP(3)));
+        near.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
+        near.AddComponent<BasePortalTriggerRenderController>();
+        near.AddComponent<BuilderCreateSerializeData>().SetObjects("AnotherPortal", {&far});
+    });
+    const int later = 22 + TicksFor(1000) + 2;
+    std::map<Peer*, std::vector<std::pair<int, TDVector2>>> at;  // (tick, hero 1's position)
+    play = [&](Peer& p, int tick) {
+        PropertyHolder* hero = p.Hero(1);
+        if (tick == 20) p.Get<BaseTrigger>("Near")->Trigger(*hero);
+        if (tick == 22 || tick == later) p.Get<BaseTrigger>("Far")->Trigger(*hero);
+        if (tick == later + 2) hero->tdTransform2D()->SetPosition(TDVector2(FP(15), FP(15)));
+        if (tick == later + 4) {
+            hero->tdTransform2D()->SetPosition(TDVector2(FP(12), FP(12)));
+            p.Get<BaseTrigger>("Far")->Trigger(*hero);
+        }
+        if (tick == 21 || tick == later + 1 || tick == later + 6) at[&p].emplace_back(tick, hero->pos());
+    };
+    RunTo(later + 8);
+    const TDVector2 far(FP(12), FP(12));
+    const TDVector2 near(FP(3), FP(3));
+    EXPECT_EQ(at[&a], (std::vector<std::pair<int, TDVector2>>{{21, far}, {later + 1, far}, {later + 6, near}}))
+        << "not sent back while held on the far end; free again once he left it";
+    EXPECT_EQ(at[&a], at[&b]);
+}
+
+}  // namespace
+}  // namespace battle::level::test
