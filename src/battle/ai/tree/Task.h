@@ -59,6 +59,10 @@ public:
                              std::vector<Task*>& value, TaskFits fits) = 0;
     // An animation curve ("AnimationCurve" + name).
     virtual void Curve(const char* name, AnimationCurve& value) = 0;
+    // Arrays of strings ("String[]" + name) and of ints ("Int32[]" + name); only the JSON form
+    // carries them so far.
+    virtual void StringArray(const char* /*name*/, std::vector<std::string>& /*value*/) {}
+    virtual void IntArray(const char* /*name*/, std::vector<int>& /*value*/) {}
     // A task owned by the field (an inspected task): its class name and its own fields.
     virtual void InspectedTask(const char* typeName, const char* name, std::unique_ptr<Task>& value) = 0;
 };

@@ -227,6 +227,18 @@ public:
         }
         errors.push_back(std::string("unknown ") + typeName + " member \"" + *v->String() + "\" in field " + name);
     }
+    void StringArray(const char* name, std::vector<std::string>& value) override {
+        const JsonValue* v = Find("String[]", name);
+        if (!v || !v->Array()) return;
+        value.clear();
+        for (const auto& e : *v->Array()) value.push_back(e.String() ? *e.String() : std::string());
+    }
+    void IntArray(const char* name, std::vector<int>& value) override {
+        const JsonValue* v = Find("Int32[]", name);
+        if (!v || !v->Array()) return;
+        value.clear();
+        for (const auto& e : *v->Array()) value.push_back(static_cast<int>(e.Number().value_or(0.0)));
+    }
     void IntList(const char* name, std::vector<int>& value) override {
         const JsonValue* v = Find("List`1", name);
         if (!v || !v->Array()) return;
