@@ -278,6 +278,8 @@ TEST_F(SpotSearch, BoundsAreWholeCellsAndAGraphUpdateClosesAndOpensThem) {
     EXPECT_NE(finder->GetPosArea(Centre(2, 1)), 0u);
     EXPECT_EQ(areaRefreshes, 2);
     LegalPosition::updateArea = nullptr;
+}
+
 // Direct drops: a denser grid (0.7 apart) whose used cells are shared by the drops of a level.
 class MaterialSpot : public DropSpot {
 protected:
