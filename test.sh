@@ -8,6 +8,6 @@ cd "$(dirname "$0")"
 preset=${1:-debug}
 ./scripts/install-deps.sh
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+cmake --build --preset "$preset" -j "$(./scripts/build-jobs.sh)"
 # ctest pads every line to the longest test name; fold the padding so logs stay readable.
 ctest --preset "$preset" -j "$(nproc)" "${@:2}" | sed -u 's/ \.\{4,\}/ ../'

@@ -11,7 +11,7 @@ build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_all
+cmake --build "$build" --target fuzz_all -j "$(./scripts/build-jobs.sh)"
 
 mapfile -t targets < <(sed '/^$/d' "$build/fuzz/targets.txt")
 if ((${#targets[@]} == 0)); then
