@@ -57,15 +57,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto input = folder / "input.json";
     const auto first = folder / "first.json";
     const auto second = folder / "second.json";
-    WriteFile(input, data, size);
+    // Plain writes rather than copy_file: the kernel copy can be cut short by the fuzzer's timer signal.
+    WriteFile(first, data, size);
     try {
-        std::filesystem::copy_file(input, first, std::filesystem::copy_options::overwrite_existing);
         engine::Preferences kept(first);
         kept.Save();
-        std::filesystem::copy_file(first, second, std::filesystem::copy_options::overwrite_existing);
+        const std::string saved = ReadFile(first);
+        WriteFile(second, reinterpret_cast<const std::uint8_t*>(saved.data()), saved.size());
         engine::Preferences again(second);
         again.Save();
     } catch (const std::exception& e) {
