@@ -559,8 +559,12 @@ void UserDataManager::OnUseMaterialCallBack(const net::S2C_UseMaterial& m) {
   std::string nums;
   for (const auto& entry : *m.materialData) {
     CostMoneyNum(entry->id, entry->num);
-    ids += (ids.empty() ? "" : ";") + std::to_string(entry->id);
-    nums += (nums.empty() ? "" : ";") + std::to_string(entry->num);
+    if (!ids.empty()) {
+      ids += ';';
+      nums += ';';
+    }
+    ids += std::to_string(entry->id);
+    nums += std::to_string(entry->num);
   }
   if (services_.logEvent) services_.logEvent(30009, {"0", ids, nums});
 }
