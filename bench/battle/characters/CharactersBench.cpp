@@ -8,12 +8,9 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
@@ -24,12 +21,9 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "common/CountingNew.h"
-#include "platform/engine/AssetStore.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/Logger.h"
+#include "common/RelayMatch.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
-#include "sim/lockstep/MyTandemManager.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -69,33 +63,6 @@ private:
     DamageParam param;
 };
 
-class BenchCommunicator final : public sim::ICommunicator {
-public:
-    int RoundTripTime() override { return 0; }
-    void OpRaiseEvent(std::uint8_t, std::span<const std::uint8_t>, bool, std::span<const int>) override {}
-    void OpRaiseEventInThread(std::uint8_t, std::span<const std::uint8_t>, std::span<const int>) override {}
-    void EventReceivedInThread(std::uint8_t, std::span<const std::uint8_t>) override {}
-    void AddEventListener(sim::OnEventReceived a, sim::OnEventReceived) override { listener = std::move(a); }
-    void Close() override {}
-    bool IsRoomCommunicator() const override { return true; }
-    sim::OnEventReceived listener;
-};
-
-class Room final : public sim::IRoomState {
-public:
-    bool InRoom() const override { return true; }
-    std::vector<sim::RoomPlayer> PlayerList() const override {
-        return {{1, "a", true}, {2, "b", false}, {3, "c", false}, {4, "d", false}};
-    }
-    bool HasSessionManager() const override { return false; }
-    int RoleCount() const override { return 4; }
-    int RandomSeed() const override { return 7; }
-    std::int64_t StartTime() const override { return 0; }
-    std::string SyncedDataSceneName() const override { return "Bench"; }
-    sim::PlayerConnection GetPlayerConnection(std::uint8_t) const override { return sim::PlayerConnection::Normal; }
-    std::optional<std::string> GetPlayerName(std::uint8_t) const override { return std::nullopt; }
-};
-
 void AddCharacter(engine::GameObject& o, const char* row) {
     o.AddComponent<BaseStateManager>();
     o.AddComponent<CharacterHealth>();
@@ -104,20 +71,12 @@ void AddCharacter(engine::GameObject& o, const char* row) {
 }
 
 struct Battle {
-    explicit Battle(bool withCharacters) {
-        engine::Logger::SetConsoleOutput(false);
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("characters_bench_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(root / "Assets" / "Scenes");
-        std::ofstream(root / "Assets" / "Scenes" / "Bench.scene") << R"({"objects": []})";
-        store = std::make_unique<engine::AssetStore>(root.string());
-        world = std::make_unique<engine::World>(clock);
-        world->SetAssetStore(store.get());
-        engine::Scene& scene = world->LoadScene("Bench");
+    explicit Battle(bool withCharacters) : match("characters_bench") {
+        engine::World& world = *match.world;
+        engine::Scene& scene = *match.scene;
         if (withCharacters) {
             for (int i = 0; i < 100; ++i) {
-                engine::GameObject& o = world->CreateObject("Monster" + std::to_string(1000 + i), scene);
+                engine::GameObject& o = world.CreateObject("Monster" + std::to_string(1000 + i), scene);
                 o.AddComponent<sim::TDTransform2D>().SetPosition(TDVector2(FP(i % 10) * FP(3), FP(i / 10) * FP(3)));
                 o.AddComponent<sim::TDCircleCollider2D>();
                 o.AddComponent<sim::TDRigidBody2D>();
@@ -125,62 +84,27 @@ struct Battle {
                 o.AddComponent<MonsterDriver>().seed = i;
             }
         }
-        engine::GameObject& m = world->CreateObject("Manager", scene);
-        manager = &m.AddComponent<sim::MyTandemManager>();
-        manager->services.room = &room;
-        manager->services.makeRoomCommunicator = [this] {
-            auto c = std::make_unique<BenchCommunicator>();
-            communicator = c.get();
-            return c;
-        };
-        manager->services.getInstantiatePlayerObject = [this, &scene, withCharacters](sim::TDPlayer& player) {
-            engine::GameObject& o = world->CreateObject("Hero" + std::to_string(player.Id()), scene);
-            o.GetTransform().SetPosition({static_cast<float>(player.Id()) * 5.0f, -5.0f, 0.0f});
-            o.AddComponent<sim::TDTransform2D>();
-            o.AddComponent<sim::TDCircleCollider2D>();
-            o.AddComponent<sim::TDRigidBody2D>();
-            if (withCharacters) {
-                AddCharacter(o, "BloodMage");
-                o.AddComponent<BaseInputController>();
-            }
-            return &o;
-        };
-        clock.Advance(0.02);
-        world->RunFrame();
-        for (int id = 1; id <= 4; ++id) {
-            sim::SyncedData r;
-            r.Init(static_cast<std::uint8_t>(id), 0, "Bench");
-            r.activePlayer = 15;
-            r.inputData.AddTDVector2(InputKey::CharacterMoveKey, TDVector2(FP::One, FP::Zero));
-            r.inputData.AddByte(InputKey::Button1Key, 2);
-            r.Encode(records[static_cast<std::size_t>(id - 1)]);
-        }
-        manager->Lockstep()->ForceSetSimulationStateRunning();
+        match.Start(
+            [&world, &scene, withCharacters](sim::TDPlayer& player) {
+                engine::GameObject& o = world.CreateObject("Hero" + std::to_string(player.Id()), scene);
+                o.GetTransform().SetPosition({static_cast<float>(player.Id()) * 5.0f, -5.0f, 0.0f});
+                o.AddComponent<sim::TDTransform2D>();
+                o.AddComponent<sim::TDCircleCollider2D>();
+                o.AddComponent<sim::TDRigidBody2D>();
+                if (withCharacters) {
+                    AddCharacter(o, "BloodMage");
+                    o.AddComponent<BaseInputController>();
+                }
+                return &o;
+            },
+            [](sim::SyncedData& r) {
+                r.inputData.AddTDVector2(InputKey::CharacterMoveKey, TDVector2(FP::One, FP::Zero));
+                r.inputData.AddByte(InputKey::Button1Key, 2);
+            });
     }
-    ~Battle() {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    bool Tick() {
-        for (auto& bytes : records) {
-            const auto t = static_cast<std::uint32_t>(serverTick);
-            for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(t >> (8 * i));
-            communicator->listener(sim::SendCode, bytes, bytes[4]);
-        }
-        ++serverTick;
-        return manager->Lockstep()->NewUpdate(true);
-    }
+    bool Tick() { return match.Tick(); }
 
-    std::filesystem::path root;
-    engine::ManualClock clock;
-    std::unique_ptr<engine::AssetStore> store;
-    std::unique_ptr<engine::World> world;
-    Room room;
-    sim::MyTandemManager* manager = nullptr;
-    BenchCommunicator* communicator = nullptr;
-    std::array<std::vector<std::uint8_t>, 4> records;
-    int serverTick = 0;
+    ::bench::RelayMatch match;
 };
 
 std::map<std::string, double> g_secondsPerTick;
@@ -200,7 +124,7 @@ void Run(benchmark::State& state, bool withCharacters) {
         }
         ++ticks;
     }
-    battle.manager->Lockstep()->WaitPhysics();
+    battle.match.manager->Lockstep()->WaitPhysics();
     const double n = ticks > 0 ? static_cast<double>(ticks) : 1.0;
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
     state.counters["allocs_per_tick"] = static_cast<double>(::bench::g_allocations.load() - before) / n;

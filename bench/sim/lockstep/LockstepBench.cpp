@@ -14,15 +14,10 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
-#include "platform/engine/AssetStore.h"
-#include "platform/engine/Clock.h"
-#include "platform/engine/Logger.h"
+#include "common/RelayMatch.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/input/TandemInput.h"
@@ -90,99 +85,33 @@ public:
     void OnSyncedLateUpdate() override { heading += TDVector2::DistanceSquared(position, velocity) * FP::EN3; }
 };
 
-class BenchCommunicator final : public ICommunicator {
-public:
-    int RoundTripTime() override { return 0; }
-    void OpRaiseEvent(std::uint8_t, std::span<const std::uint8_t>, bool, std::span<const int>) override {}
-    void OpRaiseEventInThread(std::uint8_t, std::span<const std::uint8_t>, std::span<const int>) override {}
-    void EventReceivedInThread(std::uint8_t, std::span<const std::uint8_t>) override {}
-    void AddEventListener(OnEventReceived a, OnEventReceived) override { listener = std::move(a); }
-    void Close() override {}
-    bool IsRoomCommunicator() const override { return true; }
-    OnEventReceived listener;
-};
-
-class Room final : public IRoomState {
-public:
-    bool InRoom() const override { return true; }
-    std::vector<RoomPlayer> PlayerList() const override { return {{1, "a", true}, {2, "b", false}, {3, "c", false}, {4, "d", false}}; }
-    bool HasSessionManager() const override { return false; }
-    int RoleCount() const override { return 4; }
-    int RandomSeed() const override { return 7; }
-    std::int64_t StartTime() const override { return 0; }
-    std::string SyncedDataSceneName() const override { return "Bench"; }
-    PlayerConnection GetPlayerConnection(std::uint8_t) const override { return PlayerConnection::Normal; }
-    std::optional<std::string> GetPlayerName(std::uint8_t) const override { return std::nullopt; }
-};
-
 struct Match {
-    Match() {
-        engine::Logger::SetConsoleOutput(false);
-        root = std::filesystem::temp_directory_path() / ("lockstep_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "Assets" / "Scenes");
-        std::ofstream(root / "Assets" / "Scenes" / "Bench.scene") << R"({"objects": []})";
-        store = std::make_unique<engine::AssetStore>(root.string());
-        world = std::make_unique<engine::World>(clock);
-        world->SetAssetStore(store.get());
-        engine::Scene& scene = world->LoadScene("Bench");
+    Match() : relay("lockstep_bench") {
+        engine::World& world = *relay.world;
+        engine::Scene& scene = *relay.scene;
         for (int i = 0; i < 200; ++i) {
-            world->CreateObject("Worker" + std::to_string(1000 + i), scene).AddComponent<BenchWorker>();
+            world.CreateObject("Worker" + std::to_string(1000 + i), scene).AddComponent<BenchWorker>();
         }
-        engine::GameObject& m = world->CreateObject("Manager", scene);
-        manager = &m.AddComponent<MyTandemManager>();
-        manager->services.room = &room;
-        manager->services.makeRoomCommunicator = [this] {
-            auto c = std::make_unique<BenchCommunicator>();
-            communicator = c.get();
-            return c;
-        };
-        manager->services.getInstantiatePlayerObject = [this, &scene](TDPlayer& player) {
-            engine::GameObject& o = world->CreateObject("p", scene);
-            o.GetTransform().SetPosition({static_cast<float>(player.Id()) * 5.0f, 0.0f, 0.0f});
-            o.AddComponent<TDTransform2D>();
-            o.AddComponent<TDCircleCollider2D>();
-            o.AddComponent<TDRigidBody2D>()._isKinematic = true;
-            o.AddComponent<BenchMover>();
-            return &o;
-        };
-        clock.Advance(0.02);
-        world->RunFrame();  // start and warm-up
-        for (int id = 1; id <= 4; ++id) {
-            SyncedData r;
-            r.Init(static_cast<std::uint8_t>(id), 0, "Bench");
-            r.activePlayer = 15;
-            r.inputData.AddTDVector2(1, TDVector2(FP::One, FP::Zero));
-            r.inputData.AddFP(2, FP(2));
-            r.inputData.AddByte(3, 2);
-            r.Encode(records[static_cast<std::size_t>(id - 1)]);
-        }
-        manager->Lockstep()->ForceSetSimulationStateRunning();
-    }
-    ~Match() {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+        relay.Start(
+            [&world, &scene](TDPlayer& player) {
+                engine::GameObject& o = world.CreateObject("p", scene);
+                o.GetTransform().SetPosition({static_cast<float>(player.Id()) * 5.0f, 0.0f, 0.0f});
+                o.AddComponent<TDTransform2D>();
+                o.AddComponent<TDCircleCollider2D>();
+                o.AddComponent<TDRigidBody2D>()._isKinematic = true;
+                o.AddComponent<BenchMover>();
+                return &o;
+            },
+            [](SyncedData& r) {
+                r.inputData.AddTDVector2(1, TDVector2(FP::One, FP::Zero));
+                r.inputData.AddFP(2, FP(2));
+                r.inputData.AddByte(3, 2);
+            });
     }
     // One relayed tick: the four records arrive, then the tick runs.
-    bool Tick() {
-        for (auto& bytes : records) {
-            const auto t = static_cast<std::uint32_t>(serverTick);
-            for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(t >> (8 * i));
-            communicator->listener(SendCode, bytes, bytes[4]);
-        }
-        ++serverTick;
-        return manager->Lockstep()->NewUpdate(true);
-    }
+    bool Tick() { return relay.Tick(); }
 
-    std::filesystem::path root;
-    engine::ManualClock clock;
-    std::unique_ptr<engine::AssetStore> store;
-    std::unique_ptr<engine::World> world;
-    Room room;
-    MyTandemManager* manager = nullptr;
-    BenchCommunicator* communicator = nullptr;
-    std::array<std::vector<std::uint8_t>, 4> records;
-    int serverTick = 0;
+    ::bench::RelayMatch relay;
 };
 
 void BM_LockstepTick(benchmark::State& state) {
@@ -202,7 +131,7 @@ void BM_LockstepTick(benchmark::State& state) {
         }
         ++ticks;
     }
-    match.manager->Lockstep()->WaitPhysics();
+    match.relay.manager->Lockstep()->WaitPhysics();
     g_trapAllocations = false;
     t_isMain = false;
     const std::uint64_t allocations = g_allocations.load() - before;
@@ -213,7 +142,7 @@ void BM_LockstepTick(benchmark::State& state) {
     // All threads (the physics world's own step included), and the tick on the main thread.
     state.counters["allocs_per_tick"] = static_cast<double>(allocations) / n;
     state.counters["tick_allocs_per_tick"] = static_cast<double>(mainAllocations) / n;
-    state.counters["components"] = static_cast<double>(match.manager->GeneralBehaviours().size() + 4);
+    state.counters["components"] = static_cast<double>(match.relay.manager->GeneralBehaviours().size() + 4);
 }
 // Rates are per wall-clock second: the physics task's share of a tick counts.
 BENCHMARK(BM_LockstepTick)->Unit(benchmark::kMicrosecond)->Iterations(20000)->UseRealTime();
