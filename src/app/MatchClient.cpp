@@ -314,10 +314,9 @@ int MatchClient::Run() {
             case Phase::Matching:
                 if (peer.inRoom() && targetRoom.empty()) menu.Match();
                 menu.Update();
-                if (!targetRoom.empty()) {
-                    events.joined = false;
-                    phase = Phase::Joining;
-                }
+                // The matched room may already be joined by now (the lobby front-end moves at
+                // once): the room's name tells it from the waiting room, so keep what was heard.
+                if (!targetRoom.empty()) phase = Phase::Joining;
                 break;
             case Phase::Joining:
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
@@ -359,7 +358,9 @@ int MatchClient::Run() {
             peer.StartReceiveMessage();
             phase = Phase::Running;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Ticks are driven by the records that arrive: sleep until one does. A window still
+        // draws at its own pace.
+        peer.WaitForIncoming(std::chrono::milliseconds(view_ ? 1 : 20));
     }
 
     if (view_) view_->OnEnd(world, battle.get());

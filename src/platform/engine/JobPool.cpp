@@ -43,7 +43,13 @@ struct JobPoolImpl {
             std::lock_guard lock(mutex);
             for (Task& t : tasks) queue.push_back(std::move(t));
         }
-        wake.notify_all();
+        // One worker per task: waking them all for a single job costs every idle worker a
+        // context switch for nothing.
+        if (tasks.size() >= workers.size()) {
+            wake.notify_all();
+        } else {
+            for (std::size_t i = 0; i < tasks.size(); ++i) wake.notify_one();
+        }
         finished.notify_all();
     }
 

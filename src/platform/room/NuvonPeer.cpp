@@ -2,7 +2,15 @@
 
 #include <enet/enet.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+
 #include "platform/room/RoomLog.h"
 
 #include "platform/room/CryptoSession.h"
@@ -25,6 +33,9 @@ void EnsureEnet() {
 
 constexpr int64_t kPingIntervalMs = 1000;
 constexpr int64_t kDisconnectGraceMs = 500;
+// Longest sleep of the network thread with nothing to do: bounds how late ENet's own timers
+// (resends, keep-alives, time-outs) are looked at.
+constexpr int64_t kIdleWaitMs = 50;
 }  // namespace
 
 const char* ToString(DisconnectCause cause) {
@@ -40,14 +51,28 @@ const char* ToString(DisconnectCause cause) {
   return "?";
 }
 
-NuvonPeer::NuvonPeer() { EnsureEnet(); }
+NuvonPeer::NuvonPeer() {
+  EnsureEnet();
+  wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) throw std::runtime_error(std::string("eventfd failed: ") + std::strerror(errno));
+}
 
-NuvonPeer::~NuvonPeer() { StopThread(); }
+NuvonPeer::~NuvonPeer() {
+  StopThread();
+  close(wakeFd_);
+}
 
 void NuvonPeer::StopThread() {
   stopRequested_ = true;
+  WakeNetworkThread();
   if (thread_.joinable()) thread_.join();
   stopRequested_ = false;
+}
+
+void NuvonPeer::WakeNetworkThread() {
+  const uint64_t one = 1;
+  // A full counter or an interrupted write still leaves the thread woken or about to be.
+  [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
 }
 
 bool NuvonPeer::Connect(const std::string& host, uint16_t port) {
@@ -69,7 +94,10 @@ bool NuvonPeer::Connect(const std::string& host, uint16_t port) {
 }
 
 void NuvonPeer::Disconnect() {
-  if (running_.load()) disconnectRequested_ = true;
+  if (running_.load()) {
+    disconnectRequested_ = true;
+    WakeNetworkThread();
+  }
 }
 
 int64_t NuvonPeer::ServerTimeMs() const {
@@ -89,27 +117,45 @@ bool NuvonPeer::OpCustom(uint8_t customOpCode, const Parameters& customOpParamet
   OperationRequest request;
   request.code = customOpCode;
   request.parameters = customOpParameters;
-  std::lock_guard lock(outMutex_);
-  outgoing_.push_back(Outgoing{EncodeRequest(request)});
+  {
+    std::lock_guard lock(outMutex_);
+    outgoing_.push_back(Outgoing{EncodeRequest(request)});
+  }
+  WakeNetworkThread();
   return true;
 }
 
-void NuvonPeer::SendOutgoingCommands() { flushRequested_ = true; }
+void NuvonPeer::SendOutgoingCommands() {
+  flushRequested_ = true;
+  WakeNetworkThread();
+}
 
 void NuvonPeer::PushStatus(StatusCode status, DisconnectCause cause) {
   Incoming item;
   item.isStatus = true;
   item.status = status;
   item.cause = cause;
-  std::lock_guard lock(inMutex_);
-  incoming_.push_back(std::move(item));
+  {
+    std::lock_guard lock(inMutex_);
+    incoming_.push_back(std::move(item));
+  }
+  incomingArrived_.notify_all();
 }
 
 void NuvonPeer::PushMessage(Message&& message) {
   Incoming item;
   item.message = std::move(message);
-  std::lock_guard lock(inMutex_);
-  incoming_.push_back(std::move(item));
+  {
+    std::lock_guard lock(inMutex_);
+    incoming_.push_back(std::move(item));
+  }
+  incomingArrived_.notify_all();
+}
+
+bool NuvonPeer::WaitForIncoming(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(inMutex_);
+  // While the queue is paused nothing would be delivered: just sleep the timeout.
+  return incomingArrived_.wait_for(lock, timeout, [this] { return isMessageQueueRunning && !incoming_.empty(); });
 }
 
 void NuvonPeer::Service() {
@@ -214,8 +260,23 @@ void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
     }
     flushRequested_ = false;
 
+    // Sleep on the socket and the wake signal together, then let ENet do its work without
+    // waiting: a send from another thread ends the sleep at once instead of waiting out a poll.
+    int64_t waitMs = kIdleWaitMs;
+    if (connected && crypto.ready()) waitMs = std::min(waitMs, std::max<int64_t>(0, lastPing + kPingIntervalMs - SteadyMs()));
+    if (disconnectDeadline != 0) waitMs = std::min(waitMs, std::max<int64_t>(0, disconnectDeadline - SteadyMs()));
+    {
+      std::lock_guard lock(outMutex_);
+      if (!outgoing_.empty()) waitMs = 0;
+    }
+    enet_host_flush(client);  // what the steps above queued (a disconnect, a ping) leaves before the sleep
+    pollfd fds[2] = {{client->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(waitMs)) > 0 && (fds[1].revents & POLLIN)) {
+      uint64_t count = 0;
+      [[maybe_unused]] ssize_t n = read(wakeFd_, &count, sizeof count);
+    }
     ENetEvent event;
-    int got = enet_host_service(client, &event, 2);
+    int got = enet_host_service(client, &event, 0);
     while (got > 0) {
       switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:

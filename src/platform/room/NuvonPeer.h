@@ -6,6 +6,8 @@
 // that calls Service(). Sends may come from any thread (the lockstep's send task uses them).
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -76,6 +78,10 @@ class NuvonPeer {
   void Service();
   bool isMessageQueueRunning = true;
 
+  // Main thread: waits until Service() would deliver something or the timeout has passed, so
+  // an idle client sleeps instead of polling. True when something waits.
+  bool WaitForIncoming(std::chrono::milliseconds timeout);
+
   // Number of quick resends and the sent-count allowance kept for the settings; ENet manages
   // its own resends, so they only tune its timeouts.
   int QuickResendAttempts = 0;
@@ -101,6 +107,8 @@ class NuvonPeer {
   void PushStatus(StatusCode status, DisconnectCause cause);
   void PushMessage(Message&& message);
   void StopThread();
+  // Any thread: ends the network thread's wait at once (something to send or to stop).
+  void WakeNetworkThread();
 
   std::thread thread_;
   std::atomic<bool> stopRequested_{false};
@@ -114,7 +122,9 @@ class NuvonPeer {
   std::atomic<bool> flushRequested_{false};
 
   std::mutex inMutex_;
+  std::condition_variable incomingArrived_;
   std::deque<Incoming> incoming_;
+  int wakeFd_ = -1;  // eventfd the network thread waits on beside its socket
   std::mutex outMutex_;
   std::deque<Outgoing> outgoing_;
 };

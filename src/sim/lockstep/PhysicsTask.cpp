@@ -63,12 +63,17 @@ void PhysicsTask::Join() {
 
 void PhysicsTask::Loop() {
     const auto posted = [this] { return state_.load(std::memory_order_acquire) == kPosted; };
+    // Spin only while ticks come in a burst (the last post followed its predecessor's end within
+    // the spin window); between ticks of steady play the spin would only burn the core.
+    bool burst = false;
+    auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
-        if (!SpinFor([&] { return posted() || quit_.load(std::memory_order_acquire); }, kSpin)) {
+        if (!burst || !SpinFor([&] { return posted() || quit_.load(std::memory_order_acquire); }, kSpin)) {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return posted() || quit_.load(std::memory_order_acquire); });
         }
         if (!posted()) return;  // quit with nothing posted
+        burst = std::chrono::steady_clock::now() - idleSince < kSpin;
         state_.store(kRunning, std::memory_order_relaxed);
         std::exception_ptr error;
         try {
@@ -77,6 +82,7 @@ void PhysicsTask::Loop() {
             error = std::current_exception();
         }
         error_ = error;
+        idleSince = std::chrono::steady_clock::now();
         state_.store(kIdle, std::memory_order_release);
         {
             std::lock_guard lock(mutex_);

@@ -6,7 +6,7 @@
 // a job with a fresh closure) would cost a thread start or an allocation every tick. Ticks come
 // in bursts when a client catches up, so both sides spin for a short while (kSpin) before they
 // sleep on a condition variable: the next step is picked up, and its end seen, without the
-// latency of a wake-up. The work is a plain function pointer.
+// latency of a wake-up. The worker spins only while a burst lasts, so steady play sleeps. The work is a plain function pointer.
 
 #include <atomic>
 #include <chrono>
