@@ -106,6 +106,12 @@ public:
     bool isPet = false;
     int petOwner = 0;
     bool useFollowSpeed = false;
+    bool invincible = false;
+    bool npcTalking = false;
+    int cloneOwner = 0;
+    [[nodiscard]] bool IsNpcTalking() const override { return npcTalking; }
+    void SetInvincible(bool value) override { invincible = value; }
+    void InitCloneWith(int holderIndex) override { cloneOwner = holderIndex; }
     bool transformStatic = true;
     sim::TDVector2 colliderOffsetMoves;
 
@@ -171,6 +177,15 @@ public:
     int SetTimer(sim::FP delay, std::function<void()> work) override;
     void RemoveTimer(int index) override;
 
+    [[nodiscard]] sim::FP ServerGameStartBeginTime() const override { return gameStartTime; }
+    [[nodiscard]] std::optional<TalkSelfRow> TalkSelf(const std::string& key) const override {
+        auto it = talkSelfRows.find(key);
+        if (it == talkSelfRows.end()) return IAiWorld::TalkSelf(key);
+        return it->second;
+    }
+
+    std::map<std::string, TalkSelfRow> talkSelfRows;
+    sim::FP gameStartTime;
     std::vector<int> players;  // holder index per lockstep player
     std::vector<int> handUp;
     int ticks = 0;
