@@ -96,6 +96,8 @@ public:
     virtual void SetCanNotTalkingAnyMore(bool /*value*/) {}
     // The NPC talker is talking with a player (its AI waits meanwhile).
     [[nodiscard]] virtual bool IsNpcTalking() const { return false; }
+    // Gives the character's NPC talker the talk tree at path for its next talks; false without one.
+    virtual bool SetNpcTalkTree(const std::string& /*path*/) { return false; }
     virtual void SetInvincible(bool /*value*/) {}
     // Every clone-initialised part of the character takes clone data naming that holder (the
     // character joins him as a summoned ally).

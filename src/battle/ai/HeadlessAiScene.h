@@ -109,6 +109,15 @@ public:
     bool invincible = false;
     bool npcTalking = false;
     int cloneOwner = 0;
+    bool hasNpcTalker = false;
+    bool canNotTalkingAnyMore = false;
+    std::string npcTalkTree;
+    [[nodiscard]] bool HasNpcTalker() const override { return hasNpcTalker; }
+    void SetCanNotTalkingAnyMore(bool value) override { canNotTalkingAnyMore = value; }
+    bool SetNpcTalkTree(const std::string& path) override {
+        npcTalkTree = path;
+        return hasNpcTalker;
+    }
     [[nodiscard]] bool IsNpcTalking() const override { return npcTalking; }
     void SetInvincible(bool value) override { invincible = value; }
     void InitCloneWith(int holderIndex) override { cloneOwner = holderIndex; }

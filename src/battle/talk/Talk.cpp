@@ -4,6 +4,16 @@
 
 namespace battle::talk {
 
+void NPCTalker::OnSyncedStart(const StartData& data) {
+    if (data.hasHolder && !data.npcTalkConfig.empty()) npcTalkConfigRow = scene_.NpcTalkConfig(data.npcTalkConfig);
+    if (!canNotTalkingAnyMore) {
+        const std::string& path = data.builderTalkAITree.empty() ? data.objectTalkAITree : data.builderTalkAITree;
+        if (!path.empty()) behaviorResource = scene_.LoadTalkTree(path);
+        if (character_) character_->SetInvincible(true);
+        if (data.cannotTalk == "1") canNotTalkingAnyMore = true;
+    }
+}
+
 void NPCTalker::EnterTalk() {
     if (character_) character_->SetInvincible(true);
     scene_.Cancel(busyTimer_);
@@ -26,7 +36,9 @@ void NPCTalker::SetTalkTree(const std::string& loadPath) {
 
 void NPCTalker::CleanTalkData() {
     talkedHolderList.reset();
+    shopConfig.reset();
     talkTimeDic.reset();
+    payDic.reset();
     talkTimeDic2.reset();
     // A new tree brings new task indexes: per-player counts of the old one must not carry over.
     talkNameDic.reset();
@@ -38,7 +50,7 @@ void NPCTalker::ResetObj() {
     isTalking = false;
     canNotTalkingAnyMore = false;
     behaviorResource = nullptr;
-    npcName.clear();
+    npcTalkConfigRow.reset();
     isDontSerialize = false;
     CleanTalkData();
 }
@@ -67,6 +79,9 @@ BaseTalkController::BaseTalkController(ITalkCharacter& player, ITalkScene& scene
     talkTree.scene = &scene;
     talkTree.talkController = this;
     talkTree.objectName = "TalkBehaviorTree";
+    // The AI tasks of a talk tree see the talking player and the battle through the AI's view.
+    talkTree.propertyHolder = player.AiUnit();
+    talkTree.world = scene.AiWorld();
 }
 
 BaseTalkController::~BaseTalkController() { talkTree.DisableBehavior(); }

@@ -170,6 +170,11 @@ public:
         }
         refs_.refs.push_back(std::move(ref));
     }
+    void TaskRef(const char* typeName, const char* name, std::vector<Task*>& value, TaskFits fits) override {
+        const JsonValue* v = Find(typeName, name);
+        if (!v || !v->Number()) return;
+        refs_.refs.push_back(PendingRefs::Ref{&value, {static_cast<int>(*v->Number())}, fits});
+    }
     void Curve(const char* name, AnimationCurve& value) override {
         const JsonValue* v = Find("AnimationCurve", name);
         if (!v || !v->Object()) return;
