@@ -57,6 +57,16 @@ public:
     [[nodiscard]] virtual bool IsSaving() const = 0;
 };
 
+// The NPC talker of a character as the AI uses it (the talk library fills it).
+class IAiNpcTalker {
+public:
+    virtual ~IAiNpcTalker() = default;
+    [[nodiscard]] virtual bool IsTalking() const = 0;
+    virtual void SetCanNotTalkingAnyMore(bool value) = 0;
+    // The talk tree at path for the NPC's next talks.
+    virtual void SetTalkTree(const std::string& path) = 0;
+};
+
 // One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
 class IAiUnit {
 public:

@@ -4,6 +4,8 @@
 
 namespace battle::talk {
 
+NPCTalker::~NPCTalker() { scene_.Cancel(busyTimer_); }
+
 void NPCTalker::OnSyncedStart(const StartData& data) {
     if (data.hasHolder && !data.npcTalkConfig.empty()) npcTalkConfigRow = scene_.NpcTalkConfig(data.npcTalkConfig);
     if (!canNotTalkingAnyMore) {

@@ -198,9 +198,12 @@ public:
 };
 
 // The talk component of an NPC: its tree, busy and mute flags, and what earlier talks left.
-class NPCTalker {
+class NPCTalker : public ai::IAiNpcTalker {
 public:
     NPCTalker(ITalkScene& scene, ITalkCharacter* character) : scene_(scene), character_(character) {}
+    ~NPCTalker() override;
+    NPCTalker(const NPCTalker&) = delete;
+    NPCTalker& operator=(const NPCTalker&) = delete;
 
     const ai::TreeAsset* behaviorResource = nullptr;
     std::optional<NpcTalkRow> npcTalkConfigRow;  // the dialogue panel's name and head
@@ -231,7 +234,9 @@ public:
     void EnterTalk();
     // Stays busy for one more second of simulation time.
     void ExitTalk();
-    void SetTalkTree(const std::string& loadPath);
+    void SetTalkTree(const std::string& loadPath) override;
+    [[nodiscard]] bool IsTalking() const override { return isTalking; }
+    void SetCanNotTalkingAnyMore(bool value) override { canNotTalkingAnyMore = value; }
     void CleanTalkData();
     void ResetObj();
     // Player data between levels: key 7 carries the mute flag.

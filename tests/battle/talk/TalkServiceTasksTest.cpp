@@ -383,3 +383,38 @@ TEST(TalkServiceTasksTest, TwoPeersAgreeOverAPaymentWithTwoPlayers) {
 }
 
 }  // namespace
+
+#include "battle/talk/TalkTableRows.h"
+#include "config/tables/CardShopConfig.h"
+#include "config/tables/NPCTalkConfig.h"
+#include "config/tables/PayConfig.h"
+#include "config/tables/ShopConfig.h"
+
+namespace {
+
+TEST(TalkTableRowsTest, RowsComeFromTheConfigTables) {
+    config::PayConfig::LoadInstance("AltarPay$1;0$30;100$AltarPay_Health;AltarPay_Gold$Sound_Altar$1;1$\n");
+    config::ShopConfig::LoadInstance("Shop_Small$5;3$Bottle_Heal;Speed_Card1$$30;60$$0;0$$$$$Shop_Small_Name\n");
+    config::CardShopConfig::LoadInstance("CardShop_Run$0$0;1$50;20$2\n");
+    config::NPCTalkConfig::LoadInstance("NPC_Elder$NPC_Elder_Name$UI_Head/Elder\n");
+    TalkTableRows rows;
+    const PayRow* pay = rows.Pay("AltarPay");
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(pay->NeedType, (std::vector<int>{1, 0}));
+    EXPECT_EQ(pay->NeedNum, (std::vector<int>{30, 100}));
+    EXPECT_EQ(pay->PaySound, std::vector<std::string>{"Sound_Altar"});
+    EXPECT_TRUE(pay->NeedItem.empty());
+    EXPECT_EQ(rows.Pay("AltarPay"), pay);  // kept
+    const ShopRow* shop = rows.Shop("Shop_Small");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->Type, (std::vector<int>{5, 3}));
+    EXPECT_EQ(shop->Price, (std::vector<int>{30, 60}));
+    const CardShopRow* cards = rows.CardShop("CardShop_Run");
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->ClearCardNum, 2);
+    EXPECT_EQ(TalkTableRows::NpcTalkConfig("NPC_Elder").HeadSprite, "UI_Head/Elder");
+    EXPECT_EQ(rows.Shop("Nope"), nullptr);
+    EXPECT_ANY_THROW((void)TalkTableRows::NpcTalkConfig("Nope"));
+}
+
+}  // namespace
