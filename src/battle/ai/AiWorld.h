@@ -65,6 +65,9 @@ public:
     virtual void SetCanNotTalkingAnyMore(bool value) = 0;
     // The talk tree at path for the NPC's next talks.
     virtual void SetTalkTree(const std::string& path) = 0;
+    // The NPC (holder holderIndex) now belongs to that player: it follows him to the next level
+    // unless it is never carried.
+    virtual void JoinPlayer(int holderIndex, int playerHolderIndex) = 0;
 };
 
 // One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
@@ -112,6 +115,8 @@ public:
     // Every clone-initialised part of the character takes clone data naming that holder (the
     // character joins him as a summoned ally).
     virtual void InitCloneWith(int /*holderIndex*/) {}
+    // The character became a player's summon: an NPC talker follows him between levels.
+    virtual void JoinPlayer(int /*playerHolderIndex*/) {}
     // Current move speed, units per second.
     [[nodiscard]] virtual sim::FP Speed() const { return sim::FP(1); }
     // The simulated position set directly (forced moves, leaps, shields following an owner).

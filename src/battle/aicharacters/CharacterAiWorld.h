@@ -65,6 +65,9 @@ public:
         return npcTalker_ != nullptr;
     }
     void SetInvincible(bool value) override;
+    void JoinPlayer(int playerHolderIndex) override {
+        if (npcTalker_ && Index() != 0) npcTalker_->JoinPlayer(Index(), playerHolderIndex);
+    }
     // Every clone-initialised part of the character gets clone data naming that holder.
     void InitCloneWith(int holderIndex) override;
 

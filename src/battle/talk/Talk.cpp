@@ -1,6 +1,7 @@
 #include "battle/talk/Talk.h"
 
 #include "battle/ai/tree/Behavior.h"
+#include "battle/talk/NPCManager.h"
 
 namespace battle::talk {
 
@@ -14,6 +15,17 @@ void NPCTalker::OnSyncedStart(const StartData& data) {
         if (character_) character_->SetInvincible(true);
         if (data.cannotTalk == "1") canNotTalkingAnyMore = true;
     }
+    if (character_ && data.belongPlayerHolderIndex > 0) JoinPlayer(character_->Index(), data.belongPlayerHolderIndex);
+}
+
+void NPCTalker::JoinPlayer(int holderIndex, int playerHolderIndex) {
+    // Holder indexes of players fit the carried data's byte.
+    if (isDontSerialize || holderIndex == 0 || !NPCManager::Instance || playerHolderIndex <= 0 || playerHolderIndex > 255) return;
+    NPCManager::Instance->Register(holderIndex, static_cast<std::uint8_t>(playerHolderIndex));
+}
+
+void NPCTalker::OnHolderDestroy() {
+    if (NPCManager::Instance && character_) NPCManager::Instance->Remove(character_->Index());
 }
 
 void NPCTalker::EnterTalk() {

@@ -225,6 +225,7 @@ public:
         std::string builderTalkAITree;  // the level builder's "TalkAITree"
         std::string objectTalkAITree;   // the object's own "TalkAITree"
         std::string cannotTalk;         // the object's "CannotTalk"
+        int belongPlayerHolderIndex = 0;  // the player the NPC belongs to; 0 none
     };
     // The synced start: the panel row, the talk tree and the mute flag; a missing panel row
     // throws. The NPC becomes invincible.
@@ -237,6 +238,10 @@ public:
     void SetTalkTree(const std::string& loadPath) override;
     [[nodiscard]] bool IsTalking() const override { return isTalking; }
     void SetCanNotTalkingAnyMore(bool value) override { canNotTalkingAnyMore = value; }
+    // Registers with the match's NPC manager, unless the NPC is never carried.
+    void JoinPlayer(int holderIndex, int playerHolderIndex) override;
+    // The NPC's character goes: it is carried no more.
+    void OnHolderDestroy();
     void CleanTalkData();
     void ResetObj();
     // Player data between levels: key 7 carries the mute flag.

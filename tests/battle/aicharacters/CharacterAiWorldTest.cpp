@@ -208,6 +208,8 @@ struct Talker final : battle::ai::IAiNpcTalker {
     bool IsTalking() const override { return talking; }
     void SetCanNotTalkingAnyMore(bool value) override { mute = value; }
     void SetTalkTree(const std::string& path) override { tree = path; }
+    void JoinPlayer(int holder, int player) override { joined = std::to_string(holder) + ">" + std::to_string(player); }
+    std::string joined;
     bool talking = false;
     bool mute = false;
     std::string tree;
@@ -243,6 +245,8 @@ TEST_F(CharacterAiWorldTest, NpcTalkersBubblesInvincibilityAndJoiningAPlayer) {
     EXPECT_TRUE(npc.holder->isInvincible);
     unit.InitCloneWith(player.holder->index);
     EXPECT_EQ(part.owner, 1);
+    unit.JoinPlayer(1);
+    EXPECT_EQ(talker.joined, "101>1");
 
     config::TalkSelfConfig::LoadInstance("Talk_Slime$300;700$Talk_Slime_1;Talk_Slime_2$1000;3000$2000;5000\n"
                                          "Talk_Merchant$500;200$Talk_Merchant_1$$4000;8000\n");

@@ -163,3 +163,29 @@ TEST(NPCManagerTest, CorruptStoredDataRestoresNothing) {
 }
 
 }  // namespace
+
+#include "TalkTestSupport.h"
+
+namespace {
+
+TEST(NPCManagerTest, NpcTalkersThatBelongToAPlayerAreRecordedUntilTheyGo) {
+    CarryWorld world;
+    NPCManager manager(world);
+    manager.Init();
+    talktest::Peer peer(1);
+    talktest::Character dog(30, false), statue(31, false), stray(32, false);
+    battle::talk::NPCTalker dogTalker(peer, &dog), statueTalker(peer, &statue), strayTalker(peer, &stray);
+    statueTalker.isDontSerialize = true;
+    dogTalker.OnSyncedStart({true, "", "", "", "", 1});
+    statueTalker.OnSyncedStart({true, "", "", "", "", 1});
+    strayTalker.OnSyncedStart({true, "", "", "", "", 0});
+    strayTalker.JoinPlayer(32, 2);  // summoned by a chain that ends at player 2
+    ASSERT_EQ(manager.npcHolderDataList.size(), 2U);
+    EXPECT_EQ(manager.npcHolderDataList[0].ToString(), "30 1");
+    EXPECT_EQ(manager.npcHolderDataList[1].ToString(), "32 2");
+    dogTalker.OnHolderDestroy();
+    ASSERT_EQ(manager.npcHolderDataList.size(), 1U);
+    EXPECT_EQ(manager.npcHolderDataList[0].holderIndex, 32);
+}
+
+}  // namespace
