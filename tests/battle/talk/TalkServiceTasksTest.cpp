@@ -418,3 +418,39 @@ TEST(TalkTableRowsTest, RowsComeFromTheConfigTables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TalkTreeAssetTest, ArraysAndTaskReferencesReadBackFromTheBinaryForm) {
+    static Registered registered;
+    const std::string root =
+        T("NPCTalk", "line",
+          "\"ID\":1,\"Int32[]probability\":[30,70],\"String[]talkArray\":[\"a\",\"线\"],\"BooleanIsmultiple\":true,"
+          "\"PlayerTalk[]PlayerTalkArray\":[2],\"AddBuffSkillTalk[]PlayerAddBuffArray\":[3]",
+          T("PlayerTalk", "set", "\"ID\":2,\"String[]WeaponArray\":[\"Bow\",\"\"]", Finish()) + "," +
+              T("AddBuffSkillTalk", "more", "\"ID\":3,\"BooleanIsMoreSelectTalk\":true,\"NPCTalkMainTalk\":1", Finish()));
+    battle::ai::BaseBehaviorTree json;
+    const TreeAsset source = TreeAsset::FromJson("t", "{\"RootTask\":" + root + "}");
+    json.SetExternalBehavior(&source);
+    ASSERT_TRUE(json.CheckForSerialization());
+    for (const char* version : {"1.5.9", "1.5.12"}) {
+        const TreeAsset binary = TreeAsset::FromBinary("t", battle::ai::WriteBinary(json, version));
+        battle::ai::BaseBehaviorTree bin;
+        bin.SetExternalBehavior(&binary);
+        ASSERT_TRUE(bin.CheckForSerialization()) << version;
+        auto* line = dynamic_cast<NPCTalk*>(bin.mBehaviorSource.rootTask.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->probability, (std::vector<int>{30, 70}));
+        EXPECT_EQ(line->talkArray, (std::vector<std::string>{"a", "线"}));
+        auto* set = dynamic_cast<PlayerTalk*>(line->children[0].get());
+        auto* more = dynamic_cast<AddBuffSkillTalk*>(line->children[1].get());
+        ASSERT_TRUE(set && more);
+        EXPECT_EQ(set->WeaponArray, (std::vector<std::string>{"Bow", ""}));
+        EXPECT_EQ(line->PlayerTalkArray, std::vector<battle::ai::Task*>{set});
+        EXPECT_EQ(line->PlayerAddBuffArray, std::vector<battle::ai::Task*>{more});
+        EXPECT_EQ(more->MainTalk, std::vector<battle::ai::Task*>{line});
+        EXPECT_EQ(battle::ai::WriteBinary(bin, version).byteData, battle::ai::WriteBinary(json, version).byteData);
+    }
+}
+
+}  // namespace
