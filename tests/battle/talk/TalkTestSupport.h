@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/ai/TreeTestSupport.h"
 #include "battle/ai/tree/TaskRegistry.h"
 #include "battle/ai/tree/TreeAsset.h"
 #include "battle/talk/TalkServiceTasks.h"
@@ -25,13 +26,7 @@ using sim::FP;
 
 using Log = std::vector<std::string>;
 
-inline std::string T(const std::string& type, const std::string& name, const std::string& extra = "",
-              const std::string& children = "") {
-    std::string s = "{\"Type\":\"" + type + "\",\"Name\":\"" + name + "\"";
-    if (!extra.empty()) s += "," + extra;
-    if (!children.empty()) s += ",\"Children\":[" + children + "]";
-    return s + "}";
-}
+using aitest::T;
 inline std::string Finish(const std::string& extra = "") { return T("TalkFinish", "fin", extra); }
 
 class PanelRecorder final : public ITalkPanels {
