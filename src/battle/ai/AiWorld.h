@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
+#include "battle/ai/TalkSelfController.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -54,6 +57,19 @@ public:
     [[nodiscard]] virtual bool IsSaving() const = 0;
 };
 
+// The NPC talker of a character as the AI uses it (the talk library fills it).
+class IAiNpcTalker {
+public:
+    virtual ~IAiNpcTalker() = default;
+    [[nodiscard]] virtual bool IsTalking() const = 0;
+    virtual void SetCanNotTalkingAnyMore(bool value) = 0;
+    // The talk tree at path for the NPC's next talks.
+    virtual void SetTalkTree(const std::string& path) = 0;
+    // The NPC (holder holderIndex) now belongs to that player: it follows him to the next level
+    // unless it is never carried.
+    virtual void JoinPlayer(int holderIndex, int playerHolderIndex) = 0;
+};
+
 // One character as the AI sees it (a PropertyHolder with its physics and weapon parts).
 class IAiUnit {
 public:
@@ -91,6 +107,16 @@ public:
     // The NPC talker of the character, when it has one: its canNotTalkingAnyMore flag.
     [[nodiscard]] virtual bool HasNpcTalker() const { return false; }
     virtual void SetCanNotTalkingAnyMore(bool /*value*/) {}
+    // The NPC talker is talking with a player (its AI waits meanwhile).
+    [[nodiscard]] virtual bool IsNpcTalking() const { return false; }
+    // Gives the character's NPC talker the talk tree at path for its next talks; false without one.
+    virtual bool SetNpcTalkTree(const std::string& /*path*/) { return false; }
+    virtual void SetInvincible(bool /*value*/) {}
+    // Every clone-initialised part of the character takes clone data naming that holder (the
+    // character joins him as a summoned ally).
+    virtual void InitCloneWith(int /*holderIndex*/) {}
+    // The character became a player's summon: an NPC talker follows him between levels.
+    virtual void JoinPlayer(int /*playerHolderIndex*/) {}
     // Current move speed, units per second.
     [[nodiscard]] virtual sim::FP Speed() const { return sim::FP(1); }
     // The simulated position set directly (forced moves, leaps, shields following an owner).
@@ -168,6 +194,12 @@ public:
     // The translated text of a localization key (the key itself when it has none).
     [[nodiscard]] virtual std::string Translate(const std::string& key) const { return key; }
     [[nodiscard]] virtual bool IsChangingScene() const { return false; }
+    // The room's start time that set-ups of the first ticks add to their due times.
+    [[nodiscard]] virtual sim::FP ServerGameStartBeginTime() const { return sim::FP(0); }
+    // The bubble set of a TalkSelfConfig key; a missing key throws the table's missing-key error.
+    [[nodiscard]] virtual std::optional<TalkSelfRow> TalkSelf(const std::string& key) const {
+        throw std::out_of_range("TalkSelfConfig " + key + " 找不到");
+    }
     // A simulation timer with zero delay: runs at the end of this tick's updates.
     virtual void AtEndOfTick(std::function<void()> work) = 0;
     // A simulation-time timer: work runs in the timer update of the tick in which `delay`

@@ -36,8 +36,17 @@ void BaseAIController::OnSyncedStart(int delayMs, sim::FP gameStart) {
     nextRunAITime = nextRunAITime + (gameStart + sim::FP::EN1);
 }
 
+void BaseAIController::SetTalkSelf(const TalkSelfRow* row) {
+    if (!row && !talkSelfController) return;
+    if (!talkSelfController) {
+        talkSelfController = std::make_unique<TalkSelfController>(holder_, world_, context_);
+        sim::StateTracker::AddTracking(talkSelfController.get(), "talkSelfController");
+    }
+    talkSelfController->Init(row);
+}
+
 void BaseAIController::OnSyncedUpdate() {
-    if (holder_.IsDead() || !isActive) return;
+    if (holder_.IsDead() || !isActive || holder_.IsNpcTalking()) return;
     if (behaviorTree.isPlayerCall && !isCallOnFollowTargetDisappear) {
         IAiUnit* follow = world_.Holder(behaviorTree.followTargetIndex);
         if (follow && follow->IsDisappear()) {
@@ -48,6 +57,7 @@ void BaseAIController::OnSyncedUpdate() {
     const sim::FP now = behaviorTree.Now();
     if (now < nextRunAITime || isDisable) return;
     if (isSetExternalBehavior) manager_.Tick(&behaviorTree);
+    if (talkSelfController) talkSelfController->Tick();
     if (isWalkAround && walkAroundTree) manager_.Tick(walkAroundTree.get());
     nextRunAITime = now + RunAIDeltaTime;
 }
@@ -92,6 +102,7 @@ void BaseAIController::ResetObj() {
     isDisable = false;
     isCallOnFollowTargetDisappear = false;
     nextRunAITime = sim::FP();
+    if (talkSelfController) talkSelfController->Init(nullptr);
     behaviorTree.ResetObj();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/ai/BaseBehaviorTree.h"
+#include "battle/ai/TalkSelfController.h"
 #include "battle/ai/tree/TreeAsset.h"
 
 namespace battle::ai {
@@ -44,6 +45,10 @@ public:
     bool isWalkAround = false;
     std::string walkAroundAITreePath;
     std::unique_ptr<BaseBehaviorTree> walkAroundTree;
+    std::unique_ptr<TalkSelfController> talkSelfController;  // created on first use
+
+    // Gives the character a bubble set; null stops its bubbles.
+    void SetTalkSelf(const TalkSelfRow* row);
 
     // An idle NPC's walk-around tree over the marker points (the default tree when no path is set).
     void StartWalkAround(std::vector<sim::TDVector2> points);

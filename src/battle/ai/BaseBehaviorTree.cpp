@@ -42,6 +42,7 @@ void BaseBehaviorTree::InitClone(int summonerIndex, int templateCampValue) {
     if (owner->IsPlayer()) {
         propertyHolder->SetBelongPlayerHolderIndex(followTargetIndex);
         isPlayerCall = true;
+        propertyHolder->JoinPlayer(followTargetIndex);
     }
 }
 

@@ -41,6 +41,10 @@ public:
     // The lockstep's tick time (movement that acts once per AI run scales by it).
     sim::FP tickTime = sim::FP(1) / 50;
 
+    // A talk tree (a player's dialogue with an NPC) answers with the NPC it talks to.
+    [[nodiscard]] virtual bool IsTalkTree() const { return false; }
+    [[nodiscard]] virtual IAiUnit* TalkNpcUnit() const { return nullptr; }
+
     virtual void Init(IAiUnit& holder);
     // The character was made as a summon of the holder with index summonerIndex: it follows the
     // summoner, takes the camp of its template's initial camp value (above 0) or the summoner's,

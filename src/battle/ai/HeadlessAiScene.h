@@ -106,6 +106,21 @@ public:
     bool isPet = false;
     int petOwner = 0;
     bool useFollowSpeed = false;
+    bool invincible = false;
+    bool npcTalking = false;
+    int cloneOwner = 0;
+    bool hasNpcTalker = false;
+    bool canNotTalkingAnyMore = false;
+    std::string npcTalkTree;
+    [[nodiscard]] bool HasNpcTalker() const override { return hasNpcTalker; }
+    void SetCanNotTalkingAnyMore(bool value) override { canNotTalkingAnyMore = value; }
+    bool SetNpcTalkTree(const std::string& path) override {
+        npcTalkTree = path;
+        return hasNpcTalker;
+    }
+    [[nodiscard]] bool IsNpcTalking() const override { return npcTalking; }
+    void SetInvincible(bool value) override { invincible = value; }
+    void InitCloneWith(int holderIndex) override { cloneOwner = holderIndex; }
     bool transformStatic = true;
     sim::TDVector2 colliderOffsetMoves;
 
@@ -171,6 +186,15 @@ public:
     int SetTimer(sim::FP delay, std::function<void()> work) override;
     void RemoveTimer(int index) override;
 
+    [[nodiscard]] sim::FP ServerGameStartBeginTime() const override { return gameStartTime; }
+    [[nodiscard]] std::optional<TalkSelfRow> TalkSelf(const std::string& key) const override {
+        auto it = talkSelfRows.find(key);
+        if (it == talkSelfRows.end()) return IAiWorld::TalkSelf(key);
+        return it->second;
+    }
+
+    std::map<std::string, TalkSelfRow> talkSelfRows;
+    sim::FP gameStartTime;
     std::vector<int> players;  // holder index per lockstep player
     std::vector<int> handUp;
     int ticks = 0;

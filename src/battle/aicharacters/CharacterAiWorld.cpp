@@ -6,6 +6,7 @@
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/tables/TalkSelfConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
 #include "sim/broadphase/FastPhysicsItem.h"
@@ -127,6 +128,18 @@ bool CharacterAiUnit::IsPlayer() const {
     return h && h->isPlayer();
 }
 
+void CharacterAiUnit::SetInvincible(bool value) {
+    if (PropertyHolder* h = holder_.Get()) h->InvincibleState(value);
+}
+
+void CharacterAiUnit::InitCloneWith(int holderIndex) {
+    PropertyHolder* self = holder_.Get();
+    if (!self) return;
+    PropertyHolderCloneData data;
+    data.holder = engine::Ref<PropertyHolder>(PropertyManager::Instance().GetHolder(holderIndex));
+    for (ICloneObj* part : self->GetGameObject().GetComponents<ICloneObj>()) part->Init(data);
+}
+
 void CharacterAiUnit::SetBelongPlayerHolderIndex(int holderIndex) {
     if (PropertyHolder* h = Holder()) h->belongPlayerHolderIndex = holderIndex;
 }
@@ -144,6 +157,22 @@ int CharacterAiWorld::SummonerIndex(const BaseCloneData& cloneData) {
     const auto* data = dynamic_cast<const PropertyHolderCloneData*>(&cloneData);
     const PropertyHolder* summoner = data ? data->holder.Get() : nullptr;
     return summoner ? summoner->index : 0;
+}
+
+std::optional<TalkSelfRow> CharacterAiWorld::TalkSelf(const std::string& key) const {
+    const auto& table = config::TalkSelfConfig::Instance();
+    if (!table) return IAiWorld::TalkSelf(key);
+    const auto& row = table->Get(key);
+    TalkSelfRow out;
+    out.ID = row->ID;
+    if (row->TalkProbability) out.TalkProbability = *row->TalkProbability;
+    if (row->Talk_I2Localize) {
+        for (const auto& entry : *row->Talk_I2Localize) out.Talk_I2Localize.push_back(config::TalkSelfConfig::GetI2LocalizeTerm(entry));
+    }
+    // An empty cell: no delay.
+    if (row->DelayTime && !row->DelayTime->empty()) out.DelayTime = *row->DelayTime;
+    if (row->WaitTime) out.WaitTime = *row->WaitTime;
+    return out;
 }
 
 IAiUnit* CharacterAiWorld::Holder(int index) {

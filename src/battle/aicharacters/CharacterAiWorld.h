@@ -53,6 +53,24 @@ public:
     void MarkTransformNotStatic() override;
     void DestroyProperty() override;
     [[nodiscard]] bool IsPlayer() const override;
+    // The character's NPC talker, when it has one (null: none).
+    void SetNpcTalker(IAiNpcTalker* talker) { npcTalker_ = talker; }
+    [[nodiscard]] bool HasNpcTalker() const override { return npcTalker_ != nullptr; }
+    void SetCanNotTalkingAnyMore(bool value) override {
+        if (npcTalker_) npcTalker_->SetCanNotTalkingAnyMore(value);
+    }
+    [[nodiscard]] bool IsNpcTalking() const override { return npcTalker_ && npcTalker_->IsTalking(); }
+    bool SetNpcTalkTree(const std::string& path) override {
+        if (npcTalker_) npcTalker_->SetTalkTree(path);
+        return npcTalker_ != nullptr;
+    }
+    void SetInvincible(bool value) override;
+    void JoinPlayer(int playerHolderIndex) override {
+        if (npcTalker_ && Index() != 0) npcTalker_->JoinPlayer(Index(), playerHolderIndex);
+    }
+    // Every clone-initialised part of the character gets clone data naming that holder.
+    void InitCloneWith(int holderIndex) override;
+
     // The width of the collider's box (the grid for large characters from 2 units); 1 without one.
     [[nodiscard]] sim::FP ColliderWidth() const override;
     void SetBelongPlayerHolderIndex(int holderIndex) override;
@@ -61,6 +79,7 @@ private:
     engine::Ref<PropertyHolder> holder_;
     std::string name_;
     BaseBehaviorTree* tree_ = nullptr;
+    IAiNpcTalker* npcTalker_ = nullptr;
 };
 
 class CharacterAiWorld final : public IAiWorld {
@@ -83,6 +102,8 @@ public:
     // On the lockstep's timer; -1 (with an error log) without a running lockstep.
     int SetTimer(sim::FP delay, std::function<void()> work) override;
     void RemoveTimer(int index) override;
+    // The bubble set of a TalkSelfConfig row; a missing key throws the table's missing-key error.
+    [[nodiscard]] std::optional<TalkSelfRow> TalkSelf(const std::string& key) const override;
 
 private:
     std::vector<std::unique_ptr<CharacterAiUnit>> units_;

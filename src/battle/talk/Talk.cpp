@@ -1,8 +1,32 @@
 #include "battle/talk/Talk.h"
 
 #include "battle/ai/tree/Behavior.h"
+#include "battle/talk/NPCManager.h"
 
 namespace battle::talk {
+
+NPCTalker::~NPCTalker() { scene_.Cancel(busyTimer_); }
+
+void NPCTalker::OnSyncedStart(const StartData& data) {
+    if (data.hasHolder && !data.npcTalkConfig.empty()) npcTalkConfigRow = scene_.NpcTalkConfig(data.npcTalkConfig);
+    if (!canNotTalkingAnyMore) {
+        const std::string& path = data.builderTalkAITree.empty() ? data.objectTalkAITree : data.builderTalkAITree;
+        if (!path.empty()) behaviorResource = scene_.LoadTalkTree(path);
+        if (character_) character_->SetInvincible(true);
+        if (data.cannotTalk == "1") canNotTalkingAnyMore = true;
+    }
+    if (character_ && data.belongPlayerHolderIndex > 0) JoinPlayer(character_->Index(), data.belongPlayerHolderIndex);
+}
+
+void NPCTalker::JoinPlayer(int holderIndex, int playerHolderIndex) {
+    // Holder indexes of players fit the carried data's byte.
+    if (isDontSerialize || holderIndex == 0 || !NPCManager::Instance || playerHolderIndex <= 0 || playerHolderIndex > 255) return;
+    NPCManager::Instance->Register(holderIndex, static_cast<std::uint8_t>(playerHolderIndex));
+}
+
+void NPCTalker::OnHolderDestroy() {
+    if (NPCManager::Instance && character_) NPCManager::Instance->Remove(character_->Index());
+}
 
 void NPCTalker::EnterTalk() {
     if (character_) character_->SetInvincible(true);
@@ -26,7 +50,9 @@ void NPCTalker::SetTalkTree(const std::string& loadPath) {
 
 void NPCTalker::CleanTalkData() {
     talkedHolderList.reset();
+    shopConfig.reset();
     talkTimeDic.reset();
+    payDic.reset();
     talkTimeDic2.reset();
     // A new tree brings new task indexes: per-player counts of the old one must not carry over.
     talkNameDic.reset();
@@ -38,7 +64,7 @@ void NPCTalker::ResetObj() {
     isTalking = false;
     canNotTalkingAnyMore = false;
     behaviorResource = nullptr;
-    npcName.clear();
+    npcTalkConfigRow.reset();
     isDontSerialize = false;
     CleanTalkData();
 }
@@ -67,6 +93,9 @@ BaseTalkController::BaseTalkController(ITalkCharacter& player, ITalkScene& scene
     talkTree.scene = &scene;
     talkTree.talkController = this;
     talkTree.objectName = "TalkBehaviorTree";
+    // The AI tasks of a talk tree see the talking player and the battle through the AI's view.
+    talkTree.propertyHolder = player.AiUnit();
+    talkTree.world = scene.AiWorld();
 }
 
 BaseTalkController::~BaseTalkController() { talkTree.DisableBehavior(); }

@@ -1,10 +1,13 @@
 #include "battle/talk/TalkTasks.h"
 
+#include "battle/talk/TalkServiceTasks.h"
+
 #include <algorithm>
 #include <charconv>
 
 #include "battle/ai/tree/TaskRegistry.h"
 #include "core/utils/UtilsMath.h"
+#include "core/utils/UtilsRandom.h"
 #include "platform/log/Logger.h"
 
 namespace battle::talk {
@@ -26,6 +29,11 @@ int Weighted(ai::ITreeContext& context, const std::vector<int>& weights, int fal
 
 }  // namespace
 
+int CalculateProbability(ai::ITreeContext& context, const std::vector<int>& weights, int maxProbability) {
+    return core::Utils::CalculateProbability(weights, maxProbability,
+                                             [&context](int a, int b) { return context.Range(a, b); });
+}
+
 void RegisterTalkTasks(ai::TaskRegistry& registry) {
     registry.Register<TalkFinish>("TalkFinish");
     registry.Register<TalkFrequencyTalk>("TalkFrequencyTalk");
@@ -35,6 +43,13 @@ void RegisterTalkTasks(ai::TaskRegistry& registry) {
     registry.Register<NPCTalk>("NPCTalk");
     registry.Register<CardShopTalk>("CardShopTalk");
     registry.Register<OpenNotificationTalk>("OpenNotificationTalk");
+    registry.Register<SetNPCAnimator>("SetNPCAnimator");
+    registry.Register<SetSpecialSceneTalk>("SetSpecialSceneTalk");
+    registry.Register<ShopTalk>("ShopTalk");
+    registry.Register<ShopRefershTalk>("ShopRefershTalk");
+    registry.Register<PayTalk>("PayTalk");
+    registry.Register<ChangeHeroTalk>("ChangeHeroTalk");
+    registry.Register<AddBuffSkillTalk>("AddBuffSkillTalk");
 }
 
 void BaseTalk::OnAwake() {
@@ -169,14 +184,50 @@ void PlayerTalk::VisitFields(ai::FieldVisitor& v) {
     Composite::VisitFields(v);
 }
 
-int SetTalkTree::OnTalk() {
-    if (NPCTalker* npc = Npc()) npc->SetTalkTree(talkTreePath);
-    return 0;
+void SetTalkTree::OnAwake() {
+    bt = dynamic_cast<ai::BaseBehaviorTree*>(owner);
+    holder = bt ? bt->propertyHolder : nullptr;
+}
+
+int SetTalkTree::CurrentChildIndex() const {
+    if (auto* talk = dynamic_cast<TalkBehaviorTree*>(bt)) {
+        if (talk->npcTalker) talk->npcTalker->SetTalkTree(talkTreePath);
+        return 0;
+    }
+    if (holder) {
+        holder->SetNpcTalkTree(talkTreePath);
+        holder->SetInvincible(true);
+    }
+    return isForceRunChild ? 0 : -1;
 }
 
 void SetTalkTree::VisitFields(ai::FieldVisitor& v) {
     v.String("talkTreePath", talkTreePath);
     v.Bool("isForceRunChild", isForceRunChild);
+    Composite::VisitFields(v);
+}
+
+int SetNPCAnimator::OnTalk() {
+    if (NPCTalker* npc = Npc(); npc && npc->Character()) npc->Character()->SetAnimatorInt("TalkAnimatorParam", animatorParam);
+    return 0;
+}
+
+void SetNPCAnimator::VisitFields(ai::FieldVisitor& v) {
+    static constexpr const char* kParams[] = {"Idle", "Run", "Dead", "BeHit", "Skill0", "Skill1", "Skill2", "Skill3", "Skill4"};
+    v.Enum("AnimatorParam", "animatorParam", animatorParam, kParams);
+    Composite::VisitFields(v);
+}
+
+int SetSpecialSceneTalk::OnTalk() {
+    if (!bt || !bt->scene || specialScene.empty()) return 0;
+    const int i = specialScene.size() == 1 ? 0 : CalculateProbability(*bt->context, probability, 100);
+    if (i >= 0 && i < static_cast<int>(specialScene.size())) bt->scene->SetSpecialScene(specialScene[static_cast<std::size_t>(i)]);
+    return 0;
+}
+
+void SetSpecialSceneTalk::VisitFields(ai::FieldVisitor& v) {
+    v.IntArray("probability", probability);
+    v.StringArray("specialScene", specialScene);
     Composite::VisitFields(v);
 }
 
@@ -205,7 +256,26 @@ int NPCTalk::OnTalk() {
         showTalkArrayIndex < static_cast<int>(talkArray.size())) {
         panels->NewNpcTalk(*holder, *npc, talkArray[static_cast<std::size_t>(showTalkArrayIndex)]);
     }
+    if (Ismultiple && holder) {
+        // Every peer picks the same answer set; only the talking player's peer shows them.
+        const std::string weapon = holder->WeaponName();
+        for (std::size_t i = 0; i < PlayerTalkArray.size(); ++i) {
+            auto* set = dynamic_cast<PlayerTalk*>(PlayerTalkArray[i]);
+            if (!set || std::find(set->WeaponArray.begin(), set->WeaponArray.end(), weapon) == set->WeaponArray.end()) {
+                continue;
+            }
+            TalkIndex = static_cast<int>(i);
+            if (!set->bt) set->bt = bt;
+            if (!set->holder) set->holder = holder;
+            if (IsLocal()) set->GetTalkContent();
+        }
+    }
     return currentChildIndex();
+}
+
+void NPCTalk::MoreAddBuffOnClick() {
+    if (TalkIndex < 0 || TalkIndex >= static_cast<int>(PlayerAddBuffArray.size())) return;
+    if (auto* buff = dynamic_cast<AddBuffSkillTalk*>(PlayerAddBuffArray[static_cast<std::size_t>(TalkIndex)])) buff->AddBuff();
 }
 
 void NPCTalk::VisitFields(ai::FieldVisitor& v) {
@@ -214,124 +284,12 @@ void NPCTalk::VisitFields(ai::FieldVisitor& v) {
     v.Int("index", index);
     v.Bool("isStaticIndex", isStaticIndex);
     v.StringArray("talkArray", talkArray);
-    Composite::VisitFields(v);
-}
-
-void CardShopTalk::OnStart() {
-    BaseTalk::OnStart();
-    step = 0;
-}
-
-namespace {
-
-// The price of option i of a card-removal row: gold scaled by the level, hit points as they stand.
-int CardShopCost(const ITalkScene& scene, const CardShopRow& row, std::size_t i) {
-    const int num = i < row.NeedNum.size() ? row.NeedNum[i] : 0;
-    return row.NeedType[i] == 0 ? scene.CalculateShopGold(num) : num;
-}
-
-bool CanPay(const ITalkCharacter& player, const CardShopRow& row, std::size_t i, int cost) {
-    return (row.NeedType[i] == 0 ? player.Gold() : player.Hp()) >= cost;
-}
-
-}  // namespace
-
-int CardShopTalk::OnTalk() {
-    if (!bt || !bt->scene || !holder) return 1;
-    const CardShopRow* row = bt->scene->CardShop(cardShopConfig);
-    NPCTalker* npc = Npc();
-    if (!row || !npc) return 1;
-    const std::size_t options = row->NeedType.size();
-    ITalkPanels& panels = bt->scene->Panels();
-    if (step == 0) {
-        if (npc->talkedHolderList && std::find(npc->talkedHolderList->begin(), npc->talkedHolderList->end(),
-                                               holder->Index()) != npc->talkedHolderList->end()) {
-            return 3;
-        }
-        if (IsLocal()) {
-            std::vector<std::string> texts;
-            std::vector<bool> greyed;
-            for (std::size_t i = 0; i < options; ++i) {
-                const int cost = CardShopCost(*bt->scene, *row, i);
-                texts.push_back(std::to_string(cost) + (row->NeedType[i] == 0 ? " gold" : " hp") + " / " +
-                                std::to_string(row->ClearCardNum));
-                greyed.push_back(!CanPay(*holder, *row, i, cost));
-            }
-            texts.emplace_back("no");
-            greyed.push_back(false);
-            panels.PlayerTalk(*holder, texts, greyed);
-        }
-        step = 1;
-        isStart = true;
-        return -1;
-    }
-    if (step == 1) {
-        const int select = bt->selectIndex;
-        if (select < 0 || select >= static_cast<int>(options)) return 1;
-        // The panel greys what the player cannot pay, but an answer can still name it.
-        if (!CanPay(*holder, *row, static_cast<std::size_t>(select),
-                    CardShopCost(*bt->scene, *row, static_cast<std::size_t>(select)))) {
-            return 1;
-        }
-        if (holder->PickUpCardNum() < 1) return 2;
-        chosen_ = select;
-        if (IsLocal()) panels.ShowClearCard(*holder, std::min(holder->PickUpCardNum(), row->ClearCardNum));
-        step = 2;
-        isStart = true;
-        return -1;
-    }
-    if (IsLocal()) panels.HideClearCard();
-    if (bt->selectIndex == -1 || !bt->otherMessageData) return 1;
-    std::vector<int> positions;
-    const std::string& text = *bt->otherMessageData;
-    std::size_t from = 0;
-    while (from <= text.size()) {
-        const std::size_t to = std::min(text.find('$', from), text.size());
-        int p = 0;
-        const auto [ptr, ec] = std::from_chars(text.data() + from, text.data() + to, p);
-        if (ec == std::errc() && ptr == text.data() + to && p >= 0 && p < holder->PickUpCardNum()) positions.push_back(p);
-        from = to + 1;
-    }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    const auto s = static_cast<std::size_t>(chosen_);
-    const int cost = CardShopCost(*bt->scene, *row, s);
-    // Re-tested: gold or hit points may have changed while the panel was open.
-    if (!CanPay(*holder, *row, s, cost)) return 1;
-    if (row->NeedType[s] == 0) {
-        holder->AddGold(-cost);
-    } else {
-        holder->AddHp(-cost);
-    }
-    for (auto it = positions.rbegin(); it != positions.rend(); ++it) holder->ThrowCard(*it);
-    if (!npc->talkedHolderList) npc->talkedHolderList.emplace();
-    npc->talkedHolderList->push_back(holder->Index());
-    return 0;
-}
-
-void CardShopTalk::VisitFields(ai::FieldVisitor& v) {
-    v.String("cardShopConfig", cardShopConfig);
-    Composite::VisitFields(v);
-}
-
-int OpenNotificationTalk::OnTalk() {
-    // Account panels belong to the player who talks, not to every peer that runs the tree.
-    if (ITalkPanels* panels = Panels(); panels && IsLocal() && notification >= 0 && notification <= 15) {
-        panels->OpenNotification(notification == 12 ? 1 : notification, param);
-    }
-    return 0;
-}
-
-void OpenNotificationTalk::VisitFields(ai::FieldVisitor& v) {
-    static constexpr const char* kTypes[] = {
-        "CharacterNotification",       "TowerNotification",          "DailyTaskNotification",
-        "AchievementNotification",     "DollMachineNotification",    "CardMagicBoxNotification",
-        "ShowSummonCardNotification",  "FactorBackpackNotification", "NewStoreNotification",
-        "NewForgingNotification",      "NewForgingPotionNotification", "NewArkEffectNotification",
-        "NewDeepDarkNotification",     "NewPetsNotification",        "NewPetSigilExtractNotification",
-        "EnterTrainingGround"};
-    v.Enum("NotificationType", "notification", notification, kTypes);
-    v.Int("param", param);
+    v.TaskRefList("PlayerTalk[]", "PlayerTalk", "PlayerTalkArray", PlayerTalkArray,
+                  [](const ai::Task& t) { return dynamic_cast<const PlayerTalk*>(&t) != nullptr; });
+    v.TaskRefList("AddBuffSkillTalk[]", "AddBuffSkillTalk", "PlayerAddBuffArray", PlayerAddBuffArray,
+                  [](const ai::Task& t) { return dynamic_cast<const AddBuffSkillTalk*>(&t) != nullptr; });
+    v.Bool("Ismultiple", Ismultiple);
+    v.Int("TalkIndex", TalkIndex);
     Composite::VisitFields(v);
 }
 

@@ -14,6 +14,9 @@ namespace battle::talk {
 // Registers the talk task classes under their asset names.
 void RegisterTalkTasks(ai::TaskRegistry& registry);
 
+// A weighted pick on the trees' Normal stream; a draw past the weights gives 0.
+int CalculateProbability(ai::ITreeContext& context, const std::vector<int>& weights, int maxProbability);
+
 class BaseTalk : public ai::Composite {
 public:
     void OnAwake() override;
@@ -96,18 +99,47 @@ protected:
     void Show();
 };
 
-// Gives the NPC the named tree for its next talks and runs child 0.
-class SetTalkTree : public BaseTalk {
+// Usable in any tree. In a talk tree it gives the NPC the named tree for its next talks and runs
+// child 0; in another tree it gives it to the tree's own character's NPC talker, makes the
+// character invincible and runs child 0 only with isForceRunChild (else it holds its place).
+class SetTalkTree : public ai::Composite {
 public:
+    void OnAwake() override;
+    [[nodiscard]] bool CanExecute() const override { return executionStatus == TaskStatus::Inactive; }
+    void OnChildExecuted(TaskStatus /*status*/) override { executionStatus = TaskStatus::Success; }
+    void OnEnd() override { executionStatus = TaskStatus::Inactive; }
+    [[nodiscard]] int CurrentChildIndex() const override;
     void VisitFields(ai::FieldVisitor& v) override;
+    ai::BaseBehaviorTree* bt = nullptr;
+    ai::IAiUnit* holder = nullptr;
+    TaskStatus executionStatus = TaskStatus::Inactive;
     std::string talkTreePath;
     bool isForceRunChild = false;
+};
+
+// Presentation: the NPC's animator parameter "TalkAnimatorParam".
+class SetNPCAnimator : public BaseTalk {
+public:
+    enum AnimatorParam : int { Idle = 0, Run, Dead, BeHit, Skill0, Skill1, Skill2, Skill3, Skill4 };
+    void VisitFields(ai::FieldVisitor& v) override;
+    int animatorParam = Idle;
 
 protected:
     int OnTalk() override;
-    int currentChildIndex() override { return OnTalk(); }
 };
 
+// Chooses the special scene of the next level change.
+class SetSpecialSceneTalk : public BaseTalk {
+public:
+    void VisitFields(ai::FieldVisitor& v) override;
+    std::vector<int> probability;
+    std::vector<std::string> specialScene;
+
+protected:
+    int OnTalk() override;
+};
+
+// The NPC's line; the branch of the chosen line runs at once.
 class NPCTalk : public BaseTalk {
 public:
     void OnStart() override;
@@ -117,37 +149,18 @@ public:
     int index = 0;
     bool isStaticIndex = false;
     std::vector<std::string> talkArray;
+    // Answer sets per weapon group (PlayerTalk) and their buffs (AddBuffSkillTalk).
+    std::vector<ai::Task*> PlayerTalkArray;
+    std::vector<ai::Task*> PlayerAddBuffArray;
+    bool Ismultiple = false;
+    int TalkIndex = -1;
     int showTalkArrayIndex = 0;
+    // The buff of the answer set that fits the player's weapon.
+    void MoreAddBuffOnClick();
 
 protected:
     int OnTalk() override;
     int currentChildIndex() override { return multiResult ? showTalkArrayIndex : 0; }
-};
-
-// Card removal for gold or hit points, once per player and NPC. Children: 0 done, 1 declined or
-// cancelled, 2 no cards, 3 already used.
-class CardShopTalk : public BaseTalk {
-public:
-    void OnStart() override;
-    void VisitFields(ai::FieldVisitor& v) override;
-    std::string cardShopConfig;
-    int step = 0;
-
-protected:
-    int OnTalk() override;
-
-private:
-    int chosen_ = 0;
-};
-
-class OpenNotificationTalk : public BaseTalk {
-public:
-    void VisitFields(ai::FieldVisitor& v) override;
-    int notification = 0;
-    int param = 0;
-
-protected:
-    int OnTalk() override;
 };
 
 }  // namespace battle::talk

@@ -14,6 +14,7 @@
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/tables/TalkSelfConfig.h"
 #include "common/LogCapture.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/LockstepTestWorld.h"
@@ -196,6 +197,68 @@ TEST_F(CharacterAiWorldTest, PetSpeedFlagsAndTheEndOfTickTimerWithoutALockstep) 
     ai_.AtEndOfTick([&ran] { ran = true; });
     EXPECT_FALSE(ran);
     ASSERT_EQ(logs.Entries().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The NPC talker of a character as the AI sees it.
+struct Talker final : battle::ai::IAiNpcTalker {
+    bool IsTalking() const override { return talking; }
+    void SetCanNotTalkingAnyMore(bool value) override { mute = value; }
+    void SetTalkTree(const std::string& path) override { tree = path; }
+    void JoinPlayer(int holder, int player) override { joined = std::to_string(holder) + ">" + std::to_string(player); }
+    std::string joined;
+    bool talking = false;
+    bool mute = false;
+    std::string tree;
+};
+
+// A part that records the clone data it was given.
+class ClonePart final : public engine::Component, public battle::ICloneObj {
+public:
+    void Init(const battle::BaseCloneData& data) override {
+        auto* d = dynamic_cast<const battle::PropertyHolderCloneData*>(&data);
+        owner = d && d->holder ? d->holder->index : -1;
+    }
+    int owner = 0;
+};
+
+TEST_F(CharacterAiWorldTest, NpcTalkersBubblesInvincibilityAndJoiningAPlayer) {
+    const Character player = Make("Hero", 1, TDVector2(FP(0), FP(0)), 10);
+    const Character npc = Make("Merchant", 101, TDVector2(FP(2), FP(0)), 10);
+    auto& part = npc.object->AddComponent<ClonePart>();
+    auto& unit = ai_.Unit(*npc.holder);
+    EXPECT_FALSE(unit.HasNpcTalker());
+    EXPECT_FALSE(unit.SetNpcTalkTree("t"));
+    Talker talker;
+    unit.SetNpcTalker(&talker);
+    EXPECT_TRUE(unit.HasNpcTalker());
+    unit.SetCanNotTalkingAnyMore(true);
+    EXPECT_TRUE(talker.mute);
+    EXPECT_TRUE(unit.SetNpcTalkTree("Assets.Resources.AITree.Talk.Merchant.asset"));
+    EXPECT_EQ(talker.tree, "Assets.Resources.AITree.Talk.Merchant.asset");
+    talker.talking = true;
+    EXPECT_TRUE(unit.IsNpcTalking());
+    unit.SetInvincible(true);
+    EXPECT_TRUE(npc.holder->isInvincible);
+    unit.InitCloneWith(player.holder->index);
+    EXPECT_EQ(part.owner, 1);
+    unit.JoinPlayer(1);
+    EXPECT_EQ(talker.joined, "101>1");
+
+    config::TalkSelfConfig::LoadInstance("Talk_Slime$300;700$Talk_Slime_1;Talk_Slime_2$1000;3000$2000;5000\n"
+                                         "Talk_Merchant$500;200$Talk_Merchant_1$$4000;8000\n");
+    const auto slime = ai_.TalkSelf("Talk_Slime");
+    ASSERT_TRUE(slime.has_value());
+    EXPECT_EQ(slime->TalkProbability, (std::vector<int>{300, 700}));
+    EXPECT_EQ(slime->Talk_I2Localize,
+              (std::vector<std::string>{"Config/TalkSelfConfig/Talk_Slime_1", "Config/TalkSelfConfig/Talk_Slime_2"}));
+    EXPECT_EQ(slime->DelayTime, (std::vector<int>{1000, 3000}));
+    EXPECT_EQ(slime->WaitTime, (std::vector<int>{2000, 5000}));
+    EXPECT_FALSE(ai_.TalkSelf("Talk_Merchant")->DelayTime.has_value());
+    EXPECT_ANY_THROW((void)ai_.TalkSelf("Nobody"));
 }
 
 }  // namespace

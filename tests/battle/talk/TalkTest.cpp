@@ -1,149 +1,8 @@
-#include <gtest/gtest.h>
+#include "TalkTestSupport.h"
 
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "battle/ai/tree/TaskRegistry.h"
-#include "battle/ai/tree/TreeAsset.h"
-#include "battle/talk/TalkTasks.h"
-
-using namespace battle::talk;
-using battle::ai::TreeAsset;
-using sim::FP;
+using namespace talktest;
 
 namespace {
-
-using Log = std::vector<std::string>;
-
-std::string T(const std::string& type, const std::string& name, const std::string& extra = "",
-              const std::string& children = "") {
-    std::string s = "{\"Type\":\"" + type + "\",\"Name\":\"" + name + "\"";
-    if (!extra.empty()) s += "," + extra;
-    if (!children.empty()) s += ",\"Children\":[" + children + "]";
-    return s + "}";
-}
-std::string Finish(const std::string& extra = "") { return T("TalkFinish", "fin", extra); }
-
-class PanelRecorder final : public ITalkPanels {
-public:
-    void NewNpcTalk(ITalkCharacter& p, NPCTalker&, const std::string& line) override { Add(p, "npc:" + line); }
-    void NewPlayerTalk(ITalkCharacter& p, const SelectItemData& d) override {
-        std::string s = "answers:";
-        for (const auto& a : d.strList) s += a + ";";
-        Add(p, s);
-    }
-    void PlayerTalk(ITalkCharacter& p, const std::vector<std::string>& texts, const std::vector<bool>& greyed) override {
-        std::string s = "offer:";
-        for (std::size_t i = 0; i < texts.size(); ++i) s += texts[i] + (greyed[i] ? "(grey)" : "") + ";";
-        Add(p, s);
-    }
-    void NewSelect(int index) override { log.push_back("select:" + std::to_string(index)); }
-    void TalkBegin(int i) override { log.push_back("begin" + std::to_string(i)); }
-    void TalkEnd(int i) override { log.push_back("end" + std::to_string(i)); }
-    void ShowClearCard(ITalkCharacter& p, int count) override { Add(p, "clear:" + std::to_string(count)); }
-    void HideClearCard() override { log.push_back("hideclear"); }
-    void OpenNotification(int type, int param) override {
-        log.push_back("open:" + std::to_string(type) + "/" + std::to_string(param));
-    }
-    void Add(ITalkCharacter& p, const std::string& s) { log.push_back(std::to_string(p.Index()) + " " + s); }
-    Log Take() { return std::exchange(log, {}); }
-    Log log;
-};
-
-class Character final : public ITalkCharacter {
-public:
-    Character(int index, bool local) : index_(index), local_(local) {}
-    int Index() const override { return index_; }
-    int PlayerId() const override { return index_ * 10; }
-    bool IsLocal() const override { return local_; }
-    int Gold() const override { return gold; }
-    void AddGold(int d) override { gold += d; }
-    int Hp() const override { return hp; }
-    void AddHp(int d) override { hp += d; }
-    std::string WeaponName() const override { return weapon; }
-    int PickUpCardNum() const override { return static_cast<int>(cards.size()); }
-    void ThrowCard(int p) override { cards.erase(cards.begin() + p); }
-    void SetBaseOperationInput(bool on) override { input = on; }
-    void SetInvincible(bool on) override { invincible = on; }
-    int gold = 100, hp = 50;
-    std::string weapon = "Sword";
-    std::vector<std::string> cards;
-    bool input = true, invincible = false;
-
-private:
-    int index_;
-    bool local_;
-};
-
-// One peer: its clock, timers, trees and panels.
-class Peer final : public ITalkScene {
-public:
-    explicit Peer(int seed) : context(seed) {}
-    FP Now() const override { return context.now; }
-    int After(FP delay, std::function<void()> cb) override {
-        timers[++nextTimer] = {context.now + delay, std::move(cb)};
-        return nextTimer;
-    }
-    void Cancel(int h) override { timers.erase(h); }
-    ITalkPanels& Panels() override { return panels; }
-    battle::ai::ITreeContext& TreeContext() override { return context; }
-    const TreeAsset* LoadTalkTree(const std::string& path) override {
-        auto it = assets.find(path);
-        return it == assets.end() ? nullptr : &it->second;
-    }
-    int CalculateShopGold(int price) const override { return price * 2; }
-    const CardShopRow* CardShop(const std::string& id) const override { return id == "cs" ? &cardShop : nullptr; }
-    void Advance(FP dt) {
-        context.now += dt;
-        for (bool fired = true; fired;) {
-            fired = false;
-            for (auto it = timers.begin(); it != timers.end(); ++it) {
-                if (it->second.first <= context.now) {
-                    auto cb = std::move(it->second.second);
-                    timers.erase(it);
-                    cb();
-                    fired = true;
-                    break;
-                }
-            }
-        }
-    }
-    void AddTree(const std::string& path, const std::string& root) {
-        assets.emplace(path, TreeAsset::FromJson(path, "{\"RootTask\":" + root + "}"));
-    }
-    battle::ai::StreamTreeContext context;
-    PanelRecorder panels;
-    std::map<std::string, TreeAsset> assets;
-    std::map<int, std::pair<FP, std::function<void()>>> timers;
-    int nextTimer = 0;
-    CardShopRow cardShop{{0, 1}, {10, 30}, 3};
-};
-
-struct Registered {
-    Registered() { RegisterTalkTasks(battle::ai::TaskRegistry::Instance()); }
-};
-
-// One peer with two players (holder 1 local, holder 2 remote) and one NPC.
-struct World {
-    explicit World(const std::string& root, int seed = 5, bool firstLocal = true)
-        : peer(seed), p1(1, firstLocal), p2(2, !firstLocal), npc(peer, &npcChar) {
-        static Registered registered;
-        peer.AddTree("tree", root);
-        npc.SetTalkTree("tree");
-        c1 = std::make_unique<BaseTalkController>(p1, peer, manager);
-        c2 = std::make_unique<BaseTalkController>(p2, peer, manager);
-    }
-    Peer peer;
-    battle::ai::BehaviorManager manager;
-    Character p1, p2, npcChar{9, false};
-    NPCTalker npc;
-    std::unique_ptr<BaseTalkController> c1, c2;
-};
-
-const std::string kAnswers = T("PlayerTalk", "ask", "\"String[]talkArray\":[\"yes\",\"no\"]",
-                               Finish() + "," + Finish("\"Booleancannot TalkAnyMore\":false"));
 
 TEST(TalkTest, ScriptedTalkFromFirstLineToFinish) {
     World w(T("NPCTalk", "line", "\"Int32[]probability\":[100],\"String[]talkArray\":[\"hello\"],\"BooleanmultiResult\":false",
@@ -177,7 +36,7 @@ TEST(TalkTest, SecondPlayerIsDroppedWhileTheNpcIsBusy) {
 
 TEST(TalkTest, TreeWithoutFinishEndsTheTalk) {
     World w(T("PlayerTalk", "ask", "\"String[]talkArray\":[\"ok\"]",
-              T("TreeWright.Runtime.Tasks.Sequence", "empty")));
+              T("TreeWright.Runtime.Tasks.Wait", "nothing", "\"Int32waitTime\":0")));
     w.c1->AutoTalk(&w.npc);
     w.c1->SetTalkSelect(0);
     EXPECT_FALSE(w.c1->isEnterTalk);

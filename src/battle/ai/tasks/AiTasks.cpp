@@ -253,21 +253,46 @@ TaskStatus SetFollowIndexConditional::OnUpdate() {
 }
 
 int SetAITree::CurrentChildIndex() const {
-    if (holder) {
+    IAiWorld* world = bt ? bt->world : nullptr;
+    IAiUnit* target = nullptr;
+    int child = 0;
+    int layer = -1;
+    if (bt && bt->IsTalkTree()) {
+        // In a talk tree the NPC is the one switched, and it talks no more.
+        target = bt->TalkNpcUnit();
+        if (!target) return 0;
+        target->SetCanNotTalkingAnyMore(true);
+        layer = campType != DefaultCamp && world ? CampManager::GetLayerByPrefabInitValue14(campType, world->PkMode())
+                                                 : target->Layer();
+        if (holder && layer == holder->Layer()) target->InitCloneWith(holder->Index());
+    } else {
+        if (!holder) return isForceRunChild ? 0 : -1;
         if (holder->HasNpcTalker()) holder->SetCanNotTalkingAnyMore(true);
-        BaseAIController* target = bt ? bt->controller : nullptr;
-        IAiUnit* unit = holder;
-        IAiWorld* world = bt ? bt->world : nullptr;
-        if (target && world) {
-            const int camp = campType;
-            const std::string path = aiTreePath;
-            world->AtEndOfTick([target, unit, world, camp, path] {
-                if (camp != DefaultCamp) unit->SetLayer(CampManager::GetLayerByPrefabInitValue14(camp, world->PkMode()));
-                target->SetAITree(path);
-            });
-        }
+        target = holder;
+        child = isForceRunChild ? 0 : -1;
+        if (campType != DefaultCamp && world) layer = CampManager::GetLayerByPrefabInitValue14(campType, world->PkMode());
     }
-    return isForceRunChild ? 0 : -1;
+    target->SetInvincible(false);
+    BaseBehaviorTree* targetTree = target->Tree();
+    BaseAIController* controller = targetTree ? targetTree->controller : nullptr;
+    if (controller && world) {
+        const int camp = campType;
+        const std::string path = aiTreePath;
+        const std::string talkSelf = talkSelfConfig;
+        const bool walkAround = setWalkAround;
+        world->AtEndOfTick([controller, target, world, camp, layer, path, talkSelf, walkAround] {
+            if (talkSelf.empty()) {
+                controller->SetTalkSelf(nullptr);
+            } else {
+                const std::optional<TalkSelfRow> row = world->TalkSelf(talkSelf);
+                controller->SetTalkSelf(row ? &*row : nullptr);
+            }
+            controller->SetWalkAround(walkAround);
+            if (camp != DefaultCamp) target->SetLayer(layer);
+            controller->SetAITree(path);
+        });
+    }
+    return child;
 }
 
 void SetAITree::VisitFields(FieldVisitor& v) {

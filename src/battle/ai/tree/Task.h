@@ -57,10 +57,14 @@ public:
     // after the whole tree is read; an array of such references ("Interrupt[]").
     virtual void TaskRefList(const char* arrayTypeName, const char* elementTypeName, const char* name,
                              std::vector<Task*>& value, TaskFits fits) = 0;
+    // One reference to another task (typeName + name: an id in JSON, a task index in binary),
+    // kept in value as a list of at most one.
+    virtual void TaskRef(const char* /*typeName*/, const char* /*name*/, std::vector<Task*>& /*value*/,
+                         TaskFits /*fits*/) {}
     // An animation curve ("AnimationCurve" + name).
     virtual void Curve(const char* name, AnimationCurve& value) = 0;
-    // Arrays of strings ("String[]" + name) and of ints ("Int32[]" + name); only the JSON form
-    // carries them so far.
+    // Arrays of strings ("String[]" + name) and of ints ("Int32[]" + name), laid out in binary
+    // as lists under the array type.
     virtual void StringArray(const char* /*name*/, std::vector<std::string>& /*value*/) {}
     virtual void IntArray(const char* /*name*/, std::vector<int>& /*value*/) {}
     // A task owned by the field (an inspected task): its class name and its own fields.

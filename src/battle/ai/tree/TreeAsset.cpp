@@ -170,6 +170,11 @@ public:
         }
         refs_.refs.push_back(std::move(ref));
     }
+    void TaskRef(const char* typeName, const char* name, std::vector<Task*>& value, TaskFits fits) override {
+        const JsonValue* v = Find(typeName, name);
+        if (!v || !v->Number()) return;
+        refs_.refs.push_back(PendingRefs::Ref{&value, {static_cast<int>(*v->Number())}, fits});
+    }
     void Curve(const char* name, AnimationCurve& value) override {
         const JsonValue* v = Find("AnimationCurve", name);
         if (!v || !v->Object()) return;
@@ -524,6 +529,29 @@ public:
                   std::span<const char* const> members) override {
         ReadList(typeName, name, value, members);
     }
+    // Arrays are laid out as lists under their array type.
+    void IntArray(const char* name, std::vector<int>& value) override { ReadList("Int32", name, value, {}, "Int32[]"); }
+    void StringArray(const char* name, std::vector<std::string>& value) override {
+        const std::int32_t key = Key("String[]", name, prefix_);
+        int count = 0;
+        if (!ReadKey(key, count, name)) return;
+        if (count < 0 || count > in_.Entries()) {
+            Fail(std::string("array ") + name + " has a bad element count " + std::to_string(count));
+            return;
+        }
+        value.assign(static_cast<std::size_t>(count), std::string());
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t elementPrefix = in_.flags.namedKeys ? key / (i + 1) : key;
+            if (auto bytes = Bytes("String", std::to_string(i).c_str(), elementPrefix, 0)) {
+                value[static_cast<std::size_t>(i)].assign(bytes->begin(), bytes->end());
+            }
+        }
+    }
+    // One task index under the field's type.
+    void TaskRef(const char* typeName, const char* name, std::vector<Task*>& value, TaskFits fits) override {
+        int index = -1;
+        if (ReadInt(typeName, name, prefix_, index) && refs_) refs_->refs.push_back({&value, {index}, fits});
+    }
     [[nodiscard]] bool Has(const char* type, const char* name) const { return SlotOf(Key(type, name, prefix_)) >= 0; }
 
 private:
@@ -835,6 +863,21 @@ public:
     void IntList(const char* name, std::vector<int>& value) override { PutList("Int32", name, value); }
     void EnumList(const char* typeName, const char* name, std::vector<int>& value, std::span<const char* const>) override {
         PutList(typeName, name, value);
+    }
+    void IntArray(const char* name, std::vector<int>& value) override { PutList("Int32", name, value, "Int32[]"); }
+    void StringArray(const char* name, std::vector<std::string>& value) override {
+        const std::int32_t key = FieldKey(flags_, "String[]", name, prefix);
+        PutKey(key, static_cast<int>(value.size()));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const std::int32_t elementPrefix = flags_.namedKeys ? key / static_cast<std::int32_t>(i + 1) : key;
+            Put("String", std::to_string(i).c_str(), elementPrefix,
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(value[i].data()), value[i].size()));
+        }
+    }
+    void TaskRef(const char* typeName, const char* name, std::vector<Task*>& value, TaskFits) override {
+        if (value.empty()) return;
+        auto it = indexOf.find(value.front());
+        if (it != indexOf.end()) PutInt(typeName, name, prefix, it->second);
     }
     void PutList(const char* elementType, const char* name, const std::vector<int>& value, const char* listType = "List`1") {
         const std::int32_t key = FieldKey(flags_, listType, name, prefix);

@@ -11,7 +11,9 @@
 // fieldStartIndex[e] (data slot) are parallel; dataPosition[slot] is the slot's byte offset in
 // byteData, its size running to the next slot's offset (or the end). Values are little-endian:
 // int/enum 4 bytes, float 4, bool 1, string = the UTF-8 bytes of the slot, list = 4-byte count
-// followed by elements as entries of their own.
+// followed by elements as entries of their own; an array ("String[]", "Int32[]", a task
+// reference array) is a list keyed by its array type; one task reference is the task's index as
+// an int under the referenced type.
 //
 // key(type, field, prefix) = H(type) + H(field) + prefix (32-bit wrap-around). H from version
 // 1.5.11: 0 for "", else h = 23, h = h*31 + c for each UTF-16 unit. From 1.5.9: the first four
