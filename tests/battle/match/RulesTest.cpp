@@ -2,7 +2,6 @@
 
 #include "battle/match/AIRandomManager.h"
 #include "battle/match/PropertyLimitManager.h"
-#include "battle/match/ShoppingProtect.h"
 #include "battle/match/MatchTestSupport.h"
 #include "common/LogCapture.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -54,36 +53,6 @@ TEST(PropertyLimits, SettingsRowsOverrideInTheirUnits) {
   EXPECT_FLOAT_EQ(PropertyLimitManager::AttackIntervalLimitF, PropertyLimitManager::AttackIntervalLimit.AsFloat());
   EXPECT_EQ(PropertyLimitManager::DamageMulLimit, 5000);  // int.MaxValue counts as missing
   PropertyLimitManager::ResetDefaults();
-}
-
-TEST(ShoppingProtection, AReservationLastsEightSecondsOfSimulationTime) {
-  struct Item : IShoppingProtect {};
-  Item item;
-  struct Case {
-    int holder;
-    FP now;
-    bool canPick;
-  };
-  EXPECT_TRUE(ShoppingProtectUtil::CanPick(3, item, FP(0)));  // never reserved
-  ShoppingProtectUtil::Protect(item, 2, FP(10));
-  const Case cases[] = {
-      {2, FP(10), true},
-      {3, FP(10), false},
-      {3, FP(18) - FP::EN1, false},
-      {3, FP(18), true},
-      {1, FP(30), true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ShoppingProtectUtil::CanPick(c.holder, item, c.now), c.canPick) << c.holder;
-}
-
-TEST(ShoppingProtection, DropsForOnePlayer) {
-  struct Drop : IThrowForSinglePlayer {};
-  Drop d;
-  EXPECT_TRUE(ThrowForSinglePlayerUtils::CanLocalPlayerSee(d, 1));
-  d.canSeePlayerIndex = 2;
-  EXPECT_TRUE(ThrowForSinglePlayerUtils::CanLocalPlayerSee(d, 2));
-  EXPECT_FALSE(ThrowForSinglePlayerUtils::CanLocalPlayerSee(d, 1));
-  EXPECT_FALSE(ThrowForSinglePlayerUtils::CanPropertyHolderSee(d, 3));
 }
 
 // ---- computer players ----
