@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SceneChanges.h"
@@ -137,7 +138,7 @@ bool CustomTandemManager::BaseCreation() {
 
   s.InitPlayerDataSerialize();
   s.ForceLoadingBar(forceShowLoadingBarsStr());
-  s.SetLevelScaling(true);
+  battle::level::LevelManager::Instance().IsNeedCalculate = true;
 
   if (auto* found = GetGameObject().GetComponent<sim::TandemManager>()) {
     if (!dynamic_cast<sim::MyTandemManager*>(found)) {

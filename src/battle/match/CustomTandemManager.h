@@ -75,7 +75,6 @@ class BattleSceneServices {
   virtual void SetLoadingBarText(const std::string& text) { (void)text; }
   virtual void ReleaseLoadingBar() {}
   [[nodiscard]] virtual std::string Translate(const std::string& text) { return text; }
-  virtual void SetLevelScaling(bool on) { (void)on; }
   // Loads and instantiates the battle HUD ("Assets.Resources.Prefab.UI.Game.GameCanvas.prefab").
   virtual void InstantiateHud() {}
   virtual void SetDayNight() {}

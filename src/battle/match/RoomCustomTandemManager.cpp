@@ -2,6 +2,7 @@
 
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
@@ -20,7 +21,7 @@ void RoomCustomTandemManager::Awake() {
   sim::TandemManager::beforeStepUpdateAction = nullptr;
   sim::TandemManager::afterStepUpdateAction = nullptr;
   RoomServices().LobbyStartCheck();
-  Services().SetLevelScaling(false);
+  battle::level::LevelManager::Instance().IsNeedCalculate = false;
   IRoomLink* link = Room().link();
   if (link && link->InRoom() && link->IsMasterClient() && Services().CustomIsConnected()) RoomServices().SetRoomOpen(true);
 }
