@@ -87,6 +87,28 @@ std::string RoomName(const RoomCustomDataManager& room) { return room.roomName.v
 
 }  // namespace
 
+std::shared_ptr<net::BaseProtocol> FactorMaterialUse(const std::string& uid, const std::string& capUid,
+                                                     const std::string& roomName, const std::vector<int32_t>& factorIds) {
+  auto material = std::make_shared<net::C2S_UseMaterial>();
+  material->uid = uid;
+  material->capUid = capUid;
+  material->materialData = std::vector<std::shared_ptr<net::MaterialData>>{};
+  auto& records = *material->materialData;
+  for (int32_t id : factorIds) {
+    auto it = std::find_if(records.begin(), records.end(), [id](const auto& r) { return r->id == id; });
+    if (it == records.end()) {
+      auto r = std::make_shared<net::MaterialData>();
+      r->id = id;
+      r->num = 1;
+      records.push_back(r);
+    } else {
+      ++(*it)->num;
+    }
+  }
+  material->id = roomName + "Factor";
+  return material;
+}
+
 BattleSceneServices& CustomTandemManager::Services() { return services ? *services : DefaultServices(); }
 RoomCustomDataManager& CustomTandemManager::Room() { return roomData ? *roomData : RoomCustomDataManager::Instance(); }
 SceneChanges& CustomTandemManager::Scenes() {
@@ -384,23 +406,7 @@ void CustomTandemManager::SendVitalityAndMaterial() {
   std::optional<std::string> capUid = alone ? std::optional<std::string>(uid) : s.RoomUserId(ownerId);
   const net::IntArray* factors = Find(room.playerSelectLightFactorDic, ownerId);
   if (capUid && factors && *factors && !(*factors)->empty()) {
-    auto material = std::make_shared<net::C2S_UseMaterial>();
-    material->uid = uid;
-    material->capUid = *capUid;
-    material->materialData = std::vector<std::shared_ptr<net::MaterialData>>{};
-    for (int32_t id : **factors) {
-      auto& records = *material->materialData;
-      auto it = std::find_if(records.begin(), records.end(), [id](const auto& r) { return r->id == id; });
-      if (it == records.end()) {
-        auto r = std::make_shared<net::MaterialData>();
-        r->id = id;
-        r->num = 1;
-        records.push_back(r);
-      } else {
-        ++(*it)->num;
-      }
-    }
-    material->id = RoomName(room) + "Factor";
+    auto material = FactorMaterialUse(uid, *capUid, RoomName(room), **factors);
     s.Send(material);
   }
   s.Send(use);

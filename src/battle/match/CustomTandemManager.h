@@ -143,6 +143,11 @@ class BattleSceneServices {
   virtual void SnapCharacterViews() {}
 };
 
+// The material charge of a run's light factors: each distinct factor id once, with its number of
+// occurrences, in order of first occurrence; id = room name + "Factor".
+std::shared_ptr<net::BaseProtocol> FactorMaterialUse(const std::string& uid, const std::string& capUid,
+                                                     const std::string& roomName, const std::vector<int32_t>& factorIds);
+
 class CustomTandemManager : public engine::Behaviour {
  public:
   static inline CustomTandemManager* instance = nullptr;

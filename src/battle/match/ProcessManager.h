@@ -26,6 +26,7 @@
 #include "sim/math/FP.h"
 
 namespace net {
+class BaseProtocol;
 class C2S_Count;
 class C2S_DailyTask;
 }
@@ -66,6 +67,19 @@ class ProcessServices {
   virtual LocalRunEnd LocalEnd() { return {}; }
   // Sends the settlement (when connected) and queues it for resending.
   virtual void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) { (void)count; (void)connected; }
+  // A request sent without encryption (the light factors' material charge).
+  virtual void SendPlain(const std::shared_ptr<net::BaseProtocol>& message) { (void)message; }
+  // The material charge sent again and handed to the resend queue (a single player's run).
+  virtual void ResendMaterial(const std::shared_ptr<net::BaseProtocol>& message) { (void)message; }
+  // The account's deep-dark run time, whose run flag it clears.
+  virtual int32_t TakeDeepDarkTime() { return 0; }
+  // The stored state of a finished deep-dark run of the user is forgotten (times, level, shop
+  // time, the run's names) and the account's time difference reset.
+  virtual void ForgetDeepDarkRun(const std::string& uid) { (void)uid; }
+  // The upload store's mark of the room: 2 from the arbitration player, 1 from the others.
+  virtual void MarkUploadRecord(const std::string& roomName, int state) { (void)roomName; (void)state; }
+  // Analytics: the diamonds of a run (reason 2 adventure map, 3 the other game types).
+  virtual void OnRewardDiamond(int32_t diamonds, int reason) { (void)diamonds; (void)reason; }
   // The lobby's start flag: cleared when a settlement goes out.
   virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
   // A draw from low to high inclusive, outside the simulation.

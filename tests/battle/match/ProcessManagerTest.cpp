@@ -526,3 +526,72 @@ TEST(MatchProcessRules, TheLongMapBannerOpensAtItsStep) {
 
 }  // namespace
 }  // namespace match
+
+namespace match {
+namespace {
+
+TEST(MatchProcessRules, ALongMapSettlementChargesTheFactorsMarksTheUploadAndReports) {
+  testcommon::LogCapture logs;
+  config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
+  config::CountConfig::LoadInstance("");
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  room.ClearData();
+  test::FakeRoomLink link(room);
+  room.SetLink(&link);
+  room.roomName = std::string("LM");
+  room.gameType = 2;
+  room.playerSelectLightFactorDic[1] = std::vector<int32_t>{31, 32, 31};
+  ProcessManager::lastSettledRun.clear();
+  struct Services final : ProcessServices {
+    std::string scene = "Grass_01";
+    std::string ActiveSceneName() override { return scene; }
+    LocalRunEnd LocalEnd() override {
+      LocalRunEnd e;
+      e.userId = "u1";
+      e.roomPlayerId = 1;
+      e.holderIndex = 1;
+      return e;
+    }
+    void SendPlain(const std::shared_ptr<net::BaseProtocol>& m) override { log.push_back("plain " + Material(*m)); }
+    void DeliverCount(const std::shared_ptr<net::C2S_Count>& c, bool) override { log.push_back("count " + std::to_string(c->gameTime)); }
+    void MarkUploadRecord(const std::string& name, int state) override { log.push_back("upload " + name + " " + std::to_string(state)); }
+    void OnRewardDiamond(int32_t, int reason) override { log.push_back("diamond " + std::to_string(reason)); }
+    int32_t TakeDeepDarkTime() override { return 4321; }
+    void ForgetDeepDarkRun(const std::string& uid) override { log.push_back("forget " + uid); }
+    using ProcessServices::Raise;
+    void Raise(const std::string& name, int value) override { log.push_back(name + " " + std::to_string(value)); }
+    static std::string Material(const net::BaseProtocol& m) {
+      const auto& use = dynamic_cast<const net::C2S_UseMaterial&>(m);
+      std::string out = use.id.value_or("") + ":" + use.capUid.value_or("");
+      for (const auto& r : *use.materialData) out += " " + std::to_string(r->id) + "x" + std::to_string(r->num);
+      return out;
+    }
+    std::vector<std::string> log;
+  } services;
+
+  {
+    ProcessManager pm;
+    pm.SetServices(&services);
+    (void)pm.SendCountToServer(false);
+  }
+  EXPECT_EQ(services.log, (std::vector<std::string>{"plain LMFactor:u1 31x2 32x1", "upload LM 1", "diamond 3", "count 0"}));
+
+  // A finished deep-dark level: its time comes from the account and the run is forgotten.
+  services.log.clear();
+  services.scene = "DeepDark_03";
+  room.gameType = 5;
+  room.firstRandomSeed = 2;
+  link.masterId = 2;  // not the master: no charge
+  {
+    ProcessManager pm;
+    pm.SetServices(&services);
+    (void)pm.SendCountToServer(false);
+  }
+  EXPECT_EQ(services.log, (std::vector<std::string>{"DailyTaskEventOnPlaerGameTime 4321", "upload LM 1", "diamond 3",
+                                                    "count 4321", "forget u1"}));
+  room.SetLink(nullptr);
+  room.ClearData();
+}
+
+}  // namespace
+}  // namespace match
