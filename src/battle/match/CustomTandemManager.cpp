@@ -180,33 +180,28 @@ bool CustomTandemManager::BaseCreation() {
 
   AutoLoadSyncAndInstantiate();
 
-  auto& timers = core::VessaTimerManager::Instance();
-  checkTypeTimer_ = timers.SetTimer(
-      [this, alive] {
-        if (auto a = alive.lock(); !a || !*a) return;
-        if (!Services().CustomIsConnected()) return;
-        CheckType();
-        core::VessaTimerManager::Instance().RemoveTimer(checkTypeTimer_);
-        checkTypeTimer_ = -1;
-      },
-      0.5f, 0, 0.5f);
-
+  checkTypeTimer_ = PollUntilLoggedIn(&CustomTandemManager::CheckType, checkTypeTimer_);
   const RoomCustomDataManager& room = Room();
   if (sim::ReplayRecord::replayMode != sim::ReplayMode::LOAD_REPLAY && room.gameType == 2 &&
       (room.difficulty == 1 || room.difficulty == 2) && room.specialMapIntArray && room.isRoomSceneEnter) {
-    vitalityTimer_ = timers.SetTimer(
-        [this, alive] {
-          if (auto a = alive.lock(); !a || !*a) return;
-          if (!Services().CustomIsConnected()) return;
-          SendVitalityAndMaterial();
-          core::VessaTimerManager::Instance().RemoveTimer(vitalityTimer_);
-          vitalityTimer_ = -1;
-        },
-        0.5f, 0, 0.5f);
+    vitalityTimer_ = PollUntilLoggedIn(&CustomTandemManager::SendVitalityAndMaterial, vitalityTimer_);
   }
 
   if (auto entry = AffixationEntry(room.gameType, s.ActiveSceneName(), s.LocalUserId(), RoomName(room))) s.Send(entry);
   return true;
+}
+
+int CustomTandemManager::PollUntilLoggedIn(void (CustomTandemManager::*step)(), int& handle) {
+  std::weak_ptr<bool> alive = alive_;
+  return core::VessaTimerManager::Instance().SetTimer(
+      [this, alive, step, &handle] {
+        if (auto a = alive.lock(); !a || !*a) return;
+        if (!Services().CustomIsConnected()) return;
+        (this->*step)();
+        core::VessaTimerManager::Instance().RemoveTimer(handle);
+        handle = -1;
+      },
+      0.5f, 0, 0.5f);
 }
 
 std::shared_ptr<net::BaseProtocol> CustomTandemManager::AffixationEntry(int gameType, const std::string& sceneName,

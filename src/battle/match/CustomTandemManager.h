@@ -255,6 +255,9 @@ class CustomTandemManager : public engine::Behaviour {
  private:
   void AddFactor(int32_t id, bool dropLight, bool dropDark);
   void RemoveTimers();
+  // Every 0.5 s of real time from 0.5 s on, until the room client is logged in: then the step
+  // runs once and the timer (whose handle is kept in handle) ends.
+  int PollUntilLoggedIn(void (CustomTandemManager::*step)(), int& handle);
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   int checkTypeTimer_ = -1;
