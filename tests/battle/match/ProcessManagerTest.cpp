@@ -114,6 +114,10 @@ class MatchProcessPeers : public ::testing::Test {
     sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
   }
   void TearDown() override {
+    // The peers' services go before the world that destroys the processes.
+    for (Peer* p : {&a, &b}) {
+      if (p->process) p->process->SetServices(nullptr);
+    }
     TandemManager::IsNewServer = false;
     RoomCustomDataManager::Instance().ClearData();
   }
