@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/RoomCustomTandemManager.h"
@@ -409,6 +413,82 @@ TEST_F(BattleScene, AResumeWithoutFramesStartsTheLevelPausedInTheSettingsPanel) 
   sim::TDPlayer* me = lockstep.Lockstep()->LocalPlayer();
   ASSERT_NE(me, nullptr);
   EXPECT_TRUE(me->IsDataReady(0));  // the empty record that lets the simulation start
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+struct WaitingRoomRecorder : WaitingRoomServices {
+  std::vector<std::string> reloads;
+  int factorPopups = 0;
+  int opened = 0;
+  void ReloadScene(const std::string& scene) override { reloads.push_back(scene); }
+  void ShowFactorNotification() override { ++factorPopups; }
+  void SetRoomOpen(bool open) override { opened += open ? 1 : 0; }
+};
+
+class WaitingRoom : public BattleScene {
+ protected:
+  void SetUp() override {
+    BattleScene::SetUp();
+    RoomCustomTandemManager::roomServices = &roomServices;
+    services.scene = "Room";
+    lockstepRoom.players = {{1, "me", true}};
+    lockstepRoom.inRoom = false;
+  }
+  void TearDown() override {
+    RoomCustomTandemManager::roomServices = nullptr;
+    BattleScene::TearDown();
+  }
+  RoomCustomTandemManager& Make() {
+    engine::Scene& scene = world.AddScene("Room");
+    auto& o = world.World().CreateObject("Manager", scene);
+    o.AddComponent<sim::MySimulationServerCommunicator>();
+    o.AddComponent<sim::MyTandemManager>().services.room = &lockstepRoom;
+    return o.AddComponent<RoomCustomTandemManager>();
+  }
+  WaitingRoomRecorder roomServices;
+  sim::test::FakeRoom lockstepRoom;
+};
+
+TEST_F(WaitingRoom, AJoiningMemberReloadsTheRoomAfterFiveDisagreeingFrames) {
+  link.localId = 2;  // not the master
+  room.playerRoleDataDic[1] = std::make_shared<player::MyRoleData>();
+  room.syncedDataSceneName = std::string("Room");  // the lockstep's scene name
+  RoomCustomTandemManager& m = Make();
+  EXPECT_EQ(services.loadingBars, std::vector<std::string>{"载入中"});
+  EXPECT_FALSE(battle::level::LevelManager::Instance().IsNeedCalculate);
+  EXPECT_EQ(services.matchLogs.size(), 0u);  // no per-match managers in the waiting room
+  for (int i = 0; i < 10; ++i) world.Frame();
+  ASSERT_EQ(m.tandemManager->Lockstep()->CurSceneName(), "Room");
+  EXPECT_TRUE(roomServices.reloads.empty());  // everybody is in: nothing happens however long
+
+  room.playerRoleDataDic[2] = std::make_shared<player::MyRoleData>();  // a new member
+  for (int i = 0; i < 4; ++i) world.Frame();
+  EXPECT_TRUE(roomServices.reloads.empty());
+  world.Frame();
+  EXPECT_EQ(roomServices.reloads, std::vector<std::string>{"Room"});
+  EXPECT_EQ(m.reloadCount(), 5);
+  battle::level::LevelManager::Instance().IsNeedCalculate = true;
+}
+
+TEST_F(WaitingRoom, TheFactorStandOpensThePopupForTheLocalCharacterOnly) {
+  engine::Scene& scene = world.AddScene("Stand");
+  auto& managerObject = world.World().CreateObject("Triggers", scene);
+  auto& triggers = managerObject.AddComponent<RoomTriggerManager>();
+  auto& stand = world.World().CreateObject("Stand", scene).AddComponent<battle::level::BaseTrigger>();
+  stand.triggerType = battle::level::TriggerType::FactorNotification;
+  auto& me = world.World().CreateObject("Me", scene).AddComponent<battle::PropertyHolder>();
+  auto& other = world.World().CreateObject("Other", scene).AddComponent<battle::PropertyHolder>();
+  battle::PropertyManager::Instance().localPlayer = engine::Ref<battle::PropertyHolder>(&me);
+  triggers.Trigger(stand, other);
+  EXPECT_EQ(roomServices.factorPopups, 0);
+  triggers.Trigger(stand, me);
+  EXPECT_EQ(roomServices.factorPopups, 1);
+  battle::PropertyManager::Instance().localPlayer = engine::Ref<battle::PropertyHolder>();
 }
 
 }  // namespace
