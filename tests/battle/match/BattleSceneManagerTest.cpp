@@ -9,6 +9,8 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelManager.h"
 #include "battle/match/CustomTandemManager.h"
+#include "battle/match/MatchCharacterServices.h"
+#include "battle/match/ProcessManager.h"
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/RoomCustomTandemManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
@@ -489,6 +491,40 @@ TEST_F(WaitingRoom, TheFactorStandOpensThePopupForTheLocalCharacterOnly) {
   triggers.Trigger(stand, me);
   EXPECT_EQ(roomServices.factorPopups, 1);
   battle::PropertyManager::Instance().localPlayer = engine::Ref<battle::PropertyHolder>();
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+TEST_F(BattleScene, TheCharactersAskTheSceneManagerAndTheMatchProcess) {
+  MatchCharacterServices characters;
+  EXPECT_EQ(characters.GetPlayerOutEffect(1), "0");  // no scene manager yet: the neutral answers
+  EXPECT_FALSE(characters.IsPKMode());
+  EXPECT_EQ(characters.GetBulletScale(sim::FP(5)), sim::FP(5));
+
+  link.players = {1, 2};
+  room.PlayerOutEffectDic[1] = std::string("Glow");
+  room.playerDataDic[1] = std::make_shared<battle::PlayerDataMap>(battle::PlayerDataMap{{4, "40"}});
+  engine::Scene& scene = world.AddScene("Level_01");
+  world.World().CreateObject("Manager", scene).AddComponent<CustomTandemManager>();
+  EXPECT_EQ(characters.GetPlayerOutEffect(1), "Glow");
+  ASSERT_NE(characters.GetPlayerDataDic(1), nullptr);
+  EXPECT_EQ(characters.GetPlayerDataDic(1)->at(4), "40");
+  EXPECT_EQ(characters.GetPlayerDataDic(2), nullptr);
+
+  config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
+  ProcessManager process;
+  process.Awake();
+  EXPECT_EQ(characters.GetBulletScale(sim::FP(5)), process.maxBulletScale);
+  process.livePlayer = 2;
+  auto& holder = world.World().CreateObject("Hero", scene).AddComponent<battle::PropertyHolder>();
+  characters.PlayerDead(holder);
+  EXPECT_EQ(process.livePlayer, 1);
+  characters.PlayerReborn(holder);
+  EXPECT_EQ(process.livePlayer, 2);
 }
 
 }  // namespace
