@@ -414,7 +414,9 @@ engine::GameObject* CustomTandemManager::InstantiatePlayerObject(sim::TDPlayer& 
   curCreatingPlayer = &player;
   engine::GameObject* object = nullptr;
   try {
-    object = Services().Instantiate(core::Format(kPlayerPrefab, GetPlayerPrefabName(player.Id())));
+    // The path goes into the player's replay record as well.
+    player.prefabPath = core::Format(kPlayerPrefab, GetPlayerPrefabName(player.Id()));
+    object = Services().Instantiate(player.prefabPath);
   } catch (...) {
     isCreatingPlayer = false;
     curCreatingPlayer = nullptr;
