@@ -18,6 +18,7 @@
 #include "net/core/StreamBuffer.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
 #include "player/rules/RoleRecords.h"
@@ -230,6 +231,15 @@ std::shared_ptr<net::BaseProtocol> CustomTandemManager::AffixationEntry(int game
 
 bool CustomTandemManager::AutoAddComponent() {
   BattleSceneServices& s = Services();
+  // The camera's bound is authored small: it spans the level once scaled up.
+  if (engine::GameObject* camera = GetWorld().Find("PlayerFollowCM")) {
+    if (engine::Transform* bound = camera->GetTransform().Find("Bround")) {
+      engine::Vector3 scale = bound->LocalScale();
+      scale.x += 24;
+      scale.y += 24;
+      bound->SetLocalScale(scale);
+    }
+  }
   s.SceneFixUps();
   s.AddMatchLog(GetGameObject());
   IRoomLink* link = Room().link();

@@ -78,7 +78,7 @@ class BattleSceneServices {
   // Loads and instantiates the battle HUD ("Assets.Resources.Prefab.UI.Game.GameCanvas.prefab").
   virtual void InstantiateHud() {}
   virtual void SetDayNight() {}
-  // The camera bound's scale and the height triggers' layer.
+  // The height triggers go on the other-trigger layer (27).
   virtual void SceneFixUps() {}
   virtual void AddMatchLog(engine::GameObject& owner) { (void)owner; }
   virtual void CreateReplayRecorder() {}

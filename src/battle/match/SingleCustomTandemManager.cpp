@@ -123,6 +123,13 @@ void SingleCustomTandemManager::ExitAndSave() {
   Services().LoadScene(Services().InLobbySceneSet() ? "Lobby" : "Main");
 }
 
+void SingleCustomTandemManager::SpecialRoomDataExit() {
+  if (tandemManager) tandemManager->SaveRecord();
+  Scenes().SinglePlayerEndGame({}, true);
+  Services().SetLastJoinRoomName({});
+  SaveSaveSyncedDataFinal();
+}
+
 void SingleCustomTandemManager::OnApplicationPause(bool paused) {
   if (!paused) return;
   if (auto* manager = dynamic_cast<sim::MyTandemManager*>(tandemManager)) manager->IsStopInSinglePlayerMode(true);

@@ -30,6 +30,9 @@ class SingleCustomTandemManager : public CustomTandemManager {
   void EndGame(const std::string& sceneName, bool usNuvon);
   // Leaves the run but keeps it resumable.
   void ExitAndSave();
+  // Leaves a deep-dark run: the lockstep's replay record is saved, the room data cleared and
+  // the home scene loaded, then the last frames are written.
+  void SpecialRoomDataExit();
   // Stops the writer after a last write on this thread; once.
   void SaveSaveSyncedDataFinal();
 

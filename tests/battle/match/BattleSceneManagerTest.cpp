@@ -19,6 +19,7 @@
 #include "common/TempFolder.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "net/messages/AllMessages.h"
+#include "platform/engine/Transform.h"
 #include "platform/save/SaveFile.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
@@ -337,8 +338,13 @@ TEST_F(BattleScene, AffixationEntryByGameTypeAndScene) {
 TEST_F(BattleScene, APlayerAloneSwitchesToTheSinglePlayerManager) {
   link.players = {1};
   engine::Scene& scene = world.AddScene("Level_01");
+  auto& camera = world.World().CreateObject("PlayerFollowCM", scene);
+  auto& bound = world.World().CreateObject("Bround", scene);
+  bound.SetParent(&camera);
   auto& o = world.World().CreateObject("Manager", scene);
   o.AddComponent<CustomTandemManager>();
+  EXPECT_EQ(bound.GetTransform().LocalScale().x, 25.0f);  // scaled up once, by the first manager
+  EXPECT_EQ(bound.GetTransform().LocalScale().z, 1.0f);
   ASSERT_NE(CustomTandemManager::GetInstance<SingleCustomTandemManager>(), nullptr);
   EXPECT_EQ(sim::ReplayRecord::replayMode, sim::ReplayMode::SINGLE_PLAYER);
   EXPECT_EQ(services.huds, 1);  // set up once, by the new manager
