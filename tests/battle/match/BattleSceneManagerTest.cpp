@@ -535,3 +535,49 @@ TEST_F(BattleScene, TheCharactersAskTheSceneManagerAndTheMatchProcess) {
 
 }  // namespace
 }  // namespace match
+
+namespace match {
+namespace {
+
+TEST_F(BattleScene, AResumeWaitsTwoFramesThenReSimulatesTheSavedFrames) {
+  // The frames of an earlier run of the level: one record a tick for the local player.
+  {
+    SinglePlayerWriter writer(SinglePlayerRecord::SyncedDataName, std::chrono::milliseconds(5));
+    writer.Start();
+    for (int t = 0; t < 40; ++t) {
+      auto r = sim::SyncedData::pool().GetNew();
+      r->Init(1, t, "Level_01");
+      r->activePlayer = 1;
+      r->inputData.AddInt(1, t);
+      sim::SyncedData* raw[] = {r.get()};
+      writer.SetSyncedData(raw, t);  // the writer keeps a copy
+      sim::SyncedData::pool().GiveBack(std::move(r));
+    }
+    writer.SaveSyncedDataFinal();
+  }
+  ASSERT_FALSE(SinglePlayerRecord::LoadSyncedData().empty());
+
+  ResumingRoom lockstepRoom;
+  sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
+  SinglePlayerRecord::IsLoadSingleRecord = true;
+  room.curScene = std::string("Level_01");
+  engine::Scene& scene = world.AddScene("Level_01");
+  auto& o = world.World().CreateObject("Manager", scene);
+  o.AddComponent<sim::MySimulationServerCommunicator>();
+  auto& lockstep = o.AddComponent<sim::MyTandemManager>();
+  lockstep.services.room = &lockstepRoom;
+  o.AddComponent<SingleCustomTandemManager>();
+  world.Frame();
+  world.Frame();
+  EXPECT_TRUE(SinglePlayerRecord::IsLoadSingleRecord);  // still waiting
+  EXPECT_EQ(services.settingsPanels, 0);
+  world.Frame();
+  EXPECT_FALSE(SinglePlayerRecord::IsLoadSingleRecord);
+  ASSERT_NE(lockstep.Lockstep(), nullptr);
+  EXPECT_GE(lockstep.Lockstep()->Ticks(), 39);  // every saved tick simulated at once
+  EXPECT_EQ(services.settingsPanels, 1);
+  EXPECT_TRUE(lockstep.Enabled());
+}
+
+}  // namespace
+}  // namespace match
