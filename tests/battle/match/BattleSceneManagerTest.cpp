@@ -137,6 +137,19 @@ class BattleScene : public ::testing::Test {
     return m;
   }
 
+  // The level "Level_01" resumed from the suspend files: its lockstep and single-player managers.
+  std::pair<sim::MyTandemManager*, SingleCustomTandemManager*> ResumeLevel(sim::IRoomState& lockstepRoom) {
+    sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
+    SinglePlayerRecord::IsLoadSingleRecord = true;
+    room.curScene = std::string("Level_01");
+    engine::Scene& scene = world.AddScene("Level_01");
+    auto& o = world.World().CreateObject("Manager", scene);
+    o.AddComponent<sim::MySimulationServerCommunicator>();
+    auto& lockstep = o.AddComponent<sim::MyTandemManager>();
+    lockstep.services.room = &lockstepRoom;
+    return {&lockstep, &o.AddComponent<SingleCustomTandemManager>()};
+  }
+
   test::ReplayModeGuard modeGuard;
   testcommon::TempFolder folder{"battle_scene_test"};
   testcommon::LogCapture logs;
@@ -402,15 +415,9 @@ TEST_F(BattleScene, TheCheckAndVitalityPollsWaitForTheLogin) {
 
 TEST_F(BattleScene, AResumeWithoutFramesStartsTheLevelPausedInTheSettingsPanel) {
   ResumingRoom lockstepRoom;
-  sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
-  SinglePlayerRecord::IsLoadSingleRecord = true;
-  room.curScene = std::string("Level_01");
-  engine::Scene& scene = world.AddScene("Level_01");
-  auto& o = world.World().CreateObject("Manager", scene);
-  o.AddComponent<sim::MySimulationServerCommunicator>();
-  auto& lockstep = o.AddComponent<sim::MyTandemManager>();
-  lockstep.services.room = &lockstepRoom;
-  auto& single = o.AddComponent<SingleCustomTandemManager>();
+  auto [lockstepPtr, singlePtr] = ResumeLevel(lockstepRoom);
+  auto& lockstep = *lockstepPtr;
+  auto& single = *singlePtr;
   EXPECT_FALSE(SinglePlayerRecord::HaveRecord());  // a resume writes no snapshot
   EXPECT_EQ(lockstep.services.singlePlayerSaver, single.Writer());
   world.Frame();
@@ -558,15 +565,7 @@ TEST_F(BattleScene, AResumeWaitsTwoFramesThenReSimulatesTheSavedFrames) {
   ASSERT_FALSE(SinglePlayerRecord::LoadSyncedData().empty());
 
   ResumingRoom lockstepRoom;
-  sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
-  SinglePlayerRecord::IsLoadSingleRecord = true;
-  room.curScene = std::string("Level_01");
-  engine::Scene& scene = world.AddScene("Level_01");
-  auto& o = world.World().CreateObject("Manager", scene);
-  o.AddComponent<sim::MySimulationServerCommunicator>();
-  auto& lockstep = o.AddComponent<sim::MyTandemManager>();
-  lockstep.services.room = &lockstepRoom;
-  o.AddComponent<SingleCustomTandemManager>();
+  auto& lockstep = *ResumeLevel(lockstepRoom).first;
   world.Frame();
   world.Frame();
   EXPECT_TRUE(SinglePlayerRecord::IsLoadSingleRecord);  // still waiting
