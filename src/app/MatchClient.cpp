@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "app/account/ClientStartupHooks.h"
+#include "battle/match/ProcessManager.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "demo/DemoBattle.h"
@@ -70,6 +72,27 @@ bool MatchRunning(room::NetworkingPeer& peer) {
     room::Room* r = peer.room();
     const room::Value* v = r ? r->CustomProperties.Find(std::string("isSend")) : nullptr;
     return v && v->As<bool>() && *v->As<bool>();
+}
+
+// The match process's view of this headless client at the end of its battle: the demonstration
+// scene, the local player, and the settlement sent to the game server and kept in the resend
+// queue until the server confirms it.
+class HeadlessProcessServices final : public match::ProcessServices {
+public:
+    std::function<match::LocalRunEnd()> localEnd;
+    std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
+    std::string ActiveSceneName() override { return "DemoBattle"; }
+    match::LocalRunEnd LocalEnd() override { return localEnd(); }
+    void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
+};
+
+bool Queued(const session::ResendCountManager& resend, const std::string& uid, const net::BaseProtocol* message) {
+    const auto* list = resend.Find(uid);
+    if (!list) return false;
+    for (const auto& m : *list) {
+        if (m.get() == message) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -239,13 +262,45 @@ int MatchClient::Run() {
         return kExitFailed;
     }
 
-    enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Done };
+    enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Settling, Done };
     Phase phase = Phase::Login;
     std::unique_ptr<demo::DemoBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
     bool finalPrinted = false;
     bool rejoining = false;
+    std::shared_ptr<net::C2S_Count> settlement;
+    Clock::time_point settleBy;
+    HeadlessProcessServices processServices;
+    processServices.localEnd = [&] {
+        match::LocalRunEnd end;
+        end.userId = peer.player() ? peer.player()->UserId : std::string();
+        end.roomPlayerId = peer.player() ? peer.player()->ID : 0;
+        if (const auto local = sim::TandemManager::LocalPlayer()) end.holderIndex = local->TrueIndex();
+        for (const auto& p : peer.playerList()) {
+            if (p) end.roomUserIds.push_back(p->UserId);
+        }
+        end.connected = peer.connected();
+        return end;
+    };
+    processServices.deliver = [&](const std::shared_ptr<net::C2S_Count>& count, bool connected) {
+        if (connected) net.SendMessage(*count, true);
+        resend.Save(count->uid.value_or(""), count);
+    };
+    // The end of the battle: the match process builds the run's settlement from the room and the
+    // lockstep, and it goes to the game server.
+    const auto settle = [&] {
+        match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
+        roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
+        roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
+        match::ProcessManager process;
+        process.SetServices(&processServices);
+        const auto* players = sim::TandemManager::Players();
+        process.livePlayer = players ? static_cast<int>(players->size()) : 0;
+        settlement = process.SendCountToServer(false);
+        settleBy = Clock::now() + std::chrono::seconds(10);
+        phase = Phase::Settling;
+    };
 
     const auto startBattle = [&] {
         peer.StopReceiveMessage();
@@ -336,15 +391,28 @@ int MatchClient::Run() {
             case Phase::Building:
                 break;
             case Phase::Running:
-                if (finalPrinted) phase = Phase::Done;
+                if (finalPrinted) settle();
                 break;
+            case Phase::Settling: {
+                const std::string uid = peer.player() ? peer.player()->UserId : std::string();
+                if (!settlement || !Queued(resend, uid, settlement.get())) {
+                    // Confirmed: the server has counted it and the queue let it go.
+                    if (settlement) Print("settled " + settlement->roomId.value_or("") + " " + uid);
+                    phase = Phase::Done;
+                } else if (Clock::now() > settleBy) {
+                    std::fprintf(stderr, "client %s: the settlement was not confirmed; it stays queued\n",
+                                 options_.name.c_str());
+                    phase = Phase::Done;
+                }
+                break;
+            }
             case Phase::Done:
                 break;
         }
         beacons.Update();
         world.RunFrame();
         if (view_) {
-            view_->OnFrame(world, phase == Phase::Running ? battle.get() : nullptr);
+            view_->OnFrame(world, phase == Phase::Running || phase == Phase::Settling ? battle.get() : nullptr);
             if (view_->QuitRequested()) break;
         }
         if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {

@@ -8,7 +8,9 @@
 // join the matched room (whoever creates it writes the seed, step and lockstep scene name, all
 // derived from --room and --seed); once the room holds the players asked for (or at once when
 // the match is already running: a player coming back), build the battle; run until the battle
-// has run the ticks asked for; leave.
+// has run the ticks asked for; settle the run through the match process (its settlement goes
+// to the game server and waits in the resend queue until the server confirms it, at most 10 s);
+// leave.
 //
 // While the battle is being built the room client's message queue is held, so that nothing the
 // room sends (the cached start announcements a returning player is owed among them) reaches the
@@ -20,6 +22,7 @@
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
 //   final <tick> <16 hex digits>       the state hash at the last tick asked for
+//   settled <room> <uid>               the game server confirmed this account's settlement
 // Exit code: 0 done (or stopped by the view), 1 desync found, 3 no server, refused, or out of time.
 
 #include <cstdio>

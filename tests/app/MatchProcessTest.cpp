@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "server/devserver/gameserver/AccountStore.h"
+
 namespace app {
 namespace {
 
@@ -78,6 +80,23 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     EXPECT_EQ(a.size(), 6u);
     EXPECT_EQ(a, b);
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+
+    // Each client's settlement of the run reached the game server, which counted it once.
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    std::string room;
+    for (const std::string& output : {alice, bob}) {
+        std::string uid;
+        for (const auto& l : Lines(output)) {
+            if (l.rfind("settled ", 0) != 0) continue;
+            std::stringstream fields(l.substr(8));
+            std::string matchRoom;
+            fields >> matchRoom >> uid;
+            if (room.empty()) room = matchRoom;
+            EXPECT_EQ(matchRoom, room);
+        }
+        ASSERT_FALSE(uid.empty()) << output;
+        EXPECT_EQ(store.SettlementCount(uid), 1) << uid;
+    }
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
@@ -119,8 +138,12 @@ TEST_F(MatchProcess, KilledClientRejoinsCatchesUpAndAgrees) {
     const std::string again = Read(out / "bob.2.out");
     EXPECT_NE(again.find("final 1200 "), std::string::npos) << again;
     EXPECT_NE(again.find("checksum 500 "), std::string::npos) << "the returning client simulated from the start";
-    EXPECT_EQ(Read(out / "alice.out").substr(Read(out / "alice.out").find("final ")),
-              again.substr(again.find("final ")));
+    const auto finalLine = [](const std::string& text) {
+        const size_t at = text.find("final ");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(finalLine(Read(out / "alice.out")), finalLine(again));
+    EXPECT_NE(again.find("settled "), std::string::npos) << "the returning client settles the run too";
 }
 
 TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {

@@ -6,6 +6,9 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/DollMachineConfig.h"
+#include "config/tables/PropertyAdditionConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentPageConfig.h"
@@ -50,6 +53,7 @@ RolePtr AIRandomManager::GetAIRoleData(const player::MyRoleData& cur, const Hero
   const int points = std::max(0, total + rnd(-5, 5));
   role->talentLevel = points;
   AddRandomTalents(*role, p, points, rnd);
+  AddRandomStrengthen(*role, k, rnd);
   return role;
 }
 
@@ -89,6 +93,62 @@ void AIRandomManager::AddRandomTalents(player::MyRoleData& role, int pageIndex, 
     }
     for (int i = 0; i < times; ++i) player::TalentUtil::AddTalent(role, pageIndex, pick);
     points -= times;
+  }
+}
+
+std::vector<int> AIRandomManager::GetCanAddStrengthen(const player::MyRoleData& role, int heroIndex, const RandomInt& rnd,
+                                                      int& index) {
+  // The record's stats with its strengthening applied.
+  const auto& property = config::PropertyConfig::Current().Get(role.GetPropertyRowKey());
+  int64_t strength = property->Strength, shield = property->Shield, attack = property->Attack;
+  int64_t moveSpeed = property->BaseMoveSpeed, dodge = property->DodgeProbability;
+  std::vector<player::AdditionRowPtr> taken;
+  role.GetStrengthenAdditionList(taken);
+  for (const auto& a : taken) {
+    strength += a->StrengthAdd;
+    shield += a->ShieldAdd;
+    attack += a->AttackAdd;
+    moveSpeed += a->BaseMoveSpeedAdd;
+    dodge += a->DodgeProbabilityAdd;
+  }
+  const int64_t current[5] = {strength, shield, attack, (moveSpeed - 5500) / 500, dodge / 30};
+  std::vector<int> candidates;
+  std::vector<int64_t> gains;
+  for (int step = 0; step < 5; ++step) {
+    const int id = 10000 + 10000 * heroIndex + step;
+    const auto& row = config::PropertyStrengthenConfig::Current().Get(id);
+    if (!row->PropertyAdditionConfig || row->PropertyAdditionConfig->empty()) {
+      throw std::runtime_error("PropertyStrengthenConfig " + std::to_string(id) + " names no addition row");
+    }
+    const auto& add = config::PropertyAdditionConfig::Current().Get(row->PropertyAdditionConfig->front());
+    const int64_t gain[5] = {add->StrengthAdd, add->ShieldAdd, add->AttackAdd, add->BaseMoveSpeedAdd / 500, add->DodgeProbabilityAdd / 30};
+    if (current[step] > 8) continue;
+    candidates.push_back(id);
+    gains.push_back(gain[step]);
+  }
+  index = 0;
+  int64_t best = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (gains[i] == best) {
+      if (rnd(0, 2) == 1) index = static_cast<int>(i);
+    } else if (gains[i] > best) {
+      index = static_cast<int>(i);
+      best = gains[i];
+    }
+  }
+  return candidates;
+}
+
+void AIRandomManager::AddRandomStrengthen(player::MyRoleData& role, int heroIndex, const RandomInt& rnd) {
+  // Every step taken lowers the points left, so the loop is bounded by the points.
+  for (int left = role.GetCanAddPropertyNum(); left > 0; --left) {
+    int index = 0;
+    const std::vector<int> candidates = GetCanAddStrengthen(role, heroIndex, rnd, index);
+    if (candidates.empty()) {
+      engine::Logger::Error("没有能加的属性点");
+      return;
+    }
+    role.myStrengthenIdList.push_back(candidates[static_cast<size_t>(index)]);
   }
 }
 

@@ -33,6 +33,12 @@ class AIRandomManager {
   static int GetRandomSkin(const std::string& hero, const RandomInt& rnd);
   // Levels the worn page p with points, picking among the talents the rules allow.
   static void AddRandomTalents(player::MyRoleData& role, int pageIndex, int points, const RandomInt& rnd);
+  // Spends every strengthening point the record can still spend (hero index: the hero's number
+  // in the account's hero table).
+  static void AddRandomStrengthen(player::MyRoleData& role, int heroIndex, const RandomInt& rnd);
+  // The strengthening steps whose stat is still at most 8, and the one to take (the largest
+  // gain; a coin flip between equal gains). Empty when none.
+  static std::vector<int> GetCanAddStrengthen(const player::MyRoleData& role, int heroIndex, const RandomInt& rnd, int& index);
   static std::string GetWeaponSerialize(const RandomInt& rnd);
   static std::string GetPlayerName(const RandomFloat& rnd);
   // Positions in the card table of n distinct cards drawn from cards (the master's owned cards

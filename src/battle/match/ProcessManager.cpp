@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "battle/level/LevelManager.h"
+#include "battle/levelobjects/PickUpManager.h"
+#include "battle/match/CustomTandemManager.h"
+#include "battle/match/RoomCustomTandemManager.h"
 #include "config/level/CountRewards.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "core/events/EventDispatcher.h"
@@ -10,7 +14,11 @@
 #include "net/core/Protocol16.h"
 #include "net/core/ProtocolErrors.h"
 #include "platform/log/Logger.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/math/TDRandom.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/lockstep/TDPlayerInfo.h"
 
@@ -58,6 +66,7 @@ void ProcessServices::Raise(const std::string& name, int holder, int value) {
 ProcessManager::ProcessManager() = default;
 
 ProcessManager::~ProcessManager() {
+  *alive_ = false;
   if (Instance == this) Instance = nullptr;
   RoomCustomDataManager::RemoveCustomSerialize(this);
 }
@@ -94,13 +103,68 @@ void ProcessManager::Awake() {
     CampManager::ChangeEnemyCamp(PkAimTable(), PkAttackTable());
     if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, false);
   }
+  sim::FastPhysicsManager::Hooks().treeKeys = BroadphaseTreeKeys(curGameMode == GameMode::PKMode);
   const auto& rows = config::BaseSettingConfig::Current().rowList();
   if (rows.empty()) throw std::runtime_error("ProcessManager: the settings table is empty");
   maxBulletScale = core::Utils::ToMilliFP(rows.front()->BulletScaleLimit);
   maxCharacterScale = core::Utils::ToMilliFP(rows.front()->CharacterScaleLimit);
 }
 
+std::vector<int> ProcessManager::BroadphaseTreeKeys(bool pkMode) {
+  if (pkMode) return {-1};
+  auto mask = [](std::initializer_list<int> layers) {
+    uint32_t m = 0;
+    for (int layer : layers) m |= 1u << layer;
+    return static_cast<int>(m);
+  };
+  return {mask({8}),  mask({10}), mask({12}), mask({14}), mask({16, 18, 19, 26}), mask({17}),
+          mask({15}), mask({11}), mask({28}), mask({0, 20, 21, 24, 25}),          mask({22})};
+}
+
+void ProcessManager::Start() {
+  engine::Scene* scene = GetGameObject().GetScene();
+  if (!scene) return;
+  const auto managers = scene->GetComponents<TandemManager>();
+  if (managers.empty()) return;
+  std::weak_ptr<bool> alive = alive_;
+  managers.front()->onGameStarted = [previous = managers.front()->onGameStarted, alive, this] {
+    if (previous) previous();
+    if (auto a = alive.lock(); a && *a) OnGameStarted();
+  };
+}
+
+void ProcessManager::OnGameStarted() {
+  (void)battle::level::PickUpManager::Instance();
+  const auto& level = battle::level::LevelManager::Instance();
+  if (level.IsNeedCalculate && !CustomTandemManager::IsBigMap) {
+    SetUpReplacement(Services().ActiveSceneName(), level.difficulty * 100 + level.darkFactorNum * 100000);
+  }
+}
+
+void ProcessManager::SetAnimator() {
+  const RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  if (!room.specialMapIntArray) return;
+  const int step = room.gameType == 2 && room.difficulty >= 1 ? 4 : 3;
+  if (room.bigMapPathIndex != step) return;
+  const size_t n = room.specialMapIntArray->size();
+  if (n == 1) Services().ShowLongMapAnimation(true);
+  if (n == 2 || n == 3) Services().ShowLongMapAnimation(false);
+}
+
 void ProcessManager::OnSyncedStart() {
+  const bool pk = curGameMode == GameMode::PKMode;
+  const auto* sceneManager = CustomTandemManager::instance;
+  if (!CustomTandemManager::IsBigMap && !pk && sceneManager && !sceneManager->GetEnemyStaticFactorCardList().empty()) {
+    Services().InstantiateFactorEmptyStatic();
+  }
+  if (sim::SyncTimer* timer = TandemManager::Timer()) {
+    std::weak_ptr<bool> alive = alive_;
+    timer->SetTimer([this, alive](int) {
+      if (auto a = alive.lock(); !a || !*a) return;
+      if (CustomTandemManager::IsInRoomPlay()) Services().ShowSceneNameBanner();
+      Services().HidePanel("Assets.Resources.Prefab.UI.Notification.BlackNotification.prefab");
+    }, TandemManager::ServerGameStartBeginTime + FP(1));
+  }
   isGameOver = false;
   oldSmallestAndActived = TandemManager::smallestAndActiveId;
   const std::string bgm = Services().SceneData("BGM");
@@ -114,6 +178,23 @@ void ProcessManager::OnSyncedStart() {
   }
   const auto* players = TandemManager::Players();
   livePlayer = players ? static_cast<int>(players->size()) : 0;
+
+  if (engine::Scene* scene = GetGameObject().GetScene()) {
+    for (IRandomVariant* variant : scene->GetComponents<IRandomVariant>()) {
+      if (variant->ChoosesInSimulation()) {
+        variant->ChooseVariant(sim::TDRandom::Range(variant->VariantMin(), variant->VariantMax(), sim::RandomSeedType::Normal));
+      }
+    }
+  }
+  if (!CustomTandemManager::GetInstance<RoomCustomTandemManager>() && !Services().IsLobbyOrGuideScene()) {
+    Services().CreateTaskManagers();
+    battleManagers_ = true;
+    if (!pk && !CustomTandemManager::IsBigMap && Services().SceneData("NoSerializeNPC").empty()) {
+      Services().CreateNpcManager();
+      npcManager_ = true;
+    }
+  }
+  SetAnimator();
 }
 
 void ProcessManager::OnSyncedUpdate() {
@@ -124,11 +205,16 @@ void ProcessManager::OnSyncedUpdate() {
 }
 
 void ProcessManager::OnDestroy() {
+  *alive_ = false;
+  Services().PauseMusic();
   RoomCustomDataManager::RemoveCustomSerialize(this);
   if (curGameMode == GameMode::PKMode) {
     CampManager::ResetTables();
     if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, true);
   }
+  if (battleManagers_) Services().DestroyTaskManagers();
+  if (npcManager_) Services().DestroyNpcManager();
+  battleManagers_ = npcManager_ = false;
   if (Instance == this) Instance = nullptr;
 }
 

@@ -26,6 +26,7 @@
 #include "sim/math/FP.h"
 
 namespace net {
+class BaseProtocol;
 class C2S_Count;
 class C2S_DailyTask;
 }
@@ -66,6 +67,19 @@ class ProcessServices {
   virtual LocalRunEnd LocalEnd() { return {}; }
   // Sends the settlement (when connected) and queues it for resending.
   virtual void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) { (void)count; (void)connected; }
+  // A request sent without encryption (the light factors' material charge).
+  virtual void SendPlain(const std::shared_ptr<net::BaseProtocol>& message) { (void)message; }
+  // The material charge sent again and handed to the resend queue (a single player's run).
+  virtual void ResendMaterial(const std::shared_ptr<net::BaseProtocol>& message) { (void)message; }
+  // The account's deep-dark run time, whose run flag it clears.
+  virtual int32_t TakeDeepDarkTime() { return 0; }
+  // The stored state of a finished deep-dark run of the user is forgotten (times, level, shop
+  // time, the run's names) and the account's time difference reset.
+  virtual void ForgetDeepDarkRun(const std::string& uid) { (void)uid; }
+  // The upload store's mark of the room: 2 from the arbitration player, 1 from the others.
+  virtual void MarkUploadRecord(const std::string& roomName, int state) { (void)roomName; (void)state; }
+  // Analytics: the diamonds of a run (reason 2 adventure map, 3 the other game types).
+  virtual void OnRewardDiamond(int32_t diamonds, int reason) { (void)diamonds; (void)reason; }
   // The lobby's start flag: cleared when a settlement goes out.
   virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
   // A draw from low to high inclusive, outside the simulation.
@@ -80,6 +94,36 @@ class ProcessServices {
   virtual void Raise(const std::string& name, int holder, int value);
   // The match log's gold total of a player, at position holder index - 1 (when a log exists).
   virtual void AddMatchLogGold(int position, int num) { (void)position; (void)num; }
+
+  // ---- the scene's set-up ----
+  // The template "FactorEmptyStatic", made in the simulation at the centre of the path grid
+  // (the holder of the enemies' fixed factor cards).
+  virtual void InstantiateFactorEmptyStatic() {}
+  // The scene-name banner of a run, a second after the game runs against server time.
+  virtual void ShowSceneNameBanner() {}
+  virtual void HidePanel(const std::string& path) { (void)path; }
+  // The daily-task and achievement managers, and the NPC manager, of a battle scene.
+  virtual void CreateTaskManagers() {}
+  virtual void DestroyTaskManagers() {}
+  virtual void CreateNpcManager() {}
+  virtual void DestroyNpcManager() {}
+  // The long-map animation panel, in its first-level (Begin) or later (Middle) form.
+  virtual void ShowLongMapAnimation(bool begin) { (void)begin; }
+  virtual void PauseMusic() {}
+  // The lobby and beginner-guide scenes skip the battle scene's managers.
+  [[nodiscard]] virtual bool IsLobbyOrGuideScene() { return false; }
+};
+
+// A scene decoration that shows one of several variants. Those that choose inside the simulation
+// draw on the Normal stream when the match process starts, so every peer shows the same one.
+class IRandomVariant {
+ public:
+  virtual ~IRandomVariant() = default;
+  [[nodiscard]] virtual bool ChoosesInSimulation() const = 0;
+  // The variant is drawn in [VariantMin, VariantMax).
+  [[nodiscard]] virtual int VariantMin() const = 0;
+  [[nodiscard]] virtual int VariantMax() const = 0;
+  virtual void ChooseVariant(int variant) = 0;
 };
 
 class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGameScene {
@@ -93,8 +137,13 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   // Not owned; the defaults when unset.
   void SetServices(ProcessServices* services) { services_ = services; }
 
-  // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables.
+  // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables. Also
+  // sets the broadphase's buckets, which the lockstep manager makes when it starts.
   void Awake() override;
+  // Joins the lockstep manager's game start (OnGameStarted).
+  void Start() override;
+  // The pick-up manager and the scene's id replacements.
+  void OnGameStarted();
   void OnSyncedStart() override;
   void OnSyncedUpdate() override;
   void OnDestroy() override;
@@ -152,6 +201,12 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   // every player starts from zero.
   void CustomDeserialize(std::span<const uint8_t> bytes) override;
 
+  // The broadphase's tree keys (layer masks) in lookup order: eleven buckets, or one for every
+  // layer in PK mode.
+  static std::vector<int> BroadphaseTreeKeys(bool pkMode);
+  // The long-map banner for the room's special map and path position.
+  void SetAnimator();
+
   // The PK camp tables: rows for Camp_1 to Camp_6; Camp_7 and Camp_8 get empty rows.
   static std::array<battle::ai::CampManager::Row, 8> PkAimTable();
   static std::array<battle::ai::CampManager::Row, 8> PkAttackTable();
@@ -175,6 +230,9 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
 
   ProcessServices* services_ = nullptr;
   config::SceneReplacement replacement_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool battleManagers_ = false;
+  bool npcManager_ = false;
 };
 
 }  // namespace match

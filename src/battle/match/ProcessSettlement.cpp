@@ -4,7 +4,9 @@
 
 #include "battle/characters/PlayerDataText.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
+#include "battle/match/SinglePlayerRecord.h"
 #include "config/level/CountRewards.h"
 #include "config/tables/CountConfig.h"
 #include "config/tables/MaterialConfig.h"
@@ -138,6 +140,20 @@ std::shared_ptr<net::C2S_Count> ProcessManager::SendCountToServer(bool isExitFor
   if (scene == "TrainingRoom1") return nullptr;
   const RoomCustomDataManager& room = RoomCustomDataManager::Instance();
   const LocalRunEnd local = Services().LocalEnd();
+  const bool replay = sim::ReplayRecord::replayMode == sim::ReplayMode::LOAD_REPLAY;
+  // The long map's light factors are paid from the materials of the master (or the one player).
+  std::shared_ptr<net::BaseProtocol> materialUse;
+  if (room.gameType == 2) {
+    const auto* lockstepPlayers = sim::TandemManager::Players();
+    const bool alone = lockstepPlayers && lockstepPlayers->size() == 1;
+    const IRoomLink* link = room.link();
+    const auto factors = room.playerSelectLightFactorDic.find(local.roomPlayerId);
+    if ((alone || (link && link->IsMasterClient())) && factors != room.playerSelectLightFactorDic.end() && factors->second &&
+        !factors->second->empty()) {
+      materialUse = FactorMaterialUse(local.userId, local.userId, room.roomName.value_or(""), *factors->second);
+      if (!replay) Services().SendPlain(materialUse);
+    }
+  }
   ComputeFactors(isExitForce, local);
   const auto& f = *rewardMulArray;
   const int players = PlayerCount();
@@ -190,7 +206,13 @@ std::shared_ptr<net::C2S_Count> ProcessManager::SendCountToServer(bool isExitFor
   const std::array<int32_t, CountIntArrayLength> zero{};
   const auto& mine = own == countDic.end() ? zero : own->second;
   count->personalCountArray = std::vector<int32_t>(mine.begin(), mine.end());
-  count->gameTime = core::Utils::TicksToMillisecond(Add(room.totalGameTicks, sim::TandemManager::TrueTicks()));
+  const bool deepDark = scene.find("DeepDark_") != std::string::npos;
+  if (deepDark) {
+    count->gameTime = Services().TakeDeepDarkTime();
+    Services().Raise("DailyTaskEventOnPlaerGameTime", static_cast<int>(count->gameTime));
+  } else {
+    count->gameTime = core::Utils::TicksToMillisecond(Add(room.totalGameTicks, sim::TandemManager::TrueTicks()));
+  }
   count->gameType = room.gameType;
   count->difficulty = room.difficulty;
   count->gameResult = isExitForce ? 2 : (livePlayer > 0 ? 1 : 0);
@@ -291,9 +313,15 @@ std::shared_ptr<net::C2S_Count> ProcessManager::SendCountToServer(bool isExitFor
   exp = count->exp;
   countProtocol = count;
 
-  if (sim::ReplayRecord::replayMode == sim::ReplayMode::LOAD_REPLAY) return count;
+  if (replay) return count;
+  if (sim::TandemManager::isArbitrationPlayer) {
+    if (!(isExitForce && room.gameType == 5)) Services().MarkUploadRecord(room.roomName.value_or(""), 2);
+  } else {
+    Services().MarkUploadRecord(room.roomName.value_or(""), 1);
+  }
+  Services().OnRewardDiamond(count->totalReward, room.gameType == 0 ? 2 : 3);
   Services().SetLobbyCanBegin(false);
-  if (isExitForce && scene.find("DeepDark_") != std::string::npos) {
+  if (isExitForce && deepDark) {
     Services().SetLobbyCanBegin(true);
     return count;
   }
@@ -306,6 +334,15 @@ std::shared_ptr<net::C2S_Count> ProcessManager::SendCountToServer(bool isExitFor
   }
   lastSettledRun = run;
   Services().DeliverCount(count, local.connected);
+  if (materialUse) {
+    const auto* lockstepPlayers = sim::TandemManager::Players();
+    if (lockstepPlayers && lockstepPlayers->size() == 1) Services().ResendMaterial(materialUse);
+  }
+  if (deepDark) {
+    SinglePlayerRecord::GetSpecialDataName(local.userId);
+    SinglePlayerRecord::DeleteSpecialRecord(local.userId);
+    Services().ForgetDeepDarkRun(local.userId);
+  }
   return count;
 }
 

@@ -1,6 +1,14 @@
 #include "battle/match/SceneChanges.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "config/tables/BigMapConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "config/tables/NewBigMapConfig.h"
+#include "core/text/StringFormat.h"
 #include "net/core/Protocol16.h"
+#include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
 #include "sim/replay/ReplayRecord.h"
 
@@ -56,7 +64,10 @@ void SceneChanges::SetScene(const std::string& s, int towerPeriod, int darkPerio
     room_.SetEditorCustomSetting(EditorCustomSetting::NewCardPackge, {1});
     room_.SetPlayerNewCardPackage({});
   }
-  if (sim::ReplayRecord::replayMode == sim::ReplayMode::LOAD_REPLAY) return;
+  if (sim::ReplayRecord::replayMode == sim::ReplayMode::LOAD_REPLAY) {
+    StartReplayLevel();
+    return;
+  }
   Hashtable t;
   const int own = room_.link() ? room_.link()->LocalPlayerId() : 0;
   if (auto it = room_.playerSelectLightFactorDic.find(own); it != room_.playerSelectLightFactorDic.end() && it->second &&
@@ -64,12 +75,22 @@ void SceneChanges::SetScene(const std::string& s, int towerPeriod, int darkPerio
     t.Set(std::string(keys::LightFactor), *it->second);
   }
   t.Set(std::string(keys::PassScene), int32_t{1});
-  t.Set(std::string(keys::sceneName), s);
-  t.Set(std::string(keys::SyncedDataSceneName), Seed());
-  if (!StartsWith(s, "Room")) {
-    t.Set(std::string(keys::GameType), int32_t{GameTypeOfScene(s)});
-    t.Set(std::string(keys::Difficulty), int32_t{DifficultyOfScene(s)});
-    SetSelectRandomCardPackage(t);
+  const auto& longMaps = config::LongBigMapConfig::Instance();
+  if (const auto row = longMaps ? longMaps->TryGet(s) : nullptr) {
+    t.Set(std::string(keys::Difficulty), int32_t{row->Difficulty});
+    t.Set(std::string(keys::GameType), int32_t{room_.gameType});
+    t.Set(std::string(keys::SyncedDataSceneName), Seed());
+    t.Set(std::string(keys::SpecialMapRow), s);
+    room_.specialMapRow = s;
+    SelectLongMapNextScene(t, row->Difficulty);
+  } else {
+    t.Set(std::string(keys::sceneName), s);
+    t.Set(std::string(keys::SyncedDataSceneName), Seed());
+    if (!StartsWith(s, "Room")) {
+      t.Set(std::string(keys::GameType), int32_t{GameTypeOfScene(s)});
+      t.Set(std::string(keys::Difficulty), int32_t{DifficultyOfScene(s)});
+      SetSelectRandomCardPackage(t);
+    }
   }
   t.Set(std::string(keys::TowerCurrent), int32_t{towerPeriod});
   t.Set(std::string(keys::DeepDarkCurrent), int32_t{darkPeriod});
@@ -145,6 +166,22 @@ void SceneChanges::ChangeSceneInGame(const NextLevel& next) {
   t.Set(std::string(keys::PassScene), static_cast<int32_t>(static_cast<uint32_t>(room_.passScene) + 1u));
   if (next.darkFactorMaterials) t.Set(std::string(keys::DarkFactor), *next.darkFactorMaterials);
   if (room_.bigMapPathIndex == -1) room_.AgainRandomFrist();
+  std::string target = next.scene;
+  bool longMapChosen = false;
+  if (room_.gameType == 2 && next.scene.empty()) {
+    if (room_.bigMapPathIndex == -1) {
+      longMapChosen = SelectLongMapNextScene(t);
+      if (const Value* v = t.Find(std::string(keys::sceneName))) {
+        if (const auto* name = v->As<std::string>()) target = *name;
+      }
+    } else {
+      target = next.specialScene;
+    }
+  }
+  const std::string activeScene = room_.hooks.activeSceneName ? room_.hooks.activeSceneName() : "";
+  if (logEvent) {
+    logEvent(40008, {"0", target.empty() ? activeScene : target, LevelChangeLabel(room_.gameType, room_.difficulty, room_.lightFactor)});
+  }
   for (const auto& p : next.players) {
     if (p.rewardCardIndex < 0) continue;
     std::vector<int32_t> cards;
@@ -174,7 +211,7 @@ void SceneChanges::ChangeSceneInGame(const NextLevel& next) {
   };
   const std::string active = room_.hooks.activeSceneName ? room_.hooks.activeSceneName() : "";
   const std::string destination =
-      room_.nextSceneForce && !room_.nextSceneForce->empty() ? *room_.nextSceneForce : next.scene;
+      room_.nextSceneForce && !room_.nextSceneForce->empty() ? *room_.nextSceneForce : target;
   if (!next.specialScene.empty()) {
     carry();
     t.Set(std::string(keys::randomSeed), randomSeed);
@@ -193,7 +230,7 @@ void SceneChanges::ChangeSceneInGame(const NextLevel& next) {
     t.Set(std::string(keys::randomSeed), randomSeed);
     t.Set(std::string(keys::NextSceneForce), Value());
     t.Set(std::string(keys::sceneName), destination);
-  } else if (!next.adventureMapActive && room_.gameType != 3) {
+  } else if (longMapChosen || (!next.adventureMapActive && room_.gameType != 3)) {
     carry();
     t.Set(std::string(keys::level), static_cast<int32_t>(static_cast<uint32_t>(room_.level) + 1u));
     t.Set(std::string(keys::FinishSceneName), Plus<std::string>(room_.finishSceneName, active));
@@ -269,6 +306,259 @@ std::vector<std::unique_ptr<sim::SyncedData>> SceneChanges::SetRecordSyncedData(
     throw;
   }
   return records;
+}
+
+// ---- the long map ----
+
+std::string SceneChanges::LevelChangeLabel(int gameType, int difficulty, const net::IntArray& lightFactor) {
+  if (gameType == 1) return "历练";
+  if (gameType == 5) return "暗黑残响";
+  if (gameType != 2) return "傀儡之城";
+  if (difficulty == 0) return "普通冒险";
+  const std::string kind = difficulty == 2 ? "深渊冒险" : "噩梦冒险";
+  const size_t n = lightFactor ? lightFactor->size() : 0;
+  if (lightFactor && (n == 1 || n == 2)) return kind + "1";
+  if (lightFactor && (n == 3 || n == 4)) return kind + "2";
+  return kind + "3";
+}
+
+size_t SceneChanges::WeightedWalk(const std::vector<int>& weights, const std::vector<bool>& excluded, int total) {
+  int r = random && total > 0 ? random(0, total) : 0;
+  for (size_t i = 0; i < weights.size(); ++i) {
+    if (excluded[i]) continue;
+    if (weights[i] > r) return i;
+    r -= weights[i];
+  }
+  return 0;
+}
+
+bool SceneChanges::SelectLongMapNextScene(Hashtable& t) { return SelectLongMapNextScene(t, room_.difficulty); }
+
+bool SceneChanges::IsLongBigMapEnd() const {
+  if (!room_.specialMapIntArray || room_.specialMapIntArray->empty()) return false;
+  const auto& row = config::LongBigMapConfig::Current().Get(room_.specialMapRow.value_or(""));
+  const size_t k = room_.specialMapIntArray->size();
+  if (row->AfterBigMapSceneNum && row->AfterBigMapSceneNum->size() > k - 1) {
+    const int hi = (*row->AfterBigMapSceneNum)[k - 1];
+    const int lo = k == 1 ? 0 : (*row->AfterBigMapSceneNum)[k - 2];
+    if (room_.specialMapInt < hi - lo) return false;
+  }
+  return static_cast<int>(k) == row->Num;
+}
+
+bool SceneChanges::SelectLongMapNextScene(Hashtable& t, int difficulty) {
+  const auto& row = config::LongBigMapConfig::Current().Get(room_.specialMapRow.value_or(""));
+  const std::vector<int32_t> chosen = room_.specialMapIntArray.value_or(std::vector<int32_t>{});
+  const size_t k = chosen.size();
+  auto at = [](const config::ConfigList<int32_t>& list, size_t i, const char* what) {
+    if (!list || i >= list->size()) throw std::out_of_range(std::string("LongBigMapConfig ") + what + " has no entry " + std::to_string(i));
+    return (*list)[i];
+  };
+  if (k >= 1 && row->AfterBigMapSceneNum && row->AfterBigMapSceneNum->size() > k - 1) {
+    const int hi = (*row->AfterBigMapSceneNum)[k - 1];
+    const int lo = k == 1 ? 0 : (*row->AfterBigMapSceneNum)[k - 2];
+    if (room_.specialMapInt < hi - lo) {
+      const auto index = static_cast<size_t>(lo + room_.specialMapInt);
+      if (!row->SceneName || index >= row->SceneName->size()) throw std::out_of_range("LongBigMapConfig SceneName has no entry " + std::to_string(index));
+      t.Set(std::string(keys::sceneName), (*row->SceneName)[index]);
+      t.Set(std::string(keys::SpecialMapInt), static_cast<int32_t>(room_.specialMapInt + 1));
+      return true;
+    }
+  }
+  if (static_cast<int>(k) == row->Num) return false;
+
+  const int from = k == 0 ? 0 : at(row->LengthNum, k - 1, "LengthNum");
+  const int to = at(row->LengthNum, k, "LengthNum");
+  std::vector<int> weights;
+  std::vector<bool> excluded;
+  int total = 1000;
+  for (int i = from; i < to; ++i) {
+    const int w = at(row->Probability, static_cast<size_t>(i), "Probability");
+    const bool out = std::find(chosen.begin(), chosen.end(), i) != chosen.end();
+    weights.push_back(w);
+    excluded.push_back(out);
+    if (out) total -= w;
+  }
+  if (weights.empty()) throw std::runtime_error("LongBigMapConfig " + row->ID + ": no map to draw at step " + std::to_string(k));
+  const int m = from + static_cast<int>(WeightedWalk(weights, excluded, total));
+  if (!row->BigMap || static_cast<size_t>(m) >= row->BigMap->size()) throw std::out_of_range("LongBigMapConfig BigMap has no entry " + std::to_string(m));
+  const std::string bigMap = (*row->BigMap)[static_cast<size_t>(m)];
+  std::vector<int32_t> nextChosen = chosen;
+  nextChosen.push_back(m);
+  t.Set(std::string(keys::SpecialMapIntArray), nextChosen);
+  t.Set(std::string(keys::SpecialMapInt), int32_t{0});
+  t.Set(std::string(keys::BigMapPathPosIndex), int32_t{0});
+  t.Set(std::string(keys::BigMapLevelInfo), Value());
+  t.Set(std::string(keys::BigMapMoveNodeInfo), std::vector<int32_t>{30, 0});
+  t.Set(std::string(keys::BigMapName), bigMap);
+
+  std::vector<config::NewBigMapConfig::RowPtr> paths;
+  if (room_.gameType == 2) {
+    for (const auto& p : config::NewBigMapConfig::Current().rowList()) {
+      const bool serves = p->PathMapping && std::find(p->PathMapping->begin(), p->PathMapping->end(), static_cast<int32_t>(k + 1)) != p->PathMapping->end();
+      const bool kind = (p->UseType == 0 && difficulty == 0) || (p->UseType == 1 && difficulty > 0);
+      if (serves && kind) paths.push_back(p);
+    }
+  }
+  if (paths.empty()) throw std::runtime_error("NewBigMapConfig: no route for map " + std::to_string(k + 1) + " at difficulty " + std::to_string(difficulty));
+  const auto& path = paths[static_cast<size_t>(random ? random(0, static_cast<int>(paths.size())) : 0)];
+
+  const std::vector<std::string> configs = GetSceneConfig(path->ID, difficulty);
+  t.Set(std::string(keys::alllevelconfig), configs);
+  if (!configs.empty()) {
+    const std::string& first = configs.front();
+    const size_t a = first.find('|');
+    const size_t b = a == std::string::npos ? std::string::npos : first.find('|', a + 1);
+    if (b != std::string::npos) room_.SetBigMapConfig(first.substr(b + 1), first.substr(0, a) + first.substr(a + 1, b - a - 1));
+  }
+  room_.randomsceneconfig.reset();
+  t.Set(std::string(keys::RandomSceneCongig), Value());
+
+  if (!path->Level1 || path->Level1->empty()) throw std::out_of_range("NewBigMapConfig " + path->ID + " has no first level");
+  const std::string scene = GetSetScenen(bigMap + std::to_string(path->Level1->front()));
+  t.Set(std::string(keys::curpath), path->ID);
+  t.Set(std::string(keys::sceneName), scene);
+  t.Set(std::string(keys::BigMapEnterSceneNameInfo), Plus<std::string>(room_.bigMapEnterSceneNameInfo, scene));
+  t.Set(std::string(keys::BigMapPathIndex), int32_t{path->UseType == 1 ? 4 : 3});
+  SetSelectRandomCardPackage(t);
+  return true;
+}
+
+std::vector<std::string> SceneChanges::GetSceneConfig(const std::string& pathRow, int difficulty) const {
+  const auto& row = config::NewBigMapConfig::Current().Get(pathRow);
+  std::vector<const config::ConfigList<int32_t>*> lists{&row->Level1, &row->Level2, &row->Level3, &row->Level4, &row->Level5};
+  if (difficulty > 0) lists.push_back(&row->Level6);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    if (!*lists[i]) continue;
+    for (size_t j = 0; j < (*lists[i])->size(); ++j) {
+      const int value = (**lists[i])[j];
+      out.push_back(core::Format("{0}|{1}|{2}", static_cast<int>(i), static_cast<int>(j),
+                                 levelCardRewardConfig ? levelCardRewardConfig(value) : std::string()));
+    }
+  }
+  return out;
+}
+
+std::string SceneChanges::GetSetScenen(const std::string& bigMapId) {
+  const auto& row = config::BigMapConfig::Current().Get(bigMapId);
+  const std::vector<std::string> scenes = row->SceneName ? *row->SceneName : std::vector<std::string>{};
+  if (scenes.empty()) throw std::runtime_error("BigMapConfig " + bigMapId + " lists no scene");
+  std::vector<int> weights;
+  std::vector<bool> excluded;
+  int total = 1000;
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const int w = row->Probability && i < row->Probability->size() ? (*row->Probability)[i] : 0;
+    bool entered = false;
+    if (room_.bigMapEnterSceneNameInfo) {
+      for (const auto& e : *room_.bigMapEnterSceneNameInfo) entered = entered || e == scenes[i];
+    }
+    weights.push_back(w);
+    excluded.push_back(entered);
+    if (entered) total -= w;
+  }
+  return scenes[WeightedWalk(weights, excluded, total)];
+}
+
+// ---- watching a replay ----
+
+namespace {
+// The first file of the folder, in name order, whose name ends with "Level<level>.data".
+std::optional<std::string> ReplayFilePath(const std::string& folder, int level) {
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  const std::string suffix = "Level" + std::to_string(level) + ".data";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) names.push_back(name);
+  }
+  if (names.empty()) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  return folder + "/" + names.front();
+}
+}  // namespace
+
+void SceneChanges::StartReplayLevel() {
+  const auto path = ReplayFilePath(sim::ReplayRecord::ReplayPath, sim::ReplayRecord::ReplayLevel);
+  if (!path) return;
+  const auto bytes = readReplayFile ? readReplayFile(*path) : std::nullopt;
+  if (!bytes) {
+    engine::Logger::Error("replay level " + *path + " cannot be read 读档失败");
+    return;
+  }
+  if (stopLockstepClock) stopLockstepClock();
+  auto start = [this, bytes = *bytes](const std::string& text) {
+    try {
+      sim::ReplayRecord::DeepStateStartTick = text.empty() ? 0 : std::stoi(text);
+    } catch (const std::exception&) {
+      engine::Logger::Error("replay start tick '" + text + "' is not a number 读档失败");
+      return;
+    }
+    room_.ResetServerProperty(true);
+    if (IRoomLink* link = room_.link()) {
+      link->SendOutgoingCommands();
+      if (link->InRoom() && link->PlayerIds().size() > 1 && sendRoomMessage) {
+        auto message = std::make_shared<net::Room_ReplayData>();
+        message->isDeepLoadRecord = sim::ReplayRecord::IsDeepLoadRecord;
+        message->replayData = bytes;
+        message->startTick = sim::ReplayRecord::DeepStateStartTick;
+        sendRoomMessage(message);
+      }
+    }
+    StartRecordReplay(bytes);
+  };
+  if (askInteger) {
+    askInteger("从第几帧开始", start);
+  } else {
+    start({});
+  }
+}
+
+void SceneChanges::OnRoomReplayData(const net::Room_ReplayData& data) {
+  engine::Logger::Info("Room_ReplayData");
+  sim::ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
+  sim::ReplayRecord::IsDeepLoadRecord = data.isDeepLoadRecord;
+  sim::ReplayRecord::DeepStateStartTick = data.startTick;
+  StartRecordReplay(data.replayData.value_or(std::vector<uint8_t>{}));
+}
+
+void SceneChanges::StartRecordReplay(std::span<const uint8_t> bytes) {
+  try {
+    recordSyncedDataList = SetRecordSyncedData(bytes);
+    if (room_.playerNameDic.size() <= 1) {
+      OnSelectRecordPlayerIndexBtnClick(0);
+      return;
+    }
+    std::vector<int> candidates;
+    std::vector<std::string> labels;
+    for (const auto& [id, name] : room_.playerNameDic) {
+      auto c = room_.playerConnectionStateDic.find(id);
+      if (c != room_.playerConnectionStateDic.end() && c->second == PlayerConnection::KickOut) continue;
+      candidates.push_back(id);
+      labels.push_back(name.value_or(""));
+    }
+    if (stopLockstepClock) stopLockstepClock();
+    if (stopReceiveMessage) stopReceiveMessage();
+    if (chooseButton) chooseButton("选择观看玩家", labels, [this](int k) { OnSelectRecordPlayerIndexBtnClick(k); });
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string(e.what()) + " 读档失败");
+  }
+}
+
+void SceneChanges::OnSelectRecordPlayerIndexBtnClick(int index) {
+  auto go = [this, index] {
+    room_.recordLocalPlayerSelect = index;
+    if (room_.hooks.raiseLoadScene) room_.hooks.raiseLoadScene("LoadSceneAsync_Name_LoadInNuvon" + room_.curScene.value_or(""));
+  };
+  if (sim::ReplayRecord::IsDeepLoadRecord && confirm) {
+    confirm("提示", "是否采用慢速播放至调失帧", [go](bool slow) {
+      sim::ReplayRecord::IsSlowSpeedToDeepLoadRecord = slow;
+      go();
+    });
+    return;
+  }
+  go();
 }
 
 }  // namespace match

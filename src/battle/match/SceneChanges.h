@@ -13,6 +13,11 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "sim/input/SyncedData.h"
 
+namespace net {
+class BaseProtocol;
+class Room_ReplayData;
+}
+
 namespace match {
 
 // One lockstep player moved on by a level change.
@@ -59,9 +64,41 @@ class SceneChanges {
   std::function<std::string()> homeScene;
   std::function<void()> clearLastJoinRoomName;
   std::function<void()> leaveRoom;
+  // The card-reward config the adventure map's panel gives a level value.
+  std::function<std::string(int levelValue)> levelCardRewardConfig;
+  // An analytics event with its values.
+  std::function<void(int eventId, const std::vector<std::string>& values)> logEvent;
 
-  // The next scene of the room. Long adventure map rows are not handled here.
+  // ---- watching a replay (developer tools) ----
+  // The replay level file's bytes; none when it cannot be read.
+  std::function<std::optional<std::vector<uint8_t>>(const std::string& path)> readReplayFile;
+  // The folder replays are kept in.
+  std::function<std::string()> replayFolder;
+  std::function<void()> stopLockstepClock;
+  // An integer-only input dialog; the callback gets the text on confirm.
+  std::function<void(const std::string& title, std::function<void(const std::string&)> onConfirm)> askInteger;
+  // A popup of one button per label; the callback gets the index of the button pressed.
+  std::function<void(const std::string& title, const std::vector<std::string>& labels, std::function<void(int)> onPick)> chooseButton;
+  // A confirmation; the callback gets true on confirm, false on cancel.
+  std::function<void(const std::string& title, const std::string& text, std::function<void(bool)> onAnswer)> confirm;
+  // Sends a room message (event 192) to the other players.
+  std::function<void(const std::shared_ptr<net::BaseProtocol>& message)> sendRoomMessage;
+  std::function<void()> stopReceiveMessage;
+  // The records of the replay level being watched, played as the chosen player.
+  std::vector<std::unique_ptr<sim::SyncedData>> recordSyncedDataList;
+
+  // The next scene of the room: a level, the waiting room, or a long map's first step. While a
+  // replay is watched it starts the next replay level instead.
   void SetScene(const std::string& scene, int towerPeriod, int darkPeriod);
+  // Adds the long map's next fixed scene or next drawn map to the table; false when it has ended.
+  bool SelectLongMapNextScene(room::Hashtable& t);
+  [[nodiscard]] bool IsLongBigMapEnd() const;
+  // "i|j|config" for every entry j of the route's level list i (Level6 only above difficulty 0).
+  std::vector<std::string> GetSceneConfig(const std::string& pathRow, int difficulty) const;
+  // A weighted draw of a big map's scene, leaving out the scenes already entered.
+  std::string GetSetScenen(const std::string& bigMapId);
+  // The analytics label of a level change.
+  static std::string LevelChangeLabel(int gameType, int difficulty, const net::IntArray& lightFactor);
   // Adds the card packages offered to each player.
   void SetSelectRandomCardPackage(room::Hashtable& t);
   // The whole next level in one write.
@@ -73,6 +110,12 @@ class SceneChanges {
   // Reads a replay level: the snapshot into the room data, then the frame records. Throws on a
   // damaged snapshot or frame (the caller logs "读档失败").
   std::vector<std::unique_ptr<sim::SyncedData>> SetRecordSyncedData(std::span<const uint8_t> bytes);
+  // Starts the replay level in bytes: the records, then the choice of the player to watch (every
+  // failure logged with "读档失败"; the replay does not start).
+  void StartRecordReplay(std::span<const uint8_t> bytes);
+  // A replay level file sent by the master.
+  void OnRoomReplayData(const net::Room_ReplayData& data);
+  void OnSelectRecordPlayerIndexBtnClick(int index);
 
   // Game type and difficulty of a scene set by name.
   static int GameTypeOfScene(std::string_view scene);
@@ -80,6 +123,11 @@ class SceneChanges {
 
  private:
   std::string Seed() const;
+  bool SelectLongMapNextScene(room::Hashtable& t, int difficulty);
+  void StartReplayLevel();
+  // The engine random source's walk over weights: the first candidate whose weight is above the
+  // draw, subtracting each passed weight; the first candidate when none is taken.
+  size_t WeightedWalk(const std::vector<int>& weights, const std::vector<bool>& excluded, int total);
   RoomCustomDataManager& room_;
 };
 

@@ -44,6 +44,9 @@ class RecordingServices final : public ProcessServices {
     Add("count");
   }
   LocalRunEnd LocalEnd() override { return local; }
+  void HidePanel(const std::string& path) override { Add("hide " + path.substr(path.rfind('.', path.size() - 8) + 1)); }
+  void CreateTaskManagers() override { Add("tasks"); }
+  void CreateNpcManager() override { Add("npc"); }
   LocalRunEnd local;
   std::vector<std::shared_ptr<net::C2S_Count>> delivered;
   void PlayMusic(const std::string& name, bool loop) override { Add("music " + name + (loop ? " loop" : "")); }
@@ -69,6 +72,17 @@ class RecordingServices final : public ProcessServices {
 
 struct Peer;
 
+// A decoration with ten variants, some chosen in the simulation.
+class Variant final : public engine::Behaviour, public IRandomVariant {
+ public:
+  bool inSimulation = true;
+  int chosen = -1;
+  bool ChoosesInSimulation() const override { return inSimulation; }
+  int VariantMin() const override { return 0; }
+  int VariantMax() const override { return 1000; }
+  void ChooseVariant(int variant) override { chosen = variant; }
+};
+
 // Plays the deaths and revives of the scenario on fixed ticks, inside the simulation.
 class DeathScript final : public sim::TandemBehaviour {
  public:
@@ -85,6 +99,7 @@ struct Peer {
   sim::MyTandemManager* manager = nullptr;
   ProcessManager* process = nullptr;
   RecordingServices services;
+  std::vector<Variant*> variants;
 };
 
 class MatchProcessPeers : public ::testing::Test {
@@ -99,6 +114,10 @@ class MatchProcessPeers : public ::testing::Test {
     sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
   }
   void TearDown() override {
+    // The peers' services go before the world that destroys the processes.
+    for (Peer* p : {&a, &b}) {
+      if (p->process) p->process->SetServices(nullptr);
+    }
     TandemManager::IsNewServer = false;
     RoomCustomDataManager::Instance().ClearData();
   }
@@ -140,6 +159,11 @@ class MatchProcessPeers : public ::testing::Test {
     p.process = &processObject.AddComponent<ProcessManager>();
     p.process->SetServices(&p.services);
     p.process->Awake();
+    for (int i = 0; i < 3; ++i) {
+      auto& v = world.World().CreateObject("Variant" + std::to_string(i), scene).AddComponent<Variant>();
+      v.inSimulation = i != 1;
+      p.variants.push_back(&v);
+    }
     auto& s = processObject.AddComponent<DeathScript>();
     s.script = &script;
     s.process = p.process;
@@ -181,6 +205,39 @@ class MatchProcessPeers : public ::testing::Test {
   Peer b;
 };
 
+TEST_F(MatchProcessPeers, TheSceneSetUpIsAlikeOnBothPeers) {
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(TicksOf(TandemManager::ServerGameStartBeginTime + FP(1)) + 5);
+  EXPECT_EQ(Simulated(a), Simulated(b));
+  const int hidden = TickOf(a, "hide BlackNotification.prefab");
+  EXPECT_GT(hidden, 0);
+  EXPECT_EQ(hidden, TickOf(b, "hide BlackNotification.prefab"));
+  EXPECT_GE(TickOf(a, "tasks"), 0);
+  EXPECT_GE(TickOf(a, "npc"), 0);
+  for (size_t i = 0; i < a.variants.size(); ++i) {
+    EXPECT_EQ(a.variants[i]->chosen, b.variants[i]->chosen) << i;
+  }
+  EXPECT_EQ(a.variants[1]->chosen, -1);  // chooses outside the simulation
+  EXPECT_NE(a.variants[0]->chosen, -1);
+  EXPECT_NE(a.variants[0]->chosen, a.variants[2]->chosen);  // two draws, not one
+  EXPECT_EQ(ProcessManager::BroadphaseTreeKeys(true), std::vector<int>{-1});
+  const auto keys = ProcessManager::BroadphaseTreeKeys(false);
+  ASSERT_EQ(keys.size(), 11u);
+  EXPECT_EQ(keys[0], 1 << 8);
+  EXPECT_EQ(keys[4], (1 << 16) | (1 << 18) | (1 << 19) | (1 << 26));
+  EXPECT_EQ(keys[9], (1 << 0) | (1 << 20) | (1 << 21) | (1 << 24) | (1 << 25));
+  EXPECT_EQ(keys[10], 1 << 22);
+}
+
+TEST_F(MatchProcessPeers, PkHasNoNpcManager) {
+  Start(GameMode::PKMode);
+  a.manager->Activate();
+  RunTo(5);
+  EXPECT_GE(TickOf(a, "tasks"), 0);
+  EXPECT_EQ(TickOf(a, "npc"), -1);
+}
+
 TEST_F(MatchProcessPeers, DeathsAReviveAndGameOverLandOnTheSameTicksOnBothPeers) {
   script = [](ProcessManager& pm, RecordingServices& s, int tick) {
     if (tick == 20) pm.PlayerDead();
@@ -209,7 +266,9 @@ TEST_F(MatchProcessPeers, DeathsAReviveAndGameOverLandOnTheSameTicksOnBothPeers)
       {50 + countdown, "count"},
       {50 + countdown, "GameEventOnFinish false"},
   };
-  EXPECT_EQ(a.services.log, expected);
+  auto rules = a.services.log;
+  std::erase_if(rules, [](const auto& e) { return e.second == "tasks" || e.second == "npc" || e.second.rfind("hide ", 0) == 0; });
+  EXPECT_EQ(rules, expected);
 }
 
 TEST_F(MatchProcessPeers, WithoutARevivePriceTheMatchIsLostHalfASecondLater) {
@@ -427,6 +486,115 @@ TEST(MatchProcessRules, GameModeNamesIgnoreCase) {
   EXPECT_EQ(m, GameMode::PKMode);
   EXPECT_FALSE(ParseGameMode("Arena", m));
   EXPECT_EQ(m, GameMode::PKMode);
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+TEST(MatchProcessRules, TheLongMapBannerOpensAtItsStep) {
+  struct Services final : ProcessServices {
+    void ShowLongMapAnimation(bool begin) override { shown.push_back(begin ? "Begin" : "Middle"); }
+    std::vector<std::string> shown;
+  };
+  struct Case {
+    int gameType, difficulty, pathIndex;
+    std::optional<std::vector<int32_t>> special;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {2, 1, 4, std::vector<int32_t>{1}, {"Begin"}},
+      {2, 1, 4, std::vector<int32_t>{1, 2, 3}, {"Middle"}},
+      {2, 1, 3, std::vector<int32_t>{1}, {}},        // step 4 at difficulty 1 and more
+      {2, 0, 3, std::vector<int32_t>{1, 2}, {"Middle"}},
+      {0, 2, 3, std::vector<int32_t>{1, 2, 3, 4}, {}},  // longer arrays show nothing
+      {2, 1, 4, std::nullopt, {}},
+  };
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  for (const Case& c : cases) {
+    room.ClearData();
+    room.gameType = c.gameType;
+    room.difficulty = c.difficulty;
+    room.bigMapPathIndex = c.pathIndex;
+    room.specialMapIntArray = c.special;
+    Services services;
+    ProcessManager pm;
+    pm.SetServices(&services);
+    pm.SetAnimator();
+    EXPECT_EQ(services.shown, c.shown) << c.gameType << " " << c.difficulty << " " << c.pathIndex;
+  }
+  room.ClearData();
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+TEST(MatchProcessRules, ALongMapSettlementChargesTheFactorsMarksTheUploadAndReports) {
+  testcommon::LogCapture logs;
+  config::BaseSettingConfig::LoadInstance("Limits$2000$3000$0$$$$\n");
+  config::CountConfig::LoadInstance("");
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  room.ClearData();
+  test::FakeRoomLink link(room);
+  room.SetLink(&link);
+  room.roomName = std::string("LM");
+  room.gameType = 2;
+  room.playerSelectLightFactorDic[1] = std::vector<int32_t>{31, 32, 31};
+  ProcessManager::lastSettledRun.clear();
+  struct Services final : ProcessServices {
+    std::string scene = "Grass_01";
+    std::string ActiveSceneName() override { return scene; }
+    LocalRunEnd LocalEnd() override {
+      LocalRunEnd e;
+      e.userId = "u1";
+      e.roomPlayerId = 1;
+      e.holderIndex = 1;
+      return e;
+    }
+    void SendPlain(const std::shared_ptr<net::BaseProtocol>& m) override { log.push_back("plain " + Material(*m)); }
+    void DeliverCount(const std::shared_ptr<net::C2S_Count>& c, bool) override { log.push_back("count " + std::to_string(c->gameTime)); }
+    void MarkUploadRecord(const std::string& name, int state) override { log.push_back("upload " + name + " " + std::to_string(state)); }
+    void OnRewardDiamond(int32_t, int reason) override { log.push_back("diamond " + std::to_string(reason)); }
+    int32_t TakeDeepDarkTime() override { return 4321; }
+    void ForgetDeepDarkRun(const std::string& uid) override { log.push_back("forget " + uid); }
+    using ProcessServices::Raise;
+    void Raise(const std::string& name, int value) override { log.push_back(name + " " + std::to_string(value)); }
+    static std::string Material(const net::BaseProtocol& m) {
+      const auto& use = dynamic_cast<const net::C2S_UseMaterial&>(m);
+      std::string out = use.id.value_or("") + ":" + use.capUid.value_or("");
+      for (const auto& r : *use.materialData) out += " " + std::to_string(r->id) + "x" + std::to_string(r->num);
+      return out;
+    }
+    std::vector<std::string> log;
+  } services;
+
+  {
+    ProcessManager pm;
+    pm.SetServices(&services);
+    (void)pm.SendCountToServer(false);
+  }
+  EXPECT_EQ(services.log, (std::vector<std::string>{"plain LMFactor:u1 31x2 32x1", "upload LM 1", "diamond 3", "count 0"}));
+
+  // A finished deep-dark level: its time comes from the account and the run is forgotten.
+  services.log.clear();
+  services.scene = "DeepDark_03";
+  room.gameType = 5;
+  room.firstRandomSeed = 2;
+  link.masterId = 2;  // not the master: no charge
+  {
+    ProcessManager pm;
+    pm.SetServices(&services);
+    (void)pm.SendCountToServer(false);
+  }
+  EXPECT_EQ(services.log, (std::vector<std::string>{"DailyTaskEventOnPlaerGameTime 4321", "upload LM 1", "diamond 3",
+                                                    "count 4321", "forget u1"}));
+  room.SetLink(nullptr);
+  room.ClearData();
 }
 
 }  // namespace

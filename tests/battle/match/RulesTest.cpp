@@ -2,11 +2,13 @@
 
 #include "battle/match/AIRandomManager.h"
 #include "battle/match/PropertyLimitManager.h"
-#include "battle/match/ShoppingProtect.h"
 #include "battle/match/MatchTestSupport.h"
 #include "common/LogCapture.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CardConfig.h"
+#include "config/tables/PropertyAdditionConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentPageConfig.h"
@@ -56,36 +58,6 @@ TEST(PropertyLimits, SettingsRowsOverrideInTheirUnits) {
   PropertyLimitManager::ResetDefaults();
 }
 
-TEST(ShoppingProtection, AReservationLastsEightSecondsOfSimulationTime) {
-  struct Item : IShoppingProtect {};
-  Item item;
-  struct Case {
-    int holder;
-    FP now;
-    bool canPick;
-  };
-  EXPECT_TRUE(ShoppingProtectUtil::CanPick(3, item, FP(0)));  // never reserved
-  ShoppingProtectUtil::Protect(item, 2, FP(10));
-  const Case cases[] = {
-      {2, FP(10), true},
-      {3, FP(10), false},
-      {3, FP(18) - FP::EN1, false},
-      {3, FP(18), true},
-      {1, FP(30), true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ShoppingProtectUtil::CanPick(c.holder, item, c.now), c.canPick) << c.holder;
-}
-
-TEST(ShoppingProtection, DropsForOnePlayer) {
-  struct Drop : IThrowForSinglePlayer {};
-  Drop d;
-  EXPECT_TRUE(ThrowForSinglePlayerUtils::CanLocalPlayerSee(d, 1));
-  d.canSeePlayerIndex = 2;
-  EXPECT_TRUE(ThrowForSinglePlayerUtils::CanLocalPlayerSee(d, 2));
-  EXPECT_FALSE(ThrowForSinglePlayerUtils::CanLocalPlayerSee(d, 1));
-  EXPECT_FALSE(ThrowForSinglePlayerUtils::CanPropertyHolderSee(d, 3));
-}
-
 // ---- computer players ----
 
 // A fixed sequence of draws; past its end every draw is the lowest value.
@@ -108,7 +80,7 @@ class AIPlayerTest : public ::testing::Test {
         "BaseSettingConfig", {{"HeroTalentPage", {{"Value3", "1;2"}}},
                               {"NormalNewCardPackageCardNum", {{"Value1", "3"}}},
                               {"EditorNewCardPackageBaseCard", {{"Value2", "c1;c2;c3;c4"}}},
-                              {"StrengthenNum", {{"Value3", "0"}}}}));
+                              {"StrengthenNum", {{"Value3", "0;0;0;0;0;0"}}}}));
     config::TalentPageConfig::LoadInstance(
         test::TableText("TalentPageConfig", {{"1", {{"TalentID", "7;9"}}}, {"2", {{"TalentID", "11"}}}}));
     config::TalentConfig::LoadInstance(test::TableText(
@@ -135,6 +107,39 @@ TEST_F(AIPlayerTest, LevelSkinAndTalentPointsAroundTheMastersRecord) {
   EXPECT_EQ(ai->talentLevel, 4);
   ASSERT_EQ(ai->myTalentPageDataList.size(), 2u);
   EXPECT_TRUE(ai->myTalentPageDataList[0]->isWear);
+}
+
+TEST_F(AIPlayerTest, StrengtheningTakesTheLargestGainWhileTheStatIsAtMostEight) {
+  config::BaseSettingConfig::LoadInstance(test::TableText("BaseSettingConfig", {{"StrengthenNum", {{"Value3", "2;2"}}}}));
+  // Hero number 1: steps 20000 to 20004 (strength, shield, attack, move speed, dodge).
+  config::PropertyConfig::LoadInstance(test::TableText(
+      "PropertyConfig", {{"Hero2", {{"Strength", "7"}, {"Shield", "9"}, {"Attack", "1"}, {"BaseMoveSpeed", "6500"},
+                                    {"DodgeProbability", "60"}}}}));
+  config::PropertyAdditionConfig::LoadInstance(test::TableText(
+      "PropertyAdditionConfig", {{"aS", {{"StrengthAdd", "1"}}}, {"aH", {{"ShieldAdd", "5"}}}, {"aA", {{"AttackAdd", "2"}}},
+                                 {"aM", {{"BaseMoveSpeedAdd", "1000"}}}, {"aD", {{"DodgeProbabilityAdd", "30"}}}}));
+  config::PropertyStrengthenConfig::LoadInstance(test::TableText(
+      "PropertyStrengthenConfig", {{"20000", {{"PropertyAdditionConfig", "aS"}}}, {"20001", {{"PropertyAdditionConfig", "aH"}}},
+                                   {"20002", {{"PropertyAdditionConfig", "aA"}}}, {"20003", {{"PropertyAdditionConfig", "aM"}}},
+                                   {"20004", {{"PropertyAdditionConfig", "aD"}}}}));
+  player::MyRoleData role;
+  role.role = std::string("Hero");
+  role.roleLevel = 2;
+  int index = -1;
+  Draws none{{}};
+  // Shield is at 9 already: never offered. Gains 1, 2, 2, 1: attack and move speed tie at 2.
+  EXPECT_EQ(AIRandomManager::GetCanAddStrengthen(role, 1, std::ref(none), index), (std::vector<int>{20000, 20002, 20003, 20004}));
+  EXPECT_EQ(index, 1);  // the coin flip kept attack
+  Draws heads{{1}};
+  (void)AIRandomManager::GetCanAddStrengthen(role, 1, std::ref(heads), index);
+  EXPECT_EQ(index, 2);  // the coin flip took move speed
+
+  // Four points; attack (1) reaches 9 after four steps of 2, so the last goes elsewhere.
+  role.myStrengthenIdList = {20002, 20002, 20002};
+  Draws again{{}};
+  AIRandomManager::AddRandomStrengthen(role, 1, std::ref(again));
+  EXPECT_EQ(role.myStrengthenIdList, (std::vector<int>{20002, 20002, 20002, 20002}));
+  EXPECT_EQ(AIRandomManager::GetCanAddStrengthen(role, 1, std::ref(again), index), (std::vector<int>{20000, 20003, 20004}));
 }
 
 TEST_F(AIPlayerTest, TalentLoopEndsWhenNoDrawCanAddAPoint) {

@@ -3,6 +3,13 @@
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/SceneChanges.h"
 #include "common/LogCapture.h"
+#include "common/TempFolder.h"
+#include "config/tables/BigMapConfig.h"
+#include "config/tables/LongBigMapConfig.h"
+#include "config/tables/NewBigMapConfig.h"
+#include "net/messages/AllMessages.h"
+
+#include <fstream>
 
 namespace match {
 namespace {
@@ -217,6 +224,178 @@ TEST_F(SceneChangeTest, LeavingKeepsTheDataOfASinglePlayerRun) {
   EXPECT_FALSE(m.roomName.has_value());
   EXPECT_EQ(loads, std::vector<std::string>{"LoadSceneAsync_Name_LoadInNuvonLobby"});
   EXPECT_EQ(left, 2);
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+// A long map of two drawn maps, a fixed scene after each: "After1" after the first, "Final"
+// after the second.
+class LongMapTest : public SceneChangeTest {
+ protected:
+  void SetUp() override {
+    SceneChangeTest::SetUp();
+    config::LongBigMapConfig::LoadInstance(test::TableText(
+        "LongBigMapConfig", {{"LM1", {{"LengthNum", "2;4"}, {"BigMap", "BigMapGrass;BigMapSand;BigMapSnow;BigMapFire"},
+                                      {"Probability", "500;500;600;400"}, {"Num", "2"}, {"AfterBigMapSceneNum", "1;2"},
+                                      {"SceneName", "After1;Final"}, {"Difficulty", "0"}}}}));
+    config::NewBigMapConfig::LoadInstance(test::TableText(
+        "NewBigMapConfig", {{"P1", {{"UseType", "0"}, {"Level1", "3;1"}, {"Level2", "2"}, {"PathMapping", "1;2"}}},
+                            {"P9", {{"UseType", "1"}, {"Level1", "3"}, {"PathMapping", "1;2"}}}}));
+    config::BigMapConfig::LoadInstance(test::TableText(
+        "BigMapConfig", {{"BigMapGrass3", {{"SceneName", "G_A;G_B"}, {"Probability", "500;500"}}},
+                         {"BigMapSnow3", {{"SceneName", "S_A;S_B"}, {"Probability", "500;500"}}},
+                         {"BigMapFire3", {{"SceneName", "F_A"}, {"Probability", "1000"}}}}));
+    for (auto& m : room.managers) {
+      m.gameType = 2;
+      m.level = 1;
+    }
+    room.properties.Set(std::string("level"), int32_t{1});
+    writer.random = [this](int min, int max) {
+      draws.emplace_back(min, max);
+      return std::clamp(nextDraw, min, max - 1);
+    };
+    writer.levelCardRewardConfig = [](int value) { return "c" + std::to_string(value); };
+    writer.logEvent = [this](int id, const std::vector<std::string>& values) { events.emplace_back(id, values); };
+  }
+
+  TwoClientRoom room;
+  SceneChanges writer{room.managers[0]};
+  int nextDraw = 0;
+  std::vector<std::pair<int, int>> draws;
+  std::vector<std::pair<int, std::vector<std::string>>> events;
+};
+
+TEST_F(LongMapTest, TheFirstStepDrawsAMapARouteAndAScene) {
+  writer.SetScene("LM1", 0, 0);
+  for (auto& m : room.managers) {
+    EXPECT_EQ(m.specialMapRow, std::optional<std::string>("LM1"));
+    EXPECT_EQ(m.specialMapIntArray, (net::IntArray(std::vector<int32_t>{0})));
+    EXPECT_EQ(m.specialMapInt, 0);
+    EXPECT_EQ(m.bigMapPathIndex, 3);
+    EXPECT_EQ(m.bigMapName, std::optional<std::string>("BigMapGrass"));
+    EXPECT_EQ(m.curPath, std::optional<std::string>("P1"));
+    EXPECT_EQ(m.curScene, std::optional<std::string>("G_A"));
+    EXPECT_EQ(m.allLevelConfig, (net::StringArray(std::vector<net::String>{"0|0|c3", "0|1|c1", "1|0|c2"})));
+    EXPECT_EQ(m.curposIndex, (net::StringArray(std::vector<net::String>{"00"})));
+    EXPECT_EQ(m.hookCardRewardRandomConfig, std::optional<std::string>("c3"));
+  }
+  EXPECT_FALSE(writer.IsLongBigMapEnd());
+  EXPECT_EQ(room.loads[1], std::vector<std::string>{"LoadSceneAsync_Name_LoadInNuvonG_A"});
+}
+
+TEST_F(LongMapTest, FixedScenesFollowEachMapUntilTheLongMapEnds) {
+  writer.SetScene("LM1", 0, 0);
+  room.activeScene[0] = room.activeScene[1] = "G_A";
+  auto next = [&] {
+    for (auto& m : room.managers) m.bigMapPathIndex = -1;  // the map's path is done: the long map chooses
+    writer.ChangeSceneInGame(NextLevel{});
+    return room.managers[1].curScene.value_or("");
+  };
+  EXPECT_EQ(next(), "After1");
+  EXPECT_EQ(room.managers[1].specialMapInt, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].first, 40008);
+  EXPECT_EQ(events[0].second, (std::vector<std::string>{"0", "After1", "普通冒险"}));
+
+  nextDraw = 700;  // past the first candidate's 600: the second map of the group
+  EXPECT_EQ(next(), "F_A");
+  EXPECT_EQ(room.managers[1].specialMapIntArray, (net::IntArray(std::vector<int32_t>{0, 3})));
+  EXPECT_EQ(draws[draws.size() - 3], (std::pair<int, int>{0, 1000}));  // nothing excluded yet
+  EXPECT_EQ(next(), "Final");
+  EXPECT_TRUE(writer.IsLongBigMapEnd());
+  Hashtable t;
+  EXPECT_FALSE(writer.SelectLongMapNextScene(t));
+  EXPECT_TRUE(t.empty());
+}
+
+TEST_F(LongMapTest, EnteredScenesAndChosenMapsLeaveTheDraw) {
+  room.managers[0].bigMapEnterSceneNameInfo = std::vector<net::String>{"G_A"};
+  EXPECT_EQ(writer.GetSetScenen("BigMapGrass3"), "G_B");
+  EXPECT_EQ(draws.back(), (std::pair<int, int>{0, 500}));
+}
+
+TEST(LevelChangeLabel, ByGameTypeDifficultyAndLightFactors) {
+  using V = std::vector<int32_t>;
+  struct Case {
+    int gameType, difficulty;
+    net::IntArray light;
+    std::string label;
+  };
+  const Case cases[] = {
+      {1, 2, V{1}, "历练"},         {2, 0, V{1, 2, 3}, "普通冒险"}, {2, 2, std::nullopt, "深渊冒险3"},
+      {2, 2, V{1, 2}, "深渊冒险1"}, {2, 2, V{1, 2, 3}, "深渊冒险2"}, {2, 2, V{}, "深渊冒险3"},
+      {2, 2, V(5, 1), "深渊冒险3"}, {2, 1, V{1}, "噩梦冒险1"},    {2, 1, V(4, 1), "噩梦冒险2"},
+      {2, 1, std::nullopt, "噩梦冒险3"}, {5, 0, std::nullopt, "暗黑残响"}, {0, 0, std::nullopt, "傀儡之城"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SceneChanges::LevelChangeLabel(c.gameType, c.difficulty, c.light), c.label) << c.gameType << " " << c.difficulty;
+  }
+}
+
+TEST_F(SceneChangeTest, AWatchedReplayAsksForTheStartTickAndThePlayerToWatch) {
+  testcommon::TempFolder folder{"replay_watch"};
+  RoomCustomDataManager source;
+  source.curScene = std::string("Grass_01");
+  source.playerNameDic = {{1, std::string("A")}, {2, std::string("B")}, {3, std::string("C")}};
+  source.playerConnectionStateDic[2] = PlayerConnection::KickOut;
+  const std::vector<uint8_t> bytes = source.Serialize();
+  {
+    std::ofstream(folder.Path() / "x_Level1.data", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                          static_cast<std::streamsize>(bytes.size()));
+  }
+  sim::ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
+  sim::ReplayRecord::ReplayPath = folder.Path().string();
+  sim::ReplayRecord::ReplayLevel = 1;
+  sim::ReplayRecord::IsDeepLoadRecord = true;
+
+  TwoClientRoom room;
+  SceneChanges changes(room.managers[0]);
+  std::vector<std::string> asked;
+  std::function<void(const std::string&)> confirmTick;
+  std::function<void(int)> pick;
+  std::function<void(bool)> answer;
+  std::vector<std::string> labels;
+  std::vector<std::shared_ptr<net::BaseProtocol>> sent;
+  changes.readReplayFile = [](const std::string& path) -> std::optional<std::vector<uint8_t>> {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  changes.askInteger = [&](const std::string& title, std::function<void(const std::string&)> f) {
+    asked.push_back(title);
+    confirmTick = std::move(f);
+  };
+  changes.chooseButton = [&](const std::string& title, const std::vector<std::string>& l, std::function<void(int)> f) {
+    asked.push_back(title);
+    labels = l;
+    pick = std::move(f);
+  };
+  changes.confirm = [&](const std::string&, const std::string& text, std::function<void(bool)> f) {
+    asked.push_back(text);
+    answer = std::move(f);
+  };
+  changes.sendRoomMessage = [&](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+
+  changes.SetScene("anything", 0, 0);
+  ASSERT_EQ(asked, std::vector<std::string>{"从第几帧开始"});
+  confirmTick("12");
+  EXPECT_EQ(sim::ReplayRecord::DeepStateStartTick, 12);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(dynamic_cast<net::Room_ReplayData&>(*sent[0]).startTick, 12);
+  EXPECT_EQ(labels, (std::vector<std::string>{"A", "C"}));  // the kicked-out player is not offered
+  pick(1);
+  ASSERT_EQ(asked.back(), "是否采用慢速播放至调失帧");
+  answer(true);
+  EXPECT_TRUE(sim::ReplayRecord::IsSlowSpeedToDeepLoadRecord);
+  EXPECT_EQ(room.managers[0].recordLocalPlayerSelect, 1);
+  EXPECT_EQ(room.loads[0].back(), "LoadSceneAsync_Name_LoadInNuvonGrass_01");
+  sim::ReplayRecord::IsDeepLoadRecord = false;
+  sim::ReplayRecord::IsSlowSpeedToDeepLoadRecord = false;
+  sim::ReplayRecord::ReplayPath.clear();
+  sim::ReplayRecord::DeepStateStartTick = 0;
 }
 
 }  // namespace

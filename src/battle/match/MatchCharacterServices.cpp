@@ -1,0 +1,60 @@
+#include "battle/match/MatchCharacterServices.h"
+
+#include "battle/match/CustomTandemManager.h"
+#include "battle/match/ProcessManager.h"
+
+namespace match {
+
+battle::PropertyRowPtr MatchCharacterServices::GetPlayerPropertyConfig(int playerId) {
+  auto* scene = CustomTandemManager::instance;
+  return scene ? scene->GetPlayerProerptyConfig(playerId) : nullptr;
+}
+
+battle::PropertyRowPtr MatchCharacterServices::GetTalent(battle::PropertyRowPtr row, int playerId,
+                                                         std::vector<battle::AdditionRowPtr>& additions) {
+  auto* scene = CustomTandemManager::instance;
+  if (!scene) return row;
+  std::optional<std::vector<battle::AdditionRowPtr>> applied;
+  battle::PropertyRowPtr result = scene->GetTalent(std::move(row), playerId, applied);
+  if (applied) additions.insert(additions.end(), applied->begin(), applied->end());
+  return result;
+}
+
+battle::SkinRowPtr MatchCharacterServices::GetPlayerSkin(int playerId) {
+  auto* scene = CustomTandemManager::instance;
+  return scene ? scene->GetPlayerSkin(playerId) : nullptr;
+}
+
+const battle::PlayerDataMap* MatchCharacterServices::GetPlayerDataDic(int playerId) {
+  auto* scene = CustomTandemManager::instance;
+  return scene ? scene->GetPlayerDataDic(playerId) : nullptr;
+}
+
+std::string MatchCharacterServices::GetPlayerOutEffect(int playerId) {
+  auto* scene = CustomTandemManager::instance;
+  return scene ? scene->GetPlayerOutEffect(playerId) : std::string("0");
+}
+
+bool MatchCharacterServices::IsPKMode() {
+  return ProcessManager::Instance && ProcessManager::Instance->curGameMode == GameMode::PKMode;
+}
+
+sim::FP MatchCharacterServices::GetBulletScale(sim::FP scale) {
+  return ProcessManager::Instance ? ProcessManager::Instance->GetBulletScale(scale) : scale;
+}
+
+sim::FP MatchCharacterServices::GetCharacterScale(sim::FP scale) {
+  return ProcessManager::Instance ? ProcessManager::Instance->GetCharacterScale(scale) : scale;
+}
+
+void MatchCharacterServices::PlayerDead(battle::PropertyHolder& holder) {
+  (void)holder;
+  if (ProcessManager::Instance) ProcessManager::Instance->PlayerDead();
+}
+
+void MatchCharacterServices::PlayerReborn(battle::PropertyHolder& holder) {
+  (void)holder;
+  if (ProcessManager::Instance) ProcessManager::Instance->PlayerReborn();
+}
+
+}  // namespace match
