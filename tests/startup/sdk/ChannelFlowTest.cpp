@@ -61,6 +61,7 @@ protected:
             return current->login.SDKLogin(token, static_cast<session::LoginType>(type), code, app);
         };
         services->onInitSDKCallBack = [this](int app, const std::string& id) { current->login.OnInitSDKCallBack(app, id); };
+        services->onInitFailed = [this](const std::string& text) { current->login.OnInitSDKFailed(text); };
         services->showToast = [this](const std::string& t) { toasts.push_back(t); };
         buyHandle = core::EventDispatcher::Instance().AddListener("GameEventOnBuySucces", [this](const core::EventArgs&) {
             // The paying panel's confirmation of the order.
@@ -147,6 +148,20 @@ TEST_F(ChannelFlowTest, GuestAndChannelAccountLogInThroughTheStandInChannel) {
     ASSERT_TRUE(forger.login.SDKLogin("forged-token", session::LoginType::QvSDK, "", ""));
     ASSERT_TRUE(Until([&] { return !forger.warnings.empty(); }));
     EXPECT_EQ(forger.warnings.back(), "sdk登录校验失败");
+}
+
+TEST_F(ChannelFlowTest, AChannelThatFailsToStartIsShownOnTheLoginScreen) {
+    // The stand-in knows another app key: it answers the init with a failure.
+    standIn = std::make_unique<sdkbridge::ChannelStandIn>(
+        *backend, sdkbridge::ChannelStandInSettings{"1", "00000000000000000000000000000000", 7});
+    sdkbridge::AndroidBridge::Instance().Install(standIn.get());
+    current = &NewClient("");
+    SDKController::InitSDK(services);
+    EXPECT_TRUE(SDKController::SDKManager()->isInitSuccess()) << "the request reached the channel";
+    ASSERT_TRUE(Until([this] { return !current->warnings.empty(); }));
+    EXPECT_EQ(current->warnings.back(), "初始化失败,通知玩家重启游戏");
+    EXPECT_FALSE(SDKController::SDKManager()->isInitSuccess());
+    EXPECT_EQ(ready, 0) << "the login screen never hears that the channel is ready";
 }
 
 TEST_F(ChannelFlowTest, APaymentIsPricedByTheServerAndConfirmedOnce) {
