@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/tables/PrefabInitConfig.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Signal.h"
@@ -45,6 +46,12 @@ public:
 class MapEditorPrefabInit : public sim::TandemBehaviour {
 public:
     static constexpr const char* kLobbyPetInit = "LobbyPetInit";
+    static void DescribeFields(engine::FieldList<MapEditorPrefabInit>& f) {
+        f.Add("type", &MapEditorPrefabInit::type)
+            .Add("isSetPathNode", &MapEditorPrefabInit::isSetPathNode)
+            .Add("prefabInitId", &MapEditorPrefabInit::prefabInitId)
+            .Add("customIndex", &MapEditorPrefabInit::customIndex);
+    }
 
     int type = 0;
     sim::TDVector2 size = sim::TDVector2(sim::FP::One, sim::FP::One);

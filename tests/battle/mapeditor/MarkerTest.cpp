@@ -213,5 +213,45 @@ TEST_F(Markers, AreaShadowsLiftAsTheAreasJoinTheLitOne) {
     EXPECT_TRUE(ShadowContainerManager::Instance()->nodeIndexShadowDic.empty());
 }
 
+// The lit node on blocked ground: the first living player's place decides, and with every
+// player dead the bottom-left node.
+TEST_F(Markers, WithoutALitNodeThePlayersAndThenTheBottomLeftNodeDecide) {
+    script = [](Peer& p, int tick) {
+        if (tick == 30) {
+            for (int id : {1, 2}) p.Hero(id)->GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(9), FP(0)));
+        }
+        if (tick == 40) OpenCell(7);
+        if (tick == 50) {
+            for (int id : {1, 2}) p.Hero(id)->DestroyProperty(true, false);
+        }
+        if (tick == 60) OpenCell(9);  // changes nothing, but the shadows are looked at again
+    };
+    std::map<Peer*, engine::GameObject*> near, far;
+    Start([&, this](Peer& p, engine::Scene& scene) {
+        MapEditorPrefabInit& farMarker = Marker(p, scene, "Far", "Barrel", TDVector2(FP(8), FP(0)));
+        engine::GameObject& container = world.World().CreateObject("Shadows", scene);
+        container.SetActive(false);
+        container.AddComponent<level::SerializeData>().Set("ShadowData", "4").SetObjects("AreaIdAIObjMap", {&farMarker.GetGameObject()});
+        container.GetComponent<level::SerializeData>()->entries[1].value = "8";
+        near[&p] = &world.World().CreateObject("2_Shadow", scene);
+        near[&p]->SetParent(&container);
+        far[&p] = &world.World().CreateObject("8_Shadow", scene);
+        far[&p]->SetParent(&container);
+        container.AddComponent<ShadowContainerManager>();
+        container.SetActive(true);
+    });
+    BlockedRow();
+    RunTo(45);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_FALSE(far[p]->ActiveSelf()) << "the players stand in the joined right-hand areas";
+        EXPECT_TRUE(near[p]->ActiveSelf());
+        ASSERT_EQ(created[p].size(), 1u);
+        EXPECT_EQ(std::get<0>(created[p][0]), 40);
+    }
+    RunTo(70);
+    for (Peer* p : {&a, &b}) EXPECT_FALSE(near[p]->ActiveSelf()) << "no one lives: the bottom-left node's area is lit";
+    EXPECT_EQ(created[&a], created[&b]);
+}
+
 }  // namespace
 }  // namespace battle::mapeditor::test
