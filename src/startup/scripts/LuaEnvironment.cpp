@@ -157,8 +157,7 @@ void LuaEnvironment::SetObjectField(int tableRef, const std::string& key, const 
     lua_pop(L_, 1);
 }
 
-int LuaEnvironment::FunctionRef(int tableRef, const std::string& name) {
-    lua_rawgeti(L_, LUA_REGISTRYINDEX, tableRef);
+int LuaEnvironment::PopFieldFunction(const std::string& name) {
     lua_getfield(L_, -1, name.c_str());
     lua_remove(L_, -2);
     if (!lua_isfunction(L_, -1)) {
@@ -166,6 +165,11 @@ int LuaEnvironment::FunctionRef(int tableRef, const std::string& name) {
         return kNoRef;
     }
     return luaL_ref(L_, LUA_REGISTRYINDEX);
+}
+
+int LuaEnvironment::FunctionRef(int tableRef, const std::string& name) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, tableRef);
+    return PopFieldFunction(name);
 }
 
 int LuaEnvironment::GlobalTableFunction(const std::string& table, const std::string& name) {
@@ -173,21 +177,7 @@ int LuaEnvironment::GlobalTableFunction(const std::string& table, const std::str
         lua_pop(L_, 1);
         return kNoRef;
     }
-    lua_getfield(L_, -1, name.c_str());
-    lua_remove(L_, -2);
-    if (!lua_isfunction(L_, -1)) {
-        lua_pop(L_, 1);
-        return kNoRef;
-    }
-    return luaL_ref(L_, LUA_REGISTRYINDEX);
-}
-
-void LuaEnvironment::ClearGlobalTableField(const std::string& table, const std::string& name) {
-    if (lua_getglobal(L_, table.c_str()) == LUA_TTABLE) {
-        lua_pushnil(L_);
-        lua_setfield(L_, -2, name.c_str());
-    }
-    lua_pop(L_, 1);
+    return PopFieldFunction(name);
 }
 
 void LuaEnvironment::Call(int functionRef) {

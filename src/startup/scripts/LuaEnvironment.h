@@ -51,7 +51,6 @@ public:
     int FunctionRef(int tableRef, const std::string& name);
     // The function stored under `name` in the global table `table` (kNoRef when absent).
     int GlobalTableFunction(const std::string& table, const std::string& name);
-    void ClearGlobalTableField(const std::string& table, const std::string& name);
     // Calls a referenced function without arguments.
     void Call(int functionRef);
     void Unref(int ref);
@@ -62,6 +61,8 @@ public:
 
 private:
     static int Searcher(lua_State* L);
+    // The function under `name` in the table on top of the stack (popped), as a reference.
+    int PopFieldFunction(const std::string& name);
     void Check(int status);
 
     lua_State* L_ = nullptr;

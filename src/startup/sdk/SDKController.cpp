@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/log/Logger.h"
 #include "platform/sdkbridge/AndroidBridge.h"
 #include "startup/sdk/QVSDKManager.h"
 
@@ -32,7 +33,8 @@ void SDKController::InitSDK(std::shared_ptr<const SDKServices> services) {
     SDKManager() = manager;
     std::weak_ptr<ISDK> weak = manager;
     sdkbridge::AndroidBridge::Instance().SetReceiver(kObjectName, [weak](const std::string& method, const std::string& message) {
-        if (auto m = weak.lock()) m->HandleAnswer(method, message);
+        auto m = weak.lock();
+        if (m && !m->HandleAnswer(method, message)) engine::Logger::Warning("MySDKManager has no answer method " + method);
     });
     manager->Init();
 }

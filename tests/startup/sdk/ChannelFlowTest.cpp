@@ -35,20 +35,11 @@ struct OrderReplies {
 class ChannelFlowTest : public session::test::LiveSession {
 protected:
     void SetUp() override {
+        adjustSettings = [this](gameserver::GameServerSettings& s) {
+            s.verifyChannelToken = [this](const std::string& token) { return channel.Verify(token); };
+        };
         LiveSession::SetUp();
-        server.reset();
-        game.reset();
-        gameserver::GameServerSettings s;
-        s.databasePath = (serverFolder.Path() / "accounts.db").string();
-        s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
-        s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
-        s.verifyChannelToken = [this](const std::string& token) { return channel.Verify(token); };
-        game = std::make_unique<gameserver::GameServer>(s);
         channel.SetPaymentNotice([this](const std::string& order, int64_t fen) { return game->orders().NotifyPaid(order, fen); });
-        devserver::ServerSettings ss;
-        ss.port = 0;
-        server = std::make_unique<devserver::DevServer>(ss, *game, clock);
-        ASSERT_TRUE(server->Start());
         ASSERT_TRUE(endpoint.Start("127.0.0.1", 0));
         backend = std::make_unique<sdkbridge::HttpChannelBackend>("127.0.0.1", endpoint.port());
         standIn = std::make_unique<sdkbridge::ChannelStandIn>(
