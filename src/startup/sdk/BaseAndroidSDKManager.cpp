@@ -6,6 +6,7 @@
 
 #include "platform/log/Logger.h"
 #include "platform/sdkbridge/AndroidBridge.h"
+#include "startup/sdk/JsonFields.h"
 
 namespace sdk {
 
@@ -91,7 +92,7 @@ void BaseAndroidSDKManager::StartPay() {
 void BaseAndroidSDKManager::LoginSuccess(const std::string& json) {
     BaseSDKManager::LoginSuccess(json);
     const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
-    const std::string token = j.is_object() && j.contains("token") && j["token"].is_string() ? j["token"].get<std::string>() : "";
+    const std::string token = j.is_object() ? TextField(j, "token") : std::string();
     if (services().sdkLogin) services().sdkLogin(token, kLoginTypeKestrel, "", "");
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "core/events/EventDispatcher.h"
+#include "startup/sdk/JsonFields.h"
 #include "platform/log/Logger.h"
 
 namespace sdk {
@@ -59,27 +60,34 @@ void BaseSDKManager::Toast(const std::string& text) const {
     if (services_->showToast) services_->showToast(text);
 }
 
+std::optional<int> IntField(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end()) return std::nullopt;
+    if (it->is_number_integer()) {
+        const auto v = it->get<long long>();
+        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (!it->is_string()) return std::nullopt;
+    const std::string& s = it->get_ref<const std::string&>();
+    int v = 0;
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::string TextField(const nlohmann::json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
 std::optional<Answer> ParseAnswer(const std::string& message) {
     const nlohmann::json j = nlohmann::json::parse(message, nullptr, false);
     if (!j.is_object()) return std::nullopt;
-    const auto code = j.find("code");
-    if (code == j.end()) return std::nullopt;
-    Answer a;
-    if (code->is_number_integer()) {
-        const auto v = code->get<long long>();
-        if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-        a.code = static_cast<int>(v);
-    } else if (code->is_string()) {
-        const std::string& s = code->get_ref<const std::string&>();
-        const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), a.code);
-        if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (const auto data = j.find("data"); data != j.end()) {
-        a.data = data->is_string() ? data->get<std::string>() : data->dump();
-    }
-    return a;
+    const std::optional<int> code = IntField(j, "code");
+    if (!code) return std::nullopt;
+    return Answer{*code, TextField(j, "data")};
 }
 
 }  // namespace sdk

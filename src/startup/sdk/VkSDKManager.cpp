@@ -2,32 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-
 #include "platform/log/Logger.h"
+#include "startup/sdk/JsonFields.h"
 
 namespace sdk {
 
 namespace {
 constexpr int kLoginTypeVkSDK = 6;
-
-// An integer field that may be written as a number or as text; nothing when it is neither.
-std::optional<int> IntField(const nlohmann::json& j, const char* key) {
-    const auto it = j.find(key);
-    if (it == j.end()) return std::nullopt;
-    if (it->is_number_integer()) return it->get<int>();
-    if (!it->is_string()) return std::nullopt;
-    const std::string& s = it->get_ref<const std::string&>();
-    int v = 0;
-    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-std::string TextField(const nlohmann::json& j, const char* key) {
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
 }  // namespace
 
 void SdkInterface::init(const std::string&, const std::string&) { engine::Logger::Info("init"); }
