@@ -26,6 +26,7 @@
 #include "server/devserver/DevServer.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/http/BeaconRecorder.h"
+#include "server/devserver/channel/ChannelEndpoint.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -35,7 +36,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
                "                 [--http-port N] [--match-size N] [--no-game-server]\n"
-               "                 [--content DIR] [--content-port N]\n");
+               "                 [--content DIR] [--content-port N] [--channel-port N]\n");
   return 2;
 }
 }  // namespace
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   gameserver::GameServerSettings gameSettings;
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
+  int channelPort = 0;
   bool withGameServer = true;
   std::string contentDir;
   int contentPort = 8080;
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
         gameSettings.matchSize = std::stoi(value);
       } else if (arg == "--content") {
         contentDir = value;
+      } else if (arg == "--channel-port") {
+        channelPort = std::stoi(value);
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (httpPort < 0 || httpPort > 65535 || gameSettings.matchSize < 1) return Usage();
+  if (channelPort < 0 || channelPort > 65535 || httpPort < 0 || httpPort > 65535 || gameSettings.matchSize < 1) return Usage();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);  // also for the record file
   if (ec) {
@@ -94,10 +98,18 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);  // a reader of stdout that went away must not end the server
   devserver::SystemClock clock;
   std::unique_ptr<devserver::GameServerHook> hook;
+  // The stand-in publishing channel: its tokens are verified for channel logins, its payment
+  // notices pay the game server's orders.
+  devserver::ChannelService channel;
   try {
     if (withGameServer) {
       gameSettings.databasePath = (dataDir / "accounts.db").string();
-      hook = std::make_unique<gameserver::GameServer>(gameSettings);
+      gameSettings.verifyChannelToken = [&channel](const std::string& token) { return channel.Verify(token); };
+      auto game = std::make_unique<gameserver::GameServer>(gameSettings);
+      channel.SetPaymentNotice([orders = &game->orders()](const std::string& order, int64_t fen) {
+        return orders->NotifyPaid(order, fen);
+      });
+      hook = std::move(game);
     } else {
       hook = std::make_unique<devserver::DefaultGameServerHook>();
     }
@@ -114,6 +126,11 @@ int main(int argc, char** argv) {
   }
   devserver::BeaconRecorder beacons(dataDir / "beacons.log");
   if (!beacons.Start(settings.address, static_cast<uint16_t>(httpPort))) return 1;
+  devserver::ChannelEndpoint channelEndpoint(channel);
+  if (withGameServer) {
+    if (!channelEndpoint.Start(settings.address, static_cast<uint16_t>(channelPort))) return 1;
+    std::printf("channel on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(channelEndpoint.port()));
+  }
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
   std::printf("beacons on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(beacons.port()));
   std::fflush(stdout);
@@ -121,5 +138,6 @@ int main(int argc, char** argv) {
   while (!g_stop) server.Service(1);
   server.Stop();
   beacons.Stop();
+  channelEndpoint.Stop();
   return 0;
 }

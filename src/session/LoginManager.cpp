@@ -382,6 +382,10 @@ void LoginManager::OnInitNull() {
   hooks_.showConfirm(hooks_.Translate(kTitle), "当前游戏加载有误,请退出游戏重新加载", quit, quit);
 }
 
+void LoginManager::OnInitSDKFailed(const std::string& text) {
+  if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), text, false);
+}
+
 void LoginManager::Update() {
   if (!announcement_.valid() ||
       announcement_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {

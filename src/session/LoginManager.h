@@ -96,6 +96,9 @@ class LoginManager : public room::KelBehaviour {
   void OnInitSDKCallBack(int appid, const std::string& id);
   // The second channel SDK has no initialisation data: the player can only quit.
   void OnInitNull();
+  // The channel SDK answered that it failed to start: the login screen says so (the channel's
+  // login cannot be used until the game is restarted).
+  void OnInitSDKFailed(const std::string& text);
   // Once per frame: finishes the announcement download when its answer is in.
   void Update();
   // The announcement file of a channel: "OppoBoard.txt" (4), "VivoBoard.txt" (5), else "QvBoard.txt".

@@ -110,6 +110,7 @@ class LiveSession : public SessionFixture {
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
     s.requireRealName = requireRealName;
+    if (adjustSettings) adjustSettings(s);
     game = std::make_unique<gameserver::GameServer>(s);
     devserver::ServerSettings settings;
     settings.port = port;
@@ -139,6 +140,8 @@ class LiveSession : public SessionFixture {
   testcommon::TempFolder serverFolder{"session_server"};
   devserver::ManualClock clock;
   bool requireRealName = false;
+  // Changes to the game server's settings before it starts (a fixture's own hooks).
+  std::function<void(gameserver::GameServerSettings&)> adjustSettings;
   int64_t nowMs = 0;
   std::unique_ptr<gameserver::GameServer> game;
   std::unique_ptr<devserver::DevServer> server;

@@ -41,7 +41,8 @@ void SignPlatformFolder(const fs::path& platformDir, const std::string& secretKe
     }
     std::vector<std::string> packages;
     for (const auto& entry : fs::recursive_directory_iterator(platformDir)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".zip") {
+        // Packages, and the bundle files of the build (only listed bundles may carry scripts).
+        if (entry.is_regular_file() && (entry.path().extension() == ".zip" || entry.path().extension() == ".ab")) {
             packages.push_back(fs::relative(entry.path(), platformDir).generic_string());
         }
     }

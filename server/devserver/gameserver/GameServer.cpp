@@ -116,12 +116,13 @@ void HandlerRegistry::Add(int32_t code, Handler handler) {
 }
 
 GameServer::GameServer(GameServerSettings settings)
-    : settings_(std::move(settings)), store_(settings_.databasePath) {
+    : settings_(std::move(settings)), store_(settings_.databasePath), orders_(settings_.giftPacks) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   RegisterAccountHandlers(handlers_);
   RegisterMatchHandlers(handlers_);
   RegisterSettlementHandlers(handlers_);
   RegisterPlayerHandlers(handlers_);
+  RegisterPaymentHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;
@@ -287,8 +288,12 @@ LoginResult GameServer::Authenticate(const LoginRequest& request) {
       return Accept(*a);
     }
     if (loginType >= 2 && loginType <= 7) {
-      const std::string cid = request.Get("cid");
-      if (cid.empty() || !settings_.acceptUnverifiedSdkLogins) {
+      std::string cid = request.Get("cid");
+      if (loginType == settings_.channelLoginType && settings_.verifyChannelToken) {
+        const std::optional<std::string> openId = settings_.verifyChannelToken(cid);
+        if (!openId || openId->empty()) return Refuse(kSdkRefused, "the channel does not know this login token");
+        cid = *openId;
+      } else if (cid.empty() || !settings_.acceptUnverifiedSdkLogins) {
         return Refuse(kSdkRefused, "channel logins cannot be verified by the devserver");
       }
       if (std::optional<Account> a = store_.FindByCid(loginType, cid)) return Accept(*a);

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/AccountStore.h"
 #include "server/devserver/gameserver/HandlerRegistry.h"
+#include "server/devserver/gameserver/OrderDesk.h"
 
 namespace gameserver {
 
@@ -32,6 +36,14 @@ struct GameServerSettings {
   bool requireRealName = false;
   // Channel SDK tokens cannot be verified without the channel: refused unless this is on.
   bool acceptUnverifiedSdkLogins = false;
+  // The channel that can verify its own tokens (the devserver's channel endpoint): the token of
+  // a login of type `channelLoginType` is its session token, answered with the channel account.
+  int channelLoginType = 7;
+  std::function<std::optional<std::string>(const std::string& token)> verifyChannelToken;
+  // Real-money gift packs: id -> price in hundredths and rewards.
+  std::map<int32_t, GiftPackOffer> giftPacks = {
+      {1000003, {600, {{0, "0", 60}}}}, {1000004, {3000, {{0, "0", 300}}}}, {1000008, {64800, {{0, "0", 6480}}}},
+      {1000013, {99, {{0, "0", 10}}}}};
   // crypto_pwhash cost; tests and benchmarks lower it.
   uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
   size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
@@ -60,6 +72,7 @@ class GameServer : public devserver::GameServerHook {
 
   AccountStore& store() { return store_; }
   HandlerRegistry& handlers() { return handlers_; }
+  OrderDesk& orders() { return orders_; }
   const GameServerSettings& settings() const { return settings_; }
   devserver::ServerApi* serverApi() const { return api(); }
 
@@ -105,6 +118,7 @@ class GameServer : public devserver::GameServerHook {
   GameServerSettings settings_;
   AccountStore store_;
   HandlerRegistry handlers_;
+  OrderDesk orders_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
 };
@@ -114,6 +128,7 @@ void RegisterAccountHandlers(HandlerRegistry& registry);
 void RegisterMatchHandlers(HandlerRegistry& registry);
 void RegisterSettlementHandlers(HandlerRegistry& registry);
 void RegisterPlayerHandlers(HandlerRegistry& registry);
+void RegisterPaymentHandlers(HandlerRegistry& registry);
 
 // Replaces every absent record and record array of a message (recursively) with an empty one,
 // so that a reply that sets only some fields can be encoded.

@@ -1,5 +1,7 @@
 #include "app/account/ClientStartupHooks.h"
 
+#include "startup/sdk/SDKController.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -26,5 +28,12 @@ std::string DescribeAccount(const player::UserDataManager& store, const std::str
 }
 
 void ClientStartupHooks::UserDataManagerInit() { StartAccountStore(player::UserDataManager::Instance()); }
+
+void ClientStartupHooks::InitSDK() { sdk::SDKController::InitSDK(sdkServices); }
+
+bool ClientStartupHooks::isInitSuccess() {
+    const auto& manager = sdk::SDKController::SDKManager();
+    return manager && manager->isInitSuccess();
+}
 
 }  // namespace app

@@ -3,12 +3,14 @@
 // that log in without running it (the headless match client).
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "config/ILoadConfig.h"
 #include "player/store/UserDataManager.h"
 #include "startup/boot/GameStart.h"
+#include "startup/sdk/SDKServices.h"
 
 namespace app {
 
@@ -33,6 +35,11 @@ class ClientStartupHooks : public boot::StartupHooks {
 public:
     // The process-wide store on the process-wide front-end.
     void UserDataManagerInit() override;
+    // The channel SDK manager (SDKController); its services are filled by whoever owns the login
+    // flow, which is made after start-up.
+    void InitSDK() override;
+    bool isInitSuccess() override;
+    std::shared_ptr<sdk::SDKServices> sdkServices = std::make_shared<sdk::SDKServices>();
 };
 
 }  // namespace app

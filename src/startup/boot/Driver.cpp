@@ -15,6 +15,7 @@
 #include "startup/boot/HttpGet.h"
 #include "startup/boot/VersionFile.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "startup/bundles/TrustedBundles.h"
 
 namespace boot {
 
@@ -202,6 +203,8 @@ engine::Routine Driver::Boot() {
         co_return;
     }
     engine::Logger::Info("服务器版本：" + server.versionText);
+    // Scripts and hot patches run only from bundle files this signed file lists.
+    BundleWorks::TrustedBundles::Instance().Trust(server.sha256ByPath);
 
     // The local version.
     AssetBundleVersion local;

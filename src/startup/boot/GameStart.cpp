@@ -12,6 +12,7 @@
 #include "startup/boot/SceneLoader.h"
 #include "startup/boot/UIGameEvent.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "startup/bundles/TrustedBundles.h"
 
 namespace boot {
 
@@ -80,7 +81,10 @@ void GameStart::Start() {
 
     // 1. Hot patch.
     const std::optional<std::vector<std::uint8_t>> patch = Manager().LoadFileSync(kHotPatchPath);
-    if (patch && !patch->empty() && h.LoadHotPatch(*patch)) {
+    // A patch is code: only from a bundle file the signed version file lists.
+    const bool trusted = patch && !patch->empty() && BundleWorks::TrustedBundles::Instance().IsTrusted(*patch);
+    if (patch && !patch->empty() && !trusted) engine::Logger::Error("the hot patch's bundle is not in the signed version file; refused");
+    if (trusted && h.LoadHotPatch(*patch)) {
         engine::Logger::Info("Patch成功");
     } else {
         engine::Logger::Info("没有Patch");

@@ -4,8 +4,10 @@
 // start-up's services.
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +68,11 @@ public:
     void GameLogicInit() override { steps.push_back("GameLogic"); }
     void UploadRecordManagerInit() override { steps.push_back("UploadRecordManager"); }
     void ResendCountManagerInit() override { steps.push_back("ResendCountManager"); }
+    bool LoadHotPatch(std::span<const std::uint8_t> patch) override {
+        patches.emplace_back(patch.begin(), patch.end());
+        return true;
+    }
+    std::vector<std::vector<std::uint8_t>> patches;
     void InitSDK() override { steps.push_back("SDK"); }
     bool isInitSuccess() override { return sdkOk; }
     void ShowWarningNotification(const std::string& title, const std::string& message) override {
@@ -84,6 +91,7 @@ public:
                   R"({"name": "LoadingSlider", "children": [{"name": "Slider"}, {"name": "Text"}]})");
         src.Write("MyScriptableObject.asset", R"({"type": "MyScriptableObject", "recordUrl": "http://records"})");
         src.Write("Scenes/Login.scene", R"({"objects": [{"name": "LoginPanel"}]})");
+        src.Write("HotPatch.bytes", "patch code");
         contentbuild::BuildContent(src.Path(), pkg.Path(), false);
         hooks = std::make_shared<RecordingHooks>();
         GameStart::SetHooks(hooks);

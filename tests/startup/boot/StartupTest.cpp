@@ -5,6 +5,8 @@
 #include "startup/boot/DeviceInfo.h"
 #include "startup/boot/PrivacyPolicyPanel.h"
 #include "startup/boot/UIGameEvent.h"
+#include "startup/bundles/HashUtil.h"
+#include "startup/bundles/TrustedBundles.h"
 
 namespace boot {
 namespace {
@@ -63,6 +65,24 @@ TEST_F(StartupTest, ServicesStartInOrderAndLoginIsAskedFor) {
     EXPECT_EQ(after, 1);
     EXPECT_EQ(events.back(), "LevelLoaded");
     EXPECT_FALSE(loader->isActive);
+}
+
+TEST_F(StartupTest, AHotPatchRunsOnlyFromABundleTheSignedVersionFileLists) {
+    engine::ComponentRegistry::Global().Register<GameStart>("GameStart");
+    const auto bundle = manager->LoadFileSync(GameStart::kHotPatchPath);
+    ASSERT_TRUE(bundle);
+    BundleWorks::TrustedBundles::Instance().Clear();
+    RunGameStart();
+    EXPECT_TRUE(hooks->patches.empty()) << "no signed version file: nothing is trusted";
+    bool refused = false;
+    for (const auto& [type, text] : log.Entries()) refused = refused || text.find("refused") != std::string::npos;
+    EXPECT_TRUE(refused);
+
+    BundleWorks::TrustedBundles::Instance().Trust({{"AssetBundles/patch.ab", BundleWorks::HashUtil::Sha256(*bundle)}});
+    RunGameStart();
+    ASSERT_EQ(hooks->patches.size(), 1u);
+    EXPECT_EQ(hooks->patches[0], *bundle);
+    BundleWorks::TrustedBundles::Instance().Clear();
 }
 
 TEST_F(StartupTest, FailedSdkShowsTheWarningAndStays) {

@@ -1,0 +1,59 @@
+#pragma once
+// Real-money orders of the game server. The server prices every order from its own gift-pack
+// list when the client asks for one; the channel's payment notice says how much was paid for
+// an order, and only a notice of exactly the order's price makes it paid; the client's
+// confirmation then grants a paid order once. Nothing the client writes decides a price or a
+// payment. Thread-safe: payment notices arrive on the channel endpoint's thread.
+//
+// Orders live as long as the server process (a devserver run).
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gameserver {
+
+struct GiftPackReward {
+  int type = 0;          // money type or material id
+  std::string config;    // reward config id
+  int num = 0;
+};
+
+struct GiftPackOffer {
+  int64_t priceFen = 0;  // hundredths of the currency unit, for one pack
+  std::vector<GiftPackReward> rewards;
+};
+
+class OrderDesk {
+ public:
+  enum class Confirm : uint8_t { Granted, NotPaid, AlreadyGranted, Unknown };
+
+  explicit OrderDesk(std::map<int32_t, GiftPackOffer> offers) : offers_(std::move(offers)) {}
+
+  // A new order of `num` packs for `uid`; nothing for an unknown pack or a count below 1.
+  std::optional<std::string> Place(const std::string& uid, int32_t giftPackId, int32_t num);
+  std::optional<int64_t> PriceOf(const std::string& orderNumber) const;
+  // The channel's notice: true when the order exists, is not paid yet and `paidFen` is its price.
+  bool NotifyPaid(const std::string& orderNumber, int64_t paidFen);
+  // The owner's confirmation; on Granted `rewards` holds what the order grants.
+  Confirm ConfirmPaid(const std::string& uid, const std::string& orderNumber, std::vector<GiftPackReward>& rewards);
+
+ private:
+  struct Order {
+    std::string uid;
+    int32_t giftPackId = 0;
+    int32_t num = 0;
+    int64_t priceFen = 0;
+    bool paid = false;
+    bool granted = false;
+  };
+  std::map<int32_t, GiftPackOffer> offers_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Order> orders_;
+  uint64_t next_ = 1;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,63 @@
+// Real-money orders: the server prices an order, the channel's notice pays it (OrderDesk), and
+// the owner's confirmation grants it once. The uid written in a request is not trusted: the
+// order belongs to the sender of the frame.
+
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/ResultCodes.h"
+
+namespace gameserver {
+
+namespace {
+
+void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
+  net::S2C_PlaceAnOrder reply;
+  if (const std::optional<std::string> number = c.server.orders().Place(c.uid, m.gifpackID, m.gifpackNum)) {
+    reply.rtCode = rt::kOk;
+    reply.orderNumber = *number;
+  } else {
+    reply.rtCode = rt::kBadParameters;
+    reply.orderNumber = std::string();
+  }
+  c.Reply(reply);
+}
+
+void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
+  net::S2C_PaymentSuccessful reply;
+  std::vector<GiftPackReward> rewards;
+  const std::string number = m.orderNumber ? std::string(*m.orderNumber) : std::string();
+  if (c.server.orders().ConfirmPaid(c.uid, number, rewards) != OrderDesk::Confirm::Granted) {
+    reply.rtCode = rt::kBadParameters;
+    c.Reply(reply);
+    return;
+  }
+  PlayerLedger ledger(c.server.store());
+  std::vector<int32_t> types, nums;
+  std::vector<net::String> configs;
+  for (const GiftPackReward& r : rewards) {
+    if (r.type >= 0 && r.type <= 4) {
+      c.server.GrantCurrency(c.uid, r.type, r.num);
+    } else {
+      ledger.Add(c.uid, r.type, r.num);
+    }
+    types.push_back(r.type);
+    configs.emplace_back(r.config);
+    nums.push_back(r.num);
+  }
+  reply.rtCode = rt::kOk;
+  reply.typeArray = std::move(types);
+  reply.configArray = std::move(configs);
+  reply.numArray = std::move(nums);
+  reply.giftpackArray.emplace();
+  c.Reply(reply);
+}
+
+}  // namespace
+
+void RegisterPaymentHandlers(HandlerRegistry& r) {
+  r.Register<net::C2S_PlaceAnOrder>(PlaceAnOrder);
+  r.Register<net::C2S_PaymentSuccessful>(PaymentSuccessful);
+}
+
+}  // namespace gameserver
