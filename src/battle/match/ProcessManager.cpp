@@ -58,6 +58,7 @@ void ProcessServices::Raise(const std::string& name, int holder, int value) {
 ProcessManager::ProcessManager() = default;
 
 ProcessManager::~ProcessManager() {
+  if (runTasks) runTasks->Destroy();
   if (Instance == this) Instance = nullptr;
   RoomCustomDataManager::RemoveCustomSerialize(this);
 }
@@ -114,6 +115,11 @@ void ProcessManager::OnSyncedStart() {
   }
   const auto* players = TandemManager::Players();
   livePlayer = players ? static_cast<int>(players->size()) : 0;
+  if (runTasks) {
+    runTasks->Destroy();
+    runTasks.reset();
+  }
+  if (runTasksFactory && Services().CountsRunTasks()) runTasks = runTasksFactory(*this);
 }
 
 void ProcessManager::OnSyncedUpdate() {
@@ -125,6 +131,10 @@ void ProcessManager::OnSyncedUpdate() {
 
 void ProcessManager::OnDestroy() {
   RoomCustomDataManager::RemoveCustomSerialize(this);
+  if (runTasks) {
+    runTasks->Destroy();
+    runTasks.reset();
+  }
   if (curGameMode == GameMode::PKMode) {
     CampManager::ResetTables();
     if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, true);
