@@ -122,6 +122,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterMatchHandlers(handlers_);
   RegisterSettlementHandlers(handlers_);
   RegisterPlayerHandlers(handlers_);
+  RegisterFriendHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;
@@ -334,10 +335,7 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
   return replies;
 }
 
-std::vector<std::string> GameServer::FriendsOf(const std::string& uid) {
-  (void)uid;
-  return {};
-}
+std::vector<std::string> GameServer::FriendsOf(const std::string& uid) { return store_.Friends(uid); }
 
 devserver::PlayerProfile GameServer::Profile(const std::string& uid) {
   devserver::PlayerProfile p;

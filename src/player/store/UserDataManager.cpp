@@ -237,6 +237,10 @@ void UserDataManager::ClearCacheUserData() {
 }
 
 void UserDataManager::Update(float deltaTime) {
+  if (pollFriendList_ && services_.realtimeSinceStartup &&
+      services_.realtimeSinceStartup() >= data_->nextRequestFriendListTime) {
+    FindFriends();
+  }
   strength_->Update(deltaTime);
   activeTime_.Update(deltaTime);
 }
