@@ -1,5 +1,7 @@
 #include "player/store/UserDataManager.h"
 
+#include "config/tables/AchievementConfig.h"
+
 #include <algorithm>
 
 #include "config/tables/BaseSettingConfig.h"
@@ -15,6 +17,19 @@
 namespace player {
 
 namespace ev = core::EventName;
+
+void UseAchievementTable(UserDataServices& services) {
+  services.achievementRow = [](int id) -> std::optional<AchievementRowInfo> {
+    const auto row = config::AchievementConfig::Current().TryGet(id);
+    if (!row) return std::nullopt;
+    return AchievementRowInfo{row->ID, row->NeedNum, row->OpenTreasureId, row->CardConfig};
+  };
+  // The groups' red-dot counters are sized by the last row's group.
+  services.lastAchievementId = [] {
+    const auto& rows = config::AchievementConfig::Current().rowList();
+    return rows.empty() ? 0 : rows.back()->ID;
+  };
+}
 
 UserDataManager& UserDataManager::Instance() {
   static UserDataManager store(net::NetSystemManager::Instance());

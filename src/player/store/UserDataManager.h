@@ -219,6 +219,9 @@ struct UserData {
 void WalkWartoken(int wartokenLevel, int special, const net::IntArray& freeItems, const net::IntArray& paidItems,
                   bool& flag);
 
+// Fills the achievement look-ups of the services from the loaded AchievementConfig table.
+void UseAchievementTable(UserDataServices& services);
+
 // The invite activity is finished when neither page's slot states hold a claimable reward (1).
 // The login and the reward reply both judge it this way.
 bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& tiroStates);
