@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/tasks/TaskFactories.h"
+#include "config/tables/AchievementConfig.h"
+#include "config/tables/DailyTaskConfig.h"
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
@@ -192,6 +194,22 @@ void DailyTaskManager::Destroy() {
     (void)playerId;
     for (auto& task : tasks) task->Destroy();
   }
+}
+
+int DailyTaskManager::ConfigTarget(int taskId) const { return config::DailyTaskConfig::Current().Get(taskId)->Num; }
+int AchievementTaskManager::ConfigTarget(int taskId) const {
+  return config::AchievementConfig::Current().Get(taskId)->NeedNum;
+}
+
+bool DailyTaskManager::CompleteTask(int playerId, int taskId) {
+  auto it = dic.find(playerId);
+  if (it == dic.end()) return false;
+  for (auto& task : it->second) {
+    if (task->id != taskId) continue;
+    task->num += ConfigTarget(taskId);
+    return true;
+  }
+  return false;
 }
 
 std::string DailyTaskManager::DebugData() const {

@@ -51,6 +51,9 @@ class DailyTaskManager : public match::ICustomSerializeInGameScene {
   [[nodiscard]] std::vector<std::shared_ptr<net::C2S_DailyTask>> GetDailyTask(int playerId) const;
   // Unregisters, writes the own player's own-client counters, stops every counter.
   void Destroy();
+  // The developer console's completion: adds the task's config target to that task of the
+  // player; false when the player has no such task.
+  bool CompleteTask(int playerId, int taskId);
   // The text dump of dic, also written to the engine log.
   std::string DebugData() const;
 
@@ -68,6 +71,8 @@ class DailyTaskManager : public match::ICustomSerializeInGameScene {
   [[nodiscard]] virtual const match::PlayerTable<net::IntArray>& playerTaskDic();
   [[nodiscard]] virtual std::unique_ptr<BaseDailyTask> GetTask(int id);
   [[nodiscard]] virtual std::unique_ptr<BaseDailyTask> GetTask(net::StreamBuffer& sb);
+  // The config target of a task id (throws for an id without a row).
+  [[nodiscard]] virtual int ConfigTarget(int taskId) const;
 
   [[nodiscard]] TaskWorld& World() const { return world_ ? *world_ : TaskWorld::Default(); }
 
@@ -93,6 +98,7 @@ class AchievementTaskManager : public DailyTaskManager {
   [[nodiscard]] const match::PlayerTable<net::IntArray>& playerTaskDic() override;
   [[nodiscard]] std::unique_ptr<BaseDailyTask> GetTask(int id) override;
   [[nodiscard]] std::unique_ptr<BaseDailyTask> GetTask(net::StreamBuffer& sb) override;
+  [[nodiscard]] int ConfigTarget(int taskId) const override;
 };
 
 }  // namespace battle::tasks

@@ -6,7 +6,9 @@
 #include "battle/match/MatchTestSupport.h"
 #include "battle/tasks/DailyTaskManager.h"
 #include "common/LogCapture.h"
+#include "config/tables/AchievementConfig.h"
 #include "config/tables/CountConfig.h"
+#include "config/tables/DailyTaskConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
@@ -125,6 +127,28 @@ TEST(TaskManagerRestore, DamagedBlobsEndTheRestoreWithoutCounters) {
     EXPECT_TRUE(m.GetDailyTask(1).empty());
     m.Destroy();
   }
+}
+
+TEST(TaskManagerRestore, TheConsoleCompletesATaskByItsConfigTarget) {
+  config::DailyTaskConfig::LoadInstance(match::test::TableText("DailyTaskConfig", {{"30006", {{"Num", "1000"}}}}));
+  config::AchievementConfig::LoadInstance(match::test::TableText("AchievementConfig", {{"40002", {{"NeedNum", "500"}}}}));
+  PeerWorld world;
+  world.room.playerDailyTaskDic[1] = std::vector<int32_t>{1, 30006};
+  world.room.playerAchievemenetTaskDic[1] = std::vector<int32_t>{1, 40002};
+  DailyTaskManager daily(&world);
+  AchievementTaskManager achievements(&world);
+  daily.Init();
+  achievements.Init();
+  EXPECT_TRUE(daily.CompleteTask(1, 30006));
+  EXPECT_TRUE(achievements.CompleteTask(1, 40002));
+  EXPECT_FALSE(daily.CompleteTask(1, 20004));
+  EXPECT_FALSE(daily.CompleteTask(2, 30006));
+  EXPECT_EQ(daily.GetDailyTask(1)[0]->num, 1000);
+  EXPECT_EQ(achievements.GetDailyTask(1)[0]->num, 500);
+  const std::string dump = daily.DebugData();
+  EXPECT_EQ(dump, "1\n\t30006 1000\n\t\tcount:0\n");
+  daily.Destroy();
+  achievements.Destroy();
 }
 
 TEST(TaskManagerRestore, PlayersWithoutALockstepPlayerKeepUnstartedCounters) {
