@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/ConfigManager.h"
-#include "config/ConfigTestSupport.h"
+#include "AccountLiveSession.h"
 #include "player/store/StoreRoomCallbacks.h"
 #include "player/store/UserDataManager.h"
 #include "session/LiveSession.h"
@@ -25,31 +24,11 @@ struct Player {
   bool answer = true;
 };
 
-class FriendInviteTest : public session::test::LiveSession {
+class FriendInviteTest : public AccountLiveSession {
  protected:
-  void SetUp() override {
-    LiveSession::SetUp();
-    source_ = std::make_shared<config::test::MapConfigSource>(config::test::MinimalSourceForAllTables());
-    for (const auto& entry : config::ConfigTableRegistry()) {
-      if (entry.name != "BaseSettingConfig") continue;
-      std::string& text = source_->texts[std::string(entry.name)];
-      for (const auto& [key, cells] : std::vector<std::pair<std::string, std::map<std::string, std::string, std::less<>>>>{
-               {"VitalityMax", {{"Value1", "100"}}},
-               {"VitalityMaxMonthCard", {{"Value1", "150"}}},
-               {"RefreshVitality", {{"Value1", "300"}}},
-               {"ExchangeEndTime", {{"Value1", "1000"}}},
-           }) {
-        text += (text.empty() ? "" : "\n") + config::test::RowWith(entry, key, cells);
-      }
-    }
-    config::ConfigManager::ResetForTesting();
-    config::ConfigManager::Init(*source_, false);
-    ASSERT_TRUE(config::ConfigManager::isInit());
-  }
   void TearDown() override {
     players_.clear();
-    LiveSession::TearDown();
-    config::ConfigManager::ResetForTesting();
+    AccountLiveSession::TearDown();
   }
 
   Player& LoggedIn(const std::string& name) {
@@ -95,9 +74,6 @@ class FriendInviteTest : public session::test::LiveSession {
   }
 
   std::vector<std::unique_ptr<Player>> players_;
-
- private:
-  std::shared_ptr<config::test::MapConfigSource> source_;
 };
 
 TEST_F(FriendInviteTest, ARequestAnsweredYesMakesFriendsBothWays) {

@@ -18,24 +18,19 @@ constexpr int16_t kAlreadyFriends = 4008;
 constexpr int16_t kNotOnline = 4009;
 constexpr int16_t kSelf = 4012;
 
-const std::string& Text(const net::String& s) {
-  static const std::string kEmpty;
-  return s ? *s : kEmpty;
-}
-
 void AddFriend(HandlerContext& c, net::C2S_FriendAdd& m) {
   net::S2C_FriendAdd reply;
   auto answer = [&](int16_t code) {
     reply.rtCode = code;
     c.Reply(reply);
   };
-  if (Text(m.proposerId) != c.uid) {
-    room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a friend request as '" + Text(m.proposerId) + "': refused");
+  if (m.proposerId.value_or("") != c.uid) {
+    room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a friend request as '" + m.proposerId.value_or("") + "': refused");
     answer(rt::kBadParameters);
     return;
   }
   AccountStore& store = c.server.store();
-  const std::optional<Account> target = store.FindByNickname(Text(m.targetName));
+  const std::optional<Account> target = store.FindByNickname(m.targetName.value_or(""));
   if (!target) return answer(kNoSuchPlayer);
   if (target->uid == c.uid) return answer(kSelf);
   if (store.AreFriends(c.uid, target->uid)) return answer(kAlreadyFriends);
@@ -54,9 +49,9 @@ void AddFriend(HandlerContext& c, net::C2S_FriendAdd& m) {
 // In the answer, proposerId is the answering player and targetId the one who asked.
 void ConfirmFriend(HandlerContext& c, net::C2S_FriendConfirm& m) {
   net::S2C_FriendConfirm reply;
-  const std::string& asker = Text(m.targetId);
+  const std::string asker = m.targetId.value_or("");
   AccountStore& store = c.server.store();
-  if (Text(m.proposerId) != c.uid || !store.TakeFriendRequest(asker, c.uid)) {
+  if (m.proposerId.value_or("") != c.uid || !store.TakeFriendRequest(asker, c.uid)) {
     room::Log(room::LogLevel::Warning, "game server: " + c.uid + " answered no open friend request of '" + asker + "'");
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);

@@ -98,47 +98,43 @@ void PassAdvAndThreeTeammateDeadAchievementTask::Init(int holder) {
   });
 }
 
-void LeastMoneyMostDamageAchievementTask::Init(int holder) {
+void TeamCountsAchievementTask::Init(int holder) {
   BaseDailyTask::Init(holder);
   if (PlayerCount() != 4) return;
   isListen = true;
   Listen(ev::OnGameFinish, [this](const core::EventArgs& args) {
     const auto* counts = World().CountDic();
-    if (!Won(args) || !counts) return;
-    // Ties go to the entry met first: only a strictly better value replaces the kept one.
-    auto best = [&](size_t slot, bool smallest) {
-      std::optional<int> index;
-      int32_t value = 0;
-      for (const auto& [key, row] : *counts) {
-        if (key == match::ProcessManager::kBossRecordKey) continue;
-        if (!index || (smallest ? row[slot] < value : row[slot] > value)) {
-          index = key;
-          value = row[slot];
-        }
-      }
-      return index;
-    };
-    if (best(4, true) != holderIndex) return;
-    if (best(2, false) == holderIndex) num = 1;
+    if (Won(args) && counts) Decide(*counts);
   });
 }
 
-void TeammateMoneyDeltaLess30AchievemenetTask::Init(int holder) {
-  BaseDailyTask::Init(holder);
-  if (PlayerCount() != 4) return;
-  isListen = true;
-  Listen(ev::OnGameFinish, [this](const core::EventArgs& args) {
-    const auto* counts = World().CountDic();
-    if (!Won(args) || !counts) return;
-    int64_t low = INT64_MAX, high = INT64_MIN;
-    for (const auto& [key, row] : *counts) {
+void LeastMoneyMostDamageAchievementTask::Decide(const Counts& counts) {
+  // Ties go to the entry met first: only a strictly better value replaces the kept one.
+  auto best = [&](size_t slot, bool smallest) {
+    std::optional<int> index;
+    int32_t value = 0;
+    for (const auto& [key, row] : counts) {
       if (key == match::ProcessManager::kBossRecordKey) continue;
-      low = std::min<int64_t>(low, row[4]);
-      high = std::max<int64_t>(high, row[4]);
+      if (!index || (smallest ? row[slot] < value : row[slot] > value)) {
+        index = key;
+        value = row[slot];
+      }
     }
-    if (low <= high && high - low > 50) return;
-    num = 1;
-  });
+    return index;
+  };
+  if (best(4, true) != holderIndex) return;
+  if (best(2, false) == holderIndex) num = 1;
+}
+
+void TeammateMoneyDeltaLess30AchievemenetTask::Decide(const Counts& counts) {
+  int64_t low = INT64_MAX, high = INT64_MIN;
+  for (const auto& [key, row] : counts) {
+    if (key == match::ProcessManager::kBossRecordKey) continue;
+    low = std::min<int64_t>(low, row[4]);
+    high = std::max<int64_t>(high, row[4]);
+  }
+  if (low <= high && high - low > 50) return;
+  num = 1;
 }
 
 void Carry13OrangeTreasuresThroughAchievementTask::OnEvent(const core::EventArgs& args) {

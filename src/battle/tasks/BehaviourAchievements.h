@@ -86,18 +86,27 @@ class PassTowerAndThreeTeammateDeadAchievementTask : public PassAdvAndThreeTeamm
   [[nodiscard]] int gameType() const override { return 1; }
 };
 
-// A won four-player run in which this player gained the least gold and dealt the most damage.
-class LeastMoneyMostDamageAchievementTask : public BaseDailyTask {
+// A won four-player run judged on the match's per-player count table (key -1 is not a player).
+class TeamCountsAchievementTask : public BaseDailyTask {
  public:
+  using Counts = std::map<int, std::array<int32_t, match::ProcessManager::CountIntArrayLength>>;
   void Init(int holder) override;
   bool isListen = false;
+
+ protected:
+  virtual void Decide(const Counts& counts) = 0;
 };
 
-// A won four-player run whose players' gold gained differs by 50 at most.
-class TeammateMoneyDeltaLess30AchievemenetTask : public BaseDailyTask {
- public:
-  void Init(int holder) override;
-  bool isListen = false;
+// This player gained the least gold and dealt the most damage.
+class LeastMoneyMostDamageAchievementTask : public TeamCountsAchievementTask {
+ protected:
+  void Decide(const Counts& counts) override;
+};
+
+// The players' gold gained differs by 50 at most.
+class TeammateMoneyDeltaLess30AchievemenetTask : public TeamCountsAchievementTask {
+ protected:
+  void Decide(const Counts& counts) override;
 };
 
 // End-of-run checks of the local player's own cards and damage (won long-map runs).
