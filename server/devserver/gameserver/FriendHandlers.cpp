@@ -13,11 +13,6 @@
 namespace gameserver {
 namespace {
 
-constexpr int16_t kNoSuchPlayer = 4007;
-constexpr int16_t kAlreadyFriends = 4008;
-constexpr int16_t kNotOnline = 4009;
-constexpr int16_t kSelf = 4012;
-
 void AddFriend(HandlerContext& c, net::C2S_FriendAdd& m) {
   net::S2C_FriendAdd reply;
   auto answer = [&](int16_t code) {
@@ -31,11 +26,11 @@ void AddFriend(HandlerContext& c, net::C2S_FriendAdd& m) {
   }
   AccountStore& store = c.server.store();
   const std::optional<Account> target = store.FindByNickname(m.targetName.value_or(""));
-  if (!target) return answer(kNoSuchPlayer);
-  if (target->uid == c.uid) return answer(kSelf);
-  if (store.AreFriends(c.uid, target->uid)) return answer(kAlreadyFriends);
+  if (!target) return answer(rt::kNoSuchPlayer);
+  if (target->uid == c.uid) return answer(rt::kSelf);
+  if (store.AreFriends(c.uid, target->uid)) return answer(rt::kAlreadyFriends);
   devserver::ServerApi* api = c.server.serverApi();
-  if (!api || !api->IsOnline(target->uid)) return answer(kNotOnline);
+  if (!api || !api->IsOnline(target->uid)) return answer(rt::kNotOnline);
   store.AddFriendRequest(c.uid, target->uid, api->NowMs());
   const std::optional<Account> proposer = store.Find(c.uid);
   net::S2C_FriendAddTarget push;
