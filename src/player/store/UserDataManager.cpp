@@ -18,6 +18,26 @@ namespace player {
 
 namespace ev = core::EventName;
 
+std::vector<int32_t> DailyTaskRoomList(const UserData& data) {
+  std::vector<int32_t> out;
+  for (const auto& task : data.dailyTaskDataArray) {
+    if (task && !task->isFinish) out.insert(out.end(), {1, task->taskId});
+  }
+  return out;
+}
+
+std::vector<int32_t> AchievementRoomList(const UserData& data) {
+  std::vector<int32_t> out;
+  for (const auto& a : data.achievementDataArray) {
+    if (!a) continue;
+    const size_t extras = a->extraData ? a->extraData->size() : 0;
+    out.push_back(static_cast<int32_t>(extras + 1));
+    out.push_back(a->achievementId);
+    if (extras) out.insert(out.end(), a->extraData->begin(), a->extraData->end());
+  }
+  return out;
+}
+
 void UseAchievementTable(UserDataServices& services) {
   services.achievementRow = [](int id) -> std::optional<AchievementRowInfo> {
     const auto row = config::AchievementConfig::Current().TryGet(id);

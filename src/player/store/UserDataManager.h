@@ -219,6 +219,12 @@ struct UserData {
 void WalkWartoken(int wartokenLevel, int special, const net::IntArray& freeItems, const net::IntArray& paidItems,
                   bool& flag);
 
+// The account's task lists that its client writes into a room it joins: [1, taskId] for every
+// daily task not finished yet, [extra count + 1, achievementId, extra values...] for every
+// achievement record, each in the records' order.
+std::vector<int32_t> DailyTaskRoomList(const UserData& data);
+std::vector<int32_t> AchievementRoomList(const UserData& data);
+
 // Fills the achievement look-ups of the services from the loaded AchievementConfig table.
 void UseAchievementTable(UserDataServices& services);
 
