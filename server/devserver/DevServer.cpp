@@ -1170,6 +1170,15 @@ void DevServer::OpInviteUser(Connection& c, const Parameters& p) {
     Respond(c, Op::InviteUser, Err::PropertiesRefused, "an invitation comes from its sender's own room");
     return;
   }
+  // An invitation the invited player could not take is refused to the inviter, unsent.
+  if (r->maxPlayers > 0 && static_cast<int>(r->actors.size()) >= r->maxPlayers) {
+    Respond(c, Op::InviteUser, Err::GameFull, "room '" + r->name + "' is full");
+    return;
+  }
+  if (!r->isOpen) {
+    Respond(c, Op::InviteUser, Err::GameClosed, "room '" + r->name + "' is closed");
+    return;
+  }
   Connection* invited = ConnectionOfUser(*target);
   if (!invited) {
     Respond(c, Op::InviteUser, Err::NotAllowedInState, "the invited player is not online");

@@ -23,6 +23,7 @@
 #include "platform/engine/World.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
+#include "player/store/StoreRoomCallbacks.h"
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomLockstepState.h"
 #include "sim/roomlink/RoomServerClock.h"
@@ -173,7 +174,9 @@ int MatchClient::Run() {
     storeServices.activeSceneName = [] { return std::string("Lobby"); };
     storeServices.isConnected = [&peer] { return peer.connected(); };
     storeServices.isInRoom = [&peer] { return peer.inRoom(); };
+    player::UseAchievementTable(storeServices);
     player::UserDataManager store(net, std::move(storeServices));
+    player::StoreRoomCallbacks storeCallbacks(peer, store);
     StartAccountStore(store);
     bool accountPrinted = false;
     session::HttpBeaconSender beaconSender;

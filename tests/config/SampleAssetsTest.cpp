@@ -74,6 +74,25 @@ TEST_F(SampleAssetsTest, EveryDeclaredTableLoadsAndReferencesResolve) {
       EXPECT_TRUE(BaseSettingConfig::Current().ContainsKey(change->RePlacedStringID)) << change->ID;
     }
   }
+  // Tasks, achievements and invite slots: their reward boxes and worn cards; achievement ids lie
+  // in the six tabs, the last row in the highest.
+  const auto& boxes = NewTreasureConfig::Current();
+  const auto& achievements = AchievementConfig::Current().rowList();
+  for (const auto& a : achievements) {
+    EXPECT_TRUE(a->ID >= 10000 && a->ID <= 69999) << a->ID;
+    EXPECT_LE(a->ID / 10000, achievements.back()->ID / 10000) << a->ID;
+    if (!a->CardConfig.empty()) {
+      EXPECT_TRUE(CardConfig::Current().ContainsKey(a->CardConfig)) << a->ID;
+    }
+    if (a->OpenTreasureId != 0) {
+      EXPECT_TRUE(boxes.ContainsKey(a->OpenTreasureId)) << a->ID;
+    }
+  }
+  for (const auto& slot : InviteConfig::Current().rowList()) EXPECT_TRUE(boxes.ContainsKey(slot->BoxID)) << slot->ID;
+  const auto activeness = TaskConfig::Current().Get(1);
+  ASSERT_TRUE(activeness->ActiveValue && activeness->BoxID);
+  EXPECT_EQ(activeness->ActiveValue->size(), activeness->BoxID->size());
+  for (int box : *activeness->BoxID) EXPECT_TRUE(boxes.ContainsKey(box)) << box;
 }
 
 }  // namespace

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-#include "config/ConfigManager.h"
-#include "config/ConfigTestSupport.h"
+#include "AccountLiveSession.h"
 #include "core/events/EventDispatcher.h"
 #include "player/store/UserDataManager.h"
 #include "session/LiveSession.h"
@@ -16,32 +15,12 @@ namespace {
 
 using session::test::SessionClient;
 
-class AccountPushTest : public session::test::LiveSession {
+class AccountPushTest : public AccountLiveSession {
  protected:
-  void SetUp() override {
-    LiveSession::SetUp();
-    source_ = std::make_shared<config::test::MapConfigSource>(config::test::MinimalSourceForAllTables());
-    for (const auto& entry : config::ConfigTableRegistry()) {
-      if (entry.name != "BaseSettingConfig") continue;
-      std::string& text = source_->texts[std::string(entry.name)];
-      for (const auto& [key, cells] : std::vector<std::pair<std::string, std::map<std::string, std::string, std::less<>>>>{
-               {"VitalityMax", {{"Value1", "100"}}},
-               {"VitalityMaxMonthCard", {{"Value1", "150"}}},
-               {"RefreshVitality", {{"Value1", "300"}}},
-               {"ExchangeEndTime", {{"Value1", "1000"}}},
-           }) {
-        text += (text.empty() ? "" : "\n") + config::test::RowWith(entry, key, cells);
-      }
-    }
-    config::ConfigManager::ResetForTesting();
-    config::ConfigManager::Init(*source_, false);
-    ASSERT_TRUE(config::ConfigManager::isInit());
-  }
   void TearDown() override {
     StopRecording();
     stores_.clear();
-    LiveSession::TearDown();
-    config::ConfigManager::ResetForTesting();
+    AccountLiveSession::TearDown();
   }
 
   // A client with its account store, logged in as a new guest (or, `again`, as the guest this
@@ -79,7 +58,6 @@ class AccountPushTest : public session::test::LiveSession {
   std::vector<std::string> raised;
 
  private:
-  std::shared_ptr<config::test::MapConfigSource> source_;
   std::vector<std::unique_ptr<UserDataManager>> stores_;
   std::vector<std::pair<std::string, core::EventHandle>> handles_;
 };

@@ -11,6 +11,7 @@
 #include "player/rules/PlayerNewCardPackageData.h"
 #include "player/rules/RoleRecords.h"
 #include "player/rules/StrengthDataManager.h"
+#include "player/store/UserDataManager.h"
 #include "player/rules/TalentUtil.h"
 
 namespace player {
@@ -293,6 +294,28 @@ TEST_F(VitalityTest, ExchangeCountdown) {
   countdown.AfterSceneLoaded("Lobby");
   countdown.Update(1.0f);
   EXPECT_EQ(countdown.CuntDownTime, -200);
+}
+
+// The task lists a joining client writes into the room: open daily tasks only; every achievement
+// with its extra values.
+TEST(TaskRoomLists, OpenDailyTasksAndEveryAchievementWithItsExtras) {
+  UserData data;
+  for (auto [id, finished] : {std::pair{20004, false}, std::pair{20005, true}, std::pair{30006, false}}) {
+    auto t = std::make_shared<net::S2C_DailyTaskData>();
+    t->taskId = id;
+    t->isFinish = finished;
+    data.dailyTaskDataArray.push_back(t);
+  }
+  auto a = std::make_shared<net::S2C_AchievementData>();
+  a->achievementId = 40007;
+  a->extraData = std::vector<int32_t>{5, 9};
+  auto b = std::make_shared<net::S2C_AchievementData>();
+  b->achievementId = 40000;
+  b->finishNum = 99;
+  data.achievementDataArray = {a, b};
+  EXPECT_EQ(DailyTaskRoomList(data), (std::vector<int32_t>{1, 20004, 1, 30006}));
+  EXPECT_EQ(AchievementRoomList(data), (std::vector<int32_t>{3, 40007, 5, 9, 1, 40000}));
+  EXPECT_TRUE(DailyTaskRoomList(UserData{}).empty());
 }
 
 }  // namespace

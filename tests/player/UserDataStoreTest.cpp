@@ -415,9 +415,17 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
        [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 90); }, {"UserDataEventOnDiamondChange"}},
       {"smash egg free", Reply<net::S2C_Smashegg>([](auto& m) { m.Timeleft = 0; }),
        [](UserDataManager& s) { EXPECT_TRUE(s.data().FreeSmashEgg); }, {"RedImageEventFreeSmashEgg"}},
-      {"invite reward", Reply<net::S2C_InviteGetReward>([](auto& m) {
+      // The reply judges the invite flag as the login does: a claimable slot on either page
+      // leaves the activity unfinished.
+      {"invite reward still claimable on one page", Reply<net::S2C_InviteGetReward>([](auto& m) {
          m.eliteTaskStateArray = std::vector<int32_t>{1};
          m.tiroTaskStateArray = std::vector<int32_t>{0};
+       }),
+       [](UserDataManager& s) { EXPECT_FALSE(s.data().isFinishInviteTask); },
+       {"RedImageEventInvite", "RedImageEventActivity"}},
+      {"invite rewards all claimed", Reply<net::S2C_InviteGetReward>([](auto& m) {
+         m.eliteTaskStateArray = std::vector<int32_t>{2, 0};
+         m.tiroTaskStateArray = std::vector<int32_t>{2};
        }),
        [](UserDataManager& s) { EXPECT_TRUE(s.data().isFinishInviteTask); },
        {"RedImageEventInvite", "RedImageEventActivity"}},

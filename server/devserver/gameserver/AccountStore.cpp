@@ -92,6 +92,14 @@ const char* const kMigrations[] = {
     " content TEXT NOT NULL, sender TEXT NOT NULL, status INTEGER NOT NULL DEFAULT 0,"
     " sent_at INTEGER NOT NULL, ends_at INTEGER NOT NULL);"
     "CREATE INDEX mails_uid ON mails(uid);",
+    // 4 -> 5: friendships (one row per direction), open friend requests, and the task progress
+    // that settlements report.
+    "CREATE TABLE friends (uid TEXT NOT NULL, friend_uid TEXT NOT NULL, since INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, friend_uid));"
+    "CREATE TABLE friend_requests (proposer TEXT NOT NULL, target TEXT NOT NULL, created_at INTEGER NOT NULL,"
+    " PRIMARY KEY (proposer, target));"
+    "CREATE TABLE task_progress (uid TEXT NOT NULL, kind INTEGER NOT NULL, task_id INTEGER NOT NULL,"
+    " num INTEGER NOT NULL, extra TEXT NOT NULL DEFAULT '', PRIMARY KEY (uid, kind, task_id));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -372,6 +380,73 @@ int AccountStore::SettlementCount(const std::string& uid) {
   Statement s(db_, "SELECT COUNT(*) FROM settlements WHERE uid = ?1;");
   s.Bind(1, uid);
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+std::optional<Account> AccountStore::FindByNickname(const std::string& nickname) {
+  if (nickname.empty()) return std::nullopt;
+  Statement s(db_, (std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE nickname = ?1 LIMIT 1;").c_str());
+  s.Bind(1, nickname);
+  if (!s.Step()) return std::nullopt;
+  return ReadAccount(s);
+}
+
+bool AccountStore::AreFriends(const std::string& a, const std::string& b) {
+  Statement s(db_, "SELECT 1 FROM friends WHERE uid = ?1 AND friend_uid = ?2;");
+  s.Bind(1, a).Bind(2, b);
+  return s.Step();
+}
+
+std::vector<std::string> AccountStore::Friends(const std::string& uid) {
+  Statement s(db_, "SELECT friend_uid FROM friends WHERE uid = ?1 ORDER BY since, friend_uid;");
+  s.Bind(1, uid);
+  std::vector<std::string> out;
+  while (s.Step()) out.push_back(s.Text(0));
+  return out;
+}
+
+void AccountStore::AddFriendRequest(const std::string& proposer, const std::string& target, int64_t now) {
+  Statement s(db_,
+              "INSERT INTO friend_requests (proposer, target, created_at) VALUES (?1, ?2, ?3)"
+              " ON CONFLICT (proposer, target) DO UPDATE SET created_at = ?3;");
+  s.Bind(1, proposer).Bind(2, target).Bind(3, now).Run();
+}
+
+bool AccountStore::TakeFriendRequest(const std::string& proposer, const std::string& target) {
+  Statement s(db_, "DELETE FROM friend_requests WHERE proposer = ?1 AND target = ?2;");
+  s.Bind(1, proposer).Bind(2, target).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
+void AccountStore::AddFriendship(const std::string& a, const std::string& b, int64_t now) {
+  Begin();
+  try {
+    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+      Statement s(db_, "INSERT OR IGNORE INTO friends (uid, friend_uid, since) VALUES (?1, ?2, ?3);");
+      s.Bind(1, x).Bind(2, y).Bind(3, now).Run();
+    }
+    // A request either way is answered by the friendship.
+    Statement d(db_, "DELETE FROM friend_requests WHERE (proposer = ?1 AND target = ?2) OR (proposer = ?2 AND target = ?1);");
+    d.Bind(1, a).Bind(2, b).Run();
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+void AccountStore::AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra) {
+  Statement s(db_,
+              "INSERT INTO task_progress (uid, kind, task_id, num, extra) VALUES (?1, ?2, ?3, ?4, ?5)"
+              " ON CONFLICT (uid, kind, task_id) DO UPDATE SET num = MIN(num + ?4, 2147483647), extra = ?5;");
+  s.Bind(1, uid).Bind(2, kind).Bind(3, taskId).Bind(4, num).Bind(5, extra).Run();
+}
+
+std::vector<TaskProgress> AccountStore::Tasks(const std::string& uid, int kind) {
+  Statement s(db_, "SELECT task_id, num, extra FROM task_progress WHERE uid = ?1 AND kind = ?2 ORDER BY task_id;");
+  s.Bind(1, uid).Bind(2, kind);
+  std::vector<TaskProgress> out;
+  while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), static_cast<int>(s.Int(1)), s.Text(2)});
+  return out;
 }
 
 size_t AccountStore::AccountCount() {

@@ -65,9 +65,15 @@ struct Mail {
   int64_t endsAt = 0;  // seconds since 1970
 };
 
+struct TaskProgress {
+  int taskId = 0;
+  int num = 0;
+  std::string extra;
+};
+
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 4;
+  static constexpr int kSchemaVersion = 5;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -109,6 +115,20 @@ class AccountStore {
   std::vector<Mail> Mails(const std::string& uid, size_t limit);
 
   size_t AccountCount();
+
+  // Friends: a friendship is stored both ways; an open request until it is answered.
+  std::optional<Account> FindByNickname(const std::string& nickname);
+  bool AreFriends(const std::string& a, const std::string& b);
+  std::vector<std::string> Friends(const std::string& uid);
+  void AddFriendRequest(const std::string& proposer, const std::string& target, int64_t now);
+  // Removes the open request; false when there was none.
+  bool TakeFriendRequest(const std::string& proposer, const std::string& target);
+  void AddFriendship(const std::string& a, const std::string& b, int64_t now);
+
+  // Task progress by kind (0 daily tasks, 1 achievements): a report adds its count and replaces
+  // the extra values (decimal, ';'-separated).
+  void AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra);
+  std::vector<TaskProgress> Tasks(const std::string& uid, int kind);
 
   // The open database, for the feature stores that keep their own tables (PlayerLedger).
   sqlite3* Handle() { return db_; }

@@ -123,6 +123,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterSettlementHandlers(handlers_);
   RegisterPlayerHandlers(handlers_);
   RegisterPaymentHandlers(handlers_);
+  RegisterFriendHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;
@@ -339,10 +340,7 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
   return replies;
 }
 
-std::vector<std::string> GameServer::FriendsOf(const std::string& uid) {
-  (void)uid;
-  return {};
-}
+std::vector<std::string> GameServer::FriendsOf(const std::string& uid) { return store_.Friends(uid); }
 
 devserver::PlayerProfile GameServer::Profile(const std::string& uid) {
   devserver::PlayerProfile p;

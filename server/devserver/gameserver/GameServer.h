@@ -129,6 +129,7 @@ void RegisterMatchHandlers(HandlerRegistry& registry);
 void RegisterSettlementHandlers(HandlerRegistry& registry);
 void RegisterPlayerHandlers(HandlerRegistry& registry);
 void RegisterPaymentHandlers(HandlerRegistry& registry);
+void RegisterFriendHandlers(HandlerRegistry& registry);
 
 // Replaces every absent record and record array of a message (recursively) with an empty one,
 // so that a reply that sets only some fields can be encoded.

@@ -173,6 +173,29 @@ struct Confirmed {
   bool diamondChanged = false;   // a revive was paid
 };
 
+// The run's task counts join the account's progress: daily tasks (kind 0) and achievements
+// (kind 1). Counts from outside are bounded, like the rewards.
+void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
+  constexpr size_t kMaxTasks = 200, kMaxExtra = 64;
+  constexpr int kMaxNum = 1000000;
+  auto record = [&](int kind, const auto& tasks) {
+    if (!tasks) return;
+    size_t n = 0;
+    for (const auto& t : *tasks) {
+      if (!t || ++n > kMaxTasks) break;
+      std::string extra;
+      if (t->extraData) {
+        for (size_t i = 0; i < t->extraData->size() && i < kMaxExtra; ++i) {
+          extra += (i ? ";" : "") + std::to_string((*t->extraData)[i]);
+        }
+      }
+      c.server.store().AddTaskProgress(c.uid, kind, t->taskId, std::clamp(t->num, 0, kMaxNum), extra);
+    }
+  };
+  record(0, m.dailyTask);
+  record(1, m.achievemenetTask);
+}
+
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!IsSender(c, m.uid) || Text(m.roomId).empty()) return;
   int diamond = 0, star = 0, crystal = 0;
@@ -182,10 +205,9 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
     star = std::clamp(m.moneyData->star, 0, 10000);
     crystal = std::clamp(m.moneyData->crystal, 0, 10000);
   }
-  if (c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, UnixSeconds()) &&
-      (diamond != 0 || star != 0 || crystal != 0)) {
-    out.balancesChanged = true;
-  }
+  const bool fresh = c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, UnixSeconds());
+  if (fresh && (diamond != 0 || star != 0 || crystal != 0)) out.balancesChanged = true;
+  if (fresh) RecordTasks(c, m);
   out.counts.emplace_back(Text(m.roomId));
 }
 

@@ -12,6 +12,11 @@ inline constexpr int16_t kSdkRefused = 3002;
 inline constexpr int16_t kInviteRefused = 3003;
 inline constexpr int16_t kBadParameters = 4001;
 inline constexpr int16_t kBadName = 4005;
+// Friend requests: no player of that name, already friends, not online, oneself.
+inline constexpr int16_t kNoSuchPlayer = 4007;
+inline constexpr int16_t kAlreadyFriends = 4008;
+inline constexpr int16_t kNotOnline = 4009;
+inline constexpr int16_t kSelf = 4012;
 inline constexpr int16_t kNameTaken = 4006;
 inline constexpr int16_t kBadEmail = 4014;
 inline constexpr int16_t kBadPassword = 4015;

@@ -67,6 +67,7 @@ ProcessManager::ProcessManager() = default;
 
 ProcessManager::~ProcessManager() {
   *alive_ = false;
+  if (runTasks) runTasks->Destroy();
   if (Instance == this) Instance = nullptr;
   RoomCustomDataManager::RemoveCustomSerialize(this);
 }
@@ -195,6 +196,11 @@ void ProcessManager::OnSyncedStart() {
     }
   }
   SetAnimator();
+  if (runTasks) {
+    runTasks->Destroy();
+    runTasks.reset();
+  }
+  if (runTasksFactory && Services().CountsRunTasks()) runTasks = runTasksFactory(*this);
 }
 
 void ProcessManager::OnSyncedUpdate() {
@@ -208,6 +214,10 @@ void ProcessManager::OnDestroy() {
   *alive_ = false;
   Services().PauseMusic();
   RoomCustomDataManager::RemoveCustomSerialize(this);
+  if (runTasks) {
+    runTasks->Destroy();
+    runTasks.reset();
+  }
   if (curGameMode == GameMode::PKMode) {
     CampManager::ResetTables();
     if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, true);

@@ -112,6 +112,11 @@ class ProcessServices {
   virtual void PauseMusic() {}
   // The lobby and beginner-guide scenes skip the battle scene's managers.
   [[nodiscard]] virtual bool IsLobbyOrGuideScene() { return false; }
+  // Whether the scene is one of a run (not the lobby, the beginner guide or the waiting room):
+  // only there are the players' task counters made.
+  virtual bool CountsRunTasks() { return true; }
+  // The deep-dark run time the account data keeps, in milliseconds.
+  virtual int DeepDarkTimeMillis() { return 0; }
 };
 
 // A scene decoration that shows one of several variants. Those that choose inside the simulation
@@ -126,6 +131,20 @@ class IRandomVariant {
   virtual void ChooseVariant(int variant) = 0;
 };
 
+class ProcessManager;
+
+// The players' task counters of one level, made by the library that holds them (installed in
+// ProcessManager::runTasksFactory) and owned by the process.
+class IRunTasks {
+ public:
+  virtual ~IRunTasks() = default;
+  // The scene ends: every counter lets go of its events.
+  virtual void Destroy() = 0;
+  // One player's report of one family (daily tasks or achievements), in the settlement's form.
+  [[nodiscard]] virtual std::vector<std::shared_ptr<net::C2S_DailyTask>> Report(CustomSerializeName family,
+                                                                              int playerId) = 0;
+};
+
 class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGameScene {
  public:
   static constexpr int CountIntArrayLength = 8;
@@ -136,6 +155,11 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
 
   // Not owned; the defaults when unset.
   void SetServices(ProcessServices* services) { services_ = services; }
+  [[nodiscard]] ProcessServices& GetServices() { return Services(); }
+
+  // Makes the task counters at each level start of a run; none installed: no counters.
+  static inline std::function<std::unique_ptr<IRunTasks>(ProcessManager&)> runTasksFactory;
+  std::unique_ptr<IRunTasks> runTasks;
 
   // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables. Also
   // sets the broadphase's buckets, which the lockstep manager makes when it starts.

@@ -233,8 +233,16 @@ std::shared_ptr<net::C2S_Count> ProcessManager::SendCountToServer(bool isExitFor
   int32_t total = 0;
   for (int32_t n : rewardNumArray) total = Add(total, n);
   count->totalReward = total;
-  count->dailyTask = local.dailyTasks;
-  count->achievemenetTask = local.achievements;
+  if (scene.find("DeepDark_") != std::string::npos) {
+    Services().Raise("DailyTaskEventOnPlaerGameTime", Services().DeepDarkTimeMillis());
+  }
+  if (runTasks) {
+    count->dailyTask = runTasks->Report(CustomSerializeName::DailyTaskManager, local.roomPlayerId);
+    count->achievemenetTask = runTasks->Report(CustomSerializeName::AchievemenetManager, local.roomPlayerId);
+  } else {
+    count->dailyTask = local.dailyTasks;
+    count->achievemenetTask = local.achievements;
+  }
   {
     const float base = count->gameResult == 1 ? 500.0f : static_cast<float>(f[0] * 25 + 25);
     const float value = ((base + static_cast<float>(mine[kKills])) + static_cast<float>(mine[kBossDamage]) * 0.1f +

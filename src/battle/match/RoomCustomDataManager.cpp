@@ -23,6 +23,7 @@ constexpr const char* kOwnedPlayerKeys[] = {
     "PlayerRoleData", "DailyTask",      "AchievemenetTask",      "WearAchievementTask", "PlayerWeapon",
     "PlayerPetData",  "PlayerForgingBottle", "PlayerName",       "PlayerSelectLightFactor",
     "PlayerAstrolabeLevel", "PlayerOutEffect", "PlayerShipEffect", "PlayerHeadFrame",
+    "DailyTaskState", "AchievemenetTaskState",
 };
 
 sim::ReplayMode Mode() { return sim::ReplayRecord::replayMode; }
@@ -255,6 +256,8 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
   });
   merge(keys::DailyTask, playerDailyTaskDic, Store<net::IntArray>(ReadIntArray));
   merge(keys::AchievemenetTask, playerAchievemenetTaskDic, Store<net::IntArray>(ReadIntArray));
+  merge(keys::DailyTaskState, playerDailyTaskStateDic, Store<net::ByteArray>(ReadBytes));
+  merge(keys::AchievemenetTaskState, playerAchievemenetTaskStateDic, Store<net::ByteArray>(ReadBytes));
   merge(keys::WearAchievementTask, playerWearAchievementDic, Store<net::String>(ReadText));
   merge(keys::PlayerName, playerNameDic, Store<net::String>(ReadText));
   merge(keys::PlayerForgingBottle, playerForgingBottleDic, Store<net::String>(ReadText));
@@ -392,6 +395,8 @@ void RoomCustomDataManager::OnNuvonPlayerDisconnected(int id) {
   playerRoleDataDic.erase(id);
   playerDailyTaskDic.erase(id);
   playerAchievemenetTaskDic.erase(id);
+  playerDailyTaskStateDic.erase(id);
+  playerAchievemenetTaskStateDic.erase(id);
   playerWearAchievementDic.erase(id);
   for (size_t i = chatList.size(); i-- > 0;) {
     if (chatList[i] && chatList[i]->id == id) chatList.erase(chatList.begin() + static_cast<std::ptrdiff_t>(i));
@@ -500,6 +505,14 @@ void RoomCustomDataManager::SetPlyaerCharacter(const RoleSetup& setup) {
   t.Set(PlayerKey(keys::AchievemenetTask, id), setup.achievements);
   t.Set(PlayerKey(keys::WearAchievementTask, id), setup.wearAchievementCard);
   t.Set(PlayerKey(keys::PlayerWeapon, id), setup.weaponSerialize);
+  Write(t);
+}
+
+void RoomCustomDataManager::SetPlayerTaskState(CustomSerializeName family, const std::vector<uint8_t>& bytes) {
+  const std::string_view base =
+      family == CustomSerializeName::AchievemenetManager ? keys::AchievemenetTaskState : keys::DailyTaskState;
+  Hashtable t;
+  t.Set(PlayerKey(base, OwnId()), bytes);
   Write(t);
 }
 
@@ -637,6 +650,8 @@ void RoomCustomDataManager::ClearData() {
   playerRoleDataDic.clear();
   playerDailyTaskDic.clear();
   playerAchievemenetTaskDic.clear();
+  playerDailyTaskStateDic.clear();
+  playerAchievemenetTaskStateDic.clear();
   playerWearAchievementDic.clear();
   playerNameDic.clear();
   playerWeaponDic.clear();

@@ -96,6 +96,9 @@ class RoomCustomDataManager {
                                        const std::string& gameConfig, int stepDeltaMillis, int syncWindowValue,
                                        int towerPeriod, int darkPeriod) const;
   void SetPlyaerCharacter(const RoleSetup& setup);
+  // The local player's own copy of the task counts that only its own client sees (one task-state
+  // blob of that player alone), written as it leaves a level.
+  void SetPlayerTaskState(CustomSerializeName family, const std::vector<uint8_t>& bytes);
   void SetPlayerPet(const net::S2C_PetData& pet);
   void SetPlayerBottle(const std::vector<std::string>& bottles);
   void SetPlayerName(const std::string& nickName, int astrolabeLevel);
@@ -150,6 +153,8 @@ class RoomCustomDataManager {
   PlayerTable<RolePtr> playerRoleDataDic;
   PlayerTable<net::IntArray> playerDailyTaskDic;
   PlayerTable<net::IntArray> playerAchievemenetTaskDic;
+  PlayerTable<net::ByteArray> playerDailyTaskStateDic;
+  PlayerTable<net::ByteArray> playerAchievemenetTaskStateDic;
   PlayerTable<net::String> playerWearAchievementDic;
   PlayerTable<net::String> playerNameDic;
   PlayerTable<net::String> playerWeaponDic;

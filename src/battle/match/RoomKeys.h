@@ -91,6 +91,9 @@ inline constexpr std::string_view PlayerReviveTime = "PlayerReviveTime";
 inline constexpr std::string_view PlayerRoleData = "PlayerRoleData";
 inline constexpr std::string_view DailyTask = "DailyTask";
 inline constexpr std::string_view AchievemenetTask = "AchievemenetTask";
+// The owner's own task counts of a level, one task-state blob of that player alone.
+inline constexpr std::string_view DailyTaskState = "DailyTaskState";
+inline constexpr std::string_view AchievemenetTaskState = "AchievemenetTaskState";
 inline constexpr std::string_view WearAchievementTask = "WearAchievementTask";
 inline constexpr std::string_view PlayerWeapon = "PlayerWeapon";
 inline constexpr std::string_view PlayerPetData = "PlayerPetData";

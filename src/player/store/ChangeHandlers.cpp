@@ -53,6 +53,9 @@ void UserDataManager::Listen(void (UserDataManager::*method)(const M&)) {
 
 void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnLoginCallBack);
+  Listen(&UserDataManager::OnFriendAddCallBack);
+  Listen(&UserDataManager::OnFriendAddTargetCallBack);
+  Listen(&UserDataManager::OnFriendConfirmTargetCallBack);
   Listen(&UserDataManager::OnUseSkinCallBack);
   Listen(&UserDataManager::OnUnlockSkinCallBack);
   Listen(&UserDataManager::OnReceiveDailyTaskCallBack);
@@ -349,10 +352,14 @@ void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m)
   Raise(ev::RedImageEvent::Wartoken);
 }
 
+bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& tiroStates) {
+  return !Contains(eliteStates, 1) && !Contains(tiroStates, 1);
+}
+
 void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
   if (m.rtCode != kOk) return;
   if (m.eliteTaskStateArray && m.tiroTaskStateArray) {
-    data_->isFinishInviteTask = !(Contains(m.eliteTaskStateArray, 1) && Contains(m.tiroTaskStateArray, 1));
+    data_->isFinishInviteTask = InviteTasksFinished(m.eliteTaskStateArray, m.tiroTaskStateArray);
   }
   Raise(ev::RedImageEvent::Invite);
   Raise(ev::RedImageEvent::Activity);

@@ -119,7 +119,7 @@ void UserDataManager::FillFromLogin(const net::S2C_Login& r, UserData& next) {
 
   if (const auto& w = next.wartokenData) WalkWartoken(w->wartokenLevel, w->special, w->wartokenItem, w->wartokenSpecialItem, next.isGainWartoken);
   if (const auto& invite = next.inviteViewInfo; invite && invite->eliteTaskStateArray && invite->tiroTaskStateArray) {
-    next.isFinishInviteTask = !Contains(invite->eliteTaskStateArray, 1) && !Contains(invite->tiroTaskStateArray, 1);
+    next.isFinishInviteTask = InviteTasksFinished(invite->eliteTaskStateArray, invite->tiroTaskStateArray);
   }
   if (const auto& book = next.fireBookInfo; book && book->taskStateArray) {
     next.isFinishFireBookTask = !Contains(book->taskStateArray, 1);

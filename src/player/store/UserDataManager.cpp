@@ -1,5 +1,7 @@
 #include "player/store/UserDataManager.h"
 
+#include "config/tables/AchievementConfig.h"
+
 #include <algorithm>
 
 #include "config/tables/BaseSettingConfig.h"
@@ -15,6 +17,39 @@
 namespace player {
 
 namespace ev = core::EventName;
+
+std::vector<int32_t> DailyTaskRoomList(const UserData& data) {
+  std::vector<int32_t> out;
+  for (const auto& task : data.dailyTaskDataArray) {
+    if (task && !task->isFinish) out.insert(out.end(), {1, task->taskId});
+  }
+  return out;
+}
+
+std::vector<int32_t> AchievementRoomList(const UserData& data) {
+  std::vector<int32_t> out;
+  for (const auto& a : data.achievementDataArray) {
+    if (!a) continue;
+    const size_t extras = a->extraData ? a->extraData->size() : 0;
+    out.push_back(static_cast<int32_t>(extras + 1));
+    out.push_back(a->achievementId);
+    if (extras) out.insert(out.end(), a->extraData->begin(), a->extraData->end());
+  }
+  return out;
+}
+
+void UseAchievementTable(UserDataServices& services) {
+  services.achievementRow = [](int id) -> std::optional<AchievementRowInfo> {
+    const auto row = config::AchievementConfig::Current().TryGet(id);
+    if (!row) return std::nullopt;
+    return AchievementRowInfo{row->ID, row->NeedNum, row->OpenTreasureId, row->CardConfig};
+  };
+  // The groups' red-dot counters are sized by the last row's group.
+  services.lastAchievementId = [] {
+    const auto& rows = config::AchievementConfig::Current().rowList();
+    return rows.empty() ? 0 : rows.back()->ID;
+  };
+}
 
 UserDataManager& UserDataManager::Instance() {
   static UserDataManager store(net::NetSystemManager::Instance());
@@ -237,6 +272,10 @@ void UserDataManager::ClearCacheUserData() {
 }
 
 void UserDataManager::Update(float deltaTime) {
+  if (pollFriendList_ && services_.realtimeSinceStartup &&
+      services_.realtimeSinceStartup() >= data_->nextRequestFriendListTime) {
+    FindFriends();
+  }
   strength_->Update(deltaTime);
   activeTime_.Update(deltaTime);
 }

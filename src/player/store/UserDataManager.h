@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "config/tables/PropertyConfig.h"
+#include "platform/room/RoomTypes.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "player/rules/PlayerNewCardPackageData.h"
@@ -82,6 +83,27 @@ struct UserDataServices {
   std::function<bool()> isConnected;
   std::function<bool()> isInRoom;
   std::function<bool()> hasRoomMatchManager;
+
+  // Friends and invitations: the room client's friend query (false when not sent), leaving the
+  // current room for a named one and joining (or creating) a named room.
+  std::function<bool()> findFriends;
+  std::function<void(const std::string& nextRoom)> leaveRoomFor;
+  std::function<void(const std::string& roomName)> joinOrCreateRoom;
+  // The lockstep runs a single-player replay.
+  std::function<bool()> isSinglePlayerMode;
+  // Popups: a warning closable by a click, a question with its confirm label, a toast.
+  std::function<void(const std::string& title, const std::string& text)> showWarning;
+  std::function<void(const std::string& title, const std::string& text, const std::string& confirmLabel,
+                     std::function<void()> onConfirm, std::function<void()> onCancel)>
+      showConfirm;
+  std::function<void(const std::string& text)> showToast;
+  // The translation of a term; the term itself when unset.
+  std::function<std::string(const std::string& term)> translate;
+  // The first text of a base localization row ("VitalityNotEnough").
+  std::function<std::string(const std::string& key)> baseLocalizeText;
+  // Whether the player can pay an amount of a money type; toasts when not. Unset: the store's
+  // own balances decide, without a toast.
+  std::function<bool(int moneyType, int num)> showToastIfEnoughToBuy;
 };
 
 // The account as the login reply and the change messages leave it.
@@ -186,12 +208,29 @@ struct UserData {
   int GotoSkyBattleNum = 0;
   int GotoDreamDramaNum = 0;
   int GotoActivitySpecialNum = 0;
+
+  // Friends and invitations.
+  float nextRequestFriendListTime = 0;  // real time since start-up of the next allowed query
+  std::string GameRoomID;               // the room of the last invitation shown
 };
 
 // The battle-pass walk: sets `flag` when a level up to `wartokenLevel` has an unclaimed free
 // reward, or an unclaimed paid one when the pass is bought; keeps it when the walk does not run.
 void WalkWartoken(int wartokenLevel, int special, const net::IntArray& freeItems, const net::IntArray& paidItems,
                   bool& flag);
+
+// The account's task lists that its client writes into a room it joins: [1, taskId] for every
+// daily task not finished yet, [extra count + 1, achievementId, extra values...] for every
+// achievement record, each in the records' order.
+std::vector<int32_t> DailyTaskRoomList(const UserData& data);
+std::vector<int32_t> AchievementRoomList(const UserData& data);
+
+// Fills the achievement look-ups of the services from the loaded AchievementConfig table.
+void UseAchievementTable(UserDataServices& services);
+
+// The invite activity is finished when neither page's slot states hold a claimable reward (1).
+// The login and the reward reply both judge it this way.
+bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& tiroStates);
 
 class UserDataManager {
  public:
@@ -253,6 +292,20 @@ class UserDataManager {
   ActiveTimeDataManager& activetimeDataManager() { return activeTime_; }
   std::deque<std::string>& speakerQueue() { return speakerQueue_; }
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& dailyTaskArray() { return dailyTaskArray_; }
+
+  // ---- friends and invitations ----
+  void AddFriend(const std::string& targetNickName);
+  void FindFriends();
+  // The friend panel asks for the online states: polled at most every 3 seconds while on.
+  void SetPollFriendList(bool on) { pollFriendList_ = on; }
+  void CreateRoom(const std::string& roomName);
+  // Room client callbacks.
+  void OnJoinedLobby();
+  void OnUpdatedFriendList();
+  void OnBeInvited(const room::InviteInfo& info);
+  void OnFriendAddCallBack(const net::S2C_FriendAdd& m);
+  void OnFriendAddTargetCallBack(const net::S2C_FriendAddTarget& m);
+  void OnFriendConfirmTargetCallBack(const net::S2C_FriendConfirmTarget& m);
 
   // Per frame and after every scene load.
   void Update(float deltaTime);
@@ -376,6 +429,11 @@ class UserDataManager {
   std::vector<std::function<void()>> removals_;
   uint64_t sceneHandle_ = 0;
 
+  std::string Translate(const std::string& term) const;
+  bool EnoughToBuy(int moneyType, int num);
+  void AcceptInvitation(const room::InviteInfo& info);
+
+  bool pollFriendList_ = false;
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;

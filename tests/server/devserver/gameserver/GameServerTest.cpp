@@ -123,6 +123,15 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
   count->roomId = std::string("run-1");
   count->moneyData = std::make_shared<net::MoneyData>();
   count->moneyData->diamond = 30;
+  auto task = [](int id, int num, std::vector<int32_t> extra) {
+    auto t = std::make_shared<net::C2S_DailyTask>();
+    t->taskId = id;
+    t->num = num;
+    t->extraData = std::move(extra);
+    return t;
+  };
+  count->dailyTask = std::vector<std::shared_ptr<net::C2S_DailyTask>>{task(30006, 120, {})};
+  count->achievemenetTask = std::vector<std::shared_ptr<net::C2S_DailyTask>>{task(40007, 1, {2, 5}), task(40002, -5, {})};
   for (int i = 0; i < 3; ++i) {
     net::C2S_ResendCount resend;
     resend.uid = uid;
@@ -138,6 +147,17 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
   }
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(game->store().Find(uid)->diamond, before + 30);
+  // The run's task counts join the account's progress once, a negative count as 0.
+  const auto daily = game->store().Tasks(uid, 0);
+  ASSERT_EQ(daily.size(), 1U);
+  EXPECT_EQ(daily[0].taskId, 30006);
+  EXPECT_EQ(daily[0].num, 120);
+  const auto achievements = game->store().Tasks(uid, 1);
+  ASSERT_EQ(achievements.size(), 2U);
+  EXPECT_EQ(achievements[0].taskId, 40002);
+  EXPECT_EQ(achievements[0].num, 0);
+  EXPECT_EQ(achievements[1].num, 1);
+  EXPECT_EQ(achievements[1].extra, "2;5");
 }
 
 TEST_F(GameServerTest, RequestsNamingAnotherAccountAreNotCounted) {
