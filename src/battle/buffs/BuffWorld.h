@@ -16,6 +16,7 @@
 #include "sim/math/FP.h"
 
 namespace battle {
+struct DamageParam;
 class PropertyHolder;
 class PropertyHolderCloneData;
 }  // namespace battle
@@ -36,7 +37,11 @@ struct BuffSkillData;
 class ITriggerSkillController {
 public:
     virtual ~ITriggerSkillController() = default;
-    // One use with one draw deciding which skill.
+    // A hit of the kind the controller was registered for (hit kind).
+    virtual void UseSkill(const DamageParam& damageParam) = 0;
+    // The owner used a skill container (after-use kind).
+    virtual void UseSkill() = 0;
+    // One use with one draw deciding which skill (automatic kind).
     virtual void UseSkill2(int holderIndex) = 0;
     virtual void StopAllSkills(int holderIndex) = 0;
     virtual void DestroyAllSkills() = 0;
