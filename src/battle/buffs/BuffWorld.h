@@ -85,6 +85,8 @@ public:
     // Swaps (isNew) or restores the skill holder a row names.
     virtual void ChangeNewSkill(int holderIndex, const std::string& rowId, bool isNew);
     [[nodiscard]] virtual bool HasSkillHolder(int holderIndex) const;
+    // A shield bearer (its AI is a shield's); it cannot change shape.
+    [[nodiscard]] virtual bool IsShield(int holderIndex) const;
     // The type list of the current skill holder; null without one.
     [[nodiscard]] virtual const std::vector<int>* SkillHolderType(int holderIndex) const;
     virtual void AddSkillBuff(int holderIndex, skills::BaseSkillBuff& skillBuff);

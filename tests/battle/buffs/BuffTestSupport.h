@@ -85,8 +85,10 @@ public:
     std::map<int, std::vector<skills::BaseSkillBuff*>> equipmentBuffs;
     std::map<int, int> extraWeaponMaxNum;
     std::map<int, PotionSlots> potions;
+    std::vector<int> shields;
 
     bool HasEquipment(int i) const override { return weaponDamageTypes.contains(i); }
+    bool IsShield(int i) const override { return std::find(shields.begin(), shields.end(), i) != shields.end(); }
     std::optional<std::vector<int>> ActiveWeaponDamageTypes(int i) const override {
         const auto it = weaponDamageTypes.find(i);
         if (it == weaponDamageTypes.end()) return std::nullopt;
