@@ -5,6 +5,7 @@
 #include "battle/buffs/TransformSkill.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/skills/SkillCharacters.h"
 
 namespace battle::buffs {
 
@@ -19,6 +20,12 @@ void RegisterBuffLibrarySkills() {
     skills::BaseSkill::Registry().Register<RebornSkill>("RebornSkill");
     FallSkill::Register();
     TransformSkill::Register();
+}
+
+void HandleStateAndMoveSpeed(BaseDamage& damage, int holderIndex) {
+    const PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+    if (holder == nullptr) return;
+    damage.HandleStateAndMoveSpeed(holder, skills::FacingAngle(holder), skills::MoveAngle(holder));
 }
 
 void AddBuffSkill::UseSkill(int holderIndex) {
@@ -53,6 +60,8 @@ void UseBottleSkill::UseSkill(int holderIndex) {
             for (auto& bottle : bottleArray) bottle->Use(*holder, BaseBottle::kFreshUse);
         },
         baseDamage.damageParam.damageDelayTime);
+    // At once, also for a dead user.
+    HandleStateAndMoveSpeed(baseDamage, holderIndex);
     world_->timer->EndRecord();
 }
 

@@ -53,4 +53,8 @@ public:
     BaseDamage baseDamage;
 };
 
+// The attacker side of a skill's damage record on the character of holderIndex (its states
+// and its lunge along its facing); nothing for a missing character.
+void HandleStateAndMoveSpeed(BaseDamage& damage, int holderIndex);
+
 }  // namespace battle::buffs

@@ -16,7 +16,8 @@ protected:
                                       {"B2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}}});
         LoadTable("BottleConfig", {{"Potion", {{"ClassName", "AddBuffSkillBottle"}, {"AddBuffSkill", "B2"}}}});
         LoadTable("SkillConfig", {{"Give", {{"ClassName", "AddBuffSkill"}, {"BuffSkillName", "B1;B2"}}},
-                                  {"Drink", {{"ClassName", "UseBottleSkill"}, {"Damage", "300;0;0"}, {"BottleName", "Potion"}}},
+                                  {"Drink", {{"ClassName", "UseBottleSkill"}, {"Damage", "300;0;0"}, {"BottleName", "Potion"},
+                                             {"HitCannotUseTime", "400"}}},
                                   {"Die", {{"ClassName", "DestroyPropertySkill"}, {"Damage", "100;0;0"}}}});
         skillWorld.timer = &s.timer;
         skillWorld.now = [this] { return s.now; };
@@ -43,7 +44,9 @@ TEST_F(SmallSkillsTest, BuffSkillAddsItsBuffsOnlyToACharacterWithEquipment) {
 
 TEST_F(SmallSkillsTest, BottleSkillDrinksAfterItsDelayUnlessStopped) {
     auto skill = skills::BaseSkill::Create(skillWorld, "Drink", nullptr, nullptr);
+    ASSERT_TRUE(s[1].states->CanUseSkillMonster());
     skill->UseSkill(1);
+    EXPECT_FALSE(s[1].states->CanUseSkillMonster()) << "the drinker's own states start at once";
     s.RunUntil(Ms(250));
     EXPECT_EQ(Live(), 0);
     s.RunUntil(Ms(300));
