@@ -217,7 +217,7 @@ private:
 };
 
 // Records the skills fired once on characters.
-class SkillRecorder final : public CharacterServices {
+class SkillRecorder : public CharacterServices {
 public:
     std::vector<std::string> used;
     FP duration;
