@@ -14,6 +14,7 @@
 #include "battle/buffs/BuffRows.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 
 namespace battle {
 struct DamageParam;
@@ -127,6 +128,13 @@ public:
     virtual ~IBuffEffects() = default;
     // A handle of the instantiated object (-1 when nothing was made).
     virtual int Spawn(const std::string& path, const PropertyHolderCloneData& cloneData) = 0;
+    // A one-shot effect where a character stands, its size multiplied by scale; the default
+    // leaves placing to Spawn.
+    virtual int SpawnAt(const std::string& path, const PropertyHolderCloneData& cloneData,
+                        const sim::TDVector2& position, float scale) {
+        (void)position, (void)scale;
+        return Spawn(path, cloneData);
+    }
     virtual void SetShown(int handle, bool shown) = 0;
     virtual void Return(int handle) = 0;
 };

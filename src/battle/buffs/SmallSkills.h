@@ -49,6 +49,8 @@ public:
     void Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
               const void* parent, std::string inParentValueName) override;
     void UseSkill(int holderIndex) override;
+    // Its pending effects go with a stop as well.
+    void Stop(int holderIndex) override;
     [[nodiscard]] std::optional<sim::FP> DamageDelayTime() const override { return baseDamage.damageParam.damageDelayTime; }
     BaseDamage baseDamage;
 };

@@ -122,6 +122,13 @@ public:
         log.push_back("spawn " + path + " #" + std::to_string(next));
         return next++;
     }
+    int SpawnAt(const std::string& path, const PropertyHolderCloneData& data, const sim::TDVector2& at,
+                float scale) override {
+        log.push_back("spawn " + path + " #" + std::to_string(next) + " at " + std::to_string(at.x.RawValue()) +
+                      " x" + std::to_string(scale));
+        (void)data;
+        return next++;
+    }
     void SetShown(int handle, bool shown) override {
         log.push_back((shown ? "show #" : "hide #") + std::to_string(handle));
     }
@@ -200,6 +207,8 @@ public:
     void RunUntil(FP until) {
         while (now + kTick <= until) Tick();
     }
+    // A frame of real time (the view's timers).
+    void Frame(double seconds) { world_.Frame(seconds); }
 
     FP now;
     sim::SyncTimer timer{nullptr, "SyncTimer", [this] { return now; }};
