@@ -1,5 +1,6 @@
 #include "battle/buffs/BuffSkillContainer.h"
 
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/BottleConfig.h"
 #include "platform/log/Logger.h"
+#include "sim/collections/StateTracker.h"
 
 namespace battle::buffs {
 
@@ -49,6 +51,7 @@ void BuffSkillContainer::Init(BuffWorld& world, PropertyHolder& holder_, const v
     holder = &holder_;
     parent = parent_;
     inParentValueName = std::move(name);
+    sim::StateTracker::AddTracking(this);
 }
 
 int BuffSkillContainer::Add(const BuffRowPtr& row, int addHolderIndex, int targetHolderIndex, int delayIndex,

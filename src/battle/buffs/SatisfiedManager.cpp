@@ -1,5 +1,6 @@
 #include "battle/buffs/SatisfiedManager.h"
 
+
 #include <functional>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/log/Logger.h"
+#include "sim/collections/StateTracker.h"
 #include "sim/math/FP.h"
 
 namespace battle::buffs {
@@ -165,6 +167,7 @@ void SatisfiedManager::Init(const std::string& satisfiedConfig, PropertyHolder& 
         }
         everySatisfied = SatisfiedUtil::CreateSatisfied(row->EveryItemType, compare, number, holder_, row->Extra, world);
     }
+    sim::StateTracker::ChangeStateAttackObj(this);
 }
 
 void SatisfiedManager::RefreshSatisfied(int checkType) {
@@ -244,6 +247,7 @@ void SatisfiedManager::Clean() {
     everySatisfied.reset();
     addBuffSkillList.clear();
     parent = nullptr;
+    sim::StateTracker::ChangeStateAttackObj(this);
 }
 
 }  // namespace battle::buffs
