@@ -1,6 +1,5 @@
 #include "battle/buffs/BuffSkillContainer.h"
 
-
 #include <algorithm>
 #include <set>
 #include <stdexcept>

@@ -1,6 +1,5 @@
 #include "battle/buffs/SatisfiedManager.h"
 
-
 #include <functional>
 #include <stdexcept>
 
