@@ -78,4 +78,11 @@ void BuffHitTriggers::OnAddBulletNum(DamageParam& param) {
     if (BuffSkillContainer* c = Container()) c->OnAddBulletNum(param);
 }
 
+void BuffHitTriggers::CheckTarget(PropertyHolder& checked) {
+    BuffSkillContainer* c = Container();
+    if (c == nullptr) return;
+    const std::vector<ICheckBuffTypeNum*> checks = c->state.checkTargetBuffTypeNumList;
+    for (ICheckBuffTypeNum* check : checks) check->Check(checked, checked.index);
+}
+
 }  // namespace battle::buffs

@@ -16,13 +16,16 @@ namespace battle::buffs {
 // each per simulation).
 void UseSkillTriggerControllers(BuffWorld& buffs, skills::SkillWorld& skillWorld);
 
-// On a character's object: forwards the hits it deals and takes to its buff container.
-class BuffHitTriggers final : public engine::Component, public IHitTriggers {
+// On a character's object: forwards the hits it deals and takes, and the characters it hits
+// or heals, to its buff container.
+class BuffHitTriggers final : public engine::Component, public IHitTriggers, public ITargetBuffChecks {
 public:
     void Init(BuffWorld& world) { world_ = &world; }
     void OnAttackHit(DamageParam& param, bool isCritical) override;
     void OnBeHit(DamageParam& param) override;
     void OnAddBulletNum(DamageParam& param) override;
+    // Its target-checking buff-count buffs check the character, with it as the target.
+    void CheckTarget(PropertyHolder& checked) override;
 
 private:
     [[nodiscard]] BuffSkillContainer* Container() const;
