@@ -35,6 +35,8 @@ protected:
                                    {"Damage", "0;10;10"}, {"CollisionType", "3"}, {"AttackSize", "3000;500"}}},
                       {"NoSize", {{"ClassName", "HitBuffSkill"}, {"Duration", "-1"}, {"CollisionType", "1"},
                                   {"AttackSize", "3000"}}},
+                      {"Brief", {{"ClassName", "HitSelfBuffSkill"}, {"Duration", "100"}, {"Interval", "500"},
+                                 {"Damage", "100;7;7"}}},
                       {"Poison", {{"ClassName", "HitSelfBuffSkill"}, {"Duration", "2000"}, {"Interval", "500"},
                                   {"Damage", "100;7;7"}}},
                   });
@@ -139,6 +141,16 @@ TEST_F(HitBuffsTest, PoisonHurtsOnItsIntervalAfterTheDelayUntilTheCarrierDies) {
     EXPECT_EQ(s[1].health->curHP(), 86) << "the pending hit went with the death";
     s.RunUntil(Ms(1900));
     EXPECT_EQ(s[1].health->curHP(), 86) << "inert after the rebirth";
+}
+
+// Regression: the pending hit read its damage record from the buff, which had ended and been
+// freed by the time the hit landed.
+TEST_F(HitBuffsTest, AHitOnItsWayLandsAfterThePoisonEnded) {
+    s.AddBuff(1, "Brief");
+    s.RunUntil(Ms(100));  // the hit set at 50 ms lands at 150; the buff ends at 100
+    EXPECT_EQ(s.Buffs(1).LiveCount(), 0);
+    s.RunUntil(Ms(200));
+    EXPECT_EQ(s[1].health->curHP(), 93);
 }
 
 }  // namespace
