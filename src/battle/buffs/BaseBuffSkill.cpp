@@ -5,6 +5,7 @@
 #include "battle/buffs/BuffSkillContainer.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/skills/SkillContainer.h"
+#include "sim/collections/StateTracker.h"
 
 namespace battle::buffs {
 
@@ -72,6 +73,7 @@ void BaseBuffSkill::Init(BuffWorld& world, PropertyHolder& holder_, BuffRowPtr r
             extraBuffSkillIndexList->push_back(added);
         }
     }
+    sim::StateTracker::AddTracking(this);
 }
 
 void BaseBuffSkill::CheckAddProperty(bool forceDelete) {
@@ -137,6 +139,7 @@ void BaseBuffSkill::OnDelete() {
         for (const int type : *row->BuffType) holder->RemoveBuffType(type);
     }
     parent = nullptr;
+    sim::StateTracker::ChangeStateAttackObj(this);
 }
 
 void BaseBuffSkill::OnCharacterDead() {

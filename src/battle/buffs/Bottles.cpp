@@ -1,5 +1,6 @@
 #include "battle/buffs/Bottles.h"
 
+#include "battle/characters/BattleUtils.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
@@ -62,6 +63,11 @@ void UseSkillBottle::Use(PropertyHolder& useHolder, int times) {
 }
 
 void UseBottleOnce(BuffWorld& world, PropertyHolder& holder, const config::BottleConfig::RowPtr& row, int times) {
+    // In the lobby a potion the account owns joins its current potions.
+    CharacterServices& services = CharacterServices::Get();
+    if (std::vector<std::string>* cur = services.CurPotionList()) {
+        BattleUtils::AddCurPotion(*cur, services.PotionList(), row->ID, services.SceneName() == "Lobby");
+    }
     std::unique_ptr<BaseBottle> bottle = BaseBottle::Registry().Create(row->ClassName);
     core::EventDispatcher::Instance().Dispatcher(BaseBottle::kUseEvent, &holder, row.get());
     bottle->Init(world, row);

@@ -1,5 +1,6 @@
 // The buff classes a row's ClassName may name.
 #include "battle/buffs/BaseBuffSkill.h"
+#include "battle/buffs/HitBuffSkills.h"
 #include "battle/buffs/PropertyBuffSkill.h"
 #include "battle/buffs/PropertyBuffSkill2.h"
 #include "battle/buffs/PropertyBuffSkill3.h"
@@ -18,6 +19,8 @@ void RegisterBuffClasses(skills::ClassRegistry<BaseBuffSkill>& registry) {
     registry.Register<CheckBuffTypeNumBuffSkill>("CheckBuffTypeNumBuffSkill");
     registry.Register<AddToSummonBuffSkill>("AddToSummonBuffSkill");
     registry.Register<TransformBuffSkill>("TransformBuffSkill");
+    registry.Register<HitBuffSkill>("HitBuffSkill");
+    registry.Register<HitSelfBuffSkill>("HitSelfBuffSkill");
     registry.Register<UpdatePropertyBuffSkill>("UpdatePropertyBuffSkill");
     registry.Register<UpdateAutoAccumlateBuffSkill>("UpdateAutoAccumlateBuffSkill");
 }

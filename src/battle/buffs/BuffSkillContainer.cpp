@@ -10,6 +10,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/BottleConfig.h"
 #include "platform/log/Logger.h"
+#include "sim/collections/StateTracker.h"
 
 namespace battle::buffs {
 
@@ -49,6 +50,7 @@ void BuffSkillContainer::Init(BuffWorld& world, PropertyHolder& holder_, const v
     holder = &holder_;
     parent = parent_;
     inParentValueName = std::move(name);
+    sim::StateTracker::AddTracking(this);
 }
 
 int BuffSkillContainer::Add(const BuffRowPtr& row, int addHolderIndex, int targetHolderIndex, int delayIndex,
@@ -478,16 +480,41 @@ void WalkCopy(const std::vector<T*>& list, F&& call) {
 }  // namespace
 
 void BuffSkillContainer::OnAttackHit(const DamageParam& param, bool isCritical) {
+    WalkCopy(state.attackTriggerSkill, [&](ITriggerSkillController& t) { t.UseSkill(param); });
+    if (isCritical) WalkCopy(state.criticalTriggerSkill, [&](ITriggerSkillController& t) { t.UseSkill(param); });
     WalkCopy(state.attackTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
     if (isCritical) WalkCopy(state.criticalTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
 }
 
 void BuffSkillContainer::OnBeHit(const DamageParam& param) {
+    WalkCopy(state.beHitTriggerSkill, [&](ITriggerSkillController& t) { t.UseSkill(param); });
     WalkCopy(state.beHitTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
 }
 
 void BuffSkillContainer::OnKill(const DamageParam& param) {
+    WalkCopy(state.killTriggerSkill, [&](ITriggerSkillController& t) { t.UseSkill(param); });
     WalkCopy(state.killTriggerBuffSkill, [&](PropertyBuffSkill2& b) { b.AddBuffSkill(param); });
+}
+
+void BuffSkillContainer::OnSkillUse() {
+    if (holder == nullptr) return;
+    WalkCopy(state.useSkillTriggerSkillList, [](ITriggerSkillController& t) { t.UseSkill(); });
+    const std::vector<PropertyBuffSkill2*> buffs = state.useSkillTriggerBuffSkillList;
+    for (PropertyBuffSkill2* buff : buffs) {
+        // One draw per buff; the first entry whose running sum of odds passes it is added.
+        const int draw = world_->Range(0, 1000);
+        const BuffRowPtr current = world_->rows.Get(buff->row->Id);
+        if (!current->UseBuffSkillAfterUseSkillProbaility || !current->UseBuffSkillAfterUseSkill) continue;
+        const auto& odds = *current->UseBuffSkillAfterUseSkillProbaility;
+        const auto& ids = *current->UseBuffSkillAfterUseSkill;
+        int sum = 0;
+        for (std::size_t k = 0; k < odds.size(); ++k) {
+            sum += odds[k];
+            if (draw >= sum) continue;
+            if (k < ids.size()) Add(world_->rows.Get(ids[k]), holder->index, 0);
+            break;
+        }
+    }
 }
 
 void BuffSkillContainer::OnAddBulletNum(const DamageParam& param) {

@@ -127,6 +127,9 @@ public:
     void OnAttackHit(const DamageParam& param, bool isCritical);
     void OnBeHit(const DamageParam& param);
     void OnKill(const DamageParam& param);
+    // The character used a skill container: the after-use skills fire, then each after-use buff
+    // draws once for a buff to add to the character.
+    void OnSkillUse();
     // Its bullet refills for a hit it dealt.
     void OnAddBulletNum(const DamageParam& param);
     // The weapon finished reloading: the reload buffs, then the reload skills.

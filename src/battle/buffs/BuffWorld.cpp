@@ -67,6 +67,11 @@ skills::SkillContainer* BuffCharacters::ActiveWeaponFirstContainer(int holderInd
 skills::BulletNumSkillCondition* BuffCharacters::BulletNumCondition(int holderIndex) const {
     return (void)holderIndex, nullptr;
 }
+bool BuffCharacters::IsShield(int holderIndex) const {
+    (void)holderIndex;
+    return false;
+}
+
 void BuffCharacters::ChangeSpecialBlood(int holderIndex, int delta) { (void)holderIndex, (void)delta; }
 int BuffCharacters::SatisfiedNumber(int holderIndex, int checkType, int extra) const {
     return (void)holderIndex, (void)checkType, (void)extra, 0;

@@ -14,8 +14,10 @@
 #include "battle/buffs/BuffRows.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 
 namespace battle {
+struct DamageParam;
 class PropertyHolder;
 class PropertyHolderCloneData;
 }  // namespace battle
@@ -36,7 +38,11 @@ struct BuffSkillData;
 class ITriggerSkillController {
 public:
     virtual ~ITriggerSkillController() = default;
-    // One use with one draw deciding which skill.
+    // A hit of the kind the controller was registered for (hit kind).
+    virtual void UseSkill(const DamageParam& damageParam) = 0;
+    // The owner used a skill container (after-use kind).
+    virtual void UseSkill() = 0;
+    // One use with one draw deciding which skill (automatic kind).
     virtual void UseSkill2(int holderIndex) = 0;
     virtual void StopAllSkills(int holderIndex) = 0;
     virtual void DestroyAllSkills() = 0;
@@ -80,6 +86,8 @@ public:
     // Swaps (isNew) or restores the skill holder a row names.
     virtual void ChangeNewSkill(int holderIndex, const std::string& rowId, bool isNew);
     [[nodiscard]] virtual bool HasSkillHolder(int holderIndex) const;
+    // A shield bearer (its AI is a shield's); it cannot change shape.
+    [[nodiscard]] virtual bool IsShield(int holderIndex) const;
     // The type list of the current skill holder; null without one.
     [[nodiscard]] virtual const std::vector<int>* SkillHolderType(int holderIndex) const;
     virtual void AddSkillBuff(int holderIndex, skills::BaseSkillBuff& skillBuff);
@@ -120,6 +128,13 @@ public:
     virtual ~IBuffEffects() = default;
     // A handle of the instantiated object (-1 when nothing was made).
     virtual int Spawn(const std::string& path, const PropertyHolderCloneData& cloneData) = 0;
+    // A one-shot effect where a character stands, its size multiplied by scale; the default
+    // leaves placing to Spawn.
+    virtual int SpawnAt(const std::string& path, const PropertyHolderCloneData& cloneData,
+                        const sim::TDVector2& position, float scale) {
+        (void)position, (void)scale;
+        return Spawn(path, cloneData);
+    }
     virtual void SetShown(int handle, bool shown) = 0;
     virtual void Return(int handle) = 0;
 };

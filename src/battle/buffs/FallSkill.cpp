@@ -1,6 +1,7 @@
 #include "battle/buffs/FallSkill.h"
 
 #include "battle/buffs/SkillWorldLink.h"
+#include "battle/buffs/SmallSkills.h"
 #include "config/tables/GoldConfig.h"
 #include "platform/log/Logger.h"
 #include "sim/math/TDRandom.h"
@@ -61,6 +62,9 @@ void FallSkill::UseSkill(int holderIndex) {
             Fall(position, owner);
         },
         baseDamage.damageParam.damageDelayTime);
+    if (user.kind != skills::SkillUserKind::Bullet && user.kind != skills::SkillUserKind::Trap) {
+        HandleStateAndMoveSpeed(baseDamage, holderIndex);
+    }
     world_->timer->EndRecord();
 }
 

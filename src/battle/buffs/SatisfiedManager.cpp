@@ -8,6 +8,7 @@
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "platform/log/Logger.h"
+#include "sim/collections/StateTracker.h"
 #include "sim/math/FP.h"
 
 namespace battle::buffs {
@@ -165,6 +166,7 @@ void SatisfiedManager::Init(const std::string& satisfiedConfig, PropertyHolder& 
         }
         everySatisfied = SatisfiedUtil::CreateSatisfied(row->EveryItemType, compare, number, holder_, row->Extra, world);
     }
+    sim::StateTracker::ChangeStateAttackObj(this);
 }
 
 void SatisfiedManager::RefreshSatisfied(int checkType) {
@@ -244,6 +246,7 @@ void SatisfiedManager::Clean() {
     everySatisfied.reset();
     addBuffSkillList.clear();
     parent = nullptr;
+    sim::StateTracker::ChangeStateAttackObj(this);
 }
 
 }  // namespace battle::buffs

@@ -5,6 +5,8 @@
 #include "battle/buffs/TransformSkill.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/skills/SkillCharacters.h"
+#include "core/timers/VessaTimerManager.h"
 
 namespace battle::buffs {
 
@@ -20,6 +22,36 @@ void RegisterBuffLibrarySkills() {
     FallSkill::Register();
     TransformSkill::Register();
 }
+
+void HandleStateAndMoveSpeed(BaseDamage& damage, int holderIndex) {
+    const PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+    if (holder == nullptr) return;
+    damage.HandleStateAndMoveSpeed(holder, skills::FacingAngle(holder), skills::MoveAngle(holder));
+}
+
+namespace {
+
+// The row's effects where the user stands now, on real time after the damage delay. What it
+// needs is copied: the skill may be gone when it fires.
+void PlayUserEffects(skills::SkillWorld* world, const config::SkillConfigRow& row, int holderIndex, sim::FP delay) {
+    if (!row.Effect || row.Effect->empty()) return;
+    const BuffWorld* buffs = SkillWorldLink<BuffWorld>::Get(world);
+    if (buffs == nullptr || buffs->effects == nullptr) return;
+    core::VessaTimerManager::Instance().SetTimer(
+        [effects = buffs->effects, paths = *row.Effect, holderIndex] {
+            PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+            if (holder == nullptr) return;
+            SkillCloneData cloneData;
+            cloneData.holder = engine::Ref<PropertyHolder>(holder);
+            cloneData.skinRow = holder->skinRow();
+            cloneData.scale = holder->scaleMul.AsFloat();
+            const sim::TDVector2 at = holder->pos();
+            for (const std::string& path : paths) (void)effects->SpawnAt(path, cloneData, at, cloneData.scale);
+        },
+        delay.AsFloat());
+}
+
+}  // namespace
 
 void AddBuffSkill::UseSkill(int holderIndex) {
     BaseSkill::UseSkill(holderIndex);
@@ -53,6 +85,8 @@ void UseBottleSkill::UseSkill(int holderIndex) {
             for (auto& bottle : bottleArray) bottle->Use(*holder, BaseBottle::kFreshUse);
         },
         baseDamage.damageParam.damageDelayTime);
+    // At once, also for a dead user.
+    HandleStateAndMoveSpeed(baseDamage, holderIndex);
     world_->timer->EndRecord();
 }
 
@@ -77,6 +111,8 @@ void DestroyPropertySkill::UseSkill(int holderIndex) {
         },
         baseDamage.damageParam.damageDelayTime);
     world_->timer->EndRecord();
+    // Not recorded: the effects of a cancelled destruction still play.
+    PlayUserEffects(world_, *skillRow, holderIndex, baseDamage.damageParam.damageDelayTime);
 }
 
 void RebornSkill::Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
@@ -96,6 +132,14 @@ void RebornSkill::UseSkill(int holderIndex) {
         },
         baseDamage.damageParam.damageDelayTime);
     world_->timer->EndRecord();
+    core::VessaTimerManager::Instance().BeginRecord(vessaTimerIndex);
+    PlayUserEffects(world_, *skillRow, holderIndex, baseDamage.damageParam.damageDelayTime);
+    core::VessaTimerManager::Instance().EndRecord();
+}
+
+void RebornSkill::Stop(int holderIndex) {
+    for (const int id : *vessaTimerIndex) core::VessaTimerManager::Instance().RemoveTimer(id);
+    BaseSkill::Stop(holderIndex);
 }
 
 }  // namespace battle::buffs

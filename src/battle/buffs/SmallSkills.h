@@ -49,8 +49,14 @@ public:
     void Init(skills::SkillWorld& world, const std::string& name, skills::ISkillContainerInfo* container,
               const void* parent, std::string inParentValueName) override;
     void UseSkill(int holderIndex) override;
+    // Its pending effects go with a stop as well.
+    void Stop(int holderIndex) override;
     [[nodiscard]] std::optional<sim::FP> DamageDelayTime() const override { return baseDamage.damageParam.damageDelayTime; }
     BaseDamage baseDamage;
 };
+
+// The attacker side of a skill's damage record on the character of holderIndex (its states
+// and its lunge along its facing); nothing for a missing character.
+void HandleStateAndMoveSpeed(BaseDamage& damage, int holderIndex);
 
 }  // namespace battle::buffs

@@ -25,6 +25,7 @@ void TransformBuffSkill::Init(BuffWorld& world, PropertyHolder& carrier, BuffRow
         engine::Logger::Info(holder->GetGameObject().Name() + "在死亡时使用变身" + row->Id + "无效");
         return;
     }
+    if (TransformSkill::RefuseShield(*holder, world_)) return;
     transformIndex = TransformSkill::ApplyRecord(*holder, TransformSkill::MakeRecord(*row));
     if (parent != nullptr) BuffSkillRefreshState(*parent, this);
 }
@@ -43,6 +44,7 @@ void TransformBuffSkill::OnDelete() {
     BaseBuffSkill::OnDelete();
     const auto& slot = holder->transformRowDataArray[static_cast<std::size_t>(row->TransformType)];
     if (holder->isDead() || !slot || slot->index != transformIndex) return;
+    if (world_->characters != nullptr && world_->characters->IsShield(holder->index)) return;
     const int top = holder->curTransformIndex();
     holder->TransformReset(top);
     holder->transformRowDataArray[static_cast<std::size_t>(top)].reset();

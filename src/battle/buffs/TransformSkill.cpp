@@ -1,9 +1,13 @@
 #include "battle/buffs/TransformSkill.h"
 
+#include "battle/buffs/SkillWorldLink.h"
+#include "battle/buffs/TransformBuffSkill.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyManager.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "platform/engine/GameObject.h"
+#include "platform/log/Logger.h"
 
 namespace battle::buffs {
 
@@ -20,12 +24,23 @@ TransformRowData TransformSkill::MakeRecord(const config::SkillConfigRow& skillR
     return data;
 }
 
+bool TransformSkill::RefuseShield(const PropertyHolder& holder, const BuffWorld* buffs) {
+    if (buffs == nullptr || buffs->characters == nullptr || !buffs->characters->IsShield(holder.index)) return false;
+    engine::Logger::Error(holder.GetGameObject().Name() + " " +
+                          (holder.propertyConfigRow ? holder.propertyConfigRow->ID : std::string()) + "为护盾，不能变身");
+    return true;
+}
+
+void TransformSkill::Transform(PropertyHolder& holder) { Transform(holder, *skillRow, SkillWorldLink<BuffWorld>::Get(world_)); }
+
 void TransformSkill::UseSkill(int holderIndex) {
     BaseSkill::UseSkill(holderIndex);
     PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
     if (holder == nullptr) return;
+    BuffWorld* buffs = SkillWorldLink<BuffWorld>::Get(world_);
+    if (RefuseShield(*holder, buffs)) return;
     if (holder->health() == nullptr || !holder->health()->IsHealthZero()) {
-        Transform(*holder, *skillRow);
+        Transform(*holder, *skillRow, buffs);
         return;
     }
     holder->isTransformOnDead = true;
@@ -33,7 +48,7 @@ void TransformSkill::UseSkill(int holderIndex) {
     const sim::FP wait = isStatic ? sim::FP::Half : sim::FP(2);
     // Not recorded: a stop does not cancel the change (the character would stay down).
     world_->timer->SetTimer(
-        [row = skillRow, ref = engine::Ref<PropertyHolder>(holder), holderIndex](int) {
+        [row = skillRow, ref = engine::Ref<PropertyHolder>(holder), holderIndex, buffs](int) {
             PropertyHolder* h = ref.Get();
             // The same live character: not destroyed, still registered under the index it had,
             // and still waiting for this change (a pooled reuse clears the wait).
@@ -42,7 +57,7 @@ void TransformSkill::UseSkill(int holderIndex) {
                 return;
             }
             h->Reborn(false, false);
-            Transform(*h, *row);
+            Transform(*h, *row, buffs);
             h->isTransformOnDead = false;
         },
         wait);
@@ -59,8 +74,11 @@ TransformRowData TransformSkill::MakeRecord(const config::BuffSkillConfigRow& bu
     return data;
 }
 
-void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfigRow& skillRow) {
+void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfigRow& skillRow, BuffWorld* buffs) {
     (void)ApplyRecord(holder, MakeRecord(skillRow));
+    BuffSkillContainer* container =
+        buffs != nullptr && buffs->characters != nullptr ? buffs->characters->Container(holder.index) : nullptr;
+    if (container != nullptr) BuffSkillRefreshState(*container, nullptr);
 }
 
 int TransformSkill::ApplyRecord(PropertyHolder& holder, TransformRowData record) {

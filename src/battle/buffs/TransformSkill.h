@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "battle/buffs/BuffWorld.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/skills/BaseSkill.h"
 #include "config/tables/BuffSkillConfig.h"
@@ -18,9 +19,12 @@ public:
     static void Register();
 
     void UseSkill(int holderIndex) override;
-    void Transform(PropertyHolder& holder) { Transform(holder, *skillRow); }
-    // The shape change of a row; the delayed change uses it without the skill, which may be gone.
-    static void Transform(PropertyHolder& holder, const config::SkillConfigRow& row);
+    void Transform(PropertyHolder& holder);
+    // The shape change of a row, then every shape buff of the character checks whether its
+    // shape still stands; the delayed change uses it without the skill, which may be gone.
+    static void Transform(PropertyHolder& holder, const config::SkillConfigRow& row, BuffWorld* buffs);
+    // A shield bearer cannot change shape: logged, true.
+    [[nodiscard]] static bool RefuseShield(const PropertyHolder& holder, const BuffWorld* buffs);
     [[nodiscard]] static TransformRowData MakeRecord(const config::SkillConfigRow& row);
     // Applies a record in its slot: saves or copies the slot states, lets the character take it,
     // empties the slots above. The record gets a new running number; returns it.

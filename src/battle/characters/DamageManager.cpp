@@ -32,6 +32,12 @@ void AddBuffs(PropertyHolder& holder, const std::optional<std::vector<std::strin
     }
 }
 
+// The attacker's or healer's buff-count checks on the character it reached.
+void CheckTarget(int byHolderIndex, PropertyHolder& checked) {
+    PropertyHolder* by = PropertyManager::Instance().GetHolder(byHolderIndex);
+    if (ITargetBuffChecks* checks = by != nullptr ? Part<ITargetBuffChecks>(*by) : nullptr) checks->CheckTarget(checked);
+}
+
 }  // namespace
 
 DamageManager& DamageManager::Instance() {
@@ -69,6 +75,7 @@ void DamageManager::Damage(DamageParam& p) {
         }
     }
     AddBuffs(*holder, p.beHurtAddBuffSkill, p.beHurtAddBuffSkillProbability, p.holderIndex, nullptr);
+    CheckTarget(p.holderIndex, *holder);
 }
 
 void DamageManager::AddBlood(AddBloodParam& p) {
@@ -85,7 +92,8 @@ void DamageManager::AddBlood(AddBloodParam& p) {
         if (p.addBloodOperationStateTime != FP(0)) s->SetOpeationState(p.addBloodOperationState, p.addBloodOperationStateTime, false);
         if (p.addBloodBeHitCannotUseTime != FP(0)) s->SetCannotUseState(p.addBloodBeHitCannotUseTime);
     }
-    AddBuffs(*holder, p.addBloodAddBuffSkillToHit, p.addBloodAddBuffSkillToHitProbability, p.addBloodHolderIndex, nullptr);
+    AddBuffs(*holder, p.addBloodAddBuffSkillToHit, p.addBloodAddBuffSkillToHitProbability, p.addBloodHolderIndex,
+             [&p, holder] { CheckTarget(p.addBloodHolderIndex, *holder); });
 }
 
 void DamageManager::HandleStateAndMoveSpeed(const DamageParam& p) {

@@ -132,6 +132,14 @@ public:
     virtual void AddSpeedDuringSpecialState(OperationMoveState state, const sim::TDVector2& speed, sim::FP time) = 0;
 };
 
+// The buff-count checks a character runs on the characters it hits or heals, found on its
+// object (the buffs library fills it).
+class ITargetBuffChecks {
+public:
+    virtual ~ITargetBuffChecks() = default;
+    virtual void CheckTarget(PropertyHolder& checked) = 0;
+};
+
 // The buffs a hit or heal adds, found on the character's object (the skill controller).
 class IHitBuffs {
 public:

@@ -366,6 +366,7 @@ void BaseSkillController::OnSkillUse(bool) {
     PropertyHolder* h = holder();
     if (h == nullptr) return;
     for (TriggerSkillController* t : useSkillTriggerSkillList) t->UseTriggerSkill(h->index);
+    if (isHaveBuffSkill && buffSkillContainer) buffSkillContainer->OnSkillUse();
     const std::size_t count = useSkillTriggerBuffSkillList.size();
     for (std::size_t i = 0; i < count && i < useSkillTriggerBuffSkillList.size(); ++i) {
         const config::BuffSkillConfigRow& row = useSkillTriggerBuffSkillList[i]->BuffRow();

@@ -55,6 +55,8 @@ public:
     virtual void OnCharacterDead() = 0;
     virtual void OnCharacterReborn() = 0;
     virtual void OnCharacterDestroy() = 0;
+    // The character used a skill container: the buffs' own after-use triggers.
+    virtual void OnSkillUse() {}
     // Cleans the container before it goes back to its pool.
     virtual void Clean() = 0;
 };

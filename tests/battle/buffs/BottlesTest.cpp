@@ -8,6 +8,17 @@
 namespace battle::buffs::test {
 namespace {
 
+// An account in the lobby or in a match.
+class AccountServices final : public SkillRecorder {
+public:
+    std::string scene = "Lobby";
+    std::vector<std::string> cur;
+    std::vector<std::string> owned{"Heal", "Once", "Buffs"};
+    std::string SceneName() override { return scene; }
+    std::vector<std::string>* CurPotionList() override { return &cur; }
+    std::vector<std::string> PotionList() override { return owned; }
+};
+
 class BottlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,7 +41,7 @@ protected:
     void Use(const char* id, int times) {
         UseBottleOnce(s.buffWorld, *s[1].holder, config::BottleConfig::Current().Get(id), times);
     }
-    SkillRecorder skillsUsed;
+    AccountServices skillsUsed;
     BuffScene s;
 };
 
@@ -81,6 +92,22 @@ TEST_F(BottlesTest, BuffAndSkillBottlesActOnTheUserInOrder) {
     Use("Skills", -1);
     EXPECT_EQ(skillsUsed.used, (std::vector<std::string>{"1 S1", "1 S2"}));
     EXPECT_THROW(Use("Odd", -1), std::runtime_error);
+}
+
+TEST_F(BottlesTest, InTheLobbyAnOwnedPotionJoinsTheCurrentOnesOnce) {
+    skillsUsed.cur = {"A", "B", "C"};
+    Use("Heal", -1);
+    Use("Heal", -1);
+    Use("Multi", -1);  // not owned
+    EXPECT_EQ(skillsUsed.cur, (std::vector<std::string>{"A", "B", "C", "Heal"}));
+    skillsUsed.cur.push_back("D");
+    Use("Once", -1);  // five already
+    EXPECT_EQ(skillsUsed.cur.size(), 5u);
+
+    skillsUsed.cur = {};
+    skillsUsed.scene = "Level1";
+    Use("Heal", -1);
+    EXPECT_TRUE(skillsUsed.cur.empty()) << "only in the lobby";
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace battle::buffs::test {
 namespace {
 
-const std::vector<std::string> kScriptBuffs = {"Fast", "Slow", "Guard", "Typed", "OnHit", "Amend", "Later", "Limit"};
+const std::vector<std::string> kScriptBuffs = {"Fast", "Slow", "Guard", "Typed", "OnHit", "Amend", "Later", "Limit", "Poison"};
 
 void LoadRows() {
     LoadTable("BuffSkillConfig",
@@ -31,7 +31,10 @@ void LoadRows() {
                              {"AddAttackSpped", "80"}, {"BuffCanAddTotalNum", "2"}}},
                   {"Limit", {{"ClassName", "PropertyBuffSkill"}, {"Duration", "400"}, {"BuffCanAddTotalNum", "3"},
                              {"AddCriticalChance", "9"}}},
+                  {"Poison", {{"ClassName", "HitSelfBuffSkill"}, {"Duration", "900"}, {"Interval", "200"},
+                              {"Damage", "50;1;4"}}},
               });
+    LoadTable("BaseSettingConfig", {{"HitSelfDamageType", {{"Value3", "9"}}}});
 }
 
 class Hash {
@@ -58,6 +61,7 @@ std::uint64_t HashOf(BuffScene& s, int characters) {
         h.Mix(p.addAttackSpeed.RawValue());
         h.Mix(p.addCriticalChange);
         h.Mix(s[i].health->maxHP);
+        h.Mix(s[i].health->curHP());
         h.Mix(static_cast<int>(s[i].states->curBuffSkillDamageState));
         for (const auto& [k, v] : p.addDamageByDamageTypeDic) h.Mix(k * 1000 + v);
         for (const auto& [k, v] : p.reduceDamagePercentDic) h.Mix(v.RawValue() + k);

@@ -85,8 +85,10 @@ public:
     std::map<int, std::vector<skills::BaseSkillBuff*>> equipmentBuffs;
     std::map<int, int> extraWeaponMaxNum;
     std::map<int, PotionSlots> potions;
+    std::vector<int> shields;
 
     bool HasEquipment(int i) const override { return weaponDamageTypes.contains(i); }
+    bool IsShield(int i) const override { return std::find(shields.begin(), shields.end(), i) != shields.end(); }
     std::optional<std::vector<int>> ActiveWeaponDamageTypes(int i) const override {
         const auto it = weaponDamageTypes.find(i);
         if (it == weaponDamageTypes.end()) return std::nullopt;
@@ -118,6 +120,13 @@ public:
     int next = 1;
     int Spawn(const std::string& path, const PropertyHolderCloneData&) override {
         log.push_back("spawn " + path + " #" + std::to_string(next));
+        return next++;
+    }
+    int SpawnAt(const std::string& path, const PropertyHolderCloneData& data, const sim::TDVector2& at,
+                float scale) override {
+        log.push_back("spawn " + path + " #" + std::to_string(next) + " at " + std::to_string(at.x.RawValue()) +
+                      " x" + std::to_string(scale));
+        (void)data;
         return next++;
     }
     void SetShown(int handle, bool shown) override {
@@ -198,6 +207,8 @@ public:
     void RunUntil(FP until) {
         while (now + kTick <= until) Tick();
     }
+    // A frame of real time (the view's timers).
+    void Frame(double seconds) { world_.Frame(seconds); }
 
     FP now;
     sim::SyncTimer timer{nullptr, "SyncTimer", [this] { return now; }};
@@ -215,7 +226,7 @@ private:
 };
 
 // Records the skills fired once on characters.
-class SkillRecorder final : public CharacterServices {
+class SkillRecorder : public CharacterServices {
 public:
     std::vector<std::string> used;
     FP duration;

@@ -59,6 +59,8 @@ protected:
                                      {"FallType", "0"}}},
                       {"Owned", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
                                  {"Num", "1;1"}, {"Probability", "100;0"}, {"FallType", "1"}}},
+                      {"Stunned", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A"}, {"Type", "1"},
+                                   {"Num", "1"}, {"Probability", "100"}, {"FallType", "1"}, {"HitCannotUseTime", "400"}}},
                   });
         FallSkill::SetFallWorld(peer.world, &fall);
     }
@@ -120,6 +122,24 @@ TEST_F(FallSkillTest, TalkingCharacterDropsAtOnceAtTheNpc) {
     skill->UseSkill(7);
     EXPECT_EQ(fall.log.front(), "tables at 9 for 0");
     EXPECT_EQ(fall.pending.size(), 1u);
+}
+
+TEST_F(FallSkillTest, ACharacterDroppingTakesItsOwnStatesAtOnceABulletDoesNot) {
+    BuffScene scene;
+    Character& c = scene.Add(7);
+    PropertyManager::Instance().Register(7, *c.holder);
+    auto skill = Make("Stunned");
+    skills::SkillUser bullet;
+    bullet.kind = skills::SkillUserKind::Bullet;
+    skill->InitUserSkillObj(&bullet, nullptr);
+    skill->UseSkill(7);
+    EXPECT_TRUE(c.states->CanUseSkillMonster()) << "a bullet's drop leaves the character alone";
+
+    skills::SkillUser self;
+    self.kind = skills::SkillUserKind::Character;
+    skill->InitUserSkillObj(&self, nullptr);
+    skill->UseSkill(7);
+    EXPECT_FALSE(c.states->CanUseSkillMonster());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "BuffTestSupport.h"
 #include "battle/buffs/TransformBuffSkill.h"
+#include "battle/buffs/SmallSkills.h"
 #include "battle/buffs/TransformSkill.h"
 
 namespace battle::buffs::test {
@@ -23,11 +24,13 @@ protected:
                                                  {"TransformPath", "WolfPrefab"}, {"TransformType", "1"}}}});
         skillWorld.timer = &s.timer;
         skillWorld.now = [this] { return s.now; };
+        SetBuffWorld(skillWorld, &s.buffWorld);
         Character& c = s.Add(1);
         c.holder->propertyConfigRow = config::PropertyConfig::Current().Get("Hero");
         PropertyManager::Instance().Register(1, *c.holder);
         skill = skills::BaseSkill::Create(skillWorld, "BeWolf", nullptr, nullptr);
     }
+    void TearDown() override { SetBuffWorld(skillWorld, nullptr); }
     bool Transformed() { return s[1].holder->transformRowDataArray[0].has_value(); }
 
     BuffScene s;
@@ -89,13 +92,26 @@ TEST_F(TransformSkillTest, ShapeBuffLastsItsTimeAndPausesUnderAHigherShape) {
 
 TEST_F(TransformSkillTest, ShapeBuffGoesWhenASkillReplacesItsShape) {
     s.AddBuff(1, "Wolf0");
-    skill->UseSkill(1);
-    for (const auto& d : s.Buffs(1).buffSkillDataList) {
-        if (auto* shape = dynamic_cast<TransformBuffSkill*>(d->skill)) shape->RefreshState();
-    }
-    s.Tick();
+    skill->UseSkill(1);  // the change refreshes the shape buffs: this one finds its shape gone
     EXPECT_EQ(s.Buffs(1).LiveCount(), 0);
     EXPECT_TRUE(Transformed());  // the skill's shape stays
+}
+
+TEST_F(TransformSkillTest, AShieldBearerKeepsItsShape) {
+    s.characters.shields = {1};
+    skill->UseSkill(1);
+    EXPECT_FALSE(Transformed());
+    s.AddBuff(1, "Wolf0");
+    EXPECT_FALSE(Transformed());
+    BuffSkillRefreshState(s.Buffs(1), nullptr);
+    EXPECT_EQ(s.Buffs(1).LiveCount(), 0) << "the refused shape buff goes at the next refresh";
+
+    // A shape taken before the character became a shield bearer is not undone by its buff.
+    s.characters.shields.clear();
+    const int index = s.AddBuff(1, "Wolf0");
+    s.characters.shields = {1};
+    s.Buffs(1).Delete(index);
+    EXPECT_TRUE(Transformed());
 }
 
 }  // namespace

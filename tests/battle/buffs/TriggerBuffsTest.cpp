@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BuffTestSupport.h"
+#include "battle/buffs/SkillTriggers.h"
 #include "battle/buffs/TriggerBuffSkills.h"
+#include "battle/characters/DamageManager.h"
 
 namespace battle::buffs::test {
 namespace {
@@ -34,6 +36,8 @@ protected:
                       {"T6", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}, {"BuffType", "6"}}},
                       {"Combo", {{"ClassName", "CheckBuffTypeNumBuffSkill"}, {"Duration", "-1"}, {"CheckHolder", "1"},
                                  {"NeedBuffTypeAndNum", "5;3"}, {"TriggerNewDeltaTime", "1000"}}},
+                      {"Marks", {{"ClassName", "CheckBuffTypeNumBuffSkill"}, {"Duration", "-1"}, {"CheckHolder", "0"},
+                                 {"NeedBuffTypeAndNum", "5;2"}}},
                       {"Pack", {{"ClassName", "AddToSummonBuffSkill"}, {"Duration", "-1"}, {"SummonType", "3"},
                                 {"SummonBuffSkill", "T5;T6"}}},
                   });
@@ -92,6 +96,23 @@ TEST_F(TriggerBuffsTest, SummonsAndTheArmourOfAcceptedTypesReceiveTheBuffs) {
     GiveBuffsToSummon(s.Buffs(1), *bat.holder, 1);
     EXPECT_EQ(Live(4), (Ids{"T5", "T6"}));
     EXPECT_TRUE(Live(5).empty());
+}
+
+TEST_F(TriggerBuffsTest, AHitLetsTheAttackersChecksConsumeTheVictimsStacks) {
+    for (int i : {1, 2}) PropertyManager::Instance().Register(i, *s[i].holder);
+    s[1].holder->GetGameObject().AddComponent<BuffHitTriggers>().Init(s.buffWorld);
+    s.AddBuff(1, "Marks");
+    s.AddBuff(2, "T5");
+    DamageParam hit;
+    hit.holderIndex = 1;
+    hit.beHurtCol = {s[2].health, s[2].holder, {}};
+    DamageManager::Instance().Damage(hit);
+    EXPECT_TRUE(log.empty()) << "one stack is not enough";
+    s.AddBuff(2, "T5");
+    DamageManager::Instance().Damage(hit);
+    EXPECT_EQ(log, Ids{"Marks_TriggerSkillAndBuffSkillController use 2"});
+    s.Tick();
+    EXPECT_TRUE(Live(2).empty());
 }
 
 }  // namespace
