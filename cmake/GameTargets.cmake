@@ -15,6 +15,12 @@ function(game_warnings target)
   if(GAME_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 at -O3 reports overlapping copies inside std::string's own concatenation and
+  # uninitialised reads of moved std::variant storage (known false positives of that release,
+  # quiet in later ones).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict -Wno-maybe-uninitialized>)
+  endif()
   if(GAME_DEV_BUILD)
     target_compile_definitions(${target} PRIVATE GAME_DEV_BUILD=1)
   endif()

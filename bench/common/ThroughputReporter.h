@@ -1,6 +1,7 @@
 #pragma once
 // Console reporter that also keeps the bytes per second of every run, so a benchmark program can
-// print the ratio of its code to the peer measured in the same run.
+// print the time ratio of its code to the peer measured in the same run (ours / peer per byte:
+// lower is better, 1 is a par).
 
 #include <benchmark/benchmark.h>
 
@@ -21,12 +22,12 @@ class ThroughputReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // Throughput of `ours` over that of `peer`; nothing when either did not run.
-  std::optional<double> Ratio(const std::string& ours, const std::string& peer) const {
+  // Time per byte of `ours` over that of `peer`; nothing when either did not run.
+  std::optional<double> TimeRatio(const std::string& ours, const std::string& peer) const {
     const auto a = bytesPerSecond_.find(ours);
     const auto b = bytesPerSecond_.find(peer);
-    if (a == bytesPerSecond_.end() || b == bytesPerSecond_.end() || b->second <= 0) return std::nullopt;
-    return a->second / b->second;
+    if (a == bytesPerSecond_.end() || b == bytesPerSecond_.end() || a->second <= 0) return std::nullopt;
+    return b->second / a->second;
   }
 
  private:

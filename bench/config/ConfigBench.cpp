@@ -1,7 +1,7 @@
 // Config loading speed: the start-up load of every table of the demo content against reading the
 // same bytes from the asset store (the time ratio is printed after the run), and the table text
 // reader on a generated 10 MB table against a plain getline-and-split peer in the same run. The
-// reader should keep at least half the peer's throughput.
+// reader should take at most twice the peer's time per byte.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -194,11 +194,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::ThroughputReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.Ratio("BM_CsvParser", "BM_GetlineSplitPeer")) {
-    std::cout << "CsvParser / getline-and-split throughput: " << *ratio << " (target >= 0.5)\n";
+  if (const auto ratio = reporter.TimeRatio("BM_CsvParser", "BM_GetlineSplitPeer")) {
+    std::cout << "CsvParser / getline-and-split, time per byte: " << *ratio << " (target <= 2)\n";
   }
-  // Same bytes on both sides, so the inverse throughput ratio is the time ratio.
-  if (const auto ratio = reporter.Ratio("BM_ReadAllSampleBytesPeer", "BM_LoadAllSampleTables")) {
+  if (const auto ratio = reporter.TimeRatio("BM_LoadAllSampleTables", "BM_ReadAllSampleBytesPeer")) {
     std::cout << "Start-up load of all tables / reading their bytes, time: " << *ratio << "\n";
   }
   benchmark::Shutdown();

@@ -1,7 +1,9 @@
-// Codec throughput: a fully populated login reply (every string, array and record present),
-// framed and encoded into a new stream, then decoded into a new message, as a received reply
-// is. The peer is memcpy of the same frame bytes into a buffer, measured in the same run; the
-// codec should keep at least 0.2 of the peer's throughput. The ratio is printed after the run.
+// Codec speed: a fully populated login reply (every string, array and record present), framed
+// and encoded into a new stream, then decoded into a new message, as a received reply is.
+// Decoding builds the message's objects, so its peer is encoding the same message in the same
+// run: decode should take at most 1.5 times encode's time. Context beside it: memcpy of the same
+// frame bytes, and a frame that is one bulk byte array. The time ratios are printed after the
+// run (ours / peer, lower is better).
 
 #include <benchmark/benchmark.h>
 
@@ -114,9 +116,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   bench::ThroughputReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (const auto ratio = reporter.Ratio("BM_LoginEncodeDecode", "BM_MemcpyPeer")) {
-    std::cout << "login reply encode+decode / memcpy throughput: " << *ratio << " (target >= 0.2; frame "
-              << Frame().size() << " bytes)\n";
+  if (const auto ratio = reporter.TimeRatio("BM_LoginDecode", "BM_LoginEncode")) {
+    std::cout << "login reply decode / encode, time: " << *ratio << " (target <= 1.5; frame " << Frame().size()
+              << " bytes)\n";
+  }
+  if (const auto ratio = reporter.TimeRatio("BM_LoginEncodeDecode", "BM_MemcpyPeer")) {
+    std::cout << "login reply encode+decode / memcpy, time: " << *ratio << " (context)\n";
   }
   benchmark::Shutdown();
   return 0;

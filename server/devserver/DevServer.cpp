@@ -171,6 +171,8 @@ bool DevServer::Start() {
   // The transport drops larger packets without a word; up to twice the limit they reach us and
   // are dropped with a log line.
   host_->maximumPacketSize = settings_.maxPacketBytes * 2;
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
   ENetAddress bound;
   enet_socket_get_address(host_->socket, &bound);
   boundPort_ = bound.port;

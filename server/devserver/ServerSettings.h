@@ -11,6 +11,9 @@ struct ServerSettings {
   uint16_t port = 5055;                // 0 picks a free port (tests)
   std::string appId = "roguelike";     // clients must present this application id
   size_t maxConnections = 256;
+  // Kernel buffers of the server's socket: a relay tick answers every room at once, and bursts
+  // past the default buffer are lost (the kernel caps the figure at its own maximum).
+  int socketBufferBytes = 4 << 20;
   size_t maxConnectionsPerAddress = 32;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)

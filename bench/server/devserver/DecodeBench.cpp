@@ -97,9 +97,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (size_t size : kSizes) {
     const std::string arg = "/" + std::to_string(size);
-    // Equal datagram sizes: the throughput ratio is the time ratio, inverted.
     for (const char* hostile : {"BM_HostileTable", "BM_HostileLowBits"}) {
-      if (const auto ratio = reporter.Ratio("BM_WellFormed" + arg, hostile + arg)) {
+      if (const auto ratio = reporter.TimeRatio(hostile + arg, "BM_WellFormed" + arg)) {
         std::cout << hostile << " / well-formed decode time per datagram of " << size << " bytes: " << *ratio
                   << " (target <= 2)\n";
       }

@@ -7,7 +7,7 @@
 // Cases: all hits and the first hit, one cast per iteration on the main thread (the lockstep not
 // stepping asynchronously); and whole passes of 1,000 queued casts (queue, change and cast jobs,
 // delivery), on one thread and on the engine's shared pool. The summary gives each of
-// ours as a ratio of Box2D's casts per second (target: at least 1), from the medians when run with
+// ours as a ratio of Box2D's time per cast (lower is better; target: at most 1), from the medians when run with
 // --benchmark_repetitions (the machine is shared: use a few).
 
 #include <benchmark/benchmark.h>
@@ -254,12 +254,12 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\ncasts per second, ours / Box2D (target: >= 1)\n");
+        std::printf("\ntime per cast, ours / Box2D (lower is better; target: <= 1)\n");
         auto ratio = [&](const char* label, const std::string& ours, const std::string& theirs) {
             auto o = perCast_.find(ours);
             auto t = perCast_.find(theirs);
             if (o == perCast_.end() || t == perCast_.end()) return;
-            std::printf("  %-28s %.2f\n", label, t->second / o->second);
+            std::printf("  %-28s %.2f\n", label, o->second / t->second);
         };
         ratio("all hits", "BM_CastAll_Ours", "BM_CastAll_Box2D");
         ratio("first hit", "BM_Cast_Ours", "BM_Cast_Box2D");

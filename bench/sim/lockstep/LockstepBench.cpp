@@ -4,6 +4,9 @@
 // bytes, stored per player), the tick runs every component, and the physics world steps on the
 // background task beside the next tick's arrival.
 //
+// A second benchmark adds dynamic bodies (4 to 3,200) and prints how the time per tick grows
+// with their number against linear growth.
+//
 // Targets: at least 20,000 ticks per second (a reconnecting client catches up a minute of play,
 // 3,000 ticks, in well under a second) and no allocation per tick in steady state. The
 // checksum tick (every 500th) builds its text and digest; its allocations are part of the
@@ -11,11 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "common/RelayMatch.h"
 #include "platform/engine/Transform.h"
@@ -85,12 +93,42 @@ public:
     void OnSyncedLateUpdate() override { heading += TDVector2::DistanceSquared(position, velocity) * FP::EN3; }
 };
 
+// A dynamic body that steers itself every tick: its velocity turns slowly and points back home
+// once it strays, so bodies keep moving, meet their neighbours now and then, and stay in place.
+class BenchBody final : public TandemBehaviour {
+public:
+    TDVector2 home;
+    TDVector2 velocity{FP::One, FP::Zero};
+    void OnSyncedUpdate() override {
+        velocity = TDVector2::RotateByOrigin(velocity, FP(5));
+        TDTransform2D* t = tdTransform2D();
+        const TDVector2 away = t->position() - home;
+        if (!body) body = GetGameObject().GetComponent<TDRigidBody2D>();
+        body->SetVelocity(away.LengthSquared() > FP(4) ? -away : velocity);
+    }
+
+private:
+    TDRigidBody2D* body = nullptr;
+};
+
 struct Match {
-    Match() : relay("lockstep_bench") {
+    explicit Match(int bodies = 0) : relay("lockstep_bench") {
         engine::World& world = *relay.world;
         engine::Scene& scene = *relay.scene;
         for (int i = 0; i < 200; ++i) {
             world.CreateObject("Worker" + std::to_string(1000 + i), scene).AddComponent<BenchWorker>();
+        }
+        // Bodies on a grid 3 units apart, each with its own circle and steering.
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(std::max(bodies, 1)))));
+        for (int i = 0; i < bodies; ++i) {
+            engine::GameObject& o = world.CreateObject("Body" + std::to_string(1000 + i), scene);
+            const TDVector2 at(FP(i % side) * FP(3), FP(i / side) * FP(3) + FP(10));
+            o.AddComponent<TDTransform2D>().SetPosition(at);
+            o.AddComponent<TDCircleCollider2D>();
+            o.AddComponent<TDRigidBody2D>();
+            auto& body = o.AddComponent<BenchBody>();
+            body.home = at;
+            body.velocity = TDVector2::RotateByOrigin(body.velocity, FP(i * 37 % 360));
         }
         relay.Start(
             [&world, &scene](TDPlayer& player) {
@@ -114,8 +152,35 @@ struct Match {
     ::bench::RelayMatch relay;
 };
 
+std::map<int, double> g_secondsPerTickByBodies;
+
+void RunTicks(benchmark::State& state, Match& match);
+
 void BM_LockstepTick(benchmark::State& state) {
     Match match;
+    RunTicks(state, match);
+}
+
+// The same lockstep with as many extra dynamic bodies as the argument: the cost of the physics
+// world and the transforms per body. The curve is printed after the run.
+void BM_LockstepBodies(benchmark::State& state) {
+    const int bodies = static_cast<int>(state.range(0));
+    Match match(bodies);
+    std::int64_t ticks = 0;
+    for (int i = 0; i < 200; ++i) match.Tick();  // the bodies settle into their steering
+    for (auto _ : state) {
+        if (!match.Tick()) {
+            state.SkipWithError("a tick was refused");
+            break;
+        }
+        ++ticks;
+    }
+    match.relay.manager->Lockstep()->WaitPhysics();
+    state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["bodies"] = bodies;
+}
+
+void RunTicks(benchmark::State& state, Match& match) {
     for (int i = 0; i < 1000; ++i) {  // steady state: pools, rings and lists at their size
         if (!match.Tick()) state.SkipWithError("a tick was refused");
     }
@@ -147,7 +212,37 @@ void BM_LockstepTick(benchmark::State& state) {
 // Rates are per wall-clock second: the physics task's share of a tick counts.
 BENCHMARK(BM_LockstepTick)->Unit(benchmark::kMicrosecond)->Iterations(20000)->UseRealTime();
 BENCHMARK(BM_LockstepTick)->Unit(benchmark::kMicrosecond)->Iterations(499)->UseRealTime()->Name("BM_LockstepTick_BetweenChecksums");
+BENCHMARK(BM_LockstepBodies)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.3)->Arg(4)->Arg(200)->Arg(800)->Arg(3200);
+
+// Keeps each body count's real time per tick for the curve printed at the end.
+class CurveReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("bodies");
+            if (run.iterations > 0 && it != run.counters.end()) {
+                g_secondsPerTickByBodies[static_cast<int>(it->second.value)] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
 
 }  // namespace sim::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    sim::bench::CurveReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    // Growth per step of the curve: time per tick at n bodies over the time at the previous
+    // count, beside the ratio of the counts (linear growth matches it).
+    const auto& curve = sim::bench::g_secondsPerTickByBodies;
+    for (auto it = curve.begin(); it != curve.end() && std::next(it) != curve.end(); ++it) {
+        const auto next = std::next(it);
+        std::printf("bodies %d -> %d: time per tick x%.2f (linear x%.2f)\n", it->first, next->first,
+                    next->second / it->second, static_cast<double>(next->first) / it->first);
+    }
+    return 0;
+}

@@ -1,6 +1,6 @@
 // The physics world against Box2D 2.4 on one scene: 2,000 static boxes and 200 moving circles.
 // Ray casts and box overlaps per second on both, in the same run, and the step time with 200
-// dynamic bodies. The summary at the end gives each of ours as a ratio of Box2D's throughput.
+// dynamic bodies. The summary at the end gives each of ours as a ratio of Box2D's time.
 // Our step also reports its heap allocations per step (this program replaces the global
 // operator new to count them; Box2D allocates through malloc): the solver keeps its scratch, so
 // what is left is the contact pool growing to a new highest count of contacts.
@@ -287,7 +287,7 @@ BENCHMARK(BM_OverlapBox_Box2D);
 BENCHMARK(BM_Step_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_Box2D)->Unit(benchmark::kMicrosecond);
 
-// Prints the ratios of our throughput to Box2D's after the runs.
+// Prints the ratios of our time to Box2D's after the runs.
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -298,12 +298,12 @@ class RatioReporter final : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nthroughput ours / Box2D (target: queries >= 0.5; step < 1000 us)\n");
+    std::printf("\ntime ours / Box2D (lower is better; target: every query <= 1; step < 1000 us)\n");
     for (const char* name : {"DetailRaycast", "Raycast", "OverlapBox", "Step"}) {
       auto ours = perItem_.find(std::string("BM_") + name + "_Ours");
       auto theirs = perItem_.find(std::string("BM_") + name + "_Box2D");
       if (ours == perItem_.end() || theirs == perItem_.end()) continue;
-      std::printf("  %-14s %.2f\n", name, theirs->second / ours->second);
+      std::printf("  %-14s %.2f\n", name, ours->second / theirs->second);
     }
   }
 
