@@ -1,8 +1,10 @@
 #include "player/store/UserDataManager.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/MaterialConfig.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -88,7 +90,59 @@ void UserDataManager::SetRealTime(int seconds) {
   core::EventDispatcher::Instance().Dispatcher(ev::UserDataEvent::OnRealTypeChange);
 }
 
+namespace {
+
+// Experience and night-watch tokens are run values, never asked of the account.
+void RejectRunMoney(const char* member, int type) {
+  if (type == 5) throw std::logic_error(std::string(member) + " Type 为 5，经验");
+  if (type == 6) throw std::logic_error(std::string(member) + " Type 为 6，巡夜信物");
+}
+
+bool IsMaterial(int type) {
+  const auto& table = config::MaterialConfig::Instance();
+  return table && table->TryGet(type) != nullptr;
+}
+
+void LogUnknownMoney(int type) { engine::Logger::Error("没有" + std::to_string(type) + "货币类型判断"); }
+
+// Code 199999 stands for "no price" in the tables: asking its holding is no error.
+constexpr int kNoMoneyType = 199999;
+
+}  // namespace
+
+int UserDataManager::GetMoneyNum(int type) const {
+  RejectRunMoney("GetMoneyNum", type);
+  switch (type) {
+    case 0: return diamond();
+    case 1: return newYearMoney();
+    case 2: return starNum();
+    case 3: return dollMachineCoinNum();
+    case 4: return crystal();
+    default: break;
+  }
+  if (!IsMaterial(type)) {
+    if (type != kNoMoneyType) LogUnknownMoney(type);
+    return 0;
+  }
+  const auto it = data_->materialDic.find(type);
+  return it == data_->materialDic.end() ? 0 : it->second;
+}
+
+bool UserDataManager::IsMoneyEnough(int type, int num) const {
+  RejectRunMoney("IsMoneyEnough", type);
+  if ((type < 0 || type > 4) && !IsMaterial(type)) {
+    LogUnknownMoney(type);
+    return false;
+  }
+  return GetMoneyNum(type) >= num;
+}
+
 void UserDataManager::CostMoneyNum(int type, int num) {
+  RejectRunMoney("CostMoneyNum", type);
+  if ((type < 0 || type > 4) && !IsMaterial(type)) {
+    LogUnknownMoney(type);
+    return;
+  }
   switch (type) {
     case 0: SetDiamond(diamond() - num); break;
     case 1: SetNewYearMoney(newYearMoney() - num); break;

@@ -228,7 +228,13 @@ class UserDataManager {
   void SetMoney(const net::MoneyData& money);
   // Sets the allowed play time and its end on the real-time clock.
   void SetRealTime(int seconds);
-  // Subtracts an amount of a money type (0-4 currencies, other ids materials).
+  // Holdings by money type code: 0 diamonds, 1 new-year money, 2 stars, 3 doll-machine coins,
+  // 4 crystals, any other code a MaterialConfig id. Codes 5 (experience) and 6 (night-watch
+  // tokens) are no account holding and throw std::logic_error; a code without a material row
+  // logs and reads as none.
+  bool IsMoneyEnough(int type, int num) const;
+  int GetMoneyNum(int type) const;
+  // Subtracts an amount of a money type (no lower bound); an unknown code changes nothing.
   void CostMoneyNum(int type, int num);
   // Grants goods by outside type code.
   void AddOutsideType(int type, const std::string& config, int num);
