@@ -78,6 +78,8 @@ public:
     // from a card added by itself while carried data restores the character.
     [[nodiscard]] virtual bool IsPickUpSameCard() const { return false; }
     [[nodiscard]] virtual bool IsAutoAddCard() const { return false; }
+    // Takes up the current weapon again (the lobby after a reconnect).
+    virtual void ChangeWeapon() {}
 };
 
 class ICharacterInput {

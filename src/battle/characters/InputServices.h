@@ -48,6 +48,10 @@ public:
     // The match manager's start state and takeover tree for an owner.
     [[nodiscard]] virtual PlayerConnection InitialConnection(int ownerId) { (void)ownerId; return PlayerConnection::Normal; }
     [[nodiscard]] virtual std::string PlayerAITree(int ownerId) { (void)ownerId; return "OfflinePlayerAITree"; }
+    // The lobby after a reconnect: the active scene is "Lobby" and the account store's reconnect
+    // login is complete; FinishLobbyReconnect marks it handled (the store's marker 2, flag cleared).
+    [[nodiscard]] virtual bool IsLobbyReconnectLoginComplete() { return false; }
+    virtual void FinishLobbyReconnect() {}
     // The lockstep id of the smallest active player.
     [[nodiscard]] virtual int SmallestActivePlayerId() { return -1; }
 
