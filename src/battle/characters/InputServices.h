@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/characters/InputRecord.h"
 #include "battle/characters/PlayerConnection.h"
@@ -25,6 +26,13 @@ public:
     virtual void SetButtonIndex(ButtonName button, std::uint8_t index) = 0;
     [[nodiscard]] virtual std::int32_t PendingOtherMessageTick() const = 0;
     virtual void SetOtherMessage(std::int32_t tick, const std::string& message) = 0;
+    // What the local prediction hands over each step (keys 27, 28 and 42, and the aim of keys
+    // 29 and 30); a device that does not predict ignores them.
+    virtual void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
+                                             std::int32_t tick) {
+        (void)position; (void)speedBytes; (void)tick;
+    }
+    virtual void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) { (void)angle; (void)targetIndex; }
 };
 
 class InputServices {
