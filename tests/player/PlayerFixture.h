@@ -72,6 +72,8 @@ class PlayerTablesFixture : public ::testing::Test {
     Table("NewTalentLevelConfig", {{"31005", {{"Moneytype", "0;500"}, {"Config", "40;3"}}},
                                    {"10001", {{"Moneytype", "0"}, {"Config", "7"}}}});
     Table("MaterialConfig", {{"500", {}}, {"501", {}}, {"300001", {}}});
+    Table("ShipBodyEffectConfig", {{"Wing", {}}});
+    Table("BirthAndEesurrectionEffectConfig", {{"Smoke", {}}});
     Table("CardPackageConfig", {{"A", {}}, {"B", {}}});
     Table("CardConfig", {{"k1", {}}, {"c1", {{"CardRarity", "1"}}}, {"c2", {{"CardRarity", "3"}}}, {"c3", {{"CardRarity", "1"}}}});
     Table("NewCardPackageConfig",

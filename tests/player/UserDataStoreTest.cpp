@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PlayerFixture.h"
+#include "config/core/ConfigError.h"
 #include "common/TempFolder.h"
 #include "core/events/EventName.h"
 #include "core/prefs/PlayerPrefsManager.h"
@@ -635,6 +636,28 @@ TEST_F(StoreTest, HoldingsByMoneyCodeAnswerFromTheStoreAndUnknownCodesLog) {
     EXPECT_THROW((void)store->IsMoneyEnough(code, 1), std::logic_error);
     EXPECT_THROW(store->CostMoneyNum(code, 1), std::logic_error);
   }
+}
+
+TEST_F(StoreTest, GrantsOfCosmeticsAndOneOffItemsAreOwnedOnce) {
+  store->AddOutsideType(21, "Wing", 1);
+  store->AddOutsideType(22, "Smoke", 1);
+  errors.clear();
+  store->AddOutsideType(24, "Head1", 1);
+  store->AddOutsideType(24, "Head1", 1);
+  EXPECT_EQ(store->data().ShipEffectArray, std::vector<std::string>{"Wing"});
+  EXPECT_EQ(store->data().OutEffectArray, std::vector<std::string>{"Smoke"});
+  EXPECT_EQ(store->data().playerHeadArray, std::vector<std::string>{"Head1"});
+  EXPECT_EQ(errors, std::vector<std::string>{"已经存在特效:Head1"});
+  EXPECT_THROW(store->AddOutsideType(21, "NoSuchWing", 1), config::ConfigError);
+  store->mutableData().materialDic[300001] = 5;
+  store->AddOutsideType(300001, "", 7);
+  EXPECT_EQ(store->GetMoneyNum(300001), 1);
+  store->AddOutsideType(500, "", 3);
+  EXPECT_EQ(store->GetMoneyNum(500), 3);
+  errors.clear();
+  store->AddOutsideType(123, "", 3);
+  EXPECT_EQ(errors, std::vector<std::string>{"没有123货币类型判断"});
+  EXPECT_EQ(store->data().materialDic.count(123), 0U);
 }
 
 TEST_F(StoreTest, CardPackageSlotsCountTheEnergyTotalsReached) {

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/MaterialConfig.h"
+#include "config/tables/ShipBodyEffectConfig.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -107,6 +109,16 @@ void LogUnknownMoney(int type) { engine::Logger::Error("没有" + std::to_string
 
 // Code 199999 stands for "no price" in the tables: asking its holding is no error.
 constexpr int kNoMoneyType = 199999;
+constexpr int kOneOffMaterialFrom = 200000;
+
+// Cosmetics are owned once; a second grant is logged and changes nothing.
+void AddOnce(std::vector<std::string>& owned, const std::string& id) {
+  if (std::find(owned.begin(), owned.end(), id) != owned.end()) {
+    engine::Logger::Error("已经存在特效:" + id);
+    return;
+  }
+  owned.push_back(id);
+}
 
 }  // namespace
 
@@ -171,13 +183,21 @@ void UserDataManager::AddOutsideType(int type, const std::string& config, int nu
       if (auto* role = hero ? GetRole(*hero) : nullptr) {
         if (!role->skinArray) role->skinArray.emplace();
         role->skinArray->push_back(skin);
+        std::sort(role->skinArray->begin(), role->skinArray->end());
       }
       break;
     }
-    case 21: data_->OutEffectArray.push_back(config); break;
-    case 22: data_->ShipEffectArray.push_back(config); break;
-    case 24: data_->playerHeadArray.push_back(config); break;
-    case 25: data_->playerHeadFrameArray.push_back(config); break;
+    // The row is looked up first: an unknown id is a data error of the reward.
+    case 21:
+      (void)config::ShipBodyEffectConfig::Current().Get(config);
+      AddOnce(data_->ShipEffectArray, config);
+      break;
+    case 22:
+      (void)config::BirthAndEesurrectionEffectConfig::Current().Get(config);
+      AddOnce(data_->OutEffectArray, config);
+      break;
+    case 24: AddOnce(data_->playerHeadArray, config); break;
+    case 25: AddOnce(data_->playerHeadFrameArray, config); break;
     case 28:
       for (auto& pet : data_->petDataArray) {
         if (pet->petid.value_or("") == config && pet->petlevel < 1) {
@@ -187,7 +207,16 @@ void UserDataManager::AddOutsideType(int type, const std::string& config, int nu
         }
       }
       break;
-    default: data_->materialDic[type] += num; break;
+    default:
+      // Codes from 200000 are one-off items: owning one is all there is.
+      if (!IsMaterial(type)) {
+        if (type < kOneOffMaterialFrom) LogUnknownMoney(type);
+      } else if (type >= kOneOffMaterialFrom) {
+        data_->materialDic[type] = 1;
+      } else {
+        data_->materialDic[type] += num;
+      }
+      break;
   }
 }
 
