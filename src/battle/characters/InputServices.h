@@ -33,6 +33,8 @@ public:
         (void)position; (void)speedBytes; (void)tick;
     }
     virtual void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) { (void)angle; (void)targetIndex; }
+    // The stick as the device sampled it last frame (the prediction's drawn movement reads it).
+    [[nodiscard]] virtual sim::TDVector2 MoveInput() const { return {}; }
 };
 
 class InputServices {

@@ -47,6 +47,7 @@ public:
     void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) override {
         state_.SetRotateAngleAndTargetIndex(angle, targetIndex);
     }
+    [[nodiscard]] sim::TDVector2 MoveInput() const override { return state_.MoveInput(); }
 
 private:
     void SetControl(std::bitset<kControlCount>& source, int control, bool down);

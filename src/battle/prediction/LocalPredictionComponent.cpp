@@ -10,6 +10,9 @@
 #include "battle/characters/PropertyManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace battle {
 
@@ -155,6 +158,56 @@ void LocalPredictionComponent::ForceReset() {
     if (!world_ || !propertyHolder_) return;
     world_->SetPosition(body_, ToFloat(SimulatedPosition()));
     if (physicsController_) speedCalculater.SetValueBy(physicsController_->speedCalculater());
+}
+
+namespace {
+// The engine's vector lerp: the fraction is clamped to [0, 1].
+Vec2f Lerp(Vec2f a, Vec2f b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+}  // namespace
+
+void LocalPredictionComponent::RenderUpdate(float frameTime) {
+    if (!world_ || !propertyHolder_ || sim::TandemManager::IsPauseGame()) return;
+    engine::Transform& drawn = GetGameObject().GetTransform();
+    const engine::Vector3 now3 = drawn.Position();
+    const Vec2f now{now3.x, now3.y};
+    const auto place = [&drawn, &now3](Vec2f p) { drawn.SetPosition({p.x, p.y, now3.z}); };
+    const Vec2f simulated = ToFloat(SimulatedPosition());
+    if (sim::TandemManager::IsReconnecting()) {
+        place(simulated);
+        return;
+    }
+    if (inputController_ && inputController_->IsHandUp()) {
+        place(Lerp(now, simulated, 10.0f * frameTime));
+        return;
+    }
+    TDVector2 v;
+    if (CanMoveNow()) {
+        IInputDevice* device = InputServices::Get().Device();
+        const TDVector2 move = device ? device->MoveInput() : TDVector2();
+        speedCalculater.AddSpeed(move * MoveSpeed(move), 0, physicsController_ ? physicsController_->decayTime() : FP::Zero);
+        v = speedCalculater.Update();
+    } else {
+        v = ToFP(world_->Velocity(body_));
+    }
+    const Vec2f target = world_->Position(body_);
+    if (!IsZero(v)) {
+        const Vec2f vf = ToFloat(v);
+        const Vec2f d{target.x - now.x + vf.x * physics2d::PredictionWorld::kStep, target.y - now.y + vf.y * physics2d::PredictionWorld::kStep};
+        const Vec2f step = Lerp({}, d, 15.0f * frameTime);
+        const float length = std::sqrt(step.x * step.x + step.y * step.y);
+        if (world_->CircleCast(now, 0.3f, step, length + 0.1f, kObstacleMask) == 0) {
+            place({now.x + step.x, now.y + step.y});
+        } else {
+            place(Lerp(now, target, 15.0f * frameTime));
+        }
+        return;
+    }
+    const float dx = now.x - target.x;
+    const float dy = now.y - target.y;
+    if (dx * dx + dy * dy > 0.16f) place(Lerp(now, target, 10.0f * frameTime));
 }
 
 void LocalPredictionComponent::SetPosition(const TDVector2& position) {

@@ -54,6 +54,8 @@ public:
     static const sim::FP TurnAroundAddSpeed;
     // Default, BrokenBox, Trigger and Trap block the line of sight.
     static constexpr std::uint32_t kLineOfSightMask = (1u << 0) | (1u << 19) | (1u << 24) | (1u << 26);
+    // Default, BrokenBox, WallAir, Trigger and Trap stop the drawn character.
+    static constexpr std::uint32_t kObstacleMask = kLineOfSightMask | (1u << 23);
 
     LocalPredictionComponent();
     ~LocalPredictionComponent() override;
@@ -68,6 +70,10 @@ public:
     void ForceReset() override;
     // The simulation placed the character directly.
     void SetPosition(const sim::TDVector2& position);
+    // Once per rendered frame, in place of the transform's own easing: the drawn character eases
+    // toward the body (toward the simulation while reconnecting or taken over), and eases
+    // instead of stepping where a step would pass through an obstacle. Nothing while paused.
+    void RenderUpdate(float frameTime);
 
     [[nodiscard]] SpeedCalculater& PredictionSpeedCalculater() override { return speedCalculater; }
 

@@ -13,6 +13,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -190,6 +191,34 @@ TEST_F(LocalPrediction, WithoutATargetTheAngleKeepsTheLastMoveDirection) {
     ASSERT_EQ(services.device.aims.size(), 2U);
     EXPECT_EQ(services.device.aims[1].first.RawValue(), FP::FromFloat(-90.0f).RawValue());
     EXPECT_EQ(services.device.aims[1].second, 0);
+}
+
+TEST_F(LocalPrediction, DrawnCharacterStepsTowardTheBodyUnlessAWallIsInTheWay) {
+    struct Case { bool wall; float expectedX; };
+    // v = (5, 0) from the body, d = 1 + 5 x 0.035, step = d x 15 x 0.02; with the wall the
+    // character eases 30% of the way to the body instead.
+    for (const Case c : {Case{false, 1.175f * 0.3f}, Case{true, 0.3f}}) {
+        SCOPED_TRACE(c.wall ? "wall" : "open");
+        physics2d::ColliderId wall = 0;
+        if (c.wall) wall = physicsWorld.AddStaticBox({0.5f, 0.0f}, {0.05f, 1.0f}, 0);
+        hero->GetGameObject().GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+        input->canBaseOperationInput = false;  // the velocity comes from the body
+        physicsWorld.SetPosition(body, {1.0f, 0.0f});
+        physicsWorld.SetVelocity(body, {5.0f, 0.0f});
+        prediction->RenderUpdate(0.02f);
+        EXPECT_FLOAT_EQ(hero->GetGameObject().GetTransform().Position().x, c.expectedX);
+        physicsWorld.Remove(wall);
+    }
+}
+
+TEST_F(LocalPrediction, DrawnCharacterAtRestEasesOnlyWhenFarFromTheBody) {
+    input->canBaseOperationInput = false;
+    physicsWorld.SetPosition(body, {0.3f, 0.0f});
+    prediction->RenderUpdate(0.02f);
+    EXPECT_EQ(hero->GetGameObject().GetTransform().Position().x, 0.0f);  // 0.09 <= 0.16
+    physicsWorld.SetPosition(body, {1.0f, 0.0f});
+    prediction->RenderUpdate(0.02f);
+    EXPECT_FLOAT_EQ(hero->GetGameObject().GetTransform().Position().x, 0.2f);
 }
 
 TEST(PredictionWorldTest, QueriesFilterByLayerAndFindTheFirstHit) {
