@@ -39,6 +39,7 @@ class PlayerTablesFixture : public ::testing::Test {
         {"RefreshVitality", {{"Value1", "300"}}},
         {"ExchangeEndTime", {{"Value1", "1000"}}},
         {"NormalNewCardPackageCardNum", {{"Value1", "8"}}},
+        {"CardPackageLevelUp", {{"Value3", "3;5;8;1;1;1;1;1"}}},
         {"BloodMageTalentPage", {{"Value3", "1;2;3"}}},
         {"StrengthenNum", {{"Value3", "1;2;2"}}},
         {"ResetTalentPageTalent", {{"Value4", "50"}}},
@@ -70,6 +71,9 @@ class PlayerTablesFixture : public ::testing::Test {
     Table("PetStarLevelConfig", {{"Fox100", {{"Type", "4;500"}, {"Num", "2;1"}}}});
     Table("NewTalentLevelConfig", {{"31005", {{"Moneytype", "0;500"}, {"Config", "40;3"}}},
                                    {"10001", {{"Moneytype", "0"}, {"Config", "7"}}}});
+    Table("MaterialConfig", {{"500", {}}, {"501", {}}, {"300001", {}}});
+    Table("ShipBodyEffectConfig", {{"Wing", {}}});
+    Table("BirthAndEesurrectionEffectConfig", {{"Smoke", {}}});
     Table("CardPackageConfig", {{"A", {}}, {"B", {}}});
     Table("CardConfig", {{"k1", {}}, {"c1", {{"CardRarity", "1"}}}, {"c2", {{"CardRarity", "3"}}}, {"c3", {{"CardRarity", "1"}}}});
     Table("NewCardPackageConfig",

@@ -6,12 +6,14 @@
 #include <functional>
 
 #include "PlayerFixture.h"
+#include "config/core/ConfigError.h"
 #include "common/TempFolder.h"
 #include "core/events/EventName.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/NetSystemManager.h"
 #include "net/core/SampleValues.h"
 #include "platform/engine/Preferences.h"
+#include "player/store/CardPackageEnergy.h"
 #include "player/store/UserDataManager.h"
 
 namespace player {
@@ -615,6 +617,65 @@ TEST_F(StoreTest, SettingsPersistAndReload) {
   EXPECT_EQ(store->IsAppraise(), 0);
   EXPECT_EQ(store->joystickType(), 1);
   prefs_ = std::move(reloaded);
+}
+
+TEST_F(StoreTest, HoldingsByMoneyCodeAnswerFromTheStoreAndUnknownCodesLog) {
+  store->SetDiamond(30);
+  store->SetCrystal(7);
+  store->mutableData().materialDic[500] = 4;
+  EXPECT_EQ(store->GetMoneyNum(0), 30);
+  EXPECT_EQ(store->GetMoneyNum(4), 7);
+  EXPECT_EQ(store->GetMoneyNum(500), 4);
+  EXPECT_EQ(store->GetMoneyNum(300001), 0);  // listed, not held
+  EXPECT_TRUE(store->IsMoneyEnough(500, 4));
+  EXPECT_FALSE(store->IsMoneyEnough(500, 5));
+  errors.clear();
+  EXPECT_EQ(store->GetMoneyNum(199999), 0);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(store->GetMoneyNum(123), 0);
+  EXPECT_FALSE(store->IsMoneyEnough(123, 0));
+  store->CostMoneyNum(123, 1);
+  EXPECT_EQ(errors, std::vector<std::string>(3, "没有123货币类型判断"));
+  EXPECT_EQ(store->data().materialDic.count(123), 0U);
+  store->CostMoneyNum(0, 50);
+  EXPECT_EQ(store->diamond(), -20);  // no lower bound
+  for (int code : {5, 6}) {
+    EXPECT_THROW((void)store->GetMoneyNum(code), std::logic_error);
+    EXPECT_THROW((void)store->IsMoneyEnough(code, 1), std::logic_error);
+    EXPECT_THROW(store->CostMoneyNum(code, 1), std::logic_error);
+  }
+}
+
+TEST_F(StoreTest, GrantsOfCosmeticsAndOneOffItemsAreOwnedOnce) {
+  store->AddOutsideType(21, "Wing", 1);
+  store->AddOutsideType(22, "Smoke", 1);
+  errors.clear();
+  store->AddOutsideType(24, "Head1", 1);
+  store->AddOutsideType(24, "Head1", 1);
+  EXPECT_EQ(store->data().ShipEffectArray, std::vector<std::string>{"Wing"});
+  EXPECT_EQ(store->data().OutEffectArray, std::vector<std::string>{"Smoke"});
+  EXPECT_EQ(store->data().playerHeadArray, std::vector<std::string>{"Head1"});
+  EXPECT_EQ(errors, std::vector<std::string>{"已经存在特效:Head1"});
+  EXPECT_THROW(store->AddOutsideType(21, "NoSuchWing", 1), config::ConfigError);
+  store->mutableData().materialDic[300001] = 5;
+  store->AddOutsideType(300001, "", 7);
+  EXPECT_EQ(store->GetMoneyNum(300001), 1);
+  store->AddOutsideType(500, "", 3);
+  EXPECT_EQ(store->GetMoneyNum(500), 3);
+  errors.clear();
+  store->AddOutsideType(123, "", 3);
+  EXPECT_EQ(errors, std::vector<std::string>{"没有123货币类型判断"});
+  EXPECT_EQ(store->data().materialDic.count(123), 0U);
+}
+
+TEST_F(StoreTest, CardPackageSlotsCountTheEnergyTotalsReached) {
+  CardPackageEnergy::Init();
+  EXPECT_EQ(CardPackageEnergy::CardPackageEnergyList(), (std::vector<int>{3, 5, 8, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(CardPackageEnergy::CardPackageEnergyTotalList(), (std::vector<int>{3, 8, 16, 17, 18, 19, 20, 21}));
+  struct Case { int energy, slots; };
+  for (const Case c : {Case{0, 0}, Case{7, 1}, Case{8, 2}, Case{20, 7}, Case{21, 8}, Case{500, 8}}) {
+    EXPECT_EQ(CardPackageEnergy::PackageSlots(c.energy), c.slots) << c.energy;
+  }
 }
 
 }  // namespace

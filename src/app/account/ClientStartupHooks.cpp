@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "player/store/CardPackageEnergy.h"
+
 namespace app {
 
 std::optional<std::string> FolderConfigSource::LoadConfig(std::string_view configName) {
@@ -18,7 +20,10 @@ std::optional<std::string> FolderConfigSource::LoadConfig(std::string_view confi
     return text.str();
 }
 
-void StartAccountStore(player::UserDataManager& store) { store.Init(); }
+void StartAccountStore(player::UserDataManager& store) {
+  store.Init();
+  player::CardPackageEnergy::Init();
+}
 
 std::string DescribeAccount(const player::UserDataManager& store, const std::string& uid) {
     const player::UserData& d = store.data();

@@ -67,6 +67,18 @@ void BaseHealth::OnHPZero(DamageParam& param) {
     CharacterServices::Get().SyncReturn(GetGameObject());
 }
 
+void BaseHealth::ResetObj() {
+    isInvincible = false;
+    lastBeHurtTick = 0;
+    lastHurtHolderIndex = 0;
+    onHurt.clear();
+    onHpZero.clear();
+    onStateChange.clear();
+    recoverShieldTime = FP(0);
+    SetCurHP(0);
+    SetCurShield(0);
+}
+
 void BaseHealth::OnSyncedUpdate() {
     if (recoverShieldTime == FP(0) || curHP() == 0 || recoverShieldTime > HealthTime()) return;
     SetCurShield(std::min(curShield() + 1, maxShield));

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "battle/characters/CharacterParts.h"
+#include "battle/characters/CloneData.h"
 #include "battle/characters/DamageParam.h"
+#include "core/events/IPoolObj.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 
 namespace battle {
 
-class BaseHealth : public sim::TandemBehaviour {
+class BaseHealth : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj {
 public:
     using OnHurtAction = std::function<void(DamageParam&, int truelyDamageNum)>;
 
@@ -49,6 +51,12 @@ public:
 
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
+
+    // ICloneObj, IPoolObj
+    void Init(const BaseCloneData& cloneData) override { (void)cloneData; }
+    void PoolStartImmediately() override {}
+    void PoolStart() override {}
+    void ResetObj() override;
 
 protected:
     void RaiseStateChange();

@@ -85,6 +85,10 @@ void BaseInputController::ApplyRecord(const PlayerInputRecord& record) {
     PropertyHolder* h = holder();
     if (!h) return;
     ApplyConsole(record.gmCommand);
+    if (InputServices& services = InputServices::Get(); services.IsLobbyReconnectLoginComplete()) {
+        if (ICharacterEquipment* equipment = h->equipmentManager()) equipment->ChangeWeapon();
+        services.FinishLobbyReconnect();
+    }
     if (connection && connection->isCommandHandUp) {
         connection->IdleTest(record, uiSelectTickKey, otherMessageTickKey, sim::TandemManager::Time());
     }

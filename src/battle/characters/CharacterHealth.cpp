@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/characters/BaseStateManager.h"
+#include "battle/characters/CharacterServices.h"
+#include "config/core/BaseTypeTranslate.h"
 #include "battle/characters/DamageCalculation.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -16,7 +18,17 @@ using sim::FP;
 
 namespace {
 constexpr int kShieldFillTicks = 15;
+
+// A hit or kill by a non-player counts for the player it belongs to, if any.
+PropertyHolder* CreditedHolder(PropertyHolder* attacker) {
+    if (!attacker || attacker->isPlayer()) return attacker;
+    return PropertyManager::Instance().GetHolder(attacker->belongPlayerHolderIndex);
 }
+
+int CharacterType(const PropertyHolder& holder) {
+    return holder.curCalculatePropertyRow ? holder.curCalculatePropertyRow->CharacterType : 0;
+}
+}  // namespace
 
 PropertyHolder* CharacterHealth::propertyHolder() const { return GetGameObject().GetComponent<PropertyHolder>(); }
 
@@ -48,6 +60,13 @@ int CharacterHealth::DamageType(DamageParam& param) {
         }
     }
     const int truelyDamageNum = BaseHealth::DamageType(param);
+    CharacterServices& services = CharacterServices::Get();
+    if (PropertyHolder* credited = CreditedHolder(attacker); credited && credited->GetGameObject().Layer() != GetGameObject().Layer()) {
+        services.HurtEnemy(*credited, truelyDamageNum);
+        if (holder->curCalculatePropertyRow && holder->curCalculatePropertyRow->CharacterType == 2)
+            services.HurtBoss(*credited, truelyDamageNum);
+    }
+    if (holder->isPlayer()) services.BeHurt(*holder, truelyDamageNum);
     if (truelyDamageNum == 0) return 0;
     if (auto* t = GetGameObject().GetComponent<IHitTriggers>()) t->OnBeHit(param);
     if (attacker) {
@@ -74,9 +93,21 @@ void CharacterHealth::DamageHp(int damage) {
 }
 
 void CharacterHealth::OnHPZero(DamageParam& param) {
-    (void)param;
     PropertyHolder* holder = propertyHolder();
     if (!holder) return;
+    PropertyHolder* killer = PropertyManager::Instance().GetHolder(lastHurtHolderIndex);
+    if (killer) {
+        if (auto* t = killer->GetGameObject().GetComponent<IHitTriggers>()) t->OnKill(param);
+        killer = CreditedHolder(killer);
+    }
+    if (killer && killer->GetGameObject().Layer() != GetGameObject().Layer()) {
+        CharacterServices& services = CharacterServices::Get();
+        const int type = CharacterType(*holder);
+        services.KillEnemy(*killer);
+        if (type == 1 || type == 2) services.KillCaptainEnemy(*killer);
+        if (type == 2) services.KillBoss(*killer, *holder);
+        core::EventDispatcher::Instance().Dispatcher(core::EventName::DailyTaskEvent::OnKillEnemy, killer, holder, &param);
+    }
     if (holder->isDontPlayAnimationOnDead)
         holder->DestroyPropertyImmediately(true, true);
     else
@@ -95,15 +126,42 @@ void CharacterHealth::AddHP(int type, int v) {
     RaiseStateChange();
 }
 
-void CharacterHealth::SetMaxHp() { maxHP = std::max(1, baseMaxHp + maxHpDelta); }
+void CharacterHealth::Refresh(SatisfiedCheckType a, SatisfiedCheckType b) {
+    if (PropertyHolder* h = propertyHolder()) {
+        h->RefreshSatisfied(a);
+        h->RefreshSatisfied(b);
+    }
+}
 
-void CharacterHealth::SetMaxShield() { maxShield = std::max(0, baseMaxShield + maxShieldDelta); }
+void CharacterHealth::SetCurHP(int value) {
+    BaseHealth::SetCurHP(value);
+    if (isNeedCheckSatisfied && value >= 0) Refresh(SatisfiedCheckType::CurBlood, SatisfiedCheckType::ReduceBlood);
+}
+
+void CharacterHealth::SetCurShield(int value) {
+    BaseHealth::SetCurShield(value);
+    if (isNeedCheckSatisfied && value >= 0) Refresh(SatisfiedCheckType::CurShield, SatisfiedCheckType::ReduceShield);
+}
+
+void CharacterHealth::SetMaxHp() {
+    maxHP = specialBloodTypeNum >= 1 ? 1 : std::max(1, baseMaxHp + maxHpDelta);
+    Refresh(SatisfiedCheckType::MaxBlood, SatisfiedCheckType::ReduceBlood);
+}
+
+void CharacterHealth::SetMaxShield() {
+    const int moved = specialBloodTypeNum >= 1 ? std::max(1, baseMaxHp + maxHpDelta) - 1 : 0;
+    maxShield = std::max(moved, moved + baseMaxShield + maxShieldDelta);
+    Refresh(SatisfiedCheckType::MaxShield, SatisfiedCheckType::ReduceShield);
+}
 
 void CharacterHealth::ChangeHPMax(int delta) {
     maxHpDelta += delta;
     SetMaxHp();
-    if (delta > 0) SetCurHP(curHP() + delta);
-    SetCurHP(std::min(curHP(), maxHP));
+    const PropertyHolder* holder = propertyHolder();
+    const ICharacterEquipment* equipment = holder ? holder->equipmentManager() : nullptr;
+    const bool heals = equipment ? !equipment->IsPickUpSameCard() && (!isSerialize || !equipment->IsAutoAddCard()) : !isSerialize;
+    if (delta > 0 && heals) SetCurHP(curHP() + delta);
+    if (!(equipment && equipment->IsAutoAddCard())) SetCurHP(std::min(curHP(), maxHP));
     if (delta != 0) RaisePlayerStateChange();
     RaiseStateChange();
 }
@@ -130,11 +188,114 @@ void CharacterHealth::InitAfterPropertyHolderStart() {
     PropertyHolder* holder = propertyHolder();
     if (!holder || !holder->curCalculatePropertyRow) return;
     const auto& row = *holder->curCalculatePropertyRow;
-    maxHP = baseMaxHp = row.Strength;
+    CharacterServices& services = CharacterServices::Get();
+    int r = row.Strength;
+    if (services.IsUseLevelManager(isDontUseLevelManager, GetGameObject())) r = services.CalculateBlood(r);
+    maxHP = baseMaxHp = r;
     maxShield = baseMaxShield = row.Shield;
     if (curHP() == 0) SetCurHP(maxHP);
     SetCurShield(maxShield);
     recoverOneShieldTime = core::Utils::ToMilliFP(row.ShieldRecover) + holder->addShieldRecoverTime;
+    isNeedCheckSatisfied = true;
+}
+
+// ---- carried HP ---------------------------------------------------------------------------
+
+void CharacterHealth::Serialize(PlayerDataMap& map, const std::function<bool(SerializeKey)>& allowed) const {
+    if (allowed && !allowed(SerializeKey::CharacterHealthCurHp)) return;  // key 8 travels under key 0's rule
+    const PropertyHolder* holder = propertyHolder();
+    const bool transformed = holder && holder->isNeedSerializeTransform() && !hpBeforeTransformCacheArray.empty();
+    map[static_cast<int>(SerializeKey::CharacterHealthCurHp)] =
+        std::to_string(transformed ? hpBeforeTransformCacheArray[0] : curHP());
+    map[static_cast<int>(SerializeKey::TransformCharacterHealthCurHp)] = transformed ? std::to_string(curHP()) : std::string();
+}
+
+namespace {
+const std::string* CarriedText(const PlayerDataMap& map, SerializeKey key) {
+    const auto it = map.find(static_cast<int>(key));
+    return it == map.end() || it->second.empty() ? nullptr : &it->second;
+}
+}  // namespace
+
+void CharacterHealth::DeSerialize(const PlayerDataMap& map) {
+    // A carried text that is no number fails like the holder's own keys.
+    if (const std::string* text = CarriedText(map, SerializeKey::CharacterHealthCurHp)) {
+        const int hp = config::BaseTypeTranslate::ToInt(*text);
+        SetCurHP(hp);
+        if (CarriedText(map, SerializeKey::TransformSkillRow) && hp == 0) isNeedSetCurHpZero = true;
+        if (curHP() == 0) SetCurHP(1);
+        isSerialize = true;
+    }
+    if (const std::string* text = CarriedText(map, SerializeKey::TransformCharacterHealthCurHp))
+        transformSerializeHp = config::BaseTypeTranslate::ToInt(*text);
+}
+
+// ---- shape changes --------------------------------------------------------------------------
+
+void CharacterHealth::EnsureTransformCache() {
+    if (hpBeforeTransformCacheArray.empty()) hpBeforeTransformCacheArray.assign(kTransformSlots, 0);
+}
+
+void CharacterHealth::RaiseAnyStateChange() {
+    if (PropertyHolder* h = propertyHolder())
+        core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnPlayerStateChange, h);
+    RaiseStateChange();
+}
+
+void CharacterHealth::Transform(const TransformRowData& data, bool isShouldSave) {
+    if (data.type != 0 || !data.propertyRow) return;
+    EnsureTransformCache();
+    const PropertyHolder* holder = propertyHolder();
+    if (isShouldSave) {
+        if ((holder && holder->isTransformOnDead) || isNeedSetCurHpZero) {
+            hpBeforeTransformCacheArray[0] = 0;
+            isNeedSetCurHpZero = false;
+        } else {
+            hpBeforeTransformCacheArray[0] = curHP();
+        }
+    }
+    baseMaxHp = data.propertyRow->Strength;
+    baseMaxShield = data.propertyRow->Shield;
+    SetMaxHp();
+    if (transformSerializeHp != 0) {
+        SetCurHP(transformSerializeHp);
+        transformSerializeHp = 0;
+    } else {
+        SetCurHP(maxHP);
+    }
+    SetMaxShield();
+    SetCurShield(maxShield);
+    recoverOneShieldTime = core::Utils::ToMilliFP(data.propertyRow->ShieldRecover) + (holder ? holder->addShieldRecoverTime : FP(0));
+    RaiseAnyStateChange();
+}
+
+void CharacterHealth::TransformReset(int type) {
+    if (type != 0) return;
+    InitAfterPropertyHolderStart();
+    SetMaxHp();
+    SetMaxShield();
+    EnsureTransformCache();
+    const int h = hpBeforeTransformCacheArray[0];
+    SetCurShield(h != 0 ? maxShield : 0);
+    SetCurHP(h);
+    RaiseAnyStateChange();
+}
+
+void CharacterHealth::TransformData(int fromType, int toType) {
+    (void)fromType;
+    if (toType != 0) return;
+    EnsureTransformCache();
+    hpBeforeTransformCacheArray[static_cast<std::size_t>(toType)] = curHP();
+}
+
+void CharacterHealth::ResetObj() {
+    isNeedCheckSatisfied = false;  // the cleared values below refresh no condition
+    BaseHealth::ResetObj();
+    isSerialize = false;
+    maxHpDelta = 0;
+    maxShieldDelta = 0;
+    isNeedSetCurHpZero = false;
+    specialBloodTypeNum = 0;
 }
 
 void CharacterHealth::OnCharacterReborn() {

@@ -1,27 +1,43 @@
 #pragma once
 // The health of a character: avoided damage types, dodge, the defender's reduction, the last
-// point kept by the one-blood state, healing and the hand-over to the holder at death.
+// point kept by the one-blood state, the match's credit for hits and kills, healing, maximum
+// changes, shape changes (slot 0, the permanent shape, keeps the base shape's HP aside) and the
+// HP carried to the next level.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/CharacterParts.h"
+#include "battle/characters/PropertyHolder.h"
 
 namespace battle {
 
-class CharacterHealth : public BaseHealth, public ICharacterHealth, public IPropertyHolderProcess {
+class CharacterHealth : public BaseHealth, public ICharacterHealth, public IPropertyHolderProcess, public ITransform {
 public:
     static constexpr int kDodged = -2147483647 - 1;  // hit event amount of a dodge
+    static constexpr int kTransformSlots = 3;
 
+    bool isSerialize = false;  // HP came from the carried data
     bool isDontUseLevelManager = false;
+    // Per shape-change slot, the HP to restore when that shape ends (made on first use).
+    std::vector<int> hpBeforeTransformCacheArray;
     int maxHpDelta = 0;
     int maxShieldDelta = 0;
     int baseMaxHp = 0;
     int baseMaxShield = 0;
+    int transformSerializeHp = 0;  // carried HP of the transformed shape; 0 none
+    bool isNeedSetCurHpZero = false;
+    // At 1 or more the maximum HP is 1 and the rest of it is shield.
+    int specialBloodTypeNum = 0;
+    bool isNeedCheckSatisfied = false;
 
     [[nodiscard]] PropertyHolder* propertyHolder() const;
 
     [[nodiscard]] std::string BeHurtEventName() const override;
+    void SetCurHP(int value) override;
+    void SetCurShield(int value) override;
     int DamageType(DamageParam& param) override;
     [[nodiscard]] int ReduceDamage(const DamageParam& param, int damage) override;
     void DamageHp(int damage) override;
@@ -33,6 +49,17 @@ public:
     void ChangeShieldMax(int delta);
     void SetMaxHp();
     void SetMaxShield();
+
+    // Carried HP; `allowed` filters keys (all when empty).
+    void Serialize(PlayerDataMap& map, const std::function<bool(SerializeKey)>& allowed = nullptr) const;
+    void DeSerialize(const PlayerDataMap& map);
+
+    // ITransform
+    void Transform(const TransformRowData& data, bool isShouldSave) override;
+    void TransformReset(int type) override;
+    void TransformData(int fromType, int toType) override;
+
+    void ResetObj() override;
 
     // ICharacterHealth
     void SetInvincible(bool value) override { isInvincible = value; }
@@ -46,13 +73,16 @@ public:
     void InitAfterPropertyHolderStartNextFrame() override {}
     void OnCharacterDead() override {}
     void OnCharacterReborn() override;
-    void OnCharacterDestroy() override {}
+    void OnCharacterDestroy() override { isNeedCheckSatisfied = false; }
 
 protected:
     void OnShieldRecovered() override;
 
 private:
     void RaisePlayerStateChange();
+    void RaiseAnyStateChange();
+    void Refresh(SatisfiedCheckType a, SatisfiedCheckType b);
+    void EnsureTransformCache();
 };
 
 }  // namespace battle

@@ -22,6 +22,18 @@ public:
     virtual void OnCharacterDestroy() = 0;
 };
 
+struct TransformRowData;
+
+// Parts that follow a shape change of the holder (slot 0 permanent, 1 timed, 2 other); the
+// holder calls them after its own part.
+class ITransform {
+public:
+    virtual ~ITransform() = default;
+    virtual void Transform(const TransformRowData& data, bool isShouldSave) = 0;
+    virtual void TransformReset(int type) = 0;
+    virtual void TransformData(int fromType, int toType) = 0;
+};
+
 class ICharacterHealth {
 public:
     virtual ~ICharacterHealth() = default;
@@ -62,6 +74,12 @@ public:
     virtual void StopAllWeaponSkill() = 0;
     virtual void StopAllWeaponAccumlate() = 0;
     virtual void PickUpCardMaxNumChange() = 0;
+    // A maximum-HP rise heals unless the rise comes from picking up a card already worn, or
+    // from a card added by itself while carried data restores the character.
+    [[nodiscard]] virtual bool IsPickUpSameCard() const { return false; }
+    [[nodiscard]] virtual bool IsAutoAddCard() const { return false; }
+    // Takes up the current weapon again (the lobby after a reconnect).
+    virtual void ChangeWeapon() {}
 };
 
 class ICharacterInput {

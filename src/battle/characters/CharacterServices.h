@@ -13,6 +13,7 @@
 #include "config/tables/CheapConfig.h"
 #include "config/tables/PropertyAdditionConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "config/tables/StaticSceneObjConfig.h"
 #include "battle/characters/CloneData.h"
 #include "platform/engine/GameObject.h"
 #include "sim/math/FP.h"
@@ -80,6 +81,26 @@ public:
         (void)holder; (void)row; (void)lastAttackerIndex;
     }
     virtual void PlayerDead(PropertyHolder& holder) { (void)holder; }
+    // The match's tallies of hits and kills, credited to the player a hit counts for.
+    virtual void HurtEnemy(PropertyHolder& credited, int damage) { (void)credited; (void)damage; }
+    virtual void HurtBoss(PropertyHolder& credited, int damage) { (void)credited; (void)damage; }
+    virtual void BeHurt(PropertyHolder& player, int damage) { (void)player; (void)damage; }
+    virtual void KillEnemy(PropertyHolder& killer) { (void)killer; }
+    virtual void KillCaptainEnemy(PropertyHolder& killer) { (void)killer; }
+    virtual void KillBoss(PropertyHolder& killer, PropertyHolder& boss) { (void)killer; (void)boss; }
+    // The level's scaling of a character's HP: whether it applies to the object, and the result.
+    [[nodiscard]] virtual bool IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& object) {
+        (void)isDontUseLevelManager; (void)object; return false;
+    }
+    [[nodiscard]] virtual int CalculateBlood(int rowBlood) { return rowBlood; }
+    // A string of the object's level-editor data ("" when the object or the key has none).
+    [[nodiscard]] virtual std::string GetObjectDataValue(const engine::GameObject& object, const std::string& key) {
+        (void)object; (void)key; return {};
+    }
+    // The loot of a broken destructible object, credited to its last attacker.
+    virtual void WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position, int lastHurtHolderIndex) {
+        (void)row; (void)position; (void)lastHurtHolderIndex;
+    }
     virtual void PlayerReborn(PropertyHolder& holder) { (void)holder; }
     // A legal position near `around` for an object of the given size; false when none.
     virtual bool CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size, sim::TDVector2& result) {
@@ -119,7 +140,11 @@ public:
     virtual void ShowSprites(PropertyHolder& holder, bool show) { (void)holder; (void)show; }
     // A hit effect (a local object placed from the hit record) and the hit sounds and shake.
     virtual void SpawnHitEffect(const std::string& name, const HitCloneData& cloneData) { (void)name; (void)cloneData; }
+    // An effect object of a heal, at the origin; its clone-data receivers hear the healed holder.
+    virtual void SpawnHealEffect(const std::string& name, const PropertyHolderCloneData& cloneData) { (void)name; (void)cloneData; }
     virtual void PlayEffectSound(const std::string& sound) { (void)sound; }
+    // A local effect object from a template path at a rendered position.
+    virtual void SpawnLocalEffect(const std::string& path, const sim::TDVector2& position) { (void)path; (void)position; }
     virtual void ShakeCamera(float duration, float range, float frequency) { (void)duration; (void)range; (void)frequency; }
     // A body contact of a holder; a player drawn from its predicted positions queues the point.
     virtual void OnBodyContact(PropertyHolder& holder, const sim::TDVector2& point) { (void)holder; (void)point; }

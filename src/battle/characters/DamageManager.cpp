@@ -2,6 +2,7 @@
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "core/utils/UtilsMath.h"
@@ -60,6 +61,9 @@ void DamageManager::Damage(DamageParam& p) {
             if (p.killBeatBackSpeed != FP(0)) p.beatBackSpeed = p.beatBackSpeed.normalized() * p.killBeatBackSpeed;
             motion->AddOtherSpeed(p.beatBackSpeed, true);
         }
+        if (killed) {
+            if (ICharacterHitView* view = Part<ICharacterHitView>(*holder)) view->SetFlyYOffset(p);
+        }
         return;
     }
     if (motion) motion->AddOtherSpeed(p.beatBackSpeed, false);
@@ -71,7 +75,9 @@ void DamageManager::Damage(DamageParam& p) {
                 engine::Logger::Error("damage: spriteYOffset needs 2 entries");
                 return;
             }
-            (void)s->SetFlyY(core::Utils::ToMilliFP((*p.spriteYOffset)[1]));
+            if (s->SetFlyY(core::Utils::ToMilliFP((*p.spriteYOffset)[1]))) {
+                if (ICharacterHitView* view = Part<ICharacterHitView>(*holder)) view->SetFlyYOffset(p);
+            }
         }
     }
     AddBuffs(*holder, p.beHurtAddBuffSkill, p.beHurtAddBuffSkillProbability, p.holderIndex, nullptr);
@@ -94,6 +100,11 @@ void DamageManager::AddBlood(AddBloodParam& p) {
     }
     AddBuffs(*holder, p.addBloodAddBuffSkillToHit, p.addBloodAddBuffSkillToHitProbability, p.addBloodHolderIndex,
              [&p, holder] { CheckTarget(p.addBloodHolderIndex, *holder); });
+    if (p.effect) {
+        PropertyHolderCloneData data;
+        data.holder = engine::Ref<PropertyHolder>(holder);
+        for (const std::string& name : *p.effect) CharacterServices::Get().SpawnHealEffect(name, data);
+    }
 }
 
 void DamageManager::HandleStateAndMoveSpeed(const DamageParam& p) {

@@ -122,6 +122,16 @@ public:
     virtual void OnBeHit(DamageParam& param) = 0;
     // The attacker's bullet additions for a hit it dealt.
     virtual void OnAddBulletNum(DamageParam& param) = 0;
+    // The killer's kill triggers (skills, then buffs) for the killing hit.
+    virtual void OnKill(DamageParam& param) { (void)param; }
+};
+
+// How a character looks when hit (presentation, found on its object): the flight of the sprite
+// that the hit's y offsets describe.
+class ICharacterHitView {
+public:
+    virtual ~ICharacterHitView() = default;
+    virtual void SetFlyYOffset(const DamageParam& param) = 0;
 };
 
 // The pushes a hit gives a character, found on its object (the movement controller).

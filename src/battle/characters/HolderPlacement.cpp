@@ -71,7 +71,10 @@ std::uint32_t HolderPlacement::FindRightAreaByPlayer() {
 }
 
 void HolderPlacement::UpdatePathFinderGraph(PropertyHolder& holder, bool walkable) {
-    sim::TDCollider2D* collider = holder.tdCollider2D();
+    UpdatePathFinderGraph(holder.tdCollider2D(), walkable);
+}
+
+void HolderPlacement::UpdatePathFinderGraph(const sim::TDCollider2D* collider, bool walkable) {
     if (!collider) return;
     if (!sim::LegalPosition::updateArea) sim::LegalPosition::updateArea = [] { PropertyManager::Instance().UpdateArea(); };
     sim::LegalPosition::UpdatePathFinderGraph(collider, walkable, true);

@@ -36,6 +36,8 @@ public:
     // The cells under a static holder's collider become walkable or blocked; every character's
     // area is refreshed afterwards.
     static void UpdatePathFinderGraph(PropertyHolder& holder, bool walkable);
+    // The same under any collider (walls raised or broken).
+    static void UpdatePathFinderGraph(const sim::TDCollider2D* collider, bool walkable);
 };
 
 }  // namespace battle

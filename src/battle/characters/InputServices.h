@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battle/characters/InputRecord.h"
 #include "battle/characters/PlayerConnection.h"
@@ -25,6 +26,15 @@ public:
     virtual void SetButtonIndex(ButtonName button, std::uint8_t index) = 0;
     [[nodiscard]] virtual std::int32_t PendingOtherMessageTick() const = 0;
     virtual void SetOtherMessage(std::int32_t tick, const std::string& message) = 0;
+    // What the local prediction hands over each step (keys 27, 28 and 42, and the aim of keys
+    // 29 and 30); a device that does not predict ignores them.
+    virtual void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
+                                             std::int32_t tick) {
+        (void)position; (void)speedBytes; (void)tick;
+    }
+    virtual void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) { (void)angle; (void)targetIndex; }
+    // The stick as the device sampled it last frame (the prediction's drawn movement reads it).
+    [[nodiscard]] virtual sim::TDVector2 MoveInput() const { return {}; }
 };
 
 class InputServices {
@@ -48,6 +58,10 @@ public:
     // The match manager's start state and takeover tree for an owner.
     [[nodiscard]] virtual PlayerConnection InitialConnection(int ownerId) { (void)ownerId; return PlayerConnection::Normal; }
     [[nodiscard]] virtual std::string PlayerAITree(int ownerId) { (void)ownerId; return "OfflinePlayerAITree"; }
+    // The lobby after a reconnect: the active scene is "Lobby" and the account store's reconnect
+    // login is complete; FinishLobbyReconnect marks it handled (the store's marker 2, flag cleared).
+    [[nodiscard]] virtual bool IsLobbyReconnectLoginComplete() { return false; }
+    virtual void FinishLobbyReconnect() {}
     // The lockstep id of the smallest active player.
     [[nodiscard]] virtual int SmallestActivePlayerId() { return -1; }
 

@@ -58,15 +58,23 @@ struct BuffTypeDamageMul {
 enum class SatisfiedCheckType : int {
     GoldNum = 2,
     MoveSpeed = 3,
+    MaxBlood = 4,
+    CurBlood = 5,
+    MaxShield = 6,
+    CurShield = 7,
     WeaponCriticalChance = 9,
     WeaponCriticalDamgeMul = 10,
     DodgeProbability = 15,
+    ReduceBlood = 17,
+    ReduceShield = 18,
     ScaleAddDamege = 21,
 };
 
-// Keys of the player data carried between levels that the holder writes.
+// Keys of the player data carried between levels that the holder and its health write.
 enum class SerializeKey : int {
+    CharacterHealthCurHp = 0,
     PropertyHolderMoney = 4,
+    TransformCharacterHealthCurHp = 8,
     TransformSkillRow = 9,
     PropertyHolderStar = 11,
     HolderScaleMul = 12,
@@ -388,6 +396,7 @@ protected:
     void Awake() override;
 
 private:
+    [[nodiscard]] std::vector<ITransform*> TransformComponents() const;
     void FireBornSkills(const PropertyRowPtr& row);
     [[nodiscard]] sim::FP DeadSkills(const config::PropertyConfig::Row& row);
     [[nodiscard]] PropertyRowPtr RowInForce(bool includeSlot2) const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "battle/characters/BaseStateManager.h"
+#include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "core/events/EventDispatcher.h"
@@ -112,7 +113,11 @@ void PropertyHolder::OnSyncedStart() {
                                                              : static_cast<MiniMapShowType>(row->MiniMapShowType);
     CalculateProperty(row);
     if (isPlayer()) {
-        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) DeSerialize(*carried);
+        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) {
+            DeSerialize(*carried);
+            // Before the health's start, so that a carried HP stays.
+            if (auto* health = GetGameObject().GetComponent<CharacterHealth>()) health->DeSerialize(*carried);
+        }
     }
     // 11-13.
     if (sim::TDCollider2D* collider = tdCollider2D()) {
@@ -658,6 +663,18 @@ void PropertyHolder::ConveyorBelt(const sim::TDVector2& point) {
 
 // ---- shape changes (the holder's own part) ------------------------------------------------------
 
+// The other parts that follow a shape change: on the object and its children, leaving out
+// armours worn by the character. Found each time: children come and go with followers.
+std::vector<ITransform*> PropertyHolder::TransformComponents() const {
+    std::vector<ITransform*> out;
+    GetGameObject().VisitHierarchy([this, &out](engine::GameObject& go) {
+        const PropertyHolder* worn = go.GetComponent<PropertyHolder>();
+        if (worn && worn != this && worn->_isarmourholdr) return;
+        for (ITransform* t : go.GetComponents<ITransform>()) out.push_back(t);
+    });
+    return out;
+}
+
 void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) {
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     if (isShouldSave) (*propertyRowCacheArray)[static_cast<std::size_t>(data.type)] = curCalculatePropertyRow;
@@ -671,6 +688,7 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
         const TransformRowData* slotData = &*transformRowDataArray[static_cast<std::size_t>(data.type)];
         core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransform, this, slotData, isShouldSave);
     }
+    for (ITransform* t : TransformComponents()) t->Transform(data, isShouldSave);
 }
 
 void PropertyHolder::TransformReset(int type) {
@@ -681,12 +699,14 @@ void PropertyHolder::TransformReset(int type) {
     if (isPlayer()) PlayerShowOffEffect(nullptr, nullptr);
     else ShowShowOutEffect(nullptr, nullptr);
     if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformReset, this, type);
+    for (ITransform* t : TransformComponents()) t->TransformReset(type);
 }
 
 void PropertyHolder::TransformData(int from, int to) {
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     (*propertyRowCacheArray)[static_cast<std::size_t>(to)] = (*propertyRowCacheArray)[static_cast<std::size_t>(from)];
     if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformData, this, from, to);
+    for (ITransform* t : TransformComponents()) t->TransformData(from, to);
 }
 
 void PropertyHolder::ResetTransform(int slot) {

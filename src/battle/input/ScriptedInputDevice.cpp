@@ -49,6 +49,16 @@ ScriptedInputDevice::Script ScriptedInputDevice::Wander(std::uint32_t seed) {
     };
 }
 
+ScriptedInputDevice::Script ScriptedInputDevice::FromControls(std::vector<ControlFrame> frames) {
+    auto state = std::make_shared<PcInputState>();
+    auto list = std::make_shared<std::vector<ControlFrame>>(std::move(frames));
+    return [state, list](int tick) {
+        const auto i = static_cast<std::size_t>(tick - 1);
+        state->Update(i < list->size() ? (*list)[i] : ControlFrame{});
+        return state->Record();
+    };
+}
+
 PlayerInputRecord ScriptedInputDevice::SampleRecord() {
     std::lock_guard lock(mutex_);
     PlayerInputRecord r = script_ ? script_(++tick_) : PlayerInputRecord{};

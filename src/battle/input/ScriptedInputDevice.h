@@ -9,8 +9,10 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "battle/characters/InputServices.h"
+#include "battle/input/PcInputState.h"
 
 namespace battle {
 
@@ -21,6 +23,9 @@ public:
     explicit ScriptedInputDevice(Script script);
     // The wandering script of a seed.
     static Script Wander(std::uint32_t seed);
+    // One frame of controls per tick, through the keyboard device's rules (an empty frame once
+    // the list ends): the records a person pressing those keys would send.
+    static Script FromControls(std::vector<ControlFrame> frames);
 
     // Called from the lockstep's send task: every call is the next tick of the script.
     [[nodiscard]] PlayerInputRecord SampleRecord() override;

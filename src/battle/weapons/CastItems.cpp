@@ -1,5 +1,6 @@
 #include "battle/weapons/CastItems.h"
 
+#include "battle/characters/CastDamage.h"
 #include "sim/lockstep/Drawing.h"
 
 namespace battle::weapons {
@@ -74,6 +75,29 @@ void RectCenterFastPhysicsCastItem::CastAll(const ParamData& data, sim::BoxCastA
 void RectCenterFastPhysicsCastItem::DebugDraw(const ParamData& data) const {
     const auto& d = As<FastPhysicsCastItemParamData2>(data);
     DrawBox(d.center, d.size, d.angle);
+}
+
+void InstallCastDamageItems() {
+    CastDamage::castItems = [](CastKind kind, const CastShape& shape, std::function<void(CastDamage::Items)> callBack) {
+        static const CircleFastPhysicsCastItem circle;
+        static const RectFastPhysicsCastItem rect;
+        static const RectCenterFastPhysicsCastItem rectCenter;
+        auto deliver = [callBack = std::move(callBack)](sim::FastPhysicsItems items) { callBack(items); };
+        if (kind == CastKind::Circle) {
+            FastPhysicsCastItemParamData1 d;
+            d.center = shape.center;
+            d.radius = shape.radius;
+            d.layerMask = shape.layerMask;
+            circle.CastAll(d, std::move(deliver));
+            return;
+        }
+        FastPhysicsCastItemParamData2 d;
+        d.center = shape.center;
+        d.size = shape.size;
+        d.angle = shape.angle;
+        d.layerMask = shape.layerMask;
+        (kind == CastKind::Rect ? static_cast<const BaseFastPhysicsCastItem&>(rect) : rectCenter).CastAll(d, std::move(deliver));
+    };
 }
 
 }  // namespace battle::weapons

@@ -69,4 +69,8 @@ public:
     void DebugDraw(const ParamData& data) const override;
 };
 
+// Puts the three items behind the characters' area hits (CastDamage::castItems): circles,
+// rectangles from a point and centred rectangles query the scene's broadphase through them.
+void InstallCastDamageItems();
+
 }  // namespace battle::weapons

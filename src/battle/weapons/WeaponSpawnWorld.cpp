@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "battle/weapons/CastItems.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/skills/CreatePrefabSkill.h"
 #include "battle/weapons/BaseBullet.h"
@@ -31,6 +32,7 @@ WeaponSpawnWorld& WeaponSpawnWorld::Instance() {
 void WeaponSpawnWorld::Install() {
     skills::RegisterCreatePrefabSkill();
     skills::SpawnWorld::Set(&Instance());
+    InstallCastDamageItems();
 }
 
 std::unique_ptr<skills::ISkillLauncher> WeaponSpawnWorld::CreateLauncher(const std::string& launcherId) {

@@ -3,8 +3,12 @@
 #include "config/tables/AchievementConfig.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/ShipBodyEffectConfig.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
@@ -123,7 +127,69 @@ void UserDataManager::SetRealTime(int seconds) {
   core::EventDispatcher::Instance().Dispatcher(ev::UserDataEvent::OnRealTypeChange);
 }
 
+namespace {
+
+// Experience and night-watch tokens are run values, never asked of the account.
+void RejectRunMoney(const char* member, int type) {
+  if (type == 5) throw std::logic_error(std::string(member) + " Type 为 5，经验");
+  if (type == 6) throw std::logic_error(std::string(member) + " Type 为 6，巡夜信物");
+}
+
+bool IsMaterial(int type) {
+  const auto& table = config::MaterialConfig::Instance();
+  return table && table->TryGet(type) != nullptr;
+}
+
+void LogUnknownMoney(int type) { engine::Logger::Error("没有" + std::to_string(type) + "货币类型判断"); }
+
+// Code 199999 stands for "no price" in the tables: asking its holding is no error.
+constexpr int kNoMoneyType = 199999;
+constexpr int kOneOffMaterialFrom = 200000;
+
+// Cosmetics are owned once; a second grant is logged and changes nothing.
+void AddOnce(std::vector<std::string>& owned, const std::string& id) {
+  if (std::find(owned.begin(), owned.end(), id) != owned.end()) {
+    engine::Logger::Error("已经存在特效:" + id);
+    return;
+  }
+  owned.push_back(id);
+}
+
+}  // namespace
+
+int UserDataManager::GetMoneyNum(int type) const {
+  RejectRunMoney("GetMoneyNum", type);
+  switch (type) {
+    case 0: return diamond();
+    case 1: return newYearMoney();
+    case 2: return starNum();
+    case 3: return dollMachineCoinNum();
+    case 4: return crystal();
+    default: break;
+  }
+  if (!IsMaterial(type)) {
+    if (type != kNoMoneyType) LogUnknownMoney(type);
+    return 0;
+  }
+  const auto it = data_->materialDic.find(type);
+  return it == data_->materialDic.end() ? 0 : it->second;
+}
+
+bool UserDataManager::IsMoneyEnough(int type, int num) const {
+  RejectRunMoney("IsMoneyEnough", type);
+  if ((type < 0 || type > 4) && !IsMaterial(type)) {
+    LogUnknownMoney(type);
+    return false;
+  }
+  return GetMoneyNum(type) >= num;
+}
+
 void UserDataManager::CostMoneyNum(int type, int num) {
+  RejectRunMoney("CostMoneyNum", type);
+  if ((type < 0 || type > 4) && !IsMaterial(type)) {
+    LogUnknownMoney(type);
+    return;
+  }
   switch (type) {
     case 0: SetDiamond(diamond() - num); break;
     case 1: SetNewYearMoney(newYearMoney() - num); break;
@@ -152,13 +218,21 @@ void UserDataManager::AddOutsideType(int type, const std::string& config, int nu
       if (auto* role = hero ? GetRole(*hero) : nullptr) {
         if (!role->skinArray) role->skinArray.emplace();
         role->skinArray->push_back(skin);
+        std::sort(role->skinArray->begin(), role->skinArray->end());
       }
       break;
     }
-    case 21: data_->OutEffectArray.push_back(config); break;
-    case 22: data_->ShipEffectArray.push_back(config); break;
-    case 24: data_->playerHeadArray.push_back(config); break;
-    case 25: data_->playerHeadFrameArray.push_back(config); break;
+    // The row is looked up first: an unknown id is a data error of the reward.
+    case 21:
+      (void)config::ShipBodyEffectConfig::Current().Get(config);
+      AddOnce(data_->ShipEffectArray, config);
+      break;
+    case 22:
+      (void)config::BirthAndEesurrectionEffectConfig::Current().Get(config);
+      AddOnce(data_->OutEffectArray, config);
+      break;
+    case 24: AddOnce(data_->playerHeadArray, config); break;
+    case 25: AddOnce(data_->playerHeadFrameArray, config); break;
     case 28:
       for (auto& pet : data_->petDataArray) {
         if (pet->petid.value_or("") == config && pet->petlevel < 1) {
@@ -168,7 +242,16 @@ void UserDataManager::AddOutsideType(int type, const std::string& config, int nu
         }
       }
       break;
-    default: data_->materialDic[type] += num; break;
+    default:
+      // Codes from 200000 are one-off items: owning one is all there is.
+      if (!IsMaterial(type)) {
+        if (type < kOneOffMaterialFrom) LogUnknownMoney(type);
+      } else if (type >= kOneOffMaterialFrom) {
+        data_->materialDic[type] = 1;
+      } else {
+        data_->materialDic[type] += num;
+      }
+      break;
   }
 }
 

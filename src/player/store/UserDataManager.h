@@ -267,9 +267,17 @@ class UserDataManager {
   void SetMoney(const net::MoneyData& money);
   // Sets the allowed play time and its end on the real-time clock.
   void SetRealTime(int seconds);
-  // Subtracts an amount of a money type (0-4 currencies, other ids materials).
+  // Holdings by money type code: 0 diamonds, 1 new-year money, 2 stars, 3 doll-machine coins,
+  // 4 crystals, any other code a MaterialConfig id. Codes 5 (experience) and 6 (night-watch
+  // tokens) are no account holding and throw std::logic_error; a code without a material row
+  // logs and reads as none.
+  bool IsMoneyEnough(int type, int num) const;
+  int GetMoneyNum(int type) const;
+  // Subtracts an amount of a money type (no lower bound); an unknown code changes nothing.
   void CostMoneyNum(int type, int num);
-  // Grants goods by outside type code.
+  // Grants goods by outside type code. Cosmetics (21 airship parts, 22 birth effects, 24 head
+  // icons, 25 head frames) are owned once; material codes from 200000 are one-off items whose
+  // count becomes 1; a code without a material row logs and changes nothing.
   void AddOutsideType(int type, const std::string& config, int num);
 
   // Queries.

@@ -194,6 +194,42 @@ TEST_F(DamageTest, KillingPushWithZeroDirectionStaysZero) {
     EXPECT_TRUE(motion.pushes[0].second);
 }
 
+class RecordingView final : public engine::Component, public ICharacterHitView {
+public:
+    int flights = 0;
+    void SetFlyYOffset(const DamageParam&) override { ++flights; }
+};
+
+class EffectServices final : public CharacterServices {
+public:
+    std::vector<std::string> effects;
+    void SpawnHealEffect(const std::string& name, const PropertyHolderCloneData& data) override {
+        effects.push_back(name + "@" + std::to_string(data.holder ? data.holder->index : -1));
+    }
+};
+
+TEST_F(DamageTest, SpriteFlightsOnAKillAndHealEffectsNameTheHealedHolder) {
+    Character c = Make(1, 5);
+    auto& view = c.holder->GetGameObject().AddComponent<RecordingView>();
+    DamageParam p = Hit(c, 0, 2, 2);
+    DamageManager::Instance().Damage(p);  // alive, no y offsets: no flight
+    EXPECT_EQ(view.flights, 0);
+    EffectServices services;
+    CharacterServices::Set(&services);
+    AddBloodParam heal;
+    heal.addBlood = std::vector<int>{0, 1};
+    heal.effect = std::vector<std::string>{"HealA", "HealB"};
+    heal.beAddBloodItem = {c.health, c.holder, {}};
+    DamageManager::Instance().AddBlood(heal);
+    CharacterServices::Set(nullptr);
+    EXPECT_EQ(c.health->curHP(), 4);
+    EXPECT_EQ(services.effects, (std::vector<std::string>{"HealA@1", "HealB@1"}));
+    p.damageMin = p.damageMax = 10;
+    c.holder->_isDead = true;  // the hand-over marks the body dead
+    DamageManager::Instance().Damage(p);
+    EXPECT_EQ(view.flights, 1);
+}
+
 TEST(BaseDamageTest, DamageListFillsTheRangeAndShares) {
     struct Case { std::vector<int> list; bool ok; int min, max, weapon, maxHp; std::int64_t delayRaw; };
     const Case cases[] = {

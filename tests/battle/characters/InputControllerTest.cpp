@@ -28,7 +28,13 @@ public:
     bool developerMode = false;
     int smallestId = 1;
 
+    bool lobbyReconnect = false;
     bool RoomDeveloperMode() override { return developerMode; }
+    bool IsLobbyReconnectLoginComplete() override { return lobbyReconnect; }
+    void FinishLobbyReconnect() override {
+        calls.push_back("reconnect handled");
+        lobbyReconnect = false;
+    }
     int SmallestActivePlayerId() override { return smallestId; }
     void RunConsoleCommand(PropertyHolder&, const std::string& text, int&) override { calls.push_back("console " + text); }
     void WeaponAccumulate(PropertyHolder&, int slot, bool start) override {
@@ -135,6 +141,35 @@ TEST_F(InputController, ButtonEdgesFollowStatesAndPressIndices) {
         Tick(r);
         EXPECT_EQ(services.calls, s.calls) << static_cast<int>(s.button) << " state " << int(s.state);
     }
+}
+
+class WeaponCounter final : public engine::Component, public ICharacterEquipment {
+public:
+    int changes = 0;
+    void StopAllWeaponSkill() override {}
+    void StopAllWeaponAccumlate() override {}
+    void PickUpCardMaxNumChange() override {}
+    void ChangeWeapon() override { ++changes; }
+};
+
+TEST(InputControllerLobby, ReconnectInTheLobbyTakesUpTheWeaponOnceEvenWhileHandedToTheAI) {
+    RecordingServices services;
+    InputServices::Set(&services);
+    sim::test::TestWorld world;
+    engine::GameObject& o = world.World().CreateObject("Hero1", world.AddScene("Lobby"));
+    o.AddComponent<sim::TDTransform2D>();
+    auto& weapons = o.AddComponent<WeaponCounter>();
+    auto& holder = o.AddComponent<PropertyHolder>();
+    holder.index = 1;
+    auto& input = o.AddComponent<BaseInputController>();
+    input.connection.emplace(nullptr, &holder, "OfflinePlayerAITree", false);
+    input.connection->isAutoHandUp = true;  // the step runs before the takeover cuts the record short
+    services.lobbyReconnect = true;
+    input.ApplyRecord(Empty());
+    input.ApplyRecord(Empty());
+    InputServices::Set(nullptr);
+    EXPECT_EQ(weapons.changes, 1);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"reconnect handled"});
 }
 
 TEST_F(InputController, ADeadCharacterReadsButtonsButFiresNothing) {

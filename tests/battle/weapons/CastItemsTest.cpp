@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battle/characters/CastDamage.h"
 #include "battle/weapons/CastItems.h"
 #include "sim/broadphase/BroadphaseWorld.h"
 
@@ -35,6 +36,25 @@ TEST_F(CastItemsTest, CircleTestsItsSquare) {
     EXPECT_EQ(All(item, circle), Names{"corner"});
     circle.center = V(10, 10);
     EXPECT_EQ(All(item, circle), Names{}) << "nothing: an empty answer, still one call";
+}
+
+TEST_F(CastItemsTest, AreaHitsOfCharactersQueryThroughTheItems) {
+    Item("near", kLayer, V(0, 0), TDVector2(Q(1, 10), Q(1, 10)));
+    Item("ahead", kLayer, V(3, 0), TDVector2(Q(1, 10), Q(1, 10)));
+    InstallCastDamageItems();
+    const auto ask = [](CastKind kind, const CastShape& shape) {
+        Names got{"not called"};
+        CastDamage::castItems(kind, shape, [&got](CastDamage::Items items) { got = NamesOf(items); });
+        return got;
+    };
+    CastShape shape;
+    shape.radius = FP(1);
+    shape.size = V(4, 1);
+    shape.layerMask = 1 << kLayer;
+    EXPECT_EQ(ask(CastKind::Circle, shape), Names{"near"});
+    EXPECT_EQ(ask(CastKind::Rect, shape), (Names{"ahead", "near"}));  // the broadphase's query order
+    EXPECT_EQ(ask(CastKind::RectCenter, shape), Names{"near"});
+    CastDamage::castItems = nullptr;
 }
 
 TEST_F(CastItemsTest, RectanglesReachForwardOrStandCentred) {

@@ -1,0 +1,192 @@
+#include "battle/input/PcInputState.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle {
+
+using sim::FP;
+using sim::TDVector2;
+
+namespace {
+
+constexpr std::int32_t kAbsentInt = std::numeric_limits<std::int32_t>::max();
+
+std::size_t B(ButtonName b) { return static_cast<std::size_t>(b); }
+bool Bit(const std::bitset<kControlCount>& bits, Control c) { return bits.test(static_cast<std::size_t>(c)); }
+
+int TickAtLeastOne() { return std::max(1, sim::TandemManager::Instance() ? sim::TandemManager::Ticks() : 0); }
+
+}  // namespace
+
+PcInputState::PcInputState()
+    : predictionPos_(FP::MinValue, FP::MinValue),
+      select_(std::make_shared<std::array<int, 3>>()),
+      defaultSelect_(std::make_shared<std::array<int, 3>>()) {}
+
+bool PcInputState::HasIndex(ButtonName b) {
+    switch (b) {
+        case ButtonName::Button10: case ButtonName::Button11: case ButtonName::Button12:
+        case ButtonName::Button13: case ButtonName::Button14: return false;
+        default: return true;
+    }
+}
+
+// A press on a button that offers a dialogue choice picks the choice instead.
+bool PcInputState::IsNewSelect(int slot, bool isClick) {
+    const int state = select_ ? (*select_)[static_cast<std::size_t>(slot)] : 0;
+    if (state == 0) return isClick;
+    if (state == 1 && isClick) {
+        for (int& s : *select_)
+            if (s == 1) s = 2;
+        uiSelect_ = slot;
+        uiSelectTickKey_ = TickAtLeastOne();
+    }
+    return false;
+}
+
+void PcInputState::Update(const ControlFrame& f) {
+    std::lock_guard lock(mutex_);
+    moveInput_ = TDVector2(f.horizontal, f.vertical).normalized();
+    const auto wentDown = [&f](Control c) { return Bit(f.pressed, c); };
+    const auto down = [&f](Control c) { return Bit(f.held, c); };
+    const auto advance = [this](ButtonName b) { index_[B(b)] = static_cast<std::uint8_t>((index_[B(b)] + 1) % 100); };
+    struct Plain { ButtonName button; Control control; };
+    for (const Plain p : {Plain{ButtonName::Button4, Control::Digit2}, Plain{ButtonName::Button8, Control::Digit3},
+                          Plain{ButtonName::Button9, Control::Digit4}, Plain{ButtonName::Button5, Control::E},
+                          Plain{ButtonName::Button6, Control::R}}) {
+        held_[B(p.button)] = down(p.control);
+        if (wentDown(p.control)) advance(p.button);
+    }
+    const ButtonName noIndex[] = {ButtonName::Button10, ButtonName::Button11, ButtonName::Button12, ButtonName::Button13,
+                                  ButtonName::Button14};
+    for (int i = 0; i < 5; ++i) held_[B(noIndex[i])] = down(static_cast<Control>(static_cast<int>(Control::Digit5) + i));
+    struct Choice { ButtonName button; Control control; int slot; };
+    for (const Choice c : {Choice{ButtonName::Button7, Control::Fire2, 0}, Choice{ButtonName::Button3, Control::Digit1, 1},
+                           Choice{ButtonName::Button1, Control::Fire1, 2}}) {
+        held_[B(c.button)] = IsNewSelect(c.slot, down(c.control));
+        if (wentDown(c.control)) advance(c.button);
+    }
+    held_[B(ButtonName::Button15)] = down(Control::P);
+    if (wentDown(Control::P)) {
+        advance(ButtonName::Button15);
+        if (autoButton15_ == 0) autoButton15_ = AutoResendButton15Tick;
+    } else if (autoButton15_ > 0) {
+        advance(ButtonName::Button15);
+        --autoButton15_;
+    }
+    held_[B(ButtonName::Button16)] = down(Control::F);
+    if (down(Control::F) || wentDown(Control::F)) advance(ButtonName::Button16);
+}
+
+PlayerInputRecord PcInputState::Record() const {
+    std::lock_guard lock(mutex_);
+    PlayerInputRecord r;
+    r.move = moveInput_;
+    for (int i = 0; i < kButtonCount; ++i) {
+        const auto b = static_cast<ButtonName>(i);
+        r.buttonState[static_cast<std::size_t>(i)] = held_[static_cast<std::size_t>(i)] ? 2 : 1;
+        r.buttonIndex[static_cast<std::size_t>(i)] = HasIndex(b) ? index_[static_cast<std::size_t>(i)] : kNoPressIndex;
+    }
+    r.uiSelect = uiSelect_;
+    r.uiSelectTick = uiSelectTickKey_;
+    r.otherMessage = otherMessage_;
+    r.otherMessageTick = otherMessageTickKey_;
+    // Nothing predicted yet: the prediction keys stay out of the record.
+    if (predictionTick_ == 0 && predictionVelocity_.empty()) {
+        r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
+        r.predictionTick = kAbsentInt;
+    } else {
+        r.predictionPos = predictionPos_;
+        r.predictionVelocity = predictionVelocity_;
+        r.predictionTick = predictionTick_;
+    }
+    return r;
+}
+
+void PcInputState::SetUISelectKey(int key) { SetUISelectKey(TickAtLeastOne(), key); }
+
+void PcInputState::SetUISelectKey(int tick, int key) {
+    std::lock_guard lock(mutex_);
+    uiSelect_ = key;
+    uiSelectTickKey_ = tick;
+}
+
+void PcInputState::SetOtherMessage(const std::string& message) { SetOtherMessage(TickAtLeastOne(), message); }
+
+void PcInputState::SetOtherMessage(std::int32_t tick, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    otherMessageTickKey_ = tick;
+    otherMessage_ = message;
+}
+
+std::int32_t PcInputState::OtherMessageTickKey() const {
+    std::lock_guard lock(mutex_);
+    return otherMessageTickKey_;
+}
+
+void PcInputState::SetPredictionPosAndVelocity(const TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick) {
+    std::lock_guard lock(mutex_);
+    predictionPos_ = position;
+    predictionVelocity_ = std::move(bytes);
+    predictionTick_ = tick;
+}
+
+void PcInputState::SetRotateAngleAndTargetIndex(FP angle, std::int32_t targetIndex) {
+    std::lock_guard lock(mutex_);
+    rotateAngle_ = angle;
+    targetIndex_ = targetIndex;
+}
+
+void PcInputState::GetRotateAngleAndTargetIndex(FP& angle, std::int32_t& targetIndex) const {
+    std::lock_guard lock(mutex_);
+    angle = rotateAngle_;
+    targetIndex = targetIndex_;
+}
+
+void PcInputState::SetButtonIndex(ButtonName button, std::uint8_t index) {
+    if (button == ButtonName::Button16 || !HasIndex(button)) return;  // Button16 has no setter
+    std::lock_guard lock(mutex_);
+    index_[B(button)] = index;
+}
+
+void PcInputState::SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states) {
+    std::lock_guard lock(mutex_);
+    select_ = std::move(states);
+}
+
+void PcInputState::Reset() {
+    std::lock_guard lock(mutex_);
+    uiSelect_ = 0;
+    uiSelectTickKey_ = 0;
+    otherMessage_.clear();
+    otherMessageTickKey_ = 0;
+    moveInput_ = TDVector2();
+    held_.fill(false);
+    index_.fill(0);
+    predictionPos_ = TDVector2(FP::MinValue, FP::MinValue);
+    predictionVelocity_.clear();
+    predictionTick_ = 0;
+    rotateAngle_ = FP::Zero;
+    targetIndex_ = 0;
+    select_ = defaultSelect_;
+}
+
+TDVector2 PcInputState::MoveInput() const {
+    std::lock_guard lock(mutex_);
+    return moveInput_;
+}
+
+bool PcInputState::IsHeld(ButtonName button) const {
+    std::lock_guard lock(mutex_);
+    return held_[B(button)];
+}
+
+std::uint8_t PcInputState::Index(ButtonName button) const {
+    std::lock_guard lock(mutex_);
+    return index_[B(button)];
+}
+
+}  // namespace battle

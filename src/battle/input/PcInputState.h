@@ -1,0 +1,103 @@
+#pragma once
+// The state a keyboard-style input device keeps between frames and turns into the per-tick
+// record: the normalised move, held buttons with their press indices (0-99, wrapping), the
+// automatic repeats of Button15, dialogue choices on Button7/Button3/Button1, and the mailbox
+// that screens and local prediction write (UI selection, other message, predicted state, aim).
+//
+// Frames come as ControlFrames (what each control does this frame), so any source (SDL events,
+// a script) drives the same rules. Update runs on the main thread; Record is read by the
+// lockstep's send task; one lock guards everything both touch.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "battle/characters/InputRecord.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle {
+
+// The controls of the keyboard layout: digits 1-9 on the top row, E, R, P, F, and the engine
+// buttons "Fire1" and "Fire2".
+enum class Control : int {
+    Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    E, R, P, F, Fire1, Fire2,
+};
+inline constexpr int kControlCount = 15;
+
+struct ControlFrame {
+    sim::FP horizontal;  // -1 to 1
+    sim::FP vertical;    // -1 to 1, up positive
+    std::bitset<kControlCount> held;
+    // Went down during the frame (also when it came up again before the frame ended).
+    std::bitset<kControlCount> pressed;
+
+    // A frame with the move axes set.
+    static ControlFrame Move(sim::FP h, sim::FP v) {
+        ControlFrame f;
+        f.horizontal = h;
+        f.vertical = v;
+        return f;
+    }
+    ControlFrame& Hold(Control c) { held.set(static_cast<std::size_t>(c)); return *this; }
+    ControlFrame& Press(Control c) { pressed.set(static_cast<std::size_t>(c)); return *this; }
+};
+
+class PcInputState {
+public:
+    static constexpr int AutoResendButton15Tick = 10;
+
+    PcInputState();
+
+    void Update(const ControlFrame& frame);
+    // The record of the current state (key 9, the console's, is the controller's).
+    [[nodiscard]] PlayerInputRecord Record() const;
+
+    void SetUISelectKey(int key);  // tick key: the lockstep's tick count, at least 1
+    void SetUISelectKey(int tick, int key);
+    void SetOtherMessage(const std::string& message);
+    void SetOtherMessage(std::int32_t tick, const std::string& message);
+    [[nodiscard]] std::int32_t OtherMessageTickKey() const;
+    void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick);
+    void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex);
+    void GetRotateAngleAndTargetIndex(sim::FP& angle, std::int32_t& targetIndex) const;
+    void SetButtonIndex(ButtonName button, std::uint8_t index);
+    // The HUD's choice states of Button7, Button3, Button1 (0 normal, 1 a choice, 2 dimmed);
+    // kept, not copied, so a picked choice marks the HUD's array too.
+    void SetNewSelcetAction(std::shared_ptr<std::array<int, 3>> states);
+    void SetDefaultSelectAction(std::shared_ptr<std::array<int, 3>> states) { defaultSelect_ = std::move(states); }
+    // Back to the idle values; a running Button15 repeat goes on.
+    void Reset();
+
+    [[nodiscard]] sim::TDVector2 MoveInput() const;
+    [[nodiscard]] bool IsHeld(ButtonName button) const;
+    [[nodiscard]] std::uint8_t Index(ButtonName button) const;
+
+private:
+    bool IsNewSelect(int slot, bool isClick);
+    static bool HasIndex(ButtonName button);
+
+    mutable std::mutex mutex_;
+    sim::TDVector2 moveInput_;
+    std::array<bool, kButtonCount> held_{};
+    std::array<std::uint8_t, kButtonCount> index_{};
+    int uiSelect_ = 0;
+    std::int32_t uiSelectTickKey_ = 0;
+    std::string otherMessage_;
+    std::int32_t otherMessageTickKey_ = 0;
+    sim::TDVector2 predictionPos_;
+    std::vector<std::uint8_t> predictionVelocity_;
+    std::int32_t predictionTick_ = 0;
+    sim::FP rotateAngle_;
+    std::int32_t targetIndex_ = 0;
+    std::shared_ptr<std::array<int, 3>> select_;
+    std::shared_ptr<std::array<int, 3>> defaultSelect_;
+    int autoButton15_ = 0;
+};
+
+}  // namespace battle

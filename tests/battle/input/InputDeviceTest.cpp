@@ -1,0 +1,152 @@
+// The keyboard device's rules (press indices, Button15 repeats, Button16 counting, dialogue
+// choices, reset) and the SDL device: synthetic SDL events through the real queue give the same
+// records as the scripted device fed the same key sequence.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "battle/input/PcInputState.h"
+#include "battle/input/ScriptedInputDevice.h"
+#include "battle/input/SdlInputDevice.h"
+
+namespace battle::test {
+namespace {
+
+using sim::FP;
+
+ControlFrame Pressed(Control c) { return ControlFrame{}.Hold(c).Press(c); }
+
+TEST(PcInputStateTest, PressIndicesCountFramesThatWentDown) {
+    PcInputState s;
+    // Digit 2 pressed and released within one frame: not held, one press.
+    s.Update(ControlFrame{}.Press(Control::Digit2));
+    EXPECT_FALSE(s.IsHeld(ButtonName::Button4));
+    EXPECT_EQ(s.Index(ButtonName::Button4), 1);
+    // One hundred presses between two records leave the index where it was.
+    for (int i = 0; i < 100; ++i) s.Update(ControlFrame{}.Press(Control::Digit2));
+    EXPECT_EQ(s.Record().buttonIndex[static_cast<int>(ButtonName::Button4)], 1);
+    // F held for five frames advances five times.
+    for (int i = 0; i < 5; ++i) s.Update(ControlFrame{}.Hold(Control::F));
+    EXPECT_EQ(s.Index(ButtonName::Button16), 5);
+    // Digits 5 to 9 are held only.
+    s.Update(Pressed(Control::Digit7));
+    const PlayerInputRecord r = s.Record();
+    EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button12)], 2);
+    EXPECT_EQ(r.buttonIndex[static_cast<int>(ButtonName::Button12)], kNoPressIndex);
+}
+
+TEST(PcInputStateTest, OnePressOfPRepeatsElevenFramesAndResetKeepsTheRepeats) {
+    PcInputState s;
+    s.Update(Pressed(Control::P));
+    for (int i = 0; i < 4; ++i) s.Update({});
+    EXPECT_EQ(s.Index(ButtonName::Button15), 5);
+    s.Update(Pressed(Control::P));  // a second press adds one and does not restart
+    EXPECT_EQ(s.Index(ButtonName::Button15), 6);
+    s.Reset();
+    for (int i = 0; i < 20; ++i) s.Update({});
+    EXPECT_EQ(s.Index(ButtonName::Button15), 6);  // the six repeats left ran after the reset
+}
+
+TEST(PcInputStateTest, ChoiceButtonPicksTheChoiceOnceAndDimsTheOffer) {
+    PcInputState s;
+    auto choices = std::make_shared<std::array<int, 3>>(std::array<int, 3>{0, 1, 1});
+    s.SetNewSelcetAction(choices);
+    s.Update(Pressed(Control::Digit1));
+    PlayerInputRecord r = s.Record();
+    EXPECT_EQ(r.uiSelect, 1);
+    EXPECT_EQ(r.uiSelectTick, 1);
+    EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button3)], 1);
+    EXPECT_EQ(r.buttonIndex[static_cast<int>(ButtonName::Button3)], 1);  // the press still counts
+    EXPECT_EQ(*choices, (std::array<int, 3>{0, 2, 2}));
+    s.SetUISelectKey(9, 0);
+    s.Update(Pressed(Control::Fire1));  // dimmed: neither a choice nor a shot
+    r = s.Record();
+    EXPECT_EQ(r.uiSelect, 0);
+    EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button1)], 1);
+}
+
+TEST(PcInputStateTest, PredictionKeysStayOutUntilSomethingIsPredicted) {
+    PcInputState s;
+    PlayerInputRecord r = s.Record();
+    EXPECT_EQ(r.predictionTick, 2147483647);
+    s.SetPredictionPosAndVelocity(sim::TDVector2(FP::MinValue, FP::MinValue), {1, 2, 3}, 7);
+    r = s.Record();
+    EXPECT_EQ(r.predictionTick, 7);
+    EXPECT_EQ(r.predictionPos, sim::TDVector2(FP::MinValue, FP::MinValue));  // the hand-over travels
+    EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+class SdlInputDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    void TearDown() override { SDL_Quit(); }
+    static void Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    static void Pad(SDL_GameControllerButton button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = static_cast<Uint8>(button);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    static void Stick(SDL_GameControllerAxis axis, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = static_cast<Uint8>(axis);
+        e.caxis.value = value;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+};
+
+TEST_F(SdlInputDeviceTest, EventsThroughTheQueueGiveTheScriptedDevicesRecords) {
+    using C = Control;
+    // Each frame: the SDL events pushed before it, and the same frame as controls.
+    struct Frame {
+        std::function<void()> events;
+        ControlFrame controls;
+    };
+    const FP half = FP(16384) / FP(32767);
+    std::vector<Frame> frames = {
+        {[] { Key(SDLK_w, true); Key(SDLK_d, true); Key(SDLK_LCTRL, true); },
+         ControlFrame::Move(FP(1), FP(1)).Hold(C::Fire1).Press(C::Fire1)},
+        {[] {}, ControlFrame::Move(FP(1), FP(1)).Hold(C::Fire1)},
+        {[] { Key(SDLK_2, true); Key(SDLK_2, false); Key(SDLK_w, false); },
+         ControlFrame::Move(FP(1), FP(0)).Hold(C::Fire1).Press(C::Digit2)},
+        {[] { Key(SDLK_d, false); Key(SDLK_LCTRL, false); Key(SDLK_p, true); }, ControlFrame{}.Hold(C::P).Press(C::P)},
+        {[] { Key(SDLK_p, false); }, ControlFrame{}},
+        {[] { Pad(SDL_CONTROLLER_BUTTON_A, true); Stick(SDL_CONTROLLER_AXIS_LEFTY, -16384); },
+         ControlFrame::Move(FP(0), half).Hold(C::Fire1).Press(C::Fire1)},
+        {[] { Key(SDLK_LCTRL, true); }, ControlFrame::Move(FP(0), half).Hold(C::Fire1)},  // already held by the pad
+        {[] { Pad(SDL_CONTROLLER_BUTTON_A, false); Key(SDLK_LCTRL, false); Stick(SDL_CONTROLLER_AXIS_LEFTY, 7000); },
+         ControlFrame{}},  // inside the dead zone
+        {[] { Key(SDLK_f, true); Pad(SDL_CONTROLLER_BUTTON_X, true); }, ControlFrame{}.Hold(C::F).Press(C::F).Hold(C::Digit1).Press(C::Digit1)},
+        {[] { Key(SDLK_f, false); }, ControlFrame{}.Hold(C::Digit1)},
+    };
+    std::vector<ControlFrame> script;
+    for (const Frame& f : frames) script.push_back(f.controls);
+    ScriptedInputDevice scripted(ScriptedInputDevice::FromControls(script));
+    SdlInputDevice device;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].events();
+        device.PollEvents();
+        device.Update();
+        EXPECT_EQ(device.SampleRecord(), scripted.SampleRecord()) << "frame " << i;
+    }
+    const PlayerInputRecord last = device.SampleRecord();
+    EXPECT_EQ(last.buttonIndex[static_cast<int>(ButtonName::Button1)], 2);
+    EXPECT_EQ(last.buttonIndex[static_cast<int>(ButtonName::Button15)], 7);  // one press, six repeats so far
+    EXPECT_EQ(last.buttonIndex[static_cast<int>(ButtonName::Button16)], 1);
+    EXPECT_EQ(last.buttonState[static_cast<int>(ButtonName::Button3)], 2);
+}
+
+}  // namespace
+}  // namespace battle::test
