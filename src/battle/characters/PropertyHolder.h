@@ -56,11 +56,15 @@ struct BuffTypeDamageMul {
 
 // Condition kinds the holder reports to its condition-driven buffs.
 enum class SatisfiedCheckType : int {
+    CardNum = 1,
     GoldNum = 2,
     MoveSpeed = 3,
     WeaponCriticalChance = 9,
     WeaponCriticalDamgeMul = 10,
+    CurWeaponNum = 13,
+    MaxWeaponNum = 14,
     DodgeProbability = 15,
+    CardPackageNum = 19,
     ScaleAddDamege = 21,
 };
 

@@ -112,7 +112,10 @@ void PropertyHolder::OnSyncedStart() {
                                                              : static_cast<MiniMapShowType>(row->MiniMapShowType);
     CalculateProperty(row);
     if (isPlayer()) {
-        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) DeSerialize(*carried);
+        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) {
+            DeSerialize(*carried);
+            for (ISerializePart* part : GetComponents<ISerializePart>()) part->DeSerialize(*carried, nullptr);
+        }
     }
     // 11-13.
     if (sim::TDCollider2D* collider = tdCollider2D()) {
@@ -659,6 +662,8 @@ void PropertyHolder::ConveyorBelt(const sim::TDVector2& point) {
 // ---- shape changes (the holder's own part) ------------------------------------------------------
 
 void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) {
+    // The parts see the slots of earlier shape changes: this one is stored after them.
+    for (ITransformPart* part : GetComponents<ITransformPart>()) part->Transform(data, isShouldSave);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     if (isShouldSave) (*propertyRowCacheArray)[static_cast<std::size_t>(data.type)] = curCalculatePropertyRow;
     transformRowDataArray[static_cast<std::size_t>(data.type)] = data;
@@ -674,6 +679,7 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
 }
 
 void PropertyHolder::TransformReset(int type) {
+    for (ITransformPart* part : GetComponents<ITransformPart>()) part->TransformReset(type);
     if (propertyRowCacheArray && (*propertyRowCacheArray)[static_cast<std::size_t>(type)]) {
         CalculateProperty((*propertyRowCacheArray)[static_cast<std::size_t>(type)]);
     }
@@ -684,6 +690,7 @@ void PropertyHolder::TransformReset(int type) {
 }
 
 void PropertyHolder::TransformData(int from, int to) {
+    for (ITransformPart* part : GetComponents<ITransformPart>()) part->TransformData(from, to);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     (*propertyRowCacheArray)[static_cast<std::size_t>(to)] = (*propertyRowCacheArray)[static_cast<std::size_t>(from)];
     if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformData, this, from, to);
