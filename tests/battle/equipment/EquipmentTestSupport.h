@@ -46,7 +46,10 @@ using Cells = std::map<std::string, std::string, std::less<>>;
 class CardProbeBuff : public buffs::BaseBuffSkill {
 public:
     static inline std::vector<std::string>* log = nullptr;
-    void ChangeProperty() override { Write("on"); }
+    // When set, "on" is written as "on again" while the manager adds buffs of a card or combo
+    // its holder had before (the health does not heal then).
+    static inline const EquipmentManager* watch = nullptr;
+    void ChangeProperty() override { Write(watch != nullptr && watch->isPickUpSameCard ? "on again" : "on"); }
     void DeleteProperty() override { Write("off"); }
     void Stop() override {}
 
@@ -96,6 +99,7 @@ inline void LoadEquipmentTables(const std::string& recipes = {}) {
                                           {"X", plain},
                                           {"Lock", {{"IsLock", "1"}}},
                                           {"R", {{"PickUpAsOther", "3"}}},
+                                          {"Bad", {{"PickUpAsOther", "9"}}},
                                           {"M1", {{"BuffSkill", "Buff_M"}}},
                                           {"M2", plain},
                                           {"WolfBase", {{"BuffSkill", "Buff_WolfBase"}}},
@@ -113,6 +117,7 @@ inline void LoadEquipmentTables(const std::string& recipes = {}) {
         buffRows.push_back({id, {{"ClassName", "CardProbeBuff"}, {"Duration", "-1"}}});
     }
     t["BuffSkillConfig"] = Rows("BuffSkillConfig", buffRows);
+    t["BaseSettingConfig"] += "\nCardPackageLevelUp$$$$$100;100;100$$\nNormalNewCardPackageCardNum$$$3$$$$";
     t["BottleConfig"] = Rows("BottleConfig", {{"Potion1", plain}, {"Potion2", plain}});
     if (!recipes.empty()) t["ReplacerRewardConfig"] = recipes;
     config::ConfigManager::Init(source, false);
@@ -303,6 +308,7 @@ protected:
     void SetUp() override { LoadEquipmentTables(); }
     void TearDown() override {
         CardProbeBuff::log = nullptr;
+        CardProbeBuff::watch = nullptr;
         config::ConfigManager::ResetForTesting();
         engine::Logger::SetConsoleOutput(true);
     }
