@@ -113,11 +113,13 @@ bool EquipmentManager::PickUpCard() {
     BaseCard* held = card.get();
     (*list)->push_back(std::move(card));
     held->PickUpCard(holder, this);
-    ChangeCount(held->row, 1);
+    const config::CardConfig::RowPtr taken = held->row;
+    ChangeCount(taken, 1);
     curReadingCard = nullptr;
+    // A merge may use the card just taken: only its row is read after this.
     const std::string scene = EquipmentServices::Get().SceneName();
     if (scene.find("DreamDramaMap") != std::string::npos || scene == "Test03") MixtureCard();
-    CheckCardAdd(held->row->ID, nullptr, true);
+    CheckCardAdd(taken->ID, nullptr, true);
     if (holder.isPlayer()) {
         LocalEvent("GameEventOnPlayerStateChange", &holder);
         LocalEvent("DailyTaskEventOnPlayerPickUpCard", &holder, row->ID);
