@@ -3,6 +3,7 @@
 // current weapon, and weapons that no slot took going with their holder.
 #include "EquipmentTestSupport.h"
 
+#include "battle/equipment/EquipmentInputServices.h"
 #include "battle/skills/SkillBuffs.h"
 
 namespace battle::equipment::test {
@@ -181,6 +182,46 @@ TEST_F(WeaponsTest, TakingTheAccountWeaponReplacesEveryWeapon) {
         EXPECT_EQ(EquipmentManager::GetWeaponSerialize(*p.manager->currentWeapon()), main + "^Skin_B")
             << "the account's weapon wears the character's own skin";
     }
+}
+
+}  // namespace
+}  // namespace battle::equipment::test
+
+namespace battle::equipment::test {
+namespace {
+
+// The buffs' and the input controller's views of the equipment answer from the manager.
+TEST_F(WeaponsTest, TheBuffAndInputSeamsReachTheManager) {
+    Peer p;
+    p.Start();
+    p.manager->PickUpEquipment(p.Weapon("Wand"), false);
+    EXPECT_TRUE(p.characters.HasEquipment(1));
+    EXPECT_FALSE(p.characters.HasEquipment(2));
+    EXPECT_EQ(p.characters.ActiveWeaponDamageTypes(1), std::optional<std::vector<int>>(std::vector<int>{7}));
+    EXPECT_EQ(p.characters.SatisfiedNumber(1, static_cast<int>(SatisfiedCheckType::CurWeaponNum), 0), 2);
+    EXPECT_EQ(p.characters.SatisfiedNumber(1, static_cast<int>(SatisfiedCheckType::MaxWeaponNum), 0), 2);
+    EXPECT_EQ(p.characters.ActiveWeaponFirstContainer(1), p.manager->currentWeapon()->skillContainer);
+    EXPECT_EQ(p.characters.Potions(1), nullptr);
+    buffs::PotionSlots* slots = p.characters.MakePotions(1);
+    ASSERT_NE(slots, nullptr);
+    slots->bottleLeftTimesList.push_back(3);
+    slots->bottleLeftList.push_back("Potion2");
+    PlayerDataMap map;
+    p.manager->Serialize(map, nullptr);
+    EXPECT_EQ(map[15], "3^Potion2");
+
+    EquipmentInputServices input;
+    input.ChangeActiveWeapon(*p.holder);
+    EXPECT_EQ(p.Loadout(), "Pistol Wand");
+    p.characters.ChangeExtraWeaponMaxNum(1, -2);
+    EXPECT_EQ(p.Loadout(), "Pistol");
+    p.TakeCard("A");
+    input.ThrowPickUpCard(*p.holder, 0);
+    EXPECT_EQ(p.services.drops, (std::vector<std::string>{"A at 0,0"}));
+    p.manager->curReadingCard = Peer::Card("B");
+    input.PickUpCard(*p.holder);
+    EXPECT_EQ(Peer::Ids(p.manager->pickUpCardList), "B");
+    EXPECT_EQ(p.characters.SatisfiedNumber(1, static_cast<int>(SatisfiedCheckType::CardNum), 0), 1);
 }
 
 }  // namespace
