@@ -111,8 +111,11 @@ void EquipmentManager::PickUpEquipment(sim::FastPhysicsItem* col) {
     auto* w = dynamic_cast<BaseWeapon*>(col->customData.Get());
     if (w == nullptr || w->holder.Get() != nullptr) return;
     PropertyHolder& holder = *propertyHolder();
-    // A weapon reserved for another holder stays where it lies.
-    if (w->protectHolderIndex != 0 && w->protectHolderIndex != holder.index) return;
+    // A weapon reserved for another holder stays where it lies until the reservation ends.
+    if (w->protectHolderIndex != 0 && w->protectHolderIndex != holder.index &&
+        EquipmentServices::Get().Now() < w->shoppingProtectTime) {
+        return;
+    }
     if (IsLocalPlayer()) {
         EquipmentServices& services = EquipmentServices::Get();
         services.PauseSound(equipSoundIndex);

@@ -27,6 +27,8 @@ engine::GameObject* EquipmentServices::SyncInstantiate(const std::string& path, 
 
 void EquipmentServices::SyncDestroy(engine::GameObject& object) { weapons::WeaponServices::Get().SyncReturn(object); }
 
+sim::FP EquipmentServices::Now() { return sim::TandemManager::Time(); }
+
 int EquipmentServices::SetTimer(std::function<void()> callback, sim::FP delay) {
     sim::SyncTimer* timer = sim::TandemManager::Timer();
     if (timer == nullptr) return -1;

@@ -42,6 +42,8 @@ public:
     // A simulated object of a template path at a position (rotation 0), or null.
     virtual engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position);
     virtual void SyncDestroy(engine::GameObject& object);
+    // The simulation clock.
+    [[nodiscard]] virtual sim::FP Now();
     // A simulation-time timer; its handle, -1 when no timer runs.
     virtual int SetTimer(std::function<void()> callback, sim::FP delay);
 

@@ -30,6 +30,7 @@
 #include "config/ConfigTestSupport.h"
 #include "config/tables/ConfigRegistry.h"
 #include "platform/engine/Logger.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
@@ -127,6 +128,7 @@ class TestServices final : public EquipmentServices {
 public:
     std::map<std::string, engine::GameObject*> templates;
     sim::SyncTimer* timer = nullptr;
+    const FP* clock = nullptr;
     std::string scene = "Grass_Level_1";
     int localPlayer = 1;
     std::vector<std::string> destroyed;
@@ -148,6 +150,7 @@ public:
         destroyed.push_back(object.GetComponent<weapons::BaseWeapon>()->ToString());
         engine::World::Current().DestroyImmediate(object);
     }
+    FP Now() override { return *clock; }
     int SetTimer(std::function<void()> callback, FP delay) override {
         return timer->SetTimer([callback = std::move(callback)](int) { callback(); }, delay);
     }
@@ -173,6 +176,10 @@ public:
         drops.push_back(card->row->ID + " at " + std::to_string(at.x.AsInt()) + "," + std::to_string(at.y.AsInt()));
         dropped.push_back(std::move(card));
     }
+    int PlayEffectSound(const std::string& sound) override {
+        events.push_back("sound " + sound);
+        return static_cast<int>(events.size());
+    }
     void RaiseEvent(const std::string& name, PropertyHolder*, const std::string& argument) override {
         events.push_back(argument.empty() ? name : name + " " + argument);
     }
@@ -190,6 +197,7 @@ public:
         sim::TDRandom::Init();
         scene_ = &world_.AddScene("Equipment");
         services.timer = &timer;
+        services.clock = &now;
         services.characters = &characters;
         buffWorld.now = [this] { return now; };
         buffWorld.timer = &timer;
@@ -203,6 +211,7 @@ public:
             t.SetLayer(weapons::BaseWeapon::kEquipmentLayer);
             t.AddComponent<sim::TDFollowTransform2D>();
             t.AddComponent<WeaponSkinController>();
+            t.AddComponent<sim::FastPhysicsItem>();
             t.AddComponent<weapons::BulletWeapon>().weaponConfig = row;
             services.templates[path] = &t;
         }

@@ -62,6 +62,33 @@ TEST_F(WeaponsTest, TakingWithAFreeSlotQueuesTheOldWeaponAndWithFullSlotsDropsIt
               p.services.events.end());
 }
 
+TEST_F(WeaponsTest, AWeaponOnTheGroundIsTakenUnlessReservedForAnother) {
+    Peer p;
+    p.Start();
+    weapons::BaseWeapon& rifle = p.Weapon("Rifle");
+    rifle.protectHolderIndex = 2;
+    rifle.shoppingProtectTime = FP(1);
+    sim::FastPhysicsItem* item = rifle.GetComponent<sim::FastPhysicsItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(p.manager->IsEquipment(*item));
+    EXPECT_EQ(EquipmentManager::GetConfigRow(*item)->WeaponName, "Rifle");
+    p.manager->PickUpEquipment(item);
+    EXPECT_EQ(p.Loadout(), "Pistol") << "reserved for holder 2";
+    p.RunFor(FP(1));
+    p.manager->PickUpEquipment(item);
+    EXPECT_EQ(p.Loadout(), "Rifle Pistol");
+    EXPECT_NE(std::find(p.services.events.begin(), p.services.events.end(), "sound Common/equip"), p.services.events.end());
+    p.manager->PickUpEquipment(item);  // already held: nothing
+    EXPECT_EQ(p.Loadout(), "Rifle Pistol");
+
+    weapons::BaseWeapon& wand = p.Weapon("Wand");
+    wand.canSeePlayerIndex = 2;
+    EXPECT_FALSE(p.manager->IsEquipment(*wand.GetComponent<sim::FastPhysicsItem>())) << "dropped for another player";
+    wand.GetComponent<sim::FastPhysicsItem>()->SetEnabled(false);
+    p.manager->PickUpEquipment(wand.GetComponent<sim::FastPhysicsItem>());
+    EXPECT_EQ(p.Loadout(), "Rifle Pistol");
+}
+
 TEST_F(WeaponsTest, SwitchingTakesTheFirstExtraAndQueuesTheCurrentLast) {
     Peer p;
     p.Start();
