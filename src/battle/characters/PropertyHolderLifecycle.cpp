@@ -112,10 +112,7 @@ void PropertyHolder::OnSyncedStart() {
                                                              : static_cast<MiniMapShowType>(row->MiniMapShowType);
     CalculateProperty(row);
     if (isPlayer()) {
-        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) {
-            DeSerialize(*carried);
-            for (ISerializePart* part : GetComponents<ISerializePart>()) part->DeSerialize(*carried, nullptr);
-        }
+        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) DeSerialize(*carried);
     }
     // 11-13.
     if (sim::TDCollider2D* collider = tdCollider2D()) {

@@ -74,13 +74,23 @@ TEST_F(SerializeTest, APendingRewardWeaponTakesItsSlot) {
 // The text written at the end of one level rebuilds the same equipment on every peer in the
 // next, and writes the same bytes again.
 TEST_F(SerializeTest, TheTextCrossesALevelChangeByteForByteOnTwoPeers) {
+    // The whole carried data goes through the holder, which hands the manager its keys.
+    const auto holderText = [](const Peer& p) {
+        PlayerDataMap map;
+        p.holder->Serialize(map);
+        return SerializePlayerData(map);
+    };
     std::string text;
     {
         Peer level1;
         Equip(level1);
-        text = Text(level1);
+        ASSERT_EQ(Text(level1), kGolden);
+        text = holderText(level1);
     }
-    ASSERT_EQ(text, kGolden);
+    // The holder's own keys (4, 9, 11, 16-19, 21, 22) sit between the equipment's.
+    ASSERT_EQ(text,
+              "1@Wand^$2@A%B$3@Pistol^Skin_B%Rifle^Skin_A$4@0$9@$11@0$14@R$15@$16@0$17@0$18@0$19@0$20@2$21@$22@1000$"
+              "23@C$24@$");
     struct State {
         std::string loadout, pickUp, reward, packages, buffs, combos, again;
     };
@@ -90,10 +100,10 @@ TEST_F(SerializeTest, TheTextCrossesALevelChangeByteForByteOnTwoPeers) {
         PlayerDataMap map;
         std::string error;
         ASSERT_TRUE(DeserializePlayerData(text, map, &error)) << error;
-        level2.manager->DeSerialize(map, nullptr);
+        level2.holder->DeSerialize(map);
         level2.Start();
         peers.push_back({level2.Loadout(), Peer::Ids(level2.manager->pickUpCardList), Peer::Ids(level2.manager->rewardCardList),
-                         Peer::Ids(level2.manager->cardPackageList), level2.Buffs(), level2.Combos(), Text(level2)});
+                         Peer::Ids(level2.manager->cardPackageList), level2.Buffs(), level2.Combos(), holderText(level2)});
     }
     for (const State& s : peers) {
         EXPECT_EQ(s.loadout, "Wand Pistol Rifle");
