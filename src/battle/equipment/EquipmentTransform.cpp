@@ -61,9 +61,15 @@ void EquipmentManager::Transform(const TransformRowData& shape, bool isShouldSav
     earlierShapes([this](const TransformRowData& earlier) { ThrowTalentCard(earlier); });
     if (row != nullptr && row->TalentCard) {
         for (const std::string& id : *row->TalentCard) {
-            // Given once: a talent card a shape change gave before is still held.
+            // Given once: a talent card a shape change gave before and still held is not given
+            // again (one thrown since by other means is).
             const auto given = std::find(transformTalentCardList.begin(), transformTalentCardList.end(), id);
-            if (given != transformTalentCardList.end()) continue;
+            if (given != transformTalentCardList.end()) {
+                const bool held = talentCardList && std::any_of(talentCardList->begin(), talentCardList->end(),
+                                                                [&id](const auto& c) { return c->row->ID == id; });
+                if (held) continue;
+                transformTalentCardList.erase(given);
+            }
             PickUpTalentdCard(config::CardConfig::Current().Get(id));
             transformTalentCardList.push_back(id);
         }

@@ -118,6 +118,10 @@ TEST_F(TransformTest, TalentCardsOfAShapeAreGivenOnce) {
     EXPECT_EQ(p.manager->GetCardNum(Peer::Card("WolfTalent")), 1);
     EXPECT_EQ(p.Buffs(), "Buff_WolfTalent");
     EXPECT_EQ(p.Loadout(), "Pistol Rifle Wand");
+    // Thrown by other means since, it is given again by the next change.
+    p.manager->ThrowTalentCard(0);
+    p.holder->Transform(Shape("Wolf", 1, 5000), true);
+    EXPECT_EQ(Peer::Ids(p.manager->talentCardList), "WolfTalent");
 }
 
 TEST_F(TransformTest, APermanentShapeCarriesTheSavedLoadoutAndMovesBetweenSlots) {
