@@ -242,6 +242,7 @@ private:
     void DestroyOneWeapon(weapons::BaseWeapon& w);
     void RemoveBuffsFrom(weapons::BaseWeapon& w);
     void KeepOrphan(weapons::BaseWeapon& w);
+    void ThrowShapeCards(const TransformRowData& shape, bool talent);
     [[nodiscard]] bool IsLocalPlayer() const;
     void LocalEvent(const std::string& name, PropertyHolder* holder, const std::string& argument = {}) const;
     void Refresh(SatisfiedCheckType type) const;

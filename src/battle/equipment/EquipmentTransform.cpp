@@ -82,42 +82,27 @@ void EquipmentManager::Transform(const TransformRowData& shape, bool isShouldSav
     LocalEvent("GameEventOnWeaponChange", &holder);
 }
 
-void EquipmentManager::ThrowBaseCard(const TransformRowData& shape) {
+// The cards a shape gave (its row's BaseCard or TalentCard ids, last first): the first card of
+// the list with each id goes; an id no longer held is logged and skipped.
+void EquipmentManager::ThrowShapeCards(const TransformRowData& shape, bool talent) {
     const config::PropertyConfig::Row* row = shape.propertyRow.get();
-    if (row == nullptr || !row->BaseCard) return;
-    for (auto id = row->BaseCard->rbegin(); id != row->BaseCard->rend(); ++id) {
+    const config::ConfigList<std::string>& ids = row == nullptr ? nullptr : (talent ? row->TalentCard : row->BaseCard);
+    if (!ids) return;
+    const std::optional<CardList>& list = talent ? talentCardList : baseCardList;
+    for (auto id = ids->rbegin(); id != ids->rend(); ++id) {
         int index = -1;
-        if (baseCardList) {
-            for (std::size_t i = 0; i < baseCardList->size(); ++i) {
-                if ((*baseCardList)[i]->row->ID == *id) {
-                    index = static_cast<int>(i);
-                    break;
-                }
+        for (std::size_t i = 0; list && i < list->size(); ++i) {
+            if ((*list)[i]->row->ID == *id) {
+                index = static_cast<int>(i);
+                break;
             }
         }
         if (index < 0) {
             engine::Logger::Error(GetGameObject().Name() + "在TransformReset还原不存在" + *id + " " + ShapeText(shape));
             continue;
         }
-        ThrowBaseCard(index);
-    }
-}
-
-void EquipmentManager::ThrowTalentCard(const TransformRowData& shape) {
-    const config::PropertyConfig::Row* row = shape.propertyRow.get();
-    if (row == nullptr || !row->TalentCard) return;
-    for (auto id = row->TalentCard->rbegin(); id != row->TalentCard->rend(); ++id) {
-        int index = -1;
-        if (talentCardList) {
-            for (std::size_t i = 0; i < talentCardList->size(); ++i) {
-                if ((*talentCardList)[i]->row->ID == *id) {
-                    index = static_cast<int>(i);
-                    break;
-                }
-            }
-        }
-        if (index < 0) {
-            engine::Logger::Error(GetGameObject().Name() + "在TransformReset还原不存在" + *id + " " + ShapeText(shape));
+        if (!talent) {
+            ThrowBaseCard(index);
             continue;
         }
         ThrowTalentCard(index);
@@ -125,6 +110,10 @@ void EquipmentManager::ThrowTalentCard(const TransformRowData& shape) {
         if (given != transformTalentCardList.end()) transformTalentCardList.erase(given);
     }
 }
+
+void EquipmentManager::ThrowBaseCard(const TransformRowData& shape) { ThrowShapeCards(shape, false); }
+
+void EquipmentManager::ThrowTalentCard(const TransformRowData& shape) { ThrowShapeCards(shape, true); }
 
 weapons::BaseWeapon* EquipmentManager::GetWeaponObj(const std::string& entry) {
     const std::size_t caret = entry.find('^');

@@ -3,6 +3,8 @@
 // given once, and the carried text keeps the weapons from before the change.
 #include "EquipmentTestSupport.h"
 
+#include "common/LogCapture.h"
+
 namespace battle::equipment::test {
 namespace {
 
@@ -122,6 +124,19 @@ TEST_F(TransformTest, TalentCardsOfAShapeAreGivenOnce) {
     p.manager->ThrowTalentCard(0);
     p.holder->Transform(Shape("Wolf", 1, 5000), true);
     EXPECT_EQ(Peer::Ids(p.manager->talentCardList), "WolfTalent");
+}
+
+TEST_F(TransformTest, AShapeCardNoLongerHeldIsLoggedAndSkipped) {
+    Peer p;
+    Arm(p);
+    p.holder->Transform(Shape("Wolf", 1, 5000), true);
+    p.manager->ThrowBaseCard(0);
+    testcommon::LogCapture log;
+    p.holder->ResetTransform(1);
+    bool logged = false;
+    for (const auto& [type, message] : log.Entries()) logged |= message == "Hero在TransformReset还原不存在WolfBase 1_Wolf_";
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(p.Loadout(), "Pistol Rifle Wand");
 }
 
 TEST_F(TransformTest, APermanentShapeCarriesTheSavedLoadoutAndMovesBetweenSlots) {
