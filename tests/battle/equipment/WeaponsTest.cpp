@@ -253,3 +253,24 @@ TEST_F(WeaponsTest, TheBuffAndInputSeamsReachTheManager) {
 
 }  // namespace
 }  // namespace battle::equipment::test
+
+namespace battle::equipment::test {
+namespace {
+
+TEST_F(WeaponsTest, BackToThePoolTheManagerForgetsWithoutDestroying) {
+    Peer p;
+    p.manager->DeSerialize({{1, "Rifle^"}}, nullptr);
+    p.Start();
+    p.TakeCard("A");
+    p.manager->PickUpBaseCard(Peer::Card("B"));
+    p.manager->ResetObj();
+    EXPECT_EQ(p.Loadout(), "-");
+    EXPECT_FALSE(p.manager->serializeData.has_value());
+    EXPECT_EQ(Peer::Ids(p.manager->pickUpCardList), "");
+    EXPECT_EQ(Peer::Ids(p.manager->baseCardList), "");
+    EXPECT_TRUE(p.services.destroyed.empty()) << "weapons are not destroyed here";
+    EXPECT_EQ(p.manager->equipSoundIndex, -1);
+}
+
+}  // namespace
+}  // namespace battle::equipment::test
