@@ -107,20 +107,7 @@ protected:
         for (int actor : {1, 2}) inputs.emplace(actor, std::mt19937(static_cast<unsigned>(actor) * 7919u));
         Make(a, 1, "PeerA");
         Make(b, 2, "PeerB");
-        const auto running = [this] {
-            for (Side* s : {&a, &b}) {
-                if (!s->manager->Lockstep() || s->manager->Lockstep()->State() != sim::SimulationState::RUNNING) return false;
-            }
-            return true;
-        };
-        for (int i = 0; i < 50 && !running(); ++i) {
-            for (Side* s : {&a, &b}) {
-                if (s->manager->Lockstep()) s->manager->Lockstep()->WaitPhysics();
-            }
-            world.Frame();
-            relay.Flush();
-        }
-        ASSERT_TRUE(running());
+        ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
     }
     void TearDown() override {
         TandemManager::IsNewServer = false;
