@@ -6,6 +6,7 @@
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "config/tables/TalkSelfConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
@@ -74,6 +75,16 @@ int CharacterAiUnit::MaxHp() const {
 void CharacterAiUnit::Move(sim::TDVector2 direction) {
     PropertyHolder* h = Holder();
     if (ICharacterPhysics* physics = h ? h->physicsController() : nullptr) physics->Move(direction);
+}
+
+void CharacterAiUnit::StartWeaponAccumlate(int skillIndex) {
+    PropertyHolder* h = Holder();
+    if (auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr) equipment->StartWeaponAccumlate(skillIndex);
+}
+
+void CharacterAiUnit::EndWeaponAccumlate(int skillIndex) {
+    PropertyHolder* h = Holder();
+    if (auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr) equipment->EndWeaponAccumlate(skillIndex);
 }
 
 sim::FP CharacterAiUnit::Speed() const {

@@ -41,9 +41,9 @@ public:
     [[nodiscard]] int Hp() const override;
     [[nodiscard]] int MaxHp() const override;
     void Move(sim::TDVector2 direction) override;
-    // The weapon is the equipment manager's, which has no charge seam yet: nothing happens.
-    void StartWeaponAccumlate(int /*skillIndex*/) override {}
-    void EndWeaponAccumlate(int /*skillIndex*/) override {}
+    // The equipment manager's weapon (nothing without an equipment manager).
+    void StartWeaponAccumlate(int skillIndex) override;
+    void EndWeaponAccumlate(int skillIndex) override;
     [[nodiscard]] BaseBehaviorTree* Tree() override { return tree_; }
     [[nodiscard]] sim::FP Speed() const override;
     void SetPosition(sim::TDVector2 position) override;

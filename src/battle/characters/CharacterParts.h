@@ -4,6 +4,10 @@
 // register themselves on the holder. The holder finds the sibling parts on its object by these
 // interfaces; every one may be missing.
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -80,6 +84,27 @@ public:
     [[nodiscard]] virtual bool IsAutoAddCard() const { return false; }
     // Takes up the current weapon again (the lobby after a reconnect).
     virtual void ChangeWeapon() {}
+};
+
+struct TransformRowData;
+
+// Sibling components that follow the holder's shape changes: told before a change is stored
+// in its slot, when a slot ends (before it is emptied) and when a slot's saved state moves.
+class ITransformPart {
+public:
+    virtual ~ITransformPart() = default;
+    virtual void Transform(const TransformRowData& data, bool isShouldSave) = 0;
+    virtual void TransformReset(int type) = 0;
+    virtual void TransformData(int fromType, int toType) = 0;
+};
+
+// Sibling components that write their own keys into the player data carried between levels.
+// `allowed` filters keys by number (all when empty).
+class ISerializePart {
+public:
+    virtual ~ISerializePart() = default;
+    virtual void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const = 0;
+    virtual void DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) = 0;
 };
 
 class ICharacterInput {

@@ -370,6 +370,10 @@ void PropertyHolder::Serialize(PlayerDataMap& map, const std::function<bool(Seri
     }
     put(SerializeKey::PropertyMaterial, materials);
     put(SerializeKey::PropertyCardPackageEnergy, std::to_string(cardPackageEnergyNum));
+    // The sibling parts write their own keys under the same filter.
+    const std::function<bool(int)> partAllowed =
+        allowed ? std::function<bool(int)>([&allowed](int key) { return allowed(static_cast<SerializeKey>(key)); }) : nullptr;
+    for (const ISerializePart* part : GetComponents<ISerializePart>()) part->Serialize(map, partAllowed);
 }
 
 void PropertyHolder::DeSerialize(const PlayerDataMap& map) {
@@ -424,6 +428,7 @@ void PropertyHolder::DeSerialize(const PlayerDataMap& map) {
     if (const std::string* v = value(SerializeKey::PropertyCardPackageEnergy)) {
         cardPackageEnergyNum = BaseTypeTranslate::ToInt(*v);
     }
+    for (ISerializePart* part : GetComponents<ISerializePart>()) part->DeSerialize(map, nullptr);
 }
 
 }  // namespace battle

@@ -56,6 +56,7 @@ struct BuffTypeDamageMul {
 
 // Condition kinds the holder reports to its condition-driven buffs.
 enum class SatisfiedCheckType : int {
+    CardNum = 1,
     GoldNum = 2,
     MoveSpeed = 3,
     MaxBlood = 4,
@@ -64,9 +65,12 @@ enum class SatisfiedCheckType : int {
     CurShield = 7,
     WeaponCriticalChance = 9,
     WeaponCriticalDamgeMul = 10,
+    CurWeaponNum = 13,
+    MaxWeaponNum = 14,
     DodgeProbability = 15,
     ReduceBlood = 17,
     ReduceShield = 18,
+    CardPackageNum = 19,
     ScaleAddDamege = 21,
 };
 

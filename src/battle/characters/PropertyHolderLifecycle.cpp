@@ -676,6 +676,8 @@ std::vector<ITransform*> PropertyHolder::TransformComponents() const {
 }
 
 void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) {
+    // The parts see the slots of earlier shape changes: this one is stored after them.
+    for (ITransformPart* part : GetComponents<ITransformPart>()) part->Transform(data, isShouldSave);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     if (isShouldSave) (*propertyRowCacheArray)[static_cast<std::size_t>(data.type)] = curCalculatePropertyRow;
     transformRowDataArray[static_cast<std::size_t>(data.type)] = data;
@@ -692,6 +694,7 @@ void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) 
 }
 
 void PropertyHolder::TransformReset(int type) {
+    for (ITransformPart* part : GetComponents<ITransformPart>()) part->TransformReset(type);
     if (propertyRowCacheArray && (*propertyRowCacheArray)[static_cast<std::size_t>(type)]) {
         CalculateProperty((*propertyRowCacheArray)[static_cast<std::size_t>(type)]);
     }
@@ -703,6 +706,7 @@ void PropertyHolder::TransformReset(int type) {
 }
 
 void PropertyHolder::TransformData(int from, int to) {
+    for (ITransformPart* part : GetComponents<ITransformPart>()) part->TransformData(from, to);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();
     (*propertyRowCacheArray)[static_cast<std::size_t>(to)] = (*propertyRowCacheArray)[static_cast<std::size_t>(from)];
     if (isPlayer()) core::EventDispatcher::Instance().Dispatcher(GameEvent::OnPlayerTransformData, this, from, to);

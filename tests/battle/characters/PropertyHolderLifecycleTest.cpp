@@ -184,20 +184,7 @@ protected:
         services.markerTemplate = &marker;
         MakePeer(a, 1, "CharA");
         MakePeer(b, 2, "CharB");
-        const auto running = [this] {
-            for (Peer* p : {&a, &b}) {
-                if (!p->manager->Lockstep() || p->manager->Lockstep()->State() != sim::SimulationState::RUNNING) return false;
-            }
-            return true;
-        };
-        for (int i = 0; i < 50 && !running(); ++i) {
-            for (Peer* p : {&a, &b}) {
-                if (p->manager->Lockstep()) p->manager->Lockstep()->WaitPhysics();
-            }
-            world.Frame();
-            relay.Flush();
-        }
-        ASSERT_TRUE(running());
+        ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
     }
     void TearDown() override {
         TandemManager::IsNewServer = false;

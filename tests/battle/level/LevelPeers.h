@@ -148,20 +148,7 @@ protected:
     void Start(const std::function<void(Peer&, engine::Scene&)>& level) {
         MakePeer(a, 1, "LevelA", level);
         MakePeer(b, 2, "LevelB", level);
-        const auto running = [this] {
-            for (Peer* p : {&a, &b}) {
-                if (!p->manager->Lockstep() || p->manager->Lockstep()->State() != sim::SimulationState::RUNNING) return false;
-            }
-            return true;
-        };
-        for (int i = 0; i < 50 && !running(); ++i) {
-            for (Peer* p : {&a, &b}) {
-                if (p->manager->Lockstep()) p->manager->Lockstep()->WaitPhysics();
-            }
-            world.Frame();
-            relay.Flush();
-        }
-        ASSERT_TRUE(running());
+        ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
     }
 
     engine::GameObject& Add(Peer& p, engine::Scene& scene, const std::string& name, TDVector2 pos) {

@@ -198,6 +198,25 @@ private:
     std::deque<Pending> pending_;
 };
 
+// Frames until both peers' locksteps run (at most 50 frames, waiting for their physics each
+// time); true when both run.
+inline bool StartPeers(TestWorld& world, TestRelay& relay, MyTandemManager* a, MyTandemManager* b) {
+    const auto running = [a, b] {
+        for (MyTandemManager* m : {a, b}) {
+            if (!m->Lockstep() || m->Lockstep()->State() != SimulationState::RUNNING) return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 50 && !running(); ++i) {
+        for (MyTandemManager* m : {a, b}) {
+            if (m->Lockstep()) m->Lockstep()->WaitPhysics();
+        }
+        world.Frame();
+        relay.Flush();
+    }
+    return running();
+}
+
 // One block of a two-peer run: rounds of sends (each peer, then one server tick), then each peer
 // runs every tick it can, then a frame for deferred destroys and the managers' physics polls.
 inline void RunPeersBlock(TestWorld& world, TestRelay& relay, MyTandemManager* a, MyTandemManager* b, int rounds) {

@@ -1,0 +1,155 @@
+// Cards and combos: combos from card sets and weapons (a table of cases), extra cards counting
+// as their origin, the pick-up capacity and its trim, drop spots of thrown cards, card
+// packages by energy, and buffs of a card or combo taken again not healing twice.
+#include "EquipmentTestSupport.h"
+
+namespace battle::equipment::test {
+namespace {
+
+using CardsTest = EquipmentTest;
+
+TEST_F(CardsTest, CombosFromCardSetsAndTheCurrentWeapon) {
+    struct Case {
+        std::vector<std::string> cards;
+        const char* weapon;  // the current weapon
+        const char* combos;  // active combos
+    };
+    const std::vector<Case> cases = {
+        {{"A", "A", "B"}, "Pistol", "Combo_AB"},
+        {{"A", "A", "A"}, "Pistol", ""},       // A counts at most twice
+        {{"A", "B"}, "Pistol", ""},            // 2 of 3
+        {{"X", "A", "B"}, "Pistol", "Combo_AB"},  // X is an extra card of A
+        {{"C"}, "Pistol", "Combo_Fire"},       // the pistol deals damage type 4
+        {{"C"}, "Wand", ""},                   // the wand deals 7
+        {{"D"}, "Pistol", ""},                 // needs the rifle
+        {{"D", "C"}, "Rifle", "Combo_Rifle Combo_Fire"},
+    };
+    for (const Case& c : cases) {
+        std::string trace = c.weapon;
+        for (const std::string& id : c.cards) trace += " " + id;
+        SCOPED_TRACE(trace);
+        Peer p;
+        p.Start();
+        if (std::string(c.weapon) != "Pistol") p.manager->PickUpEquipment(p.Weapon(c.weapon), false);
+        for (const std::string& id : c.cards) p.manager->PickUpBaseCard(Peer::Card(id));
+        EXPECT_EQ(p.Combos(), c.combos);
+        EXPECT_EQ(p.manager->HaveCardCombo(config::CardComboConfig::Current().Get("Combo_AB")),
+                  std::string(c.combos).find("Combo_AB") != std::string::npos);
+    }
+}
+
+TEST_F(CardsTest, CardsAndCombosAddAndRemoveTheirBuffs) {
+    Peer p;
+    p.Start();
+    for (const char* id : {"A", "A", "B"}) p.manager->PickUpBaseCard(Peer::Card(id));
+    EXPECT_EQ(p.Buffs(), "Buff_A Buff_A Buff_B Buff_Combo");
+    EXPECT_EQ(p.manager->GetCardNum(Peer::Card("A")), 2);
+    p.manager->ThrowBaseCard(0);
+    EXPECT_EQ(p.Combos(), "");
+    EXPECT_EQ(p.Buffs(), "Buff_A Buff_B");
+    EXPECT_EQ(p.manager->GetCardNum(Peer::Card("A")), 1);
+    EXPECT_THROW(p.manager->ThrowBaseCard(5), std::out_of_range);
+}
+
+TEST_F(CardsTest, AComboMetByCardsWaitsForAFittingWeaponAndReturnsWithoutHealingAgain) {
+    Peer p;
+    std::vector<std::string> log;
+    CardProbeBuff::log = &log;
+    CardProbeBuff::watch = p.manager;
+    p.Start();
+    p.manager->PickUpEquipment(p.Weapon("Wand"), false);  // current Wand, extra Pistol
+    p.manager->PickUpBaseCard(Peer::Card("C"));
+    EXPECT_EQ(p.Combos(), "");
+    ASSERT_TRUE(p.manager->cardSuitableList.has_value());
+    EXPECT_EQ(p.manager->cardSuitableList->size(), 1u) << "met by the cards, waiting for the weapon";
+    p.manager->ChangeActiveWeapon();  // the pistol
+    EXPECT_EQ(p.Combos(), "Combo_Fire");
+    p.manager->ChangeActiveWeapon();  // the wand again
+    EXPECT_EQ(p.Combos(), "");
+    p.manager->ChangeActiveWeapon();
+    EXPECT_EQ(p.Combos(), "Combo_Fire");
+    EXPECT_EQ(log, (std::vector<std::string>{"Buff_C on", "Buff_Fire on", "Buff_Fire off", "Buff_Fire on again"}));
+}
+
+TEST_F(CardsTest, ADroppedCardTakenBackDoesNotHealAgain) {
+    Peer p;
+    std::vector<std::string> log;
+    CardProbeBuff::log = &log;
+    CardProbeBuff::watch = p.manager;
+    p.Start();
+    p.TakeCard("A");
+    p.manager->ThrowPickUpCard(0, true);
+    ASSERT_EQ(p.services.dropped.size(), 1u);
+    p.services.dropped.front()->PickUpCard(*p.holder, p.manager);
+    EXPECT_EQ(log, (std::vector<std::string>{"Buff_A on", "Buff_A off", "Buff_A on again"}));
+}
+
+TEST_F(CardsTest, OnlyPickUpCardsAreLimitedByTheCapacity) {
+    Peer p;
+    p.Start();
+    EXPECT_EQ(p.manager->PickUpCardMaxNum(), 5);
+    for (const char* id : {"A", "B", "C", "D", "X"}) p.TakeCard(id);
+    EXPECT_FALSE(p.manager->CanPickUpCard());
+    p.manager->curReadingCard = Peer::Card("B");
+    EXPECT_FALSE(p.manager->PickUpCard());
+    EXPECT_EQ(p.manager->PickUpCardNum(), 5);
+    p.TakeCard("R");  // a reward card
+    p.manager->PickUpBaseCard(Peer::Card("B"));
+    p.manager->PickUpTalentdCard(Peer::Card("C"));
+    EXPECT_EQ(Peer::Ids(p.manager->rewardCardList), "R");
+    EXPECT_EQ(p.manager->BaseCardNum(), 1);
+    EXPECT_EQ(Peer::Ids(p.manager->talentCardList), "C");
+
+    p.manager->curReadingCard = Peer::Card("Bad");
+    EXPECT_EQ(config::test::ErrorOf([&] { (void)p.manager->PickUpCard(); }), "Bad没有PickUpAsOther类型9");
+}
+
+TEST_F(CardsTest, ALowerCapacityDropsTheLastUnlockedCards) {
+    Peer p;
+    p.Start();
+    for (const char* id : {"B", "Lock", "C", "A", "Lock"}) p.TakeCard(id);
+    p.holder->addPickUpCardMaxNum = -2;
+    p.manager->PickUpCardMaxNumChange();
+    EXPECT_EQ(Peer::Ids(p.manager->pickUpCardList), "B Lock Lock");
+    EXPECT_EQ(p.services.drops, (std::vector<std::string>{"A at 0,0", "C at 2,0"}));
+    p.holder->addPickUpCardMaxNum = -4;
+    p.manager->PickUpCardMaxNumChange();
+    EXPECT_EQ(Peer::Ids(p.manager->pickUpCardList), "Lock Lock") << "locked cards stay above the capacity";
+}
+
+TEST_F(CardsTest, CardsThrownFromOneSpotFanOutAndAMoveStartsOver) {
+    Peer p;
+    p.Start();
+    for (const char* id : {"A", "B", "C", "D"}) p.TakeCard(id);
+    for (int i = 0; i < 3; ++i) p.manager->ThrowPickUpCard(0, true);
+    p.holder->GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(10), FP::Zero));
+    p.manager->ThrowPickUpCard(0, true);
+    EXPECT_EQ(p.services.drops, (std::vector<std::string>{"A at 0,0", "B at 2,0", "C at 3,0", "D at 10,0"}));
+    p.manager->ThrowPickUpCard(7, true);  // outside the list: nothing
+    EXPECT_EQ(p.services.drops.size(), 4u);
+}
+
+TEST_F(CardsTest, CardPackagesByEnergyThresholds) {
+    struct Case {
+        const char* scene;
+        int energy;
+        std::vector<std::string> offered;
+        const char* held;
+    };
+    for (const Case& c : std::vector<Case>{{"Grass_Level_1", 250, {"A", "B", "C"}, "A B"},
+                                           {"Grass_Level_1", 1000, {"A", "A", "B"}, "A B"},
+                                           {"Grass_Level_1", 50, {"A"}, ""},
+                                           {"BeginnerGuideStage1", 0, {"A", "A"}, "A A"},
+                                           {"DreamDramaMap_2", 0, {"A", "B"}, "A B"}}) {
+        SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.energy));
+        Peer p;
+        p.services.scene = c.scene;
+        p.Start();
+        p.holder->cardPackageEnergyNum = c.energy;
+        for (const std::string& id : c.offered) p.manager->PickUpCardPackage(Peer::Card(id));
+        EXPECT_EQ(Peer::Ids(p.manager->cardPackageList), c.held);
+    }
+}
+
+}  // namespace
+}  // namespace battle::equipment::test
