@@ -78,6 +78,10 @@ void BuffHitTriggers::OnAddBulletNum(DamageParam& param) {
     if (BuffSkillContainer* c = Container()) c->OnAddBulletNum(param);
 }
 
+void BuffHitTriggers::OnKill(DamageParam& param) {
+    if (BuffSkillContainer* c = Container()) c->OnKill(param);
+}
+
 void BuffHitTriggers::CheckTarget(PropertyHolder& checked) {
     BuffSkillContainer* c = Container();
     if (c == nullptr) return;

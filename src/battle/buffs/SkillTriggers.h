@@ -24,6 +24,7 @@ public:
     void OnAttackHit(DamageParam& param, bool isCritical) override;
     void OnBeHit(DamageParam& param) override;
     void OnAddBulletNum(DamageParam& param) override;
+    void OnKill(DamageParam& param) override;
     // Its target-checking buff-count buffs check the character, with it as the target.
     void CheckTarget(PropertyHolder& checked) override;
 

@@ -4,6 +4,7 @@
 
 #include "BuffTestSupport.h"
 #include "battle/buffs/SkillTriggers.h"
+#include "battle/characters/DamageManager.h"
 #include "battle/skills/BaseSkill.h"
 
 namespace battle::buffs::test {
@@ -30,7 +31,8 @@ protected:
         LoadTable("SkillConfig", {{"Strike", {{"ClassName", "TriggeredSkill"}}},
                                   {"Crit", {{"ClassName", "TriggeredSkill"}}},
                                   {"Riposte", {{"ClassName", "TriggeredSkill"}}},
-                                  {"Follow", {{"ClassName", "TriggeredSkill"}}}});
+                                  {"Follow", {{"ClassName", "TriggeredSkill"}}},
+                                  {"Finisher", {{"ClassName", "TriggeredSkill"}}}});
         auto hit = [](const char* kind, const char* skill) {
             return Cells{{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"},
                          {"HitTriggerSkillParam", std::string(kind) + ";0;7"}, {"HitTriggerSkill", skill},
@@ -41,6 +43,7 @@ protected:
                       {"OnAttack", hit("1", "Strike")},
                       {"OnCrit", hit("2", "Crit")},
                       {"OnBeHit", hit("3", "Riposte")},
+                      {"OnKill", hit("4", "Finisher")},
                       {"AfterUse", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"},
                                     {"UseSkillAfterUseSkill", "Follow"}, {"UseSkillAfterUseSkillProbability", "1000"},
                                     {"UseBuffSkillAfterUseSkill", "Gift"}, {"UseBuffSkillAfterUseSkillProbaility", "1000"}}},
@@ -95,6 +98,20 @@ TEST_F(SkillTriggersTest, TheHitPipelineReachesTheTriggersThroughTheCharactersOb
     DamageParam p = HitOn(2, 1);
     triggers->OnAttackHit(p, false);
     EXPECT_EQ(uses, Ids{"Strike by 1"});
+}
+
+TEST_F(SkillTriggersTest, AKillingHitFiresTheKillersKillTriggersOnly) {
+    s.AddBuff(1, "OnKill");
+    s[1].holder->GetGameObject().AddComponent<BuffHitTriggers>().Init(s.buffWorld);
+    DamageParam wound = HitOn(2, 1);
+    wound.damageMin = wound.damageMax = 1;
+    DamageManager::Instance().Damage(wound);
+    EXPECT_TRUE(uses.empty()) << "a hit that does not kill";
+    s.Tick();
+    DamageParam kill = HitOn(2, 1);
+    kill.damageMin = kill.damageMax = 100000;
+    DamageManager::Instance().Damage(kill);
+    EXPECT_EQ(uses, Ids{"Finisher by 1"});
 }
 
 TEST_F(SkillTriggersTest, AnEndedBuffNoLongerFires) {
