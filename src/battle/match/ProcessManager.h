@@ -115,8 +115,6 @@ class ProcessServices {
   // Whether the scene is one of a run (not the lobby, the beginner guide or the waiting room):
   // only there are the players' task counters made.
   virtual bool CountsRunTasks() { return true; }
-  // The deep-dark run time the account data keeps, in milliseconds.
-  virtual int DeepDarkTimeMillis() { return 0; }
 };
 
 // A scene decoration that shows one of several variants. Those that choose inside the simulation

@@ -233,9 +233,6 @@ std::shared_ptr<net::C2S_Count> ProcessManager::SendCountToServer(bool isExitFor
   int32_t total = 0;
   for (int32_t n : rewardNumArray) total = Add(total, n);
   count->totalReward = total;
-  if (scene.find("DeepDark_") != std::string::npos) {
-    Services().Raise("DailyTaskEventOnPlaerGameTime", Services().DeepDarkTimeMillis());
-  }
   if (runTasks) {
     count->dailyTask = runTasks->Report(CustomSerializeName::DailyTaskManager, local.roomPlayerId);
     count->achievemenetTask = runTasks->Report(CustomSerializeName::AchievemenetManager, local.roomPlayerId);

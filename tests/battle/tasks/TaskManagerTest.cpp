@@ -282,7 +282,7 @@ TEST(TaskSettlement, TheSettlementCarriesTheLocalPlayersReports) {
   match::ProcessManager::lastSettledRun.clear();
   struct Services final : match::ProcessServices {
     std::string ActiveSceneName() override { return "DeepDark_01"; }
-    int DeepDarkTimeMillis() override { return 5 * 60000; }
+    int32_t TakeDeepDarkTime() override { return 5 * 60000; }
     match::LocalRunEnd LocalEnd() override {
       match::LocalRunEnd e;
       e.userId = "u1";
