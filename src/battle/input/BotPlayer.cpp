@@ -1,7 +1,5 @@
 #include "battle/input/BotPlayer.h"
 
-#include <limits>
-
 namespace battle {
 
 using sim::FP;
@@ -11,13 +9,9 @@ namespace {
 
 constexpr int Index(ButtonName b) { return static_cast<int>(b); }
 
+// Released buttons rather than absent ones: the bot's three buttons are always reported.
 PlayerInputRecord EmptyRecord() {
-    PlayerInputRecord r;
-    r.buttonIndex.fill(kNoPressIndex);
-    r.uiSelectTick = std::numeric_limits<std::int32_t>::max();
-    r.otherMessageTick = std::numeric_limits<std::int32_t>::max();
-    r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
-    r.predictionTick = std::numeric_limits<std::int32_t>::max();
+    PlayerInputRecord r = ScriptedInputDevice::IdleRecord();
     for (ButtonName b : {ButtonName::Button1, ButtonName::Button7, ButtonName::Button15}) r.buttonState[Index(b)] = 1;
     return r;
 }
