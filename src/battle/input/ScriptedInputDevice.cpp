@@ -28,17 +28,22 @@ TDVector2 Direction(int i) {
 
 ScriptedInputDevice::ScriptedInputDevice(Script script) : script_(std::move(script)) {}
 
+PlayerInputRecord ScriptedInputDevice::IdleRecord() {
+    PlayerInputRecord r;
+    r.buttonIndex.fill(kNoPressIndex);
+    r.uiSelectTick = std::numeric_limits<std::int32_t>::max();
+    r.otherMessageTick = std::numeric_limits<std::int32_t>::max();
+    r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
+    r.predictionTick = std::numeric_limits<std::int32_t>::max();
+    return r;
+}
+
 ScriptedInputDevice::Script ScriptedInputDevice::Wander(std::uint32_t seed) {
     auto rng = std::make_shared<std::mt19937>(seed);
     auto heading = std::make_shared<int>(0);
     auto presses = std::make_shared<std::uint8_t>(0);
     return [rng, heading, presses](int tick) {
-        PlayerInputRecord r;
-        r.buttonIndex.fill(kNoPressIndex);
-        r.uiSelectTick = std::numeric_limits<std::int32_t>::max();
-        r.otherMessageTick = std::numeric_limits<std::int32_t>::max();
-        r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
-        r.predictionTick = std::numeric_limits<std::int32_t>::max();
+        PlayerInputRecord r = IdleRecord();
         if (tick % 7 == 0) *heading = static_cast<int>((*rng)() % 9);  // 8: stand still
         r.move = *heading == 8 ? TDVector2::zero : Direction(*heading);
         const bool down = (*rng)() % 4 == 0;

@@ -21,6 +21,8 @@ public:
     using Script = std::function<PlayerInputRecord(int tick)>;
 
     explicit ScriptedInputDevice(Script script);
+    // A record that moves nothing and presses nothing: every index, tick and prediction key absent.
+    [[nodiscard]] static PlayerInputRecord IdleRecord();
     // The wandering script of a seed.
     static Script Wander(std::uint32_t seed);
     // One frame of controls per tick, through the keyboard device's rules (an empty frame once

@@ -1,0 +1,99 @@
+#include "battle/input/BotPlayer.h"
+
+namespace battle {
+
+using sim::FP;
+using sim::TDVector2;
+
+namespace {
+
+constexpr int Index(ButtonName b) { return static_cast<int>(b); }
+
+// Released buttons rather than absent ones: the bot's three buttons are always reported.
+PlayerInputRecord EmptyRecord() {
+    PlayerInputRecord r = ScriptedInputDevice::IdleRecord();
+    for (ButtonName b : {ButtonName::Button1, ButtonName::Button7, ButtonName::Button15}) r.buttonState[Index(b)] = 1;
+    return r;
+}
+
+// The nearest point by squared distance; the first of equals.
+std::optional<TDVector2> Nearest(const TDVector2& from, const std::vector<TDVector2>& points) {
+    std::optional<TDVector2> best;
+    FP bestDistance = FP::Zero;
+    for (const TDVector2& p : points) {
+        const FP d = TDVector2::DistanceSquared(from, p);
+        if (!best || d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// One unit toward the target; nothing when standing on it.
+TDVector2 Toward(const TDVector2& from, const TDVector2& to) { return (to - from).normalized(); }
+
+bool Within(const TDVector2& a, const TDVector2& b, FP reach) {
+    return TDVector2::DistanceSquared(a, b) <= reach * reach;
+}
+
+}  // namespace
+
+void BotPlayer::Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses) {
+    // Down for one tick with a new press index; the next sample releases it.
+    if (wasDown) {
+        wasDown = false;
+    } else {
+        wasDown = true;
+        presses = static_cast<std::uint8_t>((presses + 1) % 100);
+        record.buttonState[Index(button)] = 2;
+    }
+    record.buttonIndex[Index(button)] = presses;
+}
+
+PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
+    PlayerInputRecord r = EmptyRecord();
+    r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
+    r.buttonIndex[Index(ButtonName::Button7)] = pickUpPresses_;
+    r.buttonIndex[Index(ButtonName::Button15)] = gatePresses_;
+    const bool wasAttacking = attackDown_;
+    attackDown_ = false;
+    if (!sight.alive) return r;
+
+    if (const auto enemy = Nearest(sight.position, sight.enemies)) {
+        if (Within(sight.position, *enemy, reach_.attack)) {
+            if (!wasAttacking) attackPresses_ = static_cast<std::uint8_t>((attackPresses_ + 1) % 100);
+            attackDown_ = true;
+            r.buttonState[Index(ButtonName::Button1)] = 2;
+            r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
+        } else {
+            r.move = Toward(sight.position, *enemy);
+        }
+        return r;
+    }
+    if (const auto item = Nearest(sight.position, sight.pickUps)) {
+        if (Within(sight.position, *item, reach_.pickUp)) {
+            Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+        } else {
+            pickUpDown_ = false;
+        }
+        r.move = Toward(sight.position, *item);
+        return r;
+    }
+    if (sight.warpGate) {
+        if (Within(sight.position, *sight.warpGate, reach_.gate)) {
+            Press(r, ButtonName::Button15, gateDown_, gatePresses_);
+        } else {
+            gateDown_ = false;
+        }
+        r.move = Toward(sight.position, *sight.warpGate);
+    }
+    return r;
+}
+
+ScriptedInputDevice::Script BotPlayer::Script(std::shared_ptr<IBotEyes> eyes, Reach reach) {
+    auto bot = std::make_shared<BotPlayer>(reach);
+    return [eyes = std::move(eyes), bot](int) { return bot->Decide(eyes->Look()); };
+}
+
+}  // namespace battle

@@ -1,0 +1,65 @@
+#pragma once
+// A scripted player for headless runs: each tick it looks at what the simulation shows it (its own
+// character, living enemies, items on the ground, an open warp gate) and answers with that tick's
+// input record, nothing else. It fights first (walks into reach of the nearest enemy and holds
+// the attack), then collects what lies on the ground, then walks into the warp gate.
+//
+// The decision is fixed-point arithmetic on the sight alone, ties going to the earlier entry, so
+// two peers that feed it the same sight get the same record. Presses are edges: a pick-up or a
+// gate press is one tick down with a new press index, then released.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "battle/input/ScriptedInputDevice.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle {
+
+struct BotSight {
+    bool alive = true;
+    sim::TDVector2 position;
+    std::vector<sim::TDVector2> enemies;  // living enemies, in the simulation's order
+    std::vector<sim::TDVector2> pickUps;  // items lying on the ground
+    std::optional<sim::TDVector2> warpGate;
+};
+
+// What the bot sees: read from the simulation's state on the peer that sends the record.
+class IBotEyes {
+public:
+    virtual ~IBotEyes() = default;
+    [[nodiscard]] virtual BotSight Look() = 0;
+};
+
+class BotPlayer {
+public:
+    struct Reach {
+        sim::FP attack = sim::FP(5);   // holds the attack within this distance of an enemy
+        sim::FP pickUp = sim::FP::One;  // presses pick-up within this distance of an item
+        sim::FP gate = sim::FP::One;    // presses the gate button within this distance
+    };
+
+    BotPlayer() = default;
+    explicit BotPlayer(Reach reach) : reach_(reach) {}
+
+    [[nodiscard]] PlayerInputRecord Decide(const BotSight& sight);
+
+    // A device script that asks the eyes each tick.
+    static ScriptedInputDevice::Script Script(std::shared_ptr<IBotEyes> eyes, Reach reach);
+
+private:
+    void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
+
+    Reach reach_;
+    std::uint8_t attackPresses_ = 0;
+    std::uint8_t pickUpPresses_ = 0;
+    std::uint8_t gatePresses_ = 0;
+    bool attackDown_ = false;
+    bool pickUpDown_ = false;
+    bool gateDown_ = false;
+};
+
+}  // namespace battle

@@ -1,0 +1,169 @@
+// The bot's decisions from what it sees, and a whole walk through a small arena on two peers.
+#include "battle/input/BotPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace battle {
+namespace {
+
+using sim::FP;
+using sim::TDVector2;
+
+constexpr int B1 = static_cast<int>(ButtonName::Button1);
+constexpr int B7 = static_cast<int>(ButtonName::Button7);
+constexpr int B15 = static_cast<int>(ButtonName::Button15);
+
+TDVector2 V(int x, int y) { return TDVector2(FP(x), FP(y)); }
+
+BotSight At(TDVector2 position) {
+    BotSight s;
+    s.position = position;
+    return s;
+}
+
+TEST(BotPlayer, ChasesTheNearestEnemyThenHoldsTheAttackInReach) {
+    BotPlayer bot;
+    BotSight far = At(V(0, 0));
+    far.enemies = {V(0, -20), V(10, 0)};
+    const PlayerInputRecord chase = bot.Decide(far);
+    EXPECT_EQ(chase.move.x.RawValue(), 4294967300);  // the fixed-point unit vector, not exactly 1
+    EXPECT_EQ(chase.move.y.RawValue(), 0);
+    EXPECT_EQ(chase.buttonState[B1], 1);
+
+    BotSight near = At(V(6, 0));
+    near.enemies = {V(10, 0)};
+    std::vector<int> states, indexes;
+    for (int tick = 0; tick < 3; ++tick) {
+        const PlayerInputRecord r = bot.Decide(near);
+        EXPECT_EQ(r.move, TDVector2::zero);
+        states.push_back(r.buttonState[B1]);
+        indexes.push_back(r.buttonIndex[B1]);
+    }
+    near.enemies.clear();
+    const PlayerInputRecord after = bot.Decide(near);
+    states.push_back(after.buttonState[B1]);
+    indexes.push_back(after.buttonIndex[B1]);
+    // Held: one press for the whole engagement, released when the enemy is gone.
+    EXPECT_EQ(states, (std::vector<int>{2, 2, 2, 1}));
+    EXPECT_EQ(indexes, (std::vector<int>{1, 1, 1, 1}));
+}
+
+TEST(BotPlayer, PicksUpThenTakesTheGateWithOneTickPresses) {
+    BotPlayer bot;
+    BotSight s = At(V(0, 0));
+    s.pickUps = {V(3, 4)};
+    s.warpGate = V(-9, 0);
+    const PlayerInputRecord walk = bot.Decide(s);  // items before the gate
+    EXPECT_EQ(walk.move.x.RawValue(), 2576980377);  // (0.6, 0.8) as normalized in fixed point
+    EXPECT_EQ(walk.move.y.RawValue(), 3435973836);
+    EXPECT_EQ(walk.buttonState[B7], 1);
+
+    s.position = V(3, 4);
+    std::vector<int> pickStates, pickIndexes;
+    for (int tick = 0; tick < 3; ++tick) {
+        const PlayerInputRecord r = bot.Decide(s);
+        pickStates.push_back(r.buttonState[B7]);
+        pickIndexes.push_back(r.buttonIndex[B7]);
+    }
+    EXPECT_EQ(pickStates, (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(pickIndexes, (std::vector<int>{1, 1, 2}));
+
+    s.pickUps.clear();
+    const PlayerInputRecord toGate = bot.Decide(s);
+    EXPECT_LT(toGate.move.x, FP::Zero);
+    s.position = V(-9, 0);
+    const PlayerInputRecord press = bot.Decide(s);
+    EXPECT_EQ(press.buttonState[B15], 2);
+    EXPECT_EQ(press.buttonIndex[B15], 1);
+}
+
+TEST(BotPlayer, ADeadCharacterSendsNoInput) {
+    BotPlayer bot;
+    BotSight s = At(V(0, 0));
+    s.alive = false;
+    s.enemies = {V(1, 0)};
+    s.warpGate = V(0, 0);
+    const PlayerInputRecord r = bot.Decide(s);
+    EXPECT_EQ(r.move, TDVector2::zero);
+    EXPECT_EQ(r.buttonState[B1], 1);
+    EXPECT_EQ(r.buttonState[B15], 1);
+}
+
+// A small arena the bot plays through: it walks at a quarter unit a tick, an enemy dies after ten
+// ticks of held attack, an item goes on a pick-up press in reach, the gate opens once both enemies
+// are dead and takes a gate press in reach.
+class Arena final : public IBotEyes {
+public:
+    BotSight Look() override {
+        BotSight s = At(position);
+        for (const Enemy& e : enemies) if (e.hp > 0) s.enemies.push_back(e.at);
+        s.pickUps = items;
+        if (s.enemies.empty()) s.warpGate = gate;
+        return s;
+    }
+    void Apply(const PlayerInputRecord& r) {
+        position += r.move * (FP::One / FP(4));
+        if (r.buttonState[B1] == 2) {
+            for (Enemy& e : enemies) {
+                if (e.hp > 0 && TDVector2::DistanceSquared(position, e.at) <= FP(25)) { --e.hp; break; }
+            }
+        }
+        if (r.buttonState[B7] == 2) {
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (TDVector2::DistanceSquared(position, items[i]) <= FP::One) {
+                    items.erase(items.begin() + static_cast<long>(i));
+                    ++taken;
+                    break;
+                }
+            }
+        }
+        if (r.buttonState[B15] == 2 && Look().warpGate && TDVector2::DistanceSquared(position, gate) <= FP::One) {
+            through = true;
+        }
+    }
+
+    struct Enemy {
+        TDVector2 at;
+        int hp = 10;
+    };
+    TDVector2 position = V(0, 0);
+    std::vector<Enemy> enemies{{V(12, 3)}, {V(-4, 9)}};
+    std::vector<TDVector2> items{V(7, -2), V(1, 1)};
+    TDVector2 gate = V(20, 20);
+    int taken = 0;
+    bool through = false;
+};
+
+std::string Play(Arena& arena, int& ticks) {
+    auto eyes = std::shared_ptr<Arena>(&arena, [](Arena*) {});
+    ScriptedInputDevice device(BotPlayer::Script(eyes, {}));
+    std::string trace;
+    for (ticks = 0; ticks < 2000 && !arena.through; ++ticks) {
+        const PlayerInputRecord r = device.SampleRecord();
+        trace += std::to_string(r.move.x.RawValue()) + "," + std::to_string(r.move.y.RawValue()) + "," +
+                 std::to_string(r.buttonState[B1]) + std::to_string(r.buttonState[B7]) +
+                 std::to_string(r.buttonState[B15]) + ";";
+        arena.Apply(r);
+    }
+    return trace;
+}
+
+TEST(BotPlayer, ClearsTheArenaAndWalksThroughTheGateTheSameOnTwoPeers) {
+    Arena a, b;
+    int ticksA = 0, ticksB = 0;
+    const std::string traceA = Play(a, ticksA);
+    const std::string traceB = Play(b, ticksB);
+    EXPECT_TRUE(a.through) << ticksA;
+    EXPECT_EQ(a.taken, 2);
+    for (const auto& e : a.enemies) EXPECT_EQ(e.hp, 0);
+    EXPECT_EQ(ticksA, ticksB);
+    EXPECT_EQ(traceA, traceB);
+    EXPECT_EQ(a.position.x.RawValue(), b.position.x.RawValue());
+    EXPECT_EQ(a.position.y.RawValue(), b.position.y.RawValue());
+}
+
+}  // namespace
+}  // namespace battle

@@ -1,0 +1,179 @@
+// The content check over a copy of the sample tables with faults put in, and the program over the
+// repository's own assets.
+#include "ContentCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+
+#include "common/TempFolder.h"
+
+namespace contentcheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceAssets() {
+  const char* dir = std::getenv("GAME_SOURCE_DIR");
+  return (dir ? fs::path(dir) : fs::path(CONTENT_CHECK_SOURCE_DIR)) / "assets";
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Compact form of a finding, so a whole result compares in one expectation.
+std::string Brief(const Finding& f) {
+  return f.table + ":" + std::to_string(f.row) + ":" + f.key + ":" + f.column + ":" + f.value;
+}
+
+std::vector<std::string> Briefs(const std::vector<Finding>& findings) {
+  std::vector<std::string> out;
+  for (const auto& f : findings) out.push_back(Brief(f));
+  return out;
+}
+
+// A copy of the sample tables; cells are changed row by row.
+class ContentCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::copy(SourceAssets() / "Config", folder_.Path() / "Config"); }
+
+  fs::path Table(const std::string& name) const { return folder_.Path() / "Config" / (name + ".txt"); }
+
+  // Sets cell `column` of the row whose key is `key` (rows of the samples have no quoted cells).
+  void SetCell(const std::string& table, const std::string& key, size_t column, const std::string& value) {
+    std::istringstream in(ReadText(Table(table)));
+    std::string out, line;
+    bool found = false;
+    while (std::getline(in, line)) {
+      if (line.starts_with(key + "$")) {
+        std::vector<std::string> cells;
+        for (size_t start = 0;;) {
+          const size_t end = line.find('$', start);
+          cells.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+          if (end == std::string::npos) break;
+          start = end + 1;
+        }
+        ASSERT_LT(column, cells.size());
+        cells[column] = value;
+        line.clear();
+        for (size_t i = 0; i < cells.size(); ++i) line += (i ? "$" : "") + cells[i];
+        found = true;
+      }
+      out += line + "\n";
+    }
+    ASSERT_TRUE(found) << table << " " << key;
+    folder_.Write(fs::path("Config") / (table + ".txt"), out);
+  }
+
+  std::vector<Finding> Check(std::span<const Reference> refs) { return CheckContent(folder_.Path(), refs); }
+
+  testcommon::TempFolder folder_{"content_check"};
+};
+
+TEST_F(ContentCheckTest, TableReferencesReportEachDanglingPartWithItsRowAndColumn) {
+  SetCell("WeaponConfig", "Shotgun", 2, "Missing_Holder");
+  SetCell("SkillHolderConfig", "Pistol_Holder", 1, "Pistol_Attack;;Gone");
+  SetCell("TalentPageConfig", "2", 1, "101; 104;0;999");  // int parts read as the table does; 0 is none
+  const Reference refs[] = {{"WeaponConfig", "SkillHolder", Target::Table, "SkillHolderConfig"},
+                            {"SkillHolderConfig", "SkillContainerName", Target::Table, "SkillContainerConfig"},
+                            {"TalentPageConfig", "TalentID", Target::Table, "TalentConfig"}};
+  const auto findings = Check(refs);
+  EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"WeaponConfig:2:Shotgun:SkillHolder:Missing_Holder",
+                                                        "SkillHolderConfig:1:Pistol_Holder:SkillContainerName:Gone",
+                                                        "TalentPageConfig:2:2:TalentID:999"}));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(Describe(findings[0]),
+            "WeaponConfig row 2 (Shotgun) column SkillHolder: \"Missing_Holder\" names no SkillHolderConfig row");
+}
+
+TEST_F(ContentCheckTest, AssetKeysResolveAgainstTheFilesAndTemplateIds) {
+  folder_.Write("Scenes/Demo_Level.scene", R"({"objects": []})");
+  folder_.Write("Prefab/Unit/Hero.prefab", R"({"name": "Hero"})");
+  folder_.Write("AITree/Monster/Chaser.json", R"({"Tree": {}})");
+  folder_.Write("Config/SceneConfig.txt", "Demo_Level$a$b$c\nNo_Level$a$b$c\n");
+  folder_.Write("Config/AIBornConfig.txt",
+                "Born_A$-1$1000$4000$Assets.Resources.Prefab.Unit.HERO.prefab;;DemoProp$80;20$"
+                "Assets.Resources.AITree.Monster.Chaser.asset$1$1$$0$8$$\n"
+                "Born_B$-1$1000$4000$Assets.Resources.Prefab.Unit.Gone.prefab;No_Template$80;20$"
+                "Assets.Resources.AITree.Monster.Gone.asset$1$1$$0$8$$\n");
+  const Reference refs[] = {{"SceneConfig", "ID", Target::Scene},
+                            {"AIBornConfig", "AIPrefabName", Target::Template},
+                            {"AIBornConfig", "SpecialBehaviourTree", Target::Tree}};
+  const auto findings = Check(refs);
+  EXPECT_EQ(Briefs(findings),
+            (std::vector<std::string>{"SceneConfig:2:No_Level:ID:No_Level",
+                                      "AIBornConfig:2:Born_B:AIPrefabName:Assets.Resources.Prefab.Unit.Gone.prefab",
+                                      "AIBornConfig:2:Born_B:AIPrefabName:No_Template",
+                                      "AIBornConfig:2:Born_B:SpecialBehaviourTree:Assets.Resources.AITree.Monster.Gone.asset"}));
+  ASSERT_EQ(findings.size(), 4u);
+  EXPECT_EQ(findings[0].problem, "names no scene");
+  EXPECT_EQ(findings[2].problem, "names no template");
+  EXPECT_EQ(findings[3].problem, "names no behaviour tree");
+}
+
+TEST_F(ContentCheckTest, AMissingOrBadTableIsAFindingAndItsReferencesAreLeftAlone) {
+  fs::remove(Table("CheapConfig"));
+  std::string text = ReadText(Table("TreasureConfig"));
+  text.replace(text.find("$1500$"), 6, "$1.5s$");
+  folder_.Write("Config/TreasureConfig.txt", text);
+  const Reference refs[] = {{"TreasureFallConfig", "Treasure", Target::Table, "TreasureConfig"}};
+  const auto findings = Check(refs);
+  ASSERT_EQ(findings.size(), 2u) << Describe(findings.back());
+  EXPECT_EQ(Brief(findings[0]), "CheapConfig:0:::");
+  EXPECT_EQ(findings[1].table, "TreasureConfig");
+  EXPECT_EQ(findings[1].row, 1);
+  EXPECT_EQ(Describe(findings[1]), "TreasureConfig row 1: does not load: 1.5sCan not Translate To int");
+}
+
+TEST_F(ContentCheckTest, AReferenceToAnUndeclaredTableOrColumnIsAFaultOfTheList) {
+  const Reference noColumn[] = {{"WeaponConfig", "NoSuchColumn", Target::Table, "SkillHolderConfig"}};
+  EXPECT_THROW(Check(noColumn), std::logic_error);
+  const Reference noTable[] = {{"WeaponConfig", "SkillHolder", Target::Table, "NoSuchConfig"}};
+  EXPECT_THROW(Check(noTable), std::logic_error);
+  EXPECT_NO_THROW(Check(GameReferences()));
+}
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+RunResult RunProgram(const std::string& args, const fs::path& outFile) {
+  const std::string command = std::string(CONTENT_CHECK_PATH) + " " + args + " >" + outFile.string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outFile)};
+}
+
+TEST_F(ContentCheckTest, TheProgramPrintsEachFindingAndFailsOnAny) {
+  SetCell("WeaponConfig", "Shotgun", 2, "Missing_Holder");
+  const auto broken = RunProgram("--assets " + folder_.Path().string(), folder_.Path() / "out.txt");
+  EXPECT_EQ(broken.exitCode, 1) << broken.output;
+  EXPECT_NE(broken.output.find("WeaponConfig row 2 (Shotgun) column SkillHolder: \"Missing_Holder\" names no "
+                               "SkillHolderConfig row\n"),
+            std::string::npos)
+      << broken.output;
+  EXPECT_EQ(RunProgram("", folder_.Path() / "usage.txt").exitCode, 2);
+}
+
+// The repository's own tables: every id a row names in another table, and every tree, resolves.
+// Scenes and templates of the demo levels are checked the same way once they are in assets/.
+TEST(ContentCheckAssets, TableAndTreeReferencesOfTheRepositoryResolve) {
+  std::vector<Reference> refs;
+  for (const Reference& ref : GameReferences()) {
+    if (ref.target == Target::Table || ref.target == Target::Tree) refs.push_back(ref);
+  }
+  std::string listed;
+  for (const Finding& f : CheckContent(SourceAssets(), refs)) listed += Describe(f) + "\n";
+  EXPECT_EQ(listed, "");
+}
+
+}  // namespace
+}  // namespace contentcheck

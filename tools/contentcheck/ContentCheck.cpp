@@ -1,0 +1,376 @@
+#include "ContentCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "config/core/CsvParser.h"
+#include "config/core/IConfig.h"
+#include "config/tables/ConfigRegistry.h"
+
+namespace contentcheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Reference kGameReferences[] = {
+    {"AIBornConfig", "AIPrefabName", Target::Template},
+    {"AIBornConfig", "AddCard", Target::Table, "CardConfig"},
+    {"AIBornConfig", "SpecialBehaviourTree", Target::Tree},
+    {"BigAIBornConfig", "AddAIBossConfig", Target::Table, "BigAIBornItemConfig"},
+    {"BigAIBornConfig", "BigAIBornItemConfig", Target::Table, "BigAIBornItemConfig"},
+    {"BigAIBornItemConfig", "PrefabName", Target::Template},
+    {"BigAIBornItemConfig", "SpecialBehaviourTree", Target::Tree},
+    {"BigMapConfig", "SceneName", Target::Scene},
+    {"BigMapConfig", "SceneName", Target::Table, "SceneConfig"},
+    {"BigMapIntroduceConfig", "BigMapSceneName", Target::Scene},
+    {"BigMapTypeCardRandomConfig", "CardRewardRandomConfig", Target::Table, "CardRewardRandomConfig"},
+    {"BottleConfig", "AddBuffSkill", Target::Table, "BuffSkillConfig"},
+    {"BottleConfig", "PrefabName", Target::Template},
+    {"BottleConfig", "Skill", Target::Table, "SkillConfig"},
+    {"BuffSkillConfig", "AmendBuffId", Target::Table, "BuffSkillConfig"},
+    {"BuffSkillConfig", "ClearBuffSkill", Target::Table, "BuffSkillConfig"},
+    {"BuffSkillConfig", "ExtraBuffSkill", Target::Table, "BuffSkillConfig"},
+    {"BuffSkillConfig", "HitTriggerBuffSkill", Target::Table, "BuffSkillConfig"},
+    {"BuffSkillConfig", "NewSkill", Target::Table, "SkillHolderConfig"},
+    {"BuffSkillConfig", "OldSkill", Target::Table, "SkillHolderConfig"},
+    {"BulletConfig", "BuffSkill", Target::Table, "BuffSkillConfig"},
+    {"BulletConfig", "OnDestroySkill", Target::Table, "SkillConfig"},
+    {"BulletConfig", "OnHitPropertySkill", Target::Table, "SkillConfig"},
+    {"BulletConfig", "OnHitStaticObjSkill", Target::Table, "SkillConfig"},
+    {"BulletConfig", "PrefabName", Target::Template},
+    {"BulletConfig", "Skill", Target::Table, "SkillConfig"},
+    {"CardComboConfig", "BuffSkill", Target::Table, "BuffSkillConfig"},
+    {"CardComboConfig", "CardConfig", Target::Table, "CardConfig"},
+    {"CardComboConfig", "WeaponConfig", Target::Table, "WeaponConfig"},
+    {"CardConfig", "BuffSkill", Target::Table, "BuffSkillConfig"},
+    {"CardConfig", "PrefabPath", Target::Template},
+    {"CardPackageConfig", "CardConfig", Target::Table, "CardConfig"},
+    {"CardPackageConfig", "SpecialCharacterConfig", Target::Table, "CardPackageConfig"},
+    {"CardRewardConfig", "SpecialCharacterConfig", Target::Table, "CardRewardConfig"},
+    {"CardRewardRandomConfig", "CardRewardConfig", Target::Table, "CardRewardConfig"},
+    {"DeepDarkMapConfig", "ID", Target::Scene},
+    {"DeepDarkMapConfig", "ID", Target::Table, "SceneConfig"},
+    {"FactorConfig", "EnemyCard", Target::Table, "CardConfig"},
+    {"FactorConfig", "EnemyStaticCard", Target::Table, "CardConfig"},
+    {"FactorConfig", "PlayerCard", Target::Table, "CardConfig"},
+    {"ForgingConfig", "ForgingDrawingsID", Target::Table, "MaterialConfig"},
+    {"GameTypeRewardIntroduceConfig", "GetMaterial", Target::Table, "MaterialConfig"},
+    {"GoldConfig", "PrefabName", Target::Template},
+    {"GoldFallConfig", "Gold", Target::Table, "GoldConfig"},
+    {"LauncherConfig", "BulletPath", Target::Template},
+    {"LauncherConfig", "LauncherPath", Target::Template},
+    {"LevelConfig", "CardConfig1", Target::Table, "CardConfig"},
+    {"LogInPosterConfig", "giftPackID", Target::Table, "GiftpackConfig"},
+    {"LongBigMapConfig", "BigMap", Target::Scene},
+    {"LongBigMapConfig", "SceneName", Target::Scene},
+    {"LongBigMapConfig", "SceneName", Target::Table, "SceneConfig"},
+    {"MaterialFallConfig", "BottleConfig", Target::Table, "BottleConfig"},
+    {"MaterialFallConfig", "MaterialConfig", Target::Table, "MaterialConfig"},
+    {"MaterialFallConfig", "PrefabPath", Target::Template},
+    {"NewCardPackageConfig", "MaterialConfig", Target::Table, "MaterialConfig"},
+    {"NewCardPackageConfig", "MutuallyExclusiveCard", Target::Table, "CardConfig"},
+    {"NewCardPackageConfig", "NewCardTypeConfig", Target::Table, "NewCardTypeConfig"},
+    {"NewCardPoolConfig", "NewCardGiveCardConfig", Target::Table, "NewCardGiveCardConfig"},
+    {"NewDeepDarkConfig", "CardConfig", Target::Table, "CardConfig"},
+    {"NewDeepDarkConfig", "NewTreasureConfig", Target::Table, "NewTreasureConfig"},
+    {"NewDeepDarkConfig", "PlayerCardConfig", Target::Table, "CardConfig"},
+    {"NewTowerConfig", "CardConfig", Target::Table, "CardConfig"},
+    {"NewTowerConfig", "NewTreasureConfig", Target::Table, "NewTreasureConfig"},
+    {"NewTowerConfig", "PlayerCardConfig", Target::Table, "CardConfig"},
+    {"NewTreasureConfig", "NewTreasureItemConfig", Target::Table, "NewTreasureItemConfig"},
+    {"OutsideShopConfig", "CostMaterial1", Target::Table, "MaterialConfig"},
+    {"OutsideShopConfig", "CostMaterial2", Target::Table, "MaterialConfig"},
+    {"OutsideShopConfig", "OutsideShopItemConfig", Target::Table, "OutsideShopItemConfig"},
+    {"PetAdditionConfig", "PetAddition", Target::Table, "PropertyAdditionConfig"},
+    {"PetAdditionConfig", "PropertyAddition", Target::Table, "PropertyAdditionConfig"},
+    {"PetConfig", "SkillConfig", Target::Table, "SkillConfig"},
+    {"PetSigilConfig", "ForgeTarget", Target::Table, "PetSigilConfig"},
+    {"PetSigilConfig", "PetCard", Target::Table, "CardConfig"},
+    {"PetSigilConfig", "PlayerCard", Target::Table, "CardConfig"},
+    {"PrefabInitConfig", "BasePrefabName", Target::Template},
+    {"PrefabInitConfig", "OtherCreatePrefabPath", Target::Template},
+    {"PrefabInitConfig", "Value17", Target::Table, "TalkSelfConfig"},
+    {"PrefabInitConfig", "Value18", Target::Tree},
+    {"PrefabInitConfig", "Value22", Target::Table, "SkinConfig"},
+    {"PrefabInitConfig", "Value5", Target::Tree},
+    {"PrefabInitConfig", "Value6", Target::Tree},
+    {"PrefabInitConfig", "Value7", Target::Table, "NPCTalkConfig"},
+    {"PrefabInitConfig", "Value9", Target::Table, "PropertyAdditionConfig"},
+    {"PropertyAdditionConfig", "AutoUseSkillOnBornOverride", Target::Table, "SkillConfig"},
+    {"PropertyAdditionConfig", "BaseCard", Target::Table, "CardConfig"},
+    {"PropertyAdditionConfig", "BaseWeaponOverride", Target::Table, "WeaponConfig"},
+    {"PropertyAdditionConfig", "SkillHolderAccumlateSkillHook", Target::Table, "SkillConfig"},
+    {"PropertyAdditionConfig", "SkillHolderOverride", Target::Table, "SkillHolderConfig"},
+    {"PropertyAdditionConfig", "SkillHolderSkillConditionalHook", Target::Table, "SkillConditionConfig"},
+    {"PropertyAdditionConfig", "SkillHolderSkillHook", Target::Table, "SkillConfig"},
+    {"PropertyAdditionConfig", "TalentCard", Target::Table, "CardConfig"},
+    {"PropertyConfig", "AutoUseSkillOnBorn", Target::Table, "SkillConfig"},
+    {"PropertyConfig", "AutoUseSkillOnDead", Target::Table, "SkillConfig"},
+    {"PropertyConfig", "BaseCard", Target::Table, "CardConfig"},
+    {"PropertyConfig", "BaseSkillHolder", Target::Table, "SkillHolderConfig"},
+    {"PropertyConfig", "BaseWeapon", Target::Table, "WeaponConfig"},
+    {"PropertyConfig", "FallDirectly", Target::Table, "FallDirectlyConfig"},
+    {"PropertyConfig", "GoldFall", Target::Table, "GoldFallConfig"},
+    {"PropertyConfig", "TalentCard", Target::Table, "CardConfig"},
+    {"PropertyConfig", "TreasureFall", Target::Table, "TreasureFallConfig"},
+    {"PropertyStrengthenConfig", "PropertyAdditionConfig", Target::Table, "PropertyAdditionConfig"},
+    {"ReplacerRewardConfig", "CardConfig", Target::Table, "CardConfig"},
+    {"ReplacerRewardConfig", "MergeCardID", Target::Table, "CardConfig"},
+    {"ReplacerRewardConfig", "NeedMergeBuff", Target::Table, "BuffSkillConfig"},
+    {"SatisfiedConfig", "AddBuffSkill", Target::Table, "BuffSkillConfig"},
+    {"SceneConfig", "ID", Target::Scene},
+    {"SceneReplaceConfig", "ID", Target::Scene},
+    {"SceneReplaceConfig", "SceneReplaceItemConfig", Target::Table, "SceneReplaceItemConfig"},
+    {"SceneReplaceItemConfig", "NewAIBornConfig", Target::Table, "AIBornConfig"},
+    {"SceneReplaceItemConfig", "NewBigAIBornConfig", Target::Table, "BigAIBornConfig"},
+    {"SceneReplaceItemConfig", "NewCharacterPrefabInit", Target::Template},
+    {"SceneReplaceItemConfig", "OldAIBornConfig", Target::Table, "AIBornConfig"},
+    {"SceneReplaceItemConfig", "OldBigAIBornConfig", Target::Table, "BigAIBornConfig"},
+    {"SceneReplaceItemConfig", "OldCharacterPrefabInit", Target::Template},
+    {"ShipEffectConfig", "ShipItemEffectID", Target::Table, "ShipBodyEffectConfig"},
+    {"ShopRandomConfig", "ShopConfig", Target::Table, "ShopConfig"},
+    {"SkillConfig", "AddBloodAddBuffSkillToHit", Target::Table, "BuffSkillConfig"},
+    {"SkillConfig", "AddBuffSkillToHit", Target::Table, "BuffSkillConfig"},
+    {"SkillConfig", "BottleName", Target::Table, "BottleConfig"},
+    {"SkillConfig", "BuffSkillName", Target::Table, "BuffSkillConfig"},
+    {"SkillConfig", "CreatePrefabName", Target::Template},
+    {"SkillConfig", "ExtraSkill", Target::Table, "SkillConfig"},
+    {"SkillConfig", "FallDirectly", Target::Table, "FallDirectlyConfig"},
+    {"SkillConfig", "GoldFall", Target::Table, "GoldFallConfig"},
+    {"SkillConfig", "Launcher", Target::Table, "LauncherConfig"},
+    {"SkillConfig", "OutUseSkill", Target::Table, "SkillConfig"},
+    {"SkillConfig", "SkillAddition", Target::Table, "SkillAdditionConfig"},
+    {"SkillConfig", "TreasureFall", Target::Table, "TreasureFallConfig"},
+    {"SkillConfig", "UseSkill", Target::Table, "SkillConfig"},
+    {"SkillContainerConfig", "AccumlateSkill", Target::Table, "SkillConfig"},
+    {"SkillContainerConfig", "Skill", Target::Table, "SkillConfig"},
+    {"SkillContainerConfig", "SkillConditionName", Target::Table, "SkillConditionConfig"},
+    {"SkillHolderConfig", "SkillContainerName", Target::Table, "SkillContainerConfig"},
+    {"StaticSceneObjConfig", "FallDirectly", Target::Table, "FallDirectlyConfig"},
+    {"StaticSceneObjConfig", "GoldFall", Target::Table, "GoldFallConfig"},
+    {"StaticSceneObjConfig", "TreasureFall", Target::Table, "TreasureFallConfig"},
+    {"TalentConfig", "ConflictTalent", Target::Table, "TalentConfig"},
+    {"TalentConfig", "NeedTalent", Target::Table, "TalentConfig"},
+    {"TalentConfig", "PropertyAddition", Target::Table, "PropertyAdditionConfig"},
+    {"TalentPageConfig", "TalentID", Target::Table, "TalentConfig"},
+    {"TimeLevelConfig", "CardConfig1", Target::Table, "CardConfig"},
+    {"TrapConfig", "KeepSkillHolder", Target::Table, "SkillHolderConfig"},
+    {"TrapConfig", "SkillHolder", Target::Table, "SkillHolderConfig"},
+    {"TrapConfig", "SkillHolderOnDestroy", Target::Table, "SkillHolderConfig"},
+    {"TrapConfig", "StaticSceneObj", Target::Table, "StaticSceneObjConfig"},
+    {"TreasureConfig", "PrefabName", Target::Template},
+    {"TreasureFallConfig", "Treasure", Target::Table, "TreasureConfig"},
+    {"WeaponConfig", "BaseCard", Target::Table, "CardConfig"},
+    {"WeaponConfig", "PrefabName", Target::Template},
+    {"WeaponConfig", "SkillHolder", Target::Table, "SkillHolderConfig"},
+};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool IsIntColumn(config::ColumnType type) {
+  using config::ColumnType;
+  return type == ColumnType::Int || type == ColumnType::Long || type == ColumnType::Byte ||
+         type == ColumnType::IntList || type == ColumnType::LongList || type == ColumnType::ByteList;
+}
+
+bool IsListColumn(config::ColumnType type) {
+  using config::ColumnType;
+  return type >= ColumnType::IntList;
+}
+
+// An int cell as the table reads it (white space around, optional sign), so " 7" and "+7" find
+// key 7; a cell that does not read stays as written (the load has reported it).
+std::string IntText(std::string_view cell) {
+  while (!cell.empty() && std::isspace(static_cast<unsigned char>(cell.front()))) cell.remove_prefix(1);
+  while (!cell.empty() && std::isspace(static_cast<unsigned char>(cell.back()))) cell.remove_suffix(1);
+  if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
+  long long value = 0;
+  const auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+  if (ec != std::errc() || end != cell.data() + cell.size()) return std::string(cell);
+  return std::to_string(value);
+}
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct LoadedTable {
+  const config::ConfigTableEntry* entry = nullptr;
+  config::CsvRows rows;
+  std::set<std::string, std::less<>> keys;
+  bool loaded = false;
+};
+
+int ColumnIndex(const config::ConfigTableEntry& entry, std::string_view column) {
+  const auto columns = entry.columns();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].name == column) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Dotted asset paths (lower case) of the files under assets/, as the content builder names them:
+// templates keep their extension, tree files are named with ".asset".
+struct AssetIndex {
+  std::set<std::string> scenes;
+  std::set<std::string> templates;
+  std::set<std::string> trees;
+
+  explicit AssetIndex(const fs::path& assets) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(assets, ec), end; !ec && it != end; it.increment(ec)) {
+      if (!it->is_regular_file()) continue;
+      const fs::path rel = it->path().lexically_relative(assets);
+      const std::string top = rel.begin()->string();
+      if (top == "Scenes" && rel.extension() == ".scene") {
+        scenes.insert(Lower(rel.stem().string()));
+        continue;
+      }
+      std::string dotted = "Assets.Resources";
+      fs::path withoutExtension = rel;
+      withoutExtension.replace_extension();
+      for (const auto& part : withoutExtension) dotted += "." + part.string();
+      if (rel.extension() == ".prefab") templates.insert(Lower(dotted + ".prefab"));
+      if (top == "AITree" && rel.extension() == ".json") trees.insert(Lower(dotted + ".asset"));
+    }
+  }
+};
+
+std::string_view TargetName(const Reference& ref) {
+  switch (ref.target) {
+    case Target::Table:
+      return ref.targetTable;
+    case Target::Scene:
+      return "scene";
+    case Target::Template:
+      return "template";
+    case Target::Tree:
+      return "behaviour tree";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::span<const Reference> GameReferences() { return kGameReferences; }
+
+std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Reference> references) {
+  std::vector<Finding> findings;
+  std::map<std::string, LoadedTable, std::less<>> tables;
+  for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
+    LoadedTable& table = tables[std::string(entry.name)];
+    table.entry = &entry;
+    const fs::path file = assets / "Config" / (std::string(entry.name) + ".txt");
+    const auto text = ReadFile(file);
+    if (!text) {
+      findings.push_back({std::string(entry.name), 0, "", "", "no table text " + file.string(), ""});
+      continue;
+    }
+    try {
+      entry.loadInstance(*text);
+      table.rows = config::CsvParser2::Parse(*text);
+      table.loaded = true;
+    } catch (const std::exception& e) {
+      const int row = entry.instance() ? entry.instance()->FailedLoadRow() : 0;
+      findings.push_back({std::string(entry.name), row, "", "", std::string("does not load: ") + e.what(), ""});
+      continue;
+    }
+    const bool intKey = IsIntColumn(entry.columns()[0].type);
+    for (const config::CsvRow& row : table.rows) {
+      if (!row.empty()) table.keys.insert(intKey ? IntText(row[0]) : row[0]);
+    }
+  }
+
+  const AssetIndex index(assets);
+  const auto find = [&](std::string_view name) -> LoadedTable& {
+    const auto it = tables.find(name);
+    if (it == tables.end()) throw std::logic_error("content check: no table " + std::string(name));
+    return it->second;
+  };
+  for (const Reference& ref : references) {
+    LoadedTable& from = find(ref.table);
+    const int column = ColumnIndex(*from.entry, ref.column);
+    if (column < 0) {
+      throw std::logic_error("content check: no column " + std::string(ref.table) + "." + std::string(ref.column));
+    }
+    const LoadedTable* to = nullptr;
+    if (ref.target == Target::Table) to = &find(ref.targetTable);
+    if (ref.target == Target::Template) to = &find("PrefabInitConfig");
+    if (!from.loaded || (to && !to->loaded)) continue;  // already a finding
+
+    const config::ColumnType type = from.entry->columns()[static_cast<size_t>(column)].type;
+    const bool intValues = IsIntColumn(type);
+    // A text cell naming a row of an int-keyed table reads as the int key would.
+    const bool intKeys = ref.target == Target::Table && IsIntColumn(to->entry->columns()[0].type);
+    for (size_t r = 0; r < from.rows.size(); ++r) {
+      const config::CsvRow& row = from.rows[r];
+      if (static_cast<size_t>(column) >= row.size() || row[static_cast<size_t>(column)].empty()) continue;
+      std::vector<std::string> values;
+      std::string_view cell = row[static_cast<size_t>(column)];
+      if (IsListColumn(type)) {
+        for (size_t start = 0;;) {
+          const size_t end = cell.find(';', start);
+          values.emplace_back(cell.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+          if (end == std::string_view::npos) break;
+          start = end + 1;
+        }
+      } else {
+        values.emplace_back(cell);
+      }
+      for (std::string value : values) {
+        if (intValues || intKeys) value = IntText(value);
+        if (value.empty() || (intValues && value == "0")) continue;
+        bool found = false;
+        switch (ref.target) {
+          case Target::Table:
+            found = to->keys.contains(value);
+            break;
+          case Target::Scene:
+            found = index.scenes.contains(Lower(value));
+            break;
+          case Target::Template:
+            found = value.starts_with("Assets") ? index.templates.contains(Lower(value)) : to->keys.contains(value);
+            break;
+          case Target::Tree:
+            found = index.trees.contains(Lower(value));
+            break;
+        }
+        if (found) continue;
+        Finding finding{std::string(ref.table), static_cast<int>(r + 1), std::string(ref.column), value,
+                        "names no " + std::string(TargetName(ref)), row[0]};
+        if (ref.target == Target::Table) finding.problem += " row";
+        findings.push_back(std::move(finding));
+      }
+    }
+  }
+  return findings;
+}
+
+std::string Describe(const Finding& finding) {
+  std::string text = finding.table;
+  if (finding.row > 0) {
+    text += " row " + std::to_string(finding.row);
+    if (!finding.key.empty()) text += " (" + finding.key + ")";
+  }
+  if (!finding.column.empty()) text += " column " + finding.column + ": \"" + finding.value + "\"";
+  text += (finding.column.empty() ? ": " : " ") + finding.problem;
+  return text;
+}
+
+}  // namespace contentcheck

@@ -1,0 +1,55 @@
+#pragma once
+// The content check: loads every declared config table from an assets folder, then resolves each
+// id a row names in another table and each asset key it names against the tables and files of
+// that folder. Every reference that names nothing is one finding; so is a table that is missing
+// or does not load.
+//
+// A reference cell is read as written: list cells split at ';', empty parts and empty cells name
+// nothing (the game reads them as "none"), and int columns also take 0 as none. Int keys compare
+// as numbers, string keys exactly. Asset keys compare without regard to case, as the bundle
+// names do.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace contentcheck {
+
+enum class Target {
+  Table,     // a key of targetTable
+  Scene,     // a scene name: assets/Scenes/<Name>.scene
+  Template,  // "Assets.Resources.Prefab....prefab", or an id of PrefabInitConfig
+  Tree,      // "Assets.Resources.AITree....asset": assets/AITree/....json
+};
+
+struct Reference {
+  std::string_view table;
+  std::string_view column;
+  Target target;
+  std::string_view targetTable = {};  // for Target::Table
+};
+
+struct Finding {
+  std::string table;
+  int row = 0;  // from 1 in text order; 0 for the table as a whole
+  std::string column;
+  std::string value;
+  std::string problem;
+  std::string key;  // the row's key cell, as written
+};
+
+// The references of the game's tables.
+std::span<const Reference> GameReferences();
+
+// Checks the tables under <assets>/Config and the asset files under <assets>. A reference to a
+// table or column that is not declared is a fault of the list, not of the content: it throws
+// std::logic_error.
+std::vector<Finding> CheckContent(const std::filesystem::path& assets, std::span<const Reference> references);
+
+// "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".
+std::string Describe(const Finding& finding);
+
+}  // namespace contentcheck

@@ -1,0 +1,37 @@
+// content_check --assets DIR: prints every dangling reference of the config tables under DIR and
+// exits 1 when there is any (2 for a bad command line).
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "ContentCheck.h"
+
+int main(int argc, char** argv) {
+  std::string assets;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--assets" && i + 1 < argc) {
+      assets = argv[++i];
+    } else {
+      assets.clear();
+      break;
+    }
+  }
+  if (assets.empty()) {
+    std::cerr << "usage: content_check --assets DIR\n";
+    return 2;
+  }
+  try {
+    const auto findings = contentcheck::CheckContent(assets, contentcheck::GameReferences());
+    for (const auto& finding : findings) std::cout << contentcheck::Describe(finding) << "\n";
+    if (!findings.empty()) {
+      std::cout << "content_check: " << findings.size() << " dangling references\n";
+      return 1;
+    }
+    std::cout << "content_check: every reference resolves\n";
+  } catch (const std::exception& e) {
+    std::cerr << "content_check: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}
