@@ -57,15 +57,45 @@ public:
     void Clear() noexcept { SetNumberOfItems(0); }
     // A node already in the heap is re-sifted from its position; otherwise appended and sifted up.
     // Throws std::length_error(TooLargeMessage) past 65534 entries.
-    void Add(PathNodeStruct& node);
+    // Inline: the search adds up to eight nodes per opened node.
+    void Add(PathNodeStruct& node) {
+        if (node.heapIndex != NotInHeap) {
+            DecreaseKey(node, node.heapIndex);
+            return;
+        }
+        const int n = numberOfItems();
+        // heapIndex could not tell position 0xFFFF from "not in the heap".
+        if (n >= MaxCapacity) [[unlikely]] ThrowTooLarge();
+        if (n == Capacity()) [[unlikely]] Expand();
+        DecreaseKey(node, n);
+        SetNumberOfItems(n + 1);
+    }
     // Takes out the best node. The heap must not be empty.
     PathNodeStruct& Remove() noexcept;
     [[nodiscard]] PathNodeStruct& GetNode(int i) noexcept { return pathNodeArray_[i]; }
     void Dispose() noexcept;
 
 private:
-    void DecreaseKey(PathNodeStruct& node, int position) noexcept;
+    void DecreaseKey(PathNodeStruct& node, int position) noexcept {
+        const std::uint32_t f = node.F();
+        const std::uint32_t g = node.g;
+        Tuple* heap = heap_.data();
+        while (position != 0) {
+            const int parent = (position - 1) / D;
+            const Tuple& pt = heap[parent];
+            if (f < pt.F || (f == pt.F && g > pt.g)) {
+                heap[position] = pt;
+                pathNodeArray_[pt.index].heapIndex = static_cast<std::uint16_t>(position);
+                position = parent;
+            } else {
+                break;
+            }
+        }
+        heap[position] = Tuple{node.graphNodeIndex, f, g};
+        node.heapIndex = static_cast<std::uint16_t>(position);
+    }
     void Expand();
+    [[noreturn]] static void ThrowTooLarge();
 
     std::array<int, 2> fieldArray_{0, 2};  // numberOfItems, growthFactor
     std::vector<Tuple> heap_;

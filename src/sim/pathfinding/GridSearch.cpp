@@ -166,7 +166,9 @@ void GridSearch::PrefetchAround(int next) const noexcept {
     const int w = grid_.width;
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
+        // Three nodes can span three cache lines.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
+        __builtin_prefetch(&pathNodes_[row], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
     }
 }
