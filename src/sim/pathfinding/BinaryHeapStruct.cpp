@@ -1,6 +1,9 @@
 #include "sim/pathfinding/BinaryHeapStruct.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 namespace sim {
@@ -19,7 +22,16 @@ PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
 
     const Tuple moving = heap_[static_cast<std::size_t>(n)];
     // Sinking order: smaller F first, then smaller g; one 64-bit key compares both.
-    const auto key = [](const Tuple& t) { return (static_cast<std::uint64_t>(t.F) << 32) | t.g; };
+    const auto key = [](const Tuple& t) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t k;
+            static_assert(offsetof(Tuple, g) == 0 && offsetof(Tuple, F) == 4);
+            std::memcpy(&k, &t, sizeof k);
+            return k;
+        } else {
+            return (static_cast<std::uint64_t>(t.F) << 32) | t.g;
+        }
+    };
     const std::uint64_t movingKey = key(moving);
     int p = 0;
     for (;;) {

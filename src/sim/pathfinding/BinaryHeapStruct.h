@@ -9,6 +9,7 @@
 // first child exists lie inside it.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -29,10 +30,11 @@ public:
     // A node's g only ever changes right before the node is added again, which re-places its
     // tuple, so the tuple's copy of g always equals the node's; the tie-breaks read the copy
     // instead of reaching into the path nodes.
+    // g before F: read as one little-endian 64-bit word they make the sinking key F << 32 | g.
     struct Tuple {
+        std::uint32_t g = 0;     // the node's g when it was last placed
+        std::uint32_t F = 0;     // the node's F then
         std::int32_t index = 0;  // path node index
-        std::uint32_t F = 0;     // the node's F when it was last placed
-        std::uint32_t g = 0;     // the node's g then
     };
 
     // The path nodes are borrowed: they belong to the path handler and must outlive the heap.
@@ -70,13 +72,23 @@ public:
         DecreaseKey(node, n);
         SetNumberOfItems(n + 1);
     }
+    // Add for a node known not to be in the heap, whose graphNodeIndex is `index`: reads only the
+    // node's g and h, which the caller has just written.
+    void AddNew(PathNodeStruct& node, std::int32_t index) {
+        const int n = numberOfItems();
+        if (n >= MaxCapacity) [[unlikely]] ThrowTooLarge();
+        if (n == Capacity()) [[unlikely]] Expand();
+        SiftUp(node, index, n);
+        SetNumberOfItems(n + 1);
+    }
     // Takes out the best node. The heap must not be empty.
     PathNodeStruct& Remove() noexcept;
     [[nodiscard]] PathNodeStruct& GetNode(int i) noexcept { return pathNodeArray_[i]; }
     void Dispose() noexcept;
 
 private:
-    void DecreaseKey(PathNodeStruct& node, int position) noexcept {
+    void DecreaseKey(PathNodeStruct& node, int position) noexcept { SiftUp(node, node.graphNodeIndex, position); }
+    void SiftUp(PathNodeStruct& node, std::int32_t index, int position) noexcept {
         const std::uint32_t f = node.F();
         const std::uint32_t g = node.g;
         Tuple* heap = heap_.data();
@@ -91,7 +103,7 @@ private:
                 break;
             }
         }
-        heap[position] = Tuple{node.graphNodeIndex, f, g};
+        heap[position] = Tuple{g, f, index};
         node.heapIndex = static_cast<std::uint16_t>(position);
     }
     void Expand();
