@@ -6,11 +6,22 @@
 // Counters: "paths/s" and "expansions/s" are rates over the benchmark's time; "expansions/s/core"
 // divides the expansions by the CPU time of all threads of the process (workers and the main
 // thread, which runs jobs while it waits).
+//
+// Peer: a plain A* written here (std::priority_queue, stale entries skipped, reopening a closed
+// cell reached more cheaply) on the same grid, step costs and heuristic, over the same pairs. The
+// program ends with the time ratio ours / peer over all pairs (lower is better) and the
+// expansions per second of each.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
+#include <queue>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +32,7 @@
 #include "sim/pathfinding/AstarFindNode.h"
 #include "sim/pathfinding/AstarPath.h"
 #include "sim/pathfinding/JobPathFindManager.h"
+#include "sim/pathfinding/PathFindDataStruct.h"
 
 namespace {
 
@@ -158,11 +170,169 @@ void BM_ABPathSamePairWarm(benchmark::State& state) {
     Report(state, paths, JobPathFindManager::ExpandedNodeCount() - before, ProcessCpuSeconds() - cpu0);
 }
 
+// Every pair once per iteration, one by one on this thread: ours through the path finder.
+void BM_ABPathAllPairs_Ours(benchmark::State& state) {
+    Level& level = TheLevel();
+    level.lockstep.async = false;
+    long long paths = 0;
+    const long long before = JobPathFindManager::ExpandedNodeCount();
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        for (const auto& [s, e] : level.pairs) {
+            JobPathFindManager::StartPath(s, e, 1, true, [](std::optional<std::vector<TDVector2>> p) {
+                benchmark::DoNotOptimize(p);
+            });
+        }
+        paths += static_cast<long long>(level.pairs.size());
+    }
+    Report(state, paths, JobPathFindManager::ExpandedNodeCount() - before, ProcessCpuSeconds() - cpu0);
+}
+
+// The peer: textbook A* over the same cells, costs and heuristic (Manhattan distance of the cell
+// centres in thousandths, the path finder's A-to-B weight of 1).
+class PlainAStar {
+public:
+    explicit PlainAStar(const GridGraph& graph)
+        : graph_(graph),
+          g_(graph.nodes.size()),
+          parent_(graph.nodes.size()),
+          seen_(graph.nodes.size(), 0) {}
+
+    // Cell centres from start to goal into out; the number of cells expanded. Like the path
+    // finder's, a search that expands more than maxCount cells ends at the cell nearest the goal
+    // by the heuristic.
+    long long Search(int start, int goal, int maxCount, std::vector<TDVector2>& out) {
+        ++stamp_;
+        long long expanded = 0;
+        const int w = graph_.width;
+        const int gx = goal % w;
+        const int gz = goal / w;
+        const auto h = [&](int i) {
+            return static_cast<std::uint32_t>((std::abs(i % w - gx) + std::abs(i / w - gz)) * 1000);
+        };
+        // (F << 32 | ~g, cell): smallest F first, and of equal F the deepest cell, as is usual.
+        using Entry = std::pair<std::uint64_t, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        seen_[static_cast<std::size_t>(start)] = stamp_;
+        g_[static_cast<std::size_t>(start)] = 0;
+        parent_[static_cast<std::size_t>(start)] = -1;
+        open.emplace((static_cast<std::uint64_t>(h(start)) << 32) | 0xFFFFFFFFu, start);
+        int end = -1;
+        int best = start;
+        std::uint32_t bestH = h(start);
+        while (!open.empty()) {
+            const auto [key, cell] = open.top();
+            open.pop();
+            const auto g = ~static_cast<std::uint32_t>(key & 0xFFFFFFFFu);
+            if (g != g_[static_cast<std::size_t>(cell)]) continue;  // superseded by a cheaper entry
+            if (cell == goal) {
+                end = goal;
+                break;
+            }
+            if (expanded > maxCount) {
+                end = best;
+                break;
+            }
+            if (h(cell) < bestH) {
+                best = cell;
+                bestH = h(cell);
+            }
+            ++expanded;
+            const GridNode& node = graph_.nodes[static_cast<std::size_t>(cell)];
+            for (int dir = 0; dir < GridDirections::Count; ++dir) {
+                if (!node.HasConnectionInDirection(dir)) continue;
+                const int other = cell + graph_.neighbourOffsets[static_cast<std::size_t>(dir)];
+                if (!graph_.nodes[static_cast<std::size_t>(other)].Walkable()) continue;
+                const std::uint32_t ng = g + graph_.neighbourCosts[static_cast<std::size_t>(dir)];
+                const auto o = static_cast<std::size_t>(other);
+                if (seen_[o] == stamp_ && ng >= g_[o]) continue;
+                seen_[o] = stamp_;
+                g_[o] = ng;
+                parent_[o] = cell;
+                open.emplace((static_cast<std::uint64_t>(ng + h(other)) << 32) | ~ng, other);
+            }
+        }
+        out.clear();
+        for (int i = end; i >= 0; i = parent_[static_cast<std::size_t>(i)]) {
+            out.push_back(graph_.nodes[static_cast<std::size_t>(i)].tandemWorldPosition());
+        }
+        std::reverse(out.begin(), out.end());
+        return expanded;
+    }
+
+private:
+    const GridGraph& graph_;
+    std::vector<std::uint32_t> g_;
+    std::vector<int> parent_;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t stamp_ = 0;
+};
+
+void BM_ABPathAllPairs_PlainAStar(benchmark::State& state) {
+    Level& level = TheLevel();
+    const GridGraph& graph = *level.core->gridGraph(0);
+    const GridView view = graph.View();
+    PlainAStar peer(graph);
+    std::vector<std::pair<int, int>> cells;
+    for (const auto& [s, e] : level.pairs) cells.emplace_back(view.GetNodeIndex(s), view.GetNodeIndex(e));
+    std::vector<TDVector2> path;
+    long long paths = 0;
+    long long expansions = 0;
+    long long found = 0;
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        for (const auto& [a, b] : cells) {
+            expansions += peer.Search(a, b, PathJob::MaxSearchTime, path);
+            found += path.empty() ? 0 : 1;
+            benchmark::DoNotOptimize(path.data());
+        }
+        paths += static_cast<long long>(cells.size());
+    }
+    Report(state, paths, expansions, ProcessCpuSeconds() - cpu0);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(paths);
+}
+
 BENCHMARK(BM_ABPathOneThread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ABPathSamePairWarm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RandomPathOneThread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ABPathJobPool)->Arg(3)->Arg(7)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ABPathAllPairs_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ABPathAllPairs_PlainAStar)->Unit(benchmark::kMillisecond);
+
+// Prints, after the runs, our time over the plain A*'s for all pairs and each one's expansions/s.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.iterations <= 0) continue;
+            time_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            const auto it = run.counters.find("expansions/s/core");
+            if (it != run.counters.end()) rate_[run.benchmark_name()] = it->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::string ours = "BM_ABPathAllPairs_Ours";
+        const std::string peer = "BM_ABPathAllPairs_PlainAStar";
+        if (time_.count(ours) == 0 || time_.count(peer) == 0) return;
+        std::printf("\nA-to-B over all %d pairs, CPU time ours / plain A* (lower is better): %.2f\n", kPairs,
+                    time_[ours] / time_[peer]);
+        std::printf("  expansions/s per core: ours %.2fM, plain A* %.2fM (target: ours >= 10M)\n", rate_[ours] * 1e-6,
+                    rate_[peer] * 1e-6);
+    }
+
+private:
+    std::map<std::string, double> time_;
+    std::map<std::string, double> rate_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

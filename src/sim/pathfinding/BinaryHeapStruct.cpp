@@ -1,6 +1,9 @@
 #include "sim/pathfinding/BinaryHeapStruct.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 
 namespace sim {
@@ -8,18 +11,7 @@ namespace sim {
 BinaryHeapStruct::BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray)
     : heap_(static_cast<std::size_t>(RoundUpToNextMultipleMod1(std::max(capacity, 1)))), pathNodeArray_(pathNodeArray) {}
 
-void BinaryHeapStruct::Add(PathNodeStruct& node) {
-    if (node.heapIndex != NotInHeap) {
-        DecreaseKey(node, node.heapIndex);
-        return;
-    }
-    const int n = numberOfItems();
-    // heapIndex could not tell position 0xFFFF from "not in the heap".
-    if (n >= MaxCapacity) throw std::length_error(TooLargeMessage);
-    if (n == Capacity()) Expand();
-    DecreaseKey(node, n);
-    SetNumberOfItems(n + 1);
-}
+void BinaryHeapStruct::ThrowTooLarge() { throw std::length_error(TooLargeMessage); }
 
 PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
     PathNodeStruct& top = pathNodeArray_[heap_[0].index];
@@ -30,7 +22,16 @@ PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
 
     const Tuple moving = heap_[static_cast<std::size_t>(n)];
     // Sinking order: smaller F first, then smaller g; one 64-bit key compares both.
-    const auto key = [](const Tuple& t) { return (static_cast<std::uint64_t>(t.F) << 32) | t.g; };
+    const auto key = [](const Tuple& t) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t k;
+            static_assert(offsetof(Tuple, g) == 0 && offsetof(Tuple, F) == 4);
+            std::memcpy(&k, &t, sizeof k);
+            return k;
+        } else {
+            return (static_cast<std::uint64_t>(t.F) << 32) | t.g;
+        }
+    };
     const std::uint64_t movingKey = key(moving);
     int p = 0;
     for (;;) {
@@ -69,29 +70,11 @@ PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
     return top;
 }
 
-void BinaryHeapStruct::DecreaseKey(PathNodeStruct& node, int position) noexcept {
-    const std::uint32_t f = node.F();
-    const std::uint32_t g = node.g;
-    while (position != 0) {
-        const int parent = (position - 1) / D;
-        const Tuple& pt = heap_[static_cast<std::size_t>(parent)];
-        if (f < pt.F || (f == pt.F && g > pt.g)) {
-            heap_[static_cast<std::size_t>(position)] = pt;
-            pathNodeArray_[pt.index].heapIndex = static_cast<std::uint16_t>(position);
-            position = parent;
-        } else {
-            break;
-        }
-    }
-    heap_[static_cast<std::size_t>(position)] = Tuple{node.graphNodeIndex, f, g};
-    node.heapIndex = static_cast<std::uint16_t>(position);
-}
-
 void BinaryHeapStruct::Expand() {
     const int capacity = Capacity();
     const int grown = std::max(capacity + 4, std::min(65533, capacity * growthFactor()));
     const int newCapacity = RoundUpToNextMultipleMod1(grown);
-    if (newCapacity > MaxCapacity) throw std::length_error(TooLargeMessage);
+    if (newCapacity > MaxCapacity) ThrowTooLarge();
     heap_.resize(static_cast<std::size_t>(newCapacity), Tuple{});
 }
 

@@ -9,6 +9,7 @@
 // first child exists lie inside it.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -29,10 +30,11 @@ public:
     // A node's g only ever changes right before the node is added again, which re-places its
     // tuple, so the tuple's copy of g always equals the node's; the tie-breaks read the copy
     // instead of reaching into the path nodes.
+    // g before F: read as one little-endian 64-bit word they make the sinking key F << 32 | g.
     struct Tuple {
+        std::uint32_t g = 0;     // the node's g when it was last placed
+        std::uint32_t F = 0;     // the node's F then
         std::int32_t index = 0;  // path node index
-        std::uint32_t F = 0;     // the node's F when it was last placed
-        std::uint32_t g = 0;     // the node's g then
     };
 
     // The path nodes are borrowed: they belong to the path handler and must outlive the heap.
@@ -57,15 +59,55 @@ public:
     void Clear() noexcept { SetNumberOfItems(0); }
     // A node already in the heap is re-sifted from its position; otherwise appended and sifted up.
     // Throws std::length_error(TooLargeMessage) past 65534 entries.
-    void Add(PathNodeStruct& node);
+    // Inline: the search adds up to eight nodes per opened node.
+    void Add(PathNodeStruct& node) {
+        if (node.heapIndex != NotInHeap) {
+            DecreaseKey(node, node.heapIndex);
+            return;
+        }
+        const int n = numberOfItems();
+        // heapIndex could not tell position 0xFFFF from "not in the heap".
+        if (n >= MaxCapacity) [[unlikely]] ThrowTooLarge();
+        if (n == Capacity()) [[unlikely]] Expand();
+        DecreaseKey(node, n);
+        SetNumberOfItems(n + 1);
+    }
+    // Add for a node known not to be in the heap, whose graphNodeIndex is `index`: reads only the
+    // node's g and h, which the caller has just written.
+    void AddNew(PathNodeStruct& node, std::int32_t index) {
+        const int n = numberOfItems();
+        if (n >= MaxCapacity) [[unlikely]] ThrowTooLarge();
+        if (n == Capacity()) [[unlikely]] Expand();
+        SiftUp(node, index, n);
+        SetNumberOfItems(n + 1);
+    }
     // Takes out the best node. The heap must not be empty.
     PathNodeStruct& Remove() noexcept;
     [[nodiscard]] PathNodeStruct& GetNode(int i) noexcept { return pathNodeArray_[i]; }
     void Dispose() noexcept;
 
 private:
-    void DecreaseKey(PathNodeStruct& node, int position) noexcept;
+    void DecreaseKey(PathNodeStruct& node, int position) noexcept { SiftUp(node, node.graphNodeIndex, position); }
+    void SiftUp(PathNodeStruct& node, std::int32_t index, int position) noexcept {
+        const std::uint32_t f = node.F();
+        const std::uint32_t g = node.g;
+        Tuple* heap = heap_.data();
+        while (position != 0) {
+            const int parent = (position - 1) / D;
+            const Tuple& pt = heap[parent];
+            if (f < pt.F || (f == pt.F && g > pt.g)) {
+                heap[position] = pt;
+                pathNodeArray_[pt.index].heapIndex = static_cast<std::uint16_t>(position);
+                position = parent;
+            } else {
+                break;
+            }
+        }
+        heap[position] = Tuple{g, f, index};
+        node.heapIndex = static_cast<std::uint16_t>(position);
+    }
     void Expand();
+    [[noreturn]] static void ThrowTooLarge();
 
     std::array<int, 2> fieldArray_{0, 2};  // numberOfItems, growthFactor
     std::vector<Tuple> heap_;

@@ -100,8 +100,12 @@ void GridSearch::Start(int startIndex) {
 void GridSearch::Open(int index) {
     ++expansions_;
     const std::uint32_t g = pathNodes_[index].g;
+    const std::int16_t pathId = handler_.pathId;
+    std::int16_t* const pathIds = handler_.pathIds.data();
     bool parented = false;
     const bool lattice = grid_.lattice.regular;
+    // The A-to-B weight of one on a lattice: h is the plain Manhattan distance in thousandths.
+    const bool plainManhattan = lattice && kind_ == HeuristicKind::ScaledManhattan && scale_ == FP::One;
     const int z = static_cast<int>(static_cast<unsigned>(index) / static_cast<unsigned>(grid_.width));
     const int x = index - z * grid_.width;
     // Connected directions whose neighbour is walkable, in ascending order.
@@ -110,16 +114,22 @@ void GridSearch::Open(int index) {
         const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
         const std::uint32_t cost = grid_.neighbourCosts[static_cast<std::size_t>(dir)];
         PathNodeStruct& pn = pathNodes_[other];
-        if (!handler_.IsTouched(pn)) {
-            handler_.Touch(other);
-            parented = true;
+        if (pathIds[other] != pathId) {
+            // First touch: the fields PathHandlerStruct::Touch resets, written once.
+            const int ox = x + GridDirections::Dx[static_cast<std::size_t>(dir)];
+            const int oz = z + GridDirections::Dz[static_cast<std::size_t>(dir)];
+            pathIds[other] = pathId;
+            pn.pathID = pathId;
             pn.parentNodeIndex = index;
-            pn.SetCost(cost);
-            pn.h = lattice ? LatticeH(x + GridDirections::Dx[static_cast<std::size_t>(dir)],
-                                      z + GridDirections::Dz[static_cast<std::size_t>(dir)])
-                           : H(other);
+            pn.heapIndex = PathNodeStruct::NotInHeap;
+            pn.flags = cost;  // SetCost on cleared flags
+            pn.h = plainManhattan
+                       ? static_cast<std::uint32_t>((std::abs(ox - goalCell_.x) + std::abs(oz - goalCell_.z)) *
+                                                    grid_.lattice.step)
+                       : (lattice ? LatticeH(ox, oz) : H(other));
             pn.g = cost + g;
-            heap_.Add(pn);
+            parented = true;
+            heap_.AddNew(pn, other);  // graphNodeIndex is the slot
             if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
         } else if (g + cost < pn.g) {
             pn.SetCost(cost);
@@ -166,7 +176,9 @@ void GridSearch::PrefetchAround(int next) const noexcept {
     const int w = grid_.width;
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
+        // Three nodes can span three cache lines.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
+        __builtin_prefetch(&pathNodes_[row], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
     }
 }

@@ -1,5 +1,6 @@
 #include "sim/pathfinding/PathHandlerStruct.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace sim {
@@ -13,7 +14,9 @@ std::vector<PathNodeStruct> MakeNodes(int nodeLength) {
 }  // namespace
 
 PathHandlerStruct::PathHandlerStruct(int nodeLength)
-    : pathNodeArray(MakeNodes(nodeLength)), binaryHeapStruct(nodeLength, pathNodeArray.data()) {}
+    : pathNodeArray(MakeNodes(nodeLength)),
+      pathIds(pathNodeArray.size(), 0),
+      binaryHeapStruct(nodeLength, pathNodeArray.data()) {}
 
 void PathHandlerStruct::Clear() noexcept {
     for (PathNodeStruct& n : pathNodeArray) {
@@ -28,6 +31,7 @@ void PathHandlerStruct::Clear() noexcept {
 
 void PathHandlerStruct::ClearPathIDs() noexcept {
     for (PathNodeStruct& n : pathNodeArray) n.pathID = -1;
+    std::fill(pathIds.begin(), pathIds.end(), static_cast<std::int16_t>(-1));
 }
 
 void PathHandlerStruct::BeginSearch() noexcept {
@@ -44,6 +48,8 @@ void PathHandlerStruct::BeginSearch() noexcept {
 void PathHandlerStruct::Dispose() noexcept {
     pathNodeArray.clear();
     pathNodeArray.shrink_to_fit();
+    pathIds.clear();
+    pathIds.shrink_to_fit();
     binaryHeapStruct.Dispose();
 }
 

@@ -41,6 +41,7 @@ public:
     PathNodeStruct& Touch(int index) noexcept {
         PathNodeStruct& n = pathNodeArray[static_cast<std::size_t>(index)];
         n.pathID = pathId;
+        pathIds[static_cast<std::size_t>(index)] = pathId;
         n.parentNodeIndex = 0;
         n.heapIndex = PathNodeStruct::NotInHeap;
         n.flags = 0;
@@ -52,6 +53,10 @@ public:
     void Dispose() noexcept;
 
     std::vector<PathNodeStruct> pathNodeArray;
+    // Every node's pathID again, two bytes a node: the search tests a neighbour here, so that a
+    // cell untouched by this search (most likely out of cache) is only written, never read.
+    // Touch and ClearPathIDs keep both; nothing else may write a node's pathID.
+    std::vector<std::int16_t> pathIds;
     BinaryHeapStruct binaryHeapStruct;
     std::int16_t pathId = 0;
     std::vector<int> updateStack;  // scratch of the search's cost propagation
