@@ -200,6 +200,9 @@ void SaveRecordManager::Init() {
     save::SaveFile::SaveRaw(recordPath_, room_.Serialize());
     writer_ = std::make_unique<SinglePlayerWriter>(recordPath_, period_);
     writer_->Start();
+    levelPass_ = core::EventDispatcher::Instance().AddListener("GameEventOnLevelPass",
+                                                               [this](const core::EventArgs&) { SaveSyncedDataFinal(); });
+    listening_ = true;
   } catch (const std::exception& e) {
     isInitSuccess_ = false;
     engine::Logger::Error(std::string("SaveRecordManager Init ") + e.what());
@@ -221,6 +224,10 @@ void SaveRecordManager::SaveSyncedDataFinal() {
 void SaveRecordManager::Destroy() {
   if (Instance == this) Instance = nullptr;
   SaveSyncedDataFinal();
+  if (listening_) {
+    core::EventDispatcher::Instance().RemoveListener("GameEventOnLevelPass", levelPass_);
+    listening_ = false;
+  }
 }
 
 }  // namespace match

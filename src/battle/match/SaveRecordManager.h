@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "battle/match/SinglePlayerRecord.h"
+#include "core/events/EventDispatcher.h"
 #include "sim/input/SyncedData.h"
 #include "sim/lockstep/LockstepTypes.h"
 
@@ -103,7 +104,9 @@ class SaveRecordManager final : public sim::ISyncedDataSink {
   void Init();
   void SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) override;
   void SaveCustomData(std::span<const uint8_t> bytes);
+  // Stops the writer and writes what is queued; also on "GameEventOnLevelPass".
   void SaveSyncedDataFinal();
+  // Instance becomes nothing; the final flush; stops listening to the level pass.
   void Destroy();
 
   [[nodiscard]] const std::string& RecordPath() const { return recordPath_; }
@@ -115,6 +118,8 @@ class SaveRecordManager final : public sim::ISyncedDataSink {
   std::string recordPath_;
   bool isInitSuccess_ = true;
   std::unique_ptr<SinglePlayerWriter> writer_;
+  core::EventHandle levelPass_{};
+  bool listening_ = false;
 };
 
 }  // namespace match
