@@ -4,7 +4,7 @@
 // beacons and forwarded logs.
 //
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
-//             [--http-port N] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
+//             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -27,6 +27,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/http/BeaconRecorder.h"
 #include "server/devserver/channel/ChannelEndpoint.h"
+#include "server/devserver/http/RecordUploadServer.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -35,7 +36,7 @@ void OnSignal(int) { g_stop = true; }
 int Usage() {
   std::fprintf(stderr,
                "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
-               "                 [--http-port N] [--match-size N] [--no-game-server]\n"
+               "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
                "                 [--content DIR] [--content-port N] [--channel-port N]\n");
   return 2;
 }
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
   int channelPort = 0;
+  int uploadPort = 0;
+  std::string uploadToken = "K7Q2M9XW4TB8R1PZ";  // the clients' default upload token setting
   bool withGameServer = true;
   std::string contentDir;
   int contentPort = 8080;
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
         dataDir = value;
       } else if (arg == "--http-port") {
         httpPort = std::stoi(value);
+      } else if (arg == "--upload-port") {
+        uploadPort = std::stoi(value);
+      } else if (arg == "--upload-token") {
+        uploadToken = value;
       } else if (arg == "--match-size") {
         gameSettings.matchSize = std::stoi(value);
       } else if (arg == "--content") {
@@ -86,7 +93,9 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (channelPort < 0 || channelPort > 65535 || httpPort < 0 || httpPort > 65535 || gameSettings.matchSize < 1) return Usage();
+  if (channelPort < 0 || channelPort > 65535 || httpPort < 0 || httpPort > 65535 || uploadPort < 0 || uploadPort > 65535 ||
+      gameSettings.matchSize < 1)
+    return Usage();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);  // also for the record file
   if (ec) {
@@ -131,13 +140,18 @@ int main(int argc, char** argv) {
     if (!channelEndpoint.Start(settings.address, static_cast<uint16_t>(channelPort))) return 1;
     std::printf("channel on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(channelEndpoint.port()));
   }
+  devserver::RecordUploadServer uploads(dataDir / "uploads", uploadToken);
+  if (!uploads.Start(settings.address, static_cast<uint16_t>(uploadPort))) return 1;
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
   std::printf("beacons on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(beacons.port()));
+  std::printf("uploads on %s:%u%s\n", settings.address.c_str(), static_cast<unsigned>(uploads.port()),
+              devserver::RecordUploadServer::kPath);
   std::fflush(stdout);
   // A short wait: the relay's ticks are due every few milliseconds.
   while (!g_stop) server.Service(1);
   server.Stop();
   beacons.Stop();
   channelEndpoint.Stop();
+  uploads.Stop();
   return 0;
 }

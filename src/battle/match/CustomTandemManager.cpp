@@ -7,6 +7,7 @@
 #include "battle/level/LevelManager.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SaveRecordManager.h"
 #include "battle/match/SceneChanges.h"
 #include "battle/match/SingleCustomTandemManager.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -14,6 +15,7 @@
 #include "core/text/StringFormat.h"
 #include "core/timers/VessaTimerManager.h"
 #include "core/utils/UtilsRandom.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
 #include "net/messages/AllMessages.h"
@@ -250,7 +252,10 @@ bool CustomTandemManager::AutoAddComponent() {
   }
   const net::String aiName = GetPlayerName(50);
   if (aloneInRoom && IsSingleMode && (!aiName || aiName->empty())) sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
-  if (sim::ReplayRecord::IsSaveRecord) s.CreateReplayRecorder();
+  if (sim::ReplayRecord::IsSaveRecord) {
+    s.CreateReplayRecorder();
+    StartReplayRecorder();
+  }
   if (sim::ReplayRecord::replayMode == sim::ReplayMode::SINGLE_PLAYER) {
     engine::GameObject& owner = GetGameObject();
     owner.AddComponent<SingleCustomTandemManager>();
@@ -292,7 +297,30 @@ void CustomTandemManager::OnDestroy() {
   // off from here on.
   *alive_ = false;
   RemoveTimers();
+  StopReplayRecorder();
   tandemManager = nullptr;
+}
+
+void CustomTandemManager::StartReplayRecorder() {
+  recorder_ = std::make_shared<SaveRecordManager>(Room());
+  recorder_->Init();
+  if (!tandemManager) return;
+  tandemManager->services.replaySaver = recorder_.get();
+  if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep()) lockstep->replaySaverSink = recorder_.get();
+}
+
+void CustomTandemManager::StopReplayRecorder() {
+  if (!recorder_) return;
+  // The lockstep may outlive this manager: it must not reach a recorder that is gone.
+  if (tandemManager) {
+    if (tandemManager->services.replaySaver == recorder_.get()) tandemManager->services.replaySaver = nullptr;
+    if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep();
+        lockstep && lockstep->replaySaverSink == recorder_.get()) {
+      lockstep->replaySaverSink = nullptr;
+    }
+  }
+  recorder_->Destroy();
+  recorder_.reset();
 }
 
 // ---- factors ----

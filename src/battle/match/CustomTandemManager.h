@@ -52,6 +52,7 @@ namespace match {
 
 class RoomCustomDataManager;
 class SceneChanges;
+class SaveRecordManager;
 
 using CardRowPtr = config::CardConfig::RowPtr;
 using CardPackageRowPtr = config::CardPackageConfig::RowPtr;
@@ -259,7 +260,12 @@ class CustomTandemManager : public engine::Behaviour {
   // runs once and the timer (whose handle is kept in handle) ends.
   int PollUntilLoggedIn(void (CustomTandemManager::*step)(), int& handle);
 
+  // The replay recorder of this level, handed to the lockstep as its replay sink.
+  void StartReplayRecorder();
+  void StopReplayRecorder();
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<SaveRecordManager> recorder_;
   int checkTypeTimer_ = -1;
   int vitalityTimer_ = -1;
 };

@@ -1,5 +1,7 @@
 #include "battle/match/SceneChanges.h"
 
+#include "battle/match/SaveRecordManager.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -290,22 +292,7 @@ void SceneChanges::SetSceneSingleRecord() {
 }
 
 std::vector<std::unique_ptr<sim::SyncedData>> SceneChanges::SetRecordSyncedData(std::span<const uint8_t> bytes) {
-  size_t offset = room_.Deserialize(bytes);
-  std::vector<std::unique_ptr<sim::SyncedData>> records;
-  try {
-    while (offset < bytes.size()) {
-      auto record = sim::SyncedData::pool().GetNew();
-      if (!record->Decode(bytes, offset)) {
-        sim::SyncedData::pool().GiveBack(std::move(record));
-        throw std::runtime_error("damaged frame record at byte " + std::to_string(offset));
-      }
-      records.push_back(std::move(record));
-    }
-  } catch (...) {
-    for (auto& r : records) sim::SyncedData::pool().GiveBack(std::move(r));
-    throw;
-  }
-  return records;
+  return std::move(SaveRecordManager::ReadLevel(room_, bytes).frames);
 }
 
 // ---- the long map ----

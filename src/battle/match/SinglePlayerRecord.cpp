@@ -127,7 +127,7 @@ std::vector<std::unique_ptr<sim::SyncedData>> SinglePlayerRecord::LoadSyncedData
     size_t offset = 0;
     while (offset < bytes.size()) {
       auto record = sim::SyncedData::pool().GetNew();
-      if (!record->Decode(bytes, offset)) {
+      if (!record->DecodeStored(bytes, offset)) {
         sim::SyncedData::pool().GiveBack(std::move(record));
         throw std::runtime_error("damaged record at byte " + std::to_string(offset) + " of " + std::to_string(bytes.size()));
       }
@@ -213,7 +213,7 @@ bool SinglePlayerWriter::WriteQueued() {
   if (batch.empty()) return true;
   std::vector<uint8_t> bytes;
   for (auto& r : batch) {
-    r->Encode(bytes);
+    r->EncodeStored(bytes);
     sim::SyncedData::pool().GiveBack(std::move(r));
   }
   save::SaveFile::AppendRaw(framesPath_, bytes);

@@ -8,8 +8,8 @@
 //   snapshot   "SingleRecord/" + H(uid + "RoomDataName") + ".data", under the save folder
 //   frames     <save folder> + "/SingleRecord/" + H(uid + "SyncedDataName") + ".data"
 //   deep dark  the same with "SpecialRoomDataName" and "SpecialSyncedDataName"
-// The snapshot file holds exactly the room snapshot; the frames file holds the lockstep's
-// little-endian tick records back to back, appended in batches.
+// The snapshot file holds exactly the room snapshot; the frames file holds stored tick records
+// (SyncedData::EncodeStored; older untagged records still read) back to back, appended in batches.
 //
 // Every write goes to a temporary file that is renamed over the old one, so a failed write
 // leaves the previous pair whole. A level start writes the new snapshot first and empties the

@@ -68,6 +68,15 @@ std::size_t InputData::Count() const {
 
 void InputData::Serialize(std::vector<std::uint8_t>& bytes) const {
     WriteU8(bytes, static_cast<std::uint8_t>(Count()));
+    SerializeEntries(bytes);
+}
+
+void InputData::SerializeWide(std::vector<std::uint8_t>& bytes) const {
+    WriteI32(bytes, static_cast<std::int32_t>(Count()));
+    SerializeEntries(bytes);
+}
+
+void InputData::SerializeEntries(std::vector<std::uint8_t>& bytes) const {
     for (const auto& e : byteTable) {
         WriteU8(bytes, e.key);
         WriteU8(bytes, TypeByte);
@@ -112,7 +121,19 @@ bool InputData::Deserialize(std::span<const std::uint8_t> data, std::size_t& off
     ByteReader r(data, offset);
     std::uint8_t count = 0;
     if (!r.ReadU8(count)) return false;
-    for (int i = 0; i < count; ++i) {
+    return DeserializeEntries(r, count, offset);
+}
+
+bool InputData::DeserializeWide(std::span<const std::uint8_t> data, std::size_t& offset) {
+    ByteReader r(data, offset);
+    std::int32_t count = 0;
+    // Every entry takes at least three bytes: a count beyond that is damage, not a long record.
+    if (!r.ReadI32(count) || count < 0 || static_cast<std::size_t>(count) > r.Remaining() / 3) return false;
+    return DeserializeEntries(r, count, offset);
+}
+
+bool InputData::DeserializeEntries(ByteReader& r, std::int32_t count, std::size_t& offset) {
+    for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t key = 0;
         std::uint8_t type = 0;
         if (!r.ReadU8(key) || !r.ReadU8(type)) return false;

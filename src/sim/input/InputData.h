@@ -28,6 +28,8 @@
 
 namespace sim {
 
+class ByteReader;
+
 class InputDataBase {
 public:
     virtual ~InputDataBase() = default;
@@ -86,6 +88,9 @@ public:
 
     void Serialize(std::vector<std::uint8_t>& bytes) const override;
     bool Deserialize(std::span<const std::uint8_t> data, std::size_t& offset) override;
+    // The stored-record form: the same with an i32 entry count.
+    void SerializeWide(std::vector<std::uint8_t>& bytes) const;
+    bool DeserializeWide(std::span<const std::uint8_t> data, std::size_t& offset);
     [[nodiscard]] bool EqualsData(const InputDataBase& other) const override;
     void CleanUp() override;
     // Adds every entry of from (the target is expected to be empty).
@@ -100,6 +105,8 @@ public:
     ByteKeyedMap<TDVector2> tdVectorTable2;
 
 private:
+    void SerializeEntries(std::vector<std::uint8_t>& bytes) const;
+    bool DeserializeEntries(ByteReader& r, std::int32_t count, std::size_t& offset);
     template <class V>
     bool Room(const ByteKeyedMap<V>& map, std::uint8_t key) const;
 };

@@ -12,14 +12,39 @@ void SyncedData::Init(std::uint8_t ownerID, std::int32_t tick_, std::string_view
     dirty = false;
 }
 
-void SyncedData::Encode(std::vector<std::uint8_t>& bytes) const {
+void SyncedData::Encode(std::vector<std::uint8_t>& bytes) const { EncodeFields(bytes, false); }
+
+void SyncedData::EncodeFields(std::vector<std::uint8_t>& bytes, bool wideCount) const {
     WriteI32(bytes, tick);
     WriteU8(bytes, inputData.ownerID);
     WriteU8(bytes, dropFromPlayerId);
     WriteU8(bytes, dropPlayer ? 1 : 0);
     WriteI32(bytes, activePlayer);
     WriteString(bytes, sceneName);
-    inputData.Serialize(bytes);
+    if (wideCount) {
+        inputData.SerializeWide(bytes);
+    } else {
+        inputData.Serialize(bytes);
+    }
+}
+
+void SyncedData::EncodeStored(std::vector<std::uint8_t>& bytes) const {
+    WriteI32(bytes, kStoredRecordTag);
+    WriteU8(bytes, kStoredRecordVersion);
+    EncodeFields(bytes, true);
+}
+
+bool SyncedData::DecodeStored(std::span<const std::uint8_t> data, std::size_t& offset) {
+    ByteReader peek(data, offset);
+    std::int32_t tag = 0;
+    if (!peek.ReadI32(tag)) return false;
+    if (tag != kStoredRecordTag) return Decode(data, offset);
+    std::uint8_t version = 0;
+    if (!peek.ReadU8(version) || version != kStoredRecordVersion) return false;
+    std::size_t at = peek.Offset();
+    if (!DecodeFields(data, at, true)) return false;
+    offset = at;
+    return true;
 }
 
 void SyncedData::Encode(std::span<SyncedData* const> records, std::vector<std::uint8_t>& bytes) {
@@ -27,7 +52,9 @@ void SyncedData::Encode(std::span<SyncedData* const> records, std::vector<std::u
     for (const SyncedData* r : records) r->Encode(bytes);
 }
 
-bool SyncedData::Decode(std::span<const std::uint8_t> data, std::size_t& offset) {
+bool SyncedData::Decode(std::span<const std::uint8_t> data, std::size_t& offset) { return DecodeFields(data, offset, false); }
+
+bool SyncedData::DecodeFields(std::span<const std::uint8_t> data, std::size_t& offset, bool wideCount) {
     ByteReader r(data, offset);
     std::uint8_t owner = 0;
     std::uint8_t drop = 0;
@@ -39,7 +66,7 @@ bool SyncedData::Decode(std::span<const std::uint8_t> data, std::size_t& offset)
     sceneName.clear();
     if (!r.ReadI32(activePlayer) || !r.ReadString(sceneName)) return false;
     std::size_t at = r.Offset();
-    if (!inputData.Deserialize(data, at)) return false;
+    if (!(wideCount ? inputData.DeserializeWide(data, at) : inputData.Deserialize(data, at))) return false;
     offset = at;
     return true;
 }

@@ -15,6 +15,7 @@
 // decoding and for a missing tick, held by a player's store until simulated, then given back.
 // The pool is the one structure the send task and the main thread share (locked).
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,15 @@ public:
     // Reads one record at offset into this one (which should be clean) and advances offset.
     // False when the bytes end early or a length does not fit.
     bool Decode(std::span<const std::uint8_t> data, std::size_t& offset);
+    // The stored form (replay level files, single-player frames files): a versioned record, the
+    // i32 tag kStoredRecordTag and the u8 version 2, then the fields above with the input's
+    // entry count as an i32 (InputData::SerializeWide).
+    static constexpr std::int32_t kStoredRecordTag = INT32_MIN + 1;
+    static constexpr std::uint8_t kStoredRecordVersion = 2;
+    void EncodeStored(std::vector<std::uint8_t>& bytes) const;
+    // Reads one stored record: the versioned form, or the older form without a tag (the byte
+    // form above), which files written before the tag still hold. An unknown version fails.
+    bool DecodeStored(std::span<const std::uint8_t> data, std::size_t& offset);
     // Reads records until the data is used up, each from the pool, appended to out. On a
     // malformed message every record it took goes back to the pool, out is left as it was, and
     // the result is false.
@@ -68,6 +78,10 @@ public:
 
     // The process-wide pool.
     static SyncedDataPool& pool();
+
+private:
+    void EncodeFields(std::vector<std::uint8_t>& bytes, bool wideCount) const;
+    bool DecodeFields(std::span<const std::uint8_t> data, std::size_t& offset, bool wideCount);
 };
 
 // Thread-safe: GetNew takes a record (cleaned) or makes one; GiveBack only puts it back.

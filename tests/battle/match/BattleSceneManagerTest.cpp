@@ -14,6 +14,7 @@
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/RoomCustomTandemManager.h"
 #include "battle/match/SingleCustomTandemManager.h"
+#include "battle/match/SaveRecordManager.h"
 #include "battle/match/SinglePlayerRecord.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
@@ -389,6 +390,30 @@ TEST_F(BattleScene, ARoomWithAComputerPlayerOrAWatchedReplayStaysARoomRun) {
   world.World().CreateObject("Manager", scene).AddComponent<CustomTandemManager>();
   EXPECT_EQ(typeid(*CustomTandemManager::instance), typeid(CustomTandemManager));
   EXPECT_EQ(services.loadingBars.back(), "等待其他玩家");
+}
+
+TEST_F(BattleScene, ARecordedRoomRunWritesItsReplayFolderUntilTheSceneEnds) {
+  link.players = {1, 2};
+  room.roomName = std::string("room-9");
+  room.level = 1;
+  room.passScene = 1;
+  room.curScene = std::string("Level_01");
+  sim::ReplayRecord::IsSaveRecord = true;
+  engine::Scene& scene = world.AddScene("Level_01");
+  auto& o = world.World().CreateObject("Manager", scene);
+  o.AddComponent<CustomTandemManager>();
+  ASSERT_NE(SaveRecordManager::Instance, nullptr);
+  EXPECT_EQ(SaveRecordManager::GetRecordLevelArray("room-9"),
+            (std::vector<std::string>{"BaseData.data", "Level_01_Level1.data"}));
+  world.World().DestroyImmediate(o);
+  EXPECT_EQ(SaveRecordManager::Instance, nullptr);
+
+  // A watched replay records nothing.
+  sim::ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
+  SaveRecordManager::DeleteRecord("room-9");
+  world.World().CreateObject("Manager", scene).AddComponent<CustomTandemManager>();
+  EXPECT_EQ(SaveRecordManager::Instance, nullptr);
+  EXPECT_FALSE(SaveRecordManager::ExistsRecord("room-9"));
 }
 
 TEST_F(BattleScene, TheCheckAndVitalityPollsWaitForTheLogin) {

@@ -48,16 +48,20 @@ class FakeRoomLink : public IRoomLink {
   RoomCustomDataManager& manager_;
 };
 
-// Puts the process-wide replay mode back after each test.
+// Puts the process-wide replay mode and recording flag back after each test.
 class ReplayModeGuard {
  public:
-  ReplayModeGuard() : saved_(sim::ReplayRecord::replayMode) {}
-  ~ReplayModeGuard() { sim::ReplayRecord::replayMode = saved_; }
+  ReplayModeGuard() : saved_(sim::ReplayRecord::replayMode), savedRecording_(sim::ReplayRecord::IsSaveRecord) {}
+  ~ReplayModeGuard() {
+    sim::ReplayRecord::replayMode = saved_;
+    sim::ReplayRecord::IsSaveRecord = savedRecording_;
+  }
   ReplayModeGuard(const ReplayModeGuard&) = delete;
   ReplayModeGuard& operator=(const ReplayModeGuard&) = delete;
 
  private:
   sim::ReplayMode saved_;
+  bool savedRecording_;
 };
 
 // A table text of rows given by key and named cells, the other cells empty.

@@ -352,5 +352,53 @@ TEST(TandemInputTick, AllInputsByOwner) {
     TandemInput::Clear();
 }
 
+// The stored form (replay and suspend files): tagged and versioned, with a four-byte entry count;
+// records written before the tag read as they were.
+TEST(StoredRecordTest, TaggedRecordsAndOlderUntaggedOnesReadBackAlike) {
+    SyncedData a;
+    a.Init(3, 1234, "关卡_01");
+    a.activePlayer = 2;
+    a.inputData.AddString(9, "玩家说: 你好");
+    for (std::uint8_t k = 0; k < 40; ++k) a.inputData.AddInt(k, -k);
+    std::vector<std::uint8_t> bytes;
+    a.EncodeStored(bytes);
+    const std::size_t firstEnd = bytes.size();
+    a.Encode(bytes);  // the older form, as files written before the tag hold it
+    ASSERT_EQ(bytes[0], 0x01);
+    ASSERT_EQ(bytes[3], 0x80);
+    EXPECT_EQ(bytes[4], SyncedData::kStoredRecordVersion);
+
+    std::size_t offset = 0;
+    for (std::size_t expectEnd : {firstEnd, bytes.size()}) {
+        SyncedData b;
+        ASSERT_TRUE(b.DecodeStored(bytes, offset));
+        EXPECT_EQ(offset, expectEnd);
+        EXPECT_EQ(b.tick, 1234);
+        EXPECT_EQ(b.OwnerId(), 3);
+        EXPECT_EQ(b.sceneName, "关卡_01");
+        EXPECT_TRUE(b.EqualsData(a));
+    }
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> damaged;
+    damaged.push_back({"cut", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(firstEnd) - 1)});
+    auto version = bytes;
+    version[4] = 3;
+    damaged.push_back({"unknown version", version});
+    auto count = bytes;
+    const std::size_t countAt = 5 + 4 + 3 + 4 + 4 + a.sceneName.size();
+    count[countAt + 3] = 0x7F;  // an entry count far beyond the bytes left
+    damaged.push_back({"huge count", count});
+    for (const auto& c : damaged) {
+        SyncedData b;
+        std::size_t at = 0;
+        EXPECT_FALSE(b.DecodeStored(c.bytes, at)) << c.name;
+        EXPECT_EQ(at, 0u) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace sim

@@ -1,0 +1,320 @@
+#include "battle/match/records/UploadRecordManager.h"
+
+#include <httplib.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "battle/match/SaveRecordManager.h"
+#include "net/core/Protocol16.h"
+#include "net/core/StreamBuffer.h"
+#include "platform/engine/Logger.h"
+#include "platform/save/SaveFile.h"
+
+namespace match {
+
+namespace fs = std::filesystem;
+using net::Protocol16;
+using net::StreamBuffer;
+
+std::string UploadRoomData::GetZipFileName() const {
+  std::string name = roomName + "_";
+  for (size_t i = 0; i < suffixList.size(); ++i) {
+    if (i) name += "_";
+    name += std::to_string(static_cast<int32_t>(suffixList[i]));
+  }
+  return name + ".zip";
+}
+
+UploadRoomData* UploadRecordManager::Find(const std::string& roomName) {
+  for (auto& r : roomDataDic_) {
+    if (r.roomName == roomName) return &r;
+  }
+  return nullptr;
+}
+
+std::string UploadRecordManager::ZipFolder() {
+  return (persistentFolder ? persistentFolder() : save::SaveFile::DefaultFolder().string()) + "/" + ZipPath;
+}
+
+void UploadRecordManager::Reset() {
+  for (auto& p : pending_) {
+    if (p.task.valid()) p.task.wait();
+  }
+  pending_.clear();
+  uploadingList_.clear();
+  roomDataDic_.clear();
+  isInit_ = false;
+}
+
+void UploadRecordManager::Init() {
+  if (isInit_) return;
+  isInit_ = true;
+  roomDataDic_.clear();
+  try {
+    if (!save::SaveFile::FileExists(SavePath)) return;
+    const auto bytes = save::SaveFile::LoadRawBytes(SavePath);
+    StreamBuffer s(bytes);
+    auto readInt = [&s, &bytes](int32_t max) {
+      const int32_t v = Protocol16::DeserializeInteger(s);
+      if (s.ReadPastEnd()) throw std::runtime_error("the store ends early");
+      if (max >= 0 && (v < 0 || v > max)) throw std::runtime_error("bad count " + std::to_string(v));
+      (void)bytes;
+      return v;
+    };
+    const int32_t n = readInt(static_cast<int32_t>(bytes.size()));
+    std::vector<UploadRoomData> rooms;
+    for (int32_t i = 0; i < n; ++i) {
+      UploadRoomData r;
+      const net::String name = Protocol16::DeserializeString(s);
+      if (s.ReadPastEnd()) throw std::runtime_error("the store ends inside a room name");
+      r.roomName = name.value_or("");
+      const int32_t m = readInt(static_cast<int32_t>(bytes.size()));
+      for (int32_t k = 0; k < m; ++k) r.suffixList.push_back(static_cast<SuffixType>(readInt(-1)));
+      r.uploadTime = readInt(-1);
+      r.uploadState = readInt(-1);
+      r.bugTime = readInt(-1);
+      rooms.push_back(std::move(r));
+    }
+    for (auto& r : rooms) {
+      if (UploadRoomData* old = Find(r.roomName)) {
+        *old = std::move(r);
+      } else {
+        roomDataDic_.push_back(std::move(r));
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("UploadRecordManager Init ") + e.what());
+    roomDataDic_.clear();
+    try {
+      save::SaveFile::DeleteFile(SavePath);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void UploadRecordManager::AddRoomName(const std::string& roomName) {
+  UploadRoomData fresh;
+  fresh.roomName = roomName;
+  if (UploadRoomData* old = Find(roomName)) {
+    *old = fresh;
+  } else {
+    roomDataDic_.push_back(fresh);
+  }
+}
+
+void UploadRecordManager::SetRoomNameSuffix(const std::string& roomName, SuffixType type) {
+  UploadRoomData* r = Find(roomName);
+  if (!r) return;
+  if (r->uploadState != 0) {
+    engine::Logger::Error("UploadRecordManager SetRoomNameSuffix " + roomName + " 状态为" + std::to_string(r->uploadState));
+    return;
+  }
+  if (std::find(r->suffixList.begin(), r->suffixList.end(), type) == r->suffixList.end()) r->suffixList.push_back(type);
+  if (type == SuffixType::Bug) ++r->bugTime;
+}
+
+void UploadRecordManager::SetMasterClient(const std::string& roomName, int32_t state) {
+  UploadRoomData* r = Find(roomName);
+  if (!r) return;
+  if (r->uploadState != 0) {
+    engine::Logger::Error("UploadRecordManager SetMasterClient " + roomName + " 状态为" + std::to_string(r->uploadState));
+    return;
+  }
+  r->uploadState = state;
+}
+
+void UploadRecordManager::Serialize() {
+  try {
+    StreamBuffer s;
+    Protocol16::SerializeInteger(s, static_cast<int32_t>(roomDataDic_.size()));
+    for (const auto& r : roomDataDic_) {
+      Protocol16::SerializeString(s, std::string_view(r.roomName));
+      Protocol16::SerializeInteger(s, static_cast<int32_t>(r.suffixList.size()));
+      for (SuffixType t : r.suffixList) Protocol16::SerializeInteger(s, static_cast<int32_t>(t));
+      Protocol16::SerializeInteger(s, r.uploadTime);
+      Protocol16::SerializeInteger(s, r.uploadState);
+      Protocol16::SerializeInteger(s, r.bugTime);
+    }
+    save::SaveFile::SaveRaw(SavePath, s.ToArray());
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("UploadRecordManager Serialize ") + e.what());
+    try {
+      save::SaveFile::DeleteFile(SavePath);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void UploadRecordManager::Release(const std::string& roomName) {
+  std::erase(uploadingList_, roomName);
+}
+
+void UploadRecordManager::StartUpload(const std::string& roomName, const std::string& zipPath) {
+  Pending p;
+  p.roomName = roomName;
+  p.zipPath = zipPath;
+  p.task = std::async(std::launch::async, [url = settings.recordUrl, token = settings.uploadToken, zipPath] {
+    return PostFile(url, token, fs::path(zipPath).filename().string(), zipPath);
+  });
+  pending_.push_back(std::move(p));
+}
+
+void UploadRecordManager::CheckUpload() {
+  if (static_cast<int>(uploadingList_.size()) >= UploadingMaxNum) return;
+  const std::string lastJoin = lastJoinRoomName ? lastJoinRoomName() : "";
+  const std::string zipFolder = ZipFolder();
+  std::vector<std::string> removal;
+  for (auto& r : roomDataDic_) {
+    if (std::find(uploadingList_.begin(), uploadingList_.end(), r.roomName) != uploadingList_.end()) continue;
+    if (r.bugTime > BugSufferanceMaxNum && r.uploadState == 0 && r.roomName != lastJoin) {
+      engine::Logger::Error("Room" + r.roomName + "max bugs" + std::to_string(r.bugTime));
+      r.uploadState = 2;
+    }
+    if (r.uploadState == 2 && !r.suffixList.empty()) {
+      if (r.uploadTime > 1) {
+        removal.push_back(r.roomName);
+        continue;
+      }
+      uploadingList_.push_back(r.roomName);
+      ++r.uploadTime;
+      const std::string zipPath = zipFolder + "/" + r.GetZipFileName();
+      std::error_code ec;
+      if (fs::is_regular_file(zipPath, ec)) {
+        StartUpload(r.roomName, zipPath);
+      } else if (SaveRecordManager::ExistsRecord(r.roomName)) {
+        Pending p;
+        p.roomName = r.roomName;
+        p.zipPath = zipPath;
+        p.zipping = true;
+        const std::string folder = *SaveRecordManager::GetRecordPath(r.roomName);
+        p.task = std::async(std::launch::async, [folder, zipPath] { return ZipFolderTo(folder, zipPath); });
+        pending_.push_back(std::move(p));
+      } else {
+        engine::Logger::Error(r.roomName + "uploadState为2但是却找不到录像");
+        r.uploadState = 1;
+        Release(r.roomName);
+      }
+    } else if (r.roomName != lastJoin) {
+      removal.push_back(r.roomName);
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(zipFolder, ec);
+  std::vector<std::string> zips;
+  for (const auto& e : fs::directory_iterator(zipFolder, ec)) {
+    if (e.is_regular_file()) zips.push_back(e.path().filename().string());
+  }
+  std::sort(zips.begin(), zips.end());
+  for (const std::string& name : removal) {
+    const UploadRoomData* r = Find(name);
+    SaveRecordManager::DeleteRecord(name);
+    // Only this room's own zip: a name merely containing the room name belongs to another room.
+    const std::string own = r ? r->GetZipFileName() : name + "_.zip";
+    if (auto z = std::find(zips.begin(), zips.end(), own); z != zips.end()) {
+      fs::remove(zipFolder + "/" + *z, ec);
+      zips.erase(z);
+    }
+    std::erase_if(roomDataDic_, [&name](const UploadRoomData& d) { return d.roomName == name; });
+  }
+  for (const std::string& z : zips) {
+    const size_t cut = z.find('_');
+    if (cut == std::string::npos) continue;  // no room-name part: not one of ours, kept
+    if (!Find(z.substr(0, cut))) fs::remove(zipFolder + "/" + z, ec);
+  }
+  for (const std::string& folder : SaveRecordManager::GetRecordArray()) {
+    if (!Find(folder)) SaveRecordManager::DeleteRecord(folder);
+  }
+}
+
+void UploadRecordManager::Update() {
+  for (size_t i = 0; i < pending_.size();) {
+    Pending& p = pending_[i];
+    if (p.task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++i;
+      continue;
+    }
+    const std::string error = p.task.get();
+    const std::string room = p.roomName;
+    const std::string zipPath = p.zipPath;
+    const bool zipping = p.zipping;
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::error_code ec;
+    if (zipping) {
+      if (error.empty() && fs::is_regular_file(zipPath, ec)) {
+        StartUpload(room, zipPath);
+      } else {
+        Release(room);
+        engine::Logger::Error("压缩出错 " + error);
+      }
+      continue;
+    }
+    Release(room);  // the slot is free whatever the outcome
+    if (!error.empty()) {
+      engine::Logger::Error(error);
+      continue;
+    }
+    engine::Logger::Info("上传成功");
+    if (UploadRoomData* r = Find(room)) r->uploadState = 1;
+  }
+}
+
+std::string UploadRecordManager::PostFile(const std::string& url, const std::string& token,
+                                          const std::string& serverFileName, const std::string& path) {
+  try {
+    const auto bytes = save::SaveFile::ReadAll(path);
+    const size_t scheme = url.find("://");
+    const size_t pathAt = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (scheme == std::string::npos || pathAt == std::string::npos) return "UploadFile bad address " + url;
+    httplib::Client client(url.substr(0, pathAt));
+    client.set_connection_timeout(10);
+    client.set_write_timeout(30);
+    httplib::Headers headers{{"Token", token}, {"FileName", serverFileName}};
+    auto res = client.Post(url.substr(pathAt), headers, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                           "application/octet-stream");
+    if (!res) return "UploadFile " + httplib::to_string(res.error());
+    if (res->status < 200 || res->status >= 300) return "UploadFile HTTP " + std::to_string(res->status);
+    return {};
+  } catch (const std::exception& e) {
+    return std::string("UploadFile ") + e.what();
+  }
+}
+
+std::string UploadRecordManager::ZipFolderTo(const std::string& folder, const std::string& zipPath) {
+  std::error_code ec;
+  fs::create_directories(fs::path(zipPath).parent_path(), ec);
+  fs::remove(zipPath, ec);
+  int err = 0;
+  zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!archive) return "zip_open failed " + std::to_string(err);
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+    if (e.is_regular_file()) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string entry = fs::relative(file, folder).generic_string();
+    zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
+    if (!source) {
+      zip_discard(archive);
+      return "zip_source_file failed for " + entry;
+    }
+    const zip_int64_t index = zip_file_add(archive, entry.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(source);
+      zip_discard(archive);
+      return "zip_file_add failed for " + entry;
+    }
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 5);
+  }
+  if (zip_close(archive) != 0) {
+    const std::string error = zip_strerror(archive);
+    zip_discard(archive);
+    return "zip_close failed: " + error;
+  }
+  return {};
+}
+
+}  // namespace match

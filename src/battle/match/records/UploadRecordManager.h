@@ -1,0 +1,91 @@
+#pragma once
+// Uploads of runs that went wrong: per room played, the reasons (checksum mismatch, tower-like
+// mode, error logs) and the decision whether to upload; at a lobby start the room's replay folder
+// is zipped (deflate level 5) and posted to the record address. The same check removes records,
+// replay folders and zips no longer needed.
+//
+// Store "UploadRecord.data" (under the save folder), big-endian protocol codec:
+//   i32 n, then n times: text room name, i32 m, m x i32 reason, i32 uploadTime, i32 uploadState,
+//   i32 bugTime.
+// Zips: "{persistent}/UploadRecordFolder/{room}_{reasons joined by _}.zip".
+//
+// Everything runs on the main thread except the compression and the HTTP request, which run on
+// background tasks that Update() polls once per frame.
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+namespace match {
+
+enum class SuffixType : int32_t { NOK = 0, Tower = 1, Bug = 2 };
+
+struct UploadRoomData {
+  std::string roomName;
+  std::vector<SuffixType> suffixList;
+  int32_t uploadTime = 0;
+  int32_t uploadState = 0;  // 0 undecided, 1 settled, 2 to upload
+  int32_t bugTime = 0;
+
+  [[nodiscard]] std::string GetZipFileName() const;
+};
+
+struct UploadSettings {
+  std::string recordUrl;  // "http://host:port/path"
+  // A deployment setting; this default is the one the clients have always sent.
+  std::string uploadToken = "K7Q2M9XW4TB8R1PZ";
+};
+
+class UploadRecordManager {
+ public:
+  static constexpr int UploadingMaxNum = 2;
+  static constexpr int BugSufferanceMaxNum = 5;
+  static constexpr const char* SavePath = "UploadRecord.data";
+  static constexpr const char* ZipPath = "UploadRecordFolder";
+
+  static inline UploadSettings settings;
+  static inline std::function<std::string()> persistentFolder;
+  // The stored preference "LastJoinRoomName".
+  static inline std::function<std::string()> lastJoinRoomName;
+
+  static void Init();
+  static void Reset();  // forgets everything in memory (tests, a new process)
+  static void AddRoomName(const std::string& roomName);
+  static void SetRoomNameSuffix(const std::string& roomName, SuffixType type);
+  static void SetMasterClient(const std::string& roomName, int32_t state);
+  static void CheckUpload();
+  static void Serialize();
+  // Main thread, once per frame: finishes the compressions and uploads that are done.
+  static void Update();
+
+  [[nodiscard]] static const std::vector<UploadRoomData>& Rooms() { return roomDataDic_; }
+  [[nodiscard]] static UploadRoomData* Find(const std::string& roomName);
+  [[nodiscard]] static const std::vector<std::string>& Uploading() { return uploadingList_; }
+  [[nodiscard]] static std::string ZipFolder();
+
+  // Posts the file's bytes with the headers "Content-Type", "Token" and "FileName". Blocking;
+  // empty on success, else the error text.
+  static std::string PostFile(const std::string& url, const std::string& token, const std::string& serverFileName,
+                              const std::string& path);
+  // Zips the folder's files (no root entry, deflate level 5) into zipPath. Empty on success.
+  static std::string ZipFolderTo(const std::string& folder, const std::string& zipPath);
+
+ private:
+  struct Pending {
+    std::string roomName;
+    std::string zipPath;
+    bool zipping = false;  // the zip is being made, its upload follows
+    std::future<std::string> task;
+  };
+  static void StartUpload(const std::string& roomName, const std::string& zipPath);
+  static void Release(const std::string& roomName);
+
+  static inline bool isInit_ = false;
+  static inline std::vector<UploadRoomData> roomDataDic_;  // in the order rooms were added
+  static inline std::vector<std::string> uploadingList_;
+  static inline std::vector<Pending> pending_;
+};
+
+}  // namespace match

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "battle/match/SaveRecordManager.h"
+#include "battle/match/records/UploadRecordManager.h"
+#include "common/LogCapture.h"
+#include "common/TempFolder.h"
+#include "platform/save/SaveFile.h"
+#include "server/devserver/http/RecordUploadServer.h"
+
+namespace match {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedFolder_ = save::SaveFile::DefaultFolder();
+    save::SaveFile::SetDefaultFolder(folder.Path());
+    SaveRecordManager::persistentFolder = [this] { return folder.Path().string(); };
+    UploadRecordManager::persistentFolder = [this] { return folder.Path().string(); };
+    UploadRecordManager::lastJoinRoomName = [this] { return lastJoin; };
+    UploadRecordManager::Reset();
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    UploadRecordManager::settings.recordUrl =
+        "http://127.0.0.1:" + std::to_string(server.port()) + devserver::RecordUploadServer::kPath;
+    UploadRecordManager::settings.uploadToken = UploadSettings{}.uploadToken;
+  }
+  void TearDown() override {
+    UploadRecordManager::Reset();
+    server.Stop();
+    SaveRecordManager::persistentFolder = nullptr;
+    UploadRecordManager::persistentFolder = nullptr;
+    UploadRecordManager::lastJoinRoomName = nullptr;
+    save::SaveFile::SetDefaultFolder(savedFolder_);
+  }
+
+  void MakeRecord(const std::string& room) {
+    const fs::path dir = folder.Path() / "RecordReplay" / room;
+    fs::create_directories(dir);
+    std::ofstream(dir / "BaseData.data") << "header";
+    std::ofstream(dir / "Grass_01_Level1.data") << std::string(5000, 'x');
+  }
+  void RoomToUpload(const std::string& room, SuffixType why) {
+    UploadRecordManager::AddRoomName(room);
+    UploadRecordManager::SetRoomNameSuffix(room, why);
+    UploadRecordManager::SetMasterClient(room, 2);
+  }
+  void WaitForUploads() {
+    for (int i = 0; i < 500 && !UploadRecordManager::Uploading().empty(); ++i) {
+      UploadRecordManager::Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(UploadRecordManager::Uploading().empty());
+  }
+  fs::path Zips() const { return folder.Path() / "UploadRecordFolder"; }
+
+  testcommon::TempFolder folder{"upload_test"};
+  testcommon::TempFolder received{"upload_received"};
+  testcommon::LogCapture logs;
+  devserver::RecordUploadServer server{received.Path(), UploadSettings{}.uploadToken};
+  std::string lastJoin;
+  fs::path savedFolder_;
+};
+
+TEST_F(UploadTest, ARoomsReplayIsZippedAndReceivedByTheDevserver) {
+  MakeRecord("room-7");
+  RoomToUpload("room-7", SuffixType::NOK);
+  UploadRecordManager::SetRoomNameSuffix("room-7", SuffixType::Bug);  // refused: already decided
+  UploadRecordManager::CheckUpload();
+  ASSERT_EQ(UploadRecordManager::Uploading().size(), 1u);
+  WaitForUploads();
+  EXPECT_EQ(server.Stored(), std::vector<std::string>{"room-7_0.zip"});
+  EXPECT_EQ(UploadRecordManager::Find("room-7")->uploadState, 1);
+
+  int err = 0;
+  zip_t* z = zip_open((received.Path() / "room-7_0.zip").c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(z, nullptr);
+  ASSERT_EQ(zip_get_num_entries(z, 0), 2);
+  zip_stat_t st;
+  ASSERT_EQ(zip_stat(z, "Grass_01_Level1.data", 0, &st), 0);  // no root folder entry
+  EXPECT_EQ(st.size, 5000u);
+  EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE);
+  zip_close(z);
+
+  // Settled: the next lobby start removes the record, its folder and its zip.
+  UploadRecordManager::CheckUpload();
+  EXPECT_EQ(UploadRecordManager::Find("room-7"), nullptr);
+  EXPECT_FALSE(SaveRecordManager::ExistsRecord("room-7"));
+  EXPECT_FALSE(fs::exists(Zips() / "room-7_0.zip"));
+}
+
+TEST_F(UploadTest, AFailedUploadFreesItsSlotAndOnlyTheRoomsOwnZipIsDeleted) {
+  UploadRecordManager::settings.uploadToken = "WRONGTOKEN000000";
+  MakeRecord("r1");
+  RoomToUpload("r1", SuffixType::Tower);
+  // Another room whose name starts the same and that may still be rejoined: its zip stays.
+  UploadRecordManager::AddRoomName("r10");
+  lastJoin = "r10";
+  fs::create_directories(Zips());
+  std::ofstream(Zips() / "r10_1.zip") << "other room";
+
+  UploadRecordManager::CheckUpload();
+  WaitForUploads();
+  EXPECT_TRUE(server.Stored().empty());
+  EXPECT_EQ(UploadRecordManager::Find("r1")->uploadState, 2);
+  EXPECT_EQ(UploadRecordManager::Find("r1")->uploadTime, 1);
+
+  UploadRecordManager::CheckUpload();  // second attempt: the zip is there already
+  EXPECT_EQ(UploadRecordManager::Uploading(), std::vector<std::string>{"r1"});
+  WaitForUploads();
+  EXPECT_TRUE(fs::exists(Zips() / "r1_1.zip"));
+
+  UploadRecordManager::CheckUpload();  // two attempts made: removed without uploading
+  EXPECT_TRUE(UploadRecordManager::Uploading().empty());
+  EXPECT_EQ(UploadRecordManager::Find("r1"), nullptr);
+  EXPECT_FALSE(fs::exists(Zips() / "r1_1.zip"));
+  EXPECT_TRUE(fs::exists(Zips() / "r10_1.zip"));
+}
+
+TEST_F(UploadTest, ManyErrorLogsMakeACandidateUnlessTheRoomMayBeRejoined) {
+  for (const char* room : {"a", "b"}) {
+    MakeRecord(room);
+    UploadRecordManager::AddRoomName(room);
+    for (int i = 0; i < 6; ++i) UploadRecordManager::SetRoomNameSuffix(room, SuffixType::Bug);
+  }
+  EXPECT_EQ(UploadRecordManager::Find("a")->bugTime, 6);
+  EXPECT_EQ(UploadRecordManager::Find("a")->GetZipFileName(), "a_2.zip");
+  lastJoin = "b";
+  UploadRecordManager::CheckUpload();
+  EXPECT_EQ(UploadRecordManager::Find("a")->uploadState, 2);
+  EXPECT_EQ(UploadRecordManager::Find("b")->uploadState, 0);
+  WaitForUploads();
+  EXPECT_EQ(server.Stored(), std::vector<std::string>{"a_2.zip"});
+}
+
+TEST_F(UploadTest, TheStoreRoundTripsAndADamagedOneIsDropped) {
+  UploadRecordManager::AddRoomName("x");
+  UploadRecordManager::SetRoomNameSuffix("x", SuffixType::NOK);
+  UploadRecordManager::SetRoomNameSuffix("x", SuffixType::Bug);
+  UploadRecordManager::AddRoomName("房间");
+  UploadRecordManager::Serialize();
+  UploadRecordManager::Reset();
+  UploadRecordManager::Init();
+  ASSERT_EQ(UploadRecordManager::Rooms().size(), 2u);
+  EXPECT_EQ(UploadRecordManager::Rooms()[0].GetZipFileName(), "x_0_2.zip");
+  EXPECT_EQ(UploadRecordManager::Rooms()[1].roomName, "房间");
+
+  auto bytes = save::SaveFile::LoadRawBytes(UploadRecordManager::SavePath);
+  bytes.resize(bytes.size() - 2);
+  save::SaveFile::SaveRaw(UploadRecordManager::SavePath, bytes);
+  UploadRecordManager::Reset();
+  UploadRecordManager::Init();
+  EXPECT_TRUE(UploadRecordManager::Rooms().empty());
+  EXPECT_FALSE(save::SaveFile::FileExists(UploadRecordManager::SavePath));
+}
+
+TEST(RecordUploadServerTest, UnsafeFileNamesAreRefused) {
+  for (const char* name : {"", "..", "../x.zip", "a/b.zip", "a\\b.zip", "a\nb.zip"}) {
+    EXPECT_FALSE(devserver::RecordUploadServer::IsSafeFileName(name)) << name;
+  }
+  EXPECT_TRUE(devserver::RecordUploadServer::IsSafeFileName("room-7_0_2.zip"));
+}
+
+}  // namespace
+}  // namespace match
