@@ -55,12 +55,30 @@ void Protocol16::SerializeString(StreamBuffer& dout, std::string_view value) {
 }
 
 String Protocol16::DeserializeString(StreamBuffer& din) {
+  String value;
+  DeserializeStringInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeStringInto(StreamBuffer& din, String& value) {
   const int16_t length = DeserializeShort(din);
-  if (length == -1) return std::nullopt;
+  if (length == -1) {
+    value.reset();
+    return;
+  }
   if (length < 0) ThrowNegativeCount(length, "string");
-  if (length == 0) return std::string();
+  std::string& text = value ? *value : value.emplace();
+  if (length == 0) {
+    text.clear();
+    return;
+  }
   CheckCount(din, length, 1, "string");
-  return utf8::Decode(din.TakeChecked(length), static_cast<std::size_t>(length));
+  const uint8_t* bytes = din.TakeChecked(length);
+  if (utf8::IsValid(bytes, static_cast<std::size_t>(length))) {
+    text.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  } else {
+    text = utf8::Sanitize(bytes, static_cast<std::size_t>(length));
+  }
 }
 
 void Protocol16::SerializeByteArray(StreamBuffer& dout, const ByteArray& value) {
@@ -142,7 +160,7 @@ StringArray Protocol16::DeserializeStringArray(StreamBuffer& din) {
   CheckCount(din, count, 2, "string[]");
   std::vector<String> out;
   out.reserve(static_cast<std::size_t>(count));
-  for (int16_t i = 0; i < count; ++i) out.push_back(DeserializeString(din));
+  for (int16_t i = 0; i < count; ++i) DeserializeStringInto(din, out.emplace_back());
   return out;
 }
 

@@ -96,6 +96,8 @@ class Protocol16 {
   static void SerializeString(StreamBuffer& dout, const String& value);
   static void SerializeString(StreamBuffer& dout, std::string_view value);
   static String DeserializeString(StreamBuffer& din);
+  // The same, read into value (its storage reused).
+  static void DeserializeStringInto(StreamBuffer& din, String& value);
 
   static void SerializeByteArray(StreamBuffer& dout, const ByteArray& value);
   // count bytes of serObject from offset; an absent array writes -1.

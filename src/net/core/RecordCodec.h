@@ -5,7 +5,8 @@
 // byte); Decode always makes a new record. A record array is a short count followed by the
 // records; it has no absent form, so a negative count is malformed, and a count whose records
 // cannot fit in the bytes left is refused before anything is allocated (every record has a
-// known smallest size, kMinWireSize). Encoding a null record or record array is a programming
+// known smallest size, kMinWireSize). Decoded records are carved from the stream's
+// RecordArena. Encoding a null record or record array is a programming
 // error, as is an array of more than 32767 records (its count would not fit 16 bits).
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "net/core/BaseProtocol.h"
 #include "net/core/FieldVisitor.h"
 #include "net/core/Protocol16.h"
+#include "net/core/RecordArena.h"
 #include "net/core/WireTypes.h"
 
 namespace net {
@@ -29,8 +31,13 @@ void EncodeRecord(StreamBuffer& sb, const Record<T>& record, std::string_view ow
 }
 
 template <class T>
+Record<T> NewDecodedRecord(StreamBuffer& sb) {
+  return std::allocate_shared<T>(ArenaAllocator<T>(sb.Arena()));
+}
+
+template <class T>
 void DecodeRecord(StreamBuffer& sb, Record<T>& record) {
-  record = std::make_shared<T>();
+  record = NewDecodedRecord<T>(sb);
   record->Decode(sb);
 }
 
@@ -56,9 +63,8 @@ void DecodeRecordArray(StreamBuffer& sb, RecordArray<T>& records, std::string_vi
   auto& list = records.emplace();
   list.reserve(static_cast<std::size_t>(count));
   for (int16_t i = 0; i < count; ++i) {
-    auto record = std::make_shared<T>();
-    record->Decode(sb);
-    list.push_back(std::move(record));
+    list.push_back(NewDecodedRecord<T>(sb));
+    list.back()->Decode(sb);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/core/Protocol16.h"
@@ -250,6 +251,25 @@ TEST(MessageCodec, LoginReplyRoundTripKeepsNestedRecords) {
             login.anniversaryInfoData->anniversaryCakeInfoData->itemData->numArray);
   EXPECT_EQ(back.curLoginTime, login.curLoginTime);
   EXPECT_EQ(back.shortcutUseDataArray->at(1)->petName, login.shortcutUseDataArray->at(1)->petName);
+}
+
+// Decoded records share their stream's memory; each still lives as long as its own owners,
+// here past the message and the stream, and is let go on another thread.
+TEST(MessageCodec, KeptRecordsOutliveTheirMessageAndStream) {
+  S2C_Login login;
+  FillSample(login, SampleOptions{3, 20, false, 9});
+  const Bytes body = Body(login);
+  Record<S2C_RoleData> role;
+  Record<MoneyData> money;
+  {
+    auto back = Decoded<S2C_Login>(body);
+    role = back.roleData->at(2);
+    money = back.moneyData;
+  }
+  EXPECT_EQ(Body(*role), Body(*login.roleData->at(2)));
+  EXPECT_EQ(Body(*money), Body(*login.moneyData));
+  std::thread([r = std::move(role)]() mutable { r.reset(); }).join();
+  EXPECT_EQ(Body(*money), Body(*login.moneyData));
 }
 
 }  // namespace
