@@ -106,12 +106,22 @@ void Protocol16::SerializeByteArraySegment(StreamBuffer& dout, const ByteArray& 
 }
 
 ByteArray Protocol16::DeserializeByteArray(StreamBuffer& din) {
+  ByteArray value;
+  DeserializeByteArrayInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeByteArrayInto(StreamBuffer& din, ByteArray& value) {
   const int32_t count = DeserializeInteger(din);
-  if (count == -1) return std::nullopt;
+  if (count == -1) {
+    value.reset();
+    return;
+  }
   if (count < 0) ThrowNegativeCount(count, "byte[]");
   CheckCount(din, count, 1, "byte[]");
   const uint8_t* p = din.TakeChecked(count);
-  return std::vector<uint8_t>(p, p + count);
+  auto& bytes = value ? *value : value.emplace();
+  bytes.assign(p, p + count);
 }
 
 void Protocol16::SerializeIntArrayOptimized(StreamBuffer& inWriter, const IntArray& value) {
@@ -129,15 +139,24 @@ void Protocol16::SerializeIntArrayOptimized(StreamBuffer& inWriter, const IntArr
 }
 
 IntArray Protocol16::DeserializeIntArray(StreamBuffer& din) {
+  IntArray value;
+  DeserializeIntArrayInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeIntArrayInto(StreamBuffer& din, IntArray& value) {
   const int32_t count = DeserializeInteger(din);
-  if (count == -1) return std::nullopt;
+  if (count == -1) {
+    value.reset();
+    return;
+  }
   if (count < 0) ThrowNegativeCount(count, "int[]");
   CheckCount(din, count, 4, "int[]");
   const uint8_t* p = din.TakeChecked(count * 4);
-  std::vector<int32_t> out(static_cast<std::size_t>(count));
-  int32_t* dst = out.data();
+  auto& ints = value ? *value : value.emplace();
+  ints.resize(static_cast<std::size_t>(count));
+  int32_t* dst = ints.data();
   for (int32_t i = 0; i < count; ++i) dst[i] = static_cast<int32_t>(LoadBig32(p + 4 * i));
-  return out;
 }
 
 void Protocol16::SerializeStringArray(StreamBuffer& dout, const StringArray& value) {
@@ -154,14 +173,22 @@ void Protocol16::SerializeStringArray(StreamBuffer& dout, const StringArray& val
 }
 
 StringArray Protocol16::DeserializeStringArray(StreamBuffer& din) {
+  StringArray value;
+  DeserializeStringArrayInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeStringArrayInto(StreamBuffer& din, StringArray& value) {
   const int16_t count = DeserializeShort(din);
-  if (count == -1) return std::nullopt;
+  if (count == -1) {
+    value.reset();
+    return;
+  }
   if (count < 0) ThrowNegativeCount(count, "string[]");
   CheckCount(din, count, 2, "string[]");
-  std::vector<String> out;
-  out.reserve(static_cast<std::size_t>(count));
-  for (int16_t i = 0; i < count; ++i) DeserializeStringInto(din, out.emplace_back());
-  return out;
+  auto& texts = value ? *value : value.emplace();
+  texts.resize(static_cast<std::size_t>(count));
+  for (String& text : texts) DeserializeStringInto(din, text);
 }
 
 }  // namespace net
