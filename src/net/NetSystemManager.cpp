@@ -78,6 +78,19 @@ std::unique_ptr<BaseProtocol> NetSystemManager::GetProtocol(std::span<const uint
   return GetProtocol(bytes, truncated);
 }
 
+std::unique_ptr<BaseProtocol> NetSystemManager::DecodeReceived(std::span<const uint8_t> bytes, bool& truncated) {
+  if (bytes.size() < 4) return GetProtocol(bytes, truncated);
+  StreamBuffer stream(bytes);
+  const int32_t code = Protocol16::DeserializeInteger(stream);
+  auto slot = received_.find(code);
+  if (slot == received_.end() || !slot->second) return GetProtocol(bytes, truncated);
+  // Taken out while in use; a failed decode drops it, half read.
+  std::unique_ptr<BaseProtocol> message = std::move(slot->second);
+  message->Decode(stream);
+  truncated = stream.ReadPastEnd();
+  return message;
+}
+
 std::unique_ptr<BaseProtocol> NetSystemManager::GetProtocol(std::span<const uint8_t> bytes, bool& truncated) const {
   if (bytes.size() < 4) {
     throw ProtocolFormatError("Malformed frame: " + std::to_string(bytes.size()) +
@@ -126,7 +139,7 @@ void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, i
   std::unique_ptr<BaseProtocol> message;
   bool truncated = false;
   try {
-    message = GetProtocol(content.bytes(), truncated);
+    message = DecodeReceived(content.bytes(), truncated);
   } catch (const std::exception& e) {
     Log(NetLogLevel::Error,
         where + "frame of " + std::to_string(content.bytes().size()) + " bytes dropped: " + e.what());
@@ -148,6 +161,8 @@ void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, i
   } else {
     DeliverRoomMessage(*message);
   }
+  const int32_t code = message->code();
+  received_[code] = std::move(message);
 }
 
 void NetSystemManager::DeliverRoomMessage(const BaseProtocol& message) {

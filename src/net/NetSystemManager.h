@@ -27,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/ProtocolMap.h"
@@ -115,6 +116,9 @@ class NetSystemManager {
  private:
   void Log(NetLogLevel level, const std::string& line) const;
   void DeliverRoomMessage(const BaseProtocol& message);
+  // The received frame decoded into the last message of its class that was delivered, or into a
+  // new one; GetProtocol's errors.
+  std::unique_ptr<BaseProtocol> DecodeReceived(std::span<const uint8_t> bytes, bool& truncated);
 
   IRoomTransport* roomClient_ = nullptr;
   int32_t eventHandle_ = 0;
@@ -123,6 +127,9 @@ class NetSystemManager {
   int32_t nextSubscriberHandle_ = 1;
   NetLogSink logSink_;
   bool dispatchingTruncated_ = false;
+  // Per code, the last message delivered, decoded into again so that its storage is reused.
+  // A frame of the same class heard while one is delivered gets a message of its own.
+  std::unordered_map<int32_t, std::unique_ptr<BaseProtocol>> received_;
 };
 
 }  // namespace net

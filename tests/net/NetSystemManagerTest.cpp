@@ -10,6 +10,7 @@
 #include "common/LogCapture.h"
 #include "net/ApiMessage.h"
 #include "net/RecordingRoomTransport.h"
+#include "net/core/SampleValues.h"
 #include "net/messages/AllMessages.h"
 
 namespace net {
@@ -154,6 +155,34 @@ TEST_F(NetSystemManagerTest, TruncatedFramesAreDeliveredAndLogged) {
   auto whole = net.GetProtocol(NetSystemManager::GetProtocolBytes(*net.GetProtocol(Bytes{0, 0, 0, 74})), truncated);
   EXPECT_FALSE(truncated);
   EXPECT_EQ(whole->code(), 74);
+}
+
+// Each delivery of a class decodes into the message the last one used: a listener hears only
+// the new frame (as a new message would hold it), and a record it kept is left as it was.
+// Arrays shrink, then grow again.
+TEST_F(NetSystemManagerTest, ARepeatedClassIsHeardWithNothingOfTheLastFrame) {
+  struct Listener {
+    std::vector<std::string> texts;
+    std::vector<Record<S2C_AnnouncementData>> kept;
+    void On(const S2C_Login& m) {
+      texts.push_back(m.ToString());
+      kept.push_back(m.announcementData);
+    }
+  } listener;
+  net.AddListener<S2C_Login>(&listener, &Listener::On);
+
+  S2C_Login first;
+  FillSample(first, SampleOptions{3, 18, false, 1});
+  S2C_Login second;
+  FillSample(second, SampleOptions{1, 2, false, 90});
+  second.nickname.reset();
+  const Bytes firstFrame = NetSystemManager::GetProtocolBytes(first);
+  const Bytes frames[] = {firstFrame, NetSystemManager::GetProtocolBytes(second), firstFrame};
+  for (const Bytes& frame : frames) room.Receive(180, frame);
+  ASSERT_EQ(listener.texts.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(listener.texts[i], net.GetProtocol(frames[i])->ToString()) << i;
+  EXPECT_NE(listener.kept[0], listener.kept[1]);
+  EXPECT_EQ(listener.kept[0]->ToString(), first.announcementData->ToString());
 }
 
 TEST_F(NetSystemManagerTest, ListenerExceptionsAreLoggedAndTheOthersStillRun) {

@@ -386,6 +386,9 @@ std::string SourceFor(const Family& fam, const std::map<std::string, Class*>& by
         s << "  DecodeRecord(sb, " << f.member << ");\n";
       } else if (f.kind == Kind::RecordArray) {
         s << "  DecodeRecordArray(sb, " << f.member << ", kClassName, \"" << f.name << "\");\n";
+      } else if (f.kind == Kind::String || f.kind == Kind::ByteArray || f.kind == Kind::IntArray ||
+                 f.kind == Kind::StringArray) {
+        s << "  Protocol16::Deserialize" << CodecName(f.kind) << "Into(sb, " << f.member << ");\n";
       } else {
         s << "  " << f.member << " = Protocol16::Deserialize" << CodecName(f.kind) << "(sb);\n";
       }

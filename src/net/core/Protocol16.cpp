@@ -55,12 +55,30 @@ void Protocol16::SerializeString(StreamBuffer& dout, std::string_view value) {
 }
 
 String Protocol16::DeserializeString(StreamBuffer& din) {
+  String value;
+  DeserializeStringInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeStringInto(StreamBuffer& din, String& value) {
   const int16_t length = DeserializeShort(din);
-  if (length == -1) return std::nullopt;
+  if (length == -1) {
+    value.reset();
+    return;
+  }
   if (length < 0) ThrowNegativeCount(length, "string");
-  if (length == 0) return std::string();
+  std::string& text = value ? *value : value.emplace();
+  if (length == 0) {
+    text.clear();
+    return;
+  }
   CheckCount(din, length, 1, "string");
-  return utf8::Decode(din.TakeChecked(length), static_cast<std::size_t>(length));
+  const uint8_t* bytes = din.TakeChecked(length);
+  if (utf8::IsValid(bytes, static_cast<std::size_t>(length))) {
+    text.assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  } else {
+    text = utf8::Sanitize(bytes, static_cast<std::size_t>(length));
+  }
 }
 
 void Protocol16::SerializeByteArray(StreamBuffer& dout, const ByteArray& value) {
@@ -88,12 +106,22 @@ void Protocol16::SerializeByteArraySegment(StreamBuffer& dout, const ByteArray& 
 }
 
 ByteArray Protocol16::DeserializeByteArray(StreamBuffer& din) {
+  ByteArray value;
+  DeserializeByteArrayInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeByteArrayInto(StreamBuffer& din, ByteArray& value) {
   const int32_t count = DeserializeInteger(din);
-  if (count == -1) return std::nullopt;
+  if (count == -1) {
+    value.reset();
+    return;
+  }
   if (count < 0) ThrowNegativeCount(count, "byte[]");
   CheckCount(din, count, 1, "byte[]");
   const uint8_t* p = din.TakeChecked(count);
-  return std::vector<uint8_t>(p, p + count);
+  auto& bytes = value ? *value : value.emplace();
+  bytes.assign(p, p + count);
 }
 
 void Protocol16::SerializeIntArrayOptimized(StreamBuffer& inWriter, const IntArray& value) {
@@ -111,15 +139,24 @@ void Protocol16::SerializeIntArrayOptimized(StreamBuffer& inWriter, const IntArr
 }
 
 IntArray Protocol16::DeserializeIntArray(StreamBuffer& din) {
+  IntArray value;
+  DeserializeIntArrayInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeIntArrayInto(StreamBuffer& din, IntArray& value) {
   const int32_t count = DeserializeInteger(din);
-  if (count == -1) return std::nullopt;
+  if (count == -1) {
+    value.reset();
+    return;
+  }
   if (count < 0) ThrowNegativeCount(count, "int[]");
   CheckCount(din, count, 4, "int[]");
   const uint8_t* p = din.TakeChecked(count * 4);
-  std::vector<int32_t> out(static_cast<std::size_t>(count));
-  int32_t* dst = out.data();
+  auto& ints = value ? *value : value.emplace();
+  ints.resize(static_cast<std::size_t>(count));
+  int32_t* dst = ints.data();
   for (int32_t i = 0; i < count; ++i) dst[i] = static_cast<int32_t>(LoadBig32(p + 4 * i));
-  return out;
 }
 
 void Protocol16::SerializeStringArray(StreamBuffer& dout, const StringArray& value) {
@@ -136,14 +173,22 @@ void Protocol16::SerializeStringArray(StreamBuffer& dout, const StringArray& val
 }
 
 StringArray Protocol16::DeserializeStringArray(StreamBuffer& din) {
+  StringArray value;
+  DeserializeStringArrayInto(din, value);
+  return value;
+}
+
+void Protocol16::DeserializeStringArrayInto(StreamBuffer& din, StringArray& value) {
   const int16_t count = DeserializeShort(din);
-  if (count == -1) return std::nullopt;
+  if (count == -1) {
+    value.reset();
+    return;
+  }
   if (count < 0) ThrowNegativeCount(count, "string[]");
   CheckCount(din, count, 2, "string[]");
-  std::vector<String> out;
-  out.reserve(static_cast<std::size_t>(count));
-  for (int16_t i = 0; i < count; ++i) out.push_back(DeserializeString(din));
-  return out;
+  auto& texts = value ? *value : value.emplace();
+  texts.resize(static_cast<std::size_t>(count));
+  for (String& text : texts) DeserializeStringInto(din, text);
 }
 
 }  // namespace net

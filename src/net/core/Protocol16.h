@@ -96,19 +96,25 @@ class Protocol16 {
   static void SerializeString(StreamBuffer& dout, const String& value);
   static void SerializeString(StreamBuffer& dout, std::string_view value);
   static String DeserializeString(StreamBuffer& din);
+  // The ...Into forms read into value, reusing its storage; value then holds exactly what was
+  // read, as the returning forms give it.
+  static void DeserializeStringInto(StreamBuffer& din, String& value);
 
   static void SerializeByteArray(StreamBuffer& dout, const ByteArray& value);
   // count bytes of serObject from offset; an absent array writes -1.
   static void SerializeByteArraySegment(StreamBuffer& dout, const ByteArray& serObject, int32_t offset,
                                         int32_t count);
   static ByteArray DeserializeByteArray(StreamBuffer& din);
+  static void DeserializeByteArrayInto(StreamBuffer& din, ByteArray& value);
 
   static void SerializeIntArrayOptimized(StreamBuffer& inWriter, const IntArray& value);
   static IntArray DeserializeIntArray(StreamBuffer& din);
+  static void DeserializeIntArrayInto(StreamBuffer& din, IntArray& value);
 
   // More than 32767 elements cannot be represented and fail with NotSupportedError.
   static void SerializeStringArray(StreamBuffer& dout, const StringArray& value);
   static StringArray DeserializeStringArray(StreamBuffer& din);
+  static void DeserializeStringArrayInto(StreamBuffer& din, StringArray& value);
 
   // Throws ProtocolFormatError unless count elements of at least elementBytes bytes each can
   // still be in din. what names the value for the message.

@@ -5,15 +5,20 @@
 // byte); Decode always makes a new record. A record array is a short count followed by the
 // records; it has no absent form, so a negative count is malformed, and a count whose records
 // cannot fit in the bytes left is refused before anything is allocated (every record has a
-// known smallest size, kMinWireSize). Encoding a null record or record array is a programming
+// known smallest size, kMinWireSize). Decoding into a message that already holds records
+// reads into each record that only this message holds (and that is exactly a T) in place;
+// any other is replaced by a new record carved from the stream's RecordArena, so owners that
+// kept a record never see it change. Encoding a null record or record array is a programming
 // error, as is an array of more than 32767 records (its count would not fit 16 bits).
 
 #include <memory>
+#include <typeinfo>
 #include <string_view>
 
 #include "net/core/BaseProtocol.h"
 #include "net/core/FieldVisitor.h"
 #include "net/core/Protocol16.h"
+#include "net/core/RecordArena.h"
 #include "net/core/WireTypes.h"
 
 namespace net {
@@ -29,8 +34,20 @@ void EncodeRecord(StreamBuffer& sb, const Record<T>& record, std::string_view ow
 }
 
 template <class T>
+Record<T> NewDecodedRecord(StreamBuffer& sb) {
+  return std::allocate_shared<T>(ArenaAllocator<T>(sb.Arena()));
+}
+
+// Whether a decode may read into record in place: nobody else holds it, and it is no subclass
+// whose Decode would differ.
+template <class T>
+bool Reusable(const Record<T>& record) {
+  return record && record.use_count() == 1 && typeid(*record) == typeid(T);
+}
+
+template <class T>
 void DecodeRecord(StreamBuffer& sb, Record<T>& record) {
-  record = std::make_shared<T>();
+  if (!Reusable(record)) record = NewDecodedRecord<T>(sb);
   record->Decode(sb);
 }
 
@@ -53,12 +70,11 @@ void DecodeRecordArray(StreamBuffer& sb, RecordArray<T>& records, std::string_vi
   const int16_t count = Protocol16::DeserializeShort(sb);
   if (count < 0) ThrowNegativeRecordCount(owner, field, count);
   if constexpr (T::kMinWireSize > 0) Protocol16::CheckCount(sb, count, T::kMinWireSize, field);
-  auto& list = records.emplace();
-  list.reserve(static_cast<std::size_t>(count));
-  for (int16_t i = 0; i < count; ++i) {
-    auto record = std::make_shared<T>();
+  auto& list = records ? *records : records.emplace();
+  list.resize(static_cast<std::size_t>(count));
+  for (Record<T>& record : list) {
+    if (!Reusable(record)) record = NewDecodedRecord<T>(sb);
     record->Decode(sb);
-    list.push_back(std::move(record));
   }
 }
 

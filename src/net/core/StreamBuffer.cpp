@@ -1,5 +1,7 @@
 #include "net/core/StreamBuffer.h"
 
+#include "net/core/RecordArena.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -57,7 +59,20 @@ StreamBuffer::StreamBuffer(StreamBuffer&& other) noexcept
       pos_(std::exchange(other.pos_, 0)),
       len_(std::exchange(other.len_, 0)),
       readOnly_(std::exchange(other.readOnly_, false)),
-      readPastEnd_(std::exchange(other.readPastEnd_, false)) {}
+      readPastEnd_(std::exchange(other.readPastEnd_, false)),
+      arena_(std::exchange(other.arena_, nullptr)) {}
+
+StreamBuffer::~StreamBuffer() { ReleaseArena(); }
+
+void StreamBuffer::ReleaseArena() noexcept {
+  if (arena_) std::exchange(arena_, nullptr)->ReleaseHold();
+}
+
+RecordArena& StreamBuffer::NewArena() {
+  // Decoded records take a few times their wire size.
+  arena_ = RecordArena::Create(4 * static_cast<std::size_t>(std::max(Remaining(), 0)));
+  return *arena_;
+}
 
 StreamBuffer& StreamBuffer::operator=(StreamBuffer&& other) noexcept {
   if (this != &other) {
@@ -68,6 +83,8 @@ StreamBuffer& StreamBuffer::operator=(StreamBuffer&& other) noexcept {
     len_ = std::exchange(other.len_, 0);
     readOnly_ = std::exchange(other.readOnly_, false);
     readPastEnd_ = std::exchange(other.readPastEnd_, false);
+    ReleaseArena();
+    arena_ = std::exchange(other.arena_, nullptr);
   }
   return *this;
 }

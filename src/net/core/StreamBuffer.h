@@ -15,6 +15,9 @@
 // that gets fewer bytes than it asked for raises ReadPastEnd(), so a decoder can tell a
 // truncated frame from a complete one.
 //
+// Records decoded from a stream are carved from its RecordArena (made on the first record),
+// which outlives the stream while any of them lives.
+//
 // Not thread-safe: one stream belongs to one user at a time.
 
 #include <cstdint>
@@ -23,6 +26,8 @@
 #include <vector>
 
 namespace net {
+
+class RecordArena;
 
 enum class SeekOrigin { Begin = 0, Current = 1, End = 2 };
 
@@ -43,7 +48,7 @@ class StreamBuffer {
   StreamBuffer& operator=(const StreamBuffer&) = delete;
   StreamBuffer(StreamBuffer&& other) noexcept;
   StreamBuffer& operator=(StreamBuffer&& other) noexcept;
-  ~StreamBuffer() = default;
+  ~StreamBuffer();
 
   bool CanRead() const { return true; }
   bool CanSeek() const { return true; }
@@ -139,6 +144,8 @@ class StreamBuffer {
     pos_ += n;
     return p;
   }
+  // Where the records decoded from this stream live.
+  RecordArena& Arena() { return arena_ ? *arena_ : NewArena(); }
   // Room for n bytes at the position, which then advances past them (Length follows).
   uint8_t* WritePointer(int32_t n) {
     if (readOnly_ || static_cast<int64_t>(pos_) + n > capacity_) Grow(static_cast<int64_t>(pos_) + n);
@@ -152,6 +159,8 @@ class StreamBuffer {
   void Grow(int64_t needed);
   void ExtendLength(int64_t newLength);
   const uint8_t* TakeShort(int32_t n, uint8_t* scratch);
+  RecordArena& NewArena();
+  void ReleaseArena() noexcept;
 
   std::vector<uint8_t> owned_;
   uint8_t* data_ = nullptr;
@@ -160,6 +169,7 @@ class StreamBuffer {
   int32_t len_ = 0;
   bool readOnly_ = false;  // data_ points at bytes we must not write
   bool readPastEnd_ = false;
+  RecordArena* arena_ = nullptr;  // held until the stream goes
 };
 
 }  // namespace net

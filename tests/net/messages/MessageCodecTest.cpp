@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/core/Protocol16.h"
@@ -250,6 +251,56 @@ TEST(MessageCodec, LoginReplyRoundTripKeepsNestedRecords) {
             login.anniversaryInfoData->anniversaryCakeInfoData->itemData->numArray);
   EXPECT_EQ(back.curLoginTime, login.curLoginTime);
   EXPECT_EQ(back.shortcutUseDataArray->at(1)->petName, login.shortcutUseDataArray->at(1)->petName);
+}
+
+// Decoded records share their stream's memory; each still lives as long as its own owners,
+// here past the message and the stream, and is let go on another thread.
+TEST(MessageCodec, KeptRecordsOutliveTheirMessageAndStream) {
+  S2C_Login login;
+  FillSample(login, SampleOptions{3, 20, false, 9});
+  const Bytes body = Body(login);
+  Record<S2C_RoleData> role;
+  Record<MoneyData> money;
+  {
+    auto back = Decoded<S2C_Login>(body);
+    role = back.roleData->at(2);
+    money = back.moneyData;
+  }
+  EXPECT_EQ(Body(*role), Body(*login.roleData->at(2)));
+  EXPECT_EQ(Body(*money), Body(*login.moneyData));
+  std::thread([r = std::move(role)]() mutable { r.reset(); }).join();
+  EXPECT_EQ(Body(*money), Body(*login.moneyData));
+}
+
+// Decoding into a message that holds an earlier reply leaves exactly what a new message would
+// hold: nothing of the earlier content, absent fields absent, shorter arrays shorter; and a
+// record someone kept from the earlier reply keeps its content.
+TEST(MessageCodec, DecodeIntoAnEarlierReplyKeepsNothingOfIt) {
+  S2C_Login first;
+  FillSample(first, SampleOptions{4, 20, false, 3});
+  S2C_Login second;  // shorter arrays, other values, absent strings and arrays
+  FillSample(second, SampleOptions{2, 5, true, 400});
+  second.uid.reset();
+  second.role.reset();
+  second.skin.reset();
+  second.weaponSerialize.reset();
+  second.roleData->at(1)->talentPageArray->at(0)->talentDataArray->clear();
+
+  S2C_Login reused;
+  StreamBuffer in1(Body(first));
+  reused.Decode(in1);
+  const Record<S2C_RoleData> kept = reused.roleData->at(0);
+  const Bytes keptBefore = Body(*kept);
+
+  const Bytes body = Body(second);
+  StreamBuffer in2(body);
+  reused.Decode(in2);
+  EXPECT_EQ(Body(reused), body);
+  EXPECT_EQ(reused.ToString(), Decoded<S2C_Login>(body).ToString());
+  EXPECT_FALSE(reused.uid.has_value());
+  EXPECT_EQ(reused.roleData->size(), 2u);
+  EXPECT_NE(reused.roleData->at(0), kept);
+  EXPECT_EQ(Body(*kept), keptBefore);
 }
 
 }  // namespace
