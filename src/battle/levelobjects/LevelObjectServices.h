@@ -20,6 +20,10 @@ namespace sim {
 class FastPhysicsItem;
 }
 
+namespace engine {
+class GameObject;
+}
+
 namespace battle {
 class PropertyHolder;
 }
@@ -102,6 +106,16 @@ public:
     virtual bool IsShowGoHomeBtn() { return false; }
     // Presentation of a star pick-up on every peer (effect) and its sound on the picker's peer.
     virtual void ShowPickUpStar(PropertyHolder& holder) { (void)holder; }
+    // ---- set pieces ----
+    // The battle scene's running index (talk ids), alike on every peer.
+    virtual int NextIndex();
+    // The holder index the party panel watches (0: none; then the local player is watched).
+    virtual int WatchedHolderIndex() { return 0; }
+    // Points the follow camera at an object with an orthographic size (presentation).
+    virtual void SetCamrigFollow(engine::GameObject& target, float size) {
+        (void)target;
+        (void)size;
+    }
     // Runs action after seconds of real time (local presentation only); at once by default.
     virtual void AfterRealTime(float seconds, std::function<void()> action) {
         (void)seconds;
