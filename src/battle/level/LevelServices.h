@@ -193,6 +193,8 @@ public:
     // The spawner id after the scene's replacement (unchanged until one is set up).
     virtual std::string ReplaceAIBorn(const std::string& id) { return id; }
     virtual std::string ReplaceBigAIBorn(const std::string& id) { return id; }
+    // The shop roll id after the scene's replacement.
+    virtual std::string ReplaceShopRandom(const std::string& id) { return id; }
     // The room's level, game type, difficulty and light factors, read at the level's start.
     virtual RoomLevel Room() { return {}; }
 

@@ -224,7 +224,7 @@ TEST_P(MovingTraps, AMovingTrapFollowsItsWayPoints) {
         const int last = FirstTickAt(*p, times[p][first] + FP::Half + FP(1));
         EXPECT_EQ(at(last), TDVector2(FP(2), FP(2)));
         if (!c.loop) {
-            EXPECT_EQ(trap->curTargetPoint, MoveTrap1::kFinished);
+            EXPECT_EQ(trap->path.curTargetPoint, level::WayPointMove::kFinished);
             EXPECT_EQ(at(399), TDVector2(FP(2), FP(2))) << "it stops at its last point";
             EXPECT_EQ(std::get<0>(uses[p].back()), FirstTickAt(*p, times[p][std::get<0>(uses[p][uses[p].size() - 2])] + FP(1)))
                 << "and keeps using its skills";
