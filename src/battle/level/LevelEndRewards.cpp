@@ -39,17 +39,6 @@ Item EntryItem(const config::RewardEntries& entries, std::size_t i) {
     return {entries.type.at(i), entries.config.at(i), canSee, false};
 }
 
-std::vector<std::string> SplitText(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::string::size_type start = 0;
-    while (true) {
-        const auto end = text.find(sep, start);
-        out.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) return out;
-        start = end + 1;
-    }
-}
-
 // Indices drawn by weight with the weight sum as maximum: count distinct ones, or each on its
 // own chance when count is 0.
 std::vector<int> DrawByWeight(const std::vector<int>& weights, int count) {

@@ -15,9 +15,7 @@
 
 namespace battle::level {
 
-namespace {
-
-std::vector<std::string> Split(const std::string& text, char sep) {
+std::vector<std::string> SplitText(const std::string& text, char sep) {
     std::vector<std::string> out;
     std::string::size_type start = 0;
     while (true) {
@@ -27,6 +25,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
         start = end + 1;
     }
 }
+
+namespace {
 
 std::string Join(const std::vector<std::string>& parts, char sep) {
     std::string out;
@@ -90,7 +90,7 @@ void ApplyRewardItem(PropertyHolder& holder, PlayerDataMap* carried, const Rewar
                 if (extra.empty()) {
                     extra = row->WeaponName + "^";
                 } else {
-                    std::vector<std::string> entries = Split(extra, '%');
+                    std::vector<std::string> entries = SplitText(extra, '%');
                     if (static_cast<int>(entries.size()) < weaponIndex) {
                         entries.push_back(row->WeaponName + "^");
                     } else {

@@ -4,6 +4,7 @@
 // into the player's carried data, which the next level reads.
 
 #include <string>
+#include <vector>
 
 #include "battle/characters/CharacterServices.h"
 #include "battle/level/LevelServices.h"
@@ -28,6 +29,9 @@ inline constexpr int PropertyMaterial = 21;
 inline constexpr int PropertyCardPackageEnergy = 22;
 inline constexpr int EquipmentManagerCardPackage = 23;
 }  // namespace RewardKey
+
+// The parts of a carried-data text between separators (an empty text gives one empty part).
+std::vector<std::string> SplitText(const std::string& text, char sep);
 
 // The carried-data key of a GoldConfig currency type (0 to 6); another type throws
 // "GoldConfig {0}没有实现Type为{1}".

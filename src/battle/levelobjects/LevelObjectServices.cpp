@@ -1,5 +1,6 @@
 #include "battle/levelobjects/LevelObjectServices.h"
 
+#include "battle/level/LevelServices.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "sim/lockstep/TandemManager.h"
@@ -20,6 +21,14 @@ LevelObjectServices& LevelObjectServices::Get() {
 }
 
 void LevelObjectServices::Set(LevelObjectServices* services) { Installed() = services; }
+
+void LevelObjectServices::UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row) {
+    LevelServices::Get().UseBottleOnce(holder, row);
+}
+
+void LevelObjectServices::HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row) {
+    LevelServices::Get().HolderPickUpMaterialFall(holder, row);
+}
 
 namespace {
 // The running index of one lockstep scene, kept on its manager's object.

@@ -44,16 +44,10 @@ public:
         (void)row;
         return true;
     }
-    // The bottle's effect on the holder, once.
-    virtual void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row) {
-        (void)holder;
-        (void)row;
-    }
-    // A material drop goes into the holder's run materials.
-    virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row) {
-        (void)holder;
-        (void)row;
-    }
+    // The bottle's effect on the holder, once; the level flow's hook by default.
+    virtual void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row);
+    // A material drop goes into the holder's run materials; the level flow's hook by default.
+    virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row);
     // The shop's buy sound (presentation).
     virtual void PlayShopBuySound(PropertyHolder& holder) { (void)holder; }
 

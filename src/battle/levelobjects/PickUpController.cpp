@@ -533,18 +533,12 @@ void BasePickUpController::SavePlayer(sim::FastPhysicsItem& collider) {
 }
 
 void BasePickUpController::Stop() {
-    if (saveTimerIndex != -1) {
-        TandemManager::Timer()->RemoveTimer(saveTimerIndex);
-        saveTimerIndex = -1;
+    // A revive and a timed interaction never run together: one stop action serves both.
+    for (int* handle : {&saveTimerIndex, &TalkTimerIndex}) {
+        if (*handle == -1) continue;
+        TandemManager::Timer()->RemoveTimer(*handle);
+        *handle = -1;
         saveTarget_.Reset();
-        auto stop = std::move(runningStop_);
-        runningStop_ = nullptr;
-        Data none;
-        if (stop) stop(none);
-    }
-    if (TalkTimerIndex != -1) {
-        TandemManager::Timer()->RemoveTimer(TalkTimerIndex);
-        TalkTimerIndex = -1;
         auto stop = std::move(runningStop_);
         runningStop_ = nullptr;
         Data none;
