@@ -11,6 +11,7 @@
 #include "battle/level/TriggerManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/text/StringFormat.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -28,7 +29,8 @@ void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
         .Add("IsTimeLevelCountDown", &BaseTrigger::IsTimeLevelCountDown)
         .Add("canSeePlayerIndex", &BaseTrigger::canSeePlayerIndex)
         .Add("ResetTreasureID", &BaseTrigger::ResetTreasureID)
-        .Add("RestTreasureTime", &BaseTrigger::RestTreasureTime);
+        .Add("RestTreasureTime", &BaseTrigger::RestTreasureTime)
+        .Add("InteractTime", &BaseTrigger::InteractTime);
 }
 
 std::string BaseTrigger::ToString() const { return GetGameObject().Name(); }
@@ -56,6 +58,8 @@ sim::TDVector2 BaseTrigger::Position() {
 void BaseTrigger::Create() {
     if (created_) return;
     created_ = true;
+    // The hands find the trigger through its broadphase box.
+    if (auto* item = GetComponent<sim::FastPhysicsItem>()) item->customData = engine::Ref<engine::Object>(this);
     if (triggerWay == TriggerWay::AllPlayerInside) {
         BuilderCreateSerializeData* data = builderCreateSerializeData();
         const auto radius = data ? data->FindValue("InsideRadius") : std::nullopt;

@@ -51,6 +51,8 @@ public:
     // RestTreasureTime ms after opening.
     std::string ResetTreasureID;
     int RestTreasureTime = 0;
+    // ms; above 0 the pick-up controller fires it only after this long an interaction.
+    int InteractTime = 0;
     // Reserved for one holder until shoppingProtectTime (simulation time); 0: for nobody.
     int protectHolderIndex = 0;
     sim::FP shoppingProtectTime;

@@ -1,20 +1,29 @@
 // The level-end card rewards of the trigger manager: the offers drawn for every player when the
 // party leaves through the gate or the level times out, and the choices that come back through
-// each player's synced input (or the count-down), after which the room moves on.
+// each player's synced input (or the count-downs), after which the room moves on. Random-card
+// bottles use the same draw for one player in the middle of a level.
 #include <algorithm>
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelServices.h"
+#include "battle/level/RewardItems.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
+#include "config/cards/CardPackageGrades.h"
 #include "config/cards/CardRewardRules.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/CardPackageConfig.h"
 #include "config/tables/CardRewardConfig.h"
 #include "config/tables/CardRewardRandomConfig.h"
+#include "config/tables/GoldConfig.h"
+#include "config/tables/WeaponConfig.h"
 #include "core/events/EventDispatcher.h"
+#include "core/utils/UtilsRandom.h"
 #include "platform/engine/Logger.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/math/TDRandom.h"
 
 namespace battle::level {
 
@@ -23,21 +32,146 @@ using sim::TandemManager;
 
 namespace {
 
-std::vector<TriggerManager::SelectRewardItemData> DrawOffers(const std::string& rowId, int characterIndex) {
-    const auto row = config::CardRewardConfig::Current().Get(rowId);
-    std::vector<TriggerManager::SelectRewardItemData> out;
-    for (const config::RewardOffer& o : config::DrawRewardOffers(config::MergeCharacterAddition(*row, characterIndex))) {
-        out.push_back({o.itemType, o.config, o.canSeeType, false});
-    }
-    return out;
+using Item = TriggerManager::SelectRewardItemData;
+
+Item EntryItem(const config::RewardEntries& entries, std::size_t i) {
+    const int canSee = entries.canSeeType && i < entries.canSeeType->size() ? (*entries.canSeeType)[i] : 0;
+    return {entries.type.at(i), entries.config.at(i), canSee, false};
 }
 
+// Indices drawn by weight with the weight sum as maximum: count distinct ones, or each on its
+// own chance when count is 0.
+std::vector<int> DrawByWeight(const std::vector<int>& weights, int count) {
+    std::vector<int> picks;
+    core::Utils::CalculateProbability(weights, count, picks, -1);
+    return picks;
+}
+
+// A card package's cards of the grades, with the hero's extra package appended the same way.
+config::GradedCards PackageCopy(const std::string& packageId, int characterIndex, const config::ConfigList<int32_t>& grades) {
+    const auto& row = config::CardPackageConfig::Current().Get(packageId);
+    config::GradedCards copy = config::CutToGrades(*row, grades);
+    if (row->SpecialCharacterConfig && characterIndex >= 0 &&
+        static_cast<std::size_t>(characterIndex) < row->SpecialCharacterConfig->size()) {
+        const std::string& extra = (*row->SpecialCharacterConfig)[static_cast<std::size_t>(characterIndex)];
+        if (!extra.empty()) {
+            const config::GradedCards more = config::CutToGrades(*config::CardPackageConfig::Current().Get(extra), grades);
+            copy.cards.insert(copy.cards.end(), more.cards.begin(), more.cards.end());
+            copy.weights.insert(copy.weights.end(), more.weights.begin(), more.weights.end());
+        }
+    }
+    return copy;
+}
+
+// Takes the first occurrence of the card out of the first copy that holds it.
+bool RemoveCardPackageCard(std::vector<config::GradedCards>& rows, const std::string& card) {
+    for (config::GradedCards& r : rows) {
+        const auto it = std::find(r.cards.begin(), r.cards.end(), card);
+        if (it == r.cards.end()) continue;
+        const auto at = static_cast<std::size_t>(it - r.cards.begin());
+        r.cards.erase(it);
+        if (at < r.weights.size()) r.weights.erase(r.weights.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
+    return false;
+}
+
+PropertyHolder* HolderOf(int holderIndex) { return PropertyManager::Instance().GetHolder(holderIndex); }
+
 }  // namespace
+
+std::vector<Item> TriggerManager::GetRewardList(const std::string& randomRowId, bool& needRandomIndex, int holderIndex,
+                                                const std::string& givenRow, bool isPhantom, std::string& rowUsed) {
+    LevelServices& services = LevelServices::Get();
+    rowUsed = givenRow.empty() ? config::DrawRewardList(*config::CardRewardRandomConfig::Current().Get(randomRowId)) : givenRow;
+    std::string excluded;
+    if (isPhantom) {
+        if (const auto cards = services.NewCardPackage(holderIndex)) {
+            for (const int index : *cards) {
+                if (const auto card = config::CardConfig::Current().GetAt(index)) excluded += card->ID + "|";
+            }
+        }
+    }
+    const auto row = config::CardRewardConfig::Current().Get(rowUsed);
+    const config::RewardEntries entries = config::MergeCharacterAddition(*row, services.CharacterIndexOf(holderIndex));
+    std::vector<Item> list;
+    for (const config::RewardOffer& o : config::DrawRewardOffers(entries)) {
+        Item item{o.itemType, o.config, o.canSeeType, false};
+        if (isPhantom && !excluded.empty() && excluded.find(item.config) != std::string::npos) {
+            // A list whose every entry is excluded would draw for ever: the draws are bounded.
+            int tries = 0;
+            const std::vector<int> weights = entries.probability ? *entries.probability : std::vector<int>{};
+            while (excluded.find(item.config) != std::string::npos) {
+                if (weights.size() < 2 || ++tries > kPhantomRedrawLimit) {
+                    engine::Logger::Error(std::string(kPhantomRedrawError) + " " + rowUsed);
+                    break;
+                }
+                item = EntryItem(entries, static_cast<std::size_t>(core::Utils::DreamCalculateProbability(weights, -1)));
+            }
+        }
+        if (item.canSeeType != 0) needRandomIndex = true;
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+void TriggerManager::AddCardPackage(int holderIndex, const std::string& cardRewardRow) {
+    LevelServices& services = LevelServices::Get();
+    std::vector<Item>& list = holderRewardDic[holderIndex];
+    const auto append = [&list](const std::string& card) { list.push_back({3, card, 0, true}); };
+    const std::vector<std::string> chosen = services.PlayerSelectCardPackageCards(holderIndex);
+    if (const auto packages = services.NewCardPackage(holderIndex)) {
+        std::vector<std::string> candidates;
+        for (const int index : *packages) {
+            const auto card = config::CardConfig::Current().GetAt(index);
+            if (card && std::find(chosen.begin(), chosen.end(), card->ID) == chosen.end()) candidates.push_back(card->ID);
+        }
+        const int n = services.NewCardPackageSelectNum();
+        if (n < static_cast<int>(candidates.size())) {
+            for (const int i : DrawByWeight(std::vector<int>(candidates.size(), 100), n)) append(candidates[static_cast<std::size_t>(i)]);
+        } else {
+            for (const std::string& c : candidates) append(c);
+        }
+        return;
+    }
+    const auto row = config::CardRewardConfig::Current().Get(cardRewardRow);
+    const config::ConfigList<int32_t> grades = row->CardPackageGrade;
+    const int character = services.CharacterIndexOf(holderIndex);
+    std::vector<config::GradedCards> copies;
+    const std::vector<std::string> base = services.BaseCardPackage();
+    const std::vector<std::string> selected = services.SelectRandomCardPackage(holderIndex);
+    for (const std::string& id : base) copies.push_back(PackageCopy(id, character, grades));
+    for (const std::string& id : selected) copies.push_back(PackageCopy(id, character, grades));
+    for (const std::string& card : chosen) RemoveCardPackageCard(copies, card);
+    const int mode = services.CardPackageRandomType();
+    if (mode == -1) {
+        for (const config::GradedCards& c : copies) {
+            if (c.weights.empty()) continue;
+            append(c.cards.at(static_cast<std::size_t>(core::Utils::CalculateProbability(c.weights, -1))));
+        }
+        return;
+    }
+    const int count = mode == 0 ? static_cast<int>(base.size() + selected.size()) : mode;
+    std::vector<std::string> cards;
+    std::vector<int> weights;
+    for (const config::GradedCards& c : copies) {
+        cards.insert(cards.end(), c.cards.begin(), c.cards.end());
+        weights.insert(weights.end(), c.weights.begin(), c.weights.end());
+    }
+    if (count < static_cast<int>(cards.size())) {
+        for (const int i : DrawByWeight(weights, count)) append(cards.at(static_cast<std::size_t>(i)));
+    } else {
+        for (const std::string& c : cards) append(c);
+    }
+}
 
 void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
     LevelServices& services = LevelServices::Get();
     std::string key;
-    if (const auto* scene = GetComponent<SceneSerializeData>()) {
+    if (const std::string hook = services.HookCardRewardRandomConfig(); !hook.empty()) {
+        const std::vector<std::string> keys = SplitText(hook, '%');
+        key = keys.at(static_cast<std::size_t>(type));
+    } else if (const auto* scene = GetComponent<SceneSerializeData>()) {
         key = scene->FindValue(std::string(ChangeSceneTypeName(type)) + "RewardRandom").value_or("");
     }
     if (key.empty()) {
@@ -48,7 +182,7 @@ void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
     std::vector<int> holders;
     if (players) {
         for (const auto& player : *players) {
-            if (PropertyHolder* h = PropertyManager::Instance().GetHolder(player->Id())) {
+            if (PropertyHolder* h = HolderOf(player->Id())) {
                 h->SetDisappear(true);
                 holders.push_back(h->index);
             }
@@ -57,13 +191,30 @@ void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
     holderRewardDic.clear();
     for (int h : holders) holderRewardDic[h];
     const auto set = config::CardRewardRandomConfig::Current().Get(key);
-    localCardRewardRow.clear();
-    for (auto& [holder, list] : holderRewardDic) {
-        // RandomType 0: the row drawn for the first player serves everybody.
-        const std::string rowId =
-            set->RandomType == 0 && !localCardRewardRow.empty() ? localCardRewardRow : config::DrawRewardList(*set);
-        if (localCardRewardRow.empty()) localCardRewardRow = rowId;
-        list = DrawOffers(rowId, services.CharacterIndexOf(holder));
+    bool needRandomIndex = false;
+    if (set->RandomType == 0) {
+        // The players share the row drawn first.
+        for (int h : holders) {
+            std::string used;
+            std::vector<Item> drawn = GetRewardList(key, needRandomIndex, h, localCardRewardRow, false, used);
+            localCardRewardRow = used;
+            auto& list = holderRewardDic[h];
+            list.insert(list.end(), drawn.begin(), drawn.end());
+            if (config::CardRewardConfig::Current().Get(used)->IsUseCardPackage) AddCardPackage(h, used);
+        }
+    } else {
+        for (int h : holders) {
+            std::string used;
+            std::vector<Item> drawn = GetRewardList(key, needRandomIndex, h, std::string(), false, used);
+            PropertyHolder* holder = HolderOf(h);
+            if (holder && holder->isLocalPlayerHolder) localCardRewardRow = used;
+            auto& list = holderRewardDic[h];
+            list.insert(list.end(), drawn.begin(), drawn.end());
+            if (config::CardRewardConfig::Current().Get(used)->IsUseCardPackage) AddCardPackage(h, used);
+        }
+    }
+    if (needRandomIndex) {
+        for (auto& [h, list] : holderRewardDic) core::Utils::RandomIndex(list);
     }
     services.ShowCardRewards(localCardRewardRow, holderRewardDic);
 
@@ -73,18 +224,64 @@ void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
             [self](int) {
                 TriggerManager* m = self.Get();
                 if (!m) return;
-                const auto dic = m->holderRewardDic;
-                for (const auto& [holder, list] : dic) m->PlayerSetRewardIndex(holder, 0, true);
+                for (const auto& [h, list] : std::map(m->holderRewardDic)) {
+                    PropertyHolder* holder = HolderOf(h);
+                    const int weapon = holder && LevelServices::Get().ExtraWeaponMaxNum(*holder) != 0 ? 1 : 0;
+                    m->PlayerSetRewardIndex(h, 0, weapon, 0, true);
+                }
             },
             CardRewardCountTime());
-    }
-    for (const auto& [holder, list] : std::map(holderRewardDic)) {
-        if (list.empty()) PlayerSetRewardIndex(holder, -1, true);
+        for (const int h : holders) {
+            // A player the AI plays for chooses after a second: a weapon at least as rare as
+            // the one he holds when one is offered.
+            TandemManager::Timer()->SetTimer(
+                [self, h](int) {
+                    TriggerManager* m = self.Get();
+                    PropertyHolder* holder = HolderOf(h);
+                    if (!m || !holder) return;
+                    LevelServices& s = LevelServices::Get();
+                    if (!s.IsHandUp(h)) return;
+                    const std::vector<Item>& list = m->holderRewardDic[h];
+                    int index = -1;
+                    if (list.size() == 1) {
+                        // One offer: the draw is still taken, so that the streams stay in step.
+                        (void)sim::TDRandom::Range(0, 1, sim::RandomSeedType::Normal);
+                        index = 0;
+                    } else if (!list.empty()) {
+                        int rarity = -1;
+                        if (const auto held = config::WeaponConfig::Current().TryGet(s.WeaponNameOf(*holder))) rarity = held->Rarity;
+                        std::vector<int> weapons;
+                        for (std::size_t i = 0; i < list.size(); ++i) {
+                            if (list[i].type != 1) continue;
+                            const auto row = config::WeaponConfig::Current().Get(list[i].config);
+                            if (row->Rarity >= rarity) weapons.push_back(static_cast<int>(i));
+                        }
+                        if (weapons.empty()) {
+                            index = sim::TDRandom::Range(0, static_cast<int>(list.size()), sim::RandomSeedType::Normal);
+                        } else {
+                            index = weapons[static_cast<std::size_t>(
+                                sim::TDRandom::Range(0, static_cast<int>(weapons.size()), sim::RandomSeedType::Normal))];
+                        }
+                    }
+                    m->PlayerSetRewardIndex(h, index, 0, 0, true);
+                },
+                FP(1));
+        }
+        for (const auto& [h, list] : std::map(holderRewardDic)) {
+            if (list.empty()) PlayerSetRewardIndex(h, -1, 1, 0, true);
+        }
+    } else {
+        for (const auto& [h, list] : std::map(holderRewardDic)) {
+            PropertyHolder* holder = HolderOf(h);
+            if (list.empty() && holder && holder->isLocalPlayerHolder) PlayerSetRewardIndex(h, -1, 1, 0, true);
+        }
     }
 }
 
-void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, bool isChangeToNextScene) {
-    PropertyHolder* holder = PropertyManager::Instance().GetHolder(holderIndex);
+void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex,
+                                          bool isChangeToNextScene) {
+    (void)skillHolderIndex;
+    PropertyHolder* holder = HolderOf(holderIndex);
     if (!holder) {
         engine::Logger::Error("holedr==null 2670");
         return;
@@ -102,7 +299,7 @@ void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, bool isCha
         if (index < 0 || static_cast<std::size_t>(index) >= it->second.size()) {
             engine::Logger::Error("data==null 2696");
         } else {
-            LevelServices::Get().ApplyReward(*holder, it->second[static_cast<std::size_t>(index)]);
+            LevelServices::Get().ApplyReward(*holder, it->second[static_cast<std::size_t>(index)], weaponIndex);
         }
     }
     const std::size_t players = TandemManager::Players() ? TandemManager::Players()->size() : 1;
@@ -114,6 +311,90 @@ void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, bool isCha
             },
             FP(2));
     }
+    if (!isChangeToNextScene && holder->isLocalPlayerHolder) LevelServices::Get().HideRewardPanel();
+}
+
+void TriggerManager::PlayerEquipmentManagerCardPackage(int holderIndex, const std::string& cardId) {
+    PropertyHolder* holder = HolderOf(holderIndex);
+    if (!holder) return;
+    ApplyCardPackageCard(*holder, LevelServices::Get().PlayerDataDic(holderIndex), cardId);
+}
+
+// ---- random-card bottles --------------------------------------------------------------------
+
+void TriggerManager::QueueRandomCardBottle(int holderIndex, const std::string& bottleId) {
+    if (bottleId.find("RandomCard") == std::string::npos) return;
+    std::vector<std::string>& queue = dreamBottleDic[holderIndex];
+    queue.push_back(bottleId + "_NewReward");
+    if (queue.size() == 1) DreamShowRewardNotification(queue.front(), holderIndex);
+}
+
+void TriggerManager::DreamShowRewardNotification(const std::string& key, int holderIndex) {
+    if (key.empty()) return;
+    if (const auto* players = TandemManager::Players()) {
+        for (const auto& player : *players) holderRewardDic[player->Id()];
+    }
+    const auto set = config::CardRewardRandomConfig::Current().Get(key);
+    bool needRandomIndex = false;
+    std::string used;
+    std::vector<Item> drawn;
+    if (set->RandomType != 0) {
+        drawn = GetRewardList(key, needRandomIndex, holderIndex, std::string(), true, used);
+    } else {
+        drawn = GetRewardList(key, needRandomIndex, holderIndex, localCardRewardRow, true, used);
+    }
+    localCardRewardRow = used;
+    auto& list = holderRewardDic[holderIndex];
+    list.insert(list.end(), drawn.begin(), drawn.end());
+    PropertyHolder* holder = HolderOf(holderIndex);
+    if (holder && holder->isLocalPlayerHolder) LevelServices::Get().ShowBottleCardRewards(list);
+}
+
+void TriggerManager::DreamPlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex,
+                                               bool isChangeToNextScene) {
+    (void)weaponIndex;
+    (void)skillHolderIndex;
+    PropertyHolder* holder = HolderOf(holderIndex);
+    const auto it = holderRewardDic.find(holderIndex);
+    if (!holder || DreamholderSelectCardRewardDic.count(holderIndex) != 0 || it == holderRewardDic.end()) return;
+    DreamholderSelectCardRewardDic[holderIndex] = index;
+    if (index == -1) return;
+    if (it->second.empty() || index < 0 || static_cast<std::size_t>(index) >= it->second.size()) {
+        DreamholderSelectCardRewardDic[holderIndex] = -1;
+        return;
+    }
+    LevelServices& services = LevelServices::Get();
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnPlayerSelectReward", holderIndex, index);
+    const Item item = it->second[static_cast<std::size_t>(index)];
+    if (item.type == 2) {
+        const auto& row = config::GoldConfig::Current().Get(item.config);
+        if (row->Type == 0) {
+            holder->SetMoney(holder->money() + row->Money);
+            services.AddGoldCount(row->Money);
+        }
+    } else if (item.type == 3) {
+        services.ApplyReward(*holder, item, 0);
+    } else if (item.type == 7 && holder->isLocalPlayerHolder) {
+        services.ChooseNewCardPackage(*holder, item.config);
+    }
+    holderRewardDic.erase(holderIndex);
+    if (!isChangeToNextScene && holder->isLocalPlayerHolder) services.HideRewardPanel();
+    auto queue = dreamBottleDic.find(holderIndex);
+    if (queue == dreamBottleDic.end()) return;
+    if (!queue->second.empty()) queue->second.erase(queue->second.begin());
+    if (queue->second.empty()) {
+        dreamBottleDic.erase(queue);
+        return;
+    }
+    engine::Ref<TriggerManager> self(this);
+    TandemManager::Timer()->SetTimer(
+        [self, holderIndex](int) {
+            TriggerManager* m = self.Get();
+            if (!m) return;
+            const auto q = m->dreamBottleDic.find(holderIndex);
+            if (q != m->dreamBottleDic.end() && !q->second.empty()) m->DreamShowRewardNotification(q->second.front(), holderIndex);
+        },
+        FP::Half);
 }
 
 }  // namespace battle::level

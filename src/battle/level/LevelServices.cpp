@@ -3,6 +3,7 @@
 #include "core/text/StringFormat.h"
 
 #include "battle/characters/PropertyHolder.h"
+#include "battle/level/RewardItems.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -28,6 +29,10 @@ std::string LevelServices::CarriedDataOf(PropertyHolder& holder) {
     if (!holder.moneyData) return {};
     const HolderMoneyData& m = *holder.moneyData;
     return core::Format("{0}_{1}_{2}_{3}_{4}_{5}", m.money, m.star, m.exp, m.diamond, m.crystal, m.newYearMoney);
+}
+
+void LevelServices::ApplyReward(PropertyHolder& holder, const RewardItem& item, int weaponIndex) {
+    ApplyRewardItem(holder, PlayerDataDic(holder.index), item, weaponIndex);
 }
 
 std::string LevelServices::WeaponNameOf(PropertyHolder& holder) {

@@ -10,11 +10,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelTypes.h"
+#include "config/tables/BottleConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/MaterialFallConfig.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -95,11 +99,85 @@ public:
         (void)row;
         (void)offers;
     }
-    // A chosen reward reaches the character or its carried data (equipment, cards, currencies).
-    virtual void ApplyReward(PropertyHolder& holder, const RewardItem& item) {
-        (void)holder;
-        (void)item;
+    // A chosen reward reaches the character or its carried data (equipment, cards, currencies);
+    // weaponIndex: the weapon slot chosen. By default through the hooks below, by item type.
+    virtual void ApplyReward(PropertyHolder& holder, const RewardItem& item, int weaponIndex);
+
+    // ---- the player data carried between levels and the character parts rewards reach ----
+    // The player's carried data (key to text), or null.
+    virtual std::map<int, std::string>* PlayerDataDic(int playerId) {
+        (void)playerId;
+        return nullptr;
     }
+    // Whether the scene writes that part of the live character into the carried data anyway.
+    virtual bool CheckNeedSerialize(int key) {
+        (void)key;
+        return false;
+    }
+    // The next level equips the weapon in the slot (0 main, n extra n).
+    virtual void SetWeaponHook(PropertyHolder& holder, int weaponIndex, const std::string& weaponName) {
+        (void)holder;
+        (void)weaponIndex;
+        (void)weaponName;
+    }
+    virtual void PickUpRewardCard(PropertyHolder& holder, const config::CardConfigRow& row) {
+        (void)holder;
+        (void)row;
+    }
+    virtual void SetSkillHolderHook(PropertyHolder& holder, const std::string& skillHolderId) {
+        (void)holder;
+        (void)skillHolderId;
+    }
+    virtual void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row) {
+        (void)holder;
+        (void)row;
+    }
+    virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row) {
+        (void)holder;
+        (void)row;
+    }
+    virtual void PickUpCardPackage(PropertyHolder& holder, const config::CardConfigRow& row) {
+        (void)holder;
+        (void)row;
+    }
+    // How many extra weapons the character may carry (the time-out picks slot 1 when not 0).
+    virtual int ExtraWeaponMaxNum(PropertyHolder& holder) {
+        (void)holder;
+        return 0;
+    }
+    // A new card package chosen from a bottle, on the chooser's peer only (room writes).
+    virtual void ChooseNewCardPackage(PropertyHolder& holder, const std::string& packageId) {
+        (void)holder;
+        (void)packageId;
+    }
+    // The match's gold count grows (bottle rewards of gold).
+    virtual void AddGoldCount(int amount) { (void)amount; }
+
+    // ---- card packages of the room ----
+    // The player's new card packages as CardConfig positions; none: the classic packages.
+    virtual std::optional<std::vector<int>> NewCardPackage(int playerId) {
+        (void)playerId;
+        return std::nullopt;
+    }
+    // Card ids the player already took from packages this run.
+    virtual std::vector<std::string> PlayerSelectCardPackageCards(int playerId) {
+        (void)playerId;
+        return {};
+    }
+    // "NewCardPackageSelectNum" of the base settings.
+    virtual int NewCardPackageSelectNum() { return 3; }
+    // The classic draw mode (-1 one per package, 0 as many as packages, n: n cards) and packages.
+    virtual int CardPackageRandomType() { return -1; }
+    virtual std::vector<std::string> BaseCardPackage() { return {}; }
+    virtual std::vector<std::string> SelectRandomCardPackage(int playerId) {
+        (void)playerId;
+        return {};
+    }
+    // The room's "HookCardRewardRandomConfig" (reward keys by change type, split at "%").
+    virtual std::string HookCardRewardRandomConfig() { return {}; }
+    // The bottle reward panel of the local player (presentation) and the panel's hiding.
+    virtual void ShowBottleCardRewards(const std::vector<RewardItem>& offers) { (void)offers; }
+    virtual void HideRewardPanel() {}
 
     // Path-finding area of a position (0: not walkable); one area everywhere by default.
     virtual unsigned PathArea(const sim::TDVector2& pos) {
@@ -115,6 +193,8 @@ public:
     // The spawner id after the scene's replacement (unchanged until one is set up).
     virtual std::string ReplaceAIBorn(const std::string& id) { return id; }
     virtual std::string ReplaceBigAIBorn(const std::string& id) { return id; }
+    // The shop roll id after the scene's replacement.
+    virtual std::string ReplaceShopRandom(const std::string& id) { return id; }
     // The room's level, game type, difficulty and light factors, read at the level's start.
     virtual RoomLevel Room() { return {}; }
 

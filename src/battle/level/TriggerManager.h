@@ -145,7 +145,30 @@ public:
     void ShowRewardNotification(ChangeSceneType type);
     // A player's choice, applied once per holder (the synced input of that player, or the
     // count-down for everyone still undecided); all choices in moves the room on 2 s later.
-    void PlayerSetRewardIndex(int holderIndex, int index, bool isChangeToNextScene);
+    // weaponIndex: the weapon slot a weapon goes to (0 main, n extra n).
+    void PlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex, bool isChangeToNextScene);
+
+    // The draw of one player's offer from a reward set: the given reward list, or one drawn from
+    // the set; rowUsed receives the list drawn from. isPhantom (bottles): offers of cards the
+    // player's new card packages already hold are drawn again.
+    std::vector<SelectRewardItemData> GetRewardList(const std::string& randomRowId, bool& needRandomIndex, int holderIndex,
+                                                    const std::string& givenRow, bool isPhantom, std::string& rowUsed);
+    // Card-package cards appended to the player's offer.
+    void AddCardPackage(int holderIndex, const std::string& cardRewardRow);
+    // A card-package card reaches the player (the synced message of his input).
+    void PlayerEquipmentManagerCardPackage(int holderIndex, const std::string& cardId);
+
+    // Random-card bottles: per holder, the queued bottle reward keys and the recorded choice.
+    std::map<int, std::vector<std::string>> dreamBottleDic;
+    std::map<int, int> DreamholderSelectCardRewardDic;
+    // A bottle picked up: one whose id contains "RandomCard" queues its offer.
+    void QueueRandomCardBottle(int holderIndex, const std::string& bottleId);
+    void DreamShowRewardNotification(const std::string& key, int holderIndex);
+    void RemoveHolderIndex(int holderIndex) { DreamholderSelectCardRewardDic.erase(holderIndex); }
+    void DreamPlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex, bool isChangeToNextScene);
+    // How many times a bottle offer draws a card again before it gives up (with one error).
+    static constexpr int kPhantomRedrawLimit = 1000;
+    static constexpr const char* kPhantomRedrawError = "随机卡牌重抽次数超出上限";
 
     // Kill-mode survive state: the wave banner counter and the waves left (-1: no total).
     [[nodiscard]] int surviveWave() const { return surviveWave_; }

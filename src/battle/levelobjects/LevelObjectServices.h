@@ -5,11 +5,24 @@
 //
 // Called from inside the simulation: implementations answer alike on every peer.
 
+#include <functional>
 #include <string>
+
+#include "config/tables/SkillHolderConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "sim/math/TDVector2.h"
 
 #include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/MaterialFallConfig.h"
+
+namespace sim {
+class FastPhysicsItem;
+}
+
+namespace engine {
+class GameObject;
+}
 
 namespace battle {
 class PropertyHolder;
@@ -31,18 +44,77 @@ public:
         (void)row;
         return true;
     }
-    // The bottle's effect on the holder, once.
-    virtual void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row) {
-        (void)holder;
-        (void)row;
-    }
-    // A material drop goes into the holder's run materials.
-    virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row) {
-        (void)holder;
-        (void)row;
-    }
+    // The bottle's effect on the holder, once; the level flow's hook by default.
+    virtual void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row);
+    // A material drop goes into the holder's run materials; the level flow's hook by default.
+    virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row);
     // The shop's buy sound (presentation).
     virtual void PlayShopBuySound(PropertyHolder& holder) { (void)holder; }
+
+    // ---- what a character's hand reaches through ----
+    // Whether the hand may still take a card (the hand is not full).
+    virtual bool CanPickUpCard(PropertyHolder& holder) {
+        (void)holder;
+        return true;
+    }
+    // Equipment lying on the ground that the holder may see; row: its weapon row.
+    virtual bool IsEquipment(PropertyHolder& holder, sim::FastPhysicsItem& item, config::WeaponConfig::RowPtr& row) {
+        (void)holder;
+        (void)item;
+        (void)row;
+        return false;
+    }
+    virtual void PickUpEquipment(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+        (void)holder;
+        (void)item;
+    }
+    // A skill-holder item the holder may take; row: its row.
+    virtual bool IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item, config::SkillHolderConfig::RowPtr& row) {
+        (void)holder;
+        (void)item;
+        (void)row;
+        return false;
+    }
+    virtual void PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+        (void)holder;
+        (void)item;
+    }
+    // An NPC the holder can talk to, the talk's auto start and end, and whether a talk runs.
+    virtual bool IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+        (void)holder;
+        (void)item;
+        return false;
+    }
+    virtual void AutoTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+        (void)holder;
+        (void)item;
+    }
+    virtual void EndAutoTalk(PropertyHolder& holder) { (void)holder; }
+    virtual bool IsInTalk(PropertyHolder& holder) {
+        (void)holder;
+        return false;
+    }
+    // The match process counts a player's rescue of a team-mate.
+    virtual void CountRescue(PropertyHolder& rescuer) { (void)rescuer; }
+    // The account flag that moves the go-home point.
+    virtual bool IsShowGoHomeBtn() { return false; }
+    // Presentation of a star pick-up on every peer (effect) and its sound on the picker's peer.
+    virtual void ShowPickUpStar(PropertyHolder& holder) { (void)holder; }
+    // ---- set pieces ----
+    // The battle scene's running index (talk ids), alike on every peer.
+    virtual int NextIndex();
+    // The holder index the party panel watches (0: none; then the local player is watched).
+    virtual int WatchedHolderIndex() { return 0; }
+    // Points the follow camera at an object with an orthographic size (presentation).
+    virtual void SetCamrigFollow(engine::GameObject& target, float size) {
+        (void)target;
+        (void)size;
+    }
+    // Runs action after seconds of real time (local presentation only); at once by default.
+    virtual void AfterRealTime(float seconds, std::function<void()> action) {
+        (void)seconds;
+        action();
+    }
 };
 
 }  // namespace battle::level

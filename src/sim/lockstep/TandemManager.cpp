@@ -158,6 +158,7 @@ void TandemManager::SaveProcessState() {
     }
     savedPhysicsInstance_ = PhysicsManager::instance;
     savedWorldManager_ = Physics2DWorldManager::instance;
+    savedTimelineItem_ = TimelineItem;
 }
 
 void TandemManager::LoadProcessState() {
@@ -168,6 +169,7 @@ void TandemManager::LoadProcessState() {
     }
     PhysicsManager::instance = savedPhysicsInstance_;
     Physics2DWorldManager::instance = savedWorldManager_;
+    TimelineItem = savedTimelineItem_;
     if (lockstep_) {
         AbstractLockstep::instance = lockstep_.get();
         JobPathFindManager::SetHost(this);

@@ -338,6 +338,8 @@ private:
     bool randomSeeded_ = false;
     std::shared_ptr<IPhysicsManager> savedPhysicsInstance_;
     Physics2DWorldManager* savedWorldManager_ = nullptr;
+    // The set piece playing in this simulation (two simulations in one process keep their own).
+    ITimelineItem* savedTimelineItem_ = nullptr;
 };
 
 }  // namespace sim

@@ -49,7 +49,7 @@ protected:
             p.Get<BaseTrigger>("Crystal2")->Trigger(*p.Hero(2));
         }
         // The first player's choice comes in through his input; the second lets the count-down run.
-        if (!p.rewardOffers.empty() && tick == p.rewardOffers[0].first + 30) p.triggers->PlayerSetRewardIndex(1, 2, true);
+        if (!p.rewardOffers.empty() && tick == p.rewardOffers[0].first + 30) p.triggers->PlayerSetRewardIndex(1, 2, 0, 0, true);
         if (engine::GameObject* gate = p.triggers->warpGate()) {
             if (tick == 640) gate->GetComponent<BaseTrigger>()->Trigger(*p.Hero(1));
             if (tick == 660) gate->GetComponent<BaseTrigger>()->Trigger(*p.Hero(2));

@@ -101,7 +101,8 @@ protected:
         (void)pos;
         Current()->applied.emplace_back(from.index, id);
     }
-    void ApplyReward(PropertyHolder& holder, const RewardItem& item) override {
+    void ApplyReward(PropertyHolder& holder, const RewardItem& item, int weaponIndex) override {
+        (void)weaponIndex;
         Current()->applied.emplace_back(holder.index, item.config);
     }
 

@@ -58,6 +58,10 @@ protected:
         cards[Current()].emplace_back(holder.index, row.ID);
         return true;
     }
+    bool CanPickUpCard(PropertyHolder& holder) override {
+        (void)holder;
+        return static_cast<int>(cards[Current()].size()) < cardLimit;
+    }
     void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row) override {
         used[Current()].emplace_back(holder.index, row.ID);
     }
