@@ -187,20 +187,19 @@ void ProcessManager::OnSyncedStart() {
       }
     }
   }
+  if (runTasks) {
+    runTasks->Destroy();
+    runTasks.reset();
+  }
   if (!CustomTandemManager::GetInstance<RoomCustomTandemManager>() && !Services().IsLobbyOrGuideScene()) {
-    Services().CreateTaskManagers();
-    battleManagers_ = true;
+    // The players' task counters of this level (none outside a run's scenes).
+    if (runTasksFactory) runTasks = runTasksFactory(*this);
     if (!pk && !CustomTandemManager::IsBigMap && Services().SceneData("NoSerializeNPC").empty()) {
       Services().CreateNpcManager();
       npcManager_ = true;
     }
   }
   SetAnimator();
-  if (runTasks) {
-    runTasks->Destroy();
-    runTasks.reset();
-  }
-  if (runTasksFactory && Services().CountsRunTasks()) runTasks = runTasksFactory(*this);
 }
 
 void ProcessManager::OnSyncedUpdate() {
@@ -222,9 +221,8 @@ void ProcessManager::OnDestroy() {
     CampManager::ResetTables();
     if (auto* config = TandemManager::Config()) config->SetIgnoreLayerCollision(10, 10, true);
   }
-  if (battleManagers_) Services().DestroyTaskManagers();
   if (npcManager_) Services().DestroyNpcManager();
-  battleManagers_ = npcManager_ = false;
+  npcManager_ = false;
   if (Instance == this) Instance = nullptr;
 }
 

@@ -102,9 +102,7 @@ class ProcessServices {
   // The scene-name banner of a run, a second after the game runs against server time.
   virtual void ShowSceneNameBanner() {}
   virtual void HidePanel(const std::string& path) { (void)path; }
-  // The daily-task and achievement managers, and the NPC manager, of a battle scene.
-  virtual void CreateTaskManagers() {}
-  virtual void DestroyTaskManagers() {}
+  // The NPC manager of a battle scene (its task counters come from ProcessManager::runTasksFactory).
   virtual void CreateNpcManager() {}
   virtual void DestroyNpcManager() {}
   // The long-map animation panel, in its first-level (Begin) or later (Middle) form.
@@ -112,9 +110,6 @@ class ProcessServices {
   virtual void PauseMusic() {}
   // The lobby and beginner-guide scenes skip the battle scene's managers.
   [[nodiscard]] virtual bool IsLobbyOrGuideScene() { return false; }
-  // Whether the scene is one of a run (not the lobby, the beginner guide or the waiting room):
-  // only there are the players' task counters made.
-  virtual bool CountsRunTasks() { return true; }
 };
 
 // A scene decoration that shows one of several variants. Those that choose inside the simulation
@@ -253,7 +248,6 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   ProcessServices* services_ = nullptr;
   config::SceneReplacement replacement_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  bool battleManagers_ = false;
   bool npcManager_ = false;
 };
 

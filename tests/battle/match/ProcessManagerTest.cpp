@@ -45,7 +45,6 @@ class RecordingServices final : public ProcessServices {
   }
   LocalRunEnd LocalEnd() override { return local; }
   void HidePanel(const std::string& path) override { Add("hide " + path.substr(path.rfind('.', path.size() - 8) + 1)); }
-  void CreateTaskManagers() override { Add("tasks"); }
   void CreateNpcManager() override { Add("npc"); }
   LocalRunEnd local;
   std::vector<std::shared_ptr<net::C2S_Count>> delivered;
@@ -66,7 +65,6 @@ class RecordingServices final : public ProcessServices {
     Add(name + " " + std::to_string(holder) + " " + std::to_string(value));
   }
 
- private:
   void Add(const std::string& what) { log.emplace_back(TandemManager::Ticks(), what); }
 };
 
@@ -102,6 +100,12 @@ struct Peer {
   std::vector<Variant*> variants;
 };
 
+class NoRunTasks final : public IRunTasks {
+ public:
+  void Destroy() override {}
+  std::vector<std::shared_ptr<net::C2S_DailyTask>> Report(CustomSerializeName, int) override { return {}; }
+};
+
 class MatchProcessPeers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,6 +116,11 @@ class MatchProcessPeers : public ::testing::Test {
     ProcessManager::lastSettledRun.clear();
     TandemManager::IsNewServer = true;
     sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
+    // The run's task counters: recorded when the process makes them.
+    ProcessManager::runTasksFactory = [](ProcessManager& pm) -> std::unique_ptr<IRunTasks> {
+      if (auto* s = dynamic_cast<RecordingServices*>(&pm.GetServices())) s->Add("tasks");
+      return std::make_unique<NoRunTasks>();
+    };
   }
   void TearDown() override {
     // The peers' services go before the world that destroys the processes.
@@ -119,6 +128,7 @@ class MatchProcessPeers : public ::testing::Test {
       if (p->process) p->process->SetServices(nullptr);
     }
     TandemManager::IsNewServer = false;
+    ProcessManager::runTasksFactory = nullptr;
     RoomCustomDataManager::Instance().ClearData();
   }
 
