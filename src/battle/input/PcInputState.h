@@ -44,8 +44,33 @@ struct ControlFrame {
         f.vertical = v;
         return f;
     }
+    // The pointer in world coordinates and whether its primary button went down this frame.
+    sim::TDVector2 pointer;
+    bool clickScreen = false;
+
     ControlFrame& Hold(Control c) { held.set(static_cast<std::size_t>(c)); return *this; }
     ControlFrame& Press(Control c) { pressed.set(static_cast<std::size_t>(c)); return *this; }
+};
+
+// One frame of the touch layout: the on-screen joystick's axes and the on-screen buttons
+// "Button1" .. "Button16" (by ButtonName) and "NewSelectButton1" .. "NewSelectButton3" (the
+// dialogue-choice buttons of slots 0, 1, 2), each held or having gone down this frame.
+struct TouchFrame {
+    sim::FP horizontal;
+    sim::FP vertical;
+    std::bitset<kButtonCount> held;
+    std::bitset<kButtonCount> pressed;
+    std::bitset<3> newSelectHeld;
+
+    static TouchFrame Move(sim::FP h, sim::FP v) {
+        TouchFrame f;
+        f.horizontal = h;
+        f.vertical = v;
+        return f;
+    }
+    TouchFrame& Hold(ButtonName b) { held.set(static_cast<std::size_t>(b)); return *this; }
+    TouchFrame& Press(ButtonName b) { pressed.set(static_cast<std::size_t>(b)); return *this; }
+    TouchFrame& HoldNewSelect(int slot) { newSelectHeld.set(static_cast<std::size_t>(slot)); return *this; }
 };
 
 class PcInputState {
@@ -55,6 +80,9 @@ public:
     PcInputState();
 
     void Update(const ControlFrame& frame);
+    // The touch layout's rules: no Button10 to Button14, Button16 counts presses, and a choice
+    // slot's own on-screen button also picks its choice.
+    void UpdateTouch(const TouchFrame& frame);
     // The record of the current state (key 9, the console's, is the controller's).
     [[nodiscard]] PlayerInputRecord Record() const;
 
@@ -75,11 +103,16 @@ public:
     void Reset();
 
     [[nodiscard]] sim::TDVector2 MoveInput() const;
+    // The pointer's primary button went down in the last frame; the pointer in world coordinates.
+    [[nodiscard]] bool IsClickScreen() const;
+    [[nodiscard]] sim::TDVector2 MousePosition() const;
     [[nodiscard]] bool IsHeld(ButtonName button) const;
     [[nodiscard]] std::uint8_t Index(ButtonName button) const;
 
 private:
     bool IsNewSelect(int slot, bool isClick);
+    void RepeatButton15(bool wentDown);
+    void Advance(ButtonName button);
     static bool HasIndex(ButtonName button);
 
     mutable std::mutex mutex_;
@@ -98,6 +131,8 @@ private:
     std::shared_ptr<std::array<int, 3>> select_;
     std::shared_ptr<std::array<int, 3>> defaultSelect_;
     int autoButton15_ = 0;
+    sim::TDVector2 pointer_;
+    bool clickScreen_ = false;
 };
 
 }  // namespace battle
