@@ -49,6 +49,7 @@ protected:
                 {"AmendMissing", {{"ClassName", "PropertyBuffSkill5"}, {"Duration", "-1"}, {"AmendBuffId", "Nope"}}},
                 {"Big", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"AddScaleMul", "200"}}},
                 {"Avoid9", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"AvoidBuffType", "9"}}},
+                {"OneBlood", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"SpecialBllodType", "1"}}},
                 {"Summon", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"AddSummonTime", "5000;3"}}},
                 {"SummonAll", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"AddSummonTime", "5000"}}},
                 {"Dead", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"DeadUseSkill", "Boom;Smoke"},
@@ -118,6 +119,30 @@ TEST_F(FamilyBuffsTest, TypedModifiersStackAndLeaveNoKeysBehind) {
     s.Buffs(1).Delete(a);
     s.Buffs(1).Delete(b);
     EXPECT_FALSE(H().reduceDamagePercentDic.ContainsKey(1));
+}
+
+TEST_F(FamilyBuffsTest, SpecialHealthRuleMovesTheHpIntoTheShieldWhileAnyBuffHoldsIt) {
+    CharacterHealth& health = *s[1].health;
+    health.baseMaxShield = 10;
+    health.SetMaxShield();
+    health.SetCurShield(10);
+    struct Step { int atMs; int maxHp, maxShield, curHp, curShield, count; };
+    s.AddBuff(1, "OneBlood");
+    s.RunUntil(Ms(500));
+    s.AddBuff(1, "OneBlood");  // a second holder of the rule until 1.5 s
+    const Step steps[] = {
+        {500, 1, 109, 1, 109, 2},   // 99 points of HP moved into the shield, filled at the start
+        {1000, 1, 109, 1, 109, 1},  // the first ends: the rule still holds
+        {1500, 100, 10, 1, 10, 0},  // the last ends: the maxima return, the points do not
+    };
+    for (const Step& st : steps) {
+        s.RunUntil(Ms(st.atMs));
+        EXPECT_EQ(health.specialBloodTypeNum, st.count) << st.atMs;
+        EXPECT_EQ(health.maxHP, st.maxHp) << st.atMs;
+        EXPECT_EQ(health.maxShield, st.maxShield) << st.atMs;
+        EXPECT_EQ(health.curHP(), st.curHp) << st.atMs;
+        EXPECT_EQ(health.curShield(), st.curShield) << st.atMs;
+    }
 }
 
 TEST_F(FamilyBuffsTest, LongerBuffsOfATypeForTheAddersOwnKind) {
