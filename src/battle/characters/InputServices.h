@@ -47,6 +47,11 @@ public:
     }
     // The pointer's primary button went down last frame, and the pointer (keys 2 and 3).
     [[nodiscard]] virtual std::optional<std::pair<bool, sim::TDVector2>> ClickScreen() const { return std::nullopt; }
+    // The synced UI panel's pending message and its tick key (keys 40 and 41, written by the
+    // panel); a device without a panel mailbox has none.
+    [[nodiscard]] virtual std::optional<std::pair<std::int32_t, std::string>> UIOtherMessage() const { return std::nullopt; }
+    virtual void SetUIOtherMessage(int type, const std::string& message) { (void)type, (void)message; }
+    virtual void ResetUIOtherMessage(std::int32_t tick, const std::string& message) { (void)tick, (void)message; }
     // The aim angle in degrees and the aimed holder index, 0 for none (keys 29 and 30).
     [[nodiscard]] virtual std::optional<std::pair<sim::FP, std::int32_t>> RotateAngleAndTargetIndex() const {
         return std::nullopt;

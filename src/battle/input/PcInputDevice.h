@@ -3,6 +3,7 @@
 // mouse device (pointer keys answered) and the touch device (aim keys answered).
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,13 @@ public:
     [[nodiscard]] sim::TDVector2 MoveInput() const override { return state_.MoveInput(); }
     [[nodiscard]] std::optional<std::pair<bool, sim::TDVector2>> ClickScreen() const override {
         return std::pair{state_.IsClickScreen(), state_.MousePosition()};
+    }
+    [[nodiscard]] std::optional<std::pair<std::int32_t, std::string>> UIOtherMessage() const override {
+        return std::pair{state_.UIOtherMessageTickKey(), state_.UIOtherMessage()};
+    }
+    void SetUIOtherMessage(int type, const std::string& message) override { state_.SetUIOtherMessage(type, message); }
+    void ResetUIOtherMessage(std::int32_t tick, const std::string& message) override {
+        state_.ResetUIOtherMessage(tick, message);
     }
     [[nodiscard]] std::optional<std::pair<sim::FP, std::int32_t>> RotateAngleAndTargetIndex() const override {
         sim::FP angle;

@@ -156,6 +156,27 @@ std::int32_t PcInputState::OtherMessageTickKey() const {
     return otherMessageTickKey_;
 }
 
+void PcInputState::SetUIOtherMessage(int type, const std::string& message) {
+    const int tick = std::max(1, sim::TandemManager::Instance() ? sim::TandemManager::uiSelectTick() : 0);
+    ResetUIOtherMessage(tick, std::to_string(type) + "_" + message);
+}
+
+void PcInputState::ResetUIOtherMessage(std::int32_t tick, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    uiOtherMessageTick_ = tick;
+    uiOtherMessage_ = message;
+}
+
+std::string PcInputState::UIOtherMessage() const {
+    std::lock_guard lock(mutex_);
+    return uiOtherMessage_;
+}
+
+std::int32_t PcInputState::UIOtherMessageTickKey() const {
+    std::lock_guard lock(mutex_);
+    return uiOtherMessageTick_;
+}
+
 void PcInputState::SetPredictionPosAndVelocity(const TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick) {
     std::lock_guard lock(mutex_);
     predictionPos_ = position;
@@ -192,6 +213,8 @@ void PcInputState::Reset() {
     uiSelectTickKey_ = 0;
     otherMessage_.clear();
     otherMessageTickKey_ = 0;
+    uiOtherMessage_.clear();
+    uiOtherMessageTick_ = 0;
     moveInput_ = TDVector2();
     held_.fill(false);
     index_.fill(0);

@@ -91,6 +91,12 @@ public:
     void SetOtherMessage(const std::string& message);
     void SetOtherMessage(std::int32_t tick, const std::string& message);
     [[nodiscard]] std::int32_t OtherMessageTickKey() const;
+    // The synced UI panel's pending message "{type}_{message}" and its tick key (the lockstep's UI
+    // selection tick, at least 1); the panel sends it in keys 40 and 41 until it was seen.
+    void SetUIOtherMessage(int type, const std::string& message);
+    void ResetUIOtherMessage(std::int32_t tick, const std::string& message);
+    [[nodiscard]] std::string UIOtherMessage() const;
+    [[nodiscard]] std::int32_t UIOtherMessageTickKey() const;
     void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick);
     void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex);
     void GetRotateAngleAndTargetIndex(sim::FP& angle, std::int32_t& targetIndex) const;
@@ -123,6 +129,8 @@ private:
     std::int32_t uiSelectTickKey_ = 0;
     std::string otherMessage_;
     std::int32_t otherMessageTickKey_ = 0;
+    std::string uiOtherMessage_;
+    std::int32_t uiOtherMessageTick_ = 0;
     sim::TDVector2 predictionPos_;
     std::vector<std::uint8_t> predictionVelocity_;
     std::int32_t predictionTick_ = 0;

@@ -79,6 +79,22 @@ TEST(PcInputStateTest, PredictionKeysStayOutUntilSomethingIsPredicted) {
     EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+TEST(PcInputStateTest, PanelMessageIsTypedAndStampedAndResetClearsIt) {
+    SdlInputDevice device;
+    device.SetUIOtherMessage(3, "a_b");
+    auto m = device.UIOtherMessage();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->first, 1);  // no lockstep running: at least 1
+    EXPECT_EQ(m->second, "3_a_b");
+    device.ResetUIOtherMessage(0, "");
+    m = device.UIOtherMessage();
+    EXPECT_EQ(m->first, 0);
+    EXPECT_EQ(m->second, "");
+    device.SetUIOtherMessage(0, "");
+    device.state().Reset();
+    EXPECT_EQ(device.UIOtherMessage()->second, "");
+}
+
 TEST(MoblieInputTest, TouchRulesDifferFromTheKeyboards) {
     using B = ButtonName;
     MoblieInput touch;
