@@ -49,6 +49,8 @@ protected:
                 {"AmendMissing", {{"ClassName", "PropertyBuffSkill5"}, {"Duration", "-1"}, {"AmendBuffId", "Nope"}}},
                 {"Big", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"AddScaleMul", "200"}}},
                 {"Avoid9", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"AvoidBuffType", "9"}}},
+                {"Grow", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"}, {"HitTriggerBuffSkillParam", "3;0;1"},
+                          {"HitTriggerBuffSkillParam2", "1000;1"}, {"HitTriggerBuffSkill", "Grow"}}},
                 {"OneBlood", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"SpecialBllodType", "1"}}},
                 {"Summon", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"AddSummonTime", "5000;3"}}},
                 {"SummonAll", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"AddSummonTime", "5000"}}},
@@ -186,6 +188,14 @@ TEST_F(FamilyBuffsTest, BeHitBuffNeedsTheAttackerToCarryTheType) {
     trigger.AddBuffSkill(hit);
     EXPECT_EQ(Live(1), (Ids{"OnBeHit7", "Mark"}));
     EXPECT_EQ(s.Buffs(1).buffSkillDataList.back()->skill->targetHolderIndex, 2);
+}
+
+TEST_F(FamilyBuffsTest, BeHitTriggersAddedDuringTheWalkWaitForTheNextHit) {
+    s.AddBuff(1, "Grow");  // each hit taken adds one more of itself
+    s.Buffs(1).OnBeHit(HitOn(1, 2, {1}));
+    EXPECT_EQ(Live(1).size(), 2u);
+    s.Buffs(1).OnBeHit(HitOn(1, 2, {1}));
+    EXPECT_EQ(Live(1).size(), 4u);
 }
 
 TEST_F(FamilyBuffsTest, CumulativeOddsPickAnEntryOrNothingWithoutCoolDown) {
