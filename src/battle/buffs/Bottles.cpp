@@ -62,16 +62,35 @@ void UseSkillBottle::Use(PropertyHolder& useHolder, int times) {
     for (const std::string& id : *row->Skill) (void)CharacterServices::Get().UseSkillOnce(useHolder, id, false);
 }
 
-void UseBottleOnce(BuffWorld& world, PropertyHolder& holder, const config::BottleConfig::RowPtr& row, int times) {
-    // In the lobby a potion the account owns joins its current potions.
-    CharacterServices& services = CharacterServices::Get();
-    if (std::vector<std::string>* cur = services.CurPotionList()) {
-        BattleUtils::AddCurPotion(*cur, services.PotionList(), row->ID, services.SceneName() == "Lobby");
+namespace {
+
+// A bottle class as the characters' pool holds it.
+class PooledBottle final : public IBottle {
+public:
+    PooledBottle(BuffWorld& world, const std::string& className)
+        : world_(world), bottle_(BaseBottle::Registry().Create(className)) {}
+
+    void Init(const config::BottleConfig::Row& row) override {
+        // The row outlives the use; the bottle does not keep it past the use.
+        bottle_->Init(world_, config::BottleConfig::RowPtr(std::shared_ptr<void>(), const_cast<config::BottleConfig::Row*>(&row)));
     }
-    std::unique_ptr<BaseBottle> bottle = BaseBottle::Registry().Create(row->ClassName);
-    core::EventDispatcher::Instance().Dispatcher(BaseBottle::kUseEvent, &holder, row.get());
-    bottle->Init(world, row);
-    bottle->Use(holder, times);
+    void Use(PropertyHolder& holder, int times) override {
+        bottle_->Use(holder, times);
+        bottle_->row = nullptr;
+    }
+
+private:
+    BuffWorld& world_;
+    std::unique_ptr<BaseBottle> bottle_;
+};
+
+}  // namespace
+
+void RegisterBottles(BuffWorld& world) {
+    for (const char* className : BattleUtils::kBottleClasses) {
+        const std::string name = className;
+        BattleUtils::RegisterBottle(name, [&world, name] { return std::make_unique<PooledBottle>(world, name); });
+    }
 }
 
 }  // namespace battle::buffs

@@ -53,7 +53,8 @@ public:
     void Use(PropertyHolder& useHolder, int times) override;
 };
 
-// One use of a bottle row by a character: the object of its class, the use event, the use.
-void UseBottleOnce(BuffWorld& world, PropertyHolder& holder, const config::BottleConfig::RowPtr& row, int times);
+// Makes these classes the bottles every use goes through (BattleUtils::UseBottleOnce), acting in
+// the world given; the world must outlive the registration (ResetForTesting or a new one ends it).
+void RegisterBottles(BuffWorld& world);
 
 }  // namespace battle::buffs

@@ -9,6 +9,8 @@
 #include "battle/buffs/PropertyBuffSkill4.h"
 #include "battle/characters/PropertyHolder.h"
 #include "config/tables/BottleConfig.h"
+#include "core/appstate/SafeCSObjectPoolManager.h"
+#include "platform/engine/World.h"
 #include "platform/log/Logger.h"
 #include "sim/collections/StateTracker.h"
 
@@ -472,10 +474,22 @@ void BuffSkillContainer::CheckAllAddProperty() {
 }
 
 namespace {
+// Walks a copy, so that buffs added or removed by the calls do not disturb the walk. The copy is
+// a pooled list while a scene runs (the walks run on every hit).
 template <class T, class F>
 void WalkCopy(const std::vector<T*>& list, F&& call) {
-    const std::vector<T*> copy = list;
-    for (T* item : copy) call(*item);
+    if (list.empty()) return;
+    if (engine::World::TryCurrent() == nullptr) {
+        const std::vector<T*> copy = list;
+        for (T* item : copy) call(*item);
+        return;
+    }
+    core::SafeCSObjectPoolManager& pools = core::SafeCSObjectPoolManager::Instance();
+    std::unique_ptr<std::vector<T*>> copy = pools.Get<std::vector<T*>>();
+    copy->assign(list.begin(), list.end());
+    for (T* item : *copy) call(*item);
+    copy->clear();
+    pools.Return(std::move(copy));
 }
 }  // namespace
 

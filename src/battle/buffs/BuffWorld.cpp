@@ -1,6 +1,7 @@
 #include "battle/buffs/BuffWorld.h"
 
 #include "battle/buffs/BuffSkillContainer.h"
+#include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "sim/math/TDRandom.h"
 
@@ -72,7 +73,14 @@ bool BuffCharacters::IsShield(int holderIndex) const {
     return false;
 }
 
-void BuffCharacters::ChangeSpecialBlood(int holderIndex, int delta) { (void)holderIndex, (void)delta; }
+void BuffCharacters::ChangeSpecialBlood(int holderIndex, int delta) {
+    PropertyHolder* holder = Holder(holderIndex);
+    CharacterHealth* health = holder != nullptr ? holder->GetGameObject().GetComponent<CharacterHealth>() : nullptr;
+    if (health == nullptr) return;
+    health->specialBloodTypeNum += delta;
+    health->ChangeHPMax(0);
+    health->ChangeShieldMax(0);
+}
 int BuffCharacters::SatisfiedNumber(int holderIndex, int checkType, int extra) const {
     return (void)holderIndex, (void)checkType, (void)extra, 0;
 }

@@ -5,6 +5,7 @@
 #include "battle/skills/HitSkill.h"
 #include "battle/skills/SkillDamageSlot.h"
 #include "platform/engine/GameObject.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::buffs {
@@ -88,6 +89,7 @@ void HitBuffSkill::Init(BuffWorld& world, PropertyHolder& carrier, BuffRowPtr bu
         }
     }
     (void)a.castDamage->InitConfig(r);
+    a.castDamage->damageParam.attackTransform2D = holder->GetGameObject().GetComponent<sim::TDTransform2D>();
     a.hitCenterFollowTra =
         skills::HitSkill::FindSkillHitTransform(&holder->GetGameObject(), r.CollisionType, r.CollisionTransformName);
     if (r.IsContinousCollide) a.lastPos = a.CenterPos(*holder);

@@ -7,6 +7,8 @@
 #include "battle/characters/PropertyHolder.h"
 #include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsMath.h"
+#include "platform/engine/GameObject.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle {
@@ -17,6 +19,10 @@ FP HealthTime() { return sim::TandemManager::Instance() ? sim::TandemManager::Ti
 int HealthTicks() { return sim::TandemManager::Instance() ? sim::TandemManager::Ticks() : 0; }
 
 FP BaseHealth::RecoverShieldAfterBeHurtDeltaTime() { return core::Utils::ToMilliFP(2000); }
+
+void BaseHealth::Awake() {
+    if (auto* item = GetGameObject().GetComponent<sim::FastPhysicsItem>()) item->customData3 = engine::Ref<engine::Object>(this);
+}
 
 void BaseHealth::OnSyncedStart() { beginDamageTime = HealthTime() + FP::EN1; }
 

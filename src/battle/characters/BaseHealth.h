@@ -11,12 +11,13 @@
 #include "battle/characters/CloneData.h"
 #include "battle/characters/DamageParam.h"
 #include "core/events/IPoolObj.h"
+#include "sim/collections/StateTracker.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 
 namespace battle {
 
-class BaseHealth : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj {
+class BaseHealth : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj, public sim::IAddTrackingObj {
 public:
     using OnHurtAction = std::function<void(DamageParam&, int truelyDamageNum)>;
 
@@ -59,6 +60,8 @@ public:
     void ResetObj() override;
 
 protected:
+    // The object's broadphase item leads a query result back to this health.
+    void Awake() override;
     void RaiseStateChange();
     // Called once a shield point returned.
     virtual void OnShieldRecovered() {}

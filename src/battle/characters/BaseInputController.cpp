@@ -57,6 +57,11 @@ void BaseInputController::Awake() {
 }
 
 PropertyHolder* BaseInputController::holder() const { return holder_.Get(); }
+BasePhysicsController* BaseInputController::physics() const { return physics_.Get(); }
+
+IInputDevice* BaseInputController::device() const {
+    return deviceOverride ? deviceOverride : InputServices::Get().Device();
+}
 
 void BaseInputController::OnSyncedStart() {
     const int ownerId = owner ? owner->Id() : 0;
@@ -69,11 +74,11 @@ void BaseInputController::OnSyncedStart() {
 // ---- writing (owner's peer, send task) ----
 
 void BaseInputController::OnSyncedInput() {
-    InputServices& services = InputServices::Get();
-    IInputDevice* device = deviceOverride ? deviceOverride : services.Device();
-    if (!device) return;
-    PlayerInputRecord record = device->SampleRecord();
-    record.gmCommand = services.PendingConsoleCommand();
+    IInputDevice* source = device();
+    if (!source) return;
+    PlayerInputRecord record = source->SampleRecord();
+    record.gmCommand = InputServices::Get().PendingConsoleCommand();
+    AddDeviceKeys(record, *source);
     WriteInputRecord(record);
 }
 

@@ -83,6 +83,11 @@ public:
 protected:
     void Awake() override;
     [[nodiscard]] PropertyHolder* holder() const;
+    [[nodiscard]] BasePhysicsController* physics() const;
+    // The device this peer samples for the character: the override, else the services' device.
+    [[nodiscard]] IInputDevice* device() const;
+    // A device-specific controller's keys, added to the sampled record before it is written.
+    virtual void AddDeviceKeys(PlayerInputRecord& record, const IInputDevice& device) { (void)record, (void)device; }
 
 private:
     void ApplyConsole(const std::string& text);

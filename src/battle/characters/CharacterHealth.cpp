@@ -197,6 +197,7 @@ void CharacterHealth::InitAfterPropertyHolderStart() {
     SetCurShield(maxShield);
     recoverOneShieldTime = core::Utils::ToMilliFP(row.ShieldRecover) + holder->addShieldRecoverTime;
     isNeedCheckSatisfied = true;
+    sim::StateTracker::AddTracking(this);
 }
 
 // ---- carried HP ---------------------------------------------------------------------------

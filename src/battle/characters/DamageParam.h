@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "battle/characters/CharacterStates.h"
+#include "platform/engine/Object.h"
+#include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -65,6 +67,9 @@ struct DamageParam {
     std::optional<std::vector<int>> shakeCamera;
     CauseDamageType causeDamageType = CauseDamageType::Skill;
     std::string emptyHitSound, personHitSound, wallHitSound;
+    // The attacking object's simulated transform, for the hit's presentation; unset when the
+    // source does not say.
+    engine::Ref<sim::TDTransform2D> attackTransform2D;
 
     [[nodiscard]] std::string ToString() const;
 };

@@ -66,6 +66,15 @@ void WriteInputRecord(const PlayerInputRecord& r) {
     for (B b : {B::Button1, B::Button3, B::Button4, B::Button5, B::Button6, B::Button7, B::Button8, B::Button9,
                 B::Button15, B::Button16})
         WriteIndex(r, b);
+    const sim::TDVector2 absentVector(sim::FP::MaxValue, sim::FP::MaxValue);
+    if (r.direction1 != absentVector) TandemInput::SetTDVector2(K::Direction1Key, r.direction1);
+    if (r.rotateAngle != sim::FP::MaxValue) TandemInput::SetFP(K::RotateAngle, r.rotateAngle);
+    if (r.targetIndex != std::numeric_limits<std::int32_t>::max()) TandemInput::SetInt(K::TargetIndex, r.targetIndex);
+}
+
+void WriteClickRecord(bool clickScreen, const sim::TDVector2& clickPosition) {
+    TandemInput::SetBool(K::ClickScreenKey, clickScreen);
+    TandemInput::SetTDVector2(K::ClickPositionKey, clickPosition);
 }
 
 PlayerInputRecord ReadInputRecord() {
@@ -84,6 +93,9 @@ PlayerInputRecord ReadInputRecord() {
     r.predictionPos = TandemInput::GetTDVector2(K::PredictionPos);
     if (const auto* v = TandemInput::GetByteArray(K::PredictionVelocity)) r.predictionVelocity = *v;
     r.predictionTick = TandemInput::GetInt(K::PredictionTick);
+    r.direction1 = TandemInput::GetTDVector2(K::Direction1Key);
+    r.rotateAngle = TandemInput::GetFP(K::RotateAngle);
+    r.targetIndex = TandemInput::GetInt(K::TargetIndex);
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,12 @@ inline constexpr int DontPickUpCard = 102;
 }
 
 // One record as the simulation reads it: values after the zero swap; absent keys keep their
-// absence marks (0 state for a bool, 255 for a byte, int max for an int, (max, max) for a vector).
+// absence marks (0 state for a bool, 255 for a byte, int max for an int, FP max for an FP,
+// (max, max) for a vector).
+//
+// The device-specific keys (4 of the pointer controller, 29 and 30 of the touch controller) start
+// at their absence marks and are written only when set, so a record from a device or a stored
+// match that never had them reads back as before.
 struct PlayerInputRecord {
     sim::TDVector2 move;
     std::array<std::uint8_t, kButtonCount> buttonState{};  // 0 absent, 1 up, 2 down
@@ -93,6 +99,9 @@ struct PlayerInputRecord {
     sim::TDVector2 predictionPos;
     std::vector<std::uint8_t> predictionVelocity;
     std::int32_t predictionTick = 0;
+    sim::TDVector2 direction1{sim::FP::MaxValue, sim::FP::MaxValue};
+    sim::FP rotateAngle = sim::FP::MaxValue;
+    std::int32_t targetIndex = std::numeric_limits<std::int32_t>::max();
 
     friend bool operator==(const PlayerInputRecord&, const PlayerInputRecord&) = default;
 };
@@ -101,5 +110,7 @@ struct PlayerInputRecord {
 void WriteInputRecord(const PlayerInputRecord& record);
 // Reads the record being simulated.
 [[nodiscard]] PlayerInputRecord ReadInputRecord();
+// The click test controller's record: keys 2 and 3 only.
+void WriteClickRecord(bool clickScreen, const sim::TDVector2& clickPosition);
 
 }  // namespace battle

@@ -6,7 +6,9 @@
 // defaults do nothing. Every action runs inside the tick on every peer and must act alike.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/characters/InputRecord.h"
@@ -35,6 +37,25 @@ public:
     virtual void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) { (void)angle; (void)targetIndex; }
     // The stick as the device sampled it last frame (the prediction's drawn movement reads it).
     [[nodiscard]] virtual sim::TDVector2 MoveInput() const { return {}; }
+
+    // What the device-specific controllers add to the record. None from a device without a
+    // pointer (or without an aim): the record keeps what the device itself wrote there.
+    // The pointer minus a position (key 4).
+    [[nodiscard]] virtual std::optional<sim::TDVector2> Direction1(const sim::TDVector2& from) const {
+        (void)from;
+        return std::nullopt;
+    }
+    // The pointer's primary button went down last frame, and the pointer (keys 2 and 3).
+    [[nodiscard]] virtual std::optional<std::pair<bool, sim::TDVector2>> ClickScreen() const { return std::nullopt; }
+    // The synced UI panel's pending message and its tick key (keys 40 and 41, written by the
+    // panel); a device without a panel mailbox has none.
+    [[nodiscard]] virtual std::optional<std::pair<std::int32_t, std::string>> UIOtherMessage() const { return std::nullopt; }
+    virtual void SetUIOtherMessage(int type, const std::string& message) { (void)type, (void)message; }
+    virtual void ResetUIOtherMessage(std::int32_t tick, const std::string& message) { (void)tick, (void)message; }
+    // The aim angle in degrees and the aimed holder index, 0 for none (keys 29 and 30).
+    [[nodiscard]] virtual std::optional<std::pair<sim::FP, std::int32_t>> RotateAngleAndTargetIndex() const {
+        return std::nullopt;
+    }
 };
 
 class InputServices {

@@ -37,6 +37,7 @@ void WallHealth::OnSyncedStart() {
     BaseHealth::OnSyncedStart();
     const std::string id = CharacterServices::Get().GetObjectDataValue(GetGameObject(), kRowKey);
     if (!id.empty()) InitRow(id);
+    sim::StateTracker::AddTracking(this);
 }
 
 void WallHealth::InitRow(const std::string& rowStr) {

@@ -47,18 +47,32 @@ bool PcInputState::IsNewSelect(int slot, bool isClick) {
     return false;
 }
 
+void PcInputState::Advance(ButtonName b) { index_[B(b)] = static_cast<std::uint8_t>((index_[B(b)] + 1) % 100); }
+
+// One press runs AutoResendButton15Tick repeats; a press during them adds one and restarts nothing.
+void PcInputState::RepeatButton15(bool wentDown) {
+    if (wentDown) {
+        Advance(ButtonName::Button15);
+        if (autoButton15_ == 0) autoButton15_ = AutoResendButton15Tick;
+    } else if (autoButton15_ > 0) {
+        Advance(ButtonName::Button15);
+        --autoButton15_;
+    }
+}
+
 void PcInputState::Update(const ControlFrame& f) {
     std::lock_guard lock(mutex_);
     moveInput_ = TDVector2(f.horizontal, f.vertical).normalized();
+    pointer_ = f.pointer;
+    clickScreen_ = f.clickScreen;
     const auto wentDown = [&f](Control c) { return Bit(f.pressed, c); };
     const auto down = [&f](Control c) { return Bit(f.held, c); };
-    const auto advance = [this](ButtonName b) { index_[B(b)] = static_cast<std::uint8_t>((index_[B(b)] + 1) % 100); };
     struct Plain { ButtonName button; Control control; };
     for (const Plain p : {Plain{ButtonName::Button4, Control::Digit2}, Plain{ButtonName::Button8, Control::Digit3},
                           Plain{ButtonName::Button9, Control::Digit4}, Plain{ButtonName::Button5, Control::E},
                           Plain{ButtonName::Button6, Control::R}}) {
         held_[B(p.button)] = down(p.control);
-        if (wentDown(p.control)) advance(p.button);
+        if (wentDown(p.control)) Advance(p.button);
     }
     const ButtonName noIndex[] = {ButtonName::Button10, ButtonName::Button11, ButtonName::Button12, ButtonName::Button13,
                                   ButtonName::Button14};
@@ -67,18 +81,33 @@ void PcInputState::Update(const ControlFrame& f) {
     for (const Choice c : {Choice{ButtonName::Button7, Control::Fire2, 0}, Choice{ButtonName::Button3, Control::Digit1, 1},
                            Choice{ButtonName::Button1, Control::Fire1, 2}}) {
         held_[B(c.button)] = IsNewSelect(c.slot, down(c.control));
-        if (wentDown(c.control)) advance(c.button);
+        if (wentDown(c.control)) Advance(c.button);
     }
     held_[B(ButtonName::Button15)] = down(Control::P);
-    if (wentDown(Control::P)) {
-        advance(ButtonName::Button15);
-        if (autoButton15_ == 0) autoButton15_ = AutoResendButton15Tick;
-    } else if (autoButton15_ > 0) {
-        advance(ButtonName::Button15);
-        --autoButton15_;
-    }
+    RepeatButton15(wentDown(Control::P));
     held_[B(ButtonName::Button16)] = down(Control::F);
-    if (down(Control::F) || wentDown(Control::F)) advance(ButtonName::Button16);
+    if (down(Control::F) || wentDown(Control::F)) Advance(ButtonName::Button16);
+}
+
+void PcInputState::UpdateTouch(const TouchFrame& f) {
+    std::lock_guard lock(mutex_);
+    moveInput_ = TDVector2(f.horizontal, f.vertical).normalized();
+    const auto down = [&f](ButtonName b) { return f.held.test(B(b)); };
+    const auto wentDown = [&f](ButtonName b) { return f.pressed.test(B(b)); };
+    using N = ButtonName;
+    for (N b : {N::Button4, N::Button5, N::Button6, N::Button8, N::Button9, N::Button15, N::Button16}) held_[B(b)] = down(b);
+    struct Choice { N button; int slot; };
+    for (const Choice c : {Choice{N::Button7, 0}, Choice{N::Button3, 1}, Choice{N::Button1, 2}}) {
+        // A choice slot is also picked by its own on-screen button.
+        const bool own = f.newSelectHeld.test(static_cast<std::size_t>(c.slot));
+        const int state = select_ ? (*select_)[static_cast<std::size_t>(c.slot)] : 0;
+        held_[B(c.button)] = IsNewSelect(c.slot, down(c.button) || (state == 1 && own));
+    }
+    for (N b : {N::Button1, N::Button3, N::Button4, N::Button5, N::Button6, N::Button7, N::Button8, N::Button9}) {
+        if (wentDown(b)) Advance(b);
+    }
+    RepeatButton15(wentDown(N::Button15));
+    if (wentDown(N::Button16)) Advance(N::Button16);
 }
 
 PlayerInputRecord PcInputState::Record() const {
@@ -127,6 +156,27 @@ std::int32_t PcInputState::OtherMessageTickKey() const {
     return otherMessageTickKey_;
 }
 
+void PcInputState::SetUIOtherMessage(int type, const std::string& message) {
+    const int tick = std::max(1, sim::TandemManager::Instance() ? sim::TandemManager::uiSelectTick() : 0);
+    ResetUIOtherMessage(tick, std::to_string(type) + "_" + message);
+}
+
+void PcInputState::ResetUIOtherMessage(std::int32_t tick, const std::string& message) {
+    std::lock_guard lock(mutex_);
+    uiOtherMessageTick_ = tick;
+    uiOtherMessage_ = message;
+}
+
+std::string PcInputState::UIOtherMessage() const {
+    std::lock_guard lock(mutex_);
+    return uiOtherMessage_;
+}
+
+std::int32_t PcInputState::UIOtherMessageTickKey() const {
+    std::lock_guard lock(mutex_);
+    return uiOtherMessageTick_;
+}
+
 void PcInputState::SetPredictionPosAndVelocity(const TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick) {
     std::lock_guard lock(mutex_);
     predictionPos_ = position;
@@ -163,6 +213,8 @@ void PcInputState::Reset() {
     uiSelectTickKey_ = 0;
     otherMessage_.clear();
     otherMessageTickKey_ = 0;
+    uiOtherMessage_.clear();
+    uiOtherMessageTick_ = 0;
     moveInput_ = TDVector2();
     held_.fill(false);
     index_.fill(0);
@@ -172,6 +224,16 @@ void PcInputState::Reset() {
     rotateAngle_ = FP::Zero;
     targetIndex_ = 0;
     select_ = defaultSelect_;
+}
+
+bool PcInputState::IsClickScreen() const {
+    std::lock_guard lock(mutex_);
+    return clickScreen_;
+}
+
+TDVector2 PcInputState::MousePosition() const {
+    std::lock_guard lock(mutex_);
+    return pointer_;
 }
 
 TDVector2 PcInputState::MoveInput() const {

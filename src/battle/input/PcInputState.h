@@ -44,8 +44,33 @@ struct ControlFrame {
         f.vertical = v;
         return f;
     }
+    // The pointer in world coordinates and whether its primary button went down this frame.
+    sim::TDVector2 pointer;
+    bool clickScreen = false;
+
     ControlFrame& Hold(Control c) { held.set(static_cast<std::size_t>(c)); return *this; }
     ControlFrame& Press(Control c) { pressed.set(static_cast<std::size_t>(c)); return *this; }
+};
+
+// One frame of the touch layout: the on-screen joystick's axes and the on-screen buttons
+// "Button1" .. "Button16" (by ButtonName) and "NewSelectButton1" .. "NewSelectButton3" (the
+// dialogue-choice buttons of slots 0, 1, 2), each held or having gone down this frame.
+struct TouchFrame {
+    sim::FP horizontal;
+    sim::FP vertical;
+    std::bitset<kButtonCount> held;
+    std::bitset<kButtonCount> pressed;
+    std::bitset<3> newSelectHeld;
+
+    static TouchFrame Move(sim::FP h, sim::FP v) {
+        TouchFrame f;
+        f.horizontal = h;
+        f.vertical = v;
+        return f;
+    }
+    TouchFrame& Hold(ButtonName b) { held.set(static_cast<std::size_t>(b)); return *this; }
+    TouchFrame& Press(ButtonName b) { pressed.set(static_cast<std::size_t>(b)); return *this; }
+    TouchFrame& HoldNewSelect(int slot) { newSelectHeld.set(static_cast<std::size_t>(slot)); return *this; }
 };
 
 class PcInputState {
@@ -55,6 +80,9 @@ public:
     PcInputState();
 
     void Update(const ControlFrame& frame);
+    // The touch layout's rules: no Button10 to Button14, Button16 counts presses, and a choice
+    // slot's own on-screen button also picks its choice.
+    void UpdateTouch(const TouchFrame& frame);
     // The record of the current state (key 9, the console's, is the controller's).
     [[nodiscard]] PlayerInputRecord Record() const;
 
@@ -63,6 +91,12 @@ public:
     void SetOtherMessage(const std::string& message);
     void SetOtherMessage(std::int32_t tick, const std::string& message);
     [[nodiscard]] std::int32_t OtherMessageTickKey() const;
+    // The synced UI panel's pending message "{type}_{message}" and its tick key (the lockstep's UI
+    // selection tick, at least 1); the panel sends it in keys 40 and 41 until it was seen.
+    void SetUIOtherMessage(int type, const std::string& message);
+    void ResetUIOtherMessage(std::int32_t tick, const std::string& message);
+    [[nodiscard]] std::string UIOtherMessage() const;
+    [[nodiscard]] std::int32_t UIOtherMessageTickKey() const;
     void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick);
     void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex);
     void GetRotateAngleAndTargetIndex(sim::FP& angle, std::int32_t& targetIndex) const;
@@ -75,11 +109,16 @@ public:
     void Reset();
 
     [[nodiscard]] sim::TDVector2 MoveInput() const;
+    // The pointer's primary button went down in the last frame; the pointer in world coordinates.
+    [[nodiscard]] bool IsClickScreen() const;
+    [[nodiscard]] sim::TDVector2 MousePosition() const;
     [[nodiscard]] bool IsHeld(ButtonName button) const;
     [[nodiscard]] std::uint8_t Index(ButtonName button) const;
 
 private:
     bool IsNewSelect(int slot, bool isClick);
+    void RepeatButton15(bool wentDown);
+    void Advance(ButtonName button);
     static bool HasIndex(ButtonName button);
 
     mutable std::mutex mutex_;
@@ -90,6 +129,8 @@ private:
     std::int32_t uiSelectTickKey_ = 0;
     std::string otherMessage_;
     std::int32_t otherMessageTickKey_ = 0;
+    std::string uiOtherMessage_;
+    std::int32_t uiOtherMessageTick_ = 0;
     sim::TDVector2 predictionPos_;
     std::vector<std::uint8_t> predictionVelocity_;
     std::int32_t predictionTick_ = 0;
@@ -98,6 +139,8 @@ private:
     std::shared_ptr<std::array<int, 3>> select_;
     std::shared_ptr<std::array<int, 3>> defaultSelect_;
     int autoButton15_ = 0;
+    sim::TDVector2 pointer_;
+    bool clickScreen_ = false;
 };
 
 }  // namespace battle

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/render/Camera.h"
+
 namespace battle {
 
 using sim::FP;
@@ -78,10 +80,19 @@ void SdlInputDevice::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.button.button == SDL_BUTTON_LEFT) SetControl(keys_, static_cast<int>(Control::Fire1), down);
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                SetControl(keys_, static_cast<int>(Control::Fire1), down);
+                if (down) clicked_ = true;
+            }
+            mouseX_ = e.button.x;
+            mouseY_ = e.button.y;
             if (e.button.button == SDL_BUTTON_RIGHT) SetControl(keys_, static_cast<int>(Control::Fire2), down);
             return;
         }
+        case SDL_MOUSEMOTION:
+            mouseX_ = e.motion.x;
+            mouseY_ = e.motion.y;
+            return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             SetControl(pad_, ControlOfPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
@@ -113,6 +124,12 @@ void SdlInputDevice::Update() {
     f.held = keys_ | pad_;
     f.pressed = pressed_;
     pressed_.reset();
+    f.clickScreen = clicked_;
+    clicked_ = false;
+    // SDL counts pixels from the top left, the camera from the bottom left.
+    const engine::Vector3 screen{static_cast<float>(mouseX_), static_cast<float>(engine::Camera::ScreenHeight() - mouseY_), 0.0f};
+    const engine::Vector3 world = engine::Camera::Main() ? engine::Camera::Main()->ScreenToWorldPoint(screen) : screen;
+    f.pointer = sim::TDVector2(FP::FromFloat(world.x), FP::FromFloat(world.y));
     state_.Update(f);
 }
 

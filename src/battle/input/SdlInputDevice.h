@@ -7,6 +7,7 @@
 //   P, F       P, F;            gamepad back and start
 //   Fire1      left Ctrl or the left mouse button;  gamepad A
 //   Fire2      left Alt or the right mouse button;  gamepad B
+//   pointer    the mouse, in world coordinates through the main camera (screen pixels without one)
 // Events reach the device through HandleEvent (the window's loop hands them over) or
 // PollEvents; Update, once per rendered frame, turns the frame's controls into the state that
 // SampleRecord reads on the lockstep's send task. A press and release inside one frame still
@@ -17,14 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "battle/characters/InputServices.h"
-#include "battle/input/PcInputState.h"
+#include "battle/input/PcInputDevice.h"
 
 union SDL_Event;
 
 namespace battle {
 
-class SdlInputDevice final : public IInputDevice {
+class SdlInputDevice final : public PcInputDevice {
 public:
     static constexpr int kStickDeadZone = 8000;
 
@@ -34,25 +34,16 @@ public:
     // Samples this frame's controls.
     void Update();
 
-    [[nodiscard]] PcInputState& state() { return state_; }
-
-    [[nodiscard]] PlayerInputRecord SampleRecord() override { return state_.Record(); }
-    void SetButtonIndex(ButtonName button, std::uint8_t index) override { state_.SetButtonIndex(button, index); }
-    [[nodiscard]] std::int32_t PendingOtherMessageTick() const override { return state_.OtherMessageTickKey(); }
-    void SetOtherMessage(std::int32_t tick, const std::string& message) override { state_.SetOtherMessage(tick, message); }
-    void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
-                                     std::int32_t tick) override {
-        state_.SetPredictionPosAndVelocity(position, std::move(speedBytes), tick);
+    [[nodiscard]] std::optional<sim::TDVector2> Direction1(const sim::TDVector2& from) const override {
+        return state_.MousePosition() - from;
     }
-    void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex) override {
-        state_.SetRotateAngleAndTargetIndex(angle, targetIndex);
-    }
-    [[nodiscard]] sim::TDVector2 MoveInput() const override { return state_.MoveInput(); }
 
 private:
     void SetControl(std::bitset<kControlCount>& source, int control, bool down);
 
-    PcInputState state_;
+    bool clicked_ = false;
+    std::int32_t mouseX_ = 0;
+    std::int32_t mouseY_ = 0;
     std::bitset<kControlCount> keys_;
     std::bitset<kControlCount> pad_;
     std::bitset<kControlCount> pressed_;

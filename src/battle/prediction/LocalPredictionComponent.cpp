@@ -12,7 +12,10 @@
 #include "core/events/EventName.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/replay/ReplayRecord.h"
 
 namespace battle {
 
@@ -44,6 +47,29 @@ void LocalPredictionComponent::Setup(physics2d::PredictionWorld& world, physics2
     physicsController_ = physics;
     propertyHolder_ = holder;
     if (physicsController_) physicsController_->SetPredictor(this);
+}
+
+LocalPredictionComponent* LocalPredictionComponent::AddTo(PropertyHolder& holder, physics2d::PredictionWorld& world,
+                                                          const PredictionClock& clock) {
+    if (!holder.isLocalPlayer() || sim::ReplayRecord::replayMode == sim::ReplayMode::LOAD_REPLAY) return nullptr;
+    engine::GameObject& o = holder.GetGameObject();
+    const auto* collider = o.GetComponent<sim::TDCircleCollider2D>();
+    auto* rigidBody = o.GetComponent<sim::TDRigidBody2D>();
+    if (!collider || !rigidBody) return nullptr;
+    const physics2d::ColliderId body =
+        world.AddBody(ToFloat(holder.pos()), collider->radius.AsFloat(), rigidBody->mass().AsFloat(), o.Layer(), holder.index);
+    auto& component = o.AddComponent<LocalPredictionComponent>();
+    component.Setup(world, body, clock, o.GetComponent<BaseInputController>(), o.GetComponent<BaseStateManager>(),
+                    o.GetComponent<BasePhysicsController>(), &holder);
+    component.ownsBody_ = true;
+    component.ForceReset();
+    return &component;
+}
+
+void LocalPredictionComponent::OnDestroy() {
+    Teardown();
+    if (ownsBody_ && world_) world_->Remove(body_);
+    ownsBody_ = false;
 }
 
 void LocalPredictionComponent::Teardown() {

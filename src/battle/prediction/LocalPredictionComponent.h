@@ -65,6 +65,14 @@ public:
                BaseInputController* input, BaseStateManager* states, BasePhysicsController* physics, PropertyHolder* holder);
     // Unhooks from the movement controller (the character is destroyed).
     void Teardown();
+    // The scene's one call, once the character has started: for the local player's character,
+    // unless a replay is being played back, a body on the prediction world (a circle of the
+    // simulated collider's radius and the simulated body's mass, on the object's layer, found by
+    // the holder index), this component on the character's object, wired to its siblings, and the
+    // body placed where the simulation has the character. Null for every other character. The
+    // body goes away with the component.
+    static LocalPredictionComponent* AddTo(PropertyHolder& holder, physics2d::PredictionWorld& world,
+                                           const PredictionClock& clock);
 
     void PredictionUpdate(sim::TDVector2& inputMove) override;
     void ForceReset() override;
@@ -85,7 +93,7 @@ public:
     sim::TDVector2 lastVelocity;
 
 protected:
-    void OnDestroy() override { Teardown(); }
+    void OnDestroy() override;
 
 private:
     struct Data {
@@ -106,6 +114,7 @@ private:
     BaseStateManager* stateManager_ = nullptr;
     BasePhysicsController* physicsController_ = nullptr;
     PropertyHolder* propertyHolder_ = nullptr;
+    bool ownsBody_ = false;  // made by AddLocalPrediction: removed with the component
     net::StreamBuffer predictionSpeedCalculateBuffer_;
     std::array<physics2d::ColliderId, kSearchColliders> searchColliderArray_{};
     std::vector<Data> dataList_;

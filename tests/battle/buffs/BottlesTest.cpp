@@ -4,6 +4,8 @@
 
 #include "BuffTestSupport.h"
 #include "battle/buffs/Bottles.h"
+#include "battle/characters/BattleUtils.h"
+#include "core/events/EventDispatcher.h"
 
 namespace battle::buffs::test {
 namespace {
@@ -36,11 +38,14 @@ protected:
                       {"Odd", {{"ClassName", "NoSuchBottle"}}},
                   });
         s.Add(1);
+        RegisterBottles(s.buffWorld);
     }
-    void TearDown() override { CharacterServices::Set(nullptr); }
-    void Use(const char* id, int times) {
-        UseBottleOnce(s.buffWorld, *s[1].holder, config::BottleConfig::Current().Get(id), times);
+    void TearDown() override {
+        BattleUtils::ResetForTesting();
+        CharacterServices::Set(nullptr);
     }
+    // The one way every pick-up, trigger and equipment uses a bottle.
+    void Use(const char* id, int times) { BattleUtils::UseBottleOnce(*s[1].holder, *config::BottleConfig::Current().Get(id), times); }
     AccountServices skillsUsed;
     BuffScene s;
 };
@@ -91,7 +96,19 @@ TEST_F(BottlesTest, BuffAndSkillBottlesActOnTheUserInOrder) {
     EXPECT_EQ(list[0]->skill->addHolderIndex, 1);
     Use("Skills", -1);
     EXPECT_EQ(skillsUsed.used, (std::vector<std::string>{"1 S1", "1 S2"}));
-    EXPECT_THROW(Use("Odd", -1), std::runtime_error);
+    EXPECT_THROW(Use("Odd", -1), std::out_of_range);
+}
+
+TEST_F(BottlesTest, PooledBottlesAreReusedAndRaiseTheUseEventEachTime) {
+    int events = 0;
+    const auto id = core::EventDispatcher::Instance().AddListener(BaseBottle::kUseEvent, [&events](const core::EventArgs&) { ++events; });
+    s[1].health->SetCurHP(10);
+    Use("Once", -1);
+    Use("Once", -1);
+    Use("Heal", -1);
+    core::EventDispatcher::Instance().RemoveListener(BaseBottle::kUseEvent, id);
+    EXPECT_EQ(events, 3);
+    EXPECT_EQ(s[1].health->curHP(), 62);  // 10 + 1 + 1 + half of the maximum 100
 }
 
 TEST_F(BottlesTest, InTheLobbyAnOwnedPotionJoinsTheCurrentOnesOnce) {

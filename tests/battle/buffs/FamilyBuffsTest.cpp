@@ -49,6 +49,9 @@ protected:
                 {"AmendMissing", {{"ClassName", "PropertyBuffSkill5"}, {"Duration", "-1"}, {"AmendBuffId", "Nope"}}},
                 {"Big", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"AddScaleMul", "200"}}},
                 {"Avoid9", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"AvoidBuffType", "9"}}},
+                {"Grow", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"}, {"HitTriggerBuffSkillParam", "3;0;1"},
+                          {"HitTriggerBuffSkillParam2", "1000;1"}, {"HitTriggerBuffSkill", "Grow"}}},
+                {"OneBlood", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "1000"}, {"SpecialBllodType", "1"}}},
                 {"Summon", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"AddSummonTime", "5000;3"}}},
                 {"SummonAll", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"AddSummonTime", "5000"}}},
                 {"Dead", {{"ClassName", "PropertyBuffSkill3"}, {"Duration", "-1"}, {"DeadUseSkill", "Boom;Smoke"},
@@ -120,6 +123,30 @@ TEST_F(FamilyBuffsTest, TypedModifiersStackAndLeaveNoKeysBehind) {
     EXPECT_FALSE(H().reduceDamagePercentDic.ContainsKey(1));
 }
 
+TEST_F(FamilyBuffsTest, SpecialHealthRuleMovesTheHpIntoTheShieldWhileAnyBuffHoldsIt) {
+    CharacterHealth& health = *s[1].health;
+    health.baseMaxShield = 10;
+    health.SetMaxShield();
+    health.SetCurShield(10);
+    struct Step { int atMs; int maxHp, maxShield, curHp, curShield, count; };
+    s.AddBuff(1, "OneBlood");
+    s.RunUntil(Ms(500));
+    s.AddBuff(1, "OneBlood");  // a second holder of the rule until 1.5 s
+    const Step steps[] = {
+        {500, 1, 109, 1, 109, 2},   // 99 points of HP moved into the shield, filled at the start
+        {1000, 1, 109, 1, 109, 1},  // the first ends: the rule still holds
+        {1500, 100, 10, 1, 10, 0},  // the last ends: the maxima return, the points do not
+    };
+    for (const Step& st : steps) {
+        s.RunUntil(Ms(st.atMs));
+        EXPECT_EQ(health.specialBloodTypeNum, st.count) << st.atMs;
+        EXPECT_EQ(health.maxHP, st.maxHp) << st.atMs;
+        EXPECT_EQ(health.maxShield, st.maxShield) << st.atMs;
+        EXPECT_EQ(health.curHP(), st.curHp) << st.atMs;
+        EXPECT_EQ(health.curShield(), st.curShield) << st.atMs;
+    }
+}
+
 TEST_F(FamilyBuffsTest, LongerBuffsOfATypeForTheAddersOwnKind) {
     s.AddBuff(1, "Longer4");
     s.AddBuff(1, "Type4");  // added by itself: target kind 4 accepts anyone
@@ -161,6 +188,14 @@ TEST_F(FamilyBuffsTest, BeHitBuffNeedsTheAttackerToCarryTheType) {
     trigger.AddBuffSkill(hit);
     EXPECT_EQ(Live(1), (Ids{"OnBeHit7", "Mark"}));
     EXPECT_EQ(s.Buffs(1).buffSkillDataList.back()->skill->targetHolderIndex, 2);
+}
+
+TEST_F(FamilyBuffsTest, BeHitTriggersAddedDuringTheWalkWaitForTheNextHit) {
+    s.AddBuff(1, "Grow");  // each hit taken adds one more of itself
+    s.Buffs(1).OnBeHit(HitOn(1, 2, {1}));
+    EXPECT_EQ(Live(1).size(), 2u);
+    s.Buffs(1).OnBeHit(HitOn(1, 2, {1}));
+    EXPECT_EQ(Live(1).size(), 4u);
 }
 
 TEST_F(FamilyBuffsTest, CumulativeOddsPickAnEntryOrNothingWithoutCoolDown) {

@@ -76,6 +76,8 @@ TEST_F(HitBuffsTest, EachCollisionTypeQueriesItsShapeScaledByTheCarrier) {
         queries.clear();
         const int index = s.AddBuff(1, c.row);
         ASSERT_EQ(queries.size(), 0u) << "the first hit comes with the container's tick";
+        const auto& aura = *dynamic_cast<HitBuffSkill&>(*s.Buffs(1).Find(index)).aura;
+        EXPECT_EQ(aura.castDamage->damageParam.attackTransform2D.Get(), transform) << "the carrier attacks";
         s.Tick();
         ASSERT_EQ(queries.size(), 1u);
         EXPECT_EQ(queries[0].kind, c.kind);

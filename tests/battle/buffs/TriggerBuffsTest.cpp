@@ -115,5 +115,33 @@ TEST_F(TriggerBuffsTest, AHitLetsTheAttackersChecksConsumeTheVictimsStacks) {
     EXPECT_TRUE(Live(2).empty());
 }
 
+// The heal's buffs go straight into the character's container (the skill controller's part).
+class ContainerHitBuffs final : public engine::Component, public IHitBuffs {
+public:
+    BuffScene* scene = nullptr;
+    int index = 0;
+    bool isHaveBuffSkill() const override { return true; }
+    void AddBuffSkill(const std::string& id, int by, int target) override { (void)scene->AddBuff(index, id, by, target); }
+};
+
+TEST_F(TriggerBuffsTest, AHealChecksTheHealersStacksAfterEachBuffItAdds) {
+    for (int i : {1, 2}) PropertyManager::Instance().Register(i, *s[i].holder);
+    s[1].holder->GetGameObject().AddComponent<BuffHitTriggers>().Init(s.buffWorld);
+    auto& buffs = s[2].holder->GetGameObject().AddComponent<ContainerHitBuffs>();
+    buffs.scene = &s;
+    buffs.index = 2;
+    s.AddBuff(1, "Marks");
+    AddBloodParam heal;
+    heal.addBlood = std::vector<int>{0, 5};
+    heal.addBloodHolderIndex = 1;
+    heal.addBloodAddBuffSkillToHit = std::vector<std::string>{"T5", "T5", "T6"};
+    heal.beAddBloodItem = {s[2].health, s[2].holder, {}};
+    DamageManager::Instance().AddBlood(heal);
+    // The second stack fires the check before the third buff is added.
+    EXPECT_EQ(log, Ids{"Marks_TriggerSkillAndBuffSkillController use 2"});
+    s.Tick();
+    EXPECT_EQ(Live(2), Ids{"T6"});
+}
+
 }  // namespace
 }  // namespace battle::buffs::test

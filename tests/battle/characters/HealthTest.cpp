@@ -18,6 +18,7 @@
 #include "core/events/EventName.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 
 namespace battle::test {
@@ -280,6 +281,13 @@ TEST_F(HealthTest, ShapeTakenOnDeathRevertsToAnEmptyBody) {
     c.health->TransformReset(0);
     EXPECT_EQ(c.health->curHP(), 0);
     EXPECT_EQ(c.health->curShield(), 0);
+}
+
+TEST_F(HealthTest, TheBroadphaseItemLeadsBackToTheHealth) {
+    sim::FastPhysicsItem* item = nullptr;
+    const Character c = Make(1, 0, Row(50, 0), 0, [&](engine::GameObject& o) { item = &o.AddComponent<sim::FastPhysicsItem>(); });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(sim::FastPhysicsItem::As<BaseHealth>(item->customData3), c.health);
 }
 
 TEST_F(HealthTest, PoolResetClearsHitStateAndDeltas) {

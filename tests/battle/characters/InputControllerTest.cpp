@@ -8,10 +8,13 @@
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/BaseStateManager.h"
+#include "battle/characters/InputControllers.h"
 #include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "platform/engine/GameObject.h"
+#include "sim/input/InputData.h"
+#include "sim/input/TandemInput.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -239,6 +242,50 @@ TEST_F(InputController, UISelectionsApplyOncePerTick) {
     EXPECT_EQ(services.calls, std::vector<std::string>{"talk 3"});
     EXPECT_TRUE(input->canBaseOperationInput) << "taking the card ends the dialogue";
     EXPECT_EQ(input->uiSelectTickKey, 5);
+}
+
+// A pointer device at (5, 2) that clicked this frame.
+class PointerDevice final : public IInputDevice {
+public:
+    PlayerInputRecord SampleRecord() override { return Empty(); }
+    void SetButtonIndex(ButtonName, std::uint8_t) override {}
+    std::int32_t PendingOtherMessageTick() const override { return 0; }
+    void SetOtherMessage(std::int32_t, const std::string&) override {}
+    std::optional<TDVector2> Direction1(const TDVector2& from) const override { return TDVector2(FP(5), FP(2)) - from; }
+    std::optional<std::pair<bool, TDVector2>> ClickScreen() const override { return std::pair{true, TDVector2(FP(5), FP(2))}; }
+};
+
+TEST(InputControllers, PointerControllerSendsThePointerDirectionAndTheTestControllerOnlyTheClick) {
+    PropertyManager::ResetFallbackForTesting();
+    sim::test::TestWorld world;
+    engine::Scene& scene = world.AddScene("Input");
+    PointerDevice device;
+    const auto make = [&](const std::string& name, auto tag) -> BaseInputController& {
+        engine::GameObject& o = world.World().CreateObject(name, scene);
+        o.AddComponent<sim::TDTransform2D>().SetPosition(TDVector2(FP(1), FP::FromRaw(3)));
+        o.AddComponent<PropertyHolder>();
+        auto& input = o.AddComponent<decltype(tag)>();
+        input.deviceOverride = &device;
+        return input;
+    };
+    const auto sample = [](BaseInputController& input) {
+        sim::InputData data;
+        sim::TandemInput::SetCurrentInputData(&data);
+        input.OnSyncedInput();
+        sim::TandemInput::SetCurrentInputData(nullptr);
+        return data;
+    };
+    const sim::InputData pointer = sample(make("Pointer", PCInputController{}));
+    ASSERT_TRUE(pointer.HasTDVector2(InputKey::Direction1Key));
+    EXPECT_EQ(pointer.GetTDVector2(InputKey::Direction1Key), TDVector2(FP(4), FP(2) - FP::FromRaw(3)));
+    EXPECT_TRUE(pointer.HasTDVector2(InputKey::CharacterMoveKey));
+    EXPECT_FALSE(pointer.HasFP(InputKey::RotateAngle));
+
+    const sim::InputData click = sample(make("Click", AstarTestInputController{}));
+    EXPECT_TRUE(click.HasTDVector2(InputKey::ClickPositionKey));
+    EXPECT_FALSE(click.HasTDVector2(InputKey::CharacterMoveKey)) << "none of the base keys";
+    EXPECT_FALSE(click.HasTDVector2(InputKey::Direction1Key));
+    PropertyManager::ResetFallbackForTesting();
 }
 
 }  // namespace

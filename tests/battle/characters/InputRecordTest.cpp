@@ -66,6 +66,41 @@ TEST(InputRecordTest, ZerosReadAsZerosAndAbsentKeysReadAsAbsenceMarks) {
     EXPECT_EQ(back.buttonIndex[static_cast<int>(ButtonName::Button10)], kNoPressIndex);  // never has one
 }
 
+TEST(InputRecordTest, DeviceKeysRoundTripAndRecordsWithoutThemReadAsBefore) {
+    {
+        ScopedRecord s;
+        PlayerInputRecord r = Sample();
+        r.direction1 = sim::TDVector2(FP::FromRaw(-7), FP(0));
+        r.rotateAngle = FP(0);  // a real 0 is sent and reads back as 0
+        r.targetIndex = 3;
+        const PlayerInputRecord back = s.RoundTrip(r);
+        EXPECT_EQ(back, r);
+        EXPECT_TRUE(s.data.HasTDVector2(InputKey::Direction1Key));
+        EXPECT_TRUE(s.data.HasFP(InputKey::RotateAngle));
+    }
+    // A record of a device that has no pointer or aim (or stored before they existed) has none of
+    // the three keys and reads them as absent.
+    ScopedRecord s;
+    const PlayerInputRecord back = s.RoundTrip(Sample());
+    EXPECT_FALSE(s.data.HasTDVector2(InputKey::Direction1Key));
+    EXPECT_FALSE(s.data.HasFP(InputKey::RotateAngle));
+    EXPECT_FALSE(s.data.HasInt(InputKey::TargetIndex));
+    EXPECT_EQ(back.direction1.x.RawValue(), FP::MaxValue.RawValue());
+    EXPECT_EQ(back.rotateAngle.RawValue(), FP::MaxValue.RawValue());
+    EXPECT_EQ(back.targetIndex, 2147483647);
+}
+
+TEST(InputRecordTest, ClickRecordHoldsOnlyTheClickKeys) {
+    ScopedRecord s;
+    WriteClickRecord(true, sim::TDVector2(FP::FromRaw(5), FP(-2)));
+    sim::TandemInput::SetCurrentSimulationData(&s.data);
+    const PlayerInputRecord back = ReadInputRecord();
+    EXPECT_EQ(sim::TandemInput::GetBool(InputKey::ClickScreenKey), 2);
+    EXPECT_EQ(sim::TandemInput::GetTDVector2(InputKey::ClickPositionKey), sim::TDVector2(FP::FromRaw(5), FP(-2)));
+    EXPECT_EQ(back.move.x.RawValue(), FP::MaxValue.RawValue());  // no move key
+    EXPECT_EQ(back.uiSelectTick, 2147483647);
+}
+
 TEST(InputMessagesTest, OtherMessagesBuildAndParse) {
     struct Case { std::string text; int key; std::optional<std::string> data; };
     const Case cases[] = {

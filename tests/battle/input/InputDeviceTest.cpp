@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "battle/input/MoblieInput.h"
 #include "battle/input/PcInputState.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/input/SdlInputDevice.h"
@@ -76,6 +77,79 @@ TEST(PcInputStateTest, PredictionKeysStayOutUntilSomethingIsPredicted) {
     EXPECT_EQ(r.predictionTick, 7);
     EXPECT_EQ(r.predictionPos, sim::TDVector2(FP::MinValue, FP::MinValue));  // the hand-over travels
     EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(PcInputStateTest, PanelMessageIsTypedAndStampedAndResetClearsIt) {
+    SdlInputDevice device;
+    device.SetUIOtherMessage(3, "a_b");
+    auto m = device.UIOtherMessage();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->first, 1);  // no lockstep running: at least 1
+    EXPECT_EQ(m->second, "3_a_b");
+    device.ResetUIOtherMessage(0, "");
+    m = device.UIOtherMessage();
+    EXPECT_EQ(m->first, 0);
+    EXPECT_EQ(m->second, "");
+    device.SetUIOtherMessage(0, "");
+    device.state().Reset();
+    EXPECT_EQ(device.UIOtherMessage()->second, "");
+}
+
+TEST(MoblieInputTest, TouchRulesDifferFromTheKeyboards) {
+    using B = ButtonName;
+    MoblieInput touch;
+    PcInputState& s = touch.state();
+    // Button16 counts presses, not held frames; Button1 counts its press.
+    touch.Update(TouchFrame::Move(FP(3), FP(4)).Hold(B::Button16).Press(B::Button16).Hold(B::Button1).Press(B::Button1));
+    for (int i = 0; i < 4; ++i) touch.Update(TouchFrame{}.Hold(B::Button16));
+    EXPECT_EQ(s.Index(B::Button16), 1);
+    EXPECT_EQ(s.Index(B::Button1), 1);
+    // Buttons 10 to 14 are never reported.
+    touch.Update(TouchFrame{}.Hold(B::Button12).Press(B::Button12));
+    const PlayerInputRecord r = touch.SampleRecord();
+    EXPECT_EQ(r.buttonState[static_cast<int>(B::Button12)], 1);
+    // One press of Button15 repeats on eleven frames.
+    touch.Update(TouchFrame{}.Hold(B::Button15).Press(B::Button15));
+    for (int i = 0; i < 15; ++i) touch.Update(TouchFrame{});
+    EXPECT_EQ(s.Index(B::Button15), 11);
+    // No pointer: the pointer controller's key stays out; the aim is the prediction's.
+    EXPECT_FALSE(touch.Direction1(sim::TDVector2()).has_value());
+    touch.SetRotateAngleAndTargetIndex(FP::FromRaw(-12345), 4);
+    const auto aim = touch.RotateAngleAndTargetIndex();
+    ASSERT_TRUE(aim);
+    EXPECT_EQ(aim->first.RawValue(), -12345);
+    EXPECT_EQ(aim->second, 4);
+}
+
+TEST(MoblieInputTest, ChoiceSlotsOwnButtonPicksTheChoice) {
+    MoblieInput touch;
+    auto choices = std::make_shared<std::array<int, 3>>(std::array<int, 3>{1, 0, 0});
+    touch.state().SetNewSelcetAction(choices);
+    touch.Update(TouchFrame{}.HoldNewSelect(1));  // slot 1 offers nothing: no choice
+    EXPECT_EQ(touch.SampleRecord().uiSelectTick, 0);
+    EXPECT_TRUE(touch.getNewSelectClick(1));
+    touch.Update(TouchFrame{}.HoldNewSelect(0));
+    const PlayerInputRecord r = touch.SampleRecord();
+    EXPECT_EQ(r.uiSelect, 0);
+    EXPECT_EQ(r.uiSelectTick, 1);
+    EXPECT_EQ(r.buttonState[static_cast<int>(ButtonName::Button7)], 1);
+    EXPECT_EQ(*choices, (std::array<int, 3>{2, 0, 0}));
+    EXPECT_FALSE(touch.getNewSelectClick(1));
+}
+
+TEST(PcInputStateTest, PointerIsTheFramesAndDirectionIsPointerMinusPosition) {
+    SdlInputDevice device;
+    ControlFrame f;
+    f.pointer = sim::TDVector2(FP(4), FP::FromRaw(-3));
+    f.clickScreen = true;
+    device.state().Update(f);
+    const auto click = device.ClickScreen();
+    ASSERT_TRUE(click);
+    EXPECT_TRUE(click->first);
+    EXPECT_EQ(click->second, sim::TDVector2(FP(4), FP::FromRaw(-3)));
+    EXPECT_EQ(device.Direction1(sim::TDVector2(FP(1), FP(1))), sim::TDVector2(FP(3), FP::FromRaw(-3) - FP(1)));
+    device.state().Update(ControlFrame{});
+    EXPECT_FALSE(device.ClickScreen()->first);
 }
 
 class SdlInputDeviceTest : public ::testing::Test {

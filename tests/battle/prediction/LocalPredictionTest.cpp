@@ -2,6 +2,7 @@
 // the aim past obstacles, and the float world's queries it relies on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "battle/characters/BaseInputController.h"
@@ -15,7 +16,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/replay/ReplayRecord.h"
 
 namespace battle::test {
 namespace {
@@ -236,6 +240,39 @@ TEST(PredictionWorldTest, QueriesFilterByLayerAndFindTheFirstHit) {
     w.SetVelocity(body, {10.0f, 0.0f});
     for (int i = 0; i < 20; ++i) w.Simulate(PredictionWorld::kStep);
     EXPECT_LT(w.Position(body).x, 1.05f);  // stopped by the circle, not through it
+}
+
+TEST_F(LocalPrediction, TheScenesOneCallPredictsOnlyTheLocalPlayersCharacter) {
+    const auto player = [](std::uint8_t id) {
+        auto info = std::make_shared<sim::TDPlayerInfo>();
+        info->id = id;
+        return info;
+    };
+    const auto make = [&](int index, std::uint8_t ownerId) {
+        PropertyHolder* h = Make(index, TDVector2(FP(index), FP(2)));
+        engine::GameObject& o = h->GetGameObject();
+        o.AddComponent<sim::TDCircleCollider2D>().radius = FP(3) / FP(10);
+        o.AddComponent<sim::TDRigidBody2D>();
+        o.AddComponent<BasePhysicsController>().InitAfterPropertyHolderStart();
+        h->owner = player(ownerId);
+        h->localOwner = player(1);
+        return h;
+    };
+    PropertyHolder* mine = make(7, 1);
+    PropertyHolder* theirs = make(8, 2);
+    EXPECT_EQ(LocalPredictionComponent::AddTo(*theirs, physicsWorld, clock), nullptr);
+    sim::ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
+    EXPECT_EQ(LocalPredictionComponent::AddTo(*mine, physicsWorld, clock), nullptr) << "a replay shows the record";
+    sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
+
+    LocalPredictionComponent* added = LocalPredictionComponent::AddTo(*mine, physicsWorld, clock);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(mine->GetGameObject().GetComponent<BasePhysicsController>()->isLocalPrediction());
+    std::array<physics2d::ColliderId, 4> found{};
+    ASSERT_EQ(physicsWorld.OverlapCircle({7.0f, 2.0f}, 0.1f, 0xFFFFFFFFu, found), 1);
+    EXPECT_EQ(physicsWorld.UserIndex(found[0]), 7);
+    world.World().DestroyImmediate(*added);
+    EXPECT_EQ(physicsWorld.OverlapCircle({7.0f, 2.0f}, 0.1f, 0xFFFFFFFFu, found), 0) << "the body went with it";
 }
 
 }  // namespace
