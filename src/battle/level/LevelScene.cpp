@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "battle/level/SerializeData.h"
-#include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -13,7 +12,11 @@ namespace battle::level {
 
 namespace {
 
-sim::FP Thousandths(float v) { return core::Utils::ToMilliFP(static_cast<int>(std::lround(static_cast<double>(v) * 1000.0))); }
+// Whole units stay exact: n thousandths are n / 1000 units and n % 1000 thousandths.
+sim::FP Thousandths(float v) {
+    const long n = std::lround(static_cast<double>(v) * 1000.0);
+    return sim::FP(static_cast<int>(n / 1000)) + sim::FP(static_cast<int>(n % 1000)) / sim::FP(1000);
+}
 
 }  // namespace
 
