@@ -37,9 +37,9 @@ std::string ClientUsage() {
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
-        "              [--screenshot FILE]";
+        "              [--screenshot FILE] [--record FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
-    return usage + "\n";
+    return usage + "\n       client --replay FILE\n";
 }
 
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
@@ -130,6 +130,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.screenshot = value;
+        } else if (flag == "--record" || flag == "--replay") {
+            if (value.empty()) {
+                error = flag + " wants a file name";
+                return false;
+            }
+            (flag == "--record" ? o.record : o.replay) = value;
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);
@@ -137,6 +143,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
             error = "unknown option " + flag;
             return false;
         }
+    }
+    if (!o.replay.empty() && !o.record.empty()) {
+        error = "--replay plays a record: it cannot --record one";
+        return false;
     }
     return true;
 }

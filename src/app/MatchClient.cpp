@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/MatchRecord.h"
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -267,6 +268,7 @@ int MatchClient::Run() {
 
     enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Settling, Done };
     Phase phase = Phase::Login;
+    MatchRecorder recorder(options_.record);  // outlives the battle it records
     std::unique_ptr<demo::DemoBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
@@ -316,6 +318,7 @@ int MatchClient::Run() {
         battleOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
         battleOptions.botSeed = SeedOfRoom(options_.name);
         battleOptions.perturbTick = options_.perturbTick;
+        recorder.Prepare(services);
         battle = std::make_unique<demo::DemoBattle>(world, world.ActiveScene(), std::move(services), battleOptions);
         roomState.Attach(&battle->Manager());
         battle->onTick = [&](const demo::BattleState& state, std::uint64_t hash) {
@@ -338,6 +341,7 @@ int MatchClient::Run() {
                   std::to_string(r.otherPlayer) + ": own " + r.ownHash + ", theirs " + r.otherHash +
                   (r.path.empty() ? std::string() : ", report " + r.path));
         };
+        recorder.Attach(*battle);
         phase = Phase::Building;
     };
 
@@ -435,6 +439,10 @@ int MatchClient::Run() {
     }
 
     if (view_) view_->OnEnd(world, battle.get());
+    if (std::string recordError; !recorder.Finish(recordError)) {
+        std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), recordError.c_str());
+        if (result == kExitOk) result = kExitFailed;
+    }
     roomState.Attach(nullptr);
     battle.reset();
     net.protocolMap.RemoveListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
