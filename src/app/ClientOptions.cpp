@@ -37,7 +37,7 @@ std::string ClientUsage() {
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
-        "              [--screenshot FILE] [--record FILE]";
+        "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
     return usage + "\n       client --replay FILE\n";
 }
@@ -118,12 +118,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.tablesDir = value;
-        } else if (flag == "--log-server") {
+        } else if (flag == "--log-server" || flag == "--upload-server") {
             if (value.rfind("http://", 0) != 0 || value.size() <= 7) {
-                error = "--log-server wants http://HOST:PORT, not '" + value + "'";
+                error = flag + " wants http://HOST:PORT, not '" + value + "'";
                 return false;
             }
-            o.logServer = value;
+            (flag == "--log-server" ? o.logServer : o.uploadServer) = value;
         } else if (flag == "--screenshot") {
             if (value.empty()) {
                 error = "--screenshot wants a file name";

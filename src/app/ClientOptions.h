@@ -4,7 +4,7 @@
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
-//          [--record FILE] [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//          [--upload-server http://HOST:PORT] [--record FILE] [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //   client --replay FILE
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
@@ -45,6 +45,7 @@ struct ClientOptions {
     std::string dataDir;    // empty: reportDir + "/client-" + name
     std::string tablesDir;  // empty: the source tree's table folder
     std::string logServer;  // beacons and forwarded errors; empty: none
+    std::string uploadServer;  // record uploads go to its "/upload_record"; empty: none
     bool window = false;
     std::string screenshot;
     int windowWidth = 960;
