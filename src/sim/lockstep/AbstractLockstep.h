@@ -144,9 +144,6 @@ public:
     [[nodiscard]] std::string GetChecksumForSyncedInfo() const;
     void OnChecksumReceived(const SyncedInfo& info);
     [[nodiscard]] bool ChecksumOk() const { return checksumOk_; }
-    // Set at the first checksum mismatch of the run (any lockstep of it); whoever starts a run
-    // clears it (the record upload's first level).
-    static inline bool isSendNOK = false;
     [[nodiscard]] const std::array<SyncedInfo, SYNCED_INFO_BUFFER_WINDOW>& SentChecksums() const { return bufferSyncedInfo_; }
     // Called for every checksum this peer sends (tick, hex) and every mismatch found (tick, own, theirs).
     std::function<void(int, const std::string&)> onChecksumSent;

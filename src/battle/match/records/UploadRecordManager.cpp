@@ -14,7 +14,7 @@
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
-#include "sim/lockstep/AbstractLockstep.h"
+#include "sim/lockstep/LockstepRun.h"
 
 namespace match {
 
@@ -121,7 +121,7 @@ void UploadRecordManager::InstallHooks(RoomCustomDataManager& room) {
 }
 
 void UploadRecordManager::RegisterRoom(const std::string& roomName, bool tower) {
-  sim::AbstractLockstep::isSendNOK = false;
+  sim::LockstepRun::isSendNOK = false;
   AddRoomName(roomName);
   if (tower) SetRoomNameSuffix(roomName, SuffixType::Tower);
 }
@@ -134,7 +134,7 @@ void UploadRecordManager::OnErrorLogged() {
 }
 
 void UploadRecordManager::OnLevelPass() {
-  if (!sim::AbstractLockstep::isSendNOK) return;
+  if (!sim::LockstepRun::isSendNOK) return;
   const std::string room = RoomCustomDataManager::Instance().roomName.value_or("");
   if (!room.empty()) SetRoomNameSuffix(room, SuffixType::NOK);
 }

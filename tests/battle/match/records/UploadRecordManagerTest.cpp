@@ -13,7 +13,7 @@
 #include "common/TempFolder.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/Signal.h"
-#include "sim/lockstep/AbstractLockstep.h"
+#include "sim/lockstep/LockstepRun.h"
 #include "platform/save/SaveFile.h"
 #include "server/devserver/http/RecordUploadServer.h"
 
@@ -156,9 +156,9 @@ TEST_F(UploadTest, HooksGiveTheRoomItsReasonsAndAPauseWritesTheStore) {
   const auto savedHook = room.hooks.registerUploadRoom;
   UploadRecordManager::InstallHooks(room);
   room.roomName = std::string("tower-3");
-  sim::AbstractLockstep::isSendNOK = true;  // left from an earlier run
+  sim::LockstepRun::isSendNOK = true;  // left from an earlier run
   room.hooks.registerUploadRoom("tower-3", true);
-  EXPECT_FALSE(sim::AbstractLockstep::isSendNOK);
+  EXPECT_FALSE(sim::LockstepRun::isSendNOK);
 
   for (int i = 0; i < 3; ++i) UploadRecordManager::OnErrorLogged();
   core::EventDispatcher::Instance().Dispatcher("GameEventOnLevelPass");
@@ -166,7 +166,7 @@ TEST_F(UploadTest, HooksGiveTheRoomItsReasonsAndAPauseWritesTheStore) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->suffixList, (std::vector<SuffixType>{SuffixType::Tower, SuffixType::Bug}));
   EXPECT_EQ(r->bugTime, 3);
-  sim::AbstractLockstep::isSendNOK = true;
+  sim::LockstepRun::isSendNOK = true;
   core::EventDispatcher::Instance().Dispatcher("GameEventOnLevelPass");
   EXPECT_EQ(r->suffixList.back(), SuffixType::NOK);
 
@@ -185,7 +185,7 @@ TEST_F(UploadTest, HooksGiveTheRoomItsReasonsAndAPauseWritesTheStore) {
   UploadRecordManager::Reset();
   EXPECT_EQ(pause.Count(), 0u);
   EXPECT_EQ(quit.Count(), 0u);
-  sim::AbstractLockstep::isSendNOK = false;
+  sim::LockstepRun::isSendNOK = false;
   room.roomName = savedRoom;
   room.hooks.registerUploadRoom = savedHook;
 }
