@@ -1,7 +1,6 @@
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 
 #include "battle/level/LevelManager.h"
-#include "core/text/StringFormat.h"
 #include "platform/engine/GameObject.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
@@ -37,20 +36,7 @@ std::vector<int32_t> BeginnerGuideCustomTandemManager::GetRoomCustomDataFactor(i
 bool BeginnerGuideCustomTandemManager::AutoAddComponent() { return false; }
 
 engine::GameObject* BeginnerGuideCustomTandemManager::InstantiatePlayerObject(sim::TDPlayer& player) {
-    isCreatingPlayer = true;
-    curCreatingPlayer = &player;
-    engine::GameObject* object = nullptr;
-    try {
-        player.prefabPath = core::Format(kPlayerPrefab, Guide().FirstHero());
-        object = Services().Instantiate(player.prefabPath);
-    } catch (...) {
-        isCreatingPlayer = false;
-        curCreatingPlayer = nullptr;
-        throw;
-    }
-    isCreatingPlayer = false;
-    curCreatingPlayer = nullptr;
-    return object;
+    return InstantiatePlayerPrefab(player, Guide().FirstHero());
 }
 
 battle::PropertyRowPtr BeginnerGuideCustomTandemManager::GetPlayerProerptyConfig(int) { return nullptr; }

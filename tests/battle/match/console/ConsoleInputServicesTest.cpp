@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/EmptyInputRecord.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/BaseStateManager.h"
@@ -29,17 +30,6 @@ class DeveloperRoomServices final : public ConsoleInputServices {
 public:
     bool RoomDeveloperMode() override { return true; }
 };
-
-PlayerInputRecord Empty() {
-    PlayerInputRecord r;
-    r.move = TDVector2(FP::MaxValue, FP::MaxValue);
-    r.buttonIndex.fill(battle::kNoPressIndex);
-    r.uiSelectTick = 2147483647;
-    r.otherMessageTick = 2147483647;
-    r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
-    r.predictionTick = 2147483647;
-    return r;
-}
 
 class ConsoleServices : public ::testing::Test {
 protected:
@@ -70,7 +60,7 @@ protected:
         battle::PropertyManager::ResetFallbackForTesting();
     }
     void Tick(const std::string& command) {
-        PlayerInputRecord r = Empty();
+        PlayerInputRecord r = battle::test::EmptyInputRecord();
         r.gmCommand = command;
         input->ApplyRecord(r);
         input->OnSyncedUpdate();
