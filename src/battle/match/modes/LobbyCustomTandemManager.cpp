@@ -8,6 +8,8 @@
 #include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "config/tables/CardConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "core/timers/VessaTimerManager.h"
 #include "config/tables/SkinConfig.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
@@ -16,6 +18,7 @@
 #include "player/rules/TalentUtil.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
+#include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace match {
@@ -87,6 +90,67 @@ void LobbyCustomTandemManager::CheckType() {
     state->uid = Services().LocalUserId();
     state->type = 0;
     Services().Send(state);
+}
+
+void LobbyCustomTandemManager::OnServerGameStarted() {
+    CustomTandemManager::OnServerGameStarted();
+    Lobby().InitReconnectOffers();
+    ShowNewUnlocks();
+    if (!Data().unlockItemSet.contains(static_cast<int>(UnlockCode::Pets))) Lobby().ClosePetPortal();
+    if (Lobby().GuideOverlayOpen()) {
+        Lobby().ShowAnnouncementWhenGuideCloses();
+    } else {
+        ShowAnnouncement();
+    }
+}
+
+void LobbyCustomTandemManager::ShowNewUnlocks() {
+    std::vector<int>& unlocks = Data().newUnlockItem;
+    if (unlocks.empty()) return;
+    std::vector<std::string> items;
+    std::vector<int> guideSteps;
+    for (int code : unlocks) {
+        if (code == static_cast<int>(UnlockCode::DollMachine)) continue;
+        items.push_back("UnlockItem" + std::to_string(code));
+        switch (static_cast<UnlockCode>(code)) {
+            case UnlockCode::Achievement:
+            case UnlockCode::Tower:
+            case UnlockCode::CardBox:
+            case UnlockCode::NewHunter:
+            case UnlockCode::ShipEffect:
+            case UnlockCode::Privilege: guideSteps.push_back(code); break;
+            default: break;
+        }
+    }
+    // A new hunter's own guide step comes first: then no treasure popup.
+    if (!items.empty() && (guideSteps.empty() || guideSteps.front() != static_cast<int>(UnlockCode::NewHunter))) {
+        if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
+            timer->SetTimer([items](int) { Lobby().ShowUnlockTreasures(items); }, sim::FP::Half);
+        }
+    }
+    auto shown = std::make_shared<net::C2S_ShowUnlockItem>();
+    shown->uid = Services().LocalUserId();
+    shown->itemData = unlocks;
+    Services().Send(shown);
+    unlocks.clear();
+    if (!guideSteps.empty()) {
+        core::VessaTimerManager::Instance().SetTimer([guideSteps] { Lobby().OpenGuide(guideSteps); }, 1.0f);
+    }
+}
+
+void LobbyCustomTandemManager::ShowAnnouncement() {
+    const std::shared_ptr<net::S2C_AnnouncementData>& note = Data().announcementData;
+    if (note && note->content && !note->content->empty()) {
+        bool show = true;
+        const std::string uid = Services().LocalUserId();
+        if (!note->isAlwaysShow) {
+            const int seen = core::PlayerPrefsManager::GetPlayerPrefs<int>(core::PlayerPrefsKey::ServerAnnouncement, 0, false, uid);
+            show = note->index != 0 && note->index != seen;
+            if (show && note->isCanClose) core::PlayerPrefsManager::SavePlayerPrefs(core::PlayerPrefsKey::ServerAnnouncement, note->index, uid);
+        }
+        if (show) Lobby().ShowWarning(Lobby().Translate("公告"), *note->content, note->isCanClose, !note->isCanClose);
+    }
+    Lobby().StartVersionCheck();
 }
 
 std::string LobbyCustomTandemManager::WeaponReport(const LobbyWeapon& main, const std::vector<LobbyWeapon>& extras,

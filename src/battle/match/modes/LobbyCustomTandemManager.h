@@ -38,6 +38,26 @@ public:
     // The local character's main weapon and extra weapons (nothing without a character).
     [[nodiscard]] virtual std::optional<LobbyWeapon> MainWeapon() { return std::nullopt; }
     [[nodiscard]] virtual std::vector<LobbyWeapon> ExtraWeapons() { return {}; }
+    // The reconnect offers of an interrupted room (the tutorial menu's start).
+    virtual void InitReconnectOffers() {}
+    // The open-treasure popup with these item ids, built locally (no opening animation).
+    virtual void ShowUnlockTreasures(const std::vector<std::string>& itemIds) { (void)itemIds; }
+    // The pet portal, closed while pets are locked.
+    virtual void ClosePetPortal() {}
+    // The guide overlay is open; the announcement then waits until it closes.
+    [[nodiscard]] virtual bool GuideOverlayOpen() { return false; }
+    virtual void ShowAnnouncementWhenGuideCloses() {}
+    virtual void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) {
+        (void)title; (void)text; (void)clickToHide; (void)cannotHide;
+    }
+    // The asset-version check against the version file (a routine of its own).
+    virtual void StartVersionCheck() {}
+    [[nodiscard]] virtual std::string Translate(const std::string& term) { return term; }
+};
+
+// The unlock codes the lobby treats apart.
+enum class UnlockCode : int {
+    Achievement = 1, Tower = 2, DollMachine = 11, CardBox = 14, NewHunter = 21, ShipEffect = 30, Privilege = 32, Pets = 35,
 };
 
 class LobbyCustomTandemManager : public CustomTandemManager {
@@ -63,6 +83,9 @@ public:
     void OnLocalPlayerPotionChange(const std::string& bottleId);
 
     void CheckType() override;
+    void OnServerGameStarted() override;
+    // The server announcement (once per index unless always shown), then the version check.
+    void ShowAnnouncement();
     [[nodiscard]] std::vector<int32_t> GetRoomCustomDataFactor(int type) override;
     bool AutoAddComponent() override;
     void CleanOnTrueDestroy() override;
@@ -90,6 +113,7 @@ protected:
 
 private:
     void RemoveChosenHeroDouble();
+    void ShowNewUnlocks();
     [[nodiscard]] std::shared_ptr<player::MyPetData> WornPet() const;
 
     battle::PlayerDataMap emptyData_;
