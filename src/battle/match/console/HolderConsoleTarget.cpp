@@ -84,27 +84,25 @@ void HolderConsoleTarget::DieImmediately() {
 }
 
 void HolderConsoleTarget::CompleteDailyTask(const std::string& id) {
-    battle::tasks::RunTasks* tasks = LevelTasks();
-    const int playerId = PlayerId();
-    if (!tasks || !tasks->dailyTaskManager.dic.contains(playerId)) return;
-    const int taskId = ToTaskId(id);
-    if (!tasks->dailyTaskManager.CompleteTask(playerId, taskId)) {
-        engine::Logger::Warning("console: player " + std::to_string(playerId) + " has no daily task " + id);
-        return;
-    }
-    if (toast_) toast_("已完成每日任务：" + id);
+    if (battle::tasks::RunTasks* tasks = LevelTasks()) CompleteTask(tasks->dailyTaskManager, id, "daily task", "已完成每日任务：");
 }
 
 void HolderConsoleTarget::CompleteAchievementTask(const std::string& id) {
-    battle::tasks::RunTasks* tasks = LevelTasks();
+    if (battle::tasks::RunTasks* tasks = LevelTasks()) {
+        CompleteTask(tasks->achievementTaskManager, id, "achievement task", "已完成成就任务：");
+    }
+}
+
+void HolderConsoleTarget::CompleteTask(battle::tasks::DailyTaskManager& family, const std::string& id, const char* what,
+                                       const char* toast) {
     const int playerId = PlayerId();
-    if (!tasks || !tasks->achievementTaskManager.dic.contains(playerId)) return;
-    const int taskId = ToTaskId(id);
-    if (!tasks->achievementTaskManager.CompleteTask(playerId, taskId)) {
-        engine::Logger::Warning("console: player " + std::to_string(playerId) + " has no achievement task " + id);
+    // Without a task list for the player the command does nothing.
+    if (!family.dic.contains(playerId)) return;
+    if (!family.CompleteTask(playerId, ToTaskId(id))) {
+        engine::Logger::Warning("console: player " + std::to_string(playerId) + " has no " + what + " " + id);
         return;
     }
-    if (toast_) toast_("已完成成就任务：" + id);
+    if (toast_) toast_(toast + id);
 }
 
 void HolderConsoleTarget::SetHandUpMode(bool on, const std::string& treeName) {

@@ -13,6 +13,9 @@
 namespace battle {
 class PropertyHolder;
 }
+namespace battle::tasks {
+class DailyTaskManager;
+}
 
 namespace match {
 
@@ -46,6 +49,7 @@ public:
 private:
     // The player id the level's task counters know this character by; -1 without an owner.
     [[nodiscard]] int PlayerId() const;
+    void CompleteTask(battle::tasks::DailyTaskManager& family, const std::string& id, const char* what, const char* toast);
 
     battle::PropertyHolder& holder_;
     int& commandIndex_;
