@@ -8,13 +8,14 @@
 # 2 when a client or the server failed.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
-#                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N]
+#                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
+#   --record         each client keeps its match in OUT/NAME.replay (`client --replay` plays it)
 set -euo pipefail
 
 bin=build/release
@@ -24,6 +25,7 @@ print_every=100
 kill_at=""
 loss=""
 perturb=""
+record=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -33,6 +35,7 @@ while (($#)); do
     --kill-at) kill_at=$2; shift 2 ;;
     --loss) loss=$2; shift 2 ;;
     --perturb-tick) perturb=$2; shift 2 ;;
+    --record) record=1; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -107,6 +110,7 @@ common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every 
 start_client() {  # name, output stem, extra args...
   local name=$1 stem=$2
   shift 2
+  [[ -n $record ]] && set -- "$@" --record "$out/$stem.replay"
   "${in_cli[@]}" "$client" "${common[@]}" --name "$name" "$@" >"$out/$stem.out" 2>"$out/$stem.err" &
   pids+=($!)
   last_pid=$!

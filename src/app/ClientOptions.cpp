@@ -37,9 +37,9 @@ std::string ClientUsage() {
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
-        "              [--screenshot FILE]";
+        "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
-    return usage + "\n";
+    return usage + "\n       client --replay FILE\n";
 }
 
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
@@ -118,18 +118,24 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.tablesDir = value;
-        } else if (flag == "--log-server") {
+        } else if (flag == "--log-server" || flag == "--upload-server") {
             if (value.rfind("http://", 0) != 0 || value.size() <= 7) {
-                error = "--log-server wants http://HOST:PORT, not '" + value + "'";
+                error = flag + " wants http://HOST:PORT, not '" + value + "'";
                 return false;
             }
-            o.logServer = value;
+            (flag == "--log-server" ? o.logServer : o.uploadServer) = value;
         } else if (flag == "--screenshot") {
             if (value.empty()) {
                 error = "--screenshot wants a file name";
                 return false;
             }
             o.screenshot = value;
+        } else if (flag == "--record" || flag == "--replay") {
+            if (value.empty()) {
+                error = flag + " wants a file name";
+                return false;
+            }
+            (flag == "--record" ? o.record : o.replay) = value;
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);
@@ -137,6 +143,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
             error = "unknown option " + flag;
             return false;
         }
+    }
+    if (!o.replay.empty() && !o.record.empty()) {
+        error = "--replay plays a record: it cannot --record one";
+        return false;
     }
     return true;
 }

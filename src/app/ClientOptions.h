@@ -4,7 +4,8 @@
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
-//          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//          [--upload-server http://HOST:PORT] [--record FILE] [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//   client --replay FILE
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
 // the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
@@ -15,7 +16,8 @@
 // filled from the login reply; its account line is printed once the login is in.
 // It is headless unless --window opens a window that draws the battle (closing it ends the
 // match early); --screenshot writes the last frame to a PNG file (of the window with --window,
-// else rendered offscreen).
+// else rendered offscreen). --record keeps the match in FILE (app/MatchRecord.h); --replay plays
+// such a file again headless, without a server, and checks it (app/ReplayRunner.h).
 
 #include <cstdint>
 #include <string>
@@ -43,10 +45,13 @@ struct ClientOptions {
     std::string dataDir;    // empty: reportDir + "/client-" + name
     std::string tablesDir;  // empty: the source tree's table folder
     std::string logServer;  // beacons and forwarded errors; empty: none
+    std::string uploadServer;  // record uploads go to its "/upload_record"; empty: none
     bool window = false;
     std::string screenshot;
     int windowWidth = 960;
     int windowHeight = 540;
+    std::string record;  // empty: not recorded
+    std::string replay;  // set: play this record instead of a match
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

@@ -5,9 +5,12 @@
 #include <memory>
 #include <thread>
 
+#include "app/MatchRecord.h"
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/records/RecordUploadStart.h"
+#include "battle/match/records/UploadRecordManager.h"
 #include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "demo/DemoBattle.h"
@@ -85,6 +88,9 @@ public:
     std::string ActiveSceneName() override { return "DemoBattle"; }
     match::LocalRunEnd LocalEnd() override { return localEnd(); }
     void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
+    void MarkUploadRecord(const std::string& roomName, int state) override {
+        match::UploadRecordManager::SetMasterClient(roomName, state);
+    }
 };
 
 bool Queued(const session::ResendCountManager& resend, const std::string& uid, const net::BaseProtocol* message) {
@@ -185,11 +191,11 @@ int MatchClient::Run() {
     beacons.roomName = [&peer] { return peer.room() ? peer.room()->Name : std::string(); };
     beacons.sceneName = [] { return std::string("Lobby"); };
     std::uint64_t logHook = 0;
-    if (!options_.logServer.empty()) {
-        beacons.Init(options_.logServer, "0", &beaconSender);
-        logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
-                                                     engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
-    }
+    if (!options_.logServer.empty()) beacons.Init(options_.logServer, "0", &beaconSender);
+    // Errors are counted for the record upload even without a log server to forward them to.
+    logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
+                                                 engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
+    match::StartRecordUploads(options_.uploadServer.empty() ? std::string() : options_.uploadServer + "/upload_record", nullptr);
 
     // The headless stand-ins of the login screens and popups.
     session::SessionHooks hooks;
@@ -267,6 +273,7 @@ int MatchClient::Run() {
 
     enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Settling, Done };
     Phase phase = Phase::Login;
+    MatchRecorder recorder(options_.record);  // outlives the battle it records
     std::unique_ptr<demo::DemoBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
@@ -316,6 +323,7 @@ int MatchClient::Run() {
         battleOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
         battleOptions.botSeed = SeedOfRoom(options_.name);
         battleOptions.perturbTick = options_.perturbTick;
+        recorder.Prepare(services);
         battle = std::make_unique<demo::DemoBattle>(world, world.ActiveScene(), std::move(services), battleOptions);
         roomState.Attach(&battle->Manager());
         battle->onTick = [&](const demo::BattleState& state, std::uint64_t hash) {
@@ -338,6 +346,7 @@ int MatchClient::Run() {
                   std::to_string(r.otherPlayer) + ": own " + r.ownHash + ", theirs " + r.otherHash +
                   (r.path.empty() ? std::string() : ", report " + r.path));
         };
+        recorder.Attach(*battle);
         phase = Phase::Building;
     };
 
@@ -361,6 +370,7 @@ int MatchClient::Run() {
                     phase = Phase::Done;
                 } else if (entered && !accountPrinted) {
                     accountPrinted = true;
+                    match::CheckRecordUploadsInLobby();
                     Print(DescribeAccount(store, peer.player() ? peer.player()->UserId : std::string()));
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
@@ -413,6 +423,7 @@ int MatchClient::Run() {
                 break;
         }
         beacons.Update();
+        match::UploadRecordManager::Update();
         world.RunFrame();
         if (view_) {
             view_->OnFrame(world, phase == Phase::Running || phase == Phase::Settling ? battle.get() : nullptr);
@@ -435,12 +446,17 @@ int MatchClient::Run() {
     }
 
     if (view_) view_->OnEnd(world, battle.get());
+    if (std::string recordError; !recorder.Finish(recordError)) {
+        std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), recordError.c_str());
+        if (result == kExitOk) result = kExitFailed;
+    }
     roomState.Attach(nullptr);
     battle.reset();
     net.protocolMap.RemoveListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
     if (logHook != 0) engine::Logger::RemoveHook(logHook);
     beacons.Update();  // what was logged while leaving
     beacons.Detach();
+    match::UploadRecordManager::Serialize();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);
         const auto leaveBy = Clock::now() + std::chrono::seconds(2);

@@ -133,6 +133,8 @@ void LogManager::ResetForTesting() {
   BaseUrl0 = "/_eventclick.gif?channelId=$c$event={0}&uid={1}";
   BaseUrl2 = "/_eventclick.gif?channelId=$c$event={0}&uid={1}&value1={2}&value2={3}";
   curAccountUserId.clear();
+  onErrorLogged = nullptr;
+  errorsLogged_.store(0);
   localUserId = nullptr;
   roomName = nullptr;
   sceneName = nullptr;
@@ -217,6 +219,7 @@ void LogManager::SetTalkingDataAccount(const net::S2C_Login& reply) {
 
 void LogManager::OnLogMessage(engine::LogType type, const std::string& text, const std::string& stackTrace) {
   if (type != engine::LogType::Error && type != engine::LogType::Assert && type != engine::LogType::Exception) return;
+  errorsLogged_.fetch_add(1);
   std::lock_guard<std::mutex> lock(errorMutex_);
   if (text == lastErrorMessage) return;
   lastErrorMessage = text;
@@ -224,6 +227,7 @@ void LogManager::OnLogMessage(engine::LogType type, const std::string& text, con
 }
 
 void LogManager::Update() {
+  for (int n = errorsLogged_.exchange(0); n > 0 && onErrorLogged; --n) onErrorLogged();
   std::vector<ErrorReport> reports;
   {
     std::lock_guard<std::mutex> lock(errorMutex_);

@@ -89,6 +89,9 @@ class LogManager {
   std::function<std::string()> roomName;
   std::function<std::string()> sceneName;
   std::function<std::optional<std::string>()> skyBattleUid;
+  // Told on the main thread (in Update) once for every error, assert or exception logged since
+  // the last Update, repeats included: the record upload counts them for the current room.
+  std::function<void()> onErrorLogged;
 
   // logServerBase is the text of the log-server address setting, e.g. "http://127.0.0.1:8080".
   void Init(const std::string& logServerBase, const std::string& channelId, IBeaconSender* sender);
@@ -124,6 +127,7 @@ class LogManager {
   std::mutex errorMutex_;
   std::string lastErrorMessage;
   std::vector<ErrorReport> pendingErrors_;
+  std::atomic<int> errorsLogged_{0};
 };
 
 // RFC 3986 percent-encoding: everything but A-Z a-z 0-9 - . _ ~ becomes %XX.

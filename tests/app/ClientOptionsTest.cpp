@@ -13,7 +13,8 @@ TEST(ClientOptions, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(ParseClientOptions({"--server", "10.0.0.2:6000", "--room", "r-1", "--ticks", "250", "--name", "bob_2",
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
-                                    "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png"},
+                                    "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png", "--record",
+                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -28,6 +29,11 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.timeoutSeconds, 30);
     EXPECT_TRUE(o.window);
     EXPECT_EQ(o.screenshot, "/tmp/x/shot.png");
+    EXPECT_EQ(o.record, "/tmp/x/m.replay");
+    EXPECT_EQ(o.uploadServer, "http://127.0.0.1:9");
+    ClientOptions replay;
+    ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
+    EXPECT_EQ(replay.replay, "m.replay");
     ClientOptions headless;
     ASSERT_TRUE(ParseClientOptions({"--ticks", "5"}, headless, error));
     EXPECT_FALSE(headless.window);
@@ -54,6 +60,9 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--frobnicate", "1"}, "unknown option --frobnicate"},
         {{"--window", "--screenshot"}, "missing value after --screenshot"},
         {{"--screenshot", ""}, "--screenshot wants a file name"},
+        {{"--record", ""}, "--record wants a file name"},
+        {{"--upload-server", "ftp://x"}, "--upload-server wants http://HOST:PORT"},
+        {{"--replay", "a", "--record", "b"}, "cannot --record"},
     };
     for (const auto& c : cases) {
         ClientOptions o;

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
-    ASSERT_EQ(Match("--ticks 250 --print-every 50"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 250 --print-every 50 --record"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     EXPECT_NE(alice.find("final 250 "), std::string::npos) << alice;
@@ -80,6 +80,16 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     EXPECT_EQ(a.size(), 6u);
     EXPECT_EQ(a, b);
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+
+    // Each client's record plays back headless with every hash and checksum it computed.
+    for (const char* stem : {"alice", "bob"}) {
+        const fs::path record = out / (std::string(stem) + ".replay");
+        const std::string command = "'" GAME_BUILD_DIR "/src/app/client' --replay '" + record.string() + "' > '" +
+                                    (out / "replay.txt").string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ": " << Read(out / "replay.txt");
+        EXPECT_NE(Read(out / "replay.txt").find(" hashes and "), std::string::npos) << Read(out / "replay.txt");
+    }
 
     // Each client's settlement of the run reached the game server, which counted it once.
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());

@@ -17,6 +17,10 @@ class LogManagerTest : public SessionFixture {
     log.Init("http://log.example", "ch9", &sender);
     log.localUserId = [this] { return uid; };
   }
+  void TearDown() override {
+    log.onErrorLogged = nullptr;
+    SessionFixture::TearDown();
+  }
   LogManager& log = LogManager::Instance();
   RecordingSender sender;
   std::string uid = "u1";
@@ -61,6 +65,8 @@ TEST_F(LogManagerTest, MaterialBeaconsSumPerCodeInTheFixedOrder) {
 TEST_F(LogManagerTest, ErrorsAreForwardedOnceInARowWithoutTheirTextInTheAddress) {
   log.roomName = [] { return std::string("room-1"); };
   log.sceneName = [] { return std::string("Lobby"); };
+  int counted = 0;
+  log.onErrorLogged = [&counted] { ++counted; };
   std::thread other([&] {
     log.OnLogMessage(engine::LogType::Error, "A: secret path /home/x", "at Foo()");
     log.OnLogMessage(engine::LogType::Error, "A: secret path /home/x", "at Foo()");
@@ -70,7 +76,9 @@ TEST_F(LogManagerTest, ErrorsAreForwardedOnceInARowWithoutTheirTextInTheAddress)
   });
   other.join();
   EXPECT_TRUE(sender.posts.empty()) << "sent from the main thread's update only";
+  EXPECT_EQ(counted, 0);
   log.Update();
+  EXPECT_EQ(counted, 4) << "every error counts, repeats included";
   ASSERT_EQ(sender.posts.size(), 3U);
   for (const auto& [url, body] : sender.posts) {
     EXPECT_EQ(url.rfind("http://log.example/_eventclick.gif?channelId=ch9event=1&uid=u1&value1=", 0), 0U) << url;

@@ -1,5 +1,8 @@
 #include "app/account/ClientStartupHooks.h"
 
+#include "battle/match/records/RecordUploadStart.h"
+#include "core/appstate/SystemStateManager.h"
+
 #include "startup/sdk/SDKController.h"
 
 #include <fstream>
@@ -33,6 +36,11 @@ std::string DescribeAccount(const player::UserDataManager& store, const std::str
 }
 
 void ClientStartupHooks::UserDataManagerInit() { StartAccountStore(player::UserDataManager::Instance()); }
+
+void ClientStartupHooks::UploadRecordManagerInit() {
+    const auto& settings = boot::MyScriptableObject::Instance();
+    match::StartRecordUploads(settings ? settings->recordUrl : std::string(), &core::SystemStateManager::Instance());
+}
 
 void ClientStartupHooks::InitSDK() { sdk::SDKController::InitSDK(sdkServices); }
 

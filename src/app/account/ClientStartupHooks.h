@@ -38,6 +38,8 @@ public:
     // The channel SDK manager (SDKController); its services are filled by whoever owns the login
     // flow, which is made after start-up.
     void InitSDK() override;
+    // The record upload's store and hooks, posting to the settings asset's address.
+    void UploadRecordManagerInit() override;
     bool isInitSuccess() override;
     std::shared_ptr<sdk::SDKServices> sdkServices = std::make_shared<sdk::SDKServices>();
 };

@@ -448,12 +448,16 @@ void CustomTandemManager::SendVitalityAndMaterial() {
 // ---- player factory and inactive objects ----
 
 engine::GameObject* CustomTandemManager::InstantiatePlayerObject(sim::TDPlayer& player) {
+  return InstantiatePlayerPrefab(player, GetPlayerPrefabName(player.Id()));
+}
+
+engine::GameObject* CustomTandemManager::InstantiatePlayerPrefab(sim::TDPlayer& player, const std::string& heroName) {
   isCreatingPlayer = true;
   curCreatingPlayer = &player;
   engine::GameObject* object = nullptr;
   try {
     // The path goes into the player's replay record as well.
-    player.prefabPath = core::Format(kPlayerPrefab, GetPlayerPrefabName(player.Id()));
+    player.prefabPath = core::Format(kPlayerPrefab, heroName);
     object = Services().Instantiate(player.prefabPath);
   } catch (...) {
     isCreatingPlayer = false;

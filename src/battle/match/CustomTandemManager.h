@@ -252,6 +252,9 @@ class CustomTandemManager : public engine::Behaviour {
 
   // The base creation steps; false when this component replaced itself.
   bool BaseCreation();
+  // The player object of the hero's template ("kPlayerPrefab"), made with isCreatingPlayer set;
+  // the path goes into the player's replay record.
+  engine::GameObject* InstantiatePlayerPrefab(sim::TDPlayer& player, const std::string& heroName);
 
  private:
   void AddFactor(int32_t id, bool dropLight, bool dropDark);

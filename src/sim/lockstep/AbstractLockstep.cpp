@@ -1,4 +1,5 @@
 #include "sim/lockstep/AbstractLockstep.h"
+#include "sim/lockstep/LockstepRun.h"
 
 #include <algorithm>
 
@@ -405,6 +406,7 @@ void AbstractLockstep::OnChecksumReceived(const SyncedInfo& info) {
         if (own.tick != info.tick || own.checksum.empty()) continue;
         if (own.checksum != info.checksum) {
             checksumOk_ = false;
+            LockstepRun::isSendNOK = true;
             engine::Logger::Error("lockstep: checksum of tick " + std::to_string(info.tick) + " differs from player " +
                                   std::to_string(info.playerId));
             if (onChecksumMismatch) onChecksumMismatch(info.tick, own.checksum, info.checksum);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/EmptyInputRecord.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/BaseStateManager.h"
@@ -55,17 +56,6 @@ public:
     void PlayerEquipmentManagerCardPackage(PropertyHolder&, const std::string& id) override { calls.push_back("package " + id); }
 };
 
-PlayerInputRecord Empty() {
-    PlayerInputRecord r;
-    r.move = TDVector2(FP::MaxValue, FP::MaxValue);
-    r.buttonIndex.fill(kNoPressIndex);
-    r.uiSelectTick = 2147483647;
-    r.otherMessageTick = 2147483647;
-    r.predictionPos = TDVector2(FP::MaxValue, FP::MaxValue);
-    r.predictionTick = 2147483647;
-    return r;
-}
-
 class InputController : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,7 +93,7 @@ protected:
 };
 
 TEST_F(InputController, MovementKeyDrivesThePhysicsController) {
-    PlayerInputRecord r = Empty();
+    PlayerInputRecord r = EmptyInputRecord();
     r.move = TDVector2(FP(0), FP(1));
     Tick(r);
     EXPECT_TRUE(physics->_isMove);
@@ -138,7 +128,7 @@ TEST_F(InputController, ButtonEdgesFollowStatesAndPressIndices) {
     };
     for (const Step& s : steps) {
         services.calls.clear();
-        PlayerInputRecord r = Empty();
+        PlayerInputRecord r = EmptyInputRecord();
         r.buttonState[static_cast<int>(s.button)] = s.state;
         r.buttonIndex[static_cast<int>(s.button)] = s.index;
         Tick(r);
@@ -168,8 +158,8 @@ TEST(InputControllerLobby, ReconnectInTheLobbyTakesUpTheWeaponOnceEvenWhileHande
     input.connection.emplace(nullptr, &holder, "OfflinePlayerAITree", false);
     input.connection->isAutoHandUp = true;  // the step runs before the takeover cuts the record short
     services.lobbyReconnect = true;
-    input.ApplyRecord(Empty());
-    input.ApplyRecord(Empty());
+    input.ApplyRecord(EmptyInputRecord());
+    input.ApplyRecord(EmptyInputRecord());
     InputServices::Set(nullptr);
     EXPECT_EQ(weapons.changes, 1);
     EXPECT_EQ(services.calls, std::vector<std::string>{"reconnect handled"});
@@ -177,7 +167,7 @@ TEST(InputControllerLobby, ReconnectInTheLobbyTakesUpTheWeaponOnceEvenWhileHande
 
 TEST_F(InputController, ADeadCharacterReadsButtonsButFiresNothing) {
     states->SetOpeationState(OperationMoveState::Dead, FP(0), false);
-    PlayerInputRecord r = Empty();
+    PlayerInputRecord r = EmptyInputRecord();
     r.buttonState[static_cast<int>(ButtonName::Button1)] = 2;
     Tick(r);
     EXPECT_TRUE(services.calls.empty());
@@ -205,7 +195,7 @@ TEST_F(InputController, OtherMessagesApplyOnceAndBadPayloadsAreConsumed) {
     };
     for (const Case& c : cases) {
         services.calls.clear();
-        PlayerInputRecord r = Empty();
+        PlayerInputRecord r = EmptyInputRecord();
         r.otherMessage = c.text;
         r.otherMessageTick = c.tick;
         EXPECT_NO_THROW(Tick(r)) << c.text;
@@ -216,7 +206,7 @@ TEST_F(InputController, OtherMessagesApplyOnceAndBadPayloadsAreConsumed) {
 }
 
 TEST_F(InputController, ConsoleCommandsNeedADeveloperRoom) {
-    PlayerInputRecord r = Empty();
+    PlayerInputRecord r = EmptyInputRecord();
     r.gmCommand = "1:AddGold 100";
     Tick(r);
     Tick(r);
@@ -230,7 +220,7 @@ TEST_F(InputController, ConsoleCommandsNeedADeveloperRoom) {
 }
 
 TEST_F(InputController, UISelectionsApplyOncePerTick) {
-    PlayerInputRecord r = Empty();
+    PlayerInputRecord r = EmptyInputRecord();
     r.uiSelect = 3;
     r.uiSelectTick = 4;
     Tick(r);

@@ -165,7 +165,7 @@ protected:
         engine::Scene& scene = world.AddScene(sceneName);
         engine::GameObject& managerObject = world.World().CreateObject("Manager", scene);
         p.manager = &managerObject.AddComponent<sim::MyTandemManager>();
-        p.triggers = &managerObject.AddComponent<TriggerManager>();
+        p.triggers = makeTriggers ? &makeTriggers(managerObject) : &managerObject.AddComponent<TriggerManager>();
         p.manager->services.room = &p.room;
         p.manager->services.makeRoomCommunicator = [this, actor] { return relay.Connect(actor); };
         p.manager->services.getInstantiatePlayerObject = [this, &scene](sim::TDPlayer& player) {
@@ -202,6 +202,8 @@ protected:
     std::map<std::string, const engine::GameObject*> templates;
     std::vector<std::pair<std::string, core::EventHandle>> listeners;
     std::function<void(Peer&, int)> script;
+    // The level's trigger manager on the manager's object (a plain one when empty).
+    std::function<TriggerManager&(engine::GameObject&)> makeTriggers;
     // Adds parts to a hero before its character components.
     std::function<void(engine::GameObject&)> decorateHero;
     // Adds parts to a hero after its character components (parts that look for them when made).

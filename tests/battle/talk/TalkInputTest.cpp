@@ -1,5 +1,6 @@
 // Answers travel in the per-tick input record: the real input controller of a player character
 // applies keys 10 to 13 to his talk controller, once per stamp.
+#include "battle/characters/EmptyInputRecord.h"
 #include "TalkTestSupport.h"
 
 #include "battle/characters/BaseInputController.h"
@@ -31,17 +32,6 @@ public:
     void MixtureCard() override {}
     std::vector<std::string> cards;
 };
-
-battle::PlayerInputRecord Empty() {
-    battle::PlayerInputRecord r;
-    r.move = sim::TDVector2(FP::MaxValue, FP::MaxValue);
-    r.buttonIndex.fill(battle::kNoPressIndex);
-    r.uiSelectTick = 2147483647;
-    r.otherMessageTick = 2147483647;
-    r.predictionPos = sim::TDVector2(FP::MaxValue, FP::MaxValue);
-    r.predictionTick = 2147483647;
-    return r;
-}
 
 class TalkInput : public ::testing::Test {
 protected:
@@ -98,7 +88,7 @@ protected:
 TEST_F(TalkInput, AnswersAndPayloadsOfTheRecordReachTheTalkOncePerStamp) {
     controller->AutoTalk(&npc);
     EXPECT_EQ(peer.panels.Take(), (Log{"1 offer:20 gold / 3;30 hp / 3(grey);no;"}));
-    battle::PlayerInputRecord r = Empty();
+    battle::PlayerInputRecord r = battle::test::EmptyInputRecord();
     r.uiSelect = 0;
     r.uiSelectTick = 4;
     Tick(r);
@@ -121,7 +111,7 @@ TEST_F(TalkInput, AnswersAndPayloadsOfTheRecordReachTheTalkOncePerStamp) {
 }
 
 TEST_F(TalkInput, AnswersWithoutAnOfferAreDroppedButTheirStampIsUsed) {
-    battle::PlayerInputRecord r = Empty();
+    battle::PlayerInputRecord r = battle::test::EmptyInputRecord();
     r.uiSelect = 0;
     r.uiSelectTick = 4;
     Tick(r);

@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
+#include "core/events/EventDispatcher.h"
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
+#include "sim/lockstep/LockstepRun.h"
 
 namespace match {
 
@@ -46,12 +49,30 @@ void UploadRecordManager::Reset() {
   pending_.clear();
   uploadingList_.clear();
   roomDataDic_.clear();
+  if (levelPassListener_) core::EventDispatcher::Instance().RemoveListener("GameEventOnLevelPass", *levelPassListener_);
+  levelPassListener_.reset();
+  if (pauseSignal_) pauseSignal_->Disconnect(pauseConnection_);
+  if (quitSignal_) quitSignal_->Disconnect(quitConnection_);
+  pauseSignal_ = nullptr;
+  quitSignal_ = nullptr;
   isInit_ = false;
 }
 
-void UploadRecordManager::Init() {
+void UploadRecordManager::Init(engine::Signal<bool>* applicationPause, engine::Signal<>* applicationQuit) {
   if (isInit_) return;
   isInit_ = true;
+  if (applicationPause) {
+    pauseSignal_ = applicationPause;
+    pauseConnection_ = applicationPause->Connect([](bool paused) {
+      if (paused) Serialize();
+    });
+  }
+  if (applicationQuit) {
+    quitSignal_ = applicationQuit;
+    quitConnection_ = applicationQuit->Connect([] { Serialize(); });
+  }
+  levelPassListener_ =
+      core::EventDispatcher::Instance().AddListener("GameEventOnLevelPass", [](const core::EventArgs&) { OnLevelPass(); });
   roomDataDic_.clear();
   try {
     if (!save::SaveFile::FileExists(SavePath)) return;
@@ -93,6 +114,29 @@ void UploadRecordManager::Init() {
     } catch (const std::exception&) {
     }
   }
+}
+
+void UploadRecordManager::InstallHooks(RoomCustomDataManager& room) {
+  room.hooks.registerUploadRoom = [](const std::string& roomName, bool tower) { RegisterRoom(roomName, tower); };
+}
+
+void UploadRecordManager::RegisterRoom(const std::string& roomName, bool tower) {
+  sim::LockstepRun::isSendNOK = false;
+  AddRoomName(roomName);
+  if (tower) SetRoomNameSuffix(roomName, SuffixType::Tower);
+}
+
+void UploadRecordManager::OnErrorLogged() {
+  const std::string room = RoomCustomDataManager::Instance().roomName.value_or("");
+  if (room.empty()) return;
+  const UploadRoomData* r = Find(room);
+  if (r && r->uploadState == 0) SetRoomNameSuffix(room, SuffixType::Bug);
+}
+
+void UploadRecordManager::OnLevelPass() {
+  if (!sim::LockstepRun::isSendNOK) return;
+  const std::string room = RoomCustomDataManager::Instance().roomName.value_or("");
+  if (!room.empty()) SetRoomNameSuffix(room, SuffixType::NOK);
 }
 
 void UploadRecordManager::AddRoomName(const std::string& roomName) {

@@ -15,10 +15,16 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/events/EventDispatcher.h"
+#include "platform/engine/Signal.h"
+
 namespace match {
+
+class RoomCustomDataManager;
 
 enum class SuffixType : int32_t { NOK = 0, Tower = 1, Bug = 2 };
 
@@ -50,8 +56,21 @@ class UploadRecordManager {
   // The stored preference "LastJoinRoomName".
   static inline std::function<std::string()> lastJoinRoomName;
 
-  static void Init();
-  static void Reset();  // forgets everything in memory (tests, a new process)
+  // Once per process (the start-up): loads the store and listens to "GameEventOnLevelPass" (a
+  // run whose lockstep reported a checksum mismatch gets NOK); application pause and quit write
+  // the store when their signals are given.
+  static void Init(engine::Signal<bool>* applicationPause = nullptr, engine::Signal<>* applicationQuit = nullptr);
+  static void Reset();  // forgets everything in memory and every hook (tests, a new process)
+  // Fills the room data manager's registration of a phone client's first level.
+  static void InstallHooks(RoomCustomDataManager& room);
+  // That registration: a fresh record, Tower for a tower-like run; the run's mismatch flag starts
+  // clear.
+  static void RegisterRoom(const std::string& roomName, bool tower);
+  // The log manager's report of an error log (main thread): Bug for the room data manager's
+  // room while its record still counts. A settled record is left alone: its refusal would be
+  // an error log itself, reported again the next frame.
+  static void OnErrorLogged();
+  static void OnLevelPass();
   static void AddRoomName(const std::string& roomName);
   static void SetRoomNameSuffix(const std::string& roomName, SuffixType type);
   static void SetMasterClient(const std::string& roomName, int32_t state);
@@ -83,6 +102,11 @@ class UploadRecordManager {
   static void Release(const std::string& roomName);
 
   static inline bool isInit_ = false;
+  static inline std::optional<core::EventHandle> levelPassListener_;
+  static inline engine::Signal<bool>* pauseSignal_ = nullptr;
+  static inline engine::Signal<>* quitSignal_ = nullptr;
+  static inline std::uint64_t pauseConnection_ = 0;
+  static inline std::uint64_t quitConnection_ = 0;
   static inline std::vector<UploadRoomData> roomDataDic_;  // in the order rooms were added
   static inline std::vector<std::string> uploadingList_;
   static inline std::vector<Pending> pending_;

@@ -6,10 +6,14 @@
 #include <fstream>
 #include <thread>
 
+#include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
+#include "core/events/EventDispatcher.h"
+#include "platform/engine/Signal.h"
+#include "sim/lockstep/LockstepRun.h"
 #include "platform/save/SaveFile.h"
 #include "server/devserver/http/RecordUploadServer.h"
 
@@ -138,6 +142,52 @@ TEST_F(UploadTest, ManyErrorLogsMakeACandidateUnlessTheRoomMayBeRejoined) {
   EXPECT_EQ(UploadRecordManager::Find("b")->uploadState, 0);
   WaitForUploads();
   EXPECT_EQ(server.Stored(), std::vector<std::string>{"a_2.zip"});
+}
+
+// The reasons as the client's hooks give them: the first level registers the room (Tower for a
+// tower-like run), error logs count while the room is undecided, a level pass after a checksum
+// mismatch adds NOK, and a pause writes the store.
+TEST_F(UploadTest, HooksGiveTheRoomItsReasonsAndAPauseWritesTheStore) {
+  engine::Signal<bool> pause;
+  engine::Signal<> quit;
+  UploadRecordManager::Init(&pause, &quit);
+  RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+  const net::String savedRoom = room.roomName;
+  const auto savedHook = room.hooks.registerUploadRoom;
+  UploadRecordManager::InstallHooks(room);
+  room.roomName = std::string("tower-3");
+  sim::LockstepRun::isSendNOK = true;  // left from an earlier run
+  room.hooks.registerUploadRoom("tower-3", true);
+  EXPECT_FALSE(sim::LockstepRun::isSendNOK);
+
+  for (int i = 0; i < 3; ++i) UploadRecordManager::OnErrorLogged();
+  core::EventDispatcher::Instance().Dispatcher("GameEventOnLevelPass");
+  const UploadRoomData* r = UploadRecordManager::Find("tower-3");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->suffixList, (std::vector<SuffixType>{SuffixType::Tower, SuffixType::Bug}));
+  EXPECT_EQ(r->bugTime, 3);
+  sim::LockstepRun::isSendNOK = true;
+  core::EventDispatcher::Instance().Dispatcher("GameEventOnLevelPass");
+  EXPECT_EQ(r->suffixList.back(), SuffixType::NOK);
+
+  // Settled: further errors leave it alone, without an error line of their own.
+  UploadRecordManager::SetMasterClient("tower-3", 1);
+  const std::size_t linesBefore = logs.Entries().size();
+  UploadRecordManager::OnErrorLogged();
+  EXPECT_EQ(r->bugTime, 3);
+  EXPECT_EQ(logs.Entries().size(), linesBefore);
+
+  EXPECT_FALSE(save::SaveFile::FileExists(UploadRecordManager::SavePath));
+  pause.Emit(false);
+  EXPECT_FALSE(save::SaveFile::FileExists(UploadRecordManager::SavePath));
+  pause.Emit(true);
+  EXPECT_TRUE(save::SaveFile::FileExists(UploadRecordManager::SavePath));
+  UploadRecordManager::Reset();
+  EXPECT_EQ(pause.Count(), 0u);
+  EXPECT_EQ(quit.Count(), 0u);
+  sim::LockstepRun::isSendNOK = false;
+  room.roomName = savedRoom;
+  room.hooks.registerUploadRoom = savedHook;
 }
 
 TEST_F(UploadTest, TheStoreRoundTripsAndADamagedOneIsDropped) {

@@ -1,0 +1,245 @@
+#include "app/MatchRecord.h"
+
+#include <cstring>
+
+#include "demo/DemoBattle.h"
+#include "platform/save/SaveFile.h"
+#include "sim/input/ByteReader.h"
+#include "sim/input/SyncedData.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/TDPlayer.h"
+#include "sim/math/TDRandom.h"
+#include "sim/replay/ReplayRecord.h"
+
+namespace app {
+namespace {
+
+constexpr char kMagic[4] = {'T', 'D', 'M', 'R'};
+// The smallest stored input record (tag, version, the fields with empty texts and no entries):
+// bounds a record count against the bytes left.
+constexpr std::size_t kMinStoredRecord = 4 + 1 + 4 + 3 + 4 + 4;
+
+void WriteU32(std::vector<std::uint8_t>& out, std::uint32_t v) { sim::WriteI32(out, static_cast<std::int32_t>(v)); }
+void WriteU64(std::vector<std::uint8_t>& out, std::uint64_t v) { sim::WriteI64(out, static_cast<std::int64_t>(v)); }
+
+// Reads a count and checks that that many items of at least minBytes each can follow.
+bool ReadCount(sim::ByteReader& r, std::int32_t max, std::size_t minBytes, std::int32_t& count) {
+    if (!r.ReadI32(count)) return false;
+    if (count < 0 || count > max) return false;
+    return static_cast<std::size_t>(count) * minBytes <= r.Remaining();
+}
+
+std::string At(std::size_t start, const std::string& what) {
+    return what + " (byte " + std::to_string(start) + " of the record)";
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MatchRecord::Encode() const {
+    std::vector<std::uint8_t> out(kMagic, kMagic + 4);
+    sim::WriteU8(out, kVersion);
+    WriteU32(out, seed);
+    sim::WriteString(out, sceneName);
+    sim::WriteU8(out, localId);
+    sim::WriteI32(out, static_cast<std::int32_t>(players.size()));
+    for (const Player& p : players) {
+        sim::WriteU8(out, p.id);
+        sim::WriteString(out, p.name);
+    }
+    sim::WriteI32(out, static_cast<std::int32_t>(ticks.size()));
+    for (const Tick& t : ticks) {
+        sim::WriteI32(out, t.tick);
+        sim::WriteI32(out, static_cast<std::int32_t>(t.records.size()));
+        for (const auto& r : t.records) out.insert(out.end(), r.begin(), r.end());
+    }
+    sim::WriteI32(out, static_cast<std::int32_t>(hashes.size()));
+    for (const Hash& h : hashes) {
+        sim::WriteI32(out, h.tick);
+        WriteU64(out, h.hash);
+    }
+    sim::WriteI32(out, static_cast<std::int32_t>(checksums.size()));
+    for (const Checksum& c : checksums) {
+        sim::WriteI32(out, c.tick);
+        sim::WriteString(out, c.value);
+    }
+    return out;
+}
+
+std::optional<MatchRecord> MatchRecord::Decode(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (bytes.size() < 5 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+        error = "not a match record (it does not start with \"TDMR\")";
+        return std::nullopt;
+    }
+    if (bytes[4] != kVersion) {
+        error = "match record version " + std::to_string(bytes[4]) + " is not known (this client reads version " +
+                std::to_string(kVersion) + ")";
+        return std::nullopt;
+    }
+    sim::ByteReader r(bytes, 5);
+    MatchRecord m;
+    std::int32_t seed = 0;
+    std::int32_t count = 0;
+    std::size_t start = r.Offset();
+    const auto fail = [&](const std::string& what) {
+        error = At(start, what);
+        return std::nullopt;
+    };
+    if (!r.ReadI32(seed) || !r.ReadString(m.sceneName) || !r.ReadU8(m.localId)) return fail("the header is cut short");
+    m.seed = static_cast<std::uint32_t>(seed);
+
+    start = r.Offset();
+    if (!ReadCount(r, 255, 5, count) || count == 0) return fail("the player count is impossible");
+    for (std::int32_t i = 0; i < count; ++i) {
+        start = r.Offset();
+        Player p;
+        if (!r.ReadU8(p.id) || !r.ReadString(p.name)) return fail("player " + std::to_string(i) + " is cut short");
+        for (const Player& q : m.players) {
+            if (q.id == p.id) return fail("player id " + std::to_string(p.id) + " is listed twice");
+        }
+        m.players.push_back(std::move(p));
+    }
+
+    start = r.Offset();
+    if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the tick count is impossible");
+    m.ticks.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        start = r.Offset();
+        Tick t;
+        std::int32_t records = 0;
+        if (!r.ReadI32(t.tick) || !ReadCount(r, 255, kMinStoredRecord, records)) {
+            return fail("tick entry " + std::to_string(i) + " is cut short or holds an impossible record count");
+        }
+        if (!m.ticks.empty() && t.tick <= m.ticks.back().tick) return fail("tick " + std::to_string(t.tick) + " is out of order");
+        for (std::int32_t k = 0; k < records; ++k) {
+            start = r.Offset();
+            std::size_t offset = r.Offset();
+            sim::SyncedData probe;
+            if (!probe.DecodeStored(bytes, offset)) {
+                return fail("input record " + std::to_string(k) + " of tick " + std::to_string(t.tick) + " is damaged");
+            }
+            if (probe.tick != t.tick) {
+                return fail("input record " + std::to_string(k) + " of tick " + std::to_string(t.tick) + " says tick " +
+                            std::to_string(probe.tick));
+            }
+            t.records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+            r = sim::ByteReader(bytes, offset);
+        }
+        m.ticks.push_back(std::move(t));
+    }
+
+    start = r.Offset();
+    if (!ReadCount(r, INT32_MAX, 12, count)) return fail("the hash count is impossible");
+    m.hashes.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Hash h;
+        std::int64_t v = 0;
+        if (!r.ReadI32(h.tick) || !r.ReadI64(v)) return fail("hash entry " + std::to_string(i) + " is cut short");
+        h.hash = static_cast<std::uint64_t>(v);
+        if (!m.hashes.empty() && h.tick <= m.hashes.back().tick) return fail("hash of tick " + std::to_string(h.tick) + " is out of order");
+        m.hashes.push_back(h);
+    }
+
+    start = r.Offset();
+    if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the checksum count is impossible");
+    for (std::int32_t i = 0; i < count; ++i) {
+        start = r.Offset();
+        Checksum c;
+        if (!r.ReadI32(c.tick) || !r.ReadString(c.value)) return fail("checksum entry " + std::to_string(i) + " is cut short");
+        if (!m.checksums.empty() && c.tick <= m.checksums.back().tick) {
+            return fail("checksum of tick " + std::to_string(c.tick) + " is out of order");
+        }
+        m.checksums.push_back(std::move(c));
+    }
+    start = r.Offset();
+    if (!r.AtEnd()) return fail(std::to_string(r.Remaining()) + " bytes follow the end of the record");
+    return m;
+}
+
+bool MatchRecord::WriteFile(const std::string& path, std::string& error) const {
+    try {
+        const std::vector<std::uint8_t> bytes = Encode();
+        save::SaveFile::WriteAtomic(path, bytes);
+        return true;
+    } catch (const std::exception& e) {
+        error = "cannot write the match record " + path + ": " + e.what();
+        return false;
+    }
+}
+
+std::optional<MatchRecord> MatchRecord::ReadFile(const std::string& path, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = save::SaveFile::ReadAll(path);
+    } catch (const std::exception& e) {
+        error = "cannot read the match record " + path + ": " + e.what();
+        return std::nullopt;
+    }
+    std::string why;
+    auto record = Decode(bytes, why);
+    if (!record) error = path + ": " + why;
+    return record;
+}
+
+// ---- recording ----
+
+MatchRecorder::~MatchRecorder() {
+    if (Enabled()) sim::ReplayRecord::IsSaveRecord = false;
+}
+
+void MatchRecorder::Prepare(sim::LockstepServices& services) {
+    if (!Enabled()) return;
+    // The lockstep hands its ticks to the replay sink only while a record is being saved.
+    sim::ReplayRecord::IsSaveRecord = true;
+    services.replaySaver = this;
+}
+
+void MatchRecorder::Attach(demo::DemoBattle& battle) {
+    if (!Enabled()) return;
+    battle_ = &battle;
+    auto onTick = std::move(battle.onTick);
+    battle.onTick = [this, onTick = std::move(onTick)](const demo::BattleState& state, std::uint64_t hash) {
+        // A tick simulated again (a rejoin's catch-up) keeps its first hash.
+        if (record_.hashes.empty() || state.tick > record_.hashes.back().tick) record_.hashes.push_back({state.tick, hash});
+        if (onTick) onTick(state, hash);
+    };
+    auto onChecksum = std::move(battle.onChecksum);
+    battle.onChecksum = [this, onChecksum = std::move(onChecksum)](int tick, const std::string& md5) {
+        if (record_.checksums.empty() || tick > record_.checksums.back().tick) record_.checksums.push_back({tick, md5});
+        if (onChecksum) onChecksum(tick, md5);
+    };
+}
+
+void MatchRecorder::SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) {
+    // The warm-up ticks' empty records are made by every peer itself.
+    if (referenceTick < sim::TandemManager::RunInFirstTick) return;
+    if (!record_.ticks.empty() && referenceTick <= record_.ticks.back().tick) return;
+    MatchRecord::Tick t;
+    t.tick = referenceTick;
+    for (const sim::SyncedData* r : records) {
+        std::vector<std::uint8_t> bytes;
+        r->EncodeStored(bytes);
+        t.records.push_back(std::move(bytes));
+    }
+    record_.ticks.push_back(std::move(t));
+}
+
+bool MatchRecorder::Finish(std::string& error) {
+    if (!Enabled() || finished_) return true;
+    finished_ = true;
+    sim::ReplayRecord::IsSaveRecord = false;
+    const sim::MyDefaultLockstep* lockstep = battle_ ? battle_->Manager().Lockstep() : nullptr;
+    if (!lockstep) {
+        error = "no battle ran: nothing recorded in " + path_;
+        return false;
+    }
+    record_.seed = static_cast<std::uint32_t>(sim::TDRandom::RandomSeed);
+    record_.sceneName = lockstep->CurSceneName();
+    record_.localId = lockstep->LocalPlayer() ? lockstep->LocalPlayer()->Id() : 0;
+    record_.players.clear();
+    for (const auto& p : lockstep->Players()) record_.players.push_back({p->Id(), p->playerInfo->name});
+    return record_.WriteFile(path_, error);
+}
+
+}  // namespace app

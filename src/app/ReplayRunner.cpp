@@ -1,0 +1,213 @@
+#include "app/ReplayRunner.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "demo/DemoBattle.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/World.h"
+#include "sim/input/SyncedData.h"
+#include "sim/lockstep/Communicator.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/replay/ReplayRecord.h"
+
+namespace app {
+namespace {
+
+// The room as the recording peer saw it when the battle was built.
+class ReplayRoom final : public sim::IRoomState {
+public:
+    explicit ReplayRoom(const MatchRecord& record) : record_(record) {}
+    bool InRoom() const override { return true; }
+    std::vector<sim::RoomPlayer> PlayerList() const override {
+        std::vector<sim::RoomPlayer> list;
+        for (const auto& p : record_.players) list.push_back({p.id, p.name, p.id == record_.localId});
+        return list;
+    }
+    bool HasSessionManager() const override { return false; }
+    int RoleCount() const override { return 0; }
+    int RandomSeed() const override { return static_cast<int>(record_.seed); }
+    std::int64_t StartTime() const override { return 0; }
+    std::string SyncedDataSceneName() const override { return record_.sceneName; }
+    sim::PlayerConnection GetPlayerConnection(std::uint8_t) const override { return sim::PlayerConnection::Normal; }
+    std::optional<std::string> GetPlayerName(std::uint8_t) const override { return std::nullopt; }
+
+private:
+    const MatchRecord& record_;
+};
+
+// The room link of a replay: nothing this peer sends goes anywhere; what it hears comes from
+// the record.
+class ReplayCommunicator final : public sim::ICommunicator {
+public:
+    int RoundTripTime() override { return 0; }
+    void OpRaiseEvent(std::uint8_t, std::span<const std::uint8_t>, bool, std::span<const int>) override {}
+    void OpRaiseEventInThread(std::uint8_t, std::span<const std::uint8_t>, std::span<const int>) override {}
+    void EventReceivedInThread(std::uint8_t, std::span<const std::uint8_t>) override {}
+    void AddEventListener(sim::OnEventReceived, sim::OnEventReceived) override {}
+    void Close() override {}
+    bool IsRoomCommunicator() const override { return true; }
+};
+
+// Process-wide switches the replay must run without, put back afterwards.
+class GlobalsScope {
+public:
+    GlobalsScope()
+        : mode_(sim::ReplayRecord::replayMode), saving_(sim::ReplayRecord::IsSaveRecord), newServer_(sim::TandemManager::IsNewServer) {
+        sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
+        sim::ReplayRecord::IsSaveRecord = false;
+        // Ticks are driven here, one a frame, not paced by a server clock.
+        sim::TandemManager::IsNewServer = false;
+    }
+    ~GlobalsScope() {
+        sim::ReplayRecord::replayMode = mode_;
+        sim::ReplayRecord::IsSaveRecord = saving_;
+        sim::TandemManager::IsNewServer = newServer_;
+    }
+    GlobalsScope(const GlobalsScope&) = delete;
+    GlobalsScope& operator=(const GlobalsScope&) = delete;
+
+private:
+    sim::ReplayMode mode_;
+    bool saving_;
+    bool newServer_;
+};
+
+void Line(std::FILE* out, const std::string& text) {
+    if (!out) return;
+    std::fputs(text.c_str(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+// Hands a recorded tick's records to the lockstep as received ones.
+bool Feed(sim::MyDefaultLockstep& lockstep, const MatchRecord::Tick& tick) {
+    for (const auto& bytes : tick.records) {
+        std::unique_ptr<sim::SyncedData> record = sim::SyncedData::pool().GetNew();
+        std::size_t offset = 0;
+        if (!record->DecodeStored(bytes, offset)) {
+            sim::SyncedData::pool().GiveBack(std::move(record));
+            return false;
+        }
+        lockstep.OnCustomEventDataReceivedSpecial(std::move(record));
+    }
+    return true;
+}
+
+}  // namespace
+
+ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out) {
+    ReplayResult result;
+    if (record.ticks.empty()) {
+        result.error = "the record holds no ticks";
+        return result;
+    }
+    GlobalsScope globals;
+    std::map<int, std::uint64_t> hashes;
+    for (const auto& h : record.hashes) hashes[h.tick] = h.hash;
+    std::map<int, std::string> checksums;
+    for (const auto& c : record.checksums) checksums[c.tick] = c.value;
+
+    engine::ManualClock clock;
+    engine::World world(clock);
+    ReplayRoom room(record);
+    sim::LockstepServices services;
+    services.room = &room;
+    services.makeRoomCommunicator = [] { return std::make_unique<ReplayCommunicator>(); };
+    auto battle = std::make_unique<demo::DemoBattle>(world, world.ActiveScene(), std::move(services), demo::BattleOptions{});
+
+    const auto mismatch = [&](int tick, const std::string& what, const std::string& replayed, const std::string& recorded) {
+        if (result.mismatchTick >= 0) return;
+        result.mismatchTick = tick;
+        result.mismatchWhat = what;
+        Line(out, "mismatch " + std::to_string(tick) + " " + what + ": replayed " + replayed + ", recorded " + recorded);
+    };
+    battle->onTick = [&](const demo::BattleState& state, std::uint64_t hash) {
+        const auto it = hashes.find(state.tick);
+        if (it == hashes.end()) return;
+        ++result.hashesCompared;
+        if (it->second != hash) mismatch(state.tick, "hash", demo::HashHex(hash), demo::HashHex(it->second));
+    };
+    battle->onChecksum = [&](int tick, const std::string& md5) {
+        const auto it = checksums.find(tick);
+        if (it == checksums.end()) return;
+        ++result.checksumsCompared;
+        if (it->second != md5) mismatch(tick, "checksum", md5, it->second);
+    };
+
+    Line(out, "replay: " + std::to_string(record.ticks.size()) + " ticks, " + std::to_string(record.players.size()) + " players");
+    const int lastTick = record.ticks.back().tick;
+    std::size_t next = 0;
+    int idleFrames = 0;
+    constexpr int kIdleFrames = 1000;
+    // Building takes a few frames, then one tick a frame; a replay that stops moving ends.
+    for (int frame = 0; result.mismatchTick < 0 && idleFrames < kIdleFrames; ++frame) {
+        sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep();
+        bool stepped = false;
+        if (lockstep && battle->Manager().startState == sim::StartState::STARTED) {
+            // Everyone announced its start on the recording peer: the room's go.
+            if (lockstep->State() == sim::SimulationState::WAITING_PLAYERS) lockstep->Run();
+            if (lockstep->Ticks() > lastTick) break;
+            while (next < record.ticks.size() && record.ticks[next].tick <= lockstep->Ticks()) {
+                if (!Feed(*lockstep, record.ticks[next])) {
+                    result.error = "an input record of tick " + std::to_string(record.ticks[next].tick) + " cannot be read";
+                    return result;
+                }
+                ++next;
+            }
+            if (lockstep->State() == sim::SimulationState::RUNNING &&
+                (next == 0 || record.ticks[next - 1].tick != lockstep->Ticks())) {
+                result.error = "the record holds no input records for tick " + std::to_string(lockstep->Ticks()) +
+                               ": the replay stopped there, before the recorded end (tick " + std::to_string(lastTick) + ")";
+                return result;
+            }
+            stepped = lockstep->NewUpdate(true);
+            if (stepped) ++result.ticksRun;
+        }
+        idleFrames = stepped ? 0 : idleFrames + 1;
+        // The frame finds the step's physics done, however busy the machine: a replay's pace
+        // is its own. A frame without a step waits a little for the step jobs still running.
+        if (lockstep) lockstep->WaitPhysics();
+        if (!stepped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        clock.Advance(0.02);
+        world.RunFrame();
+    }
+    sim::MyDefaultLockstep::WaitAllPhysics();
+    const demo::BattleState last = battle->LastState();
+    const std::uint64_t lastHash = battle->LastHash();
+    sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep();
+    const int reached = lockstep ? lockstep->Ticks() : 0;
+    battle.reset();
+
+    if (result.mismatchTick >= 0) {
+        result.code = ReplayResult::kMismatch;
+        return result;
+    }
+    if (reached <= lastTick) {
+        result.error = "the replay stopped at tick " + std::to_string(reached) + ", before the recorded end (tick " +
+                       std::to_string(lastTick) + ")";
+        return result;
+    }
+    result.code = ReplayResult::kAgree;
+    Line(out, "replayed " + std::to_string(result.ticksRun) + " ticks: " + std::to_string(result.hashesCompared) +
+                  " hashes and " + std::to_string(result.checksumsCompared) + " checksums agree, final " +
+                  std::to_string(last.tick) + " " + demo::HashHex(lastHash));
+    return result;
+}
+
+int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err) {
+    std::string error;
+    const auto record = MatchRecord::ReadFile(path, error);
+    if (!record) {
+        if (err) std::fprintf(err, "client: %s\n", error.c_str());
+        return ReplayResult::kFailed;
+    }
+    const ReplayResult result = ReplayMatch(*record, out);
+    if (result.code == ReplayResult::kFailed && err) std::fprintf(err, "client: replay of %s: %s\n", path.c_str(), result.error.c_str());
+    return result.code;
+}
+
+}  // namespace app

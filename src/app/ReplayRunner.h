@@ -1,0 +1,43 @@
+#pragma once
+// Plays a recorded match (MatchRecord) again, headless and without a server: the battle is
+// built as the recording peer built it (seed, scene name, players), each recorded tick's input
+// records are handed to the lockstep as if the room had relayed them, and every state hash and
+// lockstep checksum the replay computes is compared with the recorded one. The first value
+// that differs ends the replay: that tick is the first disagreeing one.
+//
+// What `client --replay FILE` prints, one line each:
+//   replay <file>: <n> ticks, <players> players
+//   mismatch <tick> hash|checksum: replayed <value>, recorded <value>   the first difference
+//   replayed <n> ticks: <h> hashes and <c> checksums agree, final <tick> <hash>
+// Exit code: 0 every value agrees, 1 a mismatch, 2 the record cannot be read or the replay
+// could not run through.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/MatchRecord.h"
+
+namespace app {
+
+struct ReplayResult {
+    static constexpr int kAgree = 0;
+    static constexpr int kMismatch = 1;
+    static constexpr int kFailed = 2;
+
+    int code = kFailed;
+    // The first disagreeing tick and what disagreed ("hash" or "checksum"); -1 when none.
+    int mismatchTick = -1;
+    std::string mismatchWhat;
+    int ticksRun = 0;
+    int hashesCompared = 0;
+    int checksumsCompared = 0;
+    std::string error;  // kFailed: why
+};
+
+// Plays the record; lines go to out when it is not null.
+ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out);
+// Reads the file and plays it; the exit code of `client --replay`.
+int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err);
+
+}  // namespace app

@@ -1,0 +1,123 @@
+#pragma once
+// The lobby's battle-scene manager ("Lobby"): a small battle run locally by the lockstep (an
+// in-process communicator, the local player alone) whose per-player data come from the local
+// account instead of the room. It sets the lobby up (no level scaling, the guide overlay for an
+// unfinished guide, the ready check, the chosen hero's double removed), checks the record
+// uploads, announces the lobby to the game server and reports weapon and potion changes.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/match/CustomTandemManager.h"
+#include "core/events/EventDispatcher.h"
+
+namespace player {
+struct UserData;
+}
+
+namespace match {
+
+// One carried weapon as the weapon report writes it.
+struct LobbyWeapon {
+    std::string name;
+    std::string skinRowId;  // empty without a weapon skin
+};
+
+// What the lobby reaches above the battle scene.
+class LobbyServices {
+public:
+    virtual ~LobbyServices() = default;
+    virtual void RefreshActors() {}
+    virtual void SetLobbyScene(bool inLobby) { (void)inLobby; }
+    virtual void OpenGuide(const std::vector<int>& steps) { (void)steps; }
+    // The room client's local player name.
+    [[nodiscard]] virtual std::string LocalPlayerName() { return {}; }
+    // The account's chosen hero.
+    [[nodiscard]] virtual std::string ChosenHero();
+    // The local character's main weapon and extra weapons (nothing without a character).
+    [[nodiscard]] virtual std::optional<LobbyWeapon> MainWeapon() { return std::nullopt; }
+    [[nodiscard]] virtual std::vector<LobbyWeapon> ExtraWeapons() { return {}; }
+    // The reconnect offers of an interrupted room (the tutorial menu's start).
+    virtual void InitReconnectOffers() {}
+    // The open-treasure popup with these item ids, built locally (no opening animation).
+    virtual void ShowUnlockTreasures(const std::vector<std::string>& itemIds) { (void)itemIds; }
+    // The pet portal, closed while pets are locked.
+    virtual void ClosePetPortal() {}
+    // The guide overlay is open; the announcement then waits until it closes.
+    [[nodiscard]] virtual bool GuideOverlayOpen() { return false; }
+    virtual void ShowAnnouncementWhenGuideCloses() {}
+    virtual void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) {
+        (void)title; (void)text; (void)clickToHide; (void)cannotHide;
+    }
+    // The asset-version check against the version file (a routine of its own).
+    virtual void StartVersionCheck() {}
+    [[nodiscard]] virtual std::string Translate(const std::string& term) { return term; }
+};
+
+// The unlock codes the lobby treats apart.
+enum class UnlockCode : int {
+    Achievement = 1, Tower = 2, DollMachine = 11, CardBox = 14, NewHunter = 21, ShipEffect = 30, Privilege = 32, Pets = 35,
+};
+
+class LobbyCustomTandemManager : public CustomTandemManager {
+public:
+    static constexpr const char* kPlayerTree = "NormalPlayerAITree";
+    // Whether the lobby's lockstep may begin; the settlement clears it, the login sets it.
+    static inline bool isCanTandemBegin = true;
+    // Not owned; the defaults when null.
+    static inline LobbyServices* lobbyServices = nullptr;
+    static LobbyServices& Lobby();
+    // The account the answers come from; the process-wide store's when null.
+    static inline player::UserData* accountData = nullptr;
+    static player::UserData& Data();
+
+    bool isPlayerChangeCharacter = false;
+    bool isResetPet = false;
+
+    static bool CustomReadyBeforeTandem() { return isCanTandemBegin; }
+    // "{main}${extras joined by %}", a weapon being "1^" when it is the hero's base weapon, else
+    // its name and skin row id joined by "^".
+    static std::string WeaponReport(const LobbyWeapon& main, const std::vector<LobbyWeapon>& extras, const std::string& baseWeapon);
+    void OnLocalPlayerWeaponChange();
+    void OnLocalPlayerPotionChange(const std::string& bottleId);
+
+    void CheckType() override;
+    void OnServerGameStarted() override;
+    // The server announcement (once per index unless always shown), then the version check.
+    void ShowAnnouncement();
+    [[nodiscard]] std::vector<int32_t> GetRoomCustomDataFactor(int type) override;
+    bool AutoAddComponent() override;
+    void CleanOnTrueDestroy() override;
+
+    [[nodiscard]] battle::PropertyRowPtr GetPlayerProerptyConfig(int ownerId) override;
+    [[nodiscard]] std::string GetPlayerPrefabName(int id) override;
+    [[nodiscard]] battle::PropertyRowPtr GetTalent(battle::PropertyRowPtr row, int ownerId,
+                                                   std::optional<std::vector<battle::AdditionRowPtr>>& additionRowList) override;
+    [[nodiscard]] battle::PropertyRowPtr GetPet(battle::PropertyRowPtr row, bool isPet, int ownerId,
+                                                std::vector<battle::AdditionRowPtr>& additionRowList) override;
+    [[nodiscard]] battle::SkinRowPtr GetPlayerSkin(int id) override;
+    [[nodiscard]] CardRowPtr GetPlayerWearAchievement(int id) override;
+    [[nodiscard]] std::string GetPlayerWeapon(int id) override;
+    [[nodiscard]] std::shared_ptr<player::MyPetData> GetMyPet(int id) override;
+    [[nodiscard]] std::string GetPlayerForginBottle(int id) override;
+    [[nodiscard]] std::string GetPlayerOutEffect(int id) override;
+    [[nodiscard]] net::StringArray GetPlayerShipEffect(int id) override;
+    [[nodiscard]] const battle::PlayerDataMap* GetPlayerDataDic(int id) override;
+    [[nodiscard]] sim::PlayerConnection GetPlayerConnection(int id) override;
+    [[nodiscard]] std::string GetPlayerAIBehaviour(int id) override;
+    [[nodiscard]] net::String GetPlayerName(int id) override;
+
+protected:
+    void Awake() override;
+
+private:
+    void RemoveChosenHeroDouble();
+    void ShowNewUnlocks();
+    [[nodiscard]] std::shared_ptr<player::MyPetData> WornPet() const;
+
+    battle::PlayerDataMap emptyData_;
+    std::vector<std::pair<std::string, core::EventHandle>> listeners_;
+};
+
+}  // namespace match
