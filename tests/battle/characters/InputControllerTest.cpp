@@ -237,7 +237,7 @@ TEST_F(InputController, UISelectionsApplyOncePerTick) {
 // A pointer device at (5, 2) that clicked this frame.
 class PointerDevice final : public IInputDevice {
 public:
-    PlayerInputRecord SampleRecord() override { return Empty(); }
+    PlayerInputRecord SampleRecord() override { return EmptyInputRecord(); }
     void SetButtonIndex(ButtonName, std::uint8_t) override {}
     std::int32_t PendingOtherMessageTick() const override { return 0; }
     void SetOtherMessage(std::int32_t, const std::string&) override {}
