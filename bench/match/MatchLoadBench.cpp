@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <pthread.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +78,8 @@ void BM_RelayLoad(benchmark::State& state) {
         settings.port = 0;
         settings.defaultStepMs = kStepMs;
         settings.maxConnections = static_cast<std::size_t>(rooms * kPlayersPerRoom + 16);
+        // Every client comes from loopback.
+        settings.maxConnectionsPerAddress = settings.maxConnections;
         devserver::SystemClock serverClock;
         devserver::DefaultGameServerHook hook;
         devserver::DevServer server(settings, hook, serverClock);
@@ -86,8 +89,18 @@ void BM_RelayLoad(benchmark::State& state) {
         }
         std::atomic<bool> stopServer{false};
         std::thread serverThread([&] {
+            pthread_setname_np(pthread_self(), "devserver");
             while (!stopServer.load()) server.Service(1);
         });
+        // The server thread ends on every way out, a skipped run included.
+        struct JoinServer {
+            std::atomic<bool>& stop;
+            std::thread& thread;
+            ~JoinServer() {
+                stop = true;
+                if (thread.joinable()) thread.join();
+            }
+        } joinServer{stopServer, serverThread};
         const std::uint16_t port = server.port();
 
         std::vector<std::unique_ptr<Client>> clients;
@@ -219,7 +232,10 @@ void BM_RelayLoad(benchmark::State& state) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end) {
             serviceAll();
-            std::this_thread::yield();
+            // A short sleep, not a spin: a spinning loop takes the processor the server and the
+            // clients' network threads need on a busy machine. It adds at most this much to the
+            // measured lateness.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         stopSending = true;
         sender.join();
@@ -267,8 +283,6 @@ void BM_RelayLoad(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         clients.clear();
-        stopServer = true;
-        serverThread.join();
     }
 }
 BENCHMARK(BM_RelayLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -244,6 +244,11 @@ void DevServer::OnConnect(ENetPeer* peer) {
   c->addressHost = peer->address.host;
   c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
+  // The transport's packet throttle also shrinks the window of reliable data in flight when the
+  // round trip wobbles (a busy machine): every relay tick then waits behind the last one's
+  // acknowledgement and the queue grows without end. Everything we send is reliable and small,
+  // so the throttle never decelerates (the peer learns the same settings).
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
   connections_[c->id] = std::move(c);
 }
 
@@ -1007,10 +1012,16 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
   std::string error;
 
   if (code == Ev::LockstepInput) {
-    if (!bytes || !r->relay.Submit(c.actorNr, *bytes, error)) {
+    bool overflowed = false;
+    if (!bytes || !r->relay.Submit(c.actorNr, *bytes, error, &overflowed)) {
       if (!bytes) error = "input records must be a byte array";
       Log(LogLevel::Warning, "devserver: input records of actor " + std::to_string(c.actorNr) + " refused: " + error);
       Respond(c, Op::RaiseEvent, InvalidParameters, error);
+    } else if (overflowed) {
+      // Its records no longer reach the ticks: the closed connection tells the client, whose
+      // reconnection rejoins the room, announces again and catches up from the history.
+      Drop(c, "its input queue overflowed");
+      LeaveRoom(c, r->playerTtl != 0, false, false);  // away at once, as a lost connection is
     }
     return;
   }

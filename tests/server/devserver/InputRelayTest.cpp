@@ -140,7 +140,107 @@ TEST(InputRelay, ALateMemberCatchesUpWithEmptyRecordsForTicksBeforeItsSlot) {
   EXPECT_TRUE(relay.Advance(1000, {2, 5}).empty());
 }
 
+TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
+  RelaySettings tiny;
+  tiny.maxQueuedRecords = 2;
+  InputRelay relay(tiny);
+  relay.Announce(1, "lvl", {1, 2}, 0, 10);
+  ASSERT_TRUE(relay.Announce(2, "lvl", {1, 2}, 0, 10).started);
+  std::string error;
+  bool overflowed = true;
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 1), error, &overflowed));
+  EXPECT_FALSE(overflowed);
+  Bytes burst = Record(1, "lvl", 2);
+  for (int input : {3, 4}) {
+    Bytes more = Record(1, "lvl", input);
+    burst.insert(burst.end(), more.begin(), more.end());
+  }
+  ASSERT_TRUE(relay.Submit(1, burst, error, &overflowed)) << "an overflow is no refusal";
+  EXPECT_TRUE(overflowed);
+  EXPECT_EQ(relay.QueuedFor(1), 0u) << "what it had queued no longer goes out";
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 5), error, &overflowed));
+  EXPECT_EQ(relay.QueuedFor(1), 0u) << "nothing is queued while it is away";
+
+  auto ticks = relay.Advance(20, {1, 2});
+  ASSERT_EQ(ticks.size(), 2u);
+  for (const auto& t : ticks) EXPECT_FALSE(Decode(t)[0].input.has_value());
+
+  // Its next announcement brings every tick so far, the same bytes the others had.
+  auto back = relay.Announce(1, "lvl", {1, 2}, 25, 10);
+  EXPECT_TRUE(back.entered);
+  EXPECT_EQ(back.catchUp, ticks);
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 6), error, &overflowed));
+  EXPECT_FALSE(overflowed);
+  EXPECT_EQ(Decode(relay.Advance(30, {1, 2}).at(0))[0].input, 6);
+}
+
 class RelayThroughServer : public RoomHarness {};
+
+class RelayWithATinyQueue : public RoomHarness {
+ protected:
+  void SetUp() override {
+    settings.maxQueuedRecordsPerPlayer = 2;
+    RoomHarness::SetUp();
+  }
+};
+
+// A player whose records come faster than the ticks take them is told (its connection closes),
+// comes back through the reconnection and catches up; nobody is left with a tick the other
+// did not see.
+TEST_F(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  room::RoomOptions options;
+  options.PlayerTtl = 10000;
+  options.CustomRoomProperties.Set(std::string("stepDeltaTime"), int32_t{40});
+  ASSERT_TRUE(Join(a, "r1", options));
+  ASSERT_TRUE(Join(b, "r1", options));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
+  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 100)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
+  clock.Advance(40);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == 1; }));
+
+  Bytes burst;
+  for (int input : {101, 102, 103}) {
+    Bytes one = Record(1, "lvl", input);
+    burst.insert(burst.end(), one.begin(), one.end());
+  }
+  a.peer.OpRaiseEvent(199, room::Value(burst), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("Disconnected"); })) << "the overflow is told";
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("PlayerActivity 1 inactive"); }));
+  clock.Advance(80);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == 3; }));
+  for (size_t i = 1; i < 3; ++i) {
+    auto t = Decode(*b.recorder.EventsWithCode(199)[i].content.As<Bytes>());
+    EXPECT_EQ(t[0].mask, 0b10) << "a is away at tick " << i;
+    EXPECT_FALSE(t[0].input.has_value());
+  }
+
+  // What the reconnection does: reconnect, rejoin, announce again.
+  const size_t seenBefore = a.recorder.EventsWithCode(199).size();
+  ASSERT_TRUE(a.peer.ReconnectAndRejoin());
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.inRoom(); }));
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == seenBefore + 3; }));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(*a.recorder.EventsWithCode(199)[seenBefore + i].content.As<Bytes>(),
+              *b.recorder.EventsWithCode(199)[i].content.As<Bytes>())
+        << "tick " << i;
+  }
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 104)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
+  clock.Advance(40);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == 4; }));
+  auto t3 = Decode(*b.recorder.EventsWithCode(199)[3].content.As<Bytes>());
+  EXPECT_EQ(t3[0].mask, 0b11);
+  EXPECT_EQ(t3[0].input, 104);
+}
 
 TEST_F(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
   TestClient& a = Login("u-a");
