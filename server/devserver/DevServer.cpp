@@ -194,6 +194,9 @@ void DevServer::Service(int timeoutMs) {
   if (!host_) return;
   ENetEvent event;
   int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+  // A backlog of received datagrams (the server was descheduled on a busy machine) takes a while
+  // to handle: the ticks that came due meanwhile leave first, each carrying what was queued.
+  if (got > 0) SendDueTicksFirst();
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
@@ -1313,6 +1316,30 @@ DevServer::Usage DevServer::MemoryUsage() const {
   return u;
 }
 
+void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now) {
+  for (auto& tick : r.relay.Advance(now, active)) {
+    room::EventData e;
+    e.code = Ev::LockstepInput;
+    e.parameters.Set(P::Data, std::move(tick));
+    e.parameters.Set(P::ActorNr, int32_t{0});
+    SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
+  }
+}
+
+void DevServer::SendDueTicksFirst() {
+  const int64_t now = clock_.NowMs();
+  bool sent = false;
+  for (auto& [key, room] : rooms_) {
+    ServerRoom& r = *room;
+    if (!r.relay.running() || now < r.relay.NextDueMs()) continue;
+    std::set<int> active = ActiveSet(r);
+    if (active.empty()) continue;  // the timers decide whether the session stops
+    SendDueTicks(r, active, now);
+    sent = true;
+  }
+  if (sent) enet_host_flush(host_);
+}
+
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
   ExpireConnections(now);
@@ -1331,13 +1358,7 @@ void DevServer::RunTimers() {
     } else {
       r.noPlayersSince = 0;
     }
-    for (auto& tick : r.relay.Advance(now, active)) {
-      room::EventData e;
-      e.code = Ev::LockstepInput;
-      e.parameters.Set(P::Data, std::move(tick));
-      e.parameters.Set(P::ActorNr, int32_t{0});
-      SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
-    }
+    SendDueTicks(r, active, now);
     std::vector<int> expired;
     for (const auto& [nr, a] : r.actors) {
       if (!a.active && r.playerTtl >= 0 && now - a.inactiveSince >= r.playerTtl) expired.push_back(nr);
