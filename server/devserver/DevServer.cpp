@@ -194,9 +194,6 @@ void DevServer::Service(int timeoutMs) {
   if (!host_) return;
   ENetEvent event;
   int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-  // A backlog of received datagrams (the server was descheduled on a busy machine) takes a while
-  // to handle: the ticks that came due meanwhile leave first, each carrying what was queued.
-  if (got > 0) SendDueTicksFirst();
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
@@ -1324,20 +1321,6 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
     e.parameters.Set(P::ActorNr, int32_t{0});
     SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
   }
-}
-
-void DevServer::SendDueTicksFirst() {
-  const int64_t now = clock_.NowMs();
-  bool sent = false;
-  for (auto& [key, room] : rooms_) {
-    ServerRoom& r = *room;
-    if (!r.relay.running() || now < r.relay.NextDueMs()) continue;
-    std::set<int> active = ActiveSet(r);
-    if (active.empty()) continue;  // the timers decide whether the session stops
-    SendDueTicks(r, active, now);
-    sent = true;
-  }
-  if (sent) enet_host_flush(host_);
 }
 
 void DevServer::RunTimers() {

@@ -114,8 +114,6 @@ class DevServer : public ServerApi {
   void RunTimers();
   // Sends the room's due relay ticks to its active members.
   void SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now);
-  // Due ticks of every room with active members, before a batch of received events is handled.
-  void SendDueTicksFirst();
   void ForgetDepartedLogins(int64_t now);
   // Whether the sender may add an event of `bytes` to the room's cache.
   bool CacheHasRoom(ServerRoom& r, int sender, size_t bytes);
