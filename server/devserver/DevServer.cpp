@@ -29,6 +29,9 @@ namespace Err = room::ErrorCode;
 
 namespace {
 
+// Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
+constexpr int kMaxReceiveRounds = 32;
+
 // Per-player keys that carry a player's own account data: only that player may write them, or
 // the master for computer players (ids 50 to 59). The other per-player keys are match state
 // that the client moving the room to the next level writes for everyone.
@@ -194,6 +197,24 @@ void DevServer::Service(int timeoutMs) {
   if (!host_) return;
   ENetEvent event;
   int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+  // Everything the socket holds is handled before the timers: one transport call reads at most
+  // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would
+  // otherwise go out before the records sent meanwhile were queued. Those records then stayed
+  // queued for good (one comes in and one goes out per tick) until the queue overflowed.
+  // Bounded, so that a flood cannot hold the ticks back for long.
+  for (int round = 0; round < kMaxReceiveRounds; ++round) {
+    if (round > 0) {
+      enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
+      if (enet_socket_wait(host_->socket, &readable, 0) != 0 || !(readable & ENET_SOCKET_WAIT_RECEIVE)) break;
+      got = enet_host_service(host_, &event, 0);
+    }
+    HandleEvents(event, got);
+  }
+  RunTimers();
+  enet_host_flush(host_);
+}
+
+void DevServer::HandleEvents(ENetEvent& event, int got) {
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
@@ -223,8 +244,6 @@ void DevServer::Service(int timeoutMs) {
     }
     got = enet_host_check_events(host_, &event);
   }
-  RunTimers();
-  enet_host_flush(host_);
 }
 
 // ----- transport

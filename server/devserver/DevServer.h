@@ -21,6 +21,7 @@
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/ServerSettings.h"
 
+struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 
@@ -75,6 +76,8 @@ class DevServer : public ServerApi {
   struct CachedEvent;
   struct ServerRoom;
 
+  // Handles `got` (> 0: the first is in `event`) and every further event already received.
+  void HandleEvents(_ENetEvent& event, int got);
   void OnConnect(_ENetPeer* peer);
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
