@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/RelayRecords.h"
 #include "server/devserver/RoomHarness.h"
@@ -183,6 +186,49 @@ class RelayWithATinyQueue : public RoomHarness {
     RoomHarness::SetUp();
   }
 };
+
+class RelayAfterAStall : public RoomHarness {
+ protected:
+  void SetUp() override {
+    settings.maxQueuedRecordsPerPlayer = 1000;
+    RoomHarness::SetUp();
+  }
+};
+
+// The server was away (descheduled) while a player kept sending, one datagram at a time, more
+// than one transport read takes: the next service queues all of it before the ticks that came
+// due, so each of those ticks carries one record and nothing stays queued behind them.
+TEST_F(RelayAfterAStall, RecordsSentDuringAStallGoIntoTheTicksThatCameDue) {
+  TestClient& a = Login("u-a");
+  room::RoomOptions options;
+  options.PlayerTtl = 10000;
+  options.CustomRoomProperties.Set(std::string("stepDeltaTime"), int32_t{10});
+  ASSERT_TRUE(Join(a, "r1", options));
+  room::RaiseEventOptions toAll;
+  toAll.Receivers = room::ReceiverGroup::All;
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+  Settle();
+
+  constexpr int kRecords = 400;
+  for (int i = 0; i < kRecords; ++i) {
+    a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", i)), true, room::RaiseEventOptions::Default);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));  // a datagram each
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  clock.Advance(10 * kRecords);
+  server->Service(0);
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  EXPECT_EQ(relay->nextTick(), kRecords);
+  EXPECT_EQ(relay->QueuedFor(1), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == kRecords; }));
+  std::vector<std::optional<int32_t>> inputs, sent;
+  for (int i = 0; i < kRecords; ++i) {
+    inputs.push_back(Decode(*a.recorder.EventsWithCode(199)[static_cast<size_t>(i)].content.As<Bytes>())[0].input);
+    sent.emplace_back(i);
+  }
+  EXPECT_EQ(inputs, sent) << "tick k carries record k";
+}
 
 // A player whose records come faster than the ticks take them is told (its connection closes),
 // comes back through the reconnection and catches up; nobody is left with a tick the other
