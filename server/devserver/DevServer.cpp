@@ -1,6 +1,7 @@
 #include "server/devserver/DevServer.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -196,7 +197,16 @@ void DevServer::Stop() {
 void DevServer::Service(int timeoutMs) {
   if (!host_) return;
   ENetEvent event;
-  int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+  // The wait ends on the next due relay tick to the microsecond: the transport's own wait counts
+  // whole milliseconds and would send every tick up to a millisecond late.
+  int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
+  if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
+  if (waitUs > 0) {
+    pollfd socket{host_->socket, POLLIN, 0};
+    timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    ppoll(&socket, 1, &wait, nullptr);
+  }
+  int got = enet_host_service(host_, &event, 0);
   // Everything the socket holds is handled before the timers: one transport call reads at most
   // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would
   // otherwise go out before the records sent meanwhile were queued. Those records then stayed
@@ -1344,6 +1354,7 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
 
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
+  nextTickDueMs_ = -1;
   ExpireConnections(now);
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
@@ -1361,6 +1372,9 @@ void DevServer::RunTimers() {
       r.noPlayersSince = 0;
     }
     SendDueTicks(r, active, now);
+    if (r.relay.running() && (nextTickDueMs_ < 0 || r.relay.NextDueMs() < nextTickDueMs_)) {
+      nextTickDueMs_ = r.relay.NextDueMs();
+    }
     std::vector<int> expired;
     for (const auto& [nr, a] : r.actors) {
       if (!a.active && r.playerTtl >= 0 && now - a.inactiveSince >= r.playerTtl) expired.push_back(nr);

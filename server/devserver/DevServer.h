@@ -129,6 +129,7 @@ class DevServer : public ServerApi {
   _ENetHost* host_ = nullptr;
   uint16_t boundPort_ = 0;
   uint32_t nextConnectionId_ = 1;
+  int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;

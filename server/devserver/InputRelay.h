@@ -95,6 +95,8 @@ class InputRelay {
 
   bool running() const { return running_; }
   int nextTick() const { return nextTick_; }
+  // When the next tick is due (while running).
+  int64_t NextDueMs() const { return startMs_ + static_cast<int64_t>(nextTick_ + 1) * stepMs_; }
   int64_t startMs() const { return startMs_; }
   const std::string& sceneName() const { return sceneName_; }
   // trueIndex of the actor's slot, 0 when it has none.
