@@ -179,7 +179,33 @@ TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
 
 class RelayThroughServer : public RoomHarness {};
 
-class RelayWithATinyQueue : public RoomHarness {
+// Players logged in and in room "r1" (10 s to come back) with a running session of "lvl".
+class RelaySession : public RoomHarness {
+ protected:
+  std::vector<TestClient*> StartSession(const std::vector<std::string>& uids, int32_t stepMs) {
+    std::vector<TestClient*> players;
+    room::RoomOptions options;
+    options.PlayerTtl = 10000;
+    options.CustomRoomProperties.Set(std::string("stepDeltaTime"), stepMs);
+    for (const auto& uid : uids) {
+      players.push_back(&Login(uid));
+      EXPECT_TRUE(Join(*players.back(), "r1", options));
+    }
+    for (TestClient* p : players) p->peer.OpRaiseEvent(196, room::Value(Start(p->peer.player()->ID, "lvl")), true, toAll);
+    EXPECT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+    return players;
+  }
+  room::RaiseEventOptions toAll{AllReceivers()};
+
+ private:
+  static room::RaiseEventOptions AllReceivers() {
+    room::RaiseEventOptions o;
+    o.Receivers = room::ReceiverGroup::All;
+    return o;
+  }
+};
+
+class RelayWithATinyQueue : public RelaySession {
  protected:
   void SetUp() override {
     settings.maxQueuedRecordsPerPlayer = 2;
@@ -187,7 +213,7 @@ class RelayWithATinyQueue : public RoomHarness {
   }
 };
 
-class RelayAfterAStall : public RoomHarness {
+class RelayAfterAStall : public RelaySession {
  protected:
   void SetUp() override {
     settings.maxQueuedRecordsPerPlayer = 1000;
@@ -199,15 +225,7 @@ class RelayAfterAStall : public RoomHarness {
 // than one transport read takes: the next service queues all of it before the ticks that came
 // due, so each of those ticks carries one record and nothing stays queued behind them.
 TEST_F(RelayAfterAStall, RecordsSentDuringAStallGoIntoTheTicksThatCameDue) {
-  TestClient& a = Login("u-a");
-  room::RoomOptions options;
-  options.PlayerTtl = 10000;
-  options.CustomRoomProperties.Set(std::string("stepDeltaTime"), int32_t{10});
-  ASSERT_TRUE(Join(a, "r1", options));
-  room::RaiseEventOptions toAll;
-  toAll.Receivers = room::ReceiverGroup::All;
-  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
-  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+  TestClient& a = *StartSession({"u-a"}, 10).at(0);
   Settle();
 
   constexpr int kRecords = 400;
@@ -234,18 +252,9 @@ TEST_F(RelayAfterAStall, RecordsSentDuringAStallGoIntoTheTicksThatCameDue) {
 // comes back through the reconnection and catches up; nobody is left with a tick the other
 // did not see.
 TEST_F(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp) {
-  TestClient& a = Login("u-a");
-  TestClient& b = Login("u-b");
-  room::RoomOptions options;
-  options.PlayerTtl = 10000;
-  options.CustomRoomProperties.Set(std::string("stepDeltaTime"), int32_t{40});
-  ASSERT_TRUE(Join(a, "r1", options));
-  ASSERT_TRUE(Join(b, "r1", options));
-  room::RaiseEventOptions toAll;
-  toAll.Receivers = room::ReceiverGroup::All;
-  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
-  b.peer.OpRaiseEvent(196, room::Value(Start(2, "lvl")), true, toAll);
-  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+  auto players = StartSession({"u-a", "u-b"}, 40);
+  TestClient& a = *players.at(0);
+  TestClient& b = *players.at(1);
 
   a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 100)), true, room::RaiseEventOptions::Default);
   ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
