@@ -1,8 +1,12 @@
-// Load on the room server's input relay: one devserver (its own thread, as the program runs
-// it), 50 rooms of 4 room clients each in this process, every client sending one input record
-// per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
+// Load on the room server's input relay: one devserver (in a process and session of its own,
+// serviced as the program does it; MATCH_BENCH_SERVER=thread runs it on a thread of this
+// process instead), 50 rooms of 4 room clients each in this process, every client sending one
+// input record per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
 //   records_lost   records a client sent that some member of its room never received (none
 //                  expected: the relay keeps what it queued, and the transport is reliable)
+//   clients_disconnected
+//                  clients the server closed because their input queue overflowed (none
+//                  expected; a game client would reconnect and catch up from the history)
 //   relay_p50_ms, relay_p99_ms, relay_max_ms
 //                  when a relayed tick reached a client, after the moment the tick was due
 //                  (start + (k + 1) x 20 ms, on the server's clock): the relay's lateness plus
@@ -14,11 +18,16 @@
 // (default 50) shorten it for a smoke run.
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,6 +55,75 @@ int EnvInt(const char* name, int fallback) {
     return v ? std::max(1, std::atoi(v)) : fallback;
 }
 
+std::string EnvText(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v ? v : fallback;
+}
+
+// The devserver, serviced as the program does it. In its own process and session by default:
+// the scheduler shares a busy machine between sessions, and in ours the hundreds of client
+// threads would take the server's share (on a real deployment it has a machine of its own).
+// Made before any thread of this process starts, so that the fork copies none.
+class ServerRun {
+public:
+    ServerRun(const devserver::ServerSettings& settings, bool ownProcess) {
+        if (!ownProcess) {
+            server_ = std::make_unique<devserver::DevServer>(settings, hook_, clock_);
+            if (!server_->Start()) return;
+            port_ = server_->port();
+            thread_ = std::thread([this] {
+                pthread_setname_np(pthread_self(), "devserver");
+                while (!stop_.load()) server_->Service(1);
+            });
+            return;
+        }
+        int ports[2];
+        if (pipe(ports) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(ports[0]);
+            setsid();
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            std::signal(SIGTERM, [](int) { g_childStop = 1; });
+            devserver::DevServer server(settings, hook_, clock_);
+            const std::uint16_t port = server.Start() ? server.port() : 0;
+            [[maybe_unused]] auto n = write(ports[1], &port, sizeof port);
+            close(ports[1]);
+            while (port != 0 && !g_childStop) server.Service(1);
+            server.Stop();
+            _exit(0);
+        }
+        close(ports[1]);
+        std::uint16_t port = 0;
+        if (child_ > 0 && read(ports[0], &port, sizeof port) == sizeof port) port_ = port;
+        close(ports[0]);
+    }
+    ~ServerRun() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            thread_.join();
+        }
+        if (child_ > 0) {
+            kill(child_, SIGTERM);
+            int status = 0;
+            waitpid(child_, &status, 0);
+        }
+    }
+    ServerRun(const ServerRun&) = delete;
+    ServerRun& operator=(const ServerRun&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    static inline volatile std::sig_atomic_t g_childStop = 0;
+    devserver::SystemClock clock_;
+    devserver::DefaultGameServerHook hook_;
+    std::unique_ptr<devserver::DevServer> server_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    pid_t child_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 std::int64_t SteadyUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -72,22 +150,19 @@ double Percentile(std::vector<double>& v, double p) {
 void BM_RelayLoad(benchmark::State& state) {
     const int rooms = EnvInt("MATCH_BENCH_ROOMS", 50);
     const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
+    const bool ownProcess = EnvText("MATCH_BENCH_SERVER", "process") != "thread";
     for (auto _ : state) {
         devserver::ServerSettings settings;
         settings.port = 0;
         settings.defaultStepMs = kStepMs;
         settings.maxConnections = static_cast<std::size_t>(rooms * kPlayersPerRoom + 16);
-        devserver::SystemClock serverClock;
-        devserver::DefaultGameServerHook hook;
-        devserver::DevServer server(settings, hook, serverClock);
-        if (!server.Start()) {
+        // Every client comes from loopback.
+        settings.maxConnectionsPerAddress = settings.maxConnections;
+        ServerRun server(settings, ownProcess);
+        if (server.port() == 0) {
             state.SkipWithError("the devserver did not start");
             return;
         }
-        std::atomic<bool> stopServer{false};
-        std::thread serverThread([&] {
-            while (!stopServer.load()) server.Service(1);
-        });
         const std::uint16_t port = server.port();
 
         std::vector<std::unique_ptr<Client>> clients;
@@ -219,7 +294,10 @@ void BM_RelayLoad(benchmark::State& state) {
         const auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end) {
             serviceAll();
-            std::this_thread::yield();
+            // A short sleep, not a spin: a spinning loop takes the processor the server and the
+            // clients' network threads need on a busy machine. It adds at most this much to the
+            // measured lateness.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         stopSending = true;
         sender.join();
@@ -248,6 +326,10 @@ void BM_RelayLoad(benchmark::State& state) {
             endToEnd.insert(endToEnd.end(), receiver->endToEndMs.begin(), receiver->endToEndMs.end());
         }
         for (auto& c : clients) sent += c->seqSent;
+        // Clients the server closed (an input queue past its bound): their records after that
+        // count as lost above; a game client would reconnect and catch up.
+        const auto told = std::count_if(clients.begin(), clients.end(), [](auto& c) { return !c->peer.connected(); });
+        state.counters["clients_disconnected"] = static_cast<double>(told);
         state.counters["rooms"] = rooms;
         state.counters["clients"] = static_cast<double>(clients.size());
         state.counters["seconds"] = seconds;
@@ -267,8 +349,6 @@ void BM_RelayLoad(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         clients.clear();
-        stopServer = true;
-        serverThread.join();
     }
 }
 BENCHMARK(BM_RelayLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

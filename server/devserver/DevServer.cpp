@@ -1,6 +1,7 @@
 #include "server/devserver/DevServer.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ namespace Ev = room::EventCode;
 namespace Err = room::ErrorCode;
 
 namespace {
+
+// Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
+constexpr int kMaxReceiveRounds = 32;
 
 // Per-player keys that carry a player's own account data: only that player may write them, or
 // the master for computer players (ids 50 to 59). The other per-player keys are match state
@@ -193,7 +197,34 @@ void DevServer::Stop() {
 void DevServer::Service(int timeoutMs) {
   if (!host_) return;
   ENetEvent event;
-  int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+  // The wait ends on the next due relay tick to the microsecond: the transport's own wait counts
+  // whole milliseconds and would send every tick up to a millisecond late.
+  int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
+  if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
+  if (waitUs > 0) {
+    pollfd socket{host_->socket, POLLIN, 0};
+    timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    ppoll(&socket, 1, &wait, nullptr);
+  }
+  int got = enet_host_service(host_, &event, 0);
+  // Everything the socket holds is handled before the timers: one transport call reads at most
+  // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would
+  // otherwise go out before the records sent meanwhile were queued. Those records then stayed
+  // queued for good (one comes in and one goes out per tick) until the queue overflowed.
+  // Bounded, so that a flood cannot hold the ticks back for long.
+  for (int round = 0; round < kMaxReceiveRounds; ++round) {
+    if (round > 0) {
+      enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
+      if (enet_socket_wait(host_->socket, &readable, 0) != 0 || !(readable & ENET_SOCKET_WAIT_RECEIVE)) break;
+      got = enet_host_service(host_, &event, 0);
+    }
+    HandleEvents(event, got);
+  }
+  RunTimers();
+  enet_host_flush(host_);
+}
+
+void DevServer::HandleEvents(ENetEvent& event, int got) {
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
@@ -223,8 +254,6 @@ void DevServer::Service(int timeoutMs) {
     }
     got = enet_host_check_events(host_, &event);
   }
-  RunTimers();
-  enet_host_flush(host_);
 }
 
 // ----- transport
@@ -244,6 +273,11 @@ void DevServer::OnConnect(ENetPeer* peer) {
   c->addressHost = peer->address.host;
   c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
+  // The transport's packet throttle also shrinks the window of reliable data in flight when the
+  // round trip wobbles (a busy machine): every relay tick then waits behind the last one's
+  // acknowledgement and the queue grows without end. Everything we send is reliable and small,
+  // so the throttle never decelerates (the peer learns the same settings).
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
   connections_[c->id] = std::move(c);
 }
 
@@ -1007,10 +1041,16 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
   std::string error;
 
   if (code == Ev::LockstepInput) {
-    if (!bytes || !r->relay.Submit(c.actorNr, *bytes, error)) {
+    bool overflowed = false;
+    if (!bytes || !r->relay.Submit(c.actorNr, *bytes, error, &overflowed)) {
       if (!bytes) error = "input records must be a byte array";
       Log(LogLevel::Warning, "devserver: input records of actor " + std::to_string(c.actorNr) + " refused: " + error);
       Respond(c, Op::RaiseEvent, InvalidParameters, error);
+    } else if (overflowed) {
+      // Its records no longer reach the ticks: the closed connection tells the client, whose
+      // reconnection rejoins the room, announces again and catches up from the history.
+      Drop(c, "its input queue overflowed");
+      LeaveRoom(c, r->playerTtl != 0, false, false);  // away at once, as a lost connection is
     }
     return;
   }
@@ -1302,8 +1342,19 @@ DevServer::Usage DevServer::MemoryUsage() const {
   return u;
 }
 
+void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now) {
+  for (auto& tick : r.relay.Advance(now, active)) {
+    room::EventData e;
+    e.code = Ev::LockstepInput;
+    e.parameters.Set(P::Data, std::move(tick));
+    e.parameters.Set(P::ActorNr, int32_t{0});
+    SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
+  }
+}
+
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
+  nextTickDueMs_ = -1;
   ExpireConnections(now);
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
@@ -1320,12 +1371,9 @@ void DevServer::RunTimers() {
     } else {
       r.noPlayersSince = 0;
     }
-    for (auto& tick : r.relay.Advance(now, active)) {
-      room::EventData e;
-      e.code = Ev::LockstepInput;
-      e.parameters.Set(P::Data, std::move(tick));
-      e.parameters.Set(P::ActorNr, int32_t{0});
-      SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
+    SendDueTicks(r, active, now);
+    if (r.relay.running() && (nextTickDueMs_ < 0 || r.relay.NextDueMs() < nextTickDueMs_)) {
+      nextTickDueMs_ = r.relay.NextDueMs();
     }
     std::vector<int> expired;
     for (const auto& [nr, a] : r.actors) {

@@ -21,6 +21,7 @@
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/ServerSettings.h"
 
+struct _ENetEvent;
 struct _ENetHost;
 struct _ENetPeer;
 
@@ -75,6 +76,8 @@ class DevServer : public ServerApi {
   struct CachedEvent;
   struct ServerRoom;
 
+  // Handles `got` (> 0: the first is in `event`) and every further event already received.
+  void HandleEvents(_ENetEvent& event, int got);
   void OnConnect(_ENetPeer* peer);
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
@@ -112,6 +115,8 @@ class DevServer : public ServerApi {
   std::set<int> ActiveSet(const ServerRoom& r) const;
   void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
   void RunTimers();
+  // Sends the room's due relay ticks to its active members.
+  void SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now);
   void ForgetDepartedLogins(int64_t now);
   // Whether the sender may add an event of `bytes` to the room's cache.
   bool CacheHasRoom(ServerRoom& r, int sender, size_t bytes);
@@ -124,6 +129,7 @@ class DevServer : public ServerApi {
   _ENetHost* host_ = nullptr;
   uint16_t boundPort_ = 0;
   uint32_t nextConnectionId_ = 1;
+  int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;

@@ -218,7 +218,8 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
   return result;
 }
 
-bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string& error) {
+bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string& error, bool* overflowed) {
+  if (overflowed) *overflowed = false;
   std::vector<Record> records;
   if (!SplitRecords(content, records, error, settings_.maxSceneNameBytes)) return false;
   for (const auto& rec : records) {
@@ -232,12 +233,16 @@ bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string
     }
   }
   Slot* slot = FindSlot(actor);
-  if (!running_ || !slot) return true;  // nothing to relay into: dropped quietly
+  // Nothing to relay into (no session, or the actor is away until it announces again).
+  if (!running_ || !slot || !slot->receiving) return true;
   for (const auto& rec : records) {
     if (rec.sceneName != sceneName_) continue;
     if (slot->queue.size() >= settings_.maxQueuedRecords) {
-      slot->queue.pop_front();
-      room::Log(room::LogLevel::Warning, "relay queue of actor " + std::to_string(actor) + " full: oldest record dropped");
+      room::Log(room::LogLevel::Warning, "relay queue of actor " + std::to_string(actor) + " overflowed at " +
+                                             std::to_string(slot->queue.size()) + " records: the actor catches up");
+      Detach(actor);
+      if (overflowed) *overflowed = true;
+      return true;
     }
     slot->queue.emplace_back(content.begin() + static_cast<std::ptrdiff_t>(rec.offset),
                              content.begin() + static_cast<std::ptrdiff_t>(rec.offset + rec.size));

@@ -15,8 +15,10 @@
 //    record when none is queued. Each record gets tick = k and activePlayer = the mask with bit
 //    (trueIndex - 1) set for every slot whose actor is active in the room now.
 // 3. Records are accepted only from a slot's own actor (owner byte = sender) and for the
-//    session's scene, each of a bounded size; a slot queues at most a bounded number (the
-//    oldest is dropped beyond it).
+//    session's scene, each of a bounded size; a slot queues at most a bounded number. A record
+//    past that bound is not relayed and nothing is dropped quietly: the slot overflows, stops
+//    receiving (as if away, its queue emptied) and the caller tells its actor, who comes back
+//    through the reconnect path and catches up from the history (4).
 // 4. A member that announces the session's scene while it runs (late or back from a
 //    disconnection) gets a slot (its old one when it had one) and first receives every tick so
 //    far, with empty records for the slots that did not exist yet at a tick; the server then
@@ -79,7 +81,8 @@ class InputRelay {
                           int stepMs);
 
   // Queues the records of one event 199 from `actor`; false with a reason when refused.
-  bool Submit(int actor, std::span<const uint8_t> content, std::string& error);
+  // `overflowed` (when given) is set when the actor's queue had no room left for a record.
+  bool Submit(int actor, std::span<const uint8_t> content, std::string& error, bool* overflowed = nullptr);
 
   // The due ticks' event contents, in tick order.
   std::vector<std::vector<uint8_t>> Advance(int64_t nowMs, const std::set<int>& activeActors);
@@ -92,6 +95,8 @@ class InputRelay {
 
   bool running() const { return running_; }
   int nextTick() const { return nextTick_; }
+  // When the next tick is due (while running).
+  int64_t NextDueMs() const { return startMs_ + static_cast<int64_t>(nextTick_ + 1) * stepMs_; }
   int64_t startMs() const { return startMs_; }
   const std::string& sceneName() const { return sceneName_; }
   // trueIndex of the actor's slot, 0 when it has none.

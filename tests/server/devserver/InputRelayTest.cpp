@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/RelayRecords.h"
 #include "server/devserver/RoomHarness.h"
@@ -140,7 +143,159 @@ TEST(InputRelay, ALateMemberCatchesUpWithEmptyRecordsForTicksBeforeItsSlot) {
   EXPECT_TRUE(relay.Advance(1000, {2, 5}).empty());
 }
 
+TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
+  RelaySettings tiny;
+  tiny.maxQueuedRecords = 2;
+  InputRelay relay(tiny);
+  relay.Announce(1, "lvl", {1, 2}, 0, 10);
+  ASSERT_TRUE(relay.Announce(2, "lvl", {1, 2}, 0, 10).started);
+  std::string error;
+  bool overflowed = true;
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 1), error, &overflowed));
+  EXPECT_FALSE(overflowed);
+  Bytes burst = Record(1, "lvl", 2);
+  for (int input : {3, 4}) {
+    Bytes more = Record(1, "lvl", input);
+    burst.insert(burst.end(), more.begin(), more.end());
+  }
+  ASSERT_TRUE(relay.Submit(1, burst, error, &overflowed)) << "an overflow is no refusal";
+  EXPECT_TRUE(overflowed);
+  EXPECT_EQ(relay.QueuedFor(1), 0u) << "what it had queued no longer goes out";
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 5), error, &overflowed));
+  EXPECT_EQ(relay.QueuedFor(1), 0u) << "nothing is queued while it is away";
+
+  auto ticks = relay.Advance(20, {1, 2});
+  ASSERT_EQ(ticks.size(), 2u);
+  for (const auto& t : ticks) EXPECT_FALSE(Decode(t)[0].input.has_value());
+
+  // Its next announcement brings every tick so far, the same bytes the others had.
+  auto back = relay.Announce(1, "lvl", {1, 2}, 25, 10);
+  EXPECT_TRUE(back.entered);
+  EXPECT_EQ(back.catchUp, ticks);
+  ASSERT_TRUE(relay.Submit(1, Record(1, "lvl", 6), error, &overflowed));
+  EXPECT_FALSE(overflowed);
+  EXPECT_EQ(Decode(relay.Advance(30, {1, 2}).at(0))[0].input, 6);
+}
+
 class RelayThroughServer : public RoomHarness {};
+
+// Players logged in and in room "r1" (10 s to come back) with a running session of "lvl".
+class RelaySession : public RoomHarness {
+ protected:
+  std::vector<TestClient*> StartSession(const std::vector<std::string>& uids, int32_t stepMs) {
+    std::vector<TestClient*> players;
+    room::RoomOptions options;
+    options.PlayerTtl = 10000;
+    options.CustomRoomProperties.Set(std::string("stepDeltaTime"), stepMs);
+    for (const auto& uid : uids) {
+      players.push_back(&Login(uid));
+      EXPECT_TRUE(Join(*players.back(), "r1", options));
+    }
+    for (TestClient* p : players) p->peer.OpRaiseEvent(196, room::Value(Start(p->peer.player()->ID, "lvl")), true, toAll);
+    EXPECT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
+    return players;
+  }
+  room::RaiseEventOptions toAll{AllReceivers()};
+
+ private:
+  static room::RaiseEventOptions AllReceivers() {
+    room::RaiseEventOptions o;
+    o.Receivers = room::ReceiverGroup::All;
+    return o;
+  }
+};
+
+class RelayWithATinyQueue : public RelaySession {
+ protected:
+  void SetUp() override {
+    settings.maxQueuedRecordsPerPlayer = 2;
+    RoomHarness::SetUp();
+  }
+};
+
+class RelayAfterAStall : public RelaySession {
+ protected:
+  void SetUp() override {
+    settings.maxQueuedRecordsPerPlayer = 1000;
+    RoomHarness::SetUp();
+  }
+};
+
+// The server was away (descheduled) while a player kept sending, one datagram at a time, more
+// than one transport read takes: the next service queues all of it before the ticks that came
+// due, so each of those ticks carries one record and nothing stays queued behind them.
+TEST_F(RelayAfterAStall, RecordsSentDuringAStallGoIntoTheTicksThatCameDue) {
+  TestClient& a = *StartSession({"u-a"}, 10).at(0);
+  Settle();
+
+  constexpr int kRecords = 400;
+  for (int i = 0; i < kRecords; ++i) {
+    a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", i)), true, room::RaiseEventOptions::Default);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));  // a datagram each
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  clock.Advance(10 * kRecords);
+  server->Service(0);
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  EXPECT_EQ(relay->nextTick(), kRecords);
+  EXPECT_EQ(relay->QueuedFor(1), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == kRecords; }));
+  std::vector<std::optional<int32_t>> inputs, sent;
+  for (int i = 0; i < kRecords; ++i) {
+    inputs.push_back(Decode(*a.recorder.EventsWithCode(199)[static_cast<size_t>(i)].content.As<Bytes>())[0].input);
+    sent.emplace_back(i);
+  }
+  EXPECT_EQ(inputs, sent) << "tick k carries record k";
+}
+
+// A player whose records come faster than the ticks take them is told (its connection closes),
+// comes back through the reconnection and catches up; nobody is left with a tick the other
+// did not see.
+TEST_F(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp) {
+  auto players = StartSession({"u-a", "u-b"}, 40);
+  TestClient& a = *players.at(0);
+  TestClient& b = *players.at(1);
+
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 100)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
+  clock.Advance(40);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == 1; }));
+
+  Bytes burst;
+  for (int input : {101, 102, 103}) {
+    Bytes one = Record(1, "lvl", input);
+    burst.insert(burst.end(), one.begin(), one.end());
+  }
+  a.peer.OpRaiseEvent(199, room::Value(burst), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("Disconnected"); })) << "the overflow is told";
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.Has("PlayerActivity 1 inactive"); }));
+  clock.Advance(80);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == 3; }));
+  for (size_t i = 1; i < 3; ++i) {
+    auto t = Decode(*b.recorder.EventsWithCode(199)[i].content.As<Bytes>());
+    EXPECT_EQ(t[0].mask, 0b10) << "a is away at tick " << i;
+    EXPECT_FALSE(t[0].input.has_value());
+  }
+
+  // What the reconnection does: reconnect, rejoin, announce again.
+  const size_t seenBefore = a.recorder.EventsWithCode(199).size();
+  ASSERT_TRUE(a.peer.ReconnectAndRejoin());
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.inRoom(); }));
+  a.peer.OpRaiseEvent(196, room::Value(Start(1, "lvl")), true, toAll);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == seenBefore + 3; }));
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(*a.recorder.EventsWithCode(199)[seenBefore + i].content.As<Bytes>(),
+              *b.recorder.EventsWithCode(199)[i].content.As<Bytes>())
+        << "tick " << i;
+  }
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 104)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
+  clock.Advance(40);
+  ASSERT_TRUE(PumpUntil([&] { return b.recorder.EventsWithCode(199).size() == 4; }));
+  auto t3 = Decode(*b.recorder.EventsWithCode(199)[3].content.As<Bytes>());
+  EXPECT_EQ(t3[0].mask, 0b11);
+  EXPECT_EQ(t3[0].input, 104);
+}
 
 TEST_F(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
   TestClient& a = Login("u-a");
