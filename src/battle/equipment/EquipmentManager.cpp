@@ -141,6 +141,7 @@ void EquipmentManager::ActiveWeapon() {
     BaseWeapon* w = weapon.Get();
     PropertyHolder* holder = propertyHolder();
     if (w == nullptr || holder == nullptr) return;
+    (void)WeaponBaseCards::For(*w);
     w->ActiveWeapon();
     for (skills::BaseSkillBuff* buff : weaponSkillBuffList) w->AddSkillBuff(*buff);
     if (auto* controller = dynamic_cast<skills::BaseSkillController*>(holder->skillController())) {

@@ -83,6 +83,11 @@ public:
     [[nodiscard]] virtual std::string GetCampName(const PropertyHolder& holder);
     // The pet's share at level start (its skill used once, its cards and gem stats).
     virtual void ApplyPet(PropertyHolder& holder) { (void)holder; }
+    // Whether the scene's data holds a key ("NoSerializePet"), whatever its value.
+    [[nodiscard]] virtual bool SceneHasData(const std::string& key) { (void)key; return false; }
+    // The local player's new card package of the match: indices into CardConfig's rows in file
+    // order; none without one.
+    [[nodiscard]] virtual std::optional<std::vector<int>> LocalNewCardPackage() { return std::nullopt; }
 
     // ---- potions ----
     // One use of a BottleConfig row on the holder; false when the id is not in the table.
