@@ -81,6 +81,7 @@ void EquipmentManager::PickUpCard(const config::CardConfig::RowPtr& cardRow, std
     CheckCardAdd(cardRow->ID, nullptr, true);
     if (isActive) Refresh(SatisfiedCheckType::CardPackageNum);
     LocalEvent("GameEventOnPlayerStateChange", &holder);
+    if (isActive && IsLocalPlayer()) EquipmentServices::Get().CloseCardActivationView(holder);
     if (isActive) LocalEvent("DailyTaskEventOnActiveCard", &holder, cardRow->ID);
 }
 

@@ -251,6 +251,8 @@ public:
     void PoolStart() override {}
     void ResetObj() override;
     void OnSyncedLateUpdate() override {}
+    // The object-start step: the display weapon, before the lockstep game begins.
+    void Start() override;
 
     // The weapon of a template path made in sync at a position and dressed in a skin id
     // (empty: its own look); null when nothing was made.

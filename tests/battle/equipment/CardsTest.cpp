@@ -148,6 +148,8 @@ TEST_F(CardsTest, CardPackagesByEnergyThresholds) {
         p.holder->cardPackageEnergyNum = c.energy;
         for (const std::string& id : c.offered) p.manager->PickUpCardPackage(Peer::Card(id));
         EXPECT_EQ(Peer::Ids(p.manager->cardPackageList), c.held);
+        // Each card that activates closes the activation panel of the local player.
+        EXPECT_EQ(p.services.activationViewCloses, p.manager->CardPackageNum());
     }
 }
 

@@ -143,6 +143,9 @@ public:
     std::string accountWeapon;
     std::set<std::string> sceneKeys;
     int petShares = 0;
+    int activationViewCloses = 0;
+    bool showDisplayWeapon = false;
+    std::vector<std::string> displayWeapons;  // template paths asked for
     std::optional<std::vector<int>> newCardPackage;
 
     engine::GameObject* SyncInstantiate(const std::string& path, const TDVector2& position) override {
@@ -165,6 +168,14 @@ public:
     std::string GetPlayerWeapon(int) override { return playerWeapon; }
     std::string AccountWeaponSerialize() override { return accountWeapon; }
     void ApplyPet(PropertyHolder&) override { ++petShares; }
+    void CloseCardActivationView(PropertyHolder&) override { ++activationViewCloses; }
+    engine::GameObject* MakeDisplayWeapon(PropertyHolder&, const std::string& prefabPath) override {
+        displayWeapons.push_back(prefabPath);
+        if (!showDisplayWeapon) return nullptr;
+        engine::GameObject* shown = SyncInstantiate(prefabPath, TDVector2());
+        if (shown) shown->SetActive(false);
+        return shown;
+    }
     bool SceneHasData(const std::string& key) override { return sceneKeys.contains(key); }
     std::optional<std::vector<int>> LocalNewCardPackage() override { return newCardPackage; }
     std::optional<std::vector<std::string>> CurPotion() override { return std::nullopt; }
