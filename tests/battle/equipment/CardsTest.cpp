@@ -8,6 +8,12 @@ namespace {
 
 using CardsTest = EquipmentTest;
 
+// The probe buffs write their switches into log, "on again" while p re-adds a card it had.
+void WatchBuffs(const Peer& p, std::vector<std::string>& log) {
+    CardProbeBuff::log = &log;
+    CardProbeBuff::watch = p.manager;
+}
+
 TEST_F(CardsTest, CombosFromCardSetsAndTheCurrentWeapon) {
     struct Case {
         std::vector<std::string> cards;
@@ -54,8 +60,7 @@ TEST_F(CardsTest, CardsAndCombosAddAndRemoveTheirBuffs) {
 TEST_F(CardsTest, AComboMetByCardsWaitsForAFittingWeaponAndReturnsWithoutHealingAgain) {
     Peer p;
     std::vector<std::string> log;
-    CardProbeBuff::log = &log;
-    CardProbeBuff::watch = p.manager;
+    WatchBuffs(p, log);
     p.Start();
     p.manager->PickUpEquipment(p.Weapon("Wand"), false);  // current Wand, extra Pistol
     p.manager->PickUpBaseCard(Peer::Card("C"));
@@ -74,8 +79,7 @@ TEST_F(CardsTest, AComboMetByCardsWaitsForAFittingWeaponAndReturnsWithoutHealing
 TEST_F(CardsTest, ADroppedCardTakenBackDoesNotHealAgain) {
     Peer p;
     std::vector<std::string> log;
-    CardProbeBuff::log = &log;
-    CardProbeBuff::watch = p.manager;
+    WatchBuffs(p, log);
     p.Start();
     p.TakeCard("A");
     p.manager->ThrowPickUpCard(0, true);
@@ -205,8 +209,7 @@ TEST_F(CardsTest, TheWeaponAndDamageTypeConditionOfACombo) {
 TEST_F(CardsTest, TheCardsAWeaponBringsFollowItWhileItIsCurrent) {
     Peer p;
     std::vector<std::string> log;
-    CardProbeBuff::log = &log;
-    CardProbeBuff::watch = p.manager;
+    WatchBuffs(p, log);
     p.Start();
     p.manager->PickUpBaseCard(Peer::Card("A"));
     p.manager->PickUpBaseCard(Peer::Card("A"));
