@@ -114,7 +114,7 @@ void MatchEquipmentServices::ApplyPet(PropertyHolder& holder) {
 }
 
 bool MatchEquipmentServices::SceneHasData(const std::string& key) {
-  return ProcessManager::Instance && !ProcessManager::Instance->GetServices().SceneData(key).empty();
+  return ProcessManager::Instance && ProcessManager::Instance->GetServices().HasSceneData(key);
 }
 
 std::optional<std::vector<int>> MatchEquipmentServices::LocalNewCardPackage() {

@@ -47,7 +47,7 @@ class MatchEquipmentServices : public battle::equipment::EquipmentServices {
   [[nodiscard]] std::string GetPlayerForginBottle(int playerId) override;
   // The owner's pet, when it has one, uses its PetConfig skill once on the holder.
   void ApplyPet(battle::PropertyHolder& holder) override;
-  // Present with a value: the match process's scene data.
+  // The match process's scene data holds the key.
   [[nodiscard]] bool SceneHasData(const std::string& key) override;
   [[nodiscard]] std::optional<std::vector<int>> LocalNewCardPackage() override;
 };

@@ -194,7 +194,7 @@ void ProcessManager::OnSyncedStart() {
   if (!CustomTandemManager::GetInstance<RoomCustomTandemManager>() && !Services().IsLobbyOrGuideScene()) {
     // The players' task counters of this level (none outside a run's scenes).
     if (runTasksFactory) runTasks = runTasksFactory(*this);
-    if (!pk && !CustomTandemManager::IsBigMap && Services().SceneData("NoSerializeNPC").empty()) {
+    if (!pk && !CustomTandemManager::IsBigMap && !Services().HasSceneData("NoSerializeNPC")) {
       npcWorld_ = std::make_unique<MatchNpcCarryWorld>();
       npcManager = std::make_unique<battle::talk::NPCManager>(*npcWorld_);
       npcManager->Init();

@@ -63,6 +63,9 @@ class ProcessServices {
   [[nodiscard]] virtual std::string ActiveSceneName() { return {}; }
   // The scene data's value of a key ("GameMode", "BGM"); empty when absent.
   [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
+  // Whether the scene data holds the key at all ("NoSerializeNPC", "NoSerializePet" count when
+  // present, whatever their value); by default, whether its value is not empty.
+  [[nodiscard]] virtual bool HasSceneData(const std::string& key) { return !SceneData(key).empty(); }
   // Everybody was down for 2 s in an all-dead-pass level: the level passes.
   virtual void ChangeSceneAllPlayerDead() {}
   // The local player's side of the settlement.

@@ -37,6 +37,7 @@ class RecordingServices final : public ProcessServices {
     auto it = sceneData.find(key);
     return it == sceneData.end() ? std::string() : it->second;
   }
+  bool HasSceneData(const std::string& key) override { return sceneData.contains(key); }
   void ChangeSceneAllPlayerDead() override { Add("pass"); }
   void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override {
     (void)connected;
@@ -250,8 +251,9 @@ TEST_F(MatchProcessPeers, PkHasNoNpcManager) {
 }
 
 TEST_F(MatchProcessPeers, ASceneThatCarriesNoNpcHasNoNpcManager) {
-  a.services.sceneData["NoSerializeNPC"] = "1";
-  b.services.sceneData["NoSerializeNPC"] = "1";
+  // Present without a value still counts.
+  a.services.sceneData["NoSerializeNPC"] = "";
+  b.services.sceneData["NoSerializeNPC"] = "";
   Start(GameMode::Normal);
   a.manager->Activate();
   RunTo(5);
