@@ -129,7 +129,7 @@ SendResult NetSystemManager::SendRoomMessage(BaseProtocol& protocol) {
   return roomClient_->RaiseEvent(kRoomEventCode, frame, true) ? SendResult::Sent : SendResult::NotAccepted;
 }
 
-void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, int32_t /*senderId*/) {
+void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, int32_t senderId) {
   if (eventCode != kServerEventCode && eventCode != kRoomEventCode) return;
   const std::string where = "OnEvent " + std::to_string(eventCode) + ": ";
   if (!content.IsByteArray()) {
@@ -159,17 +159,17 @@ void NetSystemManager::OnEvent(uint8_t eventCode, const EventContent& content, i
     });
     dispatchingTruncated_ = outer;
   } else {
-    DeliverRoomMessage(*message);
+    DeliverRoomMessage(*message, senderId);
   }
   const int32_t code = message->code();
   received_[code] = std::move(message);
 }
 
-void NetSystemManager::DeliverRoomMessage(const BaseProtocol& message) {
+void NetSystemManager::DeliverRoomMessage(const BaseProtocol& message, int32_t senderId) {
   const auto snapshot = roomSubscribers_;
   for (const auto& [handle, subscriber] : snapshot) {
     try {
-      subscriber(message);
+      subscriber(message, senderId);
     } catch (...) {
       Log(NetLogLevel::Error, "OnEvent 192: a room-data subscriber failed on " + std::string(message.ClassName()) +
                                   ": " + Describe(std::current_exception()));
@@ -178,6 +178,12 @@ void NetSystemManager::DeliverRoomMessage(const BaseProtocol& message) {
 }
 
 int32_t NetSystemManager::AddOnRoomCustomDataReceive(std::function<void(const BaseProtocol&)> subscriber) {
+  return AddOnRoomCustomDataReceiveFrom(
+      [subscriber = std::move(subscriber)](const BaseProtocol& message, int32_t) { subscriber(message); });
+}
+
+int32_t NetSystemManager::AddOnRoomCustomDataReceiveFrom(
+    std::function<void(const BaseProtocol&, int32_t senderId)> subscriber) {
   const int32_t handle = nextSubscriberHandle_++;
   roomSubscribers_.emplace_back(handle, std::move(subscriber));
   return handle;

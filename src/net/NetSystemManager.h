@@ -98,6 +98,8 @@ class NetSystemManager {
 
   // OnRoomCustomDataReceive: the subscribers of decoded room-event (192) messages.
   int32_t AddOnRoomCustomDataReceive(std::function<void(const BaseProtocol&)> subscriber);
+  // The same with the actor that sent the message (0 when the room did not name one).
+  int32_t AddOnRoomCustomDataReceiveFrom(std::function<void(const BaseProtocol&, int32_t senderId)> subscriber);
   void RemoveOnRoomCustomDataReceive(int32_t handle);
 
   // Developer aid: the debug text, followed by the result code's text when the class has a
@@ -115,7 +117,7 @@ class NetSystemManager {
 
  private:
   void Log(NetLogLevel level, const std::string& line) const;
-  void DeliverRoomMessage(const BaseProtocol& message);
+  void DeliverRoomMessage(const BaseProtocol& message, int32_t senderId);
   // The received frame decoded into the last message of its class that was delivered, or into a
   // new one; GetProtocol's errors.
   std::unique_ptr<BaseProtocol> DecodeReceived(std::span<const uint8_t> bytes, bool& truncated);
@@ -123,7 +125,7 @@ class NetSystemManager {
   IRoomTransport* roomClient_ = nullptr;
   int32_t eventHandle_ = 0;
   ParameterTable paramDic_;
-  std::vector<std::pair<int32_t, std::function<void(const BaseProtocol&)>>> roomSubscribers_;
+  std::vector<std::pair<int32_t, std::function<void(const BaseProtocol&, int32_t)>>> roomSubscribers_;
   int32_t nextSubscriberHandle_ = 1;
   NetLogSink logSink_;
   bool dispatchingTruncated_ = false;

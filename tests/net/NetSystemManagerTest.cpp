@@ -104,6 +104,14 @@ TEST_F(NetSystemManagerTest, RoomMessagesTravelAsEvent192) {
   net.RemoveOnRoomCustomDataReceive(handle);
   room.Receive(192, room.raised[0].content, 2);  // no subscriber: dropped
   EXPECT_EQ(received.size(), 2u);
+
+  std::vector<int32_t> senders;
+  const int32_t from = net.AddOnRoomCustomDataReceiveFrom([&](const BaseProtocol&, int32_t sender) { senders.push_back(sender); });
+  room.Receive(192, room.raised[0].content, 4);
+  room.Receive(192, room.raised[0].content);
+  net.RemoveOnRoomCustomDataReceive(from);
+  room.Receive(192, room.raised[0].content, 5);
+  EXPECT_EQ(senders, (std::vector<int32_t>{4, 0}));
 }
 
 TEST_F(NetSystemManagerTest, ServerEventsReachTheExactClassListeners) {

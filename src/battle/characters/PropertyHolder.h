@@ -269,6 +269,8 @@ public:
     std::optional<std::array<PropertyRowPtr, 3>> propertyRowCacheArray;
     std::vector<engine::Ref<engine::Object>> followObjSet;
     engine::Ref<engine::GameObject> deadLayerObj;  // the dead-player marker
+    // The object of the map trigger the player is acting on (a card on the ground), while it acts.
+    engine::Ref<engine::GameObject> curReadingTrigger;
 
     // ---- sibling parts (found by the creation step; any may be missing) ----
     [[nodiscard]] BaseStateManager* stateManager() const;

@@ -81,6 +81,7 @@ void EquipmentManager::PickUpCard(const config::CardConfig::RowPtr& cardRow, std
     CheckCardAdd(cardRow->ID, nullptr, true);
     if (isActive) Refresh(SatisfiedCheckType::CardPackageNum);
     LocalEvent("GameEventOnPlayerStateChange", &holder);
+    if (isActive && IsLocalPlayer()) EquipmentServices::Get().CloseCardActivationView(holder);
     if (isActive) LocalEvent("DailyTaskEventOnActiveCard", &holder, cardRow->ID);
 }
 
@@ -425,7 +426,69 @@ void EquipmentManager::AutoAddBaseCard() {
     Refresh(SatisfiedCheckType::CardPackageNum);
     isAutoAddCard = false;
     const std::string scene = services.SceneName();
-    if (scene.find("DreamDramaMap") == std::string::npos) services.ApplyPet(holder);
+    if (!services.SceneHasData("NoSerializePet") && scene.find("DreamDramaMap") == std::string::npos) {
+        services.ApplyPet(holder);
+    }
+}
+
+std::vector<std::string> EquipmentManager::EquipCardArray() {
+    std::vector<std::string> ids;
+    const std::optional<std::vector<int>> package = EquipmentServices::Get().LocalNewCardPackage();
+    if (!package) return ids;
+    const config::CardConfig& table = config::CardConfig::Current();
+    for (const int index : *package) {
+        const config::CardConfig::RowPtr row = index < 0 ? nullptr : table.GetAt(index);
+        if (!row) {
+            engine::Logger::Error("EquipCardArray: card index " + std::to_string(index) + " is outside CardConfig");
+            continue;
+        }
+        ids.push_back(row->ID);
+    }
+    return ids;
+}
+
+// ---- the base cards a weapon brings --------------------------------------------------------------
+
+WeaponBaseCards::~WeaponBaseCards() { ReturnCards(); }
+
+WeaponBaseCards* WeaponBaseCards::For(weapons::BaseWeapon& weapon) {
+    const auto& row = weapon.weaponRow;
+    const bool brings = row && row->BaseCard && !row->BaseCard->empty();
+    auto* cards = weapon.GetComponent<WeaponBaseCards>();
+    if (cards == nullptr) {
+        if (!brings) return nullptr;
+        cards = &weapon.GetGameObject().AddComponent<WeaponBaseCards>();
+    }
+    // Made again after the cards went back with a destroyed carrier (a pooled weapon).
+    if (brings && cards->cardList.empty()) {
+        for (const std::string& id : *row->BaseCard) {
+            std::unique_ptr<BaseCard> card = BaseCard::Take();
+            card->Init(config::CardConfig::Current().Get(id));
+            cards->cardList.push_back(std::move(card));
+        }
+    }
+    weapon.baseCards = cards;
+    return cards;
+}
+
+void WeaponBaseCards::OnWeaponActive(PropertyHolder& holder) {
+    if (held_) return;
+    held_ = true;
+    auto* manager = holder.GetComponent<EquipmentManager>();
+    for (const auto& card : cardList) card->PickUpCard(holder, manager);
+}
+
+void WeaponBaseCards::OnWeaponDisactive(PropertyHolder& holder) {
+    if (!held_) return;
+    held_ = false;
+    auto* manager = holder.GetComponent<EquipmentManager>();
+    for (const auto& card : cardList) card->ThrowCard(holder, manager);
+}
+
+void WeaponBaseCards::ReturnCards() {
+    held_ = false;
+    for (auto& card : cardList) BaseCard::Return(std::move(card));
+    cardList.clear();
 }
 
 }  // namespace battle::equipment

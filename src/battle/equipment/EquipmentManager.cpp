@@ -12,6 +12,7 @@
 #include "battle/skills/BaseSkillController.h"
 #include "platform/engine/Logger.h"
 #include "sim/collections/StateTracker.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace battle::equipment {
 
@@ -141,6 +142,7 @@ void EquipmentManager::ActiveWeapon() {
     BaseWeapon* w = weapon.Get();
     PropertyHolder* holder = propertyHolder();
     if (w == nullptr || holder == nullptr) return;
+    (void)WeaponBaseCards::For(*w);
     w->ActiveWeapon();
     for (skills::BaseSkillBuff* buff : weaponSkillBuffList) w->AddSkillBuff(*buff);
     if (auto* controller = dynamic_cast<skills::BaseSkillController*>(holder->skillController())) {
@@ -302,8 +304,26 @@ void EquipmentManager::ChangeEquipmentWeapon(weapons::IEquipment& equipment) {
 
 // ---- level-start weapons --------------------------------------------------------------------------
 
+void EquipmentManager::Start() {
+    PropertyHolder* holder = propertyHolder();
+    // Only before the game, and only for characters of no player (a player's record has a true index).
+    if (sim::TandemManager::IsGameStart || holder == nullptr || holder->OwnerPlayerId() != 0) return;
+    const config::PropertyConfig::Row* row = holder->propertyConfigRow.get();
+    if (row == nullptr || row->BaseWeapon.empty()) return;
+    const std::string prefab = config::WeaponConfig::Current().Get(row->BaseWeapon)->PrefabName;
+    if (engine::GameObject* shown = EquipmentServices::Get().MakeDisplayWeapon(*holder, prefab)) {
+        autoAddWeapon = engine::Ref<engine::GameObject>(shown);
+    }
+}
+
 void EquipmentManager::AutoAddBaseWeapon() {
     PropertyHolder& holder = *propertyHolder();
+    if (engine::GameObject* shown = autoAddWeapon.Get()) {
+        autoAddWeapon = nullptr;
+        if (BaseWeapon* w = EquipmentServices::Get().ActivateDisplayWeapon(*shown)) PickUpEquipment(*w, false);
+        holder.RefreshSatisfied(SatisfiedCheckType::CurWeaponNum);
+        return;
+    }
     const std::string text = serializeData ? (*serializeData)[0] : std::string();
     std::string name;
     std::string skin;

@@ -49,6 +49,26 @@ public:
     void Init(const BaseCloneData& cloneData) override { skinRow = cloneData.skinRow; }
 };
 
+using CardList = std::vector<std::unique_ptr<BaseCard>>;
+
+// The base cards a weapon brings, on the weapon's object: made from the weapon row's BaseCard
+// column when the weapon first becomes current, held by the carrier while it stays current
+// (their buffs only: they are not counted, so combos do not see them), and kept with the
+// weapon when it is put away or thrown, so a carrier who takes it again does not heal twice.
+class WeaponBaseCards final : public engine::Behaviour, public weapons::IWeaponBaseCards {
+public:
+    CardList cardList;
+    ~WeaponBaseCards() override;
+    // The weapon's cards when its row brings any (made on first call); null otherwise.
+    static WeaponBaseCards* For(weapons::BaseWeapon& weapon);
+    void OnWeaponActive(PropertyHolder& holder) override;
+    void OnWeaponDisactive(PropertyHolder& holder) override;
+    void ReturnCards() override;
+
+private:
+    bool held_ = false;
+};
+
 // Keys of the carried player data that the manager writes.
 enum class EquipmentSerializeKey : int {
     EquipmentManagerWeapon = 1,
@@ -66,8 +86,6 @@ class EquipmentTextError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-using CardList = std::vector<std::unique_ptr<BaseCard>>;
 
 class EquipmentManager : public sim::TandemBehaviour,
                          public sim::IAddTrackingObj,
@@ -195,6 +213,10 @@ public:
     void RemoveCardCombo(const config::CardComboConfig::RowPtr& combo, bool isTriggerEvent);
     void RefreshAllCardCombo();
     void AutoAddBaseCard();
+    // The local player's new card package of the match as card ids (the match keeps indices
+    // into CardConfig's rows in file order); empty without one. An index past the table is
+    // logged and skipped.
+    [[nodiscard]] static std::vector<std::string> EquipCardArray();
 
     // ---- the carried text (EquipmentSerialize.cpp) ----
     void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const override;
@@ -229,6 +251,8 @@ public:
     void PoolStart() override {}
     void ResetObj() override;
     void OnSyncedLateUpdate() override {}
+    // The object-start step: the display weapon, before the lockstep game begins.
+    void Start() override;
 
     // The weapon of a template path made in sync at a position and dressed in a skin id
     // (empty: its own look); null when nothing was made.

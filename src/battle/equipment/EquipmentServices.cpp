@@ -3,6 +3,7 @@
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/equipment/BaseCard.h"
+#include "battle/weapons/BaseWeapon.h"
 #include "battle/weapons/WeaponServices.h"
 #include "config/tables/BottleConfig.h"
 #include "sim/lockstep/SyncTimer.h"
@@ -54,6 +55,11 @@ bool EquipmentServices::UseBottleOnce(PropertyHolder& holder, const std::string&
     if (!row) return false;
     BattleUtils::UseBottleOnce(holder, *row, times);
     return true;
+}
+
+weapons::BaseWeapon* EquipmentServices::ActivateDisplayWeapon(engine::GameObject& object) {
+    object.SetActive(true);
+    return object.GetComponent<weapons::BaseWeapon>();
 }
 
 std::unique_ptr<BaseCard> EquipmentServices::TakeTriggerCard(PropertyHolder& holder) {

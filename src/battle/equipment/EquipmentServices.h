@@ -27,6 +27,10 @@ namespace battle::buffs {
 class BuffCharacters;
 }
 
+namespace battle::weapons {
+class BaseWeapon;
+}
+
 namespace battle::equipment {
 
 class BaseCard;
@@ -83,6 +87,11 @@ public:
     [[nodiscard]] virtual std::string GetCampName(const PropertyHolder& holder);
     // The pet's share at level start (its skill used once, its cards and gem stats).
     virtual void ApplyPet(PropertyHolder& holder) { (void)holder; }
+    // Whether the scene's data holds a key ("NoSerializePet"), whatever its value.
+    [[nodiscard]] virtual bool SceneHasData(const std::string& key) { (void)key; return false; }
+    // The local player's new card package of the match: indices into CardConfig's rows in file
+    // order; none without one.
+    [[nodiscard]] virtual std::optional<std::vector<int>> LocalNewCardPackage() { return std::nullopt; }
 
     // ---- potions ----
     // One use of a BottleConfig row on the holder; false when the id is not in the table.
@@ -103,8 +112,22 @@ public:
     virtual void DropCard(PropertyHolder& holder, std::unique_ptr<BaseCard> card, const sim::TDVector2& at,
                           const sim::TDVector2& from);
 
+    // ---- the display weapon ----
+    // A holder whose object starts before the lockstep game has begun shows its base weapon (the
+    // template prefabPath) at its weapon position: made locally by the weapon render layer, its
+    // sprites shown as the holder's out-effect rule says, and kept inactive until its synced
+    // activation. Null: none (the default, without that layer).
+    virtual engine::GameObject* MakeDisplayWeapon(PropertyHolder& holder, const std::string& prefabPath) {
+        (void)holder; (void)prefabPath; return nullptr;
+    }
+    // The display weapon's synced activation at level start; its weapon, or null when it has none.
+    virtual weapons::BaseWeapon* ActivateDisplayWeapon(engine::GameObject& object);
+
     // ---- the local player's peer only (presentation) ----
     virtual int PlayEffectSound(const std::string& sound) { (void)sound; return -1; }
+    // A card that activates (a card package's card) closes the card activation panel when it is
+    // open; the UI layer fills it.
+    virtual void CloseCardActivationView(PropertyHolder& holder) { (void)holder; }
     virtual void PauseSound(int index) { (void)index; }
     // A HUD or task event by name, with the holder it is about (may be null) and a text
     // argument (card or combo id, weapon name; empty for none).

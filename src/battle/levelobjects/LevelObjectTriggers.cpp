@@ -232,7 +232,11 @@ void ShopTrigger(TriggerManager& manager, BaseTrigger& stand, PropertyHolder& ho
 
 void CardTrigger(BaseTrigger& card, PropertyHolder& holder) {
     const auto& row = config::CardConfig::Current().Get(RequiredKey(card, "CardConfig"));
-    if (LevelObjectServices::Get().PickUpCard(holder, *row)) {
+    // While the hand takes the card it can find the card object a dropped card keeps.
+    holder.curReadingTrigger = engine::Ref<engine::GameObject>(&card.GetGameObject());
+    const bool taken = LevelObjectServices::Get().PickUpCard(holder, *row);
+    holder.curReadingTrigger = engine::Ref<engine::GameObject>();
+    if (taken) {
         card.Destroy();
         return;
     }

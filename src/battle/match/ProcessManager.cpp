@@ -194,7 +194,10 @@ void ProcessManager::OnSyncedStart() {
   if (!CustomTandemManager::GetInstance<RoomCustomTandemManager>() && !Services().IsLobbyOrGuideScene()) {
     // The players' task counters of this level (none outside a run's scenes).
     if (runTasksFactory) runTasks = runTasksFactory(*this);
-    if (!pk && !CustomTandemManager::IsBigMap && Services().SceneData("NoSerializeNPC").empty()) {
+    if (!pk && !CustomTandemManager::IsBigMap && !Services().HasSceneData("NoSerializeNPC")) {
+      npcWorld_ = std::make_unique<MatchNpcCarryWorld>();
+      npcManager = std::make_unique<battle::talk::NPCManager>(*npcWorld_);
+      npcManager->Init();
       Services().CreateNpcManager();
       npcManager_ = true;
     }
@@ -223,6 +226,9 @@ void ProcessManager::OnDestroy() {
   }
   if (npcManager_) Services().DestroyNpcManager();
   npcManager_ = false;
+  if (npcManager) npcManager->Destroy();
+  npcManager.reset();
+  npcWorld_.reset();
   if (Instance == this) Instance = nullptr;
 }
 

@@ -20,7 +20,9 @@
 #include <set>
 
 #include "battle/ai/CampManager.h"
+#include "battle/match/MatchNpcCarry.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/TriggerObjCardDic.h"
 #include "config/level/SceneReplacement.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
@@ -61,6 +63,9 @@ class ProcessServices {
   [[nodiscard]] virtual std::string ActiveSceneName() { return {}; }
   // The scene data's value of a key ("GameMode", "BGM"); empty when absent.
   [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
+  // Whether the scene data holds the key at all ("NoSerializeNPC", "NoSerializePet" count when
+  // present, whatever their value); by default, whether its value is not empty.
+  [[nodiscard]] virtual bool HasSceneData(const std::string& key) { return !SceneData(key).empty(); }
   // Everybody was down for 2 s in an all-dead-pass level: the level passes.
   virtual void ChangeSceneAllPlayerDead() {}
   // The local player's side of the settlement.
@@ -102,7 +107,7 @@ class ProcessServices {
   // The scene-name banner of a run, a second after the game runs against server time.
   virtual void ShowSceneNameBanner() {}
   virtual void HidePanel(const std::string& path) { (void)path; }
-  // The NPC manager of a battle scene (its task counters come from ProcessManager::runTasksFactory).
+  // The battle scene's NPC manager was made (ProcessManager::npcManager) and is about to go.
   virtual void CreateNpcManager() {}
   virtual void DestroyNpcManager() {}
   // The long-map animation panel, in its first-level (Begin) or later (Middle) form.
@@ -153,6 +158,12 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   // Makes the task counters at each level start of a run; none installed: no counters.
   static inline std::function<std::unique_ptr<IRunTasks>(ProcessManager&)> runTasksFactory;
   std::unique_ptr<IRunTasks> runTasks;
+
+  // The thrown cards lying on the ground, each kept by its pick-up object until taken again.
+  TriggerObjCardDic triggerObjCardDic;
+  // The NPCs that follow the players from level to level: made when a run's scene starts, except
+  // in PK mode, on the adventure map and in scenes whose data holds "NoSerializeNPC".
+  std::unique_ptr<battle::talk::NPCManager> npcManager;
 
   // Reads the scene's game mode and the scale caps; in PK mode installs the PK camp tables. Also
   // sets the broadphase's buckets, which the lockstep manager makes when it starts.
@@ -249,6 +260,7 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
   config::SceneReplacement replacement_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool npcManager_ = false;
+  std::unique_ptr<MatchNpcCarryWorld> npcWorld_;
 };
 
 }  // namespace match

@@ -9,6 +9,7 @@
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
+#include "platform/room/NetworkingPeer.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/replay/ReplayRecord.h"
 
@@ -135,6 +136,30 @@ RoomCustomDataManager& RoomCustomDataManager::Instance() {
 }
 
 RoomCustomDataManager::RoomCustomDataManager() = default;
+
+void RoomCustomDataManager::Init(net::NetSystemManager& net, room::NetworkingPeer& client) {
+  ReleaseListeners();
+  listenedNet_ = &net;
+  listenedClient_ = &client;
+  net.AddListener<net::C2S_Chat, RoomCustomDataManager>(this, &RoomCustomDataManager::OnChat);
+  roomMessageHandle_ = net.AddOnRoomCustomDataReceiveFrom(
+      [this](const net::BaseProtocol& message, int32_t senderId) { OnRoomCustomDataReceive(&message, senderId); });
+  // The loop-back names no writer: it is this client's own write.
+  singlePlayerHandle_ =
+      client.AddSinglePlayerPropertiesReceiver([this](const Hashtable& changed) { OnNuvonCustomRoomPropertiesChanged(changed, 0); });
+}
+
+void RoomCustomDataManager::ReleaseListeners() {
+  if (listenedNet_) {
+    listenedNet_->RemoveListener<net::C2S_Chat, RoomCustomDataManager>(this, &RoomCustomDataManager::OnChat);
+    listenedNet_->RemoveOnRoomCustomDataReceive(roomMessageHandle_);
+  }
+  if (listenedClient_) listenedClient_->RemoveSinglePlayerPropertiesReceiver(singlePlayerHandle_);
+  listenedNet_ = nullptr;
+  listenedClient_ = nullptr;
+  roomMessageHandle_ = 0;
+  singlePlayerHandle_ = 0;
+}
 
 int RoomCustomDataManager::OwnId() const { return link_ ? link_->LocalPlayerId() : 0; }
 bool RoomCustomDataManager::IsMaster() const { return link_ && link_->IsMasterClient(); }

@@ -36,6 +36,11 @@
 namespace net {
 class BaseProtocol;
 class C2S_Chat;
+class NetSystemManager;
+}
+
+namespace room {
+class NetworkingPeer;
 }
 
 namespace match {
@@ -76,6 +81,16 @@ class RoomCustomDataManager {
   static RoomCustomDataManager& Instance();
 
   RoomCustomDataManager();
+
+  // The start-up sequence calls this once, after the front-end is hooked to the room client: it
+  // registers the manager's listeners, C2S_Chat messages of the front-end, the room messages
+  // (event 192) with the actor that sent them, and the room client's single-player property
+  // loop-back (writes made through the room client in single-player mode reach the change
+  // handler before the write returns). Calling it again moves the registration to the given
+  // pair, so nothing is heard twice. Both must outlive the registration: ReleaseListeners
+  // removes it (the destructor does not, as the process-wide objects end in no fixed order).
+  void Init(net::NetSystemManager& net, room::NetworkingPeer& client);
+  void ReleaseListeners();
 
   // The room client and the hooks; both stay owned by the caller.
   void SetLink(IRoomLink* link) { link_ = link; }
@@ -232,6 +247,10 @@ class RoomCustomDataManager {
   int32_t ClockSeed() const;
 
   IRoomLink* link_ = nullptr;
+  net::NetSystemManager* listenedNet_ = nullptr;
+  room::NetworkingPeer* listenedClient_ = nullptr;
+  int32_t roomMessageHandle_ = 0;
+  int singlePlayerHandle_ = 0;
 };
 
 }  // namespace match

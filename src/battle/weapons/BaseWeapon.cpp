@@ -101,11 +101,13 @@ void BaseWeapon::PickUp(PropertyHolder& newHolder) {
 }
 
 void BaseWeapon::ActiveWeapon() {
+    if (PropertyHolder* h = holder.Get(); h && baseCards) baseCards->OnWeaponActive(*h);
     skillHolder->SetPropertyHolder(holder.Get());
     if (view) view->RevertWeaponSortingLayer();
 }
 
 void BaseWeapon::DisactiveWeapon() {
+    if (PropertyHolder* h = holder.Get(); h && baseCards) baseCards->OnWeaponDisactive(*h);
     skillHolder->SetPropertyHolder(nullptr);
     if (isSyncedStart) skillHolder->Stop(HolderIndex());
     if (view) view->Stop();
@@ -146,6 +148,7 @@ void BaseWeapon::CharacterReborn(PropertyHolder& rebornHolder) { skillHolder->Se
 void BaseWeapon::CharacterDestroy(PropertyHolder& destroyedHolder) {
     (void)destroyedHolder;
     if (view) view->OnCharacterDestroy();
+    if (baseCards) baseCards->ReturnCards();
 }
 
 void BaseWeapon::StartAccumlator(int skillIndex) {

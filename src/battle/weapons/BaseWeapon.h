@@ -61,6 +61,17 @@ public:
     virtual void OnCharacterDestroy() {}
 };
 
+// The weapon's base cards (its row's BaseCard column), held by the carrier while the weapon is
+// the active one. The card owner lives above the weapons; the weapon only says when.
+class IWeaponBaseCards {
+public:
+    virtual ~IWeaponBaseCards() = default;
+    virtual void OnWeaponActive(PropertyHolder& holder) = 0;
+    virtual void OnWeaponDisactive(PropertyHolder& holder) = 0;
+    // The carrier is destroyed: the cards go back to their pool.
+    virtual void ReturnCards() = 0;
+};
+
 class BaseWeapon : public sim::TandemBehaviour, public IEquipment, public sim::IAddTrackingObj {
 public:
     static constexpr int kEquipmentLayer = 20;
@@ -68,6 +79,8 @@ public:
 
     // ---- template setting ----
     std::string weaponConfig;  // the WeaponConfig row
+    // Set by the card owner on a weapon whose row brings base cards; none by default.
+    IWeaponBaseCards* baseCards = nullptr;
 
     // ---- IEquipment ----
     [[nodiscard]] EquipmentType equipmentType() const override { return EquipmentType::Weapon; }

@@ -124,6 +124,11 @@ void GameResourceManager::DropCapped(GameObjectType type) {
     if (GameObjectTypeMaxNumDic().count(type) && gameObjTypeDic[type] > 0) --gameObjTypeDic[type];
 }
 
+const PoolObjData* GameResourceManager::FindPoolObjData(const engine::GameObject& go) const {
+    const auto it = poolObjInfoDic.find(go.InstanceId());
+    return it == poolObjInfoDic.end() ? nullptr : it->second;
+}
+
 int GameResourceManager::LiveCount(GameObjectType type) const {
     const auto it = gameObjTypeDic.find(type);
     return it == gameObjTypeDic.end() ? 0 : it->second;

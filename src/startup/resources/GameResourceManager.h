@@ -119,6 +119,9 @@ public:
 
     int LiveCount(GameObjectType type) const;
     std::size_t PooledCount(const std::string& loadPath) const;
+    // The pool record of an object made here (its name is the template it was made from); null
+    // for other objects.
+    [[nodiscard]] const PoolObjData* FindPoolObjData(const engine::GameObject& go) const;
     // Ran at the end of every simulation step: pooled simulated objects taken in it restart.
     void OnStepUpdateEndAction();
 

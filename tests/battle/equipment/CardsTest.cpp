@@ -8,6 +8,12 @@ namespace {
 
 using CardsTest = EquipmentTest;
 
+// The probe buffs write their switches into log, "on again" while p re-adds a card it had.
+void WatchBuffs(const Peer& p, std::vector<std::string>& log) {
+    CardProbeBuff::log = &log;
+    CardProbeBuff::watch = p.manager;
+}
+
 TEST_F(CardsTest, CombosFromCardSetsAndTheCurrentWeapon) {
     struct Case {
         std::vector<std::string> cards;
@@ -54,8 +60,7 @@ TEST_F(CardsTest, CardsAndCombosAddAndRemoveTheirBuffs) {
 TEST_F(CardsTest, AComboMetByCardsWaitsForAFittingWeaponAndReturnsWithoutHealingAgain) {
     Peer p;
     std::vector<std::string> log;
-    CardProbeBuff::log = &log;
-    CardProbeBuff::watch = p.manager;
+    WatchBuffs(p, log);
     p.Start();
     p.manager->PickUpEquipment(p.Weapon("Wand"), false);  // current Wand, extra Pistol
     p.manager->PickUpBaseCard(Peer::Card("C"));
@@ -74,8 +79,7 @@ TEST_F(CardsTest, AComboMetByCardsWaitsForAFittingWeaponAndReturnsWithoutHealing
 TEST_F(CardsTest, ADroppedCardTakenBackDoesNotHealAgain) {
     Peer p;
     std::vector<std::string> log;
-    CardProbeBuff::log = &log;
-    CardProbeBuff::watch = p.manager;
+    WatchBuffs(p, log);
     p.Start();
     p.TakeCard("A");
     p.manager->ThrowPickUpCard(0, true);
@@ -148,6 +152,112 @@ TEST_F(CardsTest, CardPackagesByEnergyThresholds) {
         p.holder->cardPackageEnergyNum = c.energy;
         for (const std::string& id : c.offered) p.manager->PickUpCardPackage(Peer::Card(id));
         EXPECT_EQ(Peer::Ids(p.manager->cardPackageList), c.held);
+        // Each card that activates closes the activation panel of the local player.
+        EXPECT_EQ(p.services.activationViewCloses, p.manager->CardPackageNum());
+    }
+}
+
+// The weapon and damage-type condition of a combo, read from rows made in code: the table
+// reader never yields an empty damage-type list, but a row built by other code may hold one.
+TEST_F(CardsTest, TheWeaponAndDamageTypeConditionOfACombo) {
+    class Owner final : public IEquipmentManager {
+    public:
+        std::shared_ptr<const config::WeaponConfig::Row> row;
+        std::optional<std::vector<int>> damageTypes;
+        std::shared_ptr<const config::WeaponConfig::Row> weaponRow() const override { return row; }
+        std::optional<std::vector<int>> weaponDamageTypeSet() const override { return damageTypes; }
+        int GetCardNum(const config::CardConfig::RowPtr&) const override { return 0; }
+        bool HaveCardCombo(const config::CardComboConfig::RowPtr&) const override { return false; }
+    };
+    using List = std::optional<std::vector<int>>;
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::string>> weapons;  // the combo's weapon list
+        List damageTypes;                                 // the combo's damage-type list
+        bool armed;                                       // the owner holds the pistol (damage type 4)
+        bool met;
+    };
+    const std::vector<Case> cases = {
+        {"no conditions, armed", std::nullopt, std::nullopt, true, true},
+        {"no conditions, unarmed", std::nullopt, std::nullopt, false, true},
+        {"empty damage list, armed", std::nullopt, std::vector<int>{}, true, false},
+        {"empty damage list, unarmed", std::nullopt, std::vector<int>{}, false, false},
+        {"damage 4, armed", std::nullopt, std::vector<int>{7, 4}, true, true},
+        {"damage 7 only, armed", std::nullopt, std::vector<int>{7}, true, false},
+        {"damage 4, unarmed", std::nullopt, std::vector<int>{4}, false, false},
+        {"pistol listed", std::vector<std::string>{"Pistol"}, std::nullopt, true, true},
+        {"pistol listed, empty damage list", std::vector<std::string>{"Pistol"}, std::vector<int>{}, true, false},
+        {"rifle listed", std::vector<std::string>{"Rifle"}, std::nullopt, true, false},
+        {"pistol listed, unarmed", std::vector<std::string>{"Pistol"}, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config::CardComboConfig::Row combo;
+        if (c.weapons) combo.WeaponConfig = config::MakeConfigList(*c.weapons);
+        if (c.damageTypes) combo.WeaponDamageType = config::MakeConfigList(*c.damageTypes);
+        Owner owner;
+        if (c.armed) {
+            owner.row = config::WeaponConfig::Current().Get("Pistol");
+            owner.damageTypes = std::vector<int>{4};
+        }
+        EXPECT_EQ(CardComboRules::CheckCardComboWeaponAndDamageType(combo, owner), c.met);
+    }
+}
+
+// A weapon's base cards: their buffs follow the weapon while it is current, they are not counted
+// (no combo sees them), and taking the weapon up again does not heal twice.
+TEST_F(CardsTest, TheCardsAWeaponBringsFollowItWhileItIsCurrent) {
+    Peer p;
+    std::vector<std::string> log;
+    WatchBuffs(p, log);
+    p.Start();
+    p.manager->PickUpBaseCard(Peer::Card("A"));
+    p.manager->PickUpBaseCard(Peer::Card("A"));
+    p.manager->PickUpEquipment(p.Weapon("Lance"), false);  // current Lance, extra Pistol
+    EXPECT_EQ(p.Loadout(), "Lance Pistol");
+    EXPECT_EQ(p.Buffs(), "Buff_A Buff_A Buff_B");
+    EXPECT_EQ(p.manager->GetCardNum(Peer::Card("B")), 0);
+    EXPECT_EQ(p.Combos(), "") << "Combo_AB needs a counted B";
+    p.manager->ChangeActiveWeapon();  // the pistol
+    EXPECT_EQ(p.Buffs(), "Buff_A Buff_A");
+    p.manager->ChangeActiveWeapon();  // the lance again
+    EXPECT_EQ(p.Buffs(), "Buff_A Buff_A Buff_B");
+    EXPECT_EQ(log, (std::vector<std::string>{"Buff_A on", "Buff_A on", "Buff_B on", "Buff_B off", "Buff_B on again"}));
+    p.manager->PickUpBaseCard(Peer::Card("B"));
+    EXPECT_EQ(p.Combos(), "Combo_AB") << "a held B counts";
+}
+
+// The pet's share at level start is skipped in scenes that carry no pet and in dream maps.
+TEST_F(CardsTest, ThePetSharesOnlyWhereTheSceneCarriesIt) {
+    struct Case {
+        const char* scene;
+        bool noSerializePet;
+        int shares;
+    };
+    for (const Case& c : std::vector<Case>{{"Grass_Level_1", false, 1}, {"Grass_Level_1", true, 0}, {"DreamDramaMap_2", false, 0}}) {
+        SCOPED_TRACE(std::string(c.scene) + (c.noSerializePet ? " NoSerializePet" : ""));
+        Peer p;
+        p.services.scene = c.scene;
+        if (c.noSerializePet) p.services.sceneKeys.insert("NoSerializePet");
+        p.Start();
+        EXPECT_EQ(p.services.petShares, c.shares);
+    }
+}
+
+TEST_F(CardsTest, TheNewCardPackageAsCardIds) {
+    struct Case {
+        std::optional<std::vector<int>> package;
+        std::vector<std::string> ids;
+    };
+    // CardConfig rows in file order: k1, A, B, C, D, ...
+    for (const Case& c : std::vector<Case>{{std::nullopt, {}},
+                                           {std::vector<int>{}, {}},
+                                           {std::vector<int>{2, 0, 3}, {"B", "k1", "C"}},
+                                           {std::vector<int>{1, 999, -1, 4}, {"A", "D"}}}) {  // past the table: skipped
+        Peer p;
+        p.services.newCardPackage = c.package;
+        p.Activate();
+        EXPECT_EQ(EquipmentManager::EquipCardArray(), c.ids);
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,8 @@ inline void LoadEquipmentTables(const std::string& recipes = {}) {
     t["WeaponConfig"] = Rows("WeaponConfig", {{"Pistol", {{"PrefabName", "Assets.Pistol"}, {"SkillHolder", "H_fire"}}},
                                               {"Rifle", {{"PrefabName", "Assets.Rifle"}, {"SkillHolder", "H_fire"}}},
                                               {"Wand", {{"PrefabName", "Assets.Wand"}, {"SkillHolder", "H_ice"}}},
-                                              {"Claw", {{"PrefabName", "Assets.Claw"}, {"SkillHolder", "H_ice"}}}});
+                                              {"Claw", {{"PrefabName", "Assets.Claw"}, {"SkillHolder", "H_ice"}}},
+                                              {"Lance", {{"PrefabName", "Assets.Lance"}, {"SkillHolder", "H_fire"}, {"BaseCard", "B"}}}});
     t["SkinConfig"] = Rows("SkinConfig", {{"Skin_A", {{"BaseWeaponSpritePath", "Weapons/pistol_a"}}}, {"Skin_B", {}}});
     t["PropertyConfig"] = Rows("PropertyConfig",
                                {{"Hero", {{"BaseWeapon", "Pistol"}, {"ExtraWeapon", "2"}, {"CardCapacity", "5"}}},
@@ -138,6 +141,12 @@ public:
     std::vector<std::string> potions;  // "<id> x<times>"
     std::string playerWeapon;
     std::string accountWeapon;
+    std::set<std::string> sceneKeys;
+    int petShares = 0;
+    int activationViewCloses = 0;
+    bool showDisplayWeapon = false;
+    std::vector<std::string> displayWeapons;  // template paths asked for
+    std::optional<std::vector<int>> newCardPackage;
 
     engine::GameObject* SyncInstantiate(const std::string& path, const TDVector2& position) override {
         const auto it = templates.find(path);
@@ -158,6 +167,17 @@ public:
     int LocalPlayerHolderIndex() override { return localPlayer; }
     std::string GetPlayerWeapon(int) override { return playerWeapon; }
     std::string AccountWeaponSerialize() override { return accountWeapon; }
+    void ApplyPet(PropertyHolder&) override { ++petShares; }
+    void CloseCardActivationView(PropertyHolder&) override { ++activationViewCloses; }
+    engine::GameObject* MakeDisplayWeapon(PropertyHolder&, const std::string& prefabPath) override {
+        displayWeapons.push_back(prefabPath);
+        if (!showDisplayWeapon) return nullptr;
+        engine::GameObject* shown = SyncInstantiate(prefabPath, TDVector2());
+        if (shown) shown->SetActive(false);
+        return shown;
+    }
+    bool SceneHasData(const std::string& key) override { return sceneKeys.contains(key); }
+    std::optional<std::vector<int>> LocalNewCardPackage() override { return newCardPackage; }
     std::optional<std::vector<std::string>> CurPotion() override { return std::nullopt; }
     bool UseBottleOnce(PropertyHolder&, const std::string& id, int times, bool mustExist) override {
         if (!config::BottleConfig::Current().ContainsKey(id)) {
@@ -206,7 +226,7 @@ public:
         skillPeer.world.now = [this] { return now; };
         Activate();
         for (const auto& [path, row] : std::map<std::string, std::string>{
-                 {"Assets.Pistol", "Pistol"}, {"Assets.Rifle", "Rifle"}, {"Assets.Wand", "Wand"}, {"Assets.Claw", "Claw"}}) {
+                 {"Assets.Pistol", "Pistol"}, {"Assets.Rifle", "Rifle"}, {"Assets.Wand", "Wand"}, {"Assets.Claw", "Claw"}, {"Assets.Lance", "Lance"}}) {
             engine::GameObject& t = world_.World().CreateTemplate(path);
             t.SetLayer(weapons::BaseWeapon::kEquipmentLayer);
             t.AddComponent<sim::TDFollowTransform2D>();

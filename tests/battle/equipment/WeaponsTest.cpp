@@ -5,6 +5,7 @@
 
 #include "battle/equipment/EquipmentInputServices.h"
 #include "battle/skills/SkillBuffs.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace battle::equipment::test {
 namespace {
@@ -270,6 +271,30 @@ TEST_F(WeaponsTest, BackToThePoolTheManagerForgetsWithoutDestroying) {
     EXPECT_EQ(Peer::Ids(p.manager->baseCardList), "");
     EXPECT_TRUE(p.services.destroyed.empty()) << "weapons are not destroyed here";
     EXPECT_EQ(p.manager->equipSoundIndex, -1);
+}
+
+// Before the game begins a character of no player shows its base weapon; at level start that
+// same object becomes its weapon. Once the game runs nothing is shown.
+TEST_F(WeaponsTest, TheDisplayWeaponBeforeTheGameBecomesTheLevelStartWeapon) {
+    for (const bool started : {false, true}) {
+        SCOPED_TRACE(started ? "game started" : "before the game");
+        Peer p;
+        p.services.showDisplayWeapon = true;
+        sim::TandemManager::IsGameStart = started;
+        p.manager->Start();
+        sim::TandemManager::IsGameStart = false;
+        engine::GameObject* shown = p.manager->autoAddWeapon.Get();
+        EXPECT_EQ(shown != nullptr, !started);
+        EXPECT_EQ(p.services.displayWeapons, started ? std::vector<std::string>{} : std::vector<std::string>{"Assets.Pistol"});
+        p.Start();
+        EXPECT_EQ(p.Loadout(), "Pistol");
+        ASSERT_NE(p.manager->currentWeapon(), nullptr);
+        if (shown) {
+            EXPECT_EQ(&p.manager->currentWeapon()->GetGameObject(), shown) << "the shown object, not a new one";
+            EXPECT_TRUE(shown->ActiveSelf());
+        }
+        EXPECT_EQ(p.manager->autoAddWeapon.Get(), nullptr);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class RecordingServices final : public ProcessServices {
     auto it = sceneData.find(key);
     return it == sceneData.end() ? std::string() : it->second;
   }
+  bool HasSceneData(const std::string& key) override { return sceneData.contains(key); }
   void ChangeSceneAllPlayerDead() override { Add("pass"); }
   void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override {
     (void)connected;
@@ -246,6 +247,52 @@ TEST_F(MatchProcessPeers, PkHasNoNpcManager) {
   RunTo(5);
   EXPECT_GE(TickOf(a, "tasks"), 0);
   EXPECT_EQ(TickOf(a, "npc"), -1);
+  EXPECT_EQ(a.process->npcManager, nullptr);
+}
+
+TEST_F(MatchProcessPeers, ASceneThatCarriesNoNpcHasNoNpcManager) {
+  // Present without a value still counts.
+  a.services.sceneData["NoSerializeNPC"] = "";
+  b.services.sceneData["NoSerializeNPC"] = "";
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(5);
+  EXPECT_EQ(TickOf(a, "npc"), -1);
+  EXPECT_EQ(a.process->npcManager, nullptr);
+}
+
+namespace {
+bool NpcManagerInRoomData() {
+  for (const ICustomSerializeInGameScene* m : RoomCustomDataManager::CustomSerializeList) {
+    if (m->GetCustomSerializeName() == CustomSerializeName::NPCManager) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// The manager joins the room data while the scene runs, reads what the last level stored a tenth
+// of a second after the start (a player missing here is logged, his NPC not made), and leaves the
+// room data with the process.
+TEST_F(MatchProcessPeers, TheNpcManagerReadsTheLastLevelsNpcsAndLeavesWithTheProcess) {
+  const battle::talk::NPCManager::Record lost{9, "Npc_Dog", "6@1$"};
+  RoomCustomDataManager::Instance().customSerializeDic[static_cast<int32_t>(CustomSerializeName::NPCManager)] =
+      battle::talk::NPCManager::Encode(std::span(&lost, 1));
+  testcommon::LogCapture logs;
+  Start(GameMode::Normal);
+  a.manager->Activate();
+  RunTo(TicksOf(FP::EN1) + 3);
+  ASSERT_NE(a.process->npcManager, nullptr);
+  ASSERT_NE(b.process->npcManager, nullptr);
+  EXPECT_TRUE(NpcManagerInRoomData());
+  int missing = 0;
+  for (const auto& [type, line] : logs.Entries()) missing += line.find("没有9玩家 Npc_Dog") != std::string::npos;
+  EXPECT_EQ(missing, 2) << "once on each peer";
+  for (Peer* p : {&a, &b}) {
+    p->manager->Activate();
+    world.World().DestroyImmediate(p->process->GetGameObject());
+    p->process = nullptr;
+  }
+  EXPECT_FALSE(NpcManagerInRoomData());
 }
 
 TEST_F(MatchProcessPeers, DeathsAReviveAndGameOverLandOnTheSameTicksOnBothPeers) {

@@ -9,6 +9,7 @@
 #include "common/LogCapture.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
+#include "net/RecordingRoomTransport.h"
 
 namespace match {
 namespace {
@@ -280,6 +281,49 @@ TEST_F(RoomDataTest, ReplayDataIsTakenOnlyFromTheMasterInDeveloperMode) {
   EXPECT_EQ(started, 0);
   m.OnRoomCustomDataReceive(&replay, 2);
   EXPECT_EQ(started, 1);
+}
+
+// The start-up registration: chat from the game server, room messages with their sender, and
+// writes made through the room client in single-player mode all reach the manager, once each
+// even after a second Init, and nothing after the release.
+TEST_F(RoomDataTest, InitRegistersTheListenersOnce) {
+  net::testing::RecordingRoomTransport transport;
+  net::NetSystemManager front;
+  front.Init(transport);
+  room::NetworkingPeer peer;
+  peer.ReplayMode = [] { return room::ReplayModeForRoom::SinglePlayer; };
+  int started = 0;
+  m.hooks.startWatchingReplay = [&](const net::Room_ReplayData&) { ++started; };
+  m.hooks.isDeveloperMode = [] { return true; };
+  link.masterId = 2;
+  m.Init(front, peer);
+  m.Init(front, peer);
+
+  net::C2S_Chat chat;
+  chat.content = "hi";
+  transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(chat));
+  ASSERT_EQ(m.chatList.size(), 1u);
+  EXPECT_EQ(m.chatList[0]->content, "hi");
+
+  net::Room_ReplayData replay;
+  const std::vector<uint8_t> replayFrame = net::NetSystemManager::GetProtocolBytes(replay);
+  transport.Receive(net::NetSystemManager::kRoomEventCode, replayFrame, 3);  // not the master: refused
+  transport.Receive(net::NetSystemManager::kRoomEventCode, replayFrame, 2);
+  EXPECT_EQ(started, 1);
+
+  Hashtable write;
+  write.Set(Value(std::string(keys::playTime)), int32_t{42});
+  ASSERT_TRUE(peer.SetRoomCustomProperties(write, nullptr));
+  EXPECT_EQ(m.playTime, 42);
+
+  m.ReleaseListeners();
+  transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(chat));
+  transport.Receive(net::NetSystemManager::kRoomEventCode, replayFrame, 2);
+  write.Set(Value(std::string(keys::playTime)), int32_t{7});
+  peer.SetRoomCustomProperties(write, nullptr);
+  EXPECT_EQ(m.chatList.size(), 1u);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(m.playTime, 42);
 }
 
 TEST_F(RoomDataTest, RoomStartOpensTheCountdownForTheCurrentSceneToken) {
