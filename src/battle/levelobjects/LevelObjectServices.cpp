@@ -1,8 +1,15 @@
 #include "battle/levelobjects/LevelObjectServices.h"
 
+#include "battle/characters/CloneData.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/level/LevelServices.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/timers/VessaTimerManager.h"
+#include "startup/resources/GameResourceManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -28,6 +35,44 @@ void LevelObjectServices::UseBottleOnce(PropertyHolder& holder, const config::Bo
 
 void LevelObjectServices::HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row) {
     LevelServices::Get().HolderPickUpMaterialFall(holder, row);
+}
+
+namespace {
+// The sound of a setting row (its first name); no row, no sound.
+void PlaySettingSound(const std::string& key) {
+    const auto table = config::BaseSettingConfig::Instance();
+    const auto row = table ? table->TryGet(key) : nullptr;
+    if (!row) return;
+    // A row without a name is a data fault; it must not stop the tick the sound is played in.
+    if (!row->Value2 || row->Value2->empty()) {
+        engine::Logger::Error("BaseSettingConfig " + key + " 没有Value2");
+        return;
+    }
+    core::AudioClipManager::PlayEffectSound(row->Value2->front());
+}
+}  // namespace
+
+void LevelObjectServices::PlayShopBuySound(PropertyHolder& holder) {
+    (void)holder;
+    PlaySettingSound("ShopBuySoundEffect");
+}
+
+void LevelObjectServices::ShowPickUpStar(PropertyHolder& holder) {
+    if (holder.isLocalPlayerHolder) PlaySettingSound("PickUpStarSoundEffect");
+    engine::GameObject* effect = InstantiateStarEffect(kPickUpStarEffect);
+    if (!effect) return;
+    PropertyHolderCloneData named;
+    named.holder = engine::Ref<PropertyHolder>(holder);
+    const PropertyHolderCloneData& data = holder.holderCloneData.holder.Get() ? holder.holderCloneData : named;
+    for (ICloneObj* clone : effect->GetComponentsInChildren<ICloneObj>(true)) clone->Init(data);
+}
+
+engine::GameObject* ResourceLevelObjectServices::InstantiateStarEffect(const std::string& path) {
+    return resources::GameResourceManager::Instance().LoadSyncAndInstantiate(path, resources::GameObjectType::StarEffect);
+}
+
+void LevelObjectServices::AfterRealTime(float seconds, std::function<void()> action) {
+    core::VessaTimerManager::Instance().SetTimer(std::move(action), seconds);
 }
 
 namespace {
