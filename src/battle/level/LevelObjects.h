@@ -3,10 +3,18 @@
 
 #include <cstddef>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "sim/math/TDVector2.h"
 
 namespace battle::level {
+
+// A designer-drawn rectangle centred on its object, in simulation units (the gathering box of a
+// trigger, the hit box of a moving trap).
+class SizeSerialize final : public engine::Component {
+public:
+    sim::TDVector2 size{sim::FP::One, sim::FP::One};
+};
 
 // The simulated position (its TDTransform2D), or the origin without one.
 sim::TDVector2 SimulatedPosition(engine::GameObject& obj);
