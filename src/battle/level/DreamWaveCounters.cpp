@@ -1,17 +1,11 @@
 #include "battle/level/DreamWaveCounters.h"
 
-#include "platform/engine/GameObject.h"
-#include "sim/lockstep/TandemManager.h"
+#include "battle/level/LevelObjects.h"
 
 namespace battle::level {
 
 DreamWaveCounters& DreamWaveCounters::Instance() {
-    if (sim::TandemManager* m = sim::TandemManager::Instance()) {
-        engine::GameObject& o = m->GetGameObject();
-        auto* host = o.GetComponent<DreamWaveCountersHost>();
-        if (!host) host = &o.AddComponent<DreamWaveCountersHost>();
-        return host->counters;
-    }
+    if (auto* host = OnLockstepManager<DreamWaveCountersHost>()) return host->counters;
     static DreamWaveCounters fallback;
     return fallback;
 }

@@ -2,6 +2,7 @@
 
 #include "battle/ai/CampManager.h"
 #include "battle/characters/CharacterServices.h"
+#include "battle/level/LevelObjects.h"
 #include "config/items/WeightedPick.h"
 #include "config/tables/NewDeepDarkConfig.h"
 #include "config/tables/NewTowerConfig.h"
@@ -34,12 +35,7 @@ int WeightedValue(const std::optional<std::vector<int>>& weights, const std::opt
 }  // namespace
 
 LevelManager& LevelManager::Instance() {
-    if (TandemManager* m = TandemManager::Instance()) {
-        engine::GameObject& o = m->GetGameObject();
-        auto* host = o.GetComponent<LevelManagerHost>();
-        if (!host) host = &o.AddComponent<LevelManagerHost>();
-        return host->manager;
-    }
+    if (auto* host = OnLockstepManager<LevelManagerHost>()) return host->manager;
     static LevelManager fallback;
     return fallback;
 }

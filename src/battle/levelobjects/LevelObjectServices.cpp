@@ -2,6 +2,7 @@
 
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "core/audio/AudioClipManager.h"
@@ -84,12 +85,8 @@ public:
 }  // namespace
 
 int LevelObjectServices::NextIndex() {
-    sim::TandemManager* m = sim::TandemManager::Instance();
-    if (!m) return 0;
-    engine::GameObject& o = m->GetGameObject();
-    auto* counter = o.GetComponent<SceneIndexCounter>();
-    if (!counter) counter = &o.AddComponent<SceneIndexCounter>();
-    return counter->next++;
+    SceneIndexCounter* counter = OnLockstepManager<SceneIndexCounter>();
+    return counter ? counter->next++ : 0;
 }
 
 }  // namespace battle::level
