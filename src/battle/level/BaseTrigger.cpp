@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelObjects.h"
@@ -71,6 +72,15 @@ void BaseTrigger::Create() {
     }
     for (const auto& dep : dependTrigger) {
         if (BaseTrigger* d = dep.Get()) d->triggerTogetherTrigger.emplace_back(this);
+    }
+    if (!forecePutPlayerTogetherSizeSerialize.Get()) {
+        engine::GameObject& self = GetGameObject();
+        for (std::size_t i = 0; i < self.ChildCount(); ++i) {
+            engine::GameObject& child = self.Child(i);
+            if (child.Name().rfind("ForcePutPlayerTogether", 0) != 0) continue;
+            if (auto* box = child.GetComponent<SizeSerialize>()) forecePutPlayerTogetherSizeSerialize = engine::Ref<SizeSerialize>(*box);
+            break;
+        }
     }
 }
 
@@ -203,8 +213,39 @@ void BaseTrigger::ScheduleEffect(PropertyHolder& holder, bool gather) {
 }
 
 void BaseTrigger::PutPlayerTogetherWhenTrigger(PropertyHolder& holder) {
-    // The gathering box is a presentation-placed child; without one nobody is moved.
-    (void)holder;
+    SizeSerialize* box = forecePutPlayerTogetherSizeSerialize.Get();
+    if (!box) return;
+    const sim::TDVector2 centre = SimulatedPosition(box->GetGameObject());
+    const sim::TDVector2 half = box->size * FP::Half;
+    const auto outside = [&](PropertyHolder& h) {
+        const sim::TDVector2 d = h.pos() - centre;
+        return FP::Abs(d.x) > half.x || FP::Abs(d.y) > half.y;
+    };
+    std::vector<PropertyHolder*> toMove;
+    for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (!h || h == &holder) continue;
+        // Players' pets and summons, alive, as the all-inside check gathers them.
+        const bool follower = !h->isPlayer() && !h->isDead() && h->belongPlayerHolderIndex != 0 && h->tdRigidBody2D() &&
+                              !(h->propertyConfigRow && h->propertyConfigRow->HolderType == 1);
+        if ((h->isPlayer() || follower) && outside(*h)) toMove.push_back(h);
+    }
+    if (toMove.empty()) return;
+    CharacterServices& characters = CharacterServices::Get();
+    const auto spots = LevelServices::Get().LegalPositions(holder.pos(), static_cast<int>(toMove.size()));
+    for (std::size_t i = 0; i < toMove.size() && i < spots.size(); ++i) {
+        PropertyHolder& h = *toMove[i];
+        h.StopDoingThings();
+        if (sim::TDTransform2D* t = h.tdTransform2D()) {
+            t->SetPosition(spots[i]);
+            t->ForceSetPosition();
+        }
+        h.UpdateArea();
+        // They appear where they land, with the entrance of their kind.
+        characters.ShowSprites(h, false);
+        if (h.isPlayer()) h.PlayerShowOffEffect(h.propertyConfigRow, nullptr);
+        else h.ShowShowOutEffect(h.propertyConfigRow, nullptr);
+    }
 }
 
 void BaseTrigger::SetTriggerEnable(bool enable) {

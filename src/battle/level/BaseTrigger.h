@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/level/LevelObjects.h"
 #include "battle/level/LevelTypes.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -44,6 +45,10 @@ public:
     std::vector<std::string> forHolderId;
     bool isDestroy = false;
     std::vector<engine::Ref<BaseTrigger>> dependTrigger;
+    // The gathering box: when set, firing the trigger brings every other player (and the
+    // players' pets and summons) standing outside it next to the one who fired it. Without one
+    // set, the first child named "ForcePutPlayerTogether..." that has a box.
+    engine::Ref<SizeSerialize> forecePutPlayerTogetherSizeSerialize;
     int AutoDestoryTime = 0;  // ms; above 0 the trigger ends this long after its start
     bool IsTimeLevelCountDown = false;
     int canSeePlayerIndex = -1;

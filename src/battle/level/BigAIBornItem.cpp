@@ -1,8 +1,10 @@
 #include "battle/level/BigAIBornItem.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "battle/characters/PropertyHolder.h"
+#include "battle/level/DreamWaveCounters.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
@@ -43,6 +45,18 @@ std::string BigAIBornItem::RowId() {
     return LevelServices::Get().ReplaceBigAIBorn(id.value_or(""));
 }
 
+int BigAIBornItem::WaveSize(int wave) const {
+    if (!row->TotalBornNum || wave < 0 || static_cast<std::size_t>(wave) >= row->TotalBornNum->size()) {
+        throw std::out_of_range(core::Format(kNoWaveSize, row->ID, wave + 1));
+    }
+    return (*row->TotalBornNum)[static_cast<std::size_t>(wave)];
+}
+
+bool BigAIBornItem::IsWaveFull() const {
+    const DreamWaveCounters& waves = DreamWaveCounters::Instance();
+    return waves.NewDreamMonsterNum == WaveSize(waves.DreamRounds - 1) + 1;
+}
+
 int BigAIBornItem::StepTarget() const {
     return row->BornTime * row->BigRound * std::max(1, row->BigBornLoopNum);
 }
@@ -67,6 +81,7 @@ void BigAIBornItem::OnSyncedStart() {
             if (BigAIBornItem* s = ref.Get()) s->ControlBorn(t);
         });
         listening_ = true;
+        DreamWaveCounters::Instance().Reset();
         interval = ToMilliFP(row->Interval);
         const FP loops = FP(std::max(1, row->BigBornLoopNum));
         destroyTime = TandemManager::Time() + interval * FP(row->BornTime) * FP(row->BigRound) +
@@ -86,6 +101,7 @@ void BigAIBornItem::OnSyncedStart() {
             if (std::find(roundIndexList.begin(), roundIndexList.end(), i) == roundIndexList.end()) roundIndexList.push_back(i);
         }
         roundBornIndex = 0;
+        core::EventDispatcher::Instance().Dispatcher(kBrushTime, row, interval * FP(row->BornTime) + ToMilliFP(row->GroupTime));
     } else if (BigAiBornType == 0) {
         interval = ToMilliFP(row->Interval);
         destroyTime = row->LifeTime == -1 ? FP(-1) : TandemManager::Time() + ToMilliFP(row->LifeTime);
@@ -110,11 +126,6 @@ void BigAIBornItem::OnSyncedUpdate() {
     if (isStopUpdate || destroyed_) return;
     if (nextBornTime <= TandemManager::Time()) {
         nextBornTime += interval;
-        if (BigAiBornType == 3) {
-            engine::Logger::Error(GetGameObject().Name() + ": wave spawners need the wave bar; ending");
-            Destroy();
-            return;
-        }
         // A row whose rounds can never be completed (no steps per group, no rounds) would keep
         // a round-based spawner, and with it the level's clean-up, forever.
         if (BigAiBornType == 2 && StepTarget() <= 0) {
@@ -123,10 +134,13 @@ void BigAIBornItem::OnSyncedUpdate() {
             return;
         }
         ++BornRounds;
-        if (row->BornTime >= 1 && BornRounds % row->BornTime == 0) {
+        // A wave ends when it is full (every step while it stays full), other groups every
+        // BornTime steps.
+        const bool groupEnd = row->BornTime >= 1 && (BigAiBornType == 3 ? IsWaveFull() : BornRounds % row->BornTime == 0);
+        if (groupEnd) {
             nextBornTime += ToMilliFP(row->GroupTime);
-            if (BigAiBornType == 2) {
-                const int k = row->BigBornLoopNum;
+            if (BigAiBornType == 2 || BigAiBornType == 3) {
+                const int k = BigAiBornType == 3 ? row->IntervalRound : row->BigBornLoopNum;
                 ++curGroupRounds;
                 if (k != 0 && curGroupRounds % k == 0) {
                     nextBornTime += ToMilliFP(config::BigAIBornBossAddTime(*row, curGroupRounds / k));
@@ -134,7 +148,9 @@ void BigAIBornItem::OnSyncedUpdate() {
             }
         }
         Born();
-        if (BigAiBornType == 2 && BornRounds == StepTarget()) {
+        const bool allSteps = BigAiBornType == 2 ? BornRounds == StepTarget()
+                                                 : BigAiBornType == 3 && BornRounds == row->BornTime * row->BigRound * row->BigBornLoopNum;
+        if (allSteps) {
             Destroy();
             return;
         }
@@ -146,12 +162,27 @@ void BigAIBornItem::Born() {
     ++curBornTime;
     const auto& items = row->BigAIBornItemConfig;
     if (!items || items->empty()) return;
+    DreamWaveCounters& waves = DreamWaveCounters::Instance();
+    if (BigAiBornType == 3) {
+        if (roundBornIndex >= static_cast<int>(roundIndexList.size()) || waves.IsStopBorn) return;
+        // Past the last entry every wave has been made.
+        if (static_cast<std::size_t>(curBorn) >= items->size()) {
+            engine::Logger::Info(kAllBorn);
+            return;
+        }
+        BornEntry((*items)[static_cast<std::size_t>(curBorn)], false);
+        if (IsWaveFull() && waves.IsAddRounds) {
+            ++curBorn;
+            waves.IsAddRounds = false;
+        }
+        return;
+    }
     if (BigAiBornType == 2) {
         if (roundBornIndex >= static_cast<int>(roundIndexList.size())) {
             engine::Logger::Info(kAllBorn);
             return;
         }
-        if (IsStopBorn) return;
+        if (waves.IsStopBorn) return;
         const auto entry = static_cast<std::size_t>(roundIndexList[static_cast<std::size_t>(roundBornIndex)]);
         if (entry < items->size()) BornEntry((*items)[entry], false);
         if (row->BornTime != 0 && curBornTime % row->BornTime == 0) {
@@ -232,14 +263,46 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
                 }
             }
         }
+        DreamWaveCounters& waves = DreamWaveCounters::Instance();
+        if (BigAiBornType == 3) {
+            TempNum = std::max(waves.DreamRounds - 1, 0);
+            if (waves.IsAddMontore) {
+                waves.IsAddMontore = false;
+                waves.DreamMonsterNum = WaveSize(TempNum);
+            }
+        }
         for (const TDVector2& p : points) BornCharacters(p, itemRow, ti, 1, extra, s, isBoss);
+        // The count asked for, not the count made.
+        if (BigAiBornType == 2) waves.DreamMonsterNum += n;
     }
 }
 
 void BigAIBornItem::BornCharacters(TDVector2 p, const config::BigAIBornItemConfig::RowPtr& itemRow, int i, int count,
                                    bool extraRound, TDVector2 s, bool isBoss) {
-    (void)isBoss;
     LevelServices& services = LevelServices::Get();
+    if (BigAiBornType == 3) {
+        DreamWaveCounters& waves = DreamWaveCounters::Instance();
+        const int total = WaveSize(TempNum);
+        if (waves.NewDreamMonsterNum <= total) ++waves.NewDreamMonsterNum;
+        if (!isBoss) {
+            if (total != 0 && waves.NewDreamMonsterNum > total) return;  // the wave is full
+            if (waves.NewDreamMonsterNum == total) {
+                // Before the wave's last character: its boss, every IntervalRound-th wave.
+                const int k = row->IntervalRound;
+                if (row->BigBornLoopNum < 1 || k <= 0 || waves.DreamRounds % k != 0) {
+                    ++roundBornIndex;
+                } else {
+                    if (row->AddAIBossConfig && !row->AddAIBossConfig->empty()) {
+                        roundBornIndex = std::min(roundBornIndex, static_cast<int>(row->AddAIBossConfig->size()) - 1);
+                    }
+                    const std::string boss = config::BigAIBornBoss(*row, waves.DreamRounds / k);
+                    if (!boss.empty()) BornEntry(boss, true);
+                    ++roundBornIndex;
+                    ++waves.DreamMonsterNum;
+                }
+            }
+        }
+    }
     const auto ii = static_cast<std::size_t>(i);
     if (!itemRow->PrefabName || ii >= itemRow->PrefabName->size()) return;
     const std::string& name = (*itemRow->PrefabName)[ii];

@@ -4,11 +4,11 @@
 //   1 one group after the delay, each further group once everything the previous one created is
 //     gone, BornTime groups in all, ending 0.1 s after the last;
 //   2 rounds of BigBornLoopNum groups of BornTime steps, a boss after each round, ending after
-//     all the steps.
+//     all the steps;
+//   3 dream-drama waves: each wave creates TotalBornNum characters of one entry, with a boss
+//     every IntervalRound waves; the HUD's wave bar counts the kills and opens the next wave
+//     (DreamWaveCounters).
 // Spawn points are the spawner's children, grouped by their names (whole numbers).
-//
-// Dream-drama waves (life type 3) are counted by the HUD's wave bar, which is not built here:
-// such a spawner logs one error and ends at its first step.
 
 #include <map>
 #include <memory>
@@ -28,6 +28,8 @@ public:
     static constexpr const char* kClearMonsterGetTime = "GameEventOnClearMonsterGetTime";
     static constexpr const char* kNoPoints = "{0}没有配置type为{1}的位置配置，bigAIBornItemConfig为{2}";
     static constexpr const char* kAllBorn = "当前所有怪物生成完毕";
+    static constexpr const char* kBrushTime = "GameEventOnBrushTime";
+    static constexpr const char* kNoWaveSize = "BigAIBornConfig {0} 没有第{1}波的TotalBornNum";
 
     std::shared_ptr<const config::BigAIBornConfig::Row> row;
     std::map<int, std::vector<sim::TDVector2>> posDic;
@@ -40,7 +42,8 @@ public:
     std::vector<int> randomIndexList;
     std::vector<int> roundIndexList;
     int roundBornIndex = 0;
-    bool IsStopBorn = false;
+    // Life type 3: the current wave's position in TotalBornNum.
+    int TempNum = 0;
     std::unique_ptr<CheckObjDestroy> checkObjDestroy;
     int createdCount = 0;
 
@@ -54,6 +57,10 @@ public:
 
     [[nodiscard]] std::string RowId();
     [[nodiscard]] int StepTarget() const;
+    // Life type 3: the size of a wave (from 0; a wave without a size is a data error that
+    // throws), and whether the current wave is full.
+    [[nodiscard]] int WaveSize(int wave) const;
+    [[nodiscard]] bool IsWaveFull() const;
 
 private:
     void BornEntry(const std::string& id, bool isBoss);

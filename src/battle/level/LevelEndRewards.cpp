@@ -3,7 +3,11 @@
 // each player's synced input (or the count-downs), after which the room moves on. Random-card
 // bottles use the same draw for one player in the middle of a level.
 #include <algorithm>
+#include <memory>
+#include <optional>
 
+#include "battle/characters/InputMessages.h"
+#include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelServices.h"
@@ -19,6 +23,7 @@
 #include "config/tables/GoldConfig.h"
 #include "config/tables/WeaponConfig.h"
 #include "core/events/EventDispatcher.h"
+#include "core/timers/VessaTimerManager.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/engine/Logger.h"
 #include "sim/lockstep/SyncTimer.h"
@@ -76,7 +81,25 @@ bool RemoveCardPackageCard(std::vector<config::GradedCards>& rows, const std::st
     return false;
 }
 
+// The card ids at card-table positions; positions off the table are passed over.
+std::vector<std::string> CardIdsAt(const std::optional<std::vector<int>>& positions) {
+    std::vector<std::string> ids;
+    if (!positions) return ids;
+    for (const int index : *positions) {
+        if (index < 0) continue;
+        if (const auto card = config::CardConfig::Current().GetAt(index)) ids.push_back(card->ID);
+    }
+    return ids;
+}
+
 PropertyHolder* HolderOf(int holderIndex) { return PropertyManager::Instance().GetHolder(holderIndex); }
+
+// A player's holder has the player's lockstep id as its index.
+bool IsPlayer(int holderIndex) {
+    const auto* players = TandemManager::Players();
+    if (!players) return false;
+    return std::any_of(players->begin(), players->end(), [holderIndex](const auto& p) { return p && p->Id() == holderIndex; });
+}
 
 }  // namespace
 
@@ -86,11 +109,7 @@ std::vector<Item> TriggerManager::GetRewardList(const std::string& randomRowId, 
     rowUsed = givenRow.empty() ? config::DrawRewardList(*config::CardRewardRandomConfig::Current().Get(randomRowId)) : givenRow;
     std::string excluded;
     if (isPhantom) {
-        if (const auto cards = services.NewCardPackage(holderIndex)) {
-            for (const int index : *cards) {
-                if (const auto card = config::CardConfig::Current().GetAt(index)) excluded += card->ID + "|";
-            }
-        }
+        for (const std::string& id : CardIdsAt(services.NewCardPackage(holderIndex))) excluded += id + "|";
     }
     const auto row = config::CardRewardConfig::Current().Get(rowUsed);
     const config::RewardEntries entries = config::MergeCharacterAddition(*row, services.CharacterIndexOf(holderIndex));
@@ -122,9 +141,8 @@ void TriggerManager::AddCardPackage(int holderIndex, const std::string& cardRewa
     const std::vector<std::string> chosen = services.PlayerSelectCardPackageCards(holderIndex);
     if (const auto packages = services.NewCardPackage(holderIndex)) {
         std::vector<std::string> candidates;
-        for (const int index : *packages) {
-            const auto card = config::CardConfig::Current().GetAt(index);
-            if (card && std::find(chosen.begin(), chosen.end(), card->ID) == chosen.end()) candidates.push_back(card->ID);
+        for (const std::string& id : CardIdsAt(packages)) {
+            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) candidates.push_back(id);
         }
         const int n = services.NewCardPackageSelectNum();
         if (n < static_cast<int>(candidates.size())) {
@@ -216,7 +234,14 @@ void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
     if (needRandomIndex) {
         for (auto& [h, list] : holderRewardDic) core::Utils::RandomIndex(list);
     }
-    services.ShowCardRewards(localCardRewardRow, holderRewardDic);
+    if (TandemManager::IsReconnecting()) {
+        // A lone player resuming finds the settings panel of the reconnect in the way.
+        if (holders.size() > 1) services.ShowCardRewards(localCardRewardRow, holderRewardDic);
+        else AwaitCardRewardOnHide(localCardRewardRow, holderRewardDic);
+    } else {
+        services.CloseCardActivationPanel();
+        services.ShowCardRewards(localCardRewardRow, holderRewardDic);
+    }
 
     engine::Ref<TriggerManager> self(this);
     if (holders.size() > 1) {
@@ -298,6 +323,8 @@ void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, int weapon
         core::EventDispatcher::Instance().Dispatcher("GameEventOnPlayerSelectReward", holderIndex, index);
         if (index < 0 || static_cast<std::size_t>(index) >= it->second.size()) {
             engine::Logger::Error("data==null 2696");
+        } else if (!IsPlayer(holderIndex)) {
+            engine::Logger::Error("playerInfo==null 2700");
         } else {
             LevelServices::Get().ApplyReward(*holder, it->second[static_cast<std::size_t>(index)], weaponIndex);
         }
@@ -318,6 +345,34 @@ void TriggerManager::PlayerEquipmentManagerCardPackage(int holderIndex, const st
     PropertyHolder* holder = HolderOf(holderIndex);
     if (!holder) return;
     ApplyCardPackageCard(*holder, LevelServices::Get().PlayerDataDic(holderIndex), cardId);
+}
+
+void TriggerManager::AwaitCardRewardOnHide(const std::string& row, const std::map<int, std::vector<SelectRewardItemData>>& offers) {
+    // Real-time frames, UI only: the simulation does not wait for the panel.
+    auto handle = std::make_shared<int>(-1);
+    engine::Ref<TriggerManager> self(this);
+    *handle = core::VessaTimerManager::Instance().SetTimer(
+        [self, handle, row, offers] {
+            LevelServices& services = LevelServices::Get();
+            if (self.Get() && !services.HasSettingPanel()) return;
+            core::VessaTimerManager::Instance().RemoveTimer(*handle);
+            if (!self.Get()) return;
+            services.HideSettingPanel();
+            services.ShowCardRewards(row, offers);
+        },
+        kAwaitPanelInterval, 0, kAwaitPanelInterval);
+}
+
+int TriggerManager::RewardCardIndex(int holderIndex) const {
+    const auto choice = holderSelectCardRewardDic.find(holderIndex);
+    const auto offers = holderRewardDic.find(holderIndex);
+    if (choice == holderSelectCardRewardDic.end() || offers == holderRewardDic.end() || choice->second < 0 ||
+        static_cast<std::size_t>(choice->second) >= offers->second.size()) {
+        return -1;
+    }
+    const Item& item = offers->second[static_cast<std::size_t>(choice->second)];
+    if (item.type != 3 || !item.isCardPackage) return -1;
+    return config::CardConfig::Current().TryGetListIndex(item.config);
 }
 
 // ---- random-card bottles --------------------------------------------------------------------
@@ -375,7 +430,7 @@ void TriggerManager::DreamPlayerSetRewardIndex(int holderIndex, int index, int w
     } else if (item.type == 3) {
         services.ApplyReward(*holder, item, 0);
     } else if (item.type == 7 && holder->isLocalPlayerHolder) {
-        services.ChooseNewCardPackage(*holder, item.config);
+        DreamChooseNewCardPackage(holderIndex, item.config);
     }
     holderRewardDic.erase(holderIndex);
     if (!isChangeToNextScene && holder->isLocalPlayerHolder) services.HideRewardPanel();
@@ -395,6 +450,33 @@ void TriggerManager::DreamPlayerSetRewardIndex(int holderIndex, int index, int w
             if (q != m->dreamBottleDic.end() && !q->second.empty()) m->DreamShowRewardNotification(q->second.front(), holderIndex);
         },
         FP::Half);
+}
+
+void TriggerManager::DreamChooseNewCardPackage(int holderIndex, const std::string& packageId) {
+    LevelServices& services = LevelServices::Get();
+    services.SetNewCardPackageMode();
+    const auto& cards = config::CardConfig::Current();
+    std::vector<std::string> ids = CardIdsAt(services.NewCardPackage(holderIndex));
+    ids.push_back(packageId);
+    std::vector<int> rows;
+    for (const std::string& id : ids) {
+        const std::string levelled = services.CardIdWithLevel(id);
+        const int row = cards.TryGetListIndex(levelled);
+        // A position of -1 would make every later draw of the player's packages throw.
+        if (row < 0) engine::Logger::Error("CardConfig 找不到 " + levelled);
+        else rows.push_back(row);
+    }
+    services.SetPlayerNewCardPackage(holderIndex, rows);
+    IInputDevice* device = InputServices::Get().Device();
+    for (const std::string& id : CardIdsAt(services.NewCardPackage(holderIndex))) {
+        if (id.find(packageId) == std::string::npos) continue;
+        // Every peer gives the card from this player's input.
+        if (device) {
+            device->SetOtherMessage(std::max(1, TandemManager::Ticks()),
+                                    GetOtherMessage(OtherMessageKeyValue::EquipmentManagerCardPackage, id));
+        }
+        core::EventDispatcher::Instance().Dispatcher(kCardActiveEvent, id);
+    }
 }
 
 }  // namespace battle::level

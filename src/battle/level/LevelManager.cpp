@@ -1,6 +1,11 @@
 #include "battle/level/LevelManager.h"
 
+#include "battle/ai/CampManager.h"
+#include "battle/characters/CharacterServices.h"
+#include "battle/level/LevelObjects.h"
 #include "config/items/WeightedPick.h"
+#include "config/tables/NewDeepDarkConfig.h"
+#include "config/tables/NewTowerConfig.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "core/utils/UtilsMath.h"
 #include "sim/lockstep/TandemManager.h"
@@ -30,12 +35,7 @@ int WeightedValue(const std::optional<std::vector<int>>& weights, const std::opt
 }  // namespace
 
 LevelManager& LevelManager::Instance() {
-    if (TandemManager* m = TandemManager::Instance()) {
-        engine::GameObject& o = m->GetGameObject();
-        auto* host = o.GetComponent<LevelManagerHost>();
-        if (!host) host = &o.AddComponent<LevelManagerHost>();
-        return host->manager;
-    }
+    if (auto* host = OnLockstepManager<LevelManagerHost>()) return host->manager;
     static LevelManager fallback;
     return fallback;
 }
@@ -80,6 +80,7 @@ void LevelManager::CalculateRatio(const RoomLevel& room, int players) {
         return;
     }
     Apply(config::LevelDifficultyOf(*row), players);
+    ApplyPeriodCards();
 }
 
 void LevelManager::Apply(const config::LevelDifficulty& row, int players) {
@@ -93,11 +94,15 @@ void LevelManager::Apply(const config::LevelDifficulty& row, int players) {
     const auto more = config::BornMorePairs(row, players);
     aiBornAddRoundNum = Pick(more, true);
     aiBornItemAddRoundProbability = Pick(more, false);
-    const config::CardDrawPlan plan = config::CardGroupPlan(row, players);
+    addBaseCardConfig = DrawCards(config::CardGroupPlan(row, players));
+}
+
+// The cards of a plan: all of them without weights, else a draw on the Normal stream (surelyNum
+// distinct ones by weight, or each on its own chance when 0); none without cards.
+std::optional<std::vector<std::string>> LevelManager::DrawCards(const config::CardDrawPlan& plan) {
     if (!plan.NeedsDraw()) {
-        if (plan.cards || !plan.given.empty()) addBaseCardConfig = plan.given;
-        else addBaseCardConfig.reset();
-        return;
+        if (plan.cards || !plan.given.empty()) return plan.given;
+        return std::nullopt;
     }
     const std::vector<int>& weights = *plan.weights;
     std::vector<int> drawn;
@@ -114,7 +119,31 @@ void LevelManager::Apply(const config::LevelDifficulty& row, int players) {
             }
         }
     }
-    addBaseCardConfig = config::CardsOfDraw(plan, drawn);
+    return config::CardsOfDraw(plan, drawn);
+}
+
+// Tower and deep-dark runs: the period's enemy cards after the level's, and its player cards.
+void LevelManager::ApplyPeriodCards() {
+    config::CardDrawPlan enemies;
+    config::ConfigList<std::string> players;
+    if (gameType == 1) {
+        const auto& row = config::NewTowerConfig::Current().Get(room_.towerCurrent);
+        enemies = config::MakeCardDrawPlan(row->CardSurelyNum, row->CardProbability, row->CardConfig);
+        players = row->PlayerCardConfig;
+    } else if (gameType == 5) {
+        const auto& row = config::NewDeepDarkConfig::Current().Get(room_.deepDarkCurrent);
+        enemies = config::MakeCardDrawPlan(row->CardSurelyNum, row->CardProbability, row->CardConfig);
+        players = row->PlayerCardConfig;
+    } else {
+        return;
+    }
+    auto drawn = DrawCards(enemies);
+    if (addBaseCardConfig) {
+        if (drawn) addBaseCardConfig->insert(addBaseCardConfig->end(), drawn->begin(), drawn->end());
+    } else {
+        addBaseCardConfig = std::move(drawn);
+    }
+    if (players) addBaseCardConfigTowerPlayer = *players;
 }
 
 void LevelManager::OnSyncedUpdateTime(const std::string& sceneName, bool isTimeLevel) {
@@ -138,6 +167,7 @@ void LevelManager::SpecialTime() {
     darkFactorNum = room_.lightFactorCount;
     playerNum = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : playerNum;
     Apply(config::LevelDifficultyOf(*row), playerNum);
+    ApplyPeriodCards();
 }
 
 void LevelManager::DreanCaluateLevel(int curGroupRounds) {
@@ -174,6 +204,17 @@ int LevelManager::CalculateAIBornNextRoundNum() {
 
 std::optional<std::vector<std::string>> LevelManager::GetAddBaseCard() const {
     return IsNeedCalculate ? addBaseCardConfig : std::nullopt;
+}
+
+bool LevelManager::IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& obj) {
+    constexpr int kPuppetLayer = 18;
+    if (isDontUseLevelManager || CharacterServices::Get().IsPKMode()) return false;
+    if (ai::CampManager::GetCampName(obj.Layer()) == ai::CampName::Camp_1) return false;
+    return obj.Layer() != kPuppetLayer;
+}
+
+std::optional<std::vector<std::string>> LevelManager::GetAddBaseCardTowerPlayer() const {
+    return IsNeedCalculate ? addBaseCardConfigTowerPlayer : std::nullopt;
 }
 
 }  // namespace battle::level

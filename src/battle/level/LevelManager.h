@@ -14,6 +14,7 @@
 
 #include "config/level/LevelDifficulty.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "sim/math/FP.h"
 
 namespace battle::level {
@@ -24,6 +25,9 @@ struct RoomLevel {
     int gameType = 0;
     int difficulty = 0;
     int lightFactorCount = 0;
+    // The current tower and deep-dark periods (their rows give those runs' cards).
+    int towerCurrent = 0;
+    int deepDarkCurrent = 0;
 };
 
 class LevelManager {
@@ -42,6 +46,9 @@ public:
     std::optional<std::vector<int>> aiBornItemAddNumProbability;
     std::optional<std::vector<int>> aiBornAddNum;
     std::optional<std::vector<std::string>> addBaseCardConfig;
+    // Cards of the players in tower and deep-dark runs; replaced by each such run's row, never
+    // cleared.
+    std::optional<std::vector<std::string>> addBaseCardConfigTowerPlayer;
     std::optional<std::vector<int>> aiBornItemAddRoundProbability;
     std::optional<std::vector<int>> aiBornAddRoundNum;
     std::vector<config::TimeLevelConfig::RowPtr> TimeLevelRows;
@@ -67,11 +74,17 @@ public:
     int CalculateAIBornAddNum();
     int CalculateAIBornNextRoundNum();
     [[nodiscard]] std::optional<std::vector<std::string>> GetAddBaseCard() const;
+    [[nodiscard]] std::optional<std::vector<std::string>> GetAddBaseCardTowerPlayer() const;
+    // Whether the scaling applies to a character: not when its component opts out, in PK mode,
+    // for the players' camp or for puppets.
+    [[nodiscard]] static bool IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& obj);
 
     void SetNeutral();
 
 private:
     void Apply(const config::LevelDifficulty& row, int players);
+    void ApplyPeriodCards();
+    static std::optional<std::vector<std::string>> DrawCards(const config::CardDrawPlan& plan);
     RoomLevel room_;
 };
 

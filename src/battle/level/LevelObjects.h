@@ -3,10 +3,19 @@
 
 #include <cstddef>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDVector2.h"
 
 namespace battle::level {
+
+// A designer-drawn rectangle centred on its object, in simulation units (the gathering box of a
+// trigger, the hit box of a moving trap).
+class SizeSerialize final : public engine::Component {
+public:
+    sim::TDVector2 size{sim::FP::One, sim::FP::One};
+};
 
 // The simulated position (its TDTransform2D), or the origin without one.
 sim::TDVector2 SimulatedPosition(engine::GameObject& obj);
@@ -22,6 +31,17 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
 // (0, 1), (0, -1), then the four diagonals at 1.414 (ToMilliFP(1414)).
 inline constexpr std::size_t kAddNumPosOffsetCount = 8;
 const sim::TDVector2& AddNumPosOffsetMul(std::size_t i);
+
+// The component T on the running lockstep manager's object, made on first use (state that each
+// of two peers in one process keeps for itself); null without a running lockstep.
+template <class T>
+T* OnLockstepManager() {
+    sim::TandemManager* m = sim::TandemManager::Instance();
+    if (!m) return nullptr;
+    engine::GameObject& o = m->GetGameObject();
+    T* host = o.GetComponent<T>();
+    return host ? host : &o.AddComponent<T>();
+}
 
 // Destroys the object in the simulation when it is still in it.
 void SyncedDestroyIfInTandem(engine::GameObject& obj);

@@ -47,6 +47,9 @@ struct CarriedPlayer {
     int holderIndex = 0;
     std::string carriedData;
     int rewardChoice = -1;
+    // The card-table position of a card-package card taken as the reward (-1 none): the room
+    // remembers it so that it is not offered again.
+    int rewardCardIndex = -1;
 };
 
 // The batch the arbitration peer writes into the room to move the party on.
@@ -145,10 +148,15 @@ public:
         (void)holder;
         return 0;
     }
-    // A new card package chosen from a bottle, on the chooser's peer only (room writes).
-    virtual void ChooseNewCardPackage(PropertyHolder& holder, const std::string& packageId) {
-        (void)holder;
-        (void)packageId;
+    // ---- room writes of a new card package chosen from a bottle (the chooser's peer only) ----
+    // The room's editor setting that switches the run to new card packages.
+    virtual void SetNewCardPackageMode() {}
+    // The card id at the level the local account holds it (the id itself when not held).
+    virtual std::string CardIdWithLevel(const std::string& cardId) { return cardId; }
+    // The player's new card packages as card-table positions, into the room.
+    virtual void SetPlayerNewCardPackage(int playerId, const std::vector<int>& rows) {
+        (void)playerId;
+        (void)rows;
     }
     // The match's gold count grows (bottle rewards of gold).
     virtual void AddGoldCount(int amount) { (void)amount; }
@@ -178,6 +186,11 @@ public:
     // The bottle reward panel of the local player (presentation) and the panel's hiding.
     virtual void ShowBottleCardRewards(const std::vector<RewardItem>& offers) { (void)offers; }
     virtual void HideRewardPanel() {}
+    // Panels in the way of the reward panel (local presentation): the card activation panel,
+    // closed when open, and the settings panel a reconnect opens.
+    virtual void CloseCardActivationPanel() {}
+    virtual bool HasSettingPanel() { return true; }
+    virtual void HideSettingPanel() {}
 
     // Path-finding area of a position (0: not walkable); one area everywhere by default.
     virtual unsigned PathArea(const sim::TDVector2& pos) {

@@ -629,6 +629,7 @@ void TriggerManager::GoToNextScene() {
             }
             const auto choice = holderSelectCardRewardDic.find(carried.holderIndex);
             carried.rewardChoice = choice == holderSelectCardRewardDic.end() ? -1 : choice->second;
+            carried.rewardCardIndex = RewardCardIndex(carried.holderIndex);
             change.players.push_back(std::move(carried));
         }
     }

@@ -153,6 +153,12 @@ public:
     // player's new card packages already hold are drawn again.
     std::vector<SelectRewardItemData> GetRewardList(const std::string& randomRowId, bool& needRandomIndex, int holderIndex,
                                                     const std::string& givenRow, bool isPhantom, std::string& rowUsed);
+    // The reward panel once the settings panel of a lone player's reconnect is there (checked
+    // every 0.1 s of real time); that panel is closed first.
+    void AwaitCardRewardOnHide(const std::string& row, const std::map<int, std::vector<SelectRewardItemData>>& offers);
+    static constexpr float kAwaitPanelInterval = 0.1F;
+    // The card-table position of the card-package card the holder chose, or -1.
+    [[nodiscard]] int RewardCardIndex(int holderIndex) const;
     // Card-package cards appended to the player's offer.
     void AddCardPackage(int holderIndex, const std::string& cardRewardRow);
     // A card-package card reaches the player (the synced message of his input).
@@ -166,6 +172,10 @@ public:
     void DreamShowRewardNotification(const std::string& key, int holderIndex);
     void RemoveHolderIndex(int holderIndex) { DreamholderSelectCardRewardDic.erase(holderIndex); }
     void DreamPlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex, bool isChangeToNextScene);
+    // A new card package chosen from a bottle, on the chooser's peer: the room learns the
+    // player's packages, and the package's cards go out in his input for every peer to give.
+    void DreamChooseNewCardPackage(int holderIndex, const std::string& packageId);
+    static constexpr const char* kCardActiveEvent = "GameEventOnCardActive";
     // How many times a bottle offer draws a card again before it gives up (with one error).
     static constexpr int kPhantomRedrawLimit = 1000;
     static constexpr const char* kPhantomRedrawError = "随机卡牌重抽次数超出上限";

@@ -1,8 +1,16 @@
 #include "battle/levelobjects/LevelObjectServices.h"
 
+#include "battle/characters/CloneData.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/timers/VessaTimerManager.h"
+#include "startup/resources/GameResourceManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -31,6 +39,44 @@ void LevelObjectServices::HolderPickUpMaterialFall(PropertyHolder& holder, const
 }
 
 namespace {
+// The sound of a setting row (its first name); no row, no sound.
+void PlaySettingSound(const std::string& key) {
+    const auto table = config::BaseSettingConfig::Instance();
+    const auto row = table ? table->TryGet(key) : nullptr;
+    if (!row) return;
+    // A row without a name is a data fault; it must not stop the tick the sound is played in.
+    if (!row->Value2 || row->Value2->empty()) {
+        engine::Logger::Error("BaseSettingConfig " + key + " 没有Value2");
+        return;
+    }
+    core::AudioClipManager::PlayEffectSound(row->Value2->front());
+}
+}  // namespace
+
+void LevelObjectServices::PlayShopBuySound(PropertyHolder& holder) {
+    (void)holder;
+    PlaySettingSound("ShopBuySoundEffect");
+}
+
+void LevelObjectServices::ShowPickUpStar(PropertyHolder& holder) {
+    if (holder.isLocalPlayerHolder) PlaySettingSound("PickUpStarSoundEffect");
+    engine::GameObject* effect = InstantiateStarEffect(kPickUpStarEffect);
+    if (!effect) return;
+    PropertyHolderCloneData named;
+    named.holder = engine::Ref<PropertyHolder>(holder);
+    const PropertyHolderCloneData& data = holder.holderCloneData.holder.Get() ? holder.holderCloneData : named;
+    for (ICloneObj* clone : effect->GetComponentsInChildren<ICloneObj>(true)) clone->Init(data);
+}
+
+engine::GameObject* ResourceLevelObjectServices::InstantiateStarEffect(const std::string& path) {
+    return resources::GameResourceManager::Instance().LoadSyncAndInstantiate(path, resources::GameObjectType::StarEffect);
+}
+
+void LevelObjectServices::AfterRealTime(float seconds, std::function<void()> action) {
+    core::VessaTimerManager::Instance().SetTimer(std::move(action), seconds);
+}
+
+namespace {
 // The running index of one lockstep scene, kept on its manager's object.
 class SceneIndexCounter final : public engine::Component {
 public:
@@ -39,12 +85,8 @@ public:
 }  // namespace
 
 int LevelObjectServices::NextIndex() {
-    sim::TandemManager* m = sim::TandemManager::Instance();
-    if (!m) return 0;
-    engine::GameObject& o = m->GetGameObject();
-    auto* counter = o.GetComponent<SceneIndexCounter>();
-    if (!counter) counter = &o.AddComponent<SceneIndexCounter>();
-    return counter->next++;
+    SceneIndexCounter* counter = OnLockstepManager<SceneIndexCounter>();
+    return counter ? counter->next++ : 0;
 }
 
 }  // namespace battle::level

@@ -48,8 +48,8 @@ public:
     virtual void UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row);
     // A material drop goes into the holder's run materials; the level flow's hook by default.
     virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row);
-    // The shop's buy sound (presentation).
-    virtual void PlayShopBuySound(PropertyHolder& holder) { (void)holder; }
+    // The shop's buy sound (presentation): the "ShopBuySoundEffect" setting's sound.
+    virtual void PlayShopBuySound(PropertyHolder& holder);
 
     // ---- what a character's hand reaches through ----
     // Whether the hand may still take a card (the hand is not full).
@@ -98,8 +98,17 @@ public:
     virtual void CountRescue(PropertyHolder& rescuer) { (void)rescuer; }
     // The account flag that moves the go-home point.
     virtual bool IsShowGoHomeBtn() { return false; }
-    // Presentation of a star pick-up on every peer (effect) and its sound on the picker's peer.
-    virtual void ShowPickUpStar(PropertyHolder& holder) { (void)holder; }
+    // Presentation of a star pick-up: the star effect following the picker on every peer
+    // (outside the simulation; skipped when the pool refuses it), and the "PickUpStarSoundEffect"
+    // setting's sound on the picker's peer.
+    virtual void ShowPickUpStar(PropertyHolder& holder);
+    static constexpr const char* kPickUpStarEffect = "Assets.Resources.Prefab.Battle.CommonEffect.PickUpEffect.PickUpStarEffect.prefab";
+    // A star effect object outside the simulation, or null (the pool refused it; none without
+    // the resource manager, see ResourceLevelObjectServices).
+    virtual engine::GameObject* InstantiateStarEffect(const std::string& path) {
+        (void)path;
+        return nullptr;
+    }
     // ---- set pieces ----
     // The battle scene's running index (talk ids), alike on every peer.
     virtual int NextIndex();
@@ -110,11 +119,15 @@ public:
         (void)target;
         (void)size;
     }
-    // Runs action after seconds of real time (local presentation only); at once by default.
-    virtual void AfterRealTime(float seconds, std::function<void()> action) {
-        (void)seconds;
-        action();
-    }
+    // Runs action after seconds of real time (local presentation only), on the scene's
+    // real-time timers.
+    virtual void AfterRealTime(float seconds, std::function<void()> action);
+};
+
+// The presentation hooks over the game resource manager: effects come from its pools.
+class ResourceLevelObjectServices : public LevelObjectServices {
+public:
+    engine::GameObject* InstantiateStarEffect(const std::string& path) override;
 };
 
 }  // namespace battle::level

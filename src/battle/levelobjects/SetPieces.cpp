@@ -1,5 +1,8 @@
 #include "battle/levelobjects/SetPieces.h"
 
+#include <optional>
+#include <typeindex>
+
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelObjects.h"
@@ -76,12 +79,28 @@ void BaseTimelineItem::Awake() {
     for (const tl::TrackAsset& track : director_->playableAsset->tracks) {
         for (const tl::ClipAsset& clip : track.clips) {
             for (const std::string& name : ExposedNames(clip)) {
-                auto* placeholder = dynamic_cast<engine::GameObject*>(director_->GetReferenceValue(name));
+                // The reference is the placeholder object or one of its components; a component
+                // is re-bound to the created object's component of the same type.
+                engine::Object* value = director_->GetReferenceValue(name);
+                auto* component = dynamic_cast<engine::Component*>(value);
+                auto* placeholder = component ? &component->GetGameObject() : dynamic_cast<engine::GameObject*>(value);
                 IObjChangeForTimeline* change = placeholder ? placeholder->GetComponent<IObjChangeForTimeline>() : nullptr;
                 if (!change) continue;
+                const std::optional<std::type_index> type =
+                    component ? std::optional<std::type_index>(component->Type().Id()) : std::nullopt;
                 engine::Ref<tl::PlayableDirector> director(*director_);
-                change->onCreateObj.Connect([director, name](engine::GameObject& created) {
-                    if (tl::PlayableDirector* d = director.Get()) d->SetReferenceValue(name, &created);
+                change->onCreateObj.Connect([director, name, type](engine::GameObject& created) {
+                    tl::PlayableDirector* d = director.Get();
+                    if (!d) return;
+                    if (!type) {
+                        d->SetReferenceValue(name, &created);
+                        return;
+                    }
+                    engine::Component* same = nullptr;
+                    for (std::size_t i = 0; i < created.ComponentCount() && !same; ++i) {
+                        if (created.ComponentAt(i).Type().Id() == *type) same = &created.ComponentAt(i);
+                    }
+                    d->SetReferenceValue(name, same);
                 });
             }
         }

@@ -8,6 +8,7 @@
 #include "battle/level/SerializeData.h"
 #include "config/level/TrapTables.h"
 #include "platform/log/Logger.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDCollider2D.h"
@@ -212,6 +213,8 @@ void BaseTrap::Destroy() {
     if (auto* collider = GetComponent<sim::TDCollider2D>()) {
         if (sim::Body* body = collider->BodyIfCreated()) body->SetEnabled(false);
     }
+    // Gone from view at once; the object stays until its on-destroy skills are done.
+    for (engine::SpriteRenderer* sprite : GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->SetEnabled(false);
     engine::Ref<BaseTrap> self(this);
     TandemManager::Timer()->SetTimer(
         [self](int) {

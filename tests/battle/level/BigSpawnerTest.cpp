@@ -2,6 +2,7 @@
 // groups of a clear-to-continue spawner, and the rows that used to keep a spawner forever.
 #include "LevelPeers.h"
 #include "battle/level/BigAIBornItem.h"
+#include "battle/level/DreamWaveCounters.h"
 #include "config/tables/BigAIBornConfig.h"
 #include "config/tables/BigAIBornItemConfig.h"
 
@@ -14,7 +15,8 @@ const char* kBigRows =
     "Big_Rounds$200$2$-1$200$2$200$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$2$BigItem_Grass_Boss$200$$0\n"
     "Big_NoSteps$200$2$-1$200$0$200$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$2$BigItem_Grass_Boss$200$$0\n"
     "Big_TooManyRounds$200$2$-1$200$1$200$0$1000$BigItem_Grass_Wave1$3$1$BigItem_Grass_Boss$200$$0\n"
-    "Big_Clear$200$1$-1$200$3$0$0$1000$BigItem_Grass_Boss$0$0$$$$0\n";
+    "Big_Clear$200$1$-1$200$3$0$0$1000$BigItem_Grass_Boss$0$0$$$$0\n"
+    "Big_Waves$200$3$-1$200$20$0$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$1$BigItem_Grass_Boss$100$3;2$2\n";
 
 class BigSpawners : public LevelPeers {
 protected:
@@ -41,6 +43,8 @@ protected:
             engine::GameObject& s = Add(p, scene, "Big", TDVector2(FP(0), FP(0)));
             s.AddComponent<BigAIBornItem>().addCheckDestroyObj.Connect([this, &p](engine::GameObject& o) {
                 if (o.Name().rfind("Boss_SlimeKing", 0) == 0) bossTicks[&p].push_back(TandemManager::Ticks());
+                const TDVector2 at = o.GetComponent<sim::TDTransform2D>()->position();
+                created[&p].push_back({TandemManager::Ticks(), o.Name().substr(0, o.Name().rfind('_')), at.x.RawValue(), at.y.RawValue()});
             });
             s.AddComponent<BuilderCreateSerializeData>().Set("BigAIBornConfig", id);
             for (int group : {1, 2, 3}) {
@@ -60,6 +64,13 @@ protected:
     std::function<void(Peer&, int)> play;
     std::map<std::string, std::string> replace;
     std::map<Peer*, std::vector<int>> bossTicks;
+    struct Created {
+        int tick;
+        std::string name;
+        std::int64_t x, y;
+        bool operator==(const Created&) const = default;
+    };
+    std::map<Peer*, std::vector<Created>> created;
 };
 
 // Regression (twice): the step accounting read the row the scene names instead of its
@@ -108,6 +119,67 @@ TEST_F(BigSpawners, ClearedGroupBringsTheNextUntilAllAreDone) {
     EXPECT_EQ(bossTicks[&a].size(), 3u);
     EXPECT_EQ(A().Get<BigAIBornItem>("Big"), nullptr);
     EXPECT_EQ(bossTicks[&a], bossTicks[&b]);
+}
+
+// Dream-drama waves: the test plays the wave bar (it opens a wave when the spawner starts and
+// the next one once the last is killed). Each wave makes its size and no more, the second (an
+// IntervalRound-th wave) brings its boss before its last character, and the spawner ends after
+// its steps.
+TEST_F(BigSpawners, WavesMakeTheirSizeWithABossEveryIntervalRoundthWave) {
+    const std::string brush = BigAIBornItem::kBrushTime;
+    const core::EventHandle hud = core::EventDispatcher::Instance().AddListener(brush, [](const core::EventArgs&) {
+        DreamWaveCounters::Instance().StartWave(1);
+    });
+    std::map<Peer*, std::vector<int>> remaining;  // DreamMonsterNum when each wave is killed
+    script = [&](Peer& p, int tick) {
+        if (tick != 40 && tick != 120) return;
+        DreamWaveCounters& waves = DreamWaveCounters::Instance();
+        remaining[&p].push_back(waves.DreamMonsterNum);
+        for (PropertyHolder* m : LivingMonsters()) m->DestroyProperty(true, false);
+        if (waves.DreamRounds == 2) return;  // the last wave
+        waves.StartWave(waves.DreamRounds + 1);
+        // The wave bar's early-wave event, per peer.
+        if (auto* s = p.Get<BigAIBornItem>("Big")) s->ControlBorn(FP::Zero);
+    };
+    StartWith("Big_Waves");
+    RunTo(30);
+    // Wave 1 (three characters): the Slimes of the first entry, none of its Bats.
+    ASSERT_EQ(created[&a].size(), 3u);
+    for (const Created& c : created[&a]) EXPECT_EQ(c.name, "Monster_Slime");
+    // Wave 2 (two characters) of the second entry: its boss before the last of them.
+    RunTo(100);
+    ASSERT_EQ(created[&a].size(), 6u);
+    EXPECT_EQ(created[&a][3].tick, 41) << "the early-wave call brings the next step at once";
+    EXPECT_EQ(created[&a][3].name, "Monster_Slime");
+    EXPECT_EQ(created[&a][4].name, "Boss_SlimeKing");
+    EXPECT_EQ(created[&a][5].name, "Monster_Slime");
+    EXPECT_EQ(created[&a], created[&b]);
+    RunTo(130);
+    // Still to kill: the first wave's size, then the second's and its boss.
+    EXPECT_EQ(remaining[&a], (std::vector<int>{3, 3}));
+    EXPECT_EQ(remaining[&a], remaining[&b]);
+    // It ends at its end time, 8 s after the start (2 waves of 20 steps of 0.2 s), although
+    // the pauses of the full waves left it short of its 40 steps.
+    RunTo(395);
+    ASSERT_NE(A().Get<BigAIBornItem>("Big"), nullptr);
+    EXPECT_LT(Steps(A()), 40);
+    RunTo(405);
+    EXPECT_EQ(A().Get<BigAIBornItem>("Big"), nullptr);
+    EXPECT_EQ(created[&a].size(), 6u);
+    core::EventDispatcher::Instance().RemoveListener(brush, hud);
+}
+
+TEST_F(BigSpawners, StoppedWavesStepOnWithoutMakingAnything) {
+    const std::string brush = BigAIBornItem::kBrushTime;
+    const core::EventHandle hud = core::EventDispatcher::Instance().AddListener(brush, [](const core::EventArgs&) {
+        DreamWaveCounters::Instance().StartWave(1);
+        DreamWaveCounters::Instance().IsStopBorn = true;
+    });
+    StartWith("Big_Waves");
+    RunTo(60);
+    EXPECT_TRUE(created[&a].empty());
+    EXPECT_GT(Steps(A()), 5);
+    core::EventDispatcher::Instance().RemoveListener(brush, hud);
 }
 
 }  // namespace

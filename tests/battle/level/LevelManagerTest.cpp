@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "battle/characters/CharacterTestSupport.h"
+#include "battle/characters/CharacterServices.h"
 #include "battle/level/LevelManager.h"
+#include "config/tables/NewDeepDarkConfig.h"
+#include "config/tables/NewTowerConfig.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/math/TDRandom.h"
 #include "config/tables/LevelConfig.h"
 #include "config/tables/TimeLevelConfig.h"
 #include "core/utils/UtilsMath.h"
@@ -68,6 +73,74 @@ TEST_F(LevelScaling, TimedLevelAppliesItsFirstStageFirst) {
     m.OnSyncedUpdateTime("Grass_Level_1", false);
     EXPECT_EQ(m.Index, 1);
     EXPECT_EQ(m.curBloodRatio, ToMilliFP(1200) * ToMilliFP(1200));
+}
+
+// Tower (game type 1) and deep-dark (5) runs: the period's enemy cards come after the level's,
+// and its player cards replace the earlier ones unless the row has none.
+struct PeriodCase {
+    const char* name;
+    RoomLevel room;
+    std::vector<std::string> enemies;
+    std::vector<std::string> players;
+};
+
+class PeriodCards : public ::testing::TestWithParam<PeriodCase> {
+protected:
+    void SetUp() override {
+        // Level 2 rows of both modes: two players get Card_1 and Card_2 as base cards.
+        config::LevelConfig::LoadInstance(
+            "1002$1000$1000;1000$1000;1000$1000;1000$$$$$$$$$0$$Card_1$0$$Card_1;Card_2$0$$Card_1$0$$Card_1\n"
+            "5002$1000$1000;1000$1000;1000$1000;1000$$$$$$$$$0$$Card_1$0$$Card_1;Card_2$0$$Card_1$0$$Card_1\n");
+        config::NewTowerConfig::LoadInstance("7$$$$$0$$Card_3$Card_2\n8$$$$$0$$$\n");
+        // Of two weighted cards the draw can only give the second.
+        config::NewDeepDarkConfig::LoadInstance("9$$$$$1$0;1000$Card_2;Card_3$Card_1\n");
+        sim::TDRandom::Init();
+        m = LevelManager{};
+        m.addBaseCardConfigTowerPlayer = std::vector<std::string>{"Earlier"};
+    }
+    LevelManager& m = LevelManager::Instance();
+};
+
+TEST_P(PeriodCards, ThePeriodAddsItsCardsAfterTheLevels) {
+    const PeriodCase& c = GetParam();
+    m.Init(c.room, 2, {});
+    EXPECT_EQ(m.GetAddBaseCard(), c.enemies);
+    EXPECT_EQ(m.GetAddBaseCardTowerPlayer(), c.players);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PeriodCards,
+    ::testing::Values(PeriodCase{"Tower", {2, 1, 0, 0, 7, 0}, {"Card_1", "Card_2", "Card_3"}, {"Card_2"}},
+                      PeriodCase{"TowerRowWithoutCards", {2, 1, 0, 0, 8, 0}, {"Card_1", "Card_2"}, {"Earlier"}},
+                      PeriodCase{"DeepDark", {2, 5, 0, 0, 0, 9}, {"Card_1", "Card_2", "Card_3"}, {"Card_1"}}),
+    [](const ::testing::TestParamInfo<PeriodCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PeriodCards, AMissingPeriodRowIsADataError) {
+    EXPECT_THROW(m.Init(RoomLevel{2, 1, 0, 0, 99, 0}, 2, {}), std::exception);
+}
+
+class PkServices final : public CharacterServices {
+public:
+    bool IsPKMode() override { return pk; }
+    bool pk = false;
+};
+
+TEST(LevelScalingTargets, ScalingLeavesOutOptOutsPlayersPuppetsAndPkMode) {
+    sim::test::TestWorld world;
+    engine::GameObject& o = world.World().CreateObject("Character", world.AddScene("Targets"));
+    PkServices services;
+    CharacterServices::Set(&services);
+    struct Case {
+        int layer;
+        bool optOut, pk, scaled;
+    };
+    for (const Case& c : {Case{10, false, false, true}, Case{10, true, false, false}, Case{10, false, true, false},
+                          Case{8, false, false, false}, Case{18, false, false, false}}) {
+        o.SetLayer(c.layer);
+        services.pk = c.pk;
+        EXPECT_EQ(LevelManager::IsUseLevelManager(c.optOut, o), c.scaled) << c.layer << c.optOut << c.pk;
+    }
+    CharacterServices::Set(nullptr);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ struct Peer {
     std::vector<std::pair<int, std::string>> rewardOffers;  // (tick, reward row shown)
     std::map<int, std::vector<RewardItem>> offers;
     std::vector<std::pair<int, std::string>> applied;        // (holder, reward config)
+    std::vector<std::string> uiCalls;                         // panels opened and closed
 
     template <class T>
     T* Get(const std::string& name) {

@@ -2,6 +2,8 @@
 // bottle offers that draw again the cards a player's packages already hold (bounded), and the
 // queue of random-card bottles on two peers.
 #include "LevelPeers.h"
+#include "battle/characters/InputMessages.h"
+#include "battle/characters/InputServices.h"
 #include "battle/level/RewardItems.h"
 #include "common/LogCapture.h"
 #include "config/tables/GoldConfig.h"
@@ -72,6 +74,105 @@ TEST(RewardKeys, AGoldTypeOutsideTheSevenThrows) {
     }
 }
 
+
+// The level-end choices as the room sees them.
+class RewardChoices : public LevelPeers {
+protected:
+    std::string HookCardRewardRandomConfig() override { return hook; }
+    void CloseCardActivationPanel() override { Current()->uiCalls.push_back("close activation"); }
+    void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) override {
+        LevelPeers::ShowCardRewards(row, offers);
+        Current()->uiCalls.push_back("show " + row);
+    }
+    bool HasSettingPanel() override { return settingPanel; }
+    void HideSettingPanel() override { Current()->uiCalls.push_back("hide settings"); }
+
+    void SetUp() override {
+        LevelPeers::SetUp();
+        battle::test::LoadSample<config::CardConfig>("CardConfig");
+        battle::test::LoadSample<config::GoldConfig>("GoldConfig");
+    }
+    // A character that is no player, for choices that cannot be applied.
+    void StartWithNpc() {
+        Start([this](Peer& p, engine::Scene& scene) {
+            engine::GameObject& npc = Add(p, scene, "Npc", TDVector2(FP(5), FP(5)));
+            npc.AddComponent<BaseStateManager>();
+            npc.AddComponent<PropertyHolder>().propertyConfigId = "Slime";
+        });
+    }
+    std::string hook;
+    bool settingPanel = false;
+};
+
+TEST_F(RewardChoices, AChoiceOfACharacterThatIsNoPlayerIsLoggedAndNothingIsGiven) {
+    StartWithNpc();
+    testcommon::LogCapture log;
+    script = [](Peer& p, int tick) {
+        if (tick != 20) return;
+        const int npc = p.Get<PropertyHolder>("Npc")->index;
+        p.triggers->holderRewardDic[npc] = {{2, "Gold_Small", 0, false}};
+        p.triggers->PlayerSetRewardIndex(npc, 0, 0, 0, false);
+    };
+    RunTo(25);
+    int errors = 0;
+    for (const auto& [type, message] : log.Entries()) errors += message == "playerInfo==null 2700";
+    EXPECT_EQ(errors, 2);
+    EXPECT_TRUE(a.applied.empty());
+    EXPECT_TRUE(b.applied.empty());
+}
+
+TEST_F(RewardChoices, ACardPackageCardTakenIsHandedToTheRoomAtTheLevelChange) {
+    Start([](Peer&, engine::Scene&) {});
+    script = [](Peer& p, int tick) {
+        if (tick != 20) return;
+        p.triggers->holderRewardDic[1] = {{3, "Card_1", 0, false}, {3, "Fire_Card1", 0, true}};
+        p.triggers->holderRewardDic[2] = {{3, "Card_1", 0, false}};
+        p.triggers->PlayerSetRewardIndex(1, 1, 0, 0, true);
+        p.triggers->PlayerSetRewardIndex(2, 0, 0, 0, true);
+    };
+    RunTo(20 + 100 + 5);  // the level changes 2 s after the last choice
+    ASSERT_EQ(a.roomWrites.size(), 1u);
+    const LevelChange& change = a.roomWrites[0];
+    ASSERT_EQ(change.players.size(), 2u);
+    EXPECT_EQ(change.players[0].rewardCardIndex, config::CardConfig::Current().GetListIndex("Fire_Card1"));
+    EXPECT_EQ(change.players[1].rewardCardIndex, -1) << "a card not drawn from a package";
+}
+
+TEST_F(RewardChoices, TheRoomsRewardKeyOffersAfterTheActivationPanelIsClosed) {
+    hook = "Set_Test%%";
+    Start([](Peer&, engine::Scene&) {});
+    script = [](Peer& p, int tick) {
+        if (tick == 20) p.triggers->ShowRewardNotification(ChangeSceneType::Portal);
+    };
+    RunTo(25);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(p->uiCalls, (std::vector<std::string>{"close activation", "show Reward_Test"}));
+    }
+}
+
+TEST_F(RewardChoices, AResumingPlayersPanelWaitsForTheSettingsPanelAndClosesIt) {
+    Start([](Peer&, engine::Scene&) {});
+    script = [this](Peer& p, int tick) {
+        if (tick == 20 && Current() == &a) p.triggers->AwaitCardRewardOnHide("Reward_Test", {{1, {{2, "Gold_Small", 0, false}}}});
+    };
+    // The routine runs on real-time frames, outside either peer's tick: its calls are read
+    // from both records together.
+    const auto calls = [this] {
+        std::vector<std::string> all = a.uiCalls;
+        all.insert(all.end(), b.uiCalls.begin(), b.uiCalls.end());
+        return all;
+    };
+    RunTo(60);
+    EXPECT_TRUE(calls().empty()) << "no settings panel yet";
+    settingPanel = true;
+    RunTo(70);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"hide settings", "show Reward_Test"}));
+    const std::map<int, std::vector<RewardItem>> shown{{1, {{2, "Gold_Small", 0, false}}}};
+    EXPECT_TRUE(a.offers == shown || b.offers == shown);
+    RunTo(100);
+    EXPECT_EQ(calls().size(), 2u) << "the panel opens once";
+}
+
 class Bottles : public LevelPeers {
 protected:
     std::optional<std::vector<int>> NewCardPackage(int playerId) override {
@@ -99,6 +200,64 @@ protected:
     std::map<Peer*, std::vector<std::pair<int, std::vector<RewardItem>>>> bottleOffers;
     std::map<Peer*, int> gold;
 };
+
+// The local device of the tests: records the other messages its player sends.
+class MessageDevice final : public IInputDevice {
+public:
+    PlayerInputRecord SampleRecord() override { return {}; }
+    void SetButtonIndex(ButtonName, std::uint8_t) override {}
+    std::int32_t PendingOtherMessageTick() const override { return 0; }
+    void SetOtherMessage(std::int32_t tick, const std::string& message) override {
+        if (tick > 0) messages.push_back(message);
+    }
+    std::vector<std::string> messages;
+};
+
+class PackageBottles : public Bottles, public InputServices {
+protected:
+    IInputDevice* Device() override { return Current() == &a ? &device : nullptr; }
+    void SetNewCardPackageMode() override { ++modeWrites; }
+    std::string CardIdWithLevel(const std::string& id) override { return id == "Ice_Card" ? "Ice_Card1" : id; }
+    void SetPlayerNewCardPackage(int playerId, const std::vector<int>& rows) override {
+        written.emplace_back(playerId, rows);
+        packageCards = rows;
+    }
+    void SetUp() override {
+        Bottles::SetUp();
+        config::CardRewardRandomConfig::LoadInstance("Bottle_Package$$Reward_Package$1$$$\n");
+        config::CardRewardConfig::LoadInstance("Reward_Package$1$$7$Ice_Card$$0$$$$\n");
+        InputServices::Set(this);
+        const std::string name = TriggerManager::kCardActiveEvent;
+        listeners.emplace_back(name, core::EventDispatcher::Instance().AddListener<std::string>(
+                                         name, [this](const std::string& id) { active[Current()].push_back(id); }));
+    }
+    void TearDown() override {
+        InputServices::Set(nullptr);
+        Bottles::TearDown();
+    }
+    MessageDevice device;
+    int modeWrites = 0;
+    std::vector<std::pair<int, std::vector<int>>> written;
+    std::map<Peer*, std::vector<std::string>> active;
+};
+
+TEST_F(PackageBottles, ANewPackageFromABottleGoesToTheRoomAndItsCardOutInThePlayersInput) {
+    packageCards = std::vector<int>{0};  // Card_1 held
+    Start([](Peer&, engine::Scene&) {});
+    script = [](Peer& p, int tick) {
+        if (tick == 20) p.triggers->DreamShowRewardNotification("Bottle_Package", 1);
+        if (tick == 30) p.triggers->DreamPlayerSetRewardIndex(1, 0, 0, 0, false);
+    };
+    RunTo(35);
+    // Only the chooser's peer writes: the mode, then his packages with the new one at his level.
+    EXPECT_EQ(modeWrites, 1);
+    const int ice = config::CardConfig::Current().GetListIndex("Ice_Card1");
+    EXPECT_EQ(written, (std::vector<std::pair<int, std::vector<int>>>{{1, {0, ice}}}));
+    EXPECT_EQ(device.messages,
+              (std::vector<std::string>{GetOtherMessage(OtherMessageKeyValue::EquipmentManagerCardPackage, "Ice_Card1")}));
+    EXPECT_EQ(active[&a], (std::vector<std::string>{"Ice_Card1"}));
+    EXPECT_TRUE(active[&b].empty());
+}
 
 TEST_F(Bottles, ABottleOfferDrawsHeldPackageCardsAgainAndGivesUpWithOneError) {
     Start([](Peer&, engine::Scene&) {});

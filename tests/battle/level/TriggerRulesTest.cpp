@@ -37,6 +37,45 @@ TEST_F(TriggerRules, OneFiringPerTickTheFirstCharacterWins) {
     EXPECT_TRUE(t->isOn);
 }
 
+// The gathering box: firing brings the players standing outside it to the one who fired it.
+class Gathering : public TriggerRules {
+protected:
+    std::vector<TDVector2> LegalPositions(const TDVector2& centre, int count) override {
+        std::vector<TDVector2> out;
+        for (int i = 0; i < count; ++i) out.emplace_back(centre.x, centre.y + FP(i + 1));
+        return out;
+    }
+};
+
+TEST_F(Gathering, FiringBringsThePlayersOutsideTheBoxNextToTheOneWhoFired) {
+    Start([this](Peer& p, engine::Scene& scene) {
+        BaseTrigger& t = Banner(*this, p, scene, "Gather");
+        engine::GameObject& area = Add(p, scene, "ForcePutPlayerTogetherArea", TDVector2(FP(10), FP(0)));
+        area.AddComponent<SizeSerialize>().size = TDVector2(FP(4), FP(4));
+        area.SetParent(&t.GetGameObject());
+    });
+    std::map<Peer*, std::vector<std::int64_t>> second;  // hero 2's raw position after each firing
+    play = [&second](Peer& p, int tick) {
+        if (tick != 200) return;  // after the heroes' own entrances
+        PropertyHolder* two = p.Hero(2);
+        two->GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(10), FP(1)));  // inside
+        p.Get<BaseTrigger>("Gather")->PutPlayerTogetherWhenTrigger(*p.Hero(1));
+        second[&p].push_back(two->pos().x.RawValue());
+        two->GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(13), FP(0)));  // outside
+        p.Get<BaseTrigger>("Gather")->PutPlayerTogetherWhenTrigger(*p.Hero(1));
+        const TDVector2 one = p.Hero(1)->pos();
+        second[&p].push_back((two->pos() - one).x.RawValue());
+        second[&p].push_back((two->pos() - one).y.RawValue());
+    };
+    RunTo(205);
+    // Inside: left alone. Outside: on the first free spot next to the one who fired.
+    EXPECT_EQ(second[&a], (std::vector<std::int64_t>{FP(10).RawValue(), 0, FP(1).RawValue()}));
+    EXPECT_EQ(second[&a], second[&b]);
+    // The moved player makes his entrance: unhurt until it is over.
+    EXPECT_TRUE(A().Hero(2)->isInvincible);
+    EXPECT_FALSE(A().Hero(1)->isInvincible);
+}
+
 TEST_F(TriggerRules, DelayedEffectBlocksNewFiringsUntilItRuns) {
     std::map<Peer*, std::vector<bool>> answers;
     Start([this](Peer& p, engine::Scene& scene) { Banner(*this, p, scene, "Later").triggerDelayTime = FP(2); });

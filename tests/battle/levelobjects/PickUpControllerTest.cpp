@@ -285,7 +285,33 @@ TEST_F(Hands, AnNpcWithThePickUpFlagFiresOnlyTheAutoTriggersItStandsIn) {
     EXPECT_EQ(a.banners, b.banners);
 }
 
-TEST_F(Hands, SoulAndStarCoinsPayTheirOwnCurrency) {
+// The star effect's parts learn whom they follow.
+class FollowRecorder final : public engine::Component, public ICloneObj {
+public:
+    void Init(const BaseCloneData& data) override {
+        if (const auto* d = dynamic_cast<const PropertyHolderCloneData*>(&data)) followed = d->holder.Get();
+    }
+    PropertyHolder* followed = nullptr;
+};
+
+class Coins : public Hands {
+protected:
+    engine::GameObject* InstantiateStarEffect(const std::string& effectPath) override {
+        engine::GameObject& o = world.World().CreateObject(effectPath, *world.World().LoadedScenes().front());
+        o.AddComponent<FollowRecorder>();
+        effects[Current()].emplace_back(o);
+        return &o;
+    }
+    std::map<Peer*, std::vector<engine::Ref<engine::GameObject>>> effects;
+};
+
+TEST_F(Coins, SoulAndStarCoinsPayTheirOwnCurrency) {
+    // The energy display's events after the pick-up (the characters raise their own at start).
+    int energyEvents = 0;
+    bool pickedUp = false;
+    const std::string energy = SoulItem::kEnergyChangeEvent;
+    listeners.emplace_back(energy, core::EventDispatcher::Instance().AddListener<PropertyHolder*>(
+                                       energy, [&](PropertyHolder* h) { energyEvents += pickedUp && h && h->index == 1; }));
     config::GoldConfig::LoadInstance(
         "Gold_Small$Assets.Resources.Prefab.Battle.MapItem.Gold.GoldSmall.prefab$5$0$0$$$\n"
         "Soul_Five$Soul.prefab$5$1$1$$$\n"
@@ -297,6 +323,7 @@ TEST_F(Hands, SoulAndStarCoinsPayTheirOwnCurrency) {
     });
     play = [&](Peer& p, int tick) {
         if (tick != 20) return;
+        pickedUp = true;
         PropertyHolder& hero = *p.Hero(1);
         const auto& gold = config::GoldConfig::Current();
         p.Get<SoulItem>("Soul")->HolderPickUp(*gold.Get("Soul_Five"), hero);
@@ -304,8 +331,14 @@ TEST_F(Hands, SoulAndStarCoinsPayTheirOwnCurrency) {
         p.Get<StarItem>("Star")->HolderPickUp(*gold.Get("Star_Two"), hero);
     };
     RunTo(25);
+    EXPECT_EQ(energyEvents, 0) << "the energy display waits 0.2 s of real time";
+    RunTo(40);
+    EXPECT_EQ(energyEvents, 1) << "on the picker's peer only";
     for (Peer* p : {&a, &b}) {
         p->manager->Activate();
+        // A star effect per star coin on every peer, following the picker.
+        ASSERT_EQ(effects[p].size(), 2u);
+        for (const auto& e : effects[p]) EXPECT_EQ(e.Get()->GetComponent<FollowRecorder>()->followed, p->Hero(1));
         EXPECT_EQ(p->Hero(1)->cardPackageEnergyNum, 5);
         EXPECT_EQ(p->Hero(1)->money(), 0);
         EXPECT_EQ(p->Hero(1)->star(), 2);

@@ -132,6 +132,34 @@ TEST_F(SetPieces, ASetPiecePlaysAloneOnItsTicksAndTheSameOnBothPeers) {
     EXPECT_EQ(A().Get<BaseTimelineItem>("SetPiece"), nullptr) << "the set piece's object goes when it ends";
 }
 
+// A camera clip's anchors name a placeholder's transform and the placeholder itself: once it
+// creates its real object, each is bound to that object, the transform to its transform.
+TEST_F(SetPieces, ReferencesToAPlaceholderAndItsComponentsMoveToTheCreatedObject) {
+    const auto asset = std::make_shared<const tl::TimelineAsset>(tl::ParseTimeline(R"({
+      "durationMs": 1000,
+      "tracks": [{"kind": "CameraTrack", "clips": [
+        {"kind": "SetCamerFollowTargetPlayableAsset", "startMs": 0, "durationMs": 500,
+         "fields": {"startTra": "anchor", "followCameraTra": "follow"}}]}]})"));
+    StartLevel([this, asset](Peer& p, engine::Scene& scene) {
+        engine::GameObject& placeholder = Add(p, scene, "Placeholder", TDVector2(FP(5), FP(5)));
+        placeholder.AddComponent<Placeholder>();
+        Add(p, scene, "Real", TDVector2(FP(7), FP(7)));
+        engine::GameObject& o = Add(p, scene, "SetPiece", TDVector2(FP(0), FP(0)));
+        auto& director = o.AddComponent<tl::PlayableDirector>();
+        director.playableAsset = asset;
+        director.SetReferenceValue("anchor", placeholder.GetComponent<sim::TDTransform2D>());
+        director.SetReferenceValue("follow", &placeholder);
+        o.AddComponent<BaseTimelineItem>().delayPlayTimeMs = 10000;
+    });
+    Peer& p = A();
+    engine::GameObject* real = p.objects["Real"].Get();
+    ASSERT_NE(real, nullptr);
+    p.Get<Placeholder>("Placeholder")->onCreateObj.Emit(*real);
+    tl::PlayableDirector* director = p.Get<tl::PlayableDirector>("SetPiece");
+    EXPECT_EQ(director->GetReferenceValue("anchor"), real->GetComponent<sim::TDTransform2D>());
+    EXPECT_EQ(director->GetReferenceValue("follow"), real);
+}
+
 struct BadFile {
     const char* name;
     const char* text;

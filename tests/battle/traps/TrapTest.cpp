@@ -8,6 +8,7 @@
 #include "config/tables/SkillContainerConfig.h"
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/TrapConfig.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace battle::traps::test {
 
@@ -174,6 +175,35 @@ TEST_F(Traps, APhasedEntryHoldsForItsTimeUsingItsContainerEveryTenthOfASecond) {
         EXPECT_GE(hold.size(), 18u);
     }
     EXPECT_EQ(phases[&a], phases[&b]);
+}
+
+// A destroyed trap is hidden and inert at once and leaves the scene on the simulation timer.
+TEST_F(Traps, ADestroyedTrapHidesItsSpritesAndStopsAtOnce) {
+    Start([this](Peer& p, engine::Scene& scene) {
+        BaseTrap& trap = AddTrap(p, scene, false, "Trap_Twice", nullptr);
+        trap.GetGameObject().AddComponent<engine::SpriteRenderer>();
+        engine::GameObject& blade = Add(p, scene, "Blade", TDVector2(FP(0), FP(1)));
+        blade.SetParent(&trap.GetGameObject());
+        blade.AddComponent<engine::SpriteRenderer>();
+    });
+    std::map<Peer*, std::vector<bool>> shown;  // trap and blade sprites right after the call
+    const auto base = script;
+    script = [&, base](Peer& p, int tick) {
+        base(p, tick);
+        if (tick != 50) return;
+        BaseTrap* trap = p.Get<BaseTrap>("Trap");
+        trap->Destroy();
+        trap->Destroy();
+        shown[&p] = {trap->GetComponent<engine::SpriteRenderer>()->Enabled(),
+                     p.Get<engine::SpriteRenderer>("Blade")->Enabled()};
+    };
+    RunTo(60);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(shown[p], (std::vector<bool>{false, false}));
+        EXPECT_LE(std::get<0>(uses[p].back()), 50) << "no uses once destroyed";
+        EXPECT_EQ(p->Get<BaseTrap>("Trap"), nullptr);
+    }
+    EXPECT_EQ(uses[&a], uses[&b]);
 }
 
 struct MoveCase {
