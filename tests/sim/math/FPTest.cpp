@@ -239,6 +239,36 @@ TEST(FPTest, SqrtIsTheNearestRoot) {
     }
 }
 
+// The root's rounding turns on the last unit: raw values whose raw * 2^32 lies next to a square
+// or next to the midpoint between two, over every magnitude and across 2^61.
+TEST(FPTest, SqrtRoundsExactlyNextToSquaresAndMidpoints) {
+    const auto nearest = [](std::int64_t raw) {
+        const U128 n = static_cast<U128>(raw) << 32;
+        U128 lo = 0;
+        U128 hi = static_cast<U128>(1) << 64;
+        while (hi - lo > 1) {
+            const U128 mid = (lo + hi) / 2;
+            (mid * mid <= n ? lo : hi) = mid;
+        }
+        return static_cast<std::int64_t>((n - lo * lo > lo) ? lo + 1 : lo);
+    };
+    std::mt19937_64 rng(11);
+    std::vector<std::int64_t> raws;
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t r = rng() >> (18 + rng() % 46);  // a root below 2^46
+        const U128 square = static_cast<U128>(r) * r;
+        for (const U128 v : {square, square + r}) {  // a square, the midpoint above it
+            const auto raw = static_cast<std::int64_t>(v >> 32);
+            for (std::int64_t d = -1; d <= 1; ++d) raws.push_back(raw + d);
+        }
+    }
+    for (std::int64_t d = -2000; d <= 2000; ++d) raws.push_back((std::int64_t{1} << 61) + d);
+    for (const std::int64_t raw : raws) {
+        if (raw < 0) continue;
+        ASSERT_EQ(FP::Sqrt(FP::FromRaw(raw)).RawValue(), nearest(raw)) << raw;
+    }
+}
+
 TEST(FPTest, SqrtOfNegativeThrows) {
     try {
         (void)FP::Sqrt(-FP::EN8);
