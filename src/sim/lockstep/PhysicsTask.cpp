@@ -53,12 +53,27 @@ void PhysicsTask::Start(Work work, void* context) {
 }
 
 void PhysicsTask::Join() {
-    if (state_.load(std::memory_order_acquire) != kIdle &&
-        !SpinFor([this] { return state_.load(std::memory_order_acquire) == kIdle; }, kSpin)) {
+    // Work the worker has not picked up yet runs here: waiting for a worker that is asleep or
+    // off its core would cost a wake-up, and the body data would cross cores twice.
+    int posted = kPosted;
+    if (state_.compare_exchange_strong(posted, kRunning, std::memory_order_acquire)) {
+        error_ = Run();
+        state_.store(kIdle, std::memory_order_release);
+    } else if (posted != kIdle &&
+               !SpinFor([this] { return state_.load(std::memory_order_acquire) == kIdle; }, kSpin)) {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return state_.load(std::memory_order_acquire) == kIdle; });
     }
     if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
+}
+
+std::exception_ptr PhysicsTask::Run() {
+    try {
+        work_(context_);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 void PhysicsTask::Loop() {
@@ -72,16 +87,13 @@ void PhysicsTask::Loop() {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return posted() || quit_.load(std::memory_order_acquire); });
         }
-        if (!posted()) return;  // quit with nothing posted
-        burst = std::chrono::steady_clock::now() - idleSince < kSpin;
-        state_.store(kRunning, std::memory_order_relaxed);
-        std::exception_ptr error;
-        try {
-            work_(context_);
-        } catch (...) {
-            error = std::current_exception();
+        int expected = kPosted;
+        if (!state_.compare_exchange_strong(expected, kRunning, std::memory_order_acquire)) {
+            if (quit_.load(std::memory_order_acquire)) return;  // quit with nothing posted
+            continue;  // the joining thread took the work
         }
-        error_ = error;
+        burst = std::chrono::steady_clock::now() - idleSince < kSpin;
+        error_ = Run();
         idleSince = std::chrono::steady_clock::now();
         state_.store(kIdle, std::memory_order_release);
         {

@@ -6,7 +6,8 @@
 // a job with a fresh closure) would cost a thread start or an allocation every tick. Ticks come
 // in bursts when a client catches up, so both sides spin for a short while (kSpin) before they
 // sleep on a condition variable: the next step is picked up, and its end seen, without the
-// latency of a wake-up. The worker spins only while a burst lasts, so steady play sleeps. The work is a plain function pointer.
+// latency of a wake-up. The worker spins only while a burst lasts, so steady play sleeps. Join
+// runs work the worker has not picked up yet itself. The work is a plain function pointer.
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,7 @@ public:
 private:
     enum : int { kIdle = 0, kPosted = 1, kRunning = 2 };
     void Loop();
+    std::exception_ptr Run();  // the posted work; what it threw
 
     std::mutex mutex_;
     std::condition_variable wake_;

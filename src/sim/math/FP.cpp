@@ -1,5 +1,7 @@
 #include "sim/math/FP.h"
 
+#include <cmath>
+
 #include <atomic>
 #include <charconv>
 #include <stdexcept>
@@ -96,6 +98,18 @@ std::string FP::ToString() const {
 FP FP::Sqrt(FP v) {
     const std::int64_t xl = v._serializedValue;
     if (xl < 0) throw std::out_of_range("Negative value passed to Sqrt");
+    if (xl < (std::int64_t{1} << 61)) {
+        // Below 2^61 the digit-by-digit root below never folds: it is the integer root of
+        // xl * 2^32, rounded up when the remainder exceeds the root. A double gives a start
+        // within a few units; the integer steps make it exact, so no peer depends on the FPU.
+        __extension__ using U128 = unsigned __int128;
+        const U128 n = static_cast<U128>(static_cast<std::uint64_t>(xl)) << 32;
+        auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(xl) * 4294967296.0));
+        while (static_cast<U128>(r) * r > n) --r;
+        while (static_cast<U128>(r + 1) * (r + 1) <= n) ++r;
+        if (n - static_cast<U128>(r) * r > r) ++r;
+        return FromRaw(static_cast<std::int64_t>(r));
+    }
     std::uint64_t num = static_cast<std::uint64_t>(xl);
     std::uint64_t result = 0;
     std::uint64_t bit = 1ULL << (NUM_BITS - 2);

@@ -209,33 +209,16 @@ private:
 
 constexpr std::int64_t FP::DivRaw(std::int64_t xl, std::int64_t yl) noexcept {
     if (yl == 0) return -ONE;
-    std::uint64_t remainder = xl >= 0 ? static_cast<std::uint64_t>(xl) : 0 - static_cast<std::uint64_t>(xl);
-    std::uint64_t divider = yl >= 0 ? static_cast<std::uint64_t>(yl) : 0 - static_cast<std::uint64_t>(yl);
+    const std::uint64_t dividend = xl >= 0 ? static_cast<std::uint64_t>(xl) : 0 - static_cast<std::uint64_t>(xl);
+    const std::uint64_t divider = yl >= 0 ? static_cast<std::uint64_t>(yl) : 0 - static_cast<std::uint64_t>(yl);
     const bool negative = ((xl ^ yl) & MIN_VALUE) != 0;
-    std::uint64_t quotient = 0;
-    int bitPos = NUM_BITS / 2 + 1;
-    // A divisor with trailing zero nibbles needs fewer steps.
-    while ((divider & 0xF) == 0 && bitPos >= 4) {
-        divider >>= 4;
-        bitPos -= 4;
-    }
-    while (remainder != 0 && bitPos >= 0) {
-        int shift = std::countl_zero(remainder);
-        if (shift > bitPos) shift = bitPos;
-        remainder <<= shift;
-        bitPos -= shift;
-        const std::uint64_t div = remainder / divider;
-        remainder = remainder % divider;
-        quotient += div << bitPos;
-        if ((div & ~(0xFFFFFFFFFFFFFFFFULL >> bitPos)) != 0) {
-            return negative ? MIN_VALUE + 2 : MAX_VALUE - 1;
-        }
-        remainder <<= 1;
-        --bitPos;
-    }
-    // Round half away from zero.
-    ++quotient;
-    const std::uint64_t magnitude = quotient >> 1;
+    // The quotient with one bit more than the result's 32 fraction bits, for the rounding; one
+    // 128-bit division instead of a loop of 64-bit ones.
+    __extension__ using U128 = unsigned __int128;
+    const U128 wide = (static_cast<U128>(dividend) << (NUM_BITS / 2 + 1)) / divider;
+    if ((wide >> NUM_BITS) != 0) return negative ? MIN_VALUE + 2 : MAX_VALUE - 1;
+    // Round half away from zero (an all-ones quotient wraps to zero, as it always has).
+    const std::uint64_t magnitude = (static_cast<std::uint64_t>(wide) + 1) >> 1;
     return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 

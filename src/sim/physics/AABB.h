@@ -14,17 +14,26 @@ struct AABB {
   // Centre, width and height; the half extents come from FP division by 2.
   AABB(const TDVector2& center, FP width, FP height);
 
-  TDVector2 Center() const;
+  TDVector2 Center() const {
+    return pm::V((LowerBound.x + UpperBound.x) * pm::Half(), (LowerBound.y + UpperBound.y) * pm::Half());
+  }
   TDVector2 Size() const { return pm::Sub(UpperBound, LowerBound); }
   FP Width() const { return UpperBound.x - LowerBound.x; }
   FP Height() const { return UpperBound.y - LowerBound.y; }
   // 2 * (width + height): the cost the tree minimises.
-  FP Perimeter() const;
+  FP Perimeter() const {
+    FP w = UpperBound.x - LowerBound.x;
+    FP h = UpperBound.y - LowerBound.y;
+    return (w + h) + (w + h);
+  }
 
   // Strictly inside the box shrunk by the settings' epsilon on every side.
   bool Contains(const TDVector2& point) const;
   // The other box lies inside this one (boundaries included).
-  bool Contains(const AABB& other) const;
+  bool Contains(const AABB& other) const {
+    return LowerBound.x <= other.LowerBound.x && LowerBound.y <= other.LowerBound.y &&
+           other.UpperBound.x <= UpperBound.x && other.UpperBound.y <= UpperBound.y;
+  }
 
   void Combine(const AABB& a, const AABB& b) {
     LowerBound = pm::VMin(a.LowerBound, b.LowerBound);

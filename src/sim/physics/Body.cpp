@@ -13,6 +13,7 @@ Body::Body(World* world, const BodyDef& def, std::uint32_t id)
       id_(id),
       type_(def.type),
       xf_(Transform::Make(def.position, def.angle)),
+      xfAngle_(def.angle),
       linearVelocity_(def.linearVelocity),
       angularVelocity_(def.angularVelocity),
       mass_(Zero()),
@@ -51,6 +52,7 @@ void Body::SetTransform(const TDVector2& position, FP angle) {
 
 void Body::SetTransformIgnoreContacts(const TDVector2& position, FP angle) {
   xf_.q = Rot::FromAngle(angle);
+  xfAngle_ = angle;
   xf_.p = position;
   sweep_.c = Mul(xf_, sweep_.localCenter);
   sweep_.a = angle;
@@ -223,7 +225,10 @@ void Body::DestroyContacts() {
 }
 
 void Body::SynchronizeTransform() {
-  xf_.q = Rot::FromAngle(sweep_.a);
+  if (sweep_.a != xfAngle_) {
+    xf_.q = Rot::FromAngle(sweep_.a);
+    xfAngle_ = sweep_.a;
+  }
   xf_.p = Sub(sweep_.c, Mul(xf_.q, sweep_.localCenter));
 }
 

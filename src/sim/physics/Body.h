@@ -131,6 +131,7 @@ class Body {
   std::uint32_t id_;
   BodyType type_;
   pm::Transform xf_;
+  FP xfAngle_;  // the angle xf_.q was made from: an unchanged angle skips the table lookups
   pm::Sweep sweep_;
   TDVector2 linearVelocity_;
   FP angularVelocity_;

@@ -35,8 +35,6 @@ void Collider2D::SetIsTrigger(bool value) {
   if (body_ != nullptr) body_->SetSensor(value);
 }
 
-TDVector2 Collider2D::ScaledCenter() const { return V(center.x * lossyScale.x, center.y * lossyScale.y); }
-
 std::string Collider2D::ToString() const { return owner_ != nullptr ? owner_->GetObjectName() : std::string(); }
 
 void Collider2D::PoolStart() {

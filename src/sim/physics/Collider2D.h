@@ -84,7 +84,7 @@ class Collider2D {
 
   bool isTrigger() const;
   void SetIsTrigger(bool value);
-  TDVector2 ScaledCenter() const;
+  TDVector2 ScaledCenter() const { return pm::V(center.x * lossyScale.x, center.y * lossyScale.y); }
 
   std::string ToString() const;
   void PoolStartImmediately() {}

@@ -48,7 +48,8 @@ inline bool TreeOverlap(const AABB& a, const AABB& b) {
            a.LowerBound.y > b.UpperBound.y);
 }
 
-struct TreeNode {
+// One cache line per node: a walk down the tree touches one line per level.
+struct alignas(64) TreeNode {
   AABB aabb;
   void* userData = nullptr;
   int parentOrNext = NullNode;

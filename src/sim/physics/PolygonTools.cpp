@@ -4,12 +4,12 @@ namespace sim {
 
 using namespace pm;
 
-std::vector<TDVector2> PolygonTools::CreateRectangle(FP hx, FP hy) {
+std::array<TDVector2, 4> PolygonTools::CreateRectangle(FP hx, FP hy) {
   return {V(-hx, -hy), V(hx, -hy), V(hx, hy), V(-hx, hy)};
 }
 
-std::vector<TDVector2> PolygonTools::CreateRectangle(FP hx, FP hy, const TDVector2& /*center*/, FP angle) {
-  std::vector<TDVector2> vertices = CreateRectangle(hx, hy);
+std::array<TDVector2, 4> PolygonTools::CreateRectangle(FP hx, FP hy, const TDVector2& /*center*/, FP angle) {
+  std::array<TDVector2, 4> vertices = CreateRectangle(hx, hy);
   Rot q = Rot::FromAngle(angle);
   for (TDVector2& v : vertices) v = Mul(q, v);
   return vertices;

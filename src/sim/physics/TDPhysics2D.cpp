@@ -7,6 +7,7 @@
 #include "sim/physics/Physics2DWorldManager.h"
 #include "sim/physics/PolygonShape.h"
 #include "sim/physics/PolygonTools.h"
+#include "sim/physics/Settings.h"
 #include "sim/physics/World.h"
 
 namespace sim {
@@ -225,9 +226,15 @@ void TDPhysics2D::CollectOverlaps(const Shape& shape, const Transform& xf, BodyS
                                   std::vector<Body*>& out) const {
   out.clear();
   AABB aabb = shape.ComputeAABB(xf);
+  // The tree's boxes are fattened; a candidate whose exact box (skin included) lies farther off
+  // than the overlap tolerance cannot overlap, so the exact test is skipped for it. The margin
+  // keeps the rounding of the exact test far below the gap.
+  const FP reach = Settings::OverlapTolerance() + FromRaw(std::int64_t{1} << 22);
+  const AABB near(Sub(aabb.LowerBound, V(reach, reach)), Add(aabb.UpperBound, V(reach, reach)));
   GetWorld().QueryAABB(aabb, [&](const Fixture& f) {
     Body* body = f.GetBody();
     if (!InMask(body->GetLayer(), layerMask)) return true;
+    if (!AABB::TestOverlap(near, f.GetShape().ComputeAABB(body->GetTransform()))) return true;
     if (!TestOverlap(shape, xf, f.GetShape(), body->GetTransform())) return true;
     out.push_back(body);
     // A query body in this mode is disabled after its first find.

@@ -215,6 +215,19 @@ TEST(FPTest, ArithmeticMatchesIndependentOracles) {
     }
 }
 
+// The exact root of raw * 2^32 by bisection in 128 bits, rounded to the nearer of lo and lo + 1
+// (n - lo^2 > lo means past the midpoint).
+std::int64_t NearestRoot(std::int64_t raw) {
+    const U128 n = static_cast<U128>(raw) << 32;
+    U128 lo = 0;
+    U128 hi = static_cast<U128>(1) << 64;
+    while (hi - lo > 1) {
+        const U128 mid = (lo + hi) / 2;
+        (mid * mid <= n ? lo : hi) = mid;
+    }
+    return static_cast<std::int64_t>((n - lo * lo > lo) ? lo + 1 : lo);
+}
+
 TEST(FPTest, SqrtIsTheNearestRoot) {
     EXPECT_EQ(FP::Sqrt(FP(2)).RawValue(), 0x16A09E668);
     EXPECT_EQ(FP::Sqrt(FP(4)), FP(2));
@@ -222,20 +235,30 @@ TEST(FPTest, SqrtIsTheNearestRoot) {
     EXPECT_EQ(FP::Sqrt(FP::Zero), FP::Zero);
     EXPECT_EQ(FP::Sqrt(FP::One), FP::One);
     EXPECT_EQ(FP::Sqrt(FP::FromRaw(1)).RawValue(), 0x10000);
-    // Against the exact root of raw * 2^32, found by bisection in 128 bits.
     std::mt19937_64 rng(7);
     for (int i = 0; i < 5000; ++i) {
         const auto raw = i == 0 ? FP::MaxValue.RawValue() : static_cast<std::int64_t>(rng() >> (1 + rng() % 60));
-        const U128 n = static_cast<U128>(raw) << 32;
-        U128 lo = 0;
-        U128 hi = static_cast<U128>(1) << 64;
-        while (hi - lo > 1) {
-            const U128 mid = (lo + hi) / 2;
-            (mid * mid <= n ? lo : hi) = mid;
+        ASSERT_EQ(FP::Sqrt(FP::FromRaw(raw)).RawValue(), NearestRoot(raw)) << raw;
+    }
+}
+
+// The root's rounding turns on the last unit: raw values whose raw * 2^32 lies next to a square
+// or next to the midpoint between two, over every magnitude and across 2^61.
+TEST(FPTest, SqrtRoundsExactlyNextToSquaresAndMidpoints) {
+    std::mt19937_64 rng(11);
+    std::vector<std::int64_t> raws;
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint64_t r = rng() >> (18 + rng() % 46);  // a root below 2^46
+        const U128 square = static_cast<U128>(r) * r;
+        for (const U128 v : {square, square + r}) {  // a square, the midpoint above it
+            const auto raw = static_cast<std::int64_t>(v >> 32);
+            for (std::int64_t d = -1; d <= 1; ++d) raws.push_back(raw + d);
         }
-        // Nearest: lo or lo + 1, whichever square is closer (n - lo^2 > lo means past the midpoint).
-        const U128 nearest = (n - lo * lo > lo) ? lo + 1 : lo;
-        ASSERT_EQ(FP::Sqrt(FP::FromRaw(raw)).RawValue(), static_cast<std::int64_t>(nearest)) << raw;
+    }
+    for (std::int64_t d = -2000; d <= 2000; ++d) raws.push_back((std::int64_t{1} << 61) + d);
+    for (const std::int64_t raw : raws) {
+        if (raw < 0) continue;
+        ASSERT_EQ(FP::Sqrt(FP::FromRaw(raw)).RawValue(), NearestRoot(raw)) << raw;
     }
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "sim/physics/Distance.h"
 #include "sim/physics/PhysicsTestScene.h"
 #include "sim/physics/PolygonShape.h"
 #include "sim/physics/PolygonTools.h"
+#include "sim/physics/Settings.h"
 #include "sim/physics/World.h"
 
 namespace sim {
@@ -199,6 +204,56 @@ TEST(OverlapTest, BoxOverlapsAreCollectedOrNone) {
   EXPECT_FALSE(overlap(P(2, 3), TDVector2(FP(3), Q(1, 10)), FP(0), 1 << 4));
   EXPECT_TRUE(overlap(P(2, 3), TDVector2(FP(3), Q(1, 10)), FP(45), 1 << 4)) << "turned clockwise";
   EXPECT_FALSE(overlap(P(2, 3), TDVector2(FP(3), Q(1, 10)), FP(-45), 1 << 4));
+}
+
+// Box queries pass on exactly what the exact shape test says of every collider, also for shapes
+// that touch or miss by a hair (the query skips the exact test for clearly distant candidates).
+TEST(OverlapTest, BoxQueriesAgreeWithTheExactTestOfEveryCollider) {
+  Scene s;
+  std::vector<Collider2D*> all;
+  for (int i = 0; i < 6; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      const TDVector2 at = P(4 * i, 4 * j);
+      all.push_back((i + j) % 2 == 0 ? static_cast<Collider2D*>(&s.AddBox(at, P(2, 2)))
+                                     : static_cast<Collider2D*>(&s.AddCircle(at, FP(1))));
+    }
+  }
+  std::vector<FP> gaps = {FP::Zero, Settings::OverlapTolerance() / FP(2), Settings::OverlapTolerance(),
+                          Settings::OverlapTolerance() * FP(2), FP::EN3, FP::EN2, FP::EN1};
+  for (const FP g : std::vector<FP>(gaps)) gaps.push_back(-g);
+  std::mt19937 rng(5);
+  int found = 0;
+  int queries = 0;
+  for (int i = 0; i < 6; ++i) {
+    for (const FP gap : gaps) {
+      for (const int angle : {0, 0, 15, 45, 90, -30}) {
+        // A unit query box whose left edge sits `gap` right of the collider's right edge (or
+        // its circle's rightmost point), with its centre wandering up and down.
+        const TDVector2 at = P(4 * i, 4 * static_cast<int>(rng() % 6));
+        const FP dy = FP(static_cast<int>(rng() % 7) - 3) * FP::Half;
+        const TDVector2 center(at.x + FP(1) + gap + FP::Half, at.y + dy);
+        const TDVector2 size = P(1, 1);
+        std::optional<std::vector<Collider2D*>> got;
+        s.Queries().OverlapBoxAll(
+            center, size, FP(angle), [&](const std::vector<Collider2D*>* cols) { if (cols) got = *cols; }, AllLayers);
+        PolygonShape box = PolygonShape::ForQuery(
+            PolygonTools::CreateRectangle(size.x * FP::Half, size.y * FP::Half, center, -(FP(angle) * FP::Deg2Rad)),
+            FP::One);
+        const pm::Transform xf = pm::Transform::Make(center, FP::Zero);
+        std::vector<Collider2D*> expected;
+        for (Collider2D* c : all) {
+          if (TestOverlap(box, xf, *c->GetShape(), c->GetBody()->GetTransform())) expected.push_back(c);
+        }
+        std::vector<Collider2D*> answer = got.value_or(std::vector<Collider2D*>{});
+        std::sort(answer.begin(), answer.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(answer, expected) << "gap raw " << gap.RawValue() << " angle " << angle;
+        found += static_cast<int>(expected.size());
+        ++queries;
+      }
+    }
+  }
+  EXPECT_GT(found, queries / 3) << "the cases reach the boundary";
 }
 
 TEST(QueueTest, QueriesQueueWhileAsyncAndAnswerInRequestOrder) {
