@@ -150,6 +150,9 @@ verdict=$(awk '
 ' "$out"/*.out) && agree=1 || agree=0
 echo "$verdict"
 
+# Each client's run: its end, its summary, and its settlement as the game server's database
+# holds it (exactly one row for the account and the room).
+db=$out/devserver-data/accounts.db
 for stem in alice bob; do
   f=$out/$stem.out
   [[ -f $out/$stem.2.out ]] && f=$out/$stem.2.out
@@ -158,7 +161,23 @@ for stem in alice bob; do
   else
     echo "$stem: did not finish (see ${f%.out}.err)"
     failed=1
+    continue
   fi
+  grep -h "^level " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk -v who="$stem" '!seen[$0]++ { print who ": " $0 }' || true
+  summary=$(grep "^summary " "$f" | tail -n 1 || true)
+  [[ -n $summary ]] && echo "$stem: $summary"
+  read -r _ settled_room settled_uid < <(grep -h "^settled " "$out/$stem".*out "$out/$stem.out" 2>/dev/null | tail -n 1) || true
+  if [[ -z ${settled_uid:-} ]]; then
+    echo "$stem: the game server did not confirm a settlement"
+    failed=1
+  elif ! command -v sqlite3 >/dev/null; then
+    echo "$stem: settled in $settled_room (sqlite3 missing: the database was not read)"
+  else
+    rows=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM settlements WHERE uid = '${settled_uid//\'/}' AND room_id = '${settled_room//\'/}';")
+    echo "$stem: settlement rows in the database for $settled_uid in $settled_room: $rows"
+    [[ $rows == 1 ]] || failed=1
+  fi
+  settled_uid=""
 done
 grep -h "^desync " "$out"/*.out || true
 if [[ -n $loss ]]; then

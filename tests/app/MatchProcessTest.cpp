@@ -103,7 +103,7 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
 #else
-    // Early, before any crate falls and while the pilots are apart: one value changes.
+    // Early, while the heroes still stand in their seats: one value changes.
     ASSERT_EQ(Match("--ticks 100 --print-every 50 --perturb-tick 20"), 1) << Script();
     std::vector<fs::path> reports;
     for (const auto& e : fs::directory_iterator(out)) {
@@ -116,13 +116,12 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
     EXPECT_EQ(x[0], "first disagreeing tick 21");
     EXPECT_EQ(y[0], "first disagreeing tick 21");
     ASSERT_EQ(x.size(), y.size());
-    // The dumps differ exactly where the nudge went: the first pilot's x (the four walls are
-    // bodies 0 to 3).
+    // The dumps differ exactly where the nudge went: the first hero's x (body 0).
     std::vector<std::string> differing;
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (x[i] != y[i]) differing.push_back(x[i].substr(0, x[i].find(' ')));
     }
-    EXPECT_EQ(differing, std::vector<std::string>{"body.4.x"}) << Script();
+    EXPECT_EQ(differing, std::vector<std::string>{"body.0.x"}) << Script();
     EXPECT_NE(Script().find("desync 21 by per-tick hash"), std::string::npos) << Script();
 #endif
 }

@@ -420,6 +420,21 @@ void RoomCustomDataManager::OnNuvonPlayerDisconnected(int id) {
   if (IsMaster() && hooks.isWaitingRoomManager && hooks.isWaitingRoomManager() && hooks.cancelMatch) hooks.cancelMatch();
 }
 
+void RoomCustomDataManager::Init(net::NetSystemManager& net) {
+  if (net_) return;
+  net_ = &net;
+  net.AddListener<net::C2S_Chat, RoomCustomDataManager>(this, &RoomCustomDataManager::OnChat);
+  roomDataHandle_ = net.AddOnRoomCustomDataReceive([this](const net::BaseProtocol& m) { OnRoomCustomDataReceive(&m, 0); });
+}
+
+void RoomCustomDataManager::Detach() {
+  if (!net_) return;
+  net_->RemoveListener<net::C2S_Chat, RoomCustomDataManager>(this, &RoomCustomDataManager::OnChat);
+  net_->RemoveOnRoomCustomDataReceive(roomDataHandle_);
+  net_ = nullptr;
+  roomDataHandle_ = -1;
+}
+
 void RoomCustomDataManager::OnChat(const net::C2S_Chat& chat) {
   if (chat.type != 0) return;
   chatList.push_back(std::make_shared<net::C2S_Chat>(chat));

@@ -36,6 +36,7 @@
 namespace net {
 class BaseProtocol;
 class C2S_Chat;
+class NetSystemManager;
 }
 
 namespace match {
@@ -81,6 +82,11 @@ class RoomCustomDataManager {
   void SetLink(IRoomLink* link) { link_ = link; }
   IRoomLink* link() const { return link_; }
   RoomDataHooks hooks;
+
+  // Registers the listeners on the game connection once (chat messages, decoded room messages);
+  // the room client's property changes come through the link. Detach removes them again.
+  void Init(net::NetSystemManager& net);
+  void Detach();
 
   // ---- room client callbacks ----
   // senderId: the actor that wrote the change when the room named it, else 0 (own write applied
@@ -232,6 +238,8 @@ class RoomCustomDataManager {
   int32_t ClockSeed() const;
 
   IRoomLink* link_ = nullptr;
+  net::NetSystemManager* net_ = nullptr;
+  int32_t roomDataHandle_ = -1;
 };
 
 }  // namespace match
