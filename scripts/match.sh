@@ -18,7 +18,7 @@
 set -euo pipefail
 
 bin=build/release
-ticks=1500
+ticks=15000
 out=""
 print_every=100
 kill_at=""
