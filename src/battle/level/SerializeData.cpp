@@ -2,6 +2,8 @@
 
 namespace battle::level {
 
+void SerializeData::DescribeFields(engine::FieldList<SerializeData>& f) { f.Add("entries", &SerializeData::entries); }
+
 SerializeData& SerializeData::Set(std::string key, std::string value) {
     entries.push_back({std::move(key), std::move(value), std::nullopt});
     return *this;
@@ -43,3 +45,43 @@ std::optional<std::vector<engine::GameObject*>> SerializeData::FindObjs(std::str
 }
 
 }  // namespace battle::level
+
+namespace engine {
+
+using battle::level::SerializeEntry;
+using ObjectRefs = std::vector<Ref<GameObject>>;
+
+void FieldTraits<SerializeEntry>::Read(SerializeEntry& v, const nlohmann::json& in, const FieldContext* c) {
+    if (!in.is_object()) detail::ThrowExpected("an object with \"key\"", in);
+    SerializeEntry out;
+    for (const auto& [name, value] : in.items()) {
+        if (name == "key") {
+            FieldTraits<std::string>::Read(out.key, value, c);
+        } else if (name == "value") {
+            FieldTraits<std::string>::Read(out.value.emplace(), value, c);
+        } else if (name == "objects") {
+            try {
+                FieldTraits<ObjectRefs>::Read(out.objects.emplace(), value, c);
+            } catch (const FieldError& e) {
+                throw FieldError(std::string("\"objects\": ") + e.what());
+            }
+        } else {
+            throw FieldError("unknown key \"" + name + "\" (expected \"key\", \"value\" or \"objects\")");
+        }
+    }
+    if (!in.contains("key")) throw FieldError("an entry needs a \"key\"");
+    v = std::move(out);
+}
+
+nlohmann::json FieldTraits<SerializeEntry>::Write(const SerializeEntry& v, const FieldContext* c) {
+    nlohmann::json out = {{"key", v.key}};
+    if (v.value) out["value"] = *v.value;
+    if (v.objects) out["objects"] = FieldTraits<ObjectRefs>::Write(*v.objects, c);
+    return out;
+}
+
+void FieldTraits<SerializeEntry>::Remap(SerializeEntry& v, const ObjectMap& m) {
+    if (v.objects) FieldTraits<ObjectRefs>::Remap(*v.objects, m);
+}
+
+}  // namespace engine

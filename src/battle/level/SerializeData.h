@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
@@ -23,6 +24,10 @@ struct SerializeEntry {
 
 class SerializeData : public engine::Behaviour {
 public:
+    // In a file: "entries": [{"key": "AIBornConfig", "value": "AIBorn_1"},
+    //                        {"key": "PropertyHolderKey", "objects": ["spawner"]}, ...].
+    static void DescribeFields(engine::FieldList<SerializeData>& f);
+
     std::vector<SerializeEntry> entries;
 
     SerializeData& Set(std::string key, std::string value);
@@ -37,7 +42,27 @@ public:
     [[nodiscard]] std::optional<std::vector<engine::GameObject*>> FindObjs(std::string_view key) const;
 };
 
-class BuilderCreateSerializeData final : public SerializeData {};
-class SceneSerializeData final : public SerializeData {};
+class BuilderCreateSerializeData final : public SerializeData {
+public:
+    static void DescribeFields(engine::FieldList<BuilderCreateSerializeData>& f) { f.Inherit<SerializeData>(); }
+};
+class SceneSerializeData final : public SerializeData {
+public:
+    static void DescribeFields(engine::FieldList<SceneSerializeData>& f) { f.Inherit<SerializeData>(); }
+};
 
 }  // namespace battle::level
+
+namespace engine {
+
+// One entry: {"key": k, "value": "text"} or {"key": k, "objects": [object ids]}; both may be
+// given, and an entry with neither carries only its key.
+template <>
+struct FieldTraits<battle::level::SerializeEntry> {
+    static constexpr std::string_view Name = "data entry";
+    static void Read(battle::level::SerializeEntry& v, const nlohmann::json& in, const FieldContext* c);
+    static nlohmann::json Write(const battle::level::SerializeEntry& v, const FieldContext* c);
+    static void Remap(battle::level::SerializeEntry& v, const ObjectMap& m);
+};
+
+}  // namespace engine

@@ -163,16 +163,15 @@ TEST_F(ContentCheckTest, TheProgramPrintsEachFindingAndFailsOnAny) {
   EXPECT_EQ(RunProgram("", folder_.Path() / "usage.txt").exitCode, 2);
 }
 
-// The repository's own tables: every id a row names in another table, and every tree, resolves.
-// Scenes and templates of the demo levels are checked the same way once they are in assets/.
-TEST(ContentCheckAssets, TableAndTreeReferencesOfTheRepositoryResolve) {
-  std::vector<Reference> refs;
-  for (const Reference& ref : GameReferences()) {
-    if (ref.target == Target::Table || ref.target == Target::Tree) refs.push_back(ref);
-  }
+// The repository's own content: every id a row names in another table, every scene, template
+// and tree resolves, and the program says so with exit code 0.
+TEST(ContentCheckAssets, EveryReferenceOfTheRepositoryResolves) {
   std::string listed;
-  for (const Finding& f : CheckContent(SourceAssets(), refs)) listed += Describe(f) + "\n";
+  for (const Finding& f : CheckContent(SourceAssets(), GameReferences())) listed += Describe(f) + "\n";
   EXPECT_EQ(listed, "");
+  testcommon::TempFolder out{"content_check_assets"};
+  const auto run = RunProgram("--assets " + SourceAssets().string(), out.Path() / "out.txt");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "battle/input/LevelBotEyes.h"
+
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/levelobjects/GoldItem.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle {
+
+namespace {
+
+using level::BaseTrigger;
+using level::TriggerType;
+
+// Items a hand takes with the pick-up button; everything else a trigger does is the level's.
+bool IsPickUp(const BaseTrigger& trigger) {
+    switch (trigger.triggerType) {
+        case TriggerType::Treasure:
+        case TriggerType::Card:
+        case TriggerType::Bottle:
+        case TriggerType::MaterialFall: return trigger.IsTouchable();
+        default: return false;
+    }
+}
+
+}  // namespace
+
+BotSight SeeLevel(int holderIndex) {
+    BotSight sight;
+    PropertyHolder* self = PropertyManager::Instance().GetHolder(holderIndex);
+    if (!self || self->isDead()) {
+        sight.alive = false;
+        return sight;
+    }
+    sight.position = self->pos();
+    for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
+        PropertyHolder* h = ref.Get();
+        if (h && !h->isPlayer() && !h->isDead() && !h->cannotSetAsTarget) sight.enemies.push_back(h->pos());
+    }
+    sim::TandemManager* manager = sim::TandemManager::Instance();
+    engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
+    if (scene) {
+        // Roots and their children in scene order: the same order on every peer.
+        for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+            engine::GameObject& root = scene->Root(i);
+            for (BaseTrigger* t : root.GetComponentsInChildren<BaseTrigger>()) {
+                if (IsPickUp(*t)) sight.pickUps.push_back(t->Position());
+            }
+            for (level::GoldItem* g : root.GetComponentsInChildren<level::GoldItem>()) {
+                auto* at = g->GetComponent<sim::TDTransform2D>();
+                if (at && g->IsCollectable() && !g->targetHolder.Get()) sight.pickUps.push_back(at->position());
+            }
+        }
+    }
+    if (level::TriggerManager* triggers = level::TriggerManager::Instance()) {
+        if (engine::GameObject* gate = triggers->warpGate()) {
+            auto* trigger = gate->GetComponent<BaseTrigger>();
+            if (trigger && trigger->IsTriggerEnabled()) sight.warpGate = trigger->Position();
+        }
+    }
+    return sight;
+}
+
+void LevelBotEyes::See() {
+    BotSight sight = SeeLevel(holderIndex_);
+    std::lock_guard lock(mutex_);
+    sight_ = std::move(sight);
+}
+
+BotSight LevelBotEyes::Look() {
+    std::lock_guard lock(mutex_);
+    return sight_;
+}
+
+}  // namespace battle

@@ -1,0 +1,46 @@
+#include "battle/level/LevelScene.h"
+
+#include <cmath>
+
+#include "battle/level/SerializeData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/math/TDVector2.h"
+
+namespace battle::level {
+
+namespace {
+
+// Whole units stay exact: n thousandths are n / 1000 units and n % 1000 thousandths.
+sim::FP Thousandths(float v) {
+    const long n = std::lround(static_cast<double>(v) * 1000.0);
+    return sim::FP(static_cast<int>(n / 1000)) + sim::FP(static_cast<int>(n % 1000)) / sim::FP(1000);
+}
+
+}  // namespace
+
+void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::GameObject& managerObject) {
+    for (engine::GameObject* root : roots) {
+        for (sim::TDTransform2D* t : root->GetComponentsInChildren<sim::TDTransform2D>(true)) {
+            const engine::Vector3 p = t->GetTransform().Position();
+            t->SetPosition(sim::TDVector2(Thousandths(p.x), Thousandths(p.y)));
+        }
+    }
+    for (engine::GameObject* root : roots) {
+        if (root == &managerObject) continue;
+        for (SceneSerializeData* data : root->GetComponents<SceneSerializeData>()) {
+            auto* target = managerObject.GetComponent<SceneSerializeData>();
+            if (!target) target = &managerObject.AddComponent<SceneSerializeData>();
+            target->entries.insert(target->entries.end(), data->entries.begin(), data->entries.end());
+            data->entries.clear();
+        }
+    }
+}
+
+std::string NextSceneOf(const engine::GameObject& managerObject) {
+    const auto* data = managerObject.GetComponent<SceneSerializeData>();
+    return data ? data->FindValue("NextScene").value_or("") : std::string();
+}
+
+}  // namespace battle::level
