@@ -1,5 +1,7 @@
 #include "app/MatchClient.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -323,6 +325,9 @@ int MatchClient::Run() {
     // The run so far: levels passed, kills, and the room's next scene once it moves on.
     int levelsPassed = 0;
     int killsBefore = 0;
+    // The frames' work while a battle runs and the lockstep's part of it, over the whole run.
+    Clock::duration frameWork{};
+    Clock::duration simulationBefore{};
     bool levelClosed = false;
     int tickOffset = 0;
     std::string nextScene;
@@ -510,6 +515,7 @@ int MatchClient::Run() {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.
                     killsBefore += battle->Kills();
+                    simulationBefore += battle->SimulationTime();
                     nextScene.clear();
                     roomState.Attach(nullptr);
                     battle.reset();
@@ -537,7 +543,9 @@ int MatchClient::Run() {
                 break;
         }
         beacons.Update();
+        const auto frameStart = Clock::now();
         world.RunFrame();
+        if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
             view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
             if (view_->QuitRequested()) break;
@@ -565,6 +573,17 @@ int MatchClient::Run() {
               " ticks " + std::to_string(finalTick) + " time " + std::to_string(finalTick * 20 / 1000) + "s wall " +
               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count()) + "s settlement " +
               (settled ? "confirmed" : "unconfirmed"));
+        // What the run cost this process: the simulation's share of the frames' work (the
+        // frame loop's waits for the network left out) and the peak resident memory.
+        const Clock::duration simulation = simulationBefore + (battle ? battle->SimulationTime() : Clock::duration{});
+        const double share = frameWork.count() > 0 ? 100.0 * static_cast<double>(simulation.count()) / static_cast<double>(frameWork.count()) : 0.0;
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        char cost[160];
+        std::snprintf(cost, sizeof cost, "cost frames %.1fms simulation %.1fms share %.1f%% peak %ldKB",
+                      std::chrono::duration<double, std::milli>(frameWork).count(),
+                      std::chrono::duration<double, std::milli>(simulation).count(), share, usage.ru_maxrss);
+        Print(cost);
     }
     roomState.Attach(nullptr);
     battle.reset();

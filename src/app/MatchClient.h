@@ -28,6 +28,9 @@
 //   final <tick> <16 hex digits>       the state hash at the end of the run
 //   settled <room> <uid>               the game server confirmed this account's settlement
 //   summary levels <n> kills <n> ticks <n> time <s>s wall <s>s settlement confirmed|unconfirmed
+//   cost frames <ms>ms simulation <ms>ms share <pct>% peak <kb>KB
+//                                      the frames' work while a battle ran, the lockstep's part of
+//                                      it, and this process's peak resident memory
 // Exit code: 0 done (or stopped by the view), 1 desync found, 3 no server, refused, or out of time.
 
 #include <cstdio>

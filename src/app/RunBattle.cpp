@@ -91,6 +91,23 @@ private:
     std::vector<std::uint8_t> trail_;  // send task
 };
 
+// Around the lockstep manager's frame update: one probe updates just before it, one just after
+// (updates run in creation order).
+class SimulationProbe final : public engine::Behaviour {
+public:
+    RunBattle* battle = nullptr;
+    bool opens = true;
+    void Update() override {
+        if (!battle) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (opens) {
+            battle->simulationStart_ = now;
+        } else if (battle->simulationStart_ != std::chrono::steady_clock::time_point{}) {
+            battle->simulationTime_ += now - battle->simulationStart_;
+        }
+    }
+};
+
 class RunBattle::Parts {
 public:
     // What the bot sees, taken on the main thread at the start of every tick; the device's
@@ -215,8 +232,13 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     gate.AddComponent<battle::level::BaseTrigger>().triggerType = battle::level::TriggerType::ChangeScene;
     gateTemplate_ = &gate;
 
+    auto& before = world_.CreateObject("SimulationProbe", scene_).AddComponent<SimulationProbe>();
+    before.battle = this;
     engine::GameObject& managerObject = world_.CreateObject("Manager", scene_);
     manager_ = &managerObject.AddComponent<sim::MyTandemManager>();
+    auto& after = managerObject.AddComponent<SimulationProbe>();
+    after.battle = this;
+    after.opens = false;
     // The broadphase, made and destroyed by the lockstep manager (its buckets are set by the
     // match process when it wakes).
     services.broadphase = &sim::FastPhysicsManager::Hooks();

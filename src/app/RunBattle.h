@@ -20,6 +20,7 @@
 //
 // One battle per process: the broadphase, the scene manager and the level flow are process-wide.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,6 +97,10 @@ public:
     [[nodiscard]] const std::string& SceneName() const { return options_.levels.at(options_.levelIndex); }
     [[nodiscard]] bool IsLastLevel() const { return options_.levelIndex + 1 >= options_.levels.size(); }
 
+    // Main-thread time spent in the lockstep manager's frame updates (the simulated ticks it ran
+    // and what it waits on), since the battle was built.
+    [[nodiscard]] std::chrono::steady_clock::duration SimulationTime() const { return simulationTime_; }
+
     // Main thread: after each tick's state is recorded, and for each checksum this peer sends.
     std::function<void(const app::BattleState&, std::uint64_t hash)> onTick;
     std::function<void(int tick, const std::string& md5)> onChecksum;
@@ -128,6 +133,9 @@ private:
     bool runEnded_ = false;
     core::EventHandle levelPassListener_{};
     int kills_ = 0;
+    std::chrono::steady_clock::time_point simulationStart_;
+    std::chrono::steady_clock::duration simulationTime_{};
+    friend class SimulationProbe;
 };
 
 }  // namespace app
