@@ -388,12 +388,14 @@ int MatchClient::Run() {
         const int actor = peer.player() ? peer.player()->ID : 0;
         runOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
         runOptions.perturbTick = options_.perturbTick;
-        // The level the room is at (a player coming back joins it there); ticks are counted
-        // over the whole run: the room holds the ticks of the levels before.
+        // The level the room is at (a player coming back joins it there). Ticks are counted over
+        // the whole run: the room holds the true ticks of the levels before (their ticks less the
+        // warm-up ticks, up to the tick the room was moved on, which is a tick that level still
+        // printed); so each level before adds its warm-up ticks and one.
         runOptions.levels = kRunLevels;
         runOptions.levelIndex = levelIndexOf(roomData.curScene.value_or(""));
         processServices.sceneName = kRunLevels[runOptions.levelIndex];
-        tickOffset = roomData.totalGameTicks + static_cast<int>(runOptions.levelIndex) * sim::TandemManager::RunInFirstTick;
+        tickOffset = roomData.totalGameTicks + static_cast<int>(runOptions.levelIndex) * (sim::TandemManager::RunInFirstTick + 1);
         levelClosed = false;
         runOptions.changeScene = [&](const battle::level::LevelChange& change) {
             match::NextLevel next;

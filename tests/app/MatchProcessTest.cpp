@@ -151,6 +151,14 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
         const size_t at = text.find(head);
         return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
     };
+    // Ticks count over the whole run: each level's numbers follow the level before.
+    int last = -1;
+    for (const auto& l : Lines(alice)) {
+        if (l.rfind("hash ", 0) != 0) continue;
+        const int tick = std::stoi(l.substr(5));
+        EXPECT_GT(tick, last) << l;
+        last = tick;
+    }
     EXPECT_FALSE(line(alice, "final ").empty());
     EXPECT_EQ(line(alice, "final "), line(again, "final "));
     EXPECT_EQ(line(alice, "level Demo_Boss "), line(again, "level Demo_Boss "));
