@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Plays one demonstration match over the devserver and checks that the peers agree.
+# Plays one run over the devserver and checks that the peers agree and that it was settled.
 #
 # Starts the devserver on a free port (its accounts and recorded beacons in OUT/devserver-data),
 # two headless clients that log in as guests and are matched into one room by the game server
-# (each keeps its account in OUT/client-NAME), waits for both, then compares every state hash and lockstep checksum the clients printed for the same
-# tick. Exits 0 when all agree, 1 when any disagree (the clients' desync reports are named),
-# 2 when a client or the server failed.
+# (each keeps its account in OUT/client-NAME) and play the run's levels (at most --ticks ticks),
+# waits for both, then compares every state hash and lockstep checksum the clients printed for
+# the same tick, prints each client's levels and summary, and checks that the game server's
+# database holds exactly one settlement row for each client's account in the room. Exits 0 when
+# all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
+# named), 2 when a client or the server failed or a settlement is missing.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N]
