@@ -51,6 +51,16 @@ void BotPlayer::Press(PlayerInputRecord& record, ButtonName button, bool& wasDow
     record.buttonIndex[Index(button)] = presses;
 }
 
+void BotPlayer::Walk(PlayerInputRecord& record, const BotSight& sight, const TDVector2& target) {
+    record.move = Toward(sight.position, target);
+    if (sight.step <= FP::Zero || sight.tick < 0 || record.move == TDVector2::zero) return;
+    const FP distance = TDVector2::Distance(sight.position, target);
+    const FP ahead = sight.step * FP(kClaimSteps);
+    record.predictionPos = distance <= ahead ? target : sight.position + record.move * ahead;
+    record.predictionTick = sight.tick;
+    record.predictionVelocity = sight.speedState;
+}
+
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     PlayerInputRecord r = EmptyRecord();
     r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
@@ -67,7 +77,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
             r.buttonState[Index(ButtonName::Button1)] = 2;
             r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
         } else {
-            r.move = Toward(sight.position, *enemy);
+            Walk(r, sight, *enemy);
         }
         return r;
     }
@@ -77,7 +87,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         } else {
             pickUpDown_ = false;
         }
-        r.move = Toward(sight.position, *item);
+        Walk(r, sight, *item);
         return r;
     }
     if (sight.warpGate) {
@@ -86,7 +96,7 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         } else {
             gateDown_ = false;
         }
-        r.move = Toward(sight.position, *sight.warpGate);
+        Walk(r, sight, *sight.warpGate);
     }
     return r;
 }

@@ -25,6 +25,14 @@ struct BotSight {
     std::vector<sim::TDVector2> enemies;  // living enemies, in the simulation's order
     std::vector<sim::TDVector2> pickUps;  // items lying on the ground
     std::optional<sim::TDVector2> warpGate;
+    // A player's own character goes where its records claim (the predicted position), so a
+    // walking bot claims the next spot on its way: at most kClaimSteps steps ahead, never past its
+    // target. tick: the tick the sight was taken in (the claim's tick); step: the distance the
+    // character walks in one tick. Without a step (0) the bot claims nothing.
+    int tick = -1;
+    sim::FP step;
+    // The character's speed state at the sight (sent with a claim, as a predictor would).
+    std::vector<std::uint8_t> speedState;
 };
 
 // What the bot sees: read from the simulation's state on the peer that sends the record.
@@ -36,6 +44,8 @@ public:
 
 class BotPlayer {
 public:
+    static constexpr int kClaimSteps = 8;
+
     struct Reach {
         sim::FP attack = sim::FP(5);   // holds the attack within this distance of an enemy
         sim::FP pickUp = sim::FP::One;  // presses pick-up within this distance of an item
@@ -52,6 +62,7 @@ public:
 
 private:
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
+    static void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target);
 
     Reach reach_;
     std::uint8_t attackPresses_ = 0;

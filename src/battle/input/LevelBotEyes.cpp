@@ -1,10 +1,12 @@
 #include "battle/input/LevelBotEyes.h"
 
+#include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/GoldItem.h"
+#include "net/core/StreamBuffer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -38,6 +40,13 @@ BotSight SeeLevel(int holderIndex) {
         return sight;
     }
     sight.position = self->pos();
+    sight.tick = sim::TandemManager::Ticks();
+    if (const auto* physics = self->GetComponent<BasePhysicsController>()) {
+        sight.step = physics->speed() * sim::TandemManager::DeltaTime();
+        net::StreamBuffer state;
+        physics->speedCalculater().SerializeForPrediction(state);
+        sight.speedState = state.ToArray();
+    }
     for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
         PropertyHolder* h = ref.Get();
         if (h && !h->isPlayer() && !h->isDead() && !h->cannotSetAsTarget) sight.enemies.push_back(h->pos());

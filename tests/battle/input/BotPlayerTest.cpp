@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -78,6 +81,41 @@ TEST(BotPlayer, PicksUpThenTakesTheGateWithOneTickPresses) {
     const PlayerInputRecord press = bot.Decide(s);
     EXPECT_EQ(press.buttonState[B15], 2);
     EXPECT_EQ(press.buttonIndex[B15], 1);
+}
+
+TEST(BotPlayer, AWalkClaimsTheSpotAFewStepsAheadNeverPastTheTarget) {
+    struct Case {
+        const char* name;
+        TDVector2 target;
+        std::int64_t x, y;  // raw claim
+    };
+    // Eight steps of half a unit: 4 units along the way, or the target when nearer.
+    const Case cases[] = {
+        {"far target", V(10, 0), 17179869200, 0},
+        {"near target", V(0, 3), 0, 12884901888},
+    };
+    for (const Case& c : cases) {
+        BotPlayer bot;
+        BotSight s = At(V(0, 0));
+        s.pickUps = {c.target};
+        s.tick = 7;
+        s.step = FP::Half;
+        s.speedState = {1, 2, 3};
+        const PlayerInputRecord r = bot.Decide(s);
+        EXPECT_EQ(r.predictionPos.x.RawValue(), c.x) << c.name;
+        EXPECT_EQ(r.predictionPos.y.RawValue(), c.y) << c.name;
+        EXPECT_EQ(r.predictionTick, 7) << c.name;
+        EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{1, 2, 3})) << c.name;
+    }
+    // Without a step, or standing still in reach, nothing is claimed.
+    BotPlayer bot;
+    BotSight s = At(V(0, 0));
+    s.enemies = {V(10, 0)};
+    EXPECT_EQ(bot.Decide(s).predictionTick, std::numeric_limits<std::int32_t>::max());
+    s.step = FP::Half;
+    s.tick = 3;
+    s.enemies = {V(1, 0)};
+    EXPECT_EQ(bot.Decide(s).predictionTick, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(BotPlayer, ADeadCharacterSendsNoInput) {

@@ -85,7 +85,7 @@ public:
 };
 
 // The raw positions of the living monsters, in index order.
-std::vector<std::int64_t> MonsterTrace() {
+inline std::vector<std::int64_t> MonsterTrace() {
     std::vector<std::int64_t> out;
     for (PropertyHolder* m : LivingMonsters()) {
         out.push_back(m->index);

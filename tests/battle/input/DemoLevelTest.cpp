@@ -4,6 +4,17 @@
 #include <map>
 
 #include "DemoLevelPeers.h"
+#include "battle/characters/BaseInputController.h"
+#include "battle/characters/BasePhysicsController.h"
+#include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/weapons/BaseBullet.h"
+#include "battle/weapons/BaseBulletMatrix.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "battle/weapons/GroundStabLauncher.h"
+#include "battle/weapons/NormalBulletLauncher.h"
+#include "sim/broadphase/FastPhysicsTrigger.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
+#include "startup/resources/PrefabInit.h"
 
 namespace battle::level::test {
 namespace {
@@ -24,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(DemoLevel1, TheSceneFilePlacesTheLevelAndItsSpawnersBringTheRowsWaves) {
+TEST_F(DemoLevel1, TheFilePlacesTheObjectsAndTheWavesComeOnTheirTicks) {
     std::map<Peer*, std::vector<std::int64_t>> traces;
     script = [&traces](Peer& p, int tick) {
         if (tick % 20 == 0) {
@@ -33,9 +44,7 @@ TEST_F(DemoLevel1, TheSceneFilePlacesTheLevelAndItsSpawnersBringTheRowsWaves) {
     };
     StartLevel();
     Peer& p = A();
-    EXPECT_EQ(NextSceneOf(p.manager->GetGameObject()), "Demo_Level2");
     EXPECT_EQ(p.Get<sim::TDTransform2D>("SlimeSpawner")->position(), At(6, 2));
-    EXPECT_EQ(p.Get<sim::TDTransform2D>("LevelEnd")->position(), At(12, 0));
     EXPECT_EQ(p.Get<sim::TDTransform2D>("Chest")->position(), At(0, -5));
 
     // Slimes at 1, 5 and 9 s, bats at 2 and 6 s; two players add one to every group.
@@ -43,9 +52,6 @@ TEST_F(DemoLevel1, TheSceneFilePlacesTheLevelAndItsSpawnersBringTheRowsWaves) {
     RunTo(3 * second);
     EXPECT_EQ(LivingByRow(), (std::map<std::string, int>{{"Slime", 2}, {"Wolf", 2}}));
     RunTo(10 * second);
-    EXPECT_EQ(LivingByRow(), (std::map<std::string, int>{{"Slime", 6}, {"Wolf", 4}}));
-    b.manager->Activate();
-    EXPECT_EQ(LivingByRow(), (std::map<std::string, int>{{"Slime", 6}, {"Wolf", 4}}));
     EXPECT_FALSE(traces[&a].empty());
     EXPECT_EQ(traces[&a], traces[&b]);
 }
@@ -67,6 +73,82 @@ TEST_F(DemoLevel1, TheLastMonsterDeadOpensTheGateAtTheLevelEnd) {
         ASSERT_NE(gate, nullptr);
         EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), At(12, 0));
     }
+}
+
+// Every demo level from its file: the waves of its spawner rows (two players add one to every
+// group of the rows that count players), the gate trigger and the scene's way on.
+struct LevelCase {
+    const char* scene;
+    const char* next;
+    std::map<std::string, int> waves;  // living characters by property row once the waves are in
+    TDVector2 gateTrigger;
+};
+
+class DemoLevels : public DemoLevelPeers, public ::testing::WithParamInterface<LevelCase> {
+protected:
+    void SetUp() override {
+        LevelPeers::SetUp();
+        LoadScene(GetParam().scene);
+    }
+};
+
+TEST_P(DemoLevels, WavesComeFromTheRowsAndBothPeersSeeTheSame) {
+    StartLevel();
+    EXPECT_EQ(NextSceneOf(A().manager->GetGameObject()), GetParam().next);
+    EXPECT_EQ(A().Get<sim::TDTransform2D>("LevelEnd")->position(), GetParam().gateTrigger);
+    RunTo(10 * (FP(1) / TandemManager::DeltaTime()).AsInt());
+    std::vector<std::int64_t> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        (i == 0 ? a : b).manager->Activate();
+        EXPECT_EQ(LivingByRow(), GetParam().waves) << (i == 0 ? "peer a" : "peer b");
+        seen[i] = MonsterTrace();
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, DemoLevels,
+    ::testing::Values(LevelCase{"Demo_Level1", "Demo_Level2", {{"Slime", 6}, {"Wolf", 4}}, At(12, 0)},
+                      LevelCase{"Demo_Level2", "Demo_Boss", {{"Slime", 6}, {"Wolf", 4}}, At(14, 0)},
+                      LevelCase{"Demo_Boss", "", {{"Samael", 1}, {"Slime", 6}}, At(14, 0)}),
+    [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.scene); });
+
+// Every scene and template file under assets/ reads with the game's component classes.
+TEST(DemoContent, EverySceneAndTemplateFileReads) {
+    RegisterDemoComponents();
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<SoulItem>();
+    r.TypeOf<StarItem>();
+    r.TypeOf<BasePhysicsController>();
+    r.TypeOf<BaseInputController>();
+    r.TypeOf<sim::TDFollowTransform2D>();
+    r.TypeOf<sim::FastPhysicsTrigger>();
+    r.TypeOf<weapons::BaseBullet>();
+    r.TypeOf<weapons::BaseBulletMatrix>();
+    r.TypeOf<weapons::BulletWeapon>();
+    r.TypeOf<weapons::KnifeWeapon>();
+    r.TypeOf<weapons::NormalBulletLauncher>();
+    r.TypeOf<weapons::GroundStabLauncher>();
+    r.TypeOf<weapons::TargetGroundStabLauncher>();
+    r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
+    r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
+    sim::test::TestWorld world;
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(AssetsDir())) {
+        const auto rel = std::filesystem::relative(entry.path(), AssetsDir());
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".scene" && ext != ".prefab") continue;
+        if (rel.begin()->string() == "Prefab" && (++rel.begin())->string() == "UI") continue;  // the UI's, read by its tests
+        SCOPED_TRACE(rel.string());
+        const std::string text = ReadAsset(rel);
+        if (ext == ".scene") {
+            EXPECT_NO_THROW((void)engine::BuildSceneObjects(world.World(), text, rel.string()));
+        } else {
+            EXPECT_NO_THROW((void)engine::BuildTemplate(world.World(), text, rel.string()));
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 40);
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ protected:
             if (decorateHero) decorateHero(o);
             o.AddComponent<BaseStateManager>();
             o.AddComponent<PropertyHolder>().propertyConfigId = "BloodMage";
+            if (finishHero) finishHero(o);
             return &o;
         };
         engine::GameObject& tools = world.World().CreateObject("Script", scene);
@@ -203,6 +204,8 @@ protected:
     std::function<void(Peer&, int)> script;
     // Adds parts to a hero before its character components.
     std::function<void(engine::GameObject&)> decorateHero;
+    // Adds parts to a hero after its character components (parts that look for them when made).
+    std::function<void(engine::GameObject&)> finishHero;
     bool runGoesOn = true;
     int nextRoundNum = 0;
     Peer a;
