@@ -14,6 +14,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentInputServices.h"
 #include "battle/input/BotPlayer.h"
+#include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelManager.h"
@@ -387,17 +388,10 @@ void RunBattle::RecordState() {
         b.vy = body->GetLinearVelocity().y.RawValue();
     }
 
-    // The characters: each player's hero, the monsters for the bot.
-    battle::BotSight sight;
-    const auto local = sim::TandemManager::LocalPlayer();
+    // The characters: the monsters killed, each player's hero.
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         battle::PropertyHolder* h = ref.Get();
-        if (!h || h->isPlayer()) continue;
-        if (h->isDead()) {
-            if (parts_->dead.insert(index).second) ++kills_;
-        } else {
-            sight.enemies.push_back(h->pos());
-        }
+        if (h && !h->isPlayer() && h->isDead() && parts_->dead.insert(index).second) ++kills_;
     }
     s.heroes.clear();
     for (const auto& player : lockstep->Players()) {
@@ -408,20 +402,18 @@ void RunBattle::RecordState() {
             const auto* health = h->GetGameObject().GetComponent<battle::BaseHealth>();
             p.hp = health ? health->curHP() : 0;
             p.throughGate = h->isDisappear;
-            if (local && local->id == player->Id()) {
-                sight.alive = !h->isDead();
-                sight.position = h->pos();
-            }
         }
         p.kills = kills_;
         s.heroes.push_back(p);
     }
-    if (auto* triggers = battle::level::TriggerManager::Instance()) {
-        if (engine::GameObject* gate = triggers->warpGate()) {
-            if (auto* t = gate->GetComponent<sim::TDTransform2D>()) sight.warpGate = t->position();
-        }
+    // What the bot sees this tick. The local hero's prediction component claims where it goes,
+    // so the bot claims nothing itself.
+    if (const auto local = sim::TandemManager::LocalPlayer()) {
+        battle::BotSight sight = battle::SeeLevel(local->id);
+        sight.step = FP::Zero;
+        sight.speedState.clear();
+        parts_->eyes->Set(std::move(sight));
     }
-    parts_->eyes->Set(std::move(sight));
 
     const std::uint64_t hash = s.Hash();
     watch_.Record(s, hash);
