@@ -411,6 +411,7 @@ int MatchClient::Run() {
             next.lockstepTicks = sim::TandemManager::Ticks();
             match::SceneChanges(roomData).ChangeSceneInGame(next);
         };
+        runOptions.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
         runOptions.process = &processServices;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         runOptions.connected = [&peer] { return peer.connected(); };

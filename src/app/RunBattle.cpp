@@ -1,5 +1,8 @@
 #include "app/RunBattle.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -28,12 +31,17 @@
 #include "battle/match/ProcessManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/input/TandemInput.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -227,6 +235,19 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     levelPassListener_ = core::EventDispatcher::Instance().AddListener(
         battle::level::events::kLevelPass, [this](const core::EventArgs&) { OnLevelPassed(); });
 
+    // The classes the heroes' template files name.
+    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<sim::TDTransform2D>();
+    classes.TypeOf<sim::TDCircleCollider2D>();
+    classes.TypeOf<sim::TDRigidBody2D>();
+    classes.TypeOf<sim::TDFollowTransform2D>();
+    classes.TypeOf<sim::FastPhysicsItem>();
+    classes.TypeOf<battle::BaseStateManager>();
+    classes.TypeOf<battle::CharacterHealth>();
+    classes.TypeOf<battle::PropertyHolder>();
+    classes.TypeOf<battle::BasePhysicsController>();
+    classes.TypeOf<battle::BaseInputController>();
+
     // The warp gate the trigger manager opens: a change-scene trigger.
     engine::GameObject& gate = world_.CreateTemplate("WarpGate");
     gate.AddComponent<sim::TDTransform2D>();
@@ -278,6 +299,9 @@ RunBattle::~RunBattle() {
     }
     world_.DestroyImmediate(*managerObject);
     world_.DestroyImmediate(*gateTemplate_);
+    for (const auto& [path, hero] : heroTemplates_) {
+        if (hero) world_.DestroyImmediate(*hero);
+    }
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
@@ -290,24 +314,72 @@ RunBattle::~RunBattle() {
 
 match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }
 
+const engine::GameObject* RunBattle::HeroTemplate(const std::string& prefabPath) {
+    auto found = heroTemplates_.find(prefabPath);
+    if (found != heroTemplates_.end()) return found->second;
+    // "Assets.Resources.Prefab.A.B.prefab" is the file Prefab/A/B.prefab of the assets folder.
+    engine::GameObject* made = nullptr;
+    constexpr std::string_view kRoot = "Assets.Resources.";
+    constexpr std::string_view kExtension = ".prefab";
+    if (!options_.assetsDir.empty() && prefabPath.starts_with(kRoot) && prefabPath.ends_with(kExtension) &&
+        prefabPath.size() > kRoot.size() + kExtension.size()) {
+        std::string rest = prefabPath.substr(kRoot.size(), prefabPath.size() - kRoot.size() - kExtension.size());
+        std::replace(rest.begin(), rest.end(), '.', '/');
+        if (const auto text = engine::ReadWholeFile(std::filesystem::path(options_.assetsDir) / (rest + ".prefab"))) {
+            made = &engine::BuildTemplate(world_, *text, prefabPath);
+        }
+    }
+    heroTemplates_[prefabPath] = made;
+    return made;
+}
+
 engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     auto* creating = match::CustomTandemManager::instance ? match::CustomTandemManager::instance->curCreatingPlayer : nullptr;
     const int id = creating ? creating->Id() : 0;
     const battle::PropertyRowPtr row =
         match::CustomTandemManager::instance ? match::CustomTandemManager::instance->GetPlayerProerptyConfig(id) : nullptr;
     if (!row) throw std::runtime_error("RunBattle: no hero row for player " + std::to_string(id) + " (" + prefabPath + ")");
-    engine::GameObject& o = world_.CreateObject("Hero" + std::to_string(id), scene_);
     const TDVector2 seat = SeatOf(id);
-    o.GetTransform().SetPosition({static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f});
-    o.AddComponent<sim::TDTransform2D>().SetPosition(seat);
-    o.AddComponent<sim::TDCircleCollider2D>();
-    o.AddComponent<sim::TDRigidBody2D>();
-    auto& states = o.AddComponent<battle::BaseStateManager>();
-    o.AddComponent<battle::CharacterHealth>();
-    auto& holder = o.AddComponent<battle::PropertyHolder>();
+    const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
+    engine::GameObject* made = nullptr;
+    if (const engine::GameObject* hero = HeroTemplate(prefabPath)) {
+        // The hero's template file; its character parts come with it.
+        made = &world_.Instantiate(*hero);
+        made->GetTransform().SetPosition(at);
+    } else {
+        // No template file: the character parts the template would carry.
+        made = &world_.CreateObject("Hero" + std::to_string(id), scene_);
+        made->GetTransform().SetPosition(at);
+        made->AddComponent<sim::TDTransform2D>();
+        made->AddComponent<sim::TDCircleCollider2D>();
+        made->AddComponent<sim::TDRigidBody2D>();
+        made->AddComponent<battle::BaseStateManager>();
+        made->AddComponent<battle::CharacterHealth>();
+        made->AddComponent<battle::PropertyHolder>();
+        made->AddComponent<battle::BasePhysicsController>();
+        made->AddComponent<battle::BaseInputController>();
+    }
+    engine::GameObject& o = *made;
+    auto* t = o.GetComponent<sim::TDTransform2D>();
+    auto* statesPart = o.GetComponent<battle::BaseStateManager>();
+    auto* holderPart = o.GetComponent<battle::PropertyHolder>();
+    auto* physicsPart = o.GetComponent<battle::BasePhysicsController>();
+    auto* inputPart = o.GetComponent<battle::BaseInputController>();
+    if (!t || !statesPart || !holderPart || !physicsPart || !inputPart) {
+        throw std::runtime_error("RunBattle: the hero template " + prefabPath + " lacks a character part");
+    }
+    t->SetPosition(seat);
+    // A template file carries no broadphase size: the box around the hero's circle.
+    if (auto* item = o.GetComponent<sim::FastPhysicsItem>()) {
+        const auto* circle = o.GetComponent<sim::TDCircleCollider2D>();
+        const FP side = (circle ? circle->radius : FP::Half) * FP(2);
+        item->SetSize(TDVector2(side, side));
+    }
+    auto& states = *statesPart;
+    auto& holder = *holderPart;
     holder.propertyConfigId = row->ID;
-    auto& physics = o.AddComponent<battle::BasePhysicsController>();
-    auto& input = o.AddComponent<battle::BaseInputController>();
+    auto& physics = *physicsPart;
+    auto& input = *inputPart;
     const auto local = sim::TandemManager::LocalPlayer();
     auto* prediction = dynamic_cast<match::PredictionManager*>(sim::TandemManager::PredictionManager());
     if (local && local->id == id) {

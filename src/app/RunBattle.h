@@ -3,8 +3,9 @@
 // lockstep manager with the battle-scene manager (CustomTandemManager) on its object, the match
 // process (ProcessManager, with the run's task counters), the level's trigger manager and the
 // level manager; the players' heroes come from their room role records through the scene
-// manager's player factory, and the local hero is played by the bot (BotPlayer), on the
-// input-record path only.
+// manager's player factory (the hero's template file, its numbers from the role's property
+// row), and the local hero is played by the bot (BotPlayer), on the input-record path only,
+// moving ahead of the lockstep through its prediction component.
 //
 // A run is a chain of levels (RunOptions::levels). Each level is one scene with its own lockstep
 // session; the heroes stand in a row, and a warp gate opens two seconds into the level (built in
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +63,9 @@ struct RunOptions {
     std::size_t levelIndex = 0;
     // The arbitration peer moves the room on to the next level (from inside the simulation).
     std::function<void(const battle::level::LevelChange&)> changeScene;
+    // The content folder the heroes' template files are read from; empty: the heroes are made
+    // in code with the parts their templates carry.
+    std::string assetsDir;
     // The match process's view of the client (not owned; must outlive the battle).
     match::ProcessServices* process = nullptr;
     // Local user id and the game-server connection, for the scene manager's requests.
@@ -113,6 +118,8 @@ public:
     void OnRunEnded();
     void OnKill() { ++kills_; }
     engine::GameObject* MakeHero(const std::string& prefabPath);
+    // The hero template of a dotted path, read from the assets folder once; null without a file.
+    const engine::GameObject* HeroTemplate(const std::string& prefabPath);
     [[nodiscard]] const engine::GameObject* GateTemplate() const { return gateTemplate_; }
 
     class Parts;
@@ -124,6 +131,7 @@ private:
     std::shared_ptr<sim::TandemConfig> config_;
     sim::MyTandemManager* manager_ = nullptr;
     engine::GameObject* gateTemplate_ = nullptr;
+    std::map<std::string, engine::GameObject*> heroTemplates_;
     std::unique_ptr<Parts> parts_;
     app::DesyncWatch watch_;
     app::BattleState state_;
