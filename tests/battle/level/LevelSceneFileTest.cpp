@@ -1,0 +1,104 @@
+// Level objects from a scene file: their data entries (strings and object references), the clear
+// errors of bad entries, and the placement of simulated objects before the lockstep starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/level/LevelScene.h"
+#include "battle/level/SerializeData.h"
+#include "platform/engine/SceneFile.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TDTransform2D.h"
+
+namespace battle::level {
+namespace {
+
+using sim::FP;
+
+class LevelSceneFile : public ::testing::Test {
+protected:
+    LevelSceneFile() {
+        auto& r = engine::ComponentRegistry::Global();
+        r.TypeOf<sim::TDTransform2D>();
+        r.TypeOf<BuilderCreateSerializeData>();
+        r.TypeOf<SceneSerializeData>();
+    }
+    std::vector<engine::GameObject*> Build(const std::string& json) { return engine::BuildSceneObjects(world.World(), json, "Test.scene"); }
+    std::string ErrorOf(const std::string& entries) {
+        try {
+            Build(R"({"objects": [{"name": "T", "id": "t", "components": [{"type": "BuilderCreateSerializeData", "fields": {"entries": )" +
+                  entries + "}}]}]}");
+        } catch (const engine::ContentError& e) {
+            return e.what();
+        }
+        return "";
+    }
+    sim::test::TestWorld world;
+};
+
+TEST_F(LevelSceneFile, EntriesKeepTheirOrderStringsAndReferencesIntoTheCopy) {
+    const auto roots = Build(R"({"objects": [
+      {"name": "Level", "children": [
+        {"name": "Spawner", "id": "s", "components": [{"type": "TDTransform2D"}]},
+        {"name": "Gate", "components": [{"type": "BuilderCreateSerializeData", "fields": {"entries": [
+          {"key": "PropertyHolderKey", "objects": ["s"]}, {"key": "BoolKey", "value": "1"}, {"key": "Empty"}]}}]}]}]})");
+    engine::Scene& scene = world.AddScene("Level");
+    world.World().SetActiveScene(scene);
+    engine::GameObject& level = world.World().Instantiate(*roots[0]);
+    const auto* data = level.Child(1).GetComponent<BuilderCreateSerializeData>();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->entries.size(), 3u);
+    EXPECT_EQ(data->entries[0].key, "PropertyHolderKey");
+    EXPECT_EQ(data->entries[2].key, "Empty");
+    EXPECT_FALSE(data->entries[2].value || data->entries[2].objects);
+    EXPECT_EQ(data->FindValue("BoolKey"), std::optional<std::string>("1"));
+    // The reference names the instantiated spawner, not the one of the file.
+    const auto objs = data->FindObjs("PropertyHolderKey");
+    ASSERT_TRUE(objs);
+    EXPECT_EQ(*objs, (std::vector<engine::GameObject*>{&level.Child(0)}));
+}
+
+TEST_F(LevelSceneFile, BadEntriesAreErrorsThatSayWhatIsWrong) {
+    const struct {
+        const char* entries;
+        const char* says;
+    } cases[] = {
+        {R"([{"value": "x"}])", "an entry needs a \"key\""},
+        {R"([{"key": "A", "text": "x"}])", "unknown key \"text\""},
+        {R"([{"key": "A", "value": 3}])", "item 0"},
+        {R"([{"key": "A", "objects": ["nobody"]}])", "nobody"},
+        {R"(["A"])", "an object with \"key\""},
+    };
+    for (const auto& c : cases) {
+        const std::string error = ErrorOf(c.entries);
+        EXPECT_NE(error.find("Test.scene"), std::string::npos) << c.entries << ": " << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.entries << ": " << error;
+    }
+}
+
+TEST_F(LevelSceneFile, PlacingGivesExactThousandthsAndMovesTheSceneDataToTheManager) {
+    const auto roots = Build(R"({"objects": [
+      {"name": "SceneData", "components": [{"type": "SceneSerializeData", "fields": {"entries": [{"key": "NextScene", "value": "B"}]}}]},
+      {"name": "Level", "transform": {"position": [1, 0, 0]}, "children": [
+        {"name": "A", "transform": {"position": [2.5, -0.125, 0]}, "components": [{"type": "TDTransform2D"}]},
+        {"name": "B", "transform": {"position": [-7, 3, 0]}, "components": [{"type": "TDTransform2D"}]}]}]})");
+    engine::Scene& scene = world.AddScene("Level");
+    world.World().SetActiveScene(scene);
+    std::vector<engine::GameObject*> made;
+    for (engine::GameObject* r : roots) made.push_back(&world.World().Instantiate(*r));
+    engine::GameObject& manager = world.World().CreateObject("Manager", scene);
+    PrepareLevelScene(made, manager);
+    const auto pos = [&](std::size_t i) { return made[1]->Child(i).GetComponent<sim::TDTransform2D>()->position(); };
+    // World positions: the parent's offset counts; 3.5 and -0.125 are exact in fixed point.
+    EXPECT_EQ(pos(0).x, FP(7) / FP(2));
+    EXPECT_EQ(pos(0).y, -FP(1) / FP(8));
+    EXPECT_EQ(pos(1).x, FP(-6));
+    EXPECT_EQ(pos(1).y, FP(3));
+    EXPECT_EQ(NextSceneOf(manager), "B");
+    EXPECT_TRUE(made[0]->GetComponent<SceneSerializeData>()->entries.empty());
+    EXPECT_EQ(NextSceneOf(*made[0]), "");
+}
+
+}  // namespace
+}  // namespace battle::level
