@@ -1,4 +1,4 @@
-// The game client: plays the demonstration match over the room server (see app/MatchClient.h
+// The game client: plays a run over the room server (see app/MatchClient.h
 // for what it prints), headless unless --window; --screenshot writes the last frame to PNG.
 // "client --replay FILE" plays a recorded match again and checks it (app/ReplayRunner.h).
 // "client boot ..." runs the first scene against a content server up to the login scene
