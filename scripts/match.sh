@@ -18,7 +18,7 @@
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
-#   --record         each client keeps its match in OUT/NAME.replay (`client --replay` plays it)
+#   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
 set -euo pipefail
 
 bin=build/release

@@ -422,7 +422,7 @@ int MatchClient::Run() {
         runOptions.process = &processServices;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         runOptions.connected = [&peer] { return peer.connected(); };
-        recorder.Prepare(services);
+        recorder.Prepare(services, runOptions.levels, runOptions.levelIndex, tickOffset, roomData.Serialize());
         battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), runOptions);
         roomState.Attach(&battle->Manager());
         // What the peers compare: the hashes up to the tick the level passed (the ticks after it
@@ -530,6 +530,7 @@ int MatchClient::Run() {
                     killsBefore += battle->Kills();
                     simulationBefore += battle->SimulationTime();
                     nextScene.clear();
+                    recorder.EndSession();
                     roomState.Attach(nullptr);
                     battle.reset();
                     rejoining = false;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n%s", error.c_str(), app::ClientUsage().c_str());
         return 2;
     }
-    if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr);
+    if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr, options.tablesDir);
     std::unique_ptr<app::BattleView> view;
     if (options.window || !options.screenshot.empty()) {
         try {

@@ -60,6 +60,20 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Script() { return Read(out / "script.txt"); }
+    // Each named client record (OUT/STEM.replay) plays back headless with every hash and checksum
+    // its client computed, over the levels it names.
+    void ExpectReplaysAgree(const std::vector<std::string>& stems, const std::string& levels = " levels, ") {
+        for (const std::string& stem : stems) {
+            const fs::path record = out / (stem + ".replay");
+            const std::string command = "'" GAME_BUILD_DIR "/src/app/client' --replay '" + record.string() + "' > '" +
+                                        (out / "replay.txt").string() + "' 2>&1";
+            const int status = std::system(command.c_str());
+            const std::string replay = Read(out / "replay.txt");
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ": " << replay;
+            EXPECT_NE(replay.find(" hashes and "), std::string::npos) << replay;
+            EXPECT_NE(replay.find(levels), std::string::npos) << replay;
+        }
+    }
 
     fs::path out;
 };
@@ -82,14 +96,7 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
 
     // Each client's record plays back headless with every hash and checksum it computed.
-    for (const char* stem : {"alice", "bob"}) {
-        const fs::path record = out / (std::string(stem) + ".replay");
-        const std::string command = "'" GAME_BUILD_DIR "/src/app/client' --replay '" + record.string() + "' > '" +
-                                    (out / "replay.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ": " << Read(out / "replay.txt");
-        EXPECT_NE(Read(out / "replay.txt").find(" hashes and "), std::string::npos) << Read(out / "replay.txt");
-    }
+    ExpectReplaysAgree({"alice", "bob"});
 
     // Each client's settlement of the run reached the game server, which counted it once.
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
@@ -145,7 +152,7 @@ bool FaultTestsWanted() {
 // and started again; it rejoins the room in that level, plays on to the end, and the run is
 // settled once for each account.
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 450"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at 450 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string alice = Read(out / "alice.out");
@@ -182,6 +189,11 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
         EXPECT_EQ(store.SettlementCount(uid), 1) << uid;
     }
     EXPECT_EQ(before.find("settled "), std::string::npos) << "the killed client never settled";
+
+    // The whole run replays level after level, and so does the rejoined client's record, from the
+    // level it came back to.
+    ExpectReplaysAgree({"alice"}, "replay: 3 levels, ");
+    ExpectReplaysAgree({"bob.2"}, "replay: 2 levels, ");
 }
 
 TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {

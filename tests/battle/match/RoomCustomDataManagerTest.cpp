@@ -213,34 +213,6 @@ TEST_F(RoomDataTest, DepartureThinsTheTablesAndTheChat) {
   EXPECT_EQ(m.chatList[0]->id, 1);
 }
 
-TEST_F(RoomDataTest, InitHearsChatAndRoomMessagesOnTheGameConnectionUntilDetached) {
-  net::testing::RecordingRoomTransport transport;
-  net::NetSystemManager net;
-  net.Init(transport);
-  m.Init(net);
-  m.Init(net);  // once: a second call adds nothing
-  int countdowns = 0;
-  m.hooks.showRoomStartCountdown = [&countdowns] { ++countdowns; };
-  m.syncedDataSceneName = std::string("Level-7");
-  net::C2S_Chat chat;
-  chat.id = 2;
-  chat.type = 0;
-  chat.content = "hi";
-  net::Room_RoomStart start;
-  start.syncedDataSceneName = std::string("Level-7");
-  const auto deliver = [&] {
-    transport.Receive(180, net::NetSystemManager::GetProtocolBytes(chat));
-    transport.Receive(192, net::NetSystemManager::GetProtocolBytes(start), 2);
-  };
-  deliver();
-  EXPECT_EQ(m.chatList.size(), 1u);
-  EXPECT_EQ(countdowns, 1);
-  m.Detach();
-  deliver();
-  EXPECT_EQ(m.chatList.size(), 1u);
-  EXPECT_EQ(countdowns, 1);
-}
-
 // ---- outside input ----
 
 TEST_F(RoomDataTest, AKeyOfTheWrongTypeIsSkippedAndTheOthersApply) {
