@@ -141,6 +141,17 @@ match::RolePtr HeroRecord(player::UserDataManager& store) {
 
 }  // namespace
 
+bool LoadClientTables(std::string& tablesDir) {
+#ifdef GAME_TABLES_DIR
+    if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
+#endif
+    if (!config::ConfigManager::isInit()) {
+        FolderConfigSource tables(tablesDir);
+        config::ConfigManager::Init(tables, false);
+    }
+    return config::ConfigManager::isInit();
+}
+
 std::uint32_t SeedOfRoom(const std::string& room) {
     std::uint32_t h = 2166136261U;
     for (unsigned char c : room) {
@@ -213,14 +224,7 @@ int MatchClient::Run() {
     // The account store: tables first (its vitality clock reads them), then it listens on the
     // front-end, so the login reply fills it.
     std::string tablesDir = options_.tablesDir;
-#ifdef GAME_TABLES_DIR
-    if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
-#endif
-    if (!config::ConfigManager::isInit()) {
-        FolderConfigSource tables(tablesDir);
-        config::ConfigManager::Init(tables, false);
-    }
-    if (!config::ConfigManager::isInit()) {
+    if (!LoadClientTables(tablesDir)) {
         std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
         return kExitFailed;
     }

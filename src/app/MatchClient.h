@@ -62,4 +62,8 @@ private:
 // The room's seed when none is given: FNV-1a of its name, never 0.
 std::uint32_t SeedOfRoom(const std::string& room);
 
+// The config tables of the folder (empty: the source tree's table folder), loaded once per
+// process; false when they did not load. tablesDir becomes the folder used.
+bool LoadClientTables(std::string& tablesDir);
+
 }  // namespace app

@@ -7,9 +7,8 @@
 #include <thread>
 
 #include "app/RunBattle.h"
-#include "app/account/ClientStartupHooks.h"
+#include "app/MatchClient.h"
 #include "battle/match/RoomCustomDataManager.h"
-#include "config/ConfigManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
 #include "sim/input/SyncedData.h"
@@ -228,16 +227,9 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
         result.error = "the record holds no levels";
         return result;
     }
-    std::string tables = tablesDir;
-#ifdef GAME_TABLES_DIR
-    if (tables.empty()) tables = GAME_TABLES_DIR;
-#endif
     // The heroes' numbers come from the tables, as in the run.
-    if (!config::ConfigManager::isInit()) {
-        FolderConfigSource source(tables);
-        config::ConfigManager::Init(source, false);
-    }
-    if (!config::ConfigManager::isInit()) {
+    std::string tables = tablesDir;
+    if (!LoadClientTables(tables)) {
         result.error = "the config tables in " + tables + " did not load";
         return result;
     }
