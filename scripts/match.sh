@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Plays one demonstration match over the devserver and checks that the peers agree.
+# Plays one run over the devserver and checks that the peers agree and that it was settled.
 #
 # Starts the devserver on a free port (its accounts and recorded beacons in OUT/devserver-data),
 # two headless clients that log in as guests and are matched into one room by the game server
-# (each keeps its account in OUT/client-NAME), waits for both, then compares every state hash and lockstep checksum the clients printed for the same
-# tick. Exits 0 when all agree, 1 when any disagree (the clients' desync reports are named),
-# 2 when a client or the server failed.
+# (each keeps its account in OUT/client-NAME) and play the run's levels (at most --ticks ticks),
+# waits for both, then compares every state hash and lockstep checksum the clients printed for
+# the same tick, prints each client's levels and summary, and checks that the game server's
+# database holds exactly one settlement row for each client's account in the room. Exits 0 when
+# all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
+# named), 2 when a client or the server failed or a settlement is missing.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
@@ -15,11 +18,11 @@
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
-#   --record         each client keeps its match in OUT/NAME.replay (`client --replay` plays it)
+#   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
 set -euo pipefail
 
 bin=build/release
-ticks=1500
+ticks=15000
 out=""
 print_every=100
 kill_at=""
@@ -154,6 +157,9 @@ verdict=$(awk '
 ' "$out"/*.out) && agree=1 || agree=0
 echo "$verdict"
 
+# Each client's run: its end, its summary, and its settlement as the game server's database
+# holds it (exactly one row for the account and the room).
+db=$out/devserver-data/accounts.db
 for stem in alice bob; do
   f=$out/$stem.out
   [[ -f $out/$stem.2.out ]] && f=$out/$stem.2.out
@@ -162,7 +168,23 @@ for stem in alice bob; do
   else
     echo "$stem: did not finish (see ${f%.out}.err)"
     failed=1
+    continue
   fi
+  grep -h "^level " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk -v who="$stem" '!seen[$0]++ { print who ": " $0 }' || true
+  summary=$(grep "^summary " "$f" | tail -n 1 || true)
+  [[ -n $summary ]] && echo "$stem: $summary"
+  read -r _ settled_room settled_uid < <(grep -h "^settled " "$out/$stem".*out "$out/$stem.out" 2>/dev/null | tail -n 1) || true
+  if [[ -z ${settled_uid:-} ]]; then
+    echo "$stem: the game server did not confirm a settlement"
+    failed=1
+  elif ! command -v sqlite3 >/dev/null; then
+    echo "$stem: settled in $settled_room (sqlite3 missing: the database was not read)"
+  else
+    rows=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM settlements WHERE uid = '${settled_uid//\'/}' AND room_id = '${settled_room//\'/}';")
+    echo "$stem: settlement rows in the database for $settled_uid in $settled_room: $rows"
+    [[ $rows == 1 ]] || failed=1
+  fi
+  settled_uid=""
 done
 grep -h "^desync " "$out"/*.out || true
 if [[ -n $loss ]]; then

@@ -10,8 +10,8 @@
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
 // the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
 // account), asks the game server for a match, joins the matched room (or rejoins the room it
-// still holds a place in), waits until it holds N players, runs the demonstration battle for
-// the given number of ticks and prints what it computed. ROOM seeds the battle. The account
+// still holds a place in), waits until it holds N players, plays the run's levels (at most the
+// given number of ticks) and prints what it computed. ROOM seeds the battle. The account
 // store reads the config tables of --tables (default: the source tree's table folder) and is
 // filled from the login reply; its account line is printed once the login is in.
 // It is headless unless --window opens a window that draws the battle (closing it ends the

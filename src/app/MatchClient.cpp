@@ -1,5 +1,7 @@
 #include "app/MatchClient.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -13,7 +15,10 @@
 #include "battle/match/records/UploadRecordManager.h"
 #include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
-#include "demo/DemoBattle.h"
+#include "app/RunBattle.h"
+#include "battle/match/NuvonRoomLink.h"
+#include "battle/match/SceneChanges.h"
+#include "battle/level/LevelServices.h"
 #include "platform/engine/Preferences.h"
 #include "platform/log/Logger.h"
 #include "platform/save/SaveFile.h"
@@ -72,20 +77,28 @@ int ActivePlayers(room::NetworkingPeer& peer) {
     return n;
 }
 
+bool RolesIn(room::NetworkingPeer& peer, const match::RoomCustomDataManager& roomData) {
+    for (const auto& p : peer.playerList()) {
+        if (p && !p->IsInactive && !roomData.playerRoleDataDic.contains(p->ID)) return false;
+    }
+    return true;
+}
+
 bool MatchRunning(room::NetworkingPeer& peer) {
     room::Room* r = peer.room();
     const room::Value* v = r ? r->CustomProperties.Find(std::string("isSend")) : nullptr;
     return v && v->As<bool>() && *v->As<bool>();
 }
 
-// The match process's view of this headless client at the end of its battle: the demonstration
-// scene, the local player, and the settlement sent to the game server and kept in the resend
-// queue until the server confirms it.
+// The match process's view of this headless client: the level's scene, the local player at the
+// end of the run, and the settlement sent to the game server and kept in the resend queue until
+// the server confirms it.
 class HeadlessProcessServices final : public match::ProcessServices {
 public:
     std::function<match::LocalRunEnd()> localEnd;
     std::function<void(const std::shared_ptr<net::C2S_Count>&, bool)> deliver;
-    std::string ActiveSceneName() override { return "DemoBattle"; }
+    std::string sceneName;
+    std::string ActiveSceneName() override { return sceneName; }
     match::LocalRunEnd LocalEnd() override { return localEnd(); }
     void DeliverCount(const std::shared_ptr<net::C2S_Count>& count, bool connected) override { deliver(count, connected); }
     void MarkUploadRecord(const std::string& roomName, int state) override {
@@ -103,6 +116,41 @@ bool Queued(const session::ResendCountManager& resend, const std::string& uid, c
 }
 
 }  // namespace
+
+namespace {
+
+// The levels of the run, in order.
+const std::vector<std::string> kRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
+constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
+
+// The hero this account plays: its chosen hero's record, else its first, else the starting hero.
+match::RolePtr HeroRecord(player::UserDataManager& store) {
+    std::optional<std::string> hero;
+    int skin = 0;
+    player::UserDataManager::GetCharacterNameAndSkinId(store.GetCharacterCurSkin(), hero, skin);
+    if (hero) {
+        if (player::MyRoleData* role = store.GetRole(*hero)) return std::make_shared<player::MyRoleData>(*role);
+    }
+    for (const auto& role : store.data().roleDataArray) {
+        if (role && role->role && !role->role->empty()) return std::make_shared<player::MyRoleData>(*role);
+    }
+    auto starting = std::make_shared<player::MyRoleData>();
+    starting->role = std::string("BloodMage");
+    return starting;
+}
+
+}  // namespace
+
+bool LoadClientTables(std::string& tablesDir) {
+#ifdef GAME_TABLES_DIR
+    if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
+#endif
+    if (!config::ConfigManager::isInit()) {
+        FolderConfigSource tables(tablesDir);
+        config::ConfigManager::Init(tables, false);
+    }
+    return config::ConfigManager::isInit();
+}
 
 std::uint32_t SeedOfRoom(const std::string& room) {
     std::uint32_t h = 2166136261U;
@@ -160,18 +208,23 @@ int MatchClient::Run() {
     session::PeerRoomTransport transport(peer);
     net::NetSystemManager net;
     net.Init(transport);
+    // The room's shared properties, mirrored for the battle scene: changes come through the
+    // link, chat and room messages through the game connection.
+    match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
+    match::NuvonRoomLink roomLink(peer, roomData);
+    roomData.Init(net, peer);
+    struct RoomDataReset {
+        match::RoomCustomDataManager& data;
+        ~RoomDataReset() {
+            data.ReleaseListeners();
+            data.SetLink(nullptr);
+        }
+    } roomDataReset{roomData};
 
     // The account store: tables first (its vitality clock reads them), then it listens on the
     // front-end, so the login reply fills it.
     std::string tablesDir = options_.tablesDir;
-#ifdef GAME_TABLES_DIR
-    if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
-#endif
-    if (!config::ConfigManager::isInit()) {
-        FolderConfigSource tables(tablesDir);
-        config::ConfigManager::Init(tables, false);
-    }
-    if (!config::ConfigManager::isInit()) {
+    if (!LoadClientTables(tablesDir)) {
         std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
         return kExitFailed;
     }
@@ -245,7 +298,7 @@ int MatchClient::Run() {
         p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed));
         p.Set(std::string("stepDeltaTime"), std::int32_t{20});
         p.Set(std::string("playTime"), std::int32_t{0});
-        p.Set(std::string("SyncedDataSceneName"), "DemoBattle-" + std::to_string(seed));
+        p.Set(std::string("SyncedDataSceneName"), kRunLevels.front() + "-" + std::to_string(seed));
         return roomOptions;
     };
     const std::string lastRoom =
@@ -274,14 +327,41 @@ int MatchClient::Run() {
     enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Settling, Done };
     Phase phase = Phase::Login;
     MatchRecorder recorder(options_.record);  // outlives the battle it records
-    std::unique_ptr<demo::DemoBattle> battle;
+    std::unique_ptr<RunBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
     bool finalPrinted = false;
+    int finalTick = -1;
+    bool settled = false;
+    // The run so far: levels passed, kills, and the room's next scene once it moves on.
+    int levelsPassed = 0;
+    int killsBefore = 0;
+    // The frames' work while a battle runs and the lockstep's part of it, over the whole run.
+    Clock::duration frameWork{};
+    Clock::duration simulationBefore{};
+    bool levelClosed = false;
+    int tickOffset = 0;
+    std::string nextScene;
+    // Fresh seeds and lockstep session names as the room moves on: the milliseconds of the
+    // system clock (whoever writes the room draws it; every peer reads the room).
+    roomData.hooks.clockSeed = [] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));
+    };
+    roomData.hooks.raiseLoadScene = [&nextScene](const std::string& event) {
+        if (event.rfind(kLoadSceneEvent, 0) == 0) nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
+    };
+    const auto levelIndexOf = [](const std::string& scene) -> std::size_t {
+        for (std::size_t i = 0; i < kRunLevels.size(); ++i) {
+            if (kRunLevels[i] == scene) return i;
+        }
+        return 0;
+    };
     bool rejoining = false;
     std::shared_ptr<net::C2S_Count> settlement;
     Clock::time_point settleBy;
     HeadlessProcessServices processServices;
+    processServices.sceneName = kRunLevels.front();
     processServices.localEnd = [&] {
         match::LocalRunEnd end;
         end.userId = peer.player() ? peer.player()->UserId : std::string();
@@ -300,14 +380,11 @@ int MatchClient::Run() {
     // The end of the battle: the match process builds the run's settlement from the room and the
     // lockstep, and it goes to the game server.
     const auto settle = [&] {
-        match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
         roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
         roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
-        match::ProcessManager process;
-        process.SetServices(&processServices);
-        const auto* players = sim::TandemManager::Players();
-        process.livePlayer = players ? static_cast<int>(players->size()) : 0;
-        settlement = process.SendCountToServer(false);
+        match::ProcessManager* process = battle ? battle->Process() : nullptr;
+        settlement = process ? process->SendCountToServer(false) : nullptr;
+        if (!process) std::fprintf(stderr, "client %s: no match process to settle the run\n", options_.name.c_str());
         settleBy = Clock::now() + std::chrono::seconds(10);
         phase = Phase::Settling;
     };
@@ -318,27 +395,68 @@ int MatchClient::Run() {
         services.room = &roomState;
         services.makeRoomCommunicator = [&peer] { return std::make_unique<sim::NuvonTandemCommunicator>(peer); };
         services.makeServerClock = [&peer] { return std::make_unique<sim::RoomServerClock>(peer); };
-        demo::BattleOptions battleOptions;
+        RunOptions runOptions;
         const int actor = peer.player() ? peer.player()->ID : 0;
-        battleOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
-        battleOptions.botSeed = SeedOfRoom(options_.name);
-        battleOptions.perturbTick = options_.perturbTick;
-        recorder.Prepare(services);
-        battle = std::make_unique<demo::DemoBattle>(world, world.ActiveScene(), std::move(services), battleOptions);
-        roomState.Attach(&battle->Manager());
-        battle->onTick = [&](const demo::BattleState& state, std::uint64_t hash) {
-            if (state.tick % options_.printEvery == 0 && state.tick <= options_.ticks) {
-                Print("hash " + std::to_string(state.tick) + " " + demo::HashHex(hash));
+        runOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
+        runOptions.perturbTick = options_.perturbTick;
+        // The level the room is at (a player coming back joins it there). Ticks are counted over
+        // the whole run: the room holds the true ticks of the levels before (their ticks less the
+        // warm-up ticks, up to the tick the room was moved on, which is a tick that level still
+        // printed); so each level before adds its warm-up ticks and one.
+        runOptions.levels = kRunLevels;
+        runOptions.levelIndex = levelIndexOf(roomData.curScene.value_or(""));
+        processServices.sceneName = kRunLevels[runOptions.levelIndex];
+        tickOffset = roomData.totalGameTicks + static_cast<int>(runOptions.levelIndex) * (sim::TandemManager::RunInFirstTick + 1);
+        levelClosed = false;
+        runOptions.changeScene = [&](const battle::level::LevelChange& change) {
+            match::NextLevel next;
+            next.scene = change.nextScene;
+            next.specialScene = change.specialScene;
+            for (const auto& carried : change.players) {
+                match::MovedPlayer moved;
+                moved.playerId = carried.playerId;
+                moved.carriedData = carried.carriedData;
+                next.players.push_back(std::move(moved));
             }
-            if (state.tick >= options_.ticks && !finalPrinted) {
+            next.trueTicks = sim::TandemManager::TrueTicks();
+            next.lockstepTicks = sim::TandemManager::Ticks();
+            match::SceneChanges(roomData).ChangeSceneInGame(next);
+        };
+        runOptions.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
+        runOptions.process = &processServices;
+        runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+        runOptions.connected = [&peer] { return peer.connected(); };
+        recorder.Prepare(services, runOptions.levels, runOptions.levelIndex, tickOffset, roomData.Serialize());
+        battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), runOptions);
+        roomState.Attach(&battle->Manager());
+        // What the peers compare: the hashes up to the tick the level passed (the ticks after it
+        // run only until the room moves on, a different number on each peer).
+        battle->onTick = [&](const app::BattleState& state, std::uint64_t hash) {
+            if (levelClosed) return;
+            const int tick = tickOffset + state.tick;
+            const int passed = battle->LevelPassedTick();
+            if (passed >= 0 && state.tick >= passed) {
+                levelClosed = true;
+                ++levelsPassed;
+                Print("level " + battle->SceneName() + " passed " + std::to_string(tickOffset + passed) + " kills " +
+                      std::to_string(battle->Kills()));
+                if (!battle->RunEnded()) return;
+            } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
+                Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
+            }
+            if (tick >= options_.ticks || battle->RunEnded()) {
+                levelClosed = true;
                 finalPrinted = true;
-                Print("final " + std::to_string(state.tick) + " " + demo::HashHex(hash));
+                finalTick = tick;
+                Print("final " + std::to_string(tick) + " " + app::HashHex(hash));
             }
         };
         battle->onChecksum = [&](int tick, const std::string& md5) {
-            if (tick <= options_.ticks) Print("checksum " + std::to_string(tick) + " " + md5);
+            if (!levelClosed && tickOffset + tick <= options_.ticks) {
+                Print("checksum " + std::to_string(tickOffset + tick) + " " + md5);
+            }
         };
-        battle->Watch().onReport = [&](const demo::DesyncWatch::Report& r) {
+        battle->Watch().onReport = [&](const app::DesyncWatch::Report& r) {
             if (desyncPrinted) return;
             desyncPrinted = true;
             result = kExitDesync;
@@ -389,6 +507,9 @@ int MatchClient::Run() {
             case Phase::Joining:
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
                     Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
+                    // This player's entries of the room: its hero first (the scene makes the
+                    // heroes from these records).
+                    roomData.SetPlyaerCharacter(match::RoleSetup{HeroRecord(store), {}, {}, {}, {}});
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
                     // the lockstep must hear, so build at once with the queue held.
@@ -399,18 +520,35 @@ int MatchClient::Run() {
                 }
                 break;
             case Phase::Waiting:
-                if (ActivePlayers(peer) >= options_.players) startBattle();
+                // Every player's hero record must be in before the scene makes the heroes.
+                if (ActivePlayers(peer) >= options_.players && RolesIn(peer, roomData)) startBattle();
                 break;
             case Phase::Building:
                 break;
             case Phase::Running:
-                if (finalPrinted) settle();
+                if (finalPrinted) {
+                    settle();
+                } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
+                    // The room moved on: the next level is a scene of its own, with its own
+                    // lockstep session.
+                    killsBefore += battle->Kills();
+                    simulationBefore += battle->SimulationTime();
+                    nextScene.clear();
+                    recorder.EndSession();
+                    roomState.Attach(nullptr);
+                    battle.reset();
+                    rejoining = false;
+                    startBattle();
+                }
                 break;
             case Phase::Settling: {
                 const std::string uid = peer.player() ? peer.player()->UserId : std::string();
                 if (!settlement || !Queued(resend, uid, settlement.get())) {
                     // Confirmed: the server has counted it and the queue let it go.
-                    if (settlement) Print("settled " + settlement->roomId.value_or("") + " " + uid);
+                    if (settlement) {
+                        settled = true;
+                        Print("settled " + settlement->roomId.value_or("") + " " + uid);
+                    }
                     phase = Phase::Done;
                 } else if (Clock::now() > settleBy) {
                     std::fprintf(stderr, "client %s: the settlement was not confirmed; it stays queued\n",
@@ -424,9 +562,11 @@ int MatchClient::Run() {
         }
         beacons.Update();
         match::UploadRecordManager::Update();
+        const auto frameStart = Clock::now();
         world.RunFrame();
+        if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
-            view_->OnFrame(world, phase == Phase::Running || phase == Phase::Settling ? battle.get() : nullptr);
+            view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
             if (view_->QuitRequested()) break;
         }
         if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {
@@ -445,7 +585,25 @@ int MatchClient::Run() {
         peer.WaitForIncoming(std::chrono::milliseconds(view_ ? 1 : 20));
     }
 
-    if (view_) view_->OnEnd(world, battle.get());
+    if (view_) view_->OnEnd(world, battle ? &battle->LastState() : nullptr);
+    if (finalPrinted) {
+        Print("summary levels " + std::to_string(levelsPassed) + " kills " +
+              std::to_string(killsBefore + (battle ? battle->Kills() : 0)) +
+              " ticks " + std::to_string(finalTick) + " time " + std::to_string(finalTick * 20 / 1000) + "s wall " +
+              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count()) + "s settlement " +
+              (settled ? "confirmed" : "unconfirmed"));
+        // What the run cost this process: the simulation's share of the frames' work (the
+        // frame loop's waits for the network left out) and the peak resident memory.
+        const Clock::duration simulation = simulationBefore + (battle ? battle->SimulationTime() : Clock::duration{});
+        const double share = frameWork.count() > 0 ? 100.0 * static_cast<double>(simulation.count()) / static_cast<double>(frameWork.count()) : 0.0;
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        char cost[160];
+        std::snprintf(cost, sizeof cost, "cost frames %.1fms simulation %.1fms share %.1f%% peak %ldKB",
+                      std::chrono::duration<double, std::milli>(frameWork).count(),
+                      std::chrono::duration<double, std::milli>(simulation).count(), share, usage.ru_maxrss);
+        Print(cost);
+    }
     if (std::string recordError; !recorder.Finish(recordError)) {
         std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), recordError.c_str());
         if (result == kExitOk) result = kExitFailed;

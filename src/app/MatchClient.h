@@ -1,28 +1,36 @@
 #pragma once
-// One headless client of the demonstration match: the engine World on the wall clock, the room
-// client, and the demonstration battle over the room communicator.
+// One headless client of the run: the engine World on the wall clock, the room client, and the
+// run's battle scenes (RunBattle) over the room communicator.
 //
 // Its course: log in as a guest (named by the name on its first login; the account is kept in
 // the data folder); when the game server says this account still holds a place in its last
 // room, rejoin it; otherwise wait in a room of its own and ask the game server for a match, then
 // join the matched room (whoever creates it writes the seed, step and lockstep scene name, all
-// derived from --room and --seed); once the room holds the players asked for (or at once when
-// the match is already running: a player coming back), build the battle; run until the battle
-// has run the ticks asked for; settle the run through the match process (its settlement goes
-// to the game server and waits in the resend queue until the server confirms it, at most 10 s);
+// derived from --room and --seed) and write its hero's record into the room; once the room holds
+// the players asked for and every one's hero record (or at once when the match is already
+// running: a player coming back), build the battle scene of the level the room is at; when the
+// room moves on to the next level, build that one; after the last level (or once the ticks
+// asked for have run) settle the run through the scene's match process (its settlement goes to
+// the game server and waits in the resend queue until the server confirms it, at most 10 s);
 // leave.
 //
-// While the battle is being built the room client's message queue is held, so that nothing the
+// While a battle is being built the room client's message queue is held, so that nothing the
 // room sends (the cached start announcements a returning player is owed among them) reaches the
 // lockstep before its communicator listens.
 //
-// What it prints on stdout, one line each, for scripts to compare across clients:
+// What it prints on stdout, one line each, for scripts to compare across clients (ticks are
+// counted over the whole run):
 //   joined <room> actor <n>
 //   hash <tick> <16 hex digits>        the battle's state hash at the start of the tick
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
-//   final <tick> <16 hex digits>       the state hash at the last tick asked for
+//   level <scene> passed <tick> kills <n>
+//   final <tick> <16 hex digits>       the state hash at the end of the run
 //   settled <room> <uid>               the game server confirmed this account's settlement
+//   summary levels <n> kills <n> ticks <n> time <s>s wall <s>s settlement confirmed|unconfirmed
+//   cost frames <ms>ms simulation <ms>ms share <pct>% peak <kb>KB
+//                                      the frames' work while a battle ran, the lockstep's part of
+//                                      it, and this process's peak resident memory
 // Exit code: 0 done (or stopped by the view), 1 desync found, 3 no server, refused, or out of time.
 
 #include <cstdio>
@@ -53,5 +61,9 @@ private:
 
 // The room's seed when none is given: FNV-1a of its name, never 0.
 std::uint32_t SeedOfRoom(const std::string& room);
+
+// The config tables of the folder (empty: the source tree's table folder), loaded once per
+// process; false when they did not load. tablesDir becomes the folder used.
+bool LoadClientTables(std::string& tablesDir);
 
 }  // namespace app

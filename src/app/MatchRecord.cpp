@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "demo/DemoBattle.h"
+#include "app/RunBattle.h"
 #include "platform/save/SaveFile.h"
 #include "sim/input/ByteReader.h"
 #include "sim/input/SyncedData.h"
@@ -39,29 +39,38 @@ std::string At(std::size_t start, const std::string& what) {
 std::vector<std::uint8_t> MatchRecord::Encode() const {
     std::vector<std::uint8_t> out(kMagic, kMagic + 4);
     sim::WriteU8(out, kVersion);
-    WriteU32(out, seed);
-    sim::WriteString(out, sceneName);
     sim::WriteU8(out, localId);
-    sim::WriteI32(out, static_cast<std::int32_t>(players.size()));
-    for (const Player& p : players) {
-        sim::WriteU8(out, p.id);
-        sim::WriteString(out, p.name);
-    }
-    sim::WriteI32(out, static_cast<std::int32_t>(ticks.size()));
-    for (const Tick& t : ticks) {
-        sim::WriteI32(out, t.tick);
-        sim::WriteI32(out, static_cast<std::int32_t>(t.records.size()));
-        for (const auto& r : t.records) out.insert(out.end(), r.begin(), r.end());
-    }
-    sim::WriteI32(out, static_cast<std::int32_t>(hashes.size()));
-    for (const Hash& h : hashes) {
-        sim::WriteI32(out, h.tick);
-        WriteU64(out, h.hash);
-    }
-    sim::WriteI32(out, static_cast<std::int32_t>(checksums.size()));
-    for (const Checksum& c : checksums) {
-        sim::WriteI32(out, c.tick);
-        sim::WriteString(out, c.value);
+    sim::WriteI32(out, static_cast<std::int32_t>(levels.size()));
+    for (const std::string& level : levels) sim::WriteString(out, level);
+    sim::WriteI32(out, static_cast<std::int32_t>(sessions.size()));
+    for (const Session& s : sessions) {
+        sim::WriteI32(out, s.levelIndex);
+        sim::WriteI32(out, s.tickOffset);
+        WriteU32(out, s.seed);
+        sim::WriteString(out, s.sceneName);
+        sim::WriteI32(out, static_cast<std::int32_t>(s.room.size()));
+        out.insert(out.end(), s.room.begin(), s.room.end());
+        sim::WriteI32(out, static_cast<std::int32_t>(s.players.size()));
+        for (const Player& p : s.players) {
+            sim::WriteU8(out, p.id);
+            sim::WriteString(out, p.name);
+        }
+        sim::WriteI32(out, static_cast<std::int32_t>(s.ticks.size()));
+        for (const Tick& t : s.ticks) {
+            sim::WriteI32(out, t.tick);
+            sim::WriteI32(out, static_cast<std::int32_t>(t.records.size()));
+            for (const auto& r : t.records) out.insert(out.end(), r.begin(), r.end());
+        }
+        sim::WriteI32(out, static_cast<std::int32_t>(s.hashes.size()));
+        for (const Hash& h : s.hashes) {
+            sim::WriteI32(out, h.tick);
+            WriteU64(out, h.hash);
+        }
+        sim::WriteI32(out, static_cast<std::int32_t>(s.checksums.size()));
+        for (const Checksum& c : s.checksums) {
+            sim::WriteI32(out, c.tick);
+            sim::WriteString(out, c.value);
+        }
     }
     return out;
 }
@@ -78,79 +87,109 @@ std::optional<MatchRecord> MatchRecord::Decode(std::span<const std::uint8_t> byt
     }
     sim::ByteReader r(bytes, 5);
     MatchRecord m;
-    std::int32_t seed = 0;
     std::int32_t count = 0;
     std::size_t start = r.Offset();
     const auto fail = [&](const std::string& what) {
         error = At(start, what);
         return std::nullopt;
     };
-    if (!r.ReadI32(seed) || !r.ReadString(m.sceneName) || !r.ReadU8(m.localId)) return fail("the header is cut short");
-    m.seed = static_cast<std::uint32_t>(seed);
-
+    if (!r.ReadU8(m.localId)) return fail("the header is cut short");
     start = r.Offset();
-    if (!ReadCount(r, 255, 5, count) || count == 0) return fail("the player count is impossible");
+    if (!ReadCount(r, 255, 4, count) || count == 0) return fail("the level count is impossible");
     for (std::int32_t i = 0; i < count; ++i) {
         start = r.Offset();
-        Player p;
-        if (!r.ReadU8(p.id) || !r.ReadString(p.name)) return fail("player " + std::to_string(i) + " is cut short");
-        for (const Player& q : m.players) {
-            if (q.id == p.id) return fail("player id " + std::to_string(p.id) + " is listed twice");
-        }
-        m.players.push_back(std::move(p));
+        std::string level;
+        if (!r.ReadString(level)) return fail("level " + std::to_string(i) + " is cut short");
+        m.levels.push_back(std::move(level));
     }
-
     start = r.Offset();
-    if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the tick count is impossible");
-    m.ticks.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t sessionCount = 0;
+    if (!ReadCount(r, 255, 36, sessionCount) || sessionCount == 0) return fail("the session count is impossible");
+    for (std::int32_t n = 0; n < sessionCount; ++n) {
+        const std::string of = " of session " + std::to_string(n);
+        Session s;
+        std::int32_t seed = 0;
         start = r.Offset();
-        Tick t;
-        std::int32_t records = 0;
-        if (!r.ReadI32(t.tick) || !ReadCount(r, 255, kMinStoredRecord, records)) {
-            return fail("tick entry " + std::to_string(i) + " is cut short or holds an impossible record count");
+        if (!r.ReadI32(s.levelIndex) || !r.ReadI32(s.tickOffset) || !r.ReadI32(seed) || !r.ReadString(s.sceneName)) {
+            return fail("the header" + of + " is cut short");
         }
-        if (!m.ticks.empty() && t.tick <= m.ticks.back().tick) return fail("tick " + std::to_string(t.tick) + " is out of order");
-        for (std::int32_t k = 0; k < records; ++k) {
+        if (s.levelIndex < 0 || static_cast<std::size_t>(s.levelIndex) >= m.levels.size()) {
+            return fail("the level index " + std::to_string(s.levelIndex) + of + " names no level");
+        }
+        s.seed = static_cast<std::uint32_t>(seed);
+        start = r.Offset();
+        if (!ReadCount(r, INT32_MAX, 1, count)) return fail("the room data" + of + " is cut short");
+        s.room.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()) + count);
+        r = sim::ByteReader(bytes, r.Offset() + static_cast<std::size_t>(count));
+
+        start = r.Offset();
+        if (!ReadCount(r, 255, 5, count) || count == 0) return fail("the player count" + of + " is impossible");
+        for (std::int32_t i = 0; i < count; ++i) {
             start = r.Offset();
-            std::size_t offset = r.Offset();
-            sim::SyncedData probe;
-            if (!probe.DecodeStored(bytes, offset)) {
-                return fail("input record " + std::to_string(k) + " of tick " + std::to_string(t.tick) + " is damaged");
+            Player p;
+            if (!r.ReadU8(p.id) || !r.ReadString(p.name)) return fail("player " + std::to_string(i) + of + " is cut short");
+            for (const Player& q : s.players) {
+                if (q.id == p.id) return fail("player id " + std::to_string(p.id) + " is listed twice" + of);
             }
-            if (probe.tick != t.tick) {
-                return fail("input record " + std::to_string(k) + " of tick " + std::to_string(t.tick) + " says tick " +
-                            std::to_string(probe.tick));
-            }
-            t.records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()),
-                                   bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-            r = sim::ByteReader(bytes, offset);
+            s.players.push_back(std::move(p));
         }
-        m.ticks.push_back(std::move(t));
-    }
 
-    start = r.Offset();
-    if (!ReadCount(r, INT32_MAX, 12, count)) return fail("the hash count is impossible");
-    m.hashes.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) {
-        Hash h;
-        std::int64_t v = 0;
-        if (!r.ReadI32(h.tick) || !r.ReadI64(v)) return fail("hash entry " + std::to_string(i) + " is cut short");
-        h.hash = static_cast<std::uint64_t>(v);
-        if (!m.hashes.empty() && h.tick <= m.hashes.back().tick) return fail("hash of tick " + std::to_string(h.tick) + " is out of order");
-        m.hashes.push_back(h);
-    }
-
-    start = r.Offset();
-    if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the checksum count is impossible");
-    for (std::int32_t i = 0; i < count; ++i) {
         start = r.Offset();
-        Checksum c;
-        if (!r.ReadI32(c.tick) || !r.ReadString(c.value)) return fail("checksum entry " + std::to_string(i) + " is cut short");
-        if (!m.checksums.empty() && c.tick <= m.checksums.back().tick) {
-            return fail("checksum of tick " + std::to_string(c.tick) + " is out of order");
+        if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the tick count" + of + " is impossible");
+        s.ticks.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            start = r.Offset();
+            Tick t;
+            std::int32_t records = 0;
+            if (!r.ReadI32(t.tick) || !ReadCount(r, 255, kMinStoredRecord, records)) {
+                return fail("tick entry " + std::to_string(i) + of + " is cut short or holds an impossible record count");
+            }
+            if (!s.ticks.empty() && t.tick <= s.ticks.back().tick) return fail("tick " + std::to_string(t.tick) + of + " is out of order");
+            for (std::int32_t k = 0; k < records; ++k) {
+                start = r.Offset();
+                std::size_t offset = r.Offset();
+                sim::SyncedData probe;
+                if (!probe.DecodeStored(bytes, offset)) {
+                    return fail("input record " + std::to_string(k) + " of tick " + std::to_string(t.tick) + of + " is damaged");
+                }
+                if (probe.tick != t.tick) {
+                    return fail("input record " + std::to_string(k) + " of tick " + std::to_string(t.tick) + of + " says tick " +
+                                std::to_string(probe.tick));
+                }
+                t.records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()),
+                                       bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+                r = sim::ByteReader(bytes, offset);
+            }
+            s.ticks.push_back(std::move(t));
         }
-        m.checksums.push_back(std::move(c));
+
+        start = r.Offset();
+        if (!ReadCount(r, INT32_MAX, 12, count)) return fail("the hash count" + of + " is impossible");
+        s.hashes.reserve(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            Hash h;
+            std::int64_t v = 0;
+            if (!r.ReadI32(h.tick) || !r.ReadI64(v)) return fail("hash entry " + std::to_string(i) + of + " is cut short");
+            h.hash = static_cast<std::uint64_t>(v);
+            if (!s.hashes.empty() && h.tick <= s.hashes.back().tick) {
+                return fail("hash of tick " + std::to_string(h.tick) + of + " is out of order");
+            }
+            s.hashes.push_back(h);
+        }
+
+        start = r.Offset();
+        if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the checksum count" + of + " is impossible");
+        for (std::int32_t i = 0; i < count; ++i) {
+            start = r.Offset();
+            Checksum c;
+            if (!r.ReadI32(c.tick) || !r.ReadString(c.value)) return fail("checksum entry " + std::to_string(i) + of + " is cut short");
+            if (!s.checksums.empty() && c.tick <= s.checksums.back().tick) {
+                return fail("checksum of tick " + std::to_string(c.tick) + of + " is out of order");
+            }
+            s.checksums.push_back(std::move(c));
+        }
+        m.sessions.push_back(std::move(s));
     }
     start = r.Offset();
     if (!r.AtEnd()) return fail(std::to_string(r.Remaining()) + " bytes follow the end of the record");
@@ -188,33 +227,47 @@ MatchRecorder::~MatchRecorder() {
     if (Enabled()) sim::ReplayRecord::IsSaveRecord = false;
 }
 
-void MatchRecorder::Prepare(sim::LockstepServices& services) {
-    if (!Enabled()) return;
+void MatchRecorder::Prepare(sim::LockstepServices& services, const std::vector<std::string>& levels, std::size_t levelIndex,
+                            int tickOffset, std::vector<std::uint8_t> room) {
+    if (!Enabled() || finished_) return;
+    EndSession();
     // The lockstep hands its ticks to the replay sink only while a record is being saved.
     sim::ReplayRecord::IsSaveRecord = true;
     services.replaySaver = this;
+    record_.levels = levels;
+    MatchRecord::Session& s = record_.sessions.emplace_back();
+    s.levelIndex = static_cast<std::int32_t>(levelIndex);
+    s.tickOffset = tickOffset;
+    s.room = std::move(room);
+    open_ = true;
+    battle_ = nullptr;
 }
 
-void MatchRecorder::Attach(demo::DemoBattle& battle) {
-    if (!Enabled()) return;
+void MatchRecorder::Attach(RunBattle& battle) {
+    if (!Open()) return;
     battle_ = &battle;
     auto onTick = std::move(battle.onTick);
-    battle.onTick = [this, onTick = std::move(onTick)](const demo::BattleState& state, std::uint64_t hash) {
+    battle.onTick = [this, onTick = std::move(onTick)](const app::BattleState& state, std::uint64_t hash) {
         // A tick simulated again (a rejoin's catch-up) keeps its first hash.
-        if (record_.hashes.empty() || state.tick > record_.hashes.back().tick) record_.hashes.push_back({state.tick, hash});
+        if (MatchRecord::Session* s = Open(); s && (s->hashes.empty() || state.tick > s->hashes.back().tick)) {
+            s->hashes.push_back({state.tick, hash});
+        }
         if (onTick) onTick(state, hash);
     };
     auto onChecksum = std::move(battle.onChecksum);
     battle.onChecksum = [this, onChecksum = std::move(onChecksum)](int tick, const std::string& md5) {
-        if (record_.checksums.empty() || tick > record_.checksums.back().tick) record_.checksums.push_back({tick, md5});
+        if (MatchRecord::Session* s = Open(); s && (s->checksums.empty() || tick > s->checksums.back().tick)) {
+            s->checksums.push_back({tick, md5});
+        }
         if (onChecksum) onChecksum(tick, md5);
     };
 }
 
 void MatchRecorder::SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) {
+    MatchRecord::Session* s = Open();
     // The warm-up ticks' empty records are made by every peer itself.
-    if (referenceTick < sim::TandemManager::RunInFirstTick) return;
-    if (!record_.ticks.empty() && referenceTick <= record_.ticks.back().tick) return;
+    if (!s || referenceTick < sim::TandemManager::RunInFirstTick) return;
+    if (!s->ticks.empty() && referenceTick <= s->ticks.back().tick) return;
     MatchRecord::Tick t;
     t.tick = referenceTick;
     for (const sim::SyncedData* r : records) {
@@ -222,23 +275,36 @@ void MatchRecorder::SetSyncedData(std::span<sim::SyncedData* const> records, int
         r->EncodeStored(bytes);
         t.records.push_back(std::move(bytes));
     }
-    record_.ticks.push_back(std::move(t));
+    s->ticks.push_back(std::move(t));
+}
+
+void MatchRecorder::EndSession() {
+    MatchRecord::Session* s = Open();
+    open_ = false;
+    sim::ReplayRecord::IsSaveRecord = false;
+    const sim::MyDefaultLockstep* lockstep = battle_ ? battle_->Manager().Lockstep() : nullptr;
+    battle_ = nullptr;
+    if (!s) return;
+    if (!lockstep || s->ticks.empty()) {
+        // The level never ran here: nothing to play again.
+        record_.sessions.pop_back();
+        return;
+    }
+    s->seed = static_cast<std::uint32_t>(sim::TDRandom::RandomSeed);
+    s->sceneName = lockstep->CurSceneName();
+    record_.localId = lockstep->LocalPlayer() ? lockstep->LocalPlayer()->Id() : 0;
+    s->players.clear();
+    for (const auto& p : lockstep->Players()) s->players.push_back({p->Id(), p->playerInfo->name});
 }
 
 bool MatchRecorder::Finish(std::string& error) {
     if (!Enabled() || finished_) return true;
+    EndSession();
     finished_ = true;
-    sim::ReplayRecord::IsSaveRecord = false;
-    const sim::MyDefaultLockstep* lockstep = battle_ ? battle_->Manager().Lockstep() : nullptr;
-    if (!lockstep) {
+    if (record_.sessions.empty()) {
         error = "no battle ran: nothing recorded in " + path_;
         return false;
     }
-    record_.seed = static_cast<std::uint32_t>(sim::TDRandom::RandomSeed);
-    record_.sceneName = lockstep->CurSceneName();
-    record_.localId = lockstep->LocalPlayer() ? lockstep->LocalPlayer()->Id() : 0;
-    record_.players.clear();
-    for (const auto& p : lockstep->Players()) record_.players.push_back({p->Id(), p->playerInfo->name});
     return record_.WriteFile(path_, error);
 }
 

@@ -1,23 +1,30 @@
 #pragma once
-// A recorded demonstration match: what `client --record FILE` keeps and `client --replay FILE`
-// plays back headless. It holds what the battle needs to be built again (seed, the lockstep's
-// scene name, its players) and every simulated tick's input records as the lockstep ran them,
-// with what the recording peer computed (the state hash at the start of every tick and each
-// lockstep checksum), so that playback checks itself tick by tick.
+// A recorded run: what `client --record FILE` keeps and `client --replay FILE` plays back
+// headless. A run is a chain of levels, each its own lockstep session; for each the record holds
+// what the level's battle needs to be built again (the level, the seed, the lockstep's scene
+// name, its players, the room's shared data as the battle was built) and every simulated tick's
+// input records as the lockstep ran them, with what the recording peer computed (the state hash
+// at the start of every tick and each lockstep checksum), so that playback checks itself tick by
+// tick. Ticks are the session's own (every level starts again at zero).
 //
 // Byte form, little-endian; a string is an int32 byte count and its UTF-8 bytes:
 //   4 bytes  "TDMR"
-//   u8       version (1)
-//   u32      random seed of the battle
-//   string   the lockstep's scene name
+//   u8       version (2; version 1 held one battle of a game no longer played)
 //   u8       the recording peer's player id
-//   i32      player count (1 to 255), each:
-//              u8 id, string name
-//   i32      tick count, each (ascending ticks):
-//              i32 tick, i32 record count (0 to 255), each: the stored form of an input record
-//              (SyncedData::EncodeStored)
-//   i32      hash count, each (ascending ticks): i32 tick, u64 state hash at the tick's start
-//   i32      checksum count, each (ascending ticks): i32 tick, string checksum (hex)
+//   i32      level count (1 to 255), each: string level name (the run's levels in order)
+//   i32      session count (1 to 255), each:
+//              i32    level index (into the levels)
+//              i32    ticks of the run before this session
+//              u32    random seed of the session
+//              string the lockstep's scene name
+//              i32    byte count, the room's shared data as the battle was built
+//                     (RoomCustomDataManager::Serialize)
+//              i32    player count (1 to 255), each: u8 id, string name
+//              i32    tick count, each (ascending ticks):
+//                       i32 tick, i32 record count (0 to 255), each: the stored form of an
+//                       input record (SyncedData::EncodeStored)
+//              i32    hash count, each (ascending ticks): i32 tick, u64 state hash at the tick's start
+//              i32    checksum count, each (ascending ticks): i32 tick, string checksum (hex)
 // Nothing may follow. Every count is checked against the bytes that remain before anything is
 // allocated.
 
@@ -30,9 +37,6 @@
 
 #include "sim/lockstep/LockstepTypes.h"
 
-namespace demo {
-class DemoBattle;
-}
 
 namespace sim {
 struct LockstepServices;
@@ -41,8 +45,10 @@ class SyncedData;
 
 namespace app {
 
+class RunBattle;
+
 struct MatchRecord {
-    static constexpr std::uint8_t kVersion = 1;
+    static constexpr std::uint8_t kVersion = 2;
 
     struct Player {
         std::uint8_t id = 0;
@@ -60,14 +66,22 @@ struct MatchRecord {
         std::int32_t tick = 0;
         std::string value;
     };
+    // One level's lockstep session.
+    struct Session {
+        std::int32_t levelIndex = 0;
+        std::int32_t tickOffset = 0;
+        std::uint32_t seed = 0;
+        std::string sceneName;
+        std::vector<std::uint8_t> room;
+        std::vector<Player> players;
+        std::vector<Tick> ticks;
+        std::vector<Hash> hashes;
+        std::vector<Checksum> checksums;
+    };
 
-    std::uint32_t seed = 0;
-    std::string sceneName;
     std::uint8_t localId = 0;
-    std::vector<Player> players;
-    std::vector<Tick> ticks;
-    std::vector<Hash> hashes;
-    std::vector<Checksum> checksums;
+    std::vector<std::string> levels;
+    std::vector<Session> sessions;
 
     [[nodiscard]] std::vector<std::uint8_t> Encode() const;
     // Nothing, and a reason naming the byte where reading stopped, when the bytes are not a
@@ -79,9 +93,10 @@ struct MatchRecord {
     static std::optional<MatchRecord> ReadFile(const std::string& path, std::string& error);
 };
 
-// Records the battle of this client: the lockstep hands it every simulated tick's records
-// (the replay sink), the battle its hashes and checksums. Prepare before the battle is built,
-// Attach once it is, Finish when the battle is over (before it is destroyed).
+// Records the run of this client, level by level: the lockstep hands it every simulated tick's
+// records (the replay sink), the battle its hashes and checksums. For each level: Prepare before
+// its battle is built, Attach once it is, EndSession before it is destroyed; Finish writes the
+// file once the run is over.
 class MatchRecorder final : public sim::ISyncedDataSink {
 public:
     explicit MatchRecorder(std::string path) : path_(std::move(path)) {}
@@ -90,19 +105,26 @@ public:
     MatchRecorder& operator=(const MatchRecorder&) = delete;
 
     [[nodiscard]] bool Enabled() const { return !path_.empty(); }
-    void Prepare(sim::LockstepServices& services);
+    // Opens the level's session; room: the room's shared data the battle is built from.
+    void Prepare(sim::LockstepServices& services, const std::vector<std::string>& levels, std::size_t levelIndex,
+                 int tickOffset, std::vector<std::uint8_t> room);
     // Chains itself before the battle's onTick and onChecksum handlers set so far.
-    void Attach(demo::DemoBattle& battle);
-    // Takes the players, seed and scene name from the running lockstep and writes the file.
+    void Attach(RunBattle& battle);
+    // Takes the players, seed and scene name from the running lockstep; the session is closed.
+    void EndSession();
+    // Closes the open session and writes the file.
     bool Finish(std::string& error);
 
     void SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) override;
     [[nodiscard]] const MatchRecord& Record() const { return record_; }
 
 private:
+    [[nodiscard]] MatchRecord::Session* Open() { return open_ && !record_.sessions.empty() ? &record_.sessions.back() : nullptr; }
+
     std::string path_;
-    demo::DemoBattle* battle_ = nullptr;
+    RunBattle* battle_ = nullptr;
     MatchRecord record_;
+    bool open_ = false;
     bool finished_ = false;
 };
 

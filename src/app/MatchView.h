@@ -6,8 +6,8 @@
 namespace engine {
 class World;
 }
-namespace demo {
-class DemoBattle;
+namespace app {
+struct BattleState;
 }
 
 namespace app {
@@ -15,12 +15,12 @@ namespace app {
 class MatchView {
 public:
     virtual ~MatchView() = default;
-    // battle: null until the battle is built.
-    virtual void OnFrame(engine::World& world, const demo::DemoBattle* battle) = 0;
+    // battle: the battle's last recorded state; null until the battle is built.
+    virtual void OnFrame(engine::World& world, const app::BattleState* battle) = 0;
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }
     // The last frame of the battle, before it is destroyed.
-    virtual void OnEnd(engine::World& world, const demo::DemoBattle* battle) {
+    virtual void OnEnd(engine::World& world, const app::BattleState* battle) {
         (void)world;
         (void)battle;
     }

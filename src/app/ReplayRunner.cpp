@@ -1,11 +1,14 @@
 #include "app/ReplayRunner.h"
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
 
-#include "demo/DemoBattle.h"
+#include "app/RunBattle.h"
+#include "app/MatchClient.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
 #include "sim/input/SyncedData.h"
@@ -17,18 +20,18 @@
 namespace app {
 namespace {
 
-// The room as the recording peer saw it when the battle was built.
+// The room as the recording peer saw it when the level's battle was built.
 class ReplayRoom final : public sim::IRoomState {
 public:
-    explicit ReplayRoom(const MatchRecord& record) : record_(record) {}
+    ReplayRoom(const MatchRecord::Session& record, std::uint8_t localId) : record_(record), localId_(localId) {}
     bool InRoom() const override { return true; }
     std::vector<sim::RoomPlayer> PlayerList() const override {
         std::vector<sim::RoomPlayer> list;
-        for (const auto& p : record_.players) list.push_back({p.id, p.name, p.id == record_.localId});
+        for (const auto& p : record_.players) list.push_back({p.id, p.name, p.id == localId_});
         return list;
     }
     bool HasSessionManager() const override { return false; }
-    int RoleCount() const override { return 0; }
+    int RoleCount() const override { return static_cast<int>(record_.players.size()); }
     int RandomSeed() const override { return static_cast<int>(record_.seed); }
     std::int64_t StartTime() const override { return 0; }
     std::string SyncedDataSceneName() const override { return record_.sceneName; }
@@ -36,7 +39,8 @@ public:
     std::optional<std::string> GetPlayerName(std::uint8_t) const override { return std::nullopt; }
 
 private:
-    const MatchRecord& record_;
+    const MatchRecord::Session& record_;
+    std::uint8_t localId_;
 };
 
 // The room link of a replay: nothing this peer sends goes anywhere; what it hears comes from
@@ -99,37 +103,62 @@ bool Feed(sim::MyDefaultLockstep& lockstep, const MatchRecord::Tick& tick) {
 
 }  // namespace
 
-ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out) {
-    ReplayResult result;
-    if (record.ticks.empty()) {
-        result.error = "the record holds no ticks";
-        return result;
+namespace {
+
+struct SessionEnd {
+    int lastTick = -1;
+    std::uint64_t lastHash = 0;
+};
+
+// Plays one level's session; false when it could not run through (result.error says why) or
+// a value disagreed (result.mismatchTick).
+bool ReplaySession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, std::FILE* out,
+                   ReplayResult& result, SessionEnd& end) {
+    const MatchRecord::Session& session = record.sessions[index];
+    const std::string level = record.levels.at(static_cast<std::size_t>(session.levelIndex));
+    Line(out, "level " + level + " " + std::to_string(index) + ": " + std::to_string(session.ticks.size()) + " ticks");
+    if (session.ticks.empty()) {
+        result.error = "level " + level + " holds no ticks";
+        return false;
     }
-    GlobalsScope globals;
     std::map<int, std::uint64_t> hashes;
-    for (const auto& h : record.hashes) hashes[h.tick] = h.hash;
+    for (const auto& h : session.hashes) hashes[h.tick] = h.hash;
     std::map<int, std::string> checksums;
-    for (const auto& c : record.checksums) checksums[c.tick] = c.value;
+    for (const auto& c : session.checksums) checksums[c.tick] = c.value;
+
+    // The room's shared data the battle is built from (the heroes' records among it).
+    try {
+        match::RoomCustomDataManager::Instance().Deserialize(session.room);
+    } catch (const std::exception& e) {
+        result.error = "the room data of level " + level + " cannot be read: " + e.what();
+        return false;
+    }
 
     engine::ManualClock clock;
     engine::World world(clock);
-    ReplayRoom room(record);
+    ReplayRoom room(session, record.localId);
     sim::LockstepServices services;
     services.room = &room;
     services.makeRoomCommunicator = [] { return std::make_unique<ReplayCommunicator>(); };
-    auto battle = std::make_unique<demo::DemoBattle>(world, world.ActiveScene(), std::move(services), demo::BattleOptions{});
+    RunOptions options;
+    options.levels = record.levels;
+    options.levelIndex = static_cast<std::size_t>(session.levelIndex);
+    options.assetsDir = assetsDir;
+    options.connected = [] { return false; };
+    auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), std::move(options));
 
     const auto mismatch = [&](int tick, const std::string& what, const std::string& replayed, const std::string& recorded) {
         if (result.mismatchTick >= 0) return;
+        result.mismatchSession = static_cast<int>(index);
         result.mismatchTick = tick;
         result.mismatchWhat = what;
-        Line(out, "mismatch " + std::to_string(tick) + " " + what + ": replayed " + replayed + ", recorded " + recorded);
+        Line(out, "mismatch " + level + " " + std::to_string(tick) + " " + what + ": replayed " + replayed + ", recorded " + recorded);
     };
-    battle->onTick = [&](const demo::BattleState& state, std::uint64_t hash) {
+    battle->onTick = [&](const app::BattleState& state, std::uint64_t hash) {
         const auto it = hashes.find(state.tick);
         if (it == hashes.end()) return;
         ++result.hashesCompared;
-        if (it->second != hash) mismatch(state.tick, "hash", demo::HashHex(hash), demo::HashHex(it->second));
+        if (it->second != hash) mismatch(state.tick, "hash", app::HashHex(hash), app::HashHex(it->second));
     };
     battle->onChecksum = [&](int tick, const std::string& md5) {
         const auto it = checksums.find(tick);
@@ -138,8 +167,7 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out) {
         if (it->second != md5) mismatch(tick, "checksum", md5, it->second);
     };
 
-    Line(out, "replay: " + std::to_string(record.ticks.size()) + " ticks, " + std::to_string(record.players.size()) + " players");
-    const int lastTick = record.ticks.back().tick;
+    const int lastTick = session.ticks.back().tick;
     std::size_t next = 0;
     int idleFrames = 0;
     constexpr int kIdleFrames = 1000;
@@ -151,18 +179,19 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out) {
             // Everyone announced its start on the recording peer: the room's go.
             if (lockstep->State() == sim::SimulationState::WAITING_PLAYERS) lockstep->Run();
             if (lockstep->Ticks() > lastTick) break;
-            while (next < record.ticks.size() && record.ticks[next].tick <= lockstep->Ticks()) {
-                if (!Feed(*lockstep, record.ticks[next])) {
-                    result.error = "an input record of tick " + std::to_string(record.ticks[next].tick) + " cannot be read";
-                    return result;
+            while (next < session.ticks.size() && session.ticks[next].tick <= lockstep->Ticks()) {
+                if (!Feed(*lockstep, session.ticks[next])) {
+                    result.error = "an input record of tick " + std::to_string(session.ticks[next].tick) + " of level " + level +
+                                   " cannot be read";
+                    return false;
                 }
                 ++next;
             }
             if (lockstep->State() == sim::SimulationState::RUNNING &&
-                (next == 0 || record.ticks[next - 1].tick != lockstep->Ticks())) {
-                result.error = "the record holds no input records for tick " + std::to_string(lockstep->Ticks()) +
-                               ": the replay stopped there, before the recorded end (tick " + std::to_string(lastTick) + ")";
-                return result;
+                (next == 0 || session.ticks[next - 1].tick != lockstep->Ticks())) {
+                result.error = "the record holds no input records for tick " + std::to_string(lockstep->Ticks()) + " of level " +
+                               level + ": the replay stopped there, before the recorded end (tick " + std::to_string(lastTick) + ")";
+                return false;
             }
             stepped = lockstep->NewUpdate(true);
             if (stepped) ++result.ticksRun;
@@ -176,36 +205,68 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out) {
         world.RunFrame();
     }
     sim::MyDefaultLockstep::WaitAllPhysics();
-    const demo::BattleState last = battle->LastState();
-    const std::uint64_t lastHash = battle->LastHash();
+    end.lastTick = battle->LastState().tick;
+    end.lastHash = battle->LastHash();
     sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep();
     const int reached = lockstep ? lockstep->Ticks() : 0;
     battle.reset();
+    if (result.mismatchTick >= 0) return false;
+    if (reached <= lastTick) {
+        result.error = "the replay of level " + level + " stopped at tick " + std::to_string(reached) +
+                       ", before the recorded end (tick " + std::to_string(lastTick) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::string& tablesDir) {
+    ReplayResult result;
+    if (record.sessions.empty()) {
+        result.error = "the record holds no levels";
+        return result;
+    }
+    // The heroes' numbers come from the tables, as in the run.
+    std::string tables = tablesDir;
+    if (!LoadClientTables(tables)) {
+        result.error = "the config tables in " + tables + " did not load";
+        return result;
+    }
+    const std::string assetsDir = std::filesystem::path(tables).parent_path().string();
+    GlobalsScope globals;
+    const std::vector<std::uint8_t> roomBefore = match::RoomCustomDataManager::Instance().Serialize();
+
+    Line(out, "replay: " + std::to_string(record.sessions.size()) + " levels, " +
+                  std::to_string(record.sessions.front().players.size()) + " players");
+    SessionEnd end;
+    bool through = true;
+    for (std::size_t i = 0; i < record.sessions.size() && through; ++i) through = ReplaySession(record, i, assetsDir, out, result, end);
+    // The room's data as it was before the replay.
+    match::RoomCustomDataManager::Instance().Deserialize(roomBefore);
 
     if (result.mismatchTick >= 0) {
         result.code = ReplayResult::kMismatch;
         return result;
     }
-    if (reached <= lastTick) {
-        result.error = "the replay stopped at tick " + std::to_string(reached) + ", before the recorded end (tick " +
-                       std::to_string(lastTick) + ")";
-        return result;
-    }
+    if (!through) return result;
     result.code = ReplayResult::kAgree;
+    const MatchRecord::Session& last = record.sessions.back();
     Line(out, "replayed " + std::to_string(result.ticksRun) + " ticks: " + std::to_string(result.hashesCompared) +
                   " hashes and " + std::to_string(result.checksumsCompared) + " checksums agree, final " +
-                  std::to_string(last.tick) + " " + demo::HashHex(lastHash));
+                  record.levels.at(static_cast<std::size_t>(last.levelIndex)) + " " + std::to_string(end.lastTick) + " " +
+                  app::HashHex(end.lastHash));
     return result;
 }
 
-int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err) {
+int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err, const std::string& tablesDir) {
     std::string error;
     const auto record = MatchRecord::ReadFile(path, error);
     if (!record) {
         if (err) std::fprintf(err, "client: %s\n", error.c_str());
         return ReplayResult::kFailed;
     }
-    const ReplayResult result = ReplayMatch(*record, out);
+    const ReplayResult result = ReplayMatch(*record, out, tablesDir);
     if (result.code == ReplayResult::kFailed && err) std::fprintf(err, "client: replay of %s: %s\n", path.c_str(), result.error.c_str());
     return result.code;
 }

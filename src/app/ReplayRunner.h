@@ -1,16 +1,18 @@
 #pragma once
-// Plays a recorded match (MatchRecord) again, headless and without a server: the battle is
-// built as the recording peer built it (seed, scene name, players), each recorded tick's input
-// records are handed to the lockstep as if the room had relayed them, and every state hash and
-// lockstep checksum the replay computes is compared with the recorded one. The first value
-// that differs ends the replay: that tick is the first disagreeing one.
+// Plays a recorded run (MatchRecord) again, headless and without a server: each recorded level
+// is built as the recording peer built it (the level, the room's shared data, seed, scene name,
+// players), its recorded ticks' input records are handed to the lockstep as if the room had
+// relayed them, and every state hash and lockstep checksum the replay computes is compared with
+// the recorded one. The first value that differs ends the replay: that tick is the first
+// disagreeing one.
 //
 // What `client --replay FILE` prints, one line each:
-//   replay <file>: <n> ticks, <players> players
-//   mismatch <tick> hash|checksum: replayed <value>, recorded <value>   the first difference
-//   replayed <n> ticks: <h> hashes and <c> checksums agree, final <tick> <hash>
-// Exit code: 0 every value agrees, 1 a mismatch, 2 the record cannot be read or the replay
-// could not run through.
+//   replay: <n> levels, <players> players
+//   level <name> <i>: <n> ticks                                   each level as it starts
+//   mismatch <level> <tick> hash|checksum: replayed <value>, recorded <value>   the first difference
+//   replayed <n> ticks: <h> hashes and <c> checksums agree, final <level> <tick> <hash>
+// Ticks are the level's own. Exit code: 0 every value agrees, 1 a mismatch, 2 the record cannot
+// be read or the replay could not run through.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +28,9 @@ struct ReplayResult {
     static constexpr int kFailed = 2;
 
     int code = kFailed;
-    // The first disagreeing tick and what disagreed ("hash" or "checksum"); -1 when none.
+    // The first disagreeing tick (of its session, the index into the record's sessions) and what
+    // disagreed ("hash" or "checksum"); -1 when none.
+    int mismatchSession = -1;
     int mismatchTick = -1;
     std::string mismatchWhat;
     int ticksRun = 0;
@@ -35,9 +39,11 @@ struct ReplayResult {
     std::string error;  // kFailed: why
 };
 
-// Plays the record; lines go to out when it is not null.
-ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out);
+// Plays the record; lines go to out when it is not null. tablesDir: the config tables (loaded once
+// per process; the heroes' template files are read from its parent folder); empty: the built-in
+// content folder.
+ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::string& tablesDir = {});
 // Reads the file and plays it; the exit code of `client --replay`.
-int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err);
+int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err, const std::string& tablesDir = {});
 
 }  // namespace app

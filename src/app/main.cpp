@@ -1,4 +1,4 @@
-// The game client: plays the demonstration match over the room server (see app/MatchClient.h
+// The game client: plays a run over the room server (see app/MatchClient.h
 // for what it prints), headless unless --window; --screenshot writes the last frame to PNG.
 // "client --replay FILE" plays a recorded match again and checks it (app/ReplayRunner.h).
 // "client boot ..." runs the first scene against a content server up to the login scene
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "client: %s\n%s", error.c_str(), app::ClientUsage().c_str());
         return 2;
     }
-    if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr);
+    if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr, options.tablesDir);
     std::unique_ptr<app::BattleView> view;
     if (options.window || !options.screenshot.empty()) {
         try {

@@ -1,7 +1,7 @@
 // The match as ./run.sh plays it: the devserver and two client processes of this build, run by
-// scripts/match.sh, which compares what the clients printed. A short match in every run; the
-// fault runs (a client killed and started again, 5% packet loss on the link) only when
-// GAME_FAULT_TESTS=1, the loss run only where network namespaces and nftables are allowed.
+// scripts/match.sh, which compares what the clients printed. A short match and the whole run
+// with a client killed and started again in every run; the 5% packet loss run only when
+// GAME_FAULT_TESTS=1 and where network namespaces and nftables are allowed.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -60,6 +60,20 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Script() { return Read(out / "script.txt"); }
+    // Each named client record (OUT/STEM.replay) plays back headless with every hash and checksum
+    // its client computed, over the levels it names.
+    void ExpectReplaysAgree(const std::vector<std::string>& stems, const std::string& levels = " levels, ") {
+        for (const std::string& stem : stems) {
+            const fs::path record = out / (stem + ".replay");
+            const std::string command = "'" GAME_BUILD_DIR "/src/app/client' --replay '" + record.string() + "' > '" +
+                                        (out / "replay.txt").string() + "' 2>&1";
+            const int status = std::system(command.c_str());
+            const std::string replay = Read(out / "replay.txt");
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ": " << replay;
+            EXPECT_NE(replay.find(" hashes and "), std::string::npos) << replay;
+            EXPECT_NE(replay.find(levels), std::string::npos) << replay;
+        }
+    }
 
     fs::path out;
 };
@@ -82,14 +96,7 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
 
     // Each client's record plays back headless with every hash and checksum it computed.
-    for (const char* stem : {"alice", "bob"}) {
-        const fs::path record = out / (std::string(stem) + ".replay");
-        const std::string command = "'" GAME_BUILD_DIR "/src/app/client' --replay '" + record.string() + "' > '" +
-                                    (out / "replay.txt").string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stem << ": " << Read(out / "replay.txt");
-        EXPECT_NE(Read(out / "replay.txt").find(" hashes and "), std::string::npos) << Read(out / "replay.txt");
-    }
+    ExpectReplaysAgree({"alice", "bob"});
 
     // Each client's settlement of the run reached the game server, which counted it once.
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
@@ -113,7 +120,7 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
 #else
-    // Early, before any crate falls and while the pilots are apart: one value changes.
+    // Early, while the heroes still stand in their seats: one value changes.
     ASSERT_EQ(Match("--ticks 100 --print-every 50 --perturb-tick 20"), 1) << Script();
     std::vector<fs::path> reports;
     for (const auto& e : fs::directory_iterator(out)) {
@@ -126,13 +133,12 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
     EXPECT_EQ(x[0], "first disagreeing tick 21");
     EXPECT_EQ(y[0], "first disagreeing tick 21");
     ASSERT_EQ(x.size(), y.size());
-    // The dumps differ exactly where the nudge went: the first pilot's x (the four walls are
-    // bodies 0 to 3).
+    // The dumps differ exactly where the nudge went: the first hero's x (body 0).
     std::vector<std::string> differing;
     for (std::size_t i = 0; i < x.size(); ++i) {
         if (x[i] != y[i]) differing.push_back(x[i].substr(0, x[i].find(' ')));
     }
-    EXPECT_EQ(differing, std::vector<std::string>{"body.4.x"}) << Script();
+    EXPECT_EQ(differing, std::vector<std::string>{"body.0.x"}) << Script();
     EXPECT_NE(Script().find("desync 21 by per-tick hash"), std::string::npos) << Script();
 #endif
 }
@@ -142,18 +148,52 @@ bool FaultTestsWanted() {
     return v && std::string(v) == "1";
 }
 
-TEST_F(MatchProcess, KilledClientRejoinsCatchesUpAndAgrees) {
-    if (!FaultTestsWanted()) GTEST_SKIP() << "set GAME_FAULT_TESTS=1 to run the fault tests";
-    ASSERT_EQ(Match("--ticks 1200 --kill-at 400"), 0) << Script();
+// The whole run, with a fault: the second client is killed in the middle of the second level
+// and started again; it rejoins the room in that level, plays on to the end, and the run is
+// settled once for each account.
+TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
+    ASSERT_EQ(Match("--print-every 10 --kill-at 450 --record"), 0) << Script();
+    const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");
-    EXPECT_NE(again.find("final 1200 "), std::string::npos) << again;
-    EXPECT_NE(again.find("checksum 500 "), std::string::npos) << "the returning client simulated from the start";
-    const auto finalLine = [](const std::string& text) {
-        const size_t at = text.find("final ");
+    const std::string alice = Read(out / "alice.out");
+    EXPECT_NE(before.find("level Demo_Level1 passed "), std::string::npos) << before;
+    EXPECT_EQ(before.find("level Demo_Level2 passed "), std::string::npos) << "killed in the middle of the second level";
+    EXPECT_EQ(again.find("level Demo_Level1 passed "), std::string::npos) << again;
+    for (const std::string& output : {alice, again}) {
+        EXPECT_NE(output.find("level Demo_Level2 passed "), std::string::npos) << output;
+        EXPECT_NE(output.find("level Demo_Boss passed "), std::string::npos) << output;
+        EXPECT_NE(output.find("summary levels "), std::string::npos) << output;
+    }
+    const auto line = [](const std::string& text, const std::string& head) {
+        const size_t at = text.find(head);
         return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
     };
-    EXPECT_EQ(finalLine(Read(out / "alice.out")), finalLine(again));
-    EXPECT_NE(again.find("settled "), std::string::npos) << "the returning client settles the run too";
+    // Ticks count over the whole run: each level's numbers follow the level before.
+    int last = -1;
+    for (const auto& l : Lines(alice)) {
+        if (l.rfind("hash ", 0) != 0) continue;
+        const int tick = std::stoi(l.substr(5));
+        EXPECT_GT(tick, last) << l;
+        last = tick;
+    }
+    EXPECT_FALSE(line(alice, "final ").empty());
+    EXPECT_EQ(line(alice, "final "), line(again, "final "));
+    EXPECT_EQ(line(alice, "level Demo_Boss "), line(again, "level Demo_Boss "));
+
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    for (const std::string& output : {alice, again}) {
+        std::stringstream fields(line(output, "settled ").substr(8));
+        std::string room, uid;
+        fields >> room >> uid;
+        ASSERT_FALSE(uid.empty()) << output;
+        EXPECT_EQ(store.SettlementCount(uid), 1) << uid;
+    }
+    EXPECT_EQ(before.find("settled "), std::string::npos) << "the killed client never settled";
+
+    // The whole run replays level after level, and so does the rejoined client's record, from the
+    // level it came back to.
+    ExpectReplaysAgree({"alice"}, "replay: 3 levels, ");
+    ExpectReplaysAgree({"bob.2"}, "replay: 2 levels, ");
 }
 
 TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {

@@ -1,10 +1,10 @@
-// Recorded matches played back headless: the committed regression match replays with every
-// hash and checksum equal; a record tampered with fails at the tick it changed; damaged files
-// are refused with a reason.
+// Recorded runs played back headless: the committed regression run replays with every hash and
+// checksum equal, level after level; a record tampered with fails at the level and tick it
+// changed; damaged files are refused with a reason.
 //
-// The regression match (data/regression.replay) was recorded over the devserver by
-// `scripts/match.sh --ticks 600 --record`. A change that alters the demonstration battle's
-// simulation on purpose records it again; any other change must leave it replaying.
+// The regression run (data/regression.replay, two levels) was recorded over the devserver by
+// `scripts/match.sh --ticks 450 --record`. A change that alters the battle's simulation on
+// purpose records it again; any other change must leave it replaying.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "app/MatchRecord.h"
 #include "app/ReplayRunner.h"
-#include "demo/BattleComponents.h"
+#include "battle/characters/InputRecord.h"
 #include "sim/input/SyncedData.h"
 
 namespace app {
@@ -43,29 +43,40 @@ protected:
     }
     static const MatchRecord& Recorded() { return *record_; }
 
-    // The tick entry of the record for t.
-    static MatchRecord::Tick& TickOf(MatchRecord& m, int t) {
-        for (auto& tick : m.ticks) {
+    // The tick entry of the session for t.
+    static MatchRecord::Tick& TickOf(MatchRecord::Session& s, int t) {
+        for (auto& tick : s.ticks) {
             if (tick.tick == t) return tick;
         }
         throw std::runtime_error("no tick " + std::to_string(t));
     }
+    // A tick well inside the session.
+    static int MiddleTick(const MatchRecord::Session& s) { return s.ticks[s.ticks.size() / 2].tick; }
 
 private:
     static inline MatchRecord* record_ = nullptr;
 };
 
-TEST_F(MatchReplay, RecordedMatchReplaysWithEveryHashAndChecksumEqual) {
+TEST_F(MatchReplay, RecordedRunReplaysLevelAfterLevelWithEveryHashAndChecksumEqual) {
     const MatchRecord& m = Recorded();
-    ASSERT_EQ(m.players.size(), 2u);
-    ASSERT_GE(m.ticks.back().tick, 600);
-    ASSERT_FALSE(m.checksums.empty());
+    ASSERT_GE(m.sessions.size(), 2u);
+    std::size_t ticks = 0;
+    std::size_t checksums = 0;
+    for (std::size_t i = 0; i < m.sessions.size(); ++i) {
+        const MatchRecord::Session& s = m.sessions[i];
+        EXPECT_EQ(s.levelIndex, static_cast<int>(i));
+        EXPECT_EQ(s.players.size(), 2u);
+        ticks += s.ticks.size();
+        checksums += s.checksums.size();
+    }
+    // Every level is a session of its own: its own lockstep scene name.
+    EXPECT_NE(m.sessions[0].sceneName, m.sessions[1].sceneName);
     const ReplayResult r = ReplayMatch(m, nullptr);
-    ASSERT_EQ(r.code, ReplayResult::kAgree) << r.error << " at " << r.mismatchTick << " " << r.mismatchWhat;
-    EXPECT_EQ(r.ticksRun, static_cast<int>(m.ticks.size()));
-    // Every recorded hash of a replayed tick was compared, and the checksum of tick 500.
-    EXPECT_GE(r.hashesCompared, static_cast<int>(m.ticks.size()));
-    EXPECT_EQ(r.checksumsCompared, static_cast<int>(m.checksums.size()));
+    ASSERT_EQ(r.code, ReplayResult::kAgree) << r.error << " at " << r.mismatchSession << " " << r.mismatchTick << " " << r.mismatchWhat;
+    EXPECT_EQ(r.ticksRun, static_cast<int>(ticks));
+    // Every recorded hash of a replayed tick was compared, and every checksum.
+    EXPECT_GE(r.hashesCompared, static_cast<int>(ticks));
+    EXPECT_EQ(r.checksumsCompared, static_cast<int>(checksums));
 }
 
 TEST_F(MatchReplay, RecordBytesRoundTrip) {
@@ -76,43 +87,61 @@ TEST_F(MatchReplay, RecordBytesRoundTrip) {
     EXPECT_EQ(again->Encode(), bytes);
 }
 
-// A pilot's move at tick 200 turned round: the state first differs at the start of tick 201.
-TEST_F(MatchReplay, ChangedInputFailsAtTheNextTick) {
-    MatchRecord m = Recorded();
-    auto& bytes = TickOf(m, 200).records.front();
-    sim::SyncedData record;
-    std::size_t offset = 0;
-    ASSERT_TRUE(record.DecodeStored(bytes, offset));
-    const sim::TDVector2 move = record.inputData.GetTDVector2(demo::kMoveKey);
-    const sim::FP x = move.x == sim::FP::One ? -sim::FP::One : sim::FP::One;
-    record.inputData.AddTDVector2(demo::kMoveKey, sim::TDVector2(x, move.y));
-    bytes.clear();
-    record.EncodeStored(bytes);
-    const ReplayResult r = ReplayMatch(m, nullptr);
-    EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
-    EXPECT_EQ(r.mismatchTick, 201);
-    EXPECT_EQ(r.mismatchWhat, "hash");
+// A hero's recorded position moved at a tick of either level: the state first differs at the
+// start of the next tick of that level.
+TEST_F(MatchReplay, ChangedInputFailsAtTheNextTickOfItsLevel) {
+    for (std::size_t session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        MatchRecord m = Recorded();
+        const int tick = MiddleTick(m.sessions[session]);
+        int changed = 0;
+        for (auto& bytes : TickOf(m.sessions[session], tick).records) {
+            sim::SyncedData record;
+            std::size_t offset = 0;
+            ASSERT_TRUE(record.DecodeStored(bytes, offset));
+            const std::uint8_t key = battle::InputKey::PredictionPos;
+            if (!record.inputData.HasTDVector2(key)) continue;
+            record.inputData.AddTDVector2(key, record.inputData.GetTDVector2(key) + sim::TDVector2(sim::FP::Half, sim::FP::Zero));
+            bytes.clear();
+            record.EncodeStored(bytes);
+            ++changed;
+        }
+        ASSERT_GT(changed, 0);
+        const ReplayResult r = ReplayMatch(m, nullptr);
+        EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
+        EXPECT_EQ(r.mismatchSession, static_cast<int>(session));
+        EXPECT_EQ(r.mismatchTick, tick + 1);
+        EXPECT_EQ(r.mismatchWhat, "hash");
+    }
 }
 
-TEST_F(MatchReplay, ChangedRecordedValueFailsAtItsTick) {
+TEST_F(MatchReplay, ChangedRecordedValueFailsAtItsLevelAndTick) {
     struct Case {
-        const char* what;
+        std::string what;
+        std::size_t session;
         int tick;
     };
-    for (const Case c : {Case{"hash", 300}, Case{"checksum", 500}}) {
-        SCOPED_TRACE(c.what);
+    std::vector<Case> cases{{"hash", 0, MiddleTick(Recorded().sessions[0])}, {"hash", 1, MiddleTick(Recorded().sessions[1])}};
+    // A level's checksums come every few hundred ticks: those the record holds.
+    for (std::size_t i = 0; i < Recorded().sessions.size(); ++i) {
+        for (const auto& c : Recorded().sessions[i].checksums) cases.push_back({"checksum", i, c.tick});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + " " + std::to_string(c.session) + " " + std::to_string(c.tick));
         MatchRecord m = Recorded();
-        if (std::string(c.what) == "hash") {
-            for (auto& h : m.hashes) {
+        MatchRecord::Session& s = m.sessions[c.session];
+        if (c.what == "hash") {
+            for (auto& h : s.hashes) {
                 if (h.tick == c.tick) h.hash ^= 1;
             }
         } else {
-            for (auto& k : m.checksums) {
+            for (auto& k : s.checksums) {
                 if (k.tick == c.tick) k.value[0] = k.value[0] == '0' ? '1' : '0';
             }
         }
         const ReplayResult r = ReplayMatch(m, nullptr);
         EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
+        EXPECT_EQ(r.mismatchSession, static_cast<int>(c.session));
         EXPECT_EQ(r.mismatchTick, c.tick);
         EXPECT_EQ(r.mismatchWhat, c.what);
     }
@@ -120,11 +149,13 @@ TEST_F(MatchReplay, ChangedRecordedValueFailsAtItsTick) {
 
 TEST_F(MatchReplay, RecordWithATickMissingStopsWithAReason) {
     MatchRecord m = Recorded();
-    const int missing = m.ticks[100].tick;
-    m.ticks.erase(m.ticks.begin() + 100);
+    MatchRecord::Session& s = m.sessions[1];
+    const int missing = s.ticks[50].tick;
+    s.ticks.erase(s.ticks.begin() + 50);
     const ReplayResult r = ReplayMatch(m, nullptr);
     EXPECT_EQ(r.code, ReplayResult::kFailed);
-    EXPECT_NE(r.error.find("no input records for tick " + std::to_string(missing)), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("no input records for tick " + std::to_string(missing) + " of level " + m.levels[1]), std::string::npos)
+        << r.error;
 }
 
 TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
@@ -140,20 +171,29 @@ TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
     magic[0] = 'X';
     cases.push_back({"magic", magic, "not a match record"});
     auto version = good;
-    version[4] = 9;
-    cases.push_back({"version", version, "version 9 is not known"});
-    cases.push_back({"cut in the header", {good.begin(), good.begin() + 12}, "header is cut short"});
+    version[4] = 1;
+    cases.push_back({"the first version", version, "version 1 is not known"});
+    cases.push_back({"cut in the header", {good.begin(), good.begin() + 24}, "level 0 is cut short"});
     cases.push_back({"cut in the ticks", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, "tick"});
-    cases.push_back({"cut at the end", {good.begin(), good.end() - 3}, "checksum entry"});
+    cases.push_back({"cut at the end", {good.begin(), good.end() - 3}, "checksum count of session 1"});
     auto trailing = good;
     trailing.push_back(0);
     cases.push_back({"trailing byte", trailing, "1 bytes follow the end"});
-    // The player count (after magic, version, seed, scene name and local id) made huge.
+    // The first session's player count (after magic, version, local id, the levels, the
+    // session count, the session's header and its room data) made huge.
+    const MatchRecord& m = Recorded();
+    std::size_t at = 4 + 1 + 1 + 4;
+    for (const std::string& level : m.levels) at += 4 + level.size();
+    at += 4 + 4 + 4 + 4 + 4 + m.sessions[0].sceneName.size() + 4 + m.sessions[0].room.size();
     auto players = good;
-    const std::size_t sceneLength = players[9] | players[10] << 8;
-    const std::size_t at = 4 + 1 + 4 + 4 + sceneLength + 1;
     players[at + 3] = 0x40;
-    cases.push_back({"player count", players, "player count is impossible"});
+    cases.push_back({"player count", players, "player count of session 0 is impossible"});
+    MatchRecord badLevel = m;
+    badLevel.sessions[1].levelIndex = static_cast<std::int32_t>(m.levels.size());
+    cases.push_back({"level index", badLevel.Encode(), "names no level"});
+    auto room = good;
+    room[at - m.sessions[0].room.size() - 1] = 0x40;
+    cases.push_back({"room data", room, "room data of session 0 is cut short"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
@@ -167,7 +207,7 @@ TEST_F(MatchReplay, ReplayFileExitCodes) {
     fs::create_directories(dir);
     std::string error;
     MatchRecord tampered = Recorded();
-    tampered.hashes[tampered.hashes.size() / 2].hash ^= 1;
+    tampered.sessions[0].hashes[tampered.sessions[0].hashes.size() / 2].hash ^= 1;
     ASSERT_TRUE(tampered.WriteFile((dir / "tampered.replay").string(), error)) << error;
     std::FILE* sink = std::tmpfile();
     EXPECT_EQ(RunReplayFile((dir / "tampered.replay").string(), sink, sink), ReplayResult::kMismatch);

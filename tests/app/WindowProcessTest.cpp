@@ -33,7 +33,7 @@ int Count(const engine::Texture& t, std::uint32_t rgba, int x0, int y0, int x1, 
     return n;
 }
 
-TEST(WindowProcess, ClientWindowDrawsTheDemoBattle) {
+TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     const char* source = std::getenv("GAME_SOURCE_DIR");
     const fs::path out = fs::temp_directory_path() / ("window_test_" + std::to_string(::getpid()));
     fs::remove_all(out);
@@ -48,9 +48,8 @@ TEST(WindowProcess, ClientWindowDrawsTheDemoBattle) {
     const auto shot = engine::LoadPng((out / "window.png").string());
     ASSERT_EQ(shot->Width(), 960);
     ASSERT_EQ(shot->Height(), 540);
-    // The arena's walls (placeholder grey), the player's pilot (first pilot colour), the dark
-    // background, and the HUD's white text at the top left.
-    EXPECT_GT(Count(*shot, 0x8C949EFFu, 0, 0, 960, 540), 5000);
+    // The first player's hero (first pilot colour), the dark background, and the HUD's white
+    // text at the top left.
     EXPECT_GT(Count(*shot, 0x42CFFFFFu, 0, 0, 960, 540), 50);
     EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
     EXPECT_GT(Count(*shot, 0xFFFFFFFFu, 0, 0, 220, 40), 100);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "demo/DemoBattle.h"
+#include "app/BattleState.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -83,12 +83,12 @@ void BattleView::BuildArena(engine::World& world) {
     cam.SetTag("MainCamera");
     cam.GetTransform().SetPosition({0, 0, -10});
     auto& camera = cam.AddComponent<engine::Camera>();
-    camera.orthographicSize = static_cast<float>(demo::DemoBattle::kArenaHalf) + 1.5f;
+    camera.orthographicSize = static_cast<float>(kArenaHalf) + 1.5f;
     camera.backgroundColor = Color{0.09f, 0.11f, 0.16f, 1};
     camera_ = &camera;
 }
 
-void BattleView::Sync(engine::World& world, const demo::BattleState& state) {
+void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     if (!camera_) BuildArena(world);
     if (!hud_) BuildHud(world);
     std::erase_if(bodies_, [](const auto& r) { return !r; });
@@ -96,7 +96,7 @@ void BattleView::Sync(engine::World& world, const demo::BattleState& state) {
         engine::GameObject& g = world.CreateObject("Body view");
         bodies_.emplace_back(&g.AddComponent<engine::SpriteRenderer>());
     }
-    const int h = demo::DemoBattle::kArenaHalf;
+    const int h = kArenaHalf;
     int pilot = 0;
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         engine::SpriteRenderer& r = *bodies_[i];
@@ -104,7 +104,7 @@ void BattleView::Sync(engine::World& world, const demo::BattleState& state) {
             r.visible = false;
             continue;
         }
-        const demo::BodyState& b = state.bodies[i];
+        const app::BodyState& b = state.bodies[i];
         r.visible = true;
         r.GetTransform().SetPosition({static_cast<float>(static_cast<double>(b.x) / kOne),
                                       static_cast<float>(static_cast<double>(b.y) / kOne), 0});
@@ -128,8 +128,8 @@ void BattleView::Sync(engine::World& world, const demo::BattleState& state) {
         }
     }
     std::string line = "Tick " + std::to_string(state.tick) + "   箱子 " + std::to_string(state.cratesAlive);
-    for (const demo::PilotState& p : state.pilots) {
-        line += "   P" + std::to_string(p.id) + " " + std::to_string(p.score);
+    for (const app::HeroState& p : state.heroes) {
+        line += "   P" + std::to_string(p.id) + " " + std::to_string(p.hp);
     }
     hud_->text = line;
 }
@@ -141,12 +141,12 @@ void BattleView::Draw(engine::World& world) {
     ++presented_;
 }
 
-void BattleView::OnFrame(engine::World& world, const demo::DemoBattle* battle) {
+void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (window_) window_->PollEvents();
     if (!hud_) BuildHud(world);
-    if (battle && battle->LastState().tick >= 0 && battle->LastState().tick != syncedTick_) {
-        syncedTick_ = battle->LastState().tick;
-        Sync(world, battle->LastState());
+    if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
+        syncedTick_ = battle->tick;
+        Sync(world, *battle);
     }
     const auto now = std::chrono::steady_clock::now();
     if (window_ && now - lastPresent_ >= std::chrono::milliseconds(16)) {
@@ -156,8 +156,8 @@ void BattleView::OnFrame(engine::World& world, const demo::DemoBattle* battle) {
     engine::Input::EndFrame();
 }
 
-void BattleView::OnEnd(engine::World& world, const demo::DemoBattle* battle) {
-    if (battle && battle->LastState().tick >= 0) Sync(world, battle->LastState());
+void BattleView::OnEnd(engine::World& world, const app::BattleState* battle) {
+    if (battle && battle->tick >= 0) Sync(world, *battle);
     if (options_.screenshot.empty()) return;
     Draw(world);
     std::shared_ptr<engine::Texture> image = window_ ? window_->ReadBack() : frame_;

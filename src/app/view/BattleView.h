@@ -1,7 +1,7 @@
 #pragma once
-// The client's presentation of the demonstration battle: a camera over the arena, one sprite
-// per physics body of the last recorded tick (walls, the players' pilots, crates; placeholder art, made
-// here as the demo has none), and a HUD canvas with the tick and the pilots' scores. With a
+// The client's presentation of the battle: a camera over the level, one sprite per physics body
+// of the last recorded tick (the players' heroes, walls, everything else; placeholder art, made
+// here until the content has sprites), and a HUD canvas with the tick and the heroes' health. With a
 // window it draws about sixty frames a second and routes input; it writes the last frame to
 // a PNG when asked (the real window's pixels with a window, else an offscreen render).
 //
@@ -23,7 +23,7 @@ class SpriteRenderer;
 class Text;
 class Window;
 }  // namespace engine
-namespace demo {
+namespace app {
 struct BattleState;
 }
 
@@ -31,16 +31,18 @@ namespace app {
 
 class BattleView final : public MatchView {
 public:
+    // Half the side of the square the camera shows, in world units.
+    static constexpr int kArenaHalf = 16;
     // Opens the window when options.window; throws std::runtime_error when it cannot.
     explicit BattleView(const ClientOptions& options);
     ~BattleView() override;
 
-    void OnFrame(engine::World& world, const demo::DemoBattle* battle) override;
+    void OnFrame(engine::World& world, const app::BattleState* battle) override;
     bool QuitRequested() const override;
-    void OnEnd(engine::World& world, const demo::DemoBattle* battle) override;
+    void OnEnd(engine::World& world, const app::BattleState* battle) override;
 
     // The scene objects for a state (made on first use in the world's active scene).
-    void Sync(engine::World& world, const demo::BattleState& state);
+    void Sync(engine::World& world, const app::BattleState& state);
     int FramesPresented() const { return presented_; }
     bool ScreenshotWritten() const { return screenshotWritten_; }
 

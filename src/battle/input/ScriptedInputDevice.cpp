@@ -71,7 +71,27 @@ PlayerInputRecord ScriptedInputDevice::SampleRecord() {
         r.otherMessage = otherMessage_;
         r.otherMessageTick = otherMessageTick_;
     }
+    if (predicted_) {
+        r.predictionPos = predictionPos_;
+        r.predictionVelocity = predictionVelocity_;
+        r.predictionTick = predictionTick_;
+    }
+    lastMove_ = r.move;
     return r;
+}
+
+void ScriptedInputDevice::SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
+                                                      std::int32_t tick) {
+    std::lock_guard lock(mutex_);
+    predicted_ = true;
+    predictionPos_ = position;
+    predictionVelocity_ = std::move(speedBytes);
+    predictionTick_ = tick;
+}
+
+sim::TDVector2 ScriptedInputDevice::MoveInput() const {
+    std::lock_guard lock(mutex_);
+    return lastMove_;
 }
 
 void ScriptedInputDevice::SetButtonIndex(ButtonName, std::uint8_t) {}

@@ -35,6 +35,12 @@ public:
     [[nodiscard]] std::int32_t PendingOtherMessageTick() const override;
     void SetOtherMessage(std::int32_t tick, const std::string& message) override;
 
+    // The local prediction's hand-over, sent with the following records (as a keyboard device
+    // does); the stick the prediction reads is the movement of the last record sampled.
+    void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
+                                     std::int32_t tick) override;
+    [[nodiscard]] sim::TDVector2 MoveInput() const override;
+
     // A message sent with the following records until a character applies it.
     void SendOtherMessage(std::int32_t tick, const std::string& message);
     [[nodiscard]] int SampledTicks() const;
@@ -45,6 +51,11 @@ private:
     int tick_ = 0;
     std::int32_t otherMessageTick_ = 0;
     std::string otherMessage_;
+    bool predicted_ = false;
+    sim::TDVector2 predictionPos_;
+    std::vector<std::uint8_t> predictionVelocity_;
+    std::int32_t predictionTick_ = 0;
+    sim::TDVector2 lastMove_;
 };
 
 }  // namespace battle

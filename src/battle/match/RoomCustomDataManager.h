@@ -97,6 +97,7 @@ class RoomCustomDataManager {
   IRoomLink* link() const { return link_; }
   RoomDataHooks hooks;
 
+
   // ---- room client callbacks ----
   // senderId: the actor that wrote the change when the room named it, else 0 (own write applied
   // locally, the complete table at a join).

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/view/BattleView.h"
-#include "demo/BattleState.h"
-#include "demo/DemoBattle.h"
+#include "app/BattleState.h"
+#include "app/BattleState.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
@@ -18,8 +18,8 @@ namespace {
 
 constexpr std::int64_t kOne = std::int64_t{1} << 32;
 
-demo::BodyState Body(const char* name, int type, std::int64_t x, std::int64_t y, bool enabled = true) {
-    demo::BodyState b;
+app::BodyState Body(const char* name, int type, std::int64_t x, std::int64_t y, bool enabled = true) {
+    app::BodyState b;
     b.name = name;
     b.type = type;
     b.x = x;
@@ -34,15 +34,15 @@ TEST(BattleView, DrawsEveryEnabledBodyWhereTheStatePutsItAndTheTickInTheHud) {
     engine::World world{clock};
     ClientOptions options;
     BattleView view(options);
-    demo::BattleState state;
+    app::BattleState state;
     state.tick = 42;
     state.cratesAlive = 1;
-    const int h = demo::DemoBattle::kArenaHalf;
+    const int h = BattleView::kArenaHalf;
     state.bodies = {Body("Wall_0_16", 0, 0, h * kOne), Body("Wall_0_-16", 0, 0, -h * kOne),
                     Body("Wall_16_0", 0, h * kOne, 0), Body("Wall_-16_0", 0, -h * kOne, 0),
                     Body("Player_1", 2, 0, 0), Body("Crate(Clone)", 2, 8 * kOne, 0),
                     Body("Crate(Clone)", 2, -8 * kOne, 0, false)};
-    state.pilots = {{1, true, 7, 0, false}};
+    state.heroes = {{1, true, 7, 0, false}};
     view.Sync(world, state);
     const auto frame = engine::RenderOffscreen(world, 960, 540);
     // 540 pixels show 2 * 17.5 units: about 15.4 pixels per unit around the centre (480, 270).

@@ -152,6 +152,27 @@ TEST(PcInputStateTest, PointerIsTheFramesAndDirectionIsPointerMinusPosition) {
     EXPECT_FALSE(device.ClickScreen()->first);
 }
 
+TEST(ScriptedInputDeviceTest, CarriesThePredictionsHandOverAndGivesItsMovementAsTheStick) {
+    const sim::TDVector2 east(FP::One, FP::Zero);
+    ScriptedInputDevice device([east](int) {
+        PlayerInputRecord r = ScriptedInputDevice::IdleRecord();
+        r.move = east;
+        return r;
+    });
+    EXPECT_EQ(device.MoveInput(), sim::TDVector2::zero);  // nothing sampled yet
+    PlayerInputRecord r = device.SampleRecord();
+    EXPECT_EQ(r.predictionTick, 2147483647);  // nothing predicted: the keys stay out
+    EXPECT_EQ(device.MoveInput(), east);
+    const sim::TDVector2 at(FP(3), FP::Half);
+    device.SetPredictionPosAndVelocity(at, {4, 5}, 12);
+    for (int i = 0; i < 2; ++i) {  // the last hand-over rides on every record until the next
+        r = device.SampleRecord();
+        EXPECT_EQ(r.predictionPos, at);
+        EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{4, 5}));
+        EXPECT_EQ(r.predictionTick, 12);
+    }
+}
+
 class SdlInputDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -8,6 +8,7 @@
 #include "platform/room/NetworkingPeer.h"
 #include "common/LogCapture.h"
 #include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
 #include "net/messages/AllMessages.h"
 #include "net/RecordingRoomTransport.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The simulated state of the demonstration battle at the start of one tick, as plain values:
+// The simulated state of a battle at the start of one tick, as plain values:
 // what the per-tick hash covers and what a desync report writes out. Every number is the raw
 // fixed-point value (and its readable form in the text), so two peers' texts differ exactly
 // where their states do.
@@ -11,7 +11,7 @@
 
 #include "sim/math/TDRandom.h"
 
-namespace demo {
+namespace app {
 
 struct BodyState {
     std::string name;
@@ -20,12 +20,13 @@ struct BodyState {
     std::int64_t x = 0, y = 0, angle = 0, vx = 0, vy = 0;
 };
 
-struct PilotState {
+// One player's character.
+struct HeroState {
     int id = 0;
     bool active = false;
-    int score = 0;
-    int pickups = 0;
-    bool dashing = false;
+    int hp = 0;
+    int kills = 0;          // the level's kills so far
+    bool throughGate = false;
 };
 
 struct BattleState {
@@ -40,7 +41,7 @@ struct BattleState {
     int cratesSpawned = 0;
     int cratesAlive = 0;
     std::vector<BodyState> bodies;
-    std::vector<PilotState> pilots;
+    std::vector<HeroState> heroes;
 
     // FNV-1a over every field, in order.
     [[nodiscard]] std::uint64_t Hash() const;
@@ -51,4 +52,4 @@ struct BattleState {
 // "0123456789abcdef" form of a hash.
 std::string HashHex(std::uint64_t hash);
 
-}  // namespace demo
+}  // namespace app

@@ -1,11 +1,11 @@
-#include "demo/DesyncWatch.h"
+#include "app/DesyncWatch.h"
 
 #include <algorithm>
 #include <fstream>
 
 #include "platform/engine/Logger.h"
 
-namespace demo {
+namespace app {
 namespace {
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
@@ -56,7 +56,7 @@ void DesyncWatch::Compare(int fromPlayer, std::span<const std::uint8_t> trail) {
     if (trail.size() % kTrailEntryBytes != 0 || trail.size() > kTrailEntryBytes * kTrailMax) {
         if (!malformedLogged_) {
             malformedLogged_ = true;
-            engine::Logger::Warning("demo battle: hash trail of player " + std::to_string(fromPlayer) + " has " +
+            engine::Logger::Warning("battle: hash trail of player " + std::to_string(fromPlayer) + " has " +
                                     std::to_string(trail.size()) + " bytes; ignored");
         }
         return;
@@ -110,11 +110,11 @@ void DesyncWatch::Write(Report report) {
         if (file) {
             report.path = reportPath_;
         } else {
-            engine::Logger::Error("demo battle: cannot write the desync report " + reportPath_);
+            engine::Logger::Error("battle: cannot write the desync report " + reportPath_);
         }
     }
     report_ = report;
     if (onReport) onReport(*report_);
 }
 
-}  // namespace demo
+}  // namespace app

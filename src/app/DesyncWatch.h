@@ -1,5 +1,5 @@
 #pragma once
-// Desync detection and the desync report of the demonstration battle.
+// Desync detection and the desync report of a battle.
 //
 // Every tick the battle records the hash of its state (BattleState) and keeps the last kRing
 // states. Each input record a peer sends carries the hashes of the ticks it simulated since its
@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "demo/BattleState.h"
+#include "app/BattleState.h"
 
-namespace demo {
+namespace app {
 
 class DesyncWatch {
 public:
@@ -80,4 +80,4 @@ private:
     std::optional<Report> report_;
 };
 
-}  // namespace demo
+}  // namespace app

@@ -1,10 +1,10 @@
-#include "demo/BattleState.h"
+#include "app/BattleState.h"
 
 #include <cstdio>
 
 #include "sim/math/FP.h"
 
-namespace demo {
+namespace app {
 namespace {
 
 class Fnv {
@@ -64,9 +64,9 @@ std::uint64_t BattleState::Hash() const {
         f.Add(b.enabled ? 1U : 0U);
         for (std::int64_t v : {b.x, b.y, b.angle, b.vx, b.vy}) f.Add(U(v));
     }
-    f.Add(U(static_cast<std::int64_t>(pilots.size())));
-    for (const PilotState& p : pilots) {
-        for (int v : {p.id, p.active ? 1 : 0, p.score, p.pickups, p.dashing ? 1 : 0}) f.Add(U(v));
+    f.Add(U(static_cast<std::int64_t>(heroes.size())));
+    for (const HeroState& p : heroes) {
+        for (int v : {p.id, p.active ? 1 : 0, p.hp, p.kills, p.throughGate ? 1 : 0}) f.Add(U(v));
     }
     return f.Value();
 }
@@ -102,12 +102,12 @@ std::string BattleState::Text() const {
         line(key + "vx", Raw(b.vx));
         line(key + "vy", Raw(b.vy));
     }
-    for (const PilotState& p : pilots) {
-        const std::string key = "pilot." + std::to_string(p.id) + ".";
+    for (const HeroState& p : heroes) {
+        const std::string key = "hero." + std::to_string(p.id) + ".";
         line(key + "active", p.active ? "1" : "0");
-        line(key + "score", std::to_string(p.score));
-        line(key + "pickups", std::to_string(p.pickups));
-        line(key + "dashing", p.dashing ? "1" : "0");
+        line(key + "hp", std::to_string(p.hp));
+        line(key + "kills", std::to_string(p.kills));
+        line(key + "throughGate", p.throughGate ? "1" : "0");
     }
     return out;
 }
@@ -118,4 +118,4 @@ std::string HashHex(std::uint64_t hash) {
     return buf;
 }
 
-}  // namespace demo
+}  // namespace app

@@ -1,0 +1,508 @@
+#include "app/RunBattle.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "battle/characters/BaseHealth.h"
+#include "battle/characters/BaseInputController.h"
+#include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/BaseStateManager.h"
+#include "battle/characters/CharacterHealth.h"
+#include "battle/characters/CharacterRows.h"
+#include "battle/characters/CharacterServices.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentInputServices.h"
+#include "battle/input/BotPlayer.h"
+#include "battle/input/LevelBotEyes.h"
+#include "battle/input/ScriptedInputDevice.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelManager.h"
+#include "battle/level/LevelServices.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/match/PredictionManager.h"
+#include "battle/prediction/LocalPredictionComponent.h"
+#include "platform/physics2d/PredictionWorld.h"
+#include "battle/match/CustomTandemManager.h"
+#include "battle/match/MatchCharacterServices.h"
+#include "battle/match/ProcessManager.h"
+#include "battle/tasks/RunTasks.h"
+#include "core/events/EventDispatcher.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "sim/broadphase/FastPhysicsManager.h"
+#include "sim/input/TandemInput.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/TDCollider2D.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
+#include "sim/lockstep/TDPlayer.h"
+#include "sim/lockstep/TDRigidBody2D.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/math/TDRandom.h"
+#include "sim/physics/Body.h"
+#include "sim/physics/Collider2D.h"
+#include "sim/physics/World.h"
+
+namespace app {
+
+using sim::FP;
+using sim::TDVector2;
+
+namespace {
+
+// The hero's seat: a row along the x axis in lockstep id order, the gate ahead of them.
+TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
+const TDVector2 kGatePosition(FP(0), FP(6));
+const FP kGateReach = FP(2);
+
+}  // namespace
+
+// ---- the scene's parts ------------------------------------------------------------------------
+
+// The director of the level: records the state at the start of every tick and opens the gate.
+class RunDirector final : public sim::TandemBehaviour {
+public:
+    RunBattle* battle = nullptr;
+    void OnSyncedStart() override {
+        if (!battle) return;
+        battle->OnSimulationStart();
+        sim::TandemManager::Timer()->SetTimer([this](int) { battle->OpenGate(); }, FP(RunBattle::kGateOpensAfterSeconds));
+    }
+    void OnPreSyncedUpdate() override {
+        if (battle) battle->RecordState();
+    }
+};
+
+// On every hero: the local one sends its hash trail, the others' trails are compared.
+class RunTrail final : public sim::TandemBehaviour {
+public:
+    RunBattle* battle = nullptr;
+    void OnSyncedInput() override {
+        if (!battle) return;
+        battle->Watch().TakeTrail(trail_);
+        if (!trail_.empty()) sim::TandemInput::SetByteArray(RunBattle::kInputTrailKey, trail_);
+    }
+    void OnSyncedUpdate() override {
+        if (!battle || isLocalPlayer() || !owner) return;
+        if (const std::vector<std::uint8_t>* trail = sim::TandemInput::GetByteArray(RunBattle::kInputTrailKey)) {
+            battle->Watch().Compare(owner->id, *trail);
+        }
+    }
+
+private:
+    std::vector<std::uint8_t> trail_;  // send task
+};
+
+// Around the lockstep manager's frame update: one probe updates just before it, one just after
+// (updates run in creation order).
+class SimulationProbe final : public engine::Behaviour {
+public:
+    RunBattle* battle = nullptr;
+    bool opens = true;
+    void Update() override {
+        if (!battle) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (opens) {
+            battle->simulationStart_ = now;
+        } else if (battle->simulationStart_ != std::chrono::steady_clock::time_point{}) {
+            battle->simulationTime_ += now - battle->simulationStart_;
+        }
+    }
+};
+
+class RunBattle::Parts {
+public:
+    // What the bot sees, taken on the main thread at the start of every tick; the device's
+    // script reads it on the lockstep's send task.
+    class Eyes final : public battle::IBotEyes {
+    public:
+        battle::BotSight Look() override {
+            std::lock_guard lock(mutex);
+            return sight;
+        }
+        void Set(battle::BotSight s) {
+            std::lock_guard lock(mutex);
+            sight = std::move(s);
+        }
+
+    private:
+        std::mutex mutex;
+        battle::BotSight sight;
+    };
+
+    class Scene final : public match::BattleSceneServices {
+    public:
+        RunBattle* battle = nullptr;
+        std::string ActiveSceneName() override { return battle->SceneName(); }
+        bool CustomIsConnected() override { return battle->options_.connected && battle->options_.connected(); }
+        std::string LocalUserId() override { return battle->options_.localUserId ? battle->options_.localUserId() : std::string(); }
+        battle::PropertyRowPtr GetPropertyConfig(const std::string& role, int level) override {
+            return battle::CharacterRows::GetHeroRow(role, level);
+        }
+        engine::GameObject* Instantiate(const std::string& path) override { return battle->MakeHero(path); }
+    };
+
+    class Level final : public battle::level::LevelServices {
+    public:
+        RunBattle* battle = nullptr;
+        const engine::GameObject* LoadTemplate(const std::string& name) override {
+            if (name == battle::level::TriggerManager::kWarpGateTemplate) return battle->GateTemplate();
+            return LevelServices::LoadTemplate(name);
+        }
+        bool RunGoesOn() override { return !battle->IsLastLevel(); }
+        std::string NextScene() override {
+            return battle->IsLastLevel() ? std::string() : battle->options_.levels[battle->options_.levelIndex + 1];
+        }
+        void ChangeSceneInGame(const battle::level::LevelChange& change) override {
+            if (battle->options_.changeScene) battle->options_.changeScene(change);
+        }
+        void SendSettlement() override { battle->OnRunEnded(); }
+    };
+
+    // The hero's buttons: the gate button enters a warp gate within reach.
+    class Input final : public battle::equipment::EquipmentInputServices {
+    public:
+        battle::IInputDevice* device = nullptr;
+        battle::IInputDevice* Device() override { return device; }
+        void InteractWithExit(battle::PropertyHolder& holder) override {
+            battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
+            engine::GameObject* gate = triggers ? triggers->warpGate() : nullptr;
+            auto* trigger = gate ? gate->GetComponent<battle::level::BaseTrigger>() : nullptr;
+            auto* at = gate ? gate->GetComponent<sim::TDTransform2D>() : nullptr;
+            if (!trigger || !at || (at->position() - holder.pos()).LengthSquared() > kGateReach * kGateReach) return;
+            trigger->Trigger(holder);
+        }
+    };
+
+    // The match's prediction stepper drives the local hero's prediction component; the component
+    // reads the stepper's clock.
+    class Prediction final : public match::IPredictionComponent {
+    public:
+        battle::LocalPredictionComponent* component = nullptr;
+        match::PredictionManager* manager = nullptr;
+        battle::PredictionClock clock;
+        void PredictionUpdate(TDVector2& inputMove) override {
+            if (!component || !manager) return;
+            clock.time = manager->time();
+            clock.timeF = manager->timeF();
+            clock.logicTick = manager->logicTick();
+            component->PredictionUpdate(inputMove);
+        }
+        void ForceReset() override {
+            if (component) component->ForceReset();
+        }
+    };
+    static inline Prediction* current = nullptr;
+    static FP PredictionTime() { return current ? current->clock.time : FP::Zero; }
+
+    std::shared_ptr<Eyes> eyes = std::make_shared<Eyes>();
+    physics2d::PredictionWorld predictionWorld;
+    Prediction prediction;
+    std::unique_ptr<battle::ScriptedInputDevice> device;
+    Scene scene;
+    Level level;
+    Input input;
+    match::MatchCharacterServices characters;
+    std::set<int> dead;  // holder indexes of monsters seen dead
+};
+
+// ---- the battle --------------------------------------------------------------------------------
+
+RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepServices services, RunOptions options)
+    : world_(world), scene_(scene), options_(std::move(options)), parts_(std::make_unique<Parts>()),
+      watch_(options_.reportPath) {
+    world_.SetActiveScene(scene_);
+    config_ = std::make_shared<sim::TandemConfig>();
+    config_->gravity2D = TDVector2(FP::Zero, FP::Zero);
+    sim::TandemManager::ActiveConfig = config_;
+
+    parts_->scene.battle = this;
+    parts_->level.battle = this;
+    parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(parts_->eyes, {}));
+    parts_->input.device = parts_->device.get();
+    match::CustomTandemManager::services = &parts_->scene;
+    battle::level::LevelServices::Set(&parts_->level);
+    battle::InputServices::Set(&parts_->input);
+    battle::CharacterServices::Set(&parts_->characters);
+    battle::tasks::InstallRunTasks();
+    levelPassListener_ = core::EventDispatcher::Instance().AddListener(
+        battle::level::events::kLevelPass, [this](const core::EventArgs&) { OnLevelPassed(); });
+
+    // The classes the heroes' template files name.
+    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<sim::TDTransform2D>();
+    classes.TypeOf<sim::TDCircleCollider2D>();
+    classes.TypeOf<sim::TDRigidBody2D>();
+    classes.TypeOf<sim::TDFollowTransform2D>();
+    classes.TypeOf<sim::FastPhysicsItem>();
+    classes.TypeOf<battle::BaseStateManager>();
+    classes.TypeOf<battle::CharacterHealth>();
+    classes.TypeOf<battle::PropertyHolder>();
+    classes.TypeOf<battle::BasePhysicsController>();
+    classes.TypeOf<battle::BaseInputController>();
+
+    // The warp gate the trigger manager opens: a change-scene trigger.
+    engine::GameObject& gate = world_.CreateTemplate("WarpGate");
+    gate.AddComponent<sim::TDTransform2D>();
+    gate.AddComponent<battle::level::BaseTrigger>().triggerType = battle::level::TriggerType::ChangeScene;
+    gateTemplate_ = &gate;
+
+    auto& before = world_.CreateObject("SimulationProbe", scene_).AddComponent<SimulationProbe>();
+    before.battle = this;
+    engine::GameObject& managerObject = world_.CreateObject("Manager", scene_);
+    manager_ = &managerObject.AddComponent<sim::MyTandemManager>();
+    auto& after = managerObject.AddComponent<SimulationProbe>();
+    after.battle = this;
+    after.opens = false;
+    // The broadphase, made and destroyed by the lockstep manager (its buckets are set by the
+    // match process when it wakes).
+    services.broadphase = &sim::FastPhysicsManager::Hooks();
+    battle::IInputDevice* device = parts_->device.get();
+    physics2d::PredictionWorld* predictionWorld = &parts_->predictionWorld;
+    services.makePrediction = [device, predictionWorld]() -> std::unique_ptr<sim::IPredictionManager> {
+        auto prediction = std::make_unique<match::PredictionManager>();
+        prediction->moveInput = [device] { return device->MoveInput(); };
+        prediction->lockstepTicks = [] { return sim::TandemManager::Ticks(); };
+        prediction->stepSecondsF = [] { return sim::TandemManager::DeltaTime().AsFloat(); };
+        prediction->isPauseGame = [] { return sim::TandemManager::IsPauseGame(); };
+        prediction->stepPhysics = [predictionWorld](float seconds) { predictionWorld->Simulate(seconds); };
+        return prediction;
+    };
+    Parts::current = &parts_->prediction;
+    battle::RendererSpeedCalculater::predictionTime = &Parts::PredictionTime;
+    manager_->services = std::move(services);
+    // The scene manager takes the player factory over from here.
+    managerObject.AddComponent<match::CustomTandemManager>();
+    auto& process = managerObject.AddComponent<match::ProcessManager>();
+    if (options_.process) process.SetServices(options_.process);
+    managerObject.AddComponent<battle::level::TriggerManager>();
+    managerObject.AddComponent<RunDirector>().battle = this;
+}
+
+RunBattle::~RunBattle() {
+    sim::FastPhysicsManager::SetLockstep(nullptr);
+    sim::MyDefaultLockstep::WaitAllPhysics();
+    // Everything but the manager first, so that the colliders take their bodies out of the
+    // manager's world while it still exists; then the manager (its send task and physics go).
+    engine::GameObject* managerObject = &manager_->GetGameObject();
+    std::vector<engine::GameObject*> roots;
+    for (std::size_t i = 0; i < scene_.RootCount(); ++i) roots.push_back(&scene_.Root(i));
+    for (engine::GameObject* root : roots) {
+        if (root != managerObject) world_.DestroyImmediate(*root);
+    }
+    world_.DestroyImmediate(*managerObject);
+    world_.DestroyImmediate(*gateTemplate_);
+    for (const auto& [path, hero] : heroTemplates_) {
+        if (hero) world_.DestroyImmediate(*hero);
+    }
+    core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
+    battle::RendererSpeedCalculater::predictionTime = nullptr;
+    Parts::current = nullptr;
+    battle::CharacterServices::Set(nullptr);
+    battle::InputServices::Set(nullptr);
+    battle::level::LevelServices::Set(nullptr);
+    match::CustomTandemManager::services = nullptr;
+    match::ProcessManager::runTasksFactory = nullptr;
+}
+
+match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }
+
+const engine::GameObject* RunBattle::HeroTemplate(const std::string& prefabPath) {
+    auto found = heroTemplates_.find(prefabPath);
+    if (found != heroTemplates_.end()) return found->second;
+    // "Assets.Resources.Prefab.A.B.prefab" is the file Prefab/A/B.prefab of the assets folder.
+    engine::GameObject* made = nullptr;
+    constexpr std::string_view kRoot = "Assets.Resources.";
+    constexpr std::string_view kExtension = ".prefab";
+    if (!options_.assetsDir.empty() && prefabPath.starts_with(kRoot) && prefabPath.ends_with(kExtension) &&
+        prefabPath.size() > kRoot.size() + kExtension.size()) {
+        std::string rest = prefabPath.substr(kRoot.size(), prefabPath.size() - kRoot.size() - kExtension.size());
+        std::replace(rest.begin(), rest.end(), '.', '/');
+        if (const auto text = engine::ReadWholeFile(std::filesystem::path(options_.assetsDir) / (rest + ".prefab"))) {
+            made = &engine::BuildTemplate(world_, *text, prefabPath);
+        }
+    }
+    heroTemplates_[prefabPath] = made;
+    return made;
+}
+
+engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
+    auto* creating = match::CustomTandemManager::instance ? match::CustomTandemManager::instance->curCreatingPlayer : nullptr;
+    const int id = creating ? creating->Id() : 0;
+    const battle::PropertyRowPtr row =
+        match::CustomTandemManager::instance ? match::CustomTandemManager::instance->GetPlayerProerptyConfig(id) : nullptr;
+    if (!row) throw std::runtime_error("RunBattle: no hero row for player " + std::to_string(id) + " (" + prefabPath + ")");
+    const TDVector2 seat = SeatOf(id);
+    const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
+    engine::GameObject* made = nullptr;
+    if (const engine::GameObject* hero = HeroTemplate(prefabPath)) {
+        // The hero's template file; its character parts come with it.
+        made = &world_.Instantiate(*hero);
+        made->GetTransform().SetPosition(at);
+    } else {
+        // No template file: the character parts the template would carry.
+        made = &world_.CreateObject("Hero" + std::to_string(id), scene_);
+        made->GetTransform().SetPosition(at);
+        made->AddComponent<sim::TDTransform2D>();
+        made->AddComponent<sim::TDCircleCollider2D>();
+        made->AddComponent<sim::TDRigidBody2D>();
+        made->AddComponent<battle::BaseStateManager>();
+        made->AddComponent<battle::CharacterHealth>();
+        made->AddComponent<battle::PropertyHolder>();
+        made->AddComponent<battle::BasePhysicsController>();
+        made->AddComponent<battle::BaseInputController>();
+    }
+    engine::GameObject& o = *made;
+    auto* t = o.GetComponent<sim::TDTransform2D>();
+    auto* statesPart = o.GetComponent<battle::BaseStateManager>();
+    auto* holderPart = o.GetComponent<battle::PropertyHolder>();
+    auto* physicsPart = o.GetComponent<battle::BasePhysicsController>();
+    auto* inputPart = o.GetComponent<battle::BaseInputController>();
+    if (!t || !statesPart || !holderPart || !physicsPart || !inputPart) {
+        throw std::runtime_error("RunBattle: the hero template " + prefabPath + " lacks a character part");
+    }
+    t->SetPosition(seat);
+    // A template file carries no broadphase size: the box around the hero's circle.
+    if (auto* item = o.GetComponent<sim::FastPhysicsItem>()) {
+        const auto* circle = o.GetComponent<sim::TDCircleCollider2D>();
+        const FP side = (circle ? circle->radius : FP::Half) * FP(2);
+        item->SetSize(TDVector2(side, side));
+    }
+    auto& states = *statesPart;
+    auto& holder = *holderPart;
+    holder.propertyConfigId = row->ID;
+    auto& physics = *physicsPart;
+    auto& input = *inputPart;
+    const auto local = sim::TandemManager::LocalPlayer();
+    auto* prediction = dynamic_cast<match::PredictionManager*>(sim::TandemManager::PredictionManager());
+    if (local && local->id == id) {
+        input.deviceOverride = parts_->device.get();
+        // The local hero moves ahead of the lockstep on the float world; its records carry
+        // where it got to, and every peer puts the simulated hero there.
+        if (prediction) {
+            const physics2d::ColliderId body = parts_->predictionWorld.AddBody(
+                {static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt())}, 0.4f, 1.0f, 8, id);
+            auto& component = o.AddComponent<battle::LocalPredictionComponent>();
+            component.Setup(parts_->predictionWorld, body, parts_->prediction.clock, &input, &states, &physics, &holder);
+            parts_->prediction.component = &component;
+            parts_->prediction.manager = prediction;
+            prediction->AddComponent(&parts_->prediction);
+        }
+    }
+    o.AddComponent<RunTrail>().battle = this;
+    return &o;
+}
+
+void RunBattle::OnSimulationStart() {
+    sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
+    if (!lockstep) return;
+    lockstep->onChecksumSent = [this](int tick, const std::string& hex) {
+        if (onChecksum) onChecksum(tick, hex);
+    };
+    lockstep->onChecksumMismatch = [this](int tick, const std::string& own, const std::string& theirs) {
+        watch_.OnChecksumMismatch(tick, 0, own, theirs);
+    };
+}
+
+void RunBattle::OpenGate() {
+    if (auto* triggers = battle::level::TriggerManager::Instance()) triggers->CreateWarpGate(kGatePosition, TDVector2(FP(2), FP(2)), false);
+}
+
+void RunBattle::OnLevelPassed() {
+    if (levelPassedTick_ < 0) levelPassedTick_ = sim::TandemManager::Ticks();
+}
+
+void RunBattle::OnRunEnded() {
+    OnLevelPassed();
+    runEnded_ = true;
+}
+
+void RunBattle::RecordState() {
+    sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
+    if (!lockstep) return;
+    app::BattleState& s = state_;
+    s.tick = lockstep->Ticks();
+    s.time = manager_->GetTime().RawValue();
+    s.managerTicks = manager_->GetTicks();
+    for (int i = 0; i < sim::kRandomSeedTypeCount; ++i) {
+        sim::TDRandom copy = sim::TDRandom::Stream(static_cast<sim::RandomSeedType>(i));
+        s.randomIndex[static_cast<std::size_t>(i)] = copy.StateIndex();
+        s.randomNext[static_cast<std::size_t>(i)] = copy.genrand_int32();
+    }
+    const sim::SyncTimer* timer = manager_->GetTimer();
+    s.timerNext = timer ? timer->NextIndex() : 0;
+    s.timersLive = 0;
+    if (timer) {
+        for (const auto& t : timer->Timers()) s.timersLive += t && t->index != 0 ? 1 : 0;
+    }
+
+    const sim::World* w = manager_->Physics() ? manager_->Physics()->GetWorld() : nullptr;
+    const std::size_t bodyCount = w ? w->GetBodies().size() : 0;
+    s.bodies.resize(bodyCount);
+    for (std::size_t i = 0; i < bodyCount; ++i) {
+        const sim::Body* body = w->GetBodies()[i];
+        app::BodyState& b = s.bodies[i];
+        const sim::Collider2D* c = body->GetCollider();
+        b.name = c && c->Owner() ? c->Owner()->GetObjectName() : "body " + std::to_string(body->Id());
+        b.type = static_cast<int>(body->GetType());
+        b.enabled = body->IsEnabled();
+        b.x = body->GetPosition().x.RawValue();
+        b.y = body->GetPosition().y.RawValue();
+        b.angle = body->GetAngle().RawValue();
+        b.vx = body->GetLinearVelocity().x.RawValue();
+        b.vy = body->GetLinearVelocity().y.RawValue();
+    }
+
+    // The characters: the monsters killed, each player's hero.
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (h && !h->isPlayer() && h->isDead() && parts_->dead.insert(index).second) ++kills_;
+    }
+    s.heroes.clear();
+    for (const auto& player : lockstep->Players()) {
+        app::HeroState p;
+        p.id = player->Id();
+        p.active = s.tick >= sim::TandemManager::RunInFirstTick && player->playerInfo->isActive;
+        if (battle::PropertyHolder* h = battle::PropertyManager::Instance().GetHolder(player->Id())) {
+            const auto* health = h->GetGameObject().GetComponent<battle::BaseHealth>();
+            p.hp = health ? health->curHP() : 0;
+            p.throughGate = h->isDisappear;
+        }
+        p.kills = kills_;
+        s.heroes.push_back(p);
+    }
+    // What the bot sees this tick. The local hero's prediction component claims where it goes,
+    // so the bot claims nothing itself.
+    if (const auto local = sim::TandemManager::LocalPlayer()) {
+        battle::BotSight sight = battle::SeeLevel(local->id);
+        sight.step = FP::Zero;
+        sight.speedState.clear();
+        parts_->eyes->Set(std::move(sight));
+    }
+
+    const std::uint64_t hash = s.Hash();
+    watch_.Record(s, hash);
+    last_ = s;
+    lastHash_ = hash;
+    if (onTick) onTick(s, hash);
+
+    if (s.tick == options_.perturbTick) {
+        // Outside the rules, on this peer only: the first hero is nudged half a unit.
+        for (const auto& player : lockstep->Players()) {
+            battle::PropertyHolder* h = battle::PropertyManager::Instance().GetHolder(player->Id());
+            if (!h || !h->tdTransform2D()) continue;
+            sim::TDTransform2D* t = h->tdTransform2D();
+            t->SetPosition(t->position() + TDVector2(FP::Half, FP::Zero));
+            return;
+        }
+    }
+}
+
+}  // namespace app

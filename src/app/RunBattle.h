@@ -1,0 +1,149 @@
+#pragma once
+// The battle scene of a run in the headless client, made of the game's battle libraries: the
+// lockstep manager with the battle-scene manager (CustomTandemManager) on its object, the match
+// process (ProcessManager, with the run's task counters), the level's trigger manager and the
+// level manager; the players' heroes come from their room role records through the scene
+// manager's player factory (the hero's template file, its numbers from the role's property
+// row), and the local hero is played by the bot (BotPlayer), on the input-record path only,
+// moving ahead of the lockstep through its prediction component.
+//
+// A run is a chain of levels (RunOptions::levels). Each level is one scene with its own lockstep
+// session; the heroes stand in a row, and a warp gate opens two seconds into the level (built in
+// code until the level scenes exist as files). A hero that presses the gate button within reach
+// of it enters it; once every player is in, the trigger manager's reward count-down runs and the
+// level passes: the arbitration peer then moves the room on to the next level (changeScene), and
+// after the last level the run ends (its settlement goes out through the match process).
+//
+// Desync tooling as in every battle of this client: the state at the start of every tick is
+// recorded and hashed (app::BattleState, app::DesyncWatch); each local hero sends the hashes
+// of the ticks since its last record as a trail in its input record (key 200), and every peer
+// compares the trails it hears with its own hashes.
+//
+// One battle per process: the broadphase, the scene manager and the level flow are process-wide.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/events/EventDispatcher.h"
+#include "app/BattleState.h"
+#include "app/DesyncWatch.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/MyTandemManager.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+class World;
+}  // namespace engine
+namespace battle::level {
+struct LevelChange;
+}
+namespace match {
+class ProcessManager;
+class ProcessServices;
+class RoomCustomDataManager;
+}  // namespace match
+
+namespace app {
+
+struct RunOptions {
+    // Where the desync report goes; empty: no file.
+    std::string reportPath;
+    // Developer aid for tests: at this tick the local peer nudges the first hero outside the
+    // rules, so that the peers disagree from the next tick on. -1: never.
+    int perturbTick = -1;
+    // The run's levels in order and the one this battle plays.
+    std::vector<std::string> levels{"Demo_Level1"};
+    std::size_t levelIndex = 0;
+    // The arbitration peer moves the room on to the next level (from inside the simulation).
+    std::function<void(const battle::level::LevelChange&)> changeScene;
+    // The content folder the heroes' template files are read from; empty: the heroes are made
+    // in code with the parts their templates carry.
+    std::string assetsDir;
+    // The match process's view of the client (not owned; must outlive the battle).
+    match::ProcessServices* process = nullptr;
+    // Local user id and the game-server connection, for the scene manager's requests.
+    std::function<std::string()> localUserId;
+    std::function<bool()> connected;
+};
+
+class RunBattle {
+public:
+    static constexpr int kInputTrailKey = 200;
+    // The level as it stands until scene files exist.
+    static constexpr int kGateOpensAfterSeconds = 2;
+
+    // Builds the battle in scene (which becomes the active scene: the simulation instantiates
+    // into it); the lockstep manager starts at the world's next frame. services: the room,
+    // communicator and clock of the caller (the player factory is the scene manager's). The
+    // world must outlive the battle, whose destruction takes every object of the scene with it.
+    RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepServices services, RunOptions options);
+    ~RunBattle();
+    RunBattle(const RunBattle&) = delete;
+    RunBattle& operator=(const RunBattle&) = delete;
+
+    [[nodiscard]] sim::MyTandemManager& Manager() const { return *manager_; }
+    [[nodiscard]] match::ProcessManager* Process() const;
+    [[nodiscard]] app::DesyncWatch& Watch() { return watch_; }
+    // The last state recorded (the start of the last tick run), tick -1 before any.
+    [[nodiscard]] const app::BattleState& LastState() const { return last_; }
+    [[nodiscard]] std::uint64_t LastHash() const { return lastHash_; }
+
+    // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
+    [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }
+    [[nodiscard]] bool RunEnded() const { return runEnded_; }
+    [[nodiscard]] int Kills() const { return kills_; }
+    [[nodiscard]] const std::string& SceneName() const { return options_.levels.at(options_.levelIndex); }
+    [[nodiscard]] bool IsLastLevel() const { return options_.levelIndex + 1 >= options_.levels.size(); }
+
+    // Main-thread time spent in the lockstep manager's frame updates (the simulated ticks it ran
+    // and what it waits on), since the battle was built.
+    [[nodiscard]] std::chrono::steady_clock::duration SimulationTime() const { return simulationTime_; }
+
+    // Main thread: after each tick's state is recorded, and for each checksum this peer sends.
+    std::function<void(const app::BattleState&, std::uint64_t hash)> onTick;
+    std::function<void(int tick, const std::string& md5)> onChecksum;
+
+    // ---- used by the scene's parts ----
+    void OnSimulationStart();
+    void RecordState();
+    void OpenGate();
+    void OnLevelPassed();
+    void OnRunEnded();
+    void OnKill() { ++kills_; }
+    engine::GameObject* MakeHero(const std::string& prefabPath);
+    // The hero template of a dotted path, read from the assets folder once; null without a file.
+    const engine::GameObject* HeroTemplate(const std::string& prefabPath);
+    [[nodiscard]] const engine::GameObject* GateTemplate() const { return gateTemplate_; }
+
+    class Parts;
+
+private:
+    engine::World& world_;
+    engine::Scene& scene_;
+    RunOptions options_;
+    std::shared_ptr<sim::TandemConfig> config_;
+    sim::MyTandemManager* manager_ = nullptr;
+    engine::GameObject* gateTemplate_ = nullptr;
+    std::map<std::string, engine::GameObject*> heroTemplates_;
+    std::unique_ptr<Parts> parts_;
+    app::DesyncWatch watch_;
+    app::BattleState state_;
+    app::BattleState last_;
+    std::uint64_t lastHash_ = 0;
+    int levelPassedTick_ = -1;
+    bool runEnded_ = false;
+    core::EventHandle levelPassListener_{};
+    int kills_ = 0;
+    std::chrono::steady_clock::time_point simulationStart_;
+    std::chrono::steady_clock::duration simulationTime_{};
+    friend class SimulationProbe;
+};
+
+}  // namespace app
