@@ -15,7 +15,9 @@
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/equipment/BattleWeaponServices.h"
 #include "battle/equipment/EquipmentInputServices.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/input/BotPlayer.h"
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
@@ -210,6 +212,8 @@ public:
     Level level;
     Input input;
     match::MatchCharacterServices characters;
+    // The heroes' weapons, their launchers and bullets, read from the assets folder.
+    std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
     std::set<int> dead;  // holder indexes of monsters seen dead
 };
 
@@ -232,6 +236,9 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::InputServices::Set(&parts_->input);
     battle::CharacterServices::Set(&parts_->characters);
     battle::tasks::InstallRunTasks();
+    parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
+        [this](const std::string& path) { return HeroTemplate(path); });
+    parts_->weapons->Install();
     levelPassListener_ = core::EventDispatcher::Instance().AddListener(
         battle::level::events::kLevelPass, [this](const core::EventArgs&) { OnLevelPassed(); });
 
@@ -247,6 +254,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     classes.TypeOf<battle::PropertyHolder>();
     classes.TypeOf<battle::BasePhysicsController>();
     classes.TypeOf<battle::BaseInputController>();
+    classes.TypeOf<battle::equipment::EquipmentManager>();
 
     // The warp gate the trigger manager opens: a change-scene trigger.
     engine::GameObject& gate = world_.CreateTemplate("WarpGate");
@@ -305,6 +313,7 @@ RunBattle::~RunBattle() {
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
+    parts_->weapons->Uninstall();
     battle::CharacterServices::Set(nullptr);
     battle::InputServices::Set(nullptr);
     battle::level::LevelServices::Set(nullptr);
@@ -355,6 +364,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<sim::TDRigidBody2D>();
         made->AddComponent<battle::BaseStateManager>();
         made->AddComponent<battle::CharacterHealth>();
+        made->AddComponent<battle::equipment::EquipmentManager>();
         made->AddComponent<battle::PropertyHolder>();
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();

@@ -118,7 +118,8 @@ public:
     void OnRunEnded();
     void OnKill() { ++kills_; }
     engine::GameObject* MakeHero(const std::string& prefabPath);
-    // The hero template of a dotted path, read from the assets folder once; null without a file.
+    // The template of a dotted path (heroes, their weapons, launchers and bullets), read from the
+    // assets folder once; null without a file.
     const engine::GameObject* HeroTemplate(const std::string& prefabPath);
     [[nodiscard]] const engine::GameObject* GateTemplate() const { return gateTemplate_; }
 

@@ -32,15 +32,23 @@ void FastPhysicsItem::Awake() {
     if (!getPos) {
         getPos = [this] {
             if (TDTransform2D* t = tdTransform2D()) return t->position();
-            return followTra->position();  // NullReferenceError without either
+            return FollowTransform().position();  // NullReferenceError without either
         };
     }
     if (!getRot) {
         getRot = [this] {
             if (TDTransform2D* t = tdTransform2D()) return t->rotation();
-            return followTra->rotation();
+            return FollowTransform().rotation();
         };
     }
+}
+
+// A template file cannot name the follow transform: the object's own is the one then.
+TDFollowTransform2D& FastPhysicsItem::FollowTransform() {
+    if (!followTra) {
+        if (auto* own = GetComponent<TDFollowTransform2D>()) followTra = engine::Ref<TDFollowTransform2D>(own);
+    }
+    return *followTra;
 }
 
 void FastPhysicsItem::OnDestroy() {

@@ -42,7 +42,8 @@ public:
     TDVector2 size;
     bool isStatic = false;    // never moves by itself
     bool _isDisable = false;  // disabled flag the rectangle starts with
-    // Where the position comes from when the object has no simulated transform.
+    // Where the position comes from when the object has no simulated transform (unset: the
+    // object's own follow transform).
     engine::Ref<TDFollowTransform2D> followTra;
     // Position and rotation (degrees); set when the object wakes unless already set: the object's
     // simulated transform when it has one, otherwise followTra.
@@ -56,6 +57,9 @@ public:
     TDVector2 displacement;  // the last move
     bool isNeedPoolStart = false;
     bool isRemoveFromDynamicTree = false;
+
+    // followTra, found on the object when unset; throws NullReferenceError without one.
+    TDFollowTransform2D& FollowTransform();
 
     // A slot's object as T, or null.
     template <class T>

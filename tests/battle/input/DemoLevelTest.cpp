@@ -7,6 +7,7 @@
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseBulletMatrix.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -127,6 +128,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.TypeOf<weapons::BaseBulletMatrix>();
     r.TypeOf<weapons::BulletWeapon>();
     r.TypeOf<weapons::KnifeWeapon>();
+    r.TypeOf<equipment::EquipmentManager>();
     r.TypeOf<weapons::NormalBulletLauncher>();
     r.TypeOf<weapons::GroundStabLauncher>();
     r.TypeOf<weapons::TargetGroundStabLauncher>();

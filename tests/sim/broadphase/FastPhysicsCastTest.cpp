@@ -2,6 +2,7 @@
 // key order, disabled items and the layer filter.
 
 #include "sim/broadphase/BroadphaseWorld.h"
+#include "sim/lockstep/TDFollowTransform2D.h"
 
 namespace sim::test {
 namespace {
@@ -127,6 +128,19 @@ TEST_F(Casts, RotatedItemsTurnWithTheirObject) {
     item.OnSyncedLateUpdate();
     EXPECT_EQ(FastPhysicsManager::BoxCast(VQ(18, 0, 10), VQ(2, 2, 10), Layer8), nullptr);
     EXPECT_NE(FastPhysicsManager::BoxCast(VQ(0, 18, 10), VQ(2, 2, 10), Layer8), nullptr);
+}
+
+// A weapon read from its template file: a follow transform and an item, the item naming none.
+TEST_F(Casts, AnItemWithoutASimulatedTransformFollowsItsObjectsFollowTransform) {
+    engine::GameObject& go = world.CreateObject("pistol");
+    go.SetLayer(8);
+    auto& follow = go.AddComponent<TDFollowTransform2D>();
+    auto& item = go.AddComponent<FastPhysicsItem>();
+    follow.SetPosition(VQ(30, 0, 10));
+    item.SetSize(VQ(2, 2, 10));
+    item.OnSyncedStart();
+    EXPECT_NE(FastPhysicsManager::BoxCast(VQ(30, 0, 10), VQ(2, 2, 10), Layer8), nullptr);
+    EXPECT_EQ(FastPhysicsManager::BoxCast(VQ(0, 0, 10), VQ(2, 2, 10), Layer8), nullptr);
 }
 
 TEST_F(Casts, MovingItemsAreFoundWhereTheyAreAndSmallMovesKeepTheirLeaf) {
