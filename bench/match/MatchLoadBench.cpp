@@ -1,6 +1,8 @@
 // Load on the room server's input relay: one devserver (in a process and session of its own,
 // serviced as the program does it; MATCH_BENCH_SERVER=thread runs it on a thread of this
-// process instead), 50 rooms of 4 room clients each in this process, every client sending one
+// process instead), 50 rooms of 4 room clients each in this process (their connections served by
+// a few shared network threads, MATCH_BENCH_CLIENT_THREADS, default 4, as a load driver does it:
+// a thread per client starves the clients before the server at a few hundred), every client sending one
 // input record per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
 //   records_lost   records a client sent that some member of its room never received (none
 //                  expected: the relay keeps what it queued, and the transport is reliable)
@@ -151,6 +153,7 @@ void BM_RelayLoad(benchmark::State& state) {
     const int rooms = EnvInt("MATCH_BENCH_ROOMS", 50);
     const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
     const bool ownProcess = EnvText("MATCH_BENCH_SERVER", "process") != "thread";
+    const int clientThreads = EnvInt("MATCH_BENCH_CLIENT_THREADS", 4);
     for (auto _ : state) {
         devserver::ServerSettings settings;
         settings.port = 0;
@@ -165,6 +168,7 @@ void BM_RelayLoad(benchmark::State& state) {
         }
         const std::uint16_t port = server.port();
 
+        room::NetworkThreadPool network(clientThreads);  // after the fork, before the clients
         std::vector<std::unique_ptr<Client>> clients;
         for (int r = 0; r < rooms; ++r) {
             for (int i = 0; i < kPlayersPerRoom; ++i) {
@@ -178,6 +182,7 @@ void BM_RelayLoad(benchmark::State& state) {
                 c->peer.AuthValues.SetKeyValue("uid", "load-" + std::to_string(r) + "-" + std::to_string(i));
                 c->peer.AuthValues.SetKeyValue("loginType", "0");
                 c->peer.AuthValues.RefreshAuthParameter();
+                c->peer.UseNetworkThreads(&network);
                 c->peer.ConnectUsingSettings("1.0");
                 clients.push_back(std::move(c));
             }
@@ -332,6 +337,7 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["clients_disconnected"] = static_cast<double>(told);
         state.counters["rooms"] = rooms;
         state.counters["clients"] = static_cast<double>(clients.size());
+        state.counters["client_threads"] = clientThreads;
         state.counters["seconds"] = seconds;
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);

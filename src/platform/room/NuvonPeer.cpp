@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 
 #include <poll.h>
+#include <pthread.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -66,6 +68,7 @@ void NuvonPeer::StopThread() {
   stopRequested_ = true;
   WakeNetworkThread();
   if (thread_.joinable()) thread_.join();
+  if (pool_) pool_->WaitUntilClosed(this);
   stopRequested_ = false;
 }
 
@@ -78,6 +81,7 @@ void NuvonPeer::WakeNetworkThread() {
 bool NuvonPeer::Connect(const std::string& host, uint16_t port) {
   if (running_.load()) return false;
   if (thread_.joinable()) thread_.join();
+  if (pool_) pool_->WaitUntilClosed(this);
   ENetAddress address;
   if (enet_address_set_host(&address, host.c_str()) != 0) return false;
   {
@@ -89,7 +93,11 @@ bool NuvonPeer::Connect(const std::string& host, uint16_t port) {
   transportUp_ = false;
   roundTripMs_ = 0;
   running_ = true;
-  thread_ = std::thread(&NuvonPeer::NetworkLoop, this, host, port);
+  if (pool_) {
+    pool_->Start(this, host, port);
+  } else {
+    thread_ = std::thread(&NuvonPeer::NetworkLoop, this, host, port);
+  }
   return true;
 }
 
@@ -178,179 +186,376 @@ void NuvonPeer::Service() {
   }
 }
 
-void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
-  ENetAddress address;
-  enet_address_set_host(&address, host.c_str());
-  address.port = port;
-  ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (!client) {
-    running_ = false;
-    PushStatus(StatusCode::Disconnect, DisconnectCause::ExceptionOnConnect);
-    return;
-  }
-  ENetPeer* peer = enet_host_connect(client, &address, 1, 0);
-  if (!peer) {
-    enet_host_destroy(client);
-    running_ = false;
-    PushStatus(StatusCode::Disconnect, DisconnectCause::ExceptionOnConnect);
-    return;
-  }
-  enet_peer_timeout(peer, 0, 3000, 10000);
-
+struct NuvonPeer::Link {
+  ENetHost* host = nullptr;
+  ENetPeer* peer = nullptr;
   CryptoSession crypto;
   bool connected = false;
   DisconnectCause cause = DisconnectCause::None;
   int64_t lastPing = 0;
   int64_t disconnectDeadline = 0;
 
-  auto sendFrame = [&](const std::vector<uint8_t>& frame) {
+  void SendFrame(const std::vector<uint8_t>& frame) {
     ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
     if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
-  };
-  auto sendMessage = [&](const std::vector<uint8_t>& message) {
+  }
+  void SendMessage(const std::vector<uint8_t>& message) {
     if (crypto.ready()) {
-      sendFrame(crypto.Seal(message));
+      SendFrame(crypto.Seal(message));
     } else {
       std::vector<uint8_t> frame;
       frame.reserve(message.size() + 1);
       frame.push_back(FrameType::Plain);
       frame.insert(frame.end(), message.begin(), message.end());
-      sendFrame(frame);
+      SendFrame(frame);
     }
-  };
+  }
+};
+
+void NuvonPeer::UseNetworkThreads(NetworkThreadPool* pool) {
+  if (running_.load()) throw std::logic_error("the network threads change only while disconnected");
+  if (thread_.joinable()) thread_.join();
+  if (pool_) pool_->WaitUntilClosed(this);
+  pool_ = pool;
+}
+
+int NuvonPeer::LinkSocket() const { return link_ && link_->host ? link_->host->socket : -1; }
+
+void NuvonPeer::DrainWake() {
+  uint64_t count = 0;
+  [[maybe_unused]] ssize_t n = read(wakeFd_, &count, sizeof count);
+}
+
+bool NuvonPeer::OpenLink(const std::string& host, uint16_t port) {
+  link_ = std::make_unique<Link>();
+  ENetAddress address;
+  enet_address_set_host(&address, host.c_str());
+  address.port = port;
+  link_->host = enet_host_create(nullptr, 1, 1, 0, 0);
+  if (link_->host) link_->peer = enet_host_connect(link_->host, &address, 1, 0);
+  if (!link_->peer) {
+    link_->cause = DisconnectCause::ExceptionOnConnect;
+    return false;
+  }
+  enet_peer_timeout(link_->peer, 0, 3000, 10000);
+  return true;
+}
+
+void NuvonPeer::FinishLink() {
+  const DisconnectCause cause = link_ ? link_->cause : DisconnectCause::ExceptionOnConnect;
+  if (link_ && link_->host) enet_host_destroy(link_->host);
+  link_.reset();
+  transportUp_ = false;
+  encryptionAvailable_ = false;
+  running_ = false;
+  PushStatus(StatusCode::Disconnect, cause);
+}
+
+int64_t NuvonPeer::StepLink() {
+  Link& l = *link_;
+  ENetHost* client = l.host;
+  ENetPeer* peer = l.peer;
+  bool done = false;
+
+  ENetEvent event;
+  int got = enet_host_service(client, &event, 0);
+  while (got > 0) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        l.connected = true;
+        transportUp_ = true;
+        PushStatus(StatusCode::Connect, DisconnectCause::None);
+        l.SendFrame(EncodeKeyExchange(FrameType::KeyExchangeRequest, l.crypto.publicKey()));
+        enet_host_flush(client);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (l.cause == DisconnectCause::None) {
+          l.cause = !l.connected ? DisconnectCause::ExceptionOnConnect
+                    : event.data != 0 ? DisconnectCause::DisconnectByServerLogic
+                                      : DisconnectCause::TimeoutDisconnect;
+        }
+        done = true;
+        break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        std::span<const uint8_t> frame(event.packet->data, event.packet->dataLength);
+        std::vector<uint8_t> plain;
+        std::string error;
+        bool ok = true;
+        DisconnectCause failure = DisconnectCause::MalformedData;
+        if (!frame.empty() && frame[0] == FrameType::KeyExchangeResponse && !l.crypto.ready()) {
+          CryptoSession::PublicKey serverKey;
+          ok = DecodeKeyExchange(frame, FrameType::KeyExchangeResponse, serverKey) && l.crypto.DeriveAsClient(serverKey);
+          failure = DisconnectCause::SecurityError;
+          if (ok) {
+            encryptionAvailable_ = true;
+            PushStatus(StatusCode::EncryptionEstablished, DisconnectCause::None);
+          }
+        } else if (!frame.empty() && frame[0] == FrameType::Sealed) {
+          ok = l.crypto.Open(frame, plain, error);
+          failure = DisconnectCause::SecurityError;
+        } else if (!frame.empty() && frame[0] == FrameType::Plain && !l.crypto.ready()) {
+          plain.assign(frame.begin() + 1, frame.end());
+        } else {
+          ok = false;
+          error = "unexpected frame";
+        }
+        if (ok && !plain.empty()) {
+          Message message;
+          if (!DecodeMessage(plain, message, error)) {
+            ok = false;
+            failure = DisconnectCause::MalformedData;
+          } else if (message.type == MessageType::Pong) {
+            int64_t now = SteadyMs();
+            roundTripMs_ = static_cast<int>(static_cast<uint32_t>(now) - message.pingToken);
+            serverTimeLocalMs_ = now;
+            serverTimeBaseMs_ = message.serverTimeMs;
+          } else if (message.type == MessageType::OperationResponse || message.type == MessageType::Event) {
+            PushMessage(std::move(message));
+          }
+        }
+        enet_packet_destroy(event.packet);
+        if (!ok) {
+          Log(LogLevel::Warning, "dropping the connection: " + error);
+          enet_peer_reset(peer);
+          l.cause = failure;
+          done = true;
+        }
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+    if (done) return -1;
+    got = enet_host_check_events(client, &event);
+  }
+
   auto drainOutgoing = [&] {
     std::deque<Outgoing> batch;
     {
       std::lock_guard lock(outMutex_);
       batch.swap(outgoing_);
     }
-    for (const auto& item : batch) sendMessage(item.message);
+    for (const auto& item : batch) l.SendMessage(item.message);
     if (!batch.empty()) enet_host_flush(client);
   };
 
-  bool done = false;
-  while (!done) {
-    if (stopRequested_.load()) {
-      if (connected) {
-        drainOutgoing();
-        enet_peer_disconnect_now(peer, 0);
-      }
-      cause = DisconnectCause::DisconnectByClientLogic;
-      break;
-    }
-    if (connected) {
+  if (stopRequested_.load()) {
+    if (l.connected) {
       drainOutgoing();
-      if (disconnectRequested_.load() && disconnectDeadline == 0) {
-        enet_peer_disconnect_later(peer, 0);
-        disconnectDeadline = SteadyMs() + kDisconnectGraceMs;
-        cause = DisconnectCause::DisconnectByClientLogic;
-      }
-      if (crypto.ready() && SteadyMs() - lastPing >= kPingIntervalMs) {
-        lastPing = SteadyMs();
-        sendMessage(EncodePing(static_cast<uint32_t>(lastPing)));
-      }
-    } else if (disconnectRequested_.load()) {
-      enet_peer_reset(peer);
-      cause = DisconnectCause::DisconnectByClientLogic;
-      break;
+      enet_peer_disconnect_now(peer, 0);
     }
-    if (disconnectDeadline != 0 && SteadyMs() > disconnectDeadline) {
-      enet_peer_reset(peer);
-      break;
+    l.cause = DisconnectCause::DisconnectByClientLogic;
+    return -1;
+  }
+  if (l.connected) {
+    drainOutgoing();
+    if (disconnectRequested_.load() && l.disconnectDeadline == 0) {
+      enet_peer_disconnect_later(peer, 0);
+      l.disconnectDeadline = SteadyMs() + kDisconnectGraceMs;
+      l.cause = DisconnectCause::DisconnectByClientLogic;
     }
-    flushRequested_ = false;
+    if (l.crypto.ready() && SteadyMs() - l.lastPing >= kPingIntervalMs) {
+      l.lastPing = SteadyMs();
+      l.SendMessage(EncodePing(static_cast<uint32_t>(l.lastPing)));
+    }
+  } else if (disconnectRequested_.load()) {
+    enet_peer_reset(peer);
+    l.cause = DisconnectCause::DisconnectByClientLogic;
+    return -1;
+  }
+  if (l.disconnectDeadline != 0 && SteadyMs() > l.disconnectDeadline) {
+    enet_peer_reset(peer);
+    return -1;
+  }
+  flushRequested_ = false;
 
+  int64_t waitMs = kIdleWaitMs;
+  if (l.connected && l.crypto.ready()) waitMs = std::min(waitMs, std::max<int64_t>(0, l.lastPing + kPingIntervalMs - SteadyMs()));
+  if (l.disconnectDeadline != 0) waitMs = std::min(waitMs, std::max<int64_t>(0, l.disconnectDeadline - SteadyMs()));
+  {
+    std::lock_guard lock(outMutex_);
+    if (!outgoing_.empty()) waitMs = 0;
+  }
+  enet_host_flush(client);  // what the steps above queued (a disconnect, a ping) leaves before the sleep
+  return waitMs;
+}
+
+void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
+  if (OpenLink(host, port)) {
     // Sleep on the socket and the wake signal together, then let ENet do its work without
     // waiting: a send from another thread ends the sleep at once instead of waiting out a poll.
-    int64_t waitMs = kIdleWaitMs;
-    if (connected && crypto.ready()) waitMs = std::min(waitMs, std::max<int64_t>(0, lastPing + kPingIntervalMs - SteadyMs()));
-    if (disconnectDeadline != 0) waitMs = std::min(waitMs, std::max<int64_t>(0, disconnectDeadline - SteadyMs()));
-    {
-      std::lock_guard lock(outMutex_);
-      if (!outgoing_.empty()) waitMs = 0;
-    }
-    enet_host_flush(client);  // what the steps above queued (a disconnect, a ping) leaves before the sleep
-    pollfd fds[2] = {{client->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, static_cast<int>(waitMs)) > 0 && (fds[1].revents & POLLIN)) {
-      uint64_t count = 0;
-      [[maybe_unused]] ssize_t n = read(wakeFd_, &count, sizeof count);
-    }
-    ENetEvent event;
-    int got = enet_host_service(client, &event, 0);
-    while (got > 0) {
-      switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-          connected = true;
-          transportUp_ = true;
-          PushStatus(StatusCode::Connect, DisconnectCause::None);
-          sendFrame(EncodeKeyExchange(FrameType::KeyExchangeRequest, crypto.publicKey()));
-          enet_host_flush(client);
-          break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-          if (cause == DisconnectCause::None) {
-            cause = !connected ? DisconnectCause::ExceptionOnConnect
-                    : event.data != 0 ? DisconnectCause::DisconnectByServerLogic
-                                      : DisconnectCause::TimeoutDisconnect;
-          }
-          done = true;
-          break;
-        case ENET_EVENT_TYPE_RECEIVE: {
-          std::span<const uint8_t> frame(event.packet->data, event.packet->dataLength);
-          std::vector<uint8_t> plain;
-          std::string error;
-          bool ok = true;
-          DisconnectCause failure = DisconnectCause::MalformedData;
-          if (!frame.empty() && frame[0] == FrameType::KeyExchangeResponse && !crypto.ready()) {
-            CryptoSession::PublicKey serverKey;
-            ok = DecodeKeyExchange(frame, FrameType::KeyExchangeResponse, serverKey) && crypto.DeriveAsClient(serverKey);
-            failure = DisconnectCause::SecurityError;
-            if (ok) {
-              encryptionAvailable_ = true;
-              PushStatus(StatusCode::EncryptionEstablished, DisconnectCause::None);
-            }
-          } else if (!frame.empty() && frame[0] == FrameType::Sealed) {
-            ok = crypto.Open(frame, plain, error);
-            failure = DisconnectCause::SecurityError;
-          } else if (!frame.empty() && frame[0] == FrameType::Plain && !crypto.ready()) {
-            plain.assign(frame.begin() + 1, frame.end());
-          } else {
-            ok = false;
-            error = "unexpected frame";
-          }
-          if (ok && !plain.empty()) {
-            Message message;
-            if (!DecodeMessage(plain, message, error)) {
-              ok = false;
-              failure = DisconnectCause::MalformedData;
-            } else if (message.type == MessageType::Pong) {
-              int64_t now = SteadyMs();
-              roundTripMs_ = static_cast<int>(static_cast<uint32_t>(now) - message.pingToken);
-              serverTimeLocalMs_ = now;
-              serverTimeBaseMs_ = message.serverTimeMs;
-            } else if (message.type == MessageType::OperationResponse || message.type == MessageType::Event) {
-              PushMessage(std::move(message));
-            }
-          }
-          enet_packet_destroy(event.packet);
-          if (!ok) {
-            Log(LogLevel::Warning, "dropping the connection: " + error);
-            enet_peer_reset(peer);
-            cause = failure;
-            done = true;
-          }
-          break;
-        }
-        case ENET_EVENT_TYPE_NONE: break;
-      }
-      if (done) break;
-      got = enet_host_check_events(client, &event);
+    for (int64_t waitMs = StepLink(); waitMs >= 0; waitMs = StepLink()) {
+      pollfd fds[2] = {{LinkSocket(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+      if (poll(fds, 2, static_cast<int>(waitMs)) > 0 && (fds[1].revents & POLLIN)) DrainWake();
     }
   }
-  enet_host_destroy(client);
-  transportUp_ = false;
-  encryptionAvailable_ = false;
-  running_ = false;
-  PushStatus(StatusCode::Disconnect, cause);
+  FinishLink();
+}
+
+// One worker: an epoll set over its connections' sockets and wake signals, plus its own wake
+// signal for new connections and the stop.
+struct NetworkThreadPool::Worker {
+  struct Entry;
+  struct Tag {
+    Entry* entry;  // null: the worker's own wake signal
+    bool wake;
+  };
+  struct Entry {
+    NuvonPeer* peer = nullptr;
+    int socket = -1;
+    bool ready = true;
+    int64_t dueMs = 0;
+    Tag socketTag{this, false};
+    Tag wakeTag{this, true};
+  };
+  struct Pending {
+    NuvonPeer* peer;
+    std::string host;
+    uint16_t port;
+  };
+
+  std::thread thread;
+  int epollFd = -1;
+  int wakeFd = -1;
+  Tag ownTag{nullptr, true};
+  std::mutex mutex;
+  std::vector<Pending> pending;
+  std::vector<std::unique_ptr<Entry>> entries;  // worker thread only
+  std::atomic<std::size_t> load{0};
+
+  void Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wakeFd, &one, sizeof one);
+  }
+};
+
+NetworkThreadPool::NetworkThreadPool(int threads) {
+  EnsureEnet();
+  for (int i = 0; i < std::max(1, threads); ++i) {
+    auto w = std::make_unique<Worker>();
+    w->epollFd = epoll_create1(EPOLL_CLOEXEC);
+    w->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (w->epollFd < 0 || w->wakeFd < 0) throw std::runtime_error(std::string("network pool: ") + std::strerror(errno));
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = &w->ownTag;
+    epoll_ctl(w->epollFd, EPOLL_CTL_ADD, w->wakeFd, &ev);
+    workers_.push_back(std::move(w));
+  }
+  for (auto& w : workers_) {
+    Worker* worker = w.get();
+    w->thread = std::thread([this, worker] { Run(*worker); });
+  }
+}
+
+NetworkThreadPool::~NetworkThreadPool() {
+  stop_ = true;
+  for (auto& w : workers_) {
+    w->Wake();
+    if (w->thread.joinable()) w->thread.join();
+    // Connections still open when the pool goes: closed without a word to the server.
+    for (auto& e : w->entries) Finish(e->peer);
+    for (auto& a : w->pending) Finish(a.peer);
+    close(w->epollFd);
+    close(w->wakeFd);
+  }
+}
+
+void NetworkThreadPool::Start(NuvonPeer* peer, std::string host, uint16_t port) {
+  {
+    std::lock_guard lock(doneMutex_);
+    peer->poolLinkOpen_ = true;
+  }
+  // The least loaded worker, ties taken in turn.
+  const std::size_t first = next_++ % workers_.size();
+  Worker* best = workers_[first].get();
+  for (std::size_t k = 1; k < workers_.size(); ++k) {
+    Worker* w = workers_[(first + k) % workers_.size()].get();
+    if (w->load.load() < best->load.load()) best = w;
+  }
+  ++best->load;
+  {
+    std::lock_guard lock(best->mutex);
+    best->pending.push_back({peer, std::move(host), port});
+  }
+  best->Wake();
+}
+
+void NetworkThreadPool::WaitUntilClosed(NuvonPeer* peer) {
+  std::unique_lock lock(doneMutex_);
+  doneCv_.wait(lock, [peer] { return !peer->poolLinkOpen_; });
+}
+
+void NetworkThreadPool::Finish(NuvonPeer* peer) {
+  peer->FinishLink();
+  {
+    std::lock_guard lock(doneMutex_);
+    peer->poolLinkOpen_ = false;
+  }
+  doneCv_.notify_all();
+}
+
+void NetworkThreadPool::Run(Worker& w) {
+  pthread_setname_np(pthread_self(), "room-net-pool");
+  std::vector<epoll_event> events(256);
+  while (!stop_.load()) {
+    std::vector<Worker::Pending> adds;
+    {
+      std::lock_guard lock(w.mutex);
+      adds.swap(w.pending);
+    }
+    for (auto& a : adds) {
+      if (!a.peer->OpenLink(a.host, a.port)) {
+        --w.load;
+        Finish(a.peer);
+        continue;
+      }
+      auto e = std::make_unique<Worker::Entry>();
+      e->peer = a.peer;
+      e->socket = a.peer->LinkSocket();
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.ptr = &e->socketTag;
+      epoll_ctl(w.epollFd, EPOLL_CTL_ADD, e->socket, &ev);
+      ev.data.ptr = &e->wakeTag;
+      epoll_ctl(w.epollFd, EPOLL_CTL_ADD, a.peer->wakeFd_, &ev);
+      w.entries.push_back(std::move(e));
+    }
+
+    int64_t now = SteadyMs();
+    int64_t waitMs = kIdleWaitMs;
+    for (std::size_t i = 0; i < w.entries.size();) {
+      Worker::Entry& e = *w.entries[i];
+      if (e.ready || e.dueMs <= now) {
+        e.ready = false;
+        const int64_t stepWait = e.peer->StepLink();
+        if (stepWait < 0) {
+          epoll_ctl(w.epollFd, EPOLL_CTL_DEL, e.socket, nullptr);
+          epoll_ctl(w.epollFd, EPOLL_CTL_DEL, e.peer->wakeFd_, nullptr);
+          --w.load;
+          Finish(e.peer);
+          w.entries[i] = std::move(w.entries.back());
+          w.entries.pop_back();
+          continue;
+        }
+        now = SteadyMs();
+        e.dueMs = now + stepWait;
+      }
+      waitMs = std::min(waitMs, std::max<int64_t>(0, e.dueMs - now));
+      ++i;
+    }
+
+    const int n = epoll_wait(w.epollFd, events.data(), static_cast<int>(events.size()), static_cast<int>(waitMs));
+    for (int k = 0; k < n; ++k) {
+      auto* tag = static_cast<Worker::Tag*>(events[static_cast<std::size_t>(k)].data.ptr);
+      if (!tag->entry) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t r = read(w.wakeFd, &count, sizeof count);
+        continue;
+      }
+      tag->entry->ready = true;
+      if (tag->wake) tag->entry->peer->DrainWake();
+    }
+  }
 }
 
 }  // namespace room

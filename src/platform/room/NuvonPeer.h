@@ -1,7 +1,8 @@
 #pragma once
 // The transport of the room client: one ENet connection to the room server, run by its own
 // network thread, which also performs the key exchange and seals every message once it is done.
-// Nothing reaches the game from that thread: incoming messages and status changes wait in a
+// Many connections may share a few network threads instead (NetworkThreadPool: a load driver
+// running hundreds of clients in one process). Nothing reaches the game from that thread: incoming messages and status changes wait in a
 // queue that the main thread drains with Service(), so every notification runs on the thread
 // that calls Service(). Sends may come from any thread (the lockstep's send task uses them).
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -39,6 +41,33 @@ enum class DisconnectCause {
 };
 
 const char* ToString(DisconnectCause cause);
+
+class NuvonPeer;
+
+// A few network threads serving many connections, each thread waiting on all of its
+// connections' sockets at once. The pool must outlive every peer that uses it.
+class NetworkThreadPool {
+ public:
+  explicit NetworkThreadPool(int threads);
+  ~NetworkThreadPool();
+  NetworkThreadPool(const NetworkThreadPool&) = delete;
+  NetworkThreadPool& operator=(const NetworkThreadPool&) = delete;
+
+ private:
+  friend class NuvonPeer;
+  struct Worker;
+  void Start(NuvonPeer* peer, std::string host, uint16_t port);
+  // Blocks until the pool no longer touches the peer's connection.
+  void WaitUntilClosed(NuvonPeer* peer);
+  void Run(Worker& worker);
+  void Finish(NuvonPeer* peer);
+
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> next_{0};
+  std::mutex doneMutex_;
+  std::condition_variable doneCv_;
+};
 
 class NuvonPeer {
  public:
@@ -69,6 +98,10 @@ class NuvonPeer {
   bool OpCustomInThread(uint8_t customOpCode, const Parameters& customOpParameters, bool sendReliable) {
     return OpCustom(customOpCode, customOpParameters, sendReliable, 0, false);
   }
+
+  // Serves the connection from a shared pool instead of a thread of its own; only while
+  // disconnected. Null goes back to an own thread.
+  void UseNetworkThreads(NetworkThreadPool* pool);
 
   // Asks the network thread to send queued messages now.
   void SendOutgoingCommands();
@@ -103,7 +136,19 @@ class NuvonPeer {
     std::vector<uint8_t> message;
   };
 
+  friend class NetworkThreadPool;
+  struct Link;
+
   void NetworkLoop(std::string host, uint16_t port);
+  // One connection's work, whichever thread runs it: OpenLink makes the ENet host and starts
+  // connecting (false when it could not); StepLink services it without waiting and returns how
+  // long it may sleep, in ms (-1 once the connection has ended); FinishLink tears it down and
+  // reports the disconnect.
+  bool OpenLink(const std::string& host, uint16_t port);
+  int64_t StepLink();
+  void FinishLink();
+  int LinkSocket() const;
+  void DrainWake();
   void PushStatus(StatusCode status, DisconnectCause cause);
   void PushMessage(Message&& message);
   void StopThread();
@@ -111,6 +156,9 @@ class NuvonPeer {
   void WakeNetworkThread();
 
   std::thread thread_;
+  NetworkThreadPool* pool_ = nullptr;
+  bool poolLinkOpen_ = false;  // guarded by the pool's doneMutex_
+  std::unique_ptr<Link> link_;  // network thread only
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> disconnectRequested_{false};
   std::atomic<bool> running_{false};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "platform/room/Codes.h"
 #include "platform/room/UrlEscape.h"
 #include "server/devserver/DefaultGameServerHook.h"
@@ -275,6 +278,37 @@ TEST_F(DevServerTest, EventsGoToOthersOrToAll) {
   a.peer.OpRaiseEvent(180, Value(Bytes({0, 0, 0, 4})), true, all);
   Settle();
   EXPECT_EQ(b.recorder.EventsWithCode(180).size(), 1u) << "only b's own login reply";
+}
+
+// The pool outlives the clients: the harness drops them in TearDown.
+class SharedNetworkThreadsTest : public RoomHarness {
+ protected:
+  room::NetworkThreadPool pool{2};
+};
+
+TEST_F(SharedNetworkThreadsTest, FiveClientsOnTwoThreadsPlayOneRoomAndOneReconnects) {
+  std::vector<TestClient*> members;
+  for (int i = 0; i < 5; ++i) {
+    TestClient& c = NewClient("u-" + std::to_string(i));
+    c.peer.UseNetworkThreads(&pool);
+    ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
+    members.push_back(&c);
+  }
+  const auto everyone = [&](auto done) { return std::all_of(members.begin(), members.end(), done); };
+  ASSERT_TRUE(PumpUntil([&] { return everyone([](TestClient* c) { return c->peer.insideLobby(); }); }));
+  for (TestClient* c : members) ASSERT_TRUE(Join(*c, "r1"));
+  room::RaiseEventOptions all;
+  all.Receivers = room::ReceiverGroup::All;
+  for (int i = 0; i < 5; ++i) members[static_cast<std::size_t>(i)]->peer.OpRaiseEvent(20, Value(int32_t{i}), true, all);
+  ASSERT_TRUE(PumpUntil([&] { return everyone([](TestClient* c) { return c->recorder.EventsWithCode(20).size() == 5; }); }));
+
+  // A closed connection opens again on the pool.
+  TestClient& first = *members[0];
+  first.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return first.recorder.Has("Disconnected"); }));
+  ASSERT_TRUE(first.peer.ConnectUsingSettings("1.0"));
+  ASSERT_TRUE(PumpUntil([&] { return first.peer.insideLobby(); }));
+  EXPECT_THROW(first.peer.UseNetworkThreads(nullptr), std::logic_error) << "only while disconnected";
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {
