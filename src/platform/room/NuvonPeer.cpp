@@ -87,7 +87,9 @@ bool NuvonPeer::Connect(const std::string& host, uint16_t port) {
   {
     std::lock_guard lock(outMutex_);
     outgoing_.clear();
+    queuedUnsent_ = 0;
   }
+  transportUnsent_ = false;
   disconnectRequested_ = false;
   encryptionAvailable_ = false;
   transportUp_ = false;
@@ -128,6 +130,7 @@ bool NuvonPeer::OpCustom(uint8_t customOpCode, const Parameters& customOpParamet
   {
     std::lock_guard lock(outMutex_);
     outgoing_.push_back(Outgoing{EncodeRequest(request)});
+    ++queuedUnsent_;
   }
   WakeNetworkThread();
   return true;
@@ -245,6 +248,7 @@ void NuvonPeer::FinishLink() {
   const DisconnectCause cause = link_ ? link_->cause : DisconnectCause::ExceptionOnConnect;
   if (link_ && link_->host) enet_host_destroy(link_->host);
   link_.reset();
+  transportUnsent_ = false;
   transportUp_ = false;
   encryptionAvailable_ = false;
   running_ = false;
@@ -336,6 +340,7 @@ int64_t NuvonPeer::StepLink() {
     }
     for (const auto& item : batch) l.SendMessage(item.message);
     if (!batch.empty()) enet_host_flush(client);
+    queuedUnsent_ -= static_cast<int>(batch.size());
   };
 
   if (stopRequested_.load()) {
@@ -376,6 +381,7 @@ int64_t NuvonPeer::StepLink() {
     if (!outgoing_.empty()) waitMs = 0;
   }
   enet_host_flush(client);  // what the steps above queued (a disconnect, a ping) leaves before the sleep
+  transportUnsent_ = !enet_list_empty(&peer->outgoingCommands);
   return waitMs;
 }
 

@@ -89,6 +89,9 @@ class NuvonPeer {
   int RoundTripTime() const { return roundTripMs_.load(); }
   // Server clock (ms since 1970) from the last pong, advanced by the local clock since then.
   int64_t ServerTimeMs() const;
+  // Something queued by OpCustom has not yet left for the server: the network thread has not
+  // taken it or the transport's send window holds it back. Any thread.
+  bool HasUnsentMessages() const { return queuedUnsent_.load() > 0 || transportUnsent_.load(); }
 
   // Queues one operation; thread-safe. False when not connected. Throws std::invalid_argument
   // with "Can't use encryption yet. Exchange keys first." when encrypt is asked too early.
@@ -168,6 +171,8 @@ class NuvonPeer {
   std::atomic<int64_t> serverTimeBaseMs_{0};
   std::atomic<int64_t> serverTimeLocalMs_{0};
   std::atomic<bool> flushRequested_{false};
+  std::atomic<int> queuedUnsent_{0};        // in outgoing_, not yet handed to the transport
+  std::atomic<bool> transportUnsent_{false};  // the transport kept some back at its last flush
 
   std::mutex inMutex_;
   std::condition_variable incomingArrived_;

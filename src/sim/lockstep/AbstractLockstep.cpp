@@ -244,6 +244,19 @@ void AbstractLockstep::UpdateDataReliable(int tick) {
     const int localId = localId_.load();
     if (localId < 0) return;
     SyncedDataPool& pool = SyncedData::pool();
+    // The relay gives a silent sender's ticks empty records and queues what arrives, taking one
+    // per tick: records made while the link holds the previous one back would arrive as one
+    // burst and stay queued behind every later record for good. So none is made until the link
+    // has taken what it holds; the input not gathered meanwhile goes into the next record.
+    if (communicator_ && communicator_->HasUnsentRecords()) {
+        ++heldSends_;
+        return;
+    }
+    if (heldSends_ > 0) {
+        engine::Logger::Warning("lockstep: the room link held a record back for " + std::to_string(heldSends_) +
+                                " sends; the input of that time goes out in this record");
+        heldSends_ = 0;
+    }
     std::unique_ptr<SyncedData> record = pool.GetNew();
     record->Init(static_cast<std::uint8_t>(localId), tick, curSceneName);
     if (callbacks_) callbacks_->GetLocalData(record->inputData);

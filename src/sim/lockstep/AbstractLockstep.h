@@ -228,6 +228,7 @@ protected:
 
     // Send task only.
     std::vector<std::uint8_t> bytesToEncode_;
+    int heldSends_ = 0;  // sends skipped while the link held the previous record back
     // Main thread only.
     std::vector<std::uint8_t> mainEncode_;
     std::vector<std::unique_ptr<SyncedData>> decodeList_;

@@ -40,6 +40,9 @@ public:
     // The first listener hears room events, the second records handed over in-process.
     virtual void AddEventListener(OnEventReceived onEventReceived, OnEventReceived onEventReceivedSpecial) = 0;
     virtual void Close() = 0;
+    // True while something raised earlier has not yet left this machine (the link's network
+    // thread or send window stalled). Any thread.
+    [[nodiscard]] virtual bool HasUnsentRecords() const { return false; }
     // True for the room communicator: record ticks then count from the end of the pre-filled ticks.
     [[nodiscard]] virtual bool IsRoomCommunicator() const { return false; }
 };

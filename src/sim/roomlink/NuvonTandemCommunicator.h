@@ -44,6 +44,7 @@ public:
     // Stops handing room events to the listener.
     void Close() override;
     [[nodiscard]] bool IsRoomCommunicator() const override { return true; }
+    [[nodiscard]] bool HasUnsentRecords() const override { return peer_.HasUnsentMessages(); }
 
     [[nodiscard]] bool IsJoined() const { return joined_.load(); }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/room/Codes.h"
 #include "platform/room/UrlEscape.h"
@@ -278,6 +280,20 @@ TEST_F(DevServerTest, EventsGoToOthersOrToAll) {
   a.peer.OpRaiseEvent(180, Value(Bytes({0, 0, 0, 4})), true, all);
   Settle();
   EXPECT_EQ(b.recorder.EventsWithCode(180).size(), 1u) << "only b's own login reply";
+}
+
+TEST_F(DevServerTest, MessagesHeldBackByASilentServerShowAsUnsentUntilItAnswers) {
+  TestClient& a = Login("u-a");
+  ASSERT_TRUE(Join(a, "r1"));
+  Settle();
+  EXPECT_FALSE(a.peer.HasUnsentMessages());
+  // The server is not serviced: nothing is acknowledged and the transport's send window fills.
+  for (int i = 0; i < 200; ++i) {
+    a.peer.OpRaiseEvent(21, Value(std::vector<uint8_t>(1000, 1)), true, room::RaiseEventOptions::Default);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(a.peer.HasUnsentMessages());
+  EXPECT_TRUE(PumpUntil([&] { return !a.peer.HasUnsentMessages(); }));
 }
 
 // The pool outlives the clients: the harness drops them in TearDown.

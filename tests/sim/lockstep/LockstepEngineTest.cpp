@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -348,6 +350,55 @@ TEST_F(Engine, SendingFillsOneRecordForTickZero) {
     EXPECT_EQ(records[0]->OwnerId(), 1);
     EXPECT_EQ(records[0]->sceneName, "Level");
     EXPECT_EQ(records[0]->inputData.GetInt(1), 1);
+}
+
+// A link that holds records back (its network thread stalled) and then lets them all go. The
+// relay queues what arrives and takes one record per tick, giving a silent sender's tick an
+// empty record. Two stalls leave no backlog there, nothing gathered is lost, and a press made
+// during a stall goes out with the first record after it.
+TEST_F(Engine, StallsOfTheLinkLeaveNoBacklogAtTheRelayAndLoseNoInput) {
+    lockstep->AddPlayer(1, "me", true, 1, 0, 0);
+    bool pressPending = false;
+    callbacks.localInput = [&](InputData& d) {
+        if (!pressPending) return;
+        d.AddByte(7, 2);
+        pressPending = false;
+    };
+    std::deque<std::vector<std::uint8_t>> link;   // raised, not yet left this machine
+    std::deque<std::vector<std::uint8_t>> relay;  // arrived, waiting for a tick
+    std::size_t mostQueued = 0;
+    std::vector<int> relayed;  // the gathered counter of every record the relay passed on
+    std::vector<int> pressedIn;
+    SyncedDataPool pool;
+    for (int tick = 0; tick < 90; ++tick) {
+        const bool stalled = (tick >= 10 && tick < 30) || (tick >= 45 && tick < 70);
+        if (tick == 15 || tick == 50) pressPending = true;
+        communicator->holding = !link.empty();
+        lockstep->UpdateData(0);
+        for (auto& e : communicator->Take(SendCode)) link.push_back(std::move(e.bytes));
+        if (!stalled) {
+            for (auto& b : link) relay.push_back(std::move(b));
+            link.clear();
+        }
+        mostQueued = std::max(mostQueued, relay.size());
+        if (relay.empty()) continue;  // an empty record for this tick
+        std::vector<std::unique_ptr<SyncedData>> records;
+        ASSERT_TRUE(SyncedData::Decode(relay.front(), records, pool));
+        relay.pop_front();
+        ASSERT_EQ(records.size(), 1u);
+        relayed.push_back(records[0]->inputData.GetInt(1));
+        if (records[0]->inputData.HasByte(7)) pressedIn.push_back(relayed.back());
+    }
+    EXPECT_EQ(mostQueued, 1u);
+    EXPECT_TRUE(relay.empty());
+    ASSERT_EQ(static_cast<int>(relayed.size()), callbacks.sent) << "every gathered record reached the relay";
+    for (std::size_t i = 0; i < relayed.size(); ++i) EXPECT_EQ(relayed[i], static_cast<int>(i) + 1);
+    // Ticks 0-10 gather 11 records, the link moves again at 30 and 70, ticks 31-45 gather 15.
+    ASSERT_EQ(pressedIn.size(), 2u);
+    EXPECT_EQ(pressedIn[0], 12) << "the first record after the first stall";
+    EXPECT_EQ(pressedIn[1], 12 + 15);
+    EXPECT_TRUE(log.Contains("the room link held a record back for 20 sends"));
+    EXPECT_TRUE(log.Contains("the room link held a record back for 25 sends"));
 }
 
 // Replay records: what the running players carry goes into the saved bytes, and only a

@@ -77,6 +77,7 @@ public:
     }
     void Close() override { closed = true; }
     bool IsRoomCommunicator() const override { return room_; }
+    bool HasUnsentRecords() const override { return holding.load(); }
 
     void Receive(std::uint8_t code, std::span<const std::uint8_t> content, int sender) { listener(code, content, sender); }
     std::vector<RaisedEvent> Take(std::uint8_t code) {
@@ -94,6 +95,7 @@ public:
     OnEventReceived special;
     std::vector<RaisedEvent> raised;
     bool closed = false;
+    std::atomic<bool> holding{false};  // what HasUnsentRecords answers
 
 private:
     std::mutex mutex_;
@@ -108,7 +110,10 @@ public:
         return pauseNext;
     }
     void GetLocalData(InputDataBase& record) override {
-        if (auto* d = dynamic_cast<InputData*>(&record)) d->AddInt(1, ++sent);
+        if (auto* d = dynamic_cast<InputData*>(&record)) {
+            d->AddInt(1, ++sent);
+            if (localInput) localInput(*d);
+        }
     }
     void OnServerGameStarted() override { events.push_back("started"); }
     void OnGamePaused() override { events.push_back("paused"); }
@@ -123,6 +128,7 @@ public:
     bool pauseNext = false;
     bool lastTick = false;
     int sent = 0;
+    std::function<void(InputData&)> localInput;  // more input for each gathered record
 };
 
 // Counts steps; Hold() makes the next UpdateStep wait until Release().
