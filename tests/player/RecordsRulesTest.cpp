@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
+#include "common/LogCapture.h"
 #include "config/tables/PropertyAdditionConfig.h"
 #include "core/events/EventName.h"
 #include "net/NetSystemManager.h"
@@ -86,6 +87,15 @@ TEST_F(RecordsTest, OpenStrengtheningSteps) {
   MyRoleData base = Role(0, 0);
   base.myStrengthenIdList = {1, 2};
   EXPECT_EQ(base.GetCanAddPropertyNum(), -2);
+  {
+    // A level past the three-step list counts the three steps and says so.
+    testcommon::LogCapture log;
+    EXPECT_EQ(Role(0, 7).GetCanAddPropertyNum(), 5);
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].first, engine::LogType::Error);
+    EXPECT_NE(entries[0].second.find("StrengthenNum"), std::string::npos);
+  }
   EXPECT_EQ(Role(0, 3).GetPropertyRowKey(), "BloodMage3");
   EXPECT_EQ(Role(0, 0).GetPropertyRowKey(), "BloodMage");
 }

@@ -84,6 +84,11 @@ public:
     [[nodiscard]] virtual bool IsAutoAddCard() const { return false; }
     // Takes up the current weapon again (the lobby after a reconnect).
     virtual void ChangeWeapon() {}
+    // Pet cards: a card given by a pet or its sigils (a CardConfig key) joins the pet card list;
+    // whether a card of that key is among the talent cards; the talent list made when missing.
+    virtual void PickUpPetCard(const std::string& cardId) { (void)cardId; }
+    [[nodiscard]] virtual bool HasTalentCard(const std::string& cardId) const { (void)cardId; return false; }
+    virtual void EnsureTalentCardList() {}
 };
 
 struct TransformRowData;

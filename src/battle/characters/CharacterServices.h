@@ -54,6 +54,12 @@ public:
     [[nodiscard]] virtual PropertyRowPtr GetTalent(PropertyRowPtr row, int playerId, std::vector<AdditionRowPtr>& additions) {
         (void)playerId; (void)additions; return row;
     }
+    // The row with the pet rules of the owner's pet applied (the pet's side when isPet);
+    // additions becomes the list of rows that came with them.
+    [[nodiscard]] virtual PropertyRowPtr GetPet(PropertyRowPtr row, bool isPet, int ownerPlayerId,
+                                                std::vector<AdditionRowPtr>& additions) {
+        (void)isPet; (void)ownerPlayerId; additions.clear(); return row;
+    }
     [[nodiscard]] virtual SkinRowPtr GetPlayerSkin(int playerId) { (void)playerId; return nullptr; }
     // The carried player data of a player, or null.
     [[nodiscard]] virtual const PlayerDataMap* GetPlayerDataDic(int playerId) { (void)playerId; return nullptr; }

@@ -383,6 +383,16 @@ public:
     // The current aim target: the touch controller's while the hand is down, else the AI's
     // (a pet of a touch-screen player aims at its owner's target); null without one.
     [[nodiscard]] PropertyHolder* GetTarget() const;
+    // A pet's share of its owner's pet data, given at the pet's level start: both rows get the
+    // pet rules, and the talent cards of the new rows go to the pet card lists (a card the
+    // owner already holds as a talent card is not given twice). Nothing on a holder that is
+    // not a pet, or without an owner.
+    void GetPetAddStats();
+    // The fitted sigils of a pet (ids above 0, in order): each sigil's owner cards go to the
+    // owner, its pet cards to the pet.
+    void GetPetSigiAddStats(const std::vector<int>& gems);
+    // Gives the cards to the holder's pet card list, in order; nothing for no list.
+    static void AddSigiStats(PropertyHolder& holder, const std::vector<std::string>* cardIds);
     // Copies the saved row of slot `from` into slot `to`.
     void TransformData(int from, int to);
     // Shape changes: the holder's own part of each.

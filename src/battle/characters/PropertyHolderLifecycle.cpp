@@ -12,6 +12,7 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/tables/PetSigilConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "core/utils/UtilsMath.h"
@@ -774,6 +775,58 @@ PropertyHolder* PropertyHolder::GetTarget() const {
         }
     }
     return registry.GetHolder(ai_->TreeTargetIndex());
+}
+
+// ---- pet additions ----------------------------------------------------------------------------
+
+void PropertyHolder::GetPetAddStats() {
+    PropertyHolder* master = _isPet ? targetHolder.Get() : nullptr;
+    if (!master) return;
+    if (!equipment_ || !master->equipment_) {
+        engine::Logger::Error(ToString() + " GetPetAddStats: the pet or its owner has no equipment");
+        return;
+    }
+    CharacterServices& services = CharacterServices::Get();
+    const int ownerId = master->OwnerPlayerId();
+    ICharacterEquipment& ownerEquipment = *master->equipment_;
+    const auto give = [&ownerEquipment](ICharacterEquipment& to, const PropertyRowPtr& row) {
+        if (!row || !row->TalentCard) return;
+        for (const std::string& id : *row->TalentCard) {
+            if (!ownerEquipment.HasTalentCard(id)) to.PickUpPetCard(id);
+        }
+    };
+    if (master->propertyConfigRow) {
+        master->propertyConfigRow = services.GetPet(master->propertyConfigRow, false, ownerId, master->additionRowList);
+        master->hasAdditionRowList = true;
+    }
+    give(ownerEquipment, master->propertyConfigRow);
+    if (propertyConfigRow) {
+        propertyConfigRow = services.GetPet(propertyConfigRow, true, ownerId, additionRowList);
+        hasAdditionRowList = true;
+    }
+    equipment_->EnsureTalentCardList();
+    give(*equipment_, propertyConfigRow);
+}
+
+void PropertyHolder::GetPetSigiAddStats(const std::vector<int>& gems) {
+    PropertyHolder* master = _isPet ? targetHolder.Get() : nullptr;
+    if (!master) return;
+    const config::PetSigilConfig& table = config::PetSigilConfig::Current();
+    for (const int gem : gems) {
+        if (gem <= 0) continue;
+        const auto row = table.Get(gem);
+        AddSigiStats(*master, row->PlayerCard.get());
+        AddSigiStats(*this, row->PetCard.get());
+    }
+}
+
+void PropertyHolder::AddSigiStats(PropertyHolder& holder, const std::vector<std::string>* cardIds) {
+    if (!cardIds) return;
+    if (!holder.equipment_) {
+        engine::Logger::Error(holder.ToString() + " AddSigiStats: no equipment to take the cards");
+        return;
+    }
+    for (const std::string& id : *cardIds) holder.equipment_->PickUpPetCard(id);
 }
 
 std::string PropertyHolder::GetMiniMapSprite() const {

@@ -89,6 +89,17 @@ void EquipmentManager::PickUpBaseCard(const config::CardConfig::RowPtr& row) { P
 void EquipmentManager::PickUpRewardCard(const config::CardConfig::RowPtr& row) { PickUpCard(row, rewardCardList, true, false); }
 void EquipmentManager::PickUpTalentdCard(const config::CardConfig::RowPtr& row) { PickUpCard(row, talentCardList, true, false); }
 void EquipmentManager::PickUpPetdCard(const config::CardConfig::RowPtr& row) { PickUpCard(row, PetCardList, true, false); }
+void EquipmentManager::PickUpPetCard(const std::string& cardId) { PickUpPetdCard(config::CardConfig::Current().Get(cardId)); }
+
+bool EquipmentManager::HasTalentCard(const std::string& cardId) const {
+    if (!talentCardList) return false;
+    return std::any_of(talentCardList->begin(), talentCardList->end(),
+                       [&cardId](const std::unique_ptr<BaseCard>& card) { return card->row && card->row->ID == cardId; });
+}
+
+void EquipmentManager::EnsureTalentCardList() {
+    if (!talentCardList) talentCardList.emplace();
+}
 
 bool EquipmentManager::PickUpCard() {
     PropertyHolder& holder = *propertyHolder();
@@ -466,6 +477,7 @@ WeaponBaseCards* WeaponBaseCards::For(weapons::BaseWeapon& weapon) {
             card->Init(config::CardConfig::Current().Get(id));
             cards->cardList.push_back(std::move(card));
         }
+        sim::StateTracker::AddTracking(&weapon, "cardList");
     }
     weapon.baseCards = cards;
     return cards;

@@ -271,6 +271,13 @@ void EquipmentManager::DestroyAllWeapon(bool callCharacterDead) {
 }
 
 void EquipmentManager::ChangeWeapon() {
+    // The weapon shown before the game is the one taken.
+    if (engine::GameObject* shown = autoAddWeapon.Get()) {
+        autoAddWeapon = nullptr;
+        if (BaseWeapon* w = EquipmentServices::Get().ActivateDisplayWeapon(*shown)) ChangeEquipmentWeapon(*w);
+        Refresh(SatisfiedCheckType::CurWeaponNum);
+        return;
+    }
     std::string setting = EquipmentServices::Get().AccountWeaponSerialize();
     std::erase(setting, '$');
     std::string name;

@@ -194,6 +194,9 @@ public:
     void PickUpRewardCard(const config::CardConfig::RowPtr& row);
     void PickUpTalentdCard(const config::CardConfig::RowPtr& row);
     void PickUpPetdCard(const config::CardConfig::RowPtr& row);
+    void PickUpPetCard(const std::string& cardId) override;
+    [[nodiscard]] bool HasTalentCard(const std::string& cardId) const override;
+    void EnsureTalentCardList() override;
     void PickUpCardPackage(const config::CardConfig::RowPtr& row);
     [[nodiscard]] bool CanPickUpCard() const;
     [[nodiscard]] int PickUpCardMaxNum() const;

@@ -20,6 +20,16 @@ battle::PropertyRowPtr MatchCharacterServices::GetTalent(battle::PropertyRowPtr 
   return result;
 }
 
+battle::PropertyRowPtr MatchCharacterServices::GetPet(battle::PropertyRowPtr row, bool isPet, int ownerPlayerId,
+                                                      std::vector<battle::AdditionRowPtr>& additions) {
+  auto* scene = CustomTandemManager::instance;
+  if (!scene) {
+    additions.clear();
+    return row;
+  }
+  return scene->GetPet(std::move(row), isPet, ownerPlayerId, additions);
+}
+
 battle::SkinRowPtr MatchCharacterServices::GetPlayerSkin(int playerId) {
   auto* scene = CustomTandemManager::instance;
   return scene ? scene->GetPlayerSkin(playerId) : nullptr;

@@ -13,6 +13,8 @@ class MatchCharacterServices : public battle::CharacterServices {
   [[nodiscard]] battle::PropertyRowPtr GetPlayerPropertyConfig(int playerId) override;
   [[nodiscard]] battle::PropertyRowPtr GetTalent(battle::PropertyRowPtr row, int playerId,
                                                  std::vector<battle::AdditionRowPtr>& additions) override;
+  [[nodiscard]] battle::PropertyRowPtr GetPet(battle::PropertyRowPtr row, bool isPet, int ownerPlayerId,
+                                              std::vector<battle::AdditionRowPtr>& additions) override;
   [[nodiscard]] battle::SkinRowPtr GetPlayerSkin(int playerId) override;
   [[nodiscard]] const battle::PlayerDataMap* GetPlayerDataDic(int playerId) override;
   [[nodiscard]] std::string GetPlayerOutEffect(int playerId) override;

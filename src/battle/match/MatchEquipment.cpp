@@ -107,10 +107,18 @@ std::string MatchEquipmentServices::GetPlayerForginBottle(int playerId) {
 void MatchEquipmentServices::ApplyPet(PropertyHolder& holder) {
   auto* scene = CustomTandemManager::instance;
   if (!scene) return;
-  const std::shared_ptr<player::MyPetData> pet = scene->GetMyPet(holder.OwnerPlayerId());
+  // A pet reads its master's pet data.
+  const PropertyHolder* master = holder.isPet() ? holder.targetHolder.Get() : nullptr;
+  const int ownerId = master ? master->OwnerPlayerId() : holder.OwnerPlayerId();
+  const std::shared_ptr<player::MyPetData> pet = scene->GetMyPet(ownerId);
   if (!pet || !pet->petid || pet->petid->empty()) return;
   const auto row = config::PetConfig::Current().Get(*pet->petid);
   if (!row->SkillConfig.empty()) (void)battle::BattleUtils::HolderUseSkillOnce(holder, row->SkillConfig, false);
+  holder.GetPetAddStats();
+  if (holder.isPet()) {
+    const net::IntArray* gems = pet->GetPetGemArray(*pet->petid);
+    if (gems && *gems) holder.GetPetSigiAddStats(std::vector<int>((*gems)->begin(), (*gems)->end()));
+  }
 }
 
 bool MatchEquipmentServices::SceneHasData(const std::string& key) {

@@ -17,6 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "sim/broadphase/FastPhysicsManager.h"
+#include "sim/collections/StateTracker.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/TDRandom.h"
 #include "sim/lockstep/TandemManager.h"
@@ -179,6 +180,8 @@ void ProcessManager::OnSyncedStart() {
   }
   const auto* players = TandemManager::Players();
   livePlayer = players ? static_cast<int>(players->size()) : 0;
+  // The cards lying on the ground are simulation state like the rest of the match.
+  sim::StateTracker::AddTracking(this, "triggerObjCardDic");
 
   if (engine::Scene* scene = GetGameObject().GetScene()) {
     for (IRandomVariant* variant : scene->GetComponents<IRandomVariant>()) {

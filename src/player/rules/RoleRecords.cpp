@@ -4,6 +4,7 @@
 
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
+#include "platform/log/Logger.h"
 
 namespace player {
 
@@ -146,7 +147,13 @@ int MyRoleData::GetCanAddPropertyNum() const {
   int open = 0;
   const std::vector<int32_t> empty;
   const auto& steps = setting->Value3 ? *setting->Value3 : empty;
-  for (int i = 0; i < roleLevel; ++i) open += steps.at(static_cast<size_t>(i));
+  // A level past the list (a table behind the server) counts the steps the list has.
+  const int counted = std::min(roleLevel, static_cast<int>(steps.size()));
+  if (roleLevel > counted) {
+    engine::Logger::Error("StrengthenNum has " + std::to_string(steps.size()) + " steps, role level " +
+                          std::to_string(roleLevel));
+  }
+  for (int i = 0; i < counted; ++i) open += steps[static_cast<size_t>(i)];
   return open - static_cast<int>(myStrengthenIdList.size());
 }
 

@@ -244,6 +244,54 @@ TEST_F(CardsTest, ThePetSharesOnlyWhereTheSceneCarriesIt) {
     }
 }
 
+// The match's pet rules: the owner's side turns Hero into HeroPetted, the pet's side any row
+// into WolfPetted; each call is written down.
+class PetRules final : public CharacterServices {
+public:
+    std::vector<std::string> calls;
+    PropertyRowPtr GetPet(PropertyRowPtr row, bool isPet, int ownerPlayerId, std::vector<AdditionRowPtr>& additions) override {
+        calls.push_back(row->ID + (isPet ? " pet " : " owner ") + std::to_string(ownerPlayerId));
+        additions.clear();
+        return config::PropertyConfig::Current().Get(isPet ? "WolfPetted" : "HeroPetted");
+    }
+};
+
+TEST_F(CardsTest, APetGivesItsCardsAndSigilsToItselfAndItsOwner) {
+    PetRules rules;
+    CharacterServices::Set(&rules);
+    struct Unset {
+        ~Unset() { CharacterServices::Set(nullptr); }
+    } unset;
+    Peer p;
+    p.manager->PickUpTalentdCard(Peer::Card("A"));
+    PropertyHolder& pet = p.AddPet("Wolf");
+    auto& petManager = *pet.GetComponent<EquipmentManager>();
+
+    p.holder->GetPetAddStats();  // not a pet: nothing
+    EXPECT_TRUE(rules.calls.empty());
+
+    pet.GetPetAddStats();
+    EXPECT_EQ(rules.calls, (std::vector<std::string>{"Hero owner 0", "Wolf pet 0"}));
+    EXPECT_EQ(p.holder->propertyConfigRow->ID, "HeroPetted");
+    EXPECT_EQ(pet.propertyConfigRow->ID, "WolfPetted");
+    // A, held by the owner as a talent card, is given to neither.
+    EXPECT_EQ(Peer::Ids(p.manager->PetCardList), "B");
+    EXPECT_EQ(Peer::Ids(petManager.PetCardList), "C");
+    EXPECT_EQ(Peer::Ids(petManager.talentCardList), "");
+    EXPECT_EQ(p.Buffs(), "Buff_A Buff_B");
+
+    // Sigils in order; empty sockets (-1, 0) give nothing, a sigil without pet cards gives
+    // the pet nothing.
+    pet.GetPetSigiAddStats({11, -1, 0, 12});
+    EXPECT_EQ(Peer::Ids(p.manager->PetCardList), "B D B");
+    EXPECT_EQ(Peer::Ids(petManager.PetCardList), "C k1");
+    EXPECT_EQ(p.holder->equipmentManager()->HasTalentCard("A"), true);
+    EXPECT_EQ(p.holder->equipmentManager()->HasTalentCard("B"), false);
+
+    // A sigil missing from its table is the table's missing-key error.
+    EXPECT_ANY_THROW(pet.GetPetSigiAddStats({99}));
+}
+
 TEST_F(CardsTest, TheNewCardPackageAsCardIds) {
     struct Case {
         std::optional<std::vector<int>> package;

@@ -93,7 +93,10 @@ inline void LoadEquipmentTables(const std::string& recipes = {}) {
     t["PropertyConfig"] = Rows("PropertyConfig",
                                {{"Hero", {{"BaseWeapon", "Pistol"}, {"ExtraWeapon", "2"}, {"CardCapacity", "5"}}},
                                 {"Wolf", {{"BaseWeapon", "Claw"}, {"BaseCard", "WolfBase"}, {"TalentCard", "WolfTalent"}}},
-                                {"Ghost", {{"BaseCard", "WolfBase"}, {"TalentCard", "WolfTalent"}}}});
+                                {"Ghost", {{"BaseCard", "WolfBase"}, {"TalentCard", "WolfTalent"}}},
+                                {"HeroPetted", {{"BaseWeapon", "Pistol"}, {"TalentCard", "A;B"}}},
+                                {"WolfPetted", {{"TalentCard", "A;C"}}}});
+    t["PetSigilConfig"] = Rows("PetSigilConfig", {{"11", {{"PlayerCard", "D"}, {"PetCard", "k1"}}}, {"12", {{"PlayerCard", "B"}}}});
     const Cells plain;
     t["CardConfig"] = Rows("CardConfig", {{"k1", plain},
                                           {"A", {{"BuffSkill", "Buff_A"}, {"ExtraCardComboCardConfig", "X"}}},
@@ -309,6 +312,19 @@ public:
             }
         }
         return text;
+    }
+    // A pet of the hero: its own holder (index 2) and equipment manager.
+    PropertyHolder& AddPet(const std::string& row) {
+        engine::GameObject& o = world_.World().CreateObject("Pet", *scene_);
+        o.AddComponent<sim::TDTransform2D>();
+        o.AddComponent<BaseStateManager>();
+        o.AddComponent<EquipmentManager>();
+        PropertyHolder& pet = o.AddComponent<PropertyHolder>();
+        pet.index = 2;
+        pet.propertyConfigRow = config::PropertyConfig::Current().Get(row);
+        pet._isPet = true;
+        pet.targetHolder = holder;
+        return pet;
     }
     void TakeCard(const std::string& id) {
         Activate();

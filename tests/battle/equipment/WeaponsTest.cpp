@@ -297,5 +297,22 @@ TEST_F(WeaponsTest, TheDisplayWeaponBeforeTheGameBecomesTheLevelStartWeapon) {
     }
 }
 
+// Taking the account's weapon while the shown weapon waits uses that object.
+TEST_F(WeaponsTest, TakingTheAccountWeaponUsesTheShownWeapon) {
+    Peer p;
+    p.services.showDisplayWeapon = true;
+    p.manager->Start();
+    engine::GameObject* shown = p.manager->autoAddWeapon.Get();
+    ASSERT_NE(shown, nullptr);
+    p.manager->InitAfterPropertyHolderStart();
+    p.services.accountWeapon = "Rifle^$Wand^";
+    p.manager->ChangeWeapon();
+    EXPECT_EQ(p.Loadout(), "Pistol Wand") << "the shown base weapon, then the account's extras";
+    ASSERT_NE(p.manager->currentWeapon(), nullptr);
+    EXPECT_EQ(&p.manager->currentWeapon()->GetGameObject(), shown);
+    EXPECT_TRUE(shown->ActiveSelf());
+    EXPECT_EQ(p.manager->autoAddWeapon.Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace battle::equipment::test
