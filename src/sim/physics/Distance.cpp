@@ -397,11 +397,30 @@ bool TestOverlap(const Shape& shapeA, const Transform& xfA, const Shape& shapeB,
 
 OverlapOutline::OverlapOutline(const Shape& shape, const Transform& xf) { usable = MakeOutline(shape, xf, *this); }
 
-bool OverlapTester::Test(const Shape& other, const Transform& xfOther) {
+bool OverlapTester::Test(const Shape& other, const Transform& xfOther, const AABB* near) {
+  const OverlapOutline outline(other, xfOther);
+  if (near != nullptr) {
+    // The outline holds the world vertices ComputeAABB would make again.
+    AABB box;
+    if (outline.usable) {
+      const std::int64_t r = other.Radius().RawValue();
+      std::int64_t lx = outline.x[0], ux = outline.x[0], ly = outline.y[0], uy = outline.y[0];
+      for (int i = 1; i < outline.count; ++i) {
+        lx = std::min(lx, outline.x[i]);
+        ux = std::max(ux, outline.x[i]);
+        ly = std::min(ly, outline.y[i]);
+        uy = std::max(uy, outline.y[i]);
+      }
+      box = AABB(V(FromRaw(lx) - FromRaw(r), FromRaw(ly) - FromRaw(r)), V(FromRaw(ux) + FromRaw(r), FromRaw(uy) + FromRaw(r)));
+    } else {
+      box = other.ComputeAABB(xfOther);
+    }
+    if (!AABB::TestOverlap(*near, box)) return false;
+  }
   const std::int64_t limit = (shape_.Radius() + other.Radius() + Settings::OverlapTolerance()).RawValue();
   if (limit <= 0) return false;
   if (!outline_) outline_.emplace(shape_, xf_);
-  switch (QuickOverlap(*outline_, OverlapOutline(other, xfOther), limit)) {
+  switch (QuickOverlap(*outline_, outline, limit)) {
     case Quick::Apart: return false;
     case Quick::Overlap: return true;
     case Quick::Unsure: break;

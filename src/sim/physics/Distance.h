@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/physics/AABB.h"
 #include "sim/physics/Shape.h"
 
 namespace sim {
@@ -63,7 +64,8 @@ struct OverlapOutline {
 class OverlapTester {
  public:
   OverlapTester(const Shape& shape, const pm::Transform& xf) : shape_(shape), xf_(xf) {}
-  bool Test(const Shape& other, const pm::Transform& xfOther);
+  // With `near`, a shape whose box (skin included) misses it is not tested: false.
+  bool Test(const Shape& other, const pm::Transform& xfOther, const AABB* near = nullptr);
 
  private:
   const Shape& shape_;

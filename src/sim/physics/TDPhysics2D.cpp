@@ -235,8 +235,7 @@ void TDPhysics2D::CollectOverlaps(const Shape& shape, const Transform& xf, BodyS
   GetWorld().QueryAABB(aabb, [&](const Fixture& f) {
     Body* body = f.GetBody();
     if (!InMask(body->GetLayer(), layerMask)) return true;
-    if (!AABB::TestOverlap(near, f.GetShape().ComputeAABB(body->GetTransform()))) return true;
-    if (!tester.Test(f.GetShape(), body->GetTransform())) return true;
+    if (!tester.Test(f.GetShape(), body->GetTransform(), &near)) return true;
     out.push_back(body);
     // A query body in this mode is disabled after its first find.
     return sensorType != BodySpecialSensor::ActiveOnce;
