@@ -228,6 +228,7 @@ void BM_OverlapBox_Ours(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(found);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 
 // Box2D's way to the same answer: the box's bounds through the tree, then the exact test.
@@ -244,7 +245,7 @@ struct OverlapQuery final : b2QueryCallback {
 void BM_OverlapBox_Box2D(benchmark::State& state) {
   SceneBoth& s = Shared();
   std::vector<b2Fixture*> out;
-  std::size_t i = 0;
+  std::size_t i = 0, found = 0;
   for (auto _ : state) {
     const QueryBox& b = s.boxes[i++ & 1023];
     out.clear();
@@ -259,8 +260,10 @@ void BM_OverlapBox_Box2D(benchmark::State& state) {
     cb.out = &out;
     s.box2d.QueryAABB(&cb, aabb);
     benchmark::DoNotOptimize(out.data());
+    found += out.size();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 
 void BM_Step_Ours(benchmark::State& state) {

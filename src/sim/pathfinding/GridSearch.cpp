@@ -174,12 +174,15 @@ void GridSearch::PrefetchNext() const noexcept {
 
 void GridSearch::PrefetchAround(int next) const noexcept {
     const int w = grid_.width;
+    const std::int16_t* const pathIds = handler_.pathIds.data();
+    __builtin_prefetch(&grid_.openMask[next], 0);
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
-        // Three nodes can span three cache lines.
+        // Three nodes can span three cache lines; their search marks are read first.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
         __builtin_prefetch(&pathNodes_[row], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
+        __builtin_prefetch(&pathIds[row], 1);
     }
 }
 

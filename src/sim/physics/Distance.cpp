@@ -1,5 +1,8 @@
 #include "sim/physics/Distance.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "sim/physics/CircleShape.h"
 #include "sim/physics/PolygonShape.h"
 #include "sim/physics/Settings.h"
@@ -275,11 +278,157 @@ void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& 
   }
 }
 
+namespace {
+
+__extension__ using I128 = __int128;
+
+// Raw coordinates up to 2^16 units: the exact products below stay far inside 128 bits, and GJK's
+// rounding there stays far below the margin.
+constexpr std::int64_t OutlineLimitRaw = std::int64_t{1} << 48;
+// How clearly apart or into each other the cores must be for an answer without GJK.
+constexpr std::int64_t QuickMarginRaw = std::int64_t{1} << 22;
+
+I128 CrossRaw(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
+  return static_cast<I128>(ax) * by - static_cast<I128>(ay) * bx;
+}
+
+bool MakeOutline(const Shape& shape, const Transform& xf, OverlapOutline& out) {
+  if (shape.GetType() == ShapeType::Circle) {
+    const TDVector2 c = Mul(xf, static_cast<const CircleShape&>(shape).Position());
+    out.x[0] = c.x.RawValue();
+    out.y[0] = c.y.RawValue();
+    out.count = 1;
+  } else {
+    const auto& polygon = static_cast<const PolygonShape&>(shape);
+    const int n = polygon.Count();
+    if (n > 4) return false;
+    const TDVector2* v = polygon.Vertices().data();
+    for (int i = 0; i < n; ++i) {
+      const TDVector2 w = Mul(xf, v[i]);
+      out.x[i] = w.x.RawValue();
+      out.y[i] = w.y.RawValue();
+    }
+    out.count = n;
+  }
+  for (int i = 0; i < out.count; ++i) {
+    if (out.x[i] > OutlineLimitRaw || out.x[i] < -OutlineLimitRaw || out.y[i] > OutlineLimitRaw ||
+        out.y[i] < -OutlineLimitRaw) {
+      return false;
+    }
+  }
+  if (out.count < 3) return true;
+  // Turns all of one sign make a triangle or quadrilateral convex (its exterior angles, each
+  // below a half turn, cannot wind twice); a zero turn or a bow tie leaves the answer to GJK.
+  int positive = 0;
+  int negative = 0;
+  for (int i = 0, j = 1, k = 2; i < out.count; ++i, j = k, k = k + 1 == out.count ? 0 : k + 1) {
+    const I128 turn = CrossRaw(out.x[j] - out.x[i], out.y[j] - out.y[i], out.x[k] - out.x[j], out.y[k] - out.y[j]);
+    positive += turn > 0 ? 1 : 0;
+    negative += turn < 0 ? 1 : 0;
+  }
+  if (negative == out.count) {
+    std::reverse(out.x, out.x + out.count);
+    std::reverse(out.y, out.y + out.count);
+  }
+  out.convex = positive == out.count || negative == out.count;
+  return true;
+}
+
+// max(|x|, |y|) + ceil(min(|x|, |y|) / 2): never below the length of (x, y).
+std::int64_t LengthBoundRaw(std::int64_t x, std::int64_t y) {
+  const std::int64_t ax = x < 0 ? -x : x;
+  const std::int64_t ay = y < 0 ? -y : y;
+  return ax > ay ? ax + (ay + 1) / 2 : ay + (ax + 1) / 2;
+}
+
+enum class Quick { Apart, Overlap, Unsure };
+
+// Separating axes over the edges of `poly` against the points of `other`. Each edge gives the
+// least outward distance of other's points times the edge's length, exact; comparing it with a
+// distance times the length bound errs only toward Unsure. Apart once one edge keeps them beyond
+// `apartRaw`; `inside` stays true while every edge has them all deeper inside than the margin.
+Quick EdgeAxes(const OverlapOutline& poly, const OverlapOutline& other, std::int64_t apartRaw, bool& inside) {
+  for (int i = 0, j = 1; i < poly.count; ++i, j = j + 1 == poly.count ? 0 : j + 1) {
+    const std::int64_t ex = poly.x[j] - poly.x[i];
+    const std::int64_t ey = poly.y[j] - poly.y[i];
+    // Outward distance of q times |e|: (ey, -ex) . (q - a) = (ey qx - ex qy) - (ey ax - ex ay).
+    const I128 offset = static_cast<I128>(ey) * poly.x[i] - static_cast<I128>(ex) * poly.y[i];
+    I128 least = static_cast<I128>(ey) * other.x[0] - static_cast<I128>(ex) * other.y[0];
+    for (int k = 1; k < other.count; ++k) {
+      const I128 d = static_cast<I128>(ey) * other.x[k] - static_cast<I128>(ex) * other.y[k];
+      least = d < least ? d : least;
+    }
+    least -= offset;
+    const I128 bound = LengthBoundRaw(ex, ey);
+    if (least > bound * apartRaw) return Quick::Apart;
+    if (least >= -bound * QuickMarginRaw) inside = false;
+  }
+  return Quick::Unsure;
+}
+
+// The answer of the GJK test where the cores are clearly apart (by the overlap limit plus the
+// margin) or clearly into each other (deeper than the margin), from separating axes; Unsure
+// near the boundary, where only GJK's own rounding decides. For triangles, quadrilaterals and
+// circles; other pairs are Unsure.
+Quick QuickOverlap(const OverlapOutline& a, const OverlapOutline& b, std::int64_t limitRaw) {
+  if (!a.usable || !b.usable) return Quick::Unsure;
+  const bool polyA = a.convex;
+  const bool polyB = b.convex;
+  // Two convex polygons overlap when no edge of either separates them; a point against a
+  // polygon needs the polygon's edges only.
+  if (!(polyA && (polyB || b.count == 1)) && !(polyB && a.count == 1)) return Quick::Unsure;
+  const std::int64_t apartRaw = limitRaw + QuickMarginRaw;
+  bool inside = true;
+  if (polyA && EdgeAxes(a, b, apartRaw, inside) == Quick::Apart) return Quick::Apart;
+  if (polyB && EdgeAxes(b, a, apartRaw, inside) == Quick::Apart) return Quick::Apart;
+  return inside ? Quick::Overlap : Quick::Unsure;
+}
+
+}  // namespace
+
 // The shapes overlap when Distance with radii gives less than the tolerance, that is when
 // Sqrt(d2) - (rA + rB) < tol, with d2 the squared distance of the cores' witness points. Sqrt
 // gives the raw integer nearest to sqrt(d2.raw * 2^32) (never a tie), so with L = rA + rB + tol
 // (raw) this holds exactly when d2.raw * 2^32 <= L * L - L: the same answer without the root.
+// Cores clearly apart or clearly into each other get GJK's answer from separating axes.
 bool TestOverlap(const Shape& shapeA, const Transform& xfA, const Shape& shapeB, const Transform& xfB) {
+  return OverlapTester(shapeA, xfA).Test(shapeB, xfB);
+}
+
+OverlapOutline::OverlapOutline(const Shape& shape, const Transform& xf) { usable = MakeOutline(shape, xf, *this); }
+
+bool OverlapTester::Test(const Shape& other, const Transform& xfOther, const AABB* near) {
+  const OverlapOutline outline(other, xfOther);
+  if (near != nullptr) {
+    // The outline holds the world vertices ComputeAABB would make again.
+    AABB box;
+    if (outline.usable) {
+      const std::int64_t r = other.Radius().RawValue();
+      std::int64_t lx = outline.x[0], ux = outline.x[0], ly = outline.y[0], uy = outline.y[0];
+      for (int i = 1; i < outline.count; ++i) {
+        lx = std::min(lx, outline.x[i]);
+        ux = std::max(ux, outline.x[i]);
+        ly = std::min(ly, outline.y[i]);
+        uy = std::max(uy, outline.y[i]);
+      }
+      box = AABB(V(FromRaw(lx) - FromRaw(r), FromRaw(ly) - FromRaw(r)), V(FromRaw(ux) + FromRaw(r), FromRaw(uy) + FromRaw(r)));
+    } else {
+      box = other.ComputeAABB(xfOther);
+    }
+    if (!AABB::TestOverlap(*near, box)) return false;
+  }
+  const std::int64_t limit = (shape_.Radius() + other.Radius() + Settings::OverlapTolerance()).RawValue();
+  if (limit <= 0) return false;
+  if (!outline_) outline_.emplace(shape_, xf_);
+  switch (QuickOverlap(*outline_, outline, limit)) {
+    case Quick::Apart: return false;
+    case Quick::Overlap: return true;
+    case Quick::Unsure: break;
+  }
+  return TestOverlapByDistance(shape_, xf_, other, xfOther);
+}
+
+bool TestOverlapByDistance(const Shape& shapeA, const Transform& xfA, const Shape& shapeB, const Transform& xfB) {
   DistanceInput input;
   input.proxyA.Set(shapeA);
   input.proxyB.Set(shapeB);

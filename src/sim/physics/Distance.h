@@ -2,6 +2,10 @@
 // GJK distance between two convex shapes, used to tell whether sensor shapes and query shapes
 // overlap.
 
+#include <cstdint>
+#include <optional>
+
+#include "sim/physics/AABB.h"
 #include "sim/physics/Shape.h"
 
 namespace sim {
@@ -44,5 +48,33 @@ void DistanceCore(DistanceOutput& output, SimplexCache& cache, const DistanceInp
 
 // The shapes overlap when their distance, radii included, is below ten times the epsilon.
 bool TestOverlap(const Shape& shapeA, const pm::Transform& xfA, const Shape& shapeB, const pm::Transform& xfB);
+// A shape's core as GJK places it, for separating axes: the world vertices of a triangle or
+// quadrilateral in counter-clockwise order, or the centre of a circle, in raw units. Not usable
+// for larger polygons or beyond 2^16 units.
+struct OverlapOutline {
+  OverlapOutline(const Shape& shape, const pm::Transform& xf);
+  std::int64_t x[4];
+  std::int64_t y[4];
+  int count = 0;
+  bool convex = false;  // a strictly convex polygon (a point is not)
+  bool usable = false;
+};
+
+// TestOverlap of one placed shape against many: its outline is made once, on the first test.
+class OverlapTester {
+ public:
+  OverlapTester(const Shape& shape, const pm::Transform& xf) : shape_(shape), xf_(xf) {}
+  // With `near`, a shape whose box (skin included) misses it is not tested: false.
+  bool Test(const Shape& other, const pm::Transform& xfOther, const AABB* near = nullptr);
+
+ private:
+  const Shape& shape_;
+  pm::Transform xf_;
+  std::optional<OverlapOutline> outline_;
+};
+
+// The same test by GJK alone, for every pair (TestOverlap answers clear cases without it).
+bool TestOverlapByDistance(const Shape& shapeA, const pm::Transform& xfA, const Shape& shapeB,
+                           const pm::Transform& xfB);
 
 }  // namespace sim

@@ -42,10 +42,12 @@ class GrowableStack {
   int count_ = 0;
 };
 
-// Overlap of two boxes by direct comparison (touching counts); inside the tree only.
+// Overlap of two boxes by direct comparison (touching counts); inside the tree only. All four
+// comparisons are made and joined without branches: a walk's outcomes are too mixed to predict.
 inline bool TreeOverlap(const AABB& a, const AABB& b) {
-  return !(b.LowerBound.x > a.UpperBound.x || b.LowerBound.y > a.UpperBound.y || a.LowerBound.x > b.UpperBound.x ||
-           a.LowerBound.y > b.UpperBound.y);
+  const bool apart = static_cast<int>(b.LowerBound.x > a.UpperBound.x) | static_cast<int>(b.LowerBound.y > a.UpperBound.y) |
+                     static_cast<int>(a.LowerBound.x > b.UpperBound.x) | static_cast<int>(a.LowerBound.y > b.UpperBound.y);
+  return !apart;
 }
 
 // One cache line per node: a walk down the tree touches one line per level.
@@ -102,18 +104,22 @@ class DynamicTree {
 
 template <typename F>
 void DynamicTree::Query(const AABB& aabb, F&& callback) const {
+  // Only the root can be null: an inner node always has two children. A node's box is tested
+  // before it is pushed, both children together, so that their loads overlap; the leaves come in
+  // the same order as when each node is tested after it is popped.
+  if (root_ == NullNode || !TreeOverlap(N(root_).aabb, aabb)) return;
   GrowableStack stack;
   stack.Push(root_);
   while (!stack.Empty()) {
-    int nodeId = stack.Pop();
-    if (nodeId == NullNode) continue;
+    const int nodeId = stack.Pop();
     const TreeNode& node = N(nodeId);
-    if (!TreeOverlap(node.aabb, aabb)) continue;
     if (node.IsLeaf()) {
       if (!callback(nodeId)) return;
     } else {
-      stack.Push(node.child1);
-      stack.Push(node.child2);
+      const bool in1 = TreeOverlap(N(node.child1).aabb, aabb);
+      const bool in2 = TreeOverlap(N(node.child2).aabb, aabb);
+      if (in1) stack.Push(node.child1);
+      if (in2) stack.Push(node.child2);
     }
   }
 }
@@ -137,11 +143,11 @@ void DynamicTree::RayCast(const RayCastInput& input, F&& callback) const {
     segmentAABB = AABB(VMin(p1, t), VMax(p1, t));
   }
 
+  if (root_ == NullNode) return;
   GrowableStack stack;
   stack.Push(root_);
   while (!stack.Empty()) {
-    int nodeId = stack.Pop();
-    if (nodeId == NullNode) continue;
+    const int nodeId = stack.Pop();
     const TreeNode& node = N(nodeId);
     if (!TreeOverlap(node.aabb, segmentAABB)) continue;
     // Separating axis test at twice the scale: |v . (2 p1 - (lower + upper))| against

@@ -231,11 +231,11 @@ void TDPhysics2D::CollectOverlaps(const Shape& shape, const Transform& xf, BodyS
   // keeps the rounding of the exact test far below the gap.
   const FP reach = Settings::OverlapTolerance() + FromRaw(std::int64_t{1} << 22);
   const AABB near(Sub(aabb.LowerBound, V(reach, reach)), Add(aabb.UpperBound, V(reach, reach)));
+  OverlapTester tester(shape, xf);
   GetWorld().QueryAABB(aabb, [&](const Fixture& f) {
     Body* body = f.GetBody();
     if (!InMask(body->GetLayer(), layerMask)) return true;
-    if (!AABB::TestOverlap(near, f.GetShape().ComputeAABB(body->GetTransform()))) return true;
-    if (!TestOverlap(shape, xf, f.GetShape(), body->GetTransform())) return true;
+    if (!tester.Test(f.GetShape(), body->GetTransform(), &near)) return true;
     out.push_back(body);
     // A query body in this mode is disabled after its first find.
     return sensorType != BodySpecialSensor::ActiveOnce;

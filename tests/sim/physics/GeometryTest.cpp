@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
 #include "sim/physics/AABB.h"
 #include "sim/physics/CircleShape.h"
 #include "sim/physics/CollideUtil.h"
@@ -258,6 +265,68 @@ TEST(DistanceTest, OverlapAgreesWithTheDistanceAtTheBoundary) {
     }
   }
   EXPECT_EQ(flips, 1) << "the sweep crosses the boundary once";
+}
+
+
+// Clear cases are answered by separating axes instead of GJK: across random triangles, boxes,
+// clockwise and bow-tie quadrilaterals and circles, at random places and in fine sweeps through
+// the touching distance (where the margin hands the answer back to GJK), both must agree.
+TEST(DistanceTest, QuickAnswersAgreeWithGjk) {
+  std::mt19937 rng(20261227);
+  auto raw = [&](std::int64_t lo, std::int64_t hi) { return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng); };
+  auto unit = [&](int lo, int hi) { return FP::FromRaw(raw(std::int64_t{lo} << 32, std::int64_t{hi} << 32)); };
+  std::vector<std::unique_ptr<Shape>> shapes;
+  for (int i = 0; i < 12; ++i) {
+    const FP hx = unit(0, 2) + Q(1, 20);
+    const FP hy = unit(0, 2) + Q(1, 20);
+    shapes.push_back(std::make_unique<PolygonShape>(PolygonTools::CreateRectangle(hx, hy), FP(1)));
+    std::array<TDVector2, 3> tri{TDVector2(-hx, -hy), TDVector2(hx, -hy), TDVector2(unit(-1, 1), hy)};
+    shapes.push_back(std::make_unique<PolygonShape>(tri, FP(1)));
+    std::reverse(tri.begin(), tri.end());
+    shapes.push_back(std::make_unique<PolygonShape>(tri, FP(1)));  // clockwise
+    std::array<TDVector2, 4> quad{TDVector2(-hx, hy), TDVector2(hx, hy), TDVector2(hx, -hy), TDVector2(-hx, -hy)};
+    shapes.push_back(std::make_unique<PolygonShape>(quad, FP(1)));  // clockwise
+    std::swap(quad[1], quad[2]);
+    shapes.push_back(std::make_unique<PolygonShape>(quad, FP(1)));  // bow tie
+    shapes.push_back(std::make_unique<CircleShape>(unit(0, 1) + Q(1, 20), FP(1)));
+  }
+  // A third of the shapes unturned: there the bound on an edge's length is exact.
+  auto place = [&](TDVector2 at) { return pm::Transform::Make(at, raw(0, 2) == 0 ? FP::Zero : unit(-4, 4)); };
+  int checked = 0;
+  auto check = [&](const Shape& a, const pm::Transform& xfA, const Shape& b, const pm::Transform& xfB) {
+    ASSERT_EQ(TestOverlap(a, xfA, b, xfB), TestOverlapByDistance(a, xfA, b, xfB))
+        << checked << ": " << xfB.p.x.RawValue() << ", " << xfB.p.y.RawValue();
+    ++checked;
+  };
+  for (int n = 0; n < 6000; ++n) {
+    const Shape& a = *shapes[static_cast<std::size_t>(raw(0, static_cast<std::int64_t>(shapes.size()) - 1))];
+    const Shape& b = *shapes[static_cast<std::size_t>(raw(0, static_cast<std::int64_t>(shapes.size()) - 1))];
+    const TDVector2 origin(unit(-50, 50), unit(-50, 50));
+    const pm::Transform xfA = place(origin);
+    check(a, xfA, b, place(origin + TDVector2(unit(-4, 4), unit(-4, 4))));
+    if (n % 6 != 0) continue;
+    // Along a random direction: find the first step clear of GJK's overlap, then sweep finely
+    // around it.
+    const pm::Transform turned = place(origin);
+    const TDVector2 dir = place(TDVector2()).q.XAxis();
+    FP d = FP::Zero;
+    while (TestOverlapByDistance(a, xfA, b, pm::Transform{origin + dir * d, turned.q}) && d < FP(8)) d += Q(1, 50);
+    auto at = [&](FP t) { return pm::Transform{origin + dir * t, turned.q}; };
+    FP lo = d - Q(1, 50);
+    FP hi = d;
+    while ((hi - lo).RawValue() > 1) {
+      const FP mid = FP::FromRaw(lo.RawValue() + (hi - lo).RawValue() / 2);
+      (TestOverlapByDistance(a, xfA, b, at(mid)) ? lo : hi) = mid;
+    }
+    for (std::int64_t step = -64; step <= 64; ++step) {
+      check(a, xfA, b, at(hi + FP::FromRaw(step)));
+      check(a, xfA, b, at(hi + FP::FromRaw(step << 16)));
+      check(a, xfA, b, at(d + FP::FromRaw(step << 21)));
+    }
+  }
+  // Far out the answer is GJK's alone.
+  const pm::Transform far = pm::Transform::Make(TDVector2(FP(70000), FP(0)), FP(0));
+  check(*shapes[0], far, *shapes[0], pm::Transform::Make(TDVector2(FP(70000) + Q(1, 100), FP(0)), FP(0)));
 }
 
 }  // namespace
