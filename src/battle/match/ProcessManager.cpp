@@ -96,6 +96,16 @@ std::array<CampManager::Row, 8> ProcessManager::PkAttackTable() {
 
 void ProcessManager::Awake() {
   Instance = this;
+  sim::StateTracker::AddTracking(this);
+  using Kind = config::SceneReplacement::Kind;
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::BigAIBorn), "bigAIBormConfigReplaceDic");
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::AIBorn), "aiBornConfigReplaceDic");
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::CharacterPrefabInit), "characterPrefabInitReplaceDic");
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::ShopRandom), "shopRandomConfigReplaceDic");
+  sim::StateTracker::AddTracking(&triggerObjCardDic, "triggerObjCardDic");
+  sim::StateTracker::AddTracking(&reviveTimerIndex, "reviveTimerIndex");
+  sim::StateTracker::AddTracking(&oldSmallestAndActived, "oldSmallestAndActived");
+  sim::StateTracker::AddTracking(&livePlayer, "livePlayer");
   const std::string mode = Services().SceneData("GameMode");
   if (!mode.empty() && !ParseGameMode(mode, curGameMode)) {
     engine::Logger::Error("ProcessManager: no game mode '" + mode + "'");
