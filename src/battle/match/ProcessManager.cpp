@@ -145,7 +145,11 @@ void ProcessManager::Start() {
 }
 
 void ProcessManager::OnGameStarted() {
-  (void)battle::level::PickUpManager::Instance();
+  if (battle::level::PickUpManager* pickUps = battle::level::PickUpManager::Instance()) {
+    pickUps->parent = this;
+    pickUps->inParentValueName = "PickUpManager";
+    sim::StateTracker::AddTracking(pickUps);
+  }
   const auto& level = battle::level::LevelManager::Instance();
   if (level.IsNeedCalculate && !CustomTandemManager::IsBigMap) {
     SetUpReplacement(Services().ActiveSceneName(), level.difficulty * 100 + level.darkFactorNum * 100000);
