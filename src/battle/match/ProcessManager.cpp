@@ -211,6 +211,10 @@ void ProcessManager::OnSyncedStart() {
     if (!pk && !CustomTandemManager::IsBigMap && !Services().HasSceneData("NoSerializeNPC")) {
       npcWorld_ = std::make_unique<MatchNpcCarryWorld>();
       npcManager = std::make_unique<battle::talk::NPCManager>(*npcWorld_);
+      npcManager->parent = this;
+      npcManager->inParentValueName = "NpcManager";
+      sim::StateTracker::AddTracking(npcManager.get());
+      sim::StateTracker::AddTracking(&npcManager->npcHolderDataList, "npcHolderDataList");
       npcManager->Init();
       Services().CreateNpcManager();
       npcManager_ = true;

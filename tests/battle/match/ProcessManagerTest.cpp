@@ -291,6 +291,8 @@ TEST_F(MatchProcessPeers, TheNpcManagerReadsTheLastLevelsNpcsAndLeavesWithThePro
   RunTo(TicksOf(FP::EN1) + 3);
   ASSERT_NE(a.process->npcManager, nullptr);
   ASSERT_NE(b.process->npcManager, nullptr);
+  EXPECT_EQ(a.process->npcManager->parent, a.process);
+  EXPECT_EQ(a.process->npcManager->inParentValueName, "NpcManager");
   EXPECT_TRUE(NpcManagerInRoomData());
   int missing = 0;
   for (const auto& [type, line] : logs.Entries()) missing += line.find("没有9玩家 Npc_Dog") != std::string::npos;
