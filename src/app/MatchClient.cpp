@@ -11,11 +11,13 @@
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/RoomKeys.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "app/RunBattle.h"
+#include "app/WaitingRoom.h"
 #include "battle/match/NuvonRoomLink.h"
 #include "battle/match/SceneChanges.h"
 #include "battle/level/LevelServices.h"
@@ -71,19 +73,6 @@ private:
     }
 };
 
-int ActivePlayers(room::NetworkingPeer& peer) {
-    int n = 0;
-    for (const auto& p : peer.playerList()) n += p && !p->IsInactive ? 1 : 0;
-    return n;
-}
-
-bool RolesIn(room::NetworkingPeer& peer, const match::RoomCustomDataManager& roomData) {
-    for (const auto& p : peer.playerList()) {
-        if (p && !p->IsInactive && !roomData.playerRoleDataDic.contains(p->ID)) return false;
-    }
-    return true;
-}
-
 bool MatchRunning(room::NetworkingPeer& peer) {
     room::Room* r = peer.room();
     const room::Value* v = r ? r->CustomProperties.Find(std::string("isSend")) : nullptr;
@@ -121,6 +110,8 @@ namespace {
 
 // The levels of the run, in order.
 const std::vector<std::string> kRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
+// The adventure map the run's levels belong to: the settlement's count rows are the map's.
+constexpr const char* kRunMapName = "DemoRun";
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
 
 // The hero this account plays: its chosen hero's record, else its first, else the starting hero.
@@ -299,6 +290,7 @@ int MatchClient::Run() {
         p.Set(std::string("stepDeltaTime"), std::int32_t{20});
         p.Set(std::string("playTime"), std::int32_t{0});
         p.Set(std::string("SyncedDataSceneName"), kRunLevels.front() + "-" + std::to_string(seed));
+        p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
         return roomOptions;
     };
     const std::string lastRoom =
@@ -468,6 +460,16 @@ int MatchClient::Run() {
         phase = Phase::Building;
     };
 
+    std::unique_ptr<WaitingRoom> waiting;
+    const auto waitingOptions = [&] {
+        WaitingRoom::Options o;
+        o.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
+        o.players = options_.players;
+        o.connected = [&peer] { return peer.connected(); };
+        o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+        return o;
+    };
+
     while (phase != Phase::Done) {
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "client %s: out of time (%d s)\n", options_.name.c_str(), timeout);
@@ -519,10 +521,32 @@ int MatchClient::Run() {
                     }
                 }
                 break;
-            case Phase::Waiting:
-                // Every player's hero record must be in before the scene makes the heroes.
-                if (ActivePlayers(peer) >= options_.players && RolesIn(peer, roomData)) startBattle();
+            case Phase::Waiting: {
+                // A room still before its first level gathers in the waiting room until the
+                // master starts the battle; a room already past it (a player coming back between
+                // levels) builds the level once every player's hero record is in.
+                const std::string at = roomData.curScene.value_or("");
+                if (!waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
+                    try {
+                        waiting = std::make_unique<WaitingRoom>(world, peer, roomData, waitingOptions());
+                    } catch (const std::exception& e) {
+                        std::fprintf(stderr, "client %s: no waiting room: %s\n", options_.name.c_str(), e.what());
+                        result = kExitFailed;
+                        phase = Phase::Done;
+                        break;
+                    }
+                }
+                if (waiting) {
+                    waiting->Update();
+                    if (!waiting->Started()) break;
+                    waiting.reset();
+                    nextScene.clear();
+                    startBattle();
+                } else if (ActiveMembers(peer) >= options_.players && HeroRecordsIn(peer, roomData)) {
+                    startBattle();
+                }
                 break;
+            }
             case Phase::Building:
                 break;
             case Phase::Running:
@@ -610,6 +634,7 @@ int MatchClient::Run() {
     }
     roomState.Attach(nullptr);
     battle.reset();
+    waiting.reset();
     net.protocolMap.RemoveListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
     if (logHook != 0) engine::Logger::RemoveHook(logHook);
     beacons.Update();  // what was logged while leaving

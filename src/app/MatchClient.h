@@ -6,9 +6,11 @@
 // the data folder); when the game server says this account still holds a place in its last
 // room, rejoin it; otherwise wait in a room of its own and ask the game server for a match, then
 // join the matched room (whoever creates it writes the seed, step and lockstep scene name, all
-// derived from --room and --seed) and write its hero's record into the room; once the room holds
-// the players asked for and every one's hero record (or at once when the match is already
-// running: a player coming back), build the battle scene of the level the room is at; when the
+// derived from --room and --seed) and write its hero's record into the room; gather in the
+// waiting room (WaitingRoom) until the room holds the players asked for and every one's hero
+// record and the master has moved the room on to the first level (a room already past the
+// waiting room: once the players and records are in; a match already running, a player coming
+// back: at once), then build the battle scene of the level the room is at; when the
 // room moves on to the next level, build that one; after the last level (or once the ticks
 // asked for have run) settle the run through the scene's match process (its settlement goes to
 // the game server and waits in the resend queue until the server confirms it, at most 10 s);

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "sim/collections/StateTracker.h"
 
 namespace sim {
 class FastPhysicsItem;
@@ -29,7 +30,8 @@ public:
     virtual void RunPickUpAction(sim::FastPhysicsItem& item) = 0;
 };
 
-class PickUpManager final : public engine::Component {
+// Its requests are tracked state under the scene's match process (parent, "PickUpManager").
+class PickUpManager final : public engine::Component, public sim::IAddTrackingObj {
 public:
     // The running lockstep's manager (made on first use); null without a running lockstep.
     static PickUpManager* Instance();

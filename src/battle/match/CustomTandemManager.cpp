@@ -5,21 +5,27 @@
 
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelManager.h"
+#include "battle/level/SerializeData.h"
 #include "battle/levelobjects/LevelObjectTriggers.h"
+#include "battle/levelobjects/ScriptedObjects.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
 #include "battle/match/SceneChanges.h"
 #include "battle/match/SingleCustomTandemManager.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/ShopConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
 #include "core/text/StringFormat.h"
 #include "core/timers/VessaTimerManager.h"
+#include "core/utils/LayerName.h"
 #include "core/utils/UtilsRandom.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -143,6 +149,16 @@ std::string CustomTandemManager::forceShowLoadingBarsStr() {
   return Services().Translate(waiting ? "等待其他玩家" : "载入中");
 }
 
+void BattleSceneServices::SetLastJoinRoomName(const std::string& roomName) {
+  core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, roomName);
+}
+
+void BattleSceneServices::SetLastSpecialJoin(const std::string& sceneName, const std::string& roomName) {
+  const std::string uid = LocalUserId();
+  core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastSpecialJoinRoomName, sceneName, uid);
+  core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastSpecialJoinServerRoomName, roomName, uid);
+}
+
 void CustomTandemManager::Awake() { BaseCreation(); }
 
 bool CustomTandemManager::BaseCreation() {
@@ -242,7 +258,12 @@ bool CustomTandemManager::AutoAddComponent() {
       bound->SetLocalScale(scale);
     }
   }
-  s.SceneFixUps();
+  if (engine::Scene* scene = GetGameObject().GetScene()) {
+    // The object of the zone only, not its children.
+    for (IHeightTrigger* zone : scene->GetComponents<IHeightTrigger>(true)) {
+      if (auto* component = dynamic_cast<engine::Component*>(zone)) component->GetGameObject().SetLayer(static_cast<int>(core::LayerName::OtherTriggerLayer));
+    }
+  }
   s.AddMatchLog(GetGameObject());
   IRoomLink* link = Room().link();
   const bool aloneInRoom = link && link->InRoom() && link->PlayerIds().size() == 1;
@@ -471,13 +492,48 @@ engine::GameObject* CustomTandemManager::InstantiatePlayerPrefab(sim::TDPlayer& 
 
 void CustomTandemManager::InitDisactiveObjSet(std::vector<engine::Ref<engine::GameObject>>& set) {
   RefreshShopDic.clear();
-  for (const ShopStand& stand : Services().ShopStands()) {
-    for (const std::string& npc : stand.npcIds) {
-      auto& list = RefreshShopDic[npc];
-      list.insert(list.end(), stand.shopTriggers.begin(), stand.shopTriggers.end());
+  engine::Scene* scene = GetGameObject().GetScene();
+  if (!scene) return;
+  const auto deactivate = [](engine::GameObject* object) {
+    if (object) object->SetActive(false);
+  };
+  const auto shops = scene->GetComponents<battle::level::ShopTriggerController>(true);
+  for (battle::level::ShopTriggerController* shop : shops) {
+    for (const auto& npcRef : shop->npcList) {
+      engine::GameObject* npc = npcRef.Get();
+      if (!npc) continue;
+      // The shop-refresh talk names its NPC by the map editor's object id.
+      auto* init = npc->GetComponent<battle::mapeditor::MapEditorPrefabInit>();
+      if (!init) {
+        engine::Logger::Error("CustomTandemManager: shop NPC " + npc->Name() + " has no map-editor id; its shop never refreshes");
+        continue;
+      }
+      auto& list = RefreshShopDic[init->prefabInitId];
+      list.insert(list.end(), shop->shopTriggerList.begin(), shop->shopTriggerList.end());
     }
   }
-  Services().InitDisactiveObjects(set);
+  for (battle::level::ShopTriggerController* shop : shops) {
+    for (const auto& npc : shop->npcList) deactivate(npc.Get());
+    for (const auto& npc : shop->emptyActiveNPCList) deactivate(npc.Get());
+    for (const auto& trigger : shop->shopTriggerList) {
+      if (battle::level::BaseTrigger* t = trigger.Get()) deactivate(&t->GetGameObject());
+    }
+  }
+  // The map builder's objects: "Active" ones are switched on later in step with every peer; the
+  // others start off.
+  for (battle::level::BuilderCreateSerializeData* data : scene->GetComponents<battle::level::BuilderCreateSerializeData>(true)) {
+    if (auto active = data->FindObjs("Active")) {
+      for (engine::GameObject* object : *active) set.emplace_back(object);
+    }
+    for (const char* key : {"DestroyActive", "CreateObjArray", "NormalMonoActive"}) {
+      if (auto objects = data->FindObjs(key)) {
+        for (engine::GameObject* object : *objects) deactivate(object);
+      }
+    }
+  }
+  for (battle::level::DelayTrigger* delay : scene->GetComponents<battle::level::DelayTrigger>(true)) {
+    for (const auto& object : delay->objectArray) deactivate(object.Get());
+  }
 }
 
 void CustomTandemManager::RefreshShop(const std::string& shopnpcid) {

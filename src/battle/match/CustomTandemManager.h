@@ -57,10 +57,11 @@ class SaveRecordManager;
 using CardRowPtr = config::CardConfig::RowPtr;
 using CardPackageRowPtr = config::CardPackageConfig::RowPtr;
 
-// A shop stand of the scene: the NPCs that sell through it (their map-editor ids) and its triggers.
-struct ShopStand {
-  std::vector<std::string> npcIds;
-  std::vector<engine::Ref<battle::level::BaseTrigger>> shopTriggers;
+// A height zone of the terrain; the presentation's height trigger component implements it. Its
+// object goes on the other-trigger layer when a battle scene starts.
+class IHeightTrigger {
+ public:
+  virtual ~IHeightTrigger() = default;
 };
 
 class BattleSceneServices {
@@ -79,17 +80,11 @@ class BattleSceneServices {
   // Loads and instantiates the battle HUD ("Assets.Resources.Prefab.UI.Game.GameCanvas.prefab").
   virtual void InstantiateHud() {}
   virtual void SetDayNight() {}
-  // The height triggers go on the other-trigger layer (27).
-  virtual void SceneFixUps() {}
   virtual void AddMatchLog(engine::GameObject& owner) { (void)owner; }
   virtual void CreateReplayRecorder() {}
   virtual void DestroyReplayRecorder() {}
   [[nodiscard]] virtual std::string ActiveSceneName() { return {}; }
   [[nodiscard]] virtual std::string SceneData(const std::string& key) { (void)key; return {}; }
-  // Deactivates the objects the scene keeps off until the simulation activates them, and adds
-  // those it activates in step to the set; the shop stands of the scene.
-  virtual void InitDisactiveObjects(std::vector<engine::Ref<engine::GameObject>>& set) { (void)set; }
-  [[nodiscard]] virtual std::vector<ShopStand> ShopStands() { return {}; }
 
   // ---- game server ----
   [[nodiscard]] virtual bool CustomIsConnected() { return false; }
@@ -135,9 +130,10 @@ class BattleSceneServices {
   virtual void HideSettingsPanel() {}
   [[nodiscard]] virtual bool InLobbySceneSet() { return false; }
   virtual void LoadScene(const std::string& name) { (void)name; }
-  // The stored names of the run to offer for resuming (empty clears).
-  virtual void SetLastJoinRoomName(const std::string& roomName) { (void)roomName; }
-  virtual void SetLastSpecialJoin(const std::string& sceneName, const std::string& roomName) { (void)sceneName; (void)roomName; }
+  // The stored names of the run to offer for resuming (empty clears), in the stored preferences:
+  // "LastJoinRoomName", and the deep-dark scene's and room's names under the local user id.
+  virtual void SetLastJoinRoomName(const std::string& roomName);
+  virtual void SetLastSpecialJoin(const std::string& sceneName, const std::string& roomName);
   // A resumed level whose replay file exists records on.
   virtual void ResumeReplayRecording() {}
   // Every character's view jumps to its simulated position.
@@ -182,6 +178,10 @@ class CustomTandemManager : public engine::Behaviour {
 
   int GetIndex() { return customIndex++; }
   void RefreshShop(const std::string& shopnpcid);
+  // Called once by the lockstep manager when it starts: fills RefreshShopDic from the scene's shop
+  // stands, switches off their NPCs and goods, the map builder's objects that start off and the
+  // delay triggers' objects, and adds the builder's "Active" objects to the set (the lockstep
+  // activates those in step with every peer).
   void InitDisactiveObjSet(std::vector<engine::Ref<engine::GameObject>>& set);
 
   // ---- virtual operations ----

@@ -97,6 +97,16 @@ std::array<CampManager::Row, 8> ProcessManager::PkAttackTable() {
 
 void ProcessManager::Awake() {
   Instance = this;
+  sim::StateTracker::AddTracking(this);
+  using Kind = config::SceneReplacement::Kind;
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::BigAIBorn), "bigAIBormConfigReplaceDic");
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::AIBorn), "aiBornConfigReplaceDic");
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::CharacterPrefabInit), "characterPrefabInitReplaceDic");
+  sim::StateTracker::AddTracking(&replacement_.Of(Kind::ShopRandom), "shopRandomConfigReplaceDic");
+  sim::StateTracker::AddTracking(&triggerObjCardDic, "triggerObjCardDic");
+  sim::StateTracker::AddTracking(&reviveTimerIndex, "reviveTimerIndex");
+  sim::StateTracker::AddTracking(&oldSmallestAndActived, "oldSmallestAndActived");
+  sim::StateTracker::AddTracking(&livePlayer, "livePlayer");
   const std::string mode = Services().SceneData("GameMode");
   if (!mode.empty() && !ParseGameMode(mode, curGameMode)) {
     engine::Logger::Error("ProcessManager: no game mode '" + mode + "'");
@@ -136,7 +146,11 @@ void ProcessManager::Start() {
 }
 
 void ProcessManager::OnGameStarted() {
-  (void)battle::level::PickUpManager::Instance();
+  if (battle::level::PickUpManager* pickUps = battle::level::PickUpManager::Instance()) {
+    pickUps->parent = this;
+    pickUps->inParentValueName = "PickUpManager";
+    sim::StateTracker::AddTracking(pickUps);
+  }
   const auto& level = battle::level::LevelManager::Instance();
   if (level.IsNeedCalculate && !CustomTandemManager::IsBigMap) {
     SetUpReplacement(Services().ActiveSceneName(), level.difficulty * 100 + level.darkFactorNum * 100000);
@@ -200,6 +214,10 @@ void ProcessManager::OnSyncedStart() {
     if (!pk && !CustomTandemManager::IsBigMap && !Services().HasSceneData("NoSerializeNPC")) {
       npcWorld_ = std::make_unique<MatchNpcCarryWorld>();
       npcManager = std::make_unique<battle::talk::NPCManager>(*npcWorld_);
+      npcManager->parent = this;
+      npcManager->inParentValueName = "NpcManager";
+      sim::StateTracker::AddTracking(npcManager.get());
+      sim::StateTracker::AddTracking(&npcManager->npcHolderDataList, "npcHolderDataList");
       npcManager->Init();
       Services().CreateNpcManager();
       npcManager_ = true;

@@ -24,6 +24,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/TriggerObjCardDic.h"
 #include "config/level/SceneReplacement.h"
+#include "sim/collections/StateTracker.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/FP.h"
 
@@ -143,7 +144,10 @@ class IRunTasks {
                                                                               int playerId) = 0;
 };
 
-class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGameScene {
+// Also the tracking parent of the scene's pick-up and NPC state: its rules' state (the four
+// replacement tables, the thrown cards, the revive timer, the smallest active player and the
+// living count) is registered with the state tracker when it wakes.
+class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGameScene, public sim::IAddTrackingObj {
  public:
   static constexpr int CountIntArrayLength = 8;
   static ProcessManager* Instance;

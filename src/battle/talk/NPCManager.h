@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/collections/StateTracker.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -48,7 +49,8 @@ public:
                           int playerIndex) = 0;
 };
 
-class NPCManager {
+// A tracked object under the match process that makes it (parent, "NpcManager").
+class NPCManager : public sim::IAddTrackingObj {
 public:
     // The name of the manager's custom data in the room (CustomSerializeName 3).
     static constexpr const char* kSerializeName = "NPCManager";

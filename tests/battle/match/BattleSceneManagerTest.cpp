@@ -8,6 +8,9 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelManager.h"
+#include "battle/level/SerializeData.h"
+#include "battle/levelobjects/ScriptedObjects.h"
+#include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/ProcessManager.h"
@@ -18,6 +21,9 @@
 #include "battle/match/SinglePlayerRecord.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "core/utils/LayerName.h"
+#include "platform/engine/Preferences.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Transform.h"
@@ -205,6 +211,77 @@ TEST_F(BattleScene, ProvidersAnswerFromTheRoomDataWithTheirDefaults) {
   EXPECT_EQ(m.GetIndex(), 1);
   EXPECT_EQ(m.GetIndex(), 2);
   EXPECT_EQ(Detached().GetIndex(), 1);  // every scene starts again at 1
+}
+
+// A height zone as the presentation places it.
+class HeightZone final : public engine::Behaviour, public IHeightTrigger {};
+
+TEST_F(BattleScene, TheSceneSetUpSwitchesOffShopStandsAndBuilderObjectsAndLiftsHeightZones) {
+  CustomTandemManager& m = Detached();
+  engine::Scene& scene = *m.GetGameObject().GetScene();
+  engine::World& w = world.World();
+  auto& npc = w.CreateObject("ShopNpc", scene);
+  npc.AddComponent<battle::mapeditor::MapEditorPrefabInit>().prefabInitId = "npc7";
+  auto& anonymous = w.CreateObject("NpcWithoutId", scene);
+  auto& empty = w.CreateObject("EmptyNpc", scene);
+  auto& goods = w.CreateObject("Goods", scene);
+  auto& trigger = goods.AddComponent<battle::level::BaseTrigger>();
+  auto& shop = w.CreateObject("Shop", scene).AddComponent<battle::level::ShopTriggerController>();
+  shop.npcList = {engine::Ref<engine::GameObject>(&npc), engine::Ref<engine::GameObject>(&anonymous), {}};
+  shop.emptyActiveNPCList = {engine::Ref<engine::GameObject>(&empty)};
+  shop.shopTriggerList = {engine::Ref<battle::level::BaseTrigger>(&trigger)};
+  auto& later = w.CreateObject("ActiveLater", scene);
+  auto& off = w.CreateObject("StartsOff", scene);
+  auto& made = w.CreateObject("MadeLater", scene);
+  auto& builder = w.CreateObject("Builder", scene).AddComponent<battle::level::BuilderCreateSerializeData>();
+  builder.SetObjects("Active", {&later}).SetObjects("DestroyActive", {&off}).SetObjects("CreateObjArray", {&made});
+  auto& delayed = w.CreateObject("Delayed", scene);
+  w.CreateObject("Delay", scene).AddComponent<battle::level::DelayTrigger>().objectArray = {engine::Ref<engine::GameObject>(&delayed)};
+  auto& zone = w.CreateObject("Zone", scene);
+  auto& zoneChild = w.CreateObject("ZoneChild", scene);
+  zoneChild.GetTransform().SetParent(&zone.GetTransform());
+  zone.AddComponent<HeightZone>();
+
+  std::vector<engine::Ref<engine::GameObject>> set;
+  m.InitDisactiveObjSet(set);
+  ASSERT_EQ(CustomTandemManager::RefreshShopDic.size(), 1u);
+  ASSERT_EQ(CustomTandemManager::RefreshShopDic["npc7"].size(), 1u);
+  EXPECT_EQ(CustomTandemManager::RefreshShopDic["npc7"][0].Get(), &trigger);
+  const auto entries = logs.Entries();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.find("NpcWithoutId") != std::string::npos; }));
+  for (engine::GameObject* o : {&npc, &anonymous, &empty, &goods, &off, &made, &delayed}) EXPECT_FALSE(o->ActiveSelf()) << o->Name();
+  // The lockstep switches the set off itself, and on again in step.
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].Get(), &later);
+  EXPECT_TRUE(later.ActiveSelf());
+
+  sim::ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
+  EXPECT_FALSE(m.AutoAddComponent());
+  EXPECT_EQ(zone.Layer(), static_cast<int>(core::LayerName::OtherTriggerLayer));
+  EXPECT_EQ(zoneChild.Layer(), 0);
+}
+
+TEST_F(BattleScene, TheRunsNamesGoToTheStoredPreferences) {
+  engine::Preferences store(folder.Path() / "prefs.json");
+  core::PlayerPrefsManager::SetStore(&store);
+  BattleSceneServices defaults;
+  struct Named : BattleSceneServices {
+    std::string LocalUserId() override { return "u9"; }
+  } named;
+  defaults.SetLastJoinRoomName("room-3");
+  named.SetLastSpecialJoin("DeepDark_Level_2", "room-3");
+  using core::PlayerPrefsKey;
+  using core::PlayerPrefsManager;
+  EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastJoinRoomName, ""), "room-3");
+  EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinRoomName, "", false, "u9"), "DeepDark_Level_2");
+  EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "", false, "u9"), "room-3");
+  defaults.SetLastJoinRoomName({});
+  core::PlayerPrefsManager::ClearCache();
+  engine::Preferences reread(folder.Path() / "prefs.json");  // written through to the file
+  core::PlayerPrefsManager::SetStore(&reread);
+  EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastJoinRoomName, "none"), "");
+  EXPECT_EQ(PlayerPrefsManager::GetPlayerPrefs<std::string>(PlayerPrefsKey::LastSpecialJoinServerRoomName, "", false, "u9"), "room-3");
+  core::PlayerPrefsManager::SetStore(nullptr);
 }
 
 TEST_F(BattleScene, NewCardPackageBySceneAndEditorSetting) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/levelobjects/PickUpManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/MatchTestSupport.h"
 #include "common/LogCapture.h"
@@ -232,6 +233,13 @@ TEST_F(MatchProcessPeers, TheSceneSetUpIsAlikeOnBothPeers) {
   EXPECT_EQ(a.variants[1]->chosen, -1);  // chooses outside the simulation
   EXPECT_NE(a.variants[0]->chosen, -1);
   EXPECT_NE(a.variants[0]->chosen, a.variants[2]->chosen);  // two draws, not one
+  // Each peer's pick-up manager is tracked under its own process.
+  for (Peer* p : {&a, &b}) {
+    auto* pickUps = p->manager->GetGameObject().GetComponent<battle::level::PickUpManager>();
+    ASSERT_NE(pickUps, nullptr);
+    EXPECT_EQ(pickUps->parent, p->process);
+    EXPECT_EQ(pickUps->inParentValueName, "PickUpManager");
+  }
   EXPECT_EQ(ProcessManager::BroadphaseTreeKeys(true), std::vector<int>{-1});
   const auto keys = ProcessManager::BroadphaseTreeKeys(false);
   ASSERT_EQ(keys.size(), 11u);
@@ -283,6 +291,8 @@ TEST_F(MatchProcessPeers, TheNpcManagerReadsTheLastLevelsNpcsAndLeavesWithThePro
   RunTo(TicksOf(FP::EN1) + 3);
   ASSERT_NE(a.process->npcManager, nullptr);
   ASSERT_NE(b.process->npcManager, nullptr);
+  EXPECT_EQ(a.process->npcManager->parent, a.process);
+  EXPECT_EQ(a.process->npcManager->inParentValueName, "NpcManager");
   EXPECT_TRUE(NpcManagerInRoomData());
   int missing = 0;
   for (const auto& [type, line] : logs.Entries()) missing += line.find("没有9玩家 Npc_Dog") != std::string::npos;

@@ -1,0 +1,124 @@
+#include "app/WaitingRoom.h"
+
+#include <filesystem>
+
+#include "battle/level/SerializeData.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/RoomCustomTandemManager.h"
+#include "battle/match/SceneChanges.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
+#include "platform/room/NetworkingPeer.h"
+
+namespace app {
+
+int ActiveMembers(room::NetworkingPeer& peer) {
+    int n = 0;
+    for (const auto& p : peer.playerList()) n += p && !p->IsInactive ? 1 : 0;
+    return n;
+}
+
+bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManager& roomData) {
+    for (const auto& p : peer.playerList()) {
+        if (p && !p->IsInactive && !roomData.playerRoleDataDic.contains(p->ID)) return false;
+    }
+    return true;
+}
+
+// What the room mode manager reaches of this client while the waiting room stands.
+class WaitingRoom::Services final : public match::BattleSceneServices, public match::WaitingRoomServices {
+public:
+    explicit Services(WaitingRoom& owner) : owner_(owner) {}
+    std::string ActiveSceneName() override { return kSceneName; }
+    bool CustomIsConnected() override { return owner_.options_.connected && owner_.options_.connected(); }
+    std::string LocalUserId() override { return owner_.options_.localUserId ? owner_.options_.localUserId() : std::string(); }
+    void SetRoomOpen(bool open) override { owner_.peer_.SetRoomIsOpen(open); }
+
+    // What was installed before the waiting room, put back when it goes.
+    match::BattleSceneServices* previousScene = nullptr;
+    match::WaitingRoomServices* previousRoom = nullptr;
+    match::RoomCustomDataManager* previousData = nullptr;
+
+private:
+    WaitingRoom& owner_;
+};
+
+WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match::RoomCustomDataManager& roomData,
+                         Options options)
+    : world_(world), peer_(peer), roomData_(roomData), options_(std::move(options)),
+      services_(std::make_unique<Services>(*this)) {
+    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<battle::level::SceneSerializeData>();
+    classes.TypeOf<match::RoomCustomTandemManager>();
+    classes.TypeOf<match::RoomInputController>();
+
+    const std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "Scenes" / (std::string(kSceneName) + ".scene");
+    const std::optional<std::string> text = engine::ReadWholeFile(file);
+    if (!text) throw engine::ContentError(file.string() + ": scene file not found");
+
+    // The scene comes from its file through the world's load, additively: the active scene, the
+    // one the battle is built in, stays.
+    world_.SetSceneSource([&text](std::string_view name) -> std::optional<std::string> {
+        if (name == kSceneName) return *text;
+        return std::nullopt;
+    });
+    try {
+        scene_ = &world_.LoadScene(kSceneName, engine::LoadMode::Additive);
+    } catch (...) {
+        world_.SetSceneSource(nullptr);
+        throw;
+    }
+    world_.SetSceneSource(nullptr);
+
+    battleScene_ = kDefaultBattleScene;
+    for (battle::level::SceneSerializeData* data : scene_->GetComponents<battle::level::SceneSerializeData>(true)) {
+        if (auto next = data->FindValue(kNextSceneKey); next && !next->empty()) {
+            battleScene_ = *next;
+            break;
+        }
+    }
+
+    services_->previousScene = match::CustomTandemManager::services;
+    services_->previousRoom = match::RoomCustomTandemManager::roomServices;
+    services_->previousData = match::CustomTandemManager::roomData;
+    match::CustomTandemManager::services = services_.get();
+    match::RoomCustomTandemManager::roomServices = services_.get();
+    match::CustomTandemManager::roomData = &roomData_;
+    managerObject_ = &world_.CreateObject("RoomTandemManager", *scene_);
+    managerObject_->AddComponent<match::RoomInputController>();
+    managerObject_->AddComponent<match::RoomCustomTandemManager>();
+}
+
+WaitingRoom::~WaitingRoom() {
+    if (scene_ && world_.GetScene(kSceneName) == scene_) {
+        world_.UnloadScene(kSceneName);
+    } else if (scene_) {
+        // Another scene of the same name was loaded first: only this one's objects go.
+        for (engine::GameObject* root : scene_->Roots()) world_.DestroyImmediate(*root);
+    }
+    if (match::CustomTandemManager::services == services_.get()) match::CustomTandemManager::services = services_->previousScene;
+    if (match::RoomCustomTandemManager::roomServices == services_.get()) {
+        match::RoomCustomTandemManager::roomServices = services_->previousRoom;
+    }
+    if (match::CustomTandemManager::roomData == &roomData_) match::CustomTandemManager::roomData = services_->previousData;
+}
+
+match::RoomCustomTandemManager* WaitingRoom::Manager() const {
+    return managerObject_ ? managerObject_->GetComponent<match::RoomCustomTandemManager>() : nullptr;
+}
+
+bool WaitingRoom::Gathered() const { return ActiveMembers(peer_) >= options_.players && HeroRecordsIn(peer_, roomData_); }
+
+bool WaitingRoom::Started() const { return roomData_.curScene.value_or("") == battleScene_; }
+
+void WaitingRoom::Update() {
+    if (startSent_ || Started() || !peer_.inRoom() || !peer_.isMasterClient() || !Gathered()) return;
+    startSent_ = true;
+    match::SceneChanges(roomData_).SetScene(battleScene_, 0, 0);
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// The client's waiting room: the step of a run between joining the matched room and its first
+// level. It loads the waiting-room scene ("Demo_Lobby" of the assets folder) with the room mode
+// manager (RoomCustomTandemManager) on its manager object, and waits while the room's members
+// gather: every member the run asks for in the room, each with its hero record. Then the master
+// starts the battle through the room's properties (the next scene of the scene's data,
+// "NextScene"); every client, the master too, hears the room's new scene and leaves the waiting
+// room for the battle.
+//
+// The members' heroes do not walk about in the waiting room: it runs no lockstep of its own, so
+// the room mode manager's drift watch stays idle.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+class GameObject;
+class Scene;
+class World;
+}  // namespace engine
+namespace room {
+class NetworkingPeer;
+}
+namespace match {
+class RoomCustomDataManager;
+class RoomCustomTandemManager;
+}  // namespace match
+
+namespace app {
+
+// The room's members that are not away.
+int ActiveMembers(room::NetworkingPeer& peer);
+// Every member that is not away has its hero record in the room data.
+bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManager& roomData);
+
+class WaitingRoom {
+public:
+    static constexpr const char* kSceneName = "Demo_Lobby";
+    // The scene data's key of the battle's first scene, and the scene used when it is absent.
+    static constexpr const char* kNextSceneKey = "NextScene";
+    static constexpr const char* kDefaultBattleScene = "Demo_Level1";
+
+    struct Options {
+        // The folder holding Scenes/<name>.scene.
+        std::string assetsDir;
+        // The members the battle waits for.
+        int players = 2;
+        // Logged in to the game server (the master opens the room only then).
+        std::function<bool()> connected;
+        std::function<std::string()> localUserId;
+    };
+
+    // Loads the scene beside the active one and makes its manager; throws
+    // engine::ContentError when the scene file is missing or bad. The world, the room client
+    // and the room data must outlive the waiting room.
+    WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match::RoomCustomDataManager& roomData, Options options);
+    // Unloads the scene with its manager.
+    ~WaitingRoom();
+    WaitingRoom(const WaitingRoom&) = delete;
+    WaitingRoom& operator=(const WaitingRoom&) = delete;
+
+    // Once a frame, after the room client was serviced: the master starts the battle once every
+    // member is in with its hero record (once; the room refuses a second start).
+    void Update();
+
+    // Every member the run asks for is in the room with its hero record.
+    [[nodiscard]] bool Gathered() const;
+    // This client wrote the start.
+    [[nodiscard]] bool StartSent() const { return startSent_; }
+    // The room has moved on to the battle's scene.
+    [[nodiscard]] bool Started() const;
+    [[nodiscard]] const std::string& BattleScene() const { return battleScene_; }
+    [[nodiscard]] match::RoomCustomTandemManager* Manager() const;
+
+    class Services;
+
+private:
+    engine::World& world_;
+    room::NetworkingPeer& peer_;
+    match::RoomCustomDataManager& roomData_;
+    Options options_;
+    std::unique_ptr<Services> services_;
+    engine::Scene* scene_ = nullptr;
+    engine::GameObject* managerObject_ = nullptr;
+    std::string battleScene_;
+    bool startSent_ = false;
+};
+
+}  // namespace app
