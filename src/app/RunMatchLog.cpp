@@ -1,5 +1,8 @@
 #include "app/RunMatchLog.h"
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "core/events/EventDispatcher.h"
@@ -34,6 +37,15 @@ match::MatchLogFacts RunMatchLog::Facts(bool) {
             f.roleName = role->second->role.value_or("");
             f.roleLevel = role->second->roleLevel;
             f.talentLevel = role->second->talentLevel;
+        }
+        // The local character's current weapon (none: empty texts).
+        if (battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(local->id)) {
+            if (const auto* equipment = holder->GetGameObject().GetComponent<battle::equipment::EquipmentManager>()) {
+                if (const auto row = equipment->weaponRow()) {
+                    f.weaponRarity = row->Rarity;
+                    f.weaponName = row->WeaponName;
+                }
+            }
         }
     }
     if (localUserId) f.ownUserId = localUserId();
