@@ -11,6 +11,7 @@
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/RoomKeys.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
@@ -125,6 +126,8 @@ namespace {
 
 // The levels of the run, in order.
 const std::vector<std::string> kRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
+// The adventure map the run's levels belong to: the settlement's count rows are the map's.
+constexpr const char* kRunMapName = "DemoRun";
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
 
 // The hero this account plays: its chosen hero's record, else its first, else the starting hero.
@@ -303,6 +306,7 @@ int MatchClient::Run() {
         p.Set(std::string("stepDeltaTime"), std::int32_t{20});
         p.Set(std::string("playTime"), std::int32_t{0});
         p.Set(std::string("SyncedDataSceneName"), kRunLevels.front() + "-" + std::to_string(seed));
+        p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
         return roomOptions;
     };
     const std::string lastRoom =

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "battle/buffs/Bottles.h"
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
@@ -21,7 +22,18 @@
 #include "battle/input/BotPlayer.h"
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
+#include "battle/level/AIBornItem.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/LevelScene.h"
+#include "battle/level/SerializeData.h"
+#include "battle/levelobjects/GoldItem.h"
+#include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/traps/BaseTrap.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "platform/engine/Logger.h"
+#include "sim/broadphase/FastPhysicsTrigger.h"
+#include "startup/resources/CharacterPrefabInit.h"
+#include "startup/resources/PrefabInit.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelServices.h"
 #include "battle/level/TriggerManager.h"
@@ -30,6 +42,12 @@
 #include "platform/physics2d/PredictionWorld.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/MatchCharacterServices.h"
+#include "battle/match/MatchEquipment.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/RoomKeys.h"
+#include "battle/levelobjects/LevelObjectServices.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "battle/equipment/EquipmentServices.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/console/ConsoleInputServices.h"
 #include "app/RunMatchLog.h"
@@ -63,7 +81,6 @@ namespace {
 
 // The hero's seat: a row along the x axis in lockstep id order, the gate ahead of them.
 TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
-const TDVector2 kGatePosition(FP(0), FP(6));
 const FP kGateReach = FP(2);
 
 }  // namespace
@@ -77,7 +94,9 @@ public:
     void OnSyncedStart() override {
         if (!battle) return;
         battle->OnSimulationStart();
-        sim::TandemManager::Timer()->SetTimer([this](int) { battle->OpenGate(); }, FP(RunBattle::kGateOpensAfterSeconds));
+    }
+    void OnSyncedUpdate() override {
+        if (battle) battle->ClearMonstersAfterTimeLimit();
     }
     void OnPreSyncedUpdate() override {
         if (battle) battle->RecordState();
@@ -158,16 +177,46 @@ public:
         RunBattle* battle = nullptr;
         const engine::GameObject* LoadTemplate(const std::string& name) override {
             if (name == battle::level::TriggerManager::kWarpGateTemplate) return battle->GateTemplate();
-            return LevelServices::LoadTemplate(name);
+            return battle->LevelTemplate(name);
         }
-        bool RunGoesOn() override { return !battle->IsLastLevel(); }
+        bool RunGoesOn() override { return !NextScene().empty(); }
+        // The way on the level file names; the run's list without a file.
         std::string NextScene() override {
+            if (!battle->levelRoots_.empty()) return battle::level::NextSceneOf(*battle->managerObject_);
             return battle->IsLastLevel() ? std::string() : battle->options_.levels[battle->options_.levelIndex + 1];
         }
         void ChangeSceneInGame(const battle::level::LevelChange& change) override {
             if (battle->options_.changeScene) battle->options_.changeScene(change);
         }
         void SendSettlement() override { battle->OnRunEnded(); }
+        int GameType() override { return match::RoomCustomDataManager::Instance().gameType; }
+
+        // Room writes of a new card package chosen from a bottle (the chooser's peer only).
+        void SetNewCardPackageMode() override {
+            match::RoomCustomDataManager::Instance().SetEditorCustomSetting(match::EditorCustomSetting::NewCardPackge, {1});
+        }
+        void SetPlayerNewCardPackage(int playerId, const std::vector<int>& rows) override {
+            (void)playerId;  // the chooser's own peer writes its own player's property
+            match::RoomCustomDataManager::Instance().SetPlayerNewCardPackage(std::vector<std::int32_t>(rows.begin(), rows.end()));
+        }
+        std::optional<std::vector<int>> NewCardPackage(int playerId) override {
+            auto* scene = match::CustomTandemManager::instance;
+            if (!scene) return std::nullopt;
+            return scene->GetNewCardPackage(playerId);
+        }
+        void AddGoldCount(int holderIndex, int amount) override {
+            if (match::ProcessManager* process = match::ProcessManager::Instance) process->GetGold(holderIndex, amount);
+        }
+    };
+
+    // The level objects reach the acting character's equipment; a star's effect comes from the
+    // resource manager's pools when the content is read from bundles.
+    class LevelObjects final : public match::MatchLevelObjectServices {
+    public:
+        engine::GameObject* InstantiateStarEffect(const std::string& path) override {
+            if (!BundleWorks::AssetBundleManager::Instance()) return nullptr;
+            return battle::level::ResourceLevelObjectServices().InstantiateStarEffect(path);
+        }
     };
 
     // The hero's buttons: the gate button enters a warp gate within reach; the developer
@@ -215,6 +264,19 @@ public:
     Level level;
     Input input;
     match::MatchCharacterServices characters;
+    match::MatchEquipmentServices equipment;
+    LevelObjects levelObjects;
+    // What the bottles act in: the simulation's clock and timers. One for the process, as the
+    // bottle pools that keep it are.
+    static battle::buffs::BuffWorld& BuffWorld() {
+        static battle::buffs::BuffWorld world = [] {
+            battle::buffs::BuffWorld made;
+            made.now = [] { return sim::TandemManager::Time(); };
+            made.deltaTime = [] { return sim::TandemManager::DeltaTime(); };
+            return made;
+        }();
+        return world;
+    }
     // The heroes' weapons, their launchers and bullets, read from the assets folder.
     std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
     std::set<int> dead;  // holder indexes of monsters seen dead
@@ -238,26 +300,17 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::level::LevelServices::Set(&parts_->level);
     battle::InputServices::Set(&parts_->input);
     battle::CharacterServices::Set(&parts_->characters);
+    battle::equipment::EquipmentServices::Set(&parts_->equipment);
+    battle::level::LevelObjectServices::Set(&parts_->levelObjects);
+    battle::buffs::RegisterBottles(Parts::BuffWorld());
     battle::tasks::InstallRunTasks();
     parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
-        [this](const std::string& path) { return HeroTemplate(path); });
+        [this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
     levelPassListener_ = core::EventDispatcher::Instance().AddListener(
         battle::level::events::kLevelPass, [this](const core::EventArgs&) { OnLevelPassed(); });
 
-    // The classes the heroes' template files name.
-    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
-    classes.TypeOf<sim::TDTransform2D>();
-    classes.TypeOf<sim::TDCircleCollider2D>();
-    classes.TypeOf<sim::TDRigidBody2D>();
-    classes.TypeOf<sim::TDFollowTransform2D>();
-    classes.TypeOf<sim::FastPhysicsItem>();
-    classes.TypeOf<battle::BaseStateManager>();
-    classes.TypeOf<battle::CharacterHealth>();
-    classes.TypeOf<battle::PropertyHolder>();
-    classes.TypeOf<battle::BasePhysicsController>();
-    classes.TypeOf<battle::BaseInputController>();
-    classes.TypeOf<battle::equipment::EquipmentManager>();
+    RegisterLevelClasses();
 
     // The warp gate the trigger manager opens: a change-scene trigger.
     engine::GameObject& gate = world_.CreateTemplate("WarpGate");
@@ -296,6 +349,48 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     managerObject.AddComponent<battle::level::TriggerManager>();
     AddMatchLog(managerObject, options_.matchLog);
     managerObject.AddComponent<RunDirector>().battle = this;
+    managerObject_ = &managerObject;
+    LoadLevelScene();
+}
+
+void RunBattle::RegisterLevelClasses() {
+    // The classes the level's scene file and the hero and monster template files name.
+    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<sim::TDTransform2D>();
+    classes.TypeOf<sim::TDCircleCollider2D>();
+    classes.TypeOf<sim::TDRigidBody2D>();
+    classes.TypeOf<sim::TDFollowTransform2D>();
+    classes.TypeOf<sim::FastPhysicsItem>();
+    classes.TypeOf<sim::FastPhysicsTrigger>();
+    classes.TypeOf<battle::BaseStateManager>();
+    classes.TypeOf<battle::CharacterHealth>();
+    classes.TypeOf<battle::PropertyHolder>();
+    classes.TypeOf<battle::BasePhysicsController>();
+    classes.TypeOf<battle::BaseInputController>();
+    classes.TypeOf<battle::equipment::EquipmentManager>();
+    classes.TypeOf<battle::level::AIBornItem>();
+    classes.TypeOf<battle::level::BaseTrigger>();
+    classes.TypeOf<battle::level::SerializeData>();
+    classes.TypeOf<battle::level::BuilderCreateSerializeData>();
+    classes.TypeOf<battle::level::SceneSerializeData>();
+    classes.TypeOf<battle::level::GoldItem>();
+    classes.TypeOf<battle::level::SoulItem>();
+    classes.TypeOf<battle::level::StarItem>();
+    classes.TypeOf<battle::traps::BaseTrap>();
+    if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
+    if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
+    if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
+}
+
+void RunBattle::LoadLevelScene() {
+    if (options_.assetsDir.empty()) return;
+    const std::string name = SceneName();
+    const std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "Scenes" / (name + ".scene");
+    const auto text = engine::ReadWholeFile(file);
+    if (!text) throw std::runtime_error("RunBattle: no scene file " + file.string());
+    sceneTemplates_ = engine::BuildSceneObjects(world_, *text, name + ".scene");
+    for (engine::GameObject* root : sceneTemplates_) levelRoots_.push_back(&world_.Instantiate(*root));
+    battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
 }
 
 RunBattle::~RunBattle() {
@@ -311,13 +406,17 @@ RunBattle::~RunBattle() {
     }
     world_.DestroyImmediate(*managerObject);
     world_.DestroyImmediate(*gateTemplate_);
-    for (const auto& [path, hero] : heroTemplates_) {
-        if (hero) world_.DestroyImmediate(*hero);
+    for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
+    for (const auto& [path, made] : templates_) {
+        if (made) world_.DestroyImmediate(*made);
     }
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
     parts_->weapons->Uninstall();
+    Parts::BuffWorld().timer = nullptr;
+    battle::level::LevelObjectServices::Set(nullptr);
+    battle::equipment::EquipmentServices::Set(nullptr);
     battle::CharacterServices::Set(nullptr);
     battle::InputServices::Set(nullptr);
     battle::level::LevelServices::Set(nullptr);
@@ -328,9 +427,15 @@ RunBattle::~RunBattle() {
 
 match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }
 
-const engine::GameObject* RunBattle::HeroTemplate(const std::string& prefabPath) {
-    auto found = heroTemplates_.find(prefabPath);
-    if (found != heroTemplates_.end()) return found->second;
+const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
+    // A spawner names an object-template row; its base template is the character's file.
+    if (const auto row = config::PrefabInitConfig::Current().TryGet(name)) return Template(row->BasePrefabName);
+    return Template(name);
+}
+
+const engine::GameObject* RunBattle::Template(const std::string& prefabPath) {
+    auto found = templates_.find(prefabPath);
+    if (found != templates_.end()) return found->second;
     // "Assets.Resources.Prefab.A.B.prefab" is the file Prefab/A/B.prefab of the assets folder.
     engine::GameObject* made = nullptr;
     constexpr std::string_view kRoot = "Assets.Resources.";
@@ -343,7 +448,7 @@ const engine::GameObject* RunBattle::HeroTemplate(const std::string& prefabPath)
             made = &engine::BuildTemplate(world_, *text, prefabPath);
         }
     }
-    heroTemplates_[prefabPath] = made;
+    templates_[prefabPath] = made;
     return made;
 }
 
@@ -356,7 +461,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     const TDVector2 seat = SeatOf(id);
     const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
     engine::GameObject* made = nullptr;
-    if (const engine::GameObject* hero = HeroTemplate(prefabPath)) {
+    if (const engine::GameObject* hero = Template(prefabPath)) {
         // The hero's template file; its character parts come with it.
         made = &world_.Instantiate(*hero);
         made->GetTransform().SetPosition(at);
@@ -416,6 +521,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
 }
 
 void RunBattle::OnSimulationStart() {
+    Parts::BuffWorld().timer = sim::TandemManager::Timer();
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {
@@ -426,8 +532,25 @@ void RunBattle::OnSimulationStart() {
     };
 }
 
-void RunBattle::OpenGate() {
-    if (auto* triggers = battle::level::TriggerManager::Instance()) triggers->CreateWarpGate(kGatePosition, TDVector2(FP(2), FP(2)), false);
+void RunBattle::ClearMonstersAfterTimeLimit() {
+    if (sim::TandemManager::Time() < FP(kMonstersClearedWithinSeconds)) return;
+    // In index order, alike on every peer. They are no kills: the level ends by its own
+    // triggers once they are gone.
+    std::vector<battle::PropertyHolder*> living;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (h && !h->isPlayer() && !h->isDead() && !h->isDestroied) living.push_back(h);
+    }
+    if (living.empty()) return;
+    if (!monstersCleared_) {
+        monstersCleared_ = true;
+        engine::Logger::Warning("level " + SceneName() + ": monsters left after " + std::to_string(kMonstersClearedWithinSeconds) +
+                                " s are taken away");
+    }
+    for (battle::PropertyHolder* h : living) {
+        parts_->dead.insert(h->index);
+        h->DestroyProperty(false, false);
+    }
 }
 
 void RunBattle::OnLevelPassed() {
@@ -499,6 +622,9 @@ void RunBattle::RecordState() {
         battle::BotSight sight = battle::SeeLevel(local->id);
         sight.step = FP::Zero;
         sight.speedState.clear();
+        // Past the level's time limit the bot heads for the gate: an item its hand cannot
+        // take would hold it forever.
+        if (manager_->GetTime() >= FP(kMonstersClearedWithinSeconds)) sight.pickUps.clear();
         parts_->eyes->Set(std::move(sight));
     }
 

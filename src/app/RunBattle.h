@@ -8,10 +8,12 @@
 // moving ahead of the lockstep through its prediction component.
 //
 // A run is a chain of levels (RunOptions::levels). Each level is one scene with its own lockstep
-// session; the heroes stand in a row, and a warp gate opens two seconds into the level (built in
-// code until the level scenes exist as files). A hero that presses the gate button within reach
-// of it enters it; once every player is in, the trigger manager's reward count-down runs and the
-// level passes: the arbitration peer then moves the room on to the next level (changeScene), and
+// session, read from its scene file under the assets folder (Scenes/<name>.scene): its objects
+// are placed for the simulation before the lockstep starts, its spawners make the monsters of
+// their rows, and its own triggers open the warp gate once the monsters are dead; the heroes
+// stand in a row. A hero that presses the gate button within reach of the gate enters it; once
+// every player is in, the trigger manager's reward count-down runs and the level passes: the
+// arbitration peer then moves the room on to the scene the level file names (changeScene), and
 // after the last level the run ends (its settlement goes out through the match process).
 //
 // Desync tooling as in every battle of this client: the state at the start of every tick is
@@ -64,8 +66,8 @@ struct RunOptions {
     std::size_t levelIndex = 0;
     // The arbitration peer moves the room on to the next level (from inside the simulation).
     std::function<void(const battle::level::LevelChange&)> changeScene;
-    // The content folder the heroes' template files are read from; empty: the heroes are made
-    // in code with the parts their templates carry.
+    // The content folder the level's scene file and the template files are read from; empty: no
+    // level objects, and the heroes are made in code with the parts their templates carry.
     std::string assetsDir;
     // The match process's view of the client (not owned; must outlive the battle).
     match::ProcessServices* process = nullptr;
@@ -79,8 +81,9 @@ struct RunOptions {
 class RunBattle {
 public:
     static constexpr int kInputTrailKey = 200;
-    // The level as it stands until scene files exist.
-    static constexpr int kGateOpensAfterSeconds = 2;
+    // Monsters still alive this long after the level's start are taken away (logged, no kills),
+    // so that a level whose monsters cannot be killed still ends by its own triggers.
+    static constexpr int kMonstersClearedWithinSeconds = 10;
 
     // Builds the battle in scene (which becomes the active scene: the simulation instantiates
     // into it); the lockstep manager starts at the world's next frame. services: the room,
@@ -119,14 +122,17 @@ public:
     // ---- used by the scene's parts ----
     void OnSimulationStart();
     void RecordState();
-    void OpenGate();
+    // Inside the tick: once the level's time is up, the monsters left are taken away.
+    void ClearMonstersAfterTimeLimit();
     void OnLevelPassed();
     void OnRunEnded();
     void OnKill() { ++kills_; }
     engine::GameObject* MakeHero(const std::string& prefabPath);
-    // The template of a dotted path (heroes, their weapons, launchers and bullets), read from the
-    // assets folder once; null without a file.
-    const engine::GameObject* HeroTemplate(const std::string& prefabPath);
+    // The template of a dotted path (heroes, monsters, their weapons, launchers and bullets), read
+    // from the assets folder once; null without a file.
+    const engine::GameObject* Template(const std::string& prefabPath);
+    // The template of an object-template row id (the spawners' monsters) or of a dotted path.
+    const engine::GameObject* LevelTemplate(const std::string& name);
     [[nodiscard]] const engine::GameObject* GateTemplate() const { return gateTemplate_; }
 
     class Parts;
@@ -135,10 +141,16 @@ private:
     engine::World& world_;
     engine::Scene& scene_;
     RunOptions options_;
+    static void RegisterLevelClasses();
+    void LoadLevelScene();
     std::shared_ptr<sim::TandemConfig> config_;
     sim::MyTandemManager* manager_ = nullptr;
     engine::GameObject* gateTemplate_ = nullptr;
-    std::map<std::string, engine::GameObject*> heroTemplates_;
+    engine::GameObject* managerObject_ = nullptr;
+    // The level file's roots as read, and the level's objects made of them in the scene.
+    std::vector<engine::GameObject*> sceneTemplates_;
+    std::vector<engine::GameObject*> levelRoots_;
+    std::map<std::string, engine::GameObject*> templates_;
     std::unique_ptr<Parts> parts_;
     app::DesyncWatch watch_;
     app::BattleState state_;
@@ -146,6 +158,7 @@ private:
     std::uint64_t lastHash_ = 0;
     int levelPassedTick_ = -1;
     bool runEnded_ = false;
+    bool monstersCleared_ = false;
     core::EventHandle levelPassListener_{};
     int kills_ = 0;
     std::chrono::steady_clock::time_point simulationStart_;

@@ -3,7 +3,7 @@
 // changed; damaged files are refused with a reason.
 //
 // The regression run (data/regression.replay, two levels) was recorded over the devserver by
-// `scripts/match.sh --ticks 450 --record`. A change that alters the battle's simulation on
+// `scripts/match.sh --ticks 1100 --record`. A change that alters the battle's simulation on
 // purpose records it again; any other change must leave it replaying.
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST_F(MatchReplay, RecordedRunReplaysLevelAfterLevelWithEveryHashAndChecksumEqu
         EXPECT_EQ(s.levelIndex, static_cast<int>(i));
         EXPECT_EQ(s.players.size(), 2u);
         ticks += s.ticks.size();
-        // Each level is shorter than the checksum interval: its last tick's checksum is there.
+        // Every level carries its last tick's checksum, whether or not a lockstep checksum came.
         EXPECT_EQ(s.stateChecksums.size(), 1u);
         checksums += s.checksums.size() + s.stateChecksums.size();
     }
@@ -116,30 +116,40 @@ TEST_F(MatchReplay, AStateChecksumBeyondTheRecordedTicksFails) {
 }
 
 // A hero's recorded position moved at a tick of either level: the state first differs at the
-// start of the next tick of that level.
+// start of the next tick of that level. A claim the hero cannot take at that tick (a repeated
+// prediction, a hero not under control) changes nothing, so a few ticks are tried; the first that
+// changes the state must fail exactly there.
 TEST_F(MatchReplay, ChangedInputFailsAtTheNextTickOfItsLevel) {
     for (std::size_t session = 0; session < 2; ++session) {
         SCOPED_TRACE(session);
-        MatchRecord m = Recorded();
-        const int tick = MiddleTick(m.sessions[session]);
-        int changed = 0;
-        for (auto& bytes : TickOf(m.sessions[session], tick).records) {
-            sim::SyncedData record;
-            std::size_t offset = 0;
-            ASSERT_TRUE(record.DecodeStored(bytes, offset));
-            const std::uint8_t key = battle::InputKey::PredictionPos;
-            if (!record.inputData.HasTDVector2(key)) continue;
-            record.inputData.AddTDVector2(key, record.inputData.GetTDVector2(key) + sim::TDVector2(sim::FP::Half, sim::FP::Zero));
-            bytes.clear();
-            record.EncodeStored(bytes);
-            ++changed;
+        bool failed = false;
+        for (const double at : {0.5, 0.4, 0.2, 0.6, 0.3}) {
+            MatchRecord m = Recorded();
+            const int tick = m.sessions[session].ticks[static_cast<std::size_t>(static_cast<double>(m.sessions[session].ticks.size()) * at)].tick;
+            SCOPED_TRACE(tick);
+            int changed = 0;
+            for (auto& bytes : TickOf(m.sessions[session], tick).records) {
+                sim::SyncedData record;
+                std::size_t offset = 0;
+                ASSERT_TRUE(record.DecodeStored(bytes, offset));
+                const std::uint8_t key = battle::InputKey::PredictionPos;
+                if (!record.inputData.HasTDVector2(key)) continue;
+                record.inputData.AddTDVector2(key, record.inputData.GetTDVector2(key) + sim::TDVector2(sim::FP::Half, sim::FP::Zero));
+                bytes.clear();
+                record.EncodeStored(bytes);
+                ++changed;
+            }
+            if (changed == 0) continue;
+            const ReplayResult r = ReplayMatch(m, nullptr);
+            if (r.code == ReplayResult::kAgree) continue;
+            EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
+            EXPECT_EQ(r.mismatchSession, static_cast<int>(session));
+            EXPECT_EQ(r.mismatchTick, tick + 1);
+            EXPECT_EQ(r.mismatchWhat, "hash");
+            failed = true;
+            break;
         }
-        ASSERT_GT(changed, 0);
-        const ReplayResult r = ReplayMatch(m, nullptr);
-        EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
-        EXPECT_EQ(r.mismatchSession, static_cast<int>(session));
-        EXPECT_EQ(r.mismatchTick, tick + 1);
-        EXPECT_EQ(r.mismatchWhat, "hash");
+        EXPECT_TRUE(failed) << "no moved position changed the replayed state";
     }
 }
 

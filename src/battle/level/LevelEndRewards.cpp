@@ -425,7 +425,7 @@ void TriggerManager::DreamPlayerSetRewardIndex(int holderIndex, int index, int w
         const auto& row = config::GoldConfig::Current().Get(item.config);
         if (row->Type == 0) {
             holder->SetMoney(holder->money() + row->Money);
-            services.AddGoldCount(row->Money);
+            services.AddGoldCount(holderIndex, row->Money);
         }
     } else if (item.type == 3) {
         services.ApplyReward(*holder, item, 0);

@@ -158,8 +158,11 @@ public:
         (void)playerId;
         (void)rows;
     }
-    // The match's gold count grows (bottle rewards of gold).
-    virtual void AddGoldCount(int amount) { (void)amount; }
+    // The match's gold count of the holder grows (bottle rewards of gold).
+    virtual void AddGoldCount(int holderIndex, int amount) {
+        (void)holderIndex;
+        (void)amount;
+    }
 
     // ---- card packages of the room ----
     // The player's new card packages as CardConfig positions; none: the classic packages.

@@ -182,7 +182,7 @@ protected:
     void ShowBottleCardRewards(const std::vector<RewardItem>& offers) override {
         bottleOffers[Current()].emplace_back(TandemManager::Ticks(), offers);
     }
-    void AddGoldCount(int amount) override { gold[Current()] += amount; }
+    void AddGoldCount(int, int amount) override { gold[Current()] += amount; }
 
     void SetUp() override {
         LevelPeers::SetUp();
