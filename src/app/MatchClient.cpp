@@ -14,6 +14,8 @@
 #include "battle/match/RoomKeys.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
+#include "app/RunMatchLog.h"
 #include "config/ConfigManager.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "app/RunBattle.h"
@@ -93,6 +95,8 @@ public:
     void MarkUploadRecord(const std::string& roomName, int state) override {
         match::UploadRecordManager::SetMasterClient(roomName, state);
     }
+    // The lobby's lockstep waits for the go-ahead again once a run is settled.
+    void SetLobbyCanBegin(bool canBegin) override { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; }
 };
 
 bool Queued(const session::ResendCountManager& resend, const std::string& uid, const net::BaseProtocol* message) {
@@ -369,6 +373,17 @@ int MatchClient::Run() {
         if (connected) net.SendMessage(*count, true);
         resend.Save(count->uid.value_or(""), count);
     };
+    RunMatchLog matchLog;
+    matchLog.appId = options_.appId;
+    matchLog.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    matchLog.masterUserId = [&peer] { return peer.masterClient() ? peer.masterClient()->UserId : std::string(); };
+    matchLog.roomUserIds = [&peer] {
+        std::vector<std::string> ids;
+        for (const auto& p : peer.playerList()) {
+            if (p) ids.push_back(p->UserId);
+        }
+        return ids;
+    };
     // The end of the battle: the match process builds the run's settlement from the room and the
     // lockstep, and it goes to the game server.
     const auto settle = [&] {
@@ -376,6 +391,7 @@ int MatchClient::Run() {
         roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
         match::ProcessManager* process = battle ? battle->Process() : nullptr;
         settlement = process ? process->SendCountToServer(false) : nullptr;
+        if (process) RaiseRunFinished();
         if (!process) std::fprintf(stderr, "client %s: no match process to settle the run\n", options_.name.c_str());
         settleBy = Clock::now() + std::chrono::seconds(10);
         phase = Phase::Settling;
@@ -416,6 +432,8 @@ int MatchClient::Run() {
         };
         runOptions.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
         runOptions.process = &processServices;
+        matchLog.sceneName = processServices.sceneName;
+        runOptions.matchLog = &matchLog;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         runOptions.connected = [&peer] { return peer.connected(); };
         recorder.Prepare(services, runOptions.levels, runOptions.levelIndex, tickOffset, roomData.Serialize());

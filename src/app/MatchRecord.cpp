@@ -1,6 +1,7 @@
 #include "app/MatchRecord.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "app/RunBattle.h"
 #include "platform/save/SaveFile.h"
@@ -66,10 +67,12 @@ std::vector<std::uint8_t> MatchRecord::Encode() const {
             sim::WriteI32(out, h.tick);
             WriteU64(out, h.hash);
         }
-        sim::WriteI32(out, static_cast<std::int32_t>(s.checksums.size()));
-        for (const Checksum& c : s.checksums) {
-            sim::WriteI32(out, c.tick);
-            sim::WriteString(out, c.value);
+        for (const auto* list : {&s.checksums, &s.stateChecksums}) {
+            sim::WriteI32(out, static_cast<std::int32_t>(list->size()));
+            for (const Checksum& c : *list) {
+                sim::WriteI32(out, c.tick);
+                sim::WriteString(out, c.value);
+            }
         }
     }
     return out;
@@ -80,9 +83,10 @@ std::optional<MatchRecord> MatchRecord::Decode(std::span<const std::uint8_t> byt
         error = "not a match record (it does not start with \"TDMR\")";
         return std::nullopt;
     }
-    if (bytes[4] != kVersion) {
-        error = "match record version " + std::to_string(bytes[4]) + " is not known (this client reads version " +
-                std::to_string(kVersion) + ")";
+    const std::uint8_t version = bytes[4];
+    if (version < kOldestVersion || version > kVersion) {
+        error = "match record version " + std::to_string(version) + " is not known (this client reads versions " +
+                std::to_string(kOldestVersion) + " to " + std::to_string(kVersion) + ")";
         return std::nullopt;
     }
     sim::ByteReader r(bytes, 5);
@@ -178,17 +182,29 @@ std::optional<MatchRecord> MatchRecord::Decode(std::span<const std::uint8_t> byt
             s.hashes.push_back(h);
         }
 
-        start = r.Offset();
-        if (!ReadCount(r, INT32_MAX, 8, count)) return fail("the checksum count" + of + " is impossible");
-        for (std::int32_t i = 0; i < count; ++i) {
+        const auto readChecksums = [&](std::vector<Checksum>& list, const std::string& what) {
             start = r.Offset();
-            Checksum c;
-            if (!r.ReadI32(c.tick) || !r.ReadString(c.value)) return fail("checksum entry " + std::to_string(i) + of + " is cut short");
-            if (!s.checksums.empty() && c.tick <= s.checksums.back().tick) {
-                return fail("checksum of tick " + std::to_string(c.tick) + of + " is out of order");
+            if (!ReadCount(r, INT32_MAX, 8, count)) {
+                fail("the " + what + " count" + of + " is impossible");
+                return false;
             }
-            s.checksums.push_back(std::move(c));
-        }
+            for (std::int32_t i = 0; i < count; ++i) {
+                start = r.Offset();
+                Checksum c;
+                if (!r.ReadI32(c.tick) || !r.ReadString(c.value)) {
+                    fail(what + " entry " + std::to_string(i) + of + " is cut short");
+                    return false;
+                }
+                if (!list.empty() && c.tick <= list.back().tick) {
+                    fail(what + " of tick " + std::to_string(c.tick) + of + " is out of order");
+                    return false;
+                }
+                list.push_back(std::move(c));
+            }
+            return true;
+        };
+        if (!readChecksums(s.checksums, "checksum")) return std::nullopt;
+        if (version >= 3 && !readChecksums(s.stateChecksums, "state checksum")) return std::nullopt;
         m.sessions.push_back(std::move(s));
     }
     start = r.Offset();
@@ -261,6 +277,16 @@ void MatchRecorder::Attach(RunBattle& battle) {
         }
         if (onChecksum) onChecksum(tick, md5);
     };
+    auto onStateChecksum = std::move(battle.onStateChecksum);
+    battle.onStateChecksum = [this, onStateChecksum = std::move(onStateChecksum)](int tick, const std::string& md5) {
+        // As with the hashes, a tick simulated again keeps its first checksum.
+        if (Open()) {
+            stateChecksums_.emplace(tick, md5);
+            constexpr std::size_t kKept = 16;
+            while (stateChecksums_.size() > kKept) stateChecksums_.erase(stateChecksums_.begin());
+        }
+        if (onStateChecksum) onStateChecksum(tick, md5);
+    };
 }
 
 void MatchRecorder::SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) {
@@ -281,6 +307,8 @@ void MatchRecorder::SetSyncedData(std::span<sim::SyncedData* const> records, int
 void MatchRecorder::EndSession() {
     MatchRecord::Session* s = Open();
     open_ = false;
+    std::map<int, std::string> stateChecksums;
+    stateChecksums.swap(stateChecksums_);
     sim::ReplayRecord::IsSaveRecord = false;
     const sim::MyDefaultLockstep* lockstep = battle_ ? battle_->Manager().Lockstep() : nullptr;
     battle_ = nullptr;
@@ -289,6 +317,10 @@ void MatchRecorder::EndSession() {
         // The level never ran here: nothing to play again.
         record_.sessions.pop_back();
         return;
+    }
+    // The replay stops after the last tick with input records: the checksum it reaches last.
+    if (const auto last = stateChecksums.upper_bound(s->ticks.back().tick); last != stateChecksums.begin()) {
+        s->stateChecksums.push_back({std::prev(last)->first, std::prev(last)->second});
     }
     s->seed = static_cast<std::uint32_t>(sim::TDRandom::RandomSeed);
     s->sceneName = lockstep->CurSceneName();

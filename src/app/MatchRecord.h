@@ -4,12 +4,15 @@
 // what the level's battle needs to be built again (the level, the seed, the lockstep's scene
 // name, its players, the room's shared data as the battle was built) and every simulated tick's
 // input records as the lockstep ran them, with what the recording peer computed (the state hash
-// at the start of every tick and each lockstep checksum), so that playback checks itself tick by
-// tick. Ticks are the session's own (every level starts again at zero).
+// at the start of every tick, each lockstep checksum and the checksum of the session's last tick),
+// so that playback checks itself tick by tick. Ticks are the session's own (every level starts
+// again at zero). A level runs fewer ticks than the lockstep's checksum interval, so the checksum
+// of the last tick is what makes every session carry one.
 //
 // Byte form, little-endian; a string is an int32 byte count and its UTF-8 bytes:
 //   4 bytes  "TDMR"
-//   u8       version (2; version 1 held one battle of a game no longer played)
+//   u8       version (3; 2 is read too and has no state checksums; version 1 held one battle of a
+//            game no longer played)
 //   u8       the recording peer's player id
 //   i32      level count (1 to 255), each: string level name (the run's levels in order)
 //   i32      session count (1 to 255), each:
@@ -25,10 +28,14 @@
 //                       input record (SyncedData::EncodeStored)
 //              i32    hash count, each (ascending ticks): i32 tick, u64 state hash at the tick's start
 //              i32    checksum count, each (ascending ticks): i32 tick, string checksum (hex)
+//              i32    state checksum count (version 3), each (ascending ticks): i32 tick, string:
+//                     the lockstep's checksum of the world at the start of that tick, as the
+//                     battle records its state (the session's last tick)
 // Nothing may follow. Every count is checked against the bytes that remain before anything is
 // allocated.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,7 +55,9 @@ namespace app {
 class RunBattle;
 
 struct MatchRecord {
-    static constexpr std::uint8_t kVersion = 2;
+    static constexpr std::uint8_t kVersion = 3;
+    // The oldest version still read (it has no state checksums).
+    static constexpr std::uint8_t kOldestVersion = 2;
 
     struct Player {
         std::uint8_t id = 0;
@@ -77,6 +86,7 @@ struct MatchRecord {
         std::vector<Tick> ticks;
         std::vector<Hash> hashes;
         std::vector<Checksum> checksums;
+        std::vector<Checksum> stateChecksums;
     };
 
     std::uint8_t localId = 0;
@@ -126,6 +136,9 @@ private:
     MatchRecord record_;
     bool open_ = false;
     bool finished_ = false;
+    // The open session's latest state checksums by tick (a few: the last recorded input tick may
+    // lag the last tick simulated).
+    std::map<int, std::string> stateChecksums_;
 };
 
 }  // namespace app

@@ -125,6 +125,9 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     for (const auto& h : session.hashes) hashes[h.tick] = h.hash;
     std::map<int, std::string> checksums;
     for (const auto& c : session.checksums) checksums[c.tick] = c.value;
+    std::map<int, std::string> stateChecksums;
+    for (const auto& c : session.stateChecksums) stateChecksums[c.tick] = c.value;
+    std::size_t stateChecksumsCompared = 0;
 
     // The room's shared data the battle is built from (the heroes' records among it).
     try {
@@ -164,6 +167,13 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
         const auto it = checksums.find(tick);
         if (it == checksums.end()) return;
         ++result.checksumsCompared;
+        if (it->second != md5) mismatch(tick, "checksum", md5, it->second);
+    };
+    battle->onStateChecksum = [&](int tick, const std::string& md5) {
+        const auto it = stateChecksums.find(tick);
+        if (it == stateChecksums.end()) return;
+        ++result.checksumsCompared;
+        ++stateChecksumsCompared;
         if (it->second != md5) mismatch(tick, "checksum", md5, it->second);
     };
 
@@ -214,6 +224,10 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     if (reached <= lastTick) {
         result.error = "the replay of level " + level + " stopped at tick " + std::to_string(reached) +
                        ", before the recorded end (tick " + std::to_string(lastTick) + ")";
+        return false;
+    }
+    if (stateChecksumsCompared < stateChecksums.size()) {
+        result.error = "the replay of level " + level + " never reached the tick of a recorded state checksum";
         return false;
     }
     return true;

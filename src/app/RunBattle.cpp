@@ -49,6 +49,8 @@
 #include "startup/bundles/AssetBundleManager.h"
 #include "battle/equipment/EquipmentServices.h"
 #include "battle/match/ProcessManager.h"
+#include "battle/match/console/ConsoleInputServices.h"
+#include "app/RunMatchLog.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
@@ -217,8 +219,9 @@ public:
         }
     };
 
-    // The hero's buttons: the gate button enters a warp gate within reach.
-    class Input final : public battle::equipment::EquipmentInputServices {
+    // The hero's buttons: the gate button enters a warp gate within reach; the developer
+    // console's commands ride on the local record (developer builds only).
+    class Input final : public match::ConsoleInputServices {
     public:
         battle::IInputDevice* device = nullptr;
         battle::IInputDevice* Device() override { return device; }
@@ -344,6 +347,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     auto& process = managerObject.AddComponent<match::ProcessManager>();
     if (options_.process) process.SetServices(options_.process);
     managerObject.AddComponent<battle::level::TriggerManager>();
+    AddMatchLog(managerObject, options_.matchLog);
     managerObject.AddComponent<RunDirector>().battle = this;
     managerObject_ = &managerObject;
     LoadLevelScene();
@@ -418,6 +422,7 @@ RunBattle::~RunBattle() {
     battle::level::LevelServices::Set(nullptr);
     match::CustomTandemManager::services = nullptr;
     match::ProcessManager::runTasksFactory = nullptr;
+    ClearMatchLog();
 }
 
 match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }
@@ -628,6 +633,7 @@ void RunBattle::RecordState() {
     last_ = s;
     lastHash_ = hash;
     if (onTick) onTick(s, hash);
+    if (onStateChecksum) onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
 
     if (s.tick == options_.perturbTick) {
         // Outside the rules, on this peer only: the first hero is nudged half a unit.

@@ -47,6 +47,7 @@ namespace battle::level {
 struct LevelChange;
 }
 namespace match {
+class MatchLogServices;
 class ProcessManager;
 class ProcessServices;
 class RoomCustomDataManager;
@@ -73,6 +74,8 @@ struct RunOptions {
     // Local user id and the game-server connection, for the scene manager's requests.
     std::function<std::string()> localUserId;
     std::function<bool()> connected;
+    // What the scene's match log reads of the run (not owned; the defaults when null).
+    match::MatchLogServices* matchLog = nullptr;
 };
 
 class RunBattle {
@@ -112,6 +115,9 @@ public:
     // Main thread: after each tick's state is recorded, and for each checksum this peer sends.
     std::function<void(const app::BattleState&, std::uint64_t hash)> onTick;
     std::function<void(int tick, const std::string& md5)> onChecksum;
+    // When set, after each tick's state is recorded: the lockstep's checksum of the world at
+    // that tick's start (records and replays check sessions shorter than the checksum interval).
+    std::function<void(int tick, const std::string& md5)> onStateChecksum;
 
     // ---- used by the scene's parts ----
     void OnSimulationStart();

@@ -113,6 +113,16 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
         }
         ASSERT_FALSE(uid.empty()) << output;
         EXPECT_EQ(store.SettlementCount(uid), 1) << uid;
+        // The scene's match log sent the run's summary and its sigil gains once, at the
+        // settlement, for this client's player.
+        const std::string beacons = Read(out / "devserver-data" / "beacons.log");
+        for (const char* event : {"40002", "50005"}) {
+            int sent = 0;
+            for (const auto& l : Lines(beacons)) {
+                if (l.find(std::string("event=") + event + "&uid=" + uid + "&") != std::string::npos) ++sent;
+            }
+            EXPECT_EQ(sent, 1) << event << " of " << uid << ":\n" << beacons;
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST_F(MatchReplay, RecordedRunReplaysLevelAfterLevelWithEveryHashAndChecksumEqu
         EXPECT_EQ(s.levelIndex, static_cast<int>(i));
         EXPECT_EQ(s.players.size(), 2u);
         ticks += s.ticks.size();
-        checksums += s.checksums.size();
+        // Every level carries its last tick's checksum, whether or not a lockstep checksum came.
+        EXPECT_EQ(s.stateChecksums.size(), 1u);
+        checksums += s.checksums.size() + s.stateChecksums.size();
     }
     // Every level is a session of its own: its own lockstep scene name.
     EXPECT_NE(m.sessions[0].sceneName, m.sessions[1].sceneName);
@@ -87,31 +89,67 @@ TEST_F(MatchReplay, RecordBytesRoundTrip) {
     EXPECT_EQ(again->Encode(), bytes);
 }
 
+// A record of the version before state checksums still reads, and replays what it holds.
+TEST_F(MatchReplay, TheVersionWithoutStateChecksumsStillReads) {
+    MatchRecord m = Recorded();
+    m.sessions.resize(1);
+    m.sessions[0].stateChecksums.clear();
+    std::vector<std::uint8_t> bytes = m.Encode();
+    bytes.resize(bytes.size() - 4);  // the last session's state checksum count
+    bytes[4] = 2;
+    std::string error;
+    const auto old = MatchRecord::Decode(bytes, error);
+    ASSERT_TRUE(old) << error;
+    EXPECT_EQ(old->Encode(), m.Encode());
+    const ReplayResult r = ReplayMatch(*old, nullptr);
+    EXPECT_EQ(r.code, ReplayResult::kAgree) << r.error;
+}
+
+// A state checksum of a tick the replay never simulates cannot be checked: refused.
+TEST_F(MatchReplay, AStateChecksumBeyondTheRecordedTicksFails) {
+    MatchRecord m = Recorded();
+    MatchRecord::Session& s = m.sessions[0];
+    s.stateChecksums.push_back({s.ticks.back().tick + 5, std::string(32, '0')});
+    const ReplayResult r = ReplayMatch(m, nullptr);
+    EXPECT_EQ(r.code, ReplayResult::kFailed);
+    EXPECT_NE(r.error.find("never reached the tick of a recorded state checksum"), std::string::npos) << r.error;
+}
+
 // A hero's recorded position moved at a tick of either level: the state first differs at the
-// start of the next tick of that level.
+// start of the next tick of that level. A claim the hero cannot take at that tick (a repeated
+// prediction, a hero not under control) changes nothing, so a few ticks are tried; the first that
+// changes the state must fail exactly there.
 TEST_F(MatchReplay, ChangedInputFailsAtTheNextTickOfItsLevel) {
     for (std::size_t session = 0; session < 2; ++session) {
         SCOPED_TRACE(session);
-        MatchRecord m = Recorded();
-        const int tick = MiddleTick(m.sessions[session]);
-        int changed = 0;
-        for (auto& bytes : TickOf(m.sessions[session], tick).records) {
-            sim::SyncedData record;
-            std::size_t offset = 0;
-            ASSERT_TRUE(record.DecodeStored(bytes, offset));
-            const std::uint8_t key = battle::InputKey::PredictionPos;
-            if (!record.inputData.HasTDVector2(key)) continue;
-            record.inputData.AddTDVector2(key, record.inputData.GetTDVector2(key) + sim::TDVector2(sim::FP::Half, sim::FP::Zero));
-            bytes.clear();
-            record.EncodeStored(bytes);
-            ++changed;
+        bool failed = false;
+        for (const double at : {0.5, 0.4, 0.2, 0.6, 0.3}) {
+            MatchRecord m = Recorded();
+            const int tick = m.sessions[session].ticks[static_cast<std::size_t>(static_cast<double>(m.sessions[session].ticks.size()) * at)].tick;
+            SCOPED_TRACE(tick);
+            int changed = 0;
+            for (auto& bytes : TickOf(m.sessions[session], tick).records) {
+                sim::SyncedData record;
+                std::size_t offset = 0;
+                ASSERT_TRUE(record.DecodeStored(bytes, offset));
+                const std::uint8_t key = battle::InputKey::PredictionPos;
+                if (!record.inputData.HasTDVector2(key)) continue;
+                record.inputData.AddTDVector2(key, record.inputData.GetTDVector2(key) + sim::TDVector2(sim::FP::Half, sim::FP::Zero));
+                bytes.clear();
+                record.EncodeStored(bytes);
+                ++changed;
+            }
+            if (changed == 0) continue;
+            const ReplayResult r = ReplayMatch(m, nullptr);
+            if (r.code == ReplayResult::kAgree) continue;
+            EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
+            EXPECT_EQ(r.mismatchSession, static_cast<int>(session));
+            EXPECT_EQ(r.mismatchTick, tick + 1);
+            EXPECT_EQ(r.mismatchWhat, "hash");
+            failed = true;
+            break;
         }
-        ASSERT_GT(changed, 0);
-        const ReplayResult r = ReplayMatch(m, nullptr);
-        EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
-        EXPECT_EQ(r.mismatchSession, static_cast<int>(session));
-        EXPECT_EQ(r.mismatchTick, tick + 1);
-        EXPECT_EQ(r.mismatchWhat, "hash");
+        EXPECT_TRUE(failed) << "no moved position changed the replayed state";
     }
 }
 
@@ -122,9 +160,11 @@ TEST_F(MatchReplay, ChangedRecordedValueFailsAtItsLevelAndTick) {
         int tick;
     };
     std::vector<Case> cases{{"hash", 0, MiddleTick(Recorded().sessions[0])}, {"hash", 1, MiddleTick(Recorded().sessions[1])}};
-    // A level's checksums come every few hundred ticks: those the record holds.
+    // A level's checksums come every few hundred ticks, and one at its last tick: those the
+    // record holds.
     for (std::size_t i = 0; i < Recorded().sessions.size(); ++i) {
         for (const auto& c : Recorded().sessions[i].checksums) cases.push_back({"checksum", i, c.tick});
+        for (const auto& c : Recorded().sessions[i].stateChecksums) cases.push_back({"state checksum", i, c.tick});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what + " " + std::to_string(c.session) + " " + std::to_string(c.tick));
@@ -135,7 +175,7 @@ TEST_F(MatchReplay, ChangedRecordedValueFailsAtItsLevelAndTick) {
                 if (h.tick == c.tick) h.hash ^= 1;
             }
         } else {
-            for (auto& k : s.checksums) {
+            for (auto& k : c.what == "checksum" ? s.checksums : s.stateChecksums) {
                 if (k.tick == c.tick) k.value[0] = k.value[0] == '0' ? '1' : '0';
             }
         }
@@ -143,7 +183,7 @@ TEST_F(MatchReplay, ChangedRecordedValueFailsAtItsLevelAndTick) {
         EXPECT_EQ(r.code, ReplayResult::kMismatch) << r.error;
         EXPECT_EQ(r.mismatchSession, static_cast<int>(c.session));
         EXPECT_EQ(r.mismatchTick, c.tick);
-        EXPECT_EQ(r.mismatchWhat, c.what);
+        EXPECT_EQ(r.mismatchWhat, c.what == "hash" ? "hash" : "checksum");
     }
 }
 
@@ -175,7 +215,7 @@ TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
     cases.push_back({"the first version", version, "version 1 is not known"});
     cases.push_back({"cut in the header", {good.begin(), good.begin() + 24}, "level 0 is cut short"});
     cases.push_back({"cut in the ticks", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, "tick"});
-    cases.push_back({"cut at the end", {good.begin(), good.end() - 3}, "checksum count of session 1"});
+    cases.push_back({"cut at the end", {good.begin(), good.end() - 3}, "state checksum entry 0 of session 1"});
     auto trailing = good;
     trailing.push_back(0);
     cases.push_back({"trailing byte", trailing, "1 bytes follow the end"});

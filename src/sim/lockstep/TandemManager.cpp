@@ -1097,6 +1097,8 @@ void TandemManager::NewSend() {
 
 void TandemManager::ForeceStop() { StopPlayClock(); }
 
+void TandemManager::ForceResume() { StartPlayClock(); }
+
 void TandemManager::ForceStart() {
     startState = StartState::STARTED;
     if (lockstep_) lockstep_->ForceSetSimulationStateRunning();

@@ -190,6 +190,9 @@ public:
     // ---- play clock, send task, game flow ----
     void SetPlayTime(int playTime);
     void ForeceStop();
+    // Restarts the play stopwatch stopped by ForeceStop: simulation time goes on from where it
+    // stopped, the stopped time is not caught up. Nothing before the stopwatch exists.
+    void ForceResume();
     void ForceStart();
     void ForceOnServerGameStarted() { OnServerGameStarted(); }
     void SetOffsetServerMillisecondsTime(std::int64_t ms) { offsetServerMillisecondsTime_ = ms; }

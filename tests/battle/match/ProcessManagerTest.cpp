@@ -46,6 +46,8 @@ class RecordingServices final : public ProcessServices {
     Add("count");
   }
   LocalRunEnd LocalEnd() override { return local; }
+  void SetLobbyCanBegin(bool canBegin) override { lobbyCanBegin = canBegin; }
+  std::optional<bool> lobbyCanBegin;
   void HidePanel(const std::string& path) override { Add("hide " + path.substr(path.rfind('.', path.size() - 8) + 1)); }
   void CreateNpcManager() override { Add("npc"); }
   LocalRunEnd local;
@@ -396,6 +398,8 @@ TEST_F(MatchProcessPeers, TheSettlementGoesOutOncePerRun) {
   a.manager->Activate();
   RunTo(25);
   ASSERT_EQ(a.services.delivered.size(), 1u);
+  // The lobby waits for its go-ahead again after a settled run.
+  EXPECT_EQ(a.services.lobbyCanBegin, std::optional<bool>(false));
   // The leave button after the game over builds it again for the screens, queues nothing.
   a.manager->Activate();
   auto again = a.process->SendCountToServer(true);

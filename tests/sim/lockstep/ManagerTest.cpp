@@ -643,4 +643,27 @@ TEST_F(Manager, ServerTickIsElapsedOverTickLengthPlusFifteen) {
     EXPECT_EQ(manager->ServerTick(), 26);
 }
 
+// A stopped play clock lets no time pass; restarted, it goes on from where it stopped instead of
+// catching up the stopped time.
+TEST_F(Manager, AStoppedPlayClockResumesWhereItStopped) {
+    std::int64_t nowMs = 1000;
+    TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+    LocalManager();
+    world.Frame();
+    manager->ForceResume();  // no stopwatch yet: nothing to restart
+    EXPECT_FALSE(manager->HasPlayClock());
+    TandemManager::IsNewServer = true;
+    manager->SetPlayTime(0);
+    nowMs += 100;
+    EXPECT_EQ(manager->ServerTick(), 20);
+    manager->ForeceStop();
+    nowMs += 60000;
+    EXPECT_EQ(manager->ServerTick(), 20);
+    manager->ForceResume();
+    manager->ForceResume();  // a second restart keeps the running clock
+    EXPECT_EQ(manager->ServerTick(), 20);
+    nowMs += 40;
+    EXPECT_EQ(manager->ServerTick(), 22);
+}
+
 }  // namespace sim::test

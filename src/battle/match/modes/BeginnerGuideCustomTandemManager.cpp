@@ -5,6 +5,7 @@
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDPlayer.h"
+#include "sim/lockstep/TandemManager.h"
 
 namespace match {
 
@@ -29,7 +30,17 @@ void BeginnerGuideCustomTandemManager::Awake() {
     battle::level::LevelManager::Instance().IsNeedCalculate = false;
 }
 
-void BeginnerGuideCustomTandemManager::OnApplicationPause(bool paused) { CustomTandemManager::OnApplicationPause(paused); }
+// Time in the background must not be caught up on return: the guide is played alone.
+void BeginnerGuideCustomTandemManager::OnApplicationPause(bool paused) {
+    CustomTandemManager::OnApplicationPause(paused);
+    sim::TandemManager* manager = sim::TandemManager::Instance();
+    if (!manager) return;
+    if (paused) {
+        manager->ForeceStop();
+    } else {
+        manager->ForceResume();
+    }
+}
 
 std::vector<int32_t> BeginnerGuideCustomTandemManager::GetRoomCustomDataFactor(int) { return {}; }
 

@@ -6,6 +6,7 @@
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "battle/match/modes/GuideTriggerManager.h"
 #include "net/messages/AllMessages.h"
+#include "sim/lockstep/SimulationServerCommunicator.h"
 
 namespace match {
 namespace {
@@ -108,6 +109,43 @@ TEST_F(GuideLevel, TheNextStageCarriesTheLocalPlayersState) {
     EXPECT_EQ(loads[0].scene, GuideTriggerManager::kStage2);
     ASSERT_TRUE(BeginnerGuideCustomTandemManager::PlayerDataDic);
     EXPECT_FALSE(BeginnerGuideCustomTandemManager::PlayerDataDic->empty());
+}
+
+// The engine's pause hook, called here by hand.
+struct PausableGuide final : BeginnerGuideCustomTandemManager {
+    using BeginnerGuideCustomTandemManager::OnApplicationPause;
+};
+
+// Time the application spends in the background is not caught up on return.
+TEST(GuideApplicationPause, StopsThePlayClockAndGoesOnFromWhereItStopped) {
+    std::int64_t nowMs = 1000;
+    sim::TandemManager::realTimeMs = [&nowMs] { return nowMs; };
+    {
+        sim::test::FakeRoom room;
+        sim::test::TestWorld world;
+        engine::GameObject& o = world.World().CreateObject("Manager", world.AddScene("BeginnerGuide"));
+        o.AddComponent<sim::MySimulationServerCommunicator>();
+        auto& manager = o.AddComponent<sim::MyTandemManager>();
+        manager.services.room = &room;
+        room.players = {{1, "me", true}};
+        world.Frame();
+        sim::TandemManager::IsNewServer = true;
+        manager.SetPlayTime(0);
+        PausableGuide guide;
+        nowMs += 100;
+        const int before = manager.ServerTick();
+        guide.OnApplicationPause(true);
+        nowMs += 60000;
+        EXPECT_EQ(manager.ServerTick(), before);
+        guide.OnApplicationPause(false);
+        EXPECT_EQ(manager.ServerTick(), before);
+        nowMs += 40;
+        EXPECT_EQ(manager.ServerTick(), before + 2);
+        manager.StopSendTask();
+    }
+    sim::TandemManager::IsNewServer = false;
+    sim::TandemManager::isReconnectState = false;
+    sim::TandemManager::realTimeMs = nullptr;
 }
 
 TEST(GuideProviders, FixedAnswersForTheGuidesHero) {
