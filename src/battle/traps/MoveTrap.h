@@ -17,6 +17,8 @@ public:
     level::WayPointMove path;
     bool isCenterBeatBack = false;
 
+    static void DescribeFields(engine::FieldList<MoveTrap1>& f) { f.Inherit<BaseTrap>(); }
+
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     [[nodiscard]] std::vector<sim::TDVector2> GetBeatBackDirectionArray(const std::vector<sim::FastPhysicsItem*>& colArray) override;
