@@ -4,6 +4,7 @@
 
 #include "LevelObjectsPeers.h"
 #include "platform/engine/Scene.h"
+#include "sim/lockstep/TDCollider2D.h"
 
 namespace battle::level::test {
 namespace {
@@ -230,6 +231,31 @@ TEST_F(ObjectTriggers, TheSpikeSwitchKillsTheMonstersOfCamp2Only) {
 
 namespace battle::level::test {
 namespace {
+
+// A stand blocks the path grid under it while it stands and frees it when it goes.
+TEST_F(ObjectTriggers, AShopStandBlocksThePathGridUnderItUntilItIsDestroyed) {
+    // The level's grid is there before its objects register.
+    OpenGrid(24);
+    Start([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& s = Add(p, scene, "Stand", TDVector2(FP(4) + FP::Half, FP(4) + FP::Half));
+        s.AddComponent<sim::TDBoxCollider2D>().size = TDVector2(FP::One, FP::One);
+        s.AddComponent<SerializeData>().Set("ShopConfig", "Shop_Test").Set("Index", "0");
+        s.AddComponent<BaseShopTriggerRenderController>();
+        s.AddComponent<BaseTrigger>().triggerType = TriggerType::Shop;
+    });
+    const auto walkable = [this](int x, int z) { return path->gridGraph(0)->GetNode(x, z)->Walkable(); };
+    std::vector<bool> stand;  // (4, 4) then (6, 6), before and after the destruction
+    play = [&](Peer& p, int tick) {
+        if (&p != &a) return;
+        if (tick == 19 || tick == 40) {
+            stand.push_back(walkable(4, 4));
+            stand.push_back(walkable(6, 6));
+        }
+        if (tick == 20) p.Get<BaseTrigger>("Stand")->Destroy();
+    };
+    RunTo(41);
+    EXPECT_EQ(stand, (std::vector<bool>{false, true, true, true}));
+}
 
 class Portals : public ObjectTriggersBase {};
 
