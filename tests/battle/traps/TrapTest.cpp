@@ -12,6 +12,8 @@
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/TrapConfig.h"
 #include "platform/render/SpriteRenderer.h"
+#include "battle/level/LevelObjects.h"
+#include "sim/pathfinding/AstarPath.h"
 
 namespace battle::traps::test {
 
@@ -369,6 +371,35 @@ TEST_P(MovingTraps, AMovingTrapFollowsItsWayPoints) {
 INSTANTIATE_TEST_SUITE_P(Cases, MovingTraps,
                          ::testing::Values(MoveCase{"Once", false, nullptr}, MoveCase{"LoopWithDelay", true, "600"}),
                          [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+
+// A moving trap marks the cells under its drawn box, where it stands now, as blocked (with the
+// ring around them, as every blocking update does).
+TEST_F(Traps, AMovingTrapBlocksThePathGridUnderItsBox) {
+    sim::AuthoredGrid grid;
+    grid.originThousandths = {500, 500};
+    sim::AuthoredGraph g;
+    g.width = g.depth = 12;
+    g.walkable.assign(144, 1);
+    grid.graphs.push_back(g);
+    sim::AstarPath core(grid);
+    Start([this](Peer& p, engine::Scene& scene) {
+        BaseTrap& trap = AddTrap(p, scene, true, "Trap_Move", nullptr);
+        trap.GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(5), FP(5)));
+        trap.GetGameObject().AddComponent<level::SizeSerialize>().size = TDVector2(FP(2), FP(2));
+    });
+    const auto script0 = script;
+    script = [&, script0](Peer& p, int tick) {
+        script0(p, tick);
+        if (tick == 20 && &p == &a) p.Get<MoveTrap1>("Trap")->UpdatePathFinderGraph();
+    };
+    RunTo(30);
+    EXPECT_EQ(a.Get<MoveTrap1>("Trap")->halfHitSize, TDVector2(FP::One, FP::One));
+    std::vector<bool> walkable;
+    for (const auto& [x, z] : {std::pair{4, 4}, std::pair{5, 5}, std::pair{4, 5}, std::pair{1, 1}, std::pair{9, 9}}) {
+        walkable.push_back(core.gridGraph(0)->GetNode(x, z)->Walkable());
+    }
+    EXPECT_EQ(walkable, (std::vector<bool>{false, false, false, true, true}));
+}
 
 class PkServices final : public CharacterServices {
 public:
