@@ -299,11 +299,7 @@ TEST_F(Portals, TheTravellerKeepsToWalkableGroundAndAppearsWithHisFollowers) {
     } sprites;
     CharacterServices::Set(&sprites);
     StartLevel([this](Peer& p, engine::Scene& scene) {
-        engine::GameObject& far = Add(p, scene, "Far", TDVector2(FP(12), FP(12)));
-        far.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
-        engine::GameObject& near = Add(p, scene, "Near", TDVector2(FP(3), FP(3)));
-        near.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
-        near.AddComponent<BuilderCreateSerializeData>().SetObjects("AnotherPortal", {&far});
+        AddPortalPair(p, scene);
     });
     std::map<Peer*, std::vector<int>> rules;  // hero 1, hero 2 after the jump
     std::map<Peer*, TDVector2> landed;
