@@ -5,6 +5,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "sim/lockstep/FPFields.h"
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDVector2.h"
 
@@ -15,6 +16,8 @@ namespace battle::level {
 class SizeSerialize final : public engine::Component {
 public:
     sim::TDVector2 size{sim::FP::One, sim::FP::One};
+
+    static void DescribeFields(engine::FieldList<SizeSerialize>& f) { f.Add("size", &SizeSerialize::size); }
 };
 
 // The simulated position (its TDTransform2D), or the origin without one.

@@ -1,10 +1,9 @@
 #include "battle/level/LevelScene.h"
 
-#include <cmath>
-
 #include "battle/level/SerializeData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "sim/lockstep/FPFields.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDVector2.h"
 
@@ -12,11 +11,7 @@ namespace battle::level {
 
 namespace {
 
-// Whole units stay exact: n thousandths are n / 1000 units and n % 1000 thousandths.
-sim::FP Thousandths(float v) {
-    const long n = std::lround(static_cast<double>(v) * 1000.0);
-    return sim::FP(static_cast<int>(n / 1000)) + sim::FP(static_cast<int>(n % 1000)) / sim::FP(1000);
-}
+sim::FP Thousandths(float v) { return sim::FPFromFileNumber(static_cast<double>(v)); }
 
 }  // namespace
 

@@ -10,6 +10,8 @@ class OnceTrigger : public BaseTrigger {
 public:
     engine::Signal<bool> onTriggerStateChange;
 
+    static void DescribeFields(engine::FieldList<OnceTrigger>& f) { f.Inherit<BaseTrigger>(); }
+
     bool Trigger(PropertyHolder& holder) override;
     // Turns the trigger off at once and lets it fire again after the delay (seconds).
     void ResetTrigger(sim::FP delayActiveTime);
@@ -17,6 +19,7 @@ public:
 
 class SwitchTrigger : public BaseTrigger {
 public:
+    static void DescribeFields(engine::FieldList<SwitchTrigger>& f) { f.Inherit<BaseTrigger>(); }
     // No together-triggers and no gathering: only the toggle and the manager's effect.
     bool Trigger(PropertyHolder& holder) override;
 };

@@ -126,6 +126,9 @@ public:
     bool isSurvive = false;
     bool IsTimeLevel = false;
     std::string specialScene;
+    // In player-versus-player mode, the chest whose opening also opens the warp gate (set by
+    // whoever drops that chest).
+    engine::Ref<engine::GameObject> specialTrigger;
 
     // State read by tests and the HUD.
     [[nodiscard]] int TriggerNum(TriggerType type) const;

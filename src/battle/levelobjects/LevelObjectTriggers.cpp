@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "battle/characters/CharacterServices.h"
+#include "battle/characters/HolderPlacement.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
@@ -23,6 +25,7 @@
 #include "core/utils/UtilsRandom.h"
 #include "platform/engine/Scene.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
@@ -120,6 +123,8 @@ void RegisterShop(TriggerManager& manager, BaseTrigger& stand) {
     // A slot outside the purchase counts is a data error of the stand.
     const int buyTime = row->Num ? row->Num->at(at) : 1;
     LevelObjectTriggerState::Of(manager).shopTriggerBuyTime[&stand] = buyTime;
+    // Nobody walks through a stand.
+    HolderPlacement::UpdatePathFinderGraph(stand.GetComponent<sim::TDCollider2D>(), false);
     if (auto* shown = stand.GetComponent<BaseShopTriggerRenderController>()) {
         shown->shopRow = row->ID;
         shown->index = index;
@@ -152,12 +157,21 @@ void ForgetPortal(TriggerManager& manager, BaseTrigger& portal) {
     dic.erase(&portal);
 }
 
-void MoveTo(PropertyHolder& holder, const TDVector2& spot) {
+// A portal's arrival: placed on the spot, hidden, then shown with the entrance of its kind.
+// The traveller and the players among the followers keep to walkable ground from then on; a
+// travelling player is free of that rule while he is placed.
+void Arrive(PropertyHolder& holder, const TDVector2& spot, bool traveller) {
     holder.StopDoingThings();
-    if (sim::TDTransform2D* t = holder.tdTransform2D()) {
-        t->SetPosition(spot);
-        t->ForceSetPosition();
-    }
+    sim::TDTransform2D* t = holder.tdTransform2D();
+    if (t && traveller && holder.isPlayer()) t->SetMapLogicPositionPower(sim::MapLogicPositionPower::None);
+    if (t) t->SetPosition(spot);
+    holder.UpdateArea();
+    if (t) t->ForceSetPosition();
+    CharacterServices::Get().ShowSprites(holder, false);
+    const bool keepsToGround = holder.isPlayer() || traveller;
+    if (t && keepsToGround) t->SetMapLogicPositionPower(sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+    if (holder.isPlayer()) holder.PlayerShowOffEffect(holder.propertyConfigRow, nullptr);
+    else holder.ShowShowOutEffect(holder.propertyConfigRow, nullptr);
 }
 
 }  // namespace
@@ -179,11 +193,14 @@ LevelObjectTriggerState& LevelObjectTriggerState::Of(TriggerManager& manager) {
 
 int TreasureEntryDelayMs(int k) { return k == 0 ? 0 : ((k - 1) % 2 + 1) * 200; }
 
-void TreasureTrigger(BaseTrigger& chest) {
+void TreasureTrigger(TriggerManager& manager, BaseTrigger& chest) {
     const std::string id = RequiredKey(chest, "TreasureConfig");
     const auto& row = config::TreasureConfig::Current().Get(id);
     engine::Ref<BaseTrigger> ref(chest);
     TandemManager::Timer()->SetTimer([ref, id](int) { DropTreasure(ref, id); }, Ms(row->DelayTime));
+    if (CharacterServices::Get().IsPKMode() && manager.specialTrigger.Get() == &chest.GetGameObject()) {
+        manager.CreateWarpGate(chest.Position(), TDVector2(FP::One, FP::One), false);
+    }
     if (id == chest.ResetTreasureID) {
         TandemManager::Timer()->SetTimer(
             [ref](int) {
@@ -287,7 +304,7 @@ void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder&
     LevelServices& services = LevelServices::Get();
     const TDVector2 there = target->Position();
     const auto spots = services.LegalPositions(there, 1);
-    MoveTo(holder, spots.empty() ? there : spots.front());
+    Arrive(holder, spots.empty() ? there : spots.front(), true);
 
     std::vector<engine::Ref<PropertyHolder>> followers;
     const engine::Scene* scene = portal.GetGameObject().GetScene();
@@ -310,7 +327,7 @@ void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder&
     const auto places = services.LegalPositions(there, static_cast<int>(followers.size()));
     for (std::size_t i = 0; i < followers.size() && i < places.size(); ++i) {
         PropertyHolder* h = followers[i].Get();
-        if (h && !h->isDead()) MoveTo(*h, places[i]);
+        if (h && !h->isDead()) Arrive(*h, places[i], false);
     }
 }
 
@@ -344,11 +361,14 @@ void BasePortalTriggerRenderController::OnSyncedUpdate() {
 void RegisterLevelObjectTriggers() {
     using H = TriggerManager::TypeHandler;
     TriggerManager::SetTypeHandler(TriggerType::Treasure,
-                                   H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder&) { TreasureTrigger(t); }, nullptr});
+                                   H{nullptr, [](TriggerManager& m, BaseTrigger& t, PropertyHolder&) { TreasureTrigger(m, t); }, nullptr});
     TriggerManager::SetTypeHandler(
         TriggerType::Shop,
         H{RegisterShop, ShopTrigger,
-          [](TriggerManager& m, BaseTrigger& t) { LevelObjectTriggerState::Of(m).shopTriggerBuyTime.erase(&t); }});
+          [](TriggerManager& m, BaseTrigger& t) {
+              LevelObjectTriggerState::Of(m).shopTriggerBuyTime.erase(&t);
+              HolderPlacement::UpdatePathFinderGraph(t.GetComponent<sim::TDCollider2D>(), true);
+          }});
     TriggerManager::SetTypeHandler(TriggerType::Card,
                                    H{nullptr, [](TriggerManager&, BaseTrigger& t, PropertyHolder& h) { CardTrigger(t, h); }, nullptr});
     TriggerManager::SetTypeHandler(TriggerType::Bottle,

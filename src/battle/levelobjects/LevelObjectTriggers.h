@@ -77,7 +77,7 @@ public:
 void RegisterLevelObjectTriggers();
 
 // The effects, public for the tests and the subclasses of the trigger manager.
-void TreasureTrigger(BaseTrigger& chest);
+void TreasureTrigger(TriggerManager& manager, BaseTrigger& chest);
 void ShopTrigger(TriggerManager& manager, BaseTrigger& stand, PropertyHolder& holder);
 void CardTrigger(BaseTrigger& card, PropertyHolder& holder);
 void BottleTrigger(BaseTrigger& bottle, PropertyHolder& holder);

@@ -114,15 +114,15 @@ void BaseTrap::OnSyncedStart() {
         }
     }
     if (!row->StaticSceneObj.empty()) {
-        wallHealth = GetComponent<ITrapWallHealth>();
+        wallHealth = GetComponent<WallHealth>();
         if (!wallHealth) throw std::runtime_error(GetGameObject().Name() + " WallHealth is null");
-        wallHealth->InitStaticSceneObj(row->StaticSceneObj);
+        wallHealth->InitRow(row->StaticSceneObj);
         engine::Ref<BaseTrap> self(this);
-        wallHealth->customDestroyAction.emplace_back([self] {
+        wallHealth->customDestroy = [self] {
             if (BaseTrap* t = self.Get()) t->Destroy();
-        });
-        wallHealth->hurtAction.emplace_back([self](int damage) {
-            if (BaseTrap* t = self.Get()) t->OnHurt(damage);
+        };
+        wallHealth->onHurt.emplace_back([self](DamageParam& param, int damage) {
+            if (BaseTrap* t = self.Get()) t->OnHurt(param, damage);
         });
     }
     if (onSyncedStart) onSyncedStart();
@@ -201,9 +201,10 @@ std::vector<TDVector2> BaseTrap::GetBeatBackDirectionArray(const std::vector<sim
     return out;
 }
 
-void BaseTrap::OnHurt(int truelyDamageNum) {
+void BaseTrap::OnHurt(DamageParam& damageParam, int truelyDamageNum) {
+    (void)damageParam;
     (void)truelyDamageNum;
-    if (wallHealth && wallHealth->CurHP() == 0 && onDestroySkillHolder) onDestroySkillHolder->UseAll(0);
+    if (wallHealth && wallHealth->curHP() == 0 && onDestroySkillHolder) onDestroySkillHolder->UseAll(0);
 }
 
 void BaseTrap::Destroy() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/WallHealth.h"
 #include "battle/skills/BaseSkill.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/weapons/AttackLayerMask.h"
@@ -35,18 +36,6 @@ class SerializeData;
 }
 
 namespace battle::traps {
-
-// The health of a destructible trap, a component on the trap's object (the health library
-// fills it). The trap hooks its destruction and its hurt reaction into it.
-class ITrapWallHealth {
-public:
-    virtual ~ITrapWallHealth() = default;
-    virtual void InitStaticSceneObj(const std::string& staticSceneObjId) = 0;
-    [[nodiscard]] virtual int CurHP() const = 0;
-    // Run by the health when it reaches 0 and when it is hurt.
-    std::vector<std::function<void()>> customDestroyAction;
-    std::vector<std::function<void(int truelyDamageNum)>> hurtAction;
-};
 
 class BaseTrap : public sim::TandemBehaviour, public IAttackLayerMask {
 public:
@@ -67,7 +56,8 @@ public:
     std::unique_ptr<skills::SkillHolder> skillHolder;
     std::unique_ptr<skills::SkillHolder> onDestroySkillHolder;
     std::unique_ptr<skills::SkillHolder> keepSkillHolder;
-    ITrapWallHealth* wallHealth = nullptr;
+    // The body of a destructible trap (a row with StaticSceneObj): its hits and its breaking.
+    WallHealth* wallHealth = nullptr;
     sim::TDVector2 size{sim::FP::One, sim::FP::One};
     sim::FP delayTime;
     bool isBegin = true;
@@ -104,7 +94,7 @@ public:
     // Knock-back direction per hit item: away from the trap's position.
     [[nodiscard]] virtual std::vector<sim::TDVector2> GetBeatBackDirectionArray(const std::vector<sim::FastPhysicsItem*>& colArray);
     virtual void Destroy();
-    void OnHurt(int truelyDamageNum);
+    void OnHurt(DamageParam& damageParam, int truelyDamageNum);
 
 protected:
     [[nodiscard]] sim::TDVector2 TrapPosition();

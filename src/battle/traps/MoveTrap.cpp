@@ -1,6 +1,8 @@
 #include "battle/traps/MoveTrap.h"
 
+#include "battle/level/LevelObjects.h"
 #include "battle/level/SerializeData.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/lockstep/TDTransform2D.h"
 
 namespace battle::traps {
@@ -25,6 +27,7 @@ void MoveTrap1::OnSyncedStart() {
         isCenterBeatBack = FlagOf(serializeData_, "IsCenterBeatBack");
     }
     BaseTrap::OnSyncedStart();
+    if (auto* box = GetComponent<level::SizeSerialize>()) halfHitSize = box->size * sim::FP::Half;
     path.delayTime = delayTime;
     if (auto* t = GetComponent<sim::TDTransform2D>()) path.Start(*t);
 }
@@ -37,6 +40,11 @@ void MoveTrap1::OnSyncedUpdate() {
 std::vector<TDVector2> MoveTrap1::GetBeatBackDirectionArray(const std::vector<sim::FastPhysicsItem*>& colArray) {
     if (isCenterBeatBack) return BaseTrap::GetBeatBackDirectionArray(colArray);
     return std::vector<TDVector2>(colArray.size(), path.moveDistancePerDelta.normalized());
+}
+
+void MoveTrap1::UpdatePathFinderGraph() {
+    const TDVector2 at = TrapPosition();
+    sim::LegalPosition::UpdatePathFinderGraph(sim::AABB{at - halfHitSize, at + halfHitSize}, false, false);
 }
 
 }  // namespace battle::traps

@@ -16,10 +16,16 @@ class MoveTrap1 final : public BaseTrap {
 public:
     level::WayPointMove path;
     bool isCenterBeatBack = false;
+    // Half the trap's drawn hit box (its SizeSerialize).
+    sim::TDVector2 halfHitSize;
+
+    static void DescribeFields(engine::FieldList<MoveTrap1>& f) { f.Inherit<BaseTrap>(); }
 
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     [[nodiscard]] std::vector<sim::TDVector2> GetBeatBackDirectionArray(const std::vector<sim::FastPhysicsItem*>& colArray) override;
+    // Marks the trap's current hit box as blocked in the path grid (no flood fill).
+    void UpdatePathFinderGraph();
 
 private:
     bool wayPointsRead_ = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/WallHealth.h"
 #include "battle/level/LevelPeers.h"
 #include "battle/level/LevelScene.h"
 #include "battle/levelobjects/GoldItem.h"
@@ -67,6 +68,7 @@ inline void RegisterDemoComponents() {
     r.TypeOf<SceneSerializeData>();
     r.TypeOf<GoldItem>();
     r.TypeOf<traps::BaseTrap>();
+    r.TypeOf<WallHealth>();
     r.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
 }
 

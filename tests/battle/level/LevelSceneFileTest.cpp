@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/level/LevelObjects.h"
 #include "battle/level/LevelScene.h"
 #include "battle/level/SerializeData.h"
+#include "battle/level/SimpleTriggers.h"
 #include "platform/engine/SceneFile.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -98,6 +100,40 @@ TEST_F(LevelSceneFile, PlacingGivesExactThousandthsAndMovesTheSceneDataToTheMana
     EXPECT_EQ(NextSceneOf(manager), "B");
     EXPECT_TRUE(made[0]->GetComponent<SceneSerializeData>()->entries.empty());
     EXPECT_EQ(NextSceneOf(*made[0]), "");
+}
+
+// The trigger kinds carry the base trigger's fields, and a drawn box its size: read from a file
+// and kept by a copy.
+TEST_F(LevelSceneFile, TriggerKindsAndBoxesReadAndCopyTheirFields) {
+    engine::ComponentRegistry::Global().TypeOf<OnceTrigger>();
+    engine::ComponentRegistry::Global().TypeOf<SwitchTrigger>();
+    engine::ComponentRegistry::Global().TypeOf<SizeSerialize>();
+    const auto roots = Build(R"({"objects": [
+      {"name": "ForcePutPlayerTogether", "components": [{"type": "SizeSerialize", "fields": {"size": [6, 2.5]}}]},
+      {"name": "Chest", "components": [{"type": "OnceTrigger", "fields": {"triggerType": 3, "ResetTreasureID": "T1", "RestTreasureTime": 500}}]},
+      {"name": "Switch", "components": [{"type": "SwitchTrigger", "fields": {"triggerType": 12, "triggerWay": 1}}]}]})");
+    engine::Scene& scene = world.AddScene("Level");
+    world.World().SetActiveScene(scene);
+    for (engine::GameObject* file : roots) {
+        // Once from the file, once more from that copy.
+        engine::GameObject& copy = world.World().Instantiate(world.World().Instantiate(*file));
+        if (const auto* box = copy.GetComponent<SizeSerialize>()) {
+            EXPECT_EQ(box->size, sim::TDVector2(FP(6), FP(5) / FP(2)));
+            continue;
+        }
+        const auto* t = copy.GetComponent<BaseTrigger>();
+        ASSERT_NE(t, nullptr) << file->Name();
+        if (file->Name() == "Chest") {
+            EXPECT_NE(dynamic_cast<const OnceTrigger*>(t), nullptr);
+            EXPECT_EQ(t->triggerType, TriggerType::Treasure);
+            EXPECT_EQ(t->ResetTreasureID, "T1");
+            EXPECT_EQ(t->RestTreasureTime, 500);
+        } else {
+            EXPECT_NE(dynamic_cast<const SwitchTrigger*>(t), nullptr);
+            EXPECT_EQ(t->triggerType, TriggerType::SpecialCreateWarpGate);
+            EXPECT_EQ(static_cast<int>(t->triggerWay), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -131,6 +131,15 @@ protected:
         return t;
     }
 
+    // A portal pair: "Near" at (3, 3) leads to "Far" at (12, 12) and back.
+    void AddPortalPair(Peer& p, engine::Scene& scene) {
+        engine::GameObject& far = Add(p, scene, "Far", TDVector2(FP(12), FP(12)));
+        far.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
+        engine::GameObject& near = Add(p, scene, "Near", TDVector2(FP(3), FP(3)));
+        near.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
+        near.AddComponent<BuilderCreateSerializeData>().SetObjects("AnotherPortal", {&far});
+    }
+
     void OpenGrid(int size) {
         sim::AuthoredGrid grid;
         grid.originThousandths = {500, 500};

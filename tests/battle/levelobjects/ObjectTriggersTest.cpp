@@ -4,6 +4,7 @@
 
 #include "LevelObjectsPeers.h"
 #include "platform/engine/Scene.h"
+#include "sim/lockstep/TDCollider2D.h"
 
 namespace battle::level::test {
 namespace {
@@ -93,6 +94,43 @@ TEST_F(ObjectTriggers, AResettingChestClosesAgainAndDropsOnItsNextOpening) {
     RunTo(again + TicksFor(300) + 4);
     EXPECT_EQ(made[&a].size(), 2u) << "one coin per opening";
     EXPECT_EQ(made[&a], made[&b]);
+}
+
+class PkMode final : public CharacterServices {
+public:
+    bool IsPKMode() override { return true; }
+};
+
+// In player-versus-player mode the chosen chest also opens the warp gate where it stands; any
+// other chest only drops.
+TEST_F(ObjectTriggers, ThePkChestOpensTheWarpGateAtItsPlace) {
+    PkMode pk;
+    CharacterServices::Set(&pk);
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        for (const auto& [name, at] : {std::pair{"Chest", TDVector2(FP(8), FP(8))}, std::pair{"Other", TDVector2(FP(-8), FP(4))}}) {
+            engine::GameObject& c = Add(p, scene, name, at);
+            c.AddComponent<OnceTrigger>().triggerType = TriggerType::Treasure;
+            c.AddComponent<BuilderCreateSerializeData>().Set("TreasureConfig", "Chest_Again");
+        }
+    });
+    std::map<Peer*, std::vector<bool>> opened;  // gate requested after the other chest, after the chosen one
+    play = [&opened](Peer& p, int tick) {
+        if (tick == 20) {
+            p.triggers->specialTrigger = engine::Ref<engine::GameObject>(p.Get<BaseTrigger>("Chest")->GetGameObject());
+            p.Get<BaseTrigger>("Other")->Trigger(*p.Hero(1));
+            opened[&p].push_back(p.triggers->isCreatedWarpGate());
+            EXPECT_TRUE(p.Get<BaseTrigger>("Chest")->Trigger(*p.Hero(2)));
+            opened[&p].push_back(p.triggers->isCreatedWarpGate());
+        }
+    };
+    RunTo(20 + TicksFor(1000) + 4);
+    CharacterServices::Set(nullptr);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(opened[p], (std::vector<bool>{false, true}));
+        engine::GameObject* gate = p->triggers->warpGate();
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(8), FP(8)));
+    }
 }
 
 TEST_F(ObjectTriggers, AShopStandSellsReRollsAndEmptiesAndRefusesShortMoney) {
@@ -194,6 +232,31 @@ TEST_F(ObjectTriggers, TheSpikeSwitchKillsTheMonstersOfCamp2Only) {
 namespace battle::level::test {
 namespace {
 
+// A stand blocks the path grid under it while it stands and frees it when it goes.
+TEST_F(ObjectTriggers, AShopStandBlocksThePathGridUnderItUntilItIsDestroyed) {
+    // The level's grid is there before its objects register.
+    OpenGrid(24);
+    Start([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& s = Add(p, scene, "Stand", TDVector2(FP(4) + FP::Half, FP(4) + FP::Half));
+        s.AddComponent<sim::TDBoxCollider2D>().size = TDVector2(FP::One, FP::One);
+        s.AddComponent<SerializeData>().Set("ShopConfig", "Shop_Test").Set("Index", "0");
+        s.AddComponent<BaseShopTriggerRenderController>();
+        s.AddComponent<BaseTrigger>().triggerType = TriggerType::Shop;
+    });
+    const auto walkable = [this](int x, int z) { return path->gridGraph(0)->GetNode(x, z)->Walkable(); };
+    std::vector<bool> stand;  // (4, 4) then (6, 6), before and after the destruction
+    play = [&](Peer& p, int tick) {
+        if (&p != &a) return;
+        if (tick == 19 || tick == 40) {
+            stand.push_back(walkable(4, 4));
+            stand.push_back(walkable(6, 6));
+        }
+        if (tick == 20) p.Get<BaseTrigger>("Stand")->Destroy();
+    };
+    RunTo(41);
+    EXPECT_EQ(stand, (std::vector<bool>{false, true, true, true}));
+}
+
 class Portals : public ObjectTriggersBase {};
 
 TEST_F(Portals, APortalMovesTheTravellerAndHoldsHimUntilHeLeavesTheOtherEnd) {
@@ -225,6 +288,38 @@ TEST_F(Portals, APortalMovesTheTravellerAndHoldsHimUntilHeLeavesTheOtherEnd) {
     EXPECT_EQ(at[&a], (std::vector<std::pair<int, TDVector2>>{{21, far}, {later + 1, far}, {later + 6, near}}))
         << "not sent back while held on the far end; free again once he left it";
     EXPECT_EQ(at[&a], at[&b]);
+}
+
+// Where a player lands he keeps to walkable ground and appears hidden first, for his entrance.
+TEST_F(Portals, TheTravellerKeepsToWalkableGroundAndAppearsWithHisFollowers) {
+    class Sprites final : public CharacterServices {
+    public:
+        std::vector<std::pair<int, bool>> shown;  // (holder index, shown)
+        void ShowSprites(PropertyHolder& h, bool show) override { shown.emplace_back(h.index, show); }
+    } sprites;
+    CharacterServices::Set(&sprites);
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        AddPortalPair(p, scene);
+    });
+    std::map<Peer*, std::vector<int>> rules;  // hero 1, hero 2 after the jump
+    std::map<Peer*, TDVector2> landed;
+    play = [&](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Near")->Trigger(*p.Hero(1));
+        if (tick == 21) {
+            landed[&p] = p.Hero(1)->pos();
+            for (int id : {1, 2}) rules[&p].push_back(static_cast<int>(p.Hero(id)->tdTransform2D()->mapLogicPositionPower()));
+        }
+    };
+    RunTo(24);
+    CharacterServices::Set(nullptr);
+    const int onGround = static_cast<int>(sim::MapLogicPositionPower::IsOnlyAtMovingAblePlace);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(landed[p], TDVector2(FP(12), FP(12)));
+        EXPECT_EQ(rules[p][0], onGround);
+        EXPECT_NE(rules[p][1], onGround) << "the other player did not travel";
+    }
+    // Hidden where he lands, once per peer.
+    EXPECT_EQ(sprites.shown, (std::vector<std::pair<int, bool>>{{1, false}, {1, false}}));
 }
 
 }  // namespace

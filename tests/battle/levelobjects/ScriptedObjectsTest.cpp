@@ -181,11 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShopRolls,
 
 TEST_F(Scripted, APlayersOwnCharactersFollowHimThroughAPortal) {
     StartLevel([this](Peer& p, engine::Scene& scene) {
-        engine::GameObject& far = Add(p, scene, "Far", TDVector2(FP(12), FP(12)));
-        far.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
-        engine::GameObject& near = Add(p, scene, "Near", TDVector2(FP(3), FP(3)));
-        near.AddComponent<BaseTrigger>().triggerType = TriggerType::Portal;
-        near.AddComponent<BuilderCreateSerializeData>().SetObjects("AnotherPortal", {&far});
+        AddPortalPair(p, scene);
         for (const auto& [name, at] : {std::pair{"Pet", TDVector2(FP(4), FP(2))}, std::pair{"Stranger", TDVector2(FP(5), FP(2))},
                                        std::pair{"Body", TDVector2(FP(6), FP(2))}}) {
             engine::GameObject& o = Add(p, scene, name, at);

@@ -1,6 +1,9 @@
 // Traps on two peers: periodic and phased skill uses on the simulation clock, a trap sliding
 // along its way points, and the layer masks a trap hits with.
 #include "battle/ai/CampManager.h"
+#include "battle/characters/WallHealth.h"
+#include "config/tables/StaticSceneObjConfig.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "battle/level/LevelPeers.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
@@ -9,6 +12,8 @@
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/TrapConfig.h"
 #include "platform/render/SpriteRenderer.h"
+#include "battle/level/LevelObjects.h"
+#include "sim/pathfinding/AstarPath.h"
 
 namespace battle::traps::test {
 
@@ -206,6 +211,102 @@ TEST_F(Traps, ADestroyedTrapHidesItsSpritesAndStopsAtOnce) {
     EXPECT_EQ(uses[&a], uses[&b]);
 }
 
+// Breaking leaves its traces on the character services: sound, effect, loot.
+class BreakServices final : public CharacterServices {
+public:
+    std::vector<std::string> calls;
+    void PlayEffectSound(const std::string& sound) override { calls.push_back("sound " + sound); }
+    void SpawnLocalEffect(const std::string& path, const TDVector2&) override { calls.push_back("effect " + path); }
+    void WallFall(const config::StaticSceneObjConfig::Row& row, const TDVector2&, int lastHurtHolderIndex) override {
+        calls.push_back("fall " + row.ID + " " + std::to_string(lastHurtHolderIndex));
+    }
+};
+
+// The sample spike trap: a body of three hits (any damage), a stab every 1.5 s, an explosion when
+// its body breaks, hidden 0.6 s after the last hit and gone after its explosion's time.
+TEST_F(Traps, ASpikeTrapStabsUntilItsBodyBreaksAndThenExplodesAndLeaves) {
+    battle::test::LoadSample<config::TrapConfig>("TrapConfig");
+    battle::test::LoadSample<config::StaticSceneObjConfig>("StaticSceneObjConfig");
+    BreakServices services;
+    CharacterServices::Set(&services);
+    Start([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& o = Add(p, scene, "Trap", TDVector2(FP(0), FP(0)));
+        o.AddComponent<level::SerializeData>().Set("TrapConfig", "Trap_Spike");
+        o.AddComponent<engine::SpriteRenderer>();
+        o.AddComponent<sim::FastPhysicsItem>().size = TDVector2(FP(1), FP(1));
+        o.AddComponent<WallHealth>();
+        auto& trap = o.AddComponent<BaseTrap>();
+        trap.onSyncedStart = [this, &p] {
+            startTick[&p] = TandemManager::Ticks();
+            startTime[&p] = TandemManager::Time();
+        };
+    });
+    const std::vector<int> hitTicks = {20, 40, 41, 60};  // the third one breaks it; the fourth finds nothing
+    std::map<Peer*, std::vector<int>> hp;                  // after each hit
+    std::map<Peer*, std::vector<bool>> hidden;             // per tick from the third hit on
+    std::map<Peer*, int> brokenAt;
+    const auto base = script;
+    script = [&, base](Peer& p, int tick) {
+        base(p, tick);
+        BaseTrap* trap = p.Get<BaseTrap>("Trap");
+        if (!trap) return;
+        if (tick == 2) {
+            EXPECT_EQ(trap->wallHealth, trap->GetComponent<WallHealth>());
+            EXPECT_EQ(trap->wallHealth->curHP(), 3);
+            EXPECT_EQ(trap->GetComponent<sim::FastPhysicsItem>()->customData3.Get(), trap->wallHealth)
+                << "a hit found in the broadphase leads to the trap's body";
+        }
+        if (std::find(hitTicks.begin(), hitTicks.end(), tick) != hitTicks.end()) {
+            DamageParam hit;
+            hit.holderIndex = 7;
+            hit.damageMin = hit.damageMax = tick == 20 ? 1000 : 1;
+            trap->wallHealth->Damage(hit);
+            hp[&p].push_back(trap->wallHealth->curHP());
+            if (trap->wallHealth->curHP() == 0 && !brokenAt.count(&p)) brokenAt[&p] = tick;
+        }
+        if (tick >= 41) hidden[&p].push_back(trap->isDestroy);
+    };
+    RunTo(400);
+    ASSERT_EQ(services.calls.size(), 6u) << "each peer: sound, effect, loot";
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(hp[p], (std::vector<int>{2, 1, 0, 0}));
+        EXPECT_EQ(brokenAt[p], 41);
+        // Stabs from the start, every 1.5 s, until the body is hidden; the explosion at the break.
+        const int hiddenAt = FirstTickAt(*p, times[p][41] + FP(6) / FP(10));
+        std::vector<Use> expected;
+        for (int tick = FirstTickAt(*p, startTime[p]); tick != -1 && tick < hiddenAt;
+             tick = FirstTickAt(*p, times[p][tick] + FP(3) / FP(2))) {
+            expected.emplace_back(tick, "Trap_Spike_Holder", 0);
+        }
+        expected.emplace_back(41, "Trap_Explode_Holder", 0);
+        std::sort(expected.begin(), expected.end());
+        std::vector<Use> got = uses[p];
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+        ASSERT_FALSE(hidden[p].empty());
+        for (std::size_t i = 0; i < hidden[p].size(); ++i) EXPECT_EQ(hidden[p][i], 41 + static_cast<int>(i) >= hiddenAt) << i;
+        EXPECT_EQ(p->Get<BaseTrap>("Trap"), nullptr) << "removed after its explosion's time";
+    }
+    std::sort(services.calls.begin(), services.calls.end());
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"effect Assets.Resources.Prefab.Effect.TrapBreak.prefab",
+                                                        "effect Assets.Resources.Prefab.Effect.TrapBreak.prefab",
+                                                        "fall Static_Trap_Spike 7", "fall Static_Trap_Spike 7",
+                                                        "sound Sound_TrapBreak", "sound Sound_TrapBreak"}));
+    EXPECT_EQ(uses[&a], uses[&b]);
+    CharacterServices::Set(nullptr);
+}
+
+TEST(TrapBody, ADestructibleTrapWithoutABodyFailsAtStart) {
+    battle::test::LoadSample<config::TrapConfig>("TrapConfig");
+    battle::test::LoadSample<config::StaticSceneObjConfig>("StaticSceneObjConfig");
+    sim::test::TestWorld world;
+    engine::Scene& scene = world.AddScene("Bodiless");
+    engine::GameObject& o = world.World().CreateObject("Trap", scene);
+    o.AddComponent<level::SerializeData>().Set("TrapConfig", "Trap_Spike");
+    auto& trap = o.AddComponent<BaseTrap>();
+    EXPECT_THROW(trap.OnSyncedStart(), std::runtime_error);
+}
+
 struct MoveCase {
     const char* name;
     bool loop;
@@ -270,6 +371,35 @@ TEST_P(MovingTraps, AMovingTrapFollowsItsWayPoints) {
 INSTANTIATE_TEST_SUITE_P(Cases, MovingTraps,
                          ::testing::Values(MoveCase{"Once", false, nullptr}, MoveCase{"LoopWithDelay", true, "600"}),
                          [](const ::testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+
+// A moving trap marks the cells under its drawn box, where it stands now, as blocked (with the
+// ring around them, as every blocking update does).
+TEST_F(Traps, AMovingTrapBlocksThePathGridUnderItsBox) {
+    sim::AuthoredGrid grid;
+    grid.originThousandths = {500, 500};
+    sim::AuthoredGraph g;
+    g.width = g.depth = 12;
+    g.walkable.assign(144, 1);
+    grid.graphs.push_back(g);
+    sim::AstarPath core(grid);
+    Start([this](Peer& p, engine::Scene& scene) {
+        BaseTrap& trap = AddTrap(p, scene, true, "Trap_Move", nullptr);
+        trap.GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(5), FP(5)));
+        trap.GetGameObject().AddComponent<level::SizeSerialize>().size = TDVector2(FP(2), FP(2));
+    });
+    const auto script0 = script;
+    script = [&, script0](Peer& p, int tick) {
+        script0(p, tick);
+        if (tick == 20 && &p == &a) p.Get<MoveTrap1>("Trap")->UpdatePathFinderGraph();
+    };
+    RunTo(30);
+    EXPECT_EQ(a.Get<MoveTrap1>("Trap")->halfHitSize, TDVector2(FP::One, FP::One));
+    std::vector<bool> walkable;
+    for (const auto& [x, z] : {std::pair{4, 4}, std::pair{5, 5}, std::pair{4, 5}, std::pair{1, 1}, std::pair{9, 9}}) {
+        walkable.push_back(core.gridGraph(0)->GetNode(x, z)->Walkable());
+    }
+    EXPECT_EQ(walkable, (std::vector<bool>{false, false, false, true, true}));
+}
 
 class PkServices final : public CharacterServices {
 public:
