@@ -1,30 +1,20 @@
 #include "battle/level/LevelScene.h"
 
-#include <cmath>
-
 #include "battle/level/SerializeData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "sim/lockstep/TDFields.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDVector2.h"
 
 namespace battle::level {
 
-namespace {
-
-// Whole units stay exact: n thousandths are n / 1000 units and n % 1000 thousandths.
-sim::FP Thousandths(float v) {
-    const long n = std::lround(static_cast<double>(v) * 1000.0);
-    return sim::FP(static_cast<int>(n / 1000)) + sim::FP(static_cast<int>(n % 1000)) / sim::FP(1000);
-}
-
-}  // namespace
-
 void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::GameObject& managerObject) {
     for (engine::GameObject* root : roots) {
         for (sim::TDTransform2D* t : root->GetComponentsInChildren<sim::TDTransform2D>(true)) {
             const engine::Vector3 p = t->GetTransform().Position();
-            t->SetPosition(sim::TDVector2(Thousandths(p.x), Thousandths(p.y)));
+            // Whole units stay exact: read to the nearest thousandth.
+            t->SetPosition(sim::TDVector2(sim::FileThousandths(p.x), sim::FileThousandths(p.y)));
         }
     }
     for (engine::GameObject* root : roots) {

@@ -6,6 +6,7 @@
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/broadphase/RectStructPool.h"
+#include "sim/lockstep/TDFields.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 
 namespace sim {
@@ -15,7 +16,9 @@ FastPhysicsItem::~FastPhysicsItem() { ReleaseRect(); }
 void FastPhysicsItem::DescribeFields(engine::FieldList<FastPhysicsItem>& f) {
     // followTra is left out: describing a Ref to the follow transform trips GCC 12's false
     // -Wrestrict in the engine's reference writer at -O3; it is set in code.
-    f.Add("isStatic", &FastPhysicsItem::isStatic)
+    f.Add("offset", &FastPhysicsItem::offset)
+        .Add("size", &FastPhysicsItem::size)
+        .Add("isStatic", &FastPhysicsItem::isStatic)
         .Add("_isDisable", &FastPhysicsItem::_isDisable)
         .Add("isNeedPoolStart", &FastPhysicsItem::isNeedPoolStart);
 }

@@ -16,8 +16,9 @@ namespace sim {
 
 namespace {
 
-std::unique_ptr<FastPhysicsManager>& Instance() {
-    static std::unique_ptr<FastPhysicsManager> instance;
+// Shared: a simulation swapped out (several in one process) keeps its own while another runs.
+std::shared_ptr<FastPhysicsManager>& Instance() {
+    static std::shared_ptr<FastPhysicsManager> instance;
     return instance;
 }
 
@@ -31,6 +32,12 @@ Wiring& Wires() {
     static Wiring wiring;
     return wiring;
 }
+
+struct SavedBroadphase final : ILockstepBroadphase::ProcessState {
+    std::shared_ptr<FastPhysicsManager> instance;
+    IPhysicsLockstep* lockstep = nullptr;
+    engine::JobPool* pool = nullptr;
+};
 
 engine::JobPool& Pool() { return Wires().pool ? *Wires().pool : engine::JobPool::Shared(); }
 
@@ -186,6 +193,21 @@ void FastPhysicsManager::LockstepHooks::Init(IPhysicsLockstep& lockstep) {
 void FastPhysicsManager::LockstepHooks::Destroy() {
     SetLockstep(nullptr);
     FastPhysicsManager::Destroy();
+}
+
+std::shared_ptr<ILockstepBroadphase::ProcessState> FastPhysicsManager::LockstepHooks::SaveProcessState() {
+    auto state = std::make_shared<SavedBroadphase>();
+    state->instance = Instance();
+    state->lockstep = Wires().lockstep;
+    state->pool = Wires().pool;
+    return state;
+}
+
+void FastPhysicsManager::LockstepHooks::LoadProcessState(const std::shared_ptr<ProcessState>& state) {
+    const auto* saved = dynamic_cast<const SavedBroadphase*>(state.get());
+    Instance() = saved ? saved->instance : nullptr;
+    Wires().lockstep = saved ? saved->lockstep : nullptr;
+    Wires().pool = saved ? saved->pool : nullptr;
 }
 
 FastPhysicsManager::LockstepHooks& FastPhysicsManager::Hooks() {
