@@ -81,6 +81,14 @@ TEST(BroadphaseOfTwoPeers, EachPeersItemIsFoundByThatPeersCastsOnly) {
         EXPECT_EQ(looker.lockstepSeen, std::vector<const IPhysicsLockstep*>(looker.lockstepSeen.size(), managers[name]));
     }
 
+    // An item that goes while the other peer runs leaves its own peer's broadphase.
+    managers["B"]->Activate();
+    world.World().DestroyImmediate(*world.World().Find("CrateA"));
+    managers["A"]->Activate();
+    EXPECT_TRUE(FastPhysicsManager::BoxCastAll(TDVector2::zero, TDVector2(FP(20), FP(20)), 1 << CrateLayer).empty());
+    managers["B"]->Activate();
+    EXPECT_EQ(FastPhysicsManager::BoxCastAll(TDVector2::zero, TDVector2(FP(20), FP(20)), 1 << CrateLayer).size(), 1u);
+
     // Each peer's broadphase goes with its manager; the other keeps running on its own.
     world.World().DestroyImmediate(managers["A"]->GetGameObject());
     managers["B"]->Activate();
