@@ -7,6 +7,7 @@
 #include "battle/weapons/NormalBulletLauncher.h"
 #include "battle/weapons/WeaponSpawnWorld.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/characters/InputControllers.h"
 #include "battle/skills/LauncherSeam.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "sim/broadphase/FastPhysicsItem.h"
@@ -48,6 +49,8 @@ void BattleWeaponServices::RegisterTemplateClasses() {
     r.TypeOf<weapons::GroundStabLauncher>();
     r.TypeOf<weapons::TargetGroundStabLauncher>();
     r.TypeOf<EquipmentManager>();
+    // The hero aims its weapon with the pointer controller.
+    r.TypeOf<PCInputController>();
 }
 
 const engine::GameObject* BattleWeaponServices::LoadTemplate(const std::string& path) {

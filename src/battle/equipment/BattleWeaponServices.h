@@ -42,7 +42,8 @@ public:
     [[nodiscard]] skills::SkillWorld* SkillWorld() override;
     [[nodiscard]] int LocalPlayerHolderIndex() override;
 
-    // The class names the weapon, launcher and bullet template files use.
+    // The class names the weapon, launcher and bullet template files use, and the hero's
+    // equipment and aiming parts.
     static void RegisterTemplateClasses();
 
 private:

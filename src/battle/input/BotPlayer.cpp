@@ -76,6 +76,8 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
             attackDown_ = true;
             r.buttonState[Index(ButtonName::Button1)] = 2;
             r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
+            // Aimed as a pointer on the enemy would aim: the enemy's offset from the character.
+            r.direction1 = *enemy - sight.position;
         } else {
             Walk(r, sight, *enemy);
         }

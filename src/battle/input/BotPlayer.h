@@ -2,7 +2,7 @@
 // A scripted player for headless runs: each tick it looks at what the simulation shows it (its own
 // character, living enemies, items on the ground, an open warp gate) and answers with that tick's
 // input record, nothing else. It fights first (walks into reach of the nearest enemy and holds
-// the attack), then collects what lies on the ground, then walks into the warp gate.
+// the attack, aiming at it), then collects what lies on the ground, then walks into the warp gate.
 //
 // The decision is fixed-point arithmetic on the sight alone, ties going to the earlier entry, so
 // two peers that feed it the same sight get the same record. Presses are edges: a pick-up or a

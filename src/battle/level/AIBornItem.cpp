@@ -142,7 +142,7 @@ void AIBornItem::CreateGroup(int n, TDVector2 base, bool withDeathCallback) {
             engine::Logger::Error(names[pick] + " 找不到");
             continue;
         }
-        engine::GameObject* obj = SyncedInstantiateAt(*tmpl, at);
+        engine::GameObject* obj = SyncedInstantiateNamed(*tmpl, names[pick], at);
         if (!obj) continue;
         if (checkNumLimitHelper) checkNumLimitHelper->AddLimitNum();
         ++createdCount;

@@ -326,7 +326,7 @@ void BigAIBornItem::BornCharacters(TDVector2 p, const config::BigAIBornItemConfi
                 }
             }
         }
-        engine::GameObject* obj = SyncedInstantiateAt(*tmpl, at);
+        engine::GameObject* obj = SyncedInstantiateNamed(*tmpl, name, at);
         if (!obj) continue;
         ++createdCount;
         if (!obj->GetComponent<PropertyHolder>()) engine::Logger::Error("BigAIBornItemConfig只能生成角色以及静态建筑预制");

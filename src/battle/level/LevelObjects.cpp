@@ -4,6 +4,7 @@
 #include "core/utils/UtilsMath.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "startup/resources/PrefabInit.h"
 
 namespace battle::level {
 
@@ -26,6 +27,14 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
     if (obj) {
         if (auto* t = obj->GetComponent<sim::TDTransform2D>()) t->SetPosition(pos);
     }
+    return obj;
+}
+
+engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, const std::string& name,
+                                           const sim::TDVector2& pos) {
+    engine::GameObject* obj = SyncedInstantiateAt(original, pos);
+    if (!obj || name.starts_with("Assets")) return obj;
+    if (auto* init = obj->GetComponent<resources::PrefabInit>()) init->Init(name, false);
     return obj;
 }
 

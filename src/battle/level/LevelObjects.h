@@ -2,6 +2,7 @@
 // Small helpers on the simulated objects of a level.
 
 #include <cstddef>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -29,6 +30,12 @@ bool IsWatchedObjectGone(engine::GameObject* obj);
 // Instantiates the template in the running simulation with its simulated position set at once
 // (the engine transform alone does not place the simulated one); null without a running lockstep.
 engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, const sim::TDVector2& pos);
+
+// The same for a template asked for by name: an object made through an object-template id (a
+// name that is not an "Assets" path) is dressed by its initialiser with that id, as the resource
+// manager does (sizes, scale, camp); one made through a path is not.
+engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, const std::string& name,
+                                           const sim::TDVector2& pos);
 
 // Offsets, in units of a spawner's size, of the 2nd to 9th character of a group: (-1, 0), (1, 0),
 // (0, 1), (0, -1), then the four diagonals at 1.414 (ToMilliFP(1414)).

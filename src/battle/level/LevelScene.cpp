@@ -9,17 +9,12 @@
 
 namespace battle::level {
 
-namespace {
-
-sim::FP Thousandths(float v) { return sim::FPFromFileNumber(static_cast<double>(v)); }
-
-}  // namespace
-
 void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::GameObject& managerObject) {
     for (engine::GameObject* root : roots) {
         for (sim::TDTransform2D* t : root->GetComponentsInChildren<sim::TDTransform2D>(true)) {
             const engine::Vector3 p = t->GetTransform().Position();
-            t->SetPosition(sim::TDVector2(Thousandths(p.x), Thousandths(p.y)));
+            // Whole units stay exact: read to the nearest thousandth.
+            t->SetPosition(sim::TDVector2(sim::FPFromFileNumber(p.x), sim::FPFromFileNumber(p.y)));
         }
     }
     for (engine::GameObject* root : roots) {

@@ -1,5 +1,7 @@
 #include "battle/match/MatchCharacterServices.h"
 
+#include "battle/ai/CampManager.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 
@@ -65,6 +67,21 @@ void MatchCharacterServices::PlayerDead(battle::PropertyHolder& holder) {
 void MatchCharacterServices::PlayerReborn(battle::PropertyHolder& holder) {
   (void)holder;
   if (ProcessManager::Instance) ProcessManager::Instance->PlayerReborn();
+}
+
+int MatchCharacterServices::GetAttackEnemyMask(const battle::PropertyHolder& holder) {
+  using battle::ai::CampManager;
+  return CampManager::GetCampLayerMask(CampManager::GetAttackEnemy(holder.GetGameObject().Layer()));
+}
+
+int MatchCharacterServices::GetAimEnemyMask(const battle::PropertyHolder& holder) {
+  using battle::ai::CampManager;
+  return CampManager::GetCampLayerMask(CampManager::GetAimEnemy(holder.GetGameObject().Layer()));
+}
+
+int MatchCharacterServices::GetNormalFriendMask(const battle::PropertyHolder& holder) {
+  using battle::ai::CampManager;
+  return CampManager::GetCampLayerMask(CampManager::GetNormalFriend(holder.GetGameObject().Layer()));
 }
 
 }  // namespace match

@@ -23,6 +23,10 @@ class MatchCharacterServices : public battle::CharacterServices {
   [[nodiscard]] sim::FP GetCharacterScale(sim::FP scale) override;
   void PlayerDead(battle::PropertyHolder& holder) override;
   void PlayerReborn(battle::PropertyHolder& holder) override;
+  // The camp masks of the holder's layer, from the camp tables.
+  [[nodiscard]] int GetAttackEnemyMask(const battle::PropertyHolder& holder) override;
+  [[nodiscard]] int GetAimEnemyMask(const battle::PropertyHolder& holder) override;
+  [[nodiscard]] int GetNormalFriendMask(const battle::PropertyHolder& holder) override;
 };
 
 }  // namespace match

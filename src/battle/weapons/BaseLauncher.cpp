@@ -1,5 +1,6 @@
 #include "battle/weapons/BaseLauncher.h"
 
+#include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/WeaponServices.h"
@@ -18,6 +19,16 @@ using sim::TDVector2;
 namespace {
 FP AngleOf(const TDVector2& v) { return FP::Atan2(v.y, v.x) * FP::Rad2Deg; }
 }  // namespace
+
+std::optional<AimAngles> AimOf(const PropertyHolder& holder) {
+    if (const auto* aim = dynamic_cast<const ICharacterAim*>(holder.physicsController())) {
+        return AimAngles{aim->moveRotationZ(), aim->direction1RotationZ()};
+    }
+    if (const auto* body = dynamic_cast<const BasePhysicsController*>(holder.physicsController())) {
+        return AimAngles{body->moveRotationZ, body->direction1RotationZ};
+    }
+    return std::nullopt;
+}
 
 PropertyHolder* BaseLauncher::HolderOf(int holderIndex) { return PropertyManager::Instance().GetHolder(holderIndex); }
 
@@ -143,10 +154,10 @@ void BaseLauncher::Aim(PropertyHolder* holder) {
     } else {
         const TDVector2 here = followTra ? followTra->position() : TDVector2();
         PropertyHolder* target = holder->GetTarget();
-        const auto* aim = dynamic_cast<const ICharacterAim*>(holder->physicsController());
+        const std::optional<AimAngles> aim = AimOf(*holder);
         const auto physicsAngle = [&] {
-            if (aim == nullptr) return FP::Zero;
-            return row->AimWay != 0 ? aim->moveRotationZ() : aim->direction1RotationZ();
+            if (!aim) return FP::Zero;
+            return row->AimWay != 0 ? aim->moveRotationZ : aim->direction1RotationZ;
         };
         if (row->PositionOffset) {
             if (target != nullptr && row->AimWay == 0) {

@@ -35,6 +35,14 @@ public:
     [[nodiscard]] virtual sim::FP direction1RotationZ() const = 0;
 };
 
+// A character's aim angles (degrees): from a physics controller that answers ICharacterAim, else
+// from the character's movement controller; nothing without either.
+struct AimAngles {
+    sim::FP moveRotationZ;
+    sim::FP direction1RotationZ;
+};
+[[nodiscard]] std::optional<AimAngles> AimOf(const PropertyHolder& holder);
+
 // A trap as a launcher user: it provides the masks its bullets hit with.
 class ILauncherTrap : public IAttackLayerMask {};
 

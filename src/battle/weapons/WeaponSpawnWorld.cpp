@@ -126,9 +126,9 @@ bool WeaponSpawnWorld::FindSpawnSpots(int holderIndex, const skills::SkillUser& 
 void WeaponSpawnWorld::HandleAttackerSide(BaseDamage& damage, int holderIndex) {
     PropertyHolder* h = BaseLauncher::HolderOf(holderIndex);
     if (h == nullptr) return;
-    const auto* aim = dynamic_cast<const ICharacterAim*>(h->physicsController());
-    const FP facing = aim ? aim->direction1RotationZ() : FP::Zero;
-    const FP move = aim ? aim->moveRotationZ() : FP::Zero;
+    const std::optional<AimAngles> aim = AimOf(*h);
+    const FP facing = aim ? aim->direction1RotationZ : FP::Zero;
+    const FP move = aim ? aim->moveRotationZ : FP::Zero;
     damage.HandleStateAndMoveSpeed(h, facing, move);
 }
 

@@ -65,8 +65,8 @@ void FastPhysicsItem::ReleaseRect() {
     // Nothing may keep pointing at the rectangle: queued changes and a leaf that is still in a
     // tree (an object destroyed without SyncedDestroy) go with it.
     FastPhysicsManager::ForgetRect(rect_);
-    FastPhysicsManager::RemoveDataIndex(this);
     if (index != -1) FastPhysicsManager::RemoveItem(this);
+    FastPhysicsManager::RemoveDataIndex(this);
     RectStructPool::GiveBack(rect_);
     rect_ = nullptr;
 }

@@ -16,8 +16,9 @@ namespace sim {
 
 namespace {
 
-std::unique_ptr<FastPhysicsManager>& Instance() {
-    static std::unique_ptr<FastPhysicsManager> instance;
+// Shared: a simulation swapped out (several in one process) keeps its own while another runs.
+std::shared_ptr<FastPhysicsManager>& Instance() {
+    static std::shared_ptr<FastPhysicsManager> instance;
     return instance;
 }
 
@@ -31,6 +32,26 @@ Wiring& Wires() {
     static Wiring wiring;
     return wiring;
 }
+
+// Which broadphase an item and its rectangle registered with: with several simulations in one
+// process an item may go while another simulation's broadphase is the running one, and must
+// leave its own.
+std::unordered_map<const void*, FastPhysicsManager*>& Owners() {
+    static std::unordered_map<const void*, FastPhysicsManager*> owners;
+    return owners;
+}
+
+FastPhysicsManager* OwnerOf(const void* itemOrRect) {
+    const auto& owners = Owners();
+    const auto it = owners.find(itemOrRect);
+    return it != owners.end() ? it->second : FastPhysicsManager::instance();
+}
+
+struct SavedBroadphase final : ILockstepBroadphase::ProcessState {
+    std::shared_ptr<FastPhysicsManager> instance;
+    IPhysicsLockstep* lockstep = nullptr;
+    engine::JobPool* pool = nullptr;
+};
 
 engine::JobPool& Pool() { return Wires().pool ? *Wires().pool : engine::JobPool::Shared(); }
 
@@ -86,8 +107,13 @@ FastPhysicsManager::~FastPhysicsManager() {
         engine::Logger::Exception(std::string("FastPhysicsManager: a job failed while the manager went away: ") + e.what());
     }
     for (FastPhysicsItem* item : dataItemDic) {
+        if (!item) continue;
         // Rectangles outlive the trees; they must not keep leaf ids of trees that are gone.
-        if (RectStruct* rect = item ? item->RectPtr() : nullptr) rect->proxyId = -1;
+        RectStruct* rect = item->RectPtr();
+        if (rect) rect->proxyId = -1;
+        auto& owners = Owners();
+        if (const auto it = owners.find(item); it != owners.end() && it->second == this) owners.erase(it);
+        if (const auto it = owners.find(rect); it != owners.end() && it->second == this) owners.erase(it);
     }
     for (TreeEntry& entry : dynamicTreeDic) entry.tree.Dispose();
     for (CollideStruct& c : collideStructAsyncList) c.returnIntList.Dispose();
@@ -186,6 +212,21 @@ void FastPhysicsManager::LockstepHooks::Init(IPhysicsLockstep& lockstep) {
 void FastPhysicsManager::LockstepHooks::Destroy() {
     SetLockstep(nullptr);
     FastPhysicsManager::Destroy();
+}
+
+std::shared_ptr<ILockstepBroadphase::ProcessState> FastPhysicsManager::LockstepHooks::SaveProcessState() {
+    auto state = std::make_shared<SavedBroadphase>();
+    state->instance = Instance();
+    state->lockstep = Wires().lockstep;
+    state->pool = Wires().pool;
+    return state;
+}
+
+void FastPhysicsManager::LockstepHooks::LoadProcessState(const std::shared_ptr<ProcessState>& state) {
+    const auto* saved = dynamic_cast<const SavedBroadphase*>(state.get());
+    Instance() = saved ? saved->instance : nullptr;
+    Wires().lockstep = saved ? saved->lockstep : nullptr;
+    Wires().pool = saved ? saved->pool : nullptr;
 }
 
 FastPhysicsManager::LockstepHooks& FastPhysicsManager::Hooks() {
@@ -470,7 +511,7 @@ void FastPhysicsManager::SetIsDisableInThread(ColliderType type, RectStruct* rec
 }
 
 void FastPhysicsManager::ForgetRect(RectStruct* rect) {
-    FastPhysicsManager* m = instance();
+    FastPhysicsManager* m = OwnerOf(rect);
     if (!m || !rect) return;
     try {
         m->WaitForJobs();
@@ -727,15 +768,23 @@ int FastPhysicsManager::RegisterDataIndex(FastPhysicsItem* item) {
     if (!m) return 0;
     const int id = ++m->dataIndex;
     m->dataItemDic.push_back(item);
+    if (item) {
+        Owners()[item] = m;
+        if (item->RectPtr()) Owners()[item->RectPtr()] = m;
+    }
     return id;
 }
 
 void FastPhysicsManager::RemoveDataIndex(FastPhysicsItem* item) {
-    FastPhysicsManager* m = instance();
+    FastPhysicsManager* m = OwnerOf(item);
     if (!m || !item || !item->RectPtr()) return;
     const int id = item->RectPtr()->dataIndex;
     // Only its own entry: an item that outlived an earlier manager may hold a number reused here.
-    if (m->ItemOfDataIndex(id) == item) m->dataItemDic[static_cast<std::size_t>(id)] = nullptr;
+    if (m->ItemOfDataIndex(id) == item) {
+        m->dataItemDic[static_cast<std::size_t>(id)] = nullptr;
+        Owners().erase(item);
+        Owners().erase(item->RectPtr());
+    }
 }
 
 int FastPhysicsManager::GetIndex() {
@@ -750,7 +799,7 @@ void FastPhysicsManager::RegisterItem(FastPhysicsItem* item) {
 }
 
 void FastPhysicsManager::RemoveItem(FastPhysicsItem* item) {
-    FastPhysicsManager* m = instance();
+    FastPhysicsManager* m = OwnerOf(item);
     if (!m || !item) return;
     auto it = m->itemDic.find(item->index);
     if (it != m->itemDic.end() && it->second == item) m->itemDic.erase(it);

@@ -97,6 +97,8 @@ public:
     [[nodiscard]] static FastPhysicsManager* instance();
 
     // ---- wiring (process-wide, kept across Init/Destroy) -----------------------------------
+    // Several simulations in one process each keep their own instance, lockstep and pool: their
+    // managers swap them through LockstepHooks::Save/LoadProcessState.
     // The lockstep's asynchronous flag (the lockstep engine or its manager); without one every
     // operation runs at once.
     static void SetLockstep(IPhysicsLockstep* lockstep);
@@ -118,6 +120,9 @@ public:
         void Init(IPhysicsLockstep& lockstep) override;
         [[nodiscard]] ILockstepStepJobs& StepJobs() override { return FastPhysicsManager::StepJobs(); }
         void Destroy() override;
+        // The instance, its lockstep and its job pool.
+        [[nodiscard]] std::shared_ptr<ProcessState> SaveProcessState() override;
+        void LoadProcessState(const std::shared_ptr<ProcessState>& state) override;
     };
     [[nodiscard]] static LockstepHooks& Hooks();
     [[nodiscard]] static bool IsAsyncUpdate();

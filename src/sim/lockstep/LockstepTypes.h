@@ -2,6 +2,7 @@
 // Small types shared by the lockstep engine and its manager.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace sim {
@@ -51,6 +52,16 @@ public:
     [[nodiscard]] virtual ILockstepStepJobs& StepJobs() = 0;
     // Harmless when Init never ran.
     virtual void Destroy() = 0;
+
+    // Several simulations in one process: what the running broadphase keeps process-wide (its
+    // instance and wiring), taken when its manager is swapped out and put back when it returns.
+    // Putting back a null state leaves the process without a broadphase.
+    class ProcessState {
+    public:
+        virtual ~ProcessState() = default;
+    };
+    [[nodiscard]] virtual std::shared_ptr<ProcessState> SaveProcessState() { return nullptr; }
+    virtual void LoadProcessState(const std::shared_ptr<ProcessState>& state) { (void)state; }
 };
 
 // Where the single-player and replay savers take each simulated tick's records (match flow).

@@ -2,11 +2,19 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "sim/lockstep/FPFields.h"
 #include "sim/lockstep/TDTransform2D.h"
 
 namespace sim {
 
 FP TDFollowTransform2D::Reduce(FP degrees) { return degrees % FP(360); }
+
+void TDFollowTransform2D::DescribeFields(engine::FieldList<TDFollowTransform2D>& f) {
+    f.Add("IsDoubleAnimation", &TDFollowTransform2D::IsDoubleAnimation)
+        .Add("m_loaclPosition", &TDFollowTransform2D::m_loaclPosition)
+        .Add("tdTra2D", &TDFollowTransform2D::tdTra2D)
+        .Add("tdFollowTra2D", &TDFollowTransform2D::tdFollowTra2D);
+}
 
 TDFollowTransform2D::Pose TDFollowTransform2D::ParentPose() const {
     if (TDTransform2D* t = tdTra2D.Get()) return {t->position(), t->rotation(), t->scale()};

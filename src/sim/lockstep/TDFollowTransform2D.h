@@ -11,6 +11,7 @@
 // unrotated, unscaled parent.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/math/TDVector2.h"
@@ -51,6 +52,10 @@ public:
     engine::Ref<TDFollowTransform2D> tdFollowTra2D;
 
     [[nodiscard]] static FP Reduce(FP degrees);
+
+    // Stored with a template or scene: the flag, the local position and the authored parent
+    // link to a simulated transform (by the object's id in the file).
+    static void DescribeFields(engine::FieldList<TDFollowTransform2D>& f);
 
 private:
     struct Pose {

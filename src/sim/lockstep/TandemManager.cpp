@@ -159,6 +159,8 @@ void TandemManager::SaveProcessState() {
     savedPhysicsInstance_ = PhysicsManager::instance;
     savedWorldManager_ = Physics2DWorldManager::instance;
     savedTimelineItem_ = TimelineItem;
+    // Only a broadphase this manager made is its own; before its start it has none.
+    savedBroadphase_ = broadphaseMade_ && services.broadphase ? services.broadphase->SaveProcessState() : nullptr;
 }
 
 void TandemManager::LoadProcessState() {
@@ -170,6 +172,7 @@ void TandemManager::LoadProcessState() {
     PhysicsManager::instance = savedPhysicsInstance_;
     Physics2DWorldManager::instance = savedWorldManager_;
     TimelineItem = savedTimelineItem_;
+    if (services.broadphase) services.broadphase->LoadProcessState(savedBroadphase_);
     if (lockstep_) {
         AbstractLockstep::instance = lockstep_.get();
         JobPathFindManager::SetHost(this);
@@ -1185,6 +1188,7 @@ void TandemManager::OnDestroy() {
     _IsPauseGame = false;
     if (broadphaseMade_ && services.broadphase) services.broadphase->Destroy();
     broadphaseMade_ = false;
+    savedBroadphase_.reset();
     if (JobPathFindManager::Host() == this) JobPathFindManager::SetHost(nullptr);
     if (beforeLoadConnection_ != 0) GetWorld().beforeSceneLoad.Disconnect(beforeLoadConnection_);
     beforeLoadConnection_ = 0;

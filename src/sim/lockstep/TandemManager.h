@@ -24,8 +24,8 @@
 //
 // Several simulations in one process (the two-peer test harness) each keep their own
 // process-wide simulation state: Activate() swaps in this manager's random streams, physics
-// world and running-manager pointer; the manager activates itself at the start of each of its
-// frames, and a single manager never pays for it.
+// world, broadphase and running-manager pointer; the manager activates itself at the start of
+// each of its frames, and a single manager never pays for it.
 
 #include <array>
 #include <atomic>
@@ -340,6 +340,7 @@ private:
     std::array<TDRandom, kRandomSeedTypeCount> savedRandom_{};
     bool randomSeeded_ = false;
     std::shared_ptr<IPhysicsManager> savedPhysicsInstance_;
+    std::shared_ptr<ILockstepBroadphase::ProcessState> savedBroadphase_;
     Physics2DWorldManager* savedWorldManager_ = nullptr;
     // The set piece playing in this simulation (two simulations in one process keep their own).
     ITimelineItem* savedTimelineItem_ = nullptr;

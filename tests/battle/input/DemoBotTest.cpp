@@ -1,52 +1,45 @@
 // A bot on each of two peers plays the first demo level from its scene file, writing input
-// records only: it clears the level, takes what lies on the ground and walks through the warp
-// gate, with both peers in agreement on every sampled tick.
+// records only: heroes made from the hero template fire their real weapon at the monsters until
+// the last one dies and the warp gate opens, take what lies on the ground and walk through the
+// gate, with both peers in agreement on every tick.
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 #include "DemoLevelPeers.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/InputServices.h"
+#include "battle/equipment/BattleWeaponServices.h"
+#include "battle/equipment/EquipmentInputServices.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/input/BotPlayer.h"
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
+#include "battle/match/MatchCharacterServices.h"
+#include "battle/match/ProcessManager.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
+#include "sim/broadphase/FastPhysicsManager.h"
 
 namespace battle::level::test {
 namespace {
 
 // ---- the bot --------------------------------------------------------------------------------
 
-// The hero's hand: marks the character as one that picks things up.
+// The hero's hand: marks the character as one that picks things up (the pick-up button of a
+// character without one switches weapons).
 class TestHand final : public engine::Component, public IPickUpController {};
 
-// The buttons of the test's heroes. The weapon is a stand-in sword (every fifth tick of a held
-// attack hits the nearest enemy in reach; three hits kill), the hand takes the nearest item in
-// reach, the gate button enters the open gate in reach. Everything runs inside the tick.
-class BotButtons final : public InputServices {
+// The buttons of the test's heroes. The weapon buttons are the equipment's (each hero fires its
+// row's real Pistol), the hand takes the nearest item in reach, the gate button enters the open
+// gate in reach. Everything runs inside the tick.
+class BotButtons final : public equipment::EquipmentInputServices {
 public:
-    static constexpr int kHitsToKill = 3;
-    std::map<const TandemManager*, std::map<int, int>> hits;  // per peer: monster index -> hits taken
     std::vector<std::pair<int, std::string>> taken;  // (tick, item) per peer, both peers together
     std::map<const TandemManager*, std::set<const engine::GameObject*>> gone;  // per peer: taken, not yet destroyed
-
-    void WeaponAccumulate(PropertyHolder& holder, int slot, bool start) override {
-        if (slot != 0 || !start || TandemManager::Ticks() % 5 != 0) return;
-        PropertyHolder* target = nullptr;
-        FP best = FP(25);
-        for (PropertyHolder* m : LivingMonsters()) {
-            const FP d = (m->pos() - holder.pos()).LengthSquared();
-            if (d <= best) {
-                if (target && d == best) continue;
-                best = d;
-                target = m;
-            }
-        }
-        if (target && ++hits[TandemManager::Instance()][target->index] == kHitsToKill) target->DestroyProperty(true, true);
-    }
 
     bool PickUp(PropertyHolder& holder) override {
         engine::GameObject* item = nullptr;
@@ -82,33 +75,27 @@ public:
 
 class DemoLevel1Bot : public DemoLevelPeers {
 protected:
+    static constexpr const char* kHeroTemplate = "Assets.Resources.Prefab.Battle.Character.Player.BloodMage.prefab";
+
     void SetUp() override {
         LevelPeers::SetUp();
         LoadScene("Demo_Level1");
+        LoadDemoTables();
+        auto& classes = engine::ComponentRegistry::Global();
+        classes.TypeOf<BasePhysicsController>();
+        classes.TypeOf<BaseInputController>();
+        weapons.Install();
+        classes.TypeOf<TestHand>();
+        engine::GameObject& hero = engine::BuildTemplate(world.World(), ReadAsset(TemplateFile(kHeroTemplate)), kHeroTemplate);
+        hero.AddComponent<TestHand>();
+        heroTemplate = &hero;
         InputServices::Set(&buttons);
-        decorateHero = [](engine::GameObject& o) {
-            // The body starts where the engine transform is.
-            const int id = o.Name() == "Hero1" ? 1 : 2;
-            o.GetTransform().SetPosition({static_cast<float>(id), 0.0F, 0.0F});
-            o.GetComponent<sim::TDRigidBody2D>()->_isKinematic = false;
-            o.AddComponent<CharacterHealth>();
-            o.AddComponent<TestHand>();
-        };
-        finishHero = [this](engine::GameObject& o) {
-            const int id = o.Name() == "Hero1" ? 1 : 2;
-            o.AddComponent<BasePhysicsController>();
-            auto& input = o.AddComponent<BaseInputController>();
-            // Each peer plays its own player's hero; the other hero follows the records it hears.
-            Peer& peer = o.GetScene()->Name() == "LevelA" ? a : b;
-            if ((id == 1) != (&peer == &a)) return;
-            auto sight = std::make_shared<LevelBotEyes>(id);
-            eyes[&peer] = sight;
-            devices[&peer] = std::make_unique<ScriptedInputDevice>(BotPlayer::Script(sight, {}));
-            input.deviceOverride = devices[&peer].get();
-        };
+        CharacterServices::Set(&characters);
+        sim::FastPhysicsManager::Hooks().treeKeys = ::match::ProcessManager::BroadphaseTreeKeys(false);
         script = [this](Peer& p, int tick) {
             if (auto it = eyes.find(&p); it != eyes.end()) it->second->See();
             checksums[&p].push_back(p.manager->Lockstep()->GetChecksumForSyncedInfo());
+            for (PropertyHolder* m : LivingMonsters()) everSeen[&p].insert(m->index);
             if (tick % 10 == 0) {
                 auto& trace = traces[&p];
                 for (int id : {1, 2}) {
@@ -122,18 +109,63 @@ protected:
     }
     void TearDown() override {
         InputServices::Set(nullptr);
+        CharacterServices::Set(nullptr);
+        weapons.Uninstall();
+        sim::FastPhysicsManager::Hooks().treeKeys.clear();
         DemoLevelPeers::TearDown();
     }
 
+    // A hero from the hero template file; each peer plays its own player's hero with the bot,
+    // the other hero follows the records it hears.
+    engine::GameObject& MakeHero(Peer& peer, engine::Scene& scene, int id) {
+        world.World().SetActiveScene(scene);
+        engine::GameObject& o = world.World().Instantiate(*heroTemplate);
+        o.SetName("Hero" + std::to_string(id));
+        // The body starts where the engine transform is.
+        o.GetTransform().SetPosition({static_cast<float>(id), 0.0F, 0.0F});
+        o.GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(id), FP(0)));
+        if ((id == 1) == (&peer == &a)) {
+            auto sight = std::make_shared<LevelBotEyes>(id);
+            eyes[&peer] = sight;
+            devices[&peer] = std::make_unique<ScriptedInputDevice>(BotPlayer::Script(sight, {}));
+            o.GetComponent<BaseInputController>()->deviceOverride = devices[&peer].get();
+        }
+        return o;
+    }
+
+    void StartFight() {
+        const auto level = [this](Peer& p, engine::Scene& scene) {
+            PlaceScene(p, scene);
+            p.manager->services.broadphase = &sim::FastPhysicsManager::Hooks();
+            p.manager->services.getInstantiatePlayerObject = [this, &p, &scene](sim::TDPlayer& player) {
+                return &MakeHero(p, scene, player.Id());
+            };
+        };
+        MakePeer(a, 1, "LevelA", level);
+        MakePeer(b, 2, "LevelB", level);
+        // The start waits out real-time retries; on a loaded machine that takes more frames.
+        bool running = false;
+        for (int i = 0; i < 20 && !running; ++i) running = sim::test::StartPeers(world, relay, a.manager, b.manager);
+        ASSERT_TRUE(running);
+    }
+
+    // The weapons' templates from their files under assets/.
+    equipment::BattleWeaponServices weapons{[this](const std::string& path) -> const engine::GameObject* {
+        return &engine::BuildTemplate(world.World(), ReadAsset(TemplateFile(path)), path);
+    }};
+    const engine::GameObject* heroTemplate = nullptr;
     BotButtons buttons;
+    // The match's character answers (camp masks: whom the heroes' bullets hit).
+    ::match::MatchCharacterServices characters;
     std::map<Peer*, std::shared_ptr<LevelBotEyes>> eyes;
     std::map<Peer*, std::unique_ptr<ScriptedInputDevice>> devices;
     std::map<Peer*, std::vector<std::int64_t>> traces;
     std::map<Peer*, std::vector<std::string>> checksums;  // the world's checksum on every tick
+    std::map<Peer*, std::set<int>> everSeen;               // indexes of the monsters that lived
 };
 
-TEST_F(DemoLevel1Bot, TheBotsClearTheLevelAndWalkThroughItsGateOnBothPeersAlike) {
-    StartLevel();
+TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeersAlike) {
+    StartFight();
     int mismatches = 0;
     for (Peer* p : {&a, &b}) {
         p->manager->Lockstep()->onChecksumMismatch = [&mismatches](int, const std::string&, const std::string&) { ++mismatches; };
@@ -148,6 +180,13 @@ TEST_F(DemoLevel1Bot, TheBotsClearTheLevelAndWalkThroughItsGateOnBothPeersAlike)
         SCOPED_TRACE(p == &a ? "peer a" : "peer b");
         p->manager->Activate();
         EXPECT_TRUE(LivingMonsters().empty());
+        EXPECT_GE(everSeen[p].size(), 10u) << "every wave came and was shot dead";
+        for (int id : {1, 2}) {
+            auto* equipment = p->Hero(id)->GetComponent<equipment::EquipmentManager>();
+            ASSERT_NE(equipment, nullptr);
+            ASSERT_NE(equipment->currentWeapon(), nullptr);
+            EXPECT_EQ(equipment->currentWeapon()->weaponRow->WeaponName, "Pistol");
+        }
         ASSERT_NE(p->triggers->warpGate(), nullptr);
         EXPECT_TRUE(p->triggers->IsChangeScene());
         EXPECT_TRUE(p->Hero(1)->isDisappear);

@@ -51,6 +51,15 @@ inline std::filesystem::path TemplateFile(const std::string& dotted) {
     return rest + ".prefab";
 }
 
+// Every table of the demo that has a file under assets/Config (the weapons, skills and bullets
+// of the heroes' real equipment read from many of them).
+inline void LoadDemoTables() {
+    for (const config::ConfigTableEntry& table : config::ConfigTableRegistry()) {
+        const std::filesystem::path file = std::filesystem::path("Config") / (std::string(table.name) + ".txt");
+        if (std::filesystem::exists(AssetsDir() / file)) table.loadInstance(ReadAsset(file));
+    }
+}
+
 // Every class the demo scenes and character templates name.
 inline void RegisterDemoComponents() {
     auto& r = engine::ComponentRegistry::Global();

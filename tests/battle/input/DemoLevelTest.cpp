@@ -2,19 +2,17 @@
 // rows and its clean-up trigger opens the warp gate where the file puts it, the same on both.
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "DemoLevelPeers.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
+#include "battle/equipment/BattleWeaponServices.h"
+#include "battle/level/LevelObjects.h"
 #include "battle/levelobjects/SpecialPickUps.h"
-#include "battle/equipment/EquipmentManager.h"
-#include "battle/weapons/BaseBullet.h"
-#include "battle/weapons/BaseBulletMatrix.h"
-#include "battle/weapons/BaseWeapon.h"
-#include "battle/weapons/GroundStabLauncher.h"
-#include "battle/weapons/NormalBulletLauncher.h"
-#include "sim/broadphase/FastPhysicsTrigger.h"
-#include "sim/lockstep/TDFollowTransform2D.h"
+#include "battle/match/ProcessManager.h"
+#include "core/utils/UtilsMath.h"
+#include "sim/broadphase/FastPhysicsManager.h"
 #include "startup/resources/PrefabInit.h"
 
 namespace battle::level::test {
@@ -76,6 +74,48 @@ TEST_F(DemoLevel1, TheLastMonsterDeadOpensTheGateAtTheLevelEnd) {
     }
 }
 
+// Spawned monsters are dressed by their template row (the size of their broadphase item from
+// their circle or the row's sizes), so each peer's casts find that peer's monsters.
+TEST_F(DemoLevel1, SpawnedMonstersAreFoundByTheirOwnPeersCasts) {
+    sim::FastPhysicsManager::Hooks().treeKeys = ::match::ProcessManager::BroadphaseTreeKeys(false);
+    Start([this](Peer& p, engine::Scene& scene) {
+        PlaceScene(p, scene);
+        p.manager->services.broadphase = &sim::FastPhysicsManager::Hooks();
+    });
+    RunTo(3 * (FP(1) / TandemManager::DeltaTime()).AsInt());
+    for (Peer* p : {&a, &b}) {
+        SCOPED_TRACE(p == &a ? "peer a" : "peer b");
+        p->manager->Activate();
+        std::set<const engine::GameObject*> living;
+        for (PropertyHolder* m : LivingMonsters()) {
+            living.insert(&m->GetGameObject());
+            // Slimes and bats have no sizes in their rows: the box around their circle.
+            EXPECT_EQ(m->GetComponent<sim::FastPhysicsItem>()->Size(), TDVector2(FP::One, FP::One)) << m->propertyConfigId;
+        }
+        ASSERT_EQ(living.size(), 4u);
+        std::set<const engine::GameObject*> found;
+        for (sim::FastPhysicsItem* item :
+             sim::FastPhysicsManager::BoxCastAll(TDVector2::zero, TDVector2(FP(100), FP(100)), 1 << 10)) {
+            found.insert(&item->GetGameObject());
+        }
+        EXPECT_EQ(found, living);
+    }
+    sim::FastPhysicsManager::Hooks().treeKeys.clear();
+}
+
+// A row's sizes: the big slime's circle and item from its Value10 (1500 by 1500 thousandths).
+TEST_F(DemoLevel1, ATemplateRowSizesTheSpawnedCharacter) {
+    StartLevel();
+    A();
+    engine::GameObject& made = *SyncedInstantiateNamed(*templates.at("Monster_SlimeBig"), "Monster_SlimeBig", At(0, 0));
+    const FP side = core::Utils::ToMilliFP(1500);
+    EXPECT_EQ(made.GetComponent<sim::FastPhysicsItem>()->Size(), TDVector2(side, side));
+    EXPECT_EQ(made.GetComponent<sim::TDCircleCollider2D>()->radius, side * FP::Half);
+    // Made through a path, the object keeps the template's own sizes.
+    engine::GameObject& plain = *SyncedInstantiateNamed(*templates.at("Monster_SlimeBig"), "Assets.Resources.Prefab.Battle.Character.Monster.SlimeBig.prefab", At(0, 0));
+    EXPECT_EQ(plain.GetComponent<sim::FastPhysicsItem>()->Size(), TDVector2::zero);
+}
+
 // Every demo level from its file: the waves of its spawner rows (two players add one to every
 // group of the rows that count players), the gate trigger and the scene's way on.
 struct LevelCase {
@@ -122,16 +162,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.TypeOf<StarItem>();
     r.TypeOf<BasePhysicsController>();
     r.TypeOf<BaseInputController>();
-    r.TypeOf<sim::TDFollowTransform2D>();
-    r.TypeOf<sim::FastPhysicsTrigger>();
-    r.TypeOf<weapons::BaseBullet>();
-    r.TypeOf<weapons::BaseBulletMatrix>();
-    r.TypeOf<weapons::BulletWeapon>();
-    r.TypeOf<weapons::KnifeWeapon>();
-    r.TypeOf<equipment::EquipmentManager>();
-    r.TypeOf<weapons::NormalBulletLauncher>();
-    r.TypeOf<weapons::GroundStabLauncher>();
-    r.TypeOf<weapons::TargetGroundStabLauncher>();
+    equipment::BattleWeaponServices::RegisterTemplateClasses();
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
     sim::test::TestWorld world;
