@@ -145,9 +145,10 @@ status_b=0
 wait "$pid_a" || status_a=$?
 wait "$pid_b" || status_b=$?
 
-# Every "hash", "checksum" and "final" value of every output, compared per tick across outputs.
+# Every "room", "hash", "checksum" and "final" value of every output, compared per tick across
+# outputs.
 verdict=$(awk '
-  $1 == "hash" || $1 == "checksum" || $1 == "final" {
+  $1 == "room" || $1 == "hash" || $1 == "checksum" || $1 == "final" {
     key = $1 " " $2
     if (!(key in value)) { value[key] = $3; first[key] = FILENAME; keys++ }
     else if (value[key] != $3) { bad++; if (bad <= 5) printf "disagree: %s: %s in %s, %s in %s\n", key, value[key], first[key], $3, FILENAME }

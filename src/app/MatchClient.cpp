@@ -117,6 +117,10 @@ const std::vector<std::string> kRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Bo
 // The adventure map the run's levels belong to: the settlement's count rows are the map's.
 constexpr const char* kRunMapName = "DemoRun";
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
+// The waiting room's session runs this many ticks before the master starts the battle, and
+// prints its lockstep checksum every kRoomPrintEvery ticks.
+constexpr int kRoomTicks = 100;
+constexpr int kRoomPrintEvery = 25;
 
 // The hero this account plays: its chosen hero's record, else its first, else the starting hero.
 match::RolePtr HeroRecord(player::UserDataManager& store) {
@@ -397,6 +401,13 @@ int MatchClient::Run() {
         phase = Phase::Settling;
     };
 
+    const auto reportDesync = [&](const app::DesyncWatch::Report& r) {
+        if (desyncPrinted) return;
+        desyncPrinted = true;
+        result = kExitDesync;
+        Print("desync " + std::to_string(r.firstTick) + " by " + r.how + " with player " + std::to_string(r.otherPlayer) +
+              ": own " + r.ownHash + ", theirs " + r.otherHash + (r.path.empty() ? std::string() : ", report " + r.path));
+    };
     const auto startBattle = [&] {
         peer.StopReceiveMessage();
         sim::LockstepServices services;
@@ -466,16 +477,43 @@ int MatchClient::Run() {
                 Print("checksum " + std::to_string(tickOffset + tick) + " " + md5);
             }
         };
-        battle->Watch().onReport = [&](const app::DesyncWatch::Report& r) {
-            if (desyncPrinted) return;
-            desyncPrinted = true;
-            result = kExitDesync;
-            Print("desync " + std::to_string(r.firstTick) + " by " + r.how + " with player " +
-                  std::to_string(r.otherPlayer) + ": own " + r.ownHash + ", theirs " + r.otherHash +
-                  (r.path.empty() ? std::string() : ", report " + r.path));
-        };
+        battle->Watch().onReport = reportDesync;
         recorder.Attach(*battle);
         phase = Phase::Building;
+    };
+
+    // The waiting room's own lockstep session: the members' heroes walk about in it, played by
+    // the bot, until the master starts the battle once the session has run kRoomTicks ticks.
+    std::unique_ptr<RunBattle> roomBattle;
+    bool roomHeld = false;  // the room client's queue, held until the session's communicator listens
+    const auto startRoomLockstep = [&] {
+        peer.StopReceiveMessage();
+        roomHeld = true;
+        sim::LockstepServices services;
+        services.room = &roomState;
+        services.makeRoomCommunicator = [&peer] { return std::make_unique<sim::NuvonTandemCommunicator>(peer); };
+        services.makeServerClock = [&peer] { return std::make_unique<sim::RoomServerClock>(peer); };
+        RunOptions roomOptions;
+        const int actor = peer.player() ? peer.player()->ID : 0;
+        roomOptions.reportPath = options_.reportDir + "/desync-room-" + std::to_string(actor) + ".txt";
+        roomOptions.levels = {WaitingRoom::kSceneName};
+        roomOptions.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
+        roomOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+        roomOptions.connected = [&peer] { return peer.connected(); };
+        roomOptions.waitingRoom = true;
+        roomBattle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), roomOptions);
+        roomState.Attach(&roomBattle->Manager());
+        roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
+            if (tick % kRoomPrintEvery == 0) Print("room " + std::to_string(tick) + " " + md5);
+        };
+        roomBattle->Watch().onReport = reportDesync;
+    };
+    const auto endRoomLockstep = [&] {
+        if (!roomBattle) return;
+        roomState.Attach(nullptr);
+        roomBattle.reset();
+        if (roomHeld) peer.StartReceiveMessage();
+        roomHeld = false;
     };
 
     std::unique_ptr<WaitingRoom> waiting;
@@ -485,6 +523,8 @@ int MatchClient::Run() {
         o.players = options_.players;
         o.connected = [&peer] { return peer.connected(); };
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+        o.ownManager = false;  // the room's lockstep carries the room mode manager
+        o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
         return o;
     };
 
@@ -533,7 +573,8 @@ int MatchClient::Run() {
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
                     // the lockstep must hear, so build at once with the queue held.
-                    if (MatchRunning(peer)) {
+                    const std::string at = roomData.curScene.value_or("");
+                    if (MatchRunning(peer) && !at.empty() && at != WaitingRoom::kSceneName) {
                         rejoining = true;
                         startBattle();
                     }
@@ -555,8 +596,16 @@ int MatchClient::Run() {
                     }
                 }
                 if (waiting) {
+                    if (waiting->ReloadAsked()) {
+                        // The room and its lockstep drifted apart: a new session with the room's
+                        // players as they are now.
+                        endRoomLockstep();
+                        waiting->ReloadDone();
+                    }
+                    if (!roomBattle && waiting->Gathered()) startRoomLockstep();
                     waiting->Update();
                     if (!waiting->Started()) break;
+                    endRoomLockstep();
                     waiting.reset();
                     nextScene.clear();
                     startBattle();
@@ -611,6 +660,10 @@ int MatchClient::Run() {
             view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
             if (view_->QuitRequested()) break;
         }
+        if (roomHeld && roomBattle && roomBattle->Manager().Lockstep()) {
+            peer.StartReceiveMessage();
+            roomHeld = false;
+        }
         if (phase == Phase::Building && battle && battle->Manager().Lockstep()) {
             // The manager started: its communicator listens now.
             if (rejoining) {
@@ -650,6 +703,7 @@ int MatchClient::Run() {
         std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), recordError.c_str());
         if (result == kExitOk) result = kExitFailed;
     }
+    endRoomLockstep();
     roomState.Attach(nullptr);
     battle.reset();
     waiting.reset();

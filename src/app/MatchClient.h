@@ -8,7 +8,8 @@
 // join the matched room (whoever creates it writes the seed, step and lockstep scene name, all
 // derived from --room and --seed) and write its hero's record into the room; gather in the
 // waiting room (WaitingRoom) until the room holds the players asked for and every one's hero
-// record and the master has moved the room on to the first level (a room already past the
+// record, then play the waiting room's own lockstep session until the master has moved the room
+// on to the first level (a room already past the
 // waiting room: once the players and records are in; a match already running, a player coming
 // back: at once), then build the battle scene of the level the room is at; when the
 // room moves on to the next level, build that one; after the last level (or once the ticks
@@ -24,6 +25,8 @@
 // counted over the whole run):
 //   joined <room> actor <n>
 //   hash <tick> <16 hex digits>        the battle's state hash at the start of the tick
+//   room <tick> <32 hex digits>        the waiting room's lockstep checksum at the start of the tick
+//                                      (every 25th tick of its own session)
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
 //   level <scene> passed <tick> kills <n>

@@ -44,6 +44,7 @@
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/MatchEquipment.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/RoomCustomTandemManager.h"
 #include "battle/match/RoomKeys.h"
 #include "battle/levelobjects/LevelObjectServices.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -343,11 +344,19 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::RendererSpeedCalculater::predictionTime = &Parts::PredictionTime;
     manager_->services = std::move(services);
     // The scene manager takes the player factory over from here.
-    managerObject.AddComponent<match::CustomTandemManager>();
-    auto& process = managerObject.AddComponent<match::ProcessManager>();
-    if (options_.process) process.SetServices(options_.process);
-    managerObject.AddComponent<battle::level::TriggerManager>();
-    AddMatchLog(managerObject, options_.matchLog);
+    if (options_.waitingRoom) {
+        managerObject.AddComponent<match::RoomInputController>();
+        managerObject.AddComponent<match::RoomCustomTandemManager>();
+        managerObject.AddComponent<match::RoomTriggerManager>();
+        // The broadphase's trees, set by the match process in a battle.
+        sim::FastPhysicsManager::Hooks().treeKeys = match::ProcessManager::BroadphaseTreeKeys(false);
+    } else {
+        managerObject.AddComponent<match::CustomTandemManager>();
+        auto& process = managerObject.AddComponent<match::ProcessManager>();
+        if (options_.process) process.SetServices(options_.process);
+        managerObject.AddComponent<battle::level::TriggerManager>();
+        AddMatchLog(managerObject, options_.matchLog);
+    }
     managerObject.AddComponent<RunDirector>().battle = this;
     managerObject_ = &managerObject;
     LoadLevelScene();
@@ -625,6 +634,8 @@ void RunBattle::RecordState() {
         // Past the level's time limit the bot heads for the gate: an item its hand cannot
         // take would hold it forever.
         if (manager_->GetTime() >= FP(kMonstersClearedWithinSeconds)) sight.pickUps.clear();
+        // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
+        if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Set(std::move(sight));
     }
 

@@ -76,6 +76,9 @@ struct RunOptions {
     std::function<bool()> connected;
     // What the scene's match log reads of the run (not owned; the defaults when null).
     match::MatchLogServices* matchLog = nullptr;
+    // The scene is the waiting room: the room mode manager and the room's trigger manager take the
+    // battle-scene and trigger managers' places, and there is no match process and no match log.
+    bool waitingRoom = false;
 };
 
 class RunBattle {

@@ -37,6 +37,7 @@ public:
     bool CustomIsConnected() override { return owner_.options_.connected && owner_.options_.connected(); }
     std::string LocalUserId() override { return owner_.options_.localUserId ? owner_.options_.localUserId() : std::string(); }
     void SetRoomOpen(bool open) override { owner_.peer_.SetRoomIsOpen(open); }
+    void ReloadScene(const std::string&) override { owner_.reloadAsked_ = true; }
 
     // What was installed before the waiting room, put back when it goes.
     match::BattleSceneServices* previousScene = nullptr;
@@ -88,6 +89,7 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
     match::CustomTandemManager::services = services_.get();
     match::RoomCustomTandemManager::roomServices = services_.get();
     match::CustomTandemManager::roomData = &roomData_;
+    if (!options_.ownManager) return;
     managerObject_ = &world_.CreateObject("RoomTandemManager", *scene_);
     managerObject_->AddComponent<match::RoomInputController>();
     managerObject_->AddComponent<match::RoomCustomTandemManager>();
@@ -108,7 +110,8 @@ WaitingRoom::~WaitingRoom() {
 }
 
 match::RoomCustomTandemManager* WaitingRoom::Manager() const {
-    return managerObject_ ? managerObject_->GetComponent<match::RoomCustomTandemManager>() : nullptr;
+    if (managerObject_) return managerObject_->GetComponent<match::RoomCustomTandemManager>();
+    return dynamic_cast<match::RoomCustomTandemManager*>(match::CustomTandemManager::instance);
 }
 
 bool WaitingRoom::Gathered() const { return ActiveMembers(peer_) >= options_.players && HeroRecordsIn(peer_, roomData_); }
@@ -117,7 +120,11 @@ bool WaitingRoom::Started() const { return roomData_.curScene.value_or("") == ba
 
 void WaitingRoom::Update() {
     if (startSent_ || Started() || !peer_.inRoom() || !peer_.isMasterClient() || !Gathered()) return;
+    if (options_.readyToStart && !options_.readyToStart()) return;
     startSent_ = true;
+    // The waiting room's session is over: the start keys go back to before a session, and the
+    // relay's cached announcements of it go, before the room names the battle's scene.
+    roomData_.ResetServerProperty(false);
     match::SceneChanges(roomData_).SetScene(battleScene_, 0, 0);
 }
 

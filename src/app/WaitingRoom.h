@@ -7,8 +7,10 @@
 // "NextScene"); every client, the master too, hears the room's new scene and leaves the waiting
 // room for the battle.
 //
-// The members' heroes do not walk about in the waiting room: it runs no lockstep of its own, so
-// the room mode manager's drift watch stays idle.
+// The waiting room's own lockstep session, where the members' heroes walk about, is built by the
+// caller (a RunBattle of the waiting-room scene, whose manager object then carries the room mode
+// manager: Options::ownManager off). Before the start the master resets the room's start keys,
+// so that the battle's lockstep starts a session of its own.
 
 #include <functional>
 #include <memory>
@@ -49,6 +51,12 @@ public:
         // Logged in to the game server (the master opens the room only then).
         std::function<bool()> connected;
         std::function<std::string()> localUserId;
+        // The waiting room makes the room mode manager on an object of its own; off when the
+        // room's lockstep carries it.
+        bool ownManager = true;
+        // When set, the master starts only once it answers true as well (the room's lockstep has
+        // run long enough).
+        std::function<bool()> readyToStart;
     };
 
     // Loads the scene beside the active one and makes its manager; throws
@@ -72,6 +80,10 @@ public:
     [[nodiscard]] bool Started() const;
     [[nodiscard]] const std::string& BattleScene() const { return battleScene_; }
     [[nodiscard]] match::RoomCustomTandemManager* Manager() const;
+    // The room mode manager asked for the scene to be reloaded (the room's lockstep and the room
+    // drifted apart); the caller builds the room's lockstep anew and calls ReloadDone.
+    [[nodiscard]] bool ReloadAsked() const { return reloadAsked_; }
+    void ReloadDone() { reloadAsked_ = false; }
 
     class Services;
 
@@ -85,6 +97,7 @@ private:
     engine::GameObject* managerObject_ = nullptr;
     std::string battleScene_;
     bool startSent_ = false;
+    bool reloadAsked_ = false;
 };
 
 }  // namespace app

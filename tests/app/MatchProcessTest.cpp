@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,16 +84,28 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     EXPECT_NE(alice.find("final 250 "), std::string::npos) << alice;
-    // The same hashes, tick by tick.
-    std::vector<std::string> a, b;
-    for (const auto& l : Lines(alice)) {
-        if (l.rfind("hash ", 0) == 0) a.push_back(l);
-    }
-    for (const auto& l : Lines(bob)) {
-        if (l.rfind("hash ", 0) == 0) b.push_back(l);
-    }
+    const auto starting = [](const std::string& output, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const auto& l : Lines(output)) {
+            if (l.rfind(prefix, 0) == 0) found.push_back(l);
+        }
+        return found;
+    };
+    // First the waiting room on a lockstep session of its own: the same checksums, tick by tick,
+    // up to the tick the master started the battle at; the heroes walked about in it.
+    const std::vector<std::string> roomA = starting(alice, "room "), roomB = starting(bob, "room ");
+    ASSERT_GE(roomA.size(), 5u) << alice;
+    ASSERT_GE(roomB.size(), 5u) << bob;
+    const std::size_t common = std::min(roomA.size(), roomB.size());
+    EXPECT_EQ(std::vector<std::string>(roomA.begin(), roomA.begin() + common),
+              std::vector<std::string>(roomB.begin(), roomB.begin() + common));
+    EXPECT_NE(roomA.front().substr(roomA.front().rfind(' ')), roomA[4].substr(roomA[4].rfind(' ')));
+    // Then the battle, on the battle's session: the same hashes, tick by tick.
+    const std::vector<std::string> a = starting(alice, "hash "), b = starting(bob, "hash ");
     EXPECT_EQ(a.size(), 6u);
     EXPECT_EQ(a, b);
+    // Only the battle's lines come after the waiting room's.
+    EXPECT_LT(alice.rfind("room "), alice.find("hash "));
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
 
     // Each client's record plays back headless with every hash and checksum it computed.

@@ -100,6 +100,12 @@ TEST_F(WaitingRoomTest, MasterStartsTheBattleOnceEveryMemberAndHeroIsIn) {
     EXPECT_FALSE(b->waiting->StartSent());  // only the master writes the start
     EXPECT_EQ(b->data.curScene.value_or(""), "Demo_Level1");
     EXPECT_FALSE(b->data.syncedDataSceneName.value_or("").empty());  // a fresh lockstep session
+    // The waiting room's session is over: the battle's starts from the keys before a session.
+    const room::Hashtable& props = b->client.peer.room()->CustomProperties;
+    ASSERT_NE(props.Find(std::string("playTime")), nullptr);
+    EXPECT_EQ(props.Find(std::string("playTime"))->AsInteger(0), -1);
+    ASSERT_NE(props.Find(std::string("isReadyAll")), nullptr);
+    EXPECT_EQ(props.Find(std::string("isReadyAll"))->AsInteger(1), 0);
 
     // Leaving takes the scene and the waiting room's manager with it.
     engine::Scene& active = world.ActiveScene();
