@@ -598,11 +598,11 @@ int MatchClient::Run() {
                 if (waiting) {
                     if (waiting->ReloadAsked()) {
                         // The room and its lockstep drifted apart: a new session with the room's
-                        // players as they are now.
-                        endRoomLockstep();
+                        // players as they are now (not once the start is out: the room is leaving).
+                        if (!waiting->StartSent()) endRoomLockstep();
                         waiting->ReloadDone();
                     }
-                    if (!roomBattle && waiting->Gathered()) startRoomLockstep();
+                    if (!roomBattle && !waiting->StartSent() && waiting->Gathered()) startRoomLockstep();
                     waiting->Update();
                     if (!waiting->Started()) break;
                     endRoomLockstep();

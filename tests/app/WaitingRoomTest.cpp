@@ -123,6 +123,33 @@ TEST_F(WaitingRoomTest, TheMasterOpensTheRoomToNewPlayers) {
     ASSERT_TRUE(FrameUntil([&] { return b->client.peer.room()->IsOpen; }));
 }
 
+TEST_F(WaitingRoomTest, TheRoomModeManagersReloadIsAskedOfTheCaller) {
+    a->WriteHero("BloodMage");
+    Enter(*a);
+    EXPECT_FALSE(a->waiting->ReloadAsked());
+    match::RoomCustomTandemManager::RoomServices().ReloadScene(WaitingRoom::kSceneName);
+    EXPECT_TRUE(a->waiting->ReloadAsked());
+    a->waiting->ReloadDone();
+    EXPECT_FALSE(a->waiting->ReloadAsked());
+}
+
+TEST_F(WaitingRoomTest, WithoutItsOwnManagerTheMasterWaitsForTheRoomsSession) {
+    a->WriteHero("BloodMage");
+    b->WriteHero("BloodMage");
+    bool ready = false;
+    WaitingRoom::Options o = Options();
+    o.ownManager = false;
+    o.readyToStart = [&ready] { return ready; };
+    a->waiting = std::make_unique<WaitingRoom>(world, a->client.peer, a->data, o);
+    EXPECT_EQ(a->waiting->Manager(), nullptr);  // the room's lockstep would carry it
+    ASSERT_TRUE(FrameUntil([&] { return a->waiting->Gathered(); }));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_FALSE(a->waiting->StartSent());
+    ready = true;
+    ASSERT_TRUE(FrameUntil([&] { return a->waiting->Started(); }));
+    EXPECT_TRUE(a->waiting->StartSent());
+}
+
 TEST_F(WaitingRoomTest, AMissingSceneFileIsAClearError) {
     WaitingRoom::Options o = Options();
     o.assetsDir = (std::filesystem::temp_directory_path() / "no-such-assets").string();
