@@ -408,12 +408,17 @@ int MatchClient::Run() {
         Print("desync " + std::to_string(r.firstTick) + " by " + r.how + " with player " + std::to_string(r.otherPlayer) +
               ": own " + r.ownHash + ", theirs " + r.otherHash + (r.path.empty() ? std::string() : ", report " + r.path));
     };
-    const auto startBattle = [&] {
-        peer.StopReceiveMessage();
+    // A lockstep session over the room client.
+    const auto overTheRoom = [&] {
         sim::LockstepServices services;
         services.room = &roomState;
         services.makeRoomCommunicator = [&peer] { return std::make_unique<sim::NuvonTandemCommunicator>(peer); };
         services.makeServerClock = [&peer] { return std::make_unique<sim::RoomServerClock>(peer); };
+        return services;
+    };
+    const auto startBattle = [&] {
+        peer.StopReceiveMessage();
+        sim::LockstepServices services = overTheRoom();
         RunOptions runOptions;
         const int actor = peer.player() ? peer.player()->ID : 0;
         runOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
@@ -489,10 +494,7 @@ int MatchClient::Run() {
     const auto startRoomLockstep = [&] {
         peer.StopReceiveMessage();
         roomHeld = true;
-        sim::LockstepServices services;
-        services.room = &roomState;
-        services.makeRoomCommunicator = [&peer] { return std::make_unique<sim::NuvonTandemCommunicator>(peer); };
-        services.makeServerClock = [&peer] { return std::make_unique<sim::RoomServerClock>(peer); };
+        sim::LockstepServices services = overTheRoom();
         RunOptions roomOptions;
         const int actor = peer.player() ? peer.player()->ID : 0;
         roomOptions.reportPath = options_.reportDir + "/desync-room-" + std::to_string(actor) + ".txt";
