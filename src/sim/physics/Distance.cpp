@@ -441,7 +441,6 @@ bool TestOverlapByDistance(const Shape& shapeA, const Transform& xfA, const Shap
   std::int64_t d2 = DistanceSquared(output.pointA, output.pointB).RawValue();
   std::int64_t limit = (input.proxyA.radius + input.proxyB.radius + Settings::OverlapTolerance()).RawValue();
   if (limit <= 0) return false;
-  __extension__ using I128 = __int128;
   I128 lhs = static_cast<I128>(d2) << 32;
   I128 rhs = static_cast<I128>(limit) * limit - limit;
   return lhs <= rhs;
