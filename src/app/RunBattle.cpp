@@ -16,6 +16,7 @@
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/characters/WallHealth.h"
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/equipment/EquipmentInputServices.h"
 #include "battle/equipment/EquipmentManager.h"
@@ -386,6 +387,8 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::level::SoulItem>();
     classes.TypeOf<battle::level::StarItem>();
     classes.TypeOf<battle::traps::BaseTrap>();
+    // A destructible trap's body.
+    classes.TypeOf<battle::WallHealth>();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
