@@ -43,6 +43,9 @@ class ICharacterPredictor {
 public:
     virtual ~ICharacterPredictor() = default;
     [[nodiscard]] virtual SpeedCalculater& PredictionSpeedCalculater() = 0;
+    // The simulation placed the character directly (a jump, a gathering): the predicted body
+    // goes there too, or it would drag him back.
+    virtual void SetPosition(const sim::TDVector2& position) = 0;
 };
 
 // A child under a facing follower that asks for the doubled animation (the spear's render
@@ -110,6 +113,9 @@ public:
     // The predictor of the local player's character, or null.
     void SetPredictor(ICharacterPredictor* predictor) { predictor_ = predictor; }
     [[nodiscard]] bool isLocalPrediction() const { return predictor_ != nullptr; }
+    void MovePredictedBody(const sim::TDVector2& position) override {
+        if (predictor_) predictor_->SetPosition(position);
+    }
 
     // ---- operations ----
     virtual void Move(const sim::TDVector2& direction);

@@ -59,6 +59,9 @@ public:
     virtual void ClearLongTimeNoMove() = 0;
     // Steering of a character no live player steers (the AI): a unit direction for this tick.
     virtual void Move(const sim::TDVector2& /*direction*/) {}
+    // The simulation placed the character directly: a locally predicted one's predicted body
+    // follows; nothing for the others.
+    virtual void MovePredictedBody(const sim::TDVector2& /*position*/) {}
 };
 
 class ICharacterSkills {

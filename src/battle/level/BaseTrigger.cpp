@@ -1,8 +1,10 @@
 #include "battle/level/BaseTrigger.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
+#include "battle/characters/CharacterParts.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -157,13 +159,22 @@ bool BaseTrigger::CanTrigger(PropertyHolder& holder) {
         toMove.push_back(h);
     }
     if (!toMove.empty()) {
-        const auto spots = services.LegalPositions(here, static_cast<int>(toMove.size()));
-        for (std::size_t i = 0; i < toMove.size() && i < spots.size(); ++i) {
-            if (sim::TDTransform2D* t = toMove[i]->tdTransform2D()) {
-                t->SetPosition(spots[i]);
-                t->ForceSetPosition();
+        SpotSearch search;
+        search.centre = here;
+        search.characterSize = sim::TDVector2(FP(2), FP(2));
+        search.objectSize = sim::TDVector2(FP(1), FP(1));
+        search.count = static_cast<int>(toMove.size());
+        search.forceSync = true;
+        services.LegalPositions(search, [&toMove](std::span<const sim::TDVector2> spots) {
+            for (std::size_t i = 0; i < toMove.size() && i < spots.size(); ++i) {
+                PropertyHolder& h = *toMove[i];
+                h.StopDoingThings();
+                if (sim::TDTransform2D* t = h.tdTransform2D()) t->SetPosition(spots[i]);
+                h.UpdateArea();
+                if (sim::TDTransform2D* t = h.tdTransform2D()) t->ForceSetPosition();
+                if (ICharacterPhysics* physics = h.physicsController()) physics->MovePredictedBody(spots[i]);
             }
-        }
+        });
     }
     return true;
 }
@@ -231,21 +242,29 @@ void BaseTrigger::PutPlayerTogetherWhenTrigger(PropertyHolder& holder) {
         if ((h->isPlayer() || follower) && outside(*h)) toMove.push_back(h);
     }
     if (toMove.empty()) return;
-    CharacterServices& characters = CharacterServices::Get();
-    const auto spots = LevelServices::Get().LegalPositions(holder.pos(), static_cast<int>(toMove.size()));
-    for (std::size_t i = 0; i < toMove.size() && i < spots.size(); ++i) {
-        PropertyHolder& h = *toMove[i];
-        h.StopDoingThings();
-        if (sim::TDTransform2D* t = h.tdTransform2D()) {
-            t->SetPosition(spots[i]);
-            t->ForceSetPosition();
+    SpotSearch search;
+    search.centre = holder.pos();
+    search.characterSize = sim::TDVector2(FP(1), FP(1));
+    search.objectSize = sim::TDVector2(FP(1), FP(1));
+    search.count = static_cast<int>(toMove.size());
+    search.forceSync = true;
+    LevelServices::Get().LegalPositions(search, [&toMove](std::span<const sim::TDVector2> spots) {
+        CharacterServices& characters = CharacterServices::Get();
+        for (std::size_t i = 0; i < toMove.size() && i < spots.size(); ++i) {
+            PropertyHolder& h = *toMove[i];
+            h.StopDoingThings();
+            if (sim::TDTransform2D* t = h.tdTransform2D()) {
+                t->SetPosition(spots[i]);
+                t->ForceSetPosition();
+            }
+            h.UpdateArea();
+            if (ICharacterPhysics* physics = h.physicsController()) physics->MovePredictedBody(spots[i]);
+            // They appear where they land, with the entrance of their kind.
+            characters.ShowSprites(h, false);
+            if (h.isPlayer()) h.PlayerShowOffEffect(h.propertyConfigRow, nullptr);
+            else h.ShowShowOutEffect(h.propertyConfigRow, nullptr);
         }
-        h.UpdateArea();
-        // They appear where they land, with the entrance of their kind.
-        characters.ShowSprites(h, false);
-        if (h.isPlayer()) h.PlayerShowOffEffect(h.propertyConfigRow, nullptr);
-        else h.ShowShowOutEffect(h.propertyConfigRow, nullptr);
-    }
+    });
 }
 
 void BaseTrigger::SetTriggerEnable(bool enable) {

@@ -45,8 +45,10 @@ int LevelServices::ShapeChangeIndex(PropertyHolder& holder) {
     return 0;
 }
 
-std::vector<sim::TDVector2> LevelServices::LegalPositions(const sim::TDVector2& centre, int count) {
-    return std::vector<sim::TDVector2>(static_cast<std::size_t>(count < 0 ? 0 : count), centre);
+void LevelServices::LegalPositions(const SpotSearch& s, sim::LegalPositionCallBack callBack) {
+    sim::LegalPosition::CalculateLegalPosition(s.centre, s.characterSize, s.rotation, s.objectSize, s.count,
+                                               std::move(callBack), s.layerMask, s.forceSync, s.canCenter, s.area,
+                                               s.fastPhysicsMask);
 }
 
 }  // namespace battle::level

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/HolderPlacement.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelTypes.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/MaterialFallConfig.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -57,6 +59,22 @@ struct LevelChange {
     std::string nextScene;
     std::string specialScene;
     std::vector<CarriedPlayer> players;
+};
+
+// One free-spot search: count objects of objectSize around centre, beside a character of
+// characterSize facing rotation (degrees). Colliders of layerMask block; fast-physics items of
+// fastPhysicsMask are avoided too (0: none); spots stay on area (LookUpArea: the one under centre).
+struct SpotSearch {
+    sim::TDVector2 centre;
+    sim::TDVector2 characterSize;
+    sim::FP rotation;
+    sim::TDVector2 objectSize;
+    int count = 1;
+    int layerMask = HolderPlacement::kHolderLayerMask;
+    bool forceSync = false;
+    bool canCenter = false;
+    std::uint32_t area = sim::LegalPositionRequest::LookUpArea;
+    int fastPhysicsMask = 0;
 };
 
 class LevelServices {
@@ -218,8 +236,9 @@ public:
     virtual std::string WeaponNameOf(PropertyHolder& holder);
     virtual int ShapeChangeIndex(PropertyHolder& holder);
 
-    // Free spots around centre for count objects, in order; the centre repeated by default.
-    virtual std::vector<sim::TDVector2> LegalPositions(const sim::TDVector2& centre, int count);
+    // Free spots for search.count objects, in order, to the callback (at once when forced or
+    // while the lockstep steps in order, else after the step); the lockstep's search by default.
+    virtual void LegalPositions(const SpotSearch& search, sim::LegalPositionCallBack callBack);
 
     // The run's sky-battle chest index, as synced to every peer (not the local player's own
     // record, which other peers do not share).

@@ -1,8 +1,10 @@
 #include "battle/level/TriggerManager.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
+#include "battle/characters/HolderPlacement.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
@@ -28,6 +30,9 @@ using sim::TandemManager;
 using sim::TDVector2;
 
 namespace {
+
+// The gate keeps clear of the items of Default and layers 20, 21, 24 and 25 too.
+constexpr int kWarpGateAvoidMask = 0x03300001;
 
 engine::Ref<TriggerManager>& Fallback() {
     static engine::Ref<TriggerManager> fallback;
@@ -518,10 +523,17 @@ void TriggerManager::CreateWarpGate(TDVector2 pos, TDVector2 size, bool isForce)
             TriggerManager* m = self.Get();
             TandemManager* tandem = TandemManager::Instance();
             if (!m || !tandem) return;
-            (void)size;
-            const auto spots = LevelServices::Get().LegalPositions(pos, 1);
-            const TDVector2 at = spots.empty() ? pos : spots.front();
-            m->warpGate_ = engine::Ref<engine::GameObject>(SyncedInstantiateAt(*gateTemplate, at));
+            SpotSearch search;
+            search.centre = pos;
+            search.characterSize = size;
+            search.objectSize = HolderPlacement::GetCalculateLegalPositionPrefabSize(nullptr, *gateTemplate);
+            search.fastPhysicsMask = kWarpGateAvoidMask;
+            LevelServices::Get().LegalPositions(search, [self, gateTemplate, pos](std::span<const TDVector2> spots) {
+                TriggerManager* manager = self.Get();
+                if (!manager) return;
+                const TDVector2 at = spots.empty() ? pos : spots.front();
+                manager->warpGate_ = engine::Ref<engine::GameObject>(SyncedInstantiateAt(*gateTemplate, at));
+            });
         },
         FP(1));
     Events().Dispatcher(events::kCreateWarpGate);
@@ -551,8 +563,7 @@ void TriggerManager::SpecialCreateWarpGate(PropertyHolder* holder) {
         if (!treasure || treasure->empty()) {
             engine::Logger::Error(kNoPuzzleReward);
         } else {
-            const auto spots = services.LegalPositions(holder->pos(), 1);
-            services.CreateTreasure(*treasure, spots.empty() ? holder->pos() : spots.front(), *holder);
+            services.CreateTreasure(*treasure, holder->pos(), *holder);
             Events().Dispatcher("DailyTaskEventOnSpecialTriggerReward");
         }
     }

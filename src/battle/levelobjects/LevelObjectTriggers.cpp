@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "battle/characters/CharacterParts.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/HolderPlacement.h"
 #include "battle/characters/PropertyHolder.h"
@@ -24,6 +26,7 @@
 #include "config/tables/TreasureConfig.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/engine/Scene.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -166,6 +169,7 @@ void Arrive(PropertyHolder& holder, const TDVector2& spot, bool traveller) {
     if (t && traveller && holder.isPlayer()) t->SetMapLogicPositionPower(sim::MapLogicPositionPower::None);
     if (t) t->SetPosition(spot);
     holder.UpdateArea();
+    if (ICharacterPhysics* physics = holder.physicsController()) physics->MovePredictedBody(spot);
     if (t) t->ForceSetPosition();
     CharacterServices::Get().ShowSprites(holder, false);
     const bool keepsToGround = holder.isPlayer() || traveller;
@@ -303,8 +307,15 @@ void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder&
 
     LevelServices& services = LevelServices::Get();
     const TDVector2 there = target->Position();
-    const auto spots = services.LegalPositions(there, 1);
-    Arrive(holder, spots.empty() ? there : spots.front(), true);
+    SpotSearch search;
+    search.centre = there;
+    if (const auto* item = holder.GetComponent<sim::FastPhysicsItem>()) search.characterSize = item->size;
+    search.objectSize = search.characterSize;
+    search.forceSync = true;
+    search.canCenter = true;
+    services.LegalPositions(search, [&holder, there](std::span<const TDVector2> spots) {
+        Arrive(holder, spots.empty() ? there : spots.front(), true);
+    });
 
     std::vector<engine::Ref<PropertyHolder>> followers;
     const engine::Scene* scene = portal.GetGameObject().GetScene();
@@ -324,11 +335,17 @@ void PortalTrigger(TriggerManager& manager, BaseTrigger& portal, PropertyHolder&
         followers.emplace_back(*h);
     }
     if (followers.empty()) return;
-    const auto places = services.LegalPositions(there, static_cast<int>(followers.size()));
-    for (std::size_t i = 0; i < followers.size() && i < places.size(); ++i) {
-        PropertyHolder* h = followers[i].Get();
-        if (h && !h->isDead()) Arrive(*h, places[i], false);
-    }
+    SpotSearch around;
+    around.centre = there;
+    around.characterSize = TDVector2(FP(2), FP(2));
+    around.objectSize = TDVector2(FP(1), FP(1));
+    around.count = static_cast<int>(followers.size());
+    services.LegalPositions(around, [followers = std::move(followers)](std::span<const TDVector2> places) {
+        for (std::size_t i = 0; i < followers.size() && i < places.size(); ++i) {
+            PropertyHolder* h = followers[i].Get();
+            if (h && !h->isDead()) Arrive(*h, places[i], false);
+        }
+    });
 }
 
 void BasePortalTriggerRenderController::OnSyncedUpdate() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterServices.h"
@@ -587,20 +588,26 @@ void BasePickUpController::GoHome(PropertyHolder& holder) {
         followers.push_back(ref);
     }
     if (followers.empty()) return;
-    const std::vector<TDVector2> spots = LevelServices::Get().LegalPositions(target, static_cast<int>(followers.size()));
-    for (std::size_t i = 0; i < followers.size() && i < spots.size(); ++i) {
-        PropertyHolder* h = followers[i].Get();
-        if (!h || h->isDead()) continue;
-        h->StopDoingThings();
-        if (auto* t = h->GetComponent<sim::TDTransform2D>()) t->SetPosition(spots[i]);
-        (void)h->UpdateArea();
-        CharacterServices::Get().ShowSprites(*h, false);
-        if (h->isPlayer()) {
-            h->PlayerShowOffEffect(nullptr, nullptr);
-        } else {
-            h->ShowShowOutEffect(nullptr, nullptr);
+    SpotSearch search;
+    search.centre = target;
+    search.characterSize = TDVector2(FP(2), FP(2));
+    search.objectSize = TDVector2(FP(1), FP(1));
+    search.count = static_cast<int>(followers.size());
+    LevelServices::Get().LegalPositions(search, [followers = std::move(followers)](std::span<const TDVector2> spots) {
+        for (std::size_t i = 0; i < followers.size() && i < spots.size(); ++i) {
+            PropertyHolder* h = followers[i].Get();
+            if (!h || h->isDead()) continue;
+            h->StopDoingThings();
+            if (auto* t = h->GetComponent<sim::TDTransform2D>()) t->SetPosition(spots[i]);
+            (void)h->UpdateArea();
+            CharacterServices::Get().ShowSprites(*h, false);
+            if (h->isPlayer()) {
+                h->PlayerShowOffEffect(nullptr, nullptr);
+            } else {
+                h->ShowShowOutEffect(nullptr, nullptr);
+            }
         }
-    }
+    });
 }
 
 }  // namespace battle::level

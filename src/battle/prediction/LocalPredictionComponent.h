@@ -77,7 +77,7 @@ public:
     void PredictionUpdate(sim::TDVector2& inputMove) override;
     void ForceReset() override;
     // The simulation placed the character directly.
-    void SetPosition(const sim::TDVector2& position);
+    void SetPosition(const sim::TDVector2& position) override;
     // Once per rendered frame, in place of the transform's own easing: the drawn character eases
     // toward the body (toward the simulation while reconnecting or taken over), and eases
     // instead of stepping where a step would pass through an obstacle. Nothing while paused.

@@ -130,6 +130,8 @@ void FastPhysicsManager::Init() {
     // The spot search avoids the items of a mask through this; it lives below the broadphase.
     LegalPosition::collectFastPhysicsBoxes = [](const TDVector2& center, const TDVector2& size, int layerMask,
                                                 std::vector<AABB>& out) {
+        // Gone with the level (Destroy): no items left to avoid.
+        if (!IsInitialized()) return;
         BoxCastAllInThread(
             center, size,
             [&out](FastPhysicsItems items) {

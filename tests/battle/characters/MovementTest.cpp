@@ -297,6 +297,7 @@ TEST_F(CharacterMovement, ThePredictorSeesEverySpeedChange) {
     struct Predictor final : ICharacterPredictor {
         SpeedCalculater calc{nullptr, ""};
         SpeedCalculater& PredictionSpeedCalculater() override { return calc; }
+        void SetPosition(const TDVector2& position) override { (void)position; }
     } predictor;
     physics->SetPredictor(&predictor);
     physics->AddOtherSpeed(TDVector2(FP(1), FP(0)), false);

@@ -70,7 +70,8 @@ TEST_F(DemoLevel1, TheLastMonsterDeadOpensTheGateAtTheLevelEnd) {
         p->manager->Activate();
         engine::GameObject* gate = p->triggers->warpGate();
         ASSERT_NE(gate, nullptr);
-        EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), At(12, 0));
+        // on the first free cell of width 1 to the right of the level end
+        EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), At(12, 0) + TDVector2(FP(3) * FP(1) * (FP::One / FP(3)), FP(0)));
     }
 }
 

@@ -102,7 +102,8 @@ TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
     // The gate appeared a second after the last crystal, where the second player stood.
     engine::GameObject* gate = A().triggers->warpGate();
     ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(3), FP(4)));
+    // (beside him: the first free cell of the requested width 2 to the right)
+    EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(3) + FP(3) * FP(2) * (FP::One / FP(3)), FP(4)));
     EXPECT_TRUE(a.triggers->IsChangeScene());
     EXPECT_TRUE(a.Hero(1)->isDisappear);
     EXPECT_TRUE(a.Hero(2)->isDisappear);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/characters/BaseStateManager.h"
+#include "battle/characters/CharacterParts.h"
 #include "battle/characters/CharacterTestSupport.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -71,6 +72,17 @@ struct Peer {
         return o ? o->GetComponent<T>() : nullptr;
     }
     PropertyHolder* Hero(int id) { return PropertyManager::Instance().GetHolder(id); }
+};
+
+// A character's movement part that only records where a predicted body was sent.
+class PlacedBodies final : public engine::Component, public ICharacterPhysics {
+public:
+    std::vector<TDVector2> placed;
+    void RemoveSpeed(int) override {}
+    void RemoveOtherSpeed() override {}
+    void RemoveAllSpeed() override {}
+    void ClearLongTimeNoMove() override {}
+    void MovePredictedBody(const TDVector2& position) override { placed.push_back(position); }
 };
 
 class PeerScript final : public sim::TandemBehaviour {

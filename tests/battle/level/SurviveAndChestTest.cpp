@@ -47,7 +47,9 @@ TEST_F(SurviveAndChest, TimedSurviveWarnsThenOpensTheGateAtItsEnd) {
     EXPECT_LE(a.banners[1].first, 20 + twoSeconds + 1);
     EXPECT_TRUE(A().triggers->isSurvive);
     ASSERT_NE(a.triggers->warpGate(), nullptr);
-    EXPECT_EQ(a.triggers->warpGate()->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(6), FP(1)));
+    // beside the survive trigger: the first free cell of width 1 to the right
+    EXPECT_EQ(a.triggers->warpGate()->GetComponent<sim::TDTransform2D>()->position(),
+              TDVector2(FP(6) + FP(3) * FP(1) * (FP::One / FP(3)), FP(1)));
     EXPECT_EQ(a.banners, b.banners);
 }
 

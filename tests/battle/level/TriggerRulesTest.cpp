@@ -1,6 +1,7 @@
 // The firing rules every trigger shares, and the trigger manager's counting and dispatch, on two
 // peers: touches are played by the script on fixed ticks or made between blocks on one peer.
 #include "LevelPeers.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 
 namespace battle::level::test {
 namespace {
@@ -40,14 +41,16 @@ TEST_F(TriggerRules, OneFiringPerTickTheFirstCharacterWins) {
 // The gathering box: firing brings the players standing outside it to the one who fired it.
 class Gathering : public TriggerRules {
 protected:
-    std::vector<TDVector2> LegalPositions(const TDVector2& centre, int count) override {
+    void LegalPositions(const SpotSearch& search, sim::LegalPositionCallBack callBack) override {
         std::vector<TDVector2> out;
-        for (int i = 0; i < count; ++i) out.emplace_back(centre.x, centre.y + FP(i + 1));
-        return out;
+        for (int i = 0; i < search.count; ++i) out.emplace_back(search.centre.x, search.centre.y + FP(i + 1));
+        callBack(out);
     }
 };
 
 TEST_F(Gathering, FiringBringsThePlayersOutsideTheBoxNextToTheOneWhoFired) {
+    // Hero 2's movement part: his predicted body, where he is predicted, must land with him.
+    decorateHero = [](engine::GameObject& o) { o.AddComponent<PlacedBodies>(); };
     Start([this](Peer& p, engine::Scene& scene) {
         BaseTrigger& t = Banner(*this, p, scene, "Gather");
         engine::GameObject& area = Add(p, scene, "ForcePutPlayerTogetherArea", TDVector2(FP(10), FP(0)));
@@ -66,10 +69,13 @@ TEST_F(Gathering, FiringBringsThePlayersOutsideTheBoxNextToTheOneWhoFired) {
         const TDVector2 one = p.Hero(1)->pos();
         second[&p].push_back((two->pos() - one).x.RawValue());
         second[&p].push_back((two->pos() - one).y.RawValue());
+        const auto& placed = two->GetComponent<PlacedBodies>()->placed;
+        second[&p].push_back(placed.size() == 1 ? (placed[0] - one).y.RawValue() : -1);
     };
     RunTo(205);
-    // Inside: left alone. Outside: on the first free spot next to the one who fired.
-    EXPECT_EQ(second[&a], (std::vector<std::int64_t>{FP(10).RawValue(), 0, FP(1).RawValue()}));
+    // Inside: left alone. Outside: on the first free spot next to the one who fired, his
+    // predicted body too.
+    EXPECT_EQ(second[&a], (std::vector<std::int64_t>{FP(10).RawValue(), 0, FP(1).RawValue(), FP(1).RawValue()}));
     EXPECT_EQ(second[&a], second[&b]);
     // The moved player makes his entrance: unhurt until it is over.
     EXPECT_TRUE(A().Hero(2)->isInvincible);
@@ -163,7 +169,33 @@ TEST_F(TriggerRules, GateWithoutACountingPlayerStaysWhereAsked) {
     RunTo(400);
     engine::GameObject* gate = A().triggers->warpGate();
     ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(7), FP(7)));
+    // The first free cell beside the requested place: one character's width to the right (in
+    // thirds of three cells, as the search steps).
+    EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(7) + FP(3) * FP(1) * (FP::One / FP(3)), FP(7)));
+}
+
+// The spot search makes room for the gate's own box: a big gate stands further off.
+TEST_F(TriggerRules, AGateStandsClearOfItsOwnSize) {
+    engine::GameObject& big = world.World().CreateTemplate("BigWarpGate");
+    big.AddComponent<sim::TDTransform2D>();
+    big.AddComponent<BaseTrigger>().triggerType = TriggerType::ChangeScene;
+    big.AddComponent<sim::FastPhysicsItem>().size = TDVector2(FP(4), FP(4));
+    templates[TriggerManager::kWarpGateTemplate] = &big;
+    Start([](Peer&, engine::Scene&) {});
+    play = [](Peer& p, int tick) {
+        if (tick == 300) p.triggers->CreateWarpGate(TDVector2(FP(30), FP(30)), TDVector2(FP(1), FP(1)), false);
+    };
+    RunTo(400);
+    std::vector<TDVector2> at;
+    for (Peer* p : {&a, &b}) {
+        engine::GameObject* gate = p->triggers->warpGate();
+        ASSERT_NE(gate, nullptr);
+        at.push_back(gate->GetComponent<sim::TDTransform2D>()->position());
+    }
+    const FP cell = FP(4) + FP(1) / FP(10);  // the gate's width and a margin
+    EXPECT_EQ(at[0].x.RawValue(), (FP(30) + FP(3) * cell * (FP::One / FP(3))).RawValue());
+    EXPECT_EQ(at[0].y.RawValue(), FP(30).RawValue());
+    EXPECT_EQ(at[0], at[1]);
 }
 
 class SwitchPuzzle : public TriggerRules {
@@ -196,7 +228,9 @@ TEST_F(SwitchPuzzle, SolvedInTimeOpensTheGateWithTheReward) {
     EXPECT_TRUE(A().triggers->isCreatedWarpGate());
     EXPECT_EQ(a.applied, (std::vector<std::pair<int, std::string>>{{2, "Chest_1"}}));
     RunTo(120);
-    EXPECT_EQ(A().triggers->warpGate()->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(9), FP(9)));
+    // Beside the gate's place, one requested width (2) to the right.
+    EXPECT_EQ(A().triggers->warpGate()->GetComponent<sim::TDTransform2D>()->position(),
+              TDVector2(FP(9) + FP(3) * FP(2) * (FP::One / FP(3)), FP(9)));
     EXPECT_EQ(a.applied, b.applied);
 }
 

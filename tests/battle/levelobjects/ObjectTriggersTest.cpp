@@ -129,7 +129,8 @@ TEST_F(ObjectTriggers, ThePkChestOpensTheWarpGateAtItsPlace) {
         EXPECT_EQ(opened[p], (std::vector<bool>{false, true}));
         engine::GameObject* gate = p->triggers->warpGate();
         ASSERT_NE(gate, nullptr);
-        EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(8), FP(8)));
+        // beside the chest: the first free cell of width 1 to the right
+        EXPECT_EQ(gate->GetComponent<sim::TDTransform2D>()->position(), TDVector2(FP(8) + FP(3) * FP(1) * (FP::One / FP(3)), FP(8)));
     }
 }
 
@@ -320,6 +321,24 @@ TEST_F(Portals, TheTravellerKeepsToWalkableGroundAndAppearsWithHisFollowers) {
     }
     // Hidden where he lands, once per peer.
     EXPECT_EQ(sprites.shown, (std::vector<std::pair<int, bool>>{{1, false}, {1, false}}));
+}
+
+// A traveller predicted on this peer: his predicted body jumps with him, or the prediction
+// would pull him back to the portal he left.
+TEST_F(Portals, ALocallyPredictedTravellersBodyJumpsWithHim) {
+    decorateHero = [hand = decorateHero](engine::GameObject& o) {
+        hand(o);
+        o.AddComponent<PlacedBodies>();
+    };
+    StartLevel([this](Peer& p, engine::Scene& scene) { AddPortalPair(p, scene); });
+    std::map<Peer*, std::vector<TDVector2>> placed;
+    play = [&](Peer& p, int tick) {
+        if (tick == 20) p.Get<BaseTrigger>("Near")->Trigger(*p.Hero(1));
+        if (tick == 21) placed[&p] = p.Hero(1)->GetComponent<PlacedBodies>()->placed;
+    };
+    RunTo(22);
+    EXPECT_EQ(placed[&a], std::vector<TDVector2>{TDVector2(FP(12), FP(12))});
+    EXPECT_EQ(placed[&a], placed[&b]);
 }
 
 }  // namespace

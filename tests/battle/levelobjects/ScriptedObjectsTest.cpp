@@ -205,7 +205,9 @@ TEST_F(Scripted, APlayersOwnCharactersFollowHimThroughAPortal) {
     };
     RunTo(24);
     const TDVector2 far(FP(12), FP(12));
-    EXPECT_EQ(after[&a], (std::vector<std::pair<std::string, TDVector2>>{{"Pet", far},
+    // The pet takes the first free cell beside the portal (width 2), the traveller the portal.
+    const TDVector2 beside(FP(12) + FP(3) * FP(2) * (FP::One / FP(3)), FP(12));
+    EXPECT_EQ(after[&a], (std::vector<std::pair<std::string, TDVector2>>{{"Pet", beside},
                                                                           {"Stranger", TDVector2(FP(5), FP(2))},
                                                                           {"Body", TDVector2(FP(6), FP(2))},
                                                                           {"Hero1", far}}));

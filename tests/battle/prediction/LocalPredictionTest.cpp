@@ -160,6 +160,17 @@ TEST_F(LocalPrediction, ARestingCharacterIsHandedBackToTheSimulationAndTakenBack
     EXPECT_EQ(services.device.predictions[2].pos, TDVector2(FP(2), FP(0)));
 }
 
+// A jump or a gathering places the character: the body goes along, through the character's
+// movement controller, so the next prediction starts from the new place.
+TEST_F(LocalPrediction, PlacingTheCharacterMovesTheBody) {
+    ICharacterPhysics& moved = *physics;
+    moved.MovePredictedBody(TDVector2(FP(7), FP(-3)));
+    EXPECT_EQ(physicsWorld.Position(body), (Vec2f{7.0f, -3.0f}));
+    Step(TDVector2());
+    ASSERT_EQ(services.device.predictions.size(), 1U);
+    EXPECT_EQ(services.device.predictions[0].pos, TDVector2(FP(7), FP(-3)));
+}
+
 TEST_F(LocalPrediction, BodyOffTheSimulatedSpotIsNotHandedOver) {
     physics->prediction.isLongTimeNoMove = true;
     physicsWorld.SetPosition(body, {0.5f, 0.0f});

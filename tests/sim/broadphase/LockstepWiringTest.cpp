@@ -8,6 +8,7 @@
 
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/broadphase/FastPhysicsManager.h"
+#include "sim/lockstep/LegalPosition.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDTransform2D.h"
@@ -69,6 +70,23 @@ TEST(BroadphaseUnderTheManager, MadeAtStartCastsAnsweredBeforeTheNextTickDestroy
     EXPECT_FALSE(FastPhysicsManager::IsInitialized());
     EXPECT_EQ(FastPhysicsManager::Lockstep(), nullptr);
     hooks.treeKeys.clear();
+}
+
+}  // namespace
+}  // namespace sim::test
+
+namespace sim::test {
+namespace {
+
+// The spot search keeps the broadphase's item query after the broadphase is gone (the next level,
+// the next match): it must then find nothing to avoid rather than fail the search.
+TEST(BroadphaseUnderTheManager, TheSpotSearchAvoidsNothingOnceTheBroadphaseIsGone) {
+    FastPhysicsManager::Init();
+    FastPhysicsManager::Destroy();
+    ASSERT_TRUE(LegalPosition::collectFastPhysicsBoxes);
+    std::vector<AABB> boxes;
+    EXPECT_NO_THROW(LegalPosition::collectFastPhysicsBoxes(TDVector2(), TDVector2(FP(3), FP(3)), 1, boxes));
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
