@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -93,6 +94,20 @@ namespace {
 // The hero's seat: a row along the x axis in lockstep id order, the gate ahead of them.
 TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
 const FP kGateReach = FP(2);
+
+// "Assets.Resources.A.B<extension>" is the file A/B<fileExtension> of the assets folder; none for
+// another form.
+std::optional<std::filesystem::path> AssetFileOf(const std::string& assetsDir, const std::string& dotted,
+                                                 std::string_view extension, std::string_view fileExtension) {
+    constexpr std::string_view kRoot = "Assets.Resources.";
+    if (assetsDir.empty() || !dotted.starts_with(kRoot) || !dotted.ends_with(extension) ||
+        dotted.size() <= kRoot.size() + extension.size()) {
+        return std::nullopt;
+    }
+    std::string rest = dotted.substr(kRoot.size(), dotted.size() - kRoot.size() - extension.size());
+    std::replace(rest.begin(), rest.end(), '.', '/');
+    return std::filesystem::path(assetsDir) / (rest + std::string(fileExtension));
+}
 
 // The demo levels carry no grid of their own: the monsters walk an open floor around them.
 sim::AuthoredGrid OpenFloor() {
@@ -317,19 +332,15 @@ public:
         }
 
     private:
-        // "Assets.Resources.AITree.A.B.asset" is the file AITree/A/B.json of the assets folder.
+        // A tree asset is a JSON file: "Assets.Resources.AITree.A.B.asset" is AITree/A/B.json.
         std::optional<battle::ai::TreeAsset> Read(const std::string& path) const {
-            constexpr std::string_view kRoot = "Assets.Resources.";
-            constexpr std::string_view kExtension = ".asset";
-            if (assetsDir.empty() || !path.starts_with(kRoot) || !path.ends_with(kExtension) ||
-                path.size() <= kRoot.size() + kExtension.size()) {
+            const auto file = AssetFileOf(assetsDir, path, ".asset", ".json");
+            if (!file) {
                 engine::Logger::Error("AI tree " + path + " 找不到");
                 return std::nullopt;
             }
-            std::string rest = path.substr(kRoot.size(), path.size() - kRoot.size() - kExtension.size());
-            std::replace(rest.begin(), rest.end(), '.', '/');
             std::string error;
-            auto made = battle::ai::TreeAsset::LoadFile((std::filesystem::path(assetsDir) / (rest + ".json")).string(), error);
+            auto made = battle::ai::TreeAsset::LoadFile(file->string(), error);
             if (!made) engine::Logger::Error("AI tree " + path + ": " + error);
             return made;
         }
@@ -527,17 +538,9 @@ const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
 const engine::GameObject* RunBattle::Template(const std::string& prefabPath) {
     auto found = templates_.find(prefabPath);
     if (found != templates_.end()) return found->second;
-    // "Assets.Resources.Prefab.A.B.prefab" is the file Prefab/A/B.prefab of the assets folder.
     engine::GameObject* made = nullptr;
-    constexpr std::string_view kRoot = "Assets.Resources.";
-    constexpr std::string_view kExtension = ".prefab";
-    if (!options_.assetsDir.empty() && prefabPath.starts_with(kRoot) && prefabPath.ends_with(kExtension) &&
-        prefabPath.size() > kRoot.size() + kExtension.size()) {
-        std::string rest = prefabPath.substr(kRoot.size(), prefabPath.size() - kRoot.size() - kExtension.size());
-        std::replace(rest.begin(), rest.end(), '.', '/');
-        if (const auto text = engine::ReadWholeFile(std::filesystem::path(options_.assetsDir) / (rest + ".prefab"))) {
-            made = &engine::BuildTemplate(world_, *text, prefabPath);
-        }
+    if (const auto file = AssetFileOf(options_.assetsDir, prefabPath, ".prefab", ".prefab")) {
+        if (const auto text = engine::ReadWholeFile(*file)) made = &engine::BuildTemplate(world_, *text, prefabPath);
     }
     templates_[prefabPath] = made;
     return made;
