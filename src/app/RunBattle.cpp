@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "battle/ai/BaseAIController.h"
+#include "battle/ai/tasks/AiTasks.h"
+#include "battle/ai/tree/BehaviorManager.h"
+#include "battle/ai/tree/TaskRegistry.h"
+#include "battle/ai/tree/TreeAsset.h"
+#include "battle/aicharacters/CharacterAIController.h"
+#include "battle/aicharacters/CharacterAiWorld.h"
 #include "battle/buffs/Bottles.h"
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
@@ -29,6 +37,8 @@
 #include "battle/level/SerializeData.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "platform/engine/Logger.h"
@@ -70,6 +80,8 @@
 #include "sim/lockstep/TDRigidBody2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
+#include "sim/pathfinding/AstarFindNode.h"
+#include "sim/pathfinding/AstarPath.h"
 #include "sim/physics/Body.h"
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/World.h"
@@ -84,6 +96,36 @@ namespace {
 // The hero's seat: a row along the x axis in lockstep id order, the gate ahead of them.
 TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
 const FP kGateReach = FP(2);
+
+// "Assets.Resources.A.B<extension>" is the file A/B<fileExtension> of the assets folder; none for
+// another form.
+std::optional<std::filesystem::path> AssetFileOf(const std::string& assetsDir, const std::string& dotted,
+                                                 std::string_view extension, std::string_view fileExtension) {
+    constexpr std::string_view kRoot = "Assets.Resources.";
+    if (assetsDir.empty() || !dotted.starts_with(kRoot) || !dotted.ends_with(extension) ||
+        dotted.size() <= kRoot.size() + extension.size()) {
+        return std::nullopt;
+    }
+    std::string rest = dotted.substr(kRoot.size(), dotted.size() - kRoot.size() - extension.size());
+    std::replace(rest.begin(), rest.end(), '.', '/');
+    return std::filesystem::path(assetsDir) / (rest + std::string(fileExtension));
+}
+
+// The demo levels carry no grid of their own: the monsters walk an open floor around them.
+sim::AuthoredGrid OpenFloor() {
+    constexpr int kWidth = 48;
+    constexpr int kDepth = 36;
+    sim::AuthoredGraph graph;
+    graph.width = kWidth;
+    graph.depth = kDepth;
+    graph.walkable.assign(static_cast<std::size_t>(kWidth * kDepth), 1);
+    sim::AuthoredGrid grid;
+    grid.originThousandths = {-kWidth * 500 + 500, -kDepth * 500 + 500};
+    // Graph 1 is the large walkers' (the big slime, the boss): the same open floor.
+    grid.graphs.push_back(graph);
+    grid.graphs.push_back(std::move(graph));
+    return grid;
+}
 
 }  // namespace
 
@@ -281,6 +323,39 @@ public:
     }
     // The heroes' weapons, their launchers and bullets, read from the assets folder.
     std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
+    // The monsters' minds: the AI's view of the battle, their trees read from the assets folder.
+    class TreeFiles final : public battle::ai::ITreeAssetSource {
+    public:
+        std::string assetsDir;
+        const battle::ai::TreeAsset* LoadTree(const std::string& path) override {
+            auto found = trees.find(path);
+            if (found == trees.end()) found = trees.emplace(path, Read(path)).first;
+            return found->second ? &*found->second : nullptr;
+        }
+
+    private:
+        // A tree asset is a JSON file: "Assets.Resources.AITree.A.B.asset" is AITree/A/B.json.
+        std::optional<battle::ai::TreeAsset> Read(const std::string& path) const {
+            const auto file = AssetFileOf(assetsDir, path, ".asset", ".json");
+            if (!file) {
+                engine::Logger::Error("AI tree " + path + " 找不到");
+                return std::nullopt;
+            }
+            std::string error;
+            auto made = battle::ai::TreeAsset::LoadFile(file->string(), error);
+            if (!made) engine::Logger::Error("AI tree " + path + ": " + error);
+            return made;
+        }
+        std::map<std::string, std::optional<battle::ai::TreeAsset>> trees;
+    };
+    battle::ai::CharacterAiWorld aiWorld;
+    TreeFiles treeFiles;
+    battle::ai::BehaviorManager treeRuntime;
+    battle::ai::CharacterAIController::Services minds;
+    std::unique_ptr<sim::AstarFindNode> pathNodes;
+    std::unique_ptr<sim::AstarPath> pathCore;
+    // The traps' skill holders, over the weapons' skill world of this battle.
+    std::unique_ptr<battle::skills::SkillHolderManager> skillHolders;
     std::set<int> dead;  // holder indexes of monsters seen dead
 };
 
@@ -309,6 +384,16 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
         [this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
+    battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
+    parts_->treeFiles.assetsDir = options_.assetsDir;
+    parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
+    parts_->minds = {&parts_->aiWorld, &parts_->treeFiles, &battle::ai::DefaultTreeContext(), &parts_->treeRuntime};
+    battle::ai::CharacterAIController::services = &parts_->minds;
+    {
+        const sim::AuthoredGrid floor = OpenFloor();
+        parts_->pathNodes = std::make_unique<sim::AstarFindNode>(floor);
+        parts_->pathCore = std::make_unique<sim::AstarPath>(floor);
+    }
     levelPassListener_ = core::EventDispatcher::Instance().AddListener(
         battle::level::events::kLevelPass, [this](const core::EventArgs&) { OnLevelPassed(); });
 
@@ -389,6 +474,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::traps::BaseTrap>();
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
+    classes.TypeOf<battle::ai::CharacterAIController>();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
@@ -417,6 +503,10 @@ RunBattle::~RunBattle() {
         if (root != managerObject) world_.DestroyImmediate(*root);
     }
     world_.DestroyImmediate(*managerObject);
+    // The monsters and their trees are gone: nothing waits on a path any more.
+    parts_->pathCore.reset();
+    parts_->pathNodes.reset();
+    battle::ai::CharacterAIController::services = nullptr;
     world_.DestroyImmediate(*gateTemplate_);
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
     for (const auto& [path, made] : templates_) {
@@ -425,6 +515,7 @@ RunBattle::~RunBattle() {
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
+    parts_->skillHolders.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
     battle::level::LevelObjectServices::Set(nullptr);
@@ -441,24 +532,27 @@ match::ProcessManager* RunBattle::Process() const { return match::ProcessManager
 
 const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
     // A spawner names an object-template row; its base template is the character's file.
-    if (const auto row = config::PrefabInitConfig::Current().TryGet(name)) return Template(row->BasePrefabName);
-    return Template(name);
+    const auto row = config::PrefabInitConfig::Current().TryGet(name);
+    if (!row) return Template(name);
+    const engine::GameObject* made = Template(row->BasePrefabName);
+    if (!made || !made->GetComponent<battle::PropertyHolder>()) return made;
+    // A monster walks by its physics controller and thinks with the tree of its row.
+    auto& character = const_cast<engine::GameObject&>(*made);
+    if (!character.GetComponent<battle::BasePhysicsController>()) character.AddComponent<battle::BasePhysicsController>();
+    if (!character.GetComponent<battle::ai::CharacterAIController>() && !row->Value5.empty()) {
+        auto& mind = character.AddComponent<battle::ai::CharacterAIController>();
+        mind.aiTree = row->Value5;
+        mind.delayRunAIWhenStart = row->Value11;
+    }
+    return made;
 }
 
 const engine::GameObject* RunBattle::Template(const std::string& prefabPath) {
     auto found = templates_.find(prefabPath);
     if (found != templates_.end()) return found->second;
-    // "Assets.Resources.Prefab.A.B.prefab" is the file Prefab/A/B.prefab of the assets folder.
     engine::GameObject* made = nullptr;
-    constexpr std::string_view kRoot = "Assets.Resources.";
-    constexpr std::string_view kExtension = ".prefab";
-    if (!options_.assetsDir.empty() && prefabPath.starts_with(kRoot) && prefabPath.ends_with(kExtension) &&
-        prefabPath.size() > kRoot.size() + kExtension.size()) {
-        std::string rest = prefabPath.substr(kRoot.size(), prefabPath.size() - kRoot.size() - kExtension.size());
-        std::replace(rest.begin(), rest.end(), '.', '/');
-        if (const auto text = engine::ReadWholeFile(std::filesystem::path(options_.assetsDir) / (rest + ".prefab"))) {
-            made = &engine::BuildTemplate(world_, *text, prefabPath);
-        }
+    if (const auto file = AssetFileOf(options_.assetsDir, prefabPath, ".prefab", ".prefab")) {
+        if (const auto text = engine::ReadWholeFile(*file)) made = &engine::BuildTemplate(world_, *text, prefabPath);
     }
     templates_[prefabPath] = made;
     return made;
@@ -534,6 +628,13 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
 
 void RunBattle::OnSimulationStart() {
     Parts::BuffWorld().timer = sim::TandemManager::Timer();
+    // The director starts before the level's objects (it was made first), so the traps find it.
+    if (!parts_->skillHolders) {
+        if (battle::skills::SkillWorld* skills = parts_->weapons->SkillWorld()) {
+            parts_->skillHolders = std::make_unique<battle::skills::SkillHolderManager>(
+                *skills, [] { return std::make_unique<battle::skills::SkillContainer>(); });
+        }
+    }
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {

@@ -10,8 +10,8 @@
 // A run is a chain of levels (RunOptions::levels). Each level is one scene with its own lockstep
 // session, read from its scene file under the assets folder (Scenes/<name>.scene): its objects
 // are placed for the simulation before the lockstep starts, its spawners make the monsters of
-// their rows, and its own triggers open the warp gate once the monsters are dead; the heroes
-// stand in a row. A hero that presses the gate button within reach of the gate enters it; once
+// their rows (each thinking with its row's tree over an open path grid), and its own triggers
+// open the warp gate once the monsters are dead; the heroes stand in a row. A hero that presses the gate button within reach of the gate enters it; once
 // every player is in, the trigger manager's reward count-down runs and the level passes: the
 // arbitration peer then moves the room on to the scene the level file names (changeScene), and
 // after the last level the run ends (its settlement goes out through the match process).

@@ -33,6 +33,8 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
 engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, const std::string& name,
                                            const sim::TDVector2& pos) {
     engine::GameObject* obj = SyncedInstantiateAt(original, pos);
+    // A spawned character walks and is pushed on the physics world: its colliders join it.
+    if (obj && obj->GetComponent<PropertyHolder>()) sim::TandemManager::Instance()->InitializeObject2D(*obj, pos, sim::FP::Zero);
     if (!obj || name.starts_with("Assets")) return obj;
     if (auto* init = obj->GetComponent<resources::PrefabInit>()) init->Init(name, false);
     return obj;

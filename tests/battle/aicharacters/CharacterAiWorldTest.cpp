@@ -9,6 +9,7 @@
 #include "battle/ai/tree/TreeAsset.h"
 #include "battle/ai/tree/TaskRegistry.h"
 #include "battle/ai/tasks/AiTasks.h"
+#include "battle/aicharacters/CharacterAIController.h"
 #include "battle/aicharacters/CharacterAiWorld.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CloneData.h"
@@ -160,6 +161,47 @@ TEST_F(CharacterAiWorldTest, ATreeSteersTheCharacterThroughItsPhysicsController)
         EXPECT_GT(d.x, FP(0));
         EXPECT_LT(FP::Abs(d.y), FP::EN3);  // node centres sit a hair off the row
     }
+}
+
+// The component a spawned character carries: its tree from the field, ticked from its synced
+// update; when the character goes, its unit no longer names the tree.
+TEST_F(CharacterAiWorldTest, TheMindComponentRunsItsTreeAndLetsGoOfItWithTheCharacter) {
+    const sim::test::AsciiGrid grid = sim::test::MakeGrid({"........", "........", "........"});
+    sim::AstarFindNode finder(grid.authored);
+    sim::AstarPath core(grid.authored);
+    (void)Make("Hero", 1, sim::test::Centre({6, 1}), 8);
+    const Character monster = Make("Goblin", 101, sim::test::Centre({0, 1}), 10);
+    Trees trees;
+    trees.trees.emplace("chase", TreeAsset::FromJson("chase", R"({"RootTask":{"Type":"MoveToTarget","Name":"chase"}})"));
+    battle::ai::StreamTreeContext context(5);
+    battle::ai::BehaviorManager manager;
+    battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
+    auto& mind = monster.object->AddComponent<battle::ai::CharacterAIController>();
+    mind.aiTree = "chase";
+
+    // Without the battle's services the component stays idle.
+    mind.OnSyncedStart();
+    EXPECT_EQ(mind.Controller(), nullptr);
+
+    battle::ai::CharacterAIController::Services services{&ai_, &trees, &context, &manager};
+    battle::ai::CharacterAIController::services = &services;
+    mind.OnSyncedStart();
+    ASSERT_NE(mind.Controller(), nullptr);
+    mind.Controller()->behaviorTree.targetIndex = 1;
+    auto* unit = ai_.Holder(101);
+    EXPECT_EQ(unit->Tree(), &mind.Controller()->behaviorTree);
+    // The AI starts a tenth of a second after the game start.
+    for (int i = 0; i < 8; ++i) {
+        context.now = context.now + FP(1) / 50;
+        mind.OnSyncedUpdate();
+    }
+    EXPECT_FALSE(monster.physics->moves.empty());
+    EXPECT_LT(monster.physics->moves.size(), 7u);
+    for (const TDVector2& d : monster.physics->moves) EXPECT_GT(d.x, FP(0));
+
+    world_.World().DestroyImmediate(*monster.object);
+    EXPECT_EQ(unit->Tree(), nullptr);
+    battle::ai::CharacterAIController::services = nullptr;
 }
 
 TEST_F(CharacterAiWorldTest, CloneDataNamesTheSummonerOnlyForTheHolderKinds) {

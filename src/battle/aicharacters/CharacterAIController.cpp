@@ -1,0 +1,46 @@
+#include "battle/aicharacters/CharacterAIController.h"
+
+#include "battle/ai/BaseAIController.h"
+#include "battle/ai/tree/BehaviorManager.h"
+#include "battle/aicharacters/CharacterAiWorld.h"
+#include "battle/characters/PropertyHolder.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::ai {
+
+CharacterAIController::CharacterAIController() = default;
+
+CharacterAIController::~CharacterAIController() { Release(); }
+
+void CharacterAIController::DescribeFields(engine::FieldList<CharacterAIController>& f) {
+    f.Add("AITree", &CharacterAIController::aiTree).Add("DelayRunAIWhenStart", &CharacterAIController::delayRunAIWhenStart);
+}
+
+void CharacterAIController::OnSyncedStart() {
+    if (controller_ || !services || !services->world || !services->trees || !services->context || !services->manager) return;
+    PropertyHolder* holder = GetGameObject().GetComponent<PropertyHolder>();
+    if (!holder) return;
+    unit_ = &services->world->Unit(*holder);
+    controller_ = std::make_unique<BaseAIController>(*unit_, *services->world, *services->trees, *services->context,
+                                                     *services->manager);
+    unit_->SetTree(&controller_->behaviorTree);
+    controller_->SetAITree(aiTree);
+    controller_->OnSyncedStart(delayRunAIWhenStart, sim::TandemManager::ServerGameStartBeginTime);
+}
+
+void CharacterAIController::OnSyncedUpdate() {
+    if (controller_) controller_->OnSyncedUpdate();
+}
+
+void CharacterAIController::OnDestroy() { Release(); }
+
+void CharacterAIController::Release() {
+    if (!controller_) return;
+    // The unit outlives the character (trees may still read it): it must not keep this tree.
+    if (unit_) unit_->SetTree(nullptr);
+    if (controller_->isSetExternalBehavior) controller_->behaviorTree.DisableBehavior();
+    controller_.reset();
+    unit_ = nullptr;
+}
+
+}  // namespace battle::ai

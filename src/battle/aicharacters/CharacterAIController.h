@@ -1,0 +1,55 @@
+#pragma once
+// The simulated component that gives a spawned character its mind: it owns a BaseAIController
+// over the character's AI unit, loads the tree named in "AITree" when the character starts and
+// ticks it in the character's synced update. What every mind shares (the AI's view of the
+// battle, the tree assets, the tree runtime) comes from the battle through Services; without
+// them the component does nothing.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Fields.h"
+#include "sim/lockstep/TandemBehaviour.h"
+
+namespace battle::ai {
+
+class BaseAIController;
+class BehaviorManager;
+class CharacterAiUnit;
+class CharacterAiWorld;
+class ITreeAssetSource;
+class ITreeContext;
+
+class CharacterAIController final : public sim::TandemBehaviour {
+public:
+    struct Services {
+        CharacterAiWorld* world = nullptr;
+        ITreeAssetSource* trees = nullptr;
+        ITreeContext* context = nullptr;
+        BehaviorManager* manager = nullptr;
+    };
+    // Set by the battle before its characters start, cleared when it ends.
+    static inline Services* services = nullptr;
+
+    // The tree asset path and the start delay in milliseconds (the object-template row's).
+    std::string aiTree;
+    int delayRunAIWhenStart = 0;
+
+    CharacterAIController();
+    ~CharacterAIController() override;
+
+    static void DescribeFields(engine::FieldList<CharacterAIController>& f);
+
+    [[nodiscard]] BaseAIController* Controller() const { return controller_.get(); }
+
+    void OnSyncedStart() override;
+    void OnSyncedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void Release();
+    std::unique_ptr<BaseAIController> controller_;
+    CharacterAiUnit* unit_ = nullptr;
+};
+
+}  // namespace battle::ai
