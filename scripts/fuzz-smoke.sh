@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 build=build/fuzz
+# -O1 with line tables, the usual fuzzing build: fast to compile, reports still name lines.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DGAME_BUILD_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j "$(./scripts/build-jobs.sh)"
