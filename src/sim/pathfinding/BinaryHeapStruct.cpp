@@ -30,11 +30,10 @@ void BinaryHeapStruct::Allocate(int capacity, int keep) {
 void BinaryHeapStruct::ThrowTooLarge() { throw std::length_error(TooLargeMessage); }
 
 int BinaryHeapStruct::Remove() noexcept {
-    std::uint64_t* const keys = keys_;
-    std::int32_t* const nodes = nodes_;
-    std::uint16_t* const heapIndices = heapIndices_;
+    const std::uint64_t* const keys = keys_;
+    const std::int32_t* const nodes = nodes_;
     const int top = nodes[0];
-    heapIndices[top] = NotInHeap;
+    heapIndices_[top] = NotInHeap;
     const int n = numberOfItems() - 1;
     SetNumberOfItems(n);
     if (n == 0) return top;
@@ -70,15 +69,10 @@ int BinaryHeapStruct::Remove() noexcept {
             }
             if (candidate < 0) break;
         }
-        const std::int32_t moved = nodes[candidate];
-        keys[p] = keys[candidate];
-        nodes[p] = moved;
-        heapIndices[moved] = static_cast<std::uint16_t>(p);
+        Place(p, keys[candidate], nodes[candidate]);
         p = candidate;
     }
-    keys[p] = movingKey;
-    nodes[p] = movingNode;
-    heapIndices[movingNode] = static_cast<std::uint16_t>(p);
+    Place(p, movingKey, movingNode);
     return top;
 }
 

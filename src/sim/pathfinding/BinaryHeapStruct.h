@@ -100,24 +100,22 @@ private:
         return (static_cast<std::uint64_t>(f) << 32) | g;
     }
 
+    // Puts an entry at a position and records the position in its node.
+    void Place(int position, std::uint64_t key, std::int32_t node) noexcept {
+        keys_[position] = key;
+        nodes_[position] = node;
+        heapIndices_[node] = static_cast<std::uint16_t>(position);
+    }
     void SiftUp(std::int32_t index, std::uint64_t key, int position) noexcept {
-        std::uint64_t* const keys = keys_;
-        std::int32_t* const nodes = nodes_;
-        std::uint16_t* const heapIndices = heapIndices_;
         const std::uint64_t rising = key ^ GBits;
         while (position != 0) {
             const int parent = static_cast<int>(static_cast<unsigned>(position - 1) / D);
-            const std::uint64_t pk = keys[parent];
+            const std::uint64_t pk = keys_[parent];
             if (rising >= (pk ^ GBits)) break;
-            const std::int32_t pn = nodes[parent];
-            keys[position] = pk;
-            nodes[position] = pn;
-            heapIndices[pn] = static_cast<std::uint16_t>(position);
+            Place(position, pk, nodes_[parent]);
             position = parent;
         }
-        keys[position] = key;
-        nodes[position] = index;
-        heapIndices[index] = static_cast<std::uint16_t>(position);
+        Place(position, key, index);
     }
     // Sizes both arrays for `capacity` positions, keeping the first `keep` entries.
     void Allocate(int capacity, int keep);

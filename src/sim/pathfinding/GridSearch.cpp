@@ -16,8 +16,7 @@ GridSearch::GridSearch(PathHandlerStruct& handler, const GridView& grid, Heurist
       kind_(kind),
       scale_(scale),
       plainManhattan_(grid.lattice.regular && kind == HeuristicKind::ScaledManhattan && scale == FP::One),
-      // ceil(2^64 / width): the high word of its product with any 32-bit index is index / width.
-      widthReciprocal_(grid.width > 0 ? ~std::uint64_t{0} / static_cast<std::uint64_t>(grid.width) + 1 : 0) {}
+      row_(grid.width) {}
 
 bool GridSearch::IsSuitable(Int2 cell, std::uint32_t area) const noexcept {
     const int index = grid_.GetNodeIndex(cell);
@@ -119,7 +118,7 @@ void GridSearch::OpenWith(int index) {
     std::int16_t* const pathIds = handler_.pathIds.data();
     const std::int16_t pathId = handler_.pathId;
     const std::uint32_t g = nodes[index].g;
-    const int z = Row(index);
+    const int z = row_(index);
     const int x = index - z * grid_.width;
     const int dxGoal = x - goalCell_.x;
     const int dzGoal = z - goalCell_.z;

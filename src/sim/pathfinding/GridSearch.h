@@ -84,12 +84,6 @@ private:
     template <HMode Mode>
     void OpenWith(int index);
     void UpdateRecursive(int index);
-    // index / width without a division instruction (a grid one cell wide has no reciprocal).
-    [[nodiscard]] int Row(int index) const noexcept {
-        __extension__ using U128 = unsigned __int128;
-        if (widthReciprocal_ == 0) [[unlikely]] return index;
-        return static_cast<int>((static_cast<U128>(widthReciprocal_) * static_cast<std::uint32_t>(index)) >> 64);
-    }
     // g from the parent, re-placed in the open list; whether the node may have children.
     bool UpdateOne(int index);
     void PushChildren(int index, std::vector<int>& stack) const;
@@ -107,7 +101,7 @@ private:
     HeuristicKind kind_;
     FP scale_;
     bool plainManhattan_;  // h is the lattice's Manhattan distance, unscaled
-    std::uint64_t widthReciprocal_;
+    RowDivider row_;
     int goalIndex_ = -1;
     Int3 goalPosition_;
     Int2 goalCell_;

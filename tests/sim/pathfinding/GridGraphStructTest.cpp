@@ -182,6 +182,19 @@ TEST(PathHandlerStruct, EverySearchSeesUntouchedNodesThroughTheIdWrap) {
     }
 }
 
+TEST(RowDivider, MatchesIntegerDivisionForEveryWidthAndIndexRange) {
+    for (const int width : {1, 2, 3, 7, 100, 255, 256, 257, 1000, 4095, 65535, 65536, 1 << 20}) {
+        const RowDivider row(width);
+        // Around every multiple of the width in a small range, and spot indices up to 2^31 - 1.
+        for (int index = 0; index < 3 * width + 3 && index < 200000; ++index) {
+            ASSERT_EQ(row(index), index / width) << width << " " << index;
+        }
+        for (const int index : {width - 1, width, width + 1, 65535, 65536, 1 << 24, (1 << 30) + 7, 2147483647}) {
+            ASSERT_EQ(row(index), index / width) << width << " " << index;
+        }
+    }
+}
+
 TEST(PathNodeStruct, CostSetterKeepsTheHighBits) {
     PathNodeStruct n;
     n.SetFlag1(true);
