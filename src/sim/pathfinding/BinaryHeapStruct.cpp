@@ -3,36 +3,43 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 #include <stdexcept>
 
 namespace sim {
 
-BinaryHeapStruct::BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray)
-    : heap_(static_cast<std::size_t>(RoundUpToNextMultipleMod1(std::max(capacity, 1)))), pathNodeArray_(pathNodeArray) {}
+BinaryHeapStruct::BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray, std::uint16_t* heapIndices)
+    : pathNodeArray_(pathNodeArray), heapIndices_(heapIndices) {
+    Allocate(RoundUpToNextMultipleMod1(std::max(capacity, 1)), 0);
+}
+
+void BinaryHeapStruct::Allocate(int capacity, int keep) {
+    // Up to three spare keys in front bring position 1 onto a 32-byte boundary.
+    std::vector<std::uint64_t> keys(static_cast<std::size_t>(capacity) + 4, 0);
+    const auto address = reinterpret_cast<std::uintptr_t>(keys.data() + 1);
+    const std::size_t lead = ((32 - address % 32) % 32) / sizeof(std::uint64_t);
+    std::vector<std::int32_t> nodes(static_cast<std::size_t>(capacity), 0);
+    std::copy_n(keys_ == nullptr ? keys.data() : keys_, keep, keys.data() + lead);
+    std::copy_n(nodes_ == nullptr ? nodes.data() : nodes_, keep, nodes.data());
+    keyStore_ = std::move(keys);
+    nodeStore_ = std::move(nodes);
+    keys_ = keyStore_.data() + lead;
+    nodes_ = nodeStore_.data();
+    capacity_ = capacity;
+}
 
 void BinaryHeapStruct::ThrowTooLarge() { throw std::length_error(TooLargeMessage); }
 
-PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
-    PathNodeStruct& top = pathNodeArray_[heap_[0].index];
-    top.heapIndex = NotInHeap;
+int BinaryHeapStruct::Remove() noexcept {
+    const std::uint64_t* const keys = keys_;
+    const std::int32_t* const nodes = nodes_;
+    const int top = nodes[0];
+    heapIndices_[top] = NotInHeap;
     const int n = numberOfItems() - 1;
     SetNumberOfItems(n);
     if (n == 0) return top;
 
-    const Tuple moving = heap_[static_cast<std::size_t>(n)];
-    // Sinking order: smaller F first, then smaller g; one 64-bit key compares both.
-    const auto key = [](const Tuple& t) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::uint64_t k;
-            static_assert(offsetof(Tuple, g) == 0 && offsetof(Tuple, F) == 4);
-            std::memcpy(&k, &t, sizeof k);
-            return k;
-        } else {
-            return (static_cast<std::uint64_t>(t.F) << 32) | t.g;
-        }
-    };
-    const std::uint64_t movingKey = key(moving);
+    const std::uint64_t movingKey = keys[n];
+    const std::int32_t movingNode = nodes[n];
     int p = 0;
     for (;;) {
         const int c = p * D + 1;
@@ -40,33 +47,32 @@ PathNodeStruct& BinaryHeapStruct::Remove() noexcept {
         int candidate = -1;
         if (c + D <= n) {
             // All four children: the first of the smallest keys, if it beats the moving entry.
-            const Tuple* t = &heap_[static_cast<std::size_t>(c)];
-            const std::uint64_t k0 = key(t[0]), k1 = key(t[1]), k2 = key(t[2]), k3 = key(t[3]);
-            const int a = k1 < k0 ? 1 : 0;
+            const std::uint64_t* k = keys + c;
+            const std::uint64_t k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3];
+            // The winner's offset by arithmetic: which child wins is unpredictable, and a branch
+            // here would be mispredicted half the time.
+            const unsigned first = k1 < k0 ? 1u : 0u;
             const std::uint64_t ka = k1 < k0 ? k1 : k0;
-            const int b = k3 < k2 ? 3 : 2;
+            const unsigned second = k3 < k2 ? 1u : 0u;
             const std::uint64_t kb = k3 < k2 ? k3 : k2;
-            const int m = kb < ka ? b : a;
+            const unsigned right = kb < ka ? 1u : 0u;
             const std::uint64_t km = kb < ka ? kb : ka;
             if (!(km < movingKey)) break;
-            candidate = c + m;
+            candidate = c + static_cast<int>(first + right * (2u + second - first));
         } else {
             std::uint64_t candKey = movingKey;
             for (int pos = c; pos < n; ++pos) {
-                const std::uint64_t k = key(heap_[static_cast<std::size_t>(pos)]);
-                if (k < candKey) {
+                if (keys[pos] < candKey) {
                     candidate = pos;
-                    candKey = k;
+                    candKey = keys[pos];
                 }
             }
             if (candidate < 0) break;
         }
-        heap_[static_cast<std::size_t>(p)] = heap_[static_cast<std::size_t>(candidate)];
-        pathNodeArray_[heap_[static_cast<std::size_t>(p)].index].heapIndex = static_cast<std::uint16_t>(p);
+        Place(p, keys[candidate], nodes[candidate]);
         p = candidate;
     }
-    heap_[static_cast<std::size_t>(p)] = moving;
-    pathNodeArray_[moving.index].heapIndex = static_cast<std::uint16_t>(p);
+    Place(p, movingKey, movingNode);
     return top;
 }
 
@@ -75,12 +81,17 @@ void BinaryHeapStruct::Expand() {
     const int grown = std::max(capacity + 4, std::min(65533, capacity * growthFactor()));
     const int newCapacity = RoundUpToNextMultipleMod1(grown);
     if (newCapacity > MaxCapacity) ThrowTooLarge();
-    heap_.resize(static_cast<std::size_t>(newCapacity), Tuple{});
+    Allocate(newCapacity, numberOfItems());
 }
 
 void BinaryHeapStruct::Dispose() noexcept {
-    heap_.clear();
-    heap_.shrink_to_fit();
+    keyStore_.clear();
+    keyStore_.shrink_to_fit();
+    nodeStore_.clear();
+    nodeStore_.shrink_to_fit();
+    keys_ = nullptr;
+    nodes_ = nullptr;
+    capacity_ = 0;
     SetNumberOfItems(0);
 }
 

@@ -2,8 +2,10 @@
 // The open list of the grid search: a 4-ary min-heap of path nodes ordered by F = g + h, ties
 // broken by g. Rising (DecreaseKey), an entry passes a parent with a larger F, or an equal F and
 // a smaller g; sinking (Remove), a child passes the moving entry with a smaller F, or an equal F
-// and a smaller g. Each path node in the heap keeps its position in heapIndex, which is 16 bits
-// wide with 0xFFFF meaning "not in the heap", so the heap never holds more than 65534 entries.
+// and a smaller g. Each path node in the heap has its position in its heapIndex (an array beside
+// the path nodes, two bytes a node, so that the many position writes of a sift stay within a few
+// cache lines), 16 bits wide with 0xFFFF meaning "not in the heap", so the heap never holds more
+// than 65534 entries. Nodes are named by their index in the path node array.
 //
 // The storage length (the capacity) is always 1 modulo 4, so the four children of any node whose
 // first child exists lie inside it.
@@ -27,18 +29,18 @@ public:
         "Binary Heap Size really large (>65534). A heap size this large is probably the cause of "
         "pathfinding running in an infinite loop. ";
 
-    // A node's g only ever changes right before the node is added again, which re-places its
-    // tuple, so the tuple's copy of g always equals the node's; the tie-breaks read the copy
-    // instead of reaching into the path nodes.
-    // g before F: read as one little-endian 64-bit word they make the sinking key F << 32 | g.
+    // One entry as the heap keeps it. A node's g only ever changes right before the node is
+    // added again, which re-places its entry, so the entry's copy of g always equals the node's;
+    // the tie-breaks read the copy instead of reaching into the path nodes.
     struct Tuple {
         std::uint32_t g = 0;     // the node's g when it was last placed
         std::uint32_t F = 0;     // the node's F then
         std::int32_t index = 0;  // path node index
     };
 
-    // The path nodes are borrowed: they belong to the path handler and must outlive the heap.
-    BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray);
+    // The path nodes and their heap indices are borrowed: they belong to the path handler and
+    // must outlive the heap.
+    BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray, std::uint16_t* heapIndices);
     BinaryHeapStruct(const BinaryHeapStruct&) = delete;
     BinaryHeapStruct& operator=(const BinaryHeapStruct&) = delete;
 
@@ -52,66 +54,82 @@ public:
     [[nodiscard]] int growthFactor() const noexcept { return fieldArray_[1]; }
     void SetGrowthFactor(int g) noexcept { fieldArray_[1] = g; }
     [[nodiscard]] bool isEmpty() const noexcept { return numberOfItems() <= 0; }
-    [[nodiscard]] int Capacity() const noexcept { return static_cast<int>(heap_.size()); }
-    [[nodiscard]] const Tuple& TupleAt(int position) const noexcept { return heap_[static_cast<std::size_t>(position)]; }
+    [[nodiscard]] int Capacity() const noexcept { return capacity_; }
+    [[nodiscard]] Tuple TupleAt(int position) const noexcept {
+        const std::uint64_t k = keys_[position];
+        return {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k >> 32), nodes_[position]};
+    }
+    // The node's position in the heap, NotInHeap when it is not in it.
+    [[nodiscard]] std::uint16_t HeapIndex(int index) const noexcept { return heapIndices_[index]; }
 
     // Empties the heap; the path handler resets the nodes' heapIndex.
     void Clear() noexcept { SetNumberOfItems(0); }
     // A node already in the heap is re-sifted from its position; otherwise appended and sifted up.
     // Throws std::length_error(TooLargeMessage) past 65534 entries.
     // Inline: the search adds up to eight nodes per opened node.
-    void Add(PathNodeStruct& node) {
-        if (node.heapIndex != NotInHeap) {
-            DecreaseKey(node, node.heapIndex);
+    void Add(int index) {
+        const PathNodeStruct& node = pathNodeArray_[index];
+        const std::uint16_t at = heapIndices_[index];
+        if (at != NotInHeap) {
+            SiftUp(index, Key(node.g, node.F()), at);
             return;
         }
+        AddNew(index, node.g, node.F());
+    }
+    // Add for a node known not to be in the heap, with its g and F = g + h given.
+    void AddNew(std::int32_t index, std::uint32_t g, std::uint32_t f) {
         const int n = numberOfItems();
         // heapIndex could not tell position 0xFFFF from "not in the heap".
         if (n >= MaxCapacity) [[unlikely]] ThrowTooLarge();
         if (n == Capacity()) [[unlikely]] Expand();
-        DecreaseKey(node, n);
+        SiftUp(index, Key(g, f), n);
         SetNumberOfItems(n + 1);
     }
-    // Add for a node known not to be in the heap, whose graphNodeIndex is `index`: reads only the
-    // node's g and h, which the caller has just written.
-    void AddNew(PathNodeStruct& node, std::int32_t index) {
-        const int n = numberOfItems();
-        if (n >= MaxCapacity) [[unlikely]] ThrowTooLarge();
-        if (n == Capacity()) [[unlikely]] Expand();
-        SiftUp(node, index, n);
-        SetNumberOfItems(n + 1);
-    }
-    // Takes out the best node. The heap must not be empty.
-    PathNodeStruct& Remove() noexcept;
+    // Takes out the best node and returns its index. The heap must not be empty.
+    int Remove() noexcept;
     [[nodiscard]] PathNodeStruct& GetNode(int i) noexcept { return pathNodeArray_[i]; }
     void Dispose() noexcept;
 
 private:
-    void DecreaseKey(PathNodeStruct& node, int position) noexcept { SiftUp(node, node.graphNodeIndex, position); }
-    void SiftUp(PathNodeStruct& node, std::int32_t index, int position) noexcept {
-        const std::uint32_t f = node.F();
-        const std::uint32_t g = node.g;
-        Tuple* heap = heap_.data();
-        while (position != 0) {
-            const int parent = (position - 1) / D;
-            const Tuple& pt = heap[parent];
-            if (f < pt.F || (f == pt.F && g > pt.g)) {
-                heap[position] = pt;
-                pathNodeArray_[pt.index].heapIndex = static_cast<std::uint16_t>(position);
-                position = parent;
-            } else {
-                break;
-            }
-        }
-        heap[position] = Tuple{g, f, index};
-        node.heapIndex = static_cast<std::uint16_t>(position);
+    // Entries are kept as two arrays: keys F << 32 | g, and node indices. Sinking compares keys
+    // directly (smaller F, then smaller g); rising compares them with g's bits flipped (smaller F,
+    // then larger g). The key array starts where position 1 is 32-byte aligned, so that the four
+    // children 4p + 1 .. 4p + 4 of any node share one aligned block of keys.
+    static constexpr std::uint64_t GBits = 0xFFFFFFFFu;
+    [[nodiscard]] static constexpr std::uint64_t Key(std::uint32_t g, std::uint32_t f) noexcept {
+        return (static_cast<std::uint64_t>(f) << 32) | g;
     }
+
+    // Puts an entry at a position and records the position in its node.
+    void Place(int position, std::uint64_t key, std::int32_t node) noexcept {
+        keys_[position] = key;
+        nodes_[position] = node;
+        heapIndices_[node] = static_cast<std::uint16_t>(position);
+    }
+    void SiftUp(std::int32_t index, std::uint64_t key, int position) noexcept {
+        const std::uint64_t rising = key ^ GBits;
+        while (position != 0) {
+            const int parent = static_cast<int>(static_cast<unsigned>(position - 1) / D);
+            const std::uint64_t pk = keys_[parent];
+            if (rising >= (pk ^ GBits)) break;
+            Place(position, pk, nodes_[parent]);
+            position = parent;
+        }
+        Place(position, key, index);
+    }
+    // Sizes both arrays for `capacity` positions, keeping the first `keep` entries.
+    void Allocate(int capacity, int keep);
     void Expand();
     [[noreturn]] static void ThrowTooLarge();
 
     std::array<int, 2> fieldArray_{0, 2};  // numberOfItems, growthFactor
-    std::vector<Tuple> heap_;
+    int capacity_ = 0;
+    std::vector<std::uint64_t> keyStore_;
+    std::vector<std::int32_t> nodeStore_;
+    std::uint64_t* keys_ = nullptr;  // position 0 of keyStore_, aligned as above
+    std::int32_t* nodes_ = nullptr;  // position 0 of nodeStore_
     PathNodeStruct* pathNodeArray_;
+    std::uint16_t* heapIndices_;
 };
 
 }  // namespace sim

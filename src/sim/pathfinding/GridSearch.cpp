@@ -14,7 +14,9 @@ GridSearch::GridSearch(PathHandlerStruct& handler, const GridView& grid, Heurist
       heap_(handler.binaryHeapStruct),
       grid_(grid),
       kind_(kind),
-      scale_(scale) {}
+      scale_(scale),
+      plainManhattan_(grid.lattice.regular && kind == HeuristicKind::ScaledManhattan && scale == FP::One),
+      row_(grid.width) {}
 
 bool GridSearch::IsSuitable(Int2 cell, std::uint32_t area) const noexcept {
     const int index = grid_.GetNodeIndex(cell);
@@ -98,39 +100,56 @@ void GridSearch::Start(int startIndex) {
 }
 
 void GridSearch::Open(int index) {
+    if (plainManhattan_) {
+        OpenWith<HMode::PlainManhattan>(index);
+    } else if (grid_.lattice.regular) {
+        OpenWith<HMode::Lattice>(index);
+    } else {
+        OpenWith<HMode::Positions>(index);
+    }
+}
+
+template <GridSearch::HMode Mode>
+void GridSearch::OpenWith(int index) {
     ++expansions_;
-    const std::uint32_t g = pathNodes_[index].g;
-    const std::int16_t pathId = handler_.pathId;
+    // Everything the loop reads is copied to locals first: the node writes could otherwise alias
+    // the members, which would be reloaded on every neighbour.
+    PathNodeStruct* const nodes = pathNodes_;
     std::int16_t* const pathIds = handler_.pathIds.data();
-    bool parented = false;
-    const bool lattice = grid_.lattice.regular;
-    // The A-to-B weight of one on a lattice: h is the plain Manhattan distance in thousandths.
-    const bool plainManhattan = lattice && kind_ == HeuristicKind::ScaledManhattan && scale_ == FP::One;
-    const int z = static_cast<int>(static_cast<unsigned>(index) / static_cast<unsigned>(grid_.width));
+    const std::int16_t pathId = handler_.pathId;
+    const std::uint32_t g = nodes[index].g;
+    const int z = row_(index);
     const int x = index - z * grid_.width;
+    const int dxGoal = x - goalCell_.x;
+    const int dzGoal = z - goalCell_.z;
+    const int step = grid_.lattice.step;
+    bool parented = false;
     // Connected directions whose neighbour is walkable, in ascending order.
     for (unsigned mask = grid_.openMask[index]; mask != 0; mask &= mask - 1) {
-        const int dir = std::countr_zero(mask);
-        const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
-        const std::uint32_t cost = grid_.neighbourCosts[static_cast<std::size_t>(dir)];
-        PathNodeStruct& pn = pathNodes_[other];
+        const auto dir = static_cast<std::size_t>(std::countr_zero(mask));
+        const int other = index + grid_.neighbourOffsets[dir];
+        const std::uint32_t cost = grid_.neighbourCosts[dir];
+        PathNodeStruct& pn = nodes[other];
         if (pathIds[other] != pathId) {
             // First touch: the fields PathHandlerStruct::Touch resets, written once.
-            const int ox = x + GridDirections::Dx[static_cast<std::size_t>(dir)];
-            const int oz = z + GridDirections::Dz[static_cast<std::size_t>(dir)];
+            std::uint32_t h;
+            if constexpr (Mode == HMode::PlainManhattan) {
+                h = static_cast<std::uint32_t>(
+                    (std::abs(dxGoal + GridDirections::Dx[dir]) + std::abs(dzGoal + GridDirections::Dz[dir])) * step);
+            } else if constexpr (Mode == HMode::Lattice) {
+                h = LatticeH(x + GridDirections::Dx[dir], z + GridDirections::Dz[dir]);
+            } else {
+                h = H(other);
+            }
+            const std::uint32_t ng = cost + g;
             pathIds[other] = pathId;
-            pn.pathID = pathId;
             pn.parentNodeIndex = index;
-            pn.heapIndex = PathNodeStruct::NotInHeap;
             pn.flags = cost;  // SetCost on cleared flags
-            pn.h = plainManhattan
-                       ? static_cast<std::uint32_t>((std::abs(ox - goalCell_.x) + std::abs(oz - goalCell_.z)) *
-                                                    grid_.lattice.step)
-                       : (lattice ? LatticeH(ox, oz) : H(other));
-            pn.g = cost + g;
+            pn.g = ng;
+            pn.h = h;
             parented = true;
-            heap_.AddNew(pn, other);  // graphNodeIndex is the slot
-            if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
+            heap_.AddNew(other, ng, ng + h);  // sets the node's heap index
+            if (heap_.HeapIndex(other) == 0) PrefetchAround(other);  // the likely next node to open
         } else if (g + cost < pn.g) {
             pn.SetCost(cost);
             pn.parentNodeIndex = index;
@@ -138,31 +157,40 @@ void GridSearch::Open(int index) {
             UpdateRecursive(other);
         }
     }
-    if (parented) pathNodes_[index].SetFlag2(true);
+    if (parented) nodes[index].SetFlag2(true);
+}
+
+bool GridSearch::UpdateOne(int index) {
+    PathNodeStruct& pn = pathNodes_[index];
+    pn.UpdateG(pathNodes_);
+    heap_.Add(index);
+    // Only a node that was ever made a parent in this search can have children.
+    return pn.flag2();
+}
+
+void GridSearch::PushChildren(int index, std::vector<int>& stack) const {
+    // Children are touched, hence walkable, so the open mask finds all of them. Pushed in
+    // reverse, they are visited in direction order.
+    const unsigned mask = grid_.openMask[index];
+    for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
+        if (((mask >> dir) & 1u) == 0) continue;
+        const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
+        if (pathNodes_[other].parentNodeIndex == index && handler_.IsTouched(other)) stack.push_back(other);
+    }
 }
 
 void GridSearch::UpdateRecursive(int index) {
     // Depth first, children in direction order, as a recursion would visit them; an explicit
-    // stack because the parent tree of a long search can be deeper than a thread's stack.
+    // stack because the parent tree of a long search can be deeper than a thread's stack. Most
+    // nodes reached more cheaply have no children yet and need no stack.
+    if (!UpdateOne(index)) return;
     std::vector<int>& stack = handler_.updateStack;
     stack.clear();
-    stack.push_back(index);
+    PushChildren(index, stack);
     while (!stack.empty()) {
         const int current = stack.back();
         stack.pop_back();
-        PathNodeStruct& pn = pathNodes_[current];
-        pn.UpdateG(pathNodes_);
-        heap_.Add(pn);
-        // Only a node that was ever made a parent in this search can have children.
-        if (!pn.flag2()) continue;
-        // Children are touched, hence walkable, so the open mask finds all of them.
-        const unsigned mask = grid_.openMask[current];
-        for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
-            if (((mask >> dir) & 1u) == 0) continue;
-            const int other = current + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
-            const PathNodeStruct& child = pathNodes_[other];
-            if (child.parentNodeIndex == current && handler_.IsTouched(child)) stack.push_back(other);
-        }
+        if (UpdateOne(current)) PushChildren(current, stack);
     }
 }
 
@@ -178,9 +206,8 @@ void GridSearch::PrefetchAround(int next) const noexcept {
     __builtin_prefetch(&grid_.openMask[next], 0);
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
-        // Three nodes can span three cache lines; their search marks are read first.
+        // Three 16-byte nodes span at most two cache lines; their search marks are read first.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
-        __builtin_prefetch(&pathNodes_[row], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
         __builtin_prefetch(&pathIds[row], 1);
     }
@@ -190,14 +217,14 @@ int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
     SetGoal(goalIndex);
     Start(startIndex);
     int best = startIndex;
-    int current = heap_.Remove().graphNodeIndex;
+    int current = heap_.Remove();
     int count = 0;
     for (;;) {
         if (current == goalIndex) return current;
         if (pathNodes_[current].h < pathNodes_[best].h) best = current;
         Open(current);
         if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
-        current = heap_.Remove().graphNodeIndex;
+        current = heap_.Remove();
         if (++count > maxCount) return best;
         PrefetchNext();
     }
@@ -211,7 +238,7 @@ int GridSearch::RunRandom(int startIndex, int goalIndex, std::int64_t budget, st
     std::int64_t maxG = 0;
     int chosen = -1;
     int farthest = -1;
-    int current = heap_.Remove().graphNodeIndex;
+    int current = heap_.Remove();
     int count = 1;
     for (;;) {
         const std::int64_t g = pathNodes_[current].g;
@@ -235,7 +262,7 @@ int GridSearch::RunRandom(int startIndex, int goalIndex, std::int64_t budget, st
             if (farthest >= 0) return farthest;
             throw PathFindError(PathFindErrors::NoNodeFound);
         }
-        current = heap_.Remove().graphNodeIndex;
+        current = heap_.Remove();
         ++count;
         PrefetchNext();
     }

@@ -78,7 +78,15 @@ public:
     [[nodiscard]] int Expansions() const noexcept { return expansions_; }
 
 private:
+    // How a first-touched node's h is found: the lattice's plain Manhattan distance, the lattice
+    // formula of the heuristic, or the heuristic over the nodes' positions.
+    enum class HMode : std::uint8_t { PlainManhattan, Lattice, Positions };
+    template <HMode Mode>
+    void OpenWith(int index);
     void UpdateRecursive(int index);
+    // g from the parent, re-placed in the open list; whether the node may have children.
+    bool UpdateOne(int index);
+    void PushChildren(int index, std::vector<int>& stack) const;
     // H of the cell at (x, z) when the nodes lie on a regular lattice.
     [[nodiscard]] std::uint32_t LatticeH(int x, int z) const noexcept;
     // The cell centre as a simulated position (GridNodeStruct::tandemWorldPosition).
@@ -92,6 +100,8 @@ private:
     GridView grid_;
     HeuristicKind kind_;
     FP scale_;
+    bool plainManhattan_;  // h is the lattice's Manhattan distance, unscaled
+    RowDivider row_;
     int goalIndex_ = -1;
     Int3 goalPosition_;
     Int2 goalCell_;

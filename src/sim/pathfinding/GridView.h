@@ -83,6 +83,22 @@ struct PositionLattice {
     }
 };
 
+// index / width by one multiplication (ceil(2^64 / width) times the index, high word), exact for
+// every 32-bit index; a search takes the row of each node it opens.
+class RowDivider {
+public:
+    explicit constexpr RowDivider(int width) noexcept
+        : reciprocal_(width > 1 ? ~std::uint64_t{0} / static_cast<std::uint64_t>(width) + 1 : 0) {}
+    [[nodiscard]] constexpr int operator()(int index) const noexcept {
+        __extension__ using U128 = unsigned __int128;
+        if (reciprocal_ == 0) return index;  // one cell wide: 2^64 has no 64-bit reciprocal
+        return static_cast<int>((static_cast<U128>(reciprocal_) * static_cast<std::uint32_t>(index)) >> 64);
+    }
+
+private:
+    std::uint64_t reciprocal_;
+};
+
 struct GridView {
     const GridNodeStruct* nodes = nullptr;
     const std::uint8_t* openMask = nullptr;  // OpenMask of every cell

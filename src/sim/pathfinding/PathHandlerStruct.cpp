@@ -5,32 +5,19 @@
 
 namespace sim {
 
-namespace {
-std::vector<PathNodeStruct> MakeNodes(int nodeLength) {
-    std::vector<PathNodeStruct> nodes(static_cast<std::size_t>(nodeLength > 0 ? nodeLength : 0));
-    for (std::size_t i = 0; i < nodes.size(); ++i) nodes[i].graphNodeIndex = static_cast<std::int32_t>(i);
-    return nodes;
-}
-}  // namespace
-
 PathHandlerStruct::PathHandlerStruct(int nodeLength)
-    : pathNodeArray(MakeNodes(nodeLength)),
+    : pathNodeArray(static_cast<std::size_t>(nodeLength > 0 ? nodeLength : 0)),
       pathIds(pathNodeArray.size(), 0),
-      binaryHeapStruct(nodeLength, pathNodeArray.data()) {}
+      heapIndices(pathNodeArray.size(), 0),
+      binaryHeapStruct(nodeLength, pathNodeArray.data(), heapIndices.data()) {}
 
 void PathHandlerStruct::Clear() noexcept {
-    for (PathNodeStruct& n : pathNodeArray) {
-        n.parentNodeIndex = 0;
-        n.heapIndex = PathNodeStruct::NotInHeap;
-        n.flags = 0;
-        n.g = 0;
-        n.h = 0;
-    }
+    std::fill(pathNodeArray.begin(), pathNodeArray.end(), PathNodeStruct{});
+    std::fill(heapIndices.begin(), heapIndices.end(), PathNodeStruct::NotInHeap);
     binaryHeapStruct.Clear();
 }
 
 void PathHandlerStruct::ClearPathIDs() noexcept {
-    for (PathNodeStruct& n : pathNodeArray) n.pathID = -1;
     std::fill(pathIds.begin(), pathIds.end(), static_cast<std::int16_t>(-1));
 }
 
@@ -50,6 +37,8 @@ void PathHandlerStruct::Dispose() noexcept {
     pathNodeArray.shrink_to_fit();
     pathIds.clear();
     pathIds.shrink_to_fit();
+    heapIndices.clear();
+    heapIndices.shrink_to_fit();
     binaryHeapStruct.Dispose();
 }
 

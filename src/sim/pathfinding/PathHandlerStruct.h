@@ -6,6 +6,10 @@
 // node's fields the first time it touches it (Touch). Only when the 16-bit id runs out are all
 // nodes cleared at once. The results are those of a full clear before every search, without a
 // pass over every cell per search.
+//
+// A node's pathID and heapIndex are kept in two arrays of their own, two bytes a node, beside
+// the 16-byte records: a search tests the mark of every neighbour and moves heap positions on
+// every sift, and those arrays stay in cache where the records would not.
 
 #include <cstdint>
 #include <vector>
@@ -28,35 +32,39 @@ public:
         return pathNodeArray[static_cast<std::size_t>(i)];
     }
 
-    // Every node: parent 0, heapIndex NotInHeap, flags 0, g 0, h 0 (graphNodeIndex and pathID
-    // stay); then the open list is emptied.
+    // The node's graphNodeIndex: its slot.
+    [[nodiscard]] int GraphNodeIndex(const PathNodeStruct& node) const noexcept {
+        return static_cast<int>(&node - pathNodeArray.data());
+    }
+    [[nodiscard]] std::uint16_t HeapIndex(int i) const noexcept { return heapIndices[static_cast<std::size_t>(i)]; }
+    [[nodiscard]] std::int16_t PathID(int i) const noexcept { return pathIds[static_cast<std::size_t>(i)]; }
+
+    // Every node: parent 0, heapIndex NotInHeap, flags 0, g 0, h 0 (pathID stays); then the open
+    // list is emptied.
     void Clear() noexcept;
     // Every pathID becomes -1.
     void ClearPathIDs() noexcept;
 
     // Starts a search: a pathId no node carries yet, and an empty open list.
     void BeginSearch() noexcept;
-    [[nodiscard]] bool IsTouched(const PathNodeStruct& node) const noexcept { return node.pathID == pathId; }
+    [[nodiscard]] bool IsTouched(int index) const noexcept { return pathIds[static_cast<std::size_t>(index)] == pathId; }
     // First touch of a node in this search: marks it and resets it as Clear would.
     PathNodeStruct& Touch(int index) noexcept {
-        PathNodeStruct& n = pathNodeArray[static_cast<std::size_t>(index)];
-        n.pathID = pathId;
-        pathIds[static_cast<std::size_t>(index)] = pathId;
-        n.parentNodeIndex = 0;
-        n.heapIndex = PathNodeStruct::NotInHeap;
-        n.flags = 0;
-        n.g = 0;
-        n.h = 0;
+        const auto i = static_cast<std::size_t>(index);
+        pathIds[i] = pathId;
+        heapIndices[i] = PathNodeStruct::NotInHeap;
+        PathNodeStruct& n = pathNodeArray[i];
+        n = PathNodeStruct{};
         return n;
     }
 
     void Dispose() noexcept;
 
     std::vector<PathNodeStruct> pathNodeArray;
-    // Every node's pathID again, two bytes a node: the search tests a neighbour here, so that a
-    // cell untouched by this search (most likely out of cache) is only written, never read.
-    // Touch and ClearPathIDs keep both; nothing else may write a node's pathID.
+    // Each node's pathID: the search that last touched it, -1 when untouched.
     std::vector<std::int16_t> pathIds;
+    // Each node's position in the open list, NotInHeap when not in it (the heap writes these).
+    std::vector<std::uint16_t> heapIndices;
     BinaryHeapStruct binaryHeapStruct;
     std::int16_t pathId = 0;
     std::vector<int> updateStack;  // scratch of the search's cost propagation

@@ -1,5 +1,7 @@
 #pragma once
-// Per-search state of one cell: parent, open-list position, costs.
+// Per-search state of one cell: parent and costs. The cell's index is its slot in the path
+// handler's array; its search mark and open-list position live beside it in the handler's small
+// per-cell arrays (pathIds, heapIndices), which a search reads far more often than the record.
 
 #include <cstdint>
 
@@ -11,10 +13,7 @@ struct PathNodeStruct {
     static constexpr std::uint32_t Flag1Mask = 1u << 28;
     static constexpr std::uint32_t Flag2Mask = 1u << 29;
 
-    std::int32_t graphNodeIndex = 0;   // the cell index, equal to this node's slot in the array
     std::int32_t parentNodeIndex = 0;  // -1 for the start
-    std::uint16_t heapIndex = 0;       // NotInHeap when not in the open list
-    std::int16_t pathID = 0;           // search that last touched the node; -1 when untouched
     // Bits 0-27 cost of the step from the parent, 28-29 spare marks (the grid search uses mark 2
     // for "has been made a parent in this search").
     std::uint32_t flags = 0;
@@ -34,5 +33,8 @@ struct PathNodeStruct {
         g = cost() + pathNodeArray[parentNodeIndex].g;
     }
 };
+
+// Four records to a 64-byte cache line.
+static_assert(sizeof(PathNodeStruct) == 16);
 
 }  // namespace sim

@@ -143,27 +143,27 @@ TEST(PathHandlerStruct, ClearResetsEveryNodeButItsIndex) {
     EXPECT_EQ(handler.binaryHeapStruct.Capacity(), 9);
     for (int i = 0; i < 9; ++i) {
         PathNodeStruct& n = handler.GetPathNode(i);
-        EXPECT_EQ(n.graphNodeIndex, i);
+        EXPECT_EQ(handler.GraphNodeIndex(n), i);
         n.parentNodeIndex = 4;
-        n.heapIndex = 2;
+        handler.heapIndices[static_cast<std::size_t>(i)] = 2;
         n.flags = 0xF0000123;
         n.g = 7;
         n.h = 8;
-        n.pathID = 3;
+        handler.pathIds[static_cast<std::size_t>(i)] = 3;
     }
     handler.binaryHeapStruct.SetNumberOfItems(3);
     handler.Clear();
     handler.ClearPathIDs();
     for (int i = 0; i < 9; ++i) {
         const PathNodeStruct& n = handler.GetPathNode(i);
-        EXPECT_EQ(n.graphNodeIndex, i);
+        EXPECT_EQ(handler.GraphNodeIndex(n), i);
         EXPECT_EQ(n.parentNodeIndex, 0);
-        EXPECT_EQ(n.heapIndex, PathNodeStruct::NotInHeap);
+        EXPECT_EQ(handler.HeapIndex(i), PathNodeStruct::NotInHeap);
         EXPECT_EQ(n.cost(), 0u);
         EXPECT_EQ(n.flags, 0u);
         EXPECT_EQ(n.g, 0u);
         EXPECT_EQ(n.h, 0u);
-        EXPECT_EQ(n.pathID, -1);
+        EXPECT_EQ(handler.PathID(i), -1);
     }
     EXPECT_TRUE(handler.binaryHeapStruct.isEmpty());
 }
@@ -173,12 +173,25 @@ TEST(PathHandlerStruct, EverySearchSeesUntouchedNodesThroughTheIdWrap) {
     for (int search = 0; search < 70000; ++search) {
         handler.BeginSearch();
         ASSERT_GT(handler.pathId, 0);
-        for (int i = 0; i < 4; ++i) ASSERT_FALSE(handler.IsTouched(handler.GetPathNode(i))) << search;
+        for (int i = 0; i < 4; ++i) ASSERT_FALSE(handler.IsTouched(i)) << search;
         PathNodeStruct& n = handler.Touch(search % 4);
         n.g = 5;
         n.SetFlag1(true);
-        EXPECT_TRUE(handler.IsTouched(n));
-        EXPECT_EQ(n.heapIndex, PathNodeStruct::NotInHeap);
+        EXPECT_TRUE(handler.IsTouched(search % 4));
+        EXPECT_EQ(handler.HeapIndex(search % 4), PathNodeStruct::NotInHeap);
+    }
+}
+
+TEST(RowDivider, MatchesIntegerDivisionForEveryWidthAndIndexRange) {
+    for (const int width : {1, 2, 3, 7, 100, 255, 256, 257, 1000, 4095, 65535, 65536, 1 << 20}) {
+        const RowDivider row(width);
+        // Around every multiple of the width in a small range, and spot indices up to 2^31 - 1.
+        for (int index = 0; index < 3 * width + 3 && index < 200000; ++index) {
+            ASSERT_EQ(row(index), index / width) << width << " " << index;
+        }
+        for (const int index : {width - 1, width, width + 1, 65535, 65536, 1 << 24, (1 << 30) + 7, 2147483647}) {
+            ASSERT_EQ(row(index), index / width) << width << " " << index;
+        }
     }
 }
 
