@@ -25,6 +25,8 @@
 #include <new>
 #include <vector>
 
+#include <time.h>
+
 #include "common/RelayMatch.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -154,6 +156,14 @@ struct Match {
 
 std::map<int, double> g_secondsPerTickByBodies;
 
+// CPU seconds of every thread of the process: with the wall time it shows how much of a tick
+// the machine's load took, and what the physics task's hand-off costs beyond the work.
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void RunTicks(benchmark::State& state, Match& match);
 
 void BM_LockstepTick(benchmark::State& state) {
@@ -168,6 +178,7 @@ void BM_LockstepBodies(benchmark::State& state) {
     Match match(bodies);
     std::int64_t ticks = 0;
     for (int i = 0; i < 200; ++i) match.Tick();  // the bodies settle into their steering
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         if (!match.Tick()) {
             state.SkipWithError("a tick was refused");
@@ -177,6 +188,7 @@ void BM_LockstepBodies(benchmark::State& state) {
     }
     match.relay.manager->Lockstep()->WaitPhysics();
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["cpu_us_per_tick"] = (ProcessCpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(std::max<std::int64_t>(ticks, 1));
     state.counters["bodies"] = bodies;
 }
 
