@@ -5,7 +5,9 @@
 // background task beside the next tick's arrival.
 //
 // A second benchmark adds dynamic bodies (4 to 3,200) and prints how the time per tick grows
-// with their number against linear growth.
+// with their number against linear growth, and the CPU time of all threads per tick
+// (cpu_us_per_tick): on a loaded machine the wall time includes the time the thread waited for
+// a core, the CPU time does not.
 //
 // Targets: at least 20,000 ticks per second (a reconnecting client catches up a minute of play,
 // 3,000 ticks, in well under a second) and no allocation per tick in steady state. The
