@@ -1,5 +1,6 @@
 // The physics step's background task: every posted piece of work runs exactly once before Join
-// returns, whether the worker or the joining thread ran it, and a failure comes back once.
+// returns, whether the worker, Start or Join ran it, and a failure comes back once; steps posted
+// back to back run on the caller, one joined a while after its post sends the next to the worker.
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,14 @@ TEST(PhysicsTask, AFailureIsRethrownByJoinOnceOnEitherThread) {
     c.throwEvery = 3;
     int failures = 0;
     for (int i = 0; i < 600; ++i) {
+        const bool atStart = task.RunsInline();
         task.Start(&Count, &c);
+        if (atStart) {
+            EXPECT_TRUE(task.IsCompleted()) << "ran on the caller at Start";
+        }
         if (i % 2 == 0) {
+            std::this_thread::sleep_for(PhysicsTask::kInlineWindow * 2);  // the next post: the worker's
+        } else {
             while (!task.IsCompleted()) std::this_thread::yield();
         }
         try {
@@ -96,27 +103,6 @@ TEST(PhysicsTask, BackToBackPostsRunOnTheCallerAndALateJoinHandsTheNextOff) {
     while (!task.IsCompleted()) std::this_thread::yield();
     task.Join();
     EXPECT_EQ(c.runs.load(), kPosts + 2);
-}
-
-// A failure of a step run at Start comes back at the next join, like one from the worker.
-TEST(PhysicsTask, AFailureOfAStepRunAtStartIsRethrownByTheNextJoin) {
-    PhysicsTask task;
-    Counter c;
-    c.throwEvery = 1;
-    int failures = 0;
-    for (int i = 0; i < 50; ++i) {
-        const bool atStart = task.RunsInline();
-        task.Start(&Count, &c);
-        if (atStart) {
-            EXPECT_TRUE(task.IsCompleted()) << "ran on the caller";
-        }
-        try {
-            task.Join();
-        } catch (const std::runtime_error&) {
-            ++failures;
-        }
-    }
-    EXPECT_EQ(failures, 50);
 }
 
 TEST(PhysicsTask, TheEndRunsWorkNobodyJoined) {
