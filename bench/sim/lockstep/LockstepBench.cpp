@@ -5,7 +5,9 @@
 // background task beside the next tick's arrival.
 //
 // A second benchmark adds dynamic bodies (4 to 3,200) and prints how the time per tick grows
-// with their number against linear growth.
+// with their number against linear growth, and the CPU time of all threads per tick
+// (cpu_us_per_tick): on a loaded machine the wall time includes the time the thread waited for
+// a core, the CPU time does not.
 //
 // Targets: at least 20,000 ticks per second (a reconnecting client catches up a minute of play,
 // 3,000 ticks, in well under a second) and no allocation per tick in steady state. The
@@ -24,6 +26,8 @@
 #include <memory>
 #include <new>
 #include <vector>
+
+#include <time.h>
 
 #include "common/RelayMatch.h"
 #include "platform/engine/Transform.h"
@@ -154,6 +158,14 @@ struct Match {
 
 std::map<int, double> g_secondsPerTickByBodies;
 
+// CPU seconds of every thread of the process: with the wall time it shows how much of a tick
+// the machine's load took, and what the physics task's hand-off costs beyond the work.
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void RunTicks(benchmark::State& state, Match& match);
 
 void BM_LockstepTick(benchmark::State& state) {
@@ -168,6 +180,7 @@ void BM_LockstepBodies(benchmark::State& state) {
     Match match(bodies);
     std::int64_t ticks = 0;
     for (int i = 0; i < 200; ++i) match.Tick();  // the bodies settle into their steering
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         if (!match.Tick()) {
             state.SkipWithError("a tick was refused");
@@ -177,6 +190,7 @@ void BM_LockstepBodies(benchmark::State& state) {
     }
     match.relay.manager->Lockstep()->WaitPhysics();
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["cpu_us_per_tick"] = (ProcessCpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(std::max<std::int64_t>(ticks, 1));
     state.counters["bodies"] = bodies;
 }
 

@@ -45,14 +45,26 @@ void PhysicsTask::Start(Work work, void* context) {
     work_ = work;
     context_ = context;
     started_ = true;
-    state_.store(kPosted, std::memory_order_release);
-    {
-        std::lock_guard lock(mutex_);  // a worker about to sleep sees the post or the notify
+    if (runInline_) {
+        error_ = Run();  // collected by the next Join, as from the worker
+    } else {
+        ++handedOff_;
+        state_.store(kPosted, std::memory_order_release);
+        {
+            std::lock_guard lock(mutex_);  // a worker about to sleep sees the post or the notify
+        }
+        wake_.notify_one();
     }
-    wake_.notify_one();
+    startedAt_ = std::chrono::steady_clock::now();
+    gapPending_ = true;
 }
 
 void PhysicsTask::Join() {
+    if (gapPending_) {
+        // Came back soon after the post: the next one runs here.
+        gapPending_ = false;
+        runInline_ = std::chrono::steady_clock::now() - startedAt_ < kInlineWindow;
+    }
     // Work the worker has not picked up yet runs here: waiting for a worker that is asleep or
     // off its core would cost a wake-up, and the body data would cross cores twice.
     int posted = kPosted;
@@ -78,12 +90,8 @@ std::exception_ptr PhysicsTask::Run() {
 
 void PhysicsTask::Loop() {
     const auto posted = [this] { return state_.load(std::memory_order_acquire) == kPosted; };
-    // Spin only while ticks come in a burst (the last post followed its predecessor's end within
-    // the spin window); between ticks of steady play the spin would only burn the core.
-    bool burst = false;
-    auto idleSince = std::chrono::steady_clock::now();
     for (;;) {
-        if (!burst || !SpinFor([&] { return posted() || quit_.load(std::memory_order_acquire); }, kSpin)) {
+        {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return posted() || quit_.load(std::memory_order_acquire); });
         }
@@ -92,9 +100,7 @@ void PhysicsTask::Loop() {
             if (quit_.load(std::memory_order_acquire)) return;  // quit with nothing posted
             continue;  // the joining thread took the work
         }
-        burst = std::chrono::steady_clock::now() - idleSince < kSpin;
         error_ = Run();
-        idleSince = std::chrono::steady_clock::now();
         state_.store(kIdle, std::memory_order_release);
         {
             std::lock_guard lock(mutex_);

@@ -3,11 +3,17 @@
 //
 // Start hands the worker one piece of work; IsCompleted tells (any thread) whether the last one
 // has finished; Join waits for it. One task at a time: Start joins first. A thread per step (or
-// a job with a fresh closure) would cost a thread start or an allocation every tick. Ticks come
-// in bursts when a client catches up, so both sides spin for a short while (kSpin) before they
-// sleep on a condition variable: the next step is picked up, and its end seen, without the
-// latency of a wake-up. The worker spins only while a burst lasts, so steady play sleeps. Join
-// runs work the worker has not picked up yet itself. The work is a plain function pointer.
+// a job with a fresh closure) would cost a thread start or an allocation every tick.
+//
+// The hand-off only pays when the caller has something else to do before it joins: in steady
+// play a step is posted and joined a frame later. When a client catches up, steps come back to
+// back and the caller joins within microseconds; waking the worker then costs a system call and
+// moves the body data between cores twice, for nothing. So Start runs the work on the calling
+// thread while the last post was joined within kInlineWindow of its start, and hands it to the
+// worker again once a join comes later. Either way the same work runs on the same data, so
+// results do not depend on the thread. The worker never spins: between posts it sleeps, so an
+// idle client costs nothing. Join spins for a short while (kSpin) before it sleeps, and runs
+// work the worker has not picked up yet itself. The work is a plain function pointer.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +30,7 @@ class PhysicsTask {
 public:
     using Work = void (*)(void* context);
     static constexpr std::chrono::microseconds kSpin{100};
+    static constexpr std::chrono::microseconds kInlineWindow{100};
 
     PhysicsTask();
     ~PhysicsTask();  // joins the running work, then ends the worker
@@ -36,6 +43,10 @@ public:
     void Join();
     // Whether any work was started since construction.
     [[nodiscard]] bool EverStarted() const { return started_; }
+    // Whether the next Start runs its work on the calling thread.
+    [[nodiscard]] bool RunsInline() const { return runInline_; }
+    // Posts handed to the worker (the rest ran on the caller, at Start or at Join).
+    [[nodiscard]] std::int64_t HandedOff() const { return handedOff_; }
 
 private:
     enum : int { kIdle = 0, kPosted = 1, kRunning = 2 };
@@ -50,6 +61,11 @@ private:
     std::atomic<int> state_{kIdle};
     std::atomic<bool> quit_{false};
     bool started_ = false;
+    // Caller's side: when the last Start returned, and whether its first join is still to come.
+    std::chrono::steady_clock::time_point startedAt_{};
+    bool gapPending_ = false;
+    bool runInline_ = false;
+    std::int64_t handedOff_ = 0;
     std::exception_ptr error_;  // written by the worker before it goes idle
     std::thread thread_;
 };

@@ -1,9 +1,11 @@
 // The physics step's background task: every posted piece of work runs exactly once before Join
-// returns, whether the worker or the joining thread ran it, and a failure comes back once.
+// returns, whether the worker, Start or Join ran it, and a failure comes back once; steps posted
+// back to back run on the caller, one joined a while after its post sends the next to the worker.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -29,12 +31,14 @@ void Count(void* context) {
 TEST(PhysicsTask, EveryPostRunsOnceBeforeJoinReturnsWhoeverRunsIt) {
     PhysicsTask task;
     Counter c;
-    constexpr int kPosts = 2000;
+    constexpr int kPosts = 1000;
     for (int i = 0; i < kPosts; ++i) {
         task.Start(&Count, &c);
-        // Every other post is left to the worker (it alone can finish it while nobody joins);
-        // the rest are joined at once, which may run them here.
         if (i % 2 == 0) {
+            // Joined late: the next post goes to the worker...
+            std::this_thread::sleep_for(PhysicsTask::kInlineWindow * 2);
+        } else {
+            // ...which alone can finish it while nobody joins.
             while (!task.IsCompleted()) std::this_thread::yield();
         }
         task.Join();
@@ -50,8 +54,14 @@ TEST(PhysicsTask, AFailureIsRethrownByJoinOnceOnEitherThread) {
     c.throwEvery = 3;
     int failures = 0;
     for (int i = 0; i < 600; ++i) {
+        const bool atStart = task.RunsInline();
         task.Start(&Count, &c);
+        if (atStart) {
+            EXPECT_TRUE(task.IsCompleted()) << "ran on the caller at Start";
+        }
         if (i % 2 == 0) {
+            std::this_thread::sleep_for(PhysicsTask::kInlineWindow * 2);  // the next post: the worker's
+        } else {
             while (!task.IsCompleted()) std::this_thread::yield();
         }
         try {
@@ -64,6 +74,35 @@ TEST(PhysicsTask, AFailureIsRethrownByJoinOnceOnEitherThread) {
     }
     EXPECT_EQ(c.runs.load(), 600);
     EXPECT_EQ(failures, 200);
+}
+
+// Steps posted back to back run on the caller; one joined late sends the next to the worker.
+TEST(PhysicsTask, BackToBackPostsRunOnTheCallerAndALateJoinHandsTheNextOff) {
+    PhysicsTask task;
+    Counter c;
+    EXPECT_FALSE(task.RunsInline()) << "the first post goes to the worker";
+    constexpr int kPosts = 200;
+    int inlineAfterQuickJoin = 0;
+    for (int i = 0; i < kPosts; ++i) {
+        task.Start(&Count, &c);
+        task.Join();
+        if (task.RunsInline()) ++inlineAfterQuickJoin;
+    }
+    EXPECT_EQ(c.runs.load(), kPosts);
+    // A join right after the post is quick unless the machine takes the thread away in between.
+    EXPECT_GE(inlineAfterQuickJoin, kPosts / 2);
+    EXPECT_LT(task.HandedOff(), kPosts / 2);
+
+    task.Start(&Count, &c);
+    std::this_thread::sleep_for(PhysicsTask::kInlineWindow * 20);
+    task.Join();
+    EXPECT_FALSE(task.RunsInline()) << "a frame between post and join: the worker takes the next";
+    const std::int64_t handedOff = task.HandedOff();
+    task.Start(&Count, &c);
+    EXPECT_EQ(task.HandedOff(), handedOff + 1);
+    while (!task.IsCompleted()) std::this_thread::yield();
+    task.Join();
+    EXPECT_EQ(c.runs.load(), kPosts + 2);
 }
 
 TEST(PhysicsTask, TheEndRunsWorkNobodyJoined) {
