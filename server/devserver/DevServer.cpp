@@ -309,6 +309,7 @@ void DevServer::ReceiveRound(ENetEvent& event, bool withMarker) {
       send(markerSocket_, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
     ++markersInFlight_;
   }
+  lastHeard_ = ENET_PROTOCOL_MAXIMUM_PEER_ID;
   int got = enet_host_service(host_, &event, 0);
   HoldAcknowledgements(clock_.NowMs());
   if (got <= 0 && markerReached_) got = enet_host_check_events(host_, &event);
@@ -325,6 +326,10 @@ int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
       std::memcpy(&word, host->receivedData, sizeof word);
       const auto index = static_cast<uint16_t>(
           ntohs(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+      // The previous datagram's acknowledgements are queued by now: taken before the transport
+      // can send them when its read ends at its own bound (a few hundred datagrams).
+      if (self->lastHeard_ < host->peerCount) self->HoldAcknowledgementsOf(host->peers[self->lastHeard_], self->clock_.NowMs());
+      self->lastHeard_ = index;
       if (index < host->peerCount && !self->heardFlags_[index]) {
         self->heardFlags_[index] = true;
         self->heardPeers_.push_back(index);
@@ -346,26 +351,29 @@ void DevServer::HoldAcknowledgements(int64_t now) {
   if (markerSocket_ < 0) return;
   // The peers heard from in the last read (anyone else has nothing new to acknowledge).
   for (uint16_t index : heardPeers_) {
-    ENetPeer* p = &host_->peers[index];
     heardFlags_[index] = false;
-    if (p->state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&p->acknowledgements)) continue;
-    auto it = connections_.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p->data)));
-    if (it == connections_.end() || it->second->dropped) continue;
-    Connection& c = *it->second;
-    if (c.held.empty()) {
-      ServerRoom* r = c.roomKey.empty() ? nullptr : RoomOfConnection(c);
-      if (!r || !r->relay.running()) continue;
-      auto actor = r->actors.find(c.actorNr);
-      if (actor == r->actors.end() || !actor->second.active || actor->second.connection != c.id) continue;
-      const int64_t due = r->relay.NextDueMs();
-      if (due - now > settings_.acknowledgementHoldMs) continue;
-      c.releaseAtMs = due;
-      c.heldSinceTransportMs = enet_time_get();
-      holding_.push_back(c.id);
-    }
-    c.held.TakeFrom(p->acknowledgements);
+    HoldAcknowledgementsOf(host_->peers[index], now);
   }
   heardPeers_.clear();
+}
+
+void DevServer::HoldAcknowledgementsOf(ENetPeer& p, int64_t now) {
+  if (p.state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&p.acknowledgements)) return;
+  auto it = connections_.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.data)));
+  if (it == connections_.end() || it->second->dropped) return;
+  Connection& c = *it->second;
+  if (c.held.empty()) {
+    ServerRoom* r = c.roomKey.empty() ? nullptr : RoomOfConnection(c);
+    if (!r || !r->relay.running()) return;
+    auto actor = r->actors.find(c.actorNr);
+    if (actor == r->actors.end() || !actor->second.active || actor->second.connection != c.id) return;
+    const int64_t due = r->relay.NextDueMs();
+    if (due - now > settings_.acknowledgementHoldMs) return;
+    c.releaseAtMs = due;
+    c.heldSinceTransportMs = enet_time_get();
+    holding_.push_back(c.id);
+  }
+  c.held.TakeFrom(p.acknowledgements);
 }
 
 void DevServer::ReleaseAcknowledgements(int64_t now) {
@@ -1526,9 +1534,11 @@ void DevServer::RunTimers() {
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
-    std::set<int> active = ActiveSet(r);
+    // The set of active players only when a tick is due: this runs for every room on every
+    // service call, thousands of times a second on a busy relay.
+    const bool anyActive = std::any_of(r.actors.begin(), r.actors.end(), [](const auto& e) { return e.second.active; });
     // Nobody to relay to: after a grace for players coming back, the session stops.
-    if (r.relay.running() && active.empty()) {
+    if (r.relay.running() && !anyActive) {
       if (r.noPlayersSince == 0) r.noPlayersSince = now;
       if (now - r.noPlayersSince >= settings_.relayStopWithoutPlayersMs) {
         Log(LogLevel::Info, "devserver: room '" + r.name + "': relay stopped at tick " +
@@ -1538,7 +1548,7 @@ void DevServer::RunTimers() {
     } else {
       r.noPlayersSince = 0;
     }
-    SendDueTicks(r, active, now);
+    if (r.relay.running() && now >= r.relay.NextDueMs()) SendDueTicks(r, ActiveSet(r), now);
     if (r.relay.running() && (nextTickDueMs_ < 0 || r.relay.NextDueMs() < nextTickDueMs_)) {
       nextTickDueMs_ = r.relay.NextDueMs();
     }
@@ -1547,7 +1557,7 @@ void DevServer::RunTimers() {
       if (!a.active && r.playerTtl >= 0 && now - a.inactiveSince >= r.playerTtl) expired.push_back(nr);
     }
     for (int nr : expired) RemoveActor(r, nr);
-    if (active.empty()) {
+    if (!anyActive) {
       if (r.emptySince == 0) r.emptySince = now;
       // Kept while a player may still come back, then for the empty-room time-to-live.
       bool nobodyToWaitFor = r.actors.empty() || r.playerTtl < 0;

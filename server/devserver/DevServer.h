@@ -89,6 +89,7 @@ class DevServer : public ServerApi {
   // Acknowledgements of room players wait for their room's next tick; those due go back to
   // the transport to leave with the next flush.
   void HoldAcknowledgements(int64_t now);
+  void HoldAcknowledgementsOf(_ENetPeer& peer, int64_t now);
   void ReleaseAcknowledgements(int64_t now);
   void OnConnect(_ENetPeer* peer);
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
@@ -153,6 +154,7 @@ class DevServer : public ServerApi {
   std::vector<uint32_t> holding_;  // connections holding acknowledgements back
   std::vector<uint16_t> heardPeers_;  // transport peers heard from in the current read
   std::vector<bool> heardFlags_;      // by peer index
+  uint16_t lastHeard_ = 0;            // the peer of the datagram read last, if below the peer count
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;

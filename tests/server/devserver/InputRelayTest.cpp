@@ -347,6 +347,35 @@ TEST_P(RelayAcknowledgements, LeaveWithTheNextTickUnlessTurnedOff) {
 
 INSTANTIATE_TEST_SUITE_P(HoldMs, RelayAcknowledgements, ::testing::Values(int64_t{60000}, int64_t{0}));
 
+class RelayAcknowledgementsAfterAStall : public RelaySession {
+ protected:
+  void SetUp() override {
+    settings.acknowledgementHoldMs = 60000;
+    settings.maxQueuedRecordsPerPlayer = 1000;
+    RoomHarness::SetUp();
+  }
+};
+
+// More datagrams wait than one transport read takes (it sends when it stops at its bound):
+// only the last datagram's acknowledgement can leave before the tick, not one per player.
+TEST_F(RelayAcknowledgementsAfterAStall, AReadEndingAtTheTransportsBoundHoldsThemToo) {
+  auto players = StartSession({"u-a", "u-b", "u-c"}, 40);
+  Settle();
+  constexpr int kRecords = 300;
+  for (int i = 0; i < kRecords; ++i) {
+    const int who = i % 3;
+    players[static_cast<size_t>(who)]->peer.OpRaiseEvent(199, room::Value(Record(who + 1, "lvl", i)), true,
+                                                         room::RaiseEventOptions::Default);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));  // a datagram each
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t before = server->DatagramsSent();
+  server->Service(0);
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  for (int actor = 1; actor <= 3; ++actor) EXPECT_EQ(relay->QueuedFor(actor), static_cast<size_t>(kRecords / 3));
+  EXPECT_LE(server->DatagramsSent() - before, 1u);
+}
+
 // A tick that does not come (the server's clock stands still here) holds an acknowledgement
 // for the hold time of real time at most.
 class RelayAcknowledgementBound : public RelaySession {
