@@ -2,7 +2,8 @@
 // serviced as the program does it; MATCH_BENCH_SERVER=thread runs it on a thread of this
 // process instead), 50 rooms of 4 room clients each in this process (their connections served by
 // a few shared network threads, MATCH_BENCH_CLIENT_THREADS, default 4, as a load driver does it:
-// a thread per client starves the clients before the server at a few hundred), every client sending one
+// a thread per client starves the clients before the server at a few hundred; their events are
+// handled by MATCH_BENCH_SERVICE_THREADS, default 4, during the run), every client sending one
 // input record per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
 //   records_lost   records a client sent that some member of its room never received (none
 //                  expected: the relay keeps what it queued, and the transport is reliable)
@@ -154,6 +155,7 @@ void BM_RelayLoad(benchmark::State& state) {
     const int seconds = EnvInt("MATCH_BENCH_SECONDS", 60);
     const bool ownProcess = EnvText("MATCH_BENCH_SERVER", "process") != "thread";
     const int clientThreads = EnvInt("MATCH_BENCH_CLIENT_THREADS", 4);
+    const int serviceThreads = EnvInt("MATCH_BENCH_SERVICE_THREADS", 4);
     for (auto _ : state) {
         devserver::ServerSettings settings;
         settings.port = 0;
@@ -296,14 +298,25 @@ void BM_RelayLoad(benchmark::State& state) {
                 std::this_thread::sleep_until(next);
             }
         });
+        // The clients' events are handled (and the ticks timed) on a few threads, each serving
+        // its own share of the clients: one thread for all 800 is busy all the time at 200
+        // rooms, and its backlog would show as lateness of the relay.
         const auto end = Clock::now() + std::chrono::seconds(seconds);
-        while (Clock::now() < end) {
-            serviceAll();
-            // A short sleep, not a spin: a spinning loop takes the processor the server and the
-            // clients' network threads need on a busy machine. It adds at most this much to the
-            // measured lateness.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::vector<std::thread> servicing;
+        for (int t = 0; t < serviceThreads; ++t) {
+            servicing.emplace_back([&, t] {
+                while (Clock::now() < end) {
+                    for (auto i = static_cast<std::size_t>(t); i < clients.size(); i += static_cast<std::size_t>(serviceThreads)) {
+                        clients[i]->peer.Service();
+                    }
+                    // A short sleep, not a spin: a spinning loop takes the processor the server
+                    // and the clients' network threads need on a busy machine. It adds at most
+                    // this much to the measured lateness.
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            });
         }
+        for (auto& t : servicing) t.join();
         stopSending = true;
         sender.join();
         // What is queued at the relay goes out over the next ticks.
@@ -338,6 +351,7 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["rooms"] = rooms;
         state.counters["clients"] = static_cast<double>(clients.size());
         state.counters["client_threads"] = clientThreads;
+        state.counters["service_threads"] = serviceThreads;
         state.counters["seconds"] = seconds;
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);

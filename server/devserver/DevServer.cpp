@@ -1,10 +1,15 @@
 #include "server/devserver/DevServer.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sodium.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -82,6 +87,40 @@ bool GetBool(const Parameters& p, uint8_t key, bool fallback = false) {
   return b ? *b : fallback;
 }
 
+// Acknowledgements taken out of the transport's queue of one peer until they go back to it.
+// The queue is the peer's own list of the transport's records (allocated by the transport,
+// freed by it once sent), so they move as whole lists and are freed the transport's way.
+class HeldAcknowledgements {
+ public:
+  HeldAcknowledgements() { enet_list_clear(&list_); }
+  ~HeldAcknowledgements() { Free(); }
+  HeldAcknowledgements(const HeldAcknowledgements&) = delete;
+  HeldAcknowledgements& operator=(const HeldAcknowledgements&) = delete;
+
+  bool empty() { return enet_list_empty(&list_); }
+  void TakeFrom(ENetList& queue) { MoveAll(queue, list_); }
+  void GiveTo(ENetList& queue) { MoveAll(list_, queue); }
+  void Free() {
+    while (!empty()) enet_free(enet_list_remove(enet_list_begin(&list_)));
+  }
+
+ private:
+  static void MoveAll(ENetList& from, ENetList& to) {
+    if (!enet_list_empty(&from)) enet_list_move(enet_list_end(&to), enet_list_front(&from), enet_list_back(&from));
+  }
+  ENetList list_;
+};
+
+// The server being serviced on this thread, for the transport's datagram callback.
+thread_local DevServer* tServicing = nullptr;
+
+struct ServicingScope {
+  explicit ServicingScope(DevServer* s) { tServicing = s; }
+  ~ServicingScope() { tServicing = nullptr; }
+  ServicingScope(const ServicingScope&) = delete;
+  ServicingScope& operator=(const ServicingScope&) = delete;
+};
+
 }  // namespace
 
 struct DevServer::Connection {
@@ -100,6 +139,9 @@ struct DevServer::Connection {
   uint32_t addressHost = 0;
   int64_t connectedAtMs = 0;
   int64_t lastHeardMs = 0;
+  HeldAcknowledgements held;
+  int64_t releaseAtMs = 0;        // the room's tick `held` waits for
+  uint32_t heldSinceTransportMs = 0;  // and on the transport's clock: the wait is bounded in real time
 };
 
 struct DevServer::Actor {
@@ -180,7 +222,37 @@ bool DevServer::Start() {
   ENetAddress bound;
   enet_socket_get_address(host_->socket, &bound);
   boundPort_ = bound.port;
+  if (settings_.acknowledgementHoldMs > 0) OpenMarkerSocket(bound.host == ENET_HOST_ANY ? htonl(INADDR_LOOPBACK) : bound.host);
   return true;
+}
+
+uint64_t DevServer::DatagramsSent() const { return host_ ? host_->totalSentPackets : 0; }
+
+void DevServer::OpenMarkerSocket(uint32_t host) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  sockaddr_in self{};
+  self.sin_family = AF_INET;
+  self.sin_addr.s_addr = host;
+  sockaddr_in server = self;
+  server.sin_port = htons(boundPort_);
+  socklen_t length = sizeof self;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&self), &length) != 0) {
+    // Without it every read acknowledges at once, as the transport does by itself.
+    Log(LogLevel::Warning, "devserver: no marker socket, acknowledgements leave at once");
+    close(fd);
+    return;
+  }
+  markerSocket_ = fd;
+  markerHost_ = self.sin_addr.s_addr;
+  markerPort_ = ntohs(self.sin_port);
+  randombytes_buf(&markerToken_, sizeof markerToken_);
+  markersInFlight_ = 0;
+  heardFlags_.assign(host_->peerCount, false);
+  heardPeers_.clear();
+  host_->intercept = &DevServer::InterceptDatagram;
 }
 
 void DevServer::Stop() {
@@ -190,8 +262,11 @@ void DevServer::Stop() {
   }
   connections_.clear();
   onlineUsers_.clear();
+  holding_.clear();
   enet_host_destroy(host_);
   host_ = nullptr;
+  if (markerSocket_ >= 0) close(markerSocket_);
+  markerSocket_ = -1;
 }
 
 void DevServer::Service(int timeoutMs) {
@@ -201,12 +276,10 @@ void DevServer::Service(int timeoutMs) {
   // whole milliseconds and would send every tick up to a millisecond late.
   int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
   if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
-  if (waitUs > 0) {
-    pollfd socket{host_->socket, POLLIN, 0};
-    timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-    ppoll(&socket, 1, &wait, nullptr);
-  }
-  int got = enet_host_service(host_, &event, 0);
+  pollfd socket{host_->socket, POLLIN, 0};
+  timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+  const bool readable = ppoll(&socket, 1, &wait, nullptr) > 0 && (socket.revents & POLLIN);
+  ServicingScope servicing(this);
   // Everything the socket holds is handled before the timers: one transport call reads at most
   // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would
   // otherwise go out before the records sent meanwhile were queued. Those records then stayed
@@ -214,14 +287,116 @@ void DevServer::Service(int timeoutMs) {
   // Bounded, so that a flood cannot hold the ticks back for long.
   for (int round = 0; round < kMaxReceiveRounds; ++round) {
     if (round > 0) {
-      enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
-      if (enet_socket_wait(host_->socket, &readable, 0) != 0 || !(readable & ENET_SOCKET_WAIT_RECEIVE)) break;
-      got = enet_host_service(host_, &event, 0);
+      enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
+      if (enet_socket_wait(host_->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
     }
-    HandleEvents(event, got);
+    // While a relay runs a marker goes in even when the wait saw nothing: a datagram arriving
+    // just after it would otherwise be acknowledged at once.
+    ReceiveRound(event, readable || round > 0 || nextTickDueMs_ >= 0);
   }
   RunTimers();
+  ReleaseAcknowledgements(clock_.NowMs());
   enet_host_flush(host_);
+}
+
+void DevServer::ReceiveRound(ENetEvent& event, bool withMarker) {
+  // The transport sends its acknowledgements as soon as a read ends by itself. A marker behind
+  // what the socket holds now ends the read early (the callback refuses it), so they wait in
+  // the peers' queues for the room's tick instead. Datagrams arriving after the marker wait
+  // for the next round. Without a marker (none in the socket, or lost) the read ends as usual.
+  markerReached_ = false;
+  if (markerSocket_ >= 0 && withMarker && markersInFlight_ == 0 &&
+      send(markerSocket_, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
+    ++markersInFlight_;
+  }
+  lastHeard_ = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  int got = enet_host_service(host_, &event, 0);
+  HoldAcknowledgements(clock_.NowMs());
+  if (got <= 0 && markerReached_) got = enet_host_check_events(host_, &event);
+  HandleEvents(event, got);
+}
+
+int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
+  DevServer* self = tServicing;
+  if (!self || self->host_ != host) return 0;
+  if (host->receivedAddress.host != self->markerHost_ || host->receivedAddress.port != self->markerPort_) {
+    // Which peer it is for, from the transport's header (a connection request names none).
+    if (host->receivedDataLength >= sizeof(ENetProtocolHeader)) {
+      uint16_t word;
+      std::memcpy(&word, host->receivedData, sizeof word);
+      const auto index = static_cast<uint16_t>(
+          ntohs(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+      // The previous datagram's acknowledgements are queued by now: taken before the transport
+      // can send them when its read ends at its own bound (a few hundred datagrams).
+      if (self->lastHeard_ < host->peerCount) self->HoldAcknowledgementsOf(host->peers[self->lastHeard_], self->clock_.NowMs());
+      self->lastHeard_ = index;
+      if (index < host->peerCount && !self->heardFlags_[index]) {
+        self->heardFlags_[index] = true;
+        self->heardPeers_.push_back(index);
+      }
+    }
+    return 0;
+  }
+  // Only we send from there; anything but the marker is dropped unread.
+  if (host->receivedDataLength != sizeof self->markerToken_ ||
+      std::memcmp(host->receivedData, &self->markerToken_, sizeof self->markerToken_) != 0) {
+    return 1;
+  }
+  self->markersInFlight_ = std::max(0, self->markersInFlight_ - 1);
+  self->markerReached_ = true;
+  return -1;  // ends the transport call before it sends
+}
+
+void DevServer::HoldAcknowledgements(int64_t now) {
+  if (markerSocket_ < 0) return;
+  // The peers heard from in the last read (anyone else has nothing new to acknowledge).
+  for (uint16_t index : heardPeers_) {
+    heardFlags_[index] = false;
+    HoldAcknowledgementsOf(host_->peers[index], now);
+  }
+  heardPeers_.clear();
+}
+
+void DevServer::HoldAcknowledgementsOf(ENetPeer& p, int64_t now) {
+  if (p.state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&p.acknowledgements)) return;
+  auto it = connections_.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.data)));
+  if (it == connections_.end() || it->second->dropped) return;
+  Connection& c = *it->second;
+  if (c.held.empty()) {
+    ServerRoom* r = c.roomKey.empty() ? nullptr : RoomOfConnection(c);
+    if (!r || !r->relay.running()) return;
+    auto actor = r->actors.find(c.actorNr);
+    if (actor == r->actors.end() || !actor->second.active || actor->second.connection != c.id) return;
+    const int64_t due = r->relay.NextDueMs();
+    if (due - now > settings_.acknowledgementHoldMs) return;
+    c.releaseAtMs = due;
+    c.heldSinceTransportMs = enet_time_get();
+    holding_.push_back(c.id);
+  }
+  c.held.TakeFrom(p.acknowledgements);
+}
+
+void DevServer::ReleaseAcknowledgements(int64_t now) {
+  const uint32_t transportNow = enet_time_get();
+  size_t kept = 0;
+  for (uint32_t id : holding_) {
+    auto it = connections_.find(id);
+    if (it == connections_.end()) continue;  // gone, and what it held with it
+    Connection& c = *it->second;
+    if (c.held.empty()) continue;
+    const bool open = c.peer && (c.peer->state == ENET_PEER_STATE_CONNECTED || c.peer->state == ENET_PEER_STATE_DISCONNECT_LATER);
+    // A tick that does not come (a stalled or ended session) holds nothing for long.
+    const bool waiting = c.releaseAtMs > now &&
+                         static_cast<int64_t>(transportNow - c.heldSinceTransportMs) < settings_.acknowledgementHoldMs;
+    if (open && waiting) {
+      holding_[kept++] = id;
+    } else if (open) {
+      c.held.GiveTo(c.peer->acknowledgements);
+    } else {
+      c.held.Free();
+    }
+  }
+  holding_.resize(kept);
 }
 
 void DevServer::HandleEvents(ENetEvent& event, int got) {
@@ -1359,9 +1534,11 @@ void DevServer::RunTimers() {
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
-    std::set<int> active = ActiveSet(r);
+    // The set of active players only when a tick is due: this runs for every room on every
+    // service call, thousands of times a second on a busy relay.
+    const bool anyActive = std::any_of(r.actors.begin(), r.actors.end(), [](const auto& e) { return e.second.active; });
     // Nobody to relay to: after a grace for players coming back, the session stops.
-    if (r.relay.running() && active.empty()) {
+    if (r.relay.running() && !anyActive) {
       if (r.noPlayersSince == 0) r.noPlayersSince = now;
       if (now - r.noPlayersSince >= settings_.relayStopWithoutPlayersMs) {
         Log(LogLevel::Info, "devserver: room '" + r.name + "': relay stopped at tick " +
@@ -1371,7 +1548,7 @@ void DevServer::RunTimers() {
     } else {
       r.noPlayersSince = 0;
     }
-    SendDueTicks(r, active, now);
+    if (r.relay.running() && now >= r.relay.NextDueMs()) SendDueTicks(r, ActiveSet(r), now);
     if (r.relay.running() && (nextTickDueMs_ < 0 || r.relay.NextDueMs() < nextTickDueMs_)) {
       nextTickDueMs_ = r.relay.NextDueMs();
     }
@@ -1380,7 +1557,7 @@ void DevServer::RunTimers() {
       if (!a.active && r.playerTtl >= 0 && now - a.inactiveSince >= r.playerTtl) expired.push_back(nr);
     }
     for (int nr : expired) RemoveActor(r, nr);
-    if (active.empty()) {
+    if (!anyActive) {
       if (r.emptySince == 0) r.emptySince = now;
       // Kept while a player may still come back, then for the empty-room time-to-live.
       bool nobodyToWaitFor = r.actors.empty() || r.playerTtl < 0;

@@ -58,6 +58,8 @@ class DevServer : public ServerApi {
   // Inspection for tests and logs.
   size_t ConnectionCount() const { return connections_.size(); }
   size_t RoomCount() const { return rooms_.size(); }
+  // Datagrams the transport has sent since the start.
+  uint64_t DatagramsSent() const;
   const InputRelay* RelayOf(const std::string& roomName, const std::string& appVersion) const;
   // What the server holds, to check against its settings.
   struct Usage {
@@ -78,6 +80,17 @@ class DevServer : public ServerApi {
 
   // Handles `got` (> 0: the first is in `event`) and every further event already received.
   void HandleEvents(_ENetEvent& event, int got);
+  // One transport call that reads what the socket holds (up to a few hundred datagrams) and
+  // handles it, without the transport's acknowledgements leaving at once.
+  void ReceiveRound(_ENetEvent& event, bool withMarker);
+  // The receiver of the transport's raw datagrams: stops a read at our own end marker.
+  static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+  void OpenMarkerSocket(uint32_t host);
+  // Acknowledgements of room players wait for their room's next tick; those due go back to
+  // the transport to leave with the next flush.
+  void HoldAcknowledgements(int64_t now);
+  void HoldAcknowledgementsOf(_ENetPeer& peer, int64_t now);
+  void ReleaseAcknowledgements(int64_t now);
   void OnConnect(_ENetPeer* peer);
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
@@ -130,6 +143,18 @@ class DevServer : public ServerApi {
   uint16_t boundPort_ = 0;
   uint32_t nextConnectionId_ = 1;
   int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
+  // A socket of ours that puts an end marker behind what the server's socket holds, so that a
+  // read stops there before the transport sends (-1: none, every read acknowledges at once).
+  int markerSocket_ = -1;
+  uint32_t markerHost_ = 0;  // its address, as the transport reports senders
+  uint16_t markerPort_ = 0;
+  uint64_t markerToken_ = 0;
+  int markersInFlight_ = 0;
+  bool markerReached_ = false;
+  std::vector<uint32_t> holding_;  // connections holding acknowledgements back
+  std::vector<uint16_t> heardPeers_;  // transport peers heard from in the current read
+  std::vector<bool> heardFlags_;      // by peer index
+  uint16_t lastHeard_ = 0;            // the peer of the datagram read last, if below the peer count
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;

@@ -15,6 +15,10 @@ struct ServerSettings {
   // past the default buffer are lost (the kernel caps the figure at its own maximum).
   int socketBufferBytes = 4 << 20;
   size_t maxConnectionsPerAddress = 32;
+  // The transport acknowledges what a room's player sent in the datagram of the room's next relay
+  // tick when that tick is due within this long, instead of in a datagram of its own (half the
+  // datagrams a busy relay sends). 0 acknowledges at once.
+  int64_t acknowledgementHoldMs = 25;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)

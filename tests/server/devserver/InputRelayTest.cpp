@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -295,6 +296,105 @@ TEST_F(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp
   auto t3 = Decode(*b.recorder.EventsWithCode(199)[3].content.As<Bytes>());
   EXPECT_EQ(t3[0].mask, 0b11);
   EXPECT_EQ(t3[0].input, 104);
+}
+
+// Acknowledgements of what a room's players send wait for the room's next tick and leave in its
+// datagram: one datagram per player and tick instead of two. `holdMs` 0 acknowledges at once.
+class RelayAcknowledgements : public RelaySession, public ::testing::WithParamInterface<int64_t> {
+ protected:
+  void SetUp() override {
+    settings.acknowledgementHoldMs = GetParam();
+    RoomHarness::SetUp();
+  }
+};
+
+TEST_P(RelayAcknowledgements, LeaveWithTheNextTickUnlessTurnedOff) {
+  const bool holding = GetParam() > 0;
+  auto players = StartSession({"u-a", "u-b"}, 40);
+  Settle();
+  constexpr int kTicks = 4;
+  const uint64_t before = server->DatagramsSent();
+  for (int k = 0; k < kTicks; ++k) {
+    for (int i = 0; i < 2; ++i) {
+      players[static_cast<size_t>(i)]->peer.OpRaiseEvent(199, room::Value(Record(i + 1, "lvl", 10 * k + i)), true,
+                                                         room::RaiseEventOptions::Default);
+    }
+    const InputRelay* relay = server->RelayOf("r1", "1.0");
+    ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(1) == 1 && relay->QueuedFor(2) == 1; }));
+    clock.Advance(40);
+    ASSERT_TRUE(PumpUntil([&] {
+      return std::all_of(players.begin(), players.end(),
+                         [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
+    }));
+  }
+  const uint64_t sent = server->DatagramsSent() - before;
+  // The transport's pings add a datagram now and then.
+  if (holding) {
+    EXPECT_LE(sent, 2u * kTicks + 2) << "a tick and its acknowledgement in one datagram";
+  } else {
+    EXPECT_GE(sent, 4u * kTicks);
+  }
+  for (TestClient* p : players) {
+    auto ticks = p->recorder.EventsWithCode(199);
+    for (int k = 0; k < kTicks; ++k) {
+      auto t = Decode(*ticks[static_cast<size_t>(k)].content.As<Bytes>());
+      ASSERT_EQ(t.size(), 2u);
+      EXPECT_EQ(t[0].input, 10 * k);
+      EXPECT_EQ(t[1].input, 10 * k + 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HoldMs, RelayAcknowledgements, ::testing::Values(int64_t{60000}, int64_t{0}));
+
+class RelayAcknowledgementsAfterAStall : public RelaySession {
+ protected:
+  void SetUp() override {
+    settings.acknowledgementHoldMs = 60000;
+    settings.maxQueuedRecordsPerPlayer = 1000;
+    RoomHarness::SetUp();
+  }
+};
+
+// More datagrams wait than one transport read takes (it sends when it stops at its bound):
+// only the last datagram's acknowledgement can leave before the tick, not one per player.
+TEST_F(RelayAcknowledgementsAfterAStall, AReadEndingAtTheTransportsBoundHoldsThemToo) {
+  auto players = StartSession({"u-a", "u-b", "u-c"}, 40);
+  Settle();
+  constexpr int kRecords = 300;
+  for (int i = 0; i < kRecords; ++i) {
+    const int who = i % 3;
+    players[static_cast<size_t>(who)]->peer.OpRaiseEvent(199, room::Value(Record(who + 1, "lvl", i)), true,
+                                                         room::RaiseEventOptions::Default);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));  // a datagram each
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t before = server->DatagramsSent();
+  server->Service(0);
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  for (int actor = 1; actor <= 3; ++actor) EXPECT_EQ(relay->QueuedFor(actor), static_cast<size_t>(kRecords / 3));
+  EXPECT_LE(server->DatagramsSent() - before, 1u);
+}
+
+// A tick that does not come (the server's clock stands still here) holds an acknowledgement
+// for the hold time of real time at most.
+class RelayAcknowledgementBound : public RelaySession {
+ protected:
+  void SetUp() override {
+    settings.acknowledgementHoldMs = 25;
+    RoomHarness::SetUp();
+  }
+};
+
+TEST_F(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
+  TestClient& a = *StartSession({"u-a"}, 20).at(0);
+  Settle();
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 7)), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
+  const uint64_t before = server->DatagramsSent();
+  // Well before the transport would ping (half a second of silence).
+  EXPECT_TRUE(PumpUntil([&] { return server->DatagramsSent() > before; }, std::chrono::milliseconds(300)));
+  EXPECT_EQ(a.recorder.EventsWithCode(199).size(), 0u) << "no tick went out";
 }
 
 TEST_F(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
