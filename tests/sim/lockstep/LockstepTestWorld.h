@@ -3,6 +3,7 @@
 // manual clock, a room state double and a test relay that plays the room server for several
 // peers in one process.
 
+#include <chrono>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -198,8 +199,9 @@ private:
     std::deque<Pending> pending_;
 };
 
-// Frames until both peers' locksteps run (at most 50 frames, waiting for their physics each
-// time); true when both run.
+// Frames until both peers' locksteps run (at least 50 frames, waiting for their physics each
+// time, and on a loaded machine for up to 10 s, since the start's retries go by real time);
+// true when both run.
 inline bool StartPeers(TestWorld& world, TestRelay& relay, MyTandemManager* a, MyTandemManager* b) {
     const auto running = [a, b] {
         for (MyTandemManager* m : {a, b}) {
@@ -207,7 +209,8 @@ inline bool StartPeers(TestWorld& world, TestRelay& relay, MyTandemManager* a, M
         }
         return true;
     };
-    for (int i = 0; i < 50 && !running(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; !running() && (i < 50 || std::chrono::steady_clock::now() < deadline); ++i) {
         for (MyTandemManager* m : {a, b}) {
             if (m->Lockstep()) m->Lockstep()->WaitPhysics();
         }
