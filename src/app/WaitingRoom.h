@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "app/RunContent.h"
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -44,8 +46,8 @@ public:
     static constexpr const char* kDefaultBattleScene = "Demo_Level1";
 
     struct Options {
-        // The folder holding Scenes/<name>.scene.
-        std::string assetsDir;
+        // Where the waiting room's scene file comes from.
+        std::shared_ptr<RunContent> content;
         // The members the battle waits for.
         int players = 2;
         // Logged in to the game server (the master opens the room only then).
