@@ -9,7 +9,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
-#include "startup/boot/GameStart.h"
+#include "config/ILoadConfig.h"
 #include "startup/bundles/AssetBundleManager.h"
 
 namespace app {
@@ -75,7 +75,7 @@ private:
 
 class Bundles final : public RunContent {
 public:
-    explicit Bundles(BundleWorks::AssetBundleManager& manager) : manager_(manager) {}
+    explicit Bundles(BundleWorks::AssetBundleManager& manager) : manager_(manager), tables_(*this) {}
 
     std::optional<std::string> Text(const std::string& key) override {
         if (auto* text = dynamic_cast<engine::TextAsset*>(Load(key).get())) return text->Text();
@@ -108,8 +108,19 @@ private:
             return nullptr;
         }
     }
+    // A table's text by its key, a missing or corrupt one named in the log.
+    class TableSource final : public config::ILoadConfig {
+    public:
+        explicit TableSource(Bundles& bundles) : bundles_(bundles) {}
+        std::optional<std::string> LoadConfig(std::string_view configName) override {
+            return bundles_.Text(config::ConfigAssetPath(configName));
+        }
+
+    private:
+        Bundles& bundles_;
+    };
     BundleWorks::AssetBundleManager& manager_;
-    boot::GameStart::LoadConfigText tables_;
+    TableSource tables_;
 };
 
 }  // namespace

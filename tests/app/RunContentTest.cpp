@@ -95,9 +95,10 @@ TEST_F(RunContentTest, ACorruptBundleIsRefusedNamingItsKey) {
     testcommon::TempFolder package("run_content_package");
     fs::copy(GAME_CONTENT_DIR, package.Path(), fs::copy_options::recursive);
     const std::string key = "Assets.Resources.AITree.Monster.MeleeChaser.json";
-    const fs::path file = package.Path() / "AssetBundles" / BundleWorks::BundleFileName(key, false);
-    ASSERT_TRUE(fs::exists(file)) << file;
-    {
+    const std::string table = "Assets.Resources.Config.SkillConfig.txt";
+    for (const std::string& damaged : {key, table}) {
+        const fs::path file = package.Path() / "AssetBundles" / BundleWorks::BundleFileName(damaged, false);
+        ASSERT_TRUE(fs::exists(file)) << file;
         std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
         bytes.seekp(-1, std::ios::end);
         bytes.put('#');
@@ -107,6 +108,8 @@ TEST_F(RunContentTest, ACorruptBundleIsRefusedNamingItsKey) {
     testcommon::LogCapture log;
     EXPECT_FALSE(bundles->Text(key));
     EXPECT_TRUE(Logged(log, key));
+    EXPECT_FALSE(bundles->Tables().LoadConfig("SkillConfig"));
+    EXPECT_TRUE(Logged(log, table));
     // The other entries still read.
     EXPECT_TRUE(bundles->Text("Assets.Resources.AITree.Boss.Boss.json"));
 }
