@@ -243,7 +243,7 @@ public:
     };
 
     // The level objects reach the acting character's equipment; a star's effect comes from the
-    // resource manager's pools over the bundles (none where the run reads an assets folder).
+    // resource manager's pools over the bundles (none without a bundle manager).
     class LevelObjects final : public match::MatchLevelObjectServices {
     public:
         engine::GameObject* InstantiateStarEffect(const std::string& path) override {

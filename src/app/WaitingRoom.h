@@ -1,6 +1,6 @@
 #pragma once
 // The client's waiting room: the step of a run between joining the matched room and its first
-// level. It loads the waiting-room scene ("Demo_Lobby" of the assets folder) with the room mode
+// level. It loads the waiting-room scene ("Demo_Lobby" of the run's content) with the room mode
 // manager (RoomCustomTandemManager) on its manager object, and waits while the room's members
 // gather: every member the run asks for in the room, each with its hero record. Then the master
 // starts the battle through the room's properties (the next scene of the scene's data,
