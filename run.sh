@@ -9,5 +9,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target devserver client
+cmake --build --preset release --target devserver client content_sign
 exec ./scripts/match.sh --bin build/release "$@"

@@ -45,7 +45,8 @@ done
 
 devserver=$bin/server/devserver/devserver
 client=$bin/src/app/client
-for exe in "$devserver" "$client"; do
+content_sign=$bin/tools/contentsign/content_sign
+for exe in "$devserver" "$client" "$content_sign"; do
   [[ -x $exe ]] || { echo "match.sh: $exe is not built" >&2; exit 2; }
 done
 if [[ -z $out ]]; then out=$(mktemp -d "${TMPDIR:-/tmp}/match.XXXXXX"); fi
@@ -96,7 +97,15 @@ EOF
   in_cli=(ip netns exec "$ns_cli")
 fi
 
-"${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" >"$out/devserver.out" 2>"$out/devserver.err" &
+# The content server's version file, signed with a key made for this run: the clients start up
+# against it (no updates: they play the bundles the build made of assets/).
+mkdir -p "$out/content/Android"
+printf '3.16.0\n' >"$out/content/Android/Version.txt"
+"$content_sign" keygen "$out/content.pub" "$out/content.key"
+"$content_sign" sign "$out/content.key" "$out/content/Android"
+
+"${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" --content "$out/content" --content-port 0 \
+  >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=""
 for _ in $(seq 200); do
@@ -106,10 +115,13 @@ for _ in $(seq 200); do
 done
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
+cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
+[[ -n $cdn ]] || { echo "match.sh: the devserver serves no content (see $out/devserver.err)" >&2; exit 2; }
 
 room=match-$$
 common=(--server "$address:$port" --room "$room" --ticks "$ticks" --print-every "$print_every" --report-dir "$out")
 [[ -n $beacons ]] && common+=(--log-server "http://$address:$beacons")
+common+=(--cdn "$cdn/cdn.txt" --content-key "$out/content.pub")
 start_client() {  # name, output stem, extra args...
   local name=$1 stem=$2
   shift 2

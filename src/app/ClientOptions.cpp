@@ -1,6 +1,7 @@
 #include "app/ClientOptions.h"
 
 #include <charconv>
+#include <fstream>
 #include <limits>
 
 namespace app {
@@ -37,7 +38,8 @@ std::string ClientUsage() {
         "usage: client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]\n"
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
-        "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]";
+        "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
+        "              [--package DIR] [--cdn URL --content-key FILE]";
     if (kDevBuild) usage += " [--perturb-tick N]";
     return usage + "\n       client --replay FILE\n";
 }
@@ -118,6 +120,24 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             o.tablesDir = value;
+        } else if (flag == "--package") {
+            if (value.empty()) {
+                error = "--package wants a folder";
+                return false;
+            }
+            o.packageDir = value;
+        } else if (flag == "--cdn") {
+            if (value.rfind("http://", 0) != 0 || value.size() <= 7) {
+                error = "--cdn wants http://HOST:PORT/PATH, not '" + value + "'";
+                return false;
+            }
+            o.cdnUrl = value;
+        } else if (flag == "--content-key") {
+            std::ifstream in(value);
+            if (!(in >> o.contentPublicKey)) {
+                error = "--content-key: cannot read the key file '" + value + "'";
+                return false;
+            }
         } else if (flag == "--log-server" || flag == "--upload-server") {
             if (value.rfind("http://", 0) != 0 || value.size() <= 7) {
                 error = flag + " wants http://HOST:PORT, not '" + value + "'";
@@ -143,6 +163,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
             error = "unknown option " + flag;
             return false;
         }
+    }
+    if (!o.cdnUrl.empty() && o.contentPublicKey.empty()) {
+        error = "--cdn needs --content-key";
+        return false;
     }
     if (!o.replay.empty() && !o.record.empty()) {
         error = "--replay plays a record: it cannot --record one";

@@ -4,16 +4,20 @@
 //   client [--server HOST:PORT] [--room NAME] [--ticks N] [--name NAME] [--players N]
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
+//          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //   client --replay FILE
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
 // the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
-// account), asks the game server for a match, joins the matched room (or rejoins the room it
+// account), starts up from its asset bundles (the shipped ones of --package, default the build's
+// content folder; with --cdn the start-up first checks the content server's signed version file
+// against --content-key and takes its updates), asks the game server for a match, joins the matched room (or rejoins the room it
 // still holds a place in), waits until it holds N players, plays the run's levels (at most the
-// given number of ticks) and prints what it computed. ROOM seeds the battle. The account
-// store reads the config tables of --tables (default: the source tree's table folder) and is
-// filled from the login reply; its account line is printed once the login is in.
+// given number of ticks) and prints what it computed. ROOM seeds the battle. Config tables,
+// templates, scenes and trees come from the bundles; --tables DIR (a developer aid) reads them
+// from that table folder and the assets folder above it instead. The account store is filled
+// from the login reply; its account line is printed once the login is in.
 // It is headless unless --window opens a window that draws the battle (closing it ends the
 // match early); --screenshot writes the last frame to a PNG file (of the window with --window,
 // else rendered offscreen). --record keeps the match in FILE (app/MatchRecord.h); --replay plays
@@ -43,7 +47,10 @@ struct ClientOptions {
     std::string gameVersion = "1.0";
     int playerTtlMs = 60000;
     std::string dataDir;    // empty: reportDir + "/client-" + name
-    std::string tablesDir;  // empty: the source tree's table folder
+    std::string tablesDir;  // empty: the tables of the bundles
+    std::string packageDir;  // the shipped bundles; empty: the build's content folder
+    std::string cdnUrl;      // the content server's CDN-address file; empty: no start-up check
+    std::string contentPublicKey;  // hex, read from --content-key
     std::string logServer;  // beacons and forwarded errors; empty: none
     std::string uploadServer;  // record uploads go to its "/upload_record"; empty: none
     bool window = false;

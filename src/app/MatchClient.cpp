@@ -8,6 +8,10 @@
 #include <thread>
 
 #include "app/MatchRecord.h"
+#include "app/RunContent.h"
+#include "app/boot/BootClient.h"
+#include "startup/boot/GameStart.h"
+#include "startup/bundles/AssetBundleManager.h"
 #include "app/account/ClientStartupHooks.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -140,6 +144,27 @@ match::RolePtr HeroRecord(player::UserDataManager& store) {
 
 }  // namespace
 
+BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
+                                                                 const std::filesystem::path& dataDir, std::string& error) {
+    std::filesystem::path packageDir = options_.packageDir;
+#ifdef GAME_CONTENT_DIR
+    if (packageDir.empty()) packageDir = GAME_CONTENT_DIR;
+#endif
+    if (options_.cdnUrl.empty()) return OpenBundles(world, dataDir, packageDir, error);
+    // The first scene: the signed version file, the updates it names, then the bundles and the
+    // tables; its status lines go to stderr (stdout is for the run's lines).
+    BootOptions boot;
+    boot.cdnUrl = options_.cdnUrl;
+    boot.contentPublicKey = options_.contentPublicKey;
+    boot.dataDir = dataDir;
+    boot.packageDir = packageDir;
+    if (BootInWorld(world, preferences, boot, stderr, std::make_shared<boot::StartupHooks>()) != 0) {
+        error = "the start-up from " + options_.cdnUrl + " did not reach the login scene";
+        return nullptr;
+    }
+    return BundleWorks::AssetBundleManager::Instance();
+}
+
 bool LoadClientTables(std::string& tablesDir) {
 #ifdef GAME_TABLES_DIR
     if (tablesDir.empty()) tablesDir = GAME_TABLES_DIR;
@@ -220,13 +245,32 @@ int MatchClient::Run() {
         }
     } roomDataReset{roomData};
 
-    // The account store: tables first (its vitality clock reads them), then it listens on the
-    // front-end, so the login reply fills it.
-    std::string tablesDir = options_.tablesDir;
-    if (!LoadClientTables(tablesDir)) {
-        std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
-        return kExitFailed;
+    // The run's content: the bundles the start-up opened and checked, or (--tables) folders.
+    std::shared_ptr<RunContent> content;
+    if (!options_.tablesDir.empty()) {
+        std::string tablesDir = options_.tablesDir;
+        if (!LoadClientTables(tablesDir)) {
+            std::fprintf(stderr, "client: the config tables in %s did not load\n", tablesDir.c_str());
+            return kExitFailed;
+        }
+        content = FolderContent(std::filesystem::path(tablesDir).parent_path());
+    } else {
+        std::string contentError;
+        BundleWorks::AssetBundleManager* bundles = StartUpFromBundles(world, preferences, dataDir, contentError);
+        if (!bundles) {
+            std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), contentError.c_str());
+            return kExitFailed;
+        }
+        content = BundleContent(*bundles);
+        // The account store's tables first (its vitality clock reads them); the start-up loaded
+        // them when it ran.
+        if (!config::ConfigManager::isInit()) config::ConfigManager::Init(content->Tables(), false);
+        if (!config::ConfigManager::isInit()) {
+            std::fprintf(stderr, "client %s: the config tables of the bundles did not load\n", options_.name.c_str());
+            return kExitFailed;
+        }
     }
+    // The account store listens on the front-end, so the login reply fills it.
     player::UserDataServices storeServices;
     storeServices.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
     storeServices.activeSceneName = [] { return std::string("Lobby"); };
@@ -446,7 +490,11 @@ int MatchClient::Run() {
             next.lockstepTicks = sim::TandemManager::Ticks();
             match::SceneChanges(roomData).ChangeSceneInGame(next);
         };
-        runOptions.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
+        runOptions.content = content;
+        runOptions.cardIdWithLevel = [&store](const std::string& cardId) {
+            const auto& cards = store.data().newCardPackageData;
+            return cards ? cards->GetCardIdWithLevel(cardId) : cardId;
+        };
         runOptions.process = &processServices;
         matchLog.sceneName = processServices.sceneName;
         runOptions.matchLog = &matchLog;
@@ -499,7 +547,7 @@ int MatchClient::Run() {
         const int actor = peer.player() ? peer.player()->ID : 0;
         roomOptions.reportPath = options_.reportDir + "/desync-room-" + std::to_string(actor) + ".txt";
         roomOptions.levels = {WaitingRoom::kSceneName};
-        roomOptions.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
+        roomOptions.content = content;
         roomOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         roomOptions.connected = [&peer] { return peer.connected(); };
         roomOptions.waitingRoom = true;
@@ -521,7 +569,7 @@ int MatchClient::Run() {
     std::unique_ptr<WaitingRoom> waiting;
     const auto waitingOptions = [&] {
         WaitingRoom::Options o;
-        o.assetsDir = std::filesystem::path(tablesDir).parent_path().string();
+        o.content = content;
         o.players = options_.players;
         o.connected = [&peer] { return peer.connected(); };
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };

@@ -39,10 +39,19 @@
 // Exit code: 0 done (or stopped by the view), 1 desync found, 3 no server, refused, or out of time.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/ClientOptions.h"
 #include "app/MatchView.h"
+
+namespace BundleWorks {
+class AssetBundleManager;
+}
+namespace engine {
+class Preferences;
+class World;
+}  // namespace engine
 
 namespace app {
 
@@ -58,6 +67,10 @@ public:
 
 private:
     void Print(const std::string& line);
+    // The bundles of the run, after the start-up when a content server is given; null with the
+    // reason in error.
+    BundleWorks::AssetBundleManager* StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
+                                                        const std::filesystem::path& dataDir, std::string& error);
 
     ClientOptions options_;
     std::FILE* out_;

@@ -146,7 +146,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     RunOptions options;
     options.levels = record.levels;
     options.levelIndex = static_cast<std::size_t>(session.levelIndex);
-    options.assetsDir = assetsDir;
+    options.content = FolderContent(assetsDir);
     options.connected = [] { return false; };
     auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), std::move(options));
 

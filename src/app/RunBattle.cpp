@@ -97,20 +97,6 @@ namespace {
 TDVector2 SeatOf(int playerId) { return TDVector2(FP(-3 + 3 * playerId), FP(-4)); }
 const FP kGateReach = FP(2);
 
-// "Assets.Resources.A.B<extension>" is the file A/B<fileExtension> of the assets folder; none for
-// another form.
-std::optional<std::filesystem::path> AssetFileOf(const std::string& assetsDir, const std::string& dotted,
-                                                 std::string_view extension, std::string_view fileExtension) {
-    constexpr std::string_view kRoot = "Assets.Resources.";
-    if (assetsDir.empty() || !dotted.starts_with(kRoot) || !dotted.ends_with(extension) ||
-        dotted.size() <= kRoot.size() + extension.size()) {
-        return std::nullopt;
-    }
-    std::string rest = dotted.substr(kRoot.size(), dotted.size() - kRoot.size() - extension.size());
-    std::replace(rest.begin(), rest.end(), '.', '/');
-    return std::filesystem::path(assetsDir) / (rest + std::string(fileExtension));
-}
-
 // The demo levels carry no grid of their own: the monsters walk an open floor around them.
 sim::AuthoredGrid OpenFloor() {
     constexpr int kWidth = 48;
@@ -248,13 +234,16 @@ public:
             if (!scene) return std::nullopt;
             return scene->GetNewCardPackage(playerId);
         }
+        std::string CardIdWithLevel(const std::string& cardId) override {
+            return battle->options_.cardIdWithLevel ? battle->options_.cardIdWithLevel(cardId) : cardId;
+        }
         void AddGoldCount(int holderIndex, int amount) override {
             if (match::ProcessManager* process = match::ProcessManager::Instance) process->GetGold(holderIndex, amount);
         }
     };
 
     // The level objects reach the acting character's equipment; a star's effect comes from the
-    // resource manager's pools when the content is read from bundles.
+    // resource manager's pools over the bundles (none without a bundle manager).
     class LevelObjects final : public match::MatchLevelObjectServices {
     public:
         engine::GameObject* InstantiateStarEffect(const std::string& path) override {
@@ -321,12 +310,12 @@ public:
         }();
         return world;
     }
-    // The heroes' weapons, their launchers and bullets, read from the assets folder.
+    // The heroes' weapons, their launchers and bullets, from the run's content.
     std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
-    // The monsters' minds: the AI's view of the battle, their trees read from the assets folder.
+    // The monsters' minds: the AI's view of the battle, their trees from the run's content.
     class TreeFiles final : public battle::ai::ITreeAssetSource {
     public:
-        std::string assetsDir;
+        RunContent* content = nullptr;
         const battle::ai::TreeAsset* LoadTree(const std::string& path) override {
             auto found = trees.find(path);
             if (found == trees.end()) found = trees.emplace(path, Read(path)).first;
@@ -334,15 +323,16 @@ public:
         }
 
     private:
-        // A tree asset is a JSON file: "Assets.Resources.AITree.A.B.asset" is AITree/A/B.json.
+        // A tree asset is kept as JSON: "Assets.Resources.AITree.A.B.asset" is "...AITree.A.B.json".
         std::optional<battle::ai::TreeAsset> Read(const std::string& path) const {
-            const auto file = AssetFileOf(assetsDir, path, ".asset", ".json");
-            if (!file) {
+            const auto key = TreeAssetKey(path);
+            const std::optional<std::string> text = key && content ? content->Text(*key) : std::nullopt;
+            if (!text) {
                 engine::Logger::Error("AI tree " + path + " 找不到");
                 return std::nullopt;
             }
             std::string error;
-            auto made = battle::ai::TreeAsset::LoadFile(file->string(), error);
+            auto made = battle::ai::TreeAsset::FromFileText(*key, *text, error);
             if (!made) engine::Logger::Error("AI tree " + path + ": " + error);
             return made;
         }
@@ -385,7 +375,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         [this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
     battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
-    parts_->treeFiles.assetsDir = options_.assetsDir;
+    parts_->treeFiles.content = options_.content.get();
     parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
     parts_->minds = {&parts_->aiWorld, &parts_->treeFiles, &battle::ai::DefaultTreeContext(), &parts_->treeRuntime};
     battle::ai::CharacterAIController::services = &parts_->minds;
@@ -481,12 +471,9 @@ void RunBattle::RegisterLevelClasses() {
 }
 
 void RunBattle::LoadLevelScene() {
-    if (options_.assetsDir.empty()) return;
+    if (!options_.content) return;
     const std::string name = SceneName();
-    const std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "Scenes" / (name + ".scene");
-    const auto text = engine::ReadWholeFile(file);
-    if (!text) throw std::runtime_error("RunBattle: no scene file " + file.string());
-    sceneTemplates_ = engine::BuildSceneObjects(world_, *text, name + ".scene");
+    sceneTemplates_ = engine::BuildSceneObjects(world_, options_.content->SceneText(name), name + ".scene");
     for (engine::GameObject* root : sceneTemplates_) levelRoots_.push_back(&world_.Instantiate(*root));
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
 }
@@ -509,9 +496,7 @@ RunBattle::~RunBattle() {
     battle::ai::CharacterAIController::services = nullptr;
     world_.DestroyImmediate(*gateTemplate_);
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
-    for (const auto& [path, made] : templates_) {
-        if (made) world_.DestroyImmediate(*made);
-    }
+    templates_.clear();
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
@@ -549,13 +534,10 @@ const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
 
 const engine::GameObject* RunBattle::Template(const std::string& prefabPath) {
     auto found = templates_.find(prefabPath);
-    if (found != templates_.end()) return found->second;
-    engine::GameObject* made = nullptr;
-    if (const auto file = AssetFileOf(options_.assetsDir, prefabPath, ".prefab", ".prefab")) {
-        if (const auto text = engine::ReadWholeFile(*file)) made = &engine::BuildTemplate(world_, *text, prefabPath);
-    }
+    if (found != templates_.end()) return found->second ? found->second->Root() : nullptr;
+    std::shared_ptr<engine::TemplateAsset> made = options_.content ? options_.content->Template(world_, prefabPath) : nullptr;
     templates_[prefabPath] = made;
-    return made;
+    return made ? made->Root() : nullptr;
 }
 
 engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {

@@ -8,7 +8,7 @@
 // moving ahead of the lockstep through its prediction component.
 //
 // A run is a chain of levels (RunOptions::levels). Each level is one scene with its own lockstep
-// session, read from its scene file under the assets folder (Scenes/<name>.scene): its objects
+// session, read from its scene file in the run's content (RunContent): its objects
 // are placed for the simulation before the lockstep starts, its spawners make the monsters of
 // their rows (each thinking with its row's tree over an open path grid), and its own triggers
 // open the warp gate once the monsters are dead; the heroes stand in a row. A hero that presses the gate button within reach of the gate enters it; once
@@ -35,6 +35,7 @@
 #include "core/events/EventDispatcher.h"
 #include "app/BattleState.h"
 #include "app/DesyncWatch.h"
+#include "app/RunContent.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyTandemManager.h"
 
@@ -66,9 +67,13 @@ struct RunOptions {
     std::size_t levelIndex = 0;
     // The arbitration peer moves the room on to the next level (from inside the simulation).
     std::function<void(const battle::level::LevelChange&)> changeScene;
-    // The content folder the level's scene file and the template files are read from; empty: no
-    // level objects, and the heroes are made in code with the parts their templates carry.
-    std::string assetsDir;
+    // Where the level's scene file, the templates and the monsters' trees come from (the
+    // client's bundles); null: no level objects, and the heroes are made in code with the parts
+    // their templates carry.
+    std::shared_ptr<RunContent> content;
+    // The card id at the level the local account holds it (card packages chosen in the run);
+    // unset: the id itself.
+    std::function<std::string(const std::string& cardId)> cardIdWithLevel;
     // The match process's view of the client (not owned; must outlive the battle).
     match::ProcessServices* process = nullptr;
     // Local user id and the game-server connection, for the scene manager's requests.
@@ -132,7 +137,7 @@ public:
     void OnKill() { ++kills_; }
     engine::GameObject* MakeHero(const std::string& prefabPath);
     // The template of a dotted path (heroes, monsters, their weapons, launchers and bullets), read
-    // from the assets folder once; null without a file.
+    // from the run's content once; null without one.
     const engine::GameObject* Template(const std::string& prefabPath);
     // The template of an object-template row id (the spawners' monsters) or of a dotted path.
     const engine::GameObject* LevelTemplate(const std::string& name);
@@ -153,7 +158,7 @@ private:
     // The level file's roots as read, and the level's objects made of them in the scene.
     std::vector<engine::GameObject*> sceneTemplates_;
     std::vector<engine::GameObject*> levelRoots_;
-    std::map<std::string, engine::GameObject*> templates_;
+    std::map<std::string, std::shared_ptr<engine::TemplateAsset>> templates_;
     std::unique_ptr<Parts> parts_;
     app::DesyncWatch watch_;
     app::BattleState state_;

@@ -57,23 +57,23 @@ WaitingRoom::WaitingRoom(engine::World& world, room::NetworkingPeer& peer, match
     classes.TypeOf<match::RoomCustomTandemManager>();
     classes.TypeOf<match::RoomInputController>();
 
-    const std::filesystem::path file = std::filesystem::path(options_.assetsDir) / "Scenes" / (std::string(kSceneName) + ".scene");
-    const std::optional<std::string> text = engine::ReadWholeFile(file);
-    if (!text) throw engine::ContentError(file.string() + ": scene file not found");
+    if (!options_.content) throw engine::ContentError(std::string(kSceneName) + ": no content to read the scene from");
+    const std::string text = options_.content->SceneText(kSceneName);
 
     // The scene comes from its file through the world's load, additively: the active scene, the
-    // one the battle is built in, stays.
-    world_.SetSceneSource([&text](std::string_view name) -> std::optional<std::string> {
-        if (name == kSceneName) return *text;
-        return std::nullopt;
+    // one the battle is built in, stays. The world's own scene source is put back afterwards.
+    const engine::World::SceneSource previous = world_.GetSceneSource();
+    world_.SetSceneSource([&text, &previous](std::string_view name) -> std::optional<std::string> {
+        if (name == kSceneName) return text;
+        return previous ? previous(name) : std::nullopt;
     });
     try {
         scene_ = &world_.LoadScene(kSceneName, engine::LoadMode::Additive);
     } catch (...) {
-        world_.SetSceneSource(nullptr);
+        world_.SetSceneSource(previous);
         throw;
     }
-    world_.SetSceneSource(nullptr);
+    world_.SetSceneSource(previous);
 
     battleScene_ = kDefaultBattleScene;
     for (battle::level::SceneSerializeData* data : scene_->GetComponents<battle::level::SceneSerializeData>(true)) {

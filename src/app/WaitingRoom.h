@@ -1,6 +1,6 @@
 #pragma once
 // The client's waiting room: the step of a run between joining the matched room and its first
-// level. It loads the waiting-room scene ("Demo_Lobby" of the assets folder) with the room mode
+// level. It loads the waiting-room scene ("Demo_Lobby" of the run's content) with the room mode
 // manager (RoomCustomTandemManager) on its manager object, and waits while the room's members
 // gather: every member the run asks for in the room, each with its hero record. Then the master
 // starts the battle through the room's properties (the next scene of the scene's data,
@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "app/RunContent.h"
 
 namespace engine {
 class GameObject;
@@ -44,8 +46,8 @@ public:
     static constexpr const char* kDefaultBattleScene = "Demo_Level1";
 
     struct Options {
-        // The folder holding Scenes/<name>.scene.
-        std::string assetsDir;
+        // Where the waiting room's scene file comes from.
+        std::shared_ptr<RunContent> content;
         // The members the battle waits for.
         int players = 2;
         // Logged in to the game server (the master opens the room only then).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/TempFolder.h"
+
 #include "app/ClientOptions.h"
 #include "app/MatchClient.h"
 
@@ -40,6 +42,19 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_TRUE(headless.screenshot.empty());
 }
 
+TEST(ClientOptions, ReadsTheContentServerAndItsKeyFile) {
+    testcommon::TempFolder folder("client_options");
+    const auto key = folder.Write("content.pub", "00ff11ee\n");
+    ClientOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseClientOptions({"--cdn", "http://127.0.0.1:9/cdn.txt", "--content-key", key.string(), "--package", "/tmp/pkg"}, o,
+                                   error))
+        << error;
+    EXPECT_EQ(o.cdnUrl, "http://127.0.0.1:9/cdn.txt");
+    EXPECT_EQ(o.contentPublicKey, "00ff11ee");
+    EXPECT_EQ(o.packageDir, "/tmp/pkg");
+}
+
 TEST(ClientOptions, RefusesBadValues) {
     const struct {
         std::vector<std::string> args;
@@ -63,6 +78,10 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--record", ""}, "--record wants a file name"},
         {{"--upload-server", "ftp://x"}, "--upload-server wants http://HOST:PORT"},
         {{"--replay", "a", "--record", "b"}, "cannot --record"},
+        {{"--cdn", "http://h:1/cdn.txt"}, "--cdn needs --content-key"},
+        {{"--cdn", "ftp://h/cdn.txt", "--content-key", "k"}, "--cdn wants http://"},
+        {{"--content-key", "/no/such/key.pub"}, "cannot read the key file"},
+        {{"--package", ""}, "--package wants a folder"},
     };
     for (const auto& c : cases) {
         ClientOptions o;

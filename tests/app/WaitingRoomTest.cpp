@@ -58,7 +58,7 @@ protected:
 
     WaitingRoom::Options Options() const {
         WaitingRoom::Options o;
-        o.assetsDir = GAME_ASSETS_DIR;
+        o.content = FolderContent(GAME_ASSETS_DIR);
         o.players = 2;
         o.connected = [] { return true; };
         return o;
@@ -152,7 +152,7 @@ TEST_F(WaitingRoomTest, WithoutItsOwnManagerTheMasterWaitsForTheRoomsSession) {
 
 TEST_F(WaitingRoomTest, AMissingSceneFileIsAClearError) {
     WaitingRoom::Options o = Options();
-    o.assetsDir = (std::filesystem::temp_directory_path() / "no-such-assets").string();
+    o.content = FolderContent(std::filesystem::temp_directory_path() / "no-such-assets");
     engine::Scene& before = world.ActiveScene();
     EXPECT_THROW(WaitingRoom(world, a->client.peer, a->data, o), engine::ContentError);
     EXPECT_EQ(&world.ActiveScene(), &before);

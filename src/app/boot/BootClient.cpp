@@ -95,6 +95,11 @@ int RunBootClient(const BootOptions& options, std::FILE* out) {
     engine::WallClock clock;
     engine::World world(clock);
     engine::Preferences prefs(options.dataDir / "prefs.txt");
+    return BootInWorld(world, prefs, options, out, std::make_shared<ClientStartupHooks>());
+}
+
+int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOptions& options, std::FILE* out,
+                std::shared_ptr<boot::StartupHooks> hooks) {
     engine::GameObject& managers = world.CreateObject("Managers");
     world.KeepAcrossLoads(managers);
     managers.AddComponent<BundleWorks::AssetBundleManager>();
@@ -109,7 +114,7 @@ int RunBootClient(const BootOptions& options, std::FILE* out) {
     s.streamingAssetsPath = options.packageDir;
     s.preferences = &prefs;
     boot::Driver::Configure(s, std::make_shared<ConsoleView>(out));
-    boot::GameStart::SetHooks(std::make_shared<ClientStartupHooks>());
+    boot::GameStart::SetHooks(std::move(hooks));
     auto& driver = world.CreateObject("Driver").AddComponent<boot::Driver>();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);

@@ -7,8 +7,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Preferences;
+class World;
+}  // namespace engine
+namespace boot {
+class StartupHooks;
+}
 
 namespace app {
 
@@ -27,5 +36,10 @@ std::string BootUsage();
 
 // 0 once the login scene is in, 1 when the boot stopped or timed out.
 int RunBootClient(const BootOptions& options, std::FILE* out);
+
+// The same first scene in a world of the caller's, with its preferences and start-up hooks: the
+// bundle manager and the scene loader stay on a kept object of the world for what follows.
+int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOptions& options, std::FILE* out,
+                std::shared_ptr<boot::StartupHooks> hooks);
 
 }  // namespace app

@@ -162,11 +162,13 @@ void AssetBundle::Unload() {
 int AssetBundle::OpenCount() { return openCount; }
 
 void AssetBundle::InstallSceneSource(World& world) {
-    world.SetSceneSource([](std::string_view sceneName) -> std::optional<std::string> {
-        const auto it = OpenScenes().find(sceneName);
-        if (it == OpenScenes().end() || it->second.empty()) return std::nullopt;
-        return SceneTexts().at(it->second.back());
-    });
+    world.SetSceneSource([](std::string_view sceneName) { return OpenSceneText(sceneName); });
+}
+
+std::optional<std::string> AssetBundle::OpenSceneText(std::string_view sceneName) {
+    const auto it = OpenScenes().find(sceneName);
+    if (it == OpenScenes().end() || it->second.empty()) return std::nullopt;
+    return SceneTexts().at(it->second.back());
 }
 
 }  // namespace engine

@@ -70,6 +70,8 @@ public:
     static int OpenCount();
     // Lets `world` load the scenes of open scene bundles.
     static void InstallSceneSource(World& world);
+    // The scene file text of the last opened scene bundle of that name; none while none is open.
+    static std::optional<std::string> OpenSceneText(std::string_view sceneName);
 
 private:
     explicit AssetBundle(BundleContent content, std::string label);

@@ -151,6 +151,7 @@ public:
     // here); nothing means "not mine".
     using SceneSource = std::function<std::optional<std::string>(std::string_view sceneName)>;
     void SetSceneSource(SceneSource source) { sceneSource_ = std::move(source); }
+    [[nodiscard]] const SceneSource& GetSceneSource() const { return sceneSource_; }
     const AssetStore* Assets() const { return assets_; }
     // A template by dotted path, parsed once and kept; throws ContentError.
     GameObject& LoadTemplate(std::string_view dottedPath);

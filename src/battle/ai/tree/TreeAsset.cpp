@@ -1007,16 +1007,20 @@ std::optional<TreeAsset> TreeAsset::LoadFile(const std::string& path, std::strin
     }
     std::ostringstream text;
     text << in.rdbuf();
+    return FromFileText(path, text.str(), error);
+}
+
+std::optional<TreeAsset> TreeAsset::FromFileText(const std::string& name, const std::string& text, std::string& error) {
     // A tree file is {"Version": "...", "Tree": {document}}, or the document alone.
-    auto doc = JsonDeserialize(text.str());
+    auto doc = JsonDeserialize(text);
     if (!doc || !doc->Object()) {
-        error = "tree asset " + path + " is not a JSON object";
+        error = "tree asset " + name + " is not a JSON object";
         return std::nullopt;
     }
     std::string version = "1.5.12";
     if (const JsonValue* v = doc->Find("Version"); v && v->String()) version = *v->String();
-    if (const JsonValue* tree = doc->Find("Tree")) return FromJson(path, JsonSerialize(*tree), version);
-    return FromJson(path, text.str(), version);
+    if (const JsonValue* tree = doc->Find("Tree")) return FromJson(name, JsonSerialize(*tree), version);
+    return FromJson(name, text, version);
 }
 
 bool TreeAsset::Instantiate(Behavior& behavior, std::string& error) const {

@@ -74,6 +74,8 @@ public:
     static TreeAsset FromBinary(std::string name, TaskSerializationData data);
     // Reads a ".json" tree asset file; nullopt with error set when it cannot be read.
     static std::optional<TreeAsset> LoadFile(const std::string& path, std::string& error);
+    // The same from the file's text (a tree read out of a bundle); name names it in errors.
+    static std::optional<TreeAsset> FromFileText(const std::string& name, const std::string& text, std::string& error);
 
     [[nodiscard]] const std::string& Name() const { return name_; }
     [[nodiscard]] const TaskSerializationData& Data() const { return data_; }

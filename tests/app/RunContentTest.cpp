@@ -1,0 +1,135 @@
+// The run's content: the bundles the build made of assets/ answer every key as the assets
+// folder does, and a missing or corrupt entry is an error naming its key.
+#include "app/RunContent.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "battle/levelobjects/LevelObjectServices.h"
+#include "common/LogCapture.h"
+#include "common/TempFolder.h"
+#include "config/ILoadConfig.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "startup/bundles/HashUtil.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunContentTest : public ::testing::Test {
+protected:
+    // The bundles of a package folder (the build's content unless given).
+    std::shared_ptr<RunContent> Bundles(const fs::path& package = GAME_CONTENT_DIR) {
+        std::string error;
+        manager = OpenBundles(world, data.Path(), package, error);
+        if (!manager) ADD_FAILURE() << error;
+        return manager ? BundleContent(*manager) : nullptr;
+    }
+    static bool Logged(const testcommon::LogCapture& log, const std::string& key) {
+        for (const auto& [type, message] : log.Entries()) {
+            if (type == engine::LogType::Error && message.find(key) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    engine::ManualClock clock;
+    engine::World world{clock};
+    testcommon::TempFolder data{"run_content"};
+    BundleWorks::AssetBundleManager* manager = nullptr;
+};
+
+TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
+    auto folder = FolderContent(GAME_ASSETS_DIR);
+    auto bundles = Bundles();
+    ASSERT_TRUE(bundles);
+    for (const char* key : {"Assets.Resources.AITree.Monster.MeleeChaser.json", "Assets.Resources.Config.SkillConfig.txt",
+                            "Assets.Resources.MyScriptableObject.asset"}) {
+        const auto fromFolder = folder->Text(key);
+        ASSERT_TRUE(fromFolder) << key;
+        EXPECT_EQ(bundles->Text(key), fromFolder) << key;
+    }
+    EXPECT_EQ(bundles->SceneText("Demo_Level1"), folder->SceneText("Demo_Level1"));
+    EXPECT_EQ(bundles->Tables().LoadConfig("PropertyConfig"), folder->Tables().LoadConfig("PropertyConfig"));
+    const std::string bar = "Assets.Resources.Prefab.UI.Common.LoadingSlider.prefab";
+    const auto a = folder->Template(world, bar);
+    const auto b = bundles->Template(world, bar);
+    ASSERT_TRUE(a && a->Root() && b && b->Root());
+    EXPECT_EQ(b->Root()->Name(), a->Root()->Name());
+    EXPECT_EQ(b->Root()->ChildCount(), a->Root()->ChildCount());
+    EXPECT_EQ(b->Root()->ChildCount(), 2U);
+}
+
+TEST_F(RunContentTest, AMissingEntryIsAnErrorNamingItsKey) {
+    auto folder = FolderContent(GAME_ASSETS_DIR);
+    auto bundles = Bundles();
+    ASSERT_TRUE(bundles);
+    for (RunContent* content : {folder.get(), bundles.get()}) {
+        testcommon::LogCapture log;
+        const std::string tree = "Assets.Resources.AITree.Monster.NoSuchTree.json";
+        EXPECT_FALSE(content->Text(tree));
+        EXPECT_TRUE(Logged(log, tree));
+        const std::string prefab = "Assets.Resources.Prefab.NoSuch.prefab";
+        EXPECT_EQ(content->Template(world, prefab), nullptr);
+        EXPECT_TRUE(Logged(log, prefab));
+        try {
+            content->SceneText("No_Such_Level");
+            ADD_FAILURE() << "a missing scene was read";
+        } catch (const engine::ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("No_Such_Level"), std::string::npos) << e.what();
+        }
+    }
+    // A key never reaches outside the folder.
+    testcommon::LogCapture log;
+    EXPECT_FALSE(folder->Text("Assets.Resources...Config.SkillConfig.txt"));
+    EXPECT_FALSE(folder->Text("Assets.Resources.Config/../../x.txt"));
+}
+
+TEST_F(RunContentTest, ACorruptBundleIsRefusedNamingItsKey) {
+    testcommon::TempFolder package("run_content_package");
+    fs::copy(GAME_CONTENT_DIR, package.Path(), fs::copy_options::recursive);
+    const std::string key = "Assets.Resources.AITree.Monster.MeleeChaser.json";
+    const std::string table = "Assets.Resources.Config.SkillConfig.txt";
+    for (const std::string& damaged : {key, table}) {
+        const fs::path file = package.Path() / "AssetBundles" / BundleWorks::BundleFileName(damaged, false);
+        ASSERT_TRUE(fs::exists(file)) << file;
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(-1, std::ios::end);
+        bytes.put('#');
+    }
+    auto bundles = Bundles(package.Path());
+    ASSERT_TRUE(bundles);
+    testcommon::LogCapture log;
+    EXPECT_FALSE(bundles->Text(key));
+    EXPECT_TRUE(Logged(log, key));
+    EXPECT_FALSE(bundles->Tables().LoadConfig("SkillConfig"));
+    EXPECT_TRUE(Logged(log, table));
+    // The other entries still read.
+    EXPECT_TRUE(bundles->Text("Assets.Resources.AITree.Boss.Boss.json"));
+}
+
+TEST_F(RunContentTest, APackageWithoutBundlesIsRefused) {
+    testcommon::TempFolder empty("run_content_empty");
+    std::string error;
+    testcommon::LogCapture log;
+    EXPECT_EQ(OpenBundles(world, data.Path(), empty.Path(), error), nullptr);
+    EXPECT_NE(error.find(empty.Path().string()), std::string::npos) << error;
+    EXPECT_EQ(BundleWorks::AssetBundleManager::Instance(), nullptr);
+}
+
+TEST_F(RunContentTest, TheStarEffectComesFromTheBundles) {
+    ASSERT_TRUE(Bundles());
+    engine::GameObject* effect =
+        battle::level::ResourceLevelObjectServices().InstantiateStarEffect(battle::level::LevelObjectServices::kPickUpStarEffect);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->Name().rfind("PickUpStarEffect", 0), 0U) << effect->Name();
+}
+
+}  // namespace
+}  // namespace app
