@@ -41,6 +41,7 @@
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
 #include "config/tables/PrefabInitConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "startup/resources/CharacterPrefabInit.h"
@@ -124,9 +125,6 @@ public:
     void OnSyncedStart() override {
         if (!battle) return;
         battle->OnSimulationStart();
-    }
-    void OnSyncedUpdate() override {
-        if (battle) battle->ClearMonstersAfterTimeLimit();
     }
     void OnPreSyncedUpdate() override {
         if (battle) battle->RecordState();
@@ -524,6 +522,11 @@ const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
     // A monster walks by its physics controller and thinks with the tree of its row.
     auto& character = const_cast<engine::GameObject&>(*made);
     if (!character.GetComponent<battle::BasePhysicsController>()) character.AddComponent<battle::BasePhysicsController>();
+    // A monster whose property row names a weapon attacks with it (its tree's attacks go there).
+    const auto property = config::PropertyConfig::Current().TryGet(row->Value1);
+    if (property && !property->BaseWeapon.empty() && !character.GetComponent<battle::equipment::EquipmentManager>()) {
+        character.AddComponent<battle::equipment::EquipmentManager>();
+    }
     if (!character.GetComponent<battle::ai::CharacterAIController>() && !row->Value5.empty()) {
         auto& mind = character.AddComponent<battle::ai::CharacterAIController>();
         mind.aiTree = row->Value5;
@@ -627,27 +630,6 @@ void RunBattle::OnSimulationStart() {
     };
 }
 
-void RunBattle::ClearMonstersAfterTimeLimit() {
-    if (sim::TandemManager::Time() < FP(kMonstersClearedWithinSeconds)) return;
-    // In index order, alike on every peer. They are no kills: the level ends by its own
-    // triggers once they are gone.
-    std::vector<battle::PropertyHolder*> living;
-    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
-        battle::PropertyHolder* h = ref.Get();
-        if (h && !h->isPlayer() && !h->isDead() && !h->isDestroied) living.push_back(h);
-    }
-    if (living.empty()) return;
-    if (!monstersCleared_) {
-        monstersCleared_ = true;
-        engine::Logger::Warning("level " + SceneName() + ": monsters left after " + std::to_string(kMonstersClearedWithinSeconds) +
-                                " s are taken away");
-    }
-    for (battle::PropertyHolder* h : living) {
-        parts_->dead.insert(h->index);
-        h->DestroyProperty(false, false);
-    }
-}
-
 void RunBattle::OnLevelPassed() {
     if (levelPassedTick_ < 0) levelPassedTick_ = sim::TandemManager::Ticks();
 }
@@ -717,9 +699,6 @@ void RunBattle::RecordState() {
         battle::BotSight sight = battle::SeeLevel(local->id);
         sight.step = FP::Zero;
         sight.speedState.clear();
-        // Past the level's time limit the bot heads for the gate: an item its hand cannot
-        // take would hold it forever.
-        if (manager_->GetTime() >= FP(kMonstersClearedWithinSeconds)) sight.pickUps.clear();
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Set(std::move(sight));

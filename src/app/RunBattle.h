@@ -89,9 +89,6 @@ struct RunOptions {
 class RunBattle {
 public:
     static constexpr int kInputTrailKey = 200;
-    // Monsters still alive this long after the level's start are taken away (logged, no kills),
-    // so that a level whose monsters cannot be killed still ends by its own triggers.
-    static constexpr int kMonstersClearedWithinSeconds = 10;
 
     // Builds the battle in scene (which becomes the active scene: the simulation instantiates
     // into it); the lockstep manager starts at the world's next frame. services: the room,
@@ -130,8 +127,6 @@ public:
     // ---- used by the scene's parts ----
     void OnSimulationStart();
     void RecordState();
-    // Inside the tick: once the level's time is up, the monsters left are taken away.
-    void ClearMonstersAfterTimeLimit();
     void OnLevelPassed();
     void OnRunEnded();
     void OnKill() { ++kills_; }
@@ -166,7 +161,6 @@ private:
     std::uint64_t lastHash_ = 0;
     int levelPassedTick_ = -1;
     bool runEnded_ = false;
-    bool monstersCleared_ = false;
     core::EventHandle levelPassListener_{};
     int kills_ = 0;
     std::chrono::steady_clock::time_point simulationStart_;

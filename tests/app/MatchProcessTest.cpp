@@ -175,7 +175,7 @@ bool FaultTestsWanted() {
 // and started again; it rejoins the room in that level, plays on to the end, and the run is
 // settled once for each account.
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 900 --record"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at 1400 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string alice = Read(out / "alice.out");

@@ -3,7 +3,7 @@
 // changed; damaged files are refused with a reason.
 //
 // The regression run (data/regression.replay, two levels) was recorded over the devserver by
-// `scripts/match.sh --ticks 1100 --record`. A change that alters the battle's simulation on
+// `scripts/match.sh --ticks 1400 --record`. A change that alters the battle's simulation on
 // purpose records it again; any other change must leave it replaying.
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST_F(MatchReplay, ChangedInputFailsAtTheNextTickOfItsLevel) {
     for (std::size_t session = 0; session < 2; ++session) {
         SCOPED_TRACE(session);
         bool failed = false;
-        for (const double at : {0.5, 0.4, 0.2, 0.6, 0.3}) {
+        for (const double at : {0.5, 0.4, 0.2, 0.6, 0.3, 0.1, 0.7, 0.8}) {
             MatchRecord m = Recorded();
             const int tick = m.sessions[session].ticks[static_cast<std::size_t>(static_cast<double>(m.sessions[session].ticks.size()) * at)].tick;
             SCOPED_TRACE(tick);

@@ -1,5 +1,6 @@
 #include "battle/equipment/BattleWeaponServices.h"
 
+#include "battle/weapons/SkillAreaDamage.h"
 #include "battle/weapons/BaseBullet.h"
 #include "battle/weapons/BaseBulletMatrix.h"
 #include "battle/weapons/BaseWeapon.h"
@@ -69,6 +70,7 @@ skills::SkillWorld* BattleWeaponServices::SkillWorld() {
         world->characters = &characters_;
         world->now = [] { return sim::TandemManager::Time(); };
         world->ticks = [] { return sim::TandemManager::Ticks(); };
+        world->castDamageFactory = weapons::AreaCastDamageFactory();
     }
     // A later level's manager may live where an earlier one did: its timer is the current one.
     world->timer = manager->GetTimer();

@@ -1,5 +1,7 @@
 #include "battle/input/BotPlayer.h"
 
+#include <algorithm>
+
 namespace battle {
 
 using sim::FP;
@@ -83,9 +85,18 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         }
         return r;
     }
-    if (const auto item = Nearest(sight.position, sight.pickUps)) {
+    std::vector<TDVector2> lying;
+    for (const TDVector2& p : sight.pickUps) {
+        if (std::find(leftLying_.begin(), leftLying_.end(), p) == leftLying_.end()) lying.push_back(p);
+    }
+    if (const auto item = Nearest(sight.position, lying)) {
         if (Within(sight.position, *item, reach_.pickUp)) {
             Press(r, ButtonName::Button7, pickUpDown_, pickUpPresses_);
+            if (pickUpDown_) {
+                tries_ = tryingItem_ == *item ? tries_ + 1 : 1;
+                tryingItem_ = *item;
+                if (tries_ >= reach_.pickUpTries) leftLying_.push_back(*item);
+            }
         } else {
             pickUpDown_ = false;
         }

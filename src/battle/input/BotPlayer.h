@@ -3,6 +3,7 @@
 // character, living enemies, items on the ground, an open warp gate) and answers with that tick's
 // input record, nothing else. It fights first (walks into reach of the nearest enemy and holds
 // the attack, aiming at it), then collects what lies on the ground, then walks into the warp gate.
+// An item still lying after a few presses at it is left there.
 //
 // The decision is fixed-point arithmetic on the sight alone, ties going to the earlier entry, so
 // two peers that feed it the same sight get the same record. Presses are edges: a pick-up or a
@@ -50,6 +51,8 @@ public:
         sim::FP attack = sim::FP(5);   // holds the attack within this distance of an enemy
         sim::FP pickUp = sim::FP::One;  // presses pick-up within this distance of an item
         sim::FP gate = sim::FP::One;    // presses the gate button within this distance
+        // Presses at an item before the bot leaves it where it lies (a hand that cannot take it).
+        int pickUpTries = 3;
     };
 
     BotPlayer() = default;
@@ -71,6 +74,10 @@ private:
     bool attackDown_ = false;
     bool pickUpDown_ = false;
     bool gateDown_ = false;
+    // The item being pressed at, how often, and the items left where they lie.
+    std::optional<sim::TDVector2> tryingItem_;
+    int tries_ = 0;
+    std::vector<sim::TDVector2> leftLying_;
 };
 
 }  // namespace battle

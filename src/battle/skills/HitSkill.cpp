@@ -96,6 +96,7 @@ CastParam HitSkill::GetParam(PropertyHolder* holder) {
     CastParam p;
     if (holder != nullptr && castDamage_) p.layerMask = CastLayerMask(*holder, *castDamage_);
     p.center = GetPos();
+    p.userObject = user.object;
     const int type = skillRow->CollisionType;
     if (type == 1 || type == 3) {
         p.shape = type == 1 ? CastShape::Rect : CastShape::RectCenter;

@@ -27,6 +27,9 @@ struct CastParam {
     sim::FP radius;
     sim::FP angle;
     int layerMask = 0;
+    // The skill's user object (the trap or bullet that casts without a character); its mask
+    // picks the targets when there is no caster.
+    const void* userObject = nullptr;
 };
 
 using GetCastParam = std::function<CastParam(PropertyHolder* caster)>;

@@ -83,6 +83,28 @@ TEST(BotPlayer, PicksUpThenTakesTheGateWithOneTickPresses) {
     EXPECT_EQ(press.buttonIndex[B15], 1);
 }
 
+TEST(BotPlayer, AnItemTheHandDoesNotTakeIsLeftAfterItsTriesAndTheBotGoesOn) {
+    BotPlayer::Reach reach;
+    reach.pickUpTries = 2;
+    BotPlayer bot(reach);
+    BotSight s = At(V(0, 0));
+    s.pickUps = {V(0, 0), V(0, 5)};
+    s.warpGate = V(-9, 0);
+    std::vector<int> presses;
+    for (int tick = 0; tick < 3; ++tick) presses.push_back(bot.Decide(s).buttonState[B7]);
+    // Two presses; the item still lies there: the next decision heads for the other item.
+    EXPECT_EQ(presses, (std::vector<int>{2, 1, 2}));
+    const PlayerInputRecord next = bot.Decide(s);
+    EXPECT_EQ(next.move.x.RawValue(), 0);
+    EXPECT_GT(next.move.y, FP::Zero);
+    s.position = V(0, 5);
+    for (int tick = 0; tick < 3; ++tick) (void)bot.Decide(s);
+    EXPECT_LT(bot.Decide(s).move.x, FP::Zero) << "both left where they lie: to the gate";
+    // An item it has not pressed at yet is still taken up.
+    s.pickUps.push_back(V(0, 6));
+    EXPECT_GT(bot.Decide(s).move.y, FP::Zero);
+}
+
 TEST(BotPlayer, AWalkClaimsTheSpotAFewStepsAheadNeverPastTheTarget) {
     struct Case {
         const char* name;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "DemoLevelPeers.h"
+#include "battle/characters/BaseHealth.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/InputServices.h"
@@ -124,7 +125,7 @@ protected:
         // The body starts where the engine transform is.
         o.GetTransform().SetPosition({static_cast<float>(id), 0.0F, 0.0F});
         o.GetComponent<sim::TDTransform2D>()->SetPosition(TDVector2(FP(id), FP(0)));
-        if ((id == 1) == (&peer == &a)) {
+        if (bots && (id == 1) == (&peer == &a)) {
             auto sight = std::make_shared<LevelBotEyes>(id);
             eyes[&peer] = sight;
             devices[&peer] = std::make_unique<ScriptedInputDevice>(BotPlayer::Script(sight, {}));
@@ -154,6 +155,7 @@ protected:
         return &engine::BuildTemplate(world.World(), ReadAsset(TemplateFile(path)), path);
     }};
     const engine::GameObject* heroTemplate = nullptr;
+    bool bots = true;  // false: the heroes stand still
     BotButtons buttons;
     // The match's character answers (camp masks: whom the heroes' bullets hit).
     ::match::MatchCharacterServices characters;
@@ -208,6 +210,53 @@ TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeer
     EXPECT_FALSE(traces[&a].empty());
     EXPECT_EQ(traces[&a], traces[&b]);
     EXPECT_EQ(a.manager->Lockstep()->Ticks(), b.manager->Lockstep()->Ticks());
+}
+
+// The slimes and bats carry their row's claw: a monster that swings it hurts the heroes next to
+// it, by the same amounts on the same ticks on both peers, until a hero dies.
+TEST_F(DemoLevel1Bot, TheMonstersClawsHurtTheHeroesBesideThemAlikeOnBothPeers) {
+    for (const char* id : {"Monster_Slime", "Monster_Bat"}) {
+        const_cast<engine::GameObject*>(templates.at(id))->AddComponent<equipment::EquipmentManager>();
+    }
+    bots = false;
+    std::map<Peer*, std::vector<int>> hp;
+    const auto previous = script;
+    script = [this, previous, &hp](Peer& p, int tick) {
+        previous(p, tick);
+        if (tick == 1) {
+            // Between the two spawners: the slimes come at (6, 2), the bats at (6, -2).
+            p.Hero(1)->tdTransform2D()->SetPosition(TDVector2(FP(6), FP(1)));
+            p.Hero(2)->tdTransform2D()->SetPosition(TDVector2(FP(6), FP(-1)));
+        }
+        for (PropertyHolder* m : LivingMonsters()) {
+            if (auto* claws = m->GetComponent<equipment::EquipmentManager>()) {
+                claws->StartWeaponAccumlate(0);
+                claws->EndWeaponAccumlate(0);
+            }
+        }
+        for (int id : {1, 2}) {
+            PropertyHolder* h = p.Hero(id);
+            const auto* health = h ? h->GetComponent<BaseHealth>() : nullptr;
+            hp[&p].push_back(health ? health->curHP() + 100 * health->curShield() : -1);
+        }
+    };
+    StartFight();
+    RunTo(8 * (FP(1) / TandemManager::DeltaTime()).AsInt());
+    a.manager->Activate();
+    for (PropertyHolder* m : LivingMonsters()) {
+        auto* claws = m->GetComponent<equipment::EquipmentManager>();
+        ASSERT_NE(claws, nullptr);
+        ASSERT_NE(claws->currentWeapon(), nullptr);
+        EXPECT_EQ(claws->currentWeapon()->weaponRow->WeaponName, "Claw");
+    }
+    ASSERT_FALSE(hp[&a].empty());
+    EXPECT_EQ(hp[&a], hp[&b]);
+    const int start = hp[&a][0] + hp[&a][1];
+    const int end = hp[&a][hp[&a].size() - 2] + hp[&a].back();
+    EXPECT_LT(end, start) << "the heroes were bitten";
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+#include "battle/weapons/SkillAreaDamage.h"
+
+#include <memory>
+
+#include "battle/characters/BaseHealth.h"
+#include "battle/characters/CastDamage.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/skills/SkillCastDamage.h"
+#include "battle/weapons/AttackLayerMask.h"
+#include "platform/engine/GameObject.h"
+
+namespace battle::weapons {
+
+namespace {
+
+using skills::CastParam;
+using skills::CastShape;
+
+IAttackLayerMask* MaskOfObject(engine::GameObject* object) {
+    if (object == nullptr) return nullptr;
+    for (engine::Component* c : object->GetComponents<engine::Component>()) {
+        if (auto* mask = dynamic_cast<IAttackLayerMask*>(c)) return mask;
+    }
+    return nullptr;
+}
+
+HitTarget TargetOf(const sim::FastPhysicsItem& item) {
+    HitTarget t;
+    t.health = item.GetGameObject().GetComponent<BaseHealth>();
+    t.holder = dynamic_cast<PropertyHolder*>(item.customData.Get());
+    t.pos = item.pos();
+    return t;
+}
+
+std::vector<HitTarget> TargetsOf(CastDamage::Items items) {
+    std::vector<HitTarget> out;
+    out.reserve(items.size());
+    for (sim::FastPhysicsItem* item : items) out.push_back(item ? TargetOf(*item) : HitTarget{});
+    return out;
+}
+
+battle::CastShape ShapeOf(const CastParam& p) {
+    battle::CastShape s;
+    s.center = p.center;
+    s.radius = p.radius;
+    s.size = p.size;
+    s.angle = p.angle;
+    s.layerMask = p.layerMask;
+    return s;
+}
+
+class AreaCastDamage final : public skills::SkillCastDamage {
+public:
+    explicit AreaCastDamage(CastShape shape) : shape_(shape) {
+        if (shape == CastShape::Rect) {
+            inner_ = std::make_unique<RectDamage>();
+        } else if (shape == CastShape::RectCenter) {
+            inner_ = std::make_unique<RectCenterDamage>();
+        } else {
+            inner_ = std::make_unique<CircleDamage>();
+        }
+    }
+
+    [[nodiscard]] CastShape shape() const override { return shape_; }
+
+    void Damage(int holderIndex, skills::GetCastParam getParam) override {
+        Sync();
+        auto user = std::make_shared<engine::Ref<engine::GameObject>>();
+        inner_->Damage(holderIndex, ParamOf(std::move(getParam), user), MaskOf(user), nullptr);
+    }
+
+    void DamageWithoutHolderHandle(int holderIndex, skills::GetCastParam getParam,
+                                   std::function<std::vector<sim::TDVector2>(const std::vector<HitTarget>&)> getBeatBack,
+                                   std::function<int()> getObjIndex) override {
+        Sync();
+        auto user = std::make_shared<engine::Ref<engine::GameObject>>();
+        auto beatBack = [getBeatBack = std::move(getBeatBack)](CastDamage::Items items) {
+            return getBeatBack ? getBeatBack(TargetsOf(items)) : std::vector<sim::TDVector2>(items.size());
+        };
+        inner_->DamageWithoutHolderHandle(holderIndex, ParamOf(std::move(getParam), user), std::move(beatBack), MaskOf(user),
+                                          nullptr, std::move(getObjIndex));
+    }
+
+    void DamageForMoveSkill(int holderIndex, const CastParam& param, std::function<bool()> isStop,
+                            std::function<bool(const HitTarget&)> canDamage) override {
+        Sync();
+        auto user = std::make_shared<engine::Ref<engine::GameObject>>();
+        auto can = [canDamage = std::move(canDamage)](const sim::FastPhysicsItem& item) {
+            return !canDamage || canDamage(TargetOf(item));
+        };
+        inner_->DamageForMoveSkill(holderIndex, ShapeOf(param), MaskOf(user), std::move(isStop), std::move(can), nullptr);
+    }
+
+private:
+    // The skill refills this object's records between uses; the cast copies them at each use.
+    void Sync() {
+        inner_->damageParam = damageParam;
+        inner_->addBloodParam = addBloodParam ? std::make_unique<AddBloodParam>(*addBloodParam) : nullptr;
+        inner_->attackMoveOffset = attackMoveOffset;
+        inner_->beatBackSpeed = beatBackSpeed;
+        inner_->hitDeltaTime = hitDeltaTime;
+        if (hitHolderDeltaTimeDic && !inner_->hitHolderDeltaTimeDic) inner_->hitHolderDeltaTimeDic.emplace();
+    }
+
+    // The shape of the skill; without a caster its layers come from the user object's mask.
+    CastDamage::GetParam ParamOf(skills::GetCastParam getParam,
+                                 std::shared_ptr<engine::Ref<engine::GameObject>> user) const {
+        return [this, getParam = std::move(getParam), user](PropertyHolder* caster) {
+            CastParam p = getParam(caster);
+            auto* object = static_cast<engine::GameObject*>(const_cast<void*>(p.userObject));
+            *user = engine::Ref<engine::GameObject>(object);
+            if (caster == nullptr && p.layerMask == 0) {
+                if (const IAttackLayerMask* mask = MaskOfObject(object)) {
+                    p.layerMask = mask->GetLayerMask(inner_->damageParam.target);
+                    if (inner_->addBloodParam) p.layerMask |= mask->GetLayerMask(inner_->addBloodParam->addBloodTarget);
+                }
+            }
+            return ShapeOf(p);
+        };
+    }
+
+    // The caster's target rules, else those of the user object (gone: nothing is a target).
+    static CastDamage::GetAttackLayerMask MaskOf(std::shared_ptr<engine::Ref<engine::GameObject>> user) {
+        return [user](PropertyHolder* caster) -> TargetTest {
+            if (caster != nullptr) return TargetTestOf(caster);
+            engine::Ref<engine::GameObject> object = *user;
+            return [object](int target, const sim::FastPhysicsItem& item, const PropertyHolder* candidate) {
+                const IAttackLayerMask* mask = MaskOfObject(object.Get());
+                return mask != nullptr && mask->IsTarget(target, item.GetGameObject(), candidate);
+            };
+        };
+    }
+
+    CastShape shape_;
+    std::unique_ptr<CastDamage> inner_;
+};
+
+}  // namespace
+
+skills::CastDamageFactory AreaCastDamageFactory() {
+    return [](skills::SkillWorld&, CastShape shape) { return std::unique_ptr<skills::SkillCastDamage>(std::make_unique<AreaCastDamage>(shape)); };
+}
+
+}  // namespace battle::weapons
