@@ -197,5 +197,43 @@ TEST_F(LobbySwap, RecreationPutsTheChosenHeroWhereTheCharacterStood) {
     EXPECT_EQ(skinEvents, 1);
 }
 
+// At a double: the character is held and the screen blinks; with the eyes closed the double's
+// hero becomes the chosen one and the character and the double go; 0.1 s later the new hero
+// stands where the double stood and the previous hero's double where the character stood.
+TEST_F(LobbySwap, ADoubleSwapsPlacesWithTheCharacter) {
+    engine::GameObject& npcTemplate = world.World().CreateTemplate("NPCBloodMage");
+    npcTemplate.AddComponent<sim::TDTransform2D>();
+    lobby.templates["NPCBloodMage"] = &npcTemplate;
+    RunTo(10);
+    A();
+    const TDVector2 heroAt = a.Hero(1)->pos();
+    const TDVector2 npcAt = a.Hero(2)->pos();  // the second hero stands in for the double
+    const engine::Ref<PropertyHolder> old(a.Hero(1));
+    const engine::Ref<PropertyHolder> npc(a.Hero(2));
+    engine::GameObject& lobbyObject = world.World().CreateObject("Lobby", *a.Hero(1)->GetGameObject().GetScene());
+    LobbyCustomTandemManager* manager = &lobbyObject.AddComponent<LobbyCustomTandemManager>();
+    AtTick(20, [manager](battle::level::test::Peer& p) { manager->ChangePlayer("Bowman", *p.Hero(1), *p.Hero(2), false); });
+    RunTo(21);
+    A();
+    EXPECT_FALSE(old.Get()->canBaseOperationInput);
+    EXPECT_EQ(lobby.calls.back(), "20 blink");
+    RunTo(20 + Ticks(FP::Half) + Ticks(FP::One / FP(10)) + 3);
+    A();
+    EXPECT_EQ(lobby.chosen, "Bowman");
+    EXPECT_TRUE(manager->isPlayerChangeCharacter);
+    EXPECT_TRUE(!old.Get() || old.Get()->isDead());
+    EXPECT_TRUE(!npc.Get() || npc.Get()->isDead());
+    const std::vector<PropertyHolder*> players = Players();
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0]->pos().x.RawValue(), npcAt.x.RawValue());
+    EXPECT_EQ(players[0]->pos().y.RawValue(), npcAt.y.RawValue());
+    engine::GameObject* double_ = nullptr;
+    for (auto* t : world.World().FindComponents<sim::TDTransform2D>()) {
+        if (t->GetGameObject().Name().rfind("NPCBloodMage", 0) == 0) double_ = &t->GetGameObject();
+    }
+    ASSERT_NE(double_, nullptr);
+    EXPECT_EQ(double_->GetComponent<sim::TDTransform2D>()->position().x.RawValue(), heroAt.x.RawValue());
+}
+
 }  // namespace
 }  // namespace match
