@@ -5,24 +5,11 @@
 namespace engine {
 
 void DebugDraw::WireCube(const Vector3& center, const Quaternion& rotation, const Vector3& size, Color color) {
-    if (!enabled) return;
-    WireShape s;
-    s.kind = WireShape::Kind::Cube;
-    s.color = color;
-    s.center = center;
-    s.rotation = rotation;
-    s.size = size;
-    shapes_.push_back(s);
+    if (enabled) shapes_.push_back(WireShape{WireShape::Kind::Cube, color, center, rotation, size, 0.0f});
 }
 
 void DebugDraw::WireSphere(const Vector3& center, float radius, Color color) {
-    if (!enabled) return;
-    WireShape s;
-    s.kind = WireShape::Kind::Sphere;
-    s.color = color;
-    s.center = center;
-    s.radius = radius;
-    shapes_.push_back(s);
+    if (enabled) shapes_.push_back(WireShape{WireShape::Kind::Sphere, color, center, Quaternion::Identity(), Vector3::Zero(), radius});
 }
 
 std::vector<WireShape> DebugDraw::Take() { return std::exchange(shapes_, {}); }

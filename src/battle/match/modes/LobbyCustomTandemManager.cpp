@@ -92,11 +92,6 @@ void LobbyCustomTandemManager::Awake() {
 
 namespace {
 
-// A simulation-time timer; without a running lockstep nothing is scheduled.
-void After(sim::FP delay, std::function<void()> action) {
-    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->SetTimer([action = std::move(action)](int) { action(); }, delay);
-}
-
 // The lobby's statue and blink times: the scene's trigger manager's, else its defaults.
 struct SwapTimes {
     sim::FP closeEyes = sim::FP::Half, eyeDelayOpen = sim::FP::Half, openEyes = sim::FP::Half;
@@ -114,6 +109,19 @@ SwapTimes Times() {
 }  // namespace
 
 LobbyCustomTandemManager* LobbyCustomTandemManager::Current() { return dynamic_cast<LobbyCustomTandemManager*>(instance); }
+
+void LobbyCustomTandemManager::After(sim::FP delay, std::function<void()> action) {
+    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->SetTimer([action = std::move(action)](int) { action(); }, delay);
+}
+
+std::vector<battle::PropertyHolder*> LobbyCustomTandemManager::PetsOf(const battle::PropertyHolder& owner) {
+    std::vector<battle::PropertyHolder*> pets;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (h && h->isPet() && h->targetHolder.Get() == &owner) pets.push_back(h);
+    }
+    return pets;
+}
 
 bool LobbyCustomTandemManager::IsRoleLocked(const std::string& hero) {
     return Lobby().RoleLevel(hero) == -1;
@@ -171,11 +179,7 @@ void LobbyCustomTandemManager::ChangePlayer(const std::string& characterName, ba
         battle::PropertyHolder* double_ = npc.Get();
         const sim::TDVector2 npcAt = double_ ? double_->pos() : oldAt;
         if (battle::PropertyHolder* h = character.Get()) {
-            std::vector<battle::PropertyHolder*> pets;
-            for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
-                battle::PropertyHolder* p = ref.Get();
-                if (p && p->isPet() && p->targetHolder.Get() == h) pets.push_back(p);
-            }
+            const std::vector<battle::PropertyHolder*> pets = PetsOf(*h);
             h->DestroyPropertyImmediately(false, false);
             for (battle::PropertyHolder* p : pets) p->DestroyPropertyImmediately(false, false);
         }

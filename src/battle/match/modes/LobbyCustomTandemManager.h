@@ -11,6 +11,7 @@
 // blink opens) while the previous hero's double appears where the character stood. All on
 // simulation-time timers, as every swap of the lobby.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,10 @@ public:
 
     // The running lobby's manager, or null.
     static LobbyCustomTandemManager* Current();
+    // A simulation-time timer of the running lockstep; without one nothing is scheduled.
+    static void After(sim::FP delay, std::function<void()> action);
+    // The pets of a character, in holder order.
+    [[nodiscard]] static std::vector<battle::PropertyHolder*> PetsOf(const battle::PropertyHolder& owner);
     // The account's role of the hero is locked (role level -1).
     [[nodiscard]] static bool IsRoleLocked(const std::string& hero);
     // Holds or releases a character's base operation input and its pick-ups.

@@ -21,20 +21,7 @@ using battle::PropertyHolder;
 using battle::level::BaseTrigger;
 using sim::FP;
 
-// A simulation-time timer; without a running lockstep nothing is scheduled.
-void After(FP delay, std::function<void()> action) {
-    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->SetTimer([action = std::move(action)](int) { action(); }, delay);
-}
-
-// The pets of a character, in holder order.
-std::vector<PropertyHolder*> PetsOf(const PropertyHolder& owner) {
-    std::vector<PropertyHolder*> pets;
-    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
-        PropertyHolder* h = ref.Get();
-        if (h && h->isPet() && h->targetHolder.Get() == &owner) pets.push_back(h);
-    }
-    return pets;
-}
+void After(FP delay, std::function<void()> action) { LobbyCustomTandemManager::After(delay, std::move(action)); }
 
 }  // namespace
 
@@ -140,7 +127,7 @@ void LobbyTriggerManager::RecreatePlayerPetHolder() {
     After(FP::Zero, [] {
         PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
         if (!local) return;
-        std::vector<PropertyHolder*> pets = PetsOf(*local);
+        std::vector<PropertyHolder*> pets = LobbyCustomTandemManager::PetsOf(*local);
         for (auto it = pets.rbegin(); it != pets.rend(); ++it) (*it)->DestroyPropertyImmediately(false, false);
         for (const auto& pet : LobbyCustomTandemManager::Data().petDataArray) {
             if (!pet || !pet->iswear) continue;
