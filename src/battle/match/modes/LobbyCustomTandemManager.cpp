@@ -198,8 +198,11 @@ void LobbyCustomTandemManager::ChangePlayer(const std::string& characterName, ba
 }
 
 int LobbyCustomTandemManager::GetHolderIndex(const std::string& npcName) {
+    const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         const battle::PropertyHolder* h = ref.Get();
+        // A hero at level 0 has the bare name as its row: it is no double of itself.
+        if (h == local) continue;
         if (h && h->propertyConfigRow && h->propertyConfigRow->ID == npcName) return index;
     }
     return 0;

@@ -122,7 +122,8 @@ public:
     // The swap at a double; boolRole: the role stays the same.
     void ChangePlayer(const std::string& characterName, battle::PropertyHolder& holder, battle::PropertyHolder& beholder,
                       bool boolRole);
-    // The first registered holder whose property row id is the name; 0 for none.
+    // The first registered holder other than the local character whose property row id is the
+    // name; 0 for none.
     [[nodiscard]] static int GetHolderIndex(const std::string& npcName);
     // A saved loadout preset of that role applied: the swap at its double when there is one.
     void AppleRecreateCharacter(const std::string& role);

@@ -235,5 +235,33 @@ TEST_F(LobbySwap, ADoubleSwapsPlacesWithTheCharacter) {
     EXPECT_EQ(double_->GetComponent<sim::TDTransform2D>()->position().x.RawValue(), heroAt.x.RawValue());
 }
 
+// A preset of the hero the character already is swaps nowhere (the character, whose row is the
+// hero's bare name at level 0, is no double of itself) and only asks for the pets again, which
+// the pet confirmation then does once.
+TEST_F(LobbySwap, APresetOfTheSameHeroOnlyResetsThePets) {
+    RunTo(10);
+    A();
+    engine::GameObject& lobbyObject = world.World().CreateObject("Lobby", *a.Hero(1)->GetGameObject().GetScene());
+    LobbyCustomTandemManager* manager = &lobbyObject.AddComponent<LobbyCustomTandemManager>();
+    EXPECT_EQ(LobbyCustomTandemManager::GetHolderIndex("Nobody"), 0);
+    EXPECT_EQ(a.Hero(1)->propertyConfigRow->ID, "BloodMage");
+    EXPECT_EQ(LobbyCustomTandemManager::GetHolderIndex("BloodMage"), 2);  // the other hero, not the own
+    a.Hero(2)->propertyConfigId = "Other";
+    a.Hero(2)->propertyConfigRow = nullptr;
+    EXPECT_EQ(LobbyCustomTandemManager::GetHolderIndex("BloodMage"), 0);
+    manager->AppleRecreateCharacter("BloodMage");
+    EXPECT_TRUE(manager->isResetPet);
+    const engine::Ref<PropertyHolder> hero(a.Hero(1));
+    manager->resetPet();
+    EXPECT_FALSE(manager->isResetPet);
+    RunTo(10 + 2 * 1000 / 20);
+    A();
+    ASSERT_NE(hero.Get(), nullptr);
+    EXPECT_FALSE(hero.Get()->isDead());
+    manager->AppleRecreateCharacter("Bowman");  // no double of it: nothing happens
+    EXPECT_FALSE(manager->isResetPet);
+    EXPECT_EQ(lobby.chosen, "BloodMage");
+}
+
 }  // namespace
 }  // namespace match
