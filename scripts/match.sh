@@ -12,6 +12,7 @@
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
+#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
@@ -19,6 +20,8 @@
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
 #   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
+#   --developer-rooms the devserver hosts developer rooms (console commands run there)
+#   --console C      developer builds: the first client types console command C at a tick
 set -euo pipefail
 
 bin=build/release
@@ -29,6 +32,8 @@ kill_at=""
 loss=""
 perturb=""
 record=""
+developer_rooms=()
+console=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -39,6 +44,8 @@ while (($#)); do
     --loss) loss=$2; shift 2 ;;
     --perturb-tick) perturb=$2; shift 2 ;;
     --record) record=1; shift ;;
+    --developer-rooms) developer_rooms=(--developer-rooms); shift ;;
+    --console) console=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -105,7 +112,7 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 "$content_sign" sign "$out/content.key" "$out/content/Android"
 
 "${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" --content "$out/content" --content-port 0 \
-  >"$out/devserver.out" 2>"$out/devserver.err" &
+  "${developer_rooms[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
 port=""
 for _ in $(seq 200); do
@@ -131,9 +138,11 @@ start_client() {  # name, output stem, extra args...
   last_pid=$!
 }
 
+extra_a=()
+[[ -n $console ]] && extra_a=(--console "$console")
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
-start_client alice alice
+start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"
 pid_b=$last_pid

@@ -66,7 +66,8 @@ int OwnedKeyPlayerId(const std::string& key) {
 // anything else would stop or skew the relay for every player in the room.
 // Returns why the write is refused, or an empty text.
 std::string ServerKeyRefusal(const std::string& key, const Value& v) {
-  if (key == "startTime" || key == "stepDeltaTime" || key == "syncWindow" || key == "isNewServer") {
+  if (key == "startTime" || key == "stepDeltaTime" || key == "syncWindow" || key == "isNewServer" ||
+      key == "DeveloperMode") {
     return "'" + key + "' is written by the server only";
   }
   auto isInteger = [&](int64_t want) {
@@ -819,6 +820,10 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
       for (const auto& [k, v] : *props) {
         if (!k.As<std::string>() && !k.As<uint8_t>()) continue;
+        if (const std::string* s = k.As<std::string>(); s && *s == "DeveloperMode") {
+          Log(LogLevel::Warning, "devserver: room '" + *name + "': 'DeveloperMode' is written by the server only");
+          continue;
+        }
         if (!v.IsNull()) r->props.Set(k, v);
       }
     }
@@ -840,6 +845,7 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     r->cleanupCache = GetBool(p, P::CleanupCacheOnLeave, true);
     r->publishUserId = GetBool(p, P::PublishUserId);
     if (settings_.serverPacedTicks) r->props.Set(std::string("isNewServer"), true);
+    if (settings_.developerRooms) r->props.Set(std::string("DeveloperMode"), true);
     it = rooms_.emplace(key, std::move(r)).first;
     created = true;
   }

@@ -54,6 +54,9 @@ struct ServerSettings {
   size_t maxDepartedLogins = 4096;
   // Written as "isNewServer" when a room is created: clients pace their ticks by this server.
   bool serverPacedTicks = true;
+  // Written as "DeveloperMode" when a room is created: the room's developer-build clients run
+  // console commands. Off on any server players use; clients never write the key.
+  bool developerRooms = false;
   // Result code of a refused re-login by uid (no or a wrong session secret).
   int16_t reloginRefusedCode = 3001;
   size_t maxFriendQuery = 256;

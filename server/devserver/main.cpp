@@ -5,11 +5,14 @@
 //
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
+//             [--developer-rooms]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
 // room server alone, accepting every login as the uid it names. --content DIR serves that
-// folder's version file and update packages over HTTP ("content on URL").
+// folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
+// every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
+// the client run console commands there.
 
 #include <atomic>
 #include <csignal>
@@ -37,7 +40,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
                "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
-               "                 [--content DIR] [--content-port N] [--channel-port N]\n");
+               "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n");
   return 2;
 }
 }  // namespace
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--no-game-server") {
       withGameServer = false;
+      continue;
+    }
+    if (arg == "--developer-rooms") {
+      settings.developerRooms = true;
       continue;
     }
     if (i + 1 >= argc) return Usage();

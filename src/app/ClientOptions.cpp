@@ -40,7 +40,7 @@ std::string ClientUsage() {
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE]";
-    if (kDevBuild) usage += " [--perturb-tick N]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT]";
     return usage + "\n       client --replay FILE\n";
 }
 
@@ -159,6 +159,19 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);
+        } else if (flag == "--console" && kDevBuild) {
+            const auto first = value.find(':');
+            const auto second = first == std::string::npos ? first : value.find(':', first + 1);
+            long long tick = 0;
+            long long type = 0;
+            if (second == std::string::npos || !ParseInt(value.substr(0, first), 0, 10'000'000, tick) ||
+                !ParseInt(value.substr(first + 1, second - first - 1), 0, 29, type)) {
+                error = "--console wants TICK:TYPE:ARGUMENT (a tick, a command type 0 to 29), not '" + value + "'";
+                return false;
+            }
+            o.consoleTick = static_cast<int>(tick);
+            o.consoleType = static_cast<int>(type);
+            o.consoleArgument = value.substr(second + 1);
         } else {
             error = "unknown option " + flag;
             return false;

@@ -5,7 +5,10 @@
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
 //          [--package DIR] [--cdn URL --content-key FILE]
-//          [--upload-server http://HOST:PORT] [--record FILE] [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//          [--upload-server http://HOST:PORT] [--record FILE]
+//          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//          [--console TICK:TYPE:ARGUMENT]   (developer builds only: the local player types this
+//                                            console command at the first level's TICK)
 //   client --replay FILE
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
@@ -43,6 +46,9 @@ struct ClientOptions {
     // 0: long enough for the ticks asked for.
     int timeoutSeconds = 0;
     int perturbTick = -1;
+    int consoleTick = -1;
+    int consoleType = 0;
+    std::string consoleArgument;
     std::string appId = "roguelike";
     std::string gameVersion = "1.0";
     int playerTtlMs = 60000;

@@ -467,6 +467,9 @@ int MatchClient::Run() {
         const int actor = peer.player() ? peer.player()->ID : 0;
         runOptions.reportPath = options_.reportDir + "/desync-" + std::to_string(actor) + ".txt";
         runOptions.perturbTick = options_.perturbTick;
+        runOptions.onConsoleCommandRun = [this, &tickOffset](const std::string& what) {
+            Print("console " + std::to_string(tickOffset + sim::TandemManager::Ticks()) + " " + what);
+        };
         // The level the room is at (a player coming back joins it there). Ticks are counted over
         // the whole run: the room holds the true ticks of the levels before (their ticks less the
         // warm-up ticks, up to the tick the room was moved on, which is a tick that level still
@@ -474,6 +477,11 @@ int MatchClient::Run() {
         runOptions.levels = kRunLevels;
         runOptions.levelIndex = levelIndexOf(roomData.curScene.value_or(""));
         processServices.sceneName = kRunLevels[runOptions.levelIndex];
+        if (runOptions.levelIndex == 0) {
+            runOptions.console.tick = options_.consoleTick;
+            runOptions.console.type = options_.consoleType;
+            runOptions.console.argument = options_.consoleArgument;
+        }
         tickOffset = roomData.totalGameTicks + static_cast<int>(runOptions.levelIndex) * (sim::TandemManager::RunInFirstTick + 1);
         levelClosed = false;
         runOptions.changeScene = [&](const battle::level::LevelChange& change) {
@@ -500,7 +508,7 @@ int MatchClient::Run() {
         runOptions.matchLog = &matchLog;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         runOptions.connected = [&peer] { return peer.connected(); };
-        recorder.Prepare(services, runOptions.levels, runOptions.levelIndex, tickOffset, roomData.Serialize());
+        recorder.Prepare(services, runOptions.levels, runOptions.levelIndex, tickOffset, roomData.Serialize(), roomData.developerMode);
         battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), runOptions);
         roomState.Attach(&battle->Manager());
         // What the peers compare: the hashes up to the tick the level passed (the ticks after it

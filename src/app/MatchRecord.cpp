@@ -51,6 +51,7 @@ std::vector<std::uint8_t> MatchRecord::Encode() const {
         sim::WriteString(out, s.sceneName);
         sim::WriteI32(out, static_cast<std::int32_t>(s.room.size()));
         out.insert(out.end(), s.room.begin(), s.room.end());
+        sim::WriteU8(out, s.developerRoom ? std::uint8_t{1} : std::uint8_t{0});
         sim::WriteI32(out, static_cast<std::int32_t>(s.players.size()));
         for (const Player& p : s.players) {
             sim::WriteU8(out, p.id);
@@ -126,6 +127,13 @@ std::optional<MatchRecord> MatchRecord::Decode(std::span<const std::uint8_t> byt
         s.room.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()),
                       bytes.begin() + static_cast<std::ptrdiff_t>(r.Offset()) + count);
         r = sim::ByteReader(bytes, r.Offset() + static_cast<std::size_t>(count));
+        if (version >= 4) {
+            start = r.Offset();
+            std::uint8_t flags = 0;
+            if (!r.ReadU8(flags)) return fail("the room flags" + of + " are cut short");
+            if (flags > 1) return fail("the room flags" + of + " are not known");
+            s.developerRoom = flags == 1;
+        }
 
         start = r.Offset();
         if (!ReadCount(r, 255, 5, count) || count == 0) return fail("the player count" + of + " is impossible");
@@ -244,7 +252,7 @@ MatchRecorder::~MatchRecorder() {
 }
 
 void MatchRecorder::Prepare(sim::LockstepServices& services, const std::vector<std::string>& levels, std::size_t levelIndex,
-                            int tickOffset, std::vector<std::uint8_t> room) {
+                            int tickOffset, std::vector<std::uint8_t> room, bool developerRoom) {
     if (!Enabled() || finished_) return;
     EndSession();
     // The lockstep hands its ticks to the replay sink only while a record is being saved.
@@ -255,6 +263,7 @@ void MatchRecorder::Prepare(sim::LockstepServices& services, const std::vector<s
     s.levelIndex = static_cast<std::int32_t>(levelIndex);
     s.tickOffset = tickOffset;
     s.room = std::move(room);
+    s.developerRoom = developerRoom;
     open_ = true;
     battle_ = nullptr;
 }

@@ -11,8 +11,8 @@
 //
 // Byte form, little-endian; a string is an int32 byte count and its UTF-8 bytes:
 //   4 bytes  "TDMR"
-//   u8       version (3; 2 is read too and has no state checksums; version 1 held one battle of a
-//            game no longer played)
+//   u8       version (4; 3 and 2 are read too: neither has the room flags, and 2 has no state
+//            checksums; version 1 held one battle of a game no longer played)
 //   u8       the recording peer's player id
 //   i32      level count (1 to 255), each: string level name (the run's levels in order)
 //   i32      session count (1 to 255), each:
@@ -22,6 +22,8 @@
 //              string the lockstep's scene name
 //              i32    byte count, the room's shared data as the battle was built
 //                     (RoomCustomDataManager::Serialize)
+//              u8     room flags (version 4): bit 0 the room was a developer room (its console
+//                     commands ran); other bits 0
 //              i32    player count (1 to 255), each: u8 id, string name
 //              i32    tick count, each (ascending ticks):
 //                       i32 tick, i32 record count (0 to 255), each: the stored form of an
@@ -55,7 +57,7 @@ namespace app {
 class RunBattle;
 
 struct MatchRecord {
-    static constexpr std::uint8_t kVersion = 3;
+    static constexpr std::uint8_t kVersion = 4;
     // The oldest version still read (it has no state checksums).
     static constexpr std::uint8_t kOldestVersion = 2;
 
@@ -82,6 +84,7 @@ struct MatchRecord {
         std::uint32_t seed = 0;
         std::string sceneName;
         std::vector<std::uint8_t> room;
+        bool developerRoom = false;
         std::vector<Player> players;
         std::vector<Tick> ticks;
         std::vector<Hash> hashes;
@@ -117,7 +120,7 @@ public:
     [[nodiscard]] bool Enabled() const { return !path_.empty(); }
     // Opens the level's session; room: the room's shared data the battle is built from.
     void Prepare(sim::LockstepServices& services, const std::vector<std::string>& levels, std::size_t levelIndex,
-                 int tickOffset, std::vector<std::uint8_t> room);
+                 int tickOffset, std::vector<std::uint8_t> room, bool developerRoom = false);
     // Chains itself before the battle's onTick and onChecksum handlers set so far.
     void Attach(RunBattle& battle);
     // Takes the players, seed and scene name from the running lockstep; the session is closed.

@@ -132,6 +132,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
     // The room's shared data the battle is built from (the heroes' records among it).
     try {
         match::RoomCustomDataManager::Instance().Deserialize(session.room);
+        match::RoomCustomDataManager::Instance().developerMode = session.developerRoom;
     } catch (const std::exception& e) {
         result.error = "the room data of level " + level + " cannot be read: " + e.what();
         return false;
@@ -250,6 +251,7 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
     const std::string assetsDir = std::filesystem::path(tables).parent_path().string();
     GlobalsScope globals;
     const std::vector<std::uint8_t> roomBefore = match::RoomCustomDataManager::Instance().Serialize();
+    const bool developerBefore = match::RoomCustomDataManager::Instance().developerMode;
 
     Line(out, "replay: " + std::to_string(record.sessions.size()) + " levels, " +
                   std::to_string(record.sessions.front().players.size()) + " players");
@@ -258,6 +260,7 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
     for (std::size_t i = 0; i < record.sessions.size() && through; ++i) through = ReplaySession(record, i, assetsDir, out, result, end);
     // The room's data as it was before the replay.
     match::RoomCustomDataManager::Instance().Deserialize(roomBefore);
+    match::RoomCustomDataManager::Instance().developerMode = developerBefore;
 
     if (result.mismatchTick >= 0) {
         result.code = ReplayResult::kMismatch;

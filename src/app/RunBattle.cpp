@@ -53,6 +53,7 @@
 #include "battle/prediction/LocalPredictionComponent.h"
 #include "platform/physics2d/PredictionWorld.h"
 #include "battle/match/CustomTandemManager.h"
+#include "battle/match/GameConsole.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/MatchEquipment.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -256,6 +257,15 @@ public:
     public:
         battle::IInputDevice* device = nullptr;
         battle::IInputDevice* Device() override { return device; }
+        // Every peer of the room reads the same room key, so all accept or all refuse a command.
+        bool RoomDeveloperMode() override { return match::RoomCustomDataManager::Instance().developerMode; }
+        // Says which command ran on which character.
+        std::function<void(const std::string&)> onCommandRun;
+        void RunConsoleCommand(battle::PropertyHolder& holder, const std::string& text, int& commandIndex) override {
+            const int before = commandIndex;
+            match::ConsoleInputServices::RunConsoleCommand(holder, text, commandIndex);
+            if (onCommandRun && commandIndex != before) onCommandRun("player " + std::to_string(holder.index) + " '" + text + "'");
+        }
         void InteractWithExit(battle::PropertyHolder& holder) override {
             battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
             engine::GameObject* gate = triggers ? triggers->warpGate() : nullptr;
@@ -363,6 +373,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->input.device = parts_->device.get();
     match::CustomTandemManager::services = &parts_->scene;
     battle::level::LevelServices::Set(&parts_->level);
+    parts_->input.onCommandRun = options_.onConsoleCommandRun;
     battle::InputServices::Set(&parts_->input);
     battle::CharacterServices::Set(&parts_->characters);
     battle::equipment::EquipmentServices::Set(&parts_->equipment);
@@ -639,6 +650,18 @@ void RunBattle::OnRunEnded() {
     runEnded_ = true;
 }
 
+void RunBattle::QueueConsoleCommand() {
+    const auto local = sim::TandemManager::LocalPlayer();
+    battle::PropertyHolder* h = local ? battle::PropertyManager::Instance().GetHolder(local->id) : nullptr;
+    auto* input = h ? dynamic_cast<battle::BaseInputController*>(h->inputController()) : nullptr;
+    if (!input) {
+        engine::Logger::Warning("console: no local character to type the command for");
+        return;
+    }
+    match::GameConsole::SetCommand(options_.console.type, options_.console.argument, input->commandIndex,
+                                   match::CustomTandemManager::instance != nullptr);
+}
+
 void RunBattle::RecordState() {
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
@@ -710,6 +733,8 @@ void RunBattle::RecordState() {
     lastHash_ = hash;
     if (onTick) onTick(s, hash);
     if (onStateChecksum) onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
+
+    if (s.tick == options_.console.tick) QueueConsoleCommand();
 
     if (s.tick == options_.perturbTick) {
         // Outside the rules, on this peer only: the first hero is nudged half a unit.

@@ -62,6 +62,14 @@ struct RunOptions {
     // Developer aid for tests: at this tick the local peer nudges the first hero outside the
     // rules, so that the peers disagree from the next tick on. -1: never.
     int perturbTick = -1;
+    // A console command the local player types at a tick (as the developer console would), and
+    // what each peer reports when a command runs on a character. tick -1: none.
+    struct ConsoleCommand {
+        int tick = -1;
+        int type = 0;
+        std::string argument;
+    } console;
+    std::function<void(const std::string&)> onConsoleCommandRun;
     // The run's levels in order and the one this battle plays.
     std::vector<std::string> levels{"Demo_Level1"};
     std::size_t levelIndex = 0;
@@ -127,6 +135,7 @@ public:
     // ---- used by the scene's parts ----
     void OnSimulationStart();
     void RecordState();
+    void QueueConsoleCommand();
     void OnLevelPassed();
     void OnRunEnded();
     void OnKill() { ++kills_; }

@@ -166,6 +166,42 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #endif
 }
 
+std::vector<std::string> ConsoleLines(const std::string& output) {
+    std::vector<std::string> found;
+    for (const auto& l : Lines(output)) {
+        if (l.rfind("console ", 0) == 0) found.push_back(l);
+    }
+    return found;
+}
+
+// A console command typed on the first client travels in its input records and runs once, on
+// the same tick and with the same effect, on both peers, when the server hosts developer rooms;
+// the record of that run replays it. On an ordinary server both peers refuse it.
+TEST_F(MatchProcess, ConsoleCommandRunsOnBothPeersInADeveloperRoom) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 120 --print-every 40 --record --developer-rooms --console 30:3:100"), 0) << Script();
+    const std::vector<std::string> a = ConsoleLines(Read(out / "alice.out"));
+    const std::vector<std::string> b = ConsoleLines(Read(out / "bob.out"));
+    ASSERT_EQ(a.size(), 1u) << Read(out / "alice.out");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a[0].find(" player "), std::string::npos) << a[0];
+    EXPECT_NE(a[0].find("'3$100$"), std::string::npos) << a[0];
+    ExpectReplaysAgree({"alice", "bob"});
+#endif
+}
+
+TEST_F(MatchProcess, ConsoleCommandIsRefusedOnBothPeersOutsideADeveloperRoom) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 120 --print-every 40 --console 30:3:100"), 0) << Script();
+    EXPECT_TRUE(ConsoleLines(Read(out / "alice.out")).empty()) << Read(out / "alice.out");
+    EXPECT_TRUE(ConsoleLines(Read(out / "bob.out")).empty()) << Read(out / "bob.out");
+#endif
+}
+
 bool FaultTestsWanted() {
     const char* v = std::getenv("GAME_FAULT_TESTS");
     return v && std::string(v) == "1";

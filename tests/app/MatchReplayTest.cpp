@@ -89,6 +89,14 @@ TEST_F(MatchReplay, RecordBytesRoundTrip) {
     EXPECT_EQ(again->Encode(), bytes);
 }
 
+// Where the first session's room flags lie: after magic, version, local id, the levels, the
+// session count, the session's header and its room data.
+std::size_t RoomFlagsOffset(const MatchRecord& m) {
+    std::size_t at = 4 + 1 + 1 + 4;
+    for (const std::string& level : m.levels) at += 4 + level.size();
+    return at + 4 + 4 + 4 + 4 + 4 + m.sessions[0].sceneName.size() + 4 + m.sessions[0].room.size();
+}
+
 // A record of the version before state checksums still reads, and replays what it holds.
 TEST_F(MatchReplay, TheVersionWithoutStateChecksumsStillReads) {
     MatchRecord m = Recorded();
@@ -96,6 +104,7 @@ TEST_F(MatchReplay, TheVersionWithoutStateChecksumsStillReads) {
     m.sessions[0].stateChecksums.clear();
     std::vector<std::uint8_t> bytes = m.Encode();
     bytes.resize(bytes.size() - 4);  // the last session's state checksum count
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(RoomFlagsOffset(m)));
     bytes[4] = 2;
     std::string error;
     const auto old = MatchRecord::Decode(bytes, error);
@@ -222,9 +231,11 @@ TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
     // The first session's player count (after magic, version, local id, the levels, the
     // session count, the session's header and its room data) made huge.
     const MatchRecord& m = Recorded();
-    std::size_t at = 4 + 1 + 1 + 4;
-    for (const std::string& level : m.levels) at += 4 + level.size();
-    at += 4 + 4 + 4 + 4 + 4 + m.sessions[0].sceneName.size() + 4 + m.sessions[0].room.size();
+    const std::size_t flags = RoomFlagsOffset(m);
+    const std::size_t at = flags + 1;
+    auto unknownFlags = good;
+    unknownFlags[flags] = 2;
+    cases.push_back({"room flags", unknownFlags, "room flags of session 0 are not known"});
     auto players = good;
     players[at + 3] = 0x40;
     cases.push_back({"player count", players, "player count of session 0 is impossible"});
@@ -232,7 +243,7 @@ TEST_F(MatchReplay, DamagedRecordsAreRefusedWithAReason) {
     badLevel.sessions[1].levelIndex = static_cast<std::int32_t>(m.levels.size());
     cases.push_back({"level index", badLevel.Encode(), "names no level"});
     auto room = good;
-    room[at - m.sessions[0].room.size() - 1] = 0x40;
+    room[flags - m.sessions[0].room.size() - 1] = 0x40;
     cases.push_back({"room data", room, "room data of session 0 is cut short"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

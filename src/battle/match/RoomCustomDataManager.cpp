@@ -229,6 +229,7 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
     isNewServer = ReadBool(keys::isNewServer, v);
     sim::TandemManager::IsNewServer = isNewServer;
   });
+  ApplyRoomKey(changed, keys::DeveloperMode, [&](const Value& v) { developerMode = ReadBool(keys::DeveloperMode, v); });
   ApplyRoomKey(changed, keys::startTime, [&](const Value& v) { startTime = ReadLong(keys::startTime, v); });
   ApplyRoomKey(changed, keys::randomSeed, [&](const Value& v) { randomSeed = ReadInt(keys::randomSeed, v); });
   ApplyRoomKey(changed, keys::FirstRandomSeed, [&](const Value& v) { firstRandomSeed = ReadInt(keys::FirstRandomSeed, v); });
@@ -668,6 +669,7 @@ void RoomCustomDataManager::ResetServerProperty(bool close) {
 
 void RoomCustomDataManager::ClearData() {
   isNewServer = false;
+  developerMode = false;
   curScene.reset();
   startTime = 0;
   firstRandomSeed = randomSeed = playTime = 0;

@@ -161,6 +161,9 @@ class RoomCustomDataManager {
 
   // ---- state ----
   bool isNewServer = false;
+  // The room server hosts this room as a developer room (the room key "DeveloperMode"). Not part
+  // of the snapshot, whose layout is fixed: a record keeps it beside the snapshot.
+  bool developerMode = false;
   int64_t startTime = 0;
   int32_t firstRandomSeed = 0;
   int32_t randomSeed = 0;

@@ -38,6 +38,9 @@ inline constexpr std::string_view startTime = "startTime";
 inline constexpr std::string_view FirstRandomSeed = "FirstRandomSeed";
 inline constexpr std::string_view randomSeed = "randomSeed";
 inline constexpr std::string_view isNewServer = "isNewServer";
+// Written by the room server only, on rooms it hosts as developer rooms: the console's commands
+// run in such a room (developer builds only).
+inline constexpr std::string_view DeveloperMode = "DeveloperMode";
 inline constexpr std::string_view stepDeltaTime = "stepDeltaTime";
 inline constexpr std::string_view syncWindow = "syncWindow";
 inline constexpr std::string_view playTime = "playTime";

@@ -3,6 +3,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/JoystickAxes.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TweenAnimation.h"
@@ -146,9 +147,14 @@ TEST_F(Widgets, JoystickGivesTheOffsetOverTheRadiusWithDeadZoneAndAxis) {
     stick.handle = &handle;
     stick.deadZone = 0.1f;
     Layout();
+    EXPECT_EQ(GetJoystickAxis(World::Current(), "Horizontal"), 0.0f);
     EventSystem::Current().PointerDown({250, 200});
     EXPECT_EQ(stick.Direction(), (Vector2{0.5f, 0.0f}));
     EXPECT_EQ(handle.anchoredPosition, (Vector2{50.0f, 0.0f}));
+    // The joystick package's axes by name read the active joystick.
+    EXPECT_EQ(GetJoystickAxis(World::Current(), "Horizontal"), 0.5f);
+    EXPECT_EQ(GetJoystickAxis(World::Current(), "Vertical"), 0.0f);
+    EXPECT_EQ(GetJoystickAxis(World::Current(), "Fire1"), 0.0f);
     EventSystem::Current().PointerMove({200, 500});  // far up: length 1
     EXPECT_EQ(stick.Direction(), (Vector2{0.0f, 1.0f}));
     EventSystem::Current().PointerMove({205, 200});  // inside the dead zone

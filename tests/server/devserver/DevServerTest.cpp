@@ -135,6 +135,8 @@ TEST_F(DevServerTest, JoinOrCreateDeliversTheWholeRoomBeforeTheJoinedCallback) {
   room::RoomOptions options;
   options.CustomRoomProperties.Set(std::string("level"), int32_t{1});
   options.CustomRoomProperties.Set(std::string("isNewServer"), false);
+  // Only the server says a room is a developer room, and this one does not host them.
+  options.CustomRoomProperties.Set(std::string("DeveloperMode"), true);
   a.peer.JoinOrCreateRoom("r1", options, nullptr, true);
   ASSERT_TRUE(PumpUntil([&] { return a.peer.inRoom(); }));
   ASSERT_TRUE(Join(b, "r1", options));
@@ -145,6 +147,7 @@ TEST_F(DevServerTest, JoinOrCreateDeliversTheWholeRoomBeforeTheJoinedCallback) {
   const Hashtable& full = b.recorder.roomChanges.front();
   EXPECT_EQ(*full.Find(std::string("level")), Value(int32_t{1}));
   EXPECT_EQ(*full.Find(std::string("isNewServer")), Value(true)) << "the server paces the ticks";
+  EXPECT_EQ(full.Find(std::string("DeveloperMode")), nullptr);
   ASSERT_TRUE(PumpUntil([&] { return a.recorder.Has("PlayerConnected 2"); }));
   EXPECT_EQ(a.peer.player()->ID, 1);
   EXPECT_EQ(b.peer.player()->ID, 2);
@@ -156,6 +159,31 @@ TEST_F(DevServerTest, JoinOrCreateDeliversTheWholeRoomBeforeTheJoinedCallback) {
   ASSERT_FALSE(hook.roomChanges.empty());
   EXPECT_TRUE(hook.roomChanges[0].isMatch) << "the match flag reaches the game server";
   EXPECT_FALSE(hook.roomChanges[1].isMatch);
+}
+
+// A server started to host developer rooms marks every room it creates, whatever the creator
+// asked for; nobody can take the mark off.
+class DeveloperRoomsTest : public RoomHarness {
+ protected:
+  void SetUp() override {
+    settings.developerRooms = true;
+    RoomHarness::SetUp();
+  }
+};
+
+TEST_F(DeveloperRoomsTest, EveryRoomIsADeveloperRoomAndClientsCannotChangeIt) {
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  room::RoomOptions options;
+  options.CustomRoomProperties.Set(std::string("DeveloperMode"), false);
+  a.peer.JoinOrCreateRoom("r1", options, nullptr, true);
+  ASSERT_TRUE(PumpUntil([&] { return a.peer.inRoom(); }));
+  ASSERT_TRUE(Join(b, "r1"));
+  ASSERT_FALSE(b.recorder.roomChanges.empty());
+  EXPECT_EQ(*b.recorder.roomChanges.front().Find(std::string("DeveloperMode")), Value(true));
+  a.peer.SetRoomCustomProperties(Hashtable{{std::string("DeveloperMode"), false}});
+  Settle();
+  EXPECT_EQ(*b.peer.room()->CustomProperties.Find(std::string("DeveloperMode")), Value(true));
 }
 
 TEST_F(DevServerTest, CompareAndSetRefusesAStaleExpectedValueAndNobodySeesAChange) {

@@ -129,6 +129,7 @@ TEST_F(HostileClient, ServerOwnedRoomKeysAreRefusedToMembersAndTheMatchGoesOn) {
       {std::string("startTime"), int64_t{1} << 40, false},
       {std::string("stepDeltaTime"), int32_t{1000}, false},
       {std::string("isNewServer"), false, false},
+      {std::string("DeveloperMode"), true, false},
       {std::string("playTime"), int32_t{-1}, true},  // the reset every joining client writes
       {std::string("isReadyAll"), int32_t{0}, true},
       {std::string("isSend"), false, true},

@@ -9,6 +9,8 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
+#include "platform/render/DebugDraw.h"
+#include "platform/ui/JoystickAxes.h"
 #include "platform/room/NuvonNetwork.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 
@@ -54,6 +56,29 @@ void DebugPosition::Update() {
 
 void DebugRotation::Update() {
     if constexpr (kDebugComponentsOn) engine::Logger::Info(Text(GetGameObject().GetTransform().Rotation()));
+}
+
+void DebugETCInput::Update() {
+    if constexpr (kDebugComponentsOn) {
+        const engine::World& world = GetWorld();
+        char text[64];
+        std::snprintf(text, sizeof text, "%g_%g", static_cast<double>(engine::GetJoystickAxis(world, "Horizontal")),
+                      static_cast<double>(engine::GetJoystickAxis(world, "Vertical")));
+        engine::Logger::Info(text);
+    }
+}
+
+void DrawBox::LateUpdate() {
+    if constexpr (kDebugComponentsOn) {
+        const engine::Transform& t = GetGameObject().GetTransform();
+        engine::DebugDraw::WireCube(t.Position(), t.Rotation(), t.LocalScale(), engine::kWireGreen);
+    }
+}
+
+void DrawCircle::LateUpdate() {
+    if constexpr (kDebugComponentsOn) {
+        engine::DebugDraw::WireSphere(GetGameObject().GetTransform().Position(), radius, engine::kWireGreen);
+    }
 }
 
 void DebugTimeScale::Update() {

@@ -11,6 +11,10 @@
 //   DebugTimeScale      sets the engine's time scale to timeScale every frame
 //   DebugManager        a "调试" button; while toggled on, "网络消息" shows or hides the network log
 //   DebugNetParam       the label "Ping：" + the room connection's round-trip time in ms
+//   DebugETCInput       logs the joystick axes "Horizontal" and "Vertical" as "{h}_{v}" every frame
+//   DrawBox             a green wire cube of size 1 through the object's position, rotation and
+//                       local scale, on the debug-draw list every frame (for a scene view)
+//   DrawCircle          a green wire sphere of radius at the object's position, likewise
 
 #include <functional>
 #include <string>
@@ -59,6 +63,24 @@ protected:
 class DebugRotation final : public engine::Behaviour {
 protected:
     void Update() override;
+};
+
+class DebugETCInput final : public engine::Behaviour {
+protected:
+    void Update() override;
+};
+
+class DrawBox final : public engine::Behaviour {
+protected:
+    void LateUpdate() override;
+};
+
+class DrawCircle final : public engine::Behaviour {
+public:
+    float radius = 1.0f;
+
+protected:
+    void LateUpdate() override;
 };
 
 class DebugTimeScale final : public engine::Behaviour {

@@ -5,6 +5,12 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelManager.h"
+#include "battle/level/LevelObjects.h"
+#include "battle/levelobjects/PickUpController.h"
+#include "battle/match/modes/LobbyTriggerManager.h"
+#include "battle/match/modes/LobbyVersionCheck.h"
+#include "startup/boot/Driver.h"
+#include "core/text/StringFormat.h"
 #include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "config/tables/CardConfig.h"
@@ -35,6 +41,22 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 }  // namespace
 
 std::string LobbyServices::ChosenHero() { return Account().GetCharacterCurSkin(); }
+void LobbyServices::SetChosenHero(const std::string& hero) { Account().SetUserChooseHero(hero); }
+int LobbyServices::RoleLevel(const std::string& hero) { return Account().GetRoleLevel(hero); }
+
+void LobbyServices::StartVersionCheck() {
+    if (boot::Driver::VersionUrl.empty()) return;
+    if (LobbyCustomTandemManager* lobby = LobbyCustomTandemManager::Current()) lobby->GetGameObject().AddComponent<LobbyVersionCheck>();
+}
+
+const engine::GameObject* LobbyServices::LoadTemplate(const std::string& name) {
+    try {
+        return &engine::World::Current().LoadTemplate(name);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("lobby: template '" + name + "' did not load: " + e.what());
+        return nullptr;
+    }
+}
 
 player::UserData& LobbyCustomTandemManager::Data() { return accountData ? *accountData : Account().mutableData(); }
 
@@ -64,6 +86,142 @@ void LobbyCustomTandemManager::Awake() {
                                 "GameEventOnPickUpPotion",
                                 [this](battle::PropertyHolder*, const std::string& bottle) { OnLocalPlayerPotionChange(bottle); }));
     CheckRecordUploadsInLobby();
+}
+
+// ---- hero swaps ----
+
+namespace {
+
+// The lobby's statue and blink times: the scene's trigger manager's, else its defaults.
+struct SwapTimes {
+    sim::FP closeEyes = sim::FP::Half, eyeDelayOpen = sim::FP::Half, openEyes = sim::FP::Half;
+};
+SwapTimes Times() {
+    SwapTimes t;
+    if (const LobbyTriggerManager* m = LobbyTriggerManager::Current()) {
+        t.closeEyes = m->CloseEyesTime;
+        t.eyeDelayOpen = m->EyeDelayOpenTime;
+        t.openEyes = m->OpenEyesTime;
+    }
+    return t;
+}
+
+}  // namespace
+
+LobbyCustomTandemManager* LobbyCustomTandemManager::Current() { return dynamic_cast<LobbyCustomTandemManager*>(instance); }
+
+void LobbyCustomTandemManager::After(sim::FP delay, std::function<void()> action) {
+    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->SetTimer([action = std::move(action)](int) { action(); }, delay);
+}
+
+std::vector<battle::PropertyHolder*> LobbyCustomTandemManager::PetsOf(const battle::PropertyHolder& owner) {
+    std::vector<battle::PropertyHolder*> pets;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (h && h->isPet() && h->targetHolder.Get() == &owner) pets.push_back(h);
+    }
+    return pets;
+}
+
+bool LobbyCustomTandemManager::IsRoleLocked(const std::string& hero) {
+    return Lobby().RoleLevel(hero) == -1;
+}
+
+void LobbyCustomTandemManager::HoldCharacter(battle::PropertyHolder& holder, bool hold) {
+    if (battle::ICharacterInput* input = holder.inputController()) input->SetCanBaseOperationInput(!hold);
+    holder.canBaseOperationInput = !hold;
+    if (auto* pickUp = holder.GetGameObject().GetComponent<battle::level::BasePickUpController>()) pickUp->canPickUp = !hold;
+}
+
+engine::GameObject* LobbyCustomTandemManager::SpawnLocalHero(const std::string& hero, const sim::TDVector2& at) {
+    sim::TandemManager* lockstep = sim::TandemManager::Instance();
+    const engine::GameObject* original = lockstep ? Lobby().LoadTemplate(core::Format(kPlayerPrefab, hero)) : nullptr;
+    if (!original) return nullptr;
+    LobbyCustomTandemManager* lobby = Current();
+    if (lobby) lobby->isCreatingPlayer = true;
+    engine::GameObject* made = lockstep->SyncedInstantiate2D(*original, at, sim::FP::Zero, sim::TandemManager::LocalPlayer());
+    if (lobby) lobby->isCreatingPlayer = false;
+    return made;
+}
+
+engine::GameObject* LobbyCustomTandemManager::SpawnLocalHeroHeld(const std::string& hero, const sim::TDVector2& at, sim::FP release) {
+    engine::GameObject* made = SpawnLocalHero(hero, at);
+    battle::PropertyHolder* h = made ? made->GetComponent<battle::PropertyHolder>() : nullptr;
+    if (!h) return made;
+    HoldCharacter(*h, true);
+    engine::Ref<battle::PropertyHolder> held(h);
+    After(release, [held] {
+        if (battle::PropertyHolder* x = held.Get()) HoldCharacter(*x, false);
+    });
+    return made;
+}
+
+void LobbyCustomTandemManager::ChangePlayer(const std::string& characterName, battle::PropertyHolder& holder,
+                                            battle::PropertyHolder& beholder, bool boolRole) {
+    (void)boolRole;  // the caller's concern: the pets are re-created once the account confirms them
+    if (IsRoleLocked(characterName)) {
+        LobbyTriggerManager::Popups().NewCharacter(characterName);
+        return;
+    }
+    HoldCharacter(holder, true);
+    const std::string oldHero = Lobby().ChosenHero();
+    const sim::TDVector2 oldAt = holder.pos();
+    const SwapTimes times = Times();
+    LobbyTriggerManager::Presentation().Blink(times.closeEyes, times.openEyes, times.eyeDelayOpen);
+    engine::Ref<LobbyCustomTandemManager> self(this);
+    engine::Ref<battle::PropertyHolder> character(&holder);
+    engine::Ref<battle::PropertyHolder> npc(&beholder);
+    After(times.closeEyes, [self, character, npc, characterName, oldHero, oldAt, times] {
+        LobbyCustomTandemManager* m = self.Get();
+        if (!m) return;
+        Lobby().SetChosenHero(characterName);
+        m->isPlayerChangeCharacter = true;
+        battle::PropertyHolder* double_ = npc.Get();
+        const sim::TDVector2 npcAt = double_ ? double_->pos() : oldAt;
+        if (battle::PropertyHolder* h = character.Get()) {
+            const std::vector<battle::PropertyHolder*> pets = PetsOf(*h);
+            h->DestroyPropertyImmediately(false, false);
+            for (battle::PropertyHolder* p : pets) p->DestroyPropertyImmediately(false, false);
+        }
+        if (double_) double_->DestroyPropertyImmediately(false, false);
+        m->Services().ResetInput();
+        After(sim::FP::One / sim::FP(10), [self, characterName, oldHero, oldAt, npcAt, times] {
+            if (!self.Get()) return;
+            SpawnLocalHeroHeld(characterName, npcAt, times.eyeDelayOpen);
+            Lobby().DestroyLooseBaseWeapons();
+            const std::string npcName = "NPC" + oldHero;
+            if (const engine::GameObject* original = Lobby().LoadTemplate(npcName)) {
+                battle::level::SyncedInstantiateNamed(*original, npcName, oldAt);
+            }
+        });
+    });
+}
+
+int LobbyCustomTandemManager::GetHolderIndex(const std::string& npcName) {
+    const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        // A hero at level 0 has the bare name as its row: it is no double of itself.
+        if (h == local) continue;
+        if (h && h->propertyConfigRow && h->propertyConfigRow->ID == npcName) return index;
+    }
+    return 0;
+}
+
+void LobbyCustomTandemManager::AppleRecreateCharacter(const std::string& role) {
+    battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    if (!local) return;
+    const bool boolRole = local->propertyConfigRow && local->propertyConfigRow->ID.find(role) != std::string::npos;
+    if (const int index = GetHolderIndex(role); index != 0) {
+        if (battle::PropertyHolder* npc = battle::PropertyManager::Instance().GetHolder(index)) ChangePlayer(role, *local, *npc, boolRole);
+    }
+    if (boolRole) isResetPet = true;
+}
+
+void LobbyCustomTandemManager::resetPet() {
+    if (!isResetPet) return;
+    isResetPet = false;
+    if (LobbyTriggerManager* triggers = LobbyTriggerManager::Current()) triggers->RecreatePlayerPetHolder();
 }
 
 void LobbyCustomTandemManager::RemoveChosenHeroDouble() {

@@ -4,16 +4,28 @@
 // account instead of the room. It sets the lobby up (no level scaling, the guide overlay for an
 // unfinished guide, the ready check, the chosen hero's double removed), checks the record
 // uploads, announces the lobby to the game server and reports weapon and potion changes.
+//
+// Hero swap at a double (ChangePlayer): the character is held, the screen blinks, and when the
+// eyes are closed the double's hero becomes the chosen one, the character, the double and the
+// character's pets go, and 0.1 s later the new hero stands where the double stood (held until the
+// blink opens) while the previous hero's double appears where the character stood. All on
+// simulation-time timers, as every swap of the lobby.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/match/CustomTandemManager.h"
 #include "core/events/EventDispatcher.h"
+#include "sim/math/FP.h"
+#include "sim/math/TDVector2.h"
 
 namespace player {
 struct UserData;
+}
+namespace engine {
+class GameObject;
 }
 
 namespace match {
@@ -50,8 +62,17 @@ public:
     virtual void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) {
         (void)title; (void)text; (void)clickToHide; (void)cannotHide;
     }
-    // The asset-version check against the version file (a routine of its own).
-    virtual void StartVersionCheck() {}
+    // The asset-version check against the version file (LobbyVersionCheck on the lobby's
+    // manager), when the start-up has a version-file address.
+    virtual void StartVersionCheck();
+    // The account's level of the hero's role; -1: locked (or no such role).
+    [[nodiscard]] virtual int RoleLevel(const std::string& hero);
+    // Makes the hero the account's chosen one (stored and announced).
+    virtual void SetChosenHero(const std::string& hero);
+    // A template by path or object-template id ("NPC" + hero); null when it does not load.
+    [[nodiscard]] virtual const engine::GameObject* LoadTemplate(const std::string& name);
+    // After a swap: the heroes' base weapons lying in the scene without a holder go.
+    virtual void DestroyLooseBaseWeapons() {}
     [[nodiscard]] virtual std::string Translate(const std::string& term) { return term; }
 };
 
@@ -81,6 +102,33 @@ public:
     static std::string WeaponReport(const LobbyWeapon& main, const std::vector<LobbyWeapon>& extras, const std::string& baseWeapon);
     void OnLocalPlayerWeaponChange();
     void OnLocalPlayerPotionChange(const std::string& bottleId);
+
+    // The running lobby's manager, or null.
+    static LobbyCustomTandemManager* Current();
+    // A simulation-time timer of the running lockstep; without one nothing is scheduled.
+    static void After(sim::FP delay, std::function<void()> action);
+    // The pets of a character, in holder order.
+    [[nodiscard]] static std::vector<battle::PropertyHolder*> PetsOf(const battle::PropertyHolder& owner);
+    // The account's role of the hero is locked (role level -1).
+    [[nodiscard]] static bool IsRoleLocked(const std::string& hero);
+    // Holds or releases a character's base operation input and its pick-ups.
+    static void HoldCharacter(battle::PropertyHolder& holder, bool hold);
+    // The hero's player object made in the running simulation at the position, rotation 0, owned
+    // by the local lockstep player (the lobby's isCreatingPlayer set around it); null when its
+    // template is missing or no lockstep runs.
+    static engine::GameObject* SpawnLocalHero(const std::string& hero, const sim::TDVector2& at);
+    // The same, held until release simulated seconds have passed.
+    static engine::GameObject* SpawnLocalHeroHeld(const std::string& hero, const sim::TDVector2& at, sim::FP release);
+    // The swap at a double; boolRole: the role stays the same.
+    void ChangePlayer(const std::string& characterName, battle::PropertyHolder& holder, battle::PropertyHolder& beholder,
+                      bool boolRole);
+    // The first registered holder other than the local character whose property row id is the
+    // name; 0 for none.
+    [[nodiscard]] static int GetHolderIndex(const std::string& npcName);
+    // A saved loadout preset of that role applied: the swap at its double when there is one.
+    void AppleRecreateCharacter(const std::string& role);
+    // The pending pet re-creation (after a preset that kept the hero).
+    void resetPet();
 
     void CheckType() override;
     void OnServerGameStarted() override;
