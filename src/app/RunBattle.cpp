@@ -60,6 +60,7 @@
 #include "battle/match/RoomCustomTandemManager.h"
 #include "battle/match/RoomKeys.h"
 #include "battle/levelobjects/LevelObjectServices.h"
+#include "battle/levelobjects/LevelObjectTriggers.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "battle/equipment/EquipmentServices.h"
 #include "battle/match/ProcessManager.h"
@@ -378,6 +379,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::CharacterServices::Set(&parts_->characters);
     battle::equipment::EquipmentServices::Set(&parts_->equipment);
     battle::level::LevelObjectServices::Set(&parts_->levelObjects);
+    // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
+    battle::level::RegisterLevelObjectTriggers();
     battle::buffs::RegisterBottles(Parts::BuffWorld());
     battle::tasks::InstallRunTasks();
     parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
@@ -513,6 +516,8 @@ RunBattle::~RunBattle() {
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
     battle::level::LevelObjectServices::Set(nullptr);
+    battle::level::TriggerManager::ClearTypeHandlers();
+    battle::level::LevelServices::SetDropHooks({});
     battle::equipment::EquipmentServices::Set(nullptr);
     battle::CharacterServices::Set(nullptr);
     battle::InputServices::Set(nullptr);

@@ -9,6 +9,7 @@
 #include "sim/lockstep/SyncTimer.h"
 #include "core/utils/UtilsMath.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TandemStateFrame.h"
 
 namespace battle::level {
 
@@ -210,7 +211,7 @@ bool LevelManager::IsUseLevelManager(bool isDontUseLevelManager, const engine::G
     constexpr int kPuppetLayer = 18;
     if (isDontUseLevelManager || CharacterServices::Get().IsPKMode()) return false;
     if (ai::CampManager::GetCampName(obj.Layer()) == ai::CampName::Camp_1) return false;
-    return obj.Layer() != kPuppetLayer;
+    return obj.Layer() != kPuppetLayer && !sim::TandemStateFrame::isStateFrame.load();
 }
 
 std::optional<std::vector<std::string>> LevelManager::GetAddBaseCardTowerPlayer() const {

@@ -1,5 +1,7 @@
 #include "battle/level/LevelServices.h"
 
+#include <algorithm>
+
 #include "core/text/StringFormat.h"
 
 #include "battle/characters/PropertyHolder.h"
@@ -49,6 +51,29 @@ void LevelServices::LegalPositions(const SpotSearch& s, sim::LegalPositionCallBa
     sim::LegalPosition::CalculateLegalPosition(s.centre, s.characterSize, s.rotation, s.objectSize, s.count,
                                                std::move(callBack), s.layerMask, s.forceSync, s.canCenter, s.area,
                                                s.fastPhysicsMask);
+}
+
+namespace {
+DropHooks& Drops() {
+    static DropHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void LevelServices::SetDropHooks(DropHooks hooks) { Drops() = std::move(hooks); }
+
+void LevelServices::CreateTreasure(const std::string& treasureId, const sim::TDVector2& pos, PropertyHolder& from) {
+    if (Drops().createTreasure) Drops().createTreasure(treasureId, pos, from.pos());
+}
+
+void LevelServices::ItemPositionsFromTreasure(const sim::TDVector2& pos, int itemNum, std::uint32_t area,
+                                              sim::LegalPositionCallBack callBack) {
+    if (Drops().itemPositionsFromTreasure) {
+        Drops().itemPositionsFromTreasure(pos, itemNum, area, std::move(callBack));
+        return;
+    }
+    const std::vector<sim::TDVector2> spots(static_cast<std::size_t>(std::max(itemNum, 0)), pos);
+    if (callBack) callBack(spots);
 }
 
 }  // namespace battle::level

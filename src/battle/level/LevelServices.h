@@ -77,6 +77,16 @@ struct SpotSearch {
     int fastPhysicsMask = 0;
 };
 
+// What the level-objects library above this one does for the level flow: the drop-spot search
+// around a chest and the chest itself. RegisterLevelObjectTriggers installs them; without them a
+// chest's spots are its centre and no chest is made.
+struct DropHooks {
+    std::function<void(const sim::TDVector2& pos, int itemNum, std::uint32_t area, sim::LegalPositionCallBack callBack)>
+        itemPositionsFromTreasure;
+    std::function<void(const std::string& treasureId, const sim::TDVector2& pos, const sim::TDVector2& from)>
+        createTreasure;
+};
+
 class LevelServices {
 public:
     virtual ~LevelServices() = default;
@@ -109,12 +119,16 @@ public:
         (void)holderIndex;
         return -1;
     }
-    // A chest of a TreasureConfig row dropped at pos, flying there from the holder.
-    virtual void CreateTreasure(const std::string& treasureId, const sim::TDVector2& pos, PropertyHolder& from) {
-        (void)treasureId;
-        (void)pos;
-        (void)from;
-    }
+    // A chest of a TreasureConfig row dropped at pos, flying there from the holder; the drop
+    // hooks' chest by default.
+    virtual void CreateTreasure(const std::string& treasureId, const sim::TDVector2& pos, PropertyHolder& from);
+    // Spots for itemNum items dropped around pos (area: the path area they keep to, or
+    // TandemGetItemPositionFromTreasureExecuteData::NoArea), in order, to the callback; the drop
+    // hooks' search by default, else pos itemNum times.
+    virtual void ItemPositionsFromTreasure(const sim::TDVector2& pos, int itemNum, std::uint32_t area,
+                                           sim::LegalPositionCallBack callBack);
+    // The level-objects library's drops (an empty set removes them).
+    static void SetDropHooks(DropHooks hooks);
     // The reward panel (local presentation): the row shown and every player's offers.
     virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) {
         (void)row;

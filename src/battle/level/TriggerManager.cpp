@@ -21,6 +21,7 @@
 #include "platform/engine/World.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -563,7 +564,16 @@ void TriggerManager::SpecialCreateWarpGate(PropertyHolder* holder) {
         if (!treasure || treasure->empty()) {
             engine::Logger::Error(kNoPuzzleReward);
         } else {
-            services.CreateTreasure(*treasure, holder->pos(), *holder);
+            // One drop spot around the solver; he may be gone by the time it arrives.
+            engine::Ref<PropertyHolder> solver(holder);
+            const std::string chest = *treasure;
+            services.ItemPositionsFromTreasure(
+                holder->pos(), 1, sim::TandemGetItemPositionFromTreasureExecuteData::NoArea,
+                [solver, chest](std::span<const TDVector2> spots) {
+                    PropertyHolder* from = solver.Get();
+                    if (!from || spots.empty()) return;
+                    LevelServices::Get().CreateTreasure(chest, spots.front(), *from);
+                });
             Events().Dispatcher("DailyTaskEventOnSpecialTriggerReward");
         }
     }

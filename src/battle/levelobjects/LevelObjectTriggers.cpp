@@ -396,6 +396,16 @@ void RegisterLevelObjectTriggers() {
     TriggerManager::SetTypeHandler(TriggerType::Portal, H{RegisterPortal, PortalTrigger, ForgetPortal});
     TriggerManager::SetTypeHandler(TriggerType::Spike,
                                    H{nullptr, [](TriggerManager&, BaseTrigger&, PropertyHolder&) { SpikeTrigger(); }, nullptr});
+    DropHooks drops;
+    drops.itemPositionsFromTreasure = [](const TDVector2& pos, int itemNum, std::uint32_t area,
+                                         sim::LegalPositionCallBack callBack) {
+        DropUtils::GetItemPositionFromTreasure(pos, itemNum, std::move(callBack), area);
+    };
+    drops.createTreasure = [](const std::string& treasureId, const TDVector2& pos, const TDVector2& from) {
+        const auto& row = config::TreasureConfig::Current().Get(treasureId);
+        if (engine::GameObject* chest = DropUtils::CreateTreasure(*row, pos)) DropUtils::TreasureFlyTo(*chest, from, FP::One);
+    };
+    LevelServices::SetDropHooks(std::move(drops));
 }
 
 }  // namespace battle::level

@@ -32,6 +32,7 @@
 #include "player/rules/RoleRecords.h"
 #include "player/rules/TalentUtil.h"
 #include "sim/lockstep/MyTandemManager.h"
+#include "sim/lockstep/TandemStateFrame.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "sim/replay/ReplayRecord.h"
 
@@ -288,7 +289,11 @@ bool CustomTandemManager::AutoAddComponent() {
 
 void CustomTandemManager::AutoLoadSyncAndInstantiate() { Services().InstantiateHud(); }
 
-void CustomTandemManager::Start() { Services().SetDayNight(); }
+void CustomTandemManager::Start() {
+  // A new match starts in plain lockstep; the room switches to state frames itself.
+  sim::TandemStateFrame::isStateFrame = false;
+  Services().SetDayNight();
+}
 
 void CustomTandemManager::OnApplicationPause(bool paused) {
   if (paused) sim::TandemManager::SetReconnectState(true);

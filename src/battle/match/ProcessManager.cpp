@@ -21,6 +21,7 @@
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/math/TDRandom.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TandemStateFrame.h"
 #include "sim/lockstep/TDPlayerInfo.h"
 
 namespace match {
@@ -265,6 +266,7 @@ bool ProcessManager::IsDelayGameOverTime() const {
 }
 
 void ProcessManager::PlayerDead() {
+  if (sim::TandemStateFrame::isStateFrame.load()) return;
   if (Services().ActiveSceneName().find("DreamDramaMap") != std::string::npos) return;
   --livePlayer;
   if (curGameMode == GameMode::PKMode && livePlayer == 1) {

@@ -15,6 +15,7 @@
 #include "net/rules/CountRowKey.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TandemStateFrame.h"
 #include "sim/lockstep/TDPlayerInfo.h"
 #include "sim/replay/ReplayRecord.h"
 
@@ -91,6 +92,7 @@ void ProcessManager::HurtBoss(int player, int damage) {
 }
 
 void ProcessManager::GetGold(int player, int num) {
+  if (sim::TandemStateFrame::isStateFrame.load()) return;
   if (auto* r = Row(player)) (*r)[kGold] = Add((*r)[kGold], num);
   Services().Raise("DailyTaskEventOnPlayerGetGold", player, num);
   if (player > 0) Services().AddMatchLogGold(player - 1, num);
@@ -99,7 +101,7 @@ void ProcessManager::GetGold(int player, int num) {
 void ProcessManager::BeHurt(int player, int damage) {
   if (curGameMode == GameMode::PKMode) return;
   if (auto* r = Row(player)) (*r)[kDamageTaken] = Add((*r)[kDamageTaken], damage);
-  Services().Raise("DailyTaskEventOnPlayerOnBeHurt", player, damage);
+  if (!sim::TandemStateFrame::isStateFrame.load()) Services().Raise("DailyTaskEventOnPlayerOnBeHurt", player, damage);
 }
 
 void ProcessManager::Save(int player) {

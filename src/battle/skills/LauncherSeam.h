@@ -16,6 +16,7 @@
 #include "battle/characters/CloneData.h"
 #include "battle/skills/BaseSkill.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TandemStateFrame.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -99,7 +100,7 @@ public:
     // The attacker side of a use (states and lunge of the holder).
     virtual void HandleAttackerSide(BaseDamage& damage, int holderIndex) = 0;
     // The room rule: in a state-frame room only the master client spawns.
-    [[nodiscard]] virtual bool IsStateFrameRoom() { return false; }
+    [[nodiscard]] virtual bool IsStateFrameRoom() { return sim::TandemStateFrame::isStateFrame.load(); }
     [[nodiscard]] virtual bool IsMasterClient() { return true; }
     virtual void RegisteredSummon(const SkillUser& user, int holderIndex, engine::GameObject& spawned,
                                   const std::string& skillId, int spawnIndex) {

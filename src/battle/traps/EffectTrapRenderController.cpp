@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/level/Gizmos.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/log/Logger.h"
@@ -18,6 +19,11 @@ void CreateEffectTrapRenderController::DescribeFields(engine::FieldList<CreateEf
     f.Add("createEffectPath", &CreateEffectTrapRenderController::createEffectPath)
         .Add("size", &CreateEffectTrapRenderController::size)
         .Add("moveTra", &CreateEffectTrapRenderController::moveTra);
+}
+
+void CreateEffectTrapRenderController::DrawGizmos() const {
+    const engine::Vector3 area{static_cast<float>(Nearest(size.x)), static_cast<float>(Nearest(size.y)), 1.0f};
+    level::Gizmos::DrawWireCube(GetTransform().Position(), area, level::Gizmos::kPurple);
 }
 
 void CreateEffectTrapRenderController::Start() {

@@ -47,6 +47,9 @@ public:
     std::deque<engine::Ref<engine::GameObject>> curUsingObj;
     std::deque<engine::Ref<engine::GameObject>> reuseObjQueue;
 
+    // The level editor's marker (Gizmos): the area as a purple wire box.
+    void DrawGizmos() const;
+
 protected:
     void Start() override;
     void Update() override;

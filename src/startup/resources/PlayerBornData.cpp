@@ -5,12 +5,14 @@
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/lockstep/TandemStateFrame.h"
 
 namespace resources {
 
 void PlayerBornData::Start() {
     sim::TandemManager* tm = sim::TandemManager::Instance();
-    if (!tm) return;
+    // A restored room state already carries the birth points.
+    if (!tm || sim::TandemStateFrame::isStateFrame.load()) return;
     // The event holds one handler: chain after whatever is there. A destroyed component reads
     // null through its Ref and does nothing.
     engine::Ref<PlayerBornData> self(this);

@@ -8,6 +8,7 @@
 #include "config/tables/NewDeepDarkConfig.h"
 #include "config/tables/NewTowerConfig.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TandemStateFrame.h"
 #include "sim/math/TDRandom.h"
 #include "config/tables/LevelConfig.h"
 #include "config/tables/TimeLevelConfig.h"
@@ -125,7 +126,7 @@ public:
     bool pk = false;
 };
 
-TEST(LevelScalingTargets, ScalingLeavesOutOptOutsPlayersPuppetsAndPkMode) {
+TEST(LevelScalingTargets, ScalingLeavesOutOptOutsPlayersPuppetsPkModeAndStateFrames) {
     sim::test::TestWorld world;
     engine::GameObject& o = world.World().CreateObject("Character", world.AddScene("Targets"));
     PkServices services;
@@ -140,6 +141,12 @@ TEST(LevelScalingTargets, ScalingLeavesOutOptOutsPlayersPuppetsAndPkMode) {
         services.pk = c.pk;
         EXPECT_EQ(LevelManager::IsUseLevelManager(c.optOut, o), c.scaled) << c.layer << c.optOut << c.pk;
     }
+    // A room on state frames scales nobody.
+    o.SetLayer(10);
+    services.pk = false;
+    sim::TandemStateFrame::isStateFrame = true;
+    EXPECT_FALSE(LevelManager::IsUseLevelManager(false, o));
+    sim::TandemStateFrame::isStateFrame = false;
     CharacterServices::Set(nullptr);
 }
 

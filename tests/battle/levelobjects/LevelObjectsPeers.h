@@ -120,6 +120,7 @@ protected:
         MadeRecorder::onStart = nullptr;
         LevelObjectServices::Set(nullptr);
         TriggerManager::ClearTypeHandlers();
+        LevelServices::SetDropHooks({});
         LevelPeers::TearDown();
     }
 

@@ -134,6 +134,47 @@ TEST_F(ObjectTriggers, ThePkChestOpensTheWarpGateAtItsPlace) {
     }
 }
 
+// The switch puzzle's reward: the chest comes from the drop-spot search around the solver, made
+// by the level objects, not on the solver himself.
+class PuzzleReward : public ObjectTriggersBase {
+protected:
+    void CreateTreasure(const std::string& id, const TDVector2& pos, PropertyHolder& from) override {
+        LevelObjectsPeers::CreateTreasure(id, pos, from);
+        LevelServices::CreateTreasure(id, pos, from);
+    }
+};
+
+TEST_F(PuzzleReward, TheChestLandsOnADropSpotBesideTheSolver) {
+    StartLevel([this](Peer& p, engine::Scene& scene) {
+        p.manager->GetGameObject().AddComponent<SceneSerializeData>().Set("RewardTime", "5000").Set("RewardTreasure",
+                                                                                                   "Chest_Again");
+        Add(p, scene, "WarpGatePos", TDVector2(FP(9), FP(9)));
+        engine::GameObject& o = Add(p, scene, "Switch", TDVector2(FP(0), FP(0)));
+        o.AddComponent<SwitchTrigger>().triggerType = TriggerType::SpecialCreateWarpGate;
+        o.AddComponent<BuilderCreateSerializeData>().Set("IntKey", "1");
+    });
+    std::map<Peer*, TDVector2> solverAt;
+    play = [&solverAt](Peer& p, int tick) {
+        if (tick != 20) return;
+        solverAt[&p] = p.Hero(2)->pos();
+        p.Get<SwitchTrigger>("Switch")->Trigger(*p.Hero(2));
+    };
+    RunTo(30);
+    ASSERT_EQ(made[&a].size(), 1u);
+    EXPECT_EQ(made[&a], made[&b]);
+    const auto& [tick, name, x, y] = made[&a].front();
+    EXPECT_EQ(TemplateOf(name), kChestPrefab);
+    EXPECT_GT(tick, 20) << "the spot arrives from the physics task";
+    const TDVector2 at(FP::FromRaw(x), FP::FromRaw(y));
+    const TDVector2 solver = solverAt[&a];
+    EXPECT_EQ(solver, solverAt[&b]);
+    EXPECT_NE(at, solver);
+    // On one of the search's cells around the solver, not on him.
+    EXPECT_LE(FP::Abs(at.x - solver.x), FP(2));
+    EXPECT_LE(FP::Abs(at.y - solver.y), FP(2));
+    EXPECT_EQ(a.applied, (std::vector<std::pair<int, std::string>>{{2, "Chest_Again"}}));
+}
+
 TEST_F(ObjectTriggers, AShopStandSellsReRollsAndEmptiesAndRefusesShortMoney) {
     StartLevel([this](Peer& p, engine::Scene& scene) {
         engine::GameObject& s = Add(p, scene, "Stand", TDVector2(FP(4), FP(4)));

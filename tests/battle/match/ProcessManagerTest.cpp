@@ -17,6 +17,7 @@
 #include "config/tables/ReviveConfig.h"
 #include "net/messages/AllMessages.h"
 #include "sim/lockstep/LockstepTestWorld.h"
+#include "sim/lockstep/TandemStateFrame.h"
 
 namespace match {
 namespace {
@@ -455,6 +456,39 @@ TEST(MatchProcessRules, StatisticsSlotsAndTheEightPlaceBossRecord) {
   pk.GetGold(2, 3);
   EXPECT_EQ(pk.countDic[2], (std::array<int32_t, 8>{0, 0, 0, 0, 3, 0, 0, 0}));
   RoomCustomDataManager::Instance().ClearData();
+}
+
+// Restored room states replay events the master client has already counted: on state frames a
+// peer counts no gold and no death, and raises no daily-task event for gold or hurt.
+TEST(MatchProcessRules, StateFramesCountNoGoldDeathsOrTaskEvents) {
+  struct Raised final : ProcessServices {
+    using ProcessServices::Raise;
+    std::vector<std::string> names;
+    void Raise(const std::string& name, int holder, int value) override {
+      (void)holder;
+      (void)value;
+      names.push_back(name);
+    }
+  };
+  for (const bool stateFrame : {false, true}) {
+    Raised raised;
+    ProcessManager pm;
+    pm.SetServices(&raised);
+    pm.countDic[1] = {};
+    pm.livePlayer = 2;
+    sim::TandemStateFrame::isStateFrame = stateFrame;
+    pm.GetGold(1, 5);
+    pm.BeHurt(1, 7);
+    pm.PlayerDead();
+    sim::TandemStateFrame::isStateFrame = false;
+    EXPECT_EQ(pm.countDic[1][4], stateFrame ? 0 : 5) << stateFrame;
+    EXPECT_EQ(pm.countDic[1][5], 7) << "the damage taken still counts";
+    EXPECT_EQ(pm.livePlayer, stateFrame ? 2 : 1);
+    const std::vector<std::string> expected =
+        stateFrame ? std::vector<std::string>{}
+                   : std::vector<std::string>{"DailyTaskEventOnPlayerGetGold", "DailyTaskEventOnPlayerOnBeHurt"};
+    EXPECT_EQ(raised.names, expected);
+  }
 }
 
 TEST(MatchProcessRules, SettlementOfAForcedExitWithoutASimulation) {

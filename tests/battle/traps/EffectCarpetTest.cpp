@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "battle/level/Gizmos.h"
 #include "battle/traps/EffectTrapRenderController.h"
 #include "platform/engine/Transform.h"
 #include "sim/lockstep/LockstepTestWorld.h"
@@ -87,6 +88,33 @@ TEST_F(EffectCarpet, AnUpwardCarpetGrowsToItsLengthThenRecyclesItsBackLines) {
     EXPECT_EQ(loaded, 12);
     MoveTo({0.5F, 14, 0});
     EXPECT_EQ(Shown(c).size(), 12u) << "standing still adds nothing";
+}
+
+// The editor's marker of the carpet's area: whole cells around the trap, purple.
+TEST_F(EffectCarpet, TheEditorMarksTheAreaAsAPurpleBox) {
+    struct Boxes final : level::IGizmoDraw {
+        void DrawWireSphere(const engine::Vector3&, float, const sim::DrawColor&) override { ++spheres; }
+        void DrawWireCube(const engine::Vector3& c, const engine::Vector3& size, const sim::DrawColor& color) override {
+            centre = c;
+            area = size;
+            colour = color;
+        }
+        engine::Vector3 centre, area;
+        sim::DrawColor colour;
+        int spheres = 0;
+    } boxes;
+    auto& c = Make({0.5F, 1, 0}, {2.6F, 2.2F}, {0.5F, 5, 0});
+    level::Gizmos::drawer = &boxes;
+    c.DrawGizmos();
+    level::Gizmos::drawer = nullptr;
+    EXPECT_EQ(boxes.centre.x, 0.5F);
+    EXPECT_EQ(boxes.centre.y, 1.0F);
+    EXPECT_EQ(boxes.area.x, 3.0F);
+    EXPECT_EQ(boxes.area.y, 2.0F);
+    EXPECT_EQ(boxes.area.z, 1.0F);
+    EXPECT_EQ(boxes.colour, level::Gizmos::kPurple);
+    EXPECT_EQ(boxes.spheres, 0);
+    c.DrawGizmos();  // without a drawer: nothing, no crash
 }
 
 struct DirectionCase {
