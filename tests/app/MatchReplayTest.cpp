@@ -103,7 +103,7 @@ TEST_F(MatchReplay, TheVersionWithoutStateChecksumsStillReads) {
     m.sessions.resize(1);
     m.sessions[0].stateChecksums.clear();
     std::vector<std::uint8_t> bytes = m.Encode();
-    bytes.resize(bytes.size() - 4);  // the last session's state checksum count
+    bytes.erase(bytes.end() - 4, bytes.end());  // the last session's state checksum count
     bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(RoomFlagsOffset(m)));
     bytes[4] = 2;
     std::string error;
