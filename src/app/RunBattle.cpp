@@ -35,7 +35,9 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelScene.h"
 #include "battle/level/SerializeData.h"
+#include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/GoldItem.h"
+#include "battle/levelobjects/PickUpController.h"
 #include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
@@ -275,6 +277,32 @@ public:
             if (!trigger || !at || (at->position() - holder.pos()).LengthSquared() > kGateReach * kGateReach) return;
             trigger->Trigger(holder);
         }
+        // The interact button and the reach check go to the hero's hand.
+        bool PickUp(battle::PropertyHolder& holder) override {
+            auto* hand = battle::level::BasePickUpController::Of(holder);
+            if (!hand) return false;
+            sim::FastPhysicsItem* selected = hand->SelectedItem();
+            const std::string item = selected ? selected->GetGameObject().Name() : std::string();
+            if (!hand->PickUp()) return false;
+            engine::Logger::Info("battle: player " + std::to_string(holder.index) + " took " + item + " at tick " +
+                                 std::to_string(sim::TandemManager::Ticks()));
+            return true;
+        }
+        void PickUpButtonUp(battle::PropertyHolder& holder) override {
+            if (auto* hand = battle::level::BasePickUpController::Of(holder)) hand->OnButtonUp();
+        }
+        void GoHome(battle::PropertyHolder& holder, bool start) override {
+            auto* hand = battle::level::BasePickUpController::Of(holder);
+            if (!hand) return;
+            if (start) {
+                hand->OnGoHomeBtnClick(holder);
+            } else {
+                hand->OnUpGoHomeBtn();
+            }
+        }
+        void UpdateBeforeInputController(battle::PropertyHolder& holder) override {
+            if (auto* hand = battle::level::BasePickUpController::Of(holder)) hand->UpdateBeforeInputController();
+        }
     };
 
     // The match's prediction stepper drives the local hero's prediction component; the component
@@ -467,6 +495,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::equipment::EquipmentManager>();
     classes.TypeOf<battle::level::AIBornItem>();
     classes.TypeOf<battle::level::BaseTrigger>();
+    classes.TypeOf<battle::level::OnceTrigger>();
     classes.TypeOf<battle::level::SerializeData>();
     classes.TypeOf<battle::level::BuilderCreateSerializeData>();
     classes.TypeOf<battle::level::SceneSerializeData>();
@@ -569,7 +598,11 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
     engine::GameObject* made = nullptr;
     if (const engine::GameObject* hero = Template(prefabPath)) {
-        // The hero's template file; its character parts come with it.
+        // The hero's template file; its character parts come with it. Every player character
+        // has a hand; the template gets it before the copy, so the holder finds it as it wakes.
+        if (!hero->GetComponent<battle::IPickUpController>()) {
+            const_cast<engine::GameObject&>(*hero).AddComponent<battle::level::BasePickUpController>();
+        }
         made = &world_.Instantiate(*hero);
         made->GetTransform().SetPosition(at);
     } else {
@@ -582,6 +615,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<battle::BaseStateManager>();
         made->AddComponent<battle::CharacterHealth>();
         made->AddComponent<battle::equipment::EquipmentManager>();
+        made->AddComponent<battle::level::BasePickUpController>();
         made->AddComponent<battle::PropertyHolder>();
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();

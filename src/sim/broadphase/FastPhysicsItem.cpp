@@ -110,8 +110,10 @@ void FastPhysicsItem::StaticItemRefreshPos() {
 }
 
 void FastPhysicsItem::RemoveFromDynamicTree() {
-    if (!rect_ || index == -1 || isRemoveFromDynamicTree) return;
-    FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_);
+    if (!rect_ || isRemoveFromDynamicTree) return;
+    // An item that has not started has no proxy yet; the flag keeps it out when it starts (a
+    // weapon handed to its character on the tick it is made).
+    if (index != -1) FastPhysicsManager::RemoveProxyInThread(ColliderType::Rect, rect_);
     isRemoveFromDynamicTree = true;
 }
 

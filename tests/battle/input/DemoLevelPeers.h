@@ -17,6 +17,7 @@
 #include "battle/characters/WallHealth.h"
 #include "battle/level/LevelPeers.h"
 #include "battle/level/LevelScene.h"
+#include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
@@ -72,6 +73,7 @@ inline void RegisterDemoComponents() {
     r.TypeOf<PropertyHolder>();
     r.TypeOf<AIBornItem>();
     r.TypeOf<BaseTrigger>();
+    r.TypeOf<OnceTrigger>();
     r.TypeOf<SerializeData>();
     r.TypeOf<BuilderCreateSerializeData>();
     r.TypeOf<SceneSerializeData>();

@@ -199,6 +199,21 @@ TEST_F(Casts, RemovedItemsComeBackAndPooledItemsLeave) {
     EXPECT_EQ(FastPhysicsManager::BoxCast(V(5, 5), V(1, 1), Layer8), &a);
 }
 
+// A weapon handed to its character on the tick it is made is taken out before its item starts:
+// it must stay out when it starts, and come back when it is dropped.
+TEST_F(Casts, AnItemTakenOutBeforeItStartsStaysOutWhenItStarts) {
+    auto& a = Item("a", 8, V(0, 0), V(1, 1));
+    a.ResetObj();  // as a fresh item: no index, no proxy
+    a.RemoveFromDynamicTree();
+    a.OnSyncedStart();
+    EXPECT_NE(a.index, -1);
+    EXPECT_EQ(FastPhysicsManager::BoxCast(V(0, 0), V(1, 1), Layer8), nullptr);
+    a.OnSyncedLateUpdate();
+    EXPECT_EQ(FastPhysicsManager::BoxCast(V(0, 0), V(1, 1), Layer8), nullptr);
+    a.AddToDynamicTree(V(0, 0));
+    EXPECT_EQ(FastPhysicsManager::BoxCast(V(0, 0), V(1, 1), Layer8), &a);
+}
+
 TEST_F(Casts, DestroyingAnObjectTakesOutItsItemsAndTriggers) {
     auto& a = Item("a", 8, V(0, 0), V(1, 1));
     auto& child = Item("child", 8, V(0, 0), V(1, 1));
