@@ -94,12 +94,15 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     // First the waiting room on a lockstep session of its own: the same checksums, tick by tick,
     // up to the tick the master started the battle at; the heroes walked about in it.
     const std::vector<std::string> roomA = starting(alice, "room "), roomB = starting(bob, "room ");
-    ASSERT_GE(roomA.size(), 5u) << alice;
-    ASSERT_GE(roomB.size(), 5u) << bob;
+    // The master starts after the room's 100th tick; the other client may leave a print earlier.
+    ASSERT_GE(roomA.size(), 4u) << alice;
+    ASSERT_GE(roomB.size(), 4u) << bob;
     const std::size_t common = std::min(roomA.size(), roomB.size());
     EXPECT_EQ(std::vector<std::string>(roomA.begin(), roomA.begin() + common),
               std::vector<std::string>(roomB.begin(), roomB.begin() + common));
-    EXPECT_NE(roomA.front().substr(roomA.front().rfind(' ')), roomA[4].substr(roomA[4].rfind(' ')));
+    const std::vector<std::string>& longer = roomA.size() >= roomB.size() ? roomA : roomB;
+    ASSERT_GE(longer.size(), 5u) << alice << bob;
+    EXPECT_NE(longer.front().substr(longer.front().rfind(' ')), longer[4].substr(longer[4].rfind(' ')));
     // Then the battle, on the battle's session: the same hashes, tick by tick.
     const std::vector<std::string> a = starting(alice, "hash "), b = starting(bob, "hash ");
     EXPECT_EQ(a.size(), 6u);

@@ -8,6 +8,7 @@
 #include "battle/characters/CastDamage.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterServices.h"
+#include "battle/characters/HitCharacter.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "sim/broadphase/BroadphaseWorld.h"
@@ -55,16 +56,7 @@ protected:
         PropertyManager::ResetFallbackForTesting();
     }
     PropertyHolder& Character(const std::string& name, int index, TDVector2 at, int layer) {
-        sim::FastPhysicsItem& item = Item(name, layer, at, TDVector2(FP(1), FP(1)));
-        engine::GameObject& o = item.GetGameObject();
-        auto& holder = o.AddComponent<PropertyHolder>();
-        auto& health = o.AddComponent<CharacterHealth>();
-        health.maxHP = 100;
-        health.SetCurHP(100);
-        holder.index = index;
-        item.customData = engine::Ref<engine::Object>(holder);
-        PropertyManager::Instance().Register(index, holder);
-        return holder;
+        return MakeHitCharacter(Item(name, layer, at, TDVector2(FP(1), FP(1))), index);
     }
     static int HP(PropertyHolder& h) { return h.GetGameObject().GetComponent<CharacterHealth>()->curHP(); }
     void Cast(FP radius) {

@@ -8,6 +8,7 @@
 
 #include "battle/characters/CastDamage.h"
 #include "battle/characters/CharacterHealth.h"
+#include "battle/characters/HitCharacter.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillCastDamage.h"
@@ -55,16 +56,8 @@ protected:
         PropertyManager::ResetFallbackForTesting();
     }
     PropertyHolder& Character(const std::string& name, int index, TDVector2 at, int layer) {
-        sim::FastPhysicsItem& item = Item(name, layer, at, TDVector2(FP(1), FP(1)));
-        engine::GameObject& o = item.GetGameObject();
-        auto& holder = o.AddComponent<PropertyHolder>();
-        auto& health = o.AddComponent<CharacterHealth>();
-        health.maxHP = 100;
-        health.SetCurHP(100);
-        holder.index = index;
+        PropertyHolder& holder = battle::test::MakeHitCharacter(Item(name, layer, at, TDVector2(FP(1), FP(1))), index);
         holder.attackLayerMask = 1 << (layer == kHeroLayer ? kMonsterLayer : kHeroLayer);
-        item.customData = engine::Ref<engine::Object>(holder);
-        PropertyManager::Instance().Register(index, holder);
         return holder;
     }
     static int HP(PropertyHolder& h) { return h.GetGameObject().GetComponent<CharacterHealth>()->curHP(); }
