@@ -61,6 +61,11 @@ public:
         }
     }
     std::string SceneText(const std::string& sceneName) override {
+        // Scene names come from the room's keys: one that could name a file outside the folder
+        // is refused as a missing scene.
+        if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos || sceneName.find("..") != std::string::npos) {
+            throw engine::ContentError("content: refused scene name '" + sceneName + "'");
+        }
         const std::filesystem::path file = dir_ / "Scenes" / (sceneName + ".scene");
         std::optional<std::string> text = engine::ReadWholeFile(file);
         if (!text) throw engine::ContentError("content: no scene " + sceneName + " (" + file.string() + ")");

@@ -89,6 +89,10 @@ TEST_F(RunContentTest, AMissingEntryIsAnErrorNamingItsKey) {
     testcommon::LogCapture log;
     EXPECT_FALSE(folder->Text("Assets.Resources...Config.SkillConfig.txt"));
     EXPECT_FALSE(folder->Text("Assets.Resources.Config/../../x.txt"));
+    // Nor does a scene name from the room's keys.
+    for (const std::string name : {"../Scenes/Demo_Level1", "Scenes/../Demo_Level1", "", "..\\x"}) {
+        EXPECT_THROW(folder->SceneText(name), engine::ContentError) << name;
+    }
 }
 
 TEST_F(RunContentTest, ACorruptBundleIsRefusedNamingItsKey) {
