@@ -144,10 +144,7 @@ protected:
         };
         MakePeer(a, 1, "LevelA", level);
         MakePeer(b, 2, "LevelB", level);
-        // The start waits out real-time retries; on a loaded machine that takes more frames.
-        bool running = false;
-        for (int i = 0; i < 20 && !running; ++i) running = sim::test::StartPeers(world, relay, a.manager, b.manager);
-        ASSERT_TRUE(running);
+        ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
     }
 
     // The weapons' templates from their files under assets/.
