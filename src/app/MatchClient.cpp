@@ -39,6 +39,7 @@
 #include "platform/engine/World.h"
 #include "platform/room/KelBehaviour.h"
 #include "platform/room/NetworkingPeer.h"
+#include "battle/match/MatchQuit.h"
 #include "player/store/StoreRoomCallbacks.h"
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomLockstepState.h"
@@ -425,6 +426,14 @@ int MatchClient::Run() {
     matchLog.appId = options_.appId;
     matchLog.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
     matchLog.masterUserId = [&peer] { return peer.masterClient() ? peer.masterClient()->UserId : std::string(); };
+    matchLog.userIdOf = [&peer](int playerId) {
+        for (const auto& p : peer.playerList()) {
+            if (p && p->ID == playerId) return p->UserId;
+        }
+        return std::string();
+    };
+    matchLog.towerPeriod = [&store] { return store.data().numOfPeriods; };
+    matchLog.deepDarkPeriod = [&store] { return store.data().darkNumOfPeriods; };
     matchLog.roomUserIds = [&peer] {
         std::vector<std::string> ids;
         for (const auto& p : peer.playerList()) {
@@ -716,7 +725,23 @@ int MatchClient::Run() {
         if (battle) frameWork += Clock::now() - frameStart;
         if (view_) {
             view_->OnFrame(world, battle && (phase == Phase::Running || phase == Phase::Settling) ? &battle->LastState() : nullptr);
-            if (view_->QuitRequested()) break;
+            if (view_->QuitRequested()) {
+                // The player leaves a running match: a forced-exit settlement, the quit event,
+                // the replay record saved, the room left (it is not one to rejoin).
+                if (battle && (phase == Phase::Running || phase == Phase::Building)) {
+                    roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
+                    roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
+                    match::MatchQuitSteps quit;
+                    quit.flushOutgoing = [&peer] { peer.SendOutgoingCommands(); };
+                    quit.saveReplay = [&battle] { battle->Manager().SaveRecord(); };
+                    quit.leaveRoom = [&peer] {
+                        core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+                        peer.LeaveRoom(false, true);
+                    };
+                    match::QuitRunningMatch(battle->Process(), quit);
+                }
+                break;
+            }
         }
         if (roomHeld && roomBattle && roomBattle->Manager().Lockstep()) {
             peer.StartReceiveMessage();

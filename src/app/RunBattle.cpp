@@ -252,6 +252,9 @@ public:
             if (!BundleWorks::AssetBundleManager::Instance()) return nullptr;
             return battle::level::ResourceLevelObjectServices().InstantiateStarEffect(path);
         }
+        void LogTreasureDropped(int color, int treasureType, int viewer) override {
+            if (match::SaveLogDataManager* log = match::SaveLogDataManager::Instance) log->FallTreasure(color, treasureType, viewer);
+        }
     };
 
     // The hero's buttons: the gate button enters a warp gate within reach; the developer

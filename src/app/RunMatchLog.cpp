@@ -3,9 +3,12 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "core/events/EventDispatcher.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/WeaponConfig.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
 #include "player/rules/RoleRecords.h"
@@ -22,8 +25,23 @@ int RunMatchLog::PlayerCount() {
     return players && !players->empty() ? static_cast<int>(players->size()) : 1;
 }
 
-match::MatchLogFacts RunMatchLog::Facts(bool) {
+namespace {
+
+template <class List>
+std::vector<std::string> CardIds(const std::optional<List>& cards) {
+    std::vector<std::string> ids;
+    if (!cards) return ids;
+    for (const auto& card : *cards) {
+        if (card && card->row) ids.push_back(card->row->ID);
+    }
+    return ids;
+}
+
+}  // namespace
+
+match::MatchLogFacts RunMatchLog::Facts(bool forcedQuit) {
     const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
+    match::CustomTandemManager* scene = match::CustomTandemManager::instance;
     match::MatchLogFacts f;
     f.roomName = room.roomName.value_or("");
     f.gameType = room.gameType;
@@ -38,19 +56,49 @@ match::MatchLogFacts RunMatchLog::Facts(bool) {
             f.roleLevel = role->second->roleLevel;
             f.talentLevel = role->second->talentLevel;
         }
-        // The local character's current weapon (none: empty texts).
-        if (battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(local->id)) {
-            if (const auto* equipment = holder->GetGameObject().GetComponent<battle::equipment::EquipmentManager>()) {
-                if (const auto row = equipment->weaponRow()) {
-                    f.weaponRarity = row->Rarity;
-                    f.weaponName = row->WeaponName;
+        battle::PropertyHolder* holder = battle::PropertyManager::Instance().localPlayer.Get();
+        if (!holder) holder = battle::PropertyManager::Instance().GetHolder(local->TrueIndex());
+        const battle::equipment::EquipmentManager* equipment =
+            holder ? holder->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+        if (forcedQuit && match::CustomTandemManager::IsBigMap) {
+            const auto data = room.playerDataDic.find(local->id);
+            const std::string weapon = match::SaveLogDataManager::AdventureMapWeapon(
+                data != room.playerDataDic.end() ? data->second.get() : nullptr,
+                f.roleName.empty() ? nullptr : match::CustomTandemManager::Services().GetPropertyConfig(f.roleName, f.roleLevel));
+            if (!weapon.empty()) {
+                if (const auto row = config::WeaponConfig::Current().TryGet(weapon)) f.weaponRarity = row->Rarity;
+                f.weaponName = weapon;
+            }
+        } else if (equipment) {
+            // The local character's current weapon (none: empty texts).
+            if (const auto row = equipment->weaponRow()) {
+                f.weaponRarity = row->Rarity;
+                f.weaponName = row->WeaponName;
+            }
+        }
+        if (scene) {
+            if (const auto positions = scene->GetNewCardPackage(local->id)) {
+                const auto& rows = config::CardConfig::Current().rowList();
+                for (const int32_t at : *positions) {
+                    if (at >= 0 && static_cast<std::size_t>(at) < rows.size() && rows[static_cast<std::size_t>(at)]) {
+                        f.newCardPackageCards.push_back(rows[static_cast<std::size_t>(at)]->ID);
+                    }
                 }
             }
         }
+        if (equipment) {
+            f.heldCardPackageCards = CardIds(equipment->cardPackageList);
+            f.pickedUpCards = CardIds(equipment->pickUpCardList);
+        }
+    }
+    if (f.playerCount > 1 && userIdOf) {
+        if (const auto selector = match::SaveLogDataManager::SelectionReporter(room)) f.selectionUserId = userIdOf(*selector);
     }
     if (localUserId) f.ownUserId = localUserId();
     if (masterUserId) f.masterUserId = masterUserId();
     if (roomUserIds) f.roomUserIds = roomUserIds();
+    if (towerPeriod) f.towerPeriod = std::to_string(towerPeriod());
+    if (deepDarkPeriod) f.deepDarkPeriod = std::to_string(deepDarkPeriod());
     f.sceneName = sceneName;
     f.appId = appId;
     return f;

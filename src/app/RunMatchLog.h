@@ -23,6 +23,11 @@ public:
     std::function<std::string()> localUserId;
     std::function<std::string()> masterUserId;
     std::function<std::vector<std::string>()> roomUserIds;  // the player list's order
+    // The user id of the room player with that id ("" when unknown).
+    std::function<std::string(int)> userIdOf;
+    // The account's current tower and deep-dark periods.
+    std::function<int()> towerPeriod;
+    std::function<int()> deepDarkPeriod;
     std::string appId;
     std::string sceneName;
 

@@ -9,6 +9,7 @@
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
+#include "battle/levelobjects/LevelObjectServices.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/levelobjects/GoldItem.h"
@@ -161,6 +162,7 @@ void DropUtils::FallTreasureAction(const std::string& treasureFall, const TDVect
                 if (!obj) continue;
                 GuardThrown(*obj, c.viewer, protectHolder);
                 TreasureFlyTo(*obj, startPos, FP::One);
+                LevelObjectServices::Get().LogTreasureDropped(chest->Color, chest->TreasureType, c.viewer);
             }
         }
     });

@@ -50,6 +50,13 @@ public:
     virtual void HolderPickUpMaterialFall(PropertyHolder& holder, const config::MaterialFallConfigRow& row);
     // The shop's buy sound (presentation): the "ShopBuySoundEffect" setting's sound.
     virtual void PlayShopBuySound(PropertyHolder& holder);
+    // The match log's count of a dropped chest: its colour and treasure type, and the player
+    // it is for (-1: every player).
+    virtual void LogTreasureDropped(int color, int treasureType, int viewer) {
+        (void)color;
+        (void)treasureType;
+        (void)viewer;
+    }
 
     // ---- what a character's hand reaches through ----
     // Whether the hand may still take a card (the hand is not full).

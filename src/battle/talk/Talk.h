@@ -180,7 +180,8 @@ public:
     // What talks do to the battle, alike on every peer.
     // A goods item of that type as a pick-up at the player's position, reserved for him.
     virtual void CreateShopItem(ITalkCharacter& /*player*/, int /*type*/, const std::string& /*itemId*/) {}
-    // The match log: a purchase, and the end of a shop use.
+    // The match log: the start of a shop use, a purchase, and its end.
+    virtual void LogBeginUseShop(ITalkCharacter& /*player*/) {}
     virtual void LogBuy(ITalkCharacter& /*player*/, int /*type*/, int /*price*/) {}
     virtual void LogEndUseShop(ITalkCharacter& /*player*/) {}
     // New random goods for the shop triggers of that shop NPC id.

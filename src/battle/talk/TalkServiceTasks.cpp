@@ -23,6 +23,11 @@ void ShopTalk::OnAwake() {
     if (i >= 0 && i < static_cast<int>(shopConfigArray.size())) npc->shopConfig = shopConfigArray[static_cast<std::size_t>(i)];
 }
 
+int ShopTalk::OnTalk() {
+    if (bt && bt->scene && holder) bt->scene->LogBeginUseShop(*holder);
+    return 0;
+}
+
 int ShopTalk::currentChildIndex() {
     NPCTalker* npc = Npc();
     if (!bt || !bt->scene || !holder) return 0;

@@ -20,7 +20,8 @@ public:
     std::vector<int> shopConfigProbabilityList;
 
 protected:
-    int OnTalk() override { return 0; }
+    // The shop's offer begins: the match log starts timing the player's shop use.
+    int OnTalk() override;
     // The answer is a goods slot; -1 buys nothing.
     int currentChildIndex() override;
 };

@@ -82,6 +82,19 @@ TEST_F(DropsAndCoins, GoldOfFallType0IsRolledForEveryPlayerAndSeenByThatPlayerOn
     EXPECT_EQ(bySeer, (std::map<int, int>{{1, 2}, {2, 2}}));
 }
 
+TEST_F(DropsAndCoins, EveryDroppedChestIsCountedByTheMatchLogWithItsColourTypeAndViewer) {
+    StartEmpty();
+    const std::vector<std::string> chests{"TreasureFall_All"};
+    play = [&](Peer&, int tick) {
+        if (tick == 20) DropUtils::FallAction(nullptr, &chests, nullptr, TDVector2(FP(8), FP(8)), 0, 0);
+    };
+    RunTo(30);
+    ASSERT_EQ(MadeOf<OnceTrigger>(A()).size(), 3u);
+    // Chest_Three, three times, for every player (fall type -1).
+    EXPECT_EQ(treasuresLogged[&a], (std::vector<std::array<int, 3>>(3, {0, 0, -1})));
+    EXPECT_EQ(treasuresLogged[&a], treasuresLogged[&b]);
+}
+
 TEST_F(DropsAndCoins, ACoinGoesToOneOfTheRequestersOfOneTickAndPaysHalfASecondLater) {
     StartEmpty();
     std::map<Peer*, engine::Ref<GoldItem>> coin;

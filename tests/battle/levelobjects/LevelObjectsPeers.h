@@ -3,6 +3,7 @@
 // their own, an open walkable grid, templates for every pick-up, and a recorder on each
 // template that logs (tick, name, raw position) when a copy enters a peer's simulation.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -69,6 +70,9 @@ protected:
         used[Current()].emplace_back(holder.index, row.ID);
     }
     void ShowToast(const std::string& term) override { toasts[Current()].push_back(term); }
+    void LogTreasureDropped(int color, int treasureType, int viewer) override {
+        treasuresLogged[Current()].push_back({color, treasureType, viewer});
+    }
 
     void SetUp() override {
         LevelPeers::SetUp();
@@ -188,6 +192,7 @@ protected:
     std::map<Peer*, std::vector<std::pair<int, std::string>>> cards;
     std::map<Peer*, std::vector<std::pair<int, std::string>>> used;
     std::map<Peer*, std::vector<std::string>> toasts;
+    std::map<Peer*, std::vector<std::array<int, 3>>> treasuresLogged;  // colour, type, viewer
     int cardLimit = 10;
     std::unique_ptr<sim::AstarFindNode> finder;
     std::unique_ptr<sim::AstarPath> path;

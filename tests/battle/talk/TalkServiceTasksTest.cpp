@@ -126,6 +126,7 @@ TEST(TalkServiceTasksTest, ShopTalkKeepsTheNpcsShopAndBuysWhatThePlayerCanPay) {
     StepRunner run(w, shop);
     EXPECT_EQ(w.npc.shopConfig, std::optional<std::string>("s1"));
     EXPECT_EQ(shop.CurrentChildIndex(), 0);  // the first evaluation runs child 0 at once
+    EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop"}));  // the shop use starts with the offer
     struct Case {
         int slot;
         Log effects;

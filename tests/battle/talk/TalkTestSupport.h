@@ -143,6 +143,7 @@ public:
     void LogBuy(ITalkCharacter& p, int type, int price) override {
         Effect(p, "buy:" + std::to_string(type) + "/" + std::to_string(price));
     }
+    void LogBeginUseShop(ITalkCharacter& p) override { Effect(p, "beginshop"); }
     void LogEndUseShop(ITalkCharacter& p) override { Effect(p, "endshop"); }
     void RefreshShop(const std::string& id) override { effects.push_back("refresh:" + id); }
     bool AddBuff(ITalkCharacter& t, const std::string& id) override {

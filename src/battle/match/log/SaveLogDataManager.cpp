@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
 #include "net/messages/AllMessages.h"
@@ -199,6 +200,24 @@ std::pair<std::string, std::vector<std::string>> SaveLogDataManager::ReportingPl
     return {reporter, others};
 }
 
+std::string SaveLogDataManager::AdventureMapWeapon(const battle::PlayerDataMap* carried, const battle::PropertyRowPtr& roleRow) {
+    if (carried) {
+        const auto weapon = carried->find(static_cast<int>(battle::equipment::EquipmentSerializeKey::EquipmentManagerWeapon));
+        if (weapon != carried->end()) {
+            std::string name = weapon->second.substr(0, weapon->second.find('^'));
+            if (!name.empty()) return name;
+        }
+    }
+    return roleRow ? roleRow->BaseWeapon : std::string();
+}
+
+std::optional<int> SaveLogDataManager::SelectionReporter(const RoomCustomDataManager& room) {
+    const int selector = room.curskyBattleMobseNum % 100;
+    const auto selection = room.playerSelectLightFactorDic.find(selector);
+    if (selection == room.playerSelectLightFactorDic.end() || !selection->second || selection->second->empty()) return std::nullopt;
+    return selector;
+}
+
 std::vector<std::string> SaveLogDataManager::SummaryValues(bool forcedQuit, const net::C2S_Count& count,
                                                            const MatchLogFacts& facts) const {
     const net::MoneyData* money = count.moneyData.get();
@@ -234,7 +253,7 @@ std::vector<std::string> SaveLogDataManager::SummaryValues(bool forcedQuit, cons
         std::to_string(facts.roleLevel),
         std::to_string(facts.talentLevel),
         facts.weaponRarity ? std::to_string(*facts.weaponRarity) : std::string(),
-        facts.weaponRarity ? facts.weaponName : std::string(),
+        facts.weaponName,
         count.rewardMulArray && !count.rewardMulArray->empty() ? std::to_string(count.rewardMulArray->front()) : std::string("0"),
         count.valueType.value_or(""),
         count.configType.value_or(""),
@@ -260,6 +279,8 @@ void SaveLogDataManager::SendEvents(bool forcedQuit) {
         engine::Logger::Warning("SaveLogDataManager: no settlement for the run's events");
         return;
     }
+    if (eventsSent_) return;
+    eventsSent_ = true;
     session::LogManager& log = session::LogManager::Instance();
     log.LogEventToServer(forcedQuit ? kQuitEvent : kFinishEvent, nullptr, SummaryValues(forcedQuit, *count, Services().Facts(forcedQuit)));
     const net::MoneyData* money = count->moneyData.get();

@@ -14,8 +14,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "battle/characters/CharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "core/events/EventDispatcher.h"
 #include "sim/lockstep/TandemBehaviour.h"
@@ -41,8 +43,8 @@ struct MatchLogFacts {
     std::string roleName;
     int roleLevel = 0;
     int talentLevel = 0;
-    std::optional<int> weaponRarity;  // none without a weapon
-    std::string weaponName;
+    std::optional<int> weaponRarity;  // none without a weapon or its row
+    std::string weaponName;           // empty without a weapon
     std::vector<std::string> newCardPackageCards;  // card ids
     std::vector<std::string> heldCardPackageCards;
     std::vector<std::string> pickedUpCards;
@@ -116,6 +118,38 @@ public:
     // Value 27 and the players of value 28.
     static std::pair<std::string, std::vector<std::string>> ReportingPlayers(const MatchLogFacts& facts);
 
+    // The weapon a forced quit on the adventure map reports: the carried weapon's id (before
+    // "^") of the player's carried data, else the role row's base weapon; "" when neither.
+    static std::string AdventureMapWeapon(const battle::PlayerDataMap* carried, const battle::PropertyRowPtr& roleRow);
+    // The room player whose light-factor selection is stored under the sky battle's mob count
+    // (modulo 100) when that selection is a non-empty list; none otherwise.
+    static std::optional<int> SelectionReporter(const RoomCustomDataManager& room);
+
+    // The dictionary's keys (as text) joined by ";" into key, its values likewise into value, in
+    // its enumeration order.
+    template <class Dictionary>
+    static void DicToArray(const Dictionary& dic, std::string& key, std::string& value) {
+        const auto text = [](const auto& v) -> std::string {
+            if constexpr (std::is_convertible_v<decltype(v), std::string>) {
+                return std::string(v);
+            } else {
+                return std::to_string(v);
+            }
+        };
+        key.clear();
+        value.clear();
+        bool first = true;
+        for (const auto& [k, v] : dic) {
+            if (!first) {
+                key += ";";
+                value += ";";
+            }
+            first = false;
+            key += text(k);
+            value += text(v);
+        }
+    }
+
     // ICustomSerializeInGameScene
     [[nodiscard]] CustomSerializeName GetCustomSerializeName() const override { return CustomSerializeName::SaveLogDataManager; }
     [[nodiscard]] std::vector<uint8_t> CustomSerialize() override { return Serialize(); }
@@ -134,6 +168,7 @@ private:
 
     std::vector<std::pair<std::string, core::EventHandle>> listeners_;
     bool registered_ = false;
+    bool eventsSent_ = false;  // once per run: a finish after a forced quit sends nothing more
 };
 
 }  // namespace match

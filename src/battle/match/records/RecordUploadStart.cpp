@@ -19,9 +19,6 @@ void StartRecordUploads(const std::string& recordUrl, core::SystemStateManager* 
     session::LogManager::Instance().onErrorLogged = [] { UploadRecordManager::OnErrorLogged(); };
 }
 
-void CheckRecordUploadsInLobby() {
-    if (UploadRecordManager::settings.recordUrl.empty()) return;
-    UploadRecordManager::CheckUpload();
-}
+void CheckRecordUploadsInLobby() { UploadRecordManager::CheckUpload(); }
 
 }  // namespace match

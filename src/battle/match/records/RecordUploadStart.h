@@ -16,10 +16,11 @@ class SystemStateManager;
 
 namespace match {
 
-// recordUrl: the settings asset's upload address (empty: the store is kept, nothing is posted).
+// recordUrl: the settings asset's upload address (empty: records are kept and cleaned up, nothing
+// is posted).
 // appState: the application's pause and quit (may be null: the caller writes the store itself).
 void StartRecordUploads(const std::string& recordUrl, core::SystemStateManager* appState);
-// The lobby's scene set-up: starts uploads and cleans up (nothing without an upload address).
+// The lobby's scene set-up: starts uploads (with an upload address) and cleans up.
 void CheckRecordUploadsInLobby();
 
 }  // namespace match

@@ -1,11 +1,11 @@
 #include "battle/match/records/UploadRecordManager.h"
 
-#include <httplib.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
@@ -14,6 +14,7 @@
 #include "net/core/StreamBuffer.h"
 #include "platform/engine/Logger.h"
 #include "platform/save/SaveFile.h"
+#include "platform/web/WebRequest.h"
 #include "sim/lockstep/LockstepRun.h"
 
 namespace match {
@@ -21,6 +22,31 @@ namespace match {
 namespace fs = std::filesystem;
 using net::Protocol16;
 using net::StreamBuffer;
+
+namespace {
+
+// "{room}_{reasons}.zip" for this room, under any set of reasons (digits joined by "_").
+bool IsZipOfRoom(const std::string& zip, const std::string& room) {
+  constexpr std::string_view ext = ".zip";
+  if (zip.size() < room.size() + 1 + ext.size() || zip.compare(0, room.size(), room) != 0 || zip[room.size()] != '_' ||
+      zip.compare(zip.size() - ext.size(), ext.size(), ext) != 0) {
+    return false;
+  }
+  const std::string_view reasons(zip.data() + room.size() + 1, zip.size() - room.size() - 1 - ext.size());
+  bool digit = false;  // the reasons are numbers, one "_" between two
+  for (const char c : reasons) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '_' && digit) {
+      digit = false;
+    } else {
+      return false;
+    }
+  }
+  return reasons.empty() || digit;
+}
+
+}  // namespace
 
 std::string UploadRoomData::GetZipFileName() const {
   std::string name = roomName + "_";
@@ -43,10 +69,16 @@ std::string UploadRecordManager::ZipFolder() {
 }
 
 void UploadRecordManager::Reset() {
-  for (auto& p : pending_) {
-    if (p.task.valid()) p.task.wait();
+  for (auto& z : zipping_) {
+    if (z.task.valid()) z.task.wait();
   }
-  pending_.clear();
+  zipping_.clear();
+  for (auto& u : uploads_) {
+    u.request->Abort();
+    while (!u.request->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FinishUpload(u);
+  }
+  uploads_.clear();
   uploadingList_.clear();
   roomDataDic_.clear();
   if (levelPassListener_) core::EventDispatcher::Instance().RemoveListener("GameEventOnLevelPass", *levelPassListener_);
@@ -196,16 +228,6 @@ void UploadRecordManager::Release(const std::string& roomName) {
   std::erase(uploadingList_, roomName);
 }
 
-void UploadRecordManager::StartUpload(const std::string& roomName, const std::string& zipPath) {
-  Pending p;
-  p.roomName = roomName;
-  p.zipPath = zipPath;
-  p.task = std::async(std::launch::async, [url = settings.recordUrl, token = settings.uploadToken, zipPath] {
-    return PostFile(url, token, fs::path(zipPath).filename().string(), zipPath);
-  });
-  pending_.push_back(std::move(p));
-}
-
 void UploadRecordManager::CheckUpload() {
   if (static_cast<int>(uploadingList_.size()) >= UploadingMaxNum) return;
   const std::string lastJoin = lastJoinRoomName ? lastJoinRoomName() : "";
@@ -222,20 +244,23 @@ void UploadRecordManager::CheckUpload() {
         removal.push_back(r.roomName);
         continue;
       }
+      if (settings.recordUrl.empty()) continue;  // no address here: it waits, the clean-up still runs
       uploadingList_.push_back(r.roomName);
       ++r.uploadTime;
-      const std::string zipPath = zipFolder + "/" + r.GetZipFileName();
+      const std::string zipName = r.GetZipFileName();
+      const std::string zipPath = zipFolder + "/" + zipName;
       std::error_code ec;
       if (fs::is_regular_file(zipPath, ec)) {
-        StartUpload(r.roomName, zipPath);
+        const std::string room = r.roomName;
+        UploadFile(
+            settings.recordUrl, zipName, std::string(ZipPath) + "/" + zipName,
+            [room] {
+              Release(room);
+              if (UploadRoomData* d = Find(room)) d->uploadState = 1;
+            },
+            [room] { Release(room); }, true);
       } else if (SaveRecordManager::ExistsRecord(r.roomName)) {
-        Pending p;
-        p.roomName = r.roomName;
-        p.zipPath = zipPath;
-        p.zipping = true;
-        const std::string folder = *SaveRecordManager::GetRecordPath(r.roomName);
-        p.task = std::async(std::launch::async, [folder, zipPath] { return ZipFolderTo(folder, zipPath); });
-        pending_.push_back(std::move(p));
+        CreateZip(*SaveRecordManager::GetRecordPath(r.roomName), zipPath, r.roomName);
       } else {
         engine::Logger::Error(r.roomName + "uploadState为2但是却找不到录像");
         r.uploadState = 1;
@@ -253,11 +278,11 @@ void UploadRecordManager::CheckUpload() {
   }
   std::sort(zips.begin(), zips.end());
   for (const std::string& name : removal) {
-    const UploadRoomData* r = Find(name);
     SaveRecordManager::DeleteRecord(name);
-    // Only this room's own zip: a name merely containing the room name belongs to another room.
-    const std::string own = r ? r->GetZipFileName() : name + "_.zip";
-    if (auto z = std::find(zips.begin(), zips.end(), own); z != zips.end()) {
+    // The first listed zip of this room (its name, "_" and reasons): a name that merely
+    // contains the room name may be another room's ("r1" in "r10_1.zip").
+    if (auto z = std::find_if(zips.begin(), zips.end(), [&name](const std::string& zip) { return IsZipOfRoom(zip, name); });
+        z != zips.end()) {
       fs::remove(zipFolder + "/" + *z, ec);
       zips.erase(z);
     }
@@ -273,57 +298,90 @@ void UploadRecordManager::CheckUpload() {
   }
 }
 
+void UploadRecordManager::CreateZip(const std::string& folderPath, const std::string& zipPath, const std::string& roomName) {
+  Zipping z;
+  z.roomName = roomName;
+  z.zipPath = zipPath;
+  z.task = std::async(std::launch::async, [folderPath, zipPath] { return ZipFolderTo(folderPath, zipPath); });
+  zipping_.push_back(std::move(z));
+}
+
+void UploadRecordManager::UploadFile(const std::string& url, const std::string& serverFileName, const std::string& fileName,
+                                     std::function<void()> onSuccess, std::function<void()> onFail,
+                                     bool isAddPersistentDataPath) {
+  const fs::path file(fileName);
+  const std::string path = isAddPersistentDataPath && file.is_relative()
+                               ? (persistentFolder ? persistentFolder() : save::SaveFile::DefaultFolder().string()) + "/" + fileName
+                               : fileName;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = save::SaveFile::ReadAll(path);
+  } catch (const std::exception& e) {
+    engine::Logger::Error(e.what());
+    if (onFail) onFail();
+    return;
+  }
+  Upload u;
+  u.request = engine::WebRequest::Post(url, std::move(bytes));
+  u.request->SetRequestHeader("Content-Type", "application/octet-stream");
+  u.request->SetRequestHeader("Token", settings.uploadToken);
+  u.request->SetRequestHeader("FileName", serverFileName);
+  u.request->SendWebRequest();
+  u.onSuccess = std::move(onSuccess);
+  u.onFail = std::move(onFail);
+  uploads_.push_back(std::move(u));
+}
+
+void UploadRecordManager::FinishUpload(Upload& upload) {
+  const engine::WebRequest& request = *upload.request;
+  if (!request.isDone() || request.result() == engine::WebRequest::Result::Aborted) {
+    engine::Logger::Error("UploadFile DontDone");
+  } else if (request.result() != engine::WebRequest::Result::Success) {
+    engine::Logger::Error(request.error());
+    if (upload.onFail) upload.onFail();
+  } else if (upload.onSuccess) {
+    upload.onSuccess();
+  }
+  upload.request.reset();
+}
+
 void UploadRecordManager::Update() {
-  for (size_t i = 0; i < pending_.size();) {
-    Pending& p = pending_[i];
-    if (p.task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+  for (size_t i = 0; i < zipping_.size();) {
+    Zipping& z = zipping_[i];
+    if (z.task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       ++i;
       continue;
     }
-    const std::string error = p.task.get();
-    const std::string room = p.roomName;
-    const std::string zipPath = p.zipPath;
-    const bool zipping = p.zipping;
-    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::string error = z.task.get();
+    const std::string room = z.roomName;
+    const std::string zipPath = z.zipPath;
+    zipping_.erase(zipping_.begin() + static_cast<std::ptrdiff_t>(i));
     std::error_code ec;
-    if (zipping) {
-      if (error.empty() && fs::is_regular_file(zipPath, ec)) {
-        StartUpload(room, zipPath);
-      } else {
-        Release(room);
-        engine::Logger::Error("压缩出错 " + error);
-      }
-      continue;
+    if (error.empty() && fs::is_regular_file(zipPath, ec)) {
+      UploadFile(
+          settings.recordUrl, fs::path(zipPath).filename().string(), zipPath,
+          [room] {
+            engine::Logger::Info("上传成功");
+            Release(room);
+            if (UploadRoomData* r = Find(room)) r->uploadState = 1;
+          },
+          [room] { Release(room); }, false);
+    } else {
+      Release(room);
+      engine::Logger::Error("压缩出错 " + error);
     }
-    Release(room);  // the slot is free whatever the outcome
-    if (!error.empty()) {
-      engine::Logger::Error(error);
-      continue;
+  }
+  // Finished uploads leave the list before their callbacks run (a callback may start another).
+  std::vector<Upload> done;
+  for (size_t i = 0; i < uploads_.size();) {
+    if (uploads_[i].request->isDone()) {
+      done.push_back(std::move(uploads_[i]));
+      uploads_.erase(uploads_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
     }
-    engine::Logger::Info("上传成功");
-    if (UploadRoomData* r = Find(room)) r->uploadState = 1;
   }
-}
-
-std::string UploadRecordManager::PostFile(const std::string& url, const std::string& token,
-                                          const std::string& serverFileName, const std::string& path) {
-  try {
-    const auto bytes = save::SaveFile::ReadAll(path);
-    const size_t scheme = url.find("://");
-    const size_t pathAt = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    if (scheme == std::string::npos || pathAt == std::string::npos) return "UploadFile bad address " + url;
-    httplib::Client client(url.substr(0, pathAt));
-    client.set_connection_timeout(10);
-    client.set_write_timeout(30);
-    httplib::Headers headers{{"Token", token}, {"FileName", serverFileName}};
-    auto res = client.Post(url.substr(pathAt), headers, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                           "application/octet-stream");
-    if (!res) return "UploadFile " + httplib::to_string(res.error());
-    if (res->status < 200 || res->status >= 300) return "UploadFile HTTP " + std::to_string(res->status);
-    return {};
-  } catch (const std::exception& e) {
-    return std::string("UploadFile ") + e.what();
-  }
+  for (Upload& u : done) FinishUpload(u);
 }
 
 std::string UploadRecordManager::ZipFolderTo(const std::string& folder, const std::string& zipPath) {

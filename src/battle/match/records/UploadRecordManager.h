@@ -10,17 +10,19 @@
 // Zips: "{persistent}/UploadRecordFolder/{room}_{reasons joined by _}.zip".
 //
 // Everything runs on the main thread except the compression and the HTTP request, which run on
-// background tasks that Update() polls once per frame.
+// background tasks that Update() polls once per frame; the frame never waits for them.
 
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/Signal.h"
+#include "platform/web/WebRequest.h"
 
 namespace match {
 
@@ -60,7 +62,9 @@ class UploadRecordManager {
   // run whose lockstep reported a checksum mismatch gets NOK); application pause and quit write
   // the store when their signals are given.
   static void Init(engine::Signal<bool>* applicationPause = nullptr, engine::Signal<>* applicationQuit = nullptr);
-  static void Reset();  // forgets everything in memory and every hook (tests, a new process)
+  // Forgets everything in memory and every hook (tests, a new process); a running upload is
+  // stopped and counts as not completed.
+  static void Reset();
   // Fills the room data manager's registration of a phone client's first level.
   static void InstallHooks(RoomCustomDataManager& room);
   // That registration: a fresh record, Tower for a tower-like run; the run's mismatch flag starts
@@ -84,22 +88,30 @@ class UploadRecordManager {
   [[nodiscard]] static const std::vector<std::string>& Uploading() { return uploadingList_; }
   [[nodiscard]] static std::string ZipFolder();
 
-  // Posts the file's bytes with the headers "Content-Type", "Token" and "FileName". Blocking;
-  // empty on success, else the error text.
-  static std::string PostFile(const std::string& url, const std::string& token, const std::string& serverFileName,
-                              const std::string& path);
+  // Posts the bytes of fileName (under the persistent folder when isAddPersistentDataPath and
+  // the name is relative) with the headers "Content-Type", "Token" and "FileName", in that
+  // order, and returns at once; Update() finishes it on a later frame: onSuccess, or the
+  // request's error text in the error log and onFail. A request that did not complete logs
+  // "UploadFile DontDone" and runs neither.
+  static void UploadFile(const std::string& url, const std::string& serverFileName, const std::string& fileName,
+                         std::function<void()> onSuccess, std::function<void()> onFail, bool isAddPersistentDataPath);
   // Zips the folder's files (no root entry, deflate level 5) into zipPath. Empty on success.
   static std::string ZipFolderTo(const std::string& folder, const std::string& zipPath);
 
  private:
-  struct Pending {
+  struct Zipping {
     std::string roomName;
     std::string zipPath;
-    bool zipping = false;  // the zip is being made, its upload follows
-    std::future<std::string> task;
+    std::future<std::string> task;  // empty on success, else the error text
   };
-  static void StartUpload(const std::string& roomName, const std::string& zipPath);
+  struct Upload {
+    std::unique_ptr<engine::WebRequest> request;
+    std::function<void()> onSuccess;
+    std::function<void()> onFail;
+  };
+  static void CreateZip(const std::string& folderPath, const std::string& zipPath, const std::string& roomName);
   static void Release(const std::string& roomName);
+  static void FinishUpload(Upload& upload);
 
   static inline bool isInit_ = false;
   static inline std::optional<core::EventHandle> levelPassListener_;
@@ -109,7 +121,8 @@ class UploadRecordManager {
   static inline std::uint64_t quitConnection_ = 0;
   static inline std::vector<UploadRoomData> roomDataDic_;  // in the order rooms were added
   static inline std::vector<std::string> uploadingList_;
-  static inline std::vector<Pending> pending_;
+  static inline std::vector<Zipping> zipping_;
+  static inline std::vector<Upload> uploads_;
 };
 
 }  // namespace match

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -8,6 +13,7 @@
 
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
+#include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
@@ -64,6 +70,10 @@ class UploadTest : public ::testing::Test {
     ASSERT_TRUE(UploadRecordManager::Uploading().empty());
   }
   fs::path Zips() const { return folder.Path() / "UploadRecordFolder"; }
+  bool Logged(const std::string& text) const {
+    const auto entries = logs.Entries();
+    return std::any_of(entries.begin(), entries.end(), [&text](const auto& e) { return e.second == text; });
+  }
 
   testcommon::TempFolder folder{"upload_test"};
   testcommon::TempFolder received{"upload_received"};
@@ -116,6 +126,8 @@ TEST_F(UploadTest, AFailedUploadFreesItsSlotAndOnlyTheRoomsOwnZipIsDeleted) {
   EXPECT_EQ(UploadRecordManager::Find("r1")->uploadState, 2);
   EXPECT_EQ(UploadRecordManager::Find("r1")->uploadTime, 1);
 
+  EXPECT_TRUE(Logged("HTTP/1.1 403 Forbidden"));  // the request's own error text
+
   UploadRecordManager::CheckUpload();  // second attempt: the zip is there already
   EXPECT_EQ(UploadRecordManager::Uploading(), std::vector<std::string>{"r1"});
   WaitForUploads();
@@ -126,6 +138,92 @@ TEST_F(UploadTest, AFailedUploadFreesItsSlotAndOnlyTheRoomsOwnZipIsDeleted) {
   EXPECT_EQ(UploadRecordManager::Find("r1"), nullptr);
   EXPECT_FALSE(fs::exists(Zips() / "r1_1.zip"));
   EXPECT_TRUE(fs::exists(Zips() / "r10_1.zip"));
+}
+
+TEST_F(UploadTest, WithoutAnAddressTheCleanUpStillRunsAndUploadsWait) {
+  UploadRecordManager::settings.recordUrl.clear();
+  MakeRecord("wait");
+  RoomToUpload("wait", SuffixType::NOK);
+  MakeRecord("done");
+  UploadRecordManager::AddRoomName("done");
+  UploadRecordManager::SetMasterClient("done", 1);
+  MakeRecord("stray");  // a record folder without a record
+  fs::create_directories(Zips());
+  std::ofstream(Zips() / "gone_0.zip") << "zip of a forgotten room";
+
+  CheckRecordUploadsInLobby();
+  EXPECT_TRUE(UploadRecordManager::Uploading().empty());
+  ASSERT_NE(UploadRecordManager::Find("wait"), nullptr);
+  EXPECT_EQ(UploadRecordManager::Find("wait")->uploadTime, 0);  // no attempt counted
+  EXPECT_TRUE(SaveRecordManager::ExistsRecord("wait"));
+  EXPECT_EQ(UploadRecordManager::Find("done"), nullptr);
+  EXPECT_FALSE(SaveRecordManager::ExistsRecord("done"));
+  EXPECT_FALSE(SaveRecordManager::ExistsRecord("stray"));
+  EXPECT_FALSE(fs::exists(Zips() / "gone_0.zip"));
+
+  // With an address again, the waiting room is uploaded at the next lobby start.
+  UploadRecordManager::settings.recordUrl =
+      "http://127.0.0.1:" + std::to_string(server.port()) + devserver::RecordUploadServer::kPath;
+  CheckRecordUploadsInLobby();
+  WaitForUploads();
+  EXPECT_EQ(server.Stored(), std::vector<std::string>{"wait_0.zip"});
+}
+
+// A removed room's zip is found by its own name pattern, also when the room name holds "_" and
+// the part before it is another room that stays.
+TEST_F(UploadTest, ARemovedRoomWithAnUnderscoreLosesItsZipAndOnlyIt) {
+  lastJoin = "a";
+  UploadRecordManager::AddRoomName("a");
+  UploadRecordManager::AddRoomName("a_b");  // settled; its zip was made under reasons since forgotten
+  UploadRecordManager::SetMasterClient("a_b", 1);
+  fs::create_directories(Zips());
+  for (const char* zip : {"a_1.zip", "a_b_0_2.zip", "a_bc_0.zip"}) std::ofstream(Zips() / zip) << zip;
+
+  UploadRecordManager::CheckUpload();
+  EXPECT_EQ(UploadRecordManager::Find("a_b"), nullptr);
+  EXPECT_FALSE(fs::exists(Zips() / "a_b_0_2.zip"));
+  EXPECT_TRUE(fs::exists(Zips() / "a_1.zip"));
+  EXPECT_TRUE(fs::exists(Zips() / "a_bc_0.zip"));  // "a" still has a record: its prefix keeps it
+}
+
+TEST_F(UploadTest, UploadFileRunsOneCallbackOrNoneWhenTheRequestDidNotComplete) {
+  std::ofstream(folder.Path() / "one.bin") << "bytes";
+  int success = 0;
+  int fail = 0;
+  const auto wait = [&] {
+    for (int i = 0; i < 500 && success + fail == 0; ++i) {
+      UploadRecordManager::Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  // Relative to the persistent folder when asked; the frame is not held up meanwhile.
+  UploadRecordManager::UploadFile(UploadRecordManager::settings.recordUrl, "one.bin", "one.bin", [&] { ++success; },
+                                  [&] { ++fail; }, true);
+  EXPECT_EQ(success + fail, 0);
+  wait();
+  EXPECT_EQ(success, 1);
+  EXPECT_EQ(server.Stored(), std::vector<std::string>{"one.bin"});
+  UploadRecordManager::UploadFile(UploadRecordManager::settings.recordUrl, "x.bin", "missing.bin", [&] { ++success; },
+                                  [&] { ++fail; }, true);
+  EXPECT_EQ(fail, 1);
+
+  // A server that takes the connection and never answers; the request is stopped.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+  success = fail = 0;
+  UploadRecordManager::UploadFile("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/upload_record", "one.bin",
+                                  (folder.Path() / "one.bin").string(), [&] { ++success; }, [&] { ++fail; }, true);
+  UploadRecordManager::Update();
+  UploadRecordManager::Reset();
+  ::close(listener);
+  EXPECT_EQ(success + fail, 0);
+  EXPECT_TRUE(Logged("UploadFile DontDone"));
 }
 
 TEST_F(UploadTest, ManyErrorLogsMakeACandidateUnlessTheRoomMayBeRejoined) {

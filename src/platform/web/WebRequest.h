@@ -1,0 +1,68 @@
+#pragma once
+// One HTTP/1.1 request ("http://host[:port]/path"), sent on a background thread and polled by
+// the main thread once a frame, as the engine's web request is:
+//
+//     auto request = engine::WebRequest::Post(url, bytes);
+//     request->SetRequestHeader("Content-Type", "application/octet-stream");
+//     request->SendWebRequest();
+//     ... each frame: if (request->isDone()) { request->result(), request->error() }
+//
+// Request headers go out in the order they were set (after "Host"); "Content-Length" and
+// "Connection: close" are added last. Abort() (or destroying the request) stops it: it is then
+// done with result Aborted, which callers treat as a request that did not complete.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class WebRequest {
+public:
+    enum class Result : std::uint8_t { InProgress, Success, ConnectionError, ProtocolError, Aborted };
+
+    static std::unique_ptr<WebRequest> Post(std::string url, std::vector<std::uint8_t> body);
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    // Before SendWebRequest only.
+    void SetRequestHeader(std::string name, std::string value);
+    // Seconds for the connection, each send and each receive (0: 30 s).
+    int timeoutSeconds = 0;
+    void SendWebRequest();
+    void Abort();
+
+    [[nodiscard]] bool isDone() const { return done_.load(std::memory_order_acquire); }
+    // Valid once done.
+    [[nodiscard]] Result result() const { return result_; }
+    [[nodiscard]] const std::string& error() const { return error_; }  // empty on success
+    [[nodiscard]] long responseCode() const { return responseCode_; }
+    [[nodiscard]] const std::string& downloadText() const { return responseBody_; }
+    // The headers as they were set, in order.
+    [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& RequestHeaders() const { return headers_; }
+
+private:
+    WebRequest(std::string url, std::vector<std::uint8_t> body) : url_(std::move(url)), body_(std::move(body)) {}
+    void Run();
+    void Finish(Result result, std::string error);
+
+    std::string url_;
+    std::vector<std::uint8_t> body_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    std::thread worker_;
+    std::atomic<bool> abort_{false};
+    std::atomic<bool> done_{false};
+    bool sent_ = false;
+    Result result_ = Result::InProgress;
+    std::string error_;
+    long responseCode_ = 0;
+    std::string responseBody_;
+};
+
+}  // namespace engine
