@@ -4,6 +4,7 @@
 
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/match/modes/GuideTriggerManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
@@ -76,6 +77,8 @@ GuideResult PlayGuide(const GuideOptions& options) {
         engine::World world(clock);
         GuideScope scope(services, clock);
         std::string next;
+        // A scene whose hero could not be made (its engine frame logs why) has not been played.
+        bool heroSeen = false;
         RunOptions run;
         run.levels = {scene};
         run.guide = true;
@@ -95,10 +98,15 @@ GuideResult PlayGuide(const GuideOptions& options) {
                 world.RunFrame();
                 // A frame finds the step's physics done: the guide's pace is the frames'.
                 if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
+                heroSeen = heroSeen || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
             }
             battle.reset();
         } catch (const std::exception& e) {
             result.error = "the guide scene " + scene + " failed: " + e.what();
+            break;
+        }
+        if (!heroSeen) {
+            result.error = "the guide scene " + scene + " ran without the player's hero";
             break;
         }
         if (next.empty()) {

@@ -491,7 +491,14 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     }
     managerObject.AddComponent<RunDirector>().battle = this;
     managerObject_ = &managerObject;
-    LoadLevelScene();
+    try {
+        LoadLevelScene();
+    } catch (...) {
+        // A scene that cannot be read: nothing of the battle outlives the refusal (the scene's
+        // managers would reach the parts on their destruction).
+        TearDown();
+        throw;
+    }
 }
 
 void RunBattle::RegisterLevelClasses() {
@@ -535,7 +542,9 @@ void RunBattle::LoadLevelScene() {
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
 }
 
-RunBattle::~RunBattle() {
+RunBattle::~RunBattle() { TearDown(); }
+
+void RunBattle::TearDown() {
     sim::FastPhysicsManager::SetLockstep(nullptr);
     sim::MyDefaultLockstep::WaitAllPhysics();
     // Everything but the manager first, so that the colliders take their bodies out of the

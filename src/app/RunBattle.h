@@ -168,6 +168,8 @@ private:
     RunOptions options_;
     static void RegisterLevelClasses();
     void LoadLevelScene();
+    // Takes the battle's objects out of the scene and its services out of the process.
+    void TearDown();
     std::shared_ptr<sim::TandemConfig> config_;
     sim::MyTandemManager* manager_ = nullptr;
     engine::GameObject* gateTemplate_ = nullptr;

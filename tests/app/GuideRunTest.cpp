@@ -99,7 +99,7 @@ TEST_F(GuideRunTest, ThePrologueEndsAtItsGateReportsThePrologueAndLoadsTheLobby)
     EXPECT_EQ(beacons.Events(), (std::vector<std::string>{"40007:0:3", "40007:0:9"}));
 }
 
-TEST_F(GuideRunTest, AGuideSceneThatNeverEndsIsReportedAndAMissingSceneNamed) {
+TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {
     GuideOptions options;
     options.content = FolderContent(GAME_ASSETS_DIR);
     options.firstScene = "BeginnerGuideStage2";
@@ -107,6 +107,14 @@ TEST_F(GuideRunTest, AGuideSceneThatNeverEndsIsReportedAndAMissingSceneNamed) {
     GuideResult r = PlayGuide(options);
     EXPECT_FALSE(r.ReachedLobby());
     EXPECT_NE(r.error.find("BeginnerGuideStage2 did not end"), std::string::npos) << r.error;
+
+    // State carried from an earlier stage that cannot be read: the hero is not made.
+    match::BeginnerGuideCustomTandemManager::PlayerDataDic = battle::PlayerDataMap{{1, "no weapon text"}};
+    options.firstScene = "BeginnerGuideStage1";
+    r = PlayGuide(options);
+    EXPECT_FALSE(r.ReachedLobby());
+    EXPECT_NE(r.error.find("BeginnerGuideStage1 ran without the player's hero"), std::string::npos) << r.error;
+    match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
 
     options.content = FolderContent(std::filesystem::temp_directory_path() / "no-such-assets");
     options.firstScene = "BeginnerGuideStage1";
