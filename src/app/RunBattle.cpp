@@ -67,6 +67,8 @@
 #include "battle/equipment/EquipmentServices.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/console/ConsoleInputServices.h"
+#include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+#include "battle/match/modes/GuideTriggerManager.h"
 #include "app/RunMatchLog.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
@@ -202,6 +204,12 @@ public:
             return battle::CharacterRows::GetHeroRow(role, level);
         }
         engine::GameObject* Instantiate(const std::string& path) override { return battle->MakeHero(path); }
+        void LoadScene(const std::string& name) override {
+            if (battle->options_.loadScene) battle->options_.loadScene(name);
+        }
+        void Send(const std::shared_ptr<net::BaseProtocol>& message) override {
+            if (battle->options_.send) battle->options_.send(message);
+        }
     };
 
     class Level final : public battle::level::LevelServices {
@@ -241,6 +249,9 @@ public:
         }
         void AddGoldCount(int holderIndex, int amount) override {
             if (match::ProcessManager* process = match::ProcessManager::Instance) process->GetGold(holderIndex, amount);
+        }
+        void ShowGuideIntroduce(const std::string& guideId) override {
+            if (battle->options_.showGuideIntroduce) battle->options_.showGuideIntroduce(guideId);
         }
     };
 
@@ -469,6 +480,11 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         managerObject.AddComponent<match::RoomTriggerManager>();
         // The broadphase's trees, set by the match process in a battle.
         sim::FastPhysicsManager::Hooks().treeKeys = match::ProcessManager::BroadphaseTreeKeys(false);
+    } else if (options_.guide) {
+        // The guide's scene manager adds the in-process communicator as it wakes.
+        managerObject.AddComponent<match::BeginnerGuideCustomTandemManager>();
+        managerObject.AddComponent<match::GuideTriggerManager>();
+        sim::FastPhysicsManager::Hooks().treeKeys = match::ProcessManager::BroadphaseTreeKeys(false);
     } else {
         managerObject.AddComponent<match::CustomTandemManager>();
         auto& process = managerObject.AddComponent<match::ProcessManager>();
@@ -478,7 +494,14 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     }
     managerObject.AddComponent<RunDirector>().battle = this;
     managerObject_ = &managerObject;
-    LoadLevelScene();
+    try {
+        LoadLevelScene();
+    } catch (...) {
+        // A scene that cannot be read: nothing of the battle outlives the refusal (the scene's
+        // managers would reach the parts on their destruction).
+        TearDown();
+        throw;
+    }
 }
 
 void RunBattle::RegisterLevelClasses() {
@@ -522,7 +545,9 @@ void RunBattle::LoadLevelScene() {
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
 }
 
-RunBattle::~RunBattle() {
+RunBattle::~RunBattle() { TearDown(); }
+
+void RunBattle::TearDown() {
     sim::FastPhysicsManager::SetLockstep(nullptr);
     sim::MyDefaultLockstep::WaitAllPhysics();
     // Everything but the manager first, so that the colliders take their bodies out of the
@@ -596,8 +621,12 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     const int id = creating ? creating->Id() : 0;
     const battle::PropertyRowPtr row =
         match::CustomTandemManager::instance ? match::CustomTandemManager::instance->GetPlayerProerptyConfig(id) : nullptr;
-    if (!row) throw std::runtime_error("RunBattle: no hero row for player " + std::to_string(id) + " (" + prefabPath + ")");
-    const TDVector2 seat = SeatOf(id);
+    // The guide names no row: its hero keeps the one its template names.
+    if (!row && !options_.guide) {
+        throw std::runtime_error("RunBattle: no hero row for player " + std::to_string(id) + " (" + prefabPath + ")");
+    }
+    // The guide's lone hero starts at the scene's origin.
+    const TDVector2 seat = options_.guide ? TDVector2(FP::Zero, FP::Zero) : SeatOf(id);
     const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
     engine::GameObject* made = nullptr;
     if (const engine::GameObject* hero = Template(prefabPath)) {
@@ -641,7 +670,10 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     }
     auto& states = *statesPart;
     auto& holder = *holderPart;
-    holder.propertyConfigId = row->ID;
+    if (row) holder.propertyConfigId = row->ID;
+    if (holder.propertyConfigId.empty()) {
+        throw std::runtime_error("RunBattle: the hero template " + prefabPath + " names no property row");
+    }
     auto& physics = *physicsPart;
     auto& input = *inputPart;
     const auto local = sim::TandemManager::LocalPlayer();

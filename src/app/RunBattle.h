@@ -47,6 +47,9 @@ class World;
 namespace battle::level {
 struct LevelChange;
 }
+namespace net {
+class BaseProtocol;
+}
 namespace match {
 class MatchLogServices;
 class ProcessManager;
@@ -92,6 +95,16 @@ struct RunOptions {
     // The scene is the waiting room: the room mode manager and the room's trigger manager take the
     // battle-scene and trigger managers' places, and there is no match process and no match log.
     bool waitingRoom = false;
+    // The scene is a beginner guide stage: the guide's scene and trigger managers, its lockstep
+    // run locally (the in-process communicator, the local player alone), no match process and
+    // no match log. Its hero is the template's own (the guide names no property row).
+    bool guide = false;
+    // The scene the battle's managers load (the guide's way on, back to the lobby).
+    std::function<void(const std::string&)> loadScene;
+    // A request of the scene's managers to the game server.
+    std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
+    // The guide introduction a trigger names opens (presentation).
+    std::function<void(const std::string&)> showGuideIntroduce;
 };
 
 class RunBattle {
@@ -155,6 +168,8 @@ private:
     RunOptions options_;
     static void RegisterLevelClasses();
     void LoadLevelScene();
+    // Takes the battle's objects out of the scene and its services out of the process.
+    void TearDown();
     std::shared_ptr<sim::TandemConfig> config_;
     sim::MyTandemManager* manager_ = nullptr;
     engine::GameObject* gateTemplate_ = nullptr;

@@ -264,6 +264,8 @@ public:
 
     // Local presentation only.
     virtual void ShowToast(const std::string& term) { (void)term; }
+    // Local presentation only: the guide introduction of this id opens and the HUD remembers it.
+    virtual void ShowGuideIntroduce(const std::string& guideId) { (void)guideId; }
 };
 
 }  // namespace battle::level

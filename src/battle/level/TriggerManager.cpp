@@ -19,6 +19,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
+#include "session/LogManager.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
@@ -655,6 +656,28 @@ void TriggerManager::GoToNextScene() {
         }
     }
     services.ChangeSceneInGame(change);
+}
+
+void TriggerManager::GetGuideKeyValue(BaseTrigger& trigger) {
+    const SerializeData* data = trigger.serializeData();
+    if (!data || data->entries.empty()) return;
+    // The guide's analytics steps: the tips of the first stage and of the prologue.
+    struct Step {
+        const char* id;
+        int event;
+        const char* value;
+    };
+    static constexpr Step kSteps[] = {
+        {"guideTips1", 40011, "1"}, {"guideTips2", 40011, "3"}, {"PrologueTips1", 40007, "3"}, {"PrologueTips2", 40007, "5"}};
+    for (const SerializeEntry& entry : data->entries) {
+        if (entry.key != kGuideKey) continue;
+        const std::string id = data->FindValue(kGuideKey).value_or("");
+        if (id.empty()) continue;
+        LevelServices::Get().ShowGuideIntroduce(id);
+        for (const Step& step : kSteps) {
+            if (id == step.id) session::LogManager::Instance().LogEventToServer(step.event, nullptr, {"0", step.value});
+        }
+    }
 }
 
 }  // namespace battle::level

@@ -123,6 +123,10 @@ public:
     void HandleCreateAndDestroyObj(BaseTrigger& trigger);
 
     [[nodiscard]] bool IsChangeScene() const { return isChangeScene_; }
+    // Shows the guide step the trigger's own data names under "GuideKey" (and reports the
+    // guide's analytics step); nothing without one.
+    void GetGuideKeyValue(BaseTrigger& trigger);
+    static constexpr const char* kGuideKey = "GuideKey";
     bool isSurvive = false;
     bool IsTimeLevel = false;
     std::string specialScene;
@@ -186,6 +190,10 @@ public:
     // Kill-mode survive state: the wave banner counter and the waves left (-1: no total).
     [[nodiscard]] int surviveWave() const { return surviveWave_; }
     [[nodiscard]] int surviveTotal() const { return surviveTotal_; }
+
+protected:
+    // The level end has begun in this scene (once per scene).
+    void SetChangeScene() { isChangeScene_ = true; }
 
 private:
     void Survive(BaseTrigger& trigger);

@@ -2,6 +2,7 @@
 
 #include "battle/level/LevelManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
 #include "sim/lockstep/TDPlayer.h"
@@ -11,7 +12,8 @@ namespace match {
 
 std::string GuideServices::FirstHero() {
     const auto& heroes = player::UserDataManager::characterIndexConfig();
-    return heroes.empty() ? std::string(BeginnerGuideCustomTandemManager::kHero) : heroes.front();
+    if (heroes.empty()) throw engine::ContentError("the hero index table is empty: the beginner guide has no hero to play");
+    return heroes.front();
 }
 
 GuideServices& BeginnerGuideCustomTandemManager::Guide() {

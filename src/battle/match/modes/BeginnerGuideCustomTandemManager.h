@@ -21,13 +21,12 @@ public:
     virtual void RefreshActors() {}
     // Opens the guide overlay with these steps.
     virtual void OpenGuide(const std::vector<int>& steps) { (void)steps; }
-    // Shows the guide step named by a trigger's scene data ("GuideKey").
-    virtual void ShowGuideStep(engine::GameObject& trigger) { (void)trigger; }
     // The warp gate's disappear animation (presentation).
     virtual void WarpGateDisappear(engine::GameObject& gate) { (void)gate; }
     // The room client's local player name.
     [[nodiscard]] virtual std::string LocalPlayerName() { return {}; }
-    // The hero at index 0 of the account's hero table.
+    // The hero at index 0 of the account's hero table; an empty table is bad content
+    // (engine::ContentError).
     [[nodiscard]] virtual std::string FirstHero();
 };
 

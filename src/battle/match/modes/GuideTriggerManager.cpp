@@ -7,6 +7,7 @@
 #include "battle/level/BaseTrigger.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "core/events/EventDispatcher.h"
+#include "core/utils/UtilsMath.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
 #include "session/LogManager.h"
@@ -44,15 +45,15 @@ void GuideTriggerManager::Trigger(BaseTrigger& trigger, battle::PropertyHolder& 
     }
     engine::Ref<BaseTrigger> alive(&trigger);
     TriggerManager::Trigger(trigger, holder);
-    if (BaseTrigger* still = alive.Get()) BeginnerGuideCustomTandemManager::Guide().ShowGuideStep(still->GetGameObject());
+    if (BaseTrigger* still = alive.Get()) GetGuideKeyValue(*still);
 }
 
 void GuideTriggerManager::ChangeScene(BaseTrigger* trigger, battle::level::ChangeSceneType) {
-    if (levelEnding_) return;
-    levelEnding_ = true;
+    if (IsChangeScene()) return;
+    SetChangeScene();
     core::EventDispatcher::Instance().Dispatcher("GameEventOnCountDown", false);
     if (sim::SyncTimer* timer = sim::TandemManager::Timer()) {
-        timer->SetTimer([this](int) { EndLevel(); }, sim::FP(kChangeSceneDelayMs) / sim::FP(1000));
+        timer->SetTimer([this](int) { EndLevel(); }, core::Utils::ToMilliFP(kChangeSceneDelayMs));
     }
     if (trigger) BeginnerGuideCustomTandemManager::Guide().WarpGateDisappear(trigger->GetGameObject());
 }

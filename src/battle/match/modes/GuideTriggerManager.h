@@ -21,11 +21,8 @@ public:
     void ChangeScene(battle::level::BaseTrigger* trigger, battle::level::ChangeSceneType type) override;
     void MasterClientChangeToNextScene(bool isCheckShowNotification) override;
 
-    [[nodiscard]] bool LevelEnding() const { return levelEnding_; }
-
 private:
     void EndLevel();
-    bool levelEnding_ = false;
 };
 
 }  // namespace match

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/level/LevelPeers.h"
+#include "core/utils/UtilsMath.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "battle/match/modes/GuideTriggerManager.h"
 #include "net/messages/AllMessages.h"
@@ -75,7 +76,11 @@ TEST_F(GuideLevel, OneLevelEndPerSceneLoadsTheLobbyOnTheSameTickOnEveryPeer) {
     EXPECT_EQ(loads[0].tick, loads[1].tick);
     // 1.2 s of simulation time after the request.
     const int ticks = loads[0].tick - 40;
-    EXPECT_GE(FP(ticks) * sim::TandemManager::DeltaTime(), FP(12) / FP(10));
+    EXPECT_GE(FP(ticks) * sim::TandemManager::DeltaTime(), core::Utils::ToMilliFP(1200));
+    EXPECT_LT(FP(ticks - 1) * sim::TandemManager::DeltaTime(), core::Utils::ToMilliFP(1200));
+    // The base's once-per-scene flag is the guide's.
+    EXPECT_TRUE(a.triggers->IsChangeScene());
+    EXPECT_TRUE(b.triggers->IsChangeScene());
     EXPECT_FALSE(BeginnerGuideCustomTandemManager::PlayerDataDic);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(registered, (std::map<int, int>{{1, 1}, {2, 1}}));

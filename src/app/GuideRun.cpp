@@ -1,0 +1,123 @@
+#include "app/GuideRun.h"
+
+#include <cmath>
+
+#include "app/RunBattle.h"
+#include "app/RunContent.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/match/modes/GuideTriggerManager.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+#include "platform/room/NetworkingPeer.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace app {
+namespace {
+
+using match::GuideTriggerManager;
+
+// Process-wide switches a guide sets for its scenes, put back afterwards.
+class GuideScope {
+public:
+    GuideScope(match::GuideServices& services, engine::ManualClock& clock)
+        : services_(match::BeginnerGuideCustomTandemManager::guideServices),
+          realTime_(sim::TandemManager::realTimeMs),
+          newServer_(sim::TandemManager::IsNewServer) {
+        match::BeginnerGuideCustomTandemManager::guideServices = &services;
+        // The play clock reads the frames' clock: a guide's time is the frames it ran.
+        sim::TandemManager::realTimeMs = [&clock] { return static_cast<std::int64_t>(std::llround(clock.Now() * 1000.0)); };
+    }
+    ~GuideScope() {
+        match::BeginnerGuideCustomTandemManager::guideServices = services_;
+        sim::TandemManager::realTimeMs = realTime_;
+        sim::TandemManager::IsNewServer = newServer_;
+    }
+    GuideScope(const GuideScope&) = delete;
+    GuideScope& operator=(const GuideScope&) = delete;
+
+private:
+    match::GuideServices* services_;
+    std::function<std::int64_t()> realTime_;
+    bool newServer_;
+};
+
+constexpr double kFrameSeconds = 0.02;
+
+}  // namespace
+
+bool IsGuideScene(const std::string& scene) {
+    return scene == GuideTriggerManager::kStage1 || scene == GuideTriggerManager::kStage2 || scene == GuideTriggerManager::kPrologue;
+}
+
+void ClientGuideServices::RefreshActors() {
+    if (peer_) peer_->RefreshActors();
+}
+
+std::string ClientGuideServices::LocalPlayerName() {
+    return peer_ && peer_->player() ? peer_->player()->NickName : std::string();
+}
+
+void ClientGuideServices::WarpGateDisappear(engine::GameObject& gate) { presentation_.disappearedGates.push_back(gate.Name()); }
+
+GuideResult PlayGuide(const GuideOptions& options) {
+    GuideResult result;
+    if (!options.content) {
+        result.error = "the guide has no content to play";
+        return result;
+    }
+    ClientGuideServices services(options.peer, result.presentation);
+    std::string scene = options.firstScene;
+    while (result.error.empty() && IsGuideScene(scene)) {
+        result.scenes.push_back(scene);
+        engine::ManualClock clock;
+        engine::World world(clock);
+        GuideScope scope(services, clock);
+        std::string next;
+        // A scene whose hero could not be made (its engine frame logs why) has not been played.
+        bool heroSeen = false;
+        RunOptions run;
+        run.levels = {scene};
+        run.guide = true;
+        run.content = options.content;
+        run.connected = [] { return false; };
+        run.localUserId = options.localUserId;
+        run.send = options.send;
+        // The first load asked for is the scene's way on; the managers ask once per scene.
+        run.loadScene = [&next](const std::string& name) {
+            if (next.empty()) next = name;
+        };
+        run.showGuideIntroduce = [&result](const std::string& id) { result.presentation.introductions.push_back(id); };
+        try {
+            auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), sim::LockstepServices{}, std::move(run));
+            for (int frame = 0; next.empty() && frame < options.maxFramesPerScene; ++frame) {
+                clock.Advance(kFrameSeconds);
+                world.RunFrame();
+                // A frame finds the step's physics done: the guide's pace is the frames'.
+                if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
+                heroSeen = heroSeen || battle::PropertyManager::Instance().localPlayer.Get() != nullptr;
+            }
+            battle.reset();
+        } catch (const std::exception& e) {
+            result.error = "the guide scene " + scene + " failed: " + e.what();
+            break;
+        }
+        if (!heroSeen) {
+            result.error = "the guide scene " + scene + " ran without the player's hero";
+            break;
+        }
+        if (next.empty()) {
+            result.error = "the guide scene " + scene + " did not end within " + std::to_string(options.maxFramesPerScene) + " frames";
+            break;
+        }
+        engine::Logger::Info("guide: " + scene + " -> " + next);
+        scene = next;
+    }
+    if (result.error.empty()) result.endScene = scene;
+    return result;
+}
+
+}  // namespace app

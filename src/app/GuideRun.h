@@ -1,0 +1,85 @@
+#pragma once
+// The beginner guide in the headless client: the guide scenes played alone, one after another,
+// from the scene the login sends a new account to ("BeginnerGuideStage1") until a scene loads
+// the lobby.
+//
+// Each guide scene is a battle scene (RunBattle) with the guide's managers: its lockstep runs
+// locally through the in-process communicator, the local player alone, the bot playing the
+// hero. The scene's way on is the guide trigger manager's own (its level end, or the next stage
+// with the player's state carried). The frames run on a manual clock that the lockstep's play
+// clock reads too, so a guide plays as fast as the machine allows and the same way every time.
+//
+// What the guide reaches above the battle scene is filled here: the room client (its actor list
+// re-keyed, its local player's name), the game-server connection (the scene's requests) and the
+// guide's presentation, which has no screen here: GuidePresentation records what would be shown.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+
+namespace net {
+class BaseProtocol;
+}
+namespace room {
+class NetworkingPeer;
+}
+
+namespace app {
+
+class RunContent;
+
+// The guide's presentation, headless: the guide overlay, the guide introductions the triggers
+// open and the warp gates' disappear animation, recorded in the order asked.
+struct GuidePresentation {
+    std::vector<std::vector<int>> openedGuides;
+    std::vector<std::string> introductions;
+    std::vector<std::string> disappearedGates;
+};
+
+// The guide's view of the client: the room client (may be null: no actors to re-key, no name).
+class ClientGuideServices final : public match::GuideServices {
+public:
+    ClientGuideServices(room::NetworkingPeer* peer, GuidePresentation& presentation) : peer_(peer), presentation_(presentation) {}
+    void RefreshActors() override;
+    void OpenGuide(const std::vector<int>& steps) override { presentation_.openedGuides.push_back(steps); }
+    void WarpGateDisappear(engine::GameObject& gate) override;
+    [[nodiscard]] std::string LocalPlayerName() override;
+
+private:
+    room::NetworkingPeer* peer_;
+    GuidePresentation& presentation_;
+};
+
+struct GuideOptions {
+    // The guide scenes' files and templates (required).
+    std::shared_ptr<RunContent> content;
+    std::string firstScene = "BeginnerGuideStage1";
+    // Not owned; may be null.
+    room::NetworkingPeer* peer = nullptr;
+    std::function<std::string()> localUserId;
+    // The scenes' requests to the game server; dropped when empty.
+    std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
+    // A scene that has not moved on after this many frames ends the guide with an error.
+    int maxFramesPerScene = 5000;
+};
+
+struct GuideResult {
+    // The scenes played, in order, and the scene the guide left for ("Lobby" when it ended well).
+    std::vector<std::string> scenes;
+    std::string endScene;
+    // Why the guide stopped short (empty when it reached the lobby).
+    std::string error;
+    GuidePresentation presentation;
+    [[nodiscard]] bool ReachedLobby() const { return error.empty() && endScene == "Lobby"; }
+};
+
+// Plays the guide from options.firstScene. One battle per process: nothing else may run meanwhile.
+GuideResult PlayGuide(const GuideOptions& options);
+
+// The scenes the guide plays itself.
+bool IsGuideScene(const std::string& scene);
+
+}  // namespace app

@@ -1,0 +1,143 @@
+// The beginner guide played headless from the demo content: each guide scene from its start to
+// its level end, the scene it loads, the game-server requests and the analytics beacons sent.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GuideRun.h"
+#include "app/MatchClient.h"
+#include "app/RunContent.h"
+#include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/SceneFile.h"
+#include "server/devserver/RoomHarness.h"
+#include "session/LogManager.h"
+
+namespace app {
+namespace {
+
+// The beacons' event ids and values, from their addresses.
+class Beacons final : public session::IBeaconSender {
+public:
+    void Get(const std::string& url) override { urls.push_back(url); }
+    void Post(const std::string&, const std::string&) override {}
+    // "event=40005&...&value1=0&value2=5" as "40005:0:5".
+    std::vector<std::string> Events() const {
+        std::vector<std::string> out;
+        for (const std::string& url : urls) {
+            out.push_back(Field(url, "event") + ":" + Field(url, "value1") + ":" + Field(url, "value2"));
+        }
+        return out;
+    }
+    std::vector<std::string> urls;
+
+private:
+    static std::string Field(const std::string& url, const std::string& name) {
+        const std::size_t at = url.find(name + "=");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + name.size() + 1;
+        return url.substr(from, url.find('&', from) - from);
+    }
+};
+
+class GuideRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tables;
+        ASSERT_TRUE(LoadClientTables(tables));
+        session::LogManager::Instance().ResetForTesting();
+        session::LogManager::Instance().Init("http://log.test", "0", &beacons);
+        session::LogManager::Instance().localUserId = [] { return std::string("u-new"); };
+    }
+    void TearDown() override {
+        session::LogManager::Instance().ResetForTesting();
+        match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
+    }
+    GuideResult Play(const std::string& first) {
+        GuideOptions options;
+        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.firstScene = first;
+        options.localUserId = [] { return std::string("u-new"); };
+        options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        return PlayGuide(options);
+    }
+    Beacons beacons;
+    std::vector<std::shared_ptr<net::BaseProtocol>> sent;
+};
+
+TEST_F(GuideRunTest, TheFirstStagePlaysToItsTimedEndAndLoadsTheLobby) {
+    const GuideResult r = Play("BeginnerGuideStage1");
+    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+    EXPECT_EQ(r.scenes, (std::vector<std::string>{"BeginnerGuideStage1"}));
+    // The overlay opened once with its first step; the shop stand's guide tip shown.
+    EXPECT_EQ(r.presentation.openedGuides, (std::vector<std::vector<int>>{{-1}}));
+    EXPECT_EQ(r.presentation.introductions, (std::vector<std::string>{"guideTips1"}));
+    // The timed end has no gate to take away.
+    EXPECT_TRUE(r.presentation.disappearedGates.empty());
+    // The shop stand's guide step (40005), then its tip (40011); nothing goes to the game server.
+    EXPECT_EQ(beacons.Events(), (std::vector<std::string>{"40005:0:5", "40011:0:1"}));
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(match::BeginnerGuideCustomTandemManager::PlayerDataDic);
+}
+
+TEST_F(GuideRunTest, ThePrologueEndsAtItsGateReportsThePrologueAndLoadsTheLobby) {
+    const GuideResult r = Play("prologueMap_001");
+    ASSERT_TRUE(r.ReachedLobby()) << r.error;
+    EXPECT_EQ(r.presentation.disappearedGates, (std::vector<std::string>{"ExitGate"}));
+    EXPECT_EQ(r.presentation.introductions, (std::vector<std::string>{"PrologueTips1"}));
+    ASSERT_EQ(sent.size(), 1u);
+    auto done = std::dynamic_pointer_cast<net::C2S_PrologueSuccess>(sent[0]);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->uid, "u-new");
+    EXPECT_TRUE(done->isProloguesuccess);
+    EXPECT_EQ(done->materialId, 2);
+    EXPECT_EQ(done->num, 0);
+    // The gate's tip as the hero enters, then the prologue's end after the lobby is asked for.
+    EXPECT_EQ(beacons.Events(), (std::vector<std::string>{"40007:0:3", "40007:0:9"}));
+}
+
+TEST_F(GuideRunTest, AGuideSceneThatNeverEndsOrHasNoHeroIsReportedAndAMissingSceneNamed) {
+    GuideOptions options;
+    options.content = FolderContent(GAME_ASSETS_DIR);
+    options.firstScene = "BeginnerGuideStage2";
+    options.maxFramesPerScene = 200;
+    GuideResult r = PlayGuide(options);
+    EXPECT_FALSE(r.ReachedLobby());
+    EXPECT_NE(r.error.find("BeginnerGuideStage2 did not end"), std::string::npos) << r.error;
+
+    // State carried from an earlier stage that cannot be read: the hero is not made.
+    match::BeginnerGuideCustomTandemManager::PlayerDataDic = battle::PlayerDataMap{{1, "no weapon text"}};
+    options.firstScene = "BeginnerGuideStage1";
+    r = PlayGuide(options);
+    EXPECT_FALSE(r.ReachedLobby());
+    EXPECT_NE(r.error.find("BeginnerGuideStage1 ran without the player's hero"), std::string::npos) << r.error;
+    match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
+
+    options.content = FolderContent(std::filesystem::temp_directory_path() / "no-such-assets");
+    options.firstScene = "BeginnerGuideStage1";
+    r = PlayGuide(options);
+    EXPECT_FALSE(r.ReachedLobby());
+    EXPECT_NE(r.error.find("BeginnerGuideStage1"), std::string::npos) << r.error;
+}
+
+// The guide's view of the room client: its local player's name.
+class GuideRoomClient : public devserver::test::RoomHarness {};
+
+TEST_F(GuideRoomClient, TheLocalPlayersNameIsTheRoomClientsOwn) {
+    GuidePresentation shown;
+    ClientGuideServices none(nullptr, shown);
+    EXPECT_EQ(none.LocalPlayerName(), "");
+    none.RefreshActors();
+    devserver::test::TestClient& c = Login("guide-u", "Newbie");
+    ClientGuideServices services(&c.peer, shown);
+    EXPECT_EQ(services.LocalPlayerName(), "Newbie");
+    services.RefreshActors();
+    services.OpenGuide({-1});
+    EXPECT_EQ(shown.openedGuides, (std::vector<std::vector<int>>{{-1}}));
+}
+
+}  // namespace
+}  // namespace app
