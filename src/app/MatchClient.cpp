@@ -336,6 +336,8 @@ int MatchClient::Run() {
             return roomOptions;
         }
         roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+        // The members' user ids go into each member's replay header.
+        roomOptions.PublishUserId = true;
         roomOptions.PlayerTtl = options_.playerTtlMs;
         roomOptions.EmptyRoomTtl = 10000;
         p.Set(std::string("isReadyAll"), std::int32_t{0});
@@ -346,6 +348,8 @@ int MatchClient::Run() {
         p.Set(std::string("playTime"), std::int32_t{0});
         p.Set(std::string("SyncedDataSceneName"), kRunLevels.front() + "-" + std::to_string(seed));
         p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
+        // Every member's room data names the room (its replay records are kept under it).
+        p.Set(std::string(match::keys::RoomName), roomName);
         return roomOptions;
     };
     const std::string lastRoom =
