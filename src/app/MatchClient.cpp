@@ -16,6 +16,7 @@
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomKeys.h"
+#include "battle/match/SaveRecordManager.h"
 #include "battle/match/records/RecordUploadStart.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
@@ -204,6 +205,8 @@ int MatchClient::Run() {
     room::NetworkingPeer peer;
     // The lockstep's view of the room hears the room client first.
     sim::RoomLockstepState roomState(peer);
+    // Back in a level whose replay file this client already keeps: it goes on recording.
+    roomState.onReconnectRecording = [] { match::SaveRecordManager::IsSaveRecord(); };
     RoomEvents events(peer);
 
     peer.settings.HostType = room::HostingOption::SelfHosted;
@@ -334,6 +337,8 @@ int MatchClient::Run() {
             return roomOptions;
         }
         roomOptions.MaxPlayers = static_cast<std::uint8_t>(options_.players);
+        // The members' user ids go into each member's replay header.
+        roomOptions.PublishUserId = true;
         roomOptions.PlayerTtl = options_.playerTtlMs;
         roomOptions.EmptyRoomTtl = 10000;
         p.Set(std::string("isReadyAll"), std::int32_t{0});
@@ -344,6 +349,8 @@ int MatchClient::Run() {
         p.Set(std::string("playTime"), std::int32_t{0});
         p.Set(std::string("SyncedDataSceneName"), kRunLevels.front() + "-" + std::to_string(seed));
         p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
+        // Every member's room data names the room (its replay records are kept under it).
+        p.Set(std::string(match::keys::RoomName), roomName);
         return roomOptions;
     };
     const std::string lastRoom =
@@ -517,6 +524,13 @@ int MatchClient::Run() {
         runOptions.matchLog = &matchLog;
         runOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         runOptions.connected = [&peer] { return peer.connected(); };
+        runOptions.roomUserId = [&peer](int roomPlayerId) -> std::optional<std::string> {
+            for (const auto& p : peer.playerList()) {
+                if (p && p->ID == roomPlayerId) return p->UserId;
+            }
+            return std::nullopt;
+        };
+        runOptions.assetVersion = [] { return BundleWorks::AssetBundleManager::version.ToString(); };
         recorder.Prepare(services, runOptions.levels, runOptions.levelIndex, tickOffset, roomData.Serialize(), roomData.developerMode);
         battle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), runOptions);
         roomState.Attach(&battle->Manager());

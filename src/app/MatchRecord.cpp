@@ -318,7 +318,9 @@ void MatchRecorder::EndSession() {
     open_ = false;
     std::map<int, std::string> stateChecksums;
     stateChecksums.swap(stateChecksums_);
-    sim::ReplayRecord::IsSaveRecord = false;
+    // A client that does not record leaves the flag to the room's replay records (a client back
+    // in a level it keeps the file of records on).
+    if (Enabled()) sim::ReplayRecord::IsSaveRecord = false;
     const sim::MyDefaultLockstep* lockstep = battle_ ? battle_->Manager().Lockstep() : nullptr;
     battle_ = nullptr;
     if (!s) return;

@@ -200,6 +200,10 @@ public:
         std::string ActiveSceneName() override { return battle->SceneName(); }
         bool CustomIsConnected() override { return battle->options_.connected && battle->options_.connected(); }
         std::string LocalUserId() override { return battle->options_.localUserId ? battle->options_.localUserId() : std::string(); }
+        std::optional<std::string> RoomUserId(int roomPlayerId) override {
+            return battle->options_.roomUserId ? battle->options_.roomUserId(roomPlayerId) : std::nullopt;
+        }
+        std::string AssetVersion() override { return battle->options_.assetVersion ? battle->options_.assetVersion() : std::string(); }
         battle::PropertyRowPtr GetPropertyConfig(const std::string& role, int level) override {
             return battle::CharacterRows::GetHeroRow(role, level);
         }

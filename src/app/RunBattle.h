@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ struct RunOptions {
     match::ProcessServices* process = nullptr;
     // Local user id and the game-server connection, for the scene manager's requests.
     std::function<std::string()> localUserId;
+    // The user id of a room player (none when it is not in the room's player list) and the
+    // client's asset version, for the replay records' header.
+    std::function<std::optional<std::string>(int roomPlayerId)> roomUserId;
+    std::function<std::string()> assetVersion;
     std::function<bool()> connected;
     // What the scene's match log reads of the run (not owned; the defaults when null).
     match::MatchLogServices* matchLog = nullptr;

@@ -9,12 +9,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SaveRecordManager.h"
+#include "platform/save/SaveFile.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace app {
@@ -76,8 +81,36 @@ protected:
         }
     }
 
+    // The replay folder a client keeps of its room (OUT/client-NAME/RecordReplay/ROOM).
+    fs::path ReplayFolder(const std::string& client, const std::string& room) const {
+        return out / ("client-" + client) / "RecordReplay" / room;
+    }
+    // A level file of a client's replay folder holds the frames of every player.
+    void ExpectLevelFileOfEveryPlayer(const std::string& client, const std::string& room, const std::string& level) {
+        const fs::path file = ReplayFolder(client, room) / (level + ".data");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        match::RoomCustomDataManager read;
+        const match::ReplayLevelFile level_ = match::SaveRecordManager::ReadLevel(read, save::SaveFile::LoadRawBytes(file.string()));
+        std::set<int> owners;
+        for (const auto& frame : level_.frames) owners.insert(frame->OwnerId());
+        EXPECT_EQ(owners.size(), 2u) << file;
+        EXPECT_EQ(read.roomName, std::optional<std::string>(room));
+    }
+
     fs::path out;
 };
+
+// What a line "HEAD a b ..." of a client's output says after the head, as words.
+std::vector<std::string> Words(const std::string& output, const std::string& head) {
+    for (const auto& l : Lines(output)) {
+        if (l.rfind(head, 0) != 0) continue;
+        std::vector<std::string> words;
+        std::stringstream fields(l.substr(head.size()));
+        for (std::string w; fields >> w;) words.push_back(w);
+        return words;
+    }
+    return {};
+}
 
 TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     ASSERT_EQ(Match("--ticks 250 --print-every 50 --record"), 0) << Script();
@@ -113,6 +146,11 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
 
     // Each client's record plays back headless with every hash and checksum it computed.
     ExpectReplaysAgree({"alice", "bob"});
+    // And each kept the room's replay level with the ticks of both players.
+    const std::vector<std::string> settledAlice = Words(alice, "settled ");
+    ASSERT_EQ(settledAlice.size(), 2u) << alice;
+    ExpectLevelFileOfEveryPlayer("alice", settledAlice[0], "Demo_Level1_Level1");
+    ExpectLevelFileOfEveryPlayer("bob", settledAlice[0], "Demo_Level1_Level1");
 
     // Each client's settlement of the run reached the game server, which counted it once.
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
@@ -256,6 +294,33 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     // level it came back to.
     ExpectReplaysAgree({"alice"}, "replay: 3 levels, ");
     ExpectReplaysAgree({"bob.2"}, "replay: 2 levels, ");
+
+    // Both clients' replay folders name the room, the date, the asset version and every member's
+    // user id, in the room's player order (by actor number).
+    std::map<int, std::string> userIdByActor;
+    std::string room;
+    for (const std::string& output : {alice, again}) {
+        const std::vector<std::string> joined = Words(output, "joined "), settled = Words(output, "settled ");
+        ASSERT_EQ(joined.size(), 3u) << output;
+        ASSERT_EQ(settled.size(), 2u) << output;
+        userIdByActor[std::stoi(joined[2])] = settled[1];
+        room = settled[0];
+    }
+    ASSERT_EQ(userIdByActor.size(), 2u);
+    for (const std::string client : {"alice", "bob"}) {
+        const fs::path file = ReplayFolder(client, room) / "BaseData.data";
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const match::ReplayHeader header = match::ReplayHeader::Decode(save::SaveFile::LoadRawBytes(file.string()));
+        EXPECT_EQ(header.roomName, room);
+        ASSERT_EQ(header.date.size(), 19u) << header.date;
+        EXPECT_EQ(std::count(header.date.begin(), header.date.end(), '.'), 5) << header.date;
+        EXPECT_FALSE(header.version.empty());
+        EXPECT_NE(header.version.find('.'), std::string::npos) << header.version;
+        ASSERT_EQ(header.players.size(), 2u);
+        auto expected = userIdByActor.begin();
+        for (const auto& p : header.players) EXPECT_EQ(p.userId, (expected++)->second) << client;
+        ExpectLevelFileOfEveryPlayer(client, room, "Demo_Boss_Level3");
+    }
 }
 
 TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {

@@ -196,6 +196,8 @@ bool CustomTandemManager::BaseCreation() {
     };
     found->onGameStarted = chain(found->onGameStarted, &CustomTandemManager::OnGameStarted, this);
     found->onServerGameStarted = chain(found->onServerGameStarted, &CustomTandemManager::OnServerGameStarted, this);
+    // The recorder started before the lockstep manager was known.
+    AttachReplayRecorder();
   }
 
   AutoLoadSyncAndInstantiate();
@@ -274,7 +276,8 @@ bool CustomTandemManager::AutoAddComponent() {
   }
   const net::String aiName = GetPlayerName(50);
   if (aloneInRoom && IsSingleMode && (!aiName || aiName->empty())) sim::ReplayRecord::replayMode = sim::ReplayMode::SINGLE_PLAYER;
-  if (sim::ReplayRecord::IsSaveRecord) {
+  // A single-player run's recorder belongs to the single-player manager that replaces this one.
+  if (sim::ReplayRecord::IsSaveRecord && sim::ReplayRecord::replayMode != sim::ReplayMode::SINGLE_PLAYER) {
     s.CreateReplayRecorder();
     StartReplayRecorder();
   }
@@ -327,26 +330,65 @@ void CustomTandemManager::OnDestroy() {
   tandemManager = nullptr;
 }
 
+namespace {
+// Hands every tick to two sinks: the recorder and the one the lockstep had before it.
+class ReplayTee final : public sim::ISyncedDataSink {
+ public:
+  ReplayTee(sim::ISyncedDataSink* first, sim::ISyncedDataSink* second) : first_(first), second_(second) {}
+  void SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) override {
+    first_->SetSyncedData(records, referenceTick);
+    second_->SetSyncedData(records, referenceTick);
+  }
+  [[nodiscard]] sim::ISyncedDataSink* Before() const { return first_; }
+
+ private:
+  sim::ISyncedDataSink* first_;
+  sim::ISyncedDataSink* second_;
+};
+}  // namespace
+
 void CustomTandemManager::StartReplayRecorder() {
+  BattleSceneServices& s = Services();
   recorder_ = std::make_shared<SaveRecordManager>(Room());
+  recorder_->now = [&s] { return SaveRecordManager::DateText(s.Now()); };
+  recorder_->assetVersion = [&s] { return s.AssetVersion(); };
+  recorder_->userIdOf = [&s](int roomPlayerId) { return s.RoomUserId(roomPlayerId).value_or(""); };
   recorder_->Init();
-  if (!tandemManager) return;
-  tandemManager->services.replaySaver = recorder_.get();
-  if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep()) lockstep->replaySaverSink = recorder_.get();
+  AttachReplayRecorder();
+}
+
+void CustomTandemManager::AttachReplayRecorder() {
+  if (!recorder_ || !tandemManager || replayTee_ || tandemManager->services.replaySaver == recorder_.get()) return;
+  sim::ISyncedDataSink* before = tandemManager->services.replaySaver;
+  sim::ISyncedDataSink* sink = recorder_.get();
+  if (before) {
+    replayTee_ = std::make_unique<ReplayTee>(before, recorder_.get());
+    sink = replayTee_.get();
+  }
+  tandemManager->services.replaySaver = sink;
+  if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep()) lockstep->replaySaverSink = sink;
+}
+
+void CustomTandemManager::ResumeReplayRecording() {
+  SaveRecordManager::IsSaveRecord(Room());
+  if (sim::ReplayRecord::IsSaveRecord && !SaveRecordManager::Instance) StartReplayRecorder();
 }
 
 void CustomTandemManager::StopReplayRecorder() {
   if (!recorder_) return;
-  // The lockstep may outlive this manager: it must not reach a recorder that is gone.
+  // The lockstep may outlive this manager: it must not reach a recorder that is gone. A sink it
+  // had before the recorder gets its place back.
+  sim::ISyncedDataSink* ours = replayTee_ ? replayTee_.get() : recorder_.get();
+  sim::ISyncedDataSink* before = replayTee_ ? static_cast<ReplayTee&>(*replayTee_).Before() : nullptr;
   if (tandemManager) {
-    if (tandemManager->services.replaySaver == recorder_.get()) tandemManager->services.replaySaver = nullptr;
-    if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep();
-        lockstep && lockstep->replaySaverSink == recorder_.get()) {
-      lockstep->replaySaverSink = nullptr;
+    if (tandemManager->services.replaySaver == ours) tandemManager->services.replaySaver = before;
+    if (sim::MyDefaultLockstep* lockstep = tandemManager->Lockstep(); lockstep && lockstep->replaySaverSink == ours) {
+      lockstep->replaySaverSink = before;
     }
   }
   recorder_->Destroy();
   recorder_.reset();
+  replayTee_.reset();
 }
 
 // ---- factors ----

@@ -103,6 +103,8 @@ class BattleSceneServices {
   // Entry of a localization row, translated.
   [[nodiscard]] virtual std::string LocalizeRow(const std::string& rowId, int entry) { (void)rowId; (void)entry; return {}; }
   [[nodiscard]] virtual std::chrono::system_clock::time_point Now() { return std::chrono::system_clock::now(); }
+  // The asset version the client runs (the replay header's).
+  [[nodiscard]] virtual std::string AssetVersion() { return {}; }
 
   // ---- dark factor popup ----
   virtual void ShowDarkFactorNotification(const std::vector<int32_t>& ids, bool editor) { (void)ids; (void)editor; }
@@ -134,8 +136,6 @@ class BattleSceneServices {
   // "LastJoinRoomName", and the deep-dark scene's and room's names under the local user id.
   virtual void SetLastJoinRoomName(const std::string& roomName);
   virtual void SetLastSpecialJoin(const std::string& sceneName, const std::string& roomName);
-  // A resumed level whose replay file exists records on.
-  virtual void ResumeReplayRecording() {}
   // Every character's view jumps to its simulated position.
   virtual void SnapCharacterViews() {}
 };
@@ -255,6 +255,12 @@ class CustomTandemManager : public engine::Behaviour {
   // The player object of the hero's template ("kPlayerPrefab"), made with isCreatingPlayer set;
   // the path goes into the player's replay record.
   engine::GameObject* InstantiatePlayerPrefab(sim::TDPlayer& player, const std::string& heroName);
+  // A resumed level whose replay file exists records on; a recorder starts when none runs.
+  void ResumeReplayRecording();
+  // The replay recorder of this level, handed to the lockstep as its replay sink (beside a sink
+  // the lockstep already had).
+  void StartReplayRecorder();
+  [[nodiscard]] const std::shared_ptr<SaveRecordManager>& Recorder() const { return recorder_; }
 
  private:
   void AddFactor(int32_t id, bool dropLight, bool dropDark);
@@ -263,12 +269,12 @@ class CustomTandemManager : public engine::Behaviour {
   // runs once and the timer (whose handle is kept in handle) ends.
   int PollUntilLoggedIn(void (CustomTandemManager::*step)(), int& handle);
 
-  // The replay recorder of this level, handed to the lockstep as its replay sink.
-  void StartReplayRecorder();
+  void AttachReplayRecorder();
   void StopReplayRecorder();
 
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<SaveRecordManager> recorder_;
+  std::unique_ptr<sim::ISyncedDataSink> replayTee_;
   int checkTypeTimer_ = -1;
   int vitalityTimer_ = -1;
 };

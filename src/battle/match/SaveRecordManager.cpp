@@ -1,6 +1,7 @@
 #include "battle/match/SaveRecordManager.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
@@ -101,6 +102,36 @@ std::optional<std::string> SaveRecordManager::GetPath(const std::string& roomNam
   return *folder + "/" + fileName + ".data";
 }
 
+std::optional<std::string> SaveRecordManager::GetPath(const std::string& fileName) {
+  return GetPath(RoomCustomDataManager::Instance().roomName.value_or(""), fileName);
+}
+
+std::optional<std::string> SaveRecordManager::GetLevelPath(const RoomCustomDataManager& room) {
+  return GetPath(room.roomName.value_or(""), LevelFileName(room.curScene.value_or(""), room.GetTotalLevel()));
+}
+
+std::optional<std::string> SaveRecordManager::GetLevelPath() { return GetLevelPath(RoomCustomDataManager::Instance()); }
+
+void SaveRecordManager::IsSaveRecord() { IsSaveRecord(RoomCustomDataManager::Instance()); }
+
+void SaveRecordManager::IsSaveRecord(const RoomCustomDataManager& room) {
+  const auto path = GetLevelPath(room);
+  if (path && save::SaveFile::FileExists(*path)) sim::ReplayRecord::IsSaveRecord = true;
+}
+
+SinglePlayerWriter::Logs SaveRecordManager::WriterLogs() {
+  return {true, "SaveRecordManager.WriteSyncedDataInTask", "SaveRecordManager.Destroy"};
+}
+
+std::string SaveRecordManager::DateText(std::chrono::system_clock::time_point t) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y.%m.%d.%H.%M.%S", &local);
+  return text;
+}
+
 bool SaveRecordManager::ExistsRecord(const std::string& roomName) {
   const auto folder = GetRecordPath(roomName);
   std::error_code ec;
@@ -148,9 +179,11 @@ std::string SaveRecordManager::LevelFileName(const std::string& scene, int passe
   return scene + "_Level" + std::to_string(passedScenes);
 }
 
-ReplayLevelFile SaveRecordManager::ReadLevel(RoomCustomDataManager& room, std::span<const uint8_t> bytes) {
+ReplayLevelFile SaveRecordManager::ReadLevel(RoomCustomDataManager& room, std::span<const uint8_t> bytes,
+                                             const std::function<void()>& afterSnapshot) {
   ReplayLevelFile file;
   file.snapshotEnd = room.Deserialize(bytes);
+  if (afterSnapshot) afterSnapshot();
   size_t offset = file.snapshotEnd;
   while (offset < bytes.size()) {
     auto record = sim::SyncedData::pool().GetNew();
@@ -181,7 +214,7 @@ void SaveRecordManager::Init() {
     if (room_.level == 1 && !save::SaveFile::FileExists(*header)) {
       if (single) room_.ResortPlayerDic();
       ReplayHeader h;
-      h.date = now ? now() : "";
+      h.date = now ? now() : DateText(std::chrono::system_clock::now());
       h.version = assetVersion ? assetVersion() : "";
       h.roomName = roomName;
       if (IRoomLink* link = room_.link()) {
@@ -193,12 +226,12 @@ void SaveRecordManager::Init() {
       }
       save::SaveFile::SaveRaw(*header, h.Encode());
     }
-    const auto level = GetPath(roomName, LevelFileName(room_.curScene.value_or(""), room_.GetTotalLevel()));
+    const auto level = GetLevelPath(room_);
     if (!level) throw std::runtime_error("scene name refused");
     recordPath_ = *level;
     if (single) return;
     save::SaveFile::SaveRaw(recordPath_, room_.Serialize());
-    writer_ = std::make_unique<SinglePlayerWriter>(recordPath_, period_);
+    writer_ = std::make_unique<SinglePlayerWriter>(recordPath_, period_, WriterLogs());
     writer_->Start();
     levelPass_ = core::EventDispatcher::Instance().AddListener("GameEventOnLevelPass",
                                                                [this](const core::EventArgs&) { SaveSyncedDataFinal(); });
@@ -212,6 +245,8 @@ void SaveRecordManager::Init() {
 void SaveRecordManager::SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) {
   if (writer_) writer_->SetSyncedData(records, referenceTick);
 }
+
+bool SaveRecordManager::SaveSyncedData() { return !writer_ || writer_->SaveSyncedData(); }
 
 void SaveRecordManager::SaveCustomData(std::span<const uint8_t> bytes) {
   if (!recordPath_.empty()) save::SaveFile::AppendRaw(recordPath_, bytes);

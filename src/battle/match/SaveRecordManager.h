@@ -13,6 +13,7 @@
 // header): a name with a path separator, "..", a control character or nothing at all is refused
 // (IsSafePathName), so every path built here stays inside the replay folder.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,19 @@ class SaveRecordManager final : public sim::ISyncedDataSink {
   static std::string SearchDirectory();
   static std::optional<std::string> GetRecordPath(const std::string& roomName);
   static std::optional<std::string> GetPath(const std::string& roomName, const std::string& fileName);
+  // The same in the current room's folder.
+  static std::optional<std::string> GetPath(const std::string& fileName);
+  // The current level's file: "{scene}_Level{passed}" of the room's scene and passed-scene count.
+  static std::optional<std::string> GetLevelPath(const RoomCustomDataManager& room);
+  static std::optional<std::string> GetLevelPath();
+  // Recording goes on (never off) when the current level's file already exists: a client back in
+  // a level it was recording, or a resumed single-player run.
+  static void IsSaveRecord();
+  static void IsSaveRecord(const RoomCustomDataManager& room);
+  // What the level's writer logs when a write fails.
+  static SinglePlayerWriter::Logs WriterLogs();
+  // "yyyy.MM.dd.HH.mm.ss" in local time.
+  static std::string DateText(std::chrono::system_clock::time_point t);
   static bool ExistsRecord(const std::string& roomName);
   // Deletes the room's folder when it exists. An unsafe name deletes nothing. True when a folder
   // was deleted.
@@ -84,7 +98,9 @@ class SaveRecordManager final : public sim::ISyncedDataSink {
 
   // Reads a level file's bytes: the snapshot into room, then every frame. A damaged snapshot or
   // frame throws std::runtime_error naming the byte where it failed; nothing of the frames is kept.
-  static ReplayLevelFile ReadLevel(RoomCustomDataManager& room, std::span<const uint8_t> bytes);
+  // afterSnapshot runs once the snapshot is in the room data, before the frames are read.
+  static ReplayLevelFile ReadLevel(RoomCustomDataManager& room, std::span<const uint8_t> bytes,
+                                   const std::function<void()>& afterSnapshot = {});
 
   // ---- one recorded level ----
   explicit SaveRecordManager(RoomCustomDataManager& room,
@@ -94,7 +110,7 @@ class SaveRecordManager final : public sim::ISyncedDataSink {
   SaveRecordManager& operator=(const SaveRecordManager&) = delete;
 
   // What the header takes from outside the room data.
-  std::function<std::string()> now;            // "yyyy.MM.dd.HH.mm.ss"
+  std::function<std::string()> now;            // "yyyy.MM.dd.HH.mm.ss"; the system clock when unset
   std::function<std::string()> assetVersion;
   std::function<std::string(int roomPlayerId)> userIdOf;
 
@@ -103,6 +119,8 @@ class SaveRecordManager final : public sim::ISyncedDataSink {
   // leaves isInitSuccess false.
   void Init();
   void SetSyncedData(std::span<sim::SyncedData* const> records, int referenceTick) override;
+  // Writes what is queued as one batch; false (the error logged) when the write failed.
+  bool SaveSyncedData();
   void SaveCustomData(std::span<const uint8_t> bytes);
   // Stops the writer and writes what is queued; also on "GameEventOnLevelPass".
   void SaveSyncedDataFinal();

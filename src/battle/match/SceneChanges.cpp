@@ -12,6 +12,7 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/log/Logger.h"
+#include "platform/save/SaveFile.h"
 #include "sim/replay/ReplayRecord.h"
 
 namespace match {
@@ -291,8 +292,13 @@ void SceneChanges::SetSceneSingleRecord() {
   if (room_.hooks.raiseLoadScene) room_.hooks.raiseLoadScene("LoadSceneAsync_Name_" + room_.curScene.value_or(""));
 }
 
-std::vector<std::unique_ptr<sim::SyncedData>> SceneChanges::SetRecordSyncedData(std::span<const uint8_t> bytes) {
-  return std::move(SaveRecordManager::ReadLevel(room_, bytes).frames);
+std::vector<std::unique_ptr<sim::SyncedData>> SceneChanges::SetRecordSyncedData(std::span<const uint8_t> bytes, bool keepCopy) {
+  const auto keep = [&] {
+    if (!keepCopy) return;
+    const auto own = SaveRecordManager::GetLevelPath(room_);
+    if (own && !save::SaveFile::FileExists(*own)) save::SaveFile::SaveRaw(*own, bytes);
+  };
+  return std::move(SaveRecordManager::ReadLevel(room_, bytes, keep).frames);
 }
 
 // ---- the long map ----
@@ -449,25 +455,8 @@ std::string SceneChanges::GetSetScenen(const std::string& bigMapId) {
 
 // ---- watching a replay ----
 
-namespace {
-// The first file of the folder, in name order, whose name ends with "Level<level>.data".
-std::optional<std::string> ReplayFilePath(const std::string& folder, int level) {
-  std::error_code ec;
-  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return std::nullopt;
-  const std::string suffix = "Level" + std::to_string(level) + ".data";
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) names.push_back(name);
-  }
-  if (names.empty()) return std::nullopt;
-  std::sort(names.begin(), names.end());
-  return folder + "/" + names.front();
-}
-}  // namespace
-
 void SceneChanges::StartReplayLevel() {
-  const auto path = ReplayFilePath(sim::ReplayRecord::ReplayPath, sim::ReplayRecord::ReplayLevel);
+  const auto path = SaveRecordManager::GetReplayFilePath(sim::ReplayRecord::ReplayPath, sim::ReplayRecord::ReplayLevel);
   if (!path) return;
   const auto bytes = readReplayFile ? readReplayFile(*path) : std::nullopt;
   if (!bytes) {
@@ -507,23 +496,21 @@ void SceneChanges::OnRoomReplayData(const net::Room_ReplayData& data) {
   sim::ReplayRecord::replayMode = sim::ReplayMode::LOAD_REPLAY;
   sim::ReplayRecord::IsDeepLoadRecord = data.isDeepLoadRecord;
   sim::ReplayRecord::DeepStateStartTick = data.startTick;
-  StartRecordReplay(data.replayData.value_or(std::vector<uint8_t>{}));
+  StartRecordReplay(data.replayData.value_or(std::vector<uint8_t>{}), true);
 }
 
-void SceneChanges::StartRecordReplay(std::span<const uint8_t> bytes) {
+void SceneChanges::StartRecordReplay(std::span<const uint8_t> bytes, bool keepCopy) {
   try {
-    recordSyncedDataList = SetRecordSyncedData(bytes);
-    if (room_.playerNameDic.size() <= 1) {
-      OnSelectRecordPlayerIndexBtnClick(0);
-      return;
-    }
-    std::vector<int> candidates;
+    recordSyncedDataList = SetRecordSyncedData(bytes, keepCopy);
     std::vector<std::string> labels;
     for (const auto& [id, name] : room_.playerNameDic) {
       auto c = room_.playerConnectionStateDic.find(id);
       if (c != room_.playerConnectionStateDic.end() && c->second == PlayerConnection::KickOut) continue;
-      candidates.push_back(id);
       labels.push_back(name.value_or(""));
+    }
+    if (labels.size() <= 1) {
+      OnSelectRecordPlayerIndexBtnClick(0);
+      return;
     }
     if (stopLockstepClock) stopLockstepClock();
     if (stopReceiveMessage) stopReceiveMessage();

@@ -107,12 +107,14 @@ class SceneChanges {
   void SinglePlayerEndGame(const std::string& scene = {}, bool throughRoom = true);
   void SetSceneSingleRecord();
 
-  // Reads a replay level: the snapshot into the room data, then the frame records. Throws on a
+  // Reads a replay level: the snapshot into the room data, then the frame records. With keepCopy
+  // the bytes also become this client's own file of that level when it has none. Throws on a
   // damaged snapshot or frame (the caller logs "读档失败").
-  std::vector<std::unique_ptr<sim::SyncedData>> SetRecordSyncedData(std::span<const uint8_t> bytes);
-  // Starts the replay level in bytes: the records, then the choice of the player to watch (every
-  // failure logged with "读档失败"; the replay does not start).
-  void StartRecordReplay(std::span<const uint8_t> bytes);
+  std::vector<std::unique_ptr<sim::SyncedData>> SetRecordSyncedData(std::span<const uint8_t> bytes, bool keepCopy = false);
+  // Starts the replay level in bytes: the records, then the choice of the player to watch, offered
+  // when more than one named player was not kicked out (every failure logged with "读档失败"; the
+  // replay does not start).
+  void StartRecordReplay(std::span<const uint8_t> bytes, bool keepCopy = false);
   // A replay level file sent by the master.
   void OnRoomReplayData(const net::Room_ReplayData& data);
   void OnSelectRecordPlayerIndexBtnClick(int index);

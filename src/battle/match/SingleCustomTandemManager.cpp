@@ -1,6 +1,7 @@
 #include "battle/match/SingleCustomTandemManager.h"
 
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SaveRecordManager.h"
 #include "battle/match/SceneChanges.h"
 #include "battle/match/SinglePlayerRecord.h"
 #include "net/messages/AllMessages.h"
@@ -40,14 +41,26 @@ void SingleCustomTandemManager::Awake() {
     s.SetLastSpecialJoin(scene, roomName);
     SinglePlayerRecord::SetSaveSpecialDataName(s.LocalUserId());
   }
+  // The replay recorder keeps the header and the level file's path; the level file gets the
+  // snapshot and the frames as this manager writes them.
+  if (sim::ReplayRecord::IsSaveRecord) StartReplayRecorder();
   if (SinglePlayerRecord::IsLoadSingleRecord) {
     s.SetLoadingBarText(s.Translate("读取存档中"));
-  } else {
-    SinglePlayerRecord::WriteSnapshot(room, deepDark);
+  } else if (SinglePlayerRecord::WriteSnapshot(room, deepDark) && sim::ReplayRecord::IsSaveRecord && SaveRecordManager::Instance) {
+    SaveRecordManager::Instance->SaveCustomData(room.Serialize());
   }
   s.SetLastJoinRoomName(roomName);
 
   writer_ = std::make_unique<SinglePlayerWriter>(SinglePlayerRecord::SyncedDataName);
+  writer_->onBatchWritten = [slot = recorderSlot_](const std::vector<uint8_t>& bytes) {
+    std::shared_ptr<SaveRecordManager> recorder;
+    {
+      std::lock_guard lock(slot->mutex);
+      recorder = slot->recorder;
+    }
+    if (recorder) recorder->SaveCustomData(bytes);
+  };
+  ShareBatchesWithRecorder();
   writer_->Start();
   if (tandemManager) tandemManager->services.singlePlayerSaver = writer_.get();
 
@@ -75,7 +88,8 @@ engine::Routine SingleCustomTandemManager::Resume() {
   if (manager && !SinglePlayerRecord::SyncedDataName.empty() &&
       save::SaveFile::FileExists(SinglePlayerRecord::SyncedDataName)) {
     co_await engine::WaitFrames{2};
-    s.ResumeReplayRecording();
+    ResumeReplayRecording();
+    ShareBatchesWithRecorder();
     SinglePlayerRecord::Resimulate(*manager, SinglePlayerRecord::LoadSyncedData(), sim::TandemManager::PredictionManager());
   }
   SinglePlayerRecord::IsLoadSingleRecord = false;
@@ -95,6 +109,12 @@ engine::Routine SingleCustomTandemManager::Resume() {
   }
   if (tandemManager) tandemManager->SetEnabled(true);
   s.SnapCharacterViews();
+}
+
+void SingleCustomTandemManager::ShareBatchesWithRecorder() {
+  if (!sim::ReplayRecord::IsSaveRecord) return;
+  std::lock_guard lock(recorderSlot_->mutex);
+  recorderSlot_->recorder = Recorder();
 }
 
 void SingleCustomTandemManager::SaveSaveSyncedDataFinal() {

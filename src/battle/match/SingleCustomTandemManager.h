@@ -6,6 +6,7 @@
 // the settings panel, paused, to continue from there.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "battle/match/CustomTandemManager.h"
@@ -50,7 +51,14 @@ class SingleCustomTandemManager : public CustomTandemManager {
 
  private:
   engine::Routine Resume();
+  // The writer's task hands each batch to the replay recorder too, once one records.
+  void ShareBatchesWithRecorder();
 
+  struct RecorderSlot {
+    std::mutex mutex;
+    std::shared_ptr<SaveRecordManager> recorder;
+  };
+  std::shared_ptr<RecorderSlot> recorderSlot_ = std::make_shared<RecorderSlot>();
   std::unique_ptr<SinglePlayerWriter> writer_;
   core::EventHandle levelPass_{};
   bool listening_ = false;

@@ -171,7 +171,10 @@ int SinglePlayerRecord::Resimulate(sim::MyTandemManager& manager, std::vector<st
 // ---------------------------------------------------------------------------------------------
 
 SinglePlayerWriter::SinglePlayerWriter(std::string framesPath, std::chrono::milliseconds period)
-    : framesPath_(std::move(framesPath)), period_(period) {}
+    : SinglePlayerWriter(std::move(framesPath), period, Logs{}) {}
+
+SinglePlayerWriter::SinglePlayerWriter(std::string framesPath, std::chrono::milliseconds period, Logs logs)
+    : logs_(std::move(logs)), framesPath_(std::move(framesPath)), period_(period) {}
 
 SinglePlayerWriter::~SinglePlayerWriter() {
   stopTask_ = true;
@@ -201,7 +204,7 @@ void SinglePlayerWriter::SetSyncedData(std::span<sim::SyncedData* const> records
   }
 }
 
-bool SinglePlayerWriter::WriteQueued() {
+void SinglePlayerWriter::WriteQueued() {
   std::vector<std::unique_ptr<sim::SyncedData>> batch;
   {
     std::lock_guard lock(queueMutex_);
@@ -210,7 +213,7 @@ bool SinglePlayerWriter::WriteQueued() {
       queue_.pop_front();
     }
   }
-  if (batch.empty()) return true;
+  if (batch.empty()) return;
   std::vector<uint8_t> bytes;
   for (auto& r : batch) {
     r->EncodeStored(bytes);
@@ -218,23 +221,32 @@ bool SinglePlayerWriter::WriteQueued() {
   }
   save::SaveFile::AppendRaw(framesPath_, bytes);
   if (onBatchWritten) onBatchWritten(bytes);
-  return true;
+}
+
+bool SinglePlayerWriter::SaveSyncedData() {
+  try {
+    WriteQueued();
+    return true;
+  } catch (const std::exception& e) {
+    lastError_ = e.what();
+    if (logs_.batchLine) engine::Logger::Error(lastError_);
+    return false;
+  }
 }
 
 void SinglePlayerWriter::Run() {
-  try {
-    while (true) {
-      {
-        std::lock_guard write(writeMutex_);
-        if (stopTask_) break;
-        WriteQueued();
-      }
-      std::unique_lock lock(queueMutex_);
-      wake_.wait_for(lock, period_, [this] { return stopTask_.load(); });
+  while (true) {
+    {
+      std::lock_guard write(writeMutex_);
       if (stopTask_) break;
+      if (!SaveSyncedData()) {
+        engine::Logger::Error(logs_.batchLine ? logs_.task : logs_.task + " " + lastError_);
+        break;
+      }
     }
-  } catch (const std::exception& e) {
-    engine::Logger::Error(std::string("WriteSyncedDataInTask ") + e.what());
+    std::unique_lock lock(queueMutex_);
+    wake_.wait_for(lock, period_, [this] { return stopTask_.load(); });
+    if (stopTask_) break;
   }
   taskEnded_ = true;
 }
@@ -244,11 +256,9 @@ void SinglePlayerWriter::SaveSyncedDataFinal() {
   if (taskEnded_) return;
   stopTask_ = true;
   wake_.notify_all();
-  try {
+  {
     std::lock_guard write(writeMutex_);  // never overlaps a write of the task
-    WriteQueued();
-  } catch (const std::exception& e) {
-    engine::Logger::Error(std::string("SaveSaveSyncedDataFinal ") + e.what());
+    if (!SaveSyncedData()) engine::Logger::Error(logs_.batchLine ? logs_.final : logs_.final + " " + lastError_);
   }
   if (task_.joinable()) task_.join();
 }

@@ -90,8 +90,18 @@ class SinglePlayerRecord {
 // for the disk: a step costs one record copy and one enqueue per record.
 class SinglePlayerWriter final : public sim::ISyncedDataSink {
  public:
+  // What a failed write logs. With batchLine the failed batch logs its error text on a line of
+  // its own and the task's or the final write's line is the bare text; otherwise that line
+  // carries the error text.
+  struct Logs {
+    bool batchLine = false;
+    std::string task = "WriteSyncedDataInTask";
+    std::string final = "SaveSaveSyncedDataFinal";
+  };
+
   // framesPath: the frames file; period: the sleep between write cycles.
   explicit SinglePlayerWriter(std::string framesPath, std::chrono::milliseconds period = std::chrono::milliseconds(1000));
+  SinglePlayerWriter(std::string framesPath, std::chrono::milliseconds period, Logs logs);
   ~SinglePlayerWriter() override;
   SinglePlayerWriter(const SinglePlayerWriter&) = delete;
   SinglePlayerWriter& operator=(const SinglePlayerWriter&) = delete;
@@ -102,6 +112,9 @@ class SinglePlayerWriter final : public sim::ISyncedDataSink {
   // Stops the task and writes what is still queued on the calling thread; once only, and not
   // after the task ended on an error.
   void SaveSyncedDataFinal();
+  // Writes what is queued as one batch (nothing when the queue is empty); false when the write
+  // failed. Only the task calls it while the task runs.
+  bool SaveSyncedData();
 
   // Handed the bytes of every batch written (the replay recorder takes them as custom data).
   std::function<void(const std::vector<uint8_t>&)> onBatchWritten;
@@ -110,7 +123,10 @@ class SinglePlayerWriter final : public sim::ISyncedDataSink {
 
  private:
   void Run();
-  bool WriteQueued();
+  void WriteQueued();
+  // The error text of the last failed batch.
+  std::string lastError_;
+  Logs logs_;
 
   std::string framesPath_;
   std::chrono::milliseconds period_;

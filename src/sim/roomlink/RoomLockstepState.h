@@ -15,6 +15,7 @@
 // Threads: InRoom is read by the lockstep's send task (an atomic); the rest is main-thread.
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ public:
     // The manager that hears "playTime" changes; null detaches.
     void Attach(TandemManager* manager) { manager_ = manager; }
 
+    // What a late start of the play clock (a client back in its level) does for the replay
+    // records of the match flow above.
+    std::function<void()> onReconnectRecording;
+
     // IRoomState
     [[nodiscard]] bool InRoom() const override { return inRoom_.load(); }
     // Every player of the room, inactive ones included (they keep their seat).
@@ -52,6 +57,9 @@ public:
     [[nodiscard]] std::string SyncedDataSceneName() const override;
     [[nodiscard]] PlayerConnection GetPlayerConnection(std::uint8_t) const override { return PlayerConnection::Normal; }
     [[nodiscard]] std::optional<std::string> GetPlayerName(std::uint8_t) const override { return std::nullopt; }
+    void OnReconnectRecording() override {
+        if (onReconnectRecording) onReconnectRecording();
+    }
 
 private:
     void OnJoinedRoom() override;

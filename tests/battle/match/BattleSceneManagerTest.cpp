@@ -69,6 +69,7 @@ struct Recorder : BattleSceneServices {
   void Toast(const std::string& text) override { toasts.push_back(text); }
   std::string LocalizeRow(const std::string& row, int) override { return row == "CostVitality" ? "-{0} vitality" : ""; }
   std::chrono::system_clock::time_point Now() override { return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000)); }
+  std::string AssetVersion() override { return "3.1.7"; }
   void ShowDarkFactorNotification(const std::vector<int32_t>& ids, bool) override { darkPopups.push_back(ids); }
   void ShowSettingsPanel() override { ++settingsPanels; }
 
@@ -648,22 +649,24 @@ TEST_F(BattleScene, TheCharactersAskTheSceneManagerAndTheMatchProcess) {
 namespace match {
 namespace {
 
-TEST_F(BattleScene, AResumeWaitsTwoFramesThenReSimulatesTheSavedFrames) {
-  // The frames of an earlier run of the level: one record a tick for the local player.
-  {
-    SinglePlayerWriter writer(SinglePlayerRecord::SyncedDataName, std::chrono::milliseconds(5));
-    writer.Start();
-    for (int t = 0; t < 40; ++t) {
-      auto r = sim::SyncedData::pool().GetNew();
-      r->Init(1, t, "Level_01");
-      r->activePlayer = 1;
-      r->inputData.AddInt(1, t);
-      sim::SyncedData* raw[] = {r.get()};
-      writer.SetSyncedData(raw, t);  // the writer keeps a copy
-      sim::SyncedData::pool().GiveBack(std::move(r));
-    }
-    writer.SaveSyncedDataFinal();
+// The frames of an earlier run of the level: one record a tick for the local player.
+void WriteSavedFrames() {
+  SinglePlayerWriter writer(SinglePlayerRecord::SyncedDataName, std::chrono::milliseconds(5));
+  writer.Start();
+  for (int t = 0; t < 40; ++t) {
+    auto r = sim::SyncedData::pool().GetNew();
+    r->Init(1, t, "Level_01");
+    r->activePlayer = 1;
+    r->inputData.AddInt(1, t);
+    sim::SyncedData* raw[] = {r.get()};
+    writer.SetSyncedData(raw, t);  // the writer keeps a copy
+    sim::SyncedData::pool().GiveBack(std::move(r));
   }
+  writer.SaveSyncedDataFinal();
+}
+
+TEST_F(BattleScene, AResumeWaitsTwoFramesThenReSimulatesTheSavedFrames) {
+  WriteSavedFrames();
   ASSERT_FALSE(SinglePlayerRecord::LoadSyncedData().empty());
 
   ResumingRoom lockstepRoom;
@@ -678,6 +681,86 @@ TEST_F(BattleScene, AResumeWaitsTwoFramesThenReSimulatesTheSavedFrames) {
   EXPECT_GE(lockstep.Lockstep()->Ticks(), 39);  // every saved tick simulated at once
   EXPECT_EQ(services.settingsPanels, 1);
   EXPECT_TRUE(lockstep.Enabled());
+}
+
+// A resumed level whose replay file this device keeps goes on recording into it: the frames the
+// run writes from then on follow what the file held.
+TEST_F(BattleScene, AResumedLevelWithItsReplayFileRecordsOn) {
+  WriteSavedFrames();
+  room.roomName = std::string("room-4");
+  room.passScene = 1;
+  room.curScene = std::string("Level_01");
+  const std::string levelFile = *SaveRecordManager::GetLevelPath(room);
+  save::SaveFile::SaveRaw(levelFile, std::string_view("before"));
+  ResumingRoom lockstepRoom;
+  auto [lockstep, single] = ResumeLevel(lockstepRoom);
+  EXPECT_FALSE(sim::ReplayRecord::IsSaveRecord);
+  world.Frame();
+  world.Frame();
+  world.Frame();
+  EXPECT_TRUE(sim::ReplayRecord::IsSaveRecord);
+  ASSERT_NE(SaveRecordManager::Instance, nullptr);
+  EXPECT_EQ(SaveRecordManager::Instance->RecordPath(), levelFile);
+
+  auto r = sim::SyncedData::pool().GetNew();
+  r->Init(1, 50, "Level_01");
+  std::vector<uint8_t> expected{'b', 'e', 'f', 'o', 'r', 'e'};
+  r->EncodeStored(expected);
+  sim::SyncedData* raw[] = {r.get()};
+  single->Writer()->SetSyncedData(raw, 50);
+  sim::SyncedData::pool().GiveBack(std::move(r));
+  single->SaveSaveSyncedDataFinal();
+  EXPECT_EQ(save::SaveFile::LoadRawBytes(levelFile), expected);
+}
+
+// The run's header comes from the scene's services; the lockstep's ticks reach the recorder and
+// the sink the lockstep had before it, which gets its place back when the scene ends.
+TEST_F(BattleScene, ARecordedRunsHeaderAndTicksGoBesideTheLockstepsOwnSink) {
+  struct Counting : sim::ISyncedDataSink {
+    int ticks = 0;
+    void SetSyncedData(std::span<sim::SyncedData* const>, int) override { ++ticks; }
+  } own;
+  link.players = {2, 1};
+  room.roomName = std::string("room-6");
+  room.level = 1;
+  room.passScene = 1;
+  room.curScene = std::string("Level_01");
+  room.playerNameDic[1] = std::string("甲");
+  room.playerNameDic[2] = std::string("乙");
+  sim::ReplayRecord::IsSaveRecord = true;
+  engine::Scene& scene = world.AddScene("Level_01");
+  auto& o = world.World().CreateObject("Manager", scene);
+  auto& lockstep = o.AddComponent<sim::MyTandemManager>();
+  lockstep.services.replaySaver = &own;
+  o.AddComponent<CustomTandemManager>();
+  ASSERT_NE(SaveRecordManager::Instance, nullptr);
+  ASSERT_NE(lockstep.services.replaySaver, nullptr);
+  ASSERT_NE(lockstep.services.replaySaver, &own);
+
+  auto r = sim::SyncedData::pool().GetNew();
+  r->Init(1, 12, "Level_01");
+  sim::SyncedData* raw[] = {r.get()};
+  lockstep.services.replaySaver->SetSyncedData(raw, 12);
+  sim::SyncedData::pool().GiveBack(std::move(r));
+  EXPECT_EQ(own.ticks, 1);
+  const std::string levelFile = SaveRecordManager::Instance->RecordPath();
+  SaveRecordManager::Instance->SaveSyncedDataFinal();
+  RoomCustomDataManager read;
+  EXPECT_EQ(SaveRecordManager::ReadLevel(read, save::SaveFile::LoadRawBytes(levelFile)).frames.size(), 1u);
+
+  const auto header = ReplayHeader::Decode(save::SaveFile::LoadRawBytes(*SaveRecordManager::GetPath("room-6", "BaseData")));
+  EXPECT_EQ(header.date, SaveRecordManager::DateText(services.Now()));
+  EXPECT_EQ(header.version, "3.1.7");
+  ASSERT_EQ(header.players.size(), 2u);
+  EXPECT_EQ(header.players[0].userId, "u2");
+  EXPECT_EQ(header.players[0].name, "乙");
+  EXPECT_EQ(header.players[1].userId, "");  // not in the room client's list
+  EXPECT_EQ(header.players[1].name, "甲");
+
+  world.World().DestroyImmediate(*o.GetComponent<CustomTandemManager>());
+  EXPECT_EQ(SaveRecordManager::Instance, nullptr);
+  EXPECT_EQ(lockstep.services.replaySaver, &own);
+  world.World().DestroyImmediate(o);
 }
 
 }  // namespace

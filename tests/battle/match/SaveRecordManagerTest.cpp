@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <thread>
+#include <tuple>
 
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/SaveRecordManager.h"
@@ -186,6 +188,99 @@ TEST_F(ReplayRecordsTest, FolderListingsAndTheLevelFileLookUp) {
   EXPECT_EQ(SaveRecordManager::GetReplayFilePath(roomFolder.string(), 2), std::nullopt);
   SaveRecordManager::ClearAllReplay();
   EXPECT_TRUE(SaveRecordManager::GetRecordArray().empty());
+}
+
+TEST_F(ReplayRecordsTest, TheHeaderNamesEveryPlayerInTheRoomClientsOrderWithTheLocalDate) {
+  test::FakeRoomLink link{room};
+  link.players = {3, 1};
+  room.SetLink(&link);
+  room.playerNameDic[3] = "小红";
+  SaveRecordManager recorder(room);
+  recorder.userIdOf = [](int id) { return "uid-" + std::to_string(id); };
+  recorder.Init();
+  recorder.Destroy();
+  room.SetLink(nullptr);
+  const auto header = ReplayHeader::Decode(save::SaveFile::LoadRawBytes(*SaveRecordManager::GetPath("room-7", "BaseData")));
+  ASSERT_EQ(header.players.size(), 2u);
+  EXPECT_EQ(header.players[0].userId, "uid-3");
+  EXPECT_EQ(header.players[0].name, "小红");
+  EXPECT_EQ(header.players[1].userId, "uid-1");
+  EXPECT_EQ(header.players[1].name, "小明");
+  // No clock given: the system clock, as "yyyy.MM.dd.HH.mm.ss".
+  ASSERT_EQ(header.date.size(), 19u) << header.date;
+  for (size_t i = 0; i < header.date.size(); ++i) {
+    EXPECT_EQ(header.date[i] == '.', i == 4 || i == 7 || i == 10 || i == 13 || i == 16) << header.date;
+  }
+}
+
+TEST_F(ReplayRecordsTest, TheCurrentRoomsPathsAndRecordingOnAtAKnownLevel) {
+  RoomCustomDataManager& current = RoomCustomDataManager::Instance();
+  const auto saved = std::make_pair(current.roomName, current.curScene);
+  const int savedPass = current.passScene;
+  current.roomName = "room-8";
+  current.curScene = "Grass_03";
+  current.passScene = 4;
+  const std::string levelFile = folder.Path().string() + "/RecordReplay/room-8/Grass_03_Level4.data";
+  EXPECT_EQ(SaveRecordManager::GetPath("BaseData"), folder.Path().string() + "/RecordReplay/room-8/BaseData.data");
+  EXPECT_EQ(SaveRecordManager::GetLevelPath(), levelFile);
+
+  sim::ReplayRecord::IsSaveRecord = false;
+  SaveRecordManager::IsSaveRecord();
+  EXPECT_FALSE(sim::ReplayRecord::IsSaveRecord);  // no file of this level yet
+  fs::create_directories(folder.Path() / "RecordReplay" / "room-8");
+  std::ofstream(levelFile) << "x";
+  SaveRecordManager::IsSaveRecord();
+  EXPECT_TRUE(sim::ReplayRecord::IsSaveRecord);
+  fs::remove(levelFile);
+  SaveRecordManager::IsSaveRecord();
+  EXPECT_TRUE(sim::ReplayRecord::IsSaveRecord);  // never switched off here
+
+  current.roomName = "..";
+  EXPECT_EQ(SaveRecordManager::GetLevelPath(), std::nullopt);
+  std::tie(current.roomName, current.curScene) = saved;
+  current.passScene = savedPass;
+}
+
+// A level file that cannot be appended to: the writer's batch fails and each failure says where.
+TEST_F(ReplayRecordsTest, AFailedBatchEndsTheWriterAndAFailedFinalWriteIsLogged) {
+  const auto logged = [this](const std::string& text) {
+    for (const auto& [type, message] : logs.Entries()) {
+      if (message == text) return true;
+    }
+    return false;
+  };
+  const auto block = [](const std::string& path) {
+    fs::remove(path);
+    fs::create_directory(path);  // appending to a folder fails
+  };
+  auto a = Record(0, 1);
+  std::vector<sim::SyncedData*> tick{a.get()};
+  {
+    SaveRecordManager recorder(room, std::chrono::milliseconds(2));
+    recorder.Init();
+    block(recorder.RecordPath());
+    recorder.SetSyncedData(tick, 5);
+    for (int i = 0; i < 500 && !logged("SaveRecordManager.WriteSyncedDataInTask"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(logged("SaveRecordManager.WriteSyncedDataInTask"));
+    recorder.SetSyncedData(tick, 6);
+    recorder.Destroy();  // the writer has ended: the final write writes nothing
+    EXPECT_FALSE(logged("SaveRecordManager.Destroy"));
+    fs::remove(recorder.RecordPath());
+  }
+  {
+    // The final write on its own (a writer whose task never ran).
+    SaveRecordManager recorder(room);
+    recorder.Init();
+    recorder.Destroy();
+    EXPECT_TRUE(recorder.SaveSyncedData());  // nothing queued, nothing written
+    block(recorder.RecordPath());
+    SinglePlayerWriter writer(recorder.RecordPath(), std::chrono::milliseconds(1), SaveRecordManager::WriterLogs());
+    writer.SetSyncedData(tick, 7);
+    writer.SaveSyncedDataFinal();
+    EXPECT_TRUE(logged("SaveRecordManager.Destroy"));
+  }
 }
 
 TEST(ReplayHeaderTest, RoundTripsAndRefusesATruncatedHeader) {

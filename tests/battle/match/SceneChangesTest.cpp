@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/match/MatchTestSupport.h"
+#include "battle/match/SaveRecordManager.h"
 #include "battle/match/SceneChanges.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
@@ -8,6 +9,7 @@
 #include "config/tables/LongBigMapConfig.h"
 #include "config/tables/NewBigMapConfig.h"
 #include "net/messages/AllMessages.h"
+#include "platform/save/SaveFile.h"
 
 #include <fstream>
 
@@ -395,6 +397,59 @@ TEST_F(SceneChangeTest, AWatchedReplayAsksForTheStartTickAndThePlayerToWatch) {
   sim::ReplayRecord::IsDeepLoadRecord = false;
   sim::ReplayRecord::IsSlowSpeedToDeepLoadRecord = false;
   sim::ReplayRecord::ReplayPath.clear();
+  sim::ReplayRecord::DeepStateStartTick = 0;
+}
+
+}  // namespace
+}  // namespace match
+
+namespace match {
+namespace {
+
+// A watcher sent the master's replay level keeps it as its own file of that level (unless it has
+// one), and with one player left to watch it starts at once.
+TEST_F(SceneChangeTest, AReplayLevelSentByTheMasterIsKeptOnceAndWatchedWithoutAChoice) {
+  testcommon::TempFolder folder{"replay_received"};
+  SaveRecordManager::persistentFolder = [&folder] { return folder.Path().string(); };
+  RoomCustomDataManager source;
+  source.ClearData();
+  source.roomName = "room-3";
+  source.curScene = "Grass_02";
+  source.passScene = 2;
+  source.playerNameDic = {{1, std::string("A")}, {2, std::string("B")}};
+  source.playerConnectionStateDic[2] = PlayerConnection::KickOut;
+  std::vector<uint8_t> bytes = source.Serialize();
+  sim::SyncedData r;
+  r.Init(1, 30, "Grass_02");
+  r.EncodeStored(bytes);
+
+  TwoClientRoom room;
+  RoomCustomDataManager& watcher = room.managers[1];
+  watcher.roomName = "room-3";
+  SceneChanges changes(watcher);
+  int choices = 0;
+  changes.chooseButton = [&](const std::string&, const std::vector<std::string>&, std::function<void(int)>) { ++choices; };
+  net::Room_ReplayData message;
+  message.replayData = bytes;
+  message.startTick = 5;
+  changes.OnRoomReplayData(message);
+
+  EXPECT_EQ(sim::ReplayRecord::replayMode, sim::ReplayMode::LOAD_REPLAY);
+  EXPECT_EQ(choices, 0);  // the kicked-out player leaves one to watch
+  EXPECT_EQ(watcher.recordLocalPlayerSelect, 0);
+  EXPECT_EQ(room.loads[1].back(), "LoadSceneAsync_Name_LoadInNuvonGrass_02");
+  ASSERT_EQ(changes.recordSyncedDataList.size(), 1u);
+  const std::string own = folder.Path().string() + "/RecordReplay/room-3/Grass_02_Level2.data";
+  EXPECT_EQ(SaveRecordManager::GetLevelPath(watcher), own);
+  EXPECT_EQ(save::SaveFile::LoadRawBytes(own), bytes);
+
+  // A file of its own is kept as it is.
+  save::SaveFile::SaveRaw(own, std::string_view("mine"));
+  changes.OnRoomReplayData(message);
+  EXPECT_EQ(save::SaveFile::LoadRawBytes(own), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  for (auto& rec : changes.recordSyncedDataList) sim::SyncedData::pool().GiveBack(std::move(rec));
+  changes.recordSyncedDataList.clear();
+  SaveRecordManager::persistentFolder = nullptr;
   sim::ReplayRecord::DeepStateStartTick = 0;
 }
 
