@@ -43,14 +43,6 @@ bool IsSafePathName(std::string_view name) {
   return true;
 }
 
-std::optional<std::string> ReplayLevelPath(const std::string& folder, std::string_view roomName, std::string_view sceneName) {
-  if (!IsSafePathName(roomName) || !IsSafePathName(sceneName)) {
-    engine::Logger::Error("replay file name refused: room '" + std::string(roomName) + "', scene '" + std::string(sceneName) + "'");
-    return std::nullopt;
-  }
-  return folder + "/RecordReplay/" + std::string(roomName) + "/" + std::string(sceneName) + ".data";
-}
-
 std::string SceneChanges::Seed() const { return std::to_string(room_.hooks.clockSeed ? room_.hooks.clockSeed() : 0); }
 
 int SceneChanges::GameTypeOfScene(std::string_view scene) {

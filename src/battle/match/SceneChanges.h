@@ -47,8 +47,6 @@ struct NextLevel {
 // A name from outside (a room or scene name) that becomes part of a file path: no path separator,
 // no "..", no control character, not empty.
 bool IsSafePathName(std::string_view name);
-// "{folder}/RecordReplay/{room}/{scene}.data"; none (one error logged) when a name is unsafe.
-std::optional<std::string> ReplayLevelPath(const std::string& folder, std::string_view roomName, std::string_view sceneName);
 
 class SceneChanges {
  public:

@@ -177,12 +177,6 @@ TEST_F(SceneChangeTest, NamesFromOutsideNeverLeaveTheirFolder) {
       {"a/b", false}, {"a\\b", false}, {"line\nbreak", false}, {"tab\t", false}, {".", false},
   };
   for (const auto& [name, safe] : cases) EXPECT_EQ(IsSafePathName(name), safe) << name;
-  EXPECT_EQ(ReplayLevelPath("/p", "room-7", "Grass_01"), std::optional<std::string>("/p/RecordReplay/room-7/Grass_01.data"));
-  EXPECT_FALSE(ReplayLevelPath("/p", "../../etc", "Grass_01").has_value());
-  EXPECT_FALSE(ReplayLevelPath("/p", "r", "x/../../y").has_value());
-  size_t errors = 0;
-  for (const auto& [type, line] : logs.Entries()) errors += type == engine::LogType::Error;
-  EXPECT_EQ(errors, 2u);
 }
 
 TEST_F(SceneChangeTest, AReplayLevelIsTheSnapshotFollowedByFrames) {
