@@ -4,11 +4,13 @@
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -100,6 +102,7 @@ class HeldAcknowledgements {
 
   bool empty() { return enet_list_empty(&list_); }
   void TakeFrom(ENetList& queue) { MoveAll(queue, list_); }
+  void MoveTo(HeldAcknowledgements& other) { MoveAll(list_, other.list_); }
   void GiveTo(ENetList& queue) { MoveAll(list_, queue); }
   void Free() {
     while (!empty()) enet_free(enet_list_remove(enet_list_begin(&list_)));
@@ -140,6 +143,7 @@ struct DevServer::Connection {
   uint32_t addressHost = 0;
   int64_t connectedAtMs = 0;
   int64_t lastHeardMs = 0;
+  size_t transport = 0;  // the host serving its peer
   HeldAcknowledgements held;
   int64_t releaseAtMs = 0;        // the room's tick `held` waits for
   uint32_t heldSinceTransportMs = 0;  // and on the transport's clock: the wait is bounded in real time
@@ -188,6 +192,54 @@ struct DevServer::ServerRoom {
   explicit ServerRoom(RelaySettings s) : relay(s) {}
 };
 
+// One host serving the port, with what its reads need to hold acknowledgements back.
+struct DevServer::Transport {
+  size_t index = 0;
+  ENetHost* host = nullptr;
+  // With sender threads: the host, for the room logic's reads and the sender's flushes.
+  std::mutex mutex;
+  bool heldByLogic = false;  // the room logic's thread holds `mutex` (read on that thread only)
+  // A socket of ours that puts an end marker behind what the host's socket holds, so that a
+  // read stops there before the transport sends (-1: none, every read acknowledges at once).
+  int markerSocket = -1;
+  uint32_t markerHost = 0;  // its address, as the transport reports senders
+  uint16_t markerPort = 0;
+  int markersInFlight = 0;
+  bool markerReached = false;
+  std::vector<uint16_t> heardPeers;  // transport peers heard from in the current read
+  std::vector<bool> heardFlags;      // by peer index
+  uint16_t lastHeard = 0;            // the peer of the datagram read last, if below the peer count
+  uint32_t lastServiceMs = 0;  // on the transport's clock
+  // What the room logic sent, in order, for the sender thread to hand to the host.
+  // Neither packet nor acknowledgements: disconnect the peer once its queue has left.
+  struct Outgoing {
+    ENetPeer* peer = nullptr;
+    uint32_t connection = 0;        // skipped unless the peer still serves it
+    ENetPacket* packet = nullptr;
+    HeldAcknowledgements* acknowledgements = nullptr;  // owned: held ones that are due
+  };
+  // What one Service() sent: it joins the outbox at its end, so that a tick and the
+  // acknowledgements due with it reach the host in one go.
+  std::vector<Outgoing> pending;
+  std::mutex outboxMutex;
+  std::condition_variable wake;
+  std::vector<Outgoing> outbox;
+  std::vector<Outgoing> draining;  // under `mutex`
+  bool wakeWanted = false;
+  bool stop = false;
+  std::thread sender;
+};
+
+DevServer::HostLock::HostLock(DevServer& server, Transport& t) {
+  if (!server.threaded_ || t.heldByLogic) return;
+  t.mutex.lock();
+  locked_ = &t;
+}
+
+DevServer::HostLock::~HostLock() {
+  if (locked_) locked_->mutex.unlock();
+}
+
 DevServer::DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock)
     : settings_(std::move(settings)), hook_(hook), clock_(clock) {
   hook_.Attach(this);
@@ -197,6 +249,30 @@ DevServer::~DevServer() {
   Stop();
   hook_.Attach(nullptr);
 }
+
+namespace {
+
+// A datagram socket bound to the address that other sockets of this process may bind too: the
+// kernel then keeps each sender on one of them. -1 when it cannot.
+int OpenSharedSocket(uint32_t host, uint16_t port, int bufferBytes) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int on = 1;
+  sockaddr_in self{};
+  self.sin_family = AF_INET;
+  self.sin_addr.s_addr = host;
+  self.sin_port = htons(port);
+  if (setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
+    close(fd);
+    return -1;
+  }
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+  return fd;
+}
+
+}  // namespace
 
 bool DevServer::Start() {
   static std::once_flag once;
@@ -210,28 +286,124 @@ bool DevServer::Start() {
     return false;
   }
   address.port = settings_.port;
-  host_ = enet_host_create(&address, settings_.maxConnections, 1, 0, 0);
-  if (!host_) {
+  if (!StartTransports(address)) {
     Log(LogLevel::Error, "devserver: cannot bind " + settings_.address + ":" + std::to_string(settings_.port));
+    Stop();
     return false;
   }
-  // The transport drops larger packets without a word; up to twice the limit they reach us and
-  // are dropped with a log line.
-  host_->maximumPacketSize = settings_.maxPacketBytes * 2;
-  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
-  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
-  ENetAddress bound;
-  enet_socket_get_address(host_->socket, &bound);
-  boundPort_ = bound.port;
-  if (settings_.acknowledgementHoldMs > 0) OpenMarkerSocket(bound.host == ENET_HOST_ANY ? htonl(INADDR_LOOPBACK) : bound.host);
+  for (auto& t : transports_) {
+    // The transport drops larger packets without a word; up to twice the limit they reach us
+    // and are dropped with a log line.
+    t->host->maximumPacketSize = settings_.maxPacketBytes * 2;
+  }
+  if (settings_.acknowledgementHoldMs > 0) OpenMarkerSockets(address.host == ENET_HOST_ANY ? htonl(INADDR_LOOPBACK) : address.host);
+  threaded_ = transports_.size() > 1;
+  if (threaded_) {
+    for (auto& t : transports_) {
+      Transport* raw = t.get();
+      raw->sender = std::thread([this, raw] { SenderLoop(*raw); });
+    }
+  }
   return true;
 }
 
-uint64_t DevServer::DatagramsSent() const { return host_ ? host_->totalSentPackets : 0; }
+bool DevServer::StartTransports(const ENetAddress& address) {
+  const int count = std::clamp(settings_.transportThreads, 1, 64);
+  if (count == 1) {
+    auto t = std::make_unique<Transport>();
+    t->host = enet_host_create(&address, settings_.maxConnections, 1, 0, 0);
+    if (!t->host) return false;
+    enet_socket_set_option(t->host->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
+    enet_socket_set_option(t->host->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
+    ENetAddress bound;
+    enet_socket_get_address(t->host->socket, &bound);
+    boundPort_ = bound.port;
+    transports_.push_back(std::move(t));
+    return true;
+  }
+  // Every host can take every connection (the kernel picks the host); OnConnect keeps the bound.
+  uint16_t port = address.port;
+  for (int i = 0; i < count; ++i) {
+    const int fd = OpenSharedSocket(address.host, port, settings_.socketBufferBytes);
+    if (fd < 0) return false;
+    if (i == 0) {
+      sockaddr_in bound{};
+      socklen_t length = sizeof bound;
+      getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+      port = ntohs(bound.sin_port);
+    }
+    ENetHost* host = enet_host_create(nullptr, settings_.maxConnections, 1, 0, 0);
+    if (!host) {
+      close(fd);
+      return false;
+    }
+    enet_socket_destroy(host->socket);
+    host->socket = fd;
+    host->address.host = address.host;
+    host->address.port = port;
+    auto t = std::make_unique<Transport>();
+    t->index = transports_.size();
+    t->host = host;
+    transports_.push_back(std::move(t));
+  }
+  boundPort_ = port;
+  return true;
+}
 
-void DevServer::OpenMarkerSocket(uint32_t host) {
+std::vector<size_t> DevServer::ConnectionsByTransport() const {
+  std::vector<size_t> count(transports_.size(), 0);
+  for (const auto& [id, c] : connections_) ++count[c->transport];
+  return count;
+}
+
+uint64_t DevServer::DatagramsSent() const {
+  uint64_t sent = 0;
+  for (const auto& t : transports_) {
+    HostLock lock(const_cast<DevServer&>(*this), *t);
+    sent += t->host->totalSentPackets;
+  }
+  return sent;
+}
+
+DevServer::Transport& DevServer::TransportOf(const ENetPeer& peer) {
+  for (auto& t : transports_) {
+    if (t->host == peer.host) return *t;
+  }
+  return *transports_.front();  // not reached: every peer is one of our hosts'
+}
+
+void DevServer::OpenMarkerSockets(uint32_t host) {
+  randombytes_buf(&markerToken_, sizeof markerToken_);
+  if (transports_.size() == 1) {
+    Transport* reached = transports_.front().get();
+    if (!OpenMarkerSocket(host, reached)) {
+      // Without it every read acknowledges at once, as the transport does by itself.
+      Log(LogLevel::Warning, "devserver: no marker socket, acknowledgements leave at once");
+    }
+  } else {
+    // The kernel picks the host of each sender: new sockets until every host has one of its own.
+    size_t missing = transports_.size();
+    for (size_t tries = 0; missing > 0 && tries < 16 * transports_.size(); ++tries) {
+      Transport* reached = nullptr;
+      if (OpenMarkerSocket(host, reached) && reached) --missing;
+    }
+    if (missing > 0) {
+      Log(LogLevel::Warning, "devserver: " + std::to_string(missing) + " transport(s) without a marker socket acknowledge at once");
+    }
+  }
+  for (auto& t : transports_) {
+    if (t->markerSocket < 0) continue;
+    t->heardFlags.assign(t->host->peerCount, false);
+    t->heardPeers.clear();
+    t->host->intercept = &DevServer::InterceptDatagram;
+  }
+}
+
+// Opens a marker socket for `reached`, or (when null) for whichever transport the kernel gives
+// its datagrams to, if that one has none yet (`reached` then names it).
+bool DevServer::OpenMarkerSocket(uint32_t host, Transport*& reached) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   sockaddr_in self{};
   self.sin_family = AF_INET;
   self.sin_addr.s_addr = host;
@@ -241,86 +413,220 @@ void DevServer::OpenMarkerSocket(uint32_t host) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
       connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&self), &length) != 0) {
-    // Without it every read acknowledges at once, as the transport does by itself.
-    Log(LogLevel::Warning, "devserver: no marker socket, acknowledgements leave at once");
     close(fd);
-    return;
+    return false;
   }
-  markerSocket_ = fd;
-  markerHost_ = self.sin_addr.s_addr;
-  markerPort_ = ntohs(self.sin_port);
-  randombytes_buf(&markerToken_, sizeof markerToken_);
-  markersInFlight_ = 0;
-  heardFlags_.assign(host_->peerCount, false);
-  heardPeers_.clear();
-  host_->intercept = &DevServer::InterceptDatagram;
+  if (!reached) {
+    // A probe tells which host's socket this sender reaches.
+    if (send(fd, &markerToken_, sizeof markerToken_, 0) != static_cast<ssize_t>(sizeof markerToken_)) {
+      close(fd);
+      return false;
+    }
+    std::vector<pollfd> sockets;
+    for (auto& t : transports_) sockets.push_back(pollfd{t->host->socket, POLLIN, 0});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!reached && std::chrono::steady_clock::now() < deadline && poll(sockets.data(), sockets.size(), 20) > 0) {
+      for (size_t i = 0; i < sockets.size() && !reached; ++i) {
+        if (!(sockets[i].revents & POLLIN)) continue;
+        uint64_t token = 0;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        // Nobody knows the port yet but a client told a fixed one: what is not ours is dropped
+        // (the transport sends its connection requests again).
+        const ssize_t n = recvfrom(sockets[i].fd, &token, sizeof token, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n == static_cast<ssize_t>(sizeof token) && token == markerToken_ && from.sin_port == self.sin_port &&
+            from.sin_addr.s_addr == self.sin_addr.s_addr) {
+          reached = transports_[i].get();
+        }
+      }
+    }
+    if (!reached || reached->markerSocket >= 0) {
+      reached = nullptr;
+      close(fd);
+      return false;
+    }
+  }
+  reached->markerSocket = fd;
+  reached->markerHost = self.sin_addr.s_addr;
+  reached->markerPort = ntohs(self.sin_port);
+  reached->markersInFlight = 0;
+  return true;
 }
 
 void DevServer::Stop() {
-  if (!host_) return;
+  HandOver();
+  for (auto& t : transports_) {
+    if (!t->sender.joinable()) continue;
+    {
+      std::lock_guard lock(t->outboxMutex);
+      t->stop = true;
+    }
+    t->wake.notify_one();
+    t->sender.join();
+  }
+  threaded_ = false;
+  for (auto& t : transports_) {
+    for (auto& o : t->outbox) {
+      if (o.packet) enet_packet_destroy(o.packet);
+      delete o.acknowledgements;
+    }
+    t->outbox.clear();
+  }
   for (auto& [id, c] : connections_) {
     if (c->peer) enet_peer_disconnect_now(c->peer, 1);
   }
   connections_.clear();
   onlineUsers_.clear();
   holding_.clear();
-  enet_host_destroy(host_);
-  host_ = nullptr;
-  if (markerSocket_ >= 0) close(markerSocket_);
-  markerSocket_ = -1;
+  for (auto& t : transports_) {
+    if (t->host) enet_host_destroy(t->host);
+    if (t->markerSocket >= 0) close(t->markerSocket);
+  }
+  transports_.clear();
+}
+
+void DevServer::SenderLoop(Transport& t) {
+  pthread_setname_np(pthread_self(), ("devserver-tx" + std::to_string(t.index)).substr(0, 15).c_str());
+  for (;;) {
+    {
+      std::unique_lock lock(t.outboxMutex);
+      t.wake.wait(lock, [&] { return t.wakeWanted || t.stop; });
+      if (t.stop) return;
+      t.wakeWanted = false;
+    }
+    std::lock_guard host(t.mutex);
+    DrainOutbox(t);
+    enet_host_flush(t.host);
+  }
+}
+
+void DevServer::DrainOutbox(Transport& t) {
+  {
+    std::lock_guard lock(t.outboxMutex);
+    t.draining.swap(t.outbox);
+  }
+  for (auto& o : t.draining) {
+    // The peer's slot may serve another connection by now: that one gets nothing of this.
+    const bool same = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
+    if (o.acknowledgements) {
+      const bool open = o.peer->state == ENET_PEER_STATE_CONNECTED || o.peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+      if (same && open) o.acknowledgements->GiveTo(o.peer->acknowledgements);
+      delete o.acknowledgements;
+    } else if (!o.packet) {
+      if (same) enet_peer_disconnect_later(o.peer, 1);
+    } else if (!same || enet_peer_send(o.peer, 0, o.packet) != 0) {
+      enet_packet_destroy(o.packet);
+    }
+  }
+  t.draining.clear();
+}
+
+void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
+  if (!threaded_) {
+    if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    return;
+  }
+  transports_[c.transport]->pending.push_back({c.peer, c.id, packet, nullptr});
+}
+
+void DevServer::HandOver() {
+  for (auto& t : transports_) {
+    if (t->pending.empty()) continue;
+    {
+      std::lock_guard lock(t->outboxMutex);
+      t->outbox.insert(t->outbox.end(), t->pending.begin(), t->pending.end());
+      t->wakeWanted = true;
+    }
+    t->pending.clear();
+    t->wake.notify_one();
+  }
 }
 
 void DevServer::Service(int timeoutMs) {
-  if (!host_) return;
-  ENetEvent event;
+  if (transports_.empty()) return;
   // The wait ends on the next due relay tick to the microsecond: the transport's own wait counts
   // whole milliseconds and would send every tick up to a millisecond late.
   int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
   if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
-  pollfd socket{host_->socket, POLLIN, 0};
+  pollfd sockets[64];
+  const size_t count = transports_.size();
+  for (size_t i = 0; i < count; ++i) sockets[i] = pollfd{transports_[i]->host->socket, POLLIN, 0};
   timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-  const bool readable = ppoll(&socket, 1, &wait, nullptr) > 0 && (socket.revents & POLLIN);
+  const bool any = ppoll(sockets, count, &wait, nullptr) > 0;
   ServicingScope servicing(this);
-  // Everything the socket holds is handled before the timers: one transport call reads at most
-  // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would
-  // otherwise go out before the records sent meanwhile were queued. Those records then stayed
-  // queued for good (one comes in and one goes out per tick) until the queue overflowed.
-  // Bounded, so that a flood cannot hold the ticks back for long.
-  for (int round = 0; round < kMaxReceiveRounds; ++round) {
-    if (round > 0) {
-      enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
-      if (enet_socket_wait(host_->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
+  const uint32_t transportNow = enet_time_get();  // real time, whatever the server's clock says
+  for (size_t i = 0; i < count; ++i) {
+    Transport& t = *transports_[i];
+    const bool readable = any && (sockets[i].revents & POLLIN);
+    // A quiet host of several is still serviced now and then, for the transport's own timers.
+    if (count > 1 && !readable && transportNow - t.lastServiceMs < 2) continue;
+    t.lastServiceMs = transportNow;
+    // Everything the socket holds is handled before the timers: one transport call reads at
+    // most a few hundred datagrams, and after a stall (a busy machine) the ticks that came due
+    // would otherwise go out before the records sent meanwhile were queued. Those records then
+    // stayed queued for good (one comes in and one goes out per tick) until the queue
+    // overflowed. Bounded, so that a flood cannot hold the ticks back for long.
+    for (int round = 0; round < kMaxReceiveRounds; ++round) {
+      if (round > 0) {
+        enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
+        if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
+      }
+      // While a relay runs a marker goes in even when the wait saw nothing: a datagram arriving
+      // just after it would otherwise be acknowledged at once.
+      ReceiveRound(t, readable || round > 0 || nextTickDueMs_ >= 0);
     }
-    // While a relay runs a marker goes in even when the wait saw nothing: a datagram arriving
-    // just after it would otherwise be acknowledged at once.
-    ReceiveRound(event, readable || round > 0 || nextTickDueMs_ >= 0);
   }
   RunTimers();
   ReleaseAcknowledgements(clock_.NowMs());
-  enet_host_flush(host_);
+  if (threaded_) {
+    HandOver();
+  } else {
+    enet_host_flush(transports_.front()->host);
+  }
 }
 
-void DevServer::ReceiveRound(ENetEvent& event, bool withMarker) {
-  // The transport sends its acknowledgements as soon as a read ends by itself. A marker behind
-  // what the socket holds now ends the read early (the callback refuses it), so they wait in
-  // the peers' queues for the room's tick instead. Datagrams arriving after the marker wait
-  // for the next round. Without a marker (none in the socket, or lost) the read ends as usual.
-  markerReached_ = false;
-  if (markerSocket_ >= 0 && withMarker && markersInFlight_ == 0 &&
-      send(markerSocket_, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
-    ++markersInFlight_;
+void DevServer::ReceiveRound(Transport& t, bool withMarker) {
+  {
+    HostLock lock(*this, t);
+    t.heldByLogic = threaded_;
+    servicing_ = &t;
+    // What the room logic sent before goes out with whatever this call sends.
+    if (threaded_) DrainOutbox(t);
+    // The transport sends its acknowledgements as soon as a read ends by itself. A marker
+    // behind what the socket holds now ends the read early (the callback refuses it), so they
+    // wait in the peers' queues for the room's tick instead. Datagrams arriving after the marker
+    // wait for the next round. Without a marker (none in the socket, or lost) the read ends as
+    // usual.
+    t.markerReached = false;
+    if (t.markerSocket >= 0 && withMarker && t.markersInFlight == 0 &&
+        send(t.markerSocket, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
+      ++t.markersInFlight;
+    }
+    t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    ENetEvent event;
+    int got = enet_host_service(t.host, &event, 0);
+    HoldAcknowledgements(t, clock_.NowMs());
+    if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
+    received_.clear();
+    while (got > 0) {
+      ReceivedEvent& e = received_.emplace_back();
+      e.type = event.type;
+      e.peer = event.peer;
+      e.connection = event.peer ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data)) : 0;
+      e.packet = event.packet;
+      got = enet_host_check_events(t.host, &event);
+    }
+    servicing_ = nullptr;
+    t.heldByLogic = false;
   }
-  lastHeard_ = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-  int got = enet_host_service(host_, &event, 0);
-  HoldAcknowledgements(clock_.NowMs());
-  if (got <= 0 && markerReached_) got = enet_host_check_events(host_, &event);
-  HandleEvents(event, got);
+  HandleEvents();
 }
 
 int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
   DevServer* self = tServicing;
-  if (!self || self->host_ != host) return 0;
-  if (host->receivedAddress.host != self->markerHost_ || host->receivedAddress.port != self->markerPort_) {
+  if (!self || !self->servicing_ || self->servicing_->host != host) return 0;
+  Transport& t = *self->servicing_;
+  if (host->receivedAddress.host != t.markerHost || host->receivedAddress.port != t.markerPort) {
     // Which peer it is for, from the transport's header (a connection request names none).
     if (host->receivedDataLength >= sizeof(ENetProtocolHeader)) {
       uint16_t word;
@@ -329,11 +635,11 @@ int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
           ntohs(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
       // The previous datagram's acknowledgements are queued by now: taken before the transport
       // can send them when its read ends at its own bound (a few hundred datagrams).
-      if (self->lastHeard_ < host->peerCount) self->HoldAcknowledgementsOf(host->peers[self->lastHeard_], self->clock_.NowMs());
-      self->lastHeard_ = index;
-      if (index < host->peerCount && !self->heardFlags_[index]) {
-        self->heardFlags_[index] = true;
-        self->heardPeers_.push_back(index);
+      if (t.lastHeard < host->peerCount) self->HoldAcknowledgementsOf(host->peers[t.lastHeard], self->clock_.NowMs());
+      t.lastHeard = index;
+      if (index < host->peerCount && !t.heardFlags[index]) {
+        t.heardFlags[index] = true;
+        t.heardPeers.push_back(index);
       }
     }
     return 0;
@@ -343,19 +649,19 @@ int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
       std::memcmp(host->receivedData, &self->markerToken_, sizeof self->markerToken_) != 0) {
     return 1;
   }
-  self->markersInFlight_ = std::max(0, self->markersInFlight_ - 1);
-  self->markerReached_ = true;
+  t.markersInFlight = std::max(0, t.markersInFlight - 1);
+  t.markerReached = true;
   return -1;  // ends the transport call before it sends
 }
 
-void DevServer::HoldAcknowledgements(int64_t now) {
-  if (markerSocket_ < 0) return;
+void DevServer::HoldAcknowledgements(Transport& t, int64_t now) {
+  if (t.markerSocket < 0) return;
   // The peers heard from in the last read (anyone else has nothing new to acknowledge).
-  for (uint16_t index : heardPeers_) {
-    heardFlags_[index] = false;
-    HoldAcknowledgementsOf(host_->peers[index], now);
+  for (uint16_t index : t.heardPeers) {
+    t.heardFlags[index] = false;
+    HoldAcknowledgementsOf(t.host->peers[index], now);
   }
-  heardPeers_.clear();
+  t.heardPeers.clear();
 }
 
 void DevServer::HoldAcknowledgementsOf(ENetPeer& p, int64_t now) {
@@ -385,6 +691,19 @@ void DevServer::ReleaseAcknowledgements(int64_t now) {
     if (it == connections_.end()) continue;  // gone, and what it held with it
     Connection& c = *it->second;
     if (c.held.empty()) continue;
+    if (threaded_) {
+      // The sender gives them back, after the tick queued before them (and checks the peer).
+      if (c.releaseAtMs > now && static_cast<int64_t>(transportNow - c.heldSinceTransportMs) < settings_.acknowledgementHoldMs) {
+        holding_[kept++] = id;
+      } else if (c.peer) {
+        auto* due = new HeldAcknowledgements;
+        c.held.MoveTo(*due);
+        transports_[c.transport]->pending.push_back({c.peer, c.id, nullptr, due});
+      } else {
+        c.held.Free();
+      }
+      continue;
+    }
     const bool open = c.peer && (c.peer->state == ENET_PEER_STATE_CONNECTED || c.peer->state == ENET_PEER_STATE_DISCONNECT_LATER);
     // A tick that does not come (a stalled or ended session) holds nothing for long.
     const bool waiting = c.releaseAtMs > now &&
@@ -400,24 +719,25 @@ void DevServer::ReleaseAcknowledgements(int64_t now) {
   holding_.resize(kept);
 }
 
-void DevServer::HandleEvents(ENetEvent& event, int got) {
-  while (got > 0) {
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+void DevServer::HandleEvents() {
+  for (const ReceivedEvent& e : received_) {
+    switch (e.type) {
+      case ENET_EVENT_TYPE_CONNECT: OnConnect(e.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: {
-        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
+        // Read now: a connection made earlier in the same read has set it meanwhile.
+        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
         auto it = connections_.find(id);
-        if (event.packet->dataLength > settings_.maxPacketBytes) {
-          LogOversized(event.packet->dataLength);
+        if (e.packet->dataLength > settings_.maxPacketBytes) {
+          LogOversized(e.packet->dataLength);
         } else if (it != connections_.end() && !it->second->dropped) {
           it->second->lastHeardMs = clock_.NowMs();
-          OnReceive(*it->second, event.packet->data, event.packet->dataLength);
+          OnReceive(*it->second, e.packet->data, e.packet->dataLength);
         }
-        enet_packet_destroy(event.packet);
+        enet_packet_destroy(e.packet);
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
-        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
+        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
         auto it = connections_.find(id);
         if (it != connections_.end()) {
           it->second->peer = nullptr;
@@ -426,15 +746,23 @@ void DevServer::HandleEvents(ENetEvent& event, int got) {
         }
         break;
       }
-      case ENET_EVENT_TYPE_NONE: break;
+      default: break;
     }
-    got = enet_host_check_events(host_, &event);
   }
+  received_.clear();
 }
 
 // ----- transport
 
 void DevServer::OnConnect(ENetPeer* peer) {
+  Transport& t = TransportOf(*peer);
+  HostLock lock(*this, t);
+  if (connections_.size() >= settings_.maxConnections) {
+    // Several hosts serve the port, each with room for the whole bound.
+    Log(LogLevel::Warning, "devserver: connection refused: " + std::to_string(connections_.size()) + " connections already");
+    enet_peer_disconnect_now(peer, 2);
+    return;
+  }
   size_t fromAddress = 0;
   for (const auto& [id, other] : connections_) fromAddress += other->addressHost == peer->address.host;
   if (fromAddress >= settings_.maxConnectionsPerAddress) {
@@ -446,6 +774,7 @@ void DevServer::OnConnect(ENetPeer* peer) {
   auto c = std::make_unique<Connection>();
   c->id = nextConnectionId_++;
   c->peer = peer;
+  c->transport = t.index;
   c->addressHost = peer->address.host;
   c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
@@ -478,6 +807,7 @@ void DevServer::Evict(uint32_t id, const std::string& reason) {
   OnDisconnect(c);
   // At once, so that the slot is free for someone else (no disconnect event follows).
   if (peer) {
+    HostLock lock(*this, TransportOf(*peer));
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, 3);
   }
@@ -499,7 +829,13 @@ void DevServer::ExpireConnections(int64_t now) {
 void DevServer::Drop(Connection& c, const std::string& reason) {
   Log(LogLevel::Warning, "devserver: dropping connection " + std::to_string(c.id) + ": " + reason);
   c.dropped = true;
-  if (c.peer) enet_peer_disconnect_later(c.peer, 1);
+  if (!c.peer) return;
+  if (!threaded_) {
+    enet_peer_disconnect_later(c.peer, 1);
+    return;
+  }
+  // After what was sent to it before, which may still wait for its sender.
+  transports_[c.transport]->pending.push_back({c.peer, c.id, nullptr, nullptr});
 }
 
 void DevServer::Send(Connection& c, const std::vector<uint8_t>& message) {
@@ -512,8 +848,7 @@ void DevServer::Send(Connection& c, const std::vector<uint8_t>& message) {
     frame.push_back(room::FrameType::Plain);
     frame.insert(frame.end(), message.begin(), message.end());
   }
-  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
-  if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+  QueuePacket(c, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
 }
 
 void DevServer::Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, Parameters params) {
@@ -542,8 +877,7 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
         return;
       }
       auto reply = room::EncodeKeyExchange(room::FrameType::KeyExchangeResponse, c.crypto.publicKey());
-      ENetPacket* packet = enet_packet_create(reply.data(), reply.size(), ENET_PACKET_FLAG_RELIABLE);
-      if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+      QueuePacket(c, enet_packet_create(reply.data(), reply.size(), ENET_PACKET_FLAG_RELIABLE));
       c.keyed = true;
       return;
     }

@@ -1,18 +1,23 @@
 #pragma once
-// The devserver: our stand-in for the realtime room server. One ENet host, single-threaded:
-// Service() handles the transport, every operation and the input relay's ticks. Tests call it
-// from their own loop (in-process) or run the devserver program (across processes).
+// The devserver: our stand-in for the realtime room server. Service() handles the transport,
+// every operation and the input relay's ticks on the calling thread. Tests call it from their own
+// loop (in-process) or run the devserver program (across processes). With several transport
+// threads (ServerSettings::transportThreads) the port is served by as many ENet hosts, and each
+// host's sends leave on a thread of its own; everything else stays on the calling thread.
 //
 // A connection goes: key exchange -> authentication (the game-server hook binds it to a uid, or
 // refuses it; the login reply is pushed as event 180 either way) -> the lobby (joined
 // automatically) -> rooms. Nothing but the key exchange is accepted in the clear.
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/room/Message.h"
@@ -21,8 +26,10 @@
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/ServerSettings.h"
 
+struct _ENetAddress;
 struct _ENetEvent;
 struct _ENetHost;
+struct _ENetPacket;
 struct _ENetPeer;
 
 namespace devserver {
@@ -45,6 +52,10 @@ class DevServer : public ServerApi {
   void Service(int timeoutMs);
   void Stop();
   uint16_t port() const { return boundPort_; }
+  // Transport hosts serving the port.
+  size_t TransportCount() const { return transports_.size(); }
+  // Connections served by each transport host.
+  std::vector<size_t> ConnectionsByTransport() const;
 
   // ServerApi, for the hook.
   void SendToUser(const std::string& uid, const Frame& frame) override;
@@ -77,18 +88,48 @@ class DevServer : public ServerApi {
   struct Actor;
   struct CachedEvent;
   struct ServerRoom;
+  struct Transport;
+  // A transport event taken out of its host, handled after the host is let go.
+  struct ReceivedEvent {
+    int type = 0;
+    _ENetPeer* peer = nullptr;
+    uint32_t connection = 0;  // the peer's connection when the event was taken
+    _ENetPacket* packet = nullptr;
+  };
 
-  // Handles `got` (> 0: the first is in `event`) and every further event already received.
-  void HandleEvents(_ENetEvent& event, int got);
+  // Holds a transport's host for the calling thread unless it holds it already (no-op with a
+  // single transport: nothing else touches it).
+  class HostLock {
+   public:
+    HostLock(DevServer& server, Transport& t);
+    ~HostLock();
+    HostLock(const HostLock&) = delete;
+    HostLock& operator=(const HostLock&) = delete;
+
+   private:
+    Transport* locked_ = nullptr;
+  };
+
+  bool StartTransports(const _ENetAddress& address);
+  Transport& TransportOf(const _ENetPeer& peer);
+  // The sender thread of a transport: queues what the room logic sent, and flushes.
+  void SenderLoop(Transport& t);
+  // Hands the outbox to the host (under the host's lock).
+  void DrainOutbox(Transport& t);
+  void QueuePacket(Connection& c, _ENetPacket* packet);
+  // Hands what this thread sent to the transports' senders.
+  void HandOver();
+  void HandleEvents();
   // One transport call that reads what the socket holds (up to a few hundred datagrams) and
   // handles it, without the transport's acknowledgements leaving at once.
-  void ReceiveRound(_ENetEvent& event, bool withMarker);
+  void ReceiveRound(Transport& t, bool withMarker);
   // The receiver of the transport's raw datagrams: stops a read at our own end marker.
   static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
-  void OpenMarkerSocket(uint32_t host);
+  void OpenMarkerSockets(uint32_t host);
+  bool OpenMarkerSocket(uint32_t host, Transport*& reached);
   // Acknowledgements of room players wait for their room's next tick; those due go back to
   // the transport to leave with the next flush.
-  void HoldAcknowledgements(int64_t now);
+  void HoldAcknowledgements(Transport& t, int64_t now);
   void HoldAcknowledgementsOf(_ENetPeer& peer, int64_t now);
   void ReleaseAcknowledgements(int64_t now);
   void OnConnect(_ENetPeer* peer);
@@ -139,22 +180,15 @@ class DevServer : public ServerApi {
   ServerSettings settings_;
   GameServerHook& hook_;
   const Clock& clock_;
-  _ENetHost* host_ = nullptr;
+  std::vector<std::unique_ptr<Transport>> transports_;
+  bool threaded_ = false;  // the transports send on threads of their own
+  Transport* servicing_ = nullptr;  // the transport being read
+  std::vector<ReceivedEvent> received_;
   uint16_t boundPort_ = 0;
   uint32_t nextConnectionId_ = 1;
   int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
-  // A socket of ours that puts an end marker behind what the server's socket holds, so that a
-  // read stops there before the transport sends (-1: none, every read acknowledges at once).
-  int markerSocket_ = -1;
-  uint32_t markerHost_ = 0;  // its address, as the transport reports senders
-  uint16_t markerPort_ = 0;
   uint64_t markerToken_ = 0;
-  int markersInFlight_ = 0;
-  bool markerReached_ = false;
   std::vector<uint32_t> holding_;  // connections holding acknowledgements back
-  std::vector<uint16_t> heardPeers_;  // transport peers heard from in the current read
-  std::vector<bool> heardFlags_;      // by peer index
-  uint16_t lastHeard_ = 0;            // the peer of the datagram read last, if below the peer count
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
