@@ -840,15 +840,19 @@ void DevServer::Drop(Connection& c, const std::string& reason) {
 
 void DevServer::Send(Connection& c, const std::vector<uint8_t>& message) {
   if (!c.peer || c.dropped) return;
-  std::vector<uint8_t> frame;
+  // Sealed or framed straight into the transport's packet: no frame of our own per send.
+  ENetPacket* packet;
   if (c.keyed) {
-    frame = c.crypto.Seal(message);
+    packet = enet_packet_create(nullptr, room::CryptoSession::SealedBytes(message.size()), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
+    c.crypto.SealInto(message, packet->data);
   } else {
-    frame.reserve(message.size() + 1);
-    frame.push_back(room::FrameType::Plain);
-    frame.insert(frame.end(), message.begin(), message.end());
+    packet = enet_packet_create(nullptr, message.size() + 1, ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
+    packet->data[0] = room::FrameType::Plain;
+    if (!message.empty()) std::memcpy(packet->data + 1, message.data(), message.size());
   }
-  QueuePacket(c, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
+  QueuePacket(c, packet);
 }
 
 void DevServer::Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, Parameters params) {
@@ -866,7 +870,7 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
     Log(LogLevel::Warning, "devserver: empty datagram from connection " + std::to_string(c.id) + " dropped");
     return;
   }
-  std::vector<uint8_t> plain;
+  std::vector<uint8_t>& plain = openBuffer_;  // kept between messages: no buffer per record
   std::string error;
   switch (frame[0]) {
     case room::FrameType::KeyExchangeRequest: {

@@ -184,6 +184,7 @@ class DevServer : public ServerApi {
   bool threaded_ = false;  // the transports send on threads of their own
   Transport* servicing_ = nullptr;  // the transport being read
   std::vector<ReceivedEvent> received_;
+  std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
   uint32_t nextConnectionId_ = 1;
   int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
