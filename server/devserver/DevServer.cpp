@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sodium.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -102,7 +103,6 @@ class HeldAcknowledgements {
 
   bool empty() { return enet_list_empty(&list_); }
   void TakeFrom(ENetList& queue) { MoveAll(queue, list_); }
-  void MoveTo(HeldAcknowledgements& other) { MoveAll(list_, other.list_); }
   void GiveTo(ENetList& queue) { MoveAll(list_, queue); }
   void Free() {
     while (!empty()) enet_free(enet_list_remove(enet_list_begin(&list_)));
@@ -117,6 +117,8 @@ class HeldAcknowledgements {
 
 // The server being serviced on this thread, for the transport's datagram callback.
 thread_local DevServer* tServicing = nullptr;
+// The transport a transport thread serves (none on the room logic's thread).
+thread_local void* tTransportSlot = nullptr;
 
 struct ServicingScope {
   explicit ServicingScope(DevServer* s) { tServicing = s; }
@@ -192,13 +194,12 @@ struct DevServer::ServerRoom {
   explicit ServerRoom(RelaySettings s) : relay(s) {}
 };
 
-// One host serving the port, with what its reads need to hold acknowledgements back.
+// One host serving the port, with what its reads need to hold acknowledgements back. With
+// several, each runs on a thread of its own (TransportLoop) and only that thread touches it:
+// the room logic hands it what to send (the outbox) and takes its events (the inbox).
 struct DevServer::Transport {
   size_t index = 0;
   ENetHost* host = nullptr;
-  // With sender threads: the host, for the room logic's reads and the sender's flushes.
-  std::mutex mutex;
-  bool heldByLogic = false;  // the room logic's thread holds `mutex` (read on that thread only)
   // A socket of ours that puts an end marker behind what the host's socket holds, so that a
   // read stops there before the transport sends (-1: none, every read acknowledges at once).
   int markerSocket = -1;
@@ -209,36 +210,38 @@ struct DevServer::Transport {
   std::vector<uint16_t> heardPeers;  // transport peers heard from in the current read
   std::vector<bool> heardFlags;      // by peer index
   uint16_t lastHeard = 0;            // the peer of the datagram read last, if below the peer count
-  uint32_t lastServiceMs = 0;  // on the transport's clock
-  // What the room logic sent, in order, for the sender thread to hand to the host.
-  // Neither packet nor acknowledgements: disconnect the peer once its queue has left.
+  uint32_t lastServiceMs = 0;        // on the transport's clock
+
+  // With a thread of its own:
+  enum class Kind : uint8_t { Packet, DisconnectLater, DisconnectNow };
   struct Outgoing {
     ENetPeer* peer = nullptr;
-    uint32_t connection = 0;        // skipped unless the peer still serves it
+    uint32_t connection = 0;  // skipped unless the peer still serves it
+    Kind kind = Kind::Packet;
     ENetPacket* packet = nullptr;
-    HeldAcknowledgements* acknowledgements = nullptr;  // owned: held ones that are due
+    uint32_t data = 0;  // of a disconnection
   };
-  // What one Service() sent: it joins the outbox at its end, so that a tick and the
-  // acknowledgements due with it reach the host in one go.
-  std::vector<Outgoing> pending;
+  // What one Service() sent: it joins the outbox at its end, so that a tick reaches the host in
+  // one go with everything else of that call.
+  std::vector<Outgoing> pending;  // the room logic's thread
   std::mutex outboxMutex;
-  std::condition_variable wake;
   std::vector<Outgoing> outbox;
-  std::vector<Outgoing> draining;  // under `mutex`
-  bool wakeWanted = false;
-  bool stop = false;
-  std::thread sender;
+  std::vector<Outgoing> draining;  // the transport's thread
+  int wakeFd = -1;                 // an eventfd: the outbox has something
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> sent{0};   // datagrams, as of the last flush
+  std::thread thread;
+  std::vector<ReceivedEvent> taken;  // events of the current read, for the room logic
+  // Acknowledgements held by peer index, and since when (transport clock); the peers holding.
+  std::unique_ptr<HeldAcknowledgements[]> held;
+  std::vector<uint32_t> heldSinceMs;
+  std::vector<uint16_t> holdingPeers;
+  // Written by the room logic: when the next relay tick of the peer's room is due (server
+  // clock), -1 for none. A stale value ages out on its own (see HoldAtTransport).
+  std::unique_ptr<std::atomic<int64_t>[]> tickDueMs;
+
+  uint16_t IndexOf(const ENetPeer& p) const { return static_cast<uint16_t>(&p - host->peers); }
 };
-
-DevServer::HostLock::HostLock(DevServer& server, Transport& t) {
-  if (!server.threaded_ || t.heldByLogic) return;
-  t.mutex.lock();
-  locked_ = &t;
-}
-
-DevServer::HostLock::~HostLock() {
-  if (locked_) locked_->mutex.unlock();
-}
 
 DevServer::DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock)
     : settings_(std::move(settings)), hook_(hook), clock_(clock) {
@@ -300,8 +303,21 @@ bool DevServer::Start() {
   threaded_ = transports_.size() > 1;
   if (threaded_) {
     for (auto& t : transports_) {
+      const size_t peers = t->host->peerCount;
+      t->held = std::make_unique<HeldAcknowledgements[]>(peers);
+      t->heldSinceMs.assign(peers, 0);
+      t->tickDueMs = std::make_unique<std::atomic<int64_t>[]>(peers);
+      for (size_t i = 0; i < peers; ++i) t->tickDueMs[i] = -1;
+      t->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      if (t->wakeFd < 0) {
+        Log(LogLevel::Error, "devserver: no eventfd for the transport threads");
+        Stop();
+        return false;
+      }
+    }
+    for (auto& t : transports_) {
       Transport* raw = t.get();
-      raw->sender = std::thread([this, raw] { SenderLoop(*raw); });
+      raw->thread = std::thread([this, raw] { TransportLoop(*raw); });
     }
   }
   return true;
@@ -357,11 +373,9 @@ std::vector<size_t> DevServer::ConnectionsByTransport() const {
 }
 
 uint64_t DevServer::DatagramsSent() const {
+  if (!threaded_) return transports_.empty() ? 0 : transports_.front()->host->totalSentPackets;
   uint64_t sent = 0;
-  for (const auto& t : transports_) {
-    HostLock lock(const_cast<DevServer&>(*this), *t);
-    sent += t->host->totalSentPackets;
-  }
+  for (const auto& t : transports_) sent += t->sent.load();
   return sent;
 }
 
@@ -454,23 +468,25 @@ bool DevServer::OpenMarkerSocket(uint32_t host, Transport*& reached) {
 }
 
 void DevServer::Stop() {
-  HandOver();
   for (auto& t : transports_) {
-    if (!t->sender.joinable()) continue;
-    {
-      std::lock_guard lock(t->outboxMutex);
-      t->stop = true;
-    }
-    t->wake.notify_one();
-    t->sender.join();
+    if (!t->thread.joinable()) continue;
+    t->stop = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
+    t->thread.join();
   }
   threaded_ = false;
+  for (auto& e : inbox_) {
+    if (e.packet) enet_packet_destroy(e.packet);
+  }
+  inbox_.clear();
   for (auto& t : transports_) {
-    for (auto& o : t->outbox) {
-      if (o.packet) enet_packet_destroy(o.packet);
-      delete o.acknowledgements;
+    for (auto* list : {&t->pending, &t->outbox}) {
+      for (auto& o : *list) {
+        if (o.packet) enet_packet_destroy(o.packet);
+      }
+      list->clear();
     }
-    t->outbox.clear();
   }
   for (auto& [id, c] : connections_) {
     if (c->peer) enet_peer_disconnect_now(c->peer, 1);
@@ -479,25 +495,130 @@ void DevServer::Stop() {
   onlineUsers_.clear();
   holding_.clear();
   for (auto& t : transports_) {
+    if (t->held) {
+      for (size_t i = 0; i < t->host->peerCount; ++i) t->held[i].Free();
+    }
     if (t->host) enet_host_destroy(t->host);
     if (t->markerSocket >= 0) close(t->markerSocket);
+    if (t->wakeFd >= 0) close(t->wakeFd);
   }
   transports_.clear();
 }
 
-void DevServer::SenderLoop(Transport& t) {
-  pthread_setname_np(pthread_self(), ("devserver-tx" + std::to_string(t.index)).substr(0, 15).c_str());
-  for (;;) {
-    {
-      std::unique_lock lock(t.outboxMutex);
-      t.wake.wait(lock, [&] { return t.wakeWanted || t.stop; });
-      if (t.stop) return;
-      t.wakeWanted = false;
+// ----- transport threads
+
+void DevServer::TransportLoop(Transport& t) {
+  pthread_setname_np(pthread_self(), ("devserver-net" + std::to_string(t.index)).substr(0, 15).c_str());
+  tServicing = this;
+  tTransportSlot = &t;
+  while (!t.stop.load()) {
+    // The transport's own timers (resends, pings) want a call every few ms; a held
+    // acknowledgement is checked every ms.
+    pollfd wait[2] = {{t.host->socket, POLLIN, 0}, {t.wakeFd, POLLIN, 0}};
+    poll(wait, 2, t.holdingPeers.empty() ? 5 : 1);
+    if (wait[1].revents & POLLIN) {
+      uint64_t count;
+      [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
     }
-    std::lock_guard host(t.mutex);
+    // What the room logic sent first: it leaves in this call's first send, with the
+    // acknowledgements its peers hold.
     DrainOutbox(t);
+    const bool readable = wait[0].revents & POLLIN;
+    for (int round = 0; round < kMaxReceiveRounds; ++round) {
+      if (round > 0) {
+        enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
+        if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
+      }
+      ReadAtTransport(t, readable || round > 0);
+    }
+    ReleaseAtTransport(t);
     enet_host_flush(t.host);
+    t.sent = t.host->totalSentPackets;
+    if (!t.taken.empty()) {
+      {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.insert(inbox_.end(), t.taken.begin(), t.taken.end());
+      }
+      t.taken.clear();
+      inboxWake_.notify_one();
+    }
   }
+  tTransportSlot = nullptr;
+  tServicing = nullptr;
+}
+
+void DevServer::ReadAtTransport(Transport& t, bool withMarker) {
+  t.markerReached = false;
+  if (t.markerSocket >= 0 && withMarker && t.markersInFlight == 0 &&
+      send(t.markerSocket, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
+    ++t.markersInFlight;
+  }
+  t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  ENetEvent event;
+  int got = enet_host_service(t.host, &event, 0);
+  HoldAcknowledgements(t, clock_.NowMs());
+  if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
+  while (got > 0) {
+    ENetPeer& p = *event.peer;
+    const uint16_t index = t.IndexOf(p);
+    ReceivedEvent& e = t.taken.emplace_back();
+    e.type = event.type;
+    e.peer = &p;
+    e.packet = event.packet;
+    e.addressHost = p.address.host;
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      e.connection = nextConnectionId_.fetch_add(1);
+      p.data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.connection));
+      t.tickDueMs[index] = -1;
+      // The transport's packet throttle also shrinks the window of reliable data in flight
+      // when the round trip wobbles (a busy machine): every relay tick then waits behind the
+      // last one's acknowledgement and the queue grows without end. Everything we send is
+      // reliable and small, so the throttle never decelerates (the peer learns the same).
+      enet_peer_throttle_configure(&p, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    } else {
+      e.connection = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.data));
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        t.held[index].Free();
+        t.tickDueMs[index] = -1;
+        p.data = nullptr;
+      }
+    }
+    got = enet_host_check_events(t.host, &event);
+  }
+}
+
+void DevServer::HoldAtTransport(Transport& t, ENetPeer& p) {
+  const uint16_t index = t.IndexOf(p);
+  HeldAcknowledgements& held = t.held[index];
+  if (held.empty()) {
+    // Only while the peer's room has a tick due soon (or just due, its datagram on the way).
+    const int64_t due = t.tickDueMs[index].load(std::memory_order_relaxed);
+    const int64_t now = clock_.NowMs();
+    if (due < 0 || due - now > settings_.acknowledgementHoldMs || now - due > settings_.acknowledgementHoldMs) return;
+    t.heldSinceMs[index] = enet_time_get();
+    t.holdingPeers.push_back(index);
+  }
+  held.TakeFrom(p.acknowledgements);
+}
+
+void DevServer::ReleaseAtTransport(Transport& t) {
+  const uint32_t now = enet_time_get();
+  size_t kept = 0;
+  for (uint16_t index : t.holdingPeers) {
+    HeldAcknowledgements& held = t.held[index];
+    if (held.empty()) continue;  // left with a tick
+    ENetPeer& p = t.host->peers[index];
+    const bool open = p.state == ENET_PEER_STATE_CONNECTED || p.state == ENET_PEER_STATE_DISCONNECT_LATER;
+    // A tick that does not come (a stalled or ended session) holds nothing for long.
+    if (open && static_cast<int64_t>(now - t.heldSinceMs[index]) < settings_.acknowledgementHoldMs) {
+      t.holdingPeers[kept++] = index;
+    } else if (open) {
+      held.GiveTo(p.acknowledgements);
+    } else {
+      held.Free();
+    }
+  }
+  t.holdingPeers.resize(kept);
 }
 
 void DevServer::DrainOutbox(Transport& t) {
@@ -507,18 +628,35 @@ void DevServer::DrainOutbox(Transport& t) {
   }
   for (auto& o : t.draining) {
     // The peer's slot may serve another connection by now: that one gets nothing of this.
-    const bool same = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
-    if (o.acknowledgements) {
-      const bool open = o.peer->state == ENET_PEER_STATE_CONNECTED || o.peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
-      if (same && open) o.acknowledgements->GiveTo(o.peer->acknowledgements);
-      delete o.acknowledgements;
-    } else if (!o.packet) {
-      if (same) enet_peer_disconnect_later(o.peer, 1);
-    } else if (!same || enet_peer_send(o.peer, 0, o.packet) != 0) {
-      enet_packet_destroy(o.packet);
+    const bool same = o.connection != 0 && static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
+    switch (o.kind) {
+      case Transport::Kind::Packet: {
+        if (!same) {
+          enet_packet_destroy(o.packet);
+          break;
+        }
+        HeldAcknowledgements& held = t.held[t.IndexOf(*o.peer)];
+        if (!held.empty()) held.GiveTo(o.peer->acknowledgements);  // in this datagram
+        if (enet_peer_send(o.peer, 0, o.packet) != 0) enet_packet_destroy(o.packet);
+        break;
+      }
+      case Transport::Kind::DisconnectLater:
+        if (same) enet_peer_disconnect_later(o.peer, o.data);
+        break;
+      case Transport::Kind::DisconnectNow:
+        if (same) {
+          t.held[t.IndexOf(*o.peer)].Free();
+          o.peer->data = nullptr;
+          enet_peer_disconnect_now(o.peer, o.data);
+        }
+        break;
     }
   }
   t.draining.clear();
+}
+
+void DevServer::QueueOutgoing(Connection& c, ENetPeer* peer, int kind, ENetPacket* packet, uint32_t data) {
+  transports_[c.transport]->pending.push_back({peer, c.id, static_cast<Transport::Kind>(kind), packet, data});
 }
 
 void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
@@ -526,7 +664,7 @@ void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
     if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
     return;
   }
-  transports_[c.transport]->pending.push_back({c.peer, c.id, packet, nullptr});
+  QueueOutgoing(c, c.peer, static_cast<int>(Transport::Kind::Packet), packet, 0);
 }
 
 void DevServer::HandOver() {
@@ -535,12 +673,26 @@ void DevServer::HandOver() {
     {
       std::lock_guard lock(t->outboxMutex);
       t->outbox.insert(t->outbox.end(), t->pending.begin(), t->pending.end());
-      t->wakeWanted = true;
     }
     t->pending.clear();
-    t->wake.notify_one();
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
   }
 }
+
+void DevServer::NoteTickDue(ServerRoom& r) {
+  if (!threaded_ || !r.relay.running()) return;
+  const int64_t due = r.relay.NextDueMs();
+  for (const auto& [nr, a] : r.actors) {
+    if (!a.active) continue;
+    auto c = connections_.find(a.connection);
+    if (c == connections_.end() || !c->second->peer || c->second->dropped) continue;
+    Transport& t = *transports_[c->second->transport];
+    t.tickDueMs[t.IndexOf(*c->second->peer)].store(due, std::memory_order_relaxed);
+  }
+}
+
+// ----- the room logic's thread
 
 void DevServer::Service(int timeoutMs) {
   if (transports_.empty()) return;
@@ -548,84 +700,79 @@ void DevServer::Service(int timeoutMs) {
   // whole milliseconds and would send every tick up to a millisecond late.
   int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
   if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
-  pollfd sockets[64];
-  const size_t count = transports_.size();
-  for (size_t i = 0; i < count; ++i) sockets[i] = pollfd{transports_[i]->host->socket, POLLIN, 0};
-  timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-  const bool any = ppoll(sockets, count, &wait, nullptr) > 0;
-  ServicingScope servicing(this);
-  const uint32_t transportNow = enet_time_get();  // real time, whatever the server's clock says
-  for (size_t i = 0; i < count; ++i) {
-    Transport& t = *transports_[i];
-    const bool readable = any && (sockets[i].revents & POLLIN);
-    // A quiet host of several is still serviced now and then, for the transport's own timers.
-    if (count > 1 && !readable && transportNow - t.lastServiceMs < 2) continue;
-    t.lastServiceMs = transportNow;
-    // Everything the socket holds is handled before the timers: one transport call reads at
-    // most a few hundred datagrams, and after a stall (a busy machine) the ticks that came due
-    // would otherwise go out before the records sent meanwhile were queued. Those records then
-    // stayed queued for good (one comes in and one goes out per tick) until the queue
-    // overflowed. Bounded, so that a flood cannot hold the ticks back for long.
-    for (int round = 0; round < kMaxReceiveRounds; ++round) {
-      if (round > 0) {
-        enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
-        if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
-      }
-      // While a relay runs a marker goes in even when the wait saw nothing: a datagram arriving
-      // just after it would otherwise be acknowledged at once.
-      ReceiveRound(t, readable || round > 0 || nextTickDueMs_ >= 0);
+  if (threaded_) {
+    {
+      std::unique_lock lock(inboxMutex_);
+      inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return !inbox_.empty(); });
+      received_.swap(inbox_);
     }
+    HandleEvents();
+    RunTimers();
+    HandOver();
+    return;
+  }
+  Transport& t = *transports_.front();
+  pollfd socket{t.host->socket, POLLIN, 0};
+  timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+  const bool readable = ppoll(&socket, 1, &wait, nullptr) > 0 && (socket.revents & POLLIN);
+  ServicingScope servicing(this);
+  // Everything the socket holds is handled before the timers: one transport call reads at most
+  // a few hundred datagrams, and after a stall (a busy machine) the ticks that came due would
+  // otherwise go out before the records sent meanwhile were queued. Those records then stayed
+  // queued for good (one comes in and one goes out per tick) until the queue overflowed.
+  // Bounded, so that a flood cannot hold the ticks back for long.
+  for (int round = 0; round < kMaxReceiveRounds; ++round) {
+    if (round > 0) {
+      enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
+      if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
+    }
+    // While a relay runs a marker goes in even when the wait saw nothing: a datagram arriving
+    // just after it would otherwise be acknowledged at once.
+    ReceiveRound(t, readable || round > 0 || nextTickDueMs_ >= 0);
   }
   RunTimers();
   ReleaseAcknowledgements(clock_.NowMs());
-  if (threaded_) {
-    HandOver();
-  } else {
-    enet_host_flush(transports_.front()->host);
-  }
+  enet_host_flush(t.host);
 }
 
 void DevServer::ReceiveRound(Transport& t, bool withMarker) {
-  {
-    HostLock lock(*this, t);
-    t.heldByLogic = threaded_;
-    servicing_ = &t;
-    // What the room logic sent before goes out with whatever this call sends.
-    if (threaded_) DrainOutbox(t);
-    // The transport sends its acknowledgements as soon as a read ends by itself. A marker
-    // behind what the socket holds now ends the read early (the callback refuses it), so they
-    // wait in the peers' queues for the room's tick instead. Datagrams arriving after the marker
-    // wait for the next round. Without a marker (none in the socket, or lost) the read ends as
-    // usual.
-    t.markerReached = false;
-    if (t.markerSocket >= 0 && withMarker && t.markersInFlight == 0 &&
-        send(t.markerSocket, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
-      ++t.markersInFlight;
-    }
-    t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-    ENetEvent event;
-    int got = enet_host_service(t.host, &event, 0);
-    HoldAcknowledgements(t, clock_.NowMs());
-    if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
-    received_.clear();
-    while (got > 0) {
-      ReceivedEvent& e = received_.emplace_back();
-      e.type = event.type;
-      e.peer = event.peer;
-      e.connection = event.peer ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data)) : 0;
-      e.packet = event.packet;
-      got = enet_host_check_events(t.host, &event);
-    }
-    servicing_ = nullptr;
-    t.heldByLogic = false;
+  // The transport sends its acknowledgements as soon as a read ends by itself. A marker behind
+  // what the socket holds now ends the read early (the callback refuses it), so they wait in
+  // the peers' queues for the room's tick instead. Datagrams arriving after the marker wait
+  // for the next round. Without a marker (none in the socket, or lost) the read ends as usual.
+  t.markerReached = false;
+  if (t.markerSocket >= 0 && withMarker && t.markersInFlight == 0 &&
+      send(t.markerSocket, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
+    ++t.markersInFlight;
+  }
+  t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  ENetEvent event;
+  int got = enet_host_service(t.host, &event, 0);
+  HoldAcknowledgements(t, clock_.NowMs());
+  if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
+  received_.clear();
+  while (got > 0) {
+    ReceivedEvent& e = received_.emplace_back();
+    e.type = event.type;
+    e.peer = event.peer;
+    e.packet = event.packet;
+    e.addressHost = event.peer->address.host;
+    got = enet_host_check_events(t.host, &event);
   }
   HandleEvents();
 }
 
 int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
   DevServer* self = tServicing;
-  if (!self || !self->servicing_ || self->servicing_->host != host) return 0;
-  Transport& t = *self->servicing_;
+  if (!self) return 0;
+  auto* found = static_cast<Transport*>(tTransportSlot);
+  if (!found) {
+    for (auto& t : self->transports_) {
+      if (t->host == host) found = t.get();
+    }
+  }
+  if (!found || found->host != host) return 0;
+  Transport& t = *found;
   if (host->receivedAddress.host != t.markerHost || host->receivedAddress.port != t.markerPort) {
     // Which peer it is for, from the transport's header (a connection request names none).
     if (host->receivedDataLength >= sizeof(ENetProtocolHeader)) {
@@ -635,7 +782,7 @@ int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
           ntohs(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
       // The previous datagram's acknowledgements are queued by now: taken before the transport
       // can send them when its read ends at its own bound (a few hundred datagrams).
-      if (t.lastHeard < host->peerCount) self->HoldAcknowledgementsOf(host->peers[t.lastHeard], self->clock_.NowMs());
+      if (t.lastHeard < host->peerCount) self->HoldAcknowledgementsOf(t, host->peers[t.lastHeard], self->clock_.NowMs());
       t.lastHeard = index;
       if (index < host->peerCount && !t.heardFlags[index]) {
         t.heardFlags[index] = true;
@@ -659,13 +806,17 @@ void DevServer::HoldAcknowledgements(Transport& t, int64_t now) {
   // The peers heard from in the last read (anyone else has nothing new to acknowledge).
   for (uint16_t index : t.heardPeers) {
     t.heardFlags[index] = false;
-    HoldAcknowledgementsOf(t.host->peers[index], now);
+    HoldAcknowledgementsOf(t, t.host->peers[index], now);
   }
   t.heardPeers.clear();
 }
 
-void DevServer::HoldAcknowledgementsOf(ENetPeer& p, int64_t now) {
+void DevServer::HoldAcknowledgementsOf(Transport& t, ENetPeer& p, int64_t now) {
   if (p.state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&p.acknowledgements)) return;
+  if (threaded_) {
+    HoldAtTransport(t, p);
+    return;
+  }
   auto it = connections_.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.data)));
   if (it == connections_.end() || it->second->dropped) return;
   Connection& c = *it->second;
@@ -691,19 +842,6 @@ void DevServer::ReleaseAcknowledgements(int64_t now) {
     if (it == connections_.end()) continue;  // gone, and what it held with it
     Connection& c = *it->second;
     if (c.held.empty()) continue;
-    if (threaded_) {
-      // The sender gives them back, after the tick queued before them (and checks the peer).
-      if (c.releaseAtMs > now && static_cast<int64_t>(transportNow - c.heldSinceTransportMs) < settings_.acknowledgementHoldMs) {
-        holding_[kept++] = id;
-      } else if (c.peer) {
-        auto* due = new HeldAcknowledgements;
-        c.held.MoveTo(*due);
-        transports_[c.transport]->pending.push_back({c.peer, c.id, nullptr, due});
-      } else {
-        c.held.Free();
-      }
-      continue;
-    }
     const bool open = c.peer && (c.peer->state == ENET_PEER_STATE_CONNECTED || c.peer->state == ENET_PEER_STATE_DISCONNECT_LATER);
     // A tick that does not come (a stalled or ended session) holds nothing for long.
     const bool waiting = c.releaseAtMs > now &&
@@ -722,10 +860,10 @@ void DevServer::ReleaseAcknowledgements(int64_t now) {
 void DevServer::HandleEvents() {
   for (const ReceivedEvent& e : received_) {
     switch (e.type) {
-      case ENET_EVENT_TYPE_CONNECT: OnConnect(e.peer); break;
+      case ENET_EVENT_TYPE_CONNECT: OnConnect(e); break;
       case ENET_EVENT_TYPE_RECEIVE: {
-        // Read now: a connection made earlier in the same read has set it meanwhile.
-        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
+        // Without threads read now: a connection made earlier in the same read has set it.
+        auto id = threaded_ ? e.connection : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
         auto it = connections_.find(id);
         if (e.packet->dataLength > settings_.maxPacketBytes) {
           LogOversized(e.packet->dataLength);
@@ -737,7 +875,7 @@ void DevServer::HandleEvents() {
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
-        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
+        auto id = threaded_ ? e.connection : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
         auto it = connections_.find(id);
         if (it != connections_.end()) {
           it->second->peer = nullptr;
@@ -754,35 +892,46 @@ void DevServer::HandleEvents() {
 
 // ----- transport
 
-void DevServer::OnConnect(ENetPeer* peer) {
+void DevServer::OnConnect(const ReceivedEvent& e) {
+  ENetPeer* peer = e.peer;
   Transport& t = TransportOf(*peer);
-  HostLock lock(*this, t);
+  // A connection refused at once (its transport thread has named it already).
+  auto refuse = [&](const std::string& why) {
+    Log(LogLevel::Warning, "devserver: connection refused: " + why);
+    if (threaded_) {
+      Connection named;
+      named.id = e.connection;
+      named.transport = t.index;
+      QueueOutgoing(named, peer, static_cast<int>(Transport::Kind::DisconnectNow), nullptr, 2);
+    } else {
+      enet_peer_disconnect_now(peer, 2);
+    }
+  };
+  // Several hosts serve the port, each with room for the whole bound.
   if (connections_.size() >= settings_.maxConnections) {
-    // Several hosts serve the port, each with room for the whole bound.
-    Log(LogLevel::Warning, "devserver: connection refused: " + std::to_string(connections_.size()) + " connections already");
-    enet_peer_disconnect_now(peer, 2);
+    refuse(std::to_string(connections_.size()) + " connections already");
     return;
   }
   size_t fromAddress = 0;
-  for (const auto& [id, other] : connections_) fromAddress += other->addressHost == peer->address.host;
+  for (const auto& [id, other] : connections_) fromAddress += other->addressHost == e.addressHost;
   if (fromAddress >= settings_.maxConnectionsPerAddress) {
-    Log(LogLevel::Warning, "devserver: connection refused: " + std::to_string(fromAddress) +
-                               " connections from its address already");
-    enet_peer_disconnect_now(peer, 2);
+    refuse(std::to_string(fromAddress) + " connections from its address already");
     return;
   }
   auto c = std::make_unique<Connection>();
-  c->id = nextConnectionId_++;
+  c->id = threaded_ ? e.connection : nextConnectionId_.fetch_add(1);
   c->peer = peer;
   c->transport = t.index;
-  c->addressHost = peer->address.host;
+  c->addressHost = e.addressHost;
   c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
-  peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
-  // The transport's packet throttle also shrinks the window of reliable data in flight when the
-  // round trip wobbles (a busy machine): every relay tick then waits behind the last one's
-  // acknowledgement and the queue grows without end. Everything we send is reliable and small,
-  // so the throttle never decelerates (the peer learns the same settings).
-  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+  if (!threaded_) {
+    peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
+    // The transport's packet throttle also shrinks the window of reliable data in flight when
+    // the round trip wobbles (a busy machine): every relay tick then waits behind the last
+    // one's acknowledgement and the queue grows without end. Everything we send is reliable
+    // and small, so the throttle never decelerates (the peer learns the same settings).
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+  }
   connections_[c->id] = std::move(c);
 }
 
@@ -806,8 +955,9 @@ void DevServer::Evict(uint32_t id, const std::string& reason) {
   c.peer = nullptr;
   OnDisconnect(c);
   // At once, so that the slot is free for someone else (no disconnect event follows).
-  if (peer) {
-    HostLock lock(*this, TransportOf(*peer));
+  if (peer && threaded_) {
+    QueueOutgoing(c, peer, static_cast<int>(Transport::Kind::DisconnectNow), nullptr, 3);
+  } else if (peer) {
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, 3);
   }
@@ -834,8 +984,8 @@ void DevServer::Drop(Connection& c, const std::string& reason) {
     enet_peer_disconnect_later(c.peer, 1);
     return;
   }
-  // After what was sent to it before, which may still wait for its sender.
-  transports_[c.transport]->pending.push_back({c.peer, c.id, nullptr, nullptr});
+  // After what was sent to it before, which still waits for its transport thread.
+  QueueOutgoing(c, c.peer, static_cast<int>(Transport::Kind::DisconnectLater), nullptr, 1);
 }
 
 void DevServer::Send(Connection& c, const std::vector<uint8_t>& message) {
@@ -1594,6 +1744,7 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
       }
       if (playerId == c.actorNr) {
         InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step);
+        NoteTickDue(*r);
         if (announced.started) {
           Hashtable started{{std::string("startTime"), r->relay.startMs()},
                             {std::string("playTime"), int32_t{0}},
@@ -1862,7 +2013,9 @@ DevServer::Usage DevServer::MemoryUsage() const {
 }
 
 void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now) {
-  for (auto& tick : r.relay.Advance(now, active)) {
+  auto ticks = r.relay.Advance(now, active);
+  NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
+  for (auto& tick : ticks) {
     room::EventData e;
     e.code = Ev::LockstepInput;
     e.parameters.Set(P::Data, std::move(tick));

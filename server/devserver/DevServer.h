@@ -9,6 +9,7 @@
 // refuses it; the login reply is pushed as event 180 either way) -> the lobby (joined
 // automatically) -> rooms. Nothing but the key exchange is accepted in the clear.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -93,32 +94,27 @@ class DevServer : public ServerApi {
   struct ReceivedEvent {
     int type = 0;
     _ENetPeer* peer = nullptr;
-    uint32_t connection = 0;  // the peer's connection when the event was taken
+    uint32_t connection = 0;  // with transport threads: the peer's connection
     _ENetPacket* packet = nullptr;
-  };
-
-  // Holds a transport's host for the calling thread unless it holds it already (no-op with a
-  // single transport: nothing else touches it).
-  class HostLock {
-   public:
-    HostLock(DevServer& server, Transport& t);
-    ~HostLock();
-    HostLock(const HostLock&) = delete;
-    HostLock& operator=(const HostLock&) = delete;
-
-   private:
-    Transport* locked_ = nullptr;
+    uint32_t addressHost = 0;
   };
 
   bool StartTransports(const _ENetAddress& address);
   Transport& TransportOf(const _ENetPeer& peer);
-  // The sender thread of a transport: queues what the room logic sent, and flushes.
-  void SenderLoop(Transport& t);
-  // Hands the outbox to the host (under the host's lock).
+  // A transport's own thread: reads, holds acknowledgements, sends what the room logic handed
+  // over, and hands it the events.
+  void TransportLoop(Transport& t);
+  void ReadAtTransport(Transport& t, bool withMarker);
+  void HoldAtTransport(Transport& t, _ENetPeer& peer);
+  void ReleaseAtTransport(Transport& t);
   void DrainOutbox(Transport& t);
+  // Tells the transports when the room's members' next tick is due.
+  void NoteTickDue(ServerRoom& r);
+  void QueueOutgoing(Connection& c, _ENetPeer* peer, int kind, _ENetPacket* packet, uint32_t data);
   void QueuePacket(Connection& c, _ENetPacket* packet);
   // Hands what this thread sent to the transports' senders.
   void HandOver();
+  // Handles `received_`.
   void HandleEvents();
   // One transport call that reads what the socket holds (up to a few hundred datagrams) and
   // handles it, without the transport's acknowledgements leaving at once.
@@ -130,9 +126,9 @@ class DevServer : public ServerApi {
   // Acknowledgements of room players wait for their room's next tick; those due go back to
   // the transport to leave with the next flush.
   void HoldAcknowledgements(Transport& t, int64_t now);
-  void HoldAcknowledgementsOf(_ENetPeer& peer, int64_t now);
+  void HoldAcknowledgementsOf(Transport& t, _ENetPeer& peer, int64_t now);
   void ReleaseAcknowledgements(int64_t now);
-  void OnConnect(_ENetPeer* peer);
+  void OnConnect(const ReceivedEvent& e);
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
   void Drop(Connection& c, const std::string& reason);
@@ -181,12 +177,15 @@ class DevServer : public ServerApi {
   GameServerHook& hook_;
   const Clock& clock_;
   std::vector<std::unique_ptr<Transport>> transports_;
-  bool threaded_ = false;  // the transports send on threads of their own
-  Transport* servicing_ = nullptr;  // the transport being read
+  bool threaded_ = false;  // the transports run on threads of their own
   std::vector<ReceivedEvent> received_;
+  // Events the transport threads took, for the next Service().
+  std::mutex inboxMutex_;
+  std::condition_variable inboxWake_;
+  std::vector<ReceivedEvent> inbox_;
   std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
-  uint32_t nextConnectionId_ = 1;
+  std::atomic<uint32_t> nextConnectionId_{1};
   int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
   uint64_t markerToken_ = 0;
   std::vector<uint32_t> holding_;  // connections holding acknowledgements back
