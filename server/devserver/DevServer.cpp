@@ -40,6 +40,8 @@ namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
 constexpr int kMaxReceiveRounds = 32;
+// Time-to-live and timeouts are checked this often (server clock), and after a player left.
+constexpr int64_t kRoomPassIntervalMs = 10;
 
 // Per-player keys that carry a player's own account data: only that player may write them, or
 // the master for computer players (ids 50 to 59). The other per-player keys are match state
@@ -190,6 +192,7 @@ struct DevServer::ServerRoom {
   int64_t noPlayersSince = 0;  // while the relay runs with nobody active
   std::string creator;         // the account that created the room
   InputRelay relay;
+  int64_t scheduledTickMs = -1;  // the due time of its entry on the tick schedule
 
   explicit ServerRoom(RelaySettings s) : relay(s) {}
 };
@@ -1089,6 +1092,7 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
 }
 
 void DevServer::OnDisconnect(Connection& c) {
+  roomsChanged_ = true;  // its login's state may be over the bound now
   if (!c.roomKey.empty()) {
     ServerRoom* r = RoomOfConnection(c);
     bool inactive = r && r->playerTtl != 0;
@@ -1445,6 +1449,7 @@ void DevServer::OpLeave(Connection& c, const Parameters& p) {
 }
 
 void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond) {
+  roomsChanged_ = true;
   ServerRoom* r = RoomOfConnection(c);
   std::string roomName = r ? r->name : "";
   int nr = c.actorNr;
@@ -1745,6 +1750,7 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
       if (playerId == c.actorNr) {
         InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step);
         NoteTickDue(*r);
+        ScheduleTick(*r);
         if (announced.started) {
           Hashtable started{{std::string("startTime"), r->relay.startMs()},
                             {std::string("playTime"), int32_t{0}},
@@ -2024,15 +2030,39 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   }
 }
 
+void DevServer::ScheduleTick(ServerRoom& r) {
+  if (!r.relay.running() || r.scheduledTickMs == r.relay.NextDueMs()) return;
+  r.scheduledTickMs = r.relay.NextDueMs();
+  dueTicks_.push({r.scheduledTickMs, r.key});
+  nextTickDueMs_ = dueTicks_.top().first;
+}
+
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
-  nextTickDueMs_ = -1;
+  // Due ticks first, from the schedule: a busy relay has a tick due every fraction of a ms, and a
+  // pass over every room for each would cost more than the ticks.
+  while (!dueTicks_.empty() && dueTicks_.top().first <= now) {
+    const auto [due, key] = dueTicks_.top();
+    dueTicks_.pop();
+    auto it = rooms_.find(key);
+    // A room gone, or an entry replaced by a later one (a new session): stale.
+    if (it == rooms_.end() || it->second->scheduledTickMs != due) continue;
+    ServerRoom& r = *it->second;
+    r.scheduledTickMs = -1;
+    if (!r.relay.running()) continue;
+    if (now >= r.relay.NextDueMs()) SendDueTicks(r, ActiveSet(r), now);
+    ScheduleTick(r);
+    if (r.relay.running() && r.relay.NextDueMs() <= now) break;  // not advanced: the next call tries again
+  }
+  nextTickDueMs_ = dueTicks_.empty() ? -1 : dueTicks_.top().first;
+  // The rest every few ms, or at once after a player or a login left.
+  if (!roomsChanged_ && now >= lastRoomPassMs_ && now - lastRoomPassMs_ < kRoomPassIntervalMs) return;
+  roomsChanged_ = false;
+  lastRoomPassMs_ = now;
   ExpireConnections(now);
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
-    // The set of active players only when a tick is due: this runs for every room on every
-    // service call, thousands of times a second on a busy relay.
     const bool anyActive = std::any_of(r.actors.begin(), r.actors.end(), [](const auto& e) { return e.second.active; });
     // Nobody to relay to: after a grace for players coming back, the session stops.
     if (r.relay.running() && !anyActive) {
@@ -2044,10 +2074,6 @@ void DevServer::RunTimers() {
       }
     } else {
       r.noPlayersSince = 0;
-    }
-    if (r.relay.running() && now >= r.relay.NextDueMs()) SendDueTicks(r, ActiveSet(r), now);
-    if (r.relay.running() && (nextTickDueMs_ < 0 || r.relay.NextDueMs() < nextTickDueMs_)) {
-      nextTickDueMs_ = r.relay.NextDueMs();
     }
     std::vector<int> expired;
     for (const auto& [nr, a] : r.actors) {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <queue>
 #include <set>
 #include <string>
 #include <thread>
@@ -165,6 +166,8 @@ class DevServer : public ServerApi {
   std::set<int> ActiveSet(const ServerRoom& r) const;
   void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
   void RunTimers();
+  // Puts the room's next relay tick on the schedule.
+  void ScheduleTick(ServerRoom& r);
   // Sends the room's due relay ticks to its active members.
   void SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now);
   void ForgetDepartedLogins(int64_t now);
@@ -187,6 +190,11 @@ class DevServer : public ServerApi {
   uint16_t boundPort_ = 0;
   std::atomic<uint32_t> nextConnectionId_{1};
   int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
+  // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
+  using DueTick = std::pair<int64_t, std::string>;
+  std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;
+  bool roomsChanged_ = false;  // a player or a login left since the last pass over the rooms
+  int64_t lastRoomPassMs_ = 0;
   uint64_t markerToken_ = 0;
   std::vector<uint32_t> holding_;  // connections holding acknowledgements back
   size_t oversizedDropped_ = 0;
