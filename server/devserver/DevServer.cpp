@@ -551,16 +551,8 @@ void DevServer::TransportLoop(Transport& t) {
 }
 
 void DevServer::ReadAtTransport(Transport& t, bool withMarker) {
-  t.markerReached = false;
-  if (t.markerSocket >= 0 && withMarker && t.markersInFlight == 0 &&
-      send(t.markerSocket, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
-    ++t.markersInFlight;
-  }
-  t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
   ENetEvent event;
-  int got = enet_host_service(t.host, &event, 0);
-  HoldAcknowledgements(t, clock_.NowMs());
-  if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
+  int got = ReadOnce(t, withMarker, event);
   while (got > 0) {
     ENetPeer& p = *event.peer;
     const uint16_t index = t.IndexOf(p);
@@ -738,7 +730,7 @@ void DevServer::Service(int timeoutMs) {
   enet_host_flush(t.host);
 }
 
-void DevServer::ReceiveRound(Transport& t, bool withMarker) {
+int DevServer::ReadOnce(Transport& t, bool withMarker, ENetEvent& event) {
   // The transport sends its acknowledgements as soon as a read ends by itself. A marker behind
   // what the socket holds now ends the read early (the callback refuses it), so they wait in
   // the peers' queues for the room's tick instead. Datagrams arriving after the marker wait
@@ -749,10 +741,15 @@ void DevServer::ReceiveRound(Transport& t, bool withMarker) {
     ++t.markersInFlight;
   }
   t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-  ENetEvent event;
   int got = enet_host_service(t.host, &event, 0);
   HoldAcknowledgements(t, clock_.NowMs());
   if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
+  return got;
+}
+
+void DevServer::ReceiveRound(Transport& t, bool withMarker) {
+  ENetEvent event;
+  int got = ReadOnce(t, withMarker, event);
   received_.clear();
   while (got > 0) {
     ReceivedEvent& e = received_.emplace_back();

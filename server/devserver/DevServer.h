@@ -2,8 +2,8 @@
 // The devserver: our stand-in for the realtime room server. Service() handles the transport,
 // every operation and the input relay's ticks on the calling thread. Tests call it from their own
 // loop (in-process) or run the devserver program (across processes). With several transport
-// threads (ServerSettings::transportThreads) the port is served by as many ENet hosts, and each
-// host's sends leave on a thread of its own; everything else stays on the calling thread.
+// threads (ServerSettings::transportThreads) the port is served by as many ENet hosts, each
+// read and sent on a thread of its own; rooms, logins and timers stay on the calling thread.
 //
 // A connection goes: key exchange -> authentication (the game-server hook binds it to a uid, or
 // refuses it; the login reply is pushed as event 180 either way) -> the lobby (joined
@@ -120,6 +120,8 @@ class DevServer : public ServerApi {
   // One transport call that reads what the socket holds (up to a few hundred datagrams) and
   // handles it, without the transport's acknowledgements leaving at once.
   void ReceiveRound(Transport& t, bool withMarker);
+  // One transport call (with the marker first when asked); the first event in `event`.
+  int ReadOnce(Transport& t, bool withMarker, _ENetEvent& event);
   // The receiver of the transport's raw datagrams: stops a read at our own end marker.
   static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
   void OpenMarkerSockets(uint32_t host);

@@ -205,6 +205,41 @@ class RelaySession : public RoomHarness {
     EXPECT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
     return players;
   }
+  // Ticks 0..ticks-1 in which player i sends input 100 k + i and every player receives tick k
+  // with every input; returns the datagrams the server sent meanwhile.
+  uint64_t PlayRecordTicks(const std::vector<TestClient*>& players, int ticks, int64_t stepMs) {
+    const uint64_t before = server->DatagramsSent();
+    const InputRelay* relay = server->RelayOf("r1", "1.0");
+    for (int k = 0; k < ticks; ++k) {
+      for (size_t i = 0; i < players.size(); ++i) {
+        players[i]->peer.OpRaiseEvent(199, room::Value(Record(static_cast<int>(i) + 1, "lvl", InputOf(k, i))), true,
+                                      room::RaiseEventOptions::Default);
+      }
+      EXPECT_TRUE(PumpUntil([&] {
+        for (size_t i = 0; i < players.size(); ++i) {
+          if (relay->QueuedFor(static_cast<int>(i) + 1) != 1) return false;
+        }
+        return true;
+      }));
+      clock.Advance(stepMs);
+      EXPECT_TRUE(PumpUntil([&] {
+        return std::all_of(players.begin(), players.end(),
+                           [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
+      }));
+    }
+    const uint64_t sent = server->DatagramsSent() - before;
+    for (TestClient* p : players) {
+      auto got = p->recorder.EventsWithCode(199);
+      for (int k = 0; k < ticks && static_cast<size_t>(k) < got.size(); ++k) {
+        auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
+        EXPECT_EQ(t.size(), players.size());
+        for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].input, InputOf(k, i)) << "tick " << k;
+      }
+    }
+    return sent;
+  }
+  static int32_t InputOf(int tick, size_t player) { return 100 * tick + static_cast<int32_t>(player); }
+
   room::RaiseEventOptions toAll{AllReceivers()};
 
  private:
@@ -327,35 +362,12 @@ TEST_P(RelayAcknowledgements, LeaveWithTheNextTickUnlessTurnedOff) {
   auto players = StartSession({"u-a", "u-b"}, 40);
   Settle();
   constexpr int kTicks = 4;
-  const uint64_t before = server->DatagramsSent();
-  for (int k = 0; k < kTicks; ++k) {
-    for (int i = 0; i < 2; ++i) {
-      players[static_cast<size_t>(i)]->peer.OpRaiseEvent(199, room::Value(Record(i + 1, "lvl", 10 * k + i)), true,
-                                                         room::RaiseEventOptions::Default);
-    }
-    const InputRelay* relay = server->RelayOf("r1", "1.0");
-    ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(1) == 1 && relay->QueuedFor(2) == 1; }));
-    clock.Advance(40);
-    ASSERT_TRUE(PumpUntil([&] {
-      return std::all_of(players.begin(), players.end(),
-                         [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
-    }));
-  }
-  const uint64_t sent = server->DatagramsSent() - before;
+  const uint64_t sent = PlayRecordTicks(players, kTicks, 40);
   // The transport's pings add a datagram now and then.
   if (holding) {
     EXPECT_LE(sent, 2u * kTicks + 2) << "a tick and its acknowledgement in one datagram";
   } else {
     EXPECT_GE(sent, 4u * kTicks);
-  }
-  for (TestClient* p : players) {
-    auto ticks = p->recorder.EventsWithCode(199);
-    for (int k = 0; k < kTicks; ++k) {
-      auto t = Decode(*ticks[static_cast<size_t>(k)].content.As<Bytes>());
-      ASSERT_EQ(t.size(), 2u);
-      EXPECT_EQ(t[0].input, 10 * k);
-      EXPECT_EQ(t[1].input, 10 * k + 1);
-    }
   }
 }
 
@@ -382,34 +394,7 @@ TEST_F(RelayOnSeveralTransports, MembersOnDifferentHostsShareEveryTick) {
   EXPECT_GE(std::count_if(spread.begin(), spread.end(), [](size_t n) { return n > 0; }), 2) << "ten clients on one host";
   Settle();
   constexpr int kTicks = 3;
-  const uint64_t before = server->DatagramsSent();
-  for (int k = 0; k < kTicks; ++k) {
-    for (size_t i = 0; i < players.size(); ++i) {
-      players[i]->peer.OpRaiseEvent(199, room::Value(Record(static_cast<int>(i) + 1, "lvl", 100 * k + static_cast<int>(i))), true,
-                                    room::RaiseEventOptions::Default);
-    }
-    const InputRelay* relay = server->RelayOf("r1", "1.0");
-    ASSERT_TRUE(PumpUntil([&] {
-      for (int actor = 1; actor <= 10; ++actor) {
-        if (relay->QueuedFor(actor) != 1) return false;
-      }
-      return true;
-    }));
-    clock.Advance(40);
-    ASSERT_TRUE(PumpUntil([&] {
-      return std::all_of(players.begin(), players.end(),
-                         [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
-    }));
-  }
-  EXPECT_LE(server->DatagramsSent() - before, 10u * kTicks + 4) << "a tick and its acknowledgement in one datagram";
-  for (TestClient* p : players) {
-    auto ticks = p->recorder.EventsWithCode(199);
-    for (int k = 0; k < kTicks; ++k) {
-      auto t = Decode(*ticks[static_cast<size_t>(k)].content.As<Bytes>());
-      ASSERT_EQ(t.size(), 10u);
-      for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].input, 100 * k + static_cast<int>(i)) << "tick " << k;
-    }
-  }
+  EXPECT_LE(PlayRecordTicks(players, kTicks, 40), 10u * kTicks + 4) << "a tick and its acknowledgement in one datagram";
 }
 
 // Each host has room for the whole bound; the bound holds for all of them together (a client
