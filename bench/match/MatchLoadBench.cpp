@@ -3,7 +3,8 @@
 // process instead), 50 rooms of 4 room clients each in this process (their connections served by
 // a few shared network threads, MATCH_BENCH_CLIENT_THREADS, default 4, as a load driver does it:
 // a thread per client starves the clients before the server at a few hundred; their events are
-// handled by MATCH_BENCH_SERVICE_THREADS, default 4, during the run), every client sending one
+// handled by MATCH_BENCH_SERVICE_THREADS, default 4, during the run; the server's transport
+// hosts and their sender threads: MATCH_BENCH_TRANSPORT_THREADS, default 4), every client sending one
 // input record per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
 //   records_lost   records a client sent that some member of its room never received (none
 //                  expected: the relay keeps what it queued, and the transport is reliable)
@@ -156,6 +157,7 @@ void BM_RelayLoad(benchmark::State& state) {
     const bool ownProcess = EnvText("MATCH_BENCH_SERVER", "process") != "thread";
     const int clientThreads = EnvInt("MATCH_BENCH_CLIENT_THREADS", 4);
     const int serviceThreads = EnvInt("MATCH_BENCH_SERVICE_THREADS", 4);
+    const int transportThreads = EnvInt("MATCH_BENCH_TRANSPORT_THREADS", 4);
     for (auto _ : state) {
         devserver::ServerSettings settings;
         settings.port = 0;
@@ -163,6 +165,7 @@ void BM_RelayLoad(benchmark::State& state) {
         settings.maxConnections = static_cast<std::size_t>(rooms * kPlayersPerRoom + 16);
         // Every client comes from loopback.
         settings.maxConnectionsPerAddress = settings.maxConnections;
+        settings.transportThreads = transportThreads;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {
             state.SkipWithError("the devserver did not start");
@@ -352,6 +355,7 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["clients"] = static_cast<double>(clients.size());
         state.counters["client_threads"] = clientThreads;
         state.counters["service_threads"] = serviceThreads;
+        state.counters["transport_threads"] = transportThreads;
         state.counters["seconds"] = seconds;
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);

@@ -4,11 +4,14 @@
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sodium.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -37,6 +40,8 @@ namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
 constexpr int kMaxReceiveRounds = 32;
+// Time-to-live and timeouts are checked this often (server clock), and after a player left.
+constexpr int64_t kRoomPassIntervalMs = 10;
 
 // Per-player keys that carry a player's own account data: only that player may write them, or
 // the master for computer players (ids 50 to 59). The other per-player keys are match state
@@ -114,6 +119,8 @@ class HeldAcknowledgements {
 
 // The server being serviced on this thread, for the transport's datagram callback.
 thread_local DevServer* tServicing = nullptr;
+// The transport a transport thread serves (none on the room logic's thread).
+thread_local void* tTransportSlot = nullptr;
 
 struct ServicingScope {
   explicit ServicingScope(DevServer* s) { tServicing = s; }
@@ -140,6 +147,7 @@ struct DevServer::Connection {
   uint32_t addressHost = 0;
   int64_t connectedAtMs = 0;
   int64_t lastHeardMs = 0;
+  size_t transport = 0;  // the host serving its peer
   HeldAcknowledgements held;
   int64_t releaseAtMs = 0;        // the room's tick `held` waits for
   uint32_t heldSinceTransportMs = 0;  // and on the transport's clock: the wait is bounded in real time
@@ -184,8 +192,58 @@ struct DevServer::ServerRoom {
   int64_t noPlayersSince = 0;  // while the relay runs with nobody active
   std::string creator;         // the account that created the room
   InputRelay relay;
+  int64_t scheduledTickMs = -1;  // the due time of its entry on the tick schedule
 
   explicit ServerRoom(RelaySettings s) : relay(s) {}
+};
+
+// One host serving the port, with what its reads need to hold acknowledgements back. With
+// several, each runs on a thread of its own (TransportLoop) and only that thread touches it:
+// the room logic hands it what to send (the outbox) and takes its events (the inbox).
+struct DevServer::Transport {
+  size_t index = 0;
+  ENetHost* host = nullptr;
+  // A socket of ours that puts an end marker behind what the host's socket holds, so that a
+  // read stops there before the transport sends (-1: none, every read acknowledges at once).
+  int markerSocket = -1;
+  uint32_t markerHost = 0;  // its address, as the transport reports senders
+  uint16_t markerPort = 0;
+  int markersInFlight = 0;
+  bool markerReached = false;
+  std::vector<uint16_t> heardPeers;  // transport peers heard from in the current read
+  std::vector<bool> heardFlags;      // by peer index
+  uint16_t lastHeard = 0;            // the peer of the datagram read last, if below the peer count
+  uint32_t lastServiceMs = 0;        // on the transport's clock
+
+  // With a thread of its own:
+  enum class Kind : uint8_t { Packet, DisconnectLater, DisconnectNow };
+  struct Outgoing {
+    ENetPeer* peer = nullptr;
+    uint32_t connection = 0;  // skipped unless the peer still serves it
+    Kind kind = Kind::Packet;
+    ENetPacket* packet = nullptr;
+    uint32_t data = 0;  // of a disconnection
+  };
+  // What one Service() sent: it joins the outbox at its end, so that a tick reaches the host in
+  // one go with everything else of that call.
+  std::vector<Outgoing> pending;  // the room logic's thread
+  std::mutex outboxMutex;
+  std::vector<Outgoing> outbox;
+  std::vector<Outgoing> draining;  // the transport's thread
+  int wakeFd = -1;                 // an eventfd: the outbox has something
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> sent{0};   // datagrams, as of the last flush
+  std::thread thread;
+  std::vector<ReceivedEvent> taken;  // events of the current read, for the room logic
+  // Acknowledgements held by peer index, and since when (transport clock); the peers holding.
+  std::unique_ptr<HeldAcknowledgements[]> held;
+  std::vector<uint32_t> heldSinceMs;
+  std::vector<uint16_t> holdingPeers;
+  // Written by the room logic: when the next relay tick of the peer's room is due (server
+  // clock), -1 for none. A stale value ages out on its own (see HoldAtTransport).
+  std::unique_ptr<std::atomic<int64_t>[]> tickDueMs;
+
+  uint16_t IndexOf(const ENetPeer& p) const { return static_cast<uint16_t>(&p - host->peers); }
 };
 
 DevServer::DevServer(ServerSettings settings, GameServerHook& hook, const Clock& clock)
@@ -197,6 +255,30 @@ DevServer::~DevServer() {
   Stop();
   hook_.Attach(nullptr);
 }
+
+namespace {
+
+// A datagram socket bound to the address that other sockets of this process may bind too: the
+// kernel then keeps each sender on one of them. -1 when it cannot.
+int OpenSharedSocket(uint32_t host, uint16_t port, int bufferBytes) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  int on = 1;
+  sockaddr_in self{};
+  self.sin_family = AF_INET;
+  self.sin_addr.s_addr = host;
+  self.sin_port = htons(port);
+  if (setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
+    close(fd);
+    return -1;
+  }
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+  setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+  return fd;
+}
+
+}  // namespace
 
 bool DevServer::Start() {
   static std::once_flag once;
@@ -210,28 +292,135 @@ bool DevServer::Start() {
     return false;
   }
   address.port = settings_.port;
-  host_ = enet_host_create(&address, settings_.maxConnections, 1, 0, 0);
-  if (!host_) {
+  if (!StartTransports(address)) {
     Log(LogLevel::Error, "devserver: cannot bind " + settings_.address + ":" + std::to_string(settings_.port));
+    Stop();
     return false;
   }
-  // The transport drops larger packets without a word; up to twice the limit they reach us and
-  // are dropped with a log line.
-  host_->maximumPacketSize = settings_.maxPacketBytes * 2;
-  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
-  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
-  ENetAddress bound;
-  enet_socket_get_address(host_->socket, &bound);
-  boundPort_ = bound.port;
-  if (settings_.acknowledgementHoldMs > 0) OpenMarkerSocket(bound.host == ENET_HOST_ANY ? htonl(INADDR_LOOPBACK) : bound.host);
+  for (auto& t : transports_) {
+    // The transport drops larger packets without a word; up to twice the limit they reach us
+    // and are dropped with a log line.
+    t->host->maximumPacketSize = settings_.maxPacketBytes * 2;
+  }
+  if (settings_.acknowledgementHoldMs > 0) OpenMarkerSockets(address.host == ENET_HOST_ANY ? htonl(INADDR_LOOPBACK) : address.host);
+  threaded_ = transports_.size() > 1;
+  if (threaded_) {
+    for (auto& t : transports_) {
+      const size_t peers = t->host->peerCount;
+      t->held = std::make_unique<HeldAcknowledgements[]>(peers);
+      t->heldSinceMs.assign(peers, 0);
+      t->tickDueMs = std::make_unique<std::atomic<int64_t>[]>(peers);
+      for (size_t i = 0; i < peers; ++i) t->tickDueMs[i] = -1;
+      t->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      if (t->wakeFd < 0) {
+        Log(LogLevel::Error, "devserver: no eventfd for the transport threads");
+        Stop();
+        return false;
+      }
+    }
+    for (auto& t : transports_) {
+      Transport* raw = t.get();
+      raw->thread = std::thread([this, raw] { TransportLoop(*raw); });
+    }
+  }
   return true;
 }
 
-uint64_t DevServer::DatagramsSent() const { return host_ ? host_->totalSentPackets : 0; }
+bool DevServer::StartTransports(const ENetAddress& address) {
+  const int count = std::clamp(settings_.transportThreads, 1, 64);
+  if (count == 1) {
+    auto t = std::make_unique<Transport>();
+    t->host = enet_host_create(&address, settings_.maxConnections, 1, 0, 0);
+    if (!t->host) return false;
+    enet_socket_set_option(t->host->socket, ENET_SOCKOPT_RCVBUF, settings_.socketBufferBytes);
+    enet_socket_set_option(t->host->socket, ENET_SOCKOPT_SNDBUF, settings_.socketBufferBytes);
+    ENetAddress bound;
+    enet_socket_get_address(t->host->socket, &bound);
+    boundPort_ = bound.port;
+    transports_.push_back(std::move(t));
+    return true;
+  }
+  // Every host can take every connection (the kernel picks the host); OnConnect keeps the bound.
+  uint16_t port = address.port;
+  for (int i = 0; i < count; ++i) {
+    const int fd = OpenSharedSocket(address.host, port, settings_.socketBufferBytes);
+    if (fd < 0) return false;
+    if (i == 0) {
+      sockaddr_in bound{};
+      socklen_t length = sizeof bound;
+      getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
+      port = ntohs(bound.sin_port);
+    }
+    ENetHost* host = enet_host_create(nullptr, settings_.maxConnections, 1, 0, 0);
+    if (!host) {
+      close(fd);
+      return false;
+    }
+    enet_socket_destroy(host->socket);
+    host->socket = fd;
+    host->address.host = address.host;
+    host->address.port = port;
+    auto t = std::make_unique<Transport>();
+    t->index = transports_.size();
+    t->host = host;
+    transports_.push_back(std::move(t));
+  }
+  boundPort_ = port;
+  return true;
+}
 
-void DevServer::OpenMarkerSocket(uint32_t host) {
+std::vector<size_t> DevServer::ConnectionsByTransport() const {
+  std::vector<size_t> count(transports_.size(), 0);
+  for (const auto& [id, c] : connections_) ++count[c->transport];
+  return count;
+}
+
+uint64_t DevServer::DatagramsSent() const {
+  if (!threaded_) return transports_.empty() ? 0 : transports_.front()->host->totalSentPackets;
+  uint64_t sent = 0;
+  for (const auto& t : transports_) sent += t->sent.load();
+  return sent;
+}
+
+DevServer::Transport& DevServer::TransportOf(const ENetPeer& peer) {
+  for (auto& t : transports_) {
+    if (t->host == peer.host) return *t;
+  }
+  return *transports_.front();  // not reached: every peer is one of our hosts'
+}
+
+void DevServer::OpenMarkerSockets(uint32_t host) {
+  randombytes_buf(&markerToken_, sizeof markerToken_);
+  if (transports_.size() == 1) {
+    Transport* reached = transports_.front().get();
+    if (!OpenMarkerSocket(host, reached)) {
+      // Without it every read acknowledges at once, as the transport does by itself.
+      Log(LogLevel::Warning, "devserver: no marker socket, acknowledgements leave at once");
+    }
+  } else {
+    // The kernel picks the host of each sender: new sockets until every host has one of its own.
+    size_t missing = transports_.size();
+    for (size_t tries = 0; missing > 0 && tries < 16 * transports_.size(); ++tries) {
+      Transport* reached = nullptr;
+      if (OpenMarkerSocket(host, reached) && reached) --missing;
+    }
+    if (missing > 0) {
+      Log(LogLevel::Warning, "devserver: " + std::to_string(missing) + " transport(s) without a marker socket acknowledge at once");
+    }
+  }
+  for (auto& t : transports_) {
+    if (t->markerSocket < 0) continue;
+    t->heardFlags.assign(t->host->peerCount, false);
+    t->heardPeers.clear();
+    t->host->intercept = &DevServer::InterceptDatagram;
+  }
+}
+
+// Opens a marker socket for `reached`, or (when null) for whichever transport the kernel gives
+// its datagrams to, if that one has none yet (`reached` then names it).
+bool DevServer::OpenMarkerSocket(uint32_t host, Transport*& reached) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   sockaddr_in self{};
   self.sin_family = AF_INET;
   self.sin_addr.s_addr = host;
@@ -241,43 +430,284 @@ void DevServer::OpenMarkerSocket(uint32_t host) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
       connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&self), &length) != 0) {
-    // Without it every read acknowledges at once, as the transport does by itself.
-    Log(LogLevel::Warning, "devserver: no marker socket, acknowledgements leave at once");
     close(fd);
-    return;
+    return false;
   }
-  markerSocket_ = fd;
-  markerHost_ = self.sin_addr.s_addr;
-  markerPort_ = ntohs(self.sin_port);
-  randombytes_buf(&markerToken_, sizeof markerToken_);
-  markersInFlight_ = 0;
-  heardFlags_.assign(host_->peerCount, false);
-  heardPeers_.clear();
-  host_->intercept = &DevServer::InterceptDatagram;
+  if (!reached) {
+    // A probe tells which host's socket this sender reaches.
+    if (send(fd, &markerToken_, sizeof markerToken_, 0) != static_cast<ssize_t>(sizeof markerToken_)) {
+      close(fd);
+      return false;
+    }
+    std::vector<pollfd> sockets;
+    for (auto& t : transports_) sockets.push_back(pollfd{t->host->socket, POLLIN, 0});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!reached && std::chrono::steady_clock::now() < deadline && poll(sockets.data(), sockets.size(), 20) > 0) {
+      for (size_t i = 0; i < sockets.size() && !reached; ++i) {
+        if (!(sockets[i].revents & POLLIN)) continue;
+        uint64_t token = 0;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        // Nobody knows the port yet but a client told a fixed one: what is not ours is dropped
+        // (the transport sends its connection requests again).
+        const ssize_t n = recvfrom(sockets[i].fd, &token, sizeof token, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n == static_cast<ssize_t>(sizeof token) && token == markerToken_ && from.sin_port == self.sin_port &&
+            from.sin_addr.s_addr == self.sin_addr.s_addr) {
+          reached = transports_[i].get();
+        }
+      }
+    }
+    if (!reached || reached->markerSocket >= 0) {
+      reached = nullptr;
+      close(fd);
+      return false;
+    }
+  }
+  reached->markerSocket = fd;
+  reached->markerHost = self.sin_addr.s_addr;
+  reached->markerPort = ntohs(self.sin_port);
+  reached->markersInFlight = 0;
+  return true;
 }
 
 void DevServer::Stop() {
-  if (!host_) return;
+  for (auto& t : transports_) {
+    if (!t->thread.joinable()) continue;
+    t->stop = true;
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
+    t->thread.join();
+  }
+  threaded_ = false;
+  for (auto& e : inbox_) {
+    if (e.packet) enet_packet_destroy(e.packet);
+  }
+  inbox_.clear();
+  for (auto& t : transports_) {
+    for (auto* list : {&t->pending, &t->outbox}) {
+      for (auto& o : *list) {
+        if (o.packet) enet_packet_destroy(o.packet);
+      }
+      list->clear();
+    }
+  }
   for (auto& [id, c] : connections_) {
     if (c->peer) enet_peer_disconnect_now(c->peer, 1);
   }
   connections_.clear();
   onlineUsers_.clear();
   holding_.clear();
-  enet_host_destroy(host_);
-  host_ = nullptr;
-  if (markerSocket_ >= 0) close(markerSocket_);
-  markerSocket_ = -1;
+  for (auto& t : transports_) {
+    if (t->held) {
+      for (size_t i = 0; i < t->host->peerCount; ++i) t->held[i].Free();
+    }
+    if (t->host) enet_host_destroy(t->host);
+    if (t->markerSocket >= 0) close(t->markerSocket);
+    if (t->wakeFd >= 0) close(t->wakeFd);
+  }
+  transports_.clear();
 }
 
-void DevServer::Service(int timeoutMs) {
-  if (!host_) return;
+// ----- transport threads
+
+void DevServer::TransportLoop(Transport& t) {
+  pthread_setname_np(pthread_self(), ("devserver-net" + std::to_string(t.index)).substr(0, 15).c_str());
+  tServicing = this;
+  tTransportSlot = &t;
+  while (!t.stop.load()) {
+    // The transport's own timers (resends, pings) want a call every few ms; a held
+    // acknowledgement is checked every ms.
+    pollfd wait[2] = {{t.host->socket, POLLIN, 0}, {t.wakeFd, POLLIN, 0}};
+    poll(wait, 2, t.holdingPeers.empty() ? 5 : 1);
+    if (wait[1].revents & POLLIN) {
+      uint64_t count;
+      [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
+    }
+    // What the room logic sent first: it leaves in this call's first send, with the
+    // acknowledgements its peers hold.
+    DrainOutbox(t);
+    const bool readable = wait[0].revents & POLLIN;
+    for (int round = 0; round < kMaxReceiveRounds; ++round) {
+      if (round > 0) {
+        enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
+        if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
+      }
+      ReadAtTransport(t, readable || round > 0);
+    }
+    ReleaseAtTransport(t);
+    enet_host_flush(t.host);
+    t.sent = t.host->totalSentPackets;
+    if (!t.taken.empty()) {
+      {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.insert(inbox_.end(), t.taken.begin(), t.taken.end());
+      }
+      t.taken.clear();
+      inboxWake_.notify_one();
+    }
+  }
+  tTransportSlot = nullptr;
+  tServicing = nullptr;
+}
+
+void DevServer::ReadAtTransport(Transport& t, bool withMarker) {
   ENetEvent event;
+  int got = ReadOnce(t, withMarker, event);
+  while (got > 0) {
+    ENetPeer& p = *event.peer;
+    const uint16_t index = t.IndexOf(p);
+    ReceivedEvent& e = t.taken.emplace_back();
+    e.type = event.type;
+    e.peer = &p;
+    e.packet = event.packet;
+    e.addressHost = p.address.host;
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      e.connection = nextConnectionId_.fetch_add(1);
+      p.data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.connection));
+      t.tickDueMs[index] = -1;
+      // The transport's packet throttle also shrinks the window of reliable data in flight
+      // when the round trip wobbles (a busy machine): every relay tick then waits behind the
+      // last one's acknowledgement and the queue grows without end. Everything we send is
+      // reliable and small, so the throttle never decelerates (the peer learns the same).
+      enet_peer_throttle_configure(&p, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+    } else {
+      e.connection = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.data));
+      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+        t.held[index].Free();
+        t.tickDueMs[index] = -1;
+        p.data = nullptr;
+      }
+    }
+    got = enet_host_check_events(t.host, &event);
+  }
+}
+
+void DevServer::HoldAtTransport(Transport& t, ENetPeer& p) {
+  const uint16_t index = t.IndexOf(p);
+  HeldAcknowledgements& held = t.held[index];
+  if (held.empty()) {
+    // Only while the peer's room has a tick due soon (or just due, its datagram on the way).
+    const int64_t due = t.tickDueMs[index].load(std::memory_order_relaxed);
+    const int64_t now = clock_.NowMs();
+    if (due < 0 || due - now > settings_.acknowledgementHoldMs || now - due > settings_.acknowledgementHoldMs) return;
+    t.heldSinceMs[index] = enet_time_get();
+    t.holdingPeers.push_back(index);
+  }
+  held.TakeFrom(p.acknowledgements);
+}
+
+void DevServer::ReleaseAtTransport(Transport& t) {
+  const uint32_t now = enet_time_get();
+  size_t kept = 0;
+  for (uint16_t index : t.holdingPeers) {
+    HeldAcknowledgements& held = t.held[index];
+    if (held.empty()) continue;  // left with a tick
+    ENetPeer& p = t.host->peers[index];
+    const bool open = p.state == ENET_PEER_STATE_CONNECTED || p.state == ENET_PEER_STATE_DISCONNECT_LATER;
+    // A tick that does not come (a stalled or ended session) holds nothing for long.
+    if (open && static_cast<int64_t>(now - t.heldSinceMs[index]) < settings_.acknowledgementHoldMs) {
+      t.holdingPeers[kept++] = index;
+    } else if (open) {
+      held.GiveTo(p.acknowledgements);
+    } else {
+      held.Free();
+    }
+  }
+  t.holdingPeers.resize(kept);
+}
+
+void DevServer::DrainOutbox(Transport& t) {
+  {
+    std::lock_guard lock(t.outboxMutex);
+    t.draining.swap(t.outbox);
+  }
+  for (auto& o : t.draining) {
+    // The peer's slot may serve another connection by now: that one gets nothing of this.
+    const bool same = o.connection != 0 && static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
+    switch (o.kind) {
+      case Transport::Kind::Packet: {
+        if (!same) {
+          enet_packet_destroy(o.packet);
+          break;
+        }
+        HeldAcknowledgements& held = t.held[t.IndexOf(*o.peer)];
+        if (!held.empty()) held.GiveTo(o.peer->acknowledgements);  // in this datagram
+        if (enet_peer_send(o.peer, 0, o.packet) != 0) enet_packet_destroy(o.packet);
+        break;
+      }
+      case Transport::Kind::DisconnectLater:
+        if (same) enet_peer_disconnect_later(o.peer, o.data);
+        break;
+      case Transport::Kind::DisconnectNow:
+        if (same) {
+          t.held[t.IndexOf(*o.peer)].Free();
+          o.peer->data = nullptr;
+          enet_peer_disconnect_now(o.peer, o.data);
+        }
+        break;
+    }
+  }
+  t.draining.clear();
+}
+
+void DevServer::QueueOutgoing(Connection& c, ENetPeer* peer, int kind, ENetPacket* packet, uint32_t data) {
+  transports_[c.transport]->pending.push_back({peer, c.id, static_cast<Transport::Kind>(kind), packet, data});
+}
+
+void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
+  if (!threaded_) {
+    if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    return;
+  }
+  QueueOutgoing(c, c.peer, static_cast<int>(Transport::Kind::Packet), packet, 0);
+}
+
+void DevServer::HandOver() {
+  for (auto& t : transports_) {
+    if (t->pending.empty()) continue;
+    {
+      std::lock_guard lock(t->outboxMutex);
+      t->outbox.insert(t->outbox.end(), t->pending.begin(), t->pending.end());
+    }
+    t->pending.clear();
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = write(t->wakeFd, &one, sizeof one);
+  }
+}
+
+void DevServer::NoteTickDue(ServerRoom& r) {
+  if (!threaded_ || !r.relay.running()) return;
+  const int64_t due = r.relay.NextDueMs();
+  for (const auto& [nr, a] : r.actors) {
+    if (!a.active) continue;
+    auto c = connections_.find(a.connection);
+    if (c == connections_.end() || !c->second->peer || c->second->dropped) continue;
+    Transport& t = *transports_[c->second->transport];
+    t.tickDueMs[t.IndexOf(*c->second->peer)].store(due, std::memory_order_relaxed);
+  }
+}
+
+// ----- the room logic's thread
+
+void DevServer::Service(int timeoutMs) {
+  if (transports_.empty()) return;
   // The wait ends on the next due relay tick to the microsecond: the transport's own wait counts
   // whole milliseconds and would send every tick up to a millisecond late.
   int64_t waitUs = std::max(0, timeoutMs) * int64_t{1000};
   if (nextTickDueMs_ >= 0) waitUs = std::clamp<int64_t>(nextTickDueMs_ * 1000 - clock_.NowUs(), 0, waitUs);
-  pollfd socket{host_->socket, POLLIN, 0};
+  if (threaded_) {
+    {
+      std::unique_lock lock(inboxMutex_);
+      inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return !inbox_.empty(); });
+      received_.swap(inbox_);
+    }
+    HandleEvents();
+    RunTimers();
+    HandOver();
+    return;
+  }
+  Transport& t = *transports_.front();
+  pollfd socket{t.host->socket, POLLIN, 0};
   timespec wait{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
   const bool readable = ppoll(&socket, 1, &wait, nullptr) > 0 && (socket.revents & POLLIN);
   ServicingScope servicing(this);
@@ -289,38 +719,61 @@ void DevServer::Service(int timeoutMs) {
   for (int round = 0; round < kMaxReceiveRounds; ++round) {
     if (round > 0) {
       enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
-      if (enet_socket_wait(host_->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
+      if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
     }
     // While a relay runs a marker goes in even when the wait saw nothing: a datagram arriving
     // just after it would otherwise be acknowledged at once.
-    ReceiveRound(event, readable || round > 0 || nextTickDueMs_ >= 0);
+    ReceiveRound(t, readable || round > 0 || nextTickDueMs_ >= 0);
   }
   RunTimers();
   ReleaseAcknowledgements(clock_.NowMs());
-  enet_host_flush(host_);
+  enet_host_flush(t.host);
 }
 
-void DevServer::ReceiveRound(ENetEvent& event, bool withMarker) {
+int DevServer::ReadOnce(Transport& t, bool withMarker, ENetEvent& event) {
   // The transport sends its acknowledgements as soon as a read ends by itself. A marker behind
   // what the socket holds now ends the read early (the callback refuses it), so they wait in
   // the peers' queues for the room's tick instead. Datagrams arriving after the marker wait
   // for the next round. Without a marker (none in the socket, or lost) the read ends as usual.
-  markerReached_ = false;
-  if (markerSocket_ >= 0 && withMarker && markersInFlight_ == 0 &&
-      send(markerSocket_, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
-    ++markersInFlight_;
+  t.markerReached = false;
+  if (t.markerSocket >= 0 && withMarker && t.markersInFlight == 0 &&
+      send(t.markerSocket, &markerToken_, sizeof markerToken_, 0) == static_cast<ssize_t>(sizeof markerToken_)) {
+    ++t.markersInFlight;
   }
-  lastHeard_ = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-  int got = enet_host_service(host_, &event, 0);
-  HoldAcknowledgements(clock_.NowMs());
-  if (got <= 0 && markerReached_) got = enet_host_check_events(host_, &event);
-  HandleEvents(event, got);
+  t.lastHeard = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+  int got = enet_host_service(t.host, &event, 0);
+  HoldAcknowledgements(t, clock_.NowMs());
+  if (got <= 0 && t.markerReached) got = enet_host_check_events(t.host, &event);
+  return got;
+}
+
+void DevServer::ReceiveRound(Transport& t, bool withMarker) {
+  ENetEvent event;
+  int got = ReadOnce(t, withMarker, event);
+  received_.clear();
+  while (got > 0) {
+    ReceivedEvent& e = received_.emplace_back();
+    e.type = event.type;
+    e.peer = event.peer;
+    e.packet = event.packet;
+    e.addressHost = event.peer->address.host;
+    got = enet_host_check_events(t.host, &event);
+  }
+  HandleEvents();
 }
 
 int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
   DevServer* self = tServicing;
-  if (!self || self->host_ != host) return 0;
-  if (host->receivedAddress.host != self->markerHost_ || host->receivedAddress.port != self->markerPort_) {
+  if (!self) return 0;
+  auto* found = static_cast<Transport*>(tTransportSlot);
+  if (!found) {
+    for (auto& t : self->transports_) {
+      if (t->host == host) found = t.get();
+    }
+  }
+  if (!found || found->host != host) return 0;
+  Transport& t = *found;
+  if (host->receivedAddress.host != t.markerHost || host->receivedAddress.port != t.markerPort) {
     // Which peer it is for, from the transport's header (a connection request names none).
     if (host->receivedDataLength >= sizeof(ENetProtocolHeader)) {
       uint16_t word;
@@ -329,11 +782,11 @@ int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
           ntohs(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
       // The previous datagram's acknowledgements are queued by now: taken before the transport
       // can send them when its read ends at its own bound (a few hundred datagrams).
-      if (self->lastHeard_ < host->peerCount) self->HoldAcknowledgementsOf(host->peers[self->lastHeard_], self->clock_.NowMs());
-      self->lastHeard_ = index;
-      if (index < host->peerCount && !self->heardFlags_[index]) {
-        self->heardFlags_[index] = true;
-        self->heardPeers_.push_back(index);
+      if (t.lastHeard < host->peerCount) self->HoldAcknowledgementsOf(t, host->peers[t.lastHeard], self->clock_.NowMs());
+      t.lastHeard = index;
+      if (index < host->peerCount && !t.heardFlags[index]) {
+        t.heardFlags[index] = true;
+        t.heardPeers.push_back(index);
       }
     }
     return 0;
@@ -343,23 +796,27 @@ int DevServer::InterceptDatagram(ENetHost* host, ENetEvent*) {
       std::memcmp(host->receivedData, &self->markerToken_, sizeof self->markerToken_) != 0) {
     return 1;
   }
-  self->markersInFlight_ = std::max(0, self->markersInFlight_ - 1);
-  self->markerReached_ = true;
+  t.markersInFlight = std::max(0, t.markersInFlight - 1);
+  t.markerReached = true;
   return -1;  // ends the transport call before it sends
 }
 
-void DevServer::HoldAcknowledgements(int64_t now) {
-  if (markerSocket_ < 0) return;
+void DevServer::HoldAcknowledgements(Transport& t, int64_t now) {
+  if (t.markerSocket < 0) return;
   // The peers heard from in the last read (anyone else has nothing new to acknowledge).
-  for (uint16_t index : heardPeers_) {
-    heardFlags_[index] = false;
-    HoldAcknowledgementsOf(host_->peers[index], now);
+  for (uint16_t index : t.heardPeers) {
+    t.heardFlags[index] = false;
+    HoldAcknowledgementsOf(t, t.host->peers[index], now);
   }
-  heardPeers_.clear();
+  t.heardPeers.clear();
 }
 
-void DevServer::HoldAcknowledgementsOf(ENetPeer& p, int64_t now) {
+void DevServer::HoldAcknowledgementsOf(Transport& t, ENetPeer& p, int64_t now) {
   if (p.state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&p.acknowledgements)) return;
+  if (threaded_) {
+    HoldAtTransport(t, p);
+    return;
+  }
   auto it = connections_.find(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p.data)));
   if (it == connections_.end() || it->second->dropped) return;
   Connection& c = *it->second;
@@ -400,24 +857,25 @@ void DevServer::ReleaseAcknowledgements(int64_t now) {
   holding_.resize(kept);
 }
 
-void DevServer::HandleEvents(ENetEvent& event, int got) {
-  while (got > 0) {
-    switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: OnConnect(event.peer); break;
+void DevServer::HandleEvents() {
+  for (const ReceivedEvent& e : received_) {
+    switch (e.type) {
+      case ENET_EVENT_TYPE_CONNECT: OnConnect(e); break;
       case ENET_EVENT_TYPE_RECEIVE: {
-        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
+        // Without threads read now: a connection made earlier in the same read has set it.
+        auto id = threaded_ ? e.connection : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
         auto it = connections_.find(id);
-        if (event.packet->dataLength > settings_.maxPacketBytes) {
-          LogOversized(event.packet->dataLength);
+        if (e.packet->dataLength > settings_.maxPacketBytes) {
+          LogOversized(e.packet->dataLength);
         } else if (it != connections_.end() && !it->second->dropped) {
           it->second->lastHeardMs = clock_.NowMs();
-          OnReceive(*it->second, event.packet->data, event.packet->dataLength);
+          OnReceive(*it->second, e.packet->data, e.packet->dataLength);
         }
-        enet_packet_destroy(event.packet);
+        enet_packet_destroy(e.packet);
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
-        auto id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(event.peer->data));
+        auto id = threaded_ ? e.connection : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
         auto it = connections_.find(id);
         if (it != connections_.end()) {
           it->second->peer = nullptr;
@@ -426,34 +884,54 @@ void DevServer::HandleEvents(ENetEvent& event, int got) {
         }
         break;
       }
-      case ENET_EVENT_TYPE_NONE: break;
+      default: break;
     }
-    got = enet_host_check_events(host_, &event);
   }
+  received_.clear();
 }
 
 // ----- transport
 
-void DevServer::OnConnect(ENetPeer* peer) {
+void DevServer::OnConnect(const ReceivedEvent& e) {
+  ENetPeer* peer = e.peer;
+  Transport& t = TransportOf(*peer);
+  // A connection refused at once (its transport thread has named it already).
+  auto refuse = [&](const std::string& why) {
+    Log(LogLevel::Warning, "devserver: connection refused: " + why);
+    if (threaded_) {
+      Connection named;
+      named.id = e.connection;
+      named.transport = t.index;
+      QueueOutgoing(named, peer, static_cast<int>(Transport::Kind::DisconnectNow), nullptr, 2);
+    } else {
+      enet_peer_disconnect_now(peer, 2);
+    }
+  };
+  // Several hosts serve the port, each with room for the whole bound.
+  if (connections_.size() >= settings_.maxConnections) {
+    refuse(std::to_string(connections_.size()) + " connections already");
+    return;
+  }
   size_t fromAddress = 0;
-  for (const auto& [id, other] : connections_) fromAddress += other->addressHost == peer->address.host;
+  for (const auto& [id, other] : connections_) fromAddress += other->addressHost == e.addressHost;
   if (fromAddress >= settings_.maxConnectionsPerAddress) {
-    Log(LogLevel::Warning, "devserver: connection refused: " + std::to_string(fromAddress) +
-                               " connections from its address already");
-    enet_peer_disconnect_now(peer, 2);
+    refuse(std::to_string(fromAddress) + " connections from its address already");
     return;
   }
   auto c = std::make_unique<Connection>();
-  c->id = nextConnectionId_++;
+  c->id = threaded_ ? e.connection : nextConnectionId_.fetch_add(1);
   c->peer = peer;
-  c->addressHost = peer->address.host;
+  c->transport = t.index;
+  c->addressHost = e.addressHost;
   c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
-  peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
-  // The transport's packet throttle also shrinks the window of reliable data in flight when the
-  // round trip wobbles (a busy machine): every relay tick then waits behind the last one's
-  // acknowledgement and the queue grows without end. Everything we send is reliable and small,
-  // so the throttle never decelerates (the peer learns the same settings).
-  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+  if (!threaded_) {
+    peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
+    // The transport's packet throttle also shrinks the window of reliable data in flight when
+    // the round trip wobbles (a busy machine): every relay tick then waits behind the last
+    // one's acknowledgement and the queue grows without end. Everything we send is reliable
+    // and small, so the throttle never decelerates (the peer learns the same settings).
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+  }
   connections_[c->id] = std::move(c);
 }
 
@@ -477,7 +955,9 @@ void DevServer::Evict(uint32_t id, const std::string& reason) {
   c.peer = nullptr;
   OnDisconnect(c);
   // At once, so that the slot is free for someone else (no disconnect event follows).
-  if (peer) {
+  if (peer && threaded_) {
+    QueueOutgoing(c, peer, static_cast<int>(Transport::Kind::DisconnectNow), nullptr, 3);
+  } else if (peer) {
     peer->data = nullptr;
     enet_peer_disconnect_now(peer, 3);
   }
@@ -499,21 +979,30 @@ void DevServer::ExpireConnections(int64_t now) {
 void DevServer::Drop(Connection& c, const std::string& reason) {
   Log(LogLevel::Warning, "devserver: dropping connection " + std::to_string(c.id) + ": " + reason);
   c.dropped = true;
-  if (c.peer) enet_peer_disconnect_later(c.peer, 1);
+  if (!c.peer) return;
+  if (!threaded_) {
+    enet_peer_disconnect_later(c.peer, 1);
+    return;
+  }
+  // After what was sent to it before, which still waits for its transport thread.
+  QueueOutgoing(c, c.peer, static_cast<int>(Transport::Kind::DisconnectLater), nullptr, 1);
 }
 
 void DevServer::Send(Connection& c, const std::vector<uint8_t>& message) {
   if (!c.peer || c.dropped) return;
-  std::vector<uint8_t> frame;
+  // Sealed or framed straight into the transport's packet: no frame of our own per send.
+  ENetPacket* packet;
   if (c.keyed) {
-    frame = c.crypto.Seal(message);
+    packet = enet_packet_create(nullptr, room::CryptoSession::SealedBytes(message.size()), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
+    c.crypto.SealInto(message, packet->data);
   } else {
-    frame.reserve(message.size() + 1);
-    frame.push_back(room::FrameType::Plain);
-    frame.insert(frame.end(), message.begin(), message.end());
+    packet = enet_packet_create(nullptr, message.size() + 1, ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
+    packet->data[0] = room::FrameType::Plain;
+    if (!message.empty()) std::memcpy(packet->data + 1, message.data(), message.size());
   }
-  ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
-  if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+  QueuePacket(c, packet);
 }
 
 void DevServer::Respond(Connection& c, uint8_t op, int16_t code, const std::string& debug, Parameters params) {
@@ -531,7 +1020,7 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
     Log(LogLevel::Warning, "devserver: empty datagram from connection " + std::to_string(c.id) + " dropped");
     return;
   }
-  std::vector<uint8_t> plain;
+  std::vector<uint8_t>& plain = openBuffer_;  // kept between messages: no buffer per record
   std::string error;
   switch (frame[0]) {
     case room::FrameType::KeyExchangeRequest: {
@@ -542,8 +1031,7 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
         return;
       }
       auto reply = room::EncodeKeyExchange(room::FrameType::KeyExchangeResponse, c.crypto.publicKey());
-      ENetPacket* packet = enet_packet_create(reply.data(), reply.size(), ENET_PACKET_FLAG_RELIABLE);
-      if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+      QueuePacket(c, enet_packet_create(reply.data(), reply.size(), ENET_PACKET_FLAG_RELIABLE));
       c.keyed = true;
       return;
     }
@@ -601,6 +1089,7 @@ void DevServer::OnReceive(Connection& c, const uint8_t* data, size_t size) {
 }
 
 void DevServer::OnDisconnect(Connection& c) {
+  roomsChanged_ = true;  // its login's state may be over the bound now
   if (!c.roomKey.empty()) {
     ServerRoom* r = RoomOfConnection(c);
     bool inactive = r && r->playerTtl != 0;
@@ -957,6 +1446,7 @@ void DevServer::OpLeave(Connection& c, const Parameters& p) {
 }
 
 void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond) {
+  roomsChanged_ = true;
   ServerRoom* r = RoomOfConnection(c);
   std::string roomName = r ? r->name : "";
   int nr = c.actorNr;
@@ -1256,6 +1746,8 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
       }
       if (playerId == c.actorNr) {
         InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step);
+        NoteTickDue(*r);
+        ScheduleTick(*r);
         if (announced.started) {
           Hashtable started{{std::string("startTime"), r->relay.startMs()},
                             {std::string("playTime"), int32_t{0}},
@@ -1524,7 +2016,9 @@ DevServer::Usage DevServer::MemoryUsage() const {
 }
 
 void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now) {
-  for (auto& tick : r.relay.Advance(now, active)) {
+  auto ticks = r.relay.Advance(now, active);
+  NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
+  for (auto& tick : ticks) {
     room::EventData e;
     e.code = Ev::LockstepInput;
     e.parameters.Set(P::Data, std::move(tick));
@@ -1533,15 +2027,39 @@ void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t
   }
 }
 
+void DevServer::ScheduleTick(ServerRoom& r) {
+  if (!r.relay.running() || r.scheduledTickMs == r.relay.NextDueMs()) return;
+  r.scheduledTickMs = r.relay.NextDueMs();
+  dueTicks_.push({r.scheduledTickMs, r.key});
+  nextTickDueMs_ = dueTicks_.top().first;
+}
+
 void DevServer::RunTimers() {
   int64_t now = clock_.NowMs();
-  nextTickDueMs_ = -1;
+  // Due ticks first, from the schedule: a busy relay has a tick due every fraction of a ms, and a
+  // pass over every room for each would cost more than the ticks.
+  while (!dueTicks_.empty() && dueTicks_.top().first <= now) {
+    const auto [due, key] = dueTicks_.top();
+    dueTicks_.pop();
+    auto it = rooms_.find(key);
+    // A room gone, or an entry replaced by a later one (a new session): stale.
+    if (it == rooms_.end() || it->second->scheduledTickMs != due) continue;
+    ServerRoom& r = *it->second;
+    r.scheduledTickMs = -1;
+    if (!r.relay.running()) continue;
+    if (now >= r.relay.NextDueMs()) SendDueTicks(r, ActiveSet(r), now);
+    ScheduleTick(r);
+    if (r.relay.running() && r.relay.NextDueMs() <= now) break;  // not advanced: the next call tries again
+  }
+  nextTickDueMs_ = dueTicks_.empty() ? -1 : dueTicks_.top().first;
+  // The rest every few ms, or at once after a player or a login left.
+  if (!roomsChanged_ && now >= lastRoomPassMs_ && now - lastRoomPassMs_ < kRoomPassIntervalMs) return;
+  roomsChanged_ = false;
+  lastRoomPassMs_ = now;
   ExpireConnections(now);
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;
-    // The set of active players only when a tick is due: this runs for every room on every
-    // service call, thousands of times a second on a busy relay.
     const bool anyActive = std::any_of(r.actors.begin(), r.actors.end(), [](const auto& e) { return e.second.active; });
     // Nobody to relay to: after a grace for players coming back, the session stops.
     if (r.relay.running() && !anyActive) {
@@ -1553,10 +2071,6 @@ void DevServer::RunTimers() {
       }
     } else {
       r.noPlayersSince = 0;
-    }
-    if (r.relay.running() && now >= r.relay.NextDueMs()) SendDueTicks(r, ActiveSet(r), now);
-    if (r.relay.running() && (nextTickDueMs_ < 0 || r.relay.NextDueMs() < nextTickDueMs_)) {
-      nextTickDueMs_ = r.relay.NextDueMs();
     }
     std::vector<int> expired;
     for (const auto& [nr, a] : r.actors) {

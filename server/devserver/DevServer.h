@@ -1,18 +1,25 @@
 #pragma once
-// The devserver: our stand-in for the realtime room server. One ENet host, single-threaded:
-// Service() handles the transport, every operation and the input relay's ticks. Tests call it
-// from their own loop (in-process) or run the devserver program (across processes).
+// The devserver: our stand-in for the realtime room server. Service() handles the transport,
+// every operation and the input relay's ticks on the calling thread. Tests call it from their own
+// loop (in-process) or run the devserver program (across processes). With several transport
+// threads (ServerSettings::transportThreads) the port is served by as many ENet hosts, each
+// read and sent on a thread of its own; rooms, logins and timers stay on the calling thread.
 //
 // A connection goes: key exchange -> authentication (the game-server hook binds it to a uid, or
 // refuses it; the login reply is pushed as event 180 either way) -> the lobby (joined
 // automatically) -> rooms. Nothing but the key exchange is accepted in the clear.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <queue>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/room/Message.h"
@@ -21,8 +28,10 @@
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/ServerSettings.h"
 
+struct _ENetAddress;
 struct _ENetEvent;
 struct _ENetHost;
+struct _ENetPacket;
 struct _ENetPeer;
 
 namespace devserver {
@@ -45,6 +54,10 @@ class DevServer : public ServerApi {
   void Service(int timeoutMs);
   void Stop();
   uint16_t port() const { return boundPort_; }
+  // Transport hosts serving the port.
+  size_t TransportCount() const { return transports_.size(); }
+  // Connections served by each transport host.
+  std::vector<size_t> ConnectionsByTransport() const;
 
   // ServerApi, for the hook.
   void SendToUser(const std::string& uid, const Frame& frame) override;
@@ -77,21 +90,48 @@ class DevServer : public ServerApi {
   struct Actor;
   struct CachedEvent;
   struct ServerRoom;
+  struct Transport;
+  // A transport event taken out of its host, handled after the host is let go.
+  struct ReceivedEvent {
+    int type = 0;
+    _ENetPeer* peer = nullptr;
+    uint32_t connection = 0;  // with transport threads: the peer's connection
+    _ENetPacket* packet = nullptr;
+    uint32_t addressHost = 0;
+  };
 
-  // Handles `got` (> 0: the first is in `event`) and every further event already received.
-  void HandleEvents(_ENetEvent& event, int got);
+  bool StartTransports(const _ENetAddress& address);
+  Transport& TransportOf(const _ENetPeer& peer);
+  // A transport's own thread: reads, holds acknowledgements, sends what the room logic handed
+  // over, and hands it the events.
+  void TransportLoop(Transport& t);
+  void ReadAtTransport(Transport& t, bool withMarker);
+  void HoldAtTransport(Transport& t, _ENetPeer& peer);
+  void ReleaseAtTransport(Transport& t);
+  void DrainOutbox(Transport& t);
+  // Tells the transports when the room's members' next tick is due.
+  void NoteTickDue(ServerRoom& r);
+  void QueueOutgoing(Connection& c, _ENetPeer* peer, int kind, _ENetPacket* packet, uint32_t data);
+  void QueuePacket(Connection& c, _ENetPacket* packet);
+  // Hands what this thread sent to the transports' senders.
+  void HandOver();
+  // Handles `received_`.
+  void HandleEvents();
   // One transport call that reads what the socket holds (up to a few hundred datagrams) and
   // handles it, without the transport's acknowledgements leaving at once.
-  void ReceiveRound(_ENetEvent& event, bool withMarker);
+  void ReceiveRound(Transport& t, bool withMarker);
+  // One transport call (with the marker first when asked); the first event in `event`.
+  int ReadOnce(Transport& t, bool withMarker, _ENetEvent& event);
   // The receiver of the transport's raw datagrams: stops a read at our own end marker.
   static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
-  void OpenMarkerSocket(uint32_t host);
+  void OpenMarkerSockets(uint32_t host);
+  bool OpenMarkerSocket(uint32_t host, Transport*& reached);
   // Acknowledgements of room players wait for their room's next tick; those due go back to
   // the transport to leave with the next flush.
-  void HoldAcknowledgements(int64_t now);
-  void HoldAcknowledgementsOf(_ENetPeer& peer, int64_t now);
+  void HoldAcknowledgements(Transport& t, int64_t now);
+  void HoldAcknowledgementsOf(Transport& t, _ENetPeer& peer, int64_t now);
   void ReleaseAcknowledgements(int64_t now);
-  void OnConnect(_ENetPeer* peer);
+  void OnConnect(const ReceivedEvent& e);
   void OnReceive(Connection& c, const uint8_t* data, size_t size);
   void OnDisconnect(Connection& c);
   void Drop(Connection& c, const std::string& reason);
@@ -128,6 +168,8 @@ class DevServer : public ServerApi {
   std::set<int> ActiveSet(const ServerRoom& r) const;
   void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
   void RunTimers();
+  // Puts the room's next relay tick on the schedule.
+  void ScheduleTick(ServerRoom& r);
   // Sends the room's due relay ticks to its active members.
   void SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now);
   void ForgetDepartedLogins(int64_t now);
@@ -139,22 +181,24 @@ class DevServer : public ServerApi {
   ServerSettings settings_;
   GameServerHook& hook_;
   const Clock& clock_;
-  _ENetHost* host_ = nullptr;
+  std::vector<std::unique_ptr<Transport>> transports_;
+  bool threaded_ = false;  // the transports run on threads of their own
+  std::vector<ReceivedEvent> received_;
+  // Events the transport threads took, for the next Service().
+  std::mutex inboxMutex_;
+  std::condition_variable inboxWake_;
+  std::vector<ReceivedEvent> inbox_;
+  std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
-  uint32_t nextConnectionId_ = 1;
+  std::atomic<uint32_t> nextConnectionId_{1};
   int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
-  // A socket of ours that puts an end marker behind what the server's socket holds, so that a
-  // read stops there before the transport sends (-1: none, every read acknowledges at once).
-  int markerSocket_ = -1;
-  uint32_t markerHost_ = 0;  // its address, as the transport reports senders
-  uint16_t markerPort_ = 0;
+  // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
+  using DueTick = std::pair<int64_t, std::string>;
+  std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;
+  bool roomsChanged_ = false;  // a player or a login left since the last pass over the rooms
+  int64_t lastRoomPassMs_ = 0;
   uint64_t markerToken_ = 0;
-  int markersInFlight_ = 0;
-  bool markerReached_ = false;
   std::vector<uint32_t> holding_;  // connections holding acknowledgements back
-  std::vector<uint16_t> heardPeers_;  // transport peers heard from in the current read
-  std::vector<bool> heardFlags_;      // by peer index
-  uint16_t lastHeard_ = 0;            // the peer of the datagram read last, if below the peer count
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;

@@ -220,7 +220,7 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
 
 bool InputRelay::Submit(int actor, std::span<const uint8_t> content, std::string& error, bool* overflowed) {
   if (overflowed) *overflowed = false;
-  std::vector<Record> records;
+  std::vector<Record>& records = split_;  // kept between calls: no list per submission
   if (!SplitRecords(content, records, error, settings_.maxSceneNameBytes)) return false;
   for (const auto& rec : records) {
     if (rec.owner != actor) {
@@ -257,6 +257,10 @@ std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::
     int32_t mask = MaskFor(activeActors);
     HistoryTick h;
     h.mask = mask;
+    h.actors.reserve(slots_.size());
+    size_t bytes = 0;
+    for (const auto& s : slots_) bytes += s.queue.empty() ? 0 : s.queue.front().size();
+    h.bytes.reserve(bytes + 64 * slots_.size());
     for (auto& s : slots_) {
       std::vector<uint8_t> rec;
       if (!s.queue.empty()) {
@@ -271,7 +275,7 @@ std::vector<std::vector<uint8_t>> InputRelay::Advance(int64_t nowMs, const std::
       h.actors.push_back(s.actor);
     }
     due.push_back(h.bytes);
-    const size_t bytes = h.bytes.size() + h.actors.size() * sizeof(int) + sizeof(HistoryTick);
+    bytes = h.bytes.size() + h.actors.size() * sizeof(int) + sizeof(HistoryTick);
     if (!historyFull_ && history_.size() < settings_.maxHistoryTicks &&
         historyBytes_ + bytes <= settings_.maxHistoryBytes) {
       historyBytes_ += bytes;

@@ -133,6 +133,7 @@ class InputRelay {
   std::vector<HistoryTick> history_;
   size_t historyBytes_ = 0;
   bool historyFull_ = false;
+  std::vector<Record> split_;  // the records of the submission being handled
 };
 
 }  // namespace devserver

@@ -15,6 +15,10 @@ struct ServerSettings {
   // past the default buffer are lost (the kernel caps the figure at its own maximum).
   int socketBufferBytes = 4 << 20;
   size_t maxConnectionsPerAddress = 32;
+  // Transport hosts sharing the port (the kernel keeps each client on one of them), each read
+  // and sent on a thread of its own; the room logic stays on the thread that calls Service().
+  // 1: a single host that Service() runs itself.
+  int transportThreads = 1;
   // The transport acknowledges what a room's player sent in the datagram of the room's next relay
   // tick when that tick is due within this long, instead of in a datagram of its own (half the
   // datagrams a busy relay sends). 0 acknowledges at once.

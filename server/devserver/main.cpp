@@ -40,13 +40,15 @@ int Usage() {
   std::fprintf(stderr,
                "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
                "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
-               "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n");
+               "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
+               "                 [--transport-threads N]\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   devserver::ServerSettings settings;
+  settings.transportThreads = 4;  // the port served by four hosts, each sending on its own thread
   gameserver::GameServerSettings gameSettings;
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
         contentDir = value;
       } else if (arg == "--channel-port") {
         channelPort = std::stoi(value);
+      } else if (arg == "--transport-threads") {
+        settings.transportThreads = std::stoi(value);
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {
@@ -101,7 +105,7 @@ int main(int argc, char** argv) {
     }
   }
   if (channelPort < 0 || channelPort > 65535 || httpPort < 0 || httpPort > 65535 || uploadPort < 0 || uploadPort > 65535 ||
-      gameSettings.matchSize < 1)
+      gameSettings.matchSize < 1 || settings.transportThreads < 1 || settings.transportThreads > 64)
     return Usage();
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);  // also for the record file

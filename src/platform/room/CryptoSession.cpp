@@ -51,18 +51,23 @@ bool CryptoSession::DeriveAsServer(const PublicKey& clientKey) {
 }
 
 std::vector<uint8_t> CryptoSession::Seal(std::span<const uint8_t> message) {
+  std::vector<uint8_t> frame(SealedBytes(message.size()));
+  SealInto(message, frame.data());
+  return frame;
+}
+
+size_t CryptoSession::SealedBytes(size_t messageBytes) { return kHeaderBytes + messageBytes + kTagBytes; }
+
+void CryptoSession::SealInto(std::span<const uint8_t> message, uint8_t* frame) {
   if (!ready_) throw std::logic_error("Can't use encryption yet. Exchange keys first.");
-  std::vector<uint8_t> frame(kHeaderBytes + message.size() + kTagBytes);
   frame[0] = FrameType::Sealed;
   for (int i = 0; i < 8; ++i) frame[1 + static_cast<size_t>(i)] = static_cast<uint8_t>(txSequence_ >> (56 - 8 * i));
   std::array<uint8_t, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES> nonce;
   MakeNonce(txSequence_, nonce);
   unsigned long long written = 0;
-  crypto_aead_xchacha20poly1305_ietf_encrypt(frame.data() + kHeaderBytes, &written, message.data(), message.size(),
-                                             frame.data(), kHeaderBytes, nullptr, nonce.data(), txKey_.data());
-  frame.resize(kHeaderBytes + written);
+  crypto_aead_xchacha20poly1305_ietf_encrypt(frame + kHeaderBytes, &written, message.data(), message.size(), frame,
+                                             kHeaderBytes, nullptr, nonce.data(), txKey_.data());
   ++txSequence_;
-  return frame;
 }
 
 bool CryptoSession::Open(std::span<const uint8_t> frame, std::vector<uint8_t>& message, std::string& error) {

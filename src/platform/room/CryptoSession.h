@@ -32,6 +32,10 @@ class CryptoSession {
 
   // A whole Sealed frame holding `message`.
   std::vector<uint8_t> Seal(std::span<const uint8_t> message);
+  // The bytes of the Sealed frame of a message of `messageBytes`.
+  static size_t SealedBytes(size_t messageBytes);
+  // Seals into `frame`, which has SealedBytes(message.size()) bytes (a transport's own buffer).
+  void SealInto(std::span<const uint8_t> message, uint8_t* frame);
   // Opens a whole Sealed frame; false with a reason when it is forged, damaged or out of order.
   bool Open(std::span<const uint8_t> frame, std::vector<uint8_t>& message, std::string& error);
 

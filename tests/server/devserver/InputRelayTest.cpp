@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "server/devserver/InputRelay.h"
 #include "server/devserver/RelayRecords.h"
@@ -178,7 +179,15 @@ TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
   EXPECT_EQ(Decode(relay.Advance(30, {1, 2}).at(0))[0].input, 6);
 }
 
-class RelayThroughServer : public RoomHarness {};
+// Run with one transport host and with several sharing the port (each sending on its own thread).
+class RelayThroughServer : public RoomHarness, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    settings.transportThreads = GetParam();
+    RoomHarness::SetUp();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Transports, RelayThroughServer, ::testing::Values(1, 3));
 
 // Players logged in and in room "r1" (10 s to come back) with a running session of "lvl".
 class RelaySession : public RoomHarness {
@@ -196,6 +205,41 @@ class RelaySession : public RoomHarness {
     EXPECT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
     return players;
   }
+  // Ticks 0..ticks-1 in which player i sends input 100 k + i and every player receives tick k
+  // with every input; returns the datagrams the server sent meanwhile.
+  uint64_t PlayRecordTicks(const std::vector<TestClient*>& players, int ticks, int64_t stepMs) {
+    const uint64_t before = server->DatagramsSent();
+    const InputRelay* relay = server->RelayOf("r1", "1.0");
+    for (int k = 0; k < ticks; ++k) {
+      for (size_t i = 0; i < players.size(); ++i) {
+        players[i]->peer.OpRaiseEvent(199, room::Value(Record(static_cast<int>(i) + 1, "lvl", InputOf(k, i))), true,
+                                      room::RaiseEventOptions::Default);
+      }
+      EXPECT_TRUE(PumpUntil([&] {
+        for (size_t i = 0; i < players.size(); ++i) {
+          if (relay->QueuedFor(static_cast<int>(i) + 1) != 1) return false;
+        }
+        return true;
+      }));
+      clock.Advance(stepMs);
+      EXPECT_TRUE(PumpUntil([&] {
+        return std::all_of(players.begin(), players.end(),
+                           [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
+      }));
+    }
+    const uint64_t sent = server->DatagramsSent() - before;
+    for (TestClient* p : players) {
+      auto got = p->recorder.EventsWithCode(199);
+      for (int k = 0; k < ticks && static_cast<size_t>(k) < got.size(); ++k) {
+        auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
+        EXPECT_EQ(t.size(), players.size());
+        for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].input, InputOf(k, i)) << "tick " << k;
+      }
+    }
+    return sent;
+  }
+  static int32_t InputOf(int tick, size_t player) { return 100 * tick + static_cast<int32_t>(player); }
+
   room::RaiseEventOptions toAll{AllReceivers()};
 
  private:
@@ -206,9 +250,10 @@ class RelaySession : public RoomHarness {
   }
 };
 
-class RelayWithATinyQueue : public RelaySession {
+class RelayWithATinyQueue : public RelaySession, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
+    settings.transportThreads = GetParam();
     settings.maxQueuedRecordsPerPlayer = 2;
     RoomHarness::SetUp();
   }
@@ -252,7 +297,9 @@ TEST_F(RelayAfterAStall, RecordsSentDuringAStallGoIntoTheTicksThatCameDue) {
 // A player whose records come faster than the ticks take them is told (its connection closes),
 // comes back through the reconnection and catches up; nobody is left with a tick the other
 // did not see.
-TEST_F(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp) {
+INSTANTIATE_TEST_SUITE_P(Transports, RelayWithATinyQueue, ::testing::Values(1, 3));
+
+TEST_P(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp) {
   auto players = StartSession({"u-a", "u-b"}, 40);
   TestClient& a = *players.at(0);
   TestClient& b = *players.at(1);
@@ -300,52 +347,76 @@ TEST_F(RelayWithATinyQueue, AnOverflowingPlayerIsDisconnectedRejoinsAndCatchesUp
 
 // Acknowledgements of what a room's players send wait for the room's next tick and leave in its
 // datagram: one datagram per player and tick instead of two. `holdMs` 0 acknowledges at once.
-class RelayAcknowledgements : public RelaySession, public ::testing::WithParamInterface<int64_t> {
+// Parameters: the hold, the transport hosts.
+class RelayAcknowledgements : public RelaySession, public ::testing::WithParamInterface<std::tuple<int64_t, int>> {
  protected:
   void SetUp() override {
-    settings.acknowledgementHoldMs = GetParam();
+    settings.acknowledgementHoldMs = std::get<0>(GetParam());
+    settings.transportThreads = std::get<1>(GetParam());
     RoomHarness::SetUp();
   }
 };
 
 TEST_P(RelayAcknowledgements, LeaveWithTheNextTickUnlessTurnedOff) {
-  const bool holding = GetParam() > 0;
+  const bool holding = std::get<0>(GetParam()) > 0;
   auto players = StartSession({"u-a", "u-b"}, 40);
   Settle();
   constexpr int kTicks = 4;
-  const uint64_t before = server->DatagramsSent();
-  for (int k = 0; k < kTicks; ++k) {
-    for (int i = 0; i < 2; ++i) {
-      players[static_cast<size_t>(i)]->peer.OpRaiseEvent(199, room::Value(Record(i + 1, "lvl", 10 * k + i)), true,
-                                                         room::RaiseEventOptions::Default);
-    }
-    const InputRelay* relay = server->RelayOf("r1", "1.0");
-    ASSERT_TRUE(PumpUntil([&] { return relay->QueuedFor(1) == 1 && relay->QueuedFor(2) == 1; }));
-    clock.Advance(40);
-    ASSERT_TRUE(PumpUntil([&] {
-      return std::all_of(players.begin(), players.end(),
-                         [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
-    }));
-  }
-  const uint64_t sent = server->DatagramsSent() - before;
+  const uint64_t sent = PlayRecordTicks(players, kTicks, 40);
   // The transport's pings add a datagram now and then.
   if (holding) {
     EXPECT_LE(sent, 2u * kTicks + 2) << "a tick and its acknowledgement in one datagram";
   } else {
     EXPECT_GE(sent, 4u * kTicks);
   }
-  for (TestClient* p : players) {
-    auto ticks = p->recorder.EventsWithCode(199);
-    for (int k = 0; k < kTicks; ++k) {
-      auto t = Decode(*ticks[static_cast<size_t>(k)].content.As<Bytes>());
-      ASSERT_EQ(t.size(), 2u);
-      EXPECT_EQ(t[0].input, 10 * k);
-      EXPECT_EQ(t[1].input, 10 * k + 1);
-    }
-  }
 }
 
-INSTANTIATE_TEST_SUITE_P(HoldMs, RelayAcknowledgements, ::testing::Values(int64_t{60000}, int64_t{0}));
+INSTANTIATE_TEST_SUITE_P(HoldMsAndTransports, RelayAcknowledgements,
+                         ::testing::Combine(::testing::Values(int64_t{60000}, int64_t{0}), ::testing::Values(1, 3)));
+
+class RelayOnSeveralTransports : public RelaySession {
+ protected:
+  void SetUp() override {
+    settings.transportThreads = 3;
+    settings.acknowledgementHoldMs = 60000;
+    RoomHarness::SetUp();
+  }
+};
+
+// The kernel spreads the clients over the hosts; a room's tick still reaches every member with
+// every member's record, and leaves with the acknowledgements in one datagram per member.
+TEST_F(RelayOnSeveralTransports, MembersOnDifferentHostsShareEveryTick) {
+  ASSERT_EQ(server->TransportCount(), 3u);
+  std::vector<std::string> uids;
+  for (int i = 0; i < 10; ++i) uids.push_back("u-" + std::to_string(i));
+  auto players = StartSession(uids, 40);
+  auto spread = server->ConnectionsByTransport();
+  EXPECT_GE(std::count_if(spread.begin(), spread.end(), [](size_t n) { return n > 0; }), 2) << "ten clients on one host";
+  Settle();
+  constexpr int kTicks = 3;
+  EXPECT_LE(PlayRecordTicks(players, kTicks, 40), 10u * kTicks + 4) << "a tick and its acknowledgement in one datagram";
+}
+
+// Each host has room for the whole bound; the bound holds for all of them together (a client
+// that reaches a host with no free slot is ignored by the transport, as at one host).
+class ConnectionBoundOnSeveralTransports : public RoomHarness {
+ protected:
+  void SetUp() override {
+    settings.transportThreads = 3;
+    settings.maxConnections = 2;
+    RoomHarness::SetUp();
+  }
+};
+
+TEST_F(ConnectionBoundOnSeveralTransports, RefusesConnectionsPastTheBound) {
+  Login("u-a");
+  Login("u-b");
+  TestClient& c = NewClient("u-c");
+  ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
+  PumpUntil([&] { return c.recorder.Has("Disconnected") || c.peer.insideLobby(); }, std::chrono::seconds(1));
+  EXPECT_FALSE(c.peer.insideLobby());
+  EXPECT_EQ(server->ConnectionCount(), 2u);
+}
 
 class RelayAcknowledgementsAfterAStall : public RelaySession {
  protected:
@@ -397,7 +468,7 @@ TEST_F(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
   EXPECT_EQ(a.recorder.EventsWithCode(199).size(), 0u) << "no tick went out";
 }
 
-TEST_F(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
+TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
   TestClient& a = Login("u-a");
   TestClient& b = Login("u-b");
   room::RoomOptions options;
