@@ -386,6 +386,7 @@ int64_t NuvonPeer::StepLink() {
 }
 
 void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
+  pthread_setname_np(pthread_self(), "room-net");
   if (OpenLink(host, port)) {
     // Sleep on the socket and the wake signal together, then let ENet do its work without
     // waiting: a send from another thread ends the sleep at once instead of waiting out a poll.
