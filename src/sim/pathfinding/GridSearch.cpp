@@ -11,6 +11,8 @@ namespace sim {
 GridSearch::GridSearch(PathHandlerStruct& handler, const GridView& grid, HeuristicKind kind, FP scale) noexcept
     : handler_(handler),
       pathNodes_(handler.pathNodeArray.data()),
+      hs_(handler.hs.data()),
+      links_(handler.links.data()),
       heap_(handler.binaryHeapStruct),
       grid_(grid),
       kind_(kind),
@@ -90,11 +92,8 @@ std::uint32_t GridSearch::H(int index) const noexcept {
 }
 
 void GridSearch::Start(int startIndex) {
-    PathNodeStruct& start = handler_.Touch(startIndex);
-    start.parentNodeIndex = -1;
-    start.SetCost(0);
-    start.g = 0;
-    start.h = H(startIndex);
+    handler_.Touch(startIndex);  // no parent, g 0
+    hs_[startIndex] = H(startIndex);
     Open(startIndex);
     if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
 }
@@ -115,7 +114,8 @@ void GridSearch::OpenWith(int index) {
     // Everything the loop reads is copied to locals first: the node writes could otherwise alias
     // the members, which would be reloaded on every neighbour.
     PathNodeStruct* const nodes = pathNodes_;
-    std::int16_t* const pathIds = handler_.pathIds.data();
+    std::uint32_t* const hs = hs_;
+    std::uint8_t* const links = links_;
     const std::int16_t pathId = handler_.pathId;
     const std::uint32_t g = nodes[index].g;
     const int z = row_(index);
@@ -130,8 +130,9 @@ void GridSearch::OpenWith(int index) {
         const int other = index + grid_.neighbourOffsets[dir];
         const std::uint32_t cost = grid_.neighbourCosts[dir];
         PathNodeStruct& pn = nodes[other];
-        if (pathIds[other] != pathId) {
-            // First touch: the fields PathHandlerStruct::Touch resets, written once.
+        if (pn.pathID != pathId) {
+            // First touch: the fields PathHandlerStruct::Touch resets, written once (the open
+            // list writes the position).
             std::uint32_t h;
             if constexpr (Mode == HMode::PlainManhattan) {
                 h = static_cast<std::uint32_t>(
@@ -142,40 +143,50 @@ void GridSearch::OpenWith(int index) {
                 h = H(other);
             }
             const std::uint32_t ng = cost + g;
-            pathIds[other] = pathId;
-            pn.parentNodeIndex = index;
-            pn.flags = cost;  // SetCost on cleared flags
             pn.g = ng;
-            pn.h = h;
+            pn.pathID = pathId;
+            hs[other] = h;
+            links[other] = PathLink::From(static_cast<int>(dir));
             parented = true;
-            heap_.AddNew(other, ng, ng + h);  // sets the node's heap index
-            if (heap_.HeapIndex(other) == 0) PrefetchAround(other);  // the likely next node to open
+            heap_.AddNew(other, ng, ng + h);
+            if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
         } else if (g + cost < pn.g) {
-            pn.SetCost(cost);
-            pn.parentNodeIndex = index;
+            // The new parent; whether the node has children of its own stays.
+            links[other] = static_cast<std::uint8_t>((links[other] & PathLink::Parented) | PathLink::From(static_cast<int>(dir)));
             parented = true;
             UpdateRecursive(other);
         }
     }
-    if (parented) nodes[index].SetFlag2(true);
+    if (parented) links[index] |= PathLink::Parented;
 }
 
 bool GridSearch::UpdateOne(int index) {
+    // Called for nodes with a parent only: g is the step's cost plus the parent's g.
+    const std::uint8_t link = links_[index];
+    const auto dir = static_cast<std::size_t>(PathLink::Direction(link));
     PathNodeStruct& pn = pathNodes_[index];
-    pn.UpdateG(pathNodes_);
-    heap_.Add(index);
+    pn.g = grid_.neighbourCosts[dir] + pathNodes_[index - grid_.neighbourOffsets[dir]].g;
+    heap_.Add(index, pn.g, pn.g + hs_[index]);
     // Only a node that was ever made a parent in this search can have children.
-    return pn.flag2();
+    return (link & PathLink::Parented) != 0;
+}
+
+int GridSearch::Parent(int index) const noexcept {
+    const std::uint8_t link = links_[index];
+    if ((link & PathLink::HasParent) == 0) return -1;
+    return index - grid_.neighbourOffsets[static_cast<std::size_t>(PathLink::Direction(link))];
 }
 
 void GridSearch::PushChildren(int index, std::vector<int>& stack) const {
     // Children are touched, hence walkable, so the open mask finds all of them. Pushed in
-    // reverse, they are visited in direction order.
+    // reverse, they are visited in direction order. A neighbour is a child when it was reached
+    // by the step in that direction: two connections of one cell never lead to the same cell.
     const unsigned mask = grid_.openMask[index];
+    constexpr std::uint8_t linkBits = PathLink::HasParent | PathLink::DirectionMask;
     for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
         if (((mask >> dir) & 1u) == 0) continue;
         const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
-        if (pathNodes_[other].parentNodeIndex == index && handler_.IsTouched(other)) stack.push_back(other);
+        if ((links_[other] & linkBits) == PathLink::From(dir) && handler_.IsTouched(other)) stack.push_back(other);
     }
 }
 
@@ -202,14 +213,15 @@ void GridSearch::PrefetchNext() const noexcept {
 
 void GridSearch::PrefetchAround(int next) const noexcept {
     const int w = grid_.width;
-    const std::int16_t* const pathIds = handler_.pathIds.data();
     __builtin_prefetch(&grid_.openMask[next], 0);
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
-        // Three 16-byte nodes span at most two cache lines; their search marks are read first.
+        // Three 8-byte records span at most two cache lines; estimates and links are written on
+        // a first touch.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
-        __builtin_prefetch(&pathIds[row], 1);
+        __builtin_prefetch(&hs_[row], 1);
+        __builtin_prefetch(&links_[row], 1);
     }
 }
 
@@ -221,7 +233,7 @@ int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
     int count = 0;
     for (;;) {
         if (current == goalIndex) return current;
-        if (pathNodes_[current].h < pathNodes_[best].h) best = current;
+        if (hs_[current] < hs_[best]) best = current;
         Open(current);
         if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
         current = heap_.Remove();
@@ -271,7 +283,7 @@ int GridSearch::RunRandom(int startIndex, int goalIndex, std::int64_t budget, st
 void GridSearch::Trace(int node, std::vector<TDVector2>& out) const {
     const std::size_t first = out.size();
     // A parent chain never repeats a node, so it is at most one node per cell long.
-    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
+    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = Parent(i), ++steps) {
         out.push_back(PositionOf(i));
     }
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
@@ -288,7 +300,7 @@ TDVector2 GridSearch::PositionOf(int index) const noexcept {
 
 void GridSearch::TraceIndices(int node, std::vector<int>& out) const {
     const std::size_t first = out.size();
-    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
+    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = Parent(i), ++steps) {
         out.push_back(i);
     }
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
