@@ -124,13 +124,31 @@ void GridSearch::OpenWith(int index) {
     const int dzGoal = z - goalCell_.z;
     const int step = grid_.lattice.step;
     bool parented = false;
-    // Connected directions whose neighbour is walkable, in ascending order.
+    const auto& offsets = grid_.neighbourOffsets;
+    const auto& costs = grid_.neighbourCosts;
+    // First every connected walkable neighbour's state, without a branch: untouched by this
+    // search, or reached more cheaply from here. Whether a neighbour is untouched cannot be
+    // predicted, and most touched ones need nothing.
+    unsigned fresh = 0;
+    unsigned cheaper = 0;
     for (unsigned mask = grid_.openMask[index]; mask != 0; mask &= mask - 1) {
+        const auto dir = static_cast<unsigned>(std::countr_zero(mask));
+        const PathNodeStruct& pn = nodes[index + offsets[dir]];
+        fresh |= static_cast<unsigned>(pn.pathID != pathId) << dir;
+        cheaper |= static_cast<unsigned>(g + costs[dir] < pn.g) << dir;
+    }
+    cheaper &= ~fresh;
+    // Then those in direction order, as one pass would take them. An update below can lower a
+    // later neighbour's g (it may lie under an earlier one), so a cheaper path is checked again
+    // when its turn comes; an untouched neighbour stays untouched until then, and one that was
+    // not cheaper cannot become so (g only falls).
+    const unsigned act = fresh | cheaper;
+    for (unsigned mask = act; mask != 0; mask &= mask - 1) {
         const auto dir = static_cast<std::size_t>(std::countr_zero(mask));
-        const int other = index + grid_.neighbourOffsets[dir];
-        const std::uint32_t cost = grid_.neighbourCosts[dir];
+        const int other = index + offsets[dir];
+        const std::uint32_t cost = costs[dir];
         PathNodeStruct& pn = nodes[other];
-        if (pn.pathID != pathId) {
+        if ((fresh >> dir) & 1u) {
             // First touch: the fields PathHandlerStruct::Touch resets, written once (the open
             // list writes the position).
             std::uint32_t h;
@@ -147,15 +165,16 @@ void GridSearch::OpenWith(int index) {
             pn.pathID = pathId;
             hs[other] = h;
             links[other] = PathLink::From(static_cast<int>(dir));
-            parented = true;
             heap_.AddNew(other, ng, ng + h);
             if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
         } else if (g + cost < pn.g) {
             // The new parent; whether the node has children of its own stays.
             links[other] = static_cast<std::uint8_t>((links[other] & PathLink::Parented) | PathLink::From(static_cast<int>(dir)));
-            parented = true;
             UpdateRecursive(other);
+        } else {
+            continue;
         }
+        parented = true;
     }
     if (parented) links[index] |= PathLink::Parented;
 }
