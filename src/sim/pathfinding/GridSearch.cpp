@@ -11,7 +11,6 @@ namespace sim {
 GridSearch::GridSearch(PathHandlerStruct& handler, const GridView& grid, HeuristicKind kind, FP scale) noexcept
     : handler_(handler),
       pathNodes_(handler.pathNodeArray.data()),
-      hs_(handler.hs.data()),
       links_(handler.links.data()),
       heap_(handler.binaryHeapStruct),
       grid_(grid),
@@ -78,7 +77,10 @@ std::uint32_t GridSearch::LatticeH(int x, int z) const noexcept {
 }
 
 std::uint32_t GridSearch::H(int index) const noexcept {
-    if (grid_.lattice.regular) return LatticeH(index % grid_.width, index / grid_.width);
+    if (grid_.lattice.regular) {
+        const int z = row_(index);
+        return LatticeH(index - z * grid_.width, z);
+    }
     if (kind_ == HeuristicKind::ScaledManhattan) {
         const Int3& p = grid_.nodes[index].position;
         const int manhattan = std::abs(p.x - goalPosition_.x) + std::abs(p.y - goalPosition_.y);
@@ -93,7 +95,6 @@ std::uint32_t GridSearch::H(int index) const noexcept {
 
 void GridSearch::Start(int startIndex) {
     handler_.Touch(startIndex);  // no parent, g 0
-    hs_[startIndex] = H(startIndex);
     Open(startIndex);
     if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
 }
@@ -114,7 +115,6 @@ void GridSearch::OpenWith(int index) {
     // Everything the loop reads is copied to locals first: the node writes could otherwise alias
     // the members, which would be reloaded on every neighbour.
     PathNodeStruct* const nodes = pathNodes_;
-    std::uint32_t* const hs = hs_;
     std::uint8_t* const links = links_;
     const std::int16_t pathId = handler_.pathId;
     const std::uint32_t g = nodes[index].g;
@@ -163,7 +163,6 @@ void GridSearch::OpenWith(int index) {
             const std::uint32_t ng = cost + g;
             pn.g = ng;
             pn.pathID = pathId;
-            hs[other] = h;
             links[other] = PathLink::From(static_cast<int>(dir));
             heap_.AddNew(other, ng, ng + h);
             if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
@@ -185,7 +184,8 @@ bool GridSearch::UpdateOne(int index) {
     const auto dir = static_cast<std::size_t>(PathLink::Direction(link));
     PathNodeStruct& pn = pathNodes_[index];
     pn.g = grid_.neighbourCosts[dir] + pathNodes_[index - grid_.neighbourOffsets[dir]].g;
-    heap_.Add(index, pn.g, pn.g + hs_[index]);
+    // h is the cell's own: found again rather than kept, which keeps the work space small.
+    heap_.Add(index, pn.g, pn.g + H(index));
     // Only a node that was ever made a parent in this search can have children.
     return (link & PathLink::Parented) != 0;
 }
@@ -235,11 +235,9 @@ void GridSearch::PrefetchAround(int next) const noexcept {
     __builtin_prefetch(&grid_.openMask[next], 0);
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
-        // Three 8-byte records span at most two cache lines; estimates and links are written on
-        // a first touch.
+        // Three 8-byte records span at most two cache lines; links are written on a first touch.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
-        __builtin_prefetch(&hs_[row], 1);
         __builtin_prefetch(&links_[row], 1);
     }
 }
@@ -248,11 +246,15 @@ int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
     SetGoal(goalIndex);
     Start(startIndex);
     int best = startIndex;
+    std::uint32_t bestH = H(startIndex);
     int current = heap_.Remove();
     int count = 0;
     for (;;) {
         if (current == goalIndex) return current;
-        if (hs_[current] < hs_[best]) best = current;
+        if (const std::uint32_t h = H(current); h < bestH) {
+            best = current;
+            bestH = h;
+        }
         Open(current);
         if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
         current = heap_.Remove();

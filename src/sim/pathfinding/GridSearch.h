@@ -98,7 +98,6 @@ private:
 
     PathHandlerStruct& handler_;
     PathNodeStruct* pathNodes_;
-    std::uint32_t* hs_;
     std::uint8_t* links_;
     BinaryHeapStruct& heap_;
     GridView grid_;

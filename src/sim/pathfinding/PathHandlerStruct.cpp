@@ -7,7 +7,6 @@ namespace sim {
 
 PathHandlerStruct::PathHandlerStruct(int nodeLength)
     : pathNodeArray(static_cast<std::size_t>(nodeLength > 0 ? nodeLength : 0)),
-      hs(pathNodeArray.size(), 0),
       links(pathNodeArray.size(), 0),
       binaryHeapStruct(nodeLength, pathNodeArray.data()) {}
 
@@ -16,7 +15,6 @@ void PathHandlerStruct::Clear() noexcept {
         n.g = 0;
         n.heapIndex = PathNodeStruct::NotInHeap;
     }
-    std::fill(hs.begin(), hs.end(), 0u);
     std::fill(links.begin(), links.end(), std::uint8_t{0});
     binaryHeapStruct.Clear();
 }
@@ -39,8 +37,6 @@ void PathHandlerStruct::BeginSearch() noexcept {
 void PathHandlerStruct::Dispose() noexcept {
     pathNodeArray.clear();
     pathNodeArray.shrink_to_fit();
-    hs.clear();
-    hs.shrink_to_fit();
     links.clear();
     links.shrink_to_fit();
     binaryHeapStruct.Dispose();

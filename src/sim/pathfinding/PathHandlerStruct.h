@@ -8,7 +8,9 @@
 // pass over every cell per search.
 //
 // The records a search reads for every neighbour (g, mark, open-list position) are eight bytes a
-// node; the estimates and parent links, read far less often, are arrays of their own.
+// node; the parent links, read far less often, are a byte array of their own. A node's estimate
+// to the goal depends on its cell alone and is computed where needed, not kept: the whole work
+// space of a 256 x 256 grid is then 640 KB and stays in a core's cache.
 
 #include <cstdint>
 #include <vector>
@@ -37,10 +39,9 @@ public:
     }
     [[nodiscard]] std::uint16_t HeapIndex(int i) const noexcept { return GetPathNode(i).heapIndex; }
     [[nodiscard]] std::int16_t PathID(int i) const noexcept { return GetPathNode(i).pathID; }
-    [[nodiscard]] std::uint32_t H(int i) const noexcept { return hs[static_cast<std::size_t>(i)]; }
     [[nodiscard]] std::uint8_t Link(int i) const noexcept { return links[static_cast<std::size_t>(i)]; }
 
-    // Every node: g 0, heapIndex NotInHeap, h 0, no parent (pathID stays); then the open list is
+    // Every node: g 0, heapIndex NotInHeap, no parent (pathID stays); then the open list is
     // emptied.
     void Clear() noexcept;
     // Every pathID becomes -1.
@@ -54,7 +55,6 @@ public:
         const auto i = static_cast<std::size_t>(index);
         PathNodeStruct& n = pathNodeArray[i];
         n = PathNodeStruct{0, pathId, PathNodeStruct::NotInHeap};
-        hs[i] = 0;
         links[i] = 0;
         return n;
     }
@@ -62,7 +62,6 @@ public:
     void Dispose() noexcept;
 
     std::vector<PathNodeStruct> pathNodeArray;
-    std::vector<std::uint32_t> hs;    // each node's estimated cost to the goal
     std::vector<std::uint8_t> links;  // each node's PathLink
     BinaryHeapStruct binaryHeapStruct;
     std::int16_t pathId = 0;

@@ -2,8 +2,9 @@
 // Per-search state of one cell, split by how often a search reads it. The record a search reads
 // for every neighbour it looks at is eight bytes: the cost from the start, the search mark and
 // the open-list position, so that the whole work space of a large grid stays in a core's cache.
-// The estimate to the goal and the link to the parent live beside it in the path handler's
-// arrays (PathHandlerStruct::hs, links). The cell's index is its slot in the handler's arrays.
+// The link to the parent lives beside it in the path handler's byte array (links); the estimate
+// to the goal is the cell's own and is computed where it is needed. The cell's index is its slot
+// in the handler's arrays.
 
 #include <cstdint>
 

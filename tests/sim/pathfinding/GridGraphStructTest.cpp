@@ -147,7 +147,6 @@ TEST(PathHandlerStruct, ClearResetsEveryNodeButItsIndex) {
         n.heapIndex = 2;
         n.g = 7;
         n.pathID = 3;
-        handler.hs[static_cast<std::size_t>(i)] = 8;
         handler.links[static_cast<std::size_t>(i)] = PathLink::From(5) | PathLink::Parented;
     }
     handler.binaryHeapStruct.SetNumberOfItems(3);
@@ -158,7 +157,6 @@ TEST(PathHandlerStruct, ClearResetsEveryNodeButItsIndex) {
         EXPECT_EQ(handler.GraphNodeIndex(n), i);
         EXPECT_EQ(handler.HeapIndex(i), PathNodeStruct::NotInHeap);
         EXPECT_EQ(n.g, 0u);
-        EXPECT_EQ(handler.H(i), 0u);
         EXPECT_EQ(handler.Link(i), 0u);
         EXPECT_EQ(handler.PathID(i), -1);
     }
