@@ -14,6 +14,7 @@
 # The machine's load average is printed beside it: the figure grows on a busy machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/devserver-port.sh
 
 bin=build/release
 mode=play
@@ -96,12 +97,7 @@ else
   "$devserver" --address 127.0.0.1 --port 0 --data "$out/devserver-data" --content "$out/content" --content-port 0 \
     >"$out/devserver.out" 2>"$out/devserver.err" &
   pids+=($!)
-  port=""
-  for _ in $(seq 200); do
-    port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
-    [[ -n $port ]] && break
-    sleep 0.05
-  done
+  port=$(devserver_port "$out/devserver.out")
   cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")
   [[ -n $port && -n $cdn ]] || { echo "idle-cpu.sh: the devserver did not start (see $out)" >&2; exit 2; }
   "$client" --server "127.0.0.1:$port" --room "idle-$$" --players 2 --name alone --report-dir "$out" \
