@@ -23,6 +23,7 @@
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 
 bin=build/release
 ticks=15000
@@ -114,12 +115,7 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 "${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" --content "$out/content" --content-port 0 \
   "${developer_rooms[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
 pids+=($!)
-port=""
-for _ in $(seq 200); do
-  port=$(sed -n "s/^listening on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
-  [[ -n $port ]] && break
-  sleep 0.05
-done
+port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
 cdn=$(sed -n "s/^content on \(.*\)$/\1/p" "$out/devserver.out")

@@ -1,5 +1,7 @@
 #include "platform/engine/JobPool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -112,6 +114,7 @@ struct JobPoolImpl {
     }
 
     void WorkerLoop() {
+        pthread_setname_np(pthread_self(), "job-worker");
         for (;;) {
             Task task;
             {
@@ -207,8 +210,12 @@ JobPool::~JobPool() {
 }
 
 JobPool& JobPool::Shared() {
-    const unsigned hw = std::thread::hardware_concurrency();
-    static JobPool pool(hw > 2 ? hw - 1 : 1u);
+    // The core count is read once: hardware_concurrency opens a system file on every call, and
+    // callers ask for the pool every frame.
+    static JobPool pool([] {
+        const unsigned hw = std::thread::hardware_concurrency();
+        return hw > 2 ? hw - 1 : 1u;
+    }());
     return pool;
 }
 

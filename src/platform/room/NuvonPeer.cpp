@@ -38,6 +38,8 @@ constexpr int64_t kDisconnectGraceMs = 500;
 // Longest sleep of the network thread with nothing to do: bounds how late ENet's own timers
 // (resends, keep-alives, time-outs) are looked at.
 constexpr int64_t kIdleWaitMs = 50;
+// Longest sleep with nothing in flight (no resend or time-out can come due).
+constexpr int64_t kQuietWaitMs = 500;
 }  // namespace
 
 const char* ToString(DisconnectCause cause) {
@@ -132,7 +134,7 @@ bool NuvonPeer::OpCustom(uint8_t customOpCode, const Parameters& customOpParamet
     outgoing_.push_back(Outgoing{EncodeRequest(request)});
     ++queuedUnsent_;
   }
-  WakeNetworkThread();
+  SendNowOrWake();
   return true;
 }
 
@@ -215,6 +217,34 @@ struct NuvonPeer::Link {
   }
 };
 
+void NuvonPeer::SendNowOrWake() {
+  {
+    // While the network thread is not busy with the link, the sender hands its message to the
+    // transport itself: a lockstep record a tick would otherwise cost that thread a wake-up.
+    std::unique_lock lock(linkMutex_, std::try_to_lock);
+    if (lock.owns_lock() && link_ && link_->connected && !stopRequested_.load() && !disconnectRequested_.load()) {
+      DrainOutgoing();
+      if (!transportUnsent_.load()) return;
+    }
+  }
+  WakeNetworkThread();
+}
+
+void NuvonPeer::DrainOutgoing() {
+  Link& l = *link_;
+  std::deque<Outgoing> batch;
+  {
+    std::lock_guard lock(outMutex_);
+    batch.swap(outgoing_);
+  }
+  for (const auto& item : batch) l.SendMessage(item.message);
+  if (!batch.empty()) {
+    enet_host_flush(l.host);
+    transportUnsent_ = !enet_list_empty(&l.peer->outgoingCommands);
+  }
+  queuedUnsent_ -= static_cast<int>(batch.size());
+}
+
 void NuvonPeer::UseNetworkThreads(NetworkThreadPool* pool) {
   if (running_.load()) throw std::logic_error("the network threads change only while disconnected");
   if (thread_.joinable()) thread_.join();
@@ -230,6 +260,7 @@ void NuvonPeer::DrainWake() {
 }
 
 bool NuvonPeer::OpenLink(const std::string& host, uint16_t port) {
+  std::lock_guard linkLock(linkMutex_);
   link_ = std::make_unique<Link>();
   ENetAddress address;
   enet_address_set_host(&address, host.c_str());
@@ -245,9 +276,11 @@ bool NuvonPeer::OpenLink(const std::string& host, uint16_t port) {
 }
 
 void NuvonPeer::FinishLink() {
+  std::unique_lock linkLock(linkMutex_);
   const DisconnectCause cause = link_ ? link_->cause : DisconnectCause::ExceptionOnConnect;
   if (link_ && link_->host) enet_host_destroy(link_->host);
   link_.reset();
+  linkLock.unlock();
   transportUnsent_ = false;
   transportUp_ = false;
   encryptionAvailable_ = false;
@@ -256,6 +289,7 @@ void NuvonPeer::FinishLink() {
 }
 
 int64_t NuvonPeer::StepLink() {
+  std::lock_guard linkLock(linkMutex_);
   Link& l = *link_;
   ENetHost* client = l.host;
   ENetPeer* peer = l.peer;
@@ -332,27 +366,16 @@ int64_t NuvonPeer::StepLink() {
     got = enet_host_check_events(client, &event);
   }
 
-  auto drainOutgoing = [&] {
-    std::deque<Outgoing> batch;
-    {
-      std::lock_guard lock(outMutex_);
-      batch.swap(outgoing_);
-    }
-    for (const auto& item : batch) l.SendMessage(item.message);
-    if (!batch.empty()) enet_host_flush(client);
-    queuedUnsent_ -= static_cast<int>(batch.size());
-  };
-
   if (stopRequested_.load()) {
     if (l.connected) {
-      drainOutgoing();
+      DrainOutgoing();
       enet_peer_disconnect_now(peer, 0);
     }
     l.cause = DisconnectCause::DisconnectByClientLogic;
     return -1;
   }
   if (l.connected) {
-    drainOutgoing();
+    DrainOutgoing();
     if (disconnectRequested_.load() && l.disconnectDeadline == 0) {
       enet_peer_disconnect_later(peer, 0);
       l.disconnectDeadline = SteadyMs() + kDisconnectGraceMs;
@@ -382,10 +405,21 @@ int64_t NuvonPeer::StepLink() {
   }
   enet_host_flush(client);  // what the steps above queued (a disconnect, a ping) leaves before the sleep
   transportUnsent_ = !enet_list_empty(&peer->outgoingCommands);
+  if (waitMs > 0 && l.connected && l.disconnectDeadline == 0 && enet_list_empty(&peer->sentReliableCommands) &&
+      enet_list_empty(&peer->outgoingCommands)) {
+    // Nothing in flight: the transport's only timer left is its keep-alive ping, due once the
+    // server has been quiet for the ping interval. Sleep until then (or our own ping) instead
+    // of looking every 50 ms; anything arriving or sent ends the sleep anyway.
+    const auto quietMs = static_cast<int64_t>(static_cast<int32_t>(enet_time_get() - peer->lastReceiveTime));
+    int64_t idleMs = std::clamp<int64_t>(static_cast<int64_t>(peer->pingInterval) - quietMs, 0, kQuietWaitMs);
+    if (l.crypto.ready()) idleMs = std::min(idleMs, std::max<int64_t>(0, l.lastPing + kPingIntervalMs - SteadyMs()));
+    waitMs = idleMs;
+  }
   return waitMs;
 }
 
 void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
+  pthread_setname_np(pthread_self(), "room-net");
   if (OpenLink(host, port)) {
     // Sleep on the socket and the wake signal together, then let ENet do its work without
     // waiting: a send from another thread ends the sleep at once instead of waiting out a poll.

@@ -157,11 +157,19 @@ class NuvonPeer {
   void StopThread();
   // Any thread: ends the network thread's wait at once (something to send or to stop).
   void WakeNetworkThread();
+  // Any thread, after queuing a message: sends what is queued at once when the link is free,
+  // otherwise wakes the network thread to do it.
+  void SendNowOrWake();
+  // With linkMutex_ held and the link up: hands every queued message to the transport and
+  // flushes it.
+  void DrainOutgoing();
 
   std::thread thread_;
   NetworkThreadPool* pool_ = nullptr;
   bool poolLinkOpen_ = false;  // guarded by the pool's doneMutex_
-  std::unique_ptr<Link> link_;  // network thread only
+  // The transport's state: the network thread's, and a sender's while it holds linkMutex_.
+  std::mutex linkMutex_;
+  std::unique_ptr<Link> link_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> disconnectRequested_{false};
   std::atomic<bool> running_{false};

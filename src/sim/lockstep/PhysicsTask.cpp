@@ -1,5 +1,7 @@
 #include "sim/lockstep/PhysicsTask.h"
 
+#include <pthread.h>
+
 namespace sim {
 namespace {
 
@@ -89,6 +91,7 @@ std::exception_ptr PhysicsTask::Run() {
 }
 
 void PhysicsTask::Loop() {
+    pthread_setname_np(pthread_self(), "physics-step");
     const auto posted = [this] { return state_.load(std::memory_order_acquire) == kPosted; };
     for (;;) {
         {

@@ -1,5 +1,7 @@
 #include "sim/lockstep/TandemManager.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -1066,6 +1068,7 @@ void TandemManager::SetPlayTime(int playTime) {
 }
 
 void TandemManager::SendLoop() {
+    pthread_setname_np(pthread_self(), "lockstep-send");
     std::unique_lock lock(sendMutex_);
     while (!sendCancel_) {
         lock.unlock();

@@ -7,8 +7,7 @@
 
 namespace sim {
 
-BinaryHeapStruct::BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray, std::uint16_t* heapIndices)
-    : pathNodeArray_(pathNodeArray), heapIndices_(heapIndices) {
+BinaryHeapStruct::BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray) : pathNodeArray_(pathNodeArray) {
     Allocate(RoundUpToNextMultipleMod1(std::max(capacity, 1)), 0);
 }
 
@@ -33,7 +32,7 @@ int BinaryHeapStruct::Remove() noexcept {
     const std::uint64_t* const keys = keys_;
     const std::int32_t* const nodes = nodes_;
     const int top = nodes[0];
-    heapIndices_[top] = NotInHeap;
+    pathNodeArray_[top].heapIndex = NotInHeap;
     const int n = numberOfItems() - 1;
     SetNumberOfItems(n);
     if (n == 0) return top;

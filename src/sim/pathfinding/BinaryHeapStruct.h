@@ -2,10 +2,9 @@
 // The open list of the grid search: a 4-ary min-heap of path nodes ordered by F = g + h, ties
 // broken by g. Rising (DecreaseKey), an entry passes a parent with a larger F, or an equal F and
 // a smaller g; sinking (Remove), a child passes the moving entry with a smaller F, or an equal F
-// and a smaller g. Each path node in the heap has its position in its heapIndex (an array beside
-// the path nodes, two bytes a node, so that the many position writes of a sift stay within a few
-// cache lines), 16 bits wide with 0xFFFF meaning "not in the heap", so the heap never holds more
-// than 65534 entries. Nodes are named by their index in the path node array.
+// and a smaller g. Each path node in the heap has its position in its heapIndex, 16 bits wide
+// with 0xFFFF meaning "not in the heap", so the heap never holds more than 65534 entries. Nodes
+// are named by their index in the path node array.
 //
 // The storage length (the capacity) is always 1 modulo 4, so the four children of any node whose
 // first child exists lie inside it.
@@ -38,9 +37,8 @@ public:
         std::int32_t index = 0;  // path node index
     };
 
-    // The path nodes and their heap indices are borrowed: they belong to the path handler and
-    // must outlive the heap.
-    BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray, std::uint16_t* heapIndices);
+    // The path nodes are borrowed: they belong to the path handler and must outlive the heap.
+    BinaryHeapStruct(int capacity, PathNodeStruct* pathNodeArray);
     BinaryHeapStruct(const BinaryHeapStruct&) = delete;
     BinaryHeapStruct& operator=(const BinaryHeapStruct&) = delete;
 
@@ -60,23 +58,23 @@ public:
         return {static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(k >> 32), nodes_[position]};
     }
     // The node's position in the heap, NotInHeap when it is not in it.
-    [[nodiscard]] std::uint16_t HeapIndex(int index) const noexcept { return heapIndices_[index]; }
+    [[nodiscard]] std::uint16_t HeapIndex(int index) const noexcept { return pathNodeArray_[index].heapIndex; }
 
     // Empties the heap; the path handler resets the nodes' heapIndex.
     void Clear() noexcept { SetNumberOfItems(0); }
-    // A node already in the heap is re-sifted from its position; otherwise appended and sifted up.
-    // Throws std::length_error(TooLargeMessage) past 65534 entries.
-    // Inline: the search adds up to eight nodes per opened node.
-    void Add(int index) {
-        const PathNodeStruct& node = pathNodeArray_[index];
-        const std::uint16_t at = heapIndices_[index];
+    // The node with its g and F = g + h: a node already in the heap is re-sifted from its
+    // position; otherwise appended and sifted up. Throws std::length_error(TooLargeMessage) past
+    // 65534 entries.
+    void Add(std::int32_t index, std::uint32_t g, std::uint32_t f) {
+        const std::uint16_t at = pathNodeArray_[index].heapIndex;
         if (at != NotInHeap) {
-            SiftUp(index, Key(node.g, node.F()), at);
+            SiftUp(index, Key(g, f), at);
             return;
         }
-        AddNew(index, node.g, node.F());
+        AddNew(index, g, f);
     }
-    // Add for a node known not to be in the heap, with its g and F = g + h given.
+    // Add for a node known not to be in the heap.
+    // Inline: the search adds up to eight nodes per opened node.
     void AddNew(std::int32_t index, std::uint32_t g, std::uint32_t f) {
         const int n = numberOfItems();
         // heapIndex could not tell position 0xFFFF from "not in the heap".
@@ -104,7 +102,7 @@ private:
     void Place(int position, std::uint64_t key, std::int32_t node) noexcept {
         keys_[position] = key;
         nodes_[position] = node;
-        heapIndices_[node] = static_cast<std::uint16_t>(position);
+        pathNodeArray_[node].heapIndex = static_cast<std::uint16_t>(position);
     }
     void SiftUp(std::int32_t index, std::uint64_t key, int position) noexcept {
         const std::uint64_t rising = key ^ GBits;
@@ -129,7 +127,6 @@ private:
     std::uint64_t* keys_ = nullptr;  // position 0 of keyStore_, aligned as above
     std::int32_t* nodes_ = nullptr;  // position 0 of nodeStore_
     PathNodeStruct* pathNodeArray_;
-    std::uint16_t* heapIndices_;
 };
 
 }  // namespace sim

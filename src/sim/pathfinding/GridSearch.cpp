@@ -11,6 +11,7 @@ namespace sim {
 GridSearch::GridSearch(PathHandlerStruct& handler, const GridView& grid, HeuristicKind kind, FP scale) noexcept
     : handler_(handler),
       pathNodes_(handler.pathNodeArray.data()),
+      links_(handler.links.data()),
       heap_(handler.binaryHeapStruct),
       grid_(grid),
       kind_(kind),
@@ -76,7 +77,10 @@ std::uint32_t GridSearch::LatticeH(int x, int z) const noexcept {
 }
 
 std::uint32_t GridSearch::H(int index) const noexcept {
-    if (grid_.lattice.regular) return LatticeH(index % grid_.width, index / grid_.width);
+    if (grid_.lattice.regular) {
+        const int z = row_(index);
+        return LatticeH(index - z * grid_.width, z);
+    }
     if (kind_ == HeuristicKind::ScaledManhattan) {
         const Int3& p = grid_.nodes[index].position;
         const int manhattan = std::abs(p.x - goalPosition_.x) + std::abs(p.y - goalPosition_.y);
@@ -90,11 +94,7 @@ std::uint32_t GridSearch::H(int index) const noexcept {
 }
 
 void GridSearch::Start(int startIndex) {
-    PathNodeStruct& start = handler_.Touch(startIndex);
-    start.parentNodeIndex = -1;
-    start.SetCost(0);
-    start.g = 0;
-    start.h = H(startIndex);
+    handler_.Touch(startIndex);  // no parent, g 0
     Open(startIndex);
     if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
 }
@@ -115,7 +115,7 @@ void GridSearch::OpenWith(int index) {
     // Everything the loop reads is copied to locals first: the node writes could otherwise alias
     // the members, which would be reloaded on every neighbour.
     PathNodeStruct* const nodes = pathNodes_;
-    std::int16_t* const pathIds = handler_.pathIds.data();
+    std::uint8_t* const links = links_;
     const std::int16_t pathId = handler_.pathId;
     const std::uint32_t g = nodes[index].g;
     const int z = row_(index);
@@ -124,14 +124,33 @@ void GridSearch::OpenWith(int index) {
     const int dzGoal = z - goalCell_.z;
     const int step = grid_.lattice.step;
     bool parented = false;
-    // Connected directions whose neighbour is walkable, in ascending order.
+    const auto& offsets = grid_.neighbourOffsets;
+    const auto& costs = grid_.neighbourCosts;
+    // First every connected walkable neighbour's state, without a branch: untouched by this
+    // search, or reached more cheaply from here. Whether a neighbour is untouched cannot be
+    // predicted, and most touched ones need nothing.
+    unsigned fresh = 0;
+    unsigned cheaper = 0;
     for (unsigned mask = grid_.openMask[index]; mask != 0; mask &= mask - 1) {
+        const auto dir = static_cast<unsigned>(std::countr_zero(mask));
+        const PathNodeStruct& pn = nodes[index + offsets[dir]];
+        fresh |= static_cast<unsigned>(pn.pathID != pathId) << dir;
+        cheaper |= static_cast<unsigned>(g + costs[dir] < pn.g) << dir;
+    }
+    cheaper &= ~fresh;
+    // Then those in direction order, as one pass would take them. An update below can lower a
+    // later neighbour's g (it may lie under an earlier one), so a cheaper path is checked again
+    // when its turn comes; an untouched neighbour stays untouched until then, and one that was
+    // not cheaper cannot become so (g only falls).
+    const unsigned act = fresh | cheaper;
+    for (unsigned mask = act; mask != 0; mask &= mask - 1) {
         const auto dir = static_cast<std::size_t>(std::countr_zero(mask));
-        const int other = index + grid_.neighbourOffsets[dir];
-        const std::uint32_t cost = grid_.neighbourCosts[dir];
+        const int other = index + offsets[dir];
+        const std::uint32_t cost = costs[dir];
         PathNodeStruct& pn = nodes[other];
-        if (pathIds[other] != pathId) {
-            // First touch: the fields PathHandlerStruct::Touch resets, written once.
+        if ((fresh >> dir) & 1u) {
+            // First touch: the fields PathHandlerStruct::Touch resets, written once (the open
+            // list writes the position).
             std::uint32_t h;
             if constexpr (Mode == HMode::PlainManhattan) {
                 h = static_cast<std::uint32_t>(
@@ -142,40 +161,51 @@ void GridSearch::OpenWith(int index) {
                 h = H(other);
             }
             const std::uint32_t ng = cost + g;
-            pathIds[other] = pathId;
-            pn.parentNodeIndex = index;
-            pn.flags = cost;  // SetCost on cleared flags
             pn.g = ng;
-            pn.h = h;
-            parented = true;
-            heap_.AddNew(other, ng, ng + h);  // sets the node's heap index
-            if (heap_.HeapIndex(other) == 0) PrefetchAround(other);  // the likely next node to open
+            pn.pathID = pathId;
+            links[other] = PathLink::From(static_cast<int>(dir));
+            heap_.AddNew(other, ng, ng + h);
+            if (pn.heapIndex == 0) PrefetchAround(other);  // the likely next node to open
         } else if (g + cost < pn.g) {
-            pn.SetCost(cost);
-            pn.parentNodeIndex = index;
-            parented = true;
+            // The new parent; whether the node has children of its own stays.
+            links[other] = static_cast<std::uint8_t>((links[other] & PathLink::Parented) | PathLink::From(static_cast<int>(dir)));
             UpdateRecursive(other);
+        } else {
+            continue;
         }
+        parented = true;
     }
-    if (parented) nodes[index].SetFlag2(true);
+    if (parented) links[index] |= PathLink::Parented;
 }
 
 bool GridSearch::UpdateOne(int index) {
+    // Called for nodes with a parent only: g is the step's cost plus the parent's g.
+    const std::uint8_t link = links_[index];
+    const auto dir = static_cast<std::size_t>(PathLink::Direction(link));
     PathNodeStruct& pn = pathNodes_[index];
-    pn.UpdateG(pathNodes_);
-    heap_.Add(index);
+    pn.g = grid_.neighbourCosts[dir] + pathNodes_[index - grid_.neighbourOffsets[dir]].g;
+    // h is the cell's own: found again rather than kept, which keeps the work space small.
+    heap_.Add(index, pn.g, pn.g + H(index));
     // Only a node that was ever made a parent in this search can have children.
-    return pn.flag2();
+    return (link & PathLink::Parented) != 0;
+}
+
+int GridSearch::Parent(int index) const noexcept {
+    const std::uint8_t link = links_[index];
+    if ((link & PathLink::HasParent) == 0) return -1;
+    return index - grid_.neighbourOffsets[static_cast<std::size_t>(PathLink::Direction(link))];
 }
 
 void GridSearch::PushChildren(int index, std::vector<int>& stack) const {
     // Children are touched, hence walkable, so the open mask finds all of them. Pushed in
-    // reverse, they are visited in direction order.
+    // reverse, they are visited in direction order. A neighbour is a child when it was reached
+    // by the step in that direction: two connections of one cell never lead to the same cell.
     const unsigned mask = grid_.openMask[index];
+    constexpr std::uint8_t linkBits = PathLink::HasParent | PathLink::DirectionMask;
     for (int dir = GridDirections::Count - 1; dir >= 0; --dir) {
         if (((mask >> dir) & 1u) == 0) continue;
         const int other = index + grid_.neighbourOffsets[static_cast<std::size_t>(dir)];
-        if (pathNodes_[other].parentNodeIndex == index && handler_.IsTouched(other)) stack.push_back(other);
+        if ((links_[other] & linkBits) == PathLink::From(dir) && handler_.IsTouched(other)) stack.push_back(other);
     }
 }
 
@@ -202,14 +232,13 @@ void GridSearch::PrefetchNext() const noexcept {
 
 void GridSearch::PrefetchAround(int next) const noexcept {
     const int w = grid_.width;
-    const std::int16_t* const pathIds = handler_.pathIds.data();
     __builtin_prefetch(&grid_.openMask[next], 0);
     for (const int row : {next - w, next, next + w}) {
         if (row - 1 < 0 || row + 1 >= grid_.NodeCount()) continue;
-        // Three 16-byte nodes span at most two cache lines; their search marks are read first.
+        // Three 8-byte records span at most two cache lines; links are written on a first touch.
         __builtin_prefetch(&pathNodes_[row - 1], 1);
         __builtin_prefetch(&pathNodes_[row + 1], 1);
-        __builtin_prefetch(&pathIds[row], 1);
+        __builtin_prefetch(&links_[row], 1);
     }
 }
 
@@ -217,11 +246,15 @@ int GridSearch::RunAB(int startIndex, int goalIndex, int maxCount) {
     SetGoal(goalIndex);
     Start(startIndex);
     int best = startIndex;
+    std::uint32_t bestH = H(startIndex);
     int current = heap_.Remove();
     int count = 0;
     for (;;) {
         if (current == goalIndex) return current;
-        if (pathNodes_[current].h < pathNodes_[best].h) best = current;
+        if (const std::uint32_t h = H(current); h < bestH) {
+            best = current;
+            bestH = h;
+        }
         Open(current);
         if (heap_.isEmpty()) throw PathFindError(PathFindErrors::HeapEmpty);
         current = heap_.Remove();
@@ -271,7 +304,7 @@ int GridSearch::RunRandom(int startIndex, int goalIndex, std::int64_t budget, st
 void GridSearch::Trace(int node, std::vector<TDVector2>& out) const {
     const std::size_t first = out.size();
     // A parent chain never repeats a node, so it is at most one node per cell long.
-    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
+    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = Parent(i), ++steps) {
         out.push_back(PositionOf(i));
     }
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
@@ -288,7 +321,7 @@ TDVector2 GridSearch::PositionOf(int index) const noexcept {
 
 void GridSearch::TraceIndices(int node, std::vector<int>& out) const {
     const std::size_t first = out.size();
-    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = pathNodes_[i].parentNodeIndex, ++steps) {
+    for (int i = node, steps = 0; i >= 0 && steps <= grid_.NodeCount(); i = Parent(i), ++steps) {
         out.push_back(i);
     }
     std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());

@@ -6,8 +6,8 @@
 // untouched by this search gets parent, step cost, g and h and joins the open list. A touched one
 // reached more cheaply takes the new parent, and its g is pushed down to every node below it in
 // the parent tree, each re-entering the open list; closed nodes are treated like open ones.
-// The search marks a node that becomes a parent with the path node's second spare flag, so that
-// pushing costs down skips the neighbour scan of nodes that never had children.
+// The search marks a node that becomes a parent in its link (PathLink::Parented), so that pushing
+// costs down skips the neighbour scan of nodes that never had children.
 
 #include <cstdint>
 #include <stdexcept>
@@ -87,6 +87,8 @@ private:
     // g from the parent, re-placed in the open list; whether the node may have children.
     bool UpdateOne(int index);
     void PushChildren(int index, std::vector<int>& stack) const;
+    // The node's parent, -1 for the start.
+    [[nodiscard]] int Parent(int index) const noexcept;
     // H of the cell at (x, z) when the nodes lie on a regular lattice.
     [[nodiscard]] std::uint32_t LatticeH(int x, int z) const noexcept;
     // The cell centre as a simulated position (GridNodeStruct::tandemWorldPosition).
@@ -96,6 +98,7 @@ private:
 
     PathHandlerStruct& handler_;
     PathNodeStruct* pathNodes_;
+    std::uint8_t* links_;
     BinaryHeapStruct& heap_;
     GridView grid_;
     HeuristicKind kind_;

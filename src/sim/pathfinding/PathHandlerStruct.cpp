@@ -7,18 +7,20 @@ namespace sim {
 
 PathHandlerStruct::PathHandlerStruct(int nodeLength)
     : pathNodeArray(static_cast<std::size_t>(nodeLength > 0 ? nodeLength : 0)),
-      pathIds(pathNodeArray.size(), 0),
-      heapIndices(pathNodeArray.size(), 0),
-      binaryHeapStruct(nodeLength, pathNodeArray.data(), heapIndices.data()) {}
+      links(pathNodeArray.size(), 0),
+      binaryHeapStruct(nodeLength, pathNodeArray.data()) {}
 
 void PathHandlerStruct::Clear() noexcept {
-    std::fill(pathNodeArray.begin(), pathNodeArray.end(), PathNodeStruct{});
-    std::fill(heapIndices.begin(), heapIndices.end(), PathNodeStruct::NotInHeap);
+    for (PathNodeStruct& n : pathNodeArray) {
+        n.g = 0;
+        n.heapIndex = PathNodeStruct::NotInHeap;
+    }
+    std::fill(links.begin(), links.end(), std::uint8_t{0});
     binaryHeapStruct.Clear();
 }
 
 void PathHandlerStruct::ClearPathIDs() noexcept {
-    std::fill(pathIds.begin(), pathIds.end(), static_cast<std::int16_t>(-1));
+    for (PathNodeStruct& n : pathNodeArray) n.pathID = -1;
 }
 
 void PathHandlerStruct::BeginSearch() noexcept {
@@ -35,10 +37,8 @@ void PathHandlerStruct::BeginSearch() noexcept {
 void PathHandlerStruct::Dispose() noexcept {
     pathNodeArray.clear();
     pathNodeArray.shrink_to_fit();
-    pathIds.clear();
-    pathIds.shrink_to_fit();
-    heapIndices.clear();
-    heapIndices.shrink_to_fit();
+    links.clear();
+    links.shrink_to_fit();
     binaryHeapStruct.Dispose();
 }
 

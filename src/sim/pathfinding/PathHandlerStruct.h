@@ -7,9 +7,10 @@
 // nodes cleared at once. The results are those of a full clear before every search, without a
 // pass over every cell per search.
 //
-// A node's pathID and heapIndex are kept in two arrays of their own, two bytes a node, beside
-// the 16-byte records: a search tests the mark of every neighbour and moves heap positions on
-// every sift, and those arrays stay in cache where the records would not.
+// The records a search reads for every neighbour (g, mark, open-list position) are eight bytes a
+// node; the parent links, read far less often, are a byte array of their own. A node's estimate
+// to the goal depends on its cell alone and is computed where needed, not kept: the whole work
+// space of a 256 x 256 grid is then 640 KB and stays in a core's cache.
 
 #include <cstdint>
 #include <vector>
@@ -36,35 +37,32 @@ public:
     [[nodiscard]] int GraphNodeIndex(const PathNodeStruct& node) const noexcept {
         return static_cast<int>(&node - pathNodeArray.data());
     }
-    [[nodiscard]] std::uint16_t HeapIndex(int i) const noexcept { return heapIndices[static_cast<std::size_t>(i)]; }
-    [[nodiscard]] std::int16_t PathID(int i) const noexcept { return pathIds[static_cast<std::size_t>(i)]; }
+    [[nodiscard]] std::uint16_t HeapIndex(int i) const noexcept { return GetPathNode(i).heapIndex; }
+    [[nodiscard]] std::int16_t PathID(int i) const noexcept { return GetPathNode(i).pathID; }
+    [[nodiscard]] std::uint8_t Link(int i) const noexcept { return links[static_cast<std::size_t>(i)]; }
 
-    // Every node: parent 0, heapIndex NotInHeap, flags 0, g 0, h 0 (pathID stays); then the open
-    // list is emptied.
+    // Every node: g 0, heapIndex NotInHeap, no parent (pathID stays); then the open list is
+    // emptied.
     void Clear() noexcept;
     // Every pathID becomes -1.
     void ClearPathIDs() noexcept;
 
     // Starts a search: a pathId no node carries yet, and an empty open list.
     void BeginSearch() noexcept;
-    [[nodiscard]] bool IsTouched(int index) const noexcept { return pathIds[static_cast<std::size_t>(index)] == pathId; }
+    [[nodiscard]] bool IsTouched(int index) const noexcept { return PathID(index) == pathId; }
     // First touch of a node in this search: marks it and resets it as Clear would.
     PathNodeStruct& Touch(int index) noexcept {
         const auto i = static_cast<std::size_t>(index);
-        pathIds[i] = pathId;
-        heapIndices[i] = PathNodeStruct::NotInHeap;
         PathNodeStruct& n = pathNodeArray[i];
-        n = PathNodeStruct{};
+        n = PathNodeStruct{0, pathId, PathNodeStruct::NotInHeap};
+        links[i] = 0;
         return n;
     }
 
     void Dispose() noexcept;
 
     std::vector<PathNodeStruct> pathNodeArray;
-    // Each node's pathID: the search that last touched it, -1 when untouched.
-    std::vector<std::int16_t> pathIds;
-    // Each node's position in the open list, NotInHeap when not in it (the heap writes these).
-    std::vector<std::uint16_t> heapIndices;
+    std::vector<std::uint8_t> links;  // each node's PathLink
     BinaryHeapStruct binaryHeapStruct;
     std::int16_t pathId = 0;
     std::vector<int> updateStack;  // scratch of the search's cost propagation

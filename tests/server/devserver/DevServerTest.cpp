@@ -6,6 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/room/Codes.h"
 #include "platform/room/UrlEscape.h"
@@ -308,6 +309,42 @@ TEST_F(DevServerTest, EventsGoToOthersOrToAll) {
   a.peer.OpRaiseEvent(180, Value(Bytes({0, 0, 0, 4})), true, all);
   Settle();
   EXPECT_EQ(b.recorder.EventsWithCode(180).size(), 1u) << "only b's own login reply";
+}
+
+TEST_F(DevServerTest, SendsFromSeveralThreadsAllArriveEachThreadsInOrder) {
+  // A send goes out on the sending thread when the link is free and through the network thread
+  // otherwise; both paths at once, while the connection also receives, lose or reorder nothing.
+  TestClient& a = Login("u-a");
+  TestClient& b = Login("u-b");
+  ASSERT_TRUE(Join(a, "r1"));
+  ASSERT_TRUE(Join(b, "r1"));
+  constexpr int kThreads = 3;
+  constexpr int kEach = 200;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kThreads; ++t) {
+    senders.emplace_back([&a, t] {
+      for (int i = 0; i < kEach; ++i) {
+        room::Parameters p;
+        p.Set(room::ParameterCode::Code, uint8_t{30});
+        p.Set(room::ParameterCode::Data, int32_t{t * 1000 + i});
+        a.peer.OpCustom(room::OperationCode::RaiseEvent, p, true, 0, false);
+      }
+    });
+  }
+  const bool all = PumpUntil([&] { return b.recorder.EventsWithCode(30).size() >= kThreads * kEach; });
+  for (std::thread& s : senders) s.join();
+  ASSERT_TRUE(all);
+  Settle();
+  const auto events = b.recorder.EventsWithCode(30);
+  ASSERT_EQ(events.size(), static_cast<std::size_t>(kThreads * kEach));
+  std::vector<int> next(kThreads, 0);
+  for (const auto& e : events) {
+    const int32_t* v = e.content.As<int32_t>();
+    ASSERT_NE(v, nullptr);
+    const int t = *v / 1000;
+    ASSERT_TRUE(t >= 0 && t < kThreads) << *v;
+    EXPECT_EQ(*v % 1000, next[static_cast<std::size_t>(t)]++) << "thread " << t;
+  }
 }
 
 TEST_F(DevServerTest, MessagesHeldBackByASilentServerShowAsUnsentUntilItAnswers) {

@@ -144,12 +144,10 @@ TEST(PathHandlerStruct, ClearResetsEveryNodeButItsIndex) {
     for (int i = 0; i < 9; ++i) {
         PathNodeStruct& n = handler.GetPathNode(i);
         EXPECT_EQ(handler.GraphNodeIndex(n), i);
-        n.parentNodeIndex = 4;
-        handler.heapIndices[static_cast<std::size_t>(i)] = 2;
-        n.flags = 0xF0000123;
+        n.heapIndex = 2;
         n.g = 7;
-        n.h = 8;
-        handler.pathIds[static_cast<std::size_t>(i)] = 3;
+        n.pathID = 3;
+        handler.links[static_cast<std::size_t>(i)] = PathLink::From(5) | PathLink::Parented;
     }
     handler.binaryHeapStruct.SetNumberOfItems(3);
     handler.Clear();
@@ -157,12 +155,9 @@ TEST(PathHandlerStruct, ClearResetsEveryNodeButItsIndex) {
     for (int i = 0; i < 9; ++i) {
         const PathNodeStruct& n = handler.GetPathNode(i);
         EXPECT_EQ(handler.GraphNodeIndex(n), i);
-        EXPECT_EQ(n.parentNodeIndex, 0);
         EXPECT_EQ(handler.HeapIndex(i), PathNodeStruct::NotInHeap);
-        EXPECT_EQ(n.cost(), 0u);
-        EXPECT_EQ(n.flags, 0u);
         EXPECT_EQ(n.g, 0u);
-        EXPECT_EQ(n.h, 0u);
+        EXPECT_EQ(handler.Link(i), 0u);
         EXPECT_EQ(handler.PathID(i), -1);
     }
     EXPECT_TRUE(handler.binaryHeapStruct.isEmpty());
@@ -175,8 +170,10 @@ TEST(PathHandlerStruct, EverySearchSeesUntouchedNodesThroughTheIdWrap) {
         ASSERT_GT(handler.pathId, 0);
         for (int i = 0; i < 4; ++i) ASSERT_FALSE(handler.IsTouched(i)) << search;
         PathNodeStruct& n = handler.Touch(search % 4);
+        EXPECT_EQ(n.g, 0u);
+        EXPECT_EQ(handler.Link(search % 4), 0u);
         n.g = 5;
-        n.SetFlag1(true);
+        handler.links[static_cast<std::size_t>(search % 4)] = PathLink::From(2);
         EXPECT_TRUE(handler.IsTouched(search % 4));
         EXPECT_EQ(handler.HeapIndex(search % 4), PathNodeStruct::NotInHeap);
     }
@@ -193,19 +190,6 @@ TEST(RowDivider, MatchesIntegerDivisionForEveryWidthAndIndexRange) {
             ASSERT_EQ(row(index), index / width) << width << " " << index;
         }
     }
-}
-
-TEST(PathNodeStruct, CostSetterKeepsTheHighBits) {
-    PathNodeStruct n;
-    n.SetFlag1(true);
-    n.SetFlag2(true);
-    n.flags |= 0x80000000u;
-    n.SetCost(1410);
-    EXPECT_EQ(n.cost(), 1410u);
-    EXPECT_EQ(n.flags, 0xB0000000u | 1410u);
-    n.g = 0xFFFFFFFFu;
-    n.h = 2;
-    EXPECT_EQ(n.F(), 1u);  // 32-bit wrap
 }
 
 }  // namespace
