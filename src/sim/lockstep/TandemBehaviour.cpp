@@ -18,7 +18,8 @@ TandemBehaviour::TandemBehaviour() : owner(Placeholder()), localOwner(owner) {}
 bool TandemBehaviour::isLocalPlayer() const { return owner && localOwner && owner->id == localOwner->id; }
 
 TDTransform2D* TandemBehaviour::tdTransform2D() {
-    if (!transform_) transform_ = GetComponent<TDTransform2D>();
+    if (TDTransform2D* t = transform_.Get()) return t;
+    transform_ = GetComponent<TDTransform2D>();
     return transform_.Get();
 }
 
