@@ -765,13 +765,13 @@ void TandemManager::ForEachWrapper(const std::function<void(TandemManagedBehavio
 
 // ---- the tick --------------------------------------------------------------------------------
 
-void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (TandemBehaviour::*pass)(), std::uint8_t bit) {
+void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit) {
     // Index loops: a callback may register components (they wait in the queue) but never
     // changes these lists while they are walked; indices stay valid either way. Components
     // whose class leaves the pass empty are not called.
     const auto run = [pass, bit](TandemManagedBehaviour* w) {
         if (w->Runs(bit) && w->Enabled()) {
-            if (TandemBehaviour* b = w->Get()) (b->*pass)();
+            if (ITandemBehaviourGamePlay* b = w->Get()) (b->*pass)();
         }
     };
     for (std::size_t i = 0; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
@@ -832,9 +832,9 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
 
     TandemInput::SetAllInputs(allInputData);
     TandemInput::SetCurrentSimulationData(nullptr);
-    RunPass(allInputData, &TandemBehaviour::OnPreSyncedUpdate, kPreSyncedUpdate);
-    RunPass(allInputData, &TandemBehaviour::OnSyncedUpdate, kSyncedUpdate);
-    RunPass(allInputData, &TandemBehaviour::OnSyncedLateUpdate, kSyncedLateUpdate);
+    RunPass(allInputData, &ITandemBehaviourGamePlay::OnPreSyncedUpdate, kPreSyncedUpdate);
+    RunPass(allInputData, &ITandemBehaviourGamePlay::OnSyncedUpdate, kSyncedUpdate);
+    RunPass(allInputData, &ITandemBehaviourGamePlay::OnSyncedLateUpdate, kSyncedLateUpdate);
 
     timer_->Update();
     CheckQueuedBehaviours();
