@@ -18,7 +18,8 @@ TandemBehaviour::TandemBehaviour() : owner(Placeholder()), localOwner(owner) {}
 bool TandemBehaviour::isLocalPlayer() const { return owner && localOwner && owner->id == localOwner->id; }
 
 TDTransform2D* TandemBehaviour::tdTransform2D() {
-    if (!transform_) transform_ = GetComponent<TDTransform2D>();
+    if (TDTransform2D* t = transform_.Get()) return t;
+    transform_ = GetComponent<TDTransform2D>();
     return transform_.Get();
 }
 
@@ -40,8 +41,36 @@ void TandemBehaviour::SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner_, int
     numberOfPlayers = numberOfPlayers_;
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC resolves a virtual member of an object to the function it calls. On the interface's part
+// of the object that is the interface's own empty pass unless a class overrides it (then a
+// thunk to the override). An empty override folded into it is as good as not called.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+std::uint8_t OverriddenPasses(TandemBehaviour& behaviour) {
+    using Fn = void (*)(ITandemBehaviourGamePlay*);
+    using I = ITandemBehaviourGamePlay;
+    I& passes = behaviour;
+    // Only a member constant converts to its function's address (a variable gives its slot).
+    std::uint8_t mask = 0;
+    if (reinterpret_cast<Fn>(passes.*(&I::OnPreSyncedUpdate)) != reinterpret_cast<Fn>(&I::OnPreSyncedUpdate)) {
+        mask |= kPreSyncedUpdate;
+    }
+    if (reinterpret_cast<Fn>(passes.*(&I::OnSyncedUpdate)) != reinterpret_cast<Fn>(&I::OnSyncedUpdate)) mask |= kSyncedUpdate;
+    if (reinterpret_cast<Fn>(passes.*(&I::OnSyncedLateUpdate)) != reinterpret_cast<Fn>(&I::OnSyncedLateUpdate)) {
+        mask |= kSyncedLateUpdate;
+    }
+    return mask;
+}
+#pragma GCC diagnostic pop
+#else
+std::uint8_t OverriddenPasses(TandemBehaviour&) { return kAllSyncedPasses; }
+#endif
+
 TandemManagedBehaviour::TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager)
-    : tandemBehavior(&behaviour), localOwner(behaviour.localOwner), owner(behaviour.owner) {
+    : tandemBehavior(&behaviour), localOwner(behaviour.localOwner), owner(behaviour.owner),
+      passes_(OverriddenPasses(behaviour)) {
     parent = manager;
     StateTracker::AddTracking(this);
 }

@@ -8,6 +8,7 @@
 // shares with the synced callbacks must be atomic).
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,13 +29,15 @@ public:
     virtual void SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner, int numberOfPlayers) = 0;
 };
 
+// The tick's passes are empty here, and the tick does not call a pass a class leaves empty: a
+// pass defined anywhere else is told apart from these by the function it resolves to.
 class ITandemBehaviourGamePlay {
 public:
     virtual ~ITandemBehaviourGamePlay() = default;
-    virtual void OnPreSyncedUpdate() = 0;
+    virtual void OnPreSyncedUpdate() {}
     virtual void OnSyncedInput() = 0;
-    virtual void OnSyncedUpdate() = 0;
-    virtual void OnSyncedLateUpdate() = 0;
+    virtual void OnSyncedUpdate() {}
+    virtual void OnSyncedLateUpdate() {}
 };
 
 class ITandemBehaviourCallbacks {
@@ -77,9 +80,6 @@ public:
     void OnGamePaused() override {}
     void OnGameUnPaused() override {}
     void OnGameEnded() override {}
-    void OnPreSyncedUpdate() override {}
-    void OnSyncedUpdate() override {}
-    void OnSyncedLateUpdate() override {}
     void OnSyncedInput() override {}
     void OnPlayerDisconnection(int /*playerId*/) override {}
 
@@ -95,6 +95,18 @@ private:
 
 class TandemManager;
 
+// The tick's passes, as bits of a mask.
+enum SyncedPass : std::uint8_t {
+    kPreSyncedUpdate = 1,
+    kSyncedUpdate = 2,
+    kSyncedLateUpdate = 4,
+    kAllSyncedPasses = 7,
+};
+
+// The passes the component's class gives a body of its own (the empty defaults need no call).
+// Where the compiler cannot tell, every pass.
+std::uint8_t OverriddenPasses(TandemBehaviour& behaviour);
+
 // The manager's record of one registered component. Disabled wrappers are skipped by every
 // tick loop; the flag is atomic because the send task reads it.
 class TandemManagedBehaviour final : public IAddTrackingObj {
@@ -108,6 +120,8 @@ public:
 
     [[nodiscard]] TandemBehaviour* Get() const { return tandemBehavior.Get(); }
     [[nodiscard]] bool Enabled() const { return !disabled.load(std::memory_order_relaxed); }
+    // Whether the tick calls this pass of the component (SyncedPass bits).
+    [[nodiscard]] bool Runs(std::uint8_t pass) const { return (passes_ & pass) != 0; }
 
     void OnPreSyncedUpdate();
     void OnSyncedInput();
@@ -122,6 +136,9 @@ public:
     void OnGameUnPaused();
     void OnGameEnded();
     void OnPlayerDisconnection(int playerId);
+
+private:
+    std::uint8_t passes_ = kAllSyncedPasses;
 };
 
 }  // namespace sim

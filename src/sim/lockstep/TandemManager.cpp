@@ -767,21 +767,21 @@ void TandemManager::ForEachWrapper(const std::function<void(TandemManagedBehavio
 
 // ---- the tick --------------------------------------------------------------------------------
 
-void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (TandemManagedBehaviour::*pass)()) {
+void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit) {
     // Index loops: a callback may register components (they wait in the queue) but never
-    // changes these lists while they are walked; indices stay valid either way.
-    for (std::size_t i = 0; i < generalBehaviours_.size(); ++i) {
-        TandemManagedBehaviour* w = generalBehaviours_[i];
-        if (w->Enabled()) (w->*pass)();
-    }
+    // changes these lists while they are walked; indices stay valid either way. Components
+    // whose class leaves the pass empty are not called.
+    const auto run = [pass, bit](TandemManagedBehaviour* w) {
+        if (w->Runs(bit) && w->Enabled()) {
+            if (ITandemBehaviourGamePlay* b = w->Get()) (b->*pass)();
+        }
+    };
+    for (std::size_t i = 0; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
     for (InputDataBase* input : inputs) {
         std::vector<TandemManagedBehaviour*>* list = PlayerListOf(input->ownerID);
         if (!list) continue;
         TandemInput::SetCurrentSimulationData(dynamic_cast<InputData*>(input));
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            TandemManagedBehaviour* w = (*list)[i];
-            if (w->Enabled()) (w->*pass)();
-        }
+        for (std::size_t i = 0; i < list->size(); ++i) run((*list)[i]);
         TandemInput::SetCurrentSimulationData(nullptr);
     }
 }
@@ -834,9 +834,9 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
 
     TandemInput::SetAllInputs(allInputData);
     TandemInput::SetCurrentSimulationData(nullptr);
-    RunPass(allInputData, &TandemManagedBehaviour::OnPreSyncedUpdate);
-    RunPass(allInputData, &TandemManagedBehaviour::OnSyncedUpdate);
-    RunPass(allInputData, &TandemManagedBehaviour::OnSyncedLateUpdate);
+    RunPass(allInputData, &ITandemBehaviourGamePlay::OnPreSyncedUpdate, kPreSyncedUpdate);
+    RunPass(allInputData, &ITandemBehaviourGamePlay::OnSyncedUpdate, kSyncedUpdate);
+    RunPass(allInputData, &ITandemBehaviourGamePlay::OnSyncedLateUpdate, kSyncedLateUpdate);
 
     timer_->Update();
     CheckQueuedBehaviours();

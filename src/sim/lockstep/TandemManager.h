@@ -269,7 +269,7 @@ private:
     std::vector<TandemManagedBehaviour*>* PlayerListOf(std::uint8_t id);
     std::vector<TandemManagedBehaviour*>& MakePlayerList(std::uint8_t id);
     void ForEachWrapper(const std::function<void(TandemManagedBehaviour&)>& f);
-    void RunPass(std::span<InputDataBase* const> inputs, void (TandemManagedBehaviour::*pass)());
+    void RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit);
     void FramePacing();
     void ServerPacedCatchUp();
     void QueueObject(engine::GameObject& object, std::shared_ptr<TDPlayerInfo> owner);

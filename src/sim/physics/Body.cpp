@@ -239,6 +239,11 @@ void Body::SynchronizeFixtures() {
   xf1.q = sweep_.a0 == sweep_.a ? xf_.q : Rot::FromAngle(sweep_.a0);
   xf1.p = Sub(sweep_.c0, Mul(xf1.q, sweep_.localCenter));
   BroadPhase& broadPhase = world_->contactManager_.GetBroadPhase();
+  // A body that ends where it started has one box per fixture, not two to combine.
+  if (xf1.p == xf_.p && xf1.q.s == xf_.q.s && xf1.q.c == xf_.q.c) {
+    for (auto& f : fixtures_) f->Synchronize(broadPhase, xf_);
+    return;
+  }
   for (auto& f : fixtures_) f->Synchronize(broadPhase, xf1, xf_);
 }
 

@@ -36,6 +36,13 @@ void Fixture::Synchronize(BroadPhase& broadPhase, const Transform& xf1, const Tr
   broadPhase.MoveProxy(proxyId_, aabb_, displacement);
 }
 
+// The same result as the swept form with xf1 == xf2: the box combined with itself, no motion.
+void Fixture::Synchronize(BroadPhase& broadPhase, const Transform& xf) {
+  if (proxyId_ == NullNode) return;
+  aabb_ = shape_->ComputeAABB(xf);
+  broadPhase.MoveProxy(proxyId_, aabb_, VZero());
+}
+
 void Fixture::Refresh() {
   if (proxyId_ == NullNode) return;
   BroadPhase& broadPhase = body_->GetWorld()->contactManager_.GetBroadPhase();

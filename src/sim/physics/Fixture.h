@@ -40,6 +40,7 @@ class Fixture {
   void CreateProxy(BroadPhase& broadPhase, const pm::Transform& xf);
   void DestroyProxy(BroadPhase& broadPhase);
   void Synchronize(BroadPhase& broadPhase, const pm::Transform& xf1, const pm::Transform& xf2);
+  void Synchronize(BroadPhase& broadPhase, const pm::Transform& xf);
 
   Body* body_;
   std::unique_ptr<Shape> shape_;

@@ -495,6 +495,43 @@ TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {
     EXPECT_EQ(Tags(manager->GeneralBehaviours()), std::vector<std::string>{"killer"});
 }
 
+class PreProbe final : public Probe {
+public:
+    void OnPreSyncedUpdate() override { Journal().push_back(tag + ".pre"); }
+};
+class Silent final : public TandemBehaviour {};
+// An override that calls the empty default still runs.
+class BaseCallingProbe final : public TandemBehaviour {
+public:
+    void OnSyncedLateUpdate() override {
+        TandemBehaviour::OnSyncedLateUpdate();
+        Journal().push_back("base.late");
+    }
+};
+
+TEST_F(Manager, TheTickCallsEveryPassAClassGivesABodyInOrder) {
+    Probe& a = AddProbe("A", "a");
+    engine::GameObject& b = Object("B");
+    PreProbe& pre = b.AddComponent<PreProbe>();
+    pre.tag = "b";
+    Silent& silent = Object("C").AddComponent<Silent>();
+    BaseCallingProbe& base = Object("D").AddComponent<BaseCallingProbe>();
+#if defined(__GNUC__) && !defined(__clang__)
+    EXPECT_EQ(OverriddenPasses(a), kSyncedUpdate | kSyncedLateUpdate);
+    EXPECT_EQ(OverriddenPasses(pre), kAllSyncedPasses);
+    EXPECT_EQ(OverriddenPasses(silent), 0);
+    EXPECT_EQ(OverriddenPasses(base), kSyncedLateUpdate);
+#else
+    (void)silent;
+    (void)base;
+#endif
+    LocalManager();
+    world.Frame();
+    Journal().clear();
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"b.pre", "a.update", "b.update", "a.late", "b.late", "base.late"}));
+}
+
 // Game code destroys most objects from the after-physics callbacks (cast results, contact
 // reports), which run once the lockstep's tick counter has moved on. The body must still go at
 // the start of the next tick, before the object, whether or not a frame ends between the ticks,

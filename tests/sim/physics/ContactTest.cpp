@@ -223,6 +223,30 @@ TEST(BodyLifecycleTest, DisablingInsideAListenerWaitsForTheStepEnd) {
   EXPECT_FALSE(m.BodyIfCreated()->IsEnabled());
 }
 
+// After a step the broadphase holds the shape's box where a body rests, and the box swept from
+// where it started to where it ended while it moves.
+TEST(BodyLifecycleTest, BroadphaseBoxIsTheBoxSweptOverTheStep) {
+  Scene s(false);
+  Collider2D& c = s.AddCircle(P(0, 0), Q(1, 2), test::Opt().Rb(test::Kinematic()));
+  Body* body = c.GetBody();
+  const Fixture& f = *body->GetFirstFixture();
+  const Shape& shape = *c.GetShape();
+  s.Tick();
+  const AABB rest = shape.ComputeAABB(body->GetTransform());
+  EXPECT_EQ(f.GetAABB().LowerBound, rest.LowerBound);
+  EXPECT_EQ(f.GetAABB().UpperBound, rest.UpperBound);
+  body->SetLinearVelocity(P(50, 0));
+  s.Tick();
+  const AABB end = shape.ComputeAABB(body->GetTransform());
+  ASSERT_GT(end.LowerBound.x - rest.LowerBound.x, Q(9, 10)) << "about one unit per tick";
+  EXPECT_EQ(f.GetAABB().LowerBound, rest.LowerBound);
+  EXPECT_EQ(f.GetAABB().UpperBound, end.UpperBound);
+  body->SetLinearVelocity(P(0, 0));
+  s.Tick();
+  EXPECT_EQ(f.GetAABB().LowerBound, end.LowerBound);
+  EXPECT_EQ(f.GetAABB().UpperBound, end.UpperBound);
+}
+
 TEST(HierarchyTest, ChildColliderFollowsItsParent) {
   Scene s;
   Collider2D& parent = s.AddBox(P(1, 1), P(1, 1), test::Opt().Rb(test::Dynamic()));
