@@ -48,7 +48,8 @@ function(game_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   game_warnings(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # Tests run in the source folder: their save files go to the build tree instead.
+    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_PERSISTENT_DATA_PATH=${CMAKE_BINARY_DIR}/test-data/${name}")
 endfunction()
 
 function(game_bench name)

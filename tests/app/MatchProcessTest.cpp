@@ -207,7 +207,7 @@ TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #endif
 }
 
-std::vector<std::string> ConsoleLines(const std::string& output) {
+[[maybe_unused]] std::vector<std::string> ConsoleLines(const std::string& output) {
     std::vector<std::string> found;
     for (const auto& l : Lines(output)) {
         if (l.rfind("console ", 0) == 0) found.push_back(l);
