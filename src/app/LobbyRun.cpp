@@ -1,9 +1,9 @@
 #include "app/LobbyRun.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
+#include "app/LocalPlayClock.h"
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
 #include "battle/characters/PropertyHolder.h"
@@ -32,27 +32,21 @@ battle::PropertyHolder* LocalCharacter() { return battle::PropertyManager::Insta
 
 match::LobbyWeapon Described(const battle::weapons::BaseWeapon& weapon) { return {weapon.ToString(), {}}; }
 
-// Process-wide switches a lobby sets for its scene, put back afterwards.
+// The lobby's services, set for its scene, put back afterwards.
 class LobbyScope {
 public:
-    LobbyScope(ClientLobbyServices& services, engine::ManualClock& clock)
+    explicit LobbyScope(ClientLobbyServices& services)
         : services_(LobbyCustomTandemManager::lobbyServices),
           presentation_(LobbyTriggerManager::presentation),
-          popups_(LobbyTriggerManager::popups),
-          realTime_(sim::TandemManager::realTimeMs),
-          newServer_(sim::TandemManager::IsNewServer) {
+          popups_(LobbyTriggerManager::popups) {
         LobbyCustomTandemManager::lobbyServices = &services;
         LobbyTriggerManager::presentation = &services;
         LobbyTriggerManager::popups = &services;
-        // The play clock reads the frames' clock: a lobby's time is the frames it ran.
-        sim::TandemManager::realTimeMs = [&clock] { return static_cast<std::int64_t>(std::llround(clock.Now() * 1000.0)); };
     }
     ~LobbyScope() {
         LobbyCustomTandemManager::lobbyServices = services_;
         LobbyTriggerManager::presentation = presentation_;
         LobbyTriggerManager::popups = popups_;
-        sim::TandemManager::realTimeMs = realTime_;
-        sim::TandemManager::IsNewServer = newServer_;
     }
     LobbyScope(const LobbyScope&) = delete;
     LobbyScope& operator=(const LobbyScope&) = delete;
@@ -61,11 +55,7 @@ private:
     match::LobbyServices* services_;
     match::LobbyPresentation* presentation_;
     match::LobbyPopups* popups_;
-    std::function<std::int64_t()> realTime_;
-    bool newServer_;
 };
-
-constexpr double kFrameSeconds = 0.02;
 
 }  // namespace
 
@@ -149,7 +139,8 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
     ClientLobbyServices services(
         options.peer, player::UserDataManager::Instance(),
         [&running](const std::string& name) { return running ? running->LevelTemplate(name) : nullptr; }, result.shown);
-    LobbyScope scope(services, clock);
+    LobbyScope scope(services);
+    LocalPlayClock playClock(clock);
     bool heroSeen = false;
     RunOptions run;
     run.levels = {options.scene};
@@ -162,7 +153,7 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
         auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), sim::LockstepServices{}, std::move(run));
         running = battle.get();
         for (int frame = 0; frame < options.frames; ++frame) {
-            clock.Advance(kFrameSeconds);
+            clock.Advance(LocalPlayClock::kFrameSeconds);
             world.RunFrame();
             if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
             if (options.onFrame) options.onFrame(frame);
