@@ -1,7 +1,6 @@
 #include "app/GuideRun.h"
 
-#include <cmath>
-
+#include "app/LocalPlayClock.h"
 #include "app/RunBattle.h"
 #include "app/RunContent.h"
 #include "battle/characters/PropertyManager.h"
@@ -20,32 +19,19 @@ namespace {
 
 using match::GuideTriggerManager;
 
-// Process-wide switches a guide sets for its scenes, put back afterwards.
+// The guide's services, set for its scenes, put back afterwards.
 class GuideScope {
 public:
-    GuideScope(match::GuideServices& services, engine::ManualClock& clock)
-        : services_(match::BeginnerGuideCustomTandemManager::guideServices),
-          realTime_(sim::TandemManager::realTimeMs),
-          newServer_(sim::TandemManager::IsNewServer) {
+    explicit GuideScope(match::GuideServices& services) : services_(match::BeginnerGuideCustomTandemManager::guideServices) {
         match::BeginnerGuideCustomTandemManager::guideServices = &services;
-        // The play clock reads the frames' clock: a guide's time is the frames it ran.
-        sim::TandemManager::realTimeMs = [&clock] { return static_cast<std::int64_t>(std::llround(clock.Now() * 1000.0)); };
     }
-    ~GuideScope() {
-        match::BeginnerGuideCustomTandemManager::guideServices = services_;
-        sim::TandemManager::realTimeMs = realTime_;
-        sim::TandemManager::IsNewServer = newServer_;
-    }
+    ~GuideScope() { match::BeginnerGuideCustomTandemManager::guideServices = services_; }
     GuideScope(const GuideScope&) = delete;
     GuideScope& operator=(const GuideScope&) = delete;
 
 private:
     match::GuideServices* services_;
-    std::function<std::int64_t()> realTime_;
-    bool newServer_;
 };
-
-constexpr double kFrameSeconds = 0.02;
 
 }  // namespace
 
@@ -75,7 +61,8 @@ GuideResult PlayGuide(const GuideOptions& options) {
         result.scenes.push_back(scene);
         engine::ManualClock clock;
         engine::World world(clock);
-        GuideScope scope(services, clock);
+        GuideScope scope(services);
+        LocalPlayClock playClock(clock);
         std::string next;
         // A scene whose hero could not be made (its engine frame logs why) has not been played.
         bool heroSeen = false;
@@ -94,7 +81,7 @@ GuideResult PlayGuide(const GuideOptions& options) {
         try {
             auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), sim::LockstepServices{}, std::move(run));
             for (int frame = 0; next.empty() && frame < options.maxFramesPerScene; ++frame) {
-                clock.Advance(kFrameSeconds);
+                clock.Advance(LocalPlayClock::kFrameSeconds);
                 world.RunFrame();
                 // A frame finds the step's physics done: the guide's pace is the frames'.
                 if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();

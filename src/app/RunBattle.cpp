@@ -69,6 +69,8 @@
 #include "battle/match/console/ConsoleInputServices.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "battle/match/modes/GuideTriggerManager.h"
+#include "battle/match/modes/LobbyCustomTandemManager.h"
+#include "battle/match/modes/LobbyTriggerManager.h"
 #include "app/RunMatchLog.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
@@ -327,18 +329,19 @@ public:
     // reads the stepper's clock.
     class Prediction final : public match::IPredictionComponent {
     public:
-        battle::LocalPredictionComponent* component = nullptr;
+        // A Ref: the lobby's swaps destroy the hero in the middle of the battle.
+        engine::Ref<battle::LocalPredictionComponent> component;
         match::PredictionManager* manager = nullptr;
         battle::PredictionClock clock;
         void PredictionUpdate(TDVector2& inputMove) override {
-            if (!component || !manager) return;
+            if (!component.Get() || !manager) return;
             clock.time = manager->time();
             clock.timeF = manager->timeF();
             clock.logicTick = manager->logicTick();
             component->PredictionUpdate(inputMove);
         }
         void ForceReset() override {
-            if (component) component->ForceReset();
+            if (component.Get()) component->ForceReset();
         }
     };
     static inline Prediction* current = nullptr;
@@ -489,6 +492,11 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         managerObject.AddComponent<match::BeginnerGuideCustomTandemManager>();
         managerObject.AddComponent<match::GuideTriggerManager>();
         sim::FastPhysicsManager::Hooks().treeKeys = match::ProcessManager::BroadphaseTreeKeys(false);
+    } else if (options_.lobby) {
+        // The lobby's scene manager adds the in-process communicator as it wakes.
+        managerObject.AddComponent<match::LobbyCustomTandemManager>();
+        managerObject.AddComponent<match::LobbyTriggerManager>();
+        sim::FastPhysicsManager::Hooks().treeKeys = match::ProcessManager::BroadphaseTreeKeys(false);
     } else {
         managerObject.AddComponent<match::CustomTandemManager>();
         auto& process = managerObject.AddComponent<match::ProcessManager>();
@@ -629,8 +637,8 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     if (!row && !options_.guide) {
         throw std::runtime_error("RunBattle: no hero row for player " + std::to_string(id) + " (" + prefabPath + ")");
     }
-    // The guide's lone hero starts at the scene's origin.
-    const TDVector2 seat = options_.guide ? TDVector2(FP::Zero, FP::Zero) : SeatOf(id);
+    // The guide's and the lobby's lone hero starts at the scene's origin.
+    const TDVector2 seat = options_.guide || options_.lobby ? TDVector2(FP::Zero, FP::Zero) : SeatOf(id);
     const engine::Vector3 at{static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt()), 0.0f};
     engine::GameObject* made = nullptr;
     if (const engine::GameObject* hero = Template(prefabPath)) {
@@ -691,7 +699,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
                 {static_cast<float>(seat.x.AsInt()), static_cast<float>(seat.y.AsInt())}, 0.4f, 1.0f, 8, id);
             auto& component = o.AddComponent<battle::LocalPredictionComponent>();
             component.Setup(parts_->predictionWorld, body, parts_->prediction.clock, &input, &states, &physics, &holder);
-            parts_->prediction.component = &component;
+            parts_->prediction.component = engine::Ref<battle::LocalPredictionComponent>(&component);
             parts_->prediction.manager = prediction;
             prediction->AddComponent(&parts_->prediction);
         }

@@ -104,6 +104,9 @@ struct RunOptions {
     // run locally (the in-process communicator, the local player alone), no match process and
     // no match log. Its hero is the template's own (the guide names no property row).
     bool guide = false;
+    // The scene is the lobby: the lobby's scene and trigger managers, run locally like the
+    // guide's; its hero is the account's chosen one.
+    bool lobby = false;
     // The scene the battle's managers load (the guide's way on, back to the lobby).
     std::function<void(const std::string&)> loadScene;
     // A request of the scene's managers to the game server.

@@ -1,0 +1,173 @@
+#include "app/LobbyRun.h"
+
+#include <algorithm>
+#include <set>
+
+#include "app/LocalPlayClock.h"
+#include "app/RunBattle.h"
+#include "app/RunContent.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "config/tables/PropertyConfig.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+#include "platform/room/NetworkingPeer.h"
+#include "player/store/UserDataManager.h"
+#include "sim/lockstep/LockstepServices.h"
+#include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace app {
+namespace {
+
+using match::LobbyCustomTandemManager;
+using match::LobbyTriggerManager;
+
+battle::PropertyHolder* LocalCharacter() { return battle::PropertyManager::Instance().localPlayer.Get(); }
+
+match::LobbyWeapon Described(const battle::weapons::BaseWeapon& weapon) { return {weapon.ToString(), {}}; }
+
+// The lobby's services, set for its scene, put back afterwards.
+class LobbyScope {
+public:
+    explicit LobbyScope(ClientLobbyServices& services)
+        : services_(LobbyCustomTandemManager::lobbyServices),
+          presentation_(LobbyTriggerManager::presentation),
+          popups_(LobbyTriggerManager::popups) {
+        LobbyCustomTandemManager::lobbyServices = &services;
+        LobbyTriggerManager::presentation = &services;
+        LobbyTriggerManager::popups = &services;
+    }
+    ~LobbyScope() {
+        LobbyCustomTandemManager::lobbyServices = services_;
+        LobbyTriggerManager::presentation = presentation_;
+        LobbyTriggerManager::popups = popups_;
+    }
+    LobbyScope(const LobbyScope&) = delete;
+    LobbyScope& operator=(const LobbyScope&) = delete;
+
+private:
+    match::LobbyServices* services_;
+    match::LobbyPresentation* presentation_;
+    match::LobbyPopups* popups_;
+};
+
+}  // namespace
+
+void ClientLobbyServices::RefreshActors() {
+    if (peer_) peer_->RefreshActors();
+}
+
+std::string ClientLobbyServices::LocalPlayerName() {
+    return peer_ && peer_->player() ? peer_->player()->NickName : std::string();
+}
+
+std::string ClientLobbyServices::ChosenHero() { return account_.GetCharacterCurSkin(); }
+int ClientLobbyServices::RoleLevel(const std::string& hero) { return account_.GetRoleLevel(hero); }
+void ClientLobbyServices::SetChosenHero(const std::string& hero) { account_.SetUserChooseHero(hero); }
+
+std::optional<match::LobbyWeapon> ClientLobbyServices::MainWeapon() {
+    battle::PropertyHolder* local = LocalCharacter();
+    auto* equipment = local ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+    const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
+    if (!weapon) return std::nullopt;
+    return Described(*weapon);
+}
+
+std::vector<match::LobbyWeapon> ClientLobbyServices::ExtraWeapons() {
+    std::vector<match::LobbyWeapon> out;
+    battle::PropertyHolder* local = LocalCharacter();
+    auto* equipment = local ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+    if (!equipment || !equipment->extraWeaponList) return out;
+    for (const auto& ref : *equipment->extraWeaponList) {
+        if (const battle::weapons::BaseWeapon* w = ref.Get()) out.push_back(Described(*w));
+    }
+    return out;
+}
+
+const engine::GameObject* ClientLobbyServices::LoadTemplate(const std::string& name) {
+    const engine::GameObject* made = templates_ ? templates_(name) : nullptr;
+    if (!made) engine::Logger::Error("lobby: template '" + name + "' did not load");
+    return made;
+}
+
+void ClientLobbyServices::DestroyLooseBaseWeapons() {
+    // The base weapon a swapped-out hero dropped as it went would lie about the lobby for good.
+    std::set<std::string> baseWeapons;
+    for (const std::string& hero : player::UserDataManager::characterIndexConfig()) {
+        if (const auto row = config::PropertyConfig::Current().TryGet(hero); row && !row->BaseWeapon.empty()) {
+            baseWeapons.insert(row->BaseWeapon);
+        }
+    }
+    sim::TandemManager* lockstep = sim::TandemManager::Instance();
+    if (!lockstep) return;
+    for (battle::weapons::BaseWeapon* weapon : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(false)) {
+        if (weapon->holder.Get() || !baseWeapons.contains(weapon->ToString())) continue;
+        lockstep->SyncedDestroy(weapon->GetGameObject());
+    }
+}
+
+void ClientLobbyServices::ShowWarning(const std::string& title, const std::string& text, bool, bool) {
+    shown_.warnings.push_back(title + ": " + text);
+}
+
+void ClientLobbyServices::Blink(sim::FP, sim::FP, sim::FP) { ++shown_.blinks; }
+void ClientLobbyServices::StatueUnfreeze(battle::level::BaseTrigger& statue) {
+    shown_.statues.push_back("unfreeze " + statue.GetGameObject().Name());
+}
+void ClientLobbyServices::StatueFreeze(battle::level::BaseTrigger& statue, sim::FP) {
+    shown_.statues.push_back("freeze " + statue.GetGameObject().Name());
+}
+void ClientLobbyServices::HideStatueHero(battle::level::BaseTrigger& statue) {
+    shown_.statues.push_back("hide " + statue.GetGameObject().Name());
+}
+
+LobbyResult PlayLobby(const LobbyOptions& options) {
+    LobbyResult result;
+    if (!options.content) {
+        result.error = "the lobby has no content to play";
+        return result;
+    }
+    engine::ManualClock clock;
+    engine::World world(clock);
+    RunBattle* running = nullptr;
+    ClientLobbyServices services(
+        options.peer, player::UserDataManager::Instance(),
+        [&running](const std::string& name) { return running ? running->LevelTemplate(name) : nullptr; }, result.shown);
+    LobbyScope scope(services);
+    LocalPlayClock playClock(clock);
+    bool heroSeen = false;
+    RunOptions run;
+    run.levels = {options.scene};
+    run.lobby = true;
+    run.content = options.content;
+    run.connected = options.connected ? options.connected : [] { return false; };
+    run.localUserId = options.localUserId;
+    run.send = options.send;
+    try {
+        auto battle = std::make_unique<RunBattle>(world, world.ActiveScene(), sim::LockstepServices{}, std::move(run));
+        running = battle.get();
+        for (int frame = 0; frame < options.frames; ++frame) {
+            clock.Advance(LocalPlayClock::kFrameSeconds);
+            world.RunFrame();
+            if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
+            if (options.onFrame) options.onFrame(frame);
+            heroSeen = heroSeen || LocalCharacter() != nullptr;
+        }
+        if (const battle::PropertyHolder* local = LocalCharacter()) result.localHero = local->propertyConfigId;
+        running = nullptr;
+        battle.reset();
+    } catch (const std::exception& e) {
+        result.error = "the lobby scene " + options.scene + " failed: " + e.what();
+        return result;
+    }
+    if (!heroSeen) result.error = "the lobby scene " + options.scene + " ran without the player's hero";
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,114 @@
+#pragma once
+// The lobby in the headless client: the "Lobby"-mode battle scene played alone, the lobby's
+// managers in place (the local player's hero from the account, the statues and the heroes'
+// doubles, the record uploads' check, the lobby announced to the game server).
+//
+// As with the guide, the lockstep runs locally through the in-process communicator and the
+// frames run on a manual clock the lockstep's play clock reads too. What the lobby reaches above
+// the battle scene is filled here: the room client (its actor list, its local player's name), the
+// account store (the chosen hero, the role levels, the local character's weapons), the run's
+// content (the templates) and the lobby's presentation, which has no screen here: LobbyShown
+// records what would be shown.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/match/modes/LobbyCustomTandemManager.h"
+#include "battle/match/modes/LobbyTriggerManager.h"
+
+namespace net {
+class BaseProtocol;
+}
+namespace room {
+class NetworkingPeer;
+}
+namespace player {
+class UserDataManager;
+}
+
+namespace app {
+
+class RunContent;
+
+// The lobby's presentation and popups, headless, recorded in the order asked.
+struct LobbyShown {
+    std::vector<std::vector<int>> openedGuides;
+    // "title: text" of each warning (the announcement among them).
+    std::vector<std::string> warnings;
+    std::vector<std::vector<std::string>> unlockTreasures;
+    bool petPortalClosed = false;
+    int blinks = 0;
+    // The statues' animations: "unfreeze X", "freeze X", "hide X".
+    std::vector<std::string> statues;
+    // The heroes whose locked statue or double opened the hero window.
+    std::vector<std::string> lockedHeroes;
+};
+
+// The lobby's view of the client. peer may be null (no actors to re-key, no name); templates:
+// the scene's template lookup (null: nothing loads).
+class ClientLobbyServices final : public match::LobbyServices, public match::LobbyPresentation, public match::LobbyPopups {
+public:
+    ClientLobbyServices(room::NetworkingPeer* peer, player::UserDataManager& account,
+                        std::function<const engine::GameObject*(const std::string&)> templates, LobbyShown& shown)
+        : peer_(peer), account_(account), templates_(std::move(templates)), shown_(shown) {}
+
+    void RefreshActors() override;
+    [[nodiscard]] std::string LocalPlayerName() override;
+    [[nodiscard]] std::string ChosenHero() override;
+    [[nodiscard]] int RoleLevel(const std::string& hero) override;
+    void SetChosenHero(const std::string& hero) override;
+    [[nodiscard]] std::optional<match::LobbyWeapon> MainWeapon() override;
+    [[nodiscard]] std::vector<match::LobbyWeapon> ExtraWeapons() override;
+    [[nodiscard]] const engine::GameObject* LoadTemplate(const std::string& name) override;
+    void DestroyLooseBaseWeapons() override;
+
+    void OpenGuide(const std::vector<int>& steps) override { shown_.openedGuides.push_back(steps); }
+    void ShowUnlockTreasures(const std::vector<std::string>& itemIds) override { shown_.unlockTreasures.push_back(itemIds); }
+    void ClosePetPortal() override { shown_.petPortalClosed = true; }
+    void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
+
+    void Blink(sim::FP closeEyes, sim::FP openEyes, sim::FP eyeDelayOpen) override;
+    void StatueUnfreeze(battle::level::BaseTrigger& statue) override;
+    void StatueFreeze(battle::level::BaseTrigger& statue, sim::FP reopenAfter) override;
+    void HideStatueHero(battle::level::BaseTrigger& statue) override;
+    void NewCharacter(const std::string& hero) override { shown_.lockedHeroes.push_back(hero); }
+
+private:
+    room::NetworkingPeer* peer_;
+    player::UserDataManager& account_;
+    std::function<const engine::GameObject*(const std::string&)> templates_;
+    LobbyShown& shown_;
+};
+
+struct LobbyOptions {
+    // The lobby scene's file and templates (required).
+    std::shared_ptr<RunContent> content;
+    std::string scene = "Lobby";
+    // Not owned; may be null.
+    room::NetworkingPeer* peer = nullptr;
+    std::function<std::string()> localUserId;
+    // Whether the room client is logged in (the lobby announces itself once it is); false when empty.
+    std::function<bool()> connected;
+    // The scene's requests to the game server; dropped when empty.
+    std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
+    int frames = 200;
+    // Called after each frame with its number (a player's doing in the lobby).
+    std::function<void(int frame)> onFrame;
+};
+
+struct LobbyResult {
+    // Why the lobby stopped short (empty when it played its frames with the player's hero).
+    std::string error;
+    LobbyShown shown;
+    // The local character's property row when the lobby ended (the hero at level 0).
+    std::string localHero;
+    [[nodiscard]] bool Played() const { return error.empty(); }
+};
+
+// Plays the lobby scene for options.frames frames on the process-wide account store. One battle
+// per process: nothing else may run meanwhile.
+LobbyResult PlayLobby(const LobbyOptions& options);
+
+}  // namespace app

@@ -1,0 +1,176 @@
+// The lobby played headless from the demo content: the chosen hero stands in it, a statue swaps
+// the hero and the account's choice, loose base weapons go, and the lobby checks the uploads,
+// announces itself to the game server and shows the server's announcement.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/LobbyRun.h"
+#include "app/MatchClient.h"
+#include "app/RunContent.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/match/records/UploadRecordManager.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "player/rules/RoleRecords.h"
+#include "player/store/UserDataManager.h"
+#include "server/devserver/RoomHarness.h"
+
+namespace app {
+namespace {
+
+player::RolePtr Role(int level) {
+    auto role = std::make_shared<player::MyRoleData>();
+    role->roleLevel = level;
+    return role;
+}
+
+class LobbyRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tables;
+        ASSERT_TRUE(LoadClientTables(tables));
+        player::UserDataManager& store = player::UserDataManager::Instance();
+        player::UserData& data = store.mutableData();
+        saved_ = data;
+        // BloodMage and Bowman owned; the rest of the index locked.
+        data.roleDataArray = {Role(0), Role(1)};
+        data.isFinishGuide = true;
+        data.unlockItemSet.clear();
+        data.newUnlockItem.clear();
+        auto note = std::make_shared<net::S2C_AnnouncementData>();
+        note->index = 7;
+        note->isAlwaysShow = true;
+        note->content = std::string("maintenance at noon");
+        data.announcementData = note;
+        savedHero_ = store.GetCharacterCurSkin();
+        store.SetUserChooseHero("BloodMage");
+        match::UploadRecordManager::Reset();
+    }
+    void TearDown() override {
+        player::UserDataManager& store = player::UserDataManager::Instance();
+        store.SetUserChooseHero(savedHero_);
+        store.mutableData() = saved_;
+        match::UploadRecordManager::Reset();
+    }
+    LobbyResult Play(std::function<void(int)> onFrame = {}, int frames = 200) {
+        LobbyOptions options;
+        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.scene = "Demo_LobbyHall";
+        options.localUserId = [] { return std::string("u-lobby"); };
+        options.connected = [] { return true; };
+        options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { sent.push_back(m); };
+        options.frames = frames;
+        options.onFrame = std::move(onFrame);
+        return PlayLobby(options);
+    }
+    std::vector<std::shared_ptr<net::BaseProtocol>> sent;
+
+private:
+    player::UserData saved_;
+    std::string savedHero_;
+};
+
+TEST_F(LobbyRunTest, TheChosenHeroStandsInTheLobbyAndTheStatueItStandsOnSwapsIt) {
+    std::string first;
+    const LobbyResult r = Play([&first](int) {
+        const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        if (first.empty() && local) first = local->propertyConfigId;
+    });
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_EQ(first, "BloodMage");
+    // The hero starts on the Bowman statue: after the blink the account's choice is Bowman and
+    // a Bowman stands in the lobby.
+    EXPECT_EQ(player::UserDataManager::Instance().GetCharacterCurSkin(), "Bowman");
+    EXPECT_EQ(r.localHero, "Bowman");
+    EXPECT_EQ(r.shown.blinks, 1);
+    ASSERT_FALSE(r.shown.statues.empty());
+    EXPECT_EQ(r.shown.statues.front(), "hide StatueBloodMage");
+    EXPECT_NE(std::find(r.shown.statues.begin(), r.shown.statues.end(), "unfreeze StatueBowman"), r.shown.statues.end());
+    EXPECT_NE(std::find(r.shown.statues.begin(), r.shown.statues.end(), "freeze StatueBloodMage"), r.shown.statues.end());
+    // Pets are locked on this account; the guide is done: no overlay.
+    EXPECT_TRUE(r.shown.petPortalClosed);
+    EXPECT_TRUE(r.shown.openedGuides.empty());
+}
+
+TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncement) {
+    // A room the player is no longer in whose record needs no upload: the check drops it.
+    match::UploadRecordManager::AddRoomName("old-room");
+    ASSERT_TRUE(match::UploadRecordManager::Find("old-room"));
+    const LobbyResult r = Play({}, 60);
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_FALSE(match::UploadRecordManager::Find("old-room"));
+    std::shared_ptr<net::C2S_PlaySceneState> state;
+    for (const auto& m : sent) {
+        if (auto s = std::dynamic_pointer_cast<net::C2S_PlaySceneState>(m)) state = s;
+    }
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->uid, "u-lobby");
+    EXPECT_EQ(state->type, 0);
+    ASSERT_EQ(r.shown.warnings.size(), 1u);
+    EXPECT_NE(r.shown.warnings[0].find("maintenance at noon"), std::string::npos);
+}
+
+TEST_F(LobbyRunTest, LooseBaseWeaponsGoAndHeldOrOtherWeaponsStay) {
+    // "Pistol" held or loose, "Claw" loose, by weapon name.
+    using Census = std::multiset<std::string>;
+    Census before;
+    Census after;
+    const auto census = [] {
+        Census names;
+        for (auto* w : engine::World::Current().FindComponents<battle::weapons::BaseWeapon>(false)) {
+            names.insert(w->ToString() + (w->holder.Get() ? " held" : " loose"));
+        }
+        return names;
+    };
+    const LobbyResult r = Play(
+        [&](int frame) {
+            battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+            auto* equipment = local ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+            // After the statue swap: a pistol (every hero's base weapon here) and a claw (a
+            // monster's) lie on the floor.
+            if (frame == 150 && equipment) {
+                (void)equipment->MakeWeapon("Pistol", "", local->pos() + sim::TDVector2(sim::FP(3), sim::FP::Zero));
+                (void)equipment->MakeWeapon("Claw", "", local->pos() + sim::TDVector2(sim::FP(-3), sim::FP::Zero));
+            }
+            if (frame == 152) {
+                before = census();
+                match::LobbyCustomTandemManager::Lobby().DestroyLooseBaseWeapons();
+            }
+            if (frame == 154) after = census();
+        },
+        160);
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_EQ(before, (Census{"Claw loose", "Pistol held", "Pistol loose"}));
+    EXPECT_EQ(after, (Census{"Claw loose", "Pistol held"}));
+}
+
+// The lobby's view of the room client and of the account store.
+class LobbyRoomClient : public devserver::test::RoomHarness {};
+
+TEST_F(LobbyRoomClient, TheLocalPlayersNameIsTheRoomClientsOwn) {
+    std::string tables;
+    ASSERT_TRUE(LoadClientTables(tables));
+    LobbyShown shown;
+    ClientLobbyServices none(nullptr, player::UserDataManager::Instance(), {}, shown);
+    EXPECT_EQ(none.LocalPlayerName(), "");
+    EXPECT_EQ(none.LoadTemplate("NPCBowman"), nullptr);
+    EXPECT_FALSE(none.MainWeapon());
+    none.RefreshActors();
+    devserver::test::TestClient& c = Login("lobby-u", "Lobbyist");
+    ClientLobbyServices services(&c.peer, player::UserDataManager::Instance(), {}, shown);
+    EXPECT_EQ(services.LocalPlayerName(), "Lobbyist");
+    services.ShowWarning("t", "x", true, false);
+    EXPECT_EQ(shown.warnings, (std::vector<std::string>{"t: x"}));
+}
+
+}  // namespace
+}  // namespace app
