@@ -49,7 +49,8 @@ function(game_test name)
   game_warnings(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     # Tests run in the source folder: their save files go to the build tree instead.
-    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_PERSISTENT_DATA_PATH=${CMAKE_BINARY_DIR}/test-data/${name}")
+    PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "GAME_PERSISTENT_DATA_PATH=set:${CMAKE_BINARY_DIR}/test-data/${name}")
 endfunction()
 
 function(game_bench name)
