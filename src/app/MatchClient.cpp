@@ -280,6 +280,7 @@ int MatchClient::Run() {
     storeServices.activeSceneName = [] { return std::string("Lobby"); };
     storeServices.isConnected = [&peer] { return peer.connected(); };
     storeServices.isInRoom = [&peer] { return peer.inRoom(); };
+    storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
     player::UseAchievementTable(storeServices);
     player::UserDataManager store(net, std::move(storeServices));
     player::StoreRoomCallbacks storeCallbacks(peer, store);

@@ -671,7 +671,7 @@ void TriggerManager::GetGuideKeyValue(BaseTrigger& trigger) {
         {"guideTips1", 40011, "1"}, {"guideTips2", 40011, "3"}, {"PrologueTips1", 40007, "3"}, {"PrologueTips2", 40007, "5"}};
     for (const SerializeEntry& entry : data->entries) {
         if (entry.key != kGuideKey) continue;
-        const std::string id = data->FindValue(kGuideKey).value_or("");
+        const std::string id = entry.value.value_or("");
         if (id.empty()) continue;
         LevelServices::Get().ShowGuideIntroduce(id);
         for (const Step& step : kSteps) {

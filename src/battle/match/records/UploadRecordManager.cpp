@@ -9,6 +9,7 @@
 
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
+#include "battle/match/SceneChanges.h"
 #include "core/events/EventDispatcher.h"
 #include "net/core/Protocol16.h"
 #include "net/core/StreamBuffer.h"
@@ -132,6 +133,11 @@ void UploadRecordManager::Init(engine::Signal<bool>* applicationPause, engine::S
       rooms.push_back(std::move(r));
     }
     for (auto& r : rooms) {
+      // The zip's and the folder's paths are built from the name: a damaged store must not reach outside.
+      if (!IsSafePathName(r.roomName)) {
+        engine::Logger::Error("UploadRecordManager Init: room name refused: '" + r.roomName + "'");
+        continue;
+      }
       if (UploadRoomData* old = Find(r.roomName)) {
         *old = std::move(r);
       } else {
@@ -172,6 +178,11 @@ void UploadRecordManager::OnLevelPass() {
 }
 
 void UploadRecordManager::AddRoomName(const std::string& roomName) {
+  // Room names come from the room server and become file names of the zip folder.
+  if (!IsSafePathName(roomName)) {
+    engine::Logger::Error("UploadRecordManager: room name refused: '" + roomName + "'");
+    return;
+  }
   UploadRoomData fresh;
   fresh.roomName = roomName;
   if (UploadRoomData* old = Find(roomName)) {

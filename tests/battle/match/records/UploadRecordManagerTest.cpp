@@ -309,6 +309,30 @@ TEST_F(UploadTest, TheStoreRoundTripsAndADamagedOneIsDropped) {
   EXPECT_FALSE(save::SaveFile::FileExists(UploadRecordManager::SavePath));
 }
 
+// Room names become the zips' and folders' file names: one that would leave the folder is
+// refused when added and dropped when a damaged store holds it.
+TEST_F(UploadTest, RoomNamesThatWouldLeaveTheFolderAreRefused) {
+  for (const char* name : {"", "..", "../up", "a/b", "a\\b", "a\nb"}) {
+    UploadRecordManager::AddRoomName(name);
+    EXPECT_EQ(UploadRecordManager::Find(name), nullptr) << name;
+  }
+  EXPECT_TRUE(UploadRecordManager::Rooms().empty());
+
+  UploadRecordManager::AddRoomName("ok");
+  UploadRecordManager::AddRoomName("zz");
+  UploadRecordManager::Serialize();
+  auto bytes = save::SaveFile::LoadRawBytes(UploadRecordManager::SavePath);
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin("zz"), std::end("zz") - 1);
+  ASSERT_NE(at, bytes.end());
+  at[0] = '.';
+  at[1] = '.';
+  save::SaveFile::SaveRaw(UploadRecordManager::SavePath, bytes);
+  UploadRecordManager::Reset();
+  UploadRecordManager::Init();
+  ASSERT_EQ(UploadRecordManager::Rooms().size(), 1u);
+  EXPECT_EQ(UploadRecordManager::Rooms()[0].roomName, "ok");
+}
+
 TEST(RecordUploadServerTest, UnsafeFileNamesAreRefused) {
   for (const char* name : {"", "..", "../x.zip", "a/b.zip", "a\\b.zip", "a\nb.zip"}) {
     EXPECT_FALSE(devserver::RecordUploadServer::IsSafeFileName(name)) << name;
