@@ -59,6 +59,8 @@ private:
 
 }  // namespace
 
+void ClientLobbyServices::SetLobbyScene(bool inLobby) { account_.isLobbyScene = inLobby; }
+
 void ClientLobbyServices::RefreshActors() {
     if (peer_) peer_->RefreshActors();
 }

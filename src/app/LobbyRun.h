@@ -55,6 +55,7 @@ public:
         : peer_(peer), account_(account), templates_(std::move(templates)), shown_(shown) {}
 
     void RefreshActors() override;
+    void SetLobbyScene(bool inLobby) override;
     [[nodiscard]] std::string LocalPlayerName() override;
     [[nodiscard]] std::string ChosenHero() override;
     [[nodiscard]] int RoleLevel(const std::string& hero) override;

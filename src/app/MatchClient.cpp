@@ -305,6 +305,7 @@ int MatchClient::Run() {
     hooks.showWarning = [&](const std::string&, const std::string& text, bool) { refusal = text; };
     hooks.loadScene = [&](const std::string&) { entered = true; };
     hooks.activeScene = [] { return std::string("Lobby"); };
+    hooks.isLobbyScene = [&store] { return store.isLobbyScene; };
     const std::string name = options_.name;
     hooks.showNameDialog = [name](std::function<void(const std::string&, const std::string&)> confirm,
                                   std::function<void()>) { confirm(name, ""); };

@@ -59,6 +59,7 @@ protected:
         player::UserDataManager& store = player::UserDataManager::Instance();
         store.SetUserChooseHero(savedHero_);
         store.mutableData() = saved_;
+        store.isLobbyScene = false;
         match::UploadRecordManager::Reset();
     }
     LobbyResult Play(std::function<void(int)> onFrame = {}, int frames = 200) {
@@ -99,6 +100,8 @@ TEST_F(LobbyRunTest, TheChosenHeroStandsInTheLobbyAndTheStatueItStandsOnSwapsIt)
     // Pets are locked on this account; the guide is done: no overlay.
     EXPECT_TRUE(r.shown.petPortalClosed);
     EXPECT_TRUE(r.shown.openedGuides.empty());
+    // The lobby is now the player's home scene (a reconnect's way back leads here).
+    EXPECT_TRUE(player::UserDataManager::Instance().isLobbyScene);
 }
 
 TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncement) {

@@ -248,6 +248,8 @@ class UserDataManager {
   const UserData& data() const { return *data_; }
   // Panels and other subsystems write their fields directly.
   UserData& mutableData() { return *data_; }
+  // The lobby is the player's home scene (set once a lobby has been entered or the guide skipped).
+  bool isLobbyScene = false;
 
   // Character index <-> hero name.
   static const std::vector<std::string>& characterIndexConfig();
