@@ -18,6 +18,7 @@
 #include "platform/engine/World.h"
 #include "platform/room/NetworkingPeer.h"
 #include "player/store/UserDataManager.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
@@ -112,6 +113,14 @@ void ClientLobbyServices::DestroyLooseBaseWeapons() {
         if (weapon->holder.Get() || !baseWeapons.contains(weapon->ToString())) continue;
         lockstep->SyncedDestroy(weapon->GetGameObject());
     }
+}
+
+void ClientLobbyServices::ClosePetPortal() {
+    // The closed sprite and animation are the view's; the portal stops being enterable here.
+    engine::GameObject* portal = engine::World::Current().Find("PortalTriggerLobbyPet_5");
+    if (!portal) return;
+    shown_.petPortalClosed = true;
+    if (auto* item = portal->GetComponent<sim::FastPhysicsItem>()) engine::World::Current().Destroy(*item);
 }
 
 void ClientLobbyServices::ShowWarning(const std::string& title, const std::string& text, bool, bool) {

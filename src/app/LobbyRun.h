@@ -67,7 +67,7 @@ public:
 
     void OpenGuide(const std::vector<int>& steps) override { shown_.openedGuides.push_back(steps); }
     void ShowUnlockTreasures(const std::vector<std::string>& itemIds) override { shown_.unlockTreasures.push_back(itemIds); }
-    void ClosePetPortal() override { shown_.petPortalClosed = true; }
+    void ClosePetPortal() override;
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
 
     void Blink(sim::FP closeEyes, sim::FP openEyes, sim::FP eyeDelayOpen) override;

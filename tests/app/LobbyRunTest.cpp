@@ -23,6 +23,7 @@
 #include "player/rules/RoleRecords.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/RoomHarness.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 
 namespace app {
 namespace {
@@ -82,9 +83,15 @@ private:
 
 TEST_F(LobbyRunTest, TheChosenHeroStandsInTheLobbyAndTheStatueItStandsOnSwapsIt) {
     std::string first;
-    const LobbyResult r = Play([&first](int) {
+    bool portalSeen = false;
+    bool portalEnterable = true;
+    const LobbyResult r = Play([&first, &portalSeen, &portalEnterable](int) {
         const battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
         if (first.empty() && local) first = local->propertyConfigId;
+        const engine::GameObject* portal = engine::World::Current().Find("PortalTriggerLobbyPet_5");
+        if (!portal) return;
+        portalSeen = true;
+        portalEnterable = portal->GetComponent<sim::FastPhysicsItem>() != nullptr;
     });
     ASSERT_TRUE(r.Played()) << r.error;
     EXPECT_EQ(first, "BloodMage");
@@ -99,6 +106,8 @@ TEST_F(LobbyRunTest, TheChosenHeroStandsInTheLobbyAndTheStatueItStandsOnSwapsIt)
     EXPECT_NE(std::find(r.shown.statues.begin(), r.shown.statues.end(), "freeze StatueBloodMage"), r.shown.statues.end());
     // Pets are locked on this account; the guide is done: no overlay.
     EXPECT_TRUE(r.shown.petPortalClosed);
+    EXPECT_TRUE(portalSeen);
+    EXPECT_FALSE(portalEnterable) << "the closed pet portal keeps its collision item";
     EXPECT_TRUE(r.shown.openedGuides.empty());
     // The lobby is now the player's home scene (a reconnect's way back leads here).
     EXPECT_TRUE(player::UserDataManager::Instance().isLobbyScene);
