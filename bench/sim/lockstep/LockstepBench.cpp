@@ -233,6 +233,8 @@ class CurveReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // With repetitions the median stands for the count; the other aggregates are no times.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             const auto it = run.counters.find("bodies");
             if (run.iterations > 0 && it != run.counters.end()) {
                 g_secondsPerTickByBodies[static_cast<int>(it->second.value)] =
