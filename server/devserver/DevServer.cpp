@@ -40,6 +40,9 @@ namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
 constexpr int kMaxReceiveRounds = 32;
+// Events the transport threads may hold for a room logic that has fallen behind; past it they
+// leave datagrams in the socket (the kernel drops beyond its buffer, the peers resend).
+constexpr size_t kMaxInboxEvents = size_t{1} << 16;
 // Time-to-live and timeouts are checked this often (server clock), and after a player left.
 constexpr int64_t kRoomPassIntervalMs = 10;
 
@@ -483,6 +486,7 @@ void DevServer::Stop() {
     if (e.packet) enet_packet_destroy(e.packet);
   }
   inbox_.clear();
+  inboxEvents_ = 0;
   for (auto& t : transports_) {
     for (auto* list : {&t->pending, &t->outbox}) {
       for (auto& o : *list) {
@@ -517,8 +521,10 @@ void DevServer::TransportLoop(Transport& t) {
   while (!t.stop.load()) {
     // The transport's own timers (resends, pings) want a call every few ms; a held
     // acknowledgement is checked every ms.
+    const bool backlogged = inboxEvents_.load(std::memory_order_relaxed) >= kMaxInboxEvents;
     pollfd wait[2] = {{t.host->socket, POLLIN, 0}, {t.wakeFd, POLLIN, 0}};
-    poll(wait, 2, t.holdingPeers.empty() ? 5 : 1);
+    if (backlogged) wait[0].fd = -1;  // not read now: a readable socket would end every wait at once
+    poll(wait, 2, t.holdingPeers.empty() || backlogged ? 5 : 1);
     if (wait[1].revents & POLLIN) {
       uint64_t count;
       [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
@@ -527,7 +533,7 @@ void DevServer::TransportLoop(Transport& t) {
     // acknowledgements its peers hold.
     DrainOutbox(t);
     const bool readable = wait[0].revents & POLLIN;
-    for (int round = 0; round < kMaxReceiveRounds; ++round) {
+    for (int round = 0; !backlogged && round < kMaxReceiveRounds; ++round) {
       if (round > 0) {
         enet_uint32 wanted = ENET_SOCKET_WAIT_RECEIVE;
         if (enet_socket_wait(t.host->socket, &wanted, 0) != 0 || !(wanted & ENET_SOCKET_WAIT_RECEIVE)) break;
@@ -541,6 +547,7 @@ void DevServer::TransportLoop(Transport& t) {
       {
         std::lock_guard lock(inboxMutex_);
         inbox_.insert(inbox_.end(), t.taken.begin(), t.taken.end());
+        inboxEvents_.store(inbox_.size(), std::memory_order_relaxed);
       }
       t.taken.clear();
       inboxWake_.notify_one();
@@ -700,6 +707,7 @@ void DevServer::Service(int timeoutMs) {
       std::unique_lock lock(inboxMutex_);
       inboxWake_.wait_for(lock, std::chrono::microseconds(waitUs), [&] { return !inbox_.empty(); });
       received_.swap(inbox_);
+      inboxEvents_.store(0, std::memory_order_relaxed);
     }
     HandleEvents();
     RunTimers();

@@ -188,6 +188,7 @@ class DevServer : public ServerApi {
   std::mutex inboxMutex_;
   std::condition_variable inboxWake_;
   std::vector<ReceivedEvent> inbox_;
+  std::atomic<size_t> inboxEvents_{0};  // inbox_.size(), read by the transports without the lock
   std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
   std::atomic<uint32_t> nextConnectionId_{1};
