@@ -18,6 +18,7 @@
 
 #include "platform/room/Codes.h"
 #include "platform/room/CryptoSession.h"
+#include "platform/room/HeldAcknowledgements.h"
 #include "platform/room/RoomLog.h"
 #include "platform/room/UrlEscape.h"
 #include "platform/room/WireReader.h"
@@ -96,29 +97,7 @@ bool GetBool(const Parameters& p, uint8_t key, bool fallback = false) {
   return b ? *b : fallback;
 }
 
-// Acknowledgements taken out of the transport's queue of one peer until they go back to it.
-// The queue is the peer's own list of the transport's records (allocated by the transport,
-// freed by it once sent), so they move as whole lists and are freed the transport's way.
-class HeldAcknowledgements {
- public:
-  HeldAcknowledgements() { enet_list_clear(&list_); }
-  ~HeldAcknowledgements() { Free(); }
-  HeldAcknowledgements(const HeldAcknowledgements&) = delete;
-  HeldAcknowledgements& operator=(const HeldAcknowledgements&) = delete;
-
-  bool empty() { return enet_list_empty(&list_); }
-  void TakeFrom(ENetList& queue) { MoveAll(queue, list_); }
-  void GiveTo(ENetList& queue) { MoveAll(list_, queue); }
-  void Free() {
-    while (!empty()) enet_free(enet_list_remove(enet_list_begin(&list_)));
-  }
-
- private:
-  static void MoveAll(ENetList& from, ENetList& to) {
-    if (!enet_list_empty(&from)) enet_list_move(enet_list_end(&to), enet_list_front(&from), enet_list_back(&from));
-  }
-  ENetList list_;
-};
+using room::HeldAcknowledgements;
 
 // The server being serviced on this thread, for the transport's datagram callback.
 thread_local DevServer* tServicing = nullptr;

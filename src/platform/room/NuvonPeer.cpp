@@ -16,6 +16,7 @@
 #include "platform/room/RoomLog.h"
 
 #include "platform/room/CryptoSession.h"
+#include "platform/room/HeldAcknowledgements.h"
 #include "platform/room/WireWriter.h"
 
 namespace room {
@@ -40,6 +41,9 @@ constexpr int64_t kDisconnectGraceMs = 500;
 constexpr int64_t kIdleWaitMs = 50;
 // Longest sleep with nothing in flight (no resend or time-out can come due).
 constexpr int64_t kQuietWaitMs = 500;
+// More acknowledgements than this waiting means the server is streaming (a catch-up, a level's
+// data), not ticking: they leave at once so that its send window keeps moving.
+constexpr std::size_t kMaxHeldAcknowledgements = 8;
 }  // namespace
 
 const char* ToString(DisconnectCause cause) {
@@ -199,6 +203,14 @@ struct NuvonPeer::Link {
   DisconnectCause cause = DisconnectCause::None;
   int64_t lastPing = 0;
   int64_t disconnectDeadline = 0;
+  // Acknowledgements waiting for the next send, since when; when we last sent.
+  HeldAcknowledgements held;
+  int64_t heldSinceMs = 0;
+  int64_t lastSendMs = 0;
+  bool sentOnce = false;
+  // A read stopped after one datagram: the transport's socket, parked while it finishes.
+  bool readStopped = false;
+  int parkedSocket = -1;
 
   void SendFrame(const std::vector<uint8_t>& frame) {
     ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -237,10 +249,16 @@ void NuvonPeer::DrainOutgoing() {
     std::lock_guard lock(outMutex_);
     batch.swap(outgoing_);
   }
+  if (!batch.empty()) {
+    ReleaseAcknowledgements();  // they ride in this datagram
+    l.lastSendMs = SteadyMs();
+    l.sentOnce = true;
+  }
   for (const auto& item : batch) l.SendMessage(item.message);
   if (!batch.empty()) {
     enet_host_flush(l.host);
     transportUnsent_ = !enet_list_empty(&l.peer->outgoingCommands);
+    datagramsSent_ = l.host->totalSentPackets;
   }
   queuedUnsent_ -= static_cast<int>(batch.size());
 }
@@ -266,7 +284,11 @@ bool NuvonPeer::OpenLink(const std::string& host, uint16_t port) {
   enet_address_set_host(&address, host.c_str());
   address.port = port;
   link_->host = enet_host_create(nullptr, 1, 1, 0, 0);
-  if (link_->host) link_->peer = enet_host_connect(link_->host, &address, 1, 0);
+  datagramsSent_ = 0;
+  if (link_->host) {
+    link_->host->intercept = &NuvonPeer::StopAfterOneDatagram;
+    link_->peer = enet_host_connect(link_->host, &address, 1, 0);
+  }
   if (!link_->peer) {
     link_->cause = DisconnectCause::ExceptionOnConnect;
     return false;
@@ -296,7 +318,7 @@ int64_t NuvonPeer::StepLink() {
   bool done = false;
 
   ENetEvent event;
-  int got = enet_host_service(client, &event, 0);
+  int got = ReadLink(event);
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
@@ -377,12 +399,14 @@ int64_t NuvonPeer::StepLink() {
   if (l.connected) {
     DrainOutgoing();
     if (disconnectRequested_.load() && l.disconnectDeadline == 0) {
+      ReleaseAcknowledgements();
       enet_peer_disconnect_later(peer, 0);
       l.disconnectDeadline = SteadyMs() + kDisconnectGraceMs;
       l.cause = DisconnectCause::DisconnectByClientLogic;
     }
     if (l.crypto.ready() && SteadyMs() - l.lastPing >= kPingIntervalMs) {
       l.lastPing = SteadyMs();
+      ReleaseAcknowledgements();
       l.SendMessage(EncodePing(static_cast<uint32_t>(l.lastPing)));
     }
   } else if (disconnectRequested_.load()) {
@@ -395,6 +419,10 @@ int64_t NuvonPeer::StepLink() {
     return -1;
   }
   flushRequested_ = false;
+  // A held acknowledgement whose send did not come leaves alone.
+  if (!l.held.empty() && (peer->state != ENET_PEER_STATE_CONNECTED || SteadyMs() - l.heldSinceMs >= acknowledgementHoldMs.load())) {
+    ReleaseAcknowledgements();
+  }
 
   int64_t waitMs = kIdleWaitMs;
   if (l.connected && l.crypto.ready()) waitMs = std::min(waitMs, std::max<int64_t>(0, l.lastPing + kPingIntervalMs - SteadyMs()));
@@ -405,6 +433,7 @@ int64_t NuvonPeer::StepLink() {
   }
   enet_host_flush(client);  // what the steps above queued (a disconnect, a ping) leaves before the sleep
   transportUnsent_ = !enet_list_empty(&peer->outgoingCommands);
+  datagramsSent_ = client->totalSentPackets;
   if (waitMs > 0 && l.connected && l.disconnectDeadline == 0 && enet_list_empty(&peer->sentReliableCommands) &&
       enet_list_empty(&peer->outgoingCommands)) {
     // Nothing in flight: the transport's only timer left is its keep-alive ping, due once the
@@ -415,7 +444,57 @@ int64_t NuvonPeer::StepLink() {
     if (l.crypto.ready()) idleMs = std::min(idleMs, std::max<int64_t>(0, l.lastPing + kPingIntervalMs - SteadyMs()));
     waitMs = idleMs;
   }
+  if (!l.held.empty()) waitMs = std::min(waitMs, std::max<int64_t>(0, l.heldSinceMs + acknowledgementHoldMs.load() - SteadyMs()));
   return waitMs;
+}
+
+namespace {
+// The link whose read is under way on this thread and may stop after one datagram.
+thread_local void* tStoppingRead = nullptr;
+}  // namespace
+
+int NuvonPeer::StopAfterOneDatagram(ENetHost* host, ENetEvent*) {
+  auto* l = static_cast<Link*>(tStoppingRead);
+  if (!l || l->host != host || l->readStopped) return 0;
+  // The transport handles this datagram, then its next receive fails on the parked socket and
+  // the call returns before the transport sends the acknowledgements it has queued.
+  l->readStopped = true;
+  l->parkedSocket = host->socket;
+  host->socket = ENET_SOCKET_NULL;
+  return 0;
+}
+
+int NuvonPeer::ReadLink(ENetEvent& event) {
+  Link& l = *link_;
+  ENetPeer* peer = l.peer;
+  const int64_t holdMs = acknowledgementHoldMs.load();
+  // Only while sends are steady: the next one, due within the hold, takes them along.
+  const bool hold = holdMs > 0 && l.connected && peer->state == ENET_PEER_STATE_CONNECTED && l.sentOnce &&
+                    SteadyMs() - l.lastSendMs < holdMs && l.held.size() < kMaxHeldAcknowledgements;
+  if (!hold) return enet_host_service(l.host, &event, 0);
+  tStoppingRead = &l;
+  int got = enet_host_service(l.host, &event, 0);
+  tStoppingRead = nullptr;
+  if (!l.readStopped) return got;
+  l.host->socket = l.parkedSocket;
+  l.readStopped = false;
+  if (got < 0) got = enet_host_check_events(l.host, &event);  // the stop, not a failure
+  if (peer->state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&peer->acknowledgements)) {
+    if (l.held.empty()) l.heldSinceMs = SteadyMs();
+    l.held.TakeFrom(peer->acknowledgements);
+    if (l.held.size() > kMaxHeldAcknowledgements) ReleaseAcknowledgements();
+  }
+  return got;
+}
+
+void NuvonPeer::ReleaseAcknowledgements() {
+  Link& l = *link_;
+  if (l.held.empty()) return;
+  if (l.peer->state == ENET_PEER_STATE_CONNECTED || l.peer->state == ENET_PEER_STATE_DISCONNECT_LATER) {
+    l.held.GiveTo(l.peer->acknowledgements);
+  } else {
+    l.held.Free();
+  }
 }
 
 void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {

@@ -22,6 +22,11 @@
 #include "platform/room/Message.h"
 #include "platform/room/WireReader.h"
 
+struct _ENetHost;
+struct _ENetEvent;
+using ENetHost = _ENetHost;
+using ENetEvent = _ENetEvent;
+
 namespace room {
 
 enum class StatusCode {
@@ -123,6 +128,14 @@ class NuvonPeer {
   int QuickResendAttempts = 0;
   int SentCountAllowance = 5;
 
+  // While the client sends steadily (a lockstep record a tick), the transport's acknowledgements
+  // of what arrives wait for the next send and leave in its datagram, or alone after this long
+  // (ms) if none comes: one datagram a tick instead of two. 0 acknowledges at once. Read by the
+  // network thread; set it while disconnected.
+  std::atomic<int> acknowledgementHoldMs{25};
+  // Datagrams the transport has sent on the current or last connection. Any thread.
+  uint64_t DatagramsSent() const { return datagramsSent_.load(); }
+
  protected:
   virtual void OnStatusChanged(StatusCode status, DisconnectCause cause) = 0;
   virtual void OnOperationResponse(const OperationResponse& response) = 0;
@@ -163,6 +176,13 @@ class NuvonPeer {
   // With linkMutex_ held and the link up: hands every queued message to the transport and
   // flushes it.
   void DrainOutgoing();
+  // With linkMutex_ held: one transport read. While sends are steady it stops after one
+  // datagram, before the transport acknowledges it, and holds that acknowledgement.
+  int ReadLink(ENetEvent& event);
+  // With linkMutex_ held: gives the held acknowledgements back to the transport (they leave
+  // with its next flush), or drops them once the connection is gone.
+  void ReleaseAcknowledgements();
+  static int StopAfterOneDatagram(ENetHost* host, ENetEvent* event);
 
   std::thread thread_;
   NetworkThreadPool* pool_ = nullptr;
@@ -181,6 +201,7 @@ class NuvonPeer {
   std::atomic<bool> flushRequested_{false};
   std::atomic<int> queuedUnsent_{0};        // in outgoing_, not yet handed to the transport
   std::atomic<bool> transportUnsent_{false};  // the transport kept some back at its last flush
+  std::atomic<uint64_t> datagramsSent_{0};
 
   std::mutex inMutex_;
   std::condition_variable incomingArrived_;

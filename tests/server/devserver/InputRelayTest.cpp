@@ -374,6 +374,62 @@ TEST_P(RelayAcknowledgements, LeaveWithTheNextTickUnlessTurnedOff) {
 INSTANTIATE_TEST_SUITE_P(HoldMsAndTransports, RelayAcknowledgements,
                          ::testing::Combine(::testing::Values(int64_t{60000}, int64_t{0}), ::testing::Values(1, 3)));
 
+// The client's side: while it sends a record a tick, its acknowledgement of each tick waits for
+// its next record and leaves in that datagram, so the client too sends one datagram a tick.
+// Parameter: the clients' hold (0 acknowledges at once).
+class ClientAcknowledgements : public RelaySession, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    clientAcknowledgementHoldMs = GetParam();
+    RoomHarness::SetUp();
+  }
+  uint64_t SentByClients(const std::vector<TestClient*>& players) const {
+    uint64_t sent = 0;
+    for (const TestClient* p : players) sent += p->peer.DatagramsSent();
+    return sent;
+  }
+};
+
+TEST_P(ClientAcknowledgements, RideWithTheNextRecordUnlessTurnedOff) {
+  auto players = StartSession({"u-a", "u-b"}, 40);
+  Settle();
+  constexpr uint64_t kTicks = 6;
+  const uint64_t before = SentByClients(players);
+  PlayRecordTicks(players, static_cast<int>(kTicks), 40);  // checks every record of every tick
+  Settle();
+  const uint64_t sent = SentByClients(players) - before;
+  // The transport's and the client's pings add a datagram now and then.
+  if (GetParam() > 0) {
+    EXPECT_LE(sent, 2 * kTicks + 4) << "a record and the acknowledgement of the last tick in one datagram";
+  } else {
+    EXPECT_GE(sent, 2 * (2 * kTicks - 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HoldMs, ClientAcknowledgements, ::testing::Values(60000, 0));
+
+class ClientAcknowledgementBound : public RelaySession {
+ protected:
+  void SetUp() override {
+    clientAcknowledgementHoldMs = 300;
+    RoomHarness::SetUp();
+  }
+};
+
+// A tick whose record does not follow (the client stopped sending) is acknowledged alone once
+// the hold has passed, and the server's next tick still comes.
+TEST_F(ClientAcknowledgementBound, AHeldAcknowledgementLeavesAloneWhenNoRecordFollows) {
+  auto players = StartSession({"u-a"}, 40);
+  Settle();
+  TestClient& a = *players[0];
+  PlayRecordTicks(players, 1, 40);
+  const uint64_t held = a.peer.DatagramsSent();
+  const auto since = std::chrono::steady_clock::now();
+  EXPECT_TRUE(PumpUntil([&] { return a.peer.DatagramsSent() > held; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::milliseconds(200)) << "left before the hold";
+  PlayRecordTicks(players, 1, 40);
+}
+
 class RelayOnSeveralTransports : public RelaySession {
  protected:
   void SetUp() override {

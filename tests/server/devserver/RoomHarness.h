@@ -134,6 +134,7 @@ class RoomHarness : public ::testing::Test {
                         const std::string& loginType = "0", const std::string& password = "") {
     clients.push_back(std::make_unique<TestClient>());
     TestClient& c = *clients.back();
+    if (clientAcknowledgementHoldMs >= 0) c.peer.acknowledgementHoldMs = clientAcknowledgementHoldMs;
     c.peer.settings.HostType = room::HostingOption::SelfHosted;
     c.peer.settings.ServerAddress = "127.0.0.1";
     c.peer.settings.ServerPort = server->port();
@@ -146,6 +147,9 @@ class RoomHarness : public ::testing::Test {
     c.peer.AuthValues.RefreshAuthParameter();
     return c;
   }
+
+  // The clients' acknowledgement hold, if not their default.
+  int clientAcknowledgementHoldMs = -1;
 
   TestClient& Login(const std::string& uid, const std::string& nickname = "") {
     TestClient& c = NewClient(uid, nickname.empty() ? uid : nickname);
