@@ -211,21 +211,26 @@ struct NuvonPeer::Link {
   // A read stopped after one datagram: the transport's socket, parked while it finishes.
   bool readStopped = false;
   int parkedSocket = -1;
+  std::vector<uint8_t> plain;  // the last frame opened, its buffer kept
 
   void SendFrame(const std::vector<uint8_t>& frame) {
     ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
     if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
   }
+  // Sealed or framed straight into the transport's packet.
   void SendMessage(const std::vector<uint8_t>& message) {
+    ENetPacket* packet = nullptr;
     if (crypto.ready()) {
-      SendFrame(crypto.Seal(message));
+      packet = enet_packet_create(nullptr, CryptoSession::SealedBytes(message.size()), ENET_PACKET_FLAG_RELIABLE);
+      if (!packet) return;
+      crypto.SealInto(message, packet->data);
     } else {
-      std::vector<uint8_t> frame;
-      frame.reserve(message.size() + 1);
-      frame.push_back(FrameType::Plain);
-      frame.insert(frame.end(), message.begin(), message.end());
-      SendFrame(frame);
+      packet = enet_packet_create(nullptr, message.size() + 1, ENET_PACKET_FLAG_RELIABLE);
+      if (!packet) return;
+      packet->data[0] = FrameType::Plain;
+      if (!message.empty()) std::memcpy(packet->data + 1, message.data(), message.size());
     }
+    if (enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
   }
 };
 
@@ -244,7 +249,8 @@ void NuvonPeer::SendNowOrWake() {
 
 void NuvonPeer::DrainOutgoing() {
   Link& l = *link_;
-  std::deque<Outgoing> batch;
+  // The two queues swap back and forth, so neither allocates again once it has grown.
+  std::deque<Outgoing>& batch = draining_;
   {
     std::lock_guard lock(outMutex_);
     batch.swap(outgoing_);
@@ -261,6 +267,7 @@ void NuvonPeer::DrainOutgoing() {
     datagramsSent_ = l.host->totalSentPackets;
   }
   queuedUnsent_ -= static_cast<int>(batch.size());
+  batch.clear();
 }
 
 void NuvonPeer::UseNetworkThreads(NetworkThreadPool* pool) {
@@ -338,7 +345,8 @@ int64_t NuvonPeer::StepLink() {
         break;
       case ENET_EVENT_TYPE_RECEIVE: {
         std::span<const uint8_t> frame(event.packet->data, event.packet->dataLength);
-        std::vector<uint8_t> plain;
+        std::vector<uint8_t>& plain = l.plain;
+        plain.clear();
         std::string error;
         bool ok = true;
         DisconnectCause failure = DisconnectCause::MalformedData;

@@ -209,6 +209,7 @@ class NuvonPeer {
   int wakeFd_ = -1;  // eventfd the network thread waits on beside its socket
   std::mutex outMutex_;
   std::deque<Outgoing> outgoing_;
+  std::deque<Outgoing> draining_;  // linkMutex_: the batch being handed to the transport
 };
 
 }  // namespace room
