@@ -20,6 +20,11 @@
 //                  next tick (up to one step), so it is about the step larger.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
+// MATCH_BENCH_LOAD_THREADS (default 0) loads the machine while it measures: as many threads
+// that only compute, in a process and session of their own (as another user's build would be).
+// The 1-minute load average is printed at the start and the end of the measured span
+// (load_start, load_end) beside the figures, and the cores busy over it (busy_cores: the whole
+// machine's, this run's own included).
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -32,6 +37,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -54,10 +60,70 @@ constexpr std::uint8_t kSeqKey = 1;
 constexpr std::uint8_t kSentAtKey = 2;  // steady microseconds at the send, as a raw FP
 const std::string kScene = "load";
 
-int EnvInt(const char* name, int fallback) {
+int EnvInt(const char* name, int fallback, int least = 1) {
     const char* v = std::getenv(name);
-    return v ? std::max(1, std::atoi(v)) : fallback;
+    return v ? std::max(least, std::atoi(v)) : fallback;
 }
+
+double LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double oneMinute = -1.0;
+    in >> oneMinute;
+    return oneMinute;
+}
+
+// The machine's processor time so far, busy and in all (jiffies, every core together).
+struct CpuTimes {
+    double busy = 0.0;
+    double total = 0.0;
+};
+
+CpuTimes ReadCpuTimes() {
+    std::ifstream in("/proc/stat");
+    std::string cpu;
+    in >> cpu;
+    CpuTimes t;
+    for (int field = 0; field < 8; ++field) {
+        double v = 0.0;
+        if (!(in >> v)) break;
+        t.total += v;
+        if (field != 3 && field != 4) t.busy += v;  // not idle, not waiting for input/output
+    }
+    return t;
+}
+
+// Threads that keep the processors busy, in a child process of their own session. Forked
+// before any thread of this process starts; ended with the run.
+class MachineLoad {
+public:
+    explicit MachineLoad(int threads) {
+        if (threads <= 0) return;
+        child_ = fork();
+        if (child_ != 0) return;
+        setsid();
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::vector<std::thread> busy;
+        for (int i = 0; i < threads; ++i) {
+            busy.emplace_back([] {
+                volatile std::uint64_t x = 1;
+                for (;;) x = x * 6364136223846793005ull + 1442695040888963407ull;
+            });
+        }
+        for (auto& t : busy) t.join();
+        _exit(0);
+    }
+    ~MachineLoad() {
+        if (child_ <= 0) return;
+        kill(child_, SIGKILL);
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+    MachineLoad(const MachineLoad&) = delete;
+    MachineLoad& operator=(const MachineLoad&) = delete;
+
+private:
+    pid_t child_ = -1;
+};
 
 std::string EnvText(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
@@ -77,6 +143,7 @@ public:
             port_ = server_->port();
             thread_ = std::thread([this] {
                 pthread_setname_np(pthread_self(), "devserver");
+                devserver::DevServer::TightenTimerSlack();
                 while (!stop_.load()) server_->Service(1);
             });
             return;
@@ -93,6 +160,7 @@ public:
             const std::uint16_t port = server.Start() ? server.port() : 0;
             [[maybe_unused]] auto n = write(ports[1], &port, sizeof port);
             close(ports[1]);
+            devserver::DevServer::TightenTimerSlack();
             while (port != 0 && !g_childStop) server.Service(1);
             server.Stop();
             _exit(0);
@@ -158,7 +226,9 @@ void BM_RelayLoad(benchmark::State& state) {
     const int clientThreads = EnvInt("MATCH_BENCH_CLIENT_THREADS", 4);
     const int serviceThreads = EnvInt("MATCH_BENCH_SERVICE_THREADS", 4);
     const int transportThreads = EnvInt("MATCH_BENCH_TRANSPORT_THREADS", 4);
+    const int loadThreads = EnvInt("MATCH_BENCH_LOAD_THREADS", 0, 0);
     for (auto _ : state) {
+        MachineLoad load(loadThreads);
         devserver::ServerSettings settings;
         settings.port = 0;
         settings.defaultStepMs = kStepMs;
@@ -305,6 +375,8 @@ void BM_RelayLoad(benchmark::State& state) {
         // its own share of the clients: one thread for all 800 is busy all the time at 200
         // rooms, and its backlog would show as lateness of the relay.
         const auto end = Clock::now() + std::chrono::seconds(seconds);
+        const double loadStart = LoadAverage();
+        const CpuTimes cpuStart = ReadCpuTimes();
         std::vector<std::thread> servicing;
         for (int t = 0; t < serviceThreads; ++t) {
             servicing.emplace_back([&, t] {
@@ -320,6 +392,8 @@ void BM_RelayLoad(benchmark::State& state) {
             });
         }
         for (auto& t : servicing) t.join();
+        const double loadEnd = LoadAverage();
+        const CpuTimes cpuEnd = ReadCpuTimes();
         stopSending = true;
         sender.join();
         // What is queued at the relay goes out over the next ticks.
@@ -357,6 +431,12 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["service_threads"] = serviceThreads;
         state.counters["transport_threads"] = transportThreads;
         state.counters["seconds"] = seconds;
+        state.counters["load_threads"] = loadThreads;
+        state.counters["load_start"] = loadStart;
+        state.counters["load_end"] = loadEnd;
+        // Busy cores over the measured span, everything on the machine (this run included).
+        const double span = cpuEnd.total - cpuStart.total;
+        state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);
         state.counters["relay_p50_ms"] = Percentile(relay, 0.50);

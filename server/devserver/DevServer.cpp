@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <sodium.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -491,10 +492,17 @@ void DevServer::Stop() {
   transports_.clear();
 }
 
+void DevServer::TightenTimerSlack() {
+  // The kernel may end a timed wait up to 50 us late by default, to merge wake-ups; the relay's
+  // waits end on a due tick.
+  prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+}
+
 // ----- transport threads
 
 void DevServer::TransportLoop(Transport& t) {
   pthread_setname_np(pthread_self(), ("devserver-net" + std::to_string(t.index)).substr(0, 15).c_str());
+  TightenTimerSlack();
   tServicing = this;
   tTransportSlot = &t;
   while (!t.stop.load()) {

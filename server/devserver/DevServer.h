@@ -53,6 +53,9 @@ class DevServer : public ServerApi {
   // Handles whatever arrived, waiting up to timeoutMs for the first event; then the timers.
   void Service(int timeoutMs);
   void Stop();
+  // Timed waits of the calling thread end within a microsecond of when they are due (the
+  // thread that calls Service(); the transport threads do it for themselves).
+  static void TightenTimerSlack();
   uint16_t port() const { return boundPort_; }
   // Transport hosts serving the port.
   size_t TransportCount() const { return transports_.size(); }
@@ -108,6 +111,7 @@ class DevServer : public ServerApi {
   void ReadAtTransport(Transport& t, bool withMarker);
   void HoldAtTransport(Transport& t, _ENetPeer& peer);
   void ReleaseAtTransport(Transport& t);
+  // Sends what the outbox holds; the caller holds the host.
   void DrainOutbox(Transport& t);
   // Tells the transports when the room's members' next tick is due.
   void NoteTickDue(ServerRoom& r);

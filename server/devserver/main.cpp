@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
               devserver::RecordUploadServer::kPath);
   std::fflush(stdout);
   // A short wait: the relay's ticks are due every few milliseconds.
+  devserver::DevServer::TightenTimerSlack();
   while (!g_stop) server.Service(1);
   server.Stop();
   beacons.Stop();
