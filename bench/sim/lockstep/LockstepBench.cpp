@@ -181,6 +181,7 @@ void BM_LockstepBodies(benchmark::State& state) {
     std::int64_t ticks = 0;
     for (int i = 0; i < 200; ++i) match.Tick();  // the bodies settle into their steering
     const double cpuBefore = ProcessCpuSeconds();
+    const std::int64_t handedOffBefore = match.relay.manager->Lockstep()->StepsHandedOff();
     for (auto _ : state) {
         if (!match.Tick()) {
             state.SkipWithError("a tick was refused");
@@ -192,6 +193,10 @@ void BM_LockstepBodies(benchmark::State& state) {
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
     state.counters["cpu_us_per_tick"] = (ProcessCpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(std::max<std::int64_t>(ticks, 1));
     state.counters["bodies"] = bodies;
+    // Steps the physics worker ran, per tick: the rest ran on the ticking thread.
+    state.counters["handoffs_per_tick"] =
+        static_cast<double>(match.relay.manager->Lockstep()->StepsHandedOff() - handedOffBefore) /
+        static_cast<double>(std::max<std::int64_t>(ticks, 1));
 }
 
 void RunTicks(benchmark::State& state, Match& match) {

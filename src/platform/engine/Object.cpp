@@ -13,6 +13,29 @@ Object::~Object() { Invalidate(); }
 
 void Object::Invalidate() {
     if (anchor_) anchor_->object = nullptr;
+    while (detail::Link* link = links_) {
+        links_ = link->next;
+        *link = {};
+    }
+}
+
+void Object::AddLink(detail::Link& link) {
+    link.target = this;
+    link.prev = nullptr;
+    link.next = links_;
+    if (links_) links_->prev = &link;
+    links_ = &link;
+}
+
+void Object::RemoveLink(detail::Link& link) {
+    if (!link.target) return;
+    if (link.prev) {
+        link.prev->next = link.next;
+    } else {
+        link.target->links_ = link.next;
+    }
+    if (link.next) link.next->prev = link.prev;
+    link = {};
 }
 
 }  // namespace engine

@@ -6,6 +6,11 @@
 // (after its destroy callbacks have run) and never points at freed memory. Raw pointers and
 // references returned by the engine are good for the current call only. Refs, like the objects
 // they point at, are for the main thread.
+//
+// LinkedRef<T> reads null at the same moment as a Ref (the object's Invalidate, which its
+// destructor also calls) without a shared anchor to visit on each read: the object keeps a list
+// of its LinkedRefs and clears them there. For members read on hot paths; it is neither copied
+// nor moved, so a list entry never changes address.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +26,12 @@ class World;
 namespace detail {
 struct Anchor {
     Object* object = nullptr;
+};
+// A LinkedRef's entry in its object's list; target is null once the object is invalidated.
+struct Link {
+    Object* target = nullptr;
+    Link* prev = nullptr;
+    Link* next = nullptr;
 };
 }  // namespace detail
 
@@ -48,7 +59,12 @@ private:
     friend class World;
     template <class T>
     friend class Ref;
+    template <class T>
+    friend class LinkedRef;
+    void AddLink(detail::Link& link);
+    static void RemoveLink(detail::Link& link);
     std::shared_ptr<detail::Anchor> anchor_;
+    detail::Link* links_ = nullptr;
     std::uint64_t id_;
 };
 
@@ -103,6 +119,34 @@ private:
     }
 
     std::shared_ptr<detail::Anchor> anchor_;
+    T* pointer_ = nullptr;
+};
+
+template <class T>
+class LinkedRef {
+public:
+    LinkedRef() = default;
+    LinkedRef(const LinkedRef&) = delete;
+    LinkedRef& operator=(const LinkedRef&) = delete;
+    ~LinkedRef() { Object::RemoveLink(link_); }
+
+    // An object already invalidated reads null from the start, as a Ref to it would.
+    LinkedRef& operator=(T* pointer) {
+        static_assert(std::is_base_of_v<Object, T>, "LinkedRef is for engine objects");
+        Object::RemoveLink(link_);
+        pointer_ = nullptr;
+        if (pointer && pointer->anchor_ && pointer->anchor_->object) {
+            pointer_ = pointer;
+            pointer->AddLink(link_);
+        }
+        return *this;
+    }
+    // The object, or nullptr once it is destroyed.
+    T* Get() const { return link_.target ? pointer_ : nullptr; }
+    explicit operator bool() const { return link_.target != nullptr; }
+
+private:
+    detail::Link link_;
     T* pointer_ = nullptr;
 };
 

@@ -53,6 +53,8 @@ public:
     void WaitPhysics() { JoinPhysics(); }
 
     [[nodiscard]] int StepsWithPhysicsTask() const { return physicsSteps_; }
+    // Of those, the steps handed to the worker thread (the rest ran on the calling thread).
+    [[nodiscard]] std::int64_t StepsHandedOff() const { return physicsTask_.HandedOff(); }
     // Some lockstep's physics task is running (main thread: frame-time readers of bodies wait).
     [[nodiscard]] static bool AnyPhysicsRunning();
     // Waits for every lockstep's physics task (main thread).

@@ -32,7 +32,7 @@ public:
 
 private:
     Body* BodyOrNull();
-    engine::Ref<TDCollider2D> collider_;
+    engine::LinkedRef<TDCollider2D> collider_;
     bool colliderLookedUp_ = false;
 };
 

@@ -18,11 +18,24 @@ void TDTransform2D::Awake() { FindSiblings(); }
 void TDTransform2D::FindSiblings() {
     siblingsFound_ = true;
     tdCollider_ = GetComponent<TDCollider2D>();
+    physics_ = nullptr;
     rb_ = GetComponent<TDRigidBody2D>();
     fastPhysicsItem_ = GetComponent<ITransformBroadphaseItem>();
     fastPhysicsItemRef_ = fastPhysicsItem_ ? dynamic_cast<engine::Object*>(fastPhysicsItem_) : nullptr;
     engine::GameObject* p = GetGameObject().Parent();
     tdParent_ = p ? p->GetComponent<TDTransform2D>() : nullptr;
+}
+
+Collider2D* TDTransform2D::ColliderPhysics() {
+    TDCollider2D* c = tdCollider_.Get();
+    if (!c) return nullptr;
+    if (!physics_) physics_ = c->PhysicsIfMade();
+    return physics_;
+}
+
+Body* TDTransform2D::BodyIfCreated() {
+    Collider2D* p = ColliderPhysics();
+    return p ? p->BodyIfCreated() : nullptr;
 }
 
 TDVector2 TDTransform2D::scaledCenter() {
@@ -33,7 +46,7 @@ TDVector2 TDTransform2D::scaledCenter() {
 
 TDVector2 TDTransform2D::position() {
     if (!siblingsFound_) FindSiblings();
-    if (TDCollider2D* c = tdCollider_.Get()) {
+    if (Collider2D* c = ColliderPhysics()) {
         if (Body* b = c->BodyIfCreated()) return b->GetPosition() - c->ScaledCenter();
     }
     return _position;
@@ -49,7 +62,7 @@ void TDTransform2D::SetPosition(const TDVector2& p) {
         _lastRightPosition = p;
     }
     _position = p;
-    if (TDCollider2D* c = tdCollider_.Get()) {
+    if (Collider2D* c = ColliderPhysics()) {
         if (Body* b = c->BodyIfCreated()) b->SetPosition(p + c->ScaledCenter());
     }
     if (fastPhysicsItem_ && fastPhysicsItemRef_ && fastPhysicsItem_->IsStaticItem()) fastPhysicsItem_->RefreshPosition();
@@ -58,18 +71,14 @@ void TDTransform2D::SetPosition(const TDVector2& p) {
 
 FP TDTransform2D::rotation() {
     if (!siblingsFound_) FindSiblings();
-    if (TDCollider2D* c = tdCollider_.Get()) {
-        if (Body* b = c->BodyIfCreated()) return b->GetAngle() * FP::Rad2Deg;
-    }
+    if (Body* b = BodyIfCreated()) return b->GetAngle() * FP::Rad2Deg;
     return _rotation;
 }
 
 void TDTransform2D::SetRotation(FP degrees) {
     if (!siblingsFound_) FindSiblings();
     _rotation = degrees;
-    if (TDCollider2D* c = tdCollider_.Get()) {
-        if (Body* b = c->BodyIfCreated()) b->SetAngle(_rotation * FP::Deg2Rad);
-    }
+    if (Body* b = BodyIfCreated()) b->SetAngle(_rotation * FP::Deg2Rad);
 }
 
 void TDTransform2D::SetMapLogicPositionPower(MapLogicPositionPower m) {
@@ -113,9 +122,7 @@ void TDTransform2D::LerpPositionAndRotation(float frameDeltaTime) {
 bool TDTransform2D::CanUpdate() {
     if (forceUpdate) return true;
     if (isStatic) return false;
-    if (TDCollider2D* c = tdCollider_.Get()) {
-        if (Body* b = c->BodyIfCreated(); b && !b->IsEnabled()) return false;
-    }
+    if (Body* b = BodyIfCreated(); b && !b->IsEnabled()) return false;
     if (fastPhysicsItem_ && fastPhysicsItemRef_ && fastPhysicsItem_->IsItemDisabled()) return false;
     return true;
 }

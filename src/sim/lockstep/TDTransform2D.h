@@ -22,6 +22,8 @@
 
 namespace sim {
 
+class Body;
+class Collider2D;
 class TDCollider2D;
 class TDRigidBody2D;
 
@@ -92,13 +94,18 @@ protected:
 
 private:
     void FindSiblings();
+    // The collider's physics part, null from the moment the collider component is gone.
+    [[nodiscard]] Collider2D* ColliderPhysics();
+    [[nodiscard]] Body* BodyIfCreated();
 
     MapLogicPositionPower _mapLogicPositionPower = MapLogicPositionPower::None;
     TDVector2 _position;
     TDVector2 _lastRightPosition;
     FP _rotation;
     TDVector2 _scale{FP::One, FP::One};
-    engine::Ref<TDCollider2D> tdCollider_;
+    engine::LinkedRef<TDCollider2D> tdCollider_;
+    // Made once per collider component and owned by it: good while tdCollider_ reads it.
+    Collider2D* physics_ = nullptr;
     engine::Ref<TDRigidBody2D> rb_;
     engine::Ref<TDTransform2D> tdParent_;
     ITransformBroadphaseItem* fastPhysicsItem_ = nullptr;

@@ -87,9 +87,9 @@ public:
     static std::shared_ptr<TDPlayerInfo> Placeholder();
 
 private:
-    engine::Ref<TDTransform2D> transform_;
-    engine::Ref<TDRigidBody2D> rigidBody_;
-    engine::Ref<TDCollider2D> collider_;
+    engine::LinkedRef<TDTransform2D> transform_;
+    engine::LinkedRef<TDRigidBody2D> rigidBody_;
+    engine::LinkedRef<TDCollider2D> collider_;
     bool colliderLookedUp_ = false;
 };
 

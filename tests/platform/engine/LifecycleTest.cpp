@@ -218,5 +218,53 @@ TEST(WorldLifetime, DestructionDisablesAndDestroysEveryObjectKeptOnesLast) {
     EXPECT_EQ(World::TryCurrent(), nullptr);
 }
 
+
+// A LinkedRef must read null at the same moment as a Ref to the same object, whichever way the
+// object goes: still set while destroy callbacks run, null once they are over.
+TEST_F(Lifecycle, LinkedRefsReadNullWhenRefsDo) {
+    enum class Way { DestroyComponent, DestroyObject, DestroyParent, ImmediateComponent, ImmediateObject };
+    for (const Way way : {Way::DestroyComponent, Way::DestroyObject, Way::DestroyParent, Way::ImmediateComponent,
+                          Way::ImmediateObject}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        GameObject& parent = world.CreateObject("P");
+        GameObject& o = world.CreateObject("O");
+        o.SetParent(&parent);
+        Probe& target = o.AddComponent<Probe>();
+        Probe& watcher = world.CreateObject("W").AddComponent<Probe>();
+        target.label = "target";
+        const Ref<Probe> ref(target);
+        const Ref<GameObject> parentRef(parent);
+        LinkedRef<Probe> linked;
+        linked = &target;
+        auto early = std::make_unique<LinkedRef<Probe>>();  // gone before its object
+        *early = &target;
+        early.reset();
+        std::vector<std::pair<bool, bool>> seen;  // (Ref, LinkedRef) at each callback
+        target.hook = [&](Probe&, const char* what) {
+            if (std::string(what) == "OnDestroy") seen.emplace_back(ref.Get() != nullptr, linked.Get() != nullptr);
+        };
+        Frame();
+        switch (way) {
+        case Way::DestroyComponent: world.Destroy(target); break;
+        case Way::DestroyObject: world.Destroy(o); break;
+        case Way::DestroyParent: world.Destroy(parent); break;
+        case Way::ImmediateComponent: world.DestroyImmediate(target); break;
+        case Way::ImmediateObject: world.DestroyImmediate(o); break;
+        }
+        EXPECT_EQ(static_cast<bool>(linked), static_cast<bool>(ref));
+        Frame();
+        EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}}));
+        EXPECT_FALSE(ref);
+        EXPECT_FALSE(linked);
+        EXPECT_EQ(linked.Get(), nullptr);
+        linked = &watcher;  // points again, at a live object
+        EXPECT_EQ(linked.Get(), &watcher);
+        if (GameObject* p = parentRef.Get()) world.DestroyImmediate(*p);
+        world.DestroyImmediate(watcher.GetGameObject());
+        EXPECT_FALSE(linked);
+        TakeJournal();
+    }
+}
+
 }  // namespace
 }  // namespace engine::test

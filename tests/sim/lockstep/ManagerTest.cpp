@@ -532,6 +532,83 @@ TEST_F(Manager, TheTickCallsEveryPassAClassGivesABodyInOrder) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"b.pre", "a.update", "b.update", "a.late", "b.late", "base.late"}));
 }
 
+// The transform keeps a shortcut to its collider's body. Whichever way the collider goes, it
+// must give what the collider's reference gives at that moment: the body while destroy
+// callbacks run, the stored position once the reference reads null.
+TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoes) {
+    struct Watch final : engine::Behaviour {
+        std::function<void()> onDestroy;
+        void OnDestroy() override {
+            if (onDestroy) onDestroy();
+        }
+    };
+    struct Case {
+        bool wholeObject;
+        bool immediate;
+        std::size_t looks;  // at the start, after a deferred call, at the end, in each watcher
+    };
+    const std::vector<Case> cases{{false, false, 5}, {false, true, 4}, {true, false, 4}, {true, true, 3}};
+    struct Crate {
+        engine::GameObject* object;
+        TDTransform2D* transform;
+        Watch* before;
+        TDBoxCollider2D* collider;
+        Watch* after;
+    };
+    std::vector<Crate> crates;
+    for (std::size_t i = 0; i < cases.size(); ++i) {  // made before the match: it makes their bodies
+        engine::GameObject& o = Object("Crate" + std::to_string(i));
+        Crate crate{&o, &o.AddComponent<TDTransform2D>(), &o.AddComponent<Watch>(), &o.AddComponent<TDBoxCollider2D>(),
+                    &o.AddComponent<Watch>()};
+        crate.transform->SetPosition(TDVector2(FP(4), FP(5)));
+        crate.collider->center = TDVector2(FP::One, FP::Zero);
+        crates.push_back(crate);
+    }
+    LocalManager();
+    world.Frame();
+    manager->Lockstep()->WaitPhysics();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Crate& crate = crates[i];
+        SCOPED_TRACE(testing::Message() << c.wholeObject << c.immediate);
+        TDTransform2D& transform = *crate.transform;
+        const engine::Ref<TDCollider2D> ref(crate.collider);
+        const auto byReference = [&] {
+            TDCollider2D* t = ref.Get();
+            Body* b = t ? t->BodyIfCreated() : nullptr;
+            return b ? b->GetPosition() - t->ScaledCenter() : transform.StoredPosition();
+        };
+        std::vector<std::pair<TDVector2, TDVector2>> seen;
+        const auto look = [&] { seen.emplace_back(transform.position(), byReference()); };
+        Body* body = crate.collider->BodyIfCreated();
+        ASSERT_NE(body, nullptr);
+        body->SetPosition(TDVector2(FP(7), FP(9)));  // the body has moved away from the stored pose
+        look();
+        crate.before->onDestroy = look;
+        crate.after->onDestroy = look;
+        engine::World& w = world.World();
+        if (c.immediate) {
+            c.wholeObject ? w.DestroyImmediate(*crate.object) : w.DestroyImmediate(*crate.collider);
+        } else {
+            c.wholeObject ? w.Destroy(*crate.object) : w.Destroy(*crate.collider);
+            look();
+            world.Frame();
+            manager->Lockstep()->WaitPhysics();
+        }
+        if (!c.wholeObject) {
+            look();
+            EXPECT_EQ(seen.back().first, TDVector2(FP(4), FP(5)));
+            w.DestroyImmediate(*crate.object);  // the watchers look once more
+        }
+        ASSERT_EQ(seen.size(), c.looks);
+        EXPECT_EQ(seen.front().first, TDVector2(FP(6), FP(9)));
+        for (const auto& [got, expected] : seen) {
+            EXPECT_EQ(got.x.RawValue(), expected.x.RawValue());
+            EXPECT_EQ(got.y.RawValue(), expected.y.RawValue());
+        }
+    }
+}
+
 // Game code destroys most objects from the after-physics callbacks (cast results, contact
 // reports), which run once the lockstep's tick counter has moved on. The body must still go at
 // the start of the next tick, before the object, whether or not a frame ends between the ticks,
