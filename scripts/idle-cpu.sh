@@ -12,6 +12,17 @@
 # For each client and thread: the time it ran on a core over the span (schedstat, nanoseconds),
 # as a share of one core, and its voluntary context switches (each one a sleep and a wake-up).
 # The machine's load average is printed beside it: the figure grows on a busy machine.
+#
+# In play the span runs from one of the clients' "cpu" lines to another (every 100 ticks), and
+# each client's figure is split:
+#   simulation, main thread   the main thread's CPU time inside the lockstep manager's frame
+#                             updates (the ticks: bot, state record and hash, the game's logic,
+#                             and the physics step when it runs on this thread), as the client
+#                             counts it (CLOCK_THREAD_CPUTIME_ID)
+#   simulation, helpers       the physics-step thread and the job workers: the step and the
+#                             queries handed to them, with their wake-ups
+#   outside the simulation    the rest: the whole client less the two above (the frame loop,
+#                             the network threads, waits and wake-ups of the main thread)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/devserver-port.sh
@@ -67,6 +78,28 @@ report() {
   ' <(echo "$before") <(echo "$after")
 }
 
+# A client's last "cpu" line as "tick simulation_ns main_ns wall_ns".
+last_cpu() {
+  awk '$1 == "cpu" { line = $2 " " $4 " " $6 " " $8 } END { print line }' "$1" 2>/dev/null
+}
+
+# Waits until every given output has a "cpu" line past tick $1.
+wait_cpu_past() {
+  local past=$1 f
+  shift
+  for _ in $(seq 3000); do
+    local all=1
+    for f in "$@"; do
+      local tick
+      read -r tick _ < <(last_cpu "$f") || tick=""
+      [[ -n $tick ]] && ((tick > past)) || { all=0; break; }
+    done
+    ((all)) && return 0
+    sleep 0.01
+  done
+  return 1
+}
+
 client_pids() {  # the client processes started under a pid, oldest first
   local parent=$1
   local child
@@ -85,6 +118,11 @@ if [[ $mode == play ]]; then
     sleep 0.1
   done
   mapfile -t clients < <(client_pids "$match")
+  outs=()
+  for c in "${clients[@]}"; do
+    name=$(tr '\0' '\n' <"/proc/$c/cmdline" | awk 'prev == "--name" { print; exit } { prev = $0 }')
+    outs+=("$out/$name.out")
+  done
 else
   # The devserver and content as scripts/match.sh sets them up, then one client for a room of two.
   devserver=$bin/server/devserver/devserver
@@ -112,12 +150,46 @@ else
 fi
 ((${#clients[@]} > 0)) || { echo "idle-cpu.sh: no client found (see $out)" >&2; exit 2; }
 
-declare -A before
+declare -A before cpu_before
+split=0
+if [[ $mode == play ]]; then
+  read -r tick0 _ < <(last_cpu "${outs[0]}") || tick0=""
+  [[ -n $tick0 ]] && split=1 || echo "idle-cpu.sh: the clients print no cpu lines: no split" >&2
+fi
+if ((split)); then
+  # Start and end on a "cpu" line, so that the clients' own count covers the same span.
+  wait_cpu_past "$tick0" "${outs[@]}" || { echo "idle-cpu.sh: no cpu lines (see $out)" >&2; exit 2; }
+fi
+t0=$(date +%s%N)
 for c in "${clients[@]}"; do before[$c]=$(sample "$c"); done
-sleep "$span"
+if ((split)); then
+  for i in "${!clients[@]}"; do cpu_before[$i]=$(last_cpu "${outs[$i]}"); done
+  sleep "$span"
+  read -r tick1 _ < <(last_cpu "${outs[0]}")
+  wait_cpu_past "$tick1" "${outs[@]}" || { echo "idle-cpu.sh: the cpu lines stopped (see $out)" >&2; exit 2; }
+else
+  sleep "$span"
+fi
+declare -A after
+for c in "${clients[@]}"; do after[$c]=$(sample "$c"); done
+t1=$(date +%s%N)
+span=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
 echo "mode $mode, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-i=0
-for c in "${clients[@]}"; do
-  i=$((i + 1))
-  report "client$i" "${before[$c]}" "$(sample "$c")"
+for i in "${!clients[@]}"; do
+  c=${clients[$i]}
+  report "client$((i + 1))" "${before[$c]}" "${after[$c]}"
+  ((split)) || continue
+  # The split: the client's count of its ticks, the helper threads from /proc.
+  awk -v who="client$((i + 1))" -v span="$span" -v c0="${cpu_before[$i]}" -v c1="$(last_cpu "${outs[$i]}")" '
+    FNR == NR { run[$1] = $3; next }
+    { d = ($3 - (($1 in run) ? run[$1] : 0)) / 1e9; total += d; if ($2 == "physics-step" || $2 == "job-worker") helpers += d }
+    END {
+      split(c0, a, " "); split(c1, b, " ")
+      wall = (b[4] - a[4]) / 1e9
+      sim = wall > 0 ? (b[2] - a[2]) / 1e9 / wall * span : 0   # over the same span as the rest
+      mainAll = wall > 0 ? (b[3] - a[3]) / 1e9 / wall * span : 0
+      printf "  %s split: simulation, main thread %.2f%% (of the main thread %.2f%%); simulation, helpers %.2f%%; outside the simulation %.2f%% of a core (ticks %d..%d)\n",
+        who, 100 * sim / span, 100 * mainAll / span, 100 * helpers / span, 100 * (total - sim - helpers) / span, a[1], b[1]
+    }
+  ' <(echo "${before[$c]}") <(echo "${after[$c]}")
 done

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -393,6 +394,7 @@ int MatchClient::Run() {
     // The frames' work while a battle runs and the lockstep's part of it, over the whole run.
     Clock::duration frameWork{};
     Clock::duration simulationBefore{};
+    std::chrono::nanoseconds simulationCpuBefore{};
     bool levelClosed = false;
     int tickOffset = 0;
     std::string nextScene;
@@ -550,6 +552,12 @@ int MatchClient::Run() {
                 if (!battle->RunEnded()) return;
             } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
                 Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
+                timespec mainCpu{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mainCpu);
+                const std::chrono::nanoseconds simulationCpu = simulationCpuBefore + battle->SimulationCpu();
+                Print("cpu " + std::to_string(tick) + " simulation " + std::to_string(simulationCpu.count()) + " main " +
+                      std::to_string(std::chrono::seconds(mainCpu.tv_sec).count() * 1'000'000'000 + mainCpu.tv_nsec) +
+                      " wall " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
             }
             if (tick >= options_.ticks || battle->RunEnded()) {
                 levelClosed = true;
@@ -707,6 +715,7 @@ int MatchClient::Run() {
                     // lockstep session.
                     killsBefore += battle->Kills();
                     simulationBefore += battle->SimulationTime();
+                    simulationCpuBefore += battle->SimulationCpu();
                     nextScene.clear();
                     recorder.EndSession();
                     roomState.Attach(nullptr);

@@ -1,6 +1,7 @@
 #include "app/RunBattle.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -159,6 +160,14 @@ private:
     std::vector<std::uint8_t> trail_;  // send task
 };
 
+namespace {
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+}  // namespace
+
 // Around the lockstep manager's frame update: one probe updates just before it, one just after
 // (updates run in creation order).
 class SimulationProbe final : public engine::Behaviour {
@@ -168,10 +177,13 @@ public:
     void Update() override {
         if (!battle) return;
         const auto now = std::chrono::steady_clock::now();
+        const std::chrono::nanoseconds cpu = ThreadCpuTime();
         if (opens) {
             battle->simulationStart_ = now;
+            battle->simulationCpuStart_ = cpu;
         } else if (battle->simulationStart_ != std::chrono::steady_clock::time_point{}) {
             battle->simulationTime_ += now - battle->simulationStart_;
+            battle->simulationCpu_ += cpu - battle->simulationCpuStart_;
         }
     }
 };
@@ -756,9 +768,9 @@ void RunBattle::RecordState() {
     s.time = manager_->GetTime().RawValue();
     s.managerTicks = manager_->GetTicks();
     for (int i = 0; i < sim::kRandomSeedTypeCount; ++i) {
-        sim::TDRandom copy = sim::TDRandom::Stream(static_cast<sim::RandomSeedType>(i));
-        s.randomIndex[static_cast<std::size_t>(i)] = copy.StateIndex();
-        s.randomNext[static_cast<std::size_t>(i)] = copy.genrand_int32();
+        const sim::TDRandom& stream = sim::TDRandom::Stream(static_cast<sim::RandomSeedType>(i));
+        s.randomIndex[static_cast<std::size_t>(i)] = stream.StateIndex();
+        s.randomNext[static_cast<std::size_t>(i)] = stream.PeekNext();
     }
     const sim::SyncTimer* timer = manager_->GetTimer();
     s.timerNext = timer ? timer->NextIndex() : 0;
@@ -774,7 +786,15 @@ void RunBattle::RecordState() {
         const sim::Body* body = w->GetBodies()[i];
         app::BodyState& b = s.bodies[i];
         const sim::Collider2D* c = body->GetCollider();
-        b.name = c && c->Owner() ? c->Owner()->GetObjectName() : "body " + std::to_string(body->Id());
+        // The name is copied into the kept record's string (a scene collider's name read in place),
+        // so a tick allocates nothing for it.
+        if (const auto* collider = c ? dynamic_cast<const sim::TDCollider2D*>(c->Owner()) : nullptr) {
+            b.name = collider->GetGameObject().Name();
+        } else if (c && c->Owner()) {
+            b.name = c->Owner()->GetObjectName();
+        } else {
+            b.name = "body " + std::to_string(body->Id());
+        }
         b.type = static_cast<int>(body->GetType());
         b.enabled = body->IsEnabled();
         b.x = body->GetPosition().x.RawValue();

@@ -145,6 +145,10 @@ public:
     // Main-thread time spent in the lockstep manager's frame updates (the simulated ticks it ran
     // and what it waits on), since the battle was built.
     [[nodiscard]] std::chrono::steady_clock::duration SimulationTime() const { return simulationTime_; }
+    // The main thread's CPU time over the same updates (CLOCK_THREAD_CPUTIME_ID): the ticks'
+    // work on this thread without its waits. Work handed to other threads (the physics step,
+    // jobs) is not in it.
+    [[nodiscard]] std::chrono::nanoseconds SimulationCpu() const { return simulationCpu_; }
 
     // Main thread: after each tick's state is recorded, and for each checksum this peer sends.
     std::function<void(const app::BattleState&, std::uint64_t hash)> onTick;
@@ -197,6 +201,8 @@ private:
     int kills_ = 0;
     std::chrono::steady_clock::time_point simulationStart_;
     std::chrono::steady_clock::duration simulationTime_{};
+    std::chrono::nanoseconds simulationCpuStart_{};
+    std::chrono::nanoseconds simulationCpu_{};
     friend class SimulationProbe;
 };
 

@@ -1,5 +1,7 @@
 #include "battle/input/LevelBotEyes.h"
 
+#include <vector>
+
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
@@ -55,12 +57,22 @@ BotSight SeeLevel(int holderIndex) {
     engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
     if (scene) {
         // Roots and their children in scene order: the same order on every peer.
+        // One walk per root collects both kinds; the root's triggers still come before its gold.
+        std::vector<BaseTrigger*> triggers;
+        std::vector<level::GoldItem*> gold;
         for (std::size_t i = 0; i < scene->RootCount(); ++i) {
-            engine::GameObject& root = scene->Root(i);
-            for (BaseTrigger* t : root.GetComponentsInChildren<BaseTrigger>()) {
+            triggers.clear();
+            gold.clear();
+            scene->Root(i).VisitHierarchy(
+                [&](engine::GameObject& go) {
+                    go.AppendComponents(triggers);
+                    go.AppendComponents(gold);
+                },
+                false);
+            for (BaseTrigger* t : triggers) {
                 if (IsPickUp(*t)) sight.pickUps.push_back(t->Position());
             }
-            for (level::GoldItem* g : root.GetComponentsInChildren<level::GoldItem>()) {
+            for (level::GoldItem* g : gold) {
                 auto* at = g->GetComponent<sim::TDTransform2D>();
                 if (at && g->IsCollectable() && !g->targetHolder.Get()) sight.pickUps.push_back(at->position());
             }

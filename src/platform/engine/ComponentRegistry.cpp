@@ -40,7 +40,7 @@ const ComponentType& ComponentRegistry::Add(std::string name, std::type_index id
     if (byName_.contains(name)) {
         throw std::logic_error("component name " + name + " is already taken by another class");
     }
-    auto type = std::unique_ptr<ComponentType>(new ComponentType(name, id, std::move(factory), fields()));
+    auto type = std::unique_ptr<ComponentType>(new ComponentType(name, id, std::move(factory), fields(), byId_.size()));
     const ComponentType& ref = *type;
     byName_.emplace(std::move(name), std::move(type));
     byId_.emplace(id, &ref);

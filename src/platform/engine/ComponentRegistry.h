@@ -7,6 +7,7 @@
 // with Register<T>(name) before files or names refer to it. Component classes must be default
 // constructible. Registration is meant for start-up on the main thread; lookups are locked.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,16 +29,19 @@ public:
     std::type_index Id() const { return id_; }
     const FieldList<Component>& Fields() const { return fields_; }
     std::unique_ptr<Component> Create() const { return factory_(); }
+    // Dense number of the class, in registration order (0, 1, ...): lets lookups keep a table per class.
+    std::size_t Index() const { return index_; }
 
 private:
     friend class ComponentRegistry;
     ComponentType(std::string name, std::type_index id, std::function<std::unique_ptr<Component>()> factory,
-                  FieldList<Component> fields)
-        : name_(std::move(name)), id_(id), factory_(std::move(factory)), fields_(std::move(fields)) {}
+                  FieldList<Component> fields, std::size_t index)
+        : name_(std::move(name)), id_(id), factory_(std::move(factory)), fields_(std::move(fields)), index_(index) {}
     std::string name_;
     std::type_index id_;
     std::function<std::unique_ptr<Component>()> factory_;
     FieldList<Component> fields_;
+    std::size_t index_;
 };
 
 // Unqualified name of a type as the compiler spells it ("engine::Transform" -> "Transform").

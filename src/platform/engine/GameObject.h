@@ -7,7 +7,11 @@
 // Objects are made through the World (World::CreateObject, Instantiate, scene and template
 // loads) and destroyed through it; the World owns them.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <typeindex>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +94,9 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    // GetComponents into a list of the caller's (a walk over many objects need not allocate per object).
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
@@ -111,6 +118,13 @@ private:
     std::vector<std::unique_ptr<GameObject>>& Siblings();
     void RecomputeActive();
 
+    // The component as a T, or nullptr: dynamic_cast's answer. Whether a class converts to T,
+    // and where its T part sits, depends only on the component's class, so the cast runs once
+    // per class and T; later lookups read the answer from a table (the type_info comparisons
+    // inside dynamic_cast were most of what a walk over a scene cost).
+    template <class T>
+    static T* As(Component* c);
+
     World* world_;
     Scene* scene_;
     GameObject* parent_ = nullptr;
@@ -127,10 +141,47 @@ private:
 
 // ---- template members ------------------------------------------------------------------
 
+namespace detail {
+// Per T, per component class (ComponentType::Index()): 0 not known yet, 1 not a T, otherwise
+// 4 * (offset of the T part from the Component part) + 2.
+template <class T>
+struct CastTable {
+    static constexpr std::size_t kClasses = 1024;  // classes past this are cast every time
+    static inline std::atomic<std::int32_t> entries[kClasses]{};
+};
+}  // namespace detail
+
+template <class T>
+T* GameObject::As(Component* c) {
+    const ComponentType* type = c->type_;
+    if (!type || type->Index() >= detail::CastTable<T>::kClasses) return dynamic_cast<T*>(c);
+    std::atomic<std::int32_t>& entry = detail::CastTable<T>::entries[type->Index()];
+    const std::int32_t known = entry.load(std::memory_order_relaxed);
+    if (known == 1) return nullptr;
+    if (known != 0) {
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (known - 2) / 4);  // the offset the cast found
+    }
+    T* t = dynamic_cast<T*>(c);
+    // Only a fully built object of the registered class answers for the class (not one whose
+    // constructor or destructor is running, nor a class made by another factory).
+    if (std::type_index(typeid(*c)) == type->Id()) {
+        const auto offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : 0;
+        entry.store(t ? static_cast<std::int32_t>(offset * 4 + 2) : 1, std::memory_order_relaxed);
+    }
+    return t;
+}
+
+template <class T>
+void GameObject::AppendComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_) {
+        if (auto* t = As<T>(c.get())) out.push_back(t);
+    }
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = As<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -138,9 +189,7 @@ T* GameObject::GetComponent() const {
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
+    AppendComponents(out);
     return out;
 }
 
@@ -165,9 +214,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     VisitHierarchy(
-        [&out](GameObject& go) {
-            for (T* t : go.GetComponents<T>()) out.push_back(t);
-        },
+        [&out](GameObject& go) { go.AppendComponents(out); },
         includeInactive);
     return out;
 }
@@ -186,7 +233,7 @@ std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
     std::vector<T*> out;
     for (const GameObject* go = this; go; go = go->parent_) {
         if (!includeInactive && !go->activeInHierarchy_) continue;
-        for (T* t : go->GetComponents<T>()) out.push_back(t);
+        go->AppendComponents(out);
     }
     return out;
 }

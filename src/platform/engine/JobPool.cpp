@@ -31,6 +31,11 @@ struct JobState {
     std::vector<std::shared_ptr<JobState>> dependents;       // started when this one completes
 };
 
+struct JobPoolImpl;
+// Set on a worker while it finishes a job straight from its loop: the tasks that finish makes
+// ready find that worker on its way back to the queue, so one of them needs no wake-up.
+thread_local const JobPoolImpl* tBackToQueue = nullptr;
+
 struct JobPoolImpl {
     std::mutex mutex;
     std::condition_variable wake;      // workers: a task was queued or the pool stops
@@ -46,11 +51,17 @@ struct JobPoolImpl {
             for (Task& t : tasks) queue.push_back(std::move(t));
         }
         // One worker per task: waking them all for a single job costs every idle worker a
-        // context switch for nothing.
-        if (tasks.size() >= workers.size()) {
+        // context switch for nothing. A worker queuing tasks (a job that others depend on has
+        // just finished) takes the first one itself when it goes back to the queue.
+        std::size_t wakes = tasks.size();
+        if (wakes > 0 && tBackToQueue == this) {
+            --wakes;
+            tBackToQueue = nullptr;  // one task per trip back
+        }
+        if (wakes >= workers.size()) {
             wake.notify_all();
         } else {
-            for (std::size_t i = 0; i < tasks.size(); ++i) wake.notify_one();
+            for (std::size_t i = 0; i < wakes; ++i) wake.notify_one();
         }
         finished.notify_all();
     }
@@ -86,7 +97,7 @@ struct JobPoolImpl {
         for (const auto& d : dependents) DependencyDone(d);
     }
 
-    void Run(Task& task) {
+    void Run(Task& task, bool fromWorkerLoop = false) {
         try {
             task.work();
         } catch (...) {
@@ -98,7 +109,10 @@ struct JobPoolImpl {
             std::lock_guard lock(task.owner->mutex);
             last = --task.owner->remaining == 0;
         }
-        if (last) Finish(task.owner);
+        if (!last) return;
+        if (fromWorkerLoop) tBackToQueue = this;
+        Finish(task.owner);
+        tBackToQueue = nullptr;
     }
 
     bool TryRunOne() {
@@ -124,7 +138,7 @@ struct JobPoolImpl {
                 task = std::move(queue.front());
                 queue.pop_front();
             }
-            Run(task);
+            Run(task, true);
         }
     }
 

@@ -35,7 +35,7 @@ public:
     std::vector<T*> GetComponents(bool includeInactive = true) const {
         std::vector<T*> out;
         for (const auto& root : roots_) {
-            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+            root->VisitHierarchy([&out](GameObject& go) { go.AppendComponents(out); }, includeInactive);
         }
         return out;
     }

@@ -274,12 +274,18 @@ void FastPhysicsManager::RunJob() {
     m->scheduledCasts_ = m->collideStructAsyncIndex;
     if (m->scheduledChanges_ == 0 && m->scheduledCasts_ == 0) return;
     m->jobsFinished_ = false;
-    engine::JobPool& pool = Pool();
+    // A pass of one batch has nothing to spread over workers: on the shared pool it runs here,
+    // now, as if a worker had done it at once (waking one costs more than such a pass). A pool
+    // set from outside keeps its own way of running.
+    const bool here = !Wires().pool && m->scheduledCasts_ <= CastBatchSize;
+    static engine::JobPool onCaller(0);
+    engine::JobPool& pool = here ? onCaller : Pool();
     const int changes = m->scheduledChanges_;
     m->changeHandle_ = pool.Schedule([m, changes] { m->RunChanges(changes); });
     m->castHandle_ = pool.ScheduleParallelFor(
         m->scheduledCasts_, CastBatchSize,
         [m](int i) { m->RunCast(m->collideStructAsyncList[static_cast<std::size_t>(i)]); }, m->changeHandle_);
+    if (here) pool.CompleteAll();  // a failure stays with its handle, for WaitForJobs
 }
 
 bool FastPhysicsManager::IsJobComplete() {

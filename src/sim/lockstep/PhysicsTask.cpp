@@ -26,7 +26,7 @@ bool SpinFor(Pred pred, std::chrono::microseconds limit) {
 
 }  // namespace
 
-PhysicsTask::PhysicsTask() : thread_([this] { Loop(); }) {}
+PhysicsTask::PhysicsTask(std::chrono::nanoseconds shortWork) : shortWork_(shortWork), thread_([this] { Loop(); }) {}
 
 PhysicsTask::~PhysicsTask() {
     try {
@@ -62,11 +62,9 @@ void PhysicsTask::Start(Work work, void* context) {
 }
 
 void PhysicsTask::Join() {
-    if (gapPending_) {
-        // Came back soon after the post: the next one runs here.
-        gapPending_ = false;
-        runInline_ = std::chrono::steady_clock::now() - startedAt_ < kInlineWindow;
-    }
+    const bool decide = std::exchange(gapPending_, false);
+    // Came back soon after the post: the next one runs here.
+    const bool soon = decide && std::chrono::steady_clock::now() - startedAt_ < kInlineWindow;
     // Work the worker has not picked up yet runs here: waiting for a worker that is asleep or
     // off its core would cost a wake-up, and the body data would cross cores twice.
     int posted = kPosted;
@@ -78,16 +76,20 @@ void PhysicsTask::Join() {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return state_.load(std::memory_order_acquire) == kIdle; });
     }
+    if (decide) runInline_ = soon || lastWork_ < shortWork_;
     if (std::exception_ptr error = std::exchange(error_, nullptr)) std::rethrow_exception(error);
 }
 
 std::exception_ptr PhysicsTask::Run() {
+    const auto begin = std::chrono::steady_clock::now();
+    std::exception_ptr error;
     try {
         work_(context_);
     } catch (...) {
-        return std::current_exception();
+        error = std::current_exception();
     }
-    return nullptr;
+    lastWork_ = std::chrono::steady_clock::now() - begin;
+    return error;
 }
 
 void PhysicsTask::Loop() {

@@ -10,7 +10,10 @@
 // back and the caller joins within microseconds; waking the worker then costs a system call and
 // moves the body data between cores twice, for nothing. So Start runs the work on the calling
 // thread while the last post was joined within kInlineWindow of its start, and hands it to the
-// worker again once a join comes later. Either way the same work runs on the same data, so
+// worker again once a join comes later. Short work runs on the caller as well, however late the
+// join: below kShortWork a step costs less than the wake-ups of a hand-off (a system call on
+// each side, the worker's trip on and off a core), and an idle client would pay them every
+// tick for a step it finishes in microseconds. Either way the same work runs on the same data, so
 // results do not depend on the thread. The worker never spins: between posts it sleeps, so an
 // idle client costs nothing. Join spins for a short while (kSpin) before it sleeps, and runs
 // work the worker has not picked up yet itself. The work is a plain function pointer.
@@ -31,8 +34,11 @@ public:
     using Work = void (*)(void* context);
     static constexpr std::chrono::microseconds kSpin{100};
     static constexpr std::chrono::microseconds kInlineWindow{100};
+    static constexpr std::chrono::microseconds kShortWork{100};
 
-    PhysicsTask();
+    // shortWork: work that last took less than this runs on the caller (zero: only the join
+    // soon after the post decides).
+    explicit PhysicsTask(std::chrono::nanoseconds shortWork = kShortWork);
     ~PhysicsTask();  // joins the running work, then ends the worker
     PhysicsTask(const PhysicsTask&) = delete;
     PhysicsTask& operator=(const PhysicsTask&) = delete;
@@ -66,7 +72,9 @@ private:
     bool gapPending_ = false;
     bool runInline_ = false;
     std::int64_t handedOff_ = 0;
-    std::exception_ptr error_;  // written by the worker before it goes idle
+    std::chrono::nanoseconds shortWork_;
+    std::exception_ptr error_;                   // written by the worker before it goes idle
+    std::chrono::steady_clock::duration lastWork_{};  // how long the last work ran, likewise
     std::thread thread_;
 };
 

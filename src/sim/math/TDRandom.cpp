@@ -68,12 +68,26 @@ std::uint32_t TDRandom::genrand_int32() noexcept {
         mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ mag01[y & 1U];
         mti = 0;
     }
-    std::uint32_t y = mt[static_cast<std::size_t>(mti++)];
+    return Temper(mt[static_cast<std::size_t>(mti++)]);
+}
+
+std::uint32_t TDRandom::Temper(std::uint32_t y) noexcept {
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680U;
     y ^= (y << 15) & 0xEFC60000U;
     y ^= y >> 18;
     return y;
+}
+
+std::uint32_t TDRandom::PeekNext() const noexcept {
+    if (mti < N) return Temper(mt[static_cast<std::size_t>(mti)]);
+    if (mti == N) {
+        // The first word of the next block depends only on words 0, 1 and M of this one.
+        const std::uint32_t y = (mt[0] & UPPER_MASK) | (mt[1] & LOWER_MASK);
+        return Temper(mt[M] ^ (y >> 1) ^ mag01[y & 1U]);
+    }
+    TDRandom unseeded(*this);  // never drawn from: seeds first
+    return unseeded.genrand_int32();
 }
 
 }  // namespace sim

@@ -54,8 +54,12 @@ public:
     std::uint32_t genrand_int32() noexcept;
 
     [[nodiscard]] int StateIndex() const noexcept { return mti; }
+    // What genrand_int32() returns next, without drawing it (nor copying the state: at the end
+    // of a block only the next block's first word is worked out).
+    [[nodiscard]] std::uint32_t PeekNext() const noexcept;
 
 private:
+    static std::uint32_t Temper(std::uint32_t y) noexcept;
     static constexpr std::array<std::uint32_t, 2> mag01{0U, MATRIX_A};
     std::array<std::uint32_t, N> mt{};
     int mti = N + 1;

@@ -1,9 +1,11 @@
 #include "platform/engine/JobPool.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -68,6 +70,32 @@ TEST_P(JobPoolTest, CompleteAllAndEmptyHandles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, JobPoolTest, ::testing::Values(0u, 1u, 4u));
+
+// Nobody waits in Complete(): the workers alone must run what a finished job makes ready (a
+// worker finishing a job takes the first such task itself and wakes others for the rest),
+// through chains and fan-outs, while the queue also holds independent jobs.
+TEST(JobPool, WorkersAloneFinishChainsAndFanOutsThatNobodyWaitsFor) {
+    for (const unsigned workers : {1u, 2u, 4u}) {
+        SCOPED_TRACE(workers);
+        JobPool pool(workers);
+        std::atomic<int> ran{0};
+        std::vector<JobHandle> ends;
+        for (int round = 0; round < 50; ++round) {
+            JobHandle h = pool.Schedule([&] { ran++; });
+            for (int link = 0; link < 3; ++link) h = pool.Schedule([&] { ran++; }, h);
+            h = pool.ScheduleParallelFor(9, 1, [&](int) { ran++; }, h);
+            ends.push_back(pool.Schedule([&] { ran++; }, h));
+            pool.Schedule([&] { ran++; });
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (const JobHandle& h : ends) {
+            while (!h.IsCompleted() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            ASSERT_TRUE(h.IsCompleted()) << "a ready task waited for a worker nobody woke";
+        }
+        pool.CompleteAll();
+        EXPECT_EQ(ran.load(), 50 * (4 + 9 + 1 + 1));
+    }
+}
 
 TEST(JobPool, WithoutWorkersJobsRunInsideCompleteInOrder) {
     JobPool pool(0);

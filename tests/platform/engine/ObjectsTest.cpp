@@ -53,6 +53,40 @@ TEST_F(Objects, LookupsInChildrenAndParentsFollowTheHierarchyOrder) {
     EXPECT_EQ(Labels(world.FindComponents<Probe>()), (Lines{"R", "B", "B1", "B2"}));
 }
 
+// Lookups answer as dynamic_cast does, the first time and every time after (the answer per class is
+// kept): bases at an offset, a cross-cast to an interface that is no component, classes that
+// are not a T.
+struct CastMark {
+    virtual ~CastMark() = default;
+    int mark = 7;
+};
+struct CastMarkFirst : CastMark, Behaviour {};  // the interface before the component part
+struct CastPlain : Behaviour {
+    int plain = 1;
+};
+struct CastPlainMarked : CastPlain, CastMark {};
+
+TEST_F(Objects, LookupsAnswerAsDynamicCastForEveryClassEveryTime) {
+    GameObject& go = world.CreateObject("Mixed");
+    auto& first = go.AddComponent<CastMarkFirst>();
+    auto& plain = go.AddComponent<CastPlain>();
+    auto& both = go.AddComponent<CastPlainMarked>();
+    GameObject& other = world.CreateObject("Other");
+    auto& both2 = other.AddComponent<CastPlainMarked>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(go.GetComponent<CastMark>(), static_cast<CastMark*>(&first));
+        EXPECT_EQ(go.GetComponents<CastMark>(), (std::vector<CastMark*>{&first, &both}));
+        EXPECT_EQ(go.GetComponents<CastPlain>(), (std::vector<CastPlain*>{&plain, &both}));
+        EXPECT_EQ(go.GetComponent<CastPlainMarked>(), &both);
+        EXPECT_EQ(other.GetComponent<CastMark>(), static_cast<CastMark*>(&both2));
+        EXPECT_EQ(other.GetComponent<CastMark>()->mark, 7);
+        EXPECT_EQ(other.GetComponent<CastMarkFirst>(), nullptr);
+        EXPECT_EQ(other.GetComponent<Probe>(), nullptr);
+        EXPECT_EQ(go.GetComponents<Behaviour>().size(), 3u);
+    }
+}
+
 TEST_F(Objects, SiblingOrderAndReparentingChangeTheEnumeration) {
     GameObject& b = *r->Find("B");
     b.Find("B2")->SetAsFirstSibling();

@@ -1,6 +1,7 @@
 // The physics step's background task: every posted piece of work runs exactly once before Join
 // returns, whether the worker, Start or Join ran it, and a failure comes back once; steps posted
-// back to back run on the caller, one joined a while after its post sends the next to the worker.
+// back to back run on the caller, one joined a while after its post sends the next to the worker
+// unless the work is short.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,11 @@ void Count(void* context) {
     if (c.throwEvery != 0 && n % c.throwEvery == 0) throw std::runtime_error("step failed");
 }
 
+// Tasks that only the join's timing sends to the caller (the counting work is always short).
+constexpr std::chrono::nanoseconds kNoShortWork{0};
+
 TEST(PhysicsTask, EveryPostRunsOnceBeforeJoinReturnsWhoeverRunsIt) {
-    PhysicsTask task;
+    PhysicsTask task(kNoShortWork);
     Counter c;
     constexpr int kPosts = 1000;
     for (int i = 0; i < kPosts; ++i) {
@@ -49,7 +53,7 @@ TEST(PhysicsTask, EveryPostRunsOnceBeforeJoinReturnsWhoeverRunsIt) {
 }
 
 TEST(PhysicsTask, AFailureIsRethrownByJoinOnceOnEitherThread) {
-    PhysicsTask task;
+    PhysicsTask task(kNoShortWork);
     Counter c;
     c.throwEvery = 3;
     int failures = 0;
@@ -78,7 +82,7 @@ TEST(PhysicsTask, AFailureIsRethrownByJoinOnceOnEitherThread) {
 
 // Steps posted back to back run on the caller; one joined late sends the next to the worker.
 TEST(PhysicsTask, BackToBackPostsRunOnTheCallerAndALateJoinHandsTheNextOff) {
-    PhysicsTask task;
+    PhysicsTask task(kNoShortWork);
     Counter c;
     EXPECT_FALSE(task.RunsInline()) << "the first post goes to the worker";
     constexpr int kPosts = 200;
@@ -103,6 +107,42 @@ TEST(PhysicsTask, BackToBackPostsRunOnTheCallerAndALateJoinHandsTheNextOff) {
     while (!task.IsCompleted()) std::this_thread::yield();
     task.Join();
     EXPECT_EQ(c.runs.load(), kPosts + 2);
+}
+
+struct Sleeper {
+    std::chrono::microseconds work{0};
+    int runs = 0;
+};
+
+void Sleep(void* context) {
+    auto& s = *static_cast<Sleeper*>(context);
+    ++s.runs;
+    if (s.work.count() > 0) std::this_thread::sleep_for(s.work);
+}
+
+// Joined a frame after the post, as in steady play: short work stays on the caller (no hand-off
+// at all after the first), work that took longer than the bound goes back to the worker.
+TEST(PhysicsTask, ShortWorkStaysOnTheCallerHoweverLateTheJoinAndLongWorkIsHandedOff) {
+    PhysicsTask task;
+    Sleeper s;
+    constexpr int kPosts = 20;
+    for (int i = 0; i < kPosts; ++i) {
+        task.Start(&Sleep, &s);
+        std::this_thread::sleep_for(PhysicsTask::kInlineWindow * 3);
+        task.Join();
+        EXPECT_TRUE(task.RunsInline()) << "post " << i;
+    }
+    EXPECT_EQ(task.HandedOff(), 1) << "only the first post, before any work was timed";
+
+    s.work = PhysicsTask::kShortWork * 3;
+    task.Start(&Sleep, &s);  // runs here, and is found long
+    std::this_thread::sleep_for(PhysicsTask::kInlineWindow * 3);
+    task.Join();
+    EXPECT_FALSE(task.RunsInline());
+    task.Start(&Sleep, &s);
+    EXPECT_EQ(task.HandedOff(), 2);
+    task.Join();
+    EXPECT_EQ(s.runs, kPosts + 2);
 }
 
 TEST(PhysicsTask, TheEndRunsWorkNobodyJoined) {

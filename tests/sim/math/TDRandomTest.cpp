@@ -80,5 +80,17 @@ TEST_F(TDRandomTest, InitReplacesTheStreams) {
     EXPECT_EQ(TDRandom::Stream(RandomSeedType::Normal).genrand_int32(), TDRandom(0xFFFFFFFFU).genrand_int32());
 }
 
+// The peek is the next draw at every position, across two block ends, and before the first draw.
+TEST_F(TDRandomTest, PeekNextIsTheNextDrawEverywhere) {
+    TDRandom unseeded;
+    EXPECT_EQ(unseeded.PeekNext(), TDRandom().genrand_int32());
+    EXPECT_EQ(unseeded.StateIndex(), TDRandom::N + 1) << "the peek draws nothing";
+    TDRandom r(20261227U);
+    for (int i = 0; i < 2 * TDRandom::N + 5; ++i) {
+        const std::uint32_t peek = r.PeekNext();
+        ASSERT_EQ(peek, r.genrand_int32()) << "draw " << i;
+    }
+}
+
 }  // namespace
 }  // namespace sim
