@@ -21,7 +21,8 @@
 #                             counts it (CLOCK_THREAD_CPUTIME_ID)
 #   simulation, helpers       the physics-step thread and the job workers: the step and the
 #                             queries handed to them, with their wake-ups
-#   outside the simulation    the rest: the whole client less the two above (the frame loop,
+#   outside the simulation    the rest: the whole process (threads that ended in the span too,
+#                             utime and stime) less the two above (the frame loop,
 #                             the network threads, waits and wake-ups of the main thread)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,6 +62,12 @@ sample() {
     sw=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null) || continue
     echo "$tid $name $run $sw"
   done
+}
+
+# A process's CPU time in nanoseconds, threads that have ended included (the lockstep's send and
+# physics threads are made anew for every level, so a span can outlive some of them).
+process_ns() {
+  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); printf "%.0f\n", ($12 + $13) * 1e9 / hz }' "/proc/$1/stat"
 }
 
 # Prints the per-thread and total share of a core between two samples.
@@ -161,7 +168,8 @@ if ((split)); then
   wait_cpu_past "$tick0" "${outs[@]}" || { echo "idle-cpu.sh: no cpu lines (see $out)" >&2; exit 2; }
 fi
 t0=$(date +%s%N)
-for c in "${clients[@]}"; do before[$c]=$(sample "$c"); done
+declare -A proc_before proc_after
+for c in "${clients[@]}"; do before[$c]=$(sample "$c"); proc_before[$c]=$(process_ns "$c"); done
 if ((split)); then
   for i in "${!clients[@]}"; do cpu_before[$i]=$(last_cpu "${outs[$i]}"); done
   sleep "$span"
@@ -171,19 +179,23 @@ else
   sleep "$span"
 fi
 declare -A after
-for c in "${clients[@]}"; do after[$c]=$(sample "$c"); done
+for c in "${clients[@]}"; do after[$c]=$(sample "$c"); proc_after[$c]=$(process_ns "$c"); done
 t1=$(date +%s%N)
 span=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
 echo "mode $mode, load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 for i in "${!clients[@]}"; do
   c=${clients[$i]}
   report "client$((i + 1))" "${before[$c]}" "${after[$c]}"
+  awk -v who="client$((i + 1))" -v span="$span" -v a="${proc_before[$c]}" -v b="${proc_after[$c]}" \
+    'BEGIN { printf "%s: %.2f%% of a core as a process (threads that ended in the span included)\n", who, 100 * (b - a) / 1e9 / span }'
   ((split)) || continue
   # The split: the client's count of its ticks, the helper threads from /proc.
-  awk -v who="client$((i + 1))" -v span="$span" -v c0="${cpu_before[$i]}" -v c1="$(last_cpu "${outs[$i]}")" '
+  awk -v who="client$((i + 1))" -v span="$span" -v c0="${cpu_before[$i]}" -v c1="$(last_cpu "${outs[$i]}")" \
+      -v p0="${proc_before[$c]}" -v p1="${proc_after[$c]}" '
     FNR == NR { run[$1] = $3; next }
-    { d = ($3 - (($1 in run) ? run[$1] : 0)) / 1e9; total += d; if ($2 == "physics-step" || $2 == "job-worker") helpers += d }
+    { d = ($3 - (($1 in run) ? run[$1] : 0)) / 1e9; if ($2 == "physics-step" || $2 == "job-worker") helpers += d }
     END {
+      total = (p1 - p0) / 1e9   # the whole process: a thread that ended in the span still counts
       split(c0, a, " "); split(c1, b, " ")
       wall = (b[4] - a[4]) / 1e9
       sim = wall > 0 ? (b[2] - a[2]) / 1e9 / wall * span : 0   # over the same span as the rest
