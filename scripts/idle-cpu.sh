@@ -3,9 +3,12 @@
 # and wake-ups, read from /proc over a fixed span.
 #
 #   scripts/idle-cpu.sh [--bin BUILD_DIR] [--mode play|waiting] [--span SECONDS] [--settle SECONDS]
+#                       [--from TICK]
 #
 #   play     two clients play the run (scripts/match.sh); the span starts once the first has
-#            printed tick 500 (levels loaded, steady play) and both clients are measured
+#            printed tick --from (default 500: levels loaded, steady play) and both clients are
+#            measured; --from 900 --span 12 stays inside the demo's second level (about ticks 800..1900),
+#            so no level's loading falls in the span
 #   waiting  one client alone in a room for two: it sits in the waiting room for ever; the span
 #            starts --settle seconds after it entered the room
 #
@@ -32,12 +35,14 @@ bin=build/release
 mode=play
 span=10
 settle=3
+from=500
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
     --mode) mode=$2; shift 2 ;;
     --span) span=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
+    --from) from=$2; shift 2 ;;
     *) echo "idle-cpu.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -120,7 +125,7 @@ if [[ $mode == play ]]; then
   pids+=($!)
   match=$!
   for _ in $(seq 1200); do
-    awk '$1 == "hash" && $2 + 0 >= 500 { found = 1 } END { exit !found }' "$out/alice.out" 2>/dev/null && break
+    awk -v from="$from" '$1 == "hash" && $2 + 0 >= from + 0 { found = 1 } END { exit !found }' "$out/alice.out" 2>/dev/null && break
     kill -0 "$match" 2>/dev/null || { echo "idle-cpu.sh: the run ended early (see $out)" >&2; exit 2; }
     sleep 0.1
   done
