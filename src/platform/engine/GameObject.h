@@ -153,6 +153,7 @@ struct CastTable {
 
 template <class T>
 T* GameObject::As(Component* c) {
+    if (!c) return nullptr;  // an entry the object's destructor has already let go
     const ComponentType* type = c->type_;
     if (!type || type->Index() >= detail::CastTable<T>::kClasses) return dynamic_cast<T*>(c);
     std::atomic<std::int32_t>& entry = detail::CastTable<T>::entries[type->Index()];
