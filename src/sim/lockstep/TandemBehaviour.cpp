@@ -69,8 +69,8 @@ std::uint8_t OverriddenPasses(TandemBehaviour&) { return kAllSyncedPasses; }
 #endif
 
 TandemManagedBehaviour::TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager)
-    : tandemBehavior(&behaviour), localOwner(behaviour.localOwner), owner(behaviour.owner),
-      passes_(OverriddenPasses(behaviour)) {
+    : localOwner(behaviour.localOwner), owner(behaviour.owner), passes_(OverriddenPasses(behaviour)) {
+    tandemBehavior = &behaviour;
     parent = manager;
     StateTracker::AddTracking(this);
 }

@@ -113,7 +113,9 @@ class TandemManagedBehaviour final : public IAddTrackingObj {
 public:
     TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager);
 
-    engine::Ref<TandemBehaviour> tandemBehavior;
+    // Read by every pass of every tick: one load from the wrapper itself, null from the moment
+    // the component is destroyed, as a Ref would read.
+    engine::LinkedRef<TandemBehaviour> tandemBehavior;
     std::atomic<bool> disabled{false};
     std::shared_ptr<TDPlayerInfo> localOwner;
     std::shared_ptr<TDPlayerInfo> owner;

@@ -436,6 +436,7 @@ void TandemManager::RegisterITandemBehaviour(TandemBehaviour& b) {
     TandemManagedBehaviour& w = NewManagedBehavior(b);
     std::lock_guard lock(inputMutex_);
     generalBehaviours_.push_back(&w);
+    ++generalVersion_;
 }
 
 std::vector<TandemManagedBehaviour*>* TandemManager::PlayerListOf(std::uint8_t id) {
@@ -478,6 +479,7 @@ void TandemManager::RegisterComponents() {
     {
         std::lock_guard lock(inputMutex_);
         for (TandemBehaviour* b : components) generalBehaviours_.push_back(&NewManagedBehavior(*b));
+        ++generalVersion_;
     }
 
     std::vector<TDTransform2D*> transforms = scene->GetComponents<TDTransform2D>(true);
@@ -569,6 +571,7 @@ void TandemManager::InitGeneralBehaviors(std::vector<TandemManagedBehaviour*>& b
             std::erase_if(generalBehaviours_, [&moved](TandemManagedBehaviour* w) {
                 return std::find(moved.begin(), moved.end(), w) != moved.end();
             });
+            ++generalVersion_;
         }
     }
     if (realOwnerId) {
@@ -582,6 +585,7 @@ void TandemManager::CheckQueuedBehaviours() {
     {
         std::lock_guard lock(inputMutex_);
         generalBehaviours_.insert(generalBehaviours_.end(), queuedBehaviours_.begin(), queuedBehaviours_.end());
+        ++generalVersion_;
     }
     std::vector<TandemManagedBehaviour*> queued;
     queued.swap(queuedBehaviours_);
@@ -710,7 +714,7 @@ void TandemManager::RemoveFromList(engine::GameObject& object) {
         for (auto& owned : it->second) {
             TandemManagedBehaviour* w = owned.get();
             std::erase(queuedBehaviours_, w);
-            std::erase(generalBehaviours_, w);
+            if (std::erase(generalBehaviours_, w) != 0) ++generalVersion_;
             for (auto& p : behaviorsByPlayer_) std::erase(p.list, w);
         }
     });
@@ -776,7 +780,13 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITande
             if (ITandemBehaviourGamePlay* b = w->Get()) (b->*pass)();
         }
     };
-    for (std::size_t i = 0; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
+    // The general list's components of this pass, in list order: the walk reads no wrapper of
+    // a component that has nothing to do in it.
+    const std::size_t general = generalBehaviours_.size();
+    const std::vector<TandemManagedBehaviour*>& passList = GeneralPassList(bit);
+    for (std::size_t i = 0; i < passList.size(); ++i) run(passList[i]);
+    // Components appended while the pass ran come in it too, as in a walk of the whole list.
+    for (std::size_t i = general; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
     for (InputDataBase* input : inputs) {
         std::vector<TandemManagedBehaviour*>* list = PlayerListOf(input->ownerID);
         if (!list) continue;
@@ -784,6 +794,19 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITande
         for (std::size_t i = 0; i < list->size(); ++i) run((*list)[i]);
         TandemInput::SetCurrentSimulationData(nullptr);
     }
+}
+
+const std::vector<TandemManagedBehaviour*>& TandemManager::GeneralPassList(std::uint8_t bit) {
+    const std::size_t index = bit == kPreSyncedUpdate ? 0 : bit == kSyncedUpdate ? 1 : 2;
+    PassList& pass = generalPassLists_[index];
+    if (pass.built != generalVersion_) {
+        pass.list.clear();
+        for (TandemManagedBehaviour* w : generalBehaviours_) {
+            if (w->Runs(bit)) pass.list.push_back(w);
+        }
+        pass.built = generalVersion_;
+    }
+    return pass.list;
 }
 
 bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, int activePlayer) {

@@ -267,6 +267,7 @@ private:
     void InitBehaviors();
     void InitGeneralBehaviors(std::vector<TandemManagedBehaviour*>& behaviours, bool realOwnerId);
     std::vector<TandemManagedBehaviour*>* PlayerListOf(std::uint8_t id);
+    const std::vector<TandemManagedBehaviour*>& GeneralPassList(std::uint8_t bit);
     std::vector<TandemManagedBehaviour*>& MakePlayerList(std::uint8_t id);
     void ForEachWrapper(const std::function<void(TandemManagedBehaviour&)>& f);
     void RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit);
@@ -319,6 +320,13 @@ private:
 
     // Registration.
     std::vector<TandemManagedBehaviour*> generalBehaviours_;
+    // Bumped by every change of generalBehaviours_; a pass list built at another value is rebuilt.
+    std::uint64_t generalVersion_ = 0;
+    struct PassList {
+        std::vector<TandemManagedBehaviour*> list;
+        std::uint64_t built = ~std::uint64_t{0};
+    };
+    std::array<PassList, 3> generalPassLists_;
     std::vector<PlayerList> behaviorsByPlayer_;
     std::vector<TandemManagedBehaviour*> queuedBehaviours_;
     std::map<std::uint64_t, std::vector<std::unique_ptr<TandemManagedBehaviour>>> objManagedBehaviourDic_;

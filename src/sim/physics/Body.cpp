@@ -10,23 +10,23 @@ using namespace pm;
 
 Body::Body(World* world, const BodyDef& def, std::uint32_t id)
     : world_(world),
-      id_(id),
       type_(def.type),
       xf_(Transform::Make(def.position, def.angle)),
       xfAngle_(def.angle),
+      enabled_(def.enabled),
+      fixedRotation_(def.fixedRotation),
+      ignoreGravity_(def.ignoreGravity),
       linearVelocity_(def.linearVelocity),
       angularVelocity_(def.angularVelocity),
       mass_(Zero()),
       invMass_(Zero()),
       I_(Zero()),
       invI_(Zero()),
-      massOverride_(Zero()),
       linearDamping_(def.linearDamping),
       angularDamping_(def.angularDamping),
-      fixedRotation_(def.fixedRotation),
-      ignoreGravity_(def.ignoreGravity),
-      enabled_(def.enabled),
+      id_(id),
       layer_(def.layer),
+      massOverride_(Zero()),
       userHandle_(def.userHandle) {
   sweep_.localCenter = VZero();
   sweep_.c0 = xf_.p;
@@ -249,6 +249,7 @@ void Body::SynchronizeFixtures() {
 
 void Body::AddHierarchyConstraint(Body* parent, const TDVector2& childOffset) {
   constraints_.push_back(ConstraintHierarchy2D{parent, this, childOffset});
+  ++world_->hierarchyConstraints_;
 }
 
 }  // namespace sim

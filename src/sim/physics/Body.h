@@ -40,7 +40,8 @@ struct ConstraintHierarchy2D {
   TDVector2 childOffset;
 };
 
-class Body {
+// Cache-line aligned: a body's hot part never straddles more lines than it needs.
+class alignas(64) Body {
  public:
   std::uint32_t Id() const { return id_; }
   BodyType GetType() const { return type_; }
@@ -127,28 +128,30 @@ class Body {
   void ApplyEnabled(bool enabled);
   void ApplyType(BodyType type);
 
+  // What every step reads and writes (the solver, the fixture sync, the transforms' reads and
+  // writes) comes first, in the body's first four cache lines; the rest is read on changes only.
   World* world_;
-  std::uint32_t id_;
   BodyType type_;
+  int islandIndex_ = -1;
   pm::Transform xf_;
   FP xfAngle_;  // the angle xf_.q was made from: an unchanged angle skips the table lookups
+  bool enabled_;
+  bool fixedRotation_;
+  bool ignoreGravity_;
+  bool registered_ = false;
+  bool pendingDestroy_ = false;
+  bool hasMassOverride_ = false;
   pm::Sweep sweep_;
   TDVector2 linearVelocity_;
   FP angularVelocity_;
   FP mass_, invMass_, I_, invI_;
-  bool hasMassOverride_ = false;
-  FP massOverride_;
   FP linearDamping_, angularDamping_;
-  bool fixedRotation_;
-  bool ignoreGravity_;
-  bool enabled_;
-  bool registered_ = false;
-  bool pendingDestroy_ = false;
-  int layer_;
-  int islandIndex_ = -1;
   std::vector<std::unique_ptr<Fixture>> fixtures_;
   ContactEdge* contactList_ = nullptr;
   std::vector<ConstraintHierarchy2D> constraints_;
+  std::uint32_t id_;
+  int layer_;
+  FP massOverride_;
   Collider2D* collider_ = nullptr;
   std::uint64_t userHandle_;
 };

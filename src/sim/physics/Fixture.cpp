@@ -8,7 +8,7 @@ namespace sim {
 using namespace pm;
 
 Fixture::Fixture(Body* body, std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor)
-    : body_(body), shape_(std::move(shape)), friction_(friction), restitution_(restitution), isSensor_(isSensor) {}
+    : shape_(std::move(shape)), isSensor_(isSensor), body_(body), friction_(friction), restitution_(restitution) {}
 
 void Fixture::SetSensor(bool sensor) {
   if (sensor == isSensor_) return;

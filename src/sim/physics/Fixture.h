@@ -42,13 +42,14 @@ class Fixture {
   void Synchronize(BroadPhase& broadPhase, const pm::Transform& xf1, const pm::Transform& xf2);
   void Synchronize(BroadPhase& broadPhase, const pm::Transform& xf);
 
-  Body* body_;
+  // What the step's sync reads and writes first, in one line.
   std::unique_ptr<Shape> shape_;
+  int proxyId_ = NullNode;
+  bool isSensor_;
+  AABB aabb_;
+  Body* body_;
   FP friction_;
   FP restitution_;
-  bool isSensor_;
-  int proxyId_ = NullNode;
-  AABB aabb_;
 };
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/physics/World.h"
 
 #include <algorithm>
+#include <new>
 
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/ContactSolver.h"
@@ -15,12 +16,27 @@ World::World(const TDVector2& gravity) : gravity_(gravity), inv_dt0_(Zero()) {}
 World::~World() {
   for (Body* body : bodies_) {
     if (body->collider_ != nullptr) body->collider_->OnBodyDestroyed();
-    delete body;
+    body->~Body();
   }
 }
 
+void* World::AllocateBodySlot() {
+  if (!freeBodySlots_.empty()) {
+    void* slot = freeBodySlots_.back();
+    freeBodySlots_.pop_back();
+    return slot;
+  }
+  if (bodyBlocks_.empty() || usedInLastBlock_ == kBodiesPerBlock) {
+    bodyBlocks_.push_back(std::make_unique<BodySlot[]>(kBodiesPerBlock));
+    usedInLastBlock_ = 0;
+  }
+  return &bodyBlocks_.back()[usedInLastBlock_++];
+}
+
 Body* World::CreateBody(const BodyDef& def) {
-  Body* body = new Body(this, def, nextBodyId_++);
+  bodies_.reserve(bodies_.size() + 1);
+  void* slot = AllocateBodySlot();
+  Body* body = new (slot) Body(this, def, nextBodyId_++);
   bodies_.push_back(body);
   return body;
 }
@@ -43,15 +59,21 @@ void World::DestroyBodyNow(Body* body) {
   BroadPhase& broadPhase = contactManager_.GetBroadPhase();
   for (auto& f : body->fixtures_) f->DestroyProxy(broadPhase);
   // Children of this body keep their place from now on.
-  for (Body* other : bodies_) {
-    auto& cs = other->constraints_;
-    cs.erase(std::remove_if(cs.begin(), cs.end(), [body](const ConstraintHierarchy2D& c) { return c.parent == body; }),
-             cs.end());
+  if (hierarchyConstraints_ != 0) {
+    for (Body* other : bodies_) {
+      auto& cs = other->constraints_;
+      const auto kept =
+          std::remove_if(cs.begin(), cs.end(), [body](const ConstraintHierarchy2D& c) { return c.parent == body; });
+      hierarchyConstraints_ -= static_cast<std::size_t>(cs.end() - kept);
+      cs.erase(kept, cs.end());
+    }
+    hierarchyConstraints_ -= body->constraints_.size();
   }
   for (auto& handler : bodyRemoved_) handler(*body);
   if (body->collider_ != nullptr) body->collider_->OnBodyDestroyed();
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), body));
-  delete body;
+  body->~Body();
+  freeBodySlots_.push_back(body);
 }
 
 void World::ApplyDeferred() {
@@ -99,36 +121,15 @@ void World::Solve(const TimeStep& step) {
   // group: islands would change nothing but the order of the constraints.
   solverBodies_.clear();
   solverContacts_.clear();
-  for (Body* b : bodies_) {
-    if (b->enabled_ && b->type_ != BodyType::Static) {
-      b->islandIndex_ = static_cast<int>(solverBodies_.size());
-      solverBodies_.push_back(b);
-    }
-  }
-  std::size_t movingCount = solverBodies_.size();
-  for (Contact* c = contactManager_.GetContactList(); c != nullptr; c = c->GetNext()) {
-    if (!c->IsTouching() || c->IsSensorPair()) continue;
-    Body* bodies[2] = {c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()};
-    for (Body* b : bodies) {
-      if (b->islandIndex_ < 0) {
-        b->islandIndex_ = static_cast<int>(solverBodies_.size());
-        solverBodies_.push_back(b);
-      }
-    }
-    solverContacts_.push_back(c);
-  }
-
-  const FP h = step.dt;
-  // Cleared then resized: every slot starts value-initialised, as in a fresh vector, without
-  // an allocation once the capacity is there.
   std::vector<SolverPosition>& positions = solverPositions_;
   std::vector<SolverVelocity>& velocities = solverVelocities_;
   positions.clear();
   velocities.clear();
-  positions.resize(solverBodies_.size());
-  velocities.resize(solverBodies_.size());
-  for (std::size_t i = 0; i < solverBodies_.size(); ++i) {
-    Body* b = solverBodies_[i];
+  const FP h = step.dt;
+  // Each solved body's start of step, read in the same walk that picks it.
+  const auto add = [&](Body* b) {
+    b->islandIndex_ = static_cast<int>(solverBodies_.size());
+    solverBodies_.push_back(b);
     TDVector2 c = b->sweep_.c;
     FP a = b->sweep_.a;
     TDVector2 v = b->linearVelocity_;
@@ -144,8 +145,20 @@ void World::Solve(const TimeStep& step) {
       if (b->linearDamping_ != Zero()) v = Scale(One() / (One() + h * b->linearDamping_), v);
       if (b->angularDamping_ != Zero()) w = w * (One() / (One() + h * b->angularDamping_));
     }
-    positions[i] = SolverPosition{c, a};
-    velocities[i] = SolverVelocity{v, w};
+    positions.push_back(SolverPosition{c, a});
+    velocities.push_back(SolverVelocity{v, w});
+  };
+  for (Body* b : bodies_) {
+    if (b->enabled_ && b->type_ != BodyType::Static) add(b);
+  }
+  std::size_t movingCount = solverBodies_.size();
+  for (Contact* c = contactManager_.GetContactList(); c != nullptr; c = c->GetNext()) {
+    if (!c->IsTouching() || c->IsSensorPair()) continue;
+    Body* bodies[2] = {c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()};
+    for (Body* b : bodies) {
+      if (b->islandIndex_ < 0) add(b);
+    }
+    solverContacts_.push_back(c);
   }
 
   ContactSolver& solver = solver_;
@@ -184,21 +197,24 @@ void World::Solve(const TimeStep& step) {
     if (solver.SolvePositionConstraints()) break;
   }
 
+  // One walk writes each body back and moves its proxies: a body's fixtures read only its own
+  // state, so the tree sees the same moves in the same order as in separate walks.
   for (std::size_t i = 0; i < movingCount; ++i) {
     Body* b = solverBodies_[i];
     b->sweep_.c = positions[i].c;
     b->sweep_.a = positions[i].a;
     b->linearVelocity_ = velocities[i].v;
     b->angularVelocity_ = velocities[i].w;
+    b->islandIndex_ = -1;
     b->SynchronizeTransform();
+    b->SynchronizeFixtures();
   }
-  for (Body* b : solverBodies_) b->islandIndex_ = -1;
-
-  for (std::size_t i = 0; i < movingCount; ++i) solverBodies_[i]->SynchronizeFixtures();
+  for (std::size_t i = movingCount; i < solverBodies_.size(); ++i) solverBodies_[i]->islandIndex_ = -1;
   contactManager_.FindNewContacts();
 }
 
 void World::RunHierarchyConstraints() {
+  if (hierarchyConstraints_ == 0) return;  // no walk over every body for nothing
   for (Body* b : bodies_) {
     for (const ConstraintHierarchy2D& c : b->constraints_) {
       if (c.parent == nullptr || c.child == nullptr) continue;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "sim/physics/Body.h"
@@ -79,9 +80,21 @@ class World {
   void Defer(const DeferredOp& op) { deferred_.push_back(op); }
   void ApplyDeferred();
   void DestroyBodyNow(Body* body);
+  void* AllocateBodySlot();
 
   ContactManager contactManager_;
+  // Bodies live in blocks filled in creation order, so the step's walks over bodies_ read
+  // memory mostly in order; a freed slot is taken again before a new one.
+  static constexpr std::size_t kBodiesPerBlock = 64;
+  struct BodySlot {
+    alignas(Body) unsigned char bytes[sizeof(Body)];
+  };
+  std::vector<std::unique_ptr<BodySlot[]>> bodyBlocks_;
+  std::size_t usedInLastBlock_ = 0;
+  std::vector<void*> freeBodySlots_;
   std::vector<Body*> bodies_;
+  // Hierarchy constraints of all bodies together: none, and the step skips their walk.
+  std::size_t hierarchyConstraints_ = 0;
   std::vector<DeferredOp> deferred_;
   std::vector<std::function<void(Body&)>> bodyRemoved_;
   TDVector2 gravity_;
