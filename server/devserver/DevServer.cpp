@@ -4,14 +4,18 @@
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <pthread.h>
 #include <sodium.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -42,6 +46,8 @@ namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
 constexpr int kMaxReceiveRounds = 32;
+// The time slice the devserver's threads ask for (the scheduler's smallest).
+constexpr uint64_t kTimeSliceNs = 100'000;
 // A transport thread's longest wait: the transport's own timers (resends, pings) want a call
 // every few ms.
 constexpr int kTransportIdleWaitMs = 5;
@@ -511,6 +517,29 @@ void DevServer::TightenTimerSlack() {
   // The kernel may end a timed wait up to 50 us late by default, to merge wake-ups; the relay's
   // waits end on a due tick.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+  // On a machine whose every core is busy, a thread that wakes waits until the running one has
+  // used its time slice (a few ms by default): every tick waits that long on the room logic and
+  // again on its transport. A short slice asked of the scheduler lets our threads in sooner;
+  // same policy and nice value, so it needs no privileges. Kernels without it refuse or ignore
+  // the request, and the default stays.
+  struct {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;
+    uint64_t deadline;
+    uint64_t period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return;
+  attr.nice = nice;
+  attr.runtime = kTimeSliceNs;
+  [[maybe_unused]] long refused = syscall(SYS_sched_setattr, 0, &attr, 0);
 }
 
 // ----- transport threads
@@ -532,9 +561,12 @@ void DevServer::TransportLoop(Transport& t) {
       uint64_t count;
       [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
     }
-    // What the room logic sent first: it leaves in this call's first send, with the
-    // acknowledgements its peers hold.
-    DrainOutbox(t);
+    // What the room logic sent leaves at once, with the acknowledgements its peers hold, before
+    // this call reads: a relay tick would otherwise wait behind a burst of records.
+    if (DrainOutbox(t)) {
+      enet_host_flush(t.host);
+      NoteTicksFlushed(t);
+    }
     const bool readable = wait[0].revents & POLLIN;
     for (int round = 0; !backlogged && round < kMaxReceiveRounds; ++round) {
       if (round > 0) {
@@ -639,11 +671,12 @@ void DevServer::ReleaseAtTransport(Transport& t) {
   t.holdingPeers.resize(kept);
 }
 
-void DevServer::DrainOutbox(Transport& t) {
+bool DevServer::DrainOutbox(Transport& t) {
   {
     std::lock_guard lock(t.outboxMutex);
     t.draining.swap(t.outbox);
   }
+  const bool any = !t.draining.empty();
   for (auto& o : t.draining) {
     // The peer's slot may serve another connection by now: that one gets nothing of this.
     const bool same = o.connection != 0 && static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
@@ -675,6 +708,7 @@ void DevServer::DrainOutbox(Transport& t) {
     }
   }
   t.draining.clear();
+  return any;
 }
 
 void DevServer::QueueOutgoing(Connection& c, ENetPeer* peer, int kind, ENetPacket* packet, uint32_t data) {

@@ -53,8 +53,9 @@ class DevServer : public ServerApi {
   // Handles whatever arrived, waiting up to timeoutMs for the first event; then the timers.
   void Service(int timeoutMs);
   void Stop();
-  // Timed waits of the calling thread end within a microsecond of when they are due (the
-  // thread that calls Service(); the transport threads do it for themselves).
+  // Timed waits of the calling thread end within a microsecond of when they are due, and it
+  // asks the scheduler for a short time slice, so that it gets a core soon after it wakes on a
+  // busy machine (the thread that calls Service(); the transport threads do it for themselves).
   static void TightenTimerSlack();
   uint16_t port() const { return boundPort_; }
   // Transport hosts serving the port.
@@ -124,8 +125,8 @@ class DevServer : public ServerApi {
   void ReleaseAtTransport(Transport& t);
   // How long the transport thread may wait before a held acknowledgement is due to leave alone.
   int HoldWaitMs(const Transport& t) const;
-  // Sends what the outbox holds; the caller holds the host.
-  void DrainOutbox(Transport& t);
+  // Hands what the outbox holds to the host; false when it held nothing.
+  bool DrainOutbox(Transport& t);
   // Tells the transports when the room's members' next tick is due.
   void NoteTickDue(ServerRoom& r);
   void QueueOutgoing(Connection& c, _ENetPeer* peer, int kind, _ENetPacket* packet, uint32_t data);
