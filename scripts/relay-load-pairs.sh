@@ -22,7 +22,7 @@ done
 # One run: the counters the comparison needs, as name=value words.
 run() {
   "$1" 2>/dev/null | grep '^BM_RelayLoad' | tr -s ' ' '\n' |
-    grep -E '^(relay_p50_ms|relay_p99_ms|relay_max_ms|records_lost|clients_disconnected|load_start|busy_cores)=' |
+    grep -E '^(relay_p50_ms|relay_p99_ms|relay_max_ms|server_p50_ms|server_p99_ms|records_lost|clients_disconnected|load_start|busy_cores)=' |
     tr '\n' ' '
 }
 

@@ -3,7 +3,8 @@
 // process instead), 50 rooms of 4 room clients each in this process (their connections served by
 // a few shared network threads, MATCH_BENCH_CLIENT_THREADS, default 4, as a load driver does it:
 // a thread per client starves the clients before the server at a few hundred; their events are
-// handled by MATCH_BENCH_SERVICE_THREADS, default 4, during the run; the server's transport
+// handled by MATCH_BENCH_SERVICE_THREADS, default 4, during the run, each asleep until one of its
+// clients has something, as a game client's main thread waits; the server's transport
 // hosts and their sender threads: MATCH_BENCH_TRANSPORT_THREADS, default 4), every client sending one
 // input record per 20 ms tick for 60 seconds, the relay ticking every 20 ms. Reported:
 //   records_lost   records a client sent that some member of its room never received (none
@@ -18,6 +19,10 @@
 //   send_to_receive_p99_ms
 //                  from a record's send to its arrival in a tick: includes the wait for the
 //                  next tick (up to one step), so it is about the step larger.
+//   server_p50_ms, server_p99_ms, server_max_ms
+//                  the server's own part of relay_*: from a tick being due to its datagram
+//                  handed to the socket. The rest is the clients' side (their network and
+//                  service threads share this machine's cores with the server).
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
 // MATCH_BENCH_LOAD_THREADS (default 0) loads the machine while it measures: as many threads
@@ -159,27 +164,40 @@ public:
             devserver::DevServer server(settings, hook_, clock_);
             const std::uint16_t port = server.Start() ? server.port() : 0;
             [[maybe_unused]] auto n = write(ports[1], &port, sizeof port);
-            close(ports[1]);
             devserver::DevServer::TightenTimerSlack();
             while (port != 0 && !g_childStop) server.Service(1);
             server.Stop();
+            // The server's own figures go back through the same pipe.
+            const devserver::DevServer::TickLateness figures = server.TickLatenessFigures();
+            n = write(ports[1], &figures, sizeof figures);
+            close(ports[1]);
             _exit(0);
         }
         close(ports[1]);
         std::uint16_t port = 0;
         if (child_ > 0 && read(ports[0], &port, sizeof port) == sizeof port) port_ = port;
-        close(ports[0]);
+        figuresFd_ = ports[0];
     }
-    ~ServerRun() {
+    ~ServerRun() { Finish(); }
+    // Stops the server; its tick lateness (zero when it could not be read).
+    devserver::DevServer::TickLateness Finish() {
+        devserver::DevServer::TickLateness figures;
         if (thread_.joinable()) {
             stop_ = true;
             thread_.join();
+            server_->Stop();
+            figures = server_->TickLatenessFigures();
         }
         if (child_ > 0) {
             kill(child_, SIGTERM);
+            if (read(figuresFd_, &figures, sizeof figures) != sizeof figures) figures = {};
             int status = 0;
             waitpid(child_, &status, 0);
+            child_ = -1;
         }
+        if (figuresFd_ >= 0) close(figuresFd_);
+        figuresFd_ = -1;
+        return figures;
     }
     ServerRun(const ServerRun&) = delete;
     ServerRun& operator=(const ServerRun&) = delete;
@@ -193,6 +211,7 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     pid_t child_ = -1;
+    int figuresFd_ = -1;
     std::uint16_t port_ = 0;
 };
 
@@ -236,6 +255,7 @@ void BM_RelayLoad(benchmark::State& state) {
         // Every client comes from loopback.
         settings.maxConnectionsPerAddress = settings.maxConnections;
         settings.transportThreads = transportThreads;
+        settings.measureTickLateness = true;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {
             state.SkipWithError("the devserver did not start");
@@ -244,6 +264,10 @@ void BM_RelayLoad(benchmark::State& state) {
         const std::uint16_t port = server.port();
 
         room::NetworkThreadPool network(clientThreads);  // after the fork, before the clients
+        // Each service thread sleeps until one of its clients has something, as a game client's
+        // main thread waits for its link, instead of polling them.
+        std::vector<std::unique_ptr<room::IncomingSignal>> arrived;
+        for (int t = 0; t < serviceThreads; ++t) arrived.push_back(std::make_unique<room::IncomingSignal>());
         std::vector<std::unique_ptr<Client>> clients;
         for (int r = 0; r < rooms; ++r) {
             for (int i = 0; i < kPlayersPerRoom; ++i) {
@@ -258,6 +282,7 @@ void BM_RelayLoad(benchmark::State& state) {
                 c->peer.AuthValues.SetKeyValue("loginType", "0");
                 c->peer.AuthValues.RefreshAuthParameter();
                 c->peer.UseNetworkThreads(&network);
+                c->peer.NotifyIncomingTo(arrived[clients.size() % arrived.size()].get());
                 c->peer.ConnectUsingSettings("1.0");
                 clients.push_back(std::move(c));
             }
@@ -380,14 +405,12 @@ void BM_RelayLoad(benchmark::State& state) {
         std::vector<std::thread> servicing;
         for (int t = 0; t < serviceThreads; ++t) {
             servicing.emplace_back([&, t] {
-                while (Clock::now() < end) {
+                for (;;) {
+                    arrived[static_cast<std::size_t>(t)]->WaitUntil(end);
+                    if (Clock::now() >= end) break;
                     for (auto i = static_cast<std::size_t>(t); i < clients.size(); i += static_cast<std::size_t>(serviceThreads)) {
                         clients[i]->peer.Service();
                     }
-                    // A short sleep, not a spin: a spinning loop takes the processor the server
-                    // and the clients' network threads need on a busy machine. It adds at most
-                    // this much to the measured lateness.
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
             });
         }
@@ -452,6 +475,12 @@ void BM_RelayLoad(benchmark::State& state) {
             serviceAll();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        // The server's own part of the lateness, beside the clients' figure: from a tick being
+        // due to its datagram handed to the socket (every tick it sent, the drain included).
+        const devserver::DevServer::TickLateness serverPart = server.Finish();
+        state.counters["server_p50_ms"] = serverPart.p50Ms;
+        state.counters["server_p99_ms"] = serverPart.p99Ms;
+        state.counters["server_max_ms"] = serverPart.maxMs;
         clients.clear();
     }
 }

@@ -4,14 +4,18 @@
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <pthread.h>
 #include <sodium.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -42,6 +46,11 @@ namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).
 constexpr int kMaxReceiveRounds = 32;
+// The time slice the devserver's threads ask for (the scheduler's smallest).
+constexpr uint64_t kTimeSliceNs = 100'000;
+// A transport thread's longest wait: the transport's own timers (resends, pings) want a call
+// every few ms.
+constexpr int kTransportIdleWaitMs = 5;
 // Events the transport threads may hold for a room logic that has fallen behind; past it they
 // leave datagrams in the socket (the kernel drops beyond its buffer, the peers resend).
 constexpr size_t kMaxInboxEvents = size_t{1} << 16;
@@ -206,6 +215,7 @@ struct DevServer::Transport {
     Kind kind = Kind::Packet;
     ENetPacket* packet = nullptr;
     uint32_t data = 0;  // of a disconnection
+    int64_t tickDueMs = 0;  // a relay tick's packet: when the tick was due (measured only)
   };
   // What one Service() sent: it joins the outbox at its end, so that a tick reaches the host in
   // one go with everything else of that call.
@@ -225,6 +235,11 @@ struct DevServer::Transport {
   // Written by the room logic: when the next relay tick of the peer's room is due (server
   // clock), -1 for none. A stale value ages out on its own (see HoldAtTransport).
   std::unique_ptr<std::atomic<int64_t>[]> tickDueMs;
+  // With measureTickLateness: the ticks handed to the host since its last flush (the room
+  // logic's thread without transport threads), and their lateness so far.
+  std::vector<int64_t> ticksInFlush;
+  std::vector<uint32_t> lateness;
+  int64_t latenessMaxUs = 0;
 
   uint16_t IndexOf(const ENetPeer& p) const { return static_cast<uint16_t>(&p - host->peers); }
 };
@@ -462,6 +477,12 @@ void DevServer::Stop() {
     t->thread.join();
   }
   threaded_ = false;
+  for (auto& t : transports_) {
+    if (t->lateness.empty()) continue;
+    if (tickLateness_.size() < t->lateness.size()) tickLateness_.resize(t->lateness.size(), 0);
+    for (size_t i = 0; i < t->lateness.size(); ++i) tickLateness_[i] += t->lateness[i];
+    tickLatenessMaxUs_ = std::max(tickLatenessMaxUs_, t->latenessMaxUs);
+  }
   for (auto& e : inbox_) {
     if (e.packet) enet_packet_destroy(e.packet);
   }
@@ -496,6 +517,29 @@ void DevServer::TightenTimerSlack() {
   // The kernel may end a timed wait up to 50 us late by default, to merge wake-ups; the relay's
   // waits end on a due tick.
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
+  // On a machine whose every core is busy, a thread that wakes waits until the running one has
+  // used its time slice (a few ms by default): every tick waits that long on the room logic and
+  // again on its transport. A short slice asked of the scheduler lets our threads in sooner;
+  // same policy and nice value, so it needs no privileges. Kernels without it refuse or ignore
+  // the request, and the default stays.
+  struct {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;
+    uint64_t deadline;
+    uint64_t period;
+  } attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return;
+  attr.nice = nice;
+  attr.runtime = kTimeSliceNs;
+  [[maybe_unused]] long refused = syscall(SYS_sched_setattr, 0, &attr, 0);
 }
 
 // ----- transport threads
@@ -506,19 +550,23 @@ void DevServer::TransportLoop(Transport& t) {
   tServicing = this;
   tTransportSlot = &t;
   while (!t.stop.load()) {
-    // The transport's own timers (resends, pings) want a call every few ms; a held
-    // acknowledgement is checked every ms.
+    // The transport's own timers (resends, pings) want a call every few ms; held
+    // acknowledgements wake it when the oldest is due to leave alone (most leave with a tick
+    // first, so this seldom ends a wait).
     const bool backlogged = inboxEvents_.load(std::memory_order_relaxed) >= kMaxInboxEvents;
     pollfd wait[2] = {{t.host->socket, POLLIN, 0}, {t.wakeFd, POLLIN, 0}};
     if (backlogged) wait[0].fd = -1;  // not read now: a readable socket would end every wait at once
-    poll(wait, 2, t.holdingPeers.empty() || backlogged ? 5 : 1);
+    poll(wait, 2, backlogged ? kTransportIdleWaitMs : HoldWaitMs(t));
     if (wait[1].revents & POLLIN) {
       uint64_t count;
       [[maybe_unused]] auto n = read(t.wakeFd, &count, sizeof count);
     }
-    // What the room logic sent first: it leaves in this call's first send, with the
-    // acknowledgements its peers hold.
-    DrainOutbox(t);
+    // What the room logic sent leaves at once, with the acknowledgements its peers hold, before
+    // this call reads: a relay tick would otherwise wait behind a burst of records.
+    if (DrainOutbox(t)) {
+      enet_host_flush(t.host);
+      NoteTicksFlushed(t);
+    }
     const bool readable = wait[0].revents & POLLIN;
     for (int round = 0; !backlogged && round < kMaxReceiveRounds; ++round) {
       if (round > 0) {
@@ -529,6 +577,7 @@ void DevServer::TransportLoop(Transport& t) {
     }
     ReleaseAtTransport(t);
     enet_host_flush(t.host);
+    NoteTicksFlushed(t);
     t.sent = t.host->totalSentPackets;
     if (!t.taken.empty()) {
       {
@@ -590,6 +639,18 @@ void DevServer::HoldAtTransport(Transport& t, ENetPeer& p) {
   held.TakeFrom(p.acknowledgements);
 }
 
+int DevServer::HoldWaitMs(const Transport& t) const {
+  int64_t wait = kTransportIdleWaitMs;
+  if (t.holdingPeers.empty()) return static_cast<int>(wait);
+  const uint32_t now = enet_time_get();
+  for (uint16_t index : t.holdingPeers) {
+    if (t.held[index].empty()) continue;
+    const int64_t age = static_cast<int32_t>(now - t.heldSinceMs[index]);
+    wait = std::min(wait, std::max<int64_t>(0, settings_.acknowledgementHoldMs - age));
+  }
+  return static_cast<int>(wait);
+}
+
 void DevServer::ReleaseAtTransport(Transport& t) {
   const uint32_t now = enet_time_get();
   size_t kept = 0;
@@ -610,11 +671,12 @@ void DevServer::ReleaseAtTransport(Transport& t) {
   t.holdingPeers.resize(kept);
 }
 
-void DevServer::DrainOutbox(Transport& t) {
+bool DevServer::DrainOutbox(Transport& t) {
   {
     std::lock_guard lock(t.outboxMutex);
     t.draining.swap(t.outbox);
   }
+  const bool any = !t.draining.empty();
   for (auto& o : t.draining) {
     // The peer's slot may serve another connection by now: that one gets nothing of this.
     const bool same = o.connection != 0 && static_cast<uint32_t>(reinterpret_cast<uintptr_t>(o.peer->data)) == o.connection;
@@ -626,7 +688,11 @@ void DevServer::DrainOutbox(Transport& t) {
         }
         HeldAcknowledgements& held = t.held[t.IndexOf(*o.peer)];
         if (!held.empty()) held.GiveTo(o.peer->acknowledgements);  // in this datagram
-        if (enet_peer_send(o.peer, 0, o.packet) != 0) enet_packet_destroy(o.packet);
+        if (enet_peer_send(o.peer, 0, o.packet) != 0) {
+          enet_packet_destroy(o.packet);
+        } else if (o.tickDueMs > 0 && settings_.measureTickLateness) {
+          t.ticksInFlush.push_back(o.tickDueMs);
+        }
         break;
       }
       case Transport::Kind::DisconnectLater:
@@ -642,18 +708,55 @@ void DevServer::DrainOutbox(Transport& t) {
     }
   }
   t.draining.clear();
+  return any;
 }
 
 void DevServer::QueueOutgoing(Connection& c, ENetPeer* peer, int kind, ENetPacket* packet, uint32_t data) {
-  transports_[c.transport]->pending.push_back({peer, c.id, static_cast<Transport::Kind>(kind), packet, data});
+  transports_[c.transport]->pending.push_back(
+      {peer, c.id, static_cast<Transport::Kind>(kind), packet, data, kind == static_cast<int>(Transport::Kind::Packet) ? sendingTickDueMs_ : 0});
 }
 
 void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
   if (!threaded_) {
-    if (enet_peer_send(c.peer, 0, packet) != 0) enet_packet_destroy(packet);
+    if (enet_peer_send(c.peer, 0, packet) != 0) {
+      enet_packet_destroy(packet);
+    } else if (sendingTickDueMs_ > 0 && settings_.measureTickLateness) {
+      transports_.front()->ticksInFlush.push_back(sendingTickDueMs_);
+    }
     return;
   }
   QueueOutgoing(c, c.peer, static_cast<int>(Transport::Kind::Packet), packet, 0);
+}
+
+void DevServer::NoteTicksFlushed(Transport& t) {
+  if (t.ticksInFlush.empty()) return;
+  if (t.lateness.empty()) t.lateness.assign(20000, 0);  // up to 200 ms; the last step holds the rest
+  const int64_t now = clock_.NowUs();
+  for (int64_t due : t.ticksInFlush) {
+    const int64_t us = std::max<int64_t>(0, now - due * 1000);
+    t.latenessMaxUs = std::max(t.latenessMaxUs, us);
+    ++t.lateness[static_cast<size_t>(std::min<int64_t>(us / kLatenessBucketUs, static_cast<int64_t>(t.lateness.size()) - 1))];
+  }
+  t.ticksInFlush.clear();
+}
+
+DevServer::TickLateness DevServer::TickLatenessFigures() const {
+  TickLateness f;
+  for (uint32_t n : tickLateness_) f.ticks += n;
+  if (f.ticks == 0) return f;
+  const auto at = [&](double p) {
+    const auto rank = static_cast<uint64_t>(p * static_cast<double>(f.ticks - 1));
+    uint64_t seen = 0;
+    for (size_t i = 0; i < tickLateness_.size(); ++i) {
+      seen += tickLateness_[i];
+      if (seen > rank) return static_cast<double>(i * kLatenessBucketUs) / 1000.0;
+    }
+    return 0.0;
+  };
+  f.p50Ms = at(0.50);
+  f.p99Ms = at(0.99);
+  f.maxMs = static_cast<double>(tickLatenessMaxUs_) / 1000.0;
+  return f;
 }
 
 void DevServer::HandOver() {
@@ -723,6 +826,7 @@ void DevServer::Service(int timeoutMs) {
   RunTimers();
   ReleaseAcknowledgements(clock_.NowMs());
   enet_host_flush(t.host);
+  NoteTicksFlushed(t);
 }
 
 int DevServer::ReadOnce(Transport& t, bool withMarker, ENetEvent& event) {
@@ -2011,15 +2115,19 @@ DevServer::Usage DevServer::MemoryUsage() const {
 }
 
 void DevServer::SendDueTicks(ServerRoom& r, const std::set<int>& active, int64_t now) {
+  const int64_t firstDue = r.relay.NextDueMs();
   auto ticks = r.relay.Advance(now, active);
   NoteTickDue(r);  // before the ticks: what their members send next waits for the one after
-  for (auto& tick : ticks) {
+  const int64_t stepMs = ticks.empty() ? 0 : (r.relay.NextDueMs() - firstDue) / static_cast<int64_t>(ticks.size());
+  for (size_t i = 0; i < ticks.size(); ++i) {
     room::EventData e;
     e.code = Ev::LockstepInput;
-    e.parameters.Set(P::Data, std::move(tick));
+    e.parameters.Set(P::Data, std::move(ticks[i]));
     e.parameters.Set(P::ActorNr, int32_t{0});
+    sendingTickDueMs_ = firstDue + static_cast<int64_t>(i) * stepMs;
     SendEventTo(r, std::vector<int>(active.begin(), active.end()), e);
   }
+  sendingTickDueMs_ = 0;
 }
 
 void DevServer::ScheduleTick(ServerRoom& r) {

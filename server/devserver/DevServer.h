@@ -53,8 +53,9 @@ class DevServer : public ServerApi {
   // Handles whatever arrived, waiting up to timeoutMs for the first event; then the timers.
   void Service(int timeoutMs);
   void Stop();
-  // Timed waits of the calling thread end within a microsecond of when they are due (the
-  // thread that calls Service(); the transport threads do it for themselves).
+  // Timed waits of the calling thread end within a microsecond of when they are due, and it
+  // asks the scheduler for a short time slice, so that it gets a core soon after it wakes on a
+  // busy machine (the thread that calls Service(); the transport threads do it for themselves).
   static void TightenTimerSlack();
   uint16_t port() const { return boundPort_; }
   // Transport hosts serving the port.
@@ -87,6 +88,17 @@ class DevServer : public ServerApi {
     size_t departedLogins = 0;      // logins gone but not yet forgotten
   };
   Usage MemoryUsage() const;
+  // With ServerSettings::measureTickLateness: from each relay tick being due to its datagram
+  // handed to the socket (the transport's flush), every member's copy, until Stop(). Read after
+  // Stop(); in steps of kLatenessBucketUs.
+  struct TickLateness {
+    uint64_t ticks = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+  };
+  TickLateness TickLatenessFigures() const;
+  static constexpr int64_t kLatenessBucketUs = 10;
 
  private:
   struct Connection;
@@ -111,12 +123,16 @@ class DevServer : public ServerApi {
   void ReadAtTransport(Transport& t, bool withMarker);
   void HoldAtTransport(Transport& t, _ENetPeer& peer);
   void ReleaseAtTransport(Transport& t);
-  // Sends what the outbox holds; the caller holds the host.
-  void DrainOutbox(Transport& t);
+  // How long the transport thread may wait before a held acknowledgement is due to leave alone.
+  int HoldWaitMs(const Transport& t) const;
+  // Hands what the outbox holds to the host; false when it held nothing.
+  bool DrainOutbox(Transport& t);
   // Tells the transports when the room's members' next tick is due.
   void NoteTickDue(ServerRoom& r);
   void QueueOutgoing(Connection& c, _ENetPeer* peer, int kind, _ENetPacket* packet, uint32_t data);
   void QueuePacket(Connection& c, _ENetPacket* packet);
+  // After a flush of the transport: the ticks it handed to the socket count their lateness.
+  void NoteTicksFlushed(Transport& t);
   // Hands what this thread sent to the transports' senders.
   void HandOver();
   // Handles `received_`.
@@ -196,7 +212,10 @@ class DevServer : public ServerApi {
   std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
   std::atomic<uint32_t> nextConnectionId_{1};
-  int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
+  int64_t nextTickDueMs_ = -1;
+  int64_t sendingTickDueMs_ = 0;  // while a relay tick is being sent: when it was due
+  std::vector<uint32_t> tickLateness_;  // by kLatenessBucketUs, the transports' at Stop()
+  int64_t tickLatenessMaxUs_ = 0;  // the earliest due relay tick after the last timers, -1 for none
   // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
   using DueTick = std::pair<int64_t, std::string>;
   std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;

@@ -157,6 +157,7 @@ void NuvonPeer::PushStatus(StatusCode status, DisconnectCause cause) {
     incoming_.push_back(std::move(item));
   }
   incomingArrived_.notify_all();
+  if (IncomingSignal* signal = incomingSignal_.load()) signal->Notify();
 }
 
 void NuvonPeer::PushMessage(Message&& message) {
@@ -167,6 +168,23 @@ void NuvonPeer::PushMessage(Message&& message) {
     incoming_.push_back(std::move(item));
   }
   incomingArrived_.notify_all();
+  if (IncomingSignal* signal = incomingSignal_.load()) signal->Notify();
+}
+
+void IncomingSignal::Notify() {
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_) return;  // already told: the waiter serves everything at once
+    pending_ = true;
+  }
+  cv_.notify_one();
+}
+
+bool IncomingSignal::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  const bool notified = cv_.wait_until(lock, deadline, [this] { return pending_; });
+  pending_ = false;
+  return notified;
 }
 
 bool NuvonPeer::WaitForIncoming(std::chrono::milliseconds timeout) {

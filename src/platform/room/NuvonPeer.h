@@ -49,6 +49,21 @@ const char* ToString(DisconnectCause cause);
 
 class NuvonPeer;
 
+// Tells one thread that serves many peers that some of them have something for Service(), so it
+// can sleep until then instead of polling them (a load driver). Any thread may notify.
+class IncomingSignal {
+ public:
+  void Notify();
+  // Waits until notified since the last wait returned, or until the deadline; true when
+  // notified. The caller then serves all its peers: what was queued before the notice is there.
+  bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool pending_ = false;
+};
+
 // A few network threads serving many connections, each thread waiting on all of its
 // connections' sockets at once. The pool must outlive every peer that uses it.
 class NetworkThreadPool {
@@ -122,6 +137,9 @@ class NuvonPeer {
   // Main thread: waits until Service() would deliver something or the timeout has passed, so
   // an idle client sleeps instead of polling. True when something waits.
   bool WaitForIncoming(std::chrono::milliseconds timeout);
+  // Also notifies this signal whenever something is queued for Service() (null: none). The
+  // signal must outlive the peer's connection; set it while disconnected.
+  void NotifyIncomingTo(IncomingSignal* signal) { incomingSignal_.store(signal); }
 
   // Number of quick resends and the sent-count allowance kept for the settings; ENet manages
   // its own resends, so they only tune its timeouts.
@@ -205,6 +223,7 @@ class NuvonPeer {
 
   std::mutex inMutex_;
   std::condition_variable incomingArrived_;
+  std::atomic<IncomingSignal*> incomingSignal_{nullptr};
   std::deque<Incoming> incoming_;
   int wakeFd_ = -1;  // eventfd the network thread waits on beside its socket
   std::mutex outMutex_;

@@ -364,6 +364,7 @@ TEST_F(DevServerTest, MessagesHeldBackByASilentServerShowAsUnsentUntilItAnswers)
 // The pool outlives the clients: the harness drops them in TearDown.
 class SharedNetworkThreadsTest : public RoomHarness {
  protected:
+  room::IncomingSignal arrived;  // outlives the clients too
   room::NetworkThreadPool pool{2};
 };
 
@@ -390,6 +391,47 @@ TEST_F(SharedNetworkThreadsTest, FiveClientsOnTwoThreadsPlayOneRoomAndOneReconne
   ASSERT_TRUE(first.peer.ConnectUsingSettings("1.0"));
   ASSERT_TRUE(PumpUntil([&] { return first.peer.insideLobby(); }));
   EXPECT_THROW(first.peer.UseNetworkThreads(nullptr), std::logic_error) << "only while disconnected";
+}
+
+// One notice stands for everything queued before it; the waiter then serves all its peers.
+TEST(IncomingSignal, ANoticeEndsOneWaitAndNoticesBeforeItMerge) {
+  room::IncomingSignal signal;
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  EXPECT_FALSE(signal.WaitUntil(now())) << "nothing noticed yet";
+  signal.Notify();
+  signal.Notify();
+  EXPECT_TRUE(signal.WaitUntil(now() + std::chrono::seconds(5)));
+  EXPECT_FALSE(signal.WaitUntil(now())) << "both notices were taken by one wait";
+  std::thread other([&] { signal.Notify(); });
+  EXPECT_TRUE(signal.WaitUntil(now() + std::chrono::seconds(5)));
+  other.join();
+}
+
+// A thread serving several pooled clients sleeps on one signal until any of them has something.
+TEST_F(SharedNetworkThreadsTest, ClientsTellTheirServingThreadWhatArrived) {
+  std::vector<TestClient*> members;
+  for (int i = 0; i < 2; ++i) {
+    TestClient& c = NewClient("u-" + std::to_string(i));
+    c.peer.UseNetworkThreads(&pool);
+    c.peer.NotifyIncomingTo(&arrived);
+    ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
+    members.push_back(&c);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return members[0]->peer.insideLobby() && members[1]->peer.insideLobby(); }));
+  for (TestClient* c : members) ASSERT_TRUE(Join(*c, "r1"));
+  Settle();
+  arrived.WaitUntil(std::chrono::steady_clock::now());  // what came so far is served
+
+  members[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool noticed = false;
+  while (!noticed && std::chrono::steady_clock::now() < deadline) {
+    server->Service(1);
+    noticed = arrived.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(noticed);
+  members[1]->peer.Service();
+  ASSERT_EQ(members[1]->recorder.EventsWithCode(20).size(), 1u) << "the notice came after the event was queued";
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {

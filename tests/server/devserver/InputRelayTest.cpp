@@ -504,15 +504,18 @@ TEST_F(RelayAcknowledgementsAfterAStall, AReadEndingAtTheTransportsBoundHoldsThe
 
 // A tick that does not come (the server's clock stands still here) holds an acknowledgement
 // for the hold time of real time at most.
-class RelayAcknowledgementBound : public RelaySession {
+// Parameter: the transport hosts (a transport thread sleeps until the oldest hold ends).
+class RelayAcknowledgementBound : public RelaySession, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
     settings.acknowledgementHoldMs = 25;
+    settings.transportThreads = GetParam();
     RoomHarness::SetUp();
   }
 };
+INSTANTIATE_TEST_SUITE_P(Transports, RelayAcknowledgementBound, ::testing::Values(1, 3));
 
-TEST_F(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
+TEST_P(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
   TestClient& a = *StartSession({"u-a"}, 20).at(0);
   Settle();
   a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", 7)), true, room::RaiseEventOptions::Default);
@@ -521,6 +524,39 @@ TEST_F(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
   // Well before the transport would ping (half a second of silence).
   EXPECT_TRUE(PumpUntil([&] { return server->DatagramsSent() > before; }, std::chrono::milliseconds(300)));
   EXPECT_EQ(a.recorder.EventsWithCode(199).size(), 0u) << "no tick went out";
+}
+
+// Parameter: the transport hosts.
+class RelayTickLateness : public RelaySession, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    settings.measureTickLateness = true;
+    settings.transportThreads = GetParam();
+    RoomHarness::SetUp();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Transports, RelayTickLateness, ::testing::Values(1, 3));
+
+// Every member's copy of every tick counts, from when the tick was due (the clock stands still
+// while it goes out).
+TEST_P(RelayTickLateness, CountsEveryMembersCopyFromWhenTheTickWasDue) {
+  auto players = StartSession({"u-a", "u-b"}, 40);
+  Settle();
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  const int64_t firstDue = relay->NextDueMs();
+  clock.Set(firstDue + 7);
+  ASSERT_TRUE(PumpUntil([&] { return players[1]->recorder.EventsWithCode(199).size() == 1; }));
+  clock.Set(firstDue + 122);  // three ticks at once: 82, 42 and 2 ms late
+  ASSERT_TRUE(PumpUntil([&] {
+    return players[0]->recorder.EventsWithCode(199).size() == 4 && players[1]->recorder.EventsWithCode(199).size() == 4;
+  }));
+  Settle();
+  server->Stop();
+  const DevServer::TickLateness f = server->TickLatenessFigures();
+  EXPECT_EQ(f.ticks, 8u);
+  EXPECT_EQ(f.p50Ms, 7.0);   // of 2, 2, 7, 7, 42, 42, 82, 82
+  EXPECT_EQ(f.p99Ms, 82.0);
+  EXPECT_EQ(f.maxMs, 82.0);
 }
 
 TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
