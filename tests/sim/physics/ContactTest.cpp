@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/physics/PhysicsTestScene.h"
+#include "sim/physics/World.h"
 
 namespace sim {
 namespace {
@@ -260,6 +261,40 @@ TEST(HierarchyTest, ChildColliderFollowsItsParent) {
     EXPECT_EQ(cb->GetPosition(), pb->GetPosition() + P(2, 1)) << "step " << i;
   }
   EXPECT_NE(pb->GetPosition(), P(1, 1));
+}
+
+// Destroying a parent or a constrained child ends only its own constraints: the others still
+// hold at every step, also for a body made later in the freed body's place.
+TEST(HierarchyTest, OtherConstraintsHoldAfterAParentOrAChildIsDestroyed) {
+  World world(P(0, 0));
+  BodyDef def;
+  def.type = BodyType::Kinematic;
+  Body* parentA = world.CreateBody(def);
+  Body* parentB = world.CreateBody(def);
+  Body* childA = world.CreateBody(def);
+  Body* childB = world.CreateBody(def);
+  childA->AddHierarchyConstraint(parentA, P(1, 0));
+  childB->AddHierarchyConstraint(parentB, P(0, 1));
+  parentB->SetLinearVelocity(P(5, 0));
+  const FP dt = Q(1, 50);
+
+  world.DestroyBody(parentA);
+  const TDVector2 childAStays = childA->GetPosition();
+  for (int i = 0; i < 3; ++i) {
+    world.Step(dt);
+    EXPECT_EQ(childB->GetPosition(), parentB->GetPosition() + P(0, 1)) << "step " << i;
+  }
+  EXPECT_EQ(childA->GetPosition(), childAStays);
+
+  world.DestroyBody(childB);
+  Body* childC = world.CreateBody(def);
+  EXPECT_TRUE(childC->GetHierarchyConstraints().empty()) << "a new body starts with no constraint";
+  for (int i = 0; i < 2; ++i) world.Step(dt);
+  EXPECT_EQ(childC->GetPosition(), P(0, 0)) << "no constraint of the destroyed child moved the new body";
+  childC->AddHierarchyConstraint(parentB, P(2, 2));
+  world.Step(dt);
+  EXPECT_EQ(childC->GetPosition(), parentB->GetPosition() + P(2, 2));
+  EXPECT_EQ(world.GetBodies(), (std::vector<Body*>{parentB, childA, childC}));
 }
 
 TEST(ColliderTest, SettingsBeforeAndAfterTheBody) {
