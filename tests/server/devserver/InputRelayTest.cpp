@@ -426,7 +426,13 @@ TEST_F(ClientAcknowledgementBound, AHeldAcknowledgementLeavesAloneWhenNoRecordFo
   // Held (the test above counts that), then alone: nothing else is sent meanwhile.
   const uint64_t held = a.peer.DatagramsSent();
   EXPECT_TRUE(PumpUntil([&] { return a.peer.DatagramsSent() > held; }));
-  PlayRecordTicks(players, 1, 40);
+  // The next tick, counted on from the first (a check for "one tick received" could pass on the
+  // first tick, or miss when the second arrives within the same pump).
+  a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", InputOf(1, 0))), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->QueuedFor(1) == 1; }));
+  clock.Advance(40);
+  ASSERT_TRUE(PumpUntil([&] { return a.recorder.EventsWithCode(199).size() == 2; }));
+  EXPECT_EQ(Decode(*a.recorder.EventsWithCode(199)[1].content.As<Bytes>())[0].input, InputOf(1, 0));
 }
 
 class RelayOnSeveralTransports : public RelaySession {
