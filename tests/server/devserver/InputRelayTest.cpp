@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -604,6 +605,74 @@ TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
     return v && *v == room::Value(nextStart);
   }));
 }
+
+// The client's main thread serving its own link: while it waits in WaitForIncoming, what arrives
+// is read there and its network thread sleeps; a main thread that never waits there gets the
+// same through its network thread. Either way every record of every tick arrives, in order.
+// The server runs on a thread of its own, as a real one would. Parameter: the client waits.
+class ClientMainThreadServing : public RelaySession, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClientMainThreadServing, ReadsWhatArrivesWhileItWaitsAndTheNetworkThreadSleeps) {
+  TestClient& a = *StartSession({"u-a"}, 40).at(0);
+  Settle();
+  const InputRelay* relay = server->RelayOf("r1", "1.0");
+  std::atomic<bool> stop{false};
+  std::atomic<int> queued{0};
+  std::atomic<uint64_t> rounds{0};
+  std::thread serverThread([&] {
+    while (!stop.load()) {
+      server->Service(1);
+      queued = static_cast<int>(relay->QueuedFor(1));
+      ++rounds;
+    }
+  });
+  const bool waits = GetParam();
+  auto serveUntil = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      if (waits) {
+        a.peer.WaitForIncoming(std::chrono::milliseconds(2));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      a.peer.Service();
+    }
+    return done();
+  };
+  constexpr int kTicks = 12;
+  const uint64_t wakesBefore = a.peer.NetworkThreadWakes();
+  for (int k = 0; k < kTicks; ++k) {
+    a.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", InputOf(k, 0))), true, room::RaiseEventOptions::Default);
+    // Two whole server rounds begun after the send, so the count read is not from before it.
+    const uint64_t sentAt = rounds.load();
+    EXPECT_TRUE(serveUntil([&] { return rounds.load() >= sentAt + 2 && queued.load() == 1; })) << "tick " << k;
+    clock.Advance(40);
+    EXPECT_TRUE(serveUntil([&] { return a.recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); }))
+        << "tick " << k;
+  }
+  const uint64_t wakes = a.peer.NetworkThreadWakes() - wakesBefore;
+  stop = true;
+  serverThread.join();
+
+  const auto got = a.recorder.EventsWithCode(199);
+  ASSERT_EQ(got.size(), static_cast<size_t>(kTicks));
+  int lastTick = -1;
+  for (int k = 0; k < kTicks; ++k) {
+    const auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
+    ASSERT_EQ(t.size(), 1u) << "tick " << k;
+    EXPECT_EQ(t[0].input, InputOf(k, 0)) << "tick " << k;
+    EXPECT_GT(t[0].tick, lastTick);
+    lastTick = t[0].tick;
+  }
+  if (waits) {
+    // At most a datagram that came in the moment between two waits.
+    EXPECT_LE(wakes, static_cast<uint64_t>(kTicks / 3));
+  } else {
+    EXPECT_GE(wakes, static_cast<uint64_t>(kTicks)) << "each tick woke the network thread";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainThreadWaits, ClientMainThreadServing, ::testing::Bool());
 
 }  // namespace
 }  // namespace devserver::test
