@@ -251,6 +251,8 @@ bool NuvonPeer::ServeWhileWaiting(std::chrono::steady_clock::time_point deadline
           WakeNetworkThread();
           break;
         }
+        // A stream of datagrams (a catch-up) is read until the caller's deadline at most.
+        if (std::chrono::steady_clock::now() >= deadline) break;
         continue;
       }
     }
