@@ -206,12 +206,13 @@ class RelaySession : public RoomHarness {
     EXPECT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
     return players;
   }
-  // Ticks 0..ticks-1 in which player i sends input 100 k + i and every player receives tick k
-  // with every input; returns the datagrams the server sent meanwhile.
-  uint64_t PlayRecordTicks(const std::vector<TestClient*>& players, int ticks, int64_t stepMs) {
+  // Ticks first..first+ticks-1 (the session's own count of ticks played so far) in which player
+  // i sends input 100 k + i and every player receives tick k with every input; returns the
+  // datagrams the server sent meanwhile.
+  uint64_t PlayRecordTicks(const std::vector<TestClient*>& players, int ticks, int64_t stepMs, int first = 0) {
     const uint64_t before = server->DatagramsSent();
     const InputRelay* relay = server->RelayOf("r1", "1.0");
-    for (int k = 0; k < ticks; ++k) {
+    for (int k = first; k < first + ticks; ++k) {
       for (size_t i = 0; i < players.size(); ++i) {
         players[i]->peer.OpRaiseEvent(199, room::Value(Record(static_cast<int>(i) + 1, "lvl", InputOf(k, i))), true,
                                       room::RaiseEventOptions::Default);
@@ -225,13 +226,14 @@ class RelaySession : public RoomHarness {
       clock.Advance(stepMs);
       EXPECT_TRUE(PumpUntil([&] {
         return std::all_of(players.begin(), players.end(),
-                           [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
+                           [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() >= static_cast<size_t>(k + 1); });
       }));
     }
     const uint64_t sent = server->DatagramsSent() - before;
     for (TestClient* p : players) {
       auto got = p->recorder.EventsWithCode(199);
-      for (int k = 0; k < ticks && static_cast<size_t>(k) < got.size(); ++k) {
+      EXPECT_EQ(got.size(), static_cast<size_t>(first + ticks));
+      for (int k = first; k < first + ticks && static_cast<size_t>(k) < got.size(); ++k) {
         auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
         EXPECT_EQ(t.size(), players.size());
         for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].input, InputOf(k, i)) << "tick " << k;
@@ -427,7 +429,7 @@ TEST_F(ClientAcknowledgementBound, AHeldAcknowledgementLeavesAloneWhenNoRecordFo
   // Held (the test above counts that), then alone: nothing else is sent meanwhile.
   const uint64_t held = a.peer.DatagramsSent();
   EXPECT_TRUE(PumpUntil([&] { return a.peer.DatagramsSent() > held; }));
-  PlayRecordTicks(players, 1, 40);
+  PlayRecordTicks(players, 1, 40, 1);
 }
 
 class RelayOnSeveralTransports : public RelaySession {
