@@ -211,7 +211,6 @@ bool NuvonPeer::ServeWhileWaiting(std::chrono::steady_clock::time_point deadline
     if (!incoming_.empty()) return true;
   }
   mainServing_ = true;
-  HandOverTimers(false);
   bool stepped = false;
   for (;;) {
     if (!mainMayServe_.load()) break;
@@ -261,15 +260,19 @@ bool NuvonPeer::ServeWhileWaiting(std::chrono::steady_clock::time_point deadline
   }
   mainWaiting_ = false;
   mainServing_ = false;
-  HandOverTimers(true);
+  HandOverTimers();
   return true;
 }
 
-void NuvonPeer::HandOverTimers(bool away) {
-  // Armed exactly while the main thread is away from its wait: the network thread then sleeps
-  // until the link's next timer, and not at all while the main thread serves.
-  const int64_t at = away && mainMayServe_.load() ? std::max<int64_t>(1, linkDueMs_.load()) : 0;
-  if (at == handOverAtMs_) return;
+void NuvonPeer::HandOverTimers() {
+  // Armed for the link's next timer each time the main thread leaves its wait, so the network
+  // thread wakes for it if this thread is still away then. It stays armed while this thread
+  // serves (one call a tick instead of two, none for a loop that waits again with nothing
+  // changed): it fires then only when the link's timer came due before a record did, and the
+  // network thread goes back to sleep. The network thread clears handOverAtMs_ when it takes the
+  // expiry, before it looks at mainServing_, so a timer already spent is never taken as armed.
+  const int64_t at = mainMayServe_.load() ? std::max<int64_t>(1, linkDueMs_.load()) : 0;
+  if (at == handOverAtMs_.load()) return;
   handOverAtMs_ = at;
   itimerspec spec{};
   spec.it_value.tv_sec = static_cast<time_t>(at / 1000);
@@ -678,6 +681,7 @@ void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
           if (events[k].data.fd == handOverFd_) {
             uint64_t count = 0;
             [[maybe_unused]] ssize_t r = read(handOverFd_, &count, sizeof count);
+            handOverAtMs_ = 0;
           }
         }
       }

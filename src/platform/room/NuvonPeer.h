@@ -177,8 +177,8 @@ class NuvonPeer {
   // or the deadline passes. False when the link cannot be served here (the caller waits on the
   // queue alone).
   bool ServeWhileWaiting(std::chrono::steady_clock::time_point deadline);
-  // Main thread: wakes the network thread once the link's timers fall due while it is away.
-  void HandOverTimers(bool away);
+  // Main thread, leaving its wait: wakes the network thread once the link's timers fall due.
+  void HandOverTimers();
   void FinishLink();
   int LinkSocket() const;
   void DrainWake();
@@ -227,8 +227,8 @@ class NuvonPeer {
   // the network thread's, so the kernel wakes a waiting main thread alone), and incomingFd_.
   int mainEpollFd_ = -1;
   int incomingFd_ = -1;   // eventfd: something queued for Service() by another thread while main waits
-  int handOverFd_ = -1;   // timerfd in the network thread's wait: armed while main is away
-  int64_t handOverAtMs_ = 0;  // main thread: when handOverFd_ is armed for (0: disarmed)
+  int handOverFd_ = -1;   // timerfd in the network thread's wait, armed as the main thread leaves
+  std::atomic<int64_t> handOverAtMs_{0};  // when handOverFd_ is armed for (0: not, or spent)
   std::atomic<bool> mainMayServe_{false};  // the link is registered in mainEpollFd_ and open
   std::atomic<bool> mainServing_{false};   // the main thread is inside WaitForIncoming, serving
   std::atomic<bool> mainWaiting_{false};   // the main thread sleeps in mainEpollFd_

@@ -688,11 +688,11 @@ TEST_P(ClientMainThreadServing, ReadsWhatArrivesWhileItWaitsAndTheNetworkThreadS
   const uint64_t wakes = a.peer.NetworkThreadWakes() - wakesBefore;
   ExpectEveryTickInOrder(a, kTicks);
   if (waits) {
-    // Only a datagram that came while the test's loop was between two waits (a tick sent as the
-    // clock moved on, before the loop waited again).
-    EXPECT_LE(wakes, static_cast<uint64_t>(kTicks / 2));
+    // Only a datagram that came while the test's loop was between two waits or descheduled
+    // (usually none); without the wait each tick wakes it about twice.
+    EXPECT_LE(wakes, static_cast<uint64_t>(kTicks));
   } else {
-    EXPECT_GE(wakes, static_cast<uint64_t>(kTicks)) << "each tick woke the network thread";
+    EXPECT_GE(wakes, static_cast<uint64_t>(kTicks) + 1) << "each tick woke the network thread";
   }
 }
 
