@@ -274,10 +274,10 @@ void NuvonPeer::HandOverTimers() {
   const int64_t at = mainMayServe_.load() ? std::max<int64_t>(1, linkDueMs_.load()) : 0;
   if (at == handOverAtMs_.load()) return;
   handOverAtMs_ = at;
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(at / 1000);
-  spec.it_value.tv_nsec = static_cast<long>(at % 1000) * 1'000'000;
-  timerfd_settime(handOverFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(at / 1000);
+  when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1'000'000;
+  timerfd_settime(handOverFd_, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void NuvonPeer::Service() {
