@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,12 +63,25 @@ const char* ToString(DisconnectCause cause) {
 NuvonPeer::NuvonPeer() {
   EnsureEnet();
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wakeFd_ < 0) throw std::runtime_error(std::string("eventfd failed: ") + std::strerror(errno));
+  incomingFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  handOverFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  mainEpollFd_ = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = incomingFd_;
+  if (wakeFd_ < 0 || incomingFd_ < 0 || handOverFd_ < 0 || mainEpollFd_ < 0 ||
+      epoll_ctl(mainEpollFd_, EPOLL_CTL_ADD, incomingFd_, &ev) != 0) {
+    const std::string error = std::strerror(errno);
+    for (int fd : {wakeFd_, incomingFd_, handOverFd_, mainEpollFd_}) {
+      if (fd >= 0) close(fd);
+    }
+    throw std::runtime_error("room client wait signals: " + error);
+  }
 }
 
 NuvonPeer::~NuvonPeer() {
   StopThread();
-  close(wakeFd_);
+  for (int fd : {wakeFd_, incomingFd_, handOverFd_, mainEpollFd_}) close(fd);
 }
 
 void NuvonPeer::StopThread() {
@@ -158,6 +172,7 @@ void NuvonPeer::PushStatus(StatusCode status, DisconnectCause cause) {
   }
   incomingArrived_.notify_all();
   if (IncomingSignal* signal = incomingSignal_.load()) signal->Notify();
+  WakeWaitingMain();
 }
 
 void NuvonPeer::PushMessage(Message&& message) {
@@ -169,6 +184,7 @@ void NuvonPeer::PushMessage(Message&& message) {
   }
   incomingArrived_.notify_all();
   if (IncomingSignal* signal = incomingSignal_.load()) signal->Notify();
+  WakeWaitingMain();
 }
 
 void IncomingSignal::Notify() {
@@ -187,10 +203,99 @@ bool IncomingSignal::WaitUntil(std::chrono::steady_clock::time_point deadline) {
   return notified;
 }
 
+void NuvonPeer::WakeWaitingMain() {
+  // Only a main thread asleep in its own wait needs the signal; its check of the queue under
+  // inMutex_ comes after it marks itself waiting, so a push it missed sees the mark.
+  if (!mainWaiting_.load()) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(incomingFd_, &one, sizeof one);
+}
+
 bool NuvonPeer::WaitForIncoming(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  if (isMessageQueueRunning && ServeWhileWaiting(deadline)) {
+    std::lock_guard lock(inMutex_);
+    return !incoming_.empty();
+  }
   std::unique_lock lock(inMutex_);
   // While the queue is paused nothing would be delivered: just sleep the timeout.
-  return incomingArrived_.wait_for(lock, timeout, [this] { return isMessageQueueRunning && !incoming_.empty(); });
+  return incomingArrived_.wait_until(lock, deadline, [this] { return isMessageQueueRunning && !incoming_.empty(); });
+}
+
+bool NuvonPeer::ServeWhileWaiting(std::chrono::steady_clock::time_point deadline) {
+  if (!mainMayServe_.load()) return false;
+  {
+    std::lock_guard lock(inMutex_);
+    if (!incoming_.empty()) return true;
+  }
+  mainServing_ = true;
+  bool stepped = false;
+  for (;;) {
+    if (!mainMayServe_.load()) break;
+    mainWaiting_ = true;
+    bool ready = false;
+    {
+      std::lock_guard lock(inMutex_);
+      ready = !incoming_.empty();
+    }
+    int timeoutMs = 0;
+    if (!ready || stepped) {
+      // Ready after a step here: one look without waiting, for a datagram the read left.
+      if (!ready) {
+        const int64_t nowMs = SteadyMs();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        timeoutMs = static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(left, linkDueMs_.load() - nowMs), 0, 1000));
+      }
+      epoll_event events[3];
+      const int n = epoll_wait(mainEpollFd_, events, 3, timeoutMs);
+      mainWaiting_ = false;
+      bool step = SteadyMs() >= linkDueMs_.load();
+      for (int k = 0; k < n; ++k) {
+        const int fd = events[k].data.fd;
+        if (fd == incomingFd_) {
+          uint64_t count = 0;
+          [[maybe_unused]] ssize_t r = read(incomingFd_, &count, sizeof count);
+        } else {
+          if (fd == wakeFd_) DrainWake();
+          step = true;
+        }
+      }
+      if (step) {
+        stepped = true;
+        if (StepLink() < 0) {
+          // The network thread finishes the link; it learns of the end from its own step.
+          mainMayServe_ = false;
+          WakeNetworkThread();
+          break;
+        }
+        // A stream of datagrams (a catch-up) is read until the caller's deadline at most.
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        continue;
+      }
+    }
+    mainWaiting_ = false;
+    if (ready || std::chrono::steady_clock::now() >= deadline) break;
+  }
+  mainWaiting_ = false;
+  mainServing_ = false;
+  HandOverTimers();
+  return true;
+}
+
+void NuvonPeer::HandOverTimers() {
+  // Armed for the link's next timer each time the main thread leaves its wait, so the network
+  // thread wakes for it if this thread is still away then. It stays armed while this thread
+  // serves (one call a tick instead of two, none for a loop that waits again with nothing
+  // changed): it fires then only when the link's timer came due before a record did, and the
+  // network thread goes back to sleep. The network thread clears handOverAtMs_ when it takes the
+  // expiry, before it looks at mainServing_, so a timer already spent is never taken as armed.
+  const int64_t at = mainMayServe_.load() ? std::max<int64_t>(1, linkDueMs_.load()) : 0;
+  if (at == handOverAtMs_.load()) return;
+  handOverAtMs_ = at;
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(at / 1000);
+  when.it_value.tv_nsec = static_cast<long>(at % 1000) * 1'000'000;
+  timerfd_settime(handOverFd_, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void NuvonPeer::Service() {
@@ -221,6 +326,9 @@ struct NuvonPeer::Link {
   DisconnectCause cause = DisconnectCause::None;
   int64_t lastPing = 0;
   int64_t disconnectDeadline = 0;
+  int socket = -1;          // the transport's socket, as registered for the waits
+  bool inMainWait = false;  // socket and wake signal are in the main thread's wait
+  bool ended = false;       // a step returned -1
   // Acknowledgements waiting for the next send, since when; when we last sent.
   HeldAcknowledgements held;
   int64_t heldSinceMs = 0;
@@ -319,12 +427,37 @@ bool NuvonPeer::OpenLink(const std::string& host, uint16_t port) {
     return false;
   }
   enet_peer_timeout(link_->peer, 0, 3000, 10000);
+  link_->socket = link_->host->socket;
+  linkDueMs_ = SteadyMs();
+  if (!pool_) {
+    // Registered before the network thread's own wait: exclusive waiters are woken in the order
+    // they were added, and only the first one that sleeps.
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLEXCLUSIVE;
+    ev.data.fd = link_->socket;
+    const bool socketIn = epoll_ctl(mainEpollFd_, EPOLL_CTL_ADD, link_->socket, &ev) == 0;
+    ev.data.fd = wakeFd_;
+    const bool wakeIn = epoll_ctl(mainEpollFd_, EPOLL_CTL_ADD, wakeFd_, &ev) == 0;
+    link_->inMainWait = socketIn && wakeIn;
+    if (!link_->inMainWait) {
+      // Without them the main thread waits on the queue alone, as with a pool.
+      if (socketIn) epoll_ctl(mainEpollFd_, EPOLL_CTL_DEL, link_->socket, nullptr);
+      if (wakeIn) epoll_ctl(mainEpollFd_, EPOLL_CTL_DEL, wakeFd_, nullptr);
+    }
+    mainMayServe_ = link_->inMainWait;
+  }
   return true;
 }
 
 void NuvonPeer::FinishLink() {
   std::unique_lock linkLock(linkMutex_);
   const DisconnectCause cause = link_ ? link_->cause : DisconnectCause::ExceptionOnConnect;
+  mainMayServe_ = false;
+  if (link_ && link_->inMainWait) {
+    epoll_ctl(mainEpollFd_, EPOLL_CTL_DEL, link_->socket, nullptr);
+    epoll_ctl(mainEpollFd_, EPOLL_CTL_DEL, wakeFd_, nullptr);
+    link_->inMainWait = false;
+  }
   if (link_ && link_->host) enet_host_destroy(link_->host);
   link_.reset();
   linkLock.unlock();
@@ -337,6 +470,17 @@ void NuvonPeer::FinishLink() {
 
 int64_t NuvonPeer::StepLink() {
   std::lock_guard linkLock(linkMutex_);
+  if (!link_ || link_->ended) return -1;
+  const int64_t waitMs = StepLinkLocked();
+  if (waitMs < 0) {
+    link_->ended = true;
+  } else {
+    linkDueMs_ = SteadyMs() + waitMs;
+  }
+  return waitMs;
+}
+
+int64_t NuvonPeer::StepLinkLocked() {
   Link& l = *link_;
   ENetHost* client = l.host;
   ENetPeer* peer = l.peer;
@@ -528,10 +672,39 @@ void NuvonPeer::NetworkLoop(std::string host, uint16_t port) {
   if (OpenLink(host, port)) {
     // Sleep on the socket and the wake signal together, then let ENet do its work without
     // waiting: a send from another thread ends the sleep at once instead of waiting out a poll.
-    for (int64_t waitMs = StepLink(); waitMs >= 0; waitMs = StepLink()) {
-      pollfd fds[2] = {{LinkSocket(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-      if (poll(fds, 2, static_cast<int>(waitMs)) > 0 && (fds[1].revents & POLLIN)) DrainWake();
+    // Both are exclusive and behind the main thread's wait, so while that thread waits it is
+    // woken instead; and while it serves the link this thread sleeps until it hands the
+    // timers over.
+    const int waitFd = epoll_create1(EPOLL_CLOEXEC);
+    bool waitOk = waitFd >= 0;
+    for (int fd : {LinkSocket(), wakeFd_, handOverFd_}) {
+      epoll_event ev{};
+      ev.events = EPOLLIN | (fd == handOverFd_ ? 0u : static_cast<uint32_t>(EPOLLEXCLUSIVE));
+      ev.data.fd = fd;
+      waitOk = waitOk && epoll_ctl(waitFd, EPOLL_CTL_ADD, fd, &ev) == 0;
     }
+    if (!waitOk) {
+      // Nothing to sleep on: the main thread must not count on this thread.
+      Log(LogLevel::Error, std::string("room client wait: ") + std::strerror(errno));
+      std::lock_guard linkLock(linkMutex_);
+      link_->cause = DisconnectCause::ExceptionOnConnect;
+      if (link_->peer) enet_peer_reset(link_->peer);
+    } else {
+      for (int64_t waitMs = StepLink(); waitMs >= 0; waitMs = StepLink()) {
+        epoll_event events[3];
+        const int n = epoll_wait(waitFd, events, 3, mainServing_.load() ? -1 : static_cast<int>(waitMs));
+        ++networkWakes_;
+        for (int k = 0; k < n; ++k) {
+          if (events[k].data.fd == wakeFd_) DrainWake();
+          if (events[k].data.fd == handOverFd_) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t r = read(handOverFd_, &count, sizeof count);
+            handOverAtMs_ = 0;
+          }
+        }
+      }
+    }
+    if (waitFd >= 0) close(waitFd);
   }
   FinishLink();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The transport of the room client: one ENet connection to the room server, run by its own
 // network thread, which also performs the key exchange and seals every message once it is done.
+// While the main thread waits in WaitForIncoming it serves the connection itself (see there),
+// so in steady play a record that arrives wakes only the thread that will deliver it.
 // Many connections may share a few network threads instead (NetworkThreadPool: a load driver
 // running hundreds of clients in one process). Nothing reaches the game from that thread: incoming messages and status changes wait in a
 // queue that the main thread drains with Service(), so every notification runs on the thread
@@ -135,7 +137,11 @@ class NuvonPeer {
   bool isMessageQueueRunning = true;
 
   // Main thread: waits until Service() would deliver something or the timeout has passed, so
-  // an idle client sleeps instead of polling. True when something waits.
+  // an idle client sleeps instead of polling. True when something waits. With a connection of
+  // its own thread, the wait is on the connection's socket and send signal, ahead of the
+  // network thread: what arrives is read here, and the connection's timers are run here, so
+  // the network thread sleeps. It takes over whatever comes while this thread is away (a long
+  // frame, a level load), and the connection's timers once they fall due in that time.
   bool WaitForIncoming(std::chrono::milliseconds timeout);
   // Also notifies this signal whenever something is queued for Service() (null: none). The
   // signal must outlive the peer's connection; set it while disconnected.
@@ -153,6 +159,8 @@ class NuvonPeer {
   std::atomic<int> acknowledgementHoldMs{25};
   // Datagrams the transport has sent on the current or last connection. Any thread.
   uint64_t DatagramsSent() const { return datagramsSent_.load(); }
+  // Times the connection's own network thread came out of its wait, over this peer's life.
+  uint64_t NetworkThreadWakes() const { return networkWakes_.load(); }
 
  protected:
   virtual void OnStatusChanged(StatusCode status, DisconnectCause cause) = 0;
@@ -179,7 +187,16 @@ class NuvonPeer {
   // long it may sleep, in ms (-1 once the connection has ended); FinishLink tears it down and
   // reports the disconnect.
   bool OpenLink(const std::string& host, uint16_t port);
+  // Takes linkMutex_. Once it has returned -1 it keeps doing so for that connection, whoever
+  // calls it, so the network thread still sees the end when the main thread met it first.
   int64_t StepLink();
+  int64_t StepLinkLocked();
+  // Main thread, inside WaitForIncoming: serves the link until something waits for Service()
+  // or the deadline passes. False when the link cannot be served here (the caller waits on the
+  // queue alone).
+  bool ServeWhileWaiting(std::chrono::steady_clock::time_point deadline);
+  // Main thread, leaving its wait: wakes the network thread once the link's timers fall due.
+  void HandOverTimers();
   void FinishLink();
   int LinkSocket() const;
   void DrainWake();
@@ -188,6 +205,8 @@ class NuvonPeer {
   void StopThread();
   // Any thread: ends the network thread's wait at once (something to send or to stop).
   void WakeNetworkThread();
+  // Any thread, after queuing for Service(): ends the main thread's wait if it sleeps in it.
+  void WakeWaitingMain();
   // Any thread, after queuing a message: sends what is queued at once when the link is free,
   // otherwise wakes the network thread to do it.
   void SendNowOrWake();
@@ -220,6 +239,18 @@ class NuvonPeer {
   std::atomic<int> queuedUnsent_{0};        // in outgoing_, not yet handed to the transport
   std::atomic<bool> transportUnsent_{false};  // the transport kept some back at its last flush
   std::atomic<uint64_t> datagramsSent_{0};
+  std::atomic<uint64_t> networkWakes_{0};
+
+  // The main thread's wait: the link's socket and wakeFd_ (registered exclusively and before
+  // the network thread's, so the kernel wakes a waiting main thread alone), and incomingFd_.
+  int mainEpollFd_ = -1;
+  int incomingFd_ = -1;   // eventfd: something queued for Service() by another thread while main waits
+  int handOverFd_ = -1;   // timerfd in the network thread's wait, armed as the main thread leaves
+  std::atomic<int64_t> handOverAtMs_{0};  // when handOverFd_ is armed for (0: not, or spent)
+  std::atomic<bool> mainMayServe_{false};  // the link is registered in mainEpollFd_ and open
+  std::atomic<bool> mainServing_{false};   // the main thread is inside WaitForIncoming, serving
+  std::atomic<bool> mainWaiting_{false};   // the main thread sleeps in mainEpollFd_
+  std::atomic<int64_t> linkDueMs_{0};      // when the link next needs a step for its timers
 
   std::mutex inMutex_;
   std::condition_variable incomingArrived_;

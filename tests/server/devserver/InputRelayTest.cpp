@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <tuple>
@@ -205,12 +206,13 @@ class RelaySession : public RoomHarness {
     EXPECT_TRUE(PumpUntil([&] { return server->RelayOf("r1", "1.0")->running(); }));
     return players;
   }
-  // Ticks 0..ticks-1 in which player i sends input 100 k + i and every player receives tick k
-  // with every input; returns the datagrams the server sent meanwhile.
-  uint64_t PlayRecordTicks(const std::vector<TestClient*>& players, int ticks, int64_t stepMs) {
+  // Ticks first..first+ticks-1 (the session's own count of ticks played so far) in which player
+  // i sends input 100 k + i and every player receives tick k with every input; returns the
+  // datagrams the server sent meanwhile.
+  uint64_t PlayRecordTicks(const std::vector<TestClient*>& players, int ticks, int64_t stepMs, int first = 0) {
     const uint64_t before = server->DatagramsSent();
     const InputRelay* relay = server->RelayOf("r1", "1.0");
-    for (int k = 0; k < ticks; ++k) {
+    for (int k = first; k < first + ticks; ++k) {
       for (size_t i = 0; i < players.size(); ++i) {
         players[i]->peer.OpRaiseEvent(199, room::Value(Record(static_cast<int>(i) + 1, "lvl", InputOf(k, i))), true,
                                       room::RaiseEventOptions::Default);
@@ -224,13 +226,14 @@ class RelaySession : public RoomHarness {
       clock.Advance(stepMs);
       EXPECT_TRUE(PumpUntil([&] {
         return std::all_of(players.begin(), players.end(),
-                           [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); });
+                           [&](TestClient* p) { return p->recorder.EventsWithCode(199).size() >= static_cast<size_t>(k + 1); });
       }));
     }
     const uint64_t sent = server->DatagramsSent() - before;
     for (TestClient* p : players) {
       auto got = p->recorder.EventsWithCode(199);
-      for (int k = 0; k < ticks && static_cast<size_t>(k) < got.size(); ++k) {
+      EXPECT_EQ(got.size(), static_cast<size_t>(first + ticks));
+      for (int k = first; k < first + ticks && static_cast<size_t>(k) < got.size(); ++k) {
         auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
         EXPECT_EQ(t.size(), players.size());
         for (size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].input, InputOf(k, i)) << "tick " << k;
@@ -646,6 +649,122 @@ TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
     return v && *v == room::Value(nextStart);
   }));
 }
+
+// The client's main thread serving its own link: while it waits in WaitForIncoming, what arrives
+// is read there and its network thread sleeps; a main thread that never waits there, or has
+// gone away, gets the same through its network thread. Every record of every tick arrives, in
+// order. The server runs on a thread of its own, as a real one would.
+class ServerOnItsOwnThread : public RelaySession {
+ protected:
+  void StartServerThread() {
+    const InputRelay* relay = server->RelayOf("r1", "1.0");
+    serverThread_ = std::thread([this, relay] {
+      while (!stop_.load()) {
+        server->Service(1);
+        queued_ = static_cast<int>(relay->QueuedFor(1));
+        ++rounds_;
+      }
+    });
+  }
+  void TearDown() override {
+    stop_ = true;
+    if (serverThread_.joinable()) serverThread_.join();
+    RelaySession::TearDown();
+  }
+  // Runs the client's main loop until done() holds (5 s at most): waiting in WaitForIncoming,
+  // or sleeping beside it and only delivering.
+  static bool ServeUntil(TestClient& c, bool waits, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      if (waits) {
+        c.peer.WaitForIncoming(std::chrono::milliseconds(2));
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      c.peer.Service();
+    }
+    return done();
+  }
+  // Tick k of player 1 alone: its record reaches the server's queue, the server's clock moves
+  // on, and the tick comes back.
+  void PlayTick(TestClient& c, int k, bool waits) {
+    c.peer.OpRaiseEvent(199, room::Value(Record(1, "lvl", InputOf(k, 0))), true, room::RaiseEventOptions::Default);
+    // Two whole server rounds begun after the send, so the count read is not from before it.
+    const uint64_t sentAt = rounds_.load();
+    EXPECT_TRUE(ServeUntil(c, waits, [&] { return rounds_.load() >= sentAt + 2 && queued_.load() == 1; })) << "tick " << k;
+    clock.Advance(40);
+    EXPECT_TRUE(ServeUntil(c, waits, [&] { return c.recorder.EventsWithCode(199).size() == static_cast<size_t>(k + 1); }))
+        << "tick " << k;
+  }
+  static void ExpectEveryTickInOrder(const TestClient& c, int ticks) {
+    const auto got = c.recorder.EventsWithCode(199);
+    ASSERT_EQ(got.size(), static_cast<size_t>(ticks));
+    int lastTick = -1;
+    for (int k = 0; k < ticks; ++k) {
+      const auto t = Decode(*got[static_cast<size_t>(k)].content.As<Bytes>());
+      ASSERT_EQ(t.size(), 1u) << "tick " << k;
+      EXPECT_EQ(t[0].input, InputOf(k, 0)) << "tick " << k;
+      EXPECT_GT(t[0].tick, lastTick);
+      lastTick = t[0].tick;
+    }
+  }
+
+ private:
+  std::thread serverThread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> queued_{0};
+  std::atomic<uint64_t> rounds_{0};
+};
+
+// Parameter: the client's main thread waits in WaitForIncoming.
+class ClientMainThreadServing : public ServerOnItsOwnThread, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClientMainThreadServing, ReadsWhatArrivesWhileItWaitsAndTheNetworkThreadSleeps) {
+  TestClient& a = *StartSession({"u-a"}, 40).at(0);
+  Settle();
+  StartServerThread();
+  const bool waits = GetParam();
+  constexpr int kTicks = 20;
+  const uint64_t wakesBefore = a.peer.NetworkThreadWakes();
+  for (int k = 0; k < kTicks; ++k) PlayTick(a, k, waits);
+  const uint64_t wakes = a.peer.NetworkThreadWakes() - wakesBefore;
+  ExpectEveryTickInOrder(a, kTicks);
+  if (waits) {
+    // Only a datagram that came while the test's loop was between two waits or descheduled
+    // (usually none); without the wait each tick wakes it about twice.
+    EXPECT_LE(wakes, static_cast<uint64_t>(kTicks));
+  } else {
+    EXPECT_GE(wakes, static_cast<uint64_t>(kTicks) + 1) << "each tick woke the network thread";
+  }
+}
+
+class ClientMainThreadAway : public ServerOnItsOwnThread {
+ protected:
+  void SetUp() override {
+    clientAcknowledgementHoldMs = 300;
+    RoomHarness::SetUp();
+  }
+};
+
+// The main thread read a tick while it waited, so its acknowledgement is held; then it goes away
+// (a long frame). The network thread takes the link's timers over: the acknowledgement still
+// leaves alone once held that long, and the next tick arrives through that thread.
+TEST_F(ClientMainThreadAway, TheNetworkThreadTakesOverTheTimersAndWhatArrives) {
+  TestClient& a = *StartSession({"u-a"}, 40).at(0);
+  Settle();
+  StartServerThread();
+  PlayTick(a, 0, true);
+  const uint64_t sent = a.peer.DatagramsSent();
+  const uint64_t wakes = a.peer.NetworkThreadWakes();
+  EXPECT_TRUE(testcommon::PumpUntil([] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); },
+                                    [&] { return a.peer.DatagramsSent() > sent; }, std::chrono::seconds(3)))
+      << "the held acknowledgement left";
+  EXPECT_GT(a.peer.NetworkThreadWakes(), wakes);
+  PlayTick(a, 1, false);
+  ExpectEveryTickInOrder(a, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainThreadWaits, ClientMainThreadServing, ::testing::Bool());
 
 }  // namespace
 }  // namespace devserver::test
