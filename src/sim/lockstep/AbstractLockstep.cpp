@@ -7,6 +7,7 @@
 #include "sim/input/ByteReader.h"
 #include "sim/math/TDRandom.h"
 #include "sim/physics/Body.h"
+#include "sim/physics/World.h"
 
 namespace sim {
 namespace {
@@ -445,11 +446,13 @@ void AbstractLockstep::Destroy(Body* body) {
     // The body goes at the start of the next step, before its object does. Inside a step that
     // is the step after it; between steps (the after-physics callbacks, where the counter has
     // already moved on) it is the coming step, not the one after, or the object would take the
-    // body with it first and the list would keep a freed pointer.
+    // body with it first.
     const int at = steppingTick_ != kNoStep ? steppingTick_ + 1 : Ticks() - syncWindow_;
-    std::vector<Body*>& list = bodiesToDestroy_[at];
+    // Kept by id: the body may still go another way first (an engine destroy of its object or a
+    // parent, scene teardown), and its slot then goes to the next body made.
+    std::vector<std::uint32_t>& list = bodiesToDestroy_[at];
     // Destroyed twice before it goes (two hits in one step): remove it once.
-    if (std::find(list.begin(), list.end(), body) == list.end()) list.push_back(body);
+    if (std::find(list.begin(), list.end(), body->Id()) == list.end()) list.push_back(body->Id());
 }
 
 void AbstractLockstep::BeforeStepUpdate(int t, int /*ref*/) {
@@ -458,8 +461,10 @@ void AbstractLockstep::BeforeStepUpdate(int t, int /*ref*/) {
     playersDisconnect_.erase(t);
     const auto it = bodiesToDestroy_.find(t);
     if (it != bodiesToDestroy_.end()) {
-        for (Body* body : it->second) {
-            if (body && !body->IsEnabled() && physicsManager_) physicsManager_->RemoveBody(body);
+        World* world = physicsManager_ ? physicsManager_->GetWorld() : nullptr;
+        for (std::uint32_t id : it->second) {
+            Body* body = world ? world->FindBody(id) : nullptr;
+            if (body && !body->IsEnabled()) physicsManager_->RemoveBody(body);
         }
         bodiesToDestroy_.erase(it);
     }

@@ -214,7 +214,7 @@ protected:
     bool checksumOk_ = true;
     float deltaTime_;
     int lastSafeTick_ = 0;
-    std::map<int, std::vector<Body*>> bodiesToDestroy_;
+    std::map<int, std::vector<std::uint32_t>> bodiesToDestroy_;  // body ids by the tick they go at
     // The step between its BeforeStepUpdate and AfterStepUpdate, or kNoStep.
     static constexpr int kNoStep = std::numeric_limits<int>::min();
     int steppingTick_ = kNoStep;

@@ -572,6 +572,7 @@ void TandemManager::InitGeneralBehaviors(std::vector<TandemManagedBehaviour*>& b
                 return std::find(moved.begin(), moved.end(), w) != moved.end();
             });
             ++generalVersion_;
+            ++generalReshapes_;
         }
     }
     if (realOwnerId) {
@@ -714,7 +715,10 @@ void TandemManager::RemoveFromList(engine::GameObject& object) {
         for (auto& owned : it->second) {
             TandemManagedBehaviour* w = owned.get();
             std::erase(queuedBehaviours_, w);
-            if (std::erase(generalBehaviours_, w) != 0) ++generalVersion_;
+            if (std::erase(generalBehaviours_, w) != 0) {
+                ++generalVersion_;
+                ++generalReshapes_;
+            }
             for (auto& p : behaviorsByPlayer_) std::erase(p.list, w);
         }
     });
@@ -772,9 +776,9 @@ void TandemManager::ForEachWrapper(const std::function<void(TandemManagedBehavio
 // ---- the tick --------------------------------------------------------------------------------
 
 void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit) {
-    // Index loops: a callback may register components (they wait in the queue) but never
-    // changes these lists while they are walked; indices stay valid either way. Components
-    // whose class leaves the pass empty are not called.
+    // Index loops: a callback may register components (they wait in the queue) or take some
+    // out of these lists while they are walked; each component is then called as a walk of the
+    // list by index calls it. Components whose class leaves the pass empty are not called.
     const auto run = [pass, bit](TandemManagedBehaviour* w) {
         if (w->Runs(bit) && w->Enabled()) {
             if (ITandemBehaviourGamePlay* b = w->Get()) (b->*pass)();
@@ -783,10 +787,20 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITande
     // The general list's components of this pass, in list order: the walk reads no wrapper of
     // a component that has nothing to do in it.
     const std::size_t general = generalBehaviours_.size();
-    const std::vector<TandemManagedBehaviour*>& passList = GeneralPassList(bit);
-    for (std::size_t i = 0; i < passList.size(); ++i) run(passList[i]);
+    const std::uint64_t reshapes = generalReshapes_;
+    const PassList& passList = GeneralPassList(bit);
+    std::size_t next = general;
+    for (std::size_t i = 0; i < passList.list.size(); ++i) {
+        run(passList.list[i]);
+        // A callback took something out of the general list: the pass list no longer matches
+        // it, so the pass goes on as a walk of the list itself, from the index after this one.
+        if (generalReshapes_ != reshapes) {
+            next = passList.at[i] + 1;
+            break;
+        }
+    }
     // Components appended while the pass ran come in it too, as in a walk of the whole list.
-    for (std::size_t i = general; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
+    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
     for (InputDataBase* input : inputs) {
         std::vector<TandemManagedBehaviour*>* list = PlayerListOf(input->ownerID);
         if (!list) continue;
@@ -796,17 +810,20 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITande
     }
 }
 
-const std::vector<TandemManagedBehaviour*>& TandemManager::GeneralPassList(std::uint8_t bit) {
+const TandemManager::PassList& TandemManager::GeneralPassList(std::uint8_t bit) {
     const std::size_t index = bit == kPreSyncedUpdate ? 0 : bit == kSyncedUpdate ? 1 : 2;
     PassList& pass = generalPassLists_[index];
     if (pass.built != generalVersion_) {
         pass.list.clear();
-        for (TandemManagedBehaviour* w : generalBehaviours_) {
-            if (w->Runs(bit)) pass.list.push_back(w);
+        pass.at.clear();
+        for (std::size_t i = 0; i < generalBehaviours_.size(); ++i) {
+            if (!generalBehaviours_[i]->Runs(bit)) continue;
+            pass.list.push_back(generalBehaviours_[i]);
+            pass.at.push_back(i);
         }
         pass.built = generalVersion_;
     }
-    return pass.list;
+    return pass;
 }
 
 bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, int activePlayer) {

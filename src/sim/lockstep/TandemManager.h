@@ -267,7 +267,8 @@ private:
     void InitBehaviors();
     void InitGeneralBehaviors(std::vector<TandemManagedBehaviour*>& behaviours, bool realOwnerId);
     std::vector<TandemManagedBehaviour*>* PlayerListOf(std::uint8_t id);
-    const std::vector<TandemManagedBehaviour*>& GeneralPassList(std::uint8_t bit);
+    struct PassList;
+    const PassList& GeneralPassList(std::uint8_t bit);
     std::vector<TandemManagedBehaviour*>& MakePlayerList(std::uint8_t id);
     void ForEachWrapper(const std::function<void(TandemManagedBehaviour&)>& f);
     void RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit);
@@ -322,8 +323,11 @@ private:
     std::vector<TandemManagedBehaviour*> generalBehaviours_;
     // Bumped by every change of generalBehaviours_; a pass list built at another value is rebuilt.
     std::uint64_t generalVersion_ = 0;
+    // Bumped by every change of generalBehaviours_ other than an append.
+    std::uint64_t generalReshapes_ = 0;
     struct PassList {
         std::vector<TandemManagedBehaviour*> list;
+        std::vector<std::size_t> at;  // each entry's index in generalBehaviours_
         std::uint64_t built = ~std::uint64_t{0};
     };
     std::array<PassList, 3> generalPassLists_;

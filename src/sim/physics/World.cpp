@@ -34,15 +34,25 @@ void* World::AllocateBodySlot() {
 }
 
 Body* World::CreateBody(const BodyDef& def) {
-  bodies_.reserve(bodies_.size() + 1);
+  // Room first, so that nothing throws once the body is built in its slot.
+  if (bodies_.size() == bodies_.capacity()) bodies_.reserve(bodies_.empty() ? 16 : 2 * bodies_.size());
   void* slot = AllocateBodySlot();
   Body* body = new (slot) Body(this, def, nextBodyId_++);
   bodies_.push_back(body);
   return body;
 }
 
+Body* World::FindBody(std::uint32_t id) const {
+  // Ids grow with creation and bodies_ keeps creation order.
+  const auto it =
+      std::lower_bound(bodies_.begin(), bodies_.end(), id, [](const Body* b, std::uint32_t v) { return b->id_ < v; });
+  return it != bodies_.end() && (*it)->id_ == id ? *it : nullptr;
+}
+
 void World::DestroyBody(Body* body) {
-  if (body == nullptr || body->pendingDestroy_) return;
+  // A body already gone is not read: its slot may be free.
+  if (body == nullptr || std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) return;
+  if (body->pendingDestroy_) return;
   if (locked_) {
     body->pendingDestroy_ = true;
     Defer(DeferredOp{DeferredOp::Destroy, body, body->type_, false});
@@ -52,6 +62,10 @@ void World::DestroyBody(Body* body) {
 }
 
 void World::DestroyBodyNow(Body* body) {
+  // Freeing a slot twice would give two later bodies the same memory.
+  if (std::find(bodies_.begin(), bodies_.end(), body) == bodies_.end()) return;
+  // A handler or an end event destroying it again is a no-op.
+  body->pendingDestroy_ = true;
   for (DeferredOp& op : deferred_) {
     if (op.body == body && op.kind != DeferredOp::Destroy) op.body = nullptr;
   }
@@ -71,6 +85,7 @@ void World::DestroyBodyNow(Body* body) {
   }
   for (auto& handler : bodyRemoved_) handler(*body);
   if (body->collider_ != nullptr) body->collider_->OnBodyDestroyed();
+  // The handlers and end events above may have made or destroyed other bodies.
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), body));
   body->~Body();
   freeBodySlots_.push_back(body);

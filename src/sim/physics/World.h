@@ -31,7 +31,11 @@ class World {
 
   Body* CreateBody(const BodyDef& def);
   // Ends the body's contacts (with end events), raises the body-removed event and frees it.
+  // A body no longer in the world is left alone.
   void DestroyBody(Body* body);
+  // The body with this id, or null once it is destroyed. Ids are never given twice, so an id
+  // stays safe to keep past its body where a pointer may come to name a newer body.
+  Body* FindBody(std::uint32_t id) const;
   void Step(FP dt);
 
   const std::vector<Body*>& GetBodies() const { return bodies_; }

@@ -495,6 +495,41 @@ TEST_F(Manager, SyncedDestroyStopsCallbacksAtOnceAndDestroysAtTheNextTick) {
     EXPECT_EQ(Tags(manager->GeneralBehaviours()), std::vector<std::string>{"killer"});
 }
 
+// A callback that takes a component out of the general list mid-pass: the rest of the pass
+// calls what a walk of the list by index calls (one taken out behind the walk shifts the next
+// one under the index, so that one waits for the next pass).
+class ManagerPassWalk : public Manager {
+protected:
+    // Probes a..d in list order; the remover's first update of the tick takes out the removed.
+    std::vector<std::string> TickTakingOut(const std::string& remover, const std::string& removed) {
+        std::map<std::string, Probe*> probes;
+        for (const std::string tag : {"a", "b", "c", "d"}) probes[tag] = &AddProbe("Probe" + tag, tag);
+        engine::GameObject& object = probes.at(removed)->GetGameObject();
+        bool armed = false;
+        probes.at(remover)->onUpdate = [&](Probe&) {
+            if (!armed) return;
+            armed = false;
+            manager->RemoveFromList(object);
+        };
+        LocalManager();
+        world.Frame();
+        Journal().clear();
+        armed = true;
+        if (!Step()) return {"no step"};
+        return Journal();
+    }
+};
+
+TEST_F(ManagerPassWalk, TakingOutTheNextComponentSkipsIt) {
+    EXPECT_EQ(TickTakingOut("a", "b"),
+              (std::vector<std::string>{"a.update", "c.update", "d.update", "a.late", "c.late", "d.late"}));
+}
+
+TEST_F(ManagerPassWalk, TakingOutItselfShiftsTheNextUnderTheIndex) {
+    EXPECT_EQ(TickTakingOut("b", "b"),
+              (std::vector<std::string>{"a.update", "b.update", "d.update", "a.late", "c.late", "d.late"}));
+}
+
 class PreProbe final : public Probe {
 public:
     void OnPreSyncedUpdate() override { Journal().push_back(tag + ".pre"); }
@@ -655,6 +690,57 @@ TEST_F(Manager, SyncedDestroyFromAnAfterPhysicsCallbackRemovesTheBodyAtTheNextTi
         world.Frame();
     }
     EXPECT_EQ(manager->Lockstep()->PhysicsManager()->GetWorld()->GetBodies().size(), bodies - 1);
+}
+
+// A body queued to go at the next tick can go another way first (the engine destroys its
+// object), and the world hands its slot to the next body made. The queued removal must then
+// leave every other body alone: one made disabled in the freed slot, or, with the slot still
+// free, the last body of the world.
+TEST_F(Manager, ABodyThatGoesAnotherWayBeforeItsTickTakesNoOtherBodyWithIt) {
+    std::vector<engine::GameObject*> crates;
+    for (int i = 0; i < 2; ++i) {  // made before the match: it makes their bodies
+        engine::GameObject& o = Object("Crate" + std::to_string(i));
+        o.AddComponent<TDTransform2D>();
+        o.AddComponent<TDBoxCollider2D>();
+        crates.push_back(&o);
+    }
+    engine::GameObject& last = Object("Last");
+    last.AddComponent<TDTransform2D>().SetPosition(TDVector2(FP(10), FP::Zero));
+    last.AddComponent<TDBoxCollider2D>();
+    LocalManager();
+    world.Frame();
+    manager->Lockstep()->WaitPhysics();
+    World& physics = *manager->Lockstep()->PhysicsManager()->GetWorld();
+    Body* lastBody = last.GetComponent<TDBoxCollider2D>()->BodyIfCreated();
+    ASSERT_NE(lastBody, nullptr);
+    for (const bool remade : {false, true}) {
+        SCOPED_TRACE(remade ? "a disabled body takes the slot" : "the slot stays free");
+        engine::GameObject& crate = *crates[remade ? 1 : 0];
+        const std::size_t bodies = physics.GetBodies().size();
+        manager->SyncedDestroy(crate);
+        world.World().DestroyImmediate(crate);
+        ASSERT_EQ(physics.GetBodies().size(), bodies - 1);
+        Body* fresh = nullptr;
+        if (remade) {
+            BodyDef def;
+            def.enabled = false;
+            fresh = physics.CreateBody(def);
+        }
+        ASSERT_TRUE(Step());
+        manager->Lockstep()->WaitPhysics();
+        world.Frame();
+        EXPECT_EQ(physics.GetBodies().size(), bodies - 1 + (remade ? 1 : 0));
+        EXPECT_EQ(physics.GetBodies().back(), remade ? fresh : lastBody);
+        if (fresh) {
+            EXPECT_EQ(physics.FindBody(fresh->Id()), fresh);
+        }
+    }
+    // No slot was freed twice: two new bodies get two places.
+    Body* a = physics.CreateBody(BodyDef{});
+    Body* b = physics.CreateBody(BodyDef{});
+    EXPECT_NE(a, b);
+    EXPECT_EQ(physics.FindBody(a->Id()), a);
+    EXPECT_EQ(physics.FindBody(b->Id()), b);
 }
 
 TEST_F(Manager, AManagerMadeWhileAnotherRunsLeavesItsRandomStreamsAlone) {

@@ -297,6 +297,29 @@ TEST(HierarchyTest, OtherConstraintsHoldAfterAParentOrAChildIsDestroyed) {
   EXPECT_EQ(world.GetBodies(), (std::vector<Body*>{parentB, childA, childC}));
 }
 
+// A pointer kept past its body's destruction may be handed back: the world must not free the
+// place a second time, or two later bodies would share it. Ids stay unique where places do not.
+TEST(BodyLifecycleTest, ABodyDestroyedTwiceFreesItsPlaceOnce) {
+  World world(P(0, 0));
+  std::vector<Body*> made;
+  for (int i = 0; i < 40; ++i) made.push_back(world.CreateBody(BodyDef{}));  // past the first growths
+  Body* gone = made[7];
+  const std::uint32_t goneId = gone->Id();
+  world.DestroyBody(gone);
+  world.DestroyBody(gone);
+  made.erase(made.begin() + 7);
+  EXPECT_EQ(world.GetBodies(), made);
+  EXPECT_EQ(world.FindBody(goneId), nullptr);
+  Body* a = world.CreateBody(BodyDef{});
+  Body* b = world.CreateBody(BodyDef{});
+  EXPECT_NE(a, b);
+  made.push_back(a);
+  made.push_back(b);
+  EXPECT_EQ(world.GetBodies(), made);
+  for (Body* body : made) EXPECT_EQ(world.FindBody(body->Id()), body);
+  EXPECT_EQ(world.FindBody(goneId), nullptr) << "an id is never given again";
+}
+
 TEST(ColliderTest, SettingsBeforeAndAfterTheBody) {
   Scene s;
   test::TestOwner& owner = s.NewOwner(P(4, 4), {});
