@@ -1,6 +1,8 @@
 // The devserver and the room client together, in one process, over loopback.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -432,6 +434,59 @@ TEST_F(SharedNetworkThreadsTest, ClientsTellTheirServingThreadWhatArrived) {
   ASSERT_TRUE(noticed);
   members[1]->peer.Service();
   ASSERT_EQ(members[1]->recorder.EventsWithCode(20).size(), 1u) << "the notice came after the event was queued";
+}
+
+// A notice that came while a level load paused the queue found nothing to serve; the resume
+// tells the serving thread again.
+TEST_F(SharedNetworkThreadsTest, ResumingAPausedQueueTellsTheServingThreadAgain) {
+  std::vector<TestClient*> members;
+  for (int i = 0; i < 2; ++i) {
+    TestClient& c = NewClient("u-" + std::to_string(i));
+    c.peer.UseNetworkThreads(&pool);
+    c.peer.NotifyIncomingTo(&arrived);
+    ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
+    members.push_back(&c);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return members[0]->peer.insideLobby() && members[1]->peer.insideLobby(); }));
+  for (TestClient* c : members) ASSERT_TRUE(Join(*c, "r1"));
+  Settle();
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  arrived.WaitUntil(now());
+
+  room::NetworkingPeer& paused = members[1]->peer;
+  paused.StopReceiveMessage();
+  members[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
+  const auto deadline = now() + std::chrono::seconds(5);
+  bool noticed = false;
+  while (!noticed && now() < deadline) {
+    server->Service(1);
+    noticed = arrived.WaitUntil(now() + std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(noticed);
+  paused.Service();
+  ASSERT_TRUE(members[1]->recorder.EventsWithCode(20).empty()) << "held while paused";
+
+  paused.StartReceiveMessage();
+  EXPECT_TRUE(arrived.WaitUntil(now())) << "what waits in the queue is noticed again";
+  paused.Service();
+  EXPECT_EQ(members[1]->recorder.EventsWithCode(20).size(), 1u);
+  paused.StopReceiveMessage();
+  paused.StartReceiveMessage();
+  EXPECT_FALSE(arrived.WaitUntil(now())) << "nothing queued, nothing to tell";
+}
+
+// The short time slice is asked for under the thread's own policy; other policies keep theirs.
+TEST(TightenTimerSlack, KeepsTheThreadsSchedulingPolicy) {
+  for (const int policy : {SCHED_OTHER, SCHED_BATCH, SCHED_IDLE}) {
+    int after = policy;  // stays when the machine refuses the policy itself
+    std::thread([&] {
+      const sched_param none{};
+      if (pthread_setschedparam(pthread_self(), policy, &none) != 0) return;
+      DevServer::TightenTimerSlack();
+      after = sched_getscheduler(0);
+    }).join();
+    EXPECT_EQ(after, policy) << policy;
+  }
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {
