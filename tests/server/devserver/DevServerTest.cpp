@@ -366,8 +366,33 @@ TEST_F(DevServerTest, MessagesHeldBackByASilentServerShowAsUnsentUntilItAnswers)
 // The pool outlives the clients: the harness drops them in TearDown.
 class SharedNetworkThreadsTest : public RoomHarness {
  protected:
+  // Two pooled clients that notify `arrived`, in one room, with what came so far served.
+  void JoinNotifyingPair() {
+    for (int i = 0; i < 2; ++i) {
+      TestClient& c = NewClient("u-" + std::to_string(i));
+      c.peer.UseNetworkThreads(&pool);
+      c.peer.NotifyIncomingTo(&arrived);
+      ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
+      notifying.push_back(&c);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return notifying[0]->peer.insideLobby() && notifying[1]->peer.insideLobby(); }));
+    for (TestClient* c : notifying) ASSERT_TRUE(Join(*c, "r1"));
+    Settle();
+    arrived.WaitUntil(std::chrono::steady_clock::now());
+  }
+  // Serves the server until `arrived` is notified (a few seconds at most).
+  bool ServeUntilNoticed() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      server->Service(1);
+      if (arrived.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return true;
+    }
+    return false;
+  }
+
   room::IncomingSignal arrived;  // outlives the clients too
   room::NetworkThreadPool pool{2};
+  std::vector<TestClient*> notifying;
 };
 
 TEST_F(SharedNetworkThreadsTest, FiveClientsOnTwoThreadsPlayOneRoomAndOneReconnects) {
@@ -411,65 +436,30 @@ TEST(IncomingSignal, ANoticeEndsOneWaitAndNoticesBeforeItMerge) {
 
 // A thread serving several pooled clients sleeps on one signal until any of them has something.
 TEST_F(SharedNetworkThreadsTest, ClientsTellTheirServingThreadWhatArrived) {
-  std::vector<TestClient*> members;
-  for (int i = 0; i < 2; ++i) {
-    TestClient& c = NewClient("u-" + std::to_string(i));
-    c.peer.UseNetworkThreads(&pool);
-    c.peer.NotifyIncomingTo(&arrived);
-    ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
-    members.push_back(&c);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return members[0]->peer.insideLobby() && members[1]->peer.insideLobby(); }));
-  for (TestClient* c : members) ASSERT_TRUE(Join(*c, "r1"));
-  Settle();
-  arrived.WaitUntil(std::chrono::steady_clock::now());  // what came so far is served
+  ASSERT_NO_FATAL_FAILURE(JoinNotifyingPair());
 
-  members[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  bool noticed = false;
-  while (!noticed && std::chrono::steady_clock::now() < deadline) {
-    server->Service(1);
-    noticed = arrived.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(noticed);
-  members[1]->peer.Service();
-  ASSERT_EQ(members[1]->recorder.EventsWithCode(20).size(), 1u) << "the notice came after the event was queued";
+  notifying[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(ServeUntilNoticed());
+  notifying[1]->peer.Service();
+  ASSERT_EQ(notifying[1]->recorder.EventsWithCode(20).size(), 1u) << "the notice came after the event was queued";
 }
 
 // A notice that came while a level load paused the queue found nothing to serve; the resume
 // tells the serving thread again.
 TEST_F(SharedNetworkThreadsTest, ResumingAPausedQueueTellsTheServingThreadAgain) {
-  std::vector<TestClient*> members;
-  for (int i = 0; i < 2; ++i) {
-    TestClient& c = NewClient("u-" + std::to_string(i));
-    c.peer.UseNetworkThreads(&pool);
-    c.peer.NotifyIncomingTo(&arrived);
-    ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
-    members.push_back(&c);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return members[0]->peer.insideLobby() && members[1]->peer.insideLobby(); }));
-  for (TestClient* c : members) ASSERT_TRUE(Join(*c, "r1"));
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(JoinNotifyingPair());
   const auto now = [] { return std::chrono::steady_clock::now(); };
-  arrived.WaitUntil(now());
-
-  room::NetworkingPeer& paused = members[1]->peer;
+  room::NetworkingPeer& paused = notifying[1]->peer;
   paused.StopReceiveMessage();
-  members[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
-  const auto deadline = now() + std::chrono::seconds(5);
-  bool noticed = false;
-  while (!noticed && now() < deadline) {
-    server->Service(1);
-    noticed = arrived.WaitUntil(now() + std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(noticed);
+  notifying[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(ServeUntilNoticed());
   paused.Service();
-  ASSERT_TRUE(members[1]->recorder.EventsWithCode(20).empty()) << "held while paused";
+  ASSERT_TRUE(notifying[1]->recorder.EventsWithCode(20).empty()) << "held while paused";
 
   paused.StartReceiveMessage();
   EXPECT_TRUE(arrived.WaitUntil(now())) << "what waits in the queue is noticed again";
   paused.Service();
-  EXPECT_EQ(members[1]->recorder.EventsWithCode(20).size(), 1u);
+  EXPECT_EQ(notifying[1]->recorder.EventsWithCode(20).size(), 1u);
   paused.StopReceiveMessage();
   paused.StartReceiveMessage();
   EXPECT_FALSE(arrived.WaitUntil(now())) << "nothing queued, nothing to tell";
