@@ -19,10 +19,15 @@
 //   send_to_receive_p99_ms
 //                  from a record's send to its arrival in a tick: includes the wait for the
 //                  next tick (up to one step), so it is about the step larger.
-//   server_p50_ms, server_p99_ms, server_max_ms
+//   server_handoff_ticks, server_handoff_p50_ms, server_handoff_p99_ms, server_handoff_max_ms
 //                  the server's own part of relay_*: from a tick being due to its datagram
-//                  handed to the socket. The rest is the clients' side (their network and
-//                  service threads share this machine's cores with the server).
+//                  being handed to the transport (the host's flush), over that many tick copies.
+//                  A datagram the transport then holds (a peer's reliable window full) waits
+//                  uncounted there. The rest is the clients' side (their network and service
+//                  threads share this machine's cores with the server). The _ms figures are left
+//                  out when no tick was counted or the server's figures could not be read
+//                  (server_handoff_ticks = 0); so are relay_* and send_to_receive_p99_ms when no
+//                  tick arrived.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
 // MATCH_BENCH_LOAD_THREADS (default 0) loads the machine while it measures: as many threads
@@ -39,6 +44,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
@@ -168,7 +174,7 @@ public:
             while (port != 0 && !g_childStop) server.Service(1);
             server.Stop();
             // The server's own figures go back through the same pipe.
-            const devserver::DevServer::TickLateness figures = server.TickLatenessFigures();
+            const devserver::DevServer::TickHandoff figures = server.TickHandoffFigures();
             n = write(ports[1], &figures, sizeof figures);
             close(ports[1]);
             _exit(0);
@@ -179,18 +185,18 @@ public:
         figuresFd_ = ports[0];
     }
     ~ServerRun() { Finish(); }
-    // Stops the server; its tick lateness (zero when it could not be read).
-    devserver::DevServer::TickLateness Finish() {
-        devserver::DevServer::TickLateness figures;
+    // Stops the server; its tick hand-off figures (no ticks when they could not be read).
+    devserver::DevServer::TickHandoff Finish() {
+        devserver::DevServer::TickHandoff figures;
         if (thread_.joinable()) {
             stop_ = true;
             thread_.join();
             server_->Stop();
-            figures = server_->TickLatenessFigures();
+            figures = server_->TickHandoffFigures();
         }
         if (child_ > 0) {
             kill(child_, SIGTERM);
-            if (read(figuresFd_, &figures, sizeof figures) != sizeof figures) figures = {};
+            if (!ReadAll(figuresFd_, &figures, sizeof figures)) figures = {};
             int status = 0;
             waitpid(child_, &status, 0);
             child_ = -1;
@@ -204,6 +210,18 @@ public:
     std::uint16_t port() const { return port_; }
 
 private:
+    // Until `size` bytes came (a signal may cut a read short); false at an error or the end.
+    static bool ReadAll(int fd, void* into, std::size_t size) {
+        auto* at = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t n = read(fd, at, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
     static inline volatile std::sig_atomic_t g_childStop = 0;
     devserver::SystemClock clock_;
     devserver::DefaultGameServerHook hook_;
@@ -255,7 +273,7 @@ void BM_RelayLoad(benchmark::State& state) {
         // Every client comes from loopback.
         settings.maxConnectionsPerAddress = settings.maxConnections;
         settings.transportThreads = transportThreads;
-        settings.measureTickLateness = true;
+        settings.measureTickHandoff = true;
         ServerRun server(settings, ownProcess);
         if (server.port() == 0) {
             state.SkipWithError("the devserver did not start");
@@ -462,10 +480,13 @@ void BM_RelayLoad(benchmark::State& state) {
         state.counters["busy_cores"] = span > 0 ? (cpuEnd.busy - cpuStart.busy) / span * std::thread::hardware_concurrency() : 0.0;
         state.counters["records_sent"] = static_cast<double>(sent);
         state.counters["records_lost"] = static_cast<double>(lost);
-        state.counters["relay_p50_ms"] = Percentile(relay, 0.50);
-        state.counters["relay_p99_ms"] = Percentile(relay, 0.99);
-        state.counters["relay_max_ms"] = relay.empty() ? 0.0 : *std::max_element(relay.begin(), relay.end());
-        state.counters["send_to_receive_p99_ms"] = Percentile(endToEnd, 0.99);
+        // No figure rather than 0 when nothing arrived: 0 would read as a perfect run.
+        if (!relay.empty()) {
+            state.counters["relay_p50_ms"] = Percentile(relay, 0.50);
+            state.counters["relay_p99_ms"] = Percentile(relay, 0.99);
+            state.counters["relay_max_ms"] = *std::max_element(relay.begin(), relay.end());
+        }
+        if (!endToEnd.empty()) state.counters["send_to_receive_p99_ms"] = Percentile(endToEnd, 0.99);
 
         for (auto& c : clients) c->peer.RemoveEventCallback(c->handle);
         for (auto& c : clients) c->peer.DisconnectFromServer();
@@ -476,11 +497,14 @@ void BM_RelayLoad(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // The server's own part of the lateness, beside the clients' figure: from a tick being
-        // due to its datagram handed to the socket (every tick it sent, the drain included).
-        const devserver::DevServer::TickLateness serverPart = server.Finish();
-        state.counters["server_p50_ms"] = serverPart.p50Ms;
-        state.counters["server_p99_ms"] = serverPart.p99Ms;
-        state.counters["server_max_ms"] = serverPart.maxMs;
+        // due to its datagram handed to the transport (every tick it sent, the drain included).
+        const devserver::DevServer::TickHandoff serverPart = server.Finish();
+        state.counters["server_handoff_ticks"] = static_cast<double>(serverPart.ticks);
+        if (serverPart.ticks > 0) {
+            state.counters["server_handoff_p50_ms"] = serverPart.p50Ms;
+            state.counters["server_handoff_p99_ms"] = serverPart.p99Ms;
+            state.counters["server_handoff_max_ms"] = serverPart.maxMs;
+        }
         clients.clear();
     }
 }

@@ -9,13 +9,11 @@
 #include <sodium.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -235,11 +233,11 @@ struct DevServer::Transport {
   // Written by the room logic: when the next relay tick of the peer's room is due (server
   // clock), -1 for none. A stale value ages out on its own (see HoldAtTransport).
   std::unique_ptr<std::atomic<int64_t>[]> tickDueMs;
-  // With measureTickLateness: the ticks handed to the host since its last flush (the room
-  // logic's thread without transport threads), and their lateness so far.
+  // With measureTickHandoff: the ticks handed to the host since its last flush (the room
+  // logic's thread without transport threads), and their lateness at the flushes so far.
   std::vector<int64_t> ticksInFlush;
-  std::vector<uint32_t> lateness;
-  int64_t latenessMaxUs = 0;
+  std::vector<uint32_t> handoff;
+  int64_t handoffMaxUs = 0;
 
   uint16_t IndexOf(const ENetPeer& p) const { return static_cast<uint16_t>(&p - host->peers); }
 };
@@ -284,6 +282,8 @@ bool DevServer::Start() {
     if (enet_initialize() != 0) throw std::runtime_error("ENet failed to initialise");
   });
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  tickHandoff_.clear();  // the figures are this run's
+  tickHandoffMaxUs_ = 0;
   ENetAddress address;
   if (enet_address_set_host_ip(&address, settings_.address.c_str()) != 0) {
     Log(LogLevel::Error, "devserver: not a numeric address: " + settings_.address);
@@ -478,10 +478,10 @@ void DevServer::Stop() {
   }
   threaded_ = false;
   for (auto& t : transports_) {
-    if (t->lateness.empty()) continue;
-    if (tickLateness_.size() < t->lateness.size()) tickLateness_.resize(t->lateness.size(), 0);
-    for (size_t i = 0; i < t->lateness.size(); ++i) tickLateness_[i] += t->lateness[i];
-    tickLatenessMaxUs_ = std::max(tickLatenessMaxUs_, t->latenessMaxUs);
+    if (t->handoff.empty()) continue;
+    if (tickHandoff_.size() < t->handoff.size()) tickHandoff_.resize(t->handoff.size(), 0);
+    for (size_t i = 0; i < t->handoff.size(); ++i) tickHandoff_[i] += t->handoff[i];
+    tickHandoffMaxUs_ = std::max(tickHandoffMaxUs_, t->handoffMaxUs);
   }
   for (auto& e : inbox_) {
     if (e.packet) enet_packet_destroy(e.packet);
@@ -519,9 +519,11 @@ void DevServer::TightenTimerSlack() {
   prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
   // On a machine whose every core is busy, a thread that wakes waits until the running one has
   // used its time slice (a few ms by default): every tick waits that long on the room logic and
-  // again on its transport. A short slice asked of the scheduler lets our threads in sooner;
-  // same policy and nice value, so it needs no privileges. Kernels without it refuse or ignore
-  // the request, and the default stays.
+  // again on its transport. A short slice asked of the scheduler lets our threads in sooner.
+  // Only the slice changes: the policy, nice value and flags stay as the thread has them, so it
+  // needs no privileges, and a thread run under another policy (idle, real-time) is left alone.
+  // Threads this one starts later inherit the slice. Kernels without it refuse or ignore the
+  // request, and the default stays.
   struct {
     uint32_t size;
     uint32_t policy;
@@ -532,14 +534,11 @@ void DevServer::TightenTimerSlack() {
     uint64_t deadline;
     uint64_t period;
   } attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, static_cast<unsigned>(sizeof attr), 0U) != 0) return;
+  if (attr.policy != SCHED_OTHER && attr.policy != SCHED_BATCH) return;
   attr.size = sizeof attr;
-  attr.policy = SCHED_OTHER;
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, 0);
-  if (errno != 0) return;
-  attr.nice = nice;
   attr.runtime = kTimeSliceNs;
-  [[maybe_unused]] long refused = syscall(SYS_sched_setattr, 0, &attr, 0);
+  [[maybe_unused]] long refused = syscall(SYS_sched_setattr, 0, &attr, 0U);
 }
 
 // ----- transport threads
@@ -690,7 +689,7 @@ bool DevServer::DrainOutbox(Transport& t) {
         if (!held.empty()) held.GiveTo(o.peer->acknowledgements);  // in this datagram
         if (enet_peer_send(o.peer, 0, o.packet) != 0) {
           enet_packet_destroy(o.packet);
-        } else if (o.tickDueMs > 0 && settings_.measureTickLateness) {
+        } else if (o.tickDueMs > 0 && settings_.measureTickHandoff) {
           t.ticksInFlush.push_back(o.tickDueMs);
         }
         break;
@@ -720,7 +719,7 @@ void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
   if (!threaded_) {
     if (enet_peer_send(c.peer, 0, packet) != 0) {
       enet_packet_destroy(packet);
-    } else if (sendingTickDueMs_ > 0 && settings_.measureTickLateness) {
+    } else if (sendingTickDueMs_ > 0 && settings_.measureTickHandoff) {
       transports_.front()->ticksInFlush.push_back(sendingTickDueMs_);
     }
     return;
@@ -730,32 +729,32 @@ void DevServer::QueuePacket(Connection& c, ENetPacket* packet) {
 
 void DevServer::NoteTicksFlushed(Transport& t) {
   if (t.ticksInFlush.empty()) return;
-  if (t.lateness.empty()) t.lateness.assign(20000, 0);  // up to 200 ms; the last step holds the rest
+  if (t.handoff.empty()) t.handoff.assign(20000, 0);  // up to 200 ms; the last step holds the rest
   const int64_t now = clock_.NowUs();
   for (int64_t due : t.ticksInFlush) {
     const int64_t us = std::max<int64_t>(0, now - due * 1000);
-    t.latenessMaxUs = std::max(t.latenessMaxUs, us);
-    ++t.lateness[static_cast<size_t>(std::min<int64_t>(us / kLatenessBucketUs, static_cast<int64_t>(t.lateness.size()) - 1))];
+    t.handoffMaxUs = std::max(t.handoffMaxUs, us);
+    ++t.handoff[static_cast<size_t>(std::min<int64_t>(us / kHandoffBucketUs, static_cast<int64_t>(t.handoff.size()) - 1))];
   }
   t.ticksInFlush.clear();
 }
 
-DevServer::TickLateness DevServer::TickLatenessFigures() const {
-  TickLateness f;
-  for (uint32_t n : tickLateness_) f.ticks += n;
+DevServer::TickHandoff DevServer::TickHandoffFigures() const {
+  TickHandoff f;
+  for (uint32_t n : tickHandoff_) f.ticks += n;
   if (f.ticks == 0) return f;
   const auto at = [&](double p) {
     const auto rank = static_cast<uint64_t>(p * static_cast<double>(f.ticks - 1));
     uint64_t seen = 0;
-    for (size_t i = 0; i < tickLateness_.size(); ++i) {
-      seen += tickLateness_[i];
-      if (seen > rank) return static_cast<double>(i * kLatenessBucketUs) / 1000.0;
+    for (size_t i = 0; i < tickHandoff_.size(); ++i) {
+      seen += tickHandoff_[i];
+      if (seen > rank) return static_cast<double>(i * kHandoffBucketUs) / 1000.0;
     }
     return 0.0;
   };
   f.p50Ms = at(0.50);
   f.p99Ms = at(0.99);
-  f.maxMs = static_cast<double>(tickLatenessMaxUs_) / 1000.0;
+  f.maxMs = static_cast<double>(tickHandoffMaxUs_) / 1000.0;
   return f;
 }
 

@@ -88,17 +88,19 @@ class DevServer : public ServerApi {
     size_t departedLogins = 0;      // logins gone but not yet forgotten
   };
   Usage MemoryUsage() const;
-  // With ServerSettings::measureTickLateness: from each relay tick being due to its datagram
-  // handed to the socket (the transport's flush), every member's copy, until Stop(). Read after
-  // Stop(); in steps of kLatenessBucketUs.
-  struct TickLateness {
+  // With ServerSettings::measureTickHandoff: from each relay tick being due to its datagram
+  // being handed to the transport (the host's flush after the send), every member's copy, until
+  // Stop(); a new Start() begins again from none. Read after Stop(); in steps of
+  // kHandoffBucketUs. A peer whose reliable window is full (it stalls or acknowledges nothing)
+  // has the datagram held in the transport's queue past that flush: that wait is not counted.
+  struct TickHandoff {
     uint64_t ticks = 0;
     double p50Ms = 0;
     double p99Ms = 0;
     double maxMs = 0;
   };
-  TickLateness TickLatenessFigures() const;
-  static constexpr int64_t kLatenessBucketUs = 10;
+  TickHandoff TickHandoffFigures() const;
+  static constexpr int64_t kHandoffBucketUs = 10;
 
  private:
   struct Connection;
@@ -131,7 +133,7 @@ class DevServer : public ServerApi {
   void NoteTickDue(ServerRoom& r);
   void QueueOutgoing(Connection& c, _ENetPeer* peer, int kind, _ENetPacket* packet, uint32_t data);
   void QueuePacket(Connection& c, _ENetPacket* packet);
-  // After a flush of the transport: the ticks it handed to the socket count their lateness.
+  // After a flush of the host: the ticks handed to it count their lateness until then.
   void NoteTicksFlushed(Transport& t);
   // Hands what this thread sent to the transports' senders.
   void HandOver();
@@ -212,10 +214,10 @@ class DevServer : public ServerApi {
   std::vector<uint8_t> openBuffer_;  // the message of the frame being handled
   uint16_t boundPort_ = 0;
   std::atomic<uint32_t> nextConnectionId_{1};
-  int64_t nextTickDueMs_ = -1;
+  int64_t nextTickDueMs_ = -1;  // the earliest due relay tick after the last timers, -1 for none
   int64_t sendingTickDueMs_ = 0;  // while a relay tick is being sent: when it was due
-  std::vector<uint32_t> tickLateness_;  // by kLatenessBucketUs, the transports' at Stop()
-  int64_t tickLatenessMaxUs_ = 0;  // the earliest due relay tick after the last timers, -1 for none
+  std::vector<uint32_t> tickHandoff_;  // by kHandoffBucketUs, the transports' at Stop()
+  int64_t tickHandoffMaxUs_ = 0;
   // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
   using DueTick = std::pair<int64_t, std::string>;
   std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;

@@ -64,8 +64,8 @@ struct ServerSettings {
   // Result code of a refused re-login by uid (no or a wrong session secret).
   int16_t reloginRefusedCode = 3001;
   // Keeps how long each relay tick took from being due to its datagram being handed to the
-  // socket (DevServer::TickLatenessFigures): for load measurements.
-  bool measureTickLateness = false;
+  // transport (DevServer::TickHandoffFigures): for load measurements.
+  bool measureTickHandoff = false;
   size_t maxFriendQuery = 256;
 };
 

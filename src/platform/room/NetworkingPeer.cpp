@@ -643,6 +643,7 @@ void NetworkingPeer::StartReceiveMessage() {
   if (!loadingLevel_) return;
   loadingLevel_ = false;
   isMessageQueueRunning = true;
+  NotifyIfQueued();
 }
 
 bool NetworkingPeer::LoadLevelAsync(const std::string& sceneName) {

@@ -187,6 +187,17 @@ void NuvonPeer::PushMessage(Message&& message) {
   WakeWaitingMain();
 }
 
+void NuvonPeer::NotifyIfQueued() {
+  IncomingSignal* signal = incomingSignal_.load();
+  if (!signal) return;
+  bool queued = false;
+  {
+    std::lock_guard lock(inMutex_);
+    queued = !incoming_.empty();
+  }
+  if (queued) signal->Notify();
+}
+
 void IncomingSignal::Notify() {
   {
     std::lock_guard lock(mutex_);

@@ -52,7 +52,8 @@ const char* ToString(DisconnectCause cause);
 class NuvonPeer;
 
 // Tells one thread that serves many peers that some of them have something for Service(), so it
-// can sleep until then instead of polling them (a load driver). Any thread may notify.
+// can sleep until then instead of polling them (a load driver). Any thread may notify. A peer
+// whose queue was paused when its notice came notifies again as StartReceiveMessage resumes it.
 class IncomingSignal {
  public:
   void Notify();
@@ -163,6 +164,9 @@ class NuvonPeer {
   uint64_t NetworkThreadWakes() const { return networkWakes_.load(); }
 
  protected:
+  // Main thread, as the queue resumes: a notice that came while it was paused found nothing to
+  // serve, so the signal hears again of what waits.
+  void NotifyIfQueued();
   virtual void OnStatusChanged(StatusCode status, DisconnectCause cause) = 0;
   virtual void OnOperationResponse(const OperationResponse& response) = 0;
   virtual void OnEvent(const EventData& event) = 0;

@@ -1,6 +1,8 @@
 // The devserver and the room client together, in one process, over loopback.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -364,8 +366,33 @@ TEST_F(DevServerTest, MessagesHeldBackByASilentServerShowAsUnsentUntilItAnswers)
 // The pool outlives the clients: the harness drops them in TearDown.
 class SharedNetworkThreadsTest : public RoomHarness {
  protected:
+  // Two pooled clients that notify `arrived`, in one room, with what came so far served.
+  void JoinNotifyingPair() {
+    for (int i = 0; i < 2; ++i) {
+      TestClient& c = NewClient("u-" + std::to_string(i));
+      c.peer.UseNetworkThreads(&pool);
+      c.peer.NotifyIncomingTo(&arrived);
+      ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
+      notifying.push_back(&c);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return notifying[0]->peer.insideLobby() && notifying[1]->peer.insideLobby(); }));
+    for (TestClient* c : notifying) ASSERT_TRUE(Join(*c, "r1"));
+    Settle();
+    arrived.WaitUntil(std::chrono::steady_clock::now());
+  }
+  // Serves the server until `arrived` is notified (a few seconds at most).
+  bool ServeUntilNoticed() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      server->Service(1);
+      if (arrived.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) return true;
+    }
+    return false;
+  }
+
   room::IncomingSignal arrived;  // outlives the clients too
   room::NetworkThreadPool pool{2};
+  std::vector<TestClient*> notifying;
 };
 
 TEST_F(SharedNetworkThreadsTest, FiveClientsOnTwoThreadsPlayOneRoomAndOneReconnects) {
@@ -409,29 +436,47 @@ TEST(IncomingSignal, ANoticeEndsOneWaitAndNoticesBeforeItMerge) {
 
 // A thread serving several pooled clients sleeps on one signal until any of them has something.
 TEST_F(SharedNetworkThreadsTest, ClientsTellTheirServingThreadWhatArrived) {
-  std::vector<TestClient*> members;
-  for (int i = 0; i < 2; ++i) {
-    TestClient& c = NewClient("u-" + std::to_string(i));
-    c.peer.UseNetworkThreads(&pool);
-    c.peer.NotifyIncomingTo(&arrived);
-    ASSERT_TRUE(c.peer.ConnectUsingSettings("1.0"));
-    members.push_back(&c);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return members[0]->peer.insideLobby() && members[1]->peer.insideLobby(); }));
-  for (TestClient* c : members) ASSERT_TRUE(Join(*c, "r1"));
-  Settle();
-  arrived.WaitUntil(std::chrono::steady_clock::now());  // what came so far is served
+  ASSERT_NO_FATAL_FAILURE(JoinNotifyingPair());
 
-  members[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  bool noticed = false;
-  while (!noticed && std::chrono::steady_clock::now() < deadline) {
-    server->Service(1);
-    noticed = arrived.WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(1));
+  notifying[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(ServeUntilNoticed());
+  notifying[1]->peer.Service();
+  ASSERT_EQ(notifying[1]->recorder.EventsWithCode(20).size(), 1u) << "the notice came after the event was queued";
+}
+
+// A notice that came while a level load paused the queue found nothing to serve; the resume
+// tells the serving thread again.
+TEST_F(SharedNetworkThreadsTest, ResumingAPausedQueueTellsTheServingThreadAgain) {
+  ASSERT_NO_FATAL_FAILURE(JoinNotifyingPair());
+  const auto now = [] { return std::chrono::steady_clock::now(); };
+  room::NetworkingPeer& paused = notifying[1]->peer;
+  paused.StopReceiveMessage();
+  notifying[0]->peer.OpRaiseEvent(20, Value(int32_t{7}), true, room::RaiseEventOptions::Default);
+  ASSERT_TRUE(ServeUntilNoticed());
+  paused.Service();
+  ASSERT_TRUE(notifying[1]->recorder.EventsWithCode(20).empty()) << "held while paused";
+
+  paused.StartReceiveMessage();
+  EXPECT_TRUE(arrived.WaitUntil(now())) << "what waits in the queue is noticed again";
+  paused.Service();
+  EXPECT_EQ(notifying[1]->recorder.EventsWithCode(20).size(), 1u);
+  paused.StopReceiveMessage();
+  paused.StartReceiveMessage();
+  EXPECT_FALSE(arrived.WaitUntil(now())) << "nothing queued, nothing to tell";
+}
+
+// The short time slice is asked for under the thread's own policy; other policies keep theirs.
+TEST(TightenTimerSlack, KeepsTheThreadsSchedulingPolicy) {
+  for (const int policy : {SCHED_OTHER, SCHED_BATCH, SCHED_IDLE}) {
+    int after = policy;  // stays when the machine refuses the policy itself
+    std::thread([&] {
+      const sched_param none{};
+      if (pthread_setschedparam(pthread_self(), policy, &none) != 0) return;
+      DevServer::TightenTimerSlack();
+      after = sched_getscheduler(0);
+    }).join();
+    EXPECT_EQ(after, policy) << policy;
   }
-  ASSERT_TRUE(noticed);
-  members[1]->peer.Service();
-  ASSERT_EQ(members[1]->recorder.EventsWithCode(20).size(), 1u) << "the notice came after the event was queued";
 }
 
 TEST_F(DevServerTest, CachedEventsReachLateJoinersUntilTheirOwnerLeaves) {

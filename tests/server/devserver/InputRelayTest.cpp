@@ -536,19 +536,19 @@ TEST_P(RelayAcknowledgementBound, LeavesAfterTheHoldTimeWithoutATick) {
 }
 
 // Parameter: the transport hosts.
-class RelayTickLateness : public RelaySession, public ::testing::WithParamInterface<int> {
+class RelayTickHandoff : public RelaySession, public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    settings.measureTickLateness = true;
+    settings.measureTickHandoff = true;
     settings.transportThreads = GetParam();
     RoomHarness::SetUp();
   }
 };
-INSTANTIATE_TEST_SUITE_P(Transports, RelayTickLateness, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Transports, RelayTickHandoff, ::testing::Values(1, 3));
 
 // Every member's copy of every tick counts, from when the tick was due (the clock stands still
-// while it goes out).
-TEST_P(RelayTickLateness, CountsEveryMembersCopyFromWhenTheTickWasDue) {
+// while it goes out); a server started again counts its new run alone.
+TEST_P(RelayTickHandoff, CountsEveryMembersCopyFromWhenTheTickWasDue) {
   auto players = StartSession({"u-a", "u-b"}, 40);
   Settle();
   const InputRelay* relay = server->RelayOf("r1", "1.0");
@@ -561,11 +561,17 @@ TEST_P(RelayTickLateness, CountsEveryMembersCopyFromWhenTheTickWasDue) {
   }));
   Settle();
   server->Stop();
-  const DevServer::TickLateness f = server->TickLatenessFigures();
+  const DevServer::TickHandoff f = server->TickHandoffFigures();
   EXPECT_EQ(f.ticks, 8u);
   EXPECT_EQ(f.p50Ms, 7.0);   // of 2, 2, 7, 7, 42, 42, 82, 82
   EXPECT_EQ(f.p99Ms, 82.0);
   EXPECT_EQ(f.maxMs, 82.0);
+
+  ASSERT_TRUE(server->Start());
+  server->Stop();
+  const DevServer::TickHandoff again = server->TickHandoffFigures();
+  EXPECT_EQ(again.ticks, 0u);
+  EXPECT_EQ(again.maxMs, 0.0);
 }
 
 TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
