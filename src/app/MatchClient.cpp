@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -552,11 +551,9 @@ int MatchClient::Run() {
                 if (!battle->RunEnded()) return;
             } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
                 Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
-                timespec mainCpu{};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mainCpu);
                 const std::chrono::nanoseconds simulationCpu = simulationCpuBefore + battle->SimulationCpu();
                 Print("cpu " + std::to_string(tick) + " simulation " + std::to_string(simulationCpu.count()) + " main " +
-                      std::to_string(std::chrono::seconds(mainCpu.tv_sec).count() * 1'000'000'000 + mainCpu.tv_nsec) +
+                      std::to_string(ThreadCpuTime().count()) +
                       " wall " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
             }
             if (tick >= options_.ticks || battle->RunEnded()) {

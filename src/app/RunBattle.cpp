@@ -160,13 +160,11 @@ private:
     std::vector<std::uint8_t> trail_;  // send task
 };
 
-namespace {
 std::chrono::nanoseconds ThreadCpuTime() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
-}  // namespace
 
 // Around the lockstep manager's frame update: one probe updates just before it, one just after
 // (updates run in creation order).

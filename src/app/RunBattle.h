@@ -115,6 +115,9 @@ struct RunOptions {
     std::function<void(const std::string&)> showGuideIntroduce;
 };
 
+// The calling thread's CPU time so far (CLOCK_THREAD_CPUTIME_ID).
+std::chrono::nanoseconds ThreadCpuTime();
+
 class RunBattle {
 public:
     static constexpr int kInputTrailKey = 200;
