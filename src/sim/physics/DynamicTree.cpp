@@ -1,6 +1,7 @@
 #include "sim/physics/DynamicTree.h"
 
 #include <algorithm>
+#include <string>
 
 #include "sim/physics/Settings.h"
 
@@ -221,6 +222,58 @@ int DynamicTree::Balance(int iA) {
   if (balance > 1) return rotateUp(iC, C, iB, B, true);
   if (balance < -1) return rotateUp(iB, B, iC, C, false);
   return iA;
+}
+
+DynamicTree::NodeView DynamicTree::GetNode(int id) const {
+  const TreeNode& n = N(id);
+  return NodeView{n.aabb, n.userData, n.parentOrNext, n.child1, n.child2, n.height, n.moved};
+}
+
+std::string DynamicTree::Validate() const {
+  const int capacity = GetNodeCapacity();
+  std::vector<char> seen(static_cast<std::size_t>(capacity), 0);
+  auto valid = [&](int id) { return id >= 0 && id < capacity; };
+  int reached = 0;
+  if (root_ != NullNode) {
+    if (!valid(root_)) return "root out of range";
+    if (N(root_).parentOrNext != NullNode) return "root has a parent";
+    std::vector<int> stack{root_};
+    while (!stack.empty()) {
+      const int id = stack.back();
+      stack.pop_back();
+      if (seen[static_cast<std::size_t>(id)] != 0) return "node " + std::to_string(id) + " reached twice";
+      seen[static_cast<std::size_t>(id)] = 1;
+      ++reached;
+      const TreeNode& n = N(id);
+      if (n.IsLeaf()) {
+        if (n.child2 != NullNode) return "leaf " + std::to_string(id) + " has a second child";
+        if (n.height != 0) return "leaf " + std::to_string(id) + " height not 0";
+        continue;
+      }
+      if (!valid(n.child1) || !valid(n.child2)) return "node " + std::to_string(id) + " child out of range";
+      const TreeNode& c1 = N(n.child1);
+      const TreeNode& c2 = N(n.child2);
+      if (c1.parentOrNext != id || c2.parentOrNext != id) return "node " + std::to_string(id) + " child's parent wrong";
+      if (n.height != 1 + std::max(c1.height, c2.height)) return "node " + std::to_string(id) + " height wrong";
+      AABB u;
+      u.Combine(c1.aabb, c2.aabb);
+      if (!VEq(u.LowerBound, n.aabb.LowerBound) || !VEq(u.UpperBound, n.aabb.UpperBound)) {
+        return "node " + std::to_string(id) + " box not its children's union";
+      }
+      stack.push_back(n.child1);
+      stack.push_back(n.child2);
+    }
+  }
+  int freeCount = 0;
+  for (int id = freeList_; id != NullNode; id = N(id).parentOrNext) {
+    if (!valid(id)) return "free list out of range";
+    if (seen[static_cast<std::size_t>(id)] != 0) return "node " + std::to_string(id) + " both used and free";
+    seen[static_cast<std::size_t>(id)] = 1;
+    if (N(id).height != -1) return "free node " + std::to_string(id) + " height not -1";
+    ++freeCount;
+  }
+  if (reached + freeCount != capacity) return "nodes lost: neither in the tree nor free";
+  return {};
 }
 
 }  // namespace sim

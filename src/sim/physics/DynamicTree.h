@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/physics/AABB.h"
@@ -77,6 +78,25 @@ class DynamicTree {
   void ClearMoved(int proxyId) { nodes_[static_cast<std::size_t>(proxyId)].moved = false; }
   const AABB& GetFatAABB(int proxyId) const { return nodes_[static_cast<std::size_t>(proxyId)].aabb; }
   int GetHeight() const { return root_ == NullNode ? 0 : nodes_[static_cast<std::size_t>(root_)].height; }
+
+  // Read-only view of the tree's structure for tests and tools. A free node has height -1 and
+  // `parent` holds the next free node.
+  struct NodeView {
+    AABB aabb;
+    void* userData;
+    int parent;
+    int child1;
+    int child2;
+    int height;
+    bool moved;
+  };
+  int GetRoot() const { return root_; }
+  int GetFreeList() const { return freeList_; }
+  int GetNodeCapacity() const { return static_cast<int>(nodes_.size()); }
+  NodeView GetNode(int id) const;
+  // Checks links, heights, boxes (each inner box exactly its children's union) and that every
+  // node is either in the tree or on the free list; returns what failed, empty when all hold.
+  std::string Validate() const;
 
   // callback(proxyId) -> bool, false stops the query. Leaves are visited depth first, second
   // child first.
