@@ -15,10 +15,6 @@ void BroadPhase::DestroyProxy(int proxyId) {
   tree_.DestroyProxy(proxyId);
 }
 
-void BroadPhase::MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement) {
-  if (tree_.MoveProxy(proxyId, aabb, displacement)) BufferMove(proxyId);
-}
-
 void BroadPhase::UnBufferMove(int proxyId) {
   for (int& id : moveBuffer_) {
     if (id == proxyId) id = NullNode;

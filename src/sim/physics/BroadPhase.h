@@ -14,7 +14,9 @@ class BroadPhase {
  public:
   int CreateProxy(const AABB& aabb, void* userData);
   void DestroyProxy(int proxyId);
-  void MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement);
+  void MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement) {
+    if (tree_.MoveProxy(proxyId, aabb, displacement)) BufferMove(proxyId);
+  }
   // Makes the proxy look for pairs again at the next update.
   void TouchProxy(int proxyId) { BufferMove(proxyId); }
 

@@ -60,30 +60,11 @@ void DynamicTree::DestroyProxy(int proxyId) {
   FreeNode(proxyId);
 }
 
-bool DynamicTree::MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement) {
-  FP r = Settings::AABBExtension();
-  AABB fatAABB(V(aabb.LowerBound.x - r, aabb.LowerBound.y - r), V(aabb.UpperBound.x + r, aabb.UpperBound.y + r));
-  // Stretch the fat box in the direction of motion.
-  FP mult = Int(Settings::AABBMultiplier);
-  TDVector2 d = V(mult * displacement.x, mult * displacement.y);
-  if (d.x < Zero()) fatAABB.LowerBound.x = fatAABB.LowerBound.x + d.x;
-  else fatAABB.UpperBound.x = fatAABB.UpperBound.x + d.x;
-  if (d.y < Zero()) fatAABB.LowerBound.y = fatAABB.LowerBound.y + d.y;
-  else fatAABB.UpperBound.y = fatAABB.UpperBound.y + d.y;
-
-  const AABB& treeAABB = N(proxyId).aabb;
-  if (treeAABB.Contains(aabb)) {
-    // Still inside; keep it unless the stored box has become much larger than needed.
-    FP r4 = Int(4) * r;
-    AABB hugeAABB(V(fatAABB.LowerBound.x - r4, fatAABB.LowerBound.y - r4),
-                  V(fatAABB.UpperBound.x + r4, fatAABB.UpperBound.y + r4));
-    if (hugeAABB.Contains(treeAABB)) return false;
-  }
+void DynamicTree::Reinsert(int proxyId, const AABB& fatAABB) {
   RemoveLeaf(proxyId);
   N(proxyId).aabb = fatAABB;
   InsertLeaf(proxyId);
   N(proxyId).moved = true;
-  return true;
 }
 
 void DynamicTree::InsertLeaf(int leaf) {
@@ -92,31 +73,39 @@ void DynamicTree::InsertLeaf(int leaf) {
     N(root_).parentOrNext = NullNode;
     return;
   }
-  // Find the best sibling by the surface-area heuristic (perimeter in 2D).
-  AABB leafAABB = N(leaf).aabb;
+  // Find the best sibling by the surface-area heuristic (perimeter in 2D). The chosen child's
+  // own and combined perimeters are the next level's, so they are carried down, not recomputed.
+  const AABB leafAABB = N(leaf).aabb;
   int index = root_;
-  while (!N(index).IsLeaf()) {
-    int child1 = N(index).child1;
-    int child2 = N(index).child2;
+  if (!N(index).IsLeaf()) {
     FP area = N(index).aabb.Perimeter();
     AABB combinedAABB;
     combinedAABB.Combine(N(index).aabb, leafAABB);
     FP combinedArea = combinedAABB.Perimeter();
-    FP cost = combinedArea + combinedArea;
-    FP inheritanceCost = (combinedArea - area) + (combinedArea - area);
-
-    auto childCost = [&](int child) {
-      AABB aabb;
-      aabb.Combine(leafAABB, N(child).aabb);
-      if (N(child).IsLeaf()) return aabb.Perimeter() + inheritanceCost;
-      FP oldArea = N(child).aabb.Perimeter();
-      FP newArea = aabb.Perimeter();
-      return (newArea - oldArea) + inheritanceCost;
-    };
-    FP cost1 = childCost(child1);
-    FP cost2 = childCost(child2);
-    if (cost < cost1 && cost < cost2) break;
-    index = cost1 < cost2 ? child1 : child2;
+    for (;;) {
+      const TreeNode& node = N(index);
+      const TreeNode& node1 = N(node.child1);
+      const TreeNode& node2 = N(node.child2);
+      FP cost = combinedArea + combinedArea;
+      FP inheritanceCost = (combinedArea - area) + (combinedArea - area);
+      AABB aabb1;
+      aabb1.Combine(leafAABB, node1.aabb);
+      AABB aabb2;
+      aabb2.Combine(leafAABB, node2.aabb);
+      const FP newArea1 = aabb1.Perimeter();
+      const FP newArea2 = aabb2.Perimeter();
+      // A leaf child costs its combined perimeter alone: subtracting zero leaves the same bits.
+      const FP oldArea1 = node1.IsLeaf() ? Zero() : node1.aabb.Perimeter();
+      const FP oldArea2 = node2.IsLeaf() ? Zero() : node2.aabb.Perimeter();
+      const FP cost1 = (newArea1 - oldArea1) + inheritanceCost;
+      const FP cost2 = (newArea2 - oldArea2) + inheritanceCost;
+      if (cost < cost1 && cost < cost2) break;
+      const bool second = !(cost1 < cost2);
+      index = second ? node.child2 : node.child1;
+      if (N(index).IsLeaf()) break;
+      area = second ? oldArea2 : oldArea1;
+      combinedArea = second ? newArea2 : newArea1;
+    }
   }
   int sibling = index;
 
@@ -137,16 +126,7 @@ void DynamicTree::InsertLeaf(int leaf) {
   N(sibling).parentOrNext = newParent;
   N(leaf).parentOrNext = newParent;
 
-  // Walk back up fixing heights and boxes.
-  index = N(leaf).parentOrNext;
-  while (index != NullNode) {
-    index = Balance(index);
-    int child1 = N(index).child1;
-    int child2 = N(index).child2;
-    N(index).height = 1 + std::max(N(child1).height, N(child2).height);
-    N(index).aabb.Combine(N(child1).aabb, N(child2).aabb);
-    index = N(index).parentOrNext;
-  }
+  Refit(newParent, newParent);
 }
 
 void DynamicTree::RemoveLeaf(int leaf) {
@@ -162,20 +142,55 @@ void DynamicTree::RemoveLeaf(int leaf) {
     else N(grandParent).child2 = sibling;
     N(sibling).parentOrNext = grandParent;
     FreeNode(parent);
-    int index = grandParent;
-    while (index != NullNode) {
-      index = Balance(index);
-      int child1 = N(index).child1;
-      int child2 = N(index).child2;
-      N(index).aabb.Combine(N(child1).aabb, N(child2).aabb);
-      N(index).height = 1 + std::max(N(child1).height, N(child2).height);
-      index = N(index).parentOrNext;
-    }
+    Refit(grandParent, NullNode);
   } else {
     root_ = sibling;
     N(sibling).parentOrNext = NullNode;
     FreeNode(parent);
   }
+}
+
+// Walks from an inner node to the root, rotating where Balance would and refitting each node's
+// height and box from its children. Balance's test is made here, on the node's height before
+// this walk refits it, so that a level without a rotation costs no call and no second read of
+// the children; a rotation leaves the node in A's place refitted already.
+// Every node above the one being refitted still has its box and height from before the walk, and
+// those were its children's union. So once a refit changes nothing, nothing above would change
+// either, except by a rotation where a node was left unbalanced: from there on only that test
+// is made, and a rotation resumes the refitting above it. `fresh` is a node made by this
+// operation, whose stored values say nothing about its parent's: it never stops the refitting.
+void DynamicTree::Refit(int index, int fresh) {
+  while (index != NullNode) {
+    const int id = index;
+    TreeNode& A = N(index);
+    const TreeNode& B = N(A.child1);
+    const TreeNode& C = N(A.child2);
+    const int balance = C.height - B.height;
+    if (A.height >= 2 && (balance > 1 || balance < -1)) {
+      index = N(Balance(index)).parentOrNext;
+      continue;
+    }
+    const int height = 1 + std::max(B.height, C.height);
+    AABB aabb;
+    aabb.Combine(B.aabb, C.aabb);
+    const bool same = height == A.height && VEq(aabb.LowerBound, A.aabb.LowerBound) && VEq(aabb.UpperBound, A.aabb.UpperBound);
+    A.height = height;
+    A.aabb = aabb;
+    index = A.parentOrNext;
+    if (same && id != fresh) index = FindUnbalanced(index);
+  }
+}
+
+// The first node from `index` up to the root that Balance would rotate, its rotation made;
+// returns the parent of the node now in its place, or NullNode when there is none.
+int DynamicTree::FindUnbalanced(int index) {
+  while (index != NullNode) {
+    const TreeNode& A = N(index);
+    const int balance = N(A.child2).height - N(A.child1).height;
+    if (A.height >= 2 && (balance > 1 || balance < -1)) return N(Balance(index)).parentOrNext;
+    index = A.parentOrNext;
+  }
+  return NullNode;
 }
 
 // Rotates A's taller child up when the children's heights differ by more than one; returns the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/physics/AABB.h"
+#include "sim/physics/Settings.h"
 #include "sim/physics/Shape.h"
 
 namespace sim {
@@ -113,6 +114,9 @@ class DynamicTree {
   void FreeNode(int nodeId);
   void InsertLeaf(int leaf);
   void RemoveLeaf(int leaf);
+  void Reinsert(int proxyId, const AABB& fatAABB);
+  void Refit(int index, int fresh);
+  int FindUnbalanced(int index);
   int Balance(int index);
   TreeNode& N(int id) { return nodes_[static_cast<std::size_t>(id)]; }
   const TreeNode& N(int id) const { return nodes_[static_cast<std::size_t>(id)]; }
@@ -121,6 +125,32 @@ class DynamicTree {
   int root_ = NullNode;
   int freeList_ = NullNode;
 };
+
+// Inline: most moves stay inside the fat box, and that test is all they cost.
+inline bool DynamicTree::MoveProxy(int proxyId, const AABB& aabb, const TDVector2& displacement) {
+  using namespace pm;
+  const FP r = Settings::AABBExtension();
+  AABB fatAABB(V(aabb.LowerBound.x - r, aabb.LowerBound.y - r), V(aabb.UpperBound.x + r, aabb.UpperBound.y + r));
+  // Stretch the fat box in the direction of motion. Times two is a doubling: the same bits as
+  // the FP product, without its 128-bit multiply.
+  static_assert(Settings::AABBMultiplier == 2);
+  const TDVector2 d = V(displacement.x + displacement.x, displacement.y + displacement.y);
+  if (d.x < Zero()) fatAABB.LowerBound.x = fatAABB.LowerBound.x + d.x;
+  else fatAABB.UpperBound.x = fatAABB.UpperBound.x + d.x;
+  if (d.y < Zero()) fatAABB.LowerBound.y = fatAABB.LowerBound.y + d.y;
+  else fatAABB.UpperBound.y = fatAABB.UpperBound.y + d.y;
+
+  const AABB& treeAABB = N(proxyId).aabb;
+  if (treeAABB.Contains(aabb)) {
+    // Still inside; keep it unless the stored box has become much larger than needed.
+    const FP r4 = Int(4) * r;
+    const AABB hugeAABB(V(fatAABB.LowerBound.x - r4, fatAABB.LowerBound.y - r4),
+                        V(fatAABB.UpperBound.x + r4, fatAABB.UpperBound.y + r4));
+    if (hugeAABB.Contains(treeAABB)) return false;
+  }
+  Reinsert(proxyId, fatAABB);
+  return true;
+}
 
 template <typename F>
 void DynamicTree::Query(const AABB& aabb, F&& callback) const {

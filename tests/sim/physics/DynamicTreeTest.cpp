@@ -5,6 +5,7 @@
 
 #include "sim/physics/BroadPhase.h"
 #include "sim/physics/DynamicTree.h"
+#include "sim/physics/Settings.h"
 
 // The broadphase tree decides the order of pairs and thus of contacts: these runs pin the exact
 // tree (node ids, links, heights, boxes, free list) after every operation and the order of
@@ -183,6 +184,10 @@ TEST(DynamicTreeShape, ChurnLeavesTheRecordedTreeAndReportOrder) {
       {"coarse grid, few proxies", 2, 3000, 2 * One, 4, 24, 0x4e1155968bfb3845ULL},
       {"one point, all ties", 3, 2000, 0, 0, 80, 0x24474acc45c3f4abULL},
       {"fine grid, many proxies", 4, 5000, One / 64, 1024, 600, 0xc6d51363bd52cdfbULL},
+      // Two runs where a node left unbalanced by an earlier operation is rotated above a refit
+      // that changed nothing: rare, and found by searching seeds.
+      {"coarse grid, late rotation", 53, 1500, 2 * One, 4, 24, 0x6f997d91290b366dULL},
+      {"fine grid, late rotation", 175, 1500, One / 64, 1024, 600, 0x468de26bceeb3755ULL},
   };
   for (const ChurnCase& c : cases) {
     int reinserts = 0, pairs = 0;
@@ -249,6 +254,28 @@ TEST(DynamicTreeShape, SteadyMotionLeavesTheRecordedTreeAndPairOrder) {
   EXPECT_GT(reinserts, Count * Ticks / 20);
   EXPECT_LT(reinserts, Count * Ticks / 3);
   EXPECT_GT(pairs, Ticks);
+}
+
+// A move stretches the fat box by the displacement times the multiplier, two, computed as a
+// doubling: it must give the FP product's bits for every raw value, wrap-around included.
+TEST(DynamicTreeShape, DoublingIsTheProductByTheMultiplier) {
+  static_assert(Settings::AABBMultiplier == 2);
+  const FP mult = pm::Int(Settings::AABBMultiplier);
+  auto check = [&](std::int64_t raw) {
+    const FP v = FP::FromRaw(raw);
+    ASSERT_EQ((mult * v).RawValue(), (v + v).RawValue()) << "raw " << raw;
+  };
+  const std::int64_t edges[] = {0, 1, -1, 2, -2, One, -One, One / 2, -(One / 2), INT64_MAX, INT64_MIN, INT64_MAX - 1,
+                                INT64_MIN + 1, INT64_MAX / 2, INT64_MAX / 2 + 1, INT64_MIN / 2, INT64_MIN / 2 - 1,
+                                0x7FFFFFFF, 0x80000000LL, -0x80000000LL, 0xFFFFFFFFLL, 0x100000001LL};
+  for (std::int64_t e : edges) check(e);
+  Rng rng{99};
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t u = rng.Next();
+    // Full-range values, and values of a playfield's size with any fraction.
+    check(static_cast<std::int64_t>(u));
+    check(static_cast<std::int64_t>(u >> 24) - (std::int64_t{1} << 39));
+  }
 }
 
 // Freed ids come back last-freed first, and a tree emptied and refilled reuses them.
