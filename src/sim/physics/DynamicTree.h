@@ -158,6 +158,32 @@ void DynamicTree::Query(const AABB& aabb, F&& callback) const {
   // before it is pushed, both children together, so that their loads overlap; the leaves come in
   // the same order as when each node is tested after it is popped.
   if (root_ == NullNode || !TreeOverlap(N(root_).aabb, aabb)) return;
+  // Below the top pair of siblings, the nodes on the stack are of strictly increasing depth, so
+  // the walk never holds more than height + 1 of them. For every ordinary tree that fits a fixed
+  // array, pushed without a branch: both children are written and the count moves by the tests.
+  constexpr int FixedStack = 256;
+  if (N(root_).height <= FixedStack - 2) {
+    std::array<int, FixedStack> stack;  // only pushed slots are read
+    stack[0] = root_;
+    int count = 1;
+    const TreeNode* nodes = nodes_.data();
+    while (count > 0) {
+      const int nodeId = stack[static_cast<std::size_t>(--count)];
+      const TreeNode& node = nodes[nodeId];
+      if (node.IsLeaf()) {
+        if (!callback(nodeId)) return;
+        nodes = nodes_.data();  // as robust as the id-based walk, should a callback grow the tree
+      } else {
+        const int in1 = static_cast<int>(TreeOverlap(nodes[node.child1].aabb, aabb));
+        const int in2 = static_cast<int>(TreeOverlap(nodes[node.child2].aabb, aabb));
+        stack[static_cast<std::size_t>(count)] = node.child1;
+        count += in1;
+        stack[static_cast<std::size_t>(count)] = node.child2;
+        count += in2;
+      }
+    }
+    return;
+  }
   GrowableStack stack;
   stack.Push(root_);
   while (!stack.Empty()) {
