@@ -567,6 +567,110 @@ TEST_F(Manager, TheTickCallsEveryPassAClassGivesABodyInOrder) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"b.pre", "a.update", "b.update", "a.late", "b.late", "base.late"}));
 }
 
+// The tick calls each pass through the function it resolved once per component. Whatever the
+// class's shape (the pass interface at another offset behind a base of its own, an override of
+// an override, an override calling the empty default), that call must do what the virtual call
+// does, pass by pass.
+class Leading {
+public:
+    virtual ~Leading() = default;
+    virtual void Lead() { Journal().push_back("lead"); }
+    int weight = 7;
+};
+class LeadingProbe final : public Leading, public Probe {};
+class GrandProbe final : public Probe {
+public:
+    void OnSyncedUpdate() override { Journal().push_back(tag + ".grand"); }
+};
+
+TEST_F(Manager, AResolvedPassCallsWhatTheVirtualCallCalls) {
+    engine::GameObject& o = Object("Shapes");
+    std::vector<TandemBehaviour*> shapes{&o.AddComponent<Probe>(),          &o.AddComponent<PreProbe>(),
+                                         &o.AddComponent<Silent>(),         &o.AddComponent<BaseCallingProbe>(),
+                                         &o.AddComponent<LeadingProbe>(),   &o.AddComponent<GrandProbe>(),
+                                         &o.AddComponent<OtherProbe>()};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (auto* p = dynamic_cast<Probe*>(shapes[i])) p->tag = "p" + std::to_string(i);
+    }
+    using I = ITandemBehaviourGamePlay;
+    const std::vector<std::pair<std::uint8_t, void (I::*)()>> passes{
+        {kPreSyncedUpdate, &I::OnPreSyncedUpdate}, {kSyncedUpdate, &I::OnSyncedUpdate}, {kSyncedLateUpdate, &I::OnSyncedLateUpdate}};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        I& behaviour = *shapes[i];
+        const TandemManagedBehaviour wrapper(*shapes[i], nullptr);
+        EXPECT_EQ(wrapper.GamePlay(), &behaviour);
+        for (const auto& [bit, pass] : passes) {
+            SCOPED_TRACE(testing::Message() << "shape " << i << " pass " << int(bit));
+            Journal().clear();
+            (behaviour.*pass)();
+            const std::vector<std::string> byVirtualCall = Journal();
+            Journal().clear();
+            ResolvePass(behaviour, bit)(&behaviour);
+            EXPECT_EQ(Journal(), byVirtualCall);
+            EXPECT_EQ(wrapper.PassFn(bit), ResolvePass(behaviour, bit));
+            // A pass the tick skips is one the virtual call leaves empty.
+            if (!wrapper.Runs(bit)) {
+                EXPECT_TRUE(byVirtualCall.empty());
+            }
+        }
+    }
+    EXPECT_EQ(static_cast<Leading*>(static_cast<LeadingProbe*>(shapes[4]))->weight, 7);
+}
+
+// A callback that stops a component further down the list within the pass: the stopped one is
+// not called from then on, whether it was disabled, destroyed at once, or synced-destroyed.
+enum class MidPassStop { Disable, DestroyNow, SyncedDestroy };
+class ManagerMidPassStop : public ManagerPassWalk, public testing::WithParamInterface<MidPassStop> {};
+
+TEST_P(ManagerMidPassStop, AComponentStoppedMidPassIsNotCalledAgain) {
+    std::map<std::string, Probe*> probes;
+    for (const std::string tag : {"a", "b", "c", "d"}) probes[tag] = &AddProbe("Probe" + tag, tag);
+    engine::GameObject& victim = probes.at("c")->GetGameObject();
+    bool armed = false;
+    probes.at("b")->onUpdate = [&](Probe&) {
+        if (!armed) return;
+        armed = false;
+        switch (GetParam()) {
+            case MidPassStop::Disable: manager->SyncedDisableBehaviour(victim, true); break;
+            case MidPassStop::DestroyNow: world.World().DestroyImmediate(victim); break;
+            case MidPassStop::SyncedDestroy: manager->SyncedDestroy(victim); break;
+        }
+    };
+    LocalManager();
+    world.Frame();
+    Journal().clear();
+    armed = true;
+    const std::vector<std::string> withoutC{"a.update", "b.update", "d.update", "a.late", "b.late", "d.late"};
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), withoutC);
+    Journal().clear();
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), withoutC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ManagerMidPassStop,
+                         testing::Values(MidPassStop::Disable, MidPassStop::DestroyNow, MidPassStop::SyncedDestroy));
+
+// Whether the lockstep plays on the last tick's input: in local play with the in-process
+// server, except while a single-player record loads; never in a room.
+TEST_F(Manager, TheLastTickModeFollowsTheCommunicatorAndTheRecordLoad) {
+    LocalManager();
+    world.Frame();
+    EXPECT_TRUE(manager->IsUseLastTick());
+    EXPECT_TRUE(TandemManager::IsUseLastTickMode());
+    room.loadSingleRecord = true;
+    EXPECT_FALSE(manager->IsUseLastTick());
+    room.loadSingleRecord = false;
+    EXPECT_TRUE(manager->IsUseLastTick());
+}
+
+TEST_F(Manager, TheLastTickModeIsOffInARoom) {
+    RoomManager({{1, "me", true}, {2, "you", false}});
+    world.Frame();
+    ASSERT_NE(communicator, nullptr);
+    EXPECT_FALSE(manager->IsUseLastTick());
+}
+
 // The transform keeps a shortcut to its collider's body. Whichever way the collider goes, it
 // must give what the collider's reference gives at that moment: the body while destroy
 // callbacks run, the stored position once the reference reads null.
