@@ -748,6 +748,94 @@ TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoe
     }
 }
 
+// The rigid body keeps a shortcut to its collider's physics part on its way to the body: it must
+// read and write what the collider's reference reaches at that moment, however the collider goes.
+TEST_F(Manager, RigidBodyReachesTheColliderBodyExactlyWhileTheColliderReferenceDoes) {
+    struct BodyWatch final : engine::Behaviour {
+        std::function<void()> onDestroy;
+        void OnDestroy() override {
+            if (onDestroy) onDestroy();
+        }
+    };
+    struct Case {
+        bool wholeObject;
+        bool immediate;
+        std::size_t looks;  // at the start, after a deferred call, at the end, in each watcher
+    };
+    const std::vector<Case> cases{{false, false, 5}, {false, true, 4}, {true, false, 4}, {true, true, 3}};
+    struct Crate {
+        engine::GameObject* object;
+        BodyWatch* before;
+        TDCircleCollider2D* collider;
+        TDRigidBody2D* body;
+        BodyWatch* after;
+    };
+    std::vector<Crate> crates;
+    for (std::size_t i = 0; i < cases.size(); ++i) {  // made before the match: it makes their bodies
+        engine::GameObject& o = Object("Crate" + std::to_string(i));
+        o.AddComponent<TDTransform2D>().SetPosition(TDVector2(FP(20 * static_cast<int>(i)), FP(5)));
+        Crate crate{&o, &o.AddComponent<BodyWatch>(), &o.AddComponent<TDCircleCollider2D>(), &o.AddComponent<TDRigidBody2D>(),
+                    &o.AddComponent<BodyWatch>()};
+        crate.body->_mass = FP(3);
+        crates.push_back(crate);
+    }
+    LocalManager();
+    world.Frame();
+    manager->Lockstep()->WaitPhysics();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Crate& crate = crates[i];
+        SCOPED_TRACE(testing::Message() << c.wholeObject << c.immediate);
+        TDRigidBody2D& rb = *crate.body;
+        const engine::Ref<TDCollider2D> ref(crate.collider);
+        const auto bodyByReference = [&]() -> Body* {
+            TDCollider2D* t = ref.Get();
+            return t ? t->BodyIfCreated() : nullptr;
+        };
+        struct Seen {
+            TDVector2 velocity, expectedVelocity;
+            FP mass, expectedMass;
+            bool kinematic, expectedKinematic;
+        };
+        std::vector<Seen> seen;
+        int step = 0;
+        const auto look = [&] {
+            ++step;
+            rb.SetVelocity(TDVector2(FP(step), FP(-step)));
+            Body* b = bodyByReference();
+            seen.push_back({rb.velocity(), b ? b->GetLinearVelocity() : TDVector2::zero, rb.mass(), b ? b->GetMass() : rb._mass,
+                            rb.isKinematic(), b ? b->GetType() == BodyType::Kinematic : rb._isKinematic});
+        };
+        ASSERT_NE(crate.collider->BodyIfCreated(), nullptr);
+        look();
+        crate.before->onDestroy = look;
+        crate.after->onDestroy = look;
+        engine::World& w = world.World();
+        if (c.immediate) {
+            c.wholeObject ? w.DestroyImmediate(*crate.object) : w.DestroyImmediate(*crate.collider);
+        } else {
+            c.wholeObject ? w.Destroy(*crate.object) : w.Destroy(*crate.collider);
+            look();
+            world.Frame();
+            manager->Lockstep()->WaitPhysics();
+        }
+        if (!c.wholeObject) {
+            look();
+            EXPECT_EQ(seen.back().velocity, TDVector2::zero);
+            EXPECT_EQ(seen.back().mass.RawValue(), FP(3).RawValue());
+            w.DestroyImmediate(*crate.object);  // the watchers look once more
+        }
+        ASSERT_EQ(seen.size(), c.looks);
+        EXPECT_EQ(seen.front().velocity, TDVector2(FP(1), FP(-1)));
+        for (const Seen& s : seen) {
+            EXPECT_EQ(s.velocity.x.RawValue(), s.expectedVelocity.x.RawValue());
+            EXPECT_EQ(s.velocity.y.RawValue(), s.expectedVelocity.y.RawValue());
+            EXPECT_EQ(s.mass.RawValue(), s.expectedMass.RawValue());
+            EXPECT_EQ(s.kinematic, s.expectedKinematic);
+        }
+    }
+}
+
 // Game code destroys most objects from the after-physics callbacks (cast results, contact
 // reports), which run once the lockstep's tick counter has moved on. The body must still go at
 // the start of the next tick, before the object, whether or not a frame ends between the ticks,
