@@ -6,17 +6,10 @@
 
 namespace sim {
 
-TDCollider2D* TDRigidBody2D::tdCollider() {
-    if (!colliderLookedUp_) {
-        colliderLookedUp_ = true;
-        collider_ = GetComponent<TDCollider2D>();
-    }
+TDCollider2D* TDRigidBody2D::FindCollider() {
+    colliderLookedUp_ = true;
+    collider_ = GetComponent<TDCollider2D>();
     return collider_.Get();
-}
-
-Body* TDRigidBody2D::BodyOrNull() {
-    TDCollider2D* c = tdCollider();
-    return c ? c->BodyIfCreated() : nullptr;
 }
 
 FP TDRigidBody2D::mass() {
@@ -38,10 +31,6 @@ bool TDRigidBody2D::isKinematic() {
 void TDRigidBody2D::SetIsKinematic(bool value) {
     _isKinematic = value;
     if (Body* b = BodyOrNull()) b->SetType(value ? BodyType::Kinematic : BodyType::Dynamic);
-}
-
-void TDRigidBody2D::SetVelocity(const TDVector2& v) {
-    if (Body* b = BodyOrNull()) b->SetLinearVelocity(v);
 }
 
 TDVector2 TDRigidBody2D::velocity() {

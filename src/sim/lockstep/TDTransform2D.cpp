@@ -27,9 +27,8 @@ void TDTransform2D::FindSiblings() {
 }
 
 Collider2D* TDTransform2D::ColliderPhysics() {
-    TDCollider2D* c = tdCollider_.Get();
-    if (!c) return nullptr;
-    if (!physics_) physics_ = c->PhysicsIfMade();
+    if (!tdCollider_) return nullptr;
+    if (!physics_) physics_ = tdCollider_.Get()->PhysicsIfMade();
     return physics_;
 }
 

@@ -98,20 +98,21 @@ private:
     [[nodiscard]] Collider2D* ColliderPhysics();
     [[nodiscard]] Body* BodyIfCreated();
 
+    // What position() reads on every call first, side by side.
+    bool siblingsFound_ = false;
+    bool initialized = false;
+    // Made once per collider component and owned by it: good while tdCollider_ reads it.
+    Collider2D* physics_ = nullptr;
+    engine::LinkedRef<TDCollider2D> tdCollider_;
     MapLogicPositionPower _mapLogicPositionPower = MapLogicPositionPower::None;
     TDVector2 _position;
     TDVector2 _lastRightPosition;
     FP _rotation;
     TDVector2 _scale{FP::One, FP::One};
-    engine::LinkedRef<TDCollider2D> tdCollider_;
-    // Made once per collider component and owned by it: good while tdCollider_ reads it.
-    Collider2D* physics_ = nullptr;
     engine::Ref<TDRigidBody2D> rb_;
     engine::Ref<TDTransform2D> tdParent_;
     ITransformBroadphaseItem* fastPhysicsItem_ = nullptr;
     engine::Ref<engine::Object> fastPhysicsItemRef_;
-    bool siblingsFound_ = false;
-    bool initialized = false;
 };
 
 }  // namespace sim

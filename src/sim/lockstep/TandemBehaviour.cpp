@@ -17,22 +17,19 @@ TandemBehaviour::TandemBehaviour() : owner(Placeholder()), localOwner(owner) {}
 
 bool TandemBehaviour::isLocalPlayer() const { return owner && localOwner && owner->id == localOwner->id; }
 
-TDTransform2D* TandemBehaviour::tdTransform2D() {
-    if (TDTransform2D* t = transform_.Get()) return t;
+TDTransform2D* TandemBehaviour::FindTransform() {
     transform_ = GetComponent<TDTransform2D>();
     return transform_.Get();
 }
 
-TDRigidBody2D* TandemBehaviour::tdRigidBody2D() {
-    if (!rigidBody_) rigidBody_ = GetComponent<TDRigidBody2D>();
+TDRigidBody2D* TandemBehaviour::FindRigidBody() {
+    rigidBody_ = GetComponent<TDRigidBody2D>();
     return rigidBody_.Get();
 }
 
-TDCollider2D* TandemBehaviour::tdCollider2D() {
-    if (!colliderLookedUp_) {
-        colliderLookedUp_ = true;
-        collider_ = GetComponent<TDCollider2D>();
-    }
+TDCollider2D* TandemBehaviour::FindCollider() {
+    colliderLookedUp_ = true;
+    collider_ = GetComponent<TDCollider2D>();
     return collider_.Get();
 }
 
@@ -48,28 +45,53 @@ void TandemBehaviour::SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner_, int
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 #pragma GCC diagnostic ignored "-Wpedantic"
+SyncedPassFn ResolvePass(ITandemBehaviourGamePlay& behaviour, std::uint8_t pass) {
+    using I = ITandemBehaviourGamePlay;
+    switch (pass) {
+        case kPreSyncedUpdate: return reinterpret_cast<SyncedPassFn>(behaviour.*(&I::OnPreSyncedUpdate));
+        case kSyncedUpdate: return reinterpret_cast<SyncedPassFn>(behaviour.*(&I::OnSyncedUpdate));
+        default: return reinterpret_cast<SyncedPassFn>(behaviour.*(&I::OnSyncedLateUpdate));
+    }
+}
+
 std::uint8_t OverriddenPasses(TandemBehaviour& behaviour) {
-    using Fn = void (*)(ITandemBehaviourGamePlay*);
     using I = ITandemBehaviourGamePlay;
     I& passes = behaviour;
     // Only a member constant converts to its function's address (a variable gives its slot).
     std::uint8_t mask = 0;
-    if (reinterpret_cast<Fn>(passes.*(&I::OnPreSyncedUpdate)) != reinterpret_cast<Fn>(&I::OnPreSyncedUpdate)) {
+    if (ResolvePass(passes, kPreSyncedUpdate) != reinterpret_cast<SyncedPassFn>(&I::OnPreSyncedUpdate)) {
         mask |= kPreSyncedUpdate;
     }
-    if (reinterpret_cast<Fn>(passes.*(&I::OnSyncedUpdate)) != reinterpret_cast<Fn>(&I::OnSyncedUpdate)) mask |= kSyncedUpdate;
-    if (reinterpret_cast<Fn>(passes.*(&I::OnSyncedLateUpdate)) != reinterpret_cast<Fn>(&I::OnSyncedLateUpdate)) {
+    if (ResolvePass(passes, kSyncedUpdate) != reinterpret_cast<SyncedPassFn>(&I::OnSyncedUpdate)) mask |= kSyncedUpdate;
+    if (ResolvePass(passes, kSyncedLateUpdate) != reinterpret_cast<SyncedPassFn>(&I::OnSyncedLateUpdate)) {
         mask |= kSyncedLateUpdate;
     }
     return mask;
 }
 #pragma GCC diagnostic pop
 #else
+namespace {
+// The portable form of a pass as a plain call: the virtual call itself.
+template <void (ITandemBehaviourGamePlay::*Pass)()>
+void CallPass(ITandemBehaviourGamePlay* behaviour) {
+    (behaviour->*Pass)();
+}
+constexpr SyncedPassFn kVirtualCalls[3] = {&CallPass<&ITandemBehaviourGamePlay::OnPreSyncedUpdate>,
+                                           &CallPass<&ITandemBehaviourGamePlay::OnSyncedUpdate>,
+                                           &CallPass<&ITandemBehaviourGamePlay::OnSyncedLateUpdate>};
+}  // namespace
+
+SyncedPassFn ResolvePass(ITandemBehaviourGamePlay&, std::uint8_t pass) { return kVirtualCalls[SyncedPassIndex(pass)]; }
 std::uint8_t OverriddenPasses(TandemBehaviour&) { return kAllSyncedPasses; }
 #endif
 
 TandemManagedBehaviour::TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager)
-    : localOwner(behaviour.localOwner), owner(behaviour.owner), passes_(OverriddenPasses(behaviour)) {
+    : localOwner(behaviour.localOwner),
+      owner(behaviour.owner),
+      gamePlay_(&behaviour),
+      passFns_{ResolvePass(behaviour, kPreSyncedUpdate), ResolvePass(behaviour, kSyncedUpdate),
+               ResolvePass(behaviour, kSyncedLateUpdate)},
+      passes_(OverriddenPasses(behaviour)) {
     tandemBehavior = &behaviour;
     parent = manager;
     StateTracker::AddTracking(this);

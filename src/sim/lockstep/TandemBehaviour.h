@@ -7,7 +7,9 @@
 // and may only read the platform input and write through TandemInput's setters (anything it
 // shares with the synced callbacks must be atomic).
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,10 +70,17 @@ public:
     std::shared_ptr<TDPlayerInfo> localOwner;
 
     [[nodiscard]] bool isLocalPlayer() const;
-    // Sibling parts of the object: looked up again while missing (the collider only once).
-    TDTransform2D* tdTransform2D();
-    TDRigidBody2D* tdRigidBody2D();
-    TDCollider2D* tdCollider2D();
+    // Sibling parts of the object: looked up again while missing (the collider only once). Read
+    // by components every tick: the found part is a load here, the look-up a call.
+    TDTransform2D* tdTransform2D() {
+        if (TDTransform2D* t = transform_.Get()) return t;
+        return FindTransform();
+    }
+    TDRigidBody2D* tdRigidBody2D() {
+        if (TDRigidBody2D* r = rigidBody_.Get()) return r;
+        return FindRigidBody();
+    }
+    TDCollider2D* tdCollider2D() { return colliderLookedUp_ ? collider_.Get() : FindCollider(); }
 
     void SetGameInfo(std::shared_ptr<TDPlayerInfo> localOwner_, int numberOfPlayers_) final;
 
@@ -87,6 +96,10 @@ public:
     static std::shared_ptr<TDPlayerInfo> Placeholder();
 
 private:
+    TDTransform2D* FindTransform();
+    TDRigidBody2D* FindRigidBody();
+    TDCollider2D* FindCollider();
+
     engine::LinkedRef<TDTransform2D> transform_;
     engine::LinkedRef<TDRigidBody2D> rigidBody_;
     engine::LinkedRef<TDCollider2D> collider_;
@@ -107,23 +120,42 @@ enum SyncedPass : std::uint8_t {
 // Where the compiler cannot tell, every pass.
 std::uint8_t OverriddenPasses(TandemBehaviour& behaviour);
 
+// A pass of one component as a plain call: fn(object) does what (object->*pass)() does.
+using SyncedPassFn = void (*)(ITandemBehaviourGamePlay*);
+// The index of a pass bit in per-pass tables (pre 0, update 1, late 2).
+constexpr std::size_t SyncedPassIndex(std::uint8_t pass) { return pass == kPreSyncedUpdate ? 0 : pass == kSyncedUpdate ? 1 : 2; }
+// The function the pass resolves to for this component: with GCC the override itself (or the
+// thunk that adjusts to it), found once, so a tick's call loads no table and decodes no member
+// pointer; elsewhere a function that makes the virtual call.
+SyncedPassFn ResolvePass(ITandemBehaviourGamePlay& behaviour, std::uint8_t pass);
+
 // The manager's record of one registered component. Disabled wrappers are skipped by every
 // tick loop; the flag is atomic because the send task reads it.
 class TandemManagedBehaviour final : public IAddTrackingObj {
 public:
     TandemManagedBehaviour(TandemBehaviour& behaviour, TandemManager* manager);
 
-    // Read by every pass of every tick: one load from the wrapper itself, null from the moment
-    // the component is destroyed, as a Ref would read.
-    engine::LinkedRef<TandemBehaviour> tandemBehavior;
+    // Read by every pass of every tick, next to each other: the flag, then the reference (one
+    // load from the wrapper itself, null from the moment the component is destroyed, as a Ref
+    // would read).
     std::atomic<bool> disabled{false};
+    engine::LinkedRef<TandemBehaviour> tandemBehavior;
     std::shared_ptr<TDPlayerInfo> localOwner;
     std::shared_ptr<TDPlayerInfo> owner;
 
     [[nodiscard]] TandemBehaviour* Get() const { return tandemBehavior.Get(); }
     [[nodiscard]] bool Enabled() const { return !disabled.load(std::memory_order_relaxed); }
+    // Whether the component is still there (Get() is not null).
+    [[nodiscard]] bool Alive() const { return static_cast<bool>(tandemBehavior); }
     // Whether the tick calls this pass of the component (SyncedPass bits).
     [[nodiscard]] bool Runs(std::uint8_t pass) const { return (passes_ & pass) != 0; }
+    // The pass as a plain call on GamePlay(): valid while Alive().
+    [[nodiscard]] SyncedPassFn PassFn(std::uint8_t pass) const { return passFns_[SyncedPassIndex(pass)]; }
+    [[nodiscard]] ITandemBehaviourGamePlay* GamePlay() const { return gamePlay_; }
+    // The tick's call of one pass: skipped while disabled or once the component is gone.
+    void RunPass(std::uint8_t pass) {
+        if (Runs(pass) && Enabled() && Alive()) PassFn(pass)(gamePlay_);
+    }
 
     void OnPreSyncedUpdate();
     void OnSyncedInput();
@@ -140,6 +172,8 @@ public:
     void OnPlayerDisconnection(int playerId);
 
 private:
+    ITandemBehaviourGamePlay* gamePlay_;
+    std::array<SyncedPassFn, 3> passFns_;
     std::uint8_t passes_ = kAllSyncedPasses;
 };
 

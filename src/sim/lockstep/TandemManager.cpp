@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -28,6 +30,13 @@ std::int64_t SteadyMs() {
 }
 
 bool ReplayLoad() { return ReplayRecord::replayMode == ReplayMode::LOAD_REPLAY; }
+
+// dynamic_cast<InputData*> for a final class: a type compare instead of a walk of the hierarchy
+// (the tick asks once per record and pass).
+InputData* AsInputData(InputDataBase* record) {
+    static_assert(std::is_final_v<InputData>);
+    return record && typeid(*record) == typeid(InputData) ? static_cast<InputData*>(record) : nullptr;
+}
 
 std::string StripClone(std::string name) {
     static const std::string suffix = "(Clone)";
@@ -65,10 +74,7 @@ TandemConfig* TandemManager::Config() { return instance_ ? ActiveConfig.get() : 
 
 StartState TandemManager::CurStartState() { return instance_ ? instance_->startState : StartState::BEHAVIOR_INITIALIZED; }
 
-FP TandemManager::DeltaTime() {
-    if (instance_ && instance_->lockstep_) return instance_->lockedTimeStep_;
-    return ActiveConfig ? ActiveConfig->lockedTimeStep : FP::Zero;
-}
+FP TandemManager::ConfiguredDeltaTime() { return ActiveConfig ? ActiveConfig->lockedTimeStep : FP::Zero; }
 
 int TandemManager::DeltaMilliTime() {
     if (deltaMilliTime_ < 0) deltaMilliTime_ = FP::Round(DeltaTime() * FP(1000)).AsInt();
@@ -147,7 +153,7 @@ const std::vector<std::shared_ptr<TDPlayerInfo>>& TandemManager::PlayerInfos() {
 
 bool TandemManager::IsUseLastTick() const {
     const bool loadingSingle = services.room && services.room->IsLoadSingleRecord();
-    return dynamic_cast<SimulationServerCommunicator*>(communicator_) != nullptr && !loadingSingle;
+    return localCommunicator_ != nullptr && !loadingSingle;
 }
 
 // ---- several simulations in one process ---------------------------------------------------------
@@ -358,11 +364,13 @@ void TandemManager::PathStepJobs::RunAfter() { JobPathFindManager::StepJobs().Ru
 void TandemManager::MakeCommunicator() {
     if (auto* local = GetComponent<SimulationServerCommunicator>()) {
         communicator_ = local;
+        localCommunicator_ = local;
         IsNewServer = true;
         return;
     }
     if (services.makeRoomCommunicator) ownedCommunicator_ = services.makeRoomCommunicator();
     communicator_ = ownedCommunicator_.get();
+    localCommunicator_ = dynamic_cast<SimulationServerCommunicator*>(communicator_);
     if (services.makeServerClock) serverTimeManager_ = services.makeServerClock();
 }
 
@@ -775,23 +783,20 @@ void TandemManager::ForEachWrapper(const std::function<void(TandemManagedBehavio
 
 // ---- the tick --------------------------------------------------------------------------------
 
-void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit) {
+void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t bit) {
     // Index loops: a callback may register components (they wait in the queue) or take some
     // out of these lists while they are walked; each component is then called as a walk of the
     // list by index calls it. Components whose class leaves the pass empty are not called.
-    const auto run = [pass, bit](TandemManagedBehaviour* w) {
-        if (w->Runs(bit) && w->Enabled()) {
-            if (ITandemBehaviourGamePlay* b = w->Get()) (b->*pass)();
-        }
-    };
     // The general list's components of this pass, in list order: the walk reads no wrapper of
-    // a component that has nothing to do in it.
+    // a component that has nothing to do in it. Only this function rebuilds the pass list.
     const std::size_t general = generalBehaviours_.size();
     const std::uint64_t reshapes = generalReshapes_;
     const PassList& passList = GeneralPassList(bit);
+    const std::size_t count = passList.calls.size();
     std::size_t next = general;
-    for (std::size_t i = 0; i < passList.list.size(); ++i) {
-        run(passList.list[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        const PassCall& call = passList.calls[i];
+        if (call.wrapper->Enabled() && call.wrapper->Alive()) call.fn(call.object);
         // A callback took something out of the general list: the pass list no longer matches
         // it, so the pass goes on as a walk of the list itself, from the index after this one.
         if (generalReshapes_ != reshapes) {
@@ -800,25 +805,25 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, void (ITande
         }
     }
     // Components appended while the pass ran come in it too, as in a walk of the whole list.
-    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) run(generalBehaviours_[i]);
+    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) generalBehaviours_[i]->RunPass(bit);
     for (InputDataBase* input : inputs) {
         std::vector<TandemManagedBehaviour*>* list = PlayerListOf(input->ownerID);
         if (!list) continue;
-        TandemInput::SetCurrentSimulationData(dynamic_cast<InputData*>(input));
-        for (std::size_t i = 0; i < list->size(); ++i) run((*list)[i]);
+        TandemInput::SetCurrentSimulationData(AsInputData(input));
+        for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->RunPass(bit);
         TandemInput::SetCurrentSimulationData(nullptr);
     }
 }
 
 const TandemManager::PassList& TandemManager::GeneralPassList(std::uint8_t bit) {
-    const std::size_t index = bit == kPreSyncedUpdate ? 0 : bit == kSyncedUpdate ? 1 : 2;
-    PassList& pass = generalPassLists_[index];
+    PassList& pass = generalPassLists_[SyncedPassIndex(bit)];
     if (pass.built != generalVersion_) {
-        pass.list.clear();
+        pass.calls.clear();
         pass.at.clear();
         for (std::size_t i = 0; i < generalBehaviours_.size(); ++i) {
-            if (!generalBehaviours_[i]->Runs(bit)) continue;
-            pass.list.push_back(generalBehaviours_[i]);
+            TandemManagedBehaviour* w = generalBehaviours_[i];
+            if (!w->Runs(bit)) continue;
+            pass.calls.push_back({w, w->PassFn(bit), w->GamePlay()});
             pass.at.push_back(i);
         }
         pass.built = generalVersion_;
@@ -874,9 +879,9 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
 
     TandemInput::SetAllInputs(allInputData);
     TandemInput::SetCurrentSimulationData(nullptr);
-    RunPass(allInputData, &ITandemBehaviourGamePlay::OnPreSyncedUpdate, kPreSyncedUpdate);
-    RunPass(allInputData, &ITandemBehaviourGamePlay::OnSyncedUpdate, kSyncedUpdate);
-    RunPass(allInputData, &ITandemBehaviourGamePlay::OnSyncedLateUpdate, kSyncedLateUpdate);
+    RunPass(allInputData, kPreSyncedUpdate);
+    RunPass(allInputData, kSyncedUpdate);
+    RunPass(allInputData, kSyncedLateUpdate);
 
     timer_->Update();
     CheckQueuedBehaviours();

@@ -58,6 +58,7 @@
 namespace sim {
 
 class Physics2DWorldManager;
+class SimulationServerCommunicator;
 
 enum class StartState : int {
     BEHAVIOR_INITIALIZED = 0,
@@ -107,7 +108,11 @@ public:
     }
     [[nodiscard]] static TandemConfig* Config();
     [[nodiscard]] static StartState CurStartState();
-    [[nodiscard]] static FP DeltaTime();
+    // Components read it every tick: the running manager's step without a call.
+    [[nodiscard]] static FP DeltaTime() {
+        if (instance_ && instance_->lockstep_) return instance_->lockedTimeStep_;
+        return ConfiguredDeltaTime();
+    }
     [[nodiscard]] static float DeltaTimeF() { return deltaTimeF_; }
     [[nodiscard]] static int DeltaMilliTime();
     [[nodiscard]] static FP Time();
@@ -259,6 +264,8 @@ private:
         std::int64_t accumulated = 0;
     };
 
+    // DeltaTime() before a lockstep runs: the settings' step.
+    [[nodiscard]] static FP ConfiguredDeltaTime();
     void MatchStart();
     void AddStepJobs();
     void MakeCommunicator();
@@ -271,7 +278,7 @@ private:
     const PassList& GeneralPassList(std::uint8_t bit);
     std::vector<TandemManagedBehaviour*>& MakePlayerList(std::uint8_t id);
     void ForEachWrapper(const std::function<void(TandemManagedBehaviour&)>& f);
-    void RunPass(std::span<InputDataBase* const> inputs, void (ITandemBehaviourGamePlay::*pass)(), std::uint8_t bit);
+    void RunPass(std::span<InputDataBase* const> inputs, std::uint8_t bit);
     void FramePacing();
     void ServerPacedCatchUp();
     void QueueObject(engine::GameObject& object, std::shared_ptr<TDPlayerInfo> owner);
@@ -297,6 +304,8 @@ private:
     std::unique_ptr<MyDefaultLockstep> lockstep_;
     std::unique_ptr<ICommunicator> ownedCommunicator_;
     ICommunicator* communicator_ = nullptr;
+    // communicator_ as the in-process server when it is one (asked several times a tick).
+    SimulationServerCommunicator* localCommunicator_ = nullptr;
     std::shared_ptr<IPhysicsManager> physics_;
     std::unique_ptr<IServerClock> serverTimeManager_;
     std::unique_ptr<IPredictionManager> predictionManager_;
@@ -325,8 +334,14 @@ private:
     std::uint64_t generalVersion_ = 0;
     // Bumped by every change of generalBehaviours_ other than an append.
     std::uint64_t generalReshapes_ = 0;
+    // A component's call in a pass, with what it needs beside the wrapper's flag and reference.
+    struct PassCall {
+        TandemManagedBehaviour* wrapper;
+        SyncedPassFn fn;
+        ITandemBehaviourGamePlay* object;
+    };
     struct PassList {
-        std::vector<TandemManagedBehaviour*> list;
+        std::vector<PassCall> calls;
         std::vector<std::size_t> at;  // each entry's index in generalBehaviours_
         std::uint64_t built = ~std::uint64_t{0};
     };

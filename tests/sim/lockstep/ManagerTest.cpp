@@ -567,6 +567,110 @@ TEST_F(Manager, TheTickCallsEveryPassAClassGivesABodyInOrder) {
     EXPECT_EQ(Journal(), (std::vector<std::string>{"b.pre", "a.update", "b.update", "a.late", "b.late", "base.late"}));
 }
 
+// The tick calls each pass through the function it resolved once per component. Whatever the
+// class's shape (the pass interface at another offset behind a base of its own, an override of
+// an override, an override calling the empty default), that call must do what the virtual call
+// does, pass by pass.
+class Leading {
+public:
+    virtual ~Leading() = default;
+    virtual void Lead() { Journal().push_back("lead"); }
+    int weight = 7;
+};
+class LeadingProbe final : public Leading, public Probe {};
+class GrandProbe final : public Probe {
+public:
+    void OnSyncedUpdate() override { Journal().push_back(tag + ".grand"); }
+};
+
+TEST_F(Manager, AResolvedPassCallsWhatTheVirtualCallCalls) {
+    engine::GameObject& o = Object("Shapes");
+    std::vector<TandemBehaviour*> shapes{&o.AddComponent<Probe>(),          &o.AddComponent<PreProbe>(),
+                                         &o.AddComponent<Silent>(),         &o.AddComponent<BaseCallingProbe>(),
+                                         &o.AddComponent<LeadingProbe>(),   &o.AddComponent<GrandProbe>(),
+                                         &o.AddComponent<OtherProbe>()};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (auto* p = dynamic_cast<Probe*>(shapes[i])) p->tag = "p" + std::to_string(i);
+    }
+    using I = ITandemBehaviourGamePlay;
+    const std::vector<std::pair<std::uint8_t, void (I::*)()>> passes{
+        {kPreSyncedUpdate, &I::OnPreSyncedUpdate}, {kSyncedUpdate, &I::OnSyncedUpdate}, {kSyncedLateUpdate, &I::OnSyncedLateUpdate}};
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        I& behaviour = *shapes[i];
+        const TandemManagedBehaviour wrapper(*shapes[i], nullptr);
+        EXPECT_EQ(wrapper.GamePlay(), &behaviour);
+        for (const auto& [bit, pass] : passes) {
+            SCOPED_TRACE(testing::Message() << "shape " << i << " pass " << int(bit));
+            Journal().clear();
+            (behaviour.*pass)();
+            const std::vector<std::string> byVirtualCall = Journal();
+            Journal().clear();
+            ResolvePass(behaviour, bit)(&behaviour);
+            EXPECT_EQ(Journal(), byVirtualCall);
+            EXPECT_EQ(wrapper.PassFn(bit), ResolvePass(behaviour, bit));
+            // A pass the tick skips is one the virtual call leaves empty.
+            if (!wrapper.Runs(bit)) {
+                EXPECT_TRUE(byVirtualCall.empty());
+            }
+        }
+    }
+    EXPECT_EQ(static_cast<Leading*>(static_cast<LeadingProbe*>(shapes[4]))->weight, 7);
+}
+
+// A callback that stops a component further down the list within the pass: the stopped one is
+// not called from then on, whether it was disabled, destroyed at once, or synced-destroyed.
+enum class MidPassStop { Disable, DestroyNow, SyncedDestroy };
+class ManagerMidPassStop : public ManagerPassWalk, public testing::WithParamInterface<MidPassStop> {};
+
+TEST_P(ManagerMidPassStop, AComponentStoppedMidPassIsNotCalledAgain) {
+    std::map<std::string, Probe*> probes;
+    for (const std::string tag : {"a", "b", "c", "d"}) probes[tag] = &AddProbe("Probe" + tag, tag);
+    engine::GameObject& victim = probes.at("c")->GetGameObject();
+    bool armed = false;
+    probes.at("b")->onUpdate = [&](Probe&) {
+        if (!armed) return;
+        armed = false;
+        switch (GetParam()) {
+            case MidPassStop::Disable: manager->SyncedDisableBehaviour(victim, true); break;
+            case MidPassStop::DestroyNow: world.World().DestroyImmediate(victim); break;
+            case MidPassStop::SyncedDestroy: manager->SyncedDestroy(victim); break;
+        }
+    };
+    LocalManager();
+    world.Frame();
+    Journal().clear();
+    armed = true;
+    const std::vector<std::string> withoutC{"a.update", "b.update", "d.update", "a.late", "b.late", "d.late"};
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), withoutC);
+    Journal().clear();
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), withoutC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ManagerMidPassStop,
+                         testing::Values(MidPassStop::Disable, MidPassStop::DestroyNow, MidPassStop::SyncedDestroy));
+
+// Whether the lockstep plays on the last tick's input: in local play with the in-process
+// server, except while a single-player record loads; never in a room.
+TEST_F(Manager, TheLastTickModeFollowsTheCommunicatorAndTheRecordLoad) {
+    LocalManager();
+    world.Frame();
+    EXPECT_TRUE(manager->IsUseLastTick());
+    EXPECT_TRUE(TandemManager::IsUseLastTickMode());
+    room.loadSingleRecord = true;
+    EXPECT_FALSE(manager->IsUseLastTick());
+    room.loadSingleRecord = false;
+    EXPECT_TRUE(manager->IsUseLastTick());
+}
+
+TEST_F(Manager, TheLastTickModeIsOffInARoom) {
+    RoomManager({{1, "me", true}, {2, "you", false}});
+    world.Frame();
+    ASSERT_NE(communicator, nullptr);
+    EXPECT_FALSE(manager->IsUseLastTick());
+}
+
 // The transform keeps a shortcut to its collider's body. Whichever way the collider goes, it
 // must give what the collider's reference gives at that moment: the body while destroy
 // callbacks run, the stored position once the reference reads null.
@@ -640,6 +744,94 @@ TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoe
         for (const auto& [got, expected] : seen) {
             EXPECT_EQ(got.x.RawValue(), expected.x.RawValue());
             EXPECT_EQ(got.y.RawValue(), expected.y.RawValue());
+        }
+    }
+}
+
+// The rigid body keeps a shortcut to its collider's physics part on its way to the body: it must
+// read and write what the collider's reference reaches at that moment, however the collider goes.
+TEST_F(Manager, RigidBodyReachesTheColliderBodyExactlyWhileTheColliderReferenceDoes) {
+    struct BodyWatch final : engine::Behaviour {
+        std::function<void()> onDestroy;
+        void OnDestroy() override {
+            if (onDestroy) onDestroy();
+        }
+    };
+    struct Case {
+        bool wholeObject;
+        bool immediate;
+        std::size_t looks;  // at the start, after a deferred call, at the end, in each watcher
+    };
+    const std::vector<Case> cases{{false, false, 5}, {false, true, 4}, {true, false, 4}, {true, true, 3}};
+    struct Crate {
+        engine::GameObject* object;
+        BodyWatch* before;
+        TDCircleCollider2D* collider;
+        TDRigidBody2D* body;
+        BodyWatch* after;
+    };
+    std::vector<Crate> crates;
+    for (std::size_t i = 0; i < cases.size(); ++i) {  // made before the match: it makes their bodies
+        engine::GameObject& o = Object("Crate" + std::to_string(i));
+        o.AddComponent<TDTransform2D>().SetPosition(TDVector2(FP(20 * static_cast<int>(i)), FP(5)));
+        Crate crate{&o, &o.AddComponent<BodyWatch>(), &o.AddComponent<TDCircleCollider2D>(), &o.AddComponent<TDRigidBody2D>(),
+                    &o.AddComponent<BodyWatch>()};
+        crate.body->_mass = FP(3);
+        crates.push_back(crate);
+    }
+    LocalManager();
+    world.Frame();
+    manager->Lockstep()->WaitPhysics();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Crate& crate = crates[i];
+        SCOPED_TRACE(testing::Message() << c.wholeObject << c.immediate);
+        TDRigidBody2D& rb = *crate.body;
+        const engine::Ref<TDCollider2D> ref(crate.collider);
+        const auto bodyByReference = [&]() -> Body* {
+            TDCollider2D* t = ref.Get();
+            return t ? t->BodyIfCreated() : nullptr;
+        };
+        struct Seen {
+            TDVector2 velocity, expectedVelocity;
+            FP mass, expectedMass;
+            bool kinematic, expectedKinematic;
+        };
+        std::vector<Seen> seen;
+        int step = 0;
+        const auto look = [&] {
+            ++step;
+            rb.SetVelocity(TDVector2(FP(step), FP(-step)));
+            Body* b = bodyByReference();
+            seen.push_back({rb.velocity(), b ? b->GetLinearVelocity() : TDVector2::zero, rb.mass(), b ? b->GetMass() : rb._mass,
+                            rb.isKinematic(), b ? b->GetType() == BodyType::Kinematic : rb._isKinematic});
+        };
+        ASSERT_NE(crate.collider->BodyIfCreated(), nullptr);
+        look();
+        crate.before->onDestroy = look;
+        crate.after->onDestroy = look;
+        engine::World& w = world.World();
+        if (c.immediate) {
+            c.wholeObject ? w.DestroyImmediate(*crate.object) : w.DestroyImmediate(*crate.collider);
+        } else {
+            c.wholeObject ? w.Destroy(*crate.object) : w.Destroy(*crate.collider);
+            look();
+            world.Frame();
+            manager->Lockstep()->WaitPhysics();
+        }
+        if (!c.wholeObject) {
+            look();
+            EXPECT_EQ(seen.back().velocity, TDVector2::zero);
+            EXPECT_EQ(seen.back().mass.RawValue(), FP(3).RawValue());
+            w.DestroyImmediate(*crate.object);  // the watchers look once more
+        }
+        ASSERT_EQ(seen.size(), c.looks);
+        EXPECT_EQ(seen.front().velocity, TDVector2(FP(1), FP(-1)));
+        for (const Seen& s : seen) {
+            EXPECT_EQ(s.velocity.x.RawValue(), s.expectedVelocity.x.RawValue());
+            EXPECT_EQ(s.velocity.y.RawValue(), s.expectedVelocity.y.RawValue());
+            EXPECT_EQ(s.mass.RawValue(), s.expectedMass.RawValue());
+            EXPECT_EQ(s.kinematic, s.expectedKinematic);
         }
     }
 }
