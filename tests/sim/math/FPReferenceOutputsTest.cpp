@@ -150,6 +150,9 @@ TEST(FPReferenceOutputsTest, TrigonometryOverTheSweep) {
     Digest sin, cos, fastSin, fastCos, tan;
     for (const std::int64_t raw : Angles()) {
         const FP x = R(raw);
+        const FP::SinCosPair both = FP::SinCos(x);
+        ASSERT_EQ(both.sin, FP::Sin(x)) << raw;
+        ASSERT_EQ(both.cos, FP::Cos(x)) << raw;
         sin.Add(FP::Sin(x));
         cos.Add(FP::Cos(x));
         fastSin.Add(FP::FastSin(x));
@@ -276,6 +279,8 @@ TEST(FPReferenceOutputsTest, TrigonometryAtTheEdges) {
         const FP x = R(row.x);
         EXPECT_EQ(FP::Sin(x).RawValue(), row.sin) << row.x;
         EXPECT_EQ(FP::Cos(x).RawValue(), row.cos) << row.x;
+        EXPECT_EQ(FP::SinCos(x).sin.RawValue(), row.sin) << row.x;
+        EXPECT_EQ(FP::SinCos(x).cos.RawValue(), row.cos) << row.x;
         EXPECT_EQ(FP::FastSin(x).RawValue(), row.fastSin) << row.x;
         EXPECT_EQ(FP::FastCos(x).RawValue(), row.fastCos) << row.x;
         EXPECT_EQ(FP::Tan(x).RawValue(), row.tan) << row.x;
