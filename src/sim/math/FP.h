@@ -13,6 +13,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "sim/math/FPLut.h"
 
@@ -228,6 +229,23 @@ constexpr std::int64_t FP::DivRaw(std::int64_t xl, std::int64_t yl) noexcept {
     const std::uint64_t dividend = xl >= 0 ? static_cast<std::uint64_t>(xl) : 0 - static_cast<std::uint64_t>(xl);
     const std::uint64_t divider = yl >= 0 ? static_cast<std::uint64_t>(yl) : 0 - static_cast<std::uint64_t>(yl);
     const bool negative = ((xl ^ yl) & MIN_VALUE) != 0;
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        // The same quotient from one 128-by-64-bit divide instruction instead of the runtime
+        // library's general 128-bit division: the quotient fits 64 bits exactly when the
+        // dividend's upper word is below the divisor, which is also the saturation test below.
+        const std::uint64_t upper = dividend >> (NUM_BITS / 2 - 1);
+        if (upper >= divider) return negative ? MIN_VALUE + 2 : MAX_VALUE - 1;
+        std::uint64_t quotient;
+        std::uint64_t remainder;
+        __asm__("divq %[divider]"
+                : "=a"(quotient), "=d"(remainder)
+                : "a"(dividend << (NUM_BITS / 2 + 1)), "d"(upper), [divider] "rm"(divider)
+                : "cc");
+        const std::uint64_t magnitude = (quotient + 1) >> 1;
+        return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+    }
+#endif
     // The quotient with one bit more than the result's 32 fraction bits, for the rounding; one
     // 128-bit division instead of a loop of 64-bit ones.
     __extension__ using U128 = unsigned __int128;

@@ -422,6 +422,28 @@ TEST(FPReferenceOutputsTest, Atan2AndDivisionAtTheEdges) {
     }
 }
 
+// Division evaluated by the compiler (the named constants are) and at run time agree.
+template <std::int64_t A, std::int64_t B>
+void ExpectSameDivisionAtCompileAndRunTime() {
+    constexpr std::int64_t atCompileTime = FP::DivRaw(A, B);
+    volatile std::int64_t a = A;
+    volatile std::int64_t b = B;
+    EXPECT_EQ(FP::DivRaw(a, b), atCompileTime) << A << " / " << B;
+}
+
+TEST(FPReferenceOutputsTest, DivisionAtCompileTimeMatchesRunTime) {
+    ExpectSameDivisionAtCompileAndRunTime<FP::ONE, 3>();
+    ExpectSameDivisionAtCompileAndRunTime<FP::ONE, 100000000 * FP::ONE>();
+    ExpectSameDivisionAtCompileAndRunTime<-7 * FP::ONE, FP::HALF>();
+    ExpectSameDivisionAtCompileAndRunTime<FP::MAX_VALUE, FP::ONE>();
+    ExpectSameDivisionAtCompileAndRunTime<FP::MIN_VALUE, FP::ONE>();
+    ExpectSameDivisionAtCompileAndRunTime<FP::MIN_VALUE, FP::MIN_VALUE>();
+    ExpectSameDivisionAtCompileAndRunTime<FP::ONE, 2>();      // saturates
+    ExpectSameDivisionAtCompileAndRunTime<FP::ONE - 1, 2>();  // the largest that does not
+    ExpectSameDivisionAtCompileAndRunTime<-1, 2>();
+    ExpectSameDivisionAtCompileAndRunTime<5, 0>();
+}
+
 struct RawVector {
     std::int64_t x, y;
 };
