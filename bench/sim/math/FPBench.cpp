@@ -113,6 +113,21 @@ void Register() {
     RegisterBenchmark("sin/FP-FastSin", [&d](benchmark::State& s) { Unary(s, d.fa, [](FP x) { return FP::FastSin(x); }); });
     RegisterBenchmark("sin/double", [&d](benchmark::State& s) { Unary(s, d.da, [](double x) { return std::sin(x); }); });
     RegisterBenchmark("sin/fix16", [&d](benchmark::State& s) { Unary(s, d.xa, fix16_sin); });
+
+    RegisterBenchmark("cos/FP", [&d](benchmark::State& s) { Unary(s, d.fa, [](FP x) { return FP::Cos(x); }); });
+    RegisterBenchmark("cos/double", [&d](benchmark::State& s) { Unary(s, d.da, [](double x) { return std::cos(x); }); });
+    RegisterBenchmark("cos/fix16", [&d](benchmark::State& s) { Unary(s, d.xa, fix16_cos); });
+    // Both of one angle (a rotation's pair), summed so that one value per operand is stored.
+    RegisterBenchmark("sincos/FP", [&d](benchmark::State& s) {
+        Unary(s, d.fa, [](FP x) {
+            const FP::SinCosPair p = FP::SinCos(x);
+            return p.sin + p.cos;
+        });
+    });
+    RegisterBenchmark("sincos/double", [&d](benchmark::State& s) { Unary(s, d.da, [](double x) { return std::sin(x) + std::cos(x); }); });
+    RegisterBenchmark("atan2/FP", [&d](benchmark::State& s) { Binary(s, d.fa, d.fb, [](FP y, FP x) { return FP::Atan2(y, x); }); });
+    RegisterBenchmark("atan2/double", [&d](benchmark::State& s) { Binary(s, d.da, d.db, [](double y, double x) { return std::atan2(y, x); }); });
+    RegisterBenchmark("atan2/fix16", [&d](benchmark::State& s) { Binary(s, d.xa, d.xb, fix16_atan2); });
 }
 
 // Console output as usual, then the ns/op table with the ratios.
@@ -129,7 +144,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\n%-16s %10s %12s %12s %12s\n", "operation", "ns/op", "vs int64", "vs double", "vs fix16");
-        for (const char* op : {"add", "mul", "div", "sqrt", "sin"}) {
+        for (const char* op : {"add", "mul", "div", "sqrt", "sin", "cos", "sincos", "atan2"}) {
             for (const char* peer : {"FP", "FP-FastSin", "int64", "double", "fix16"}) {
                 const std::string name = std::string(op) + "/" + peer;
                 if (!nsPerOp_.contains(name)) continue;

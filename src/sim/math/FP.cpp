@@ -16,41 +16,6 @@ std::atomic<FP::RawTextQuery> g_rawTextQuery{nullptr};
 
 constexpr std::int64_t kLastIndex = FP::LUT_SIZE - 1;
 
-// Angle folding shared by Sin and FastSin: into [0, PI_OVER_2) with the two mirror flags.
-struct Folded {
-    std::int64_t clampedPiOver2;
-    bool flipHorizontal;
-    bool flipVertical;
-};
-
-Folded Fold(std::int64_t raw) noexcept {
-    std::int64_t clamped2Pi = raw % FP::PI_TIMES_2;
-    if (raw < 0) clamped2Pi += FP::PI_TIMES_2;
-    Folded f{};
-    f.flipVertical = clamped2Pi >= FP::PI;
-    std::int64_t clampedPi = clamped2Pi;
-    while (clampedPi >= FP::PI) clampedPi -= FP::PI;
-    f.flipHorizontal = clampedPi >= FP::PI_OVER_2;
-    f.clampedPiOver2 = f.flipHorizontal ? clampedPi - FP::PI_OVER_2 : clampedPi;
-    return f;
-}
-
-FP SinFromIndex(const Folded& f, std::int64_t index) noexcept {
-    const std::int64_t* table = lut::SinData();
-    const FP v = FP::FromRaw(f.flipHorizontal ? table[kLastIndex - index] : table[index]);
-    return f.flipVertical ? -v : v;
-}
-
-// Cos(x) = Sin(x + shift); for positive angles the shift is -3pi/2 so the sum cannot overflow.
-std::int64_t CosArgument(FP x) noexcept {
-    const std::int64_t shift = x > FP::Zero ? -(FP::PI + FP::PI_OVER_2) : FP::PI_OVER_2;
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(x.RawValue()) + static_cast<std::uint64_t>(shift));
-}
-
-}  // namespace
-
-namespace {
-
 // Truncation toward zero. A value outside the 64-bit range (or NaN) gives raw MIN, the x86
 // conversion's own answer, instead of the undefined behaviour of a plain cast.
 template <class F>
@@ -143,23 +108,6 @@ FP FP::Sqrt(FP v) {
     return FromRaw(static_cast<std::int64_t>(result));
 }
 
-FP FP::Sin(FP x) noexcept {
-    const Folded f = Fold(x._serializedValue);
-    const FP rawIndex = FromRaw(f.clampedPiOver2) * LutInterval;
-    return SinFromIndex(f, Round(rawIndex).AsInt());
-}
-
-FP FP::FastSin(FP x) noexcept {
-    const Folded f = Fold(x._serializedValue);
-    std::uint32_t index = static_cast<std::uint32_t>(f.clampedPiOver2 >> 15);
-    if (index > kLastIndex) index = kLastIndex;
-    return SinFromIndex(f, index);
-}
-
-FP FP::Cos(FP x) noexcept { return Sin(FromRaw(CosArgument(x))); }
-
-FP FP::FastCos(FP x) noexcept { return FastSin(FromRaw(CosArgument(x))); }
-
 FP FP::Tan(FP x) noexcept {
     std::int64_t r = x._serializedValue % PI;
     bool flip = false;
@@ -177,7 +125,7 @@ FP FP::Tan(FP x) noexcept {
     const std::int64_t index = rounded.AsInt();
     // r <= PI_OVER_2 keeps rawIndex just below 205886, so the neighbour stays in the table.
     const std::int64_t neighbour = index + Sign(error);
-    const std::int64_t* table = lut::TanData();
+    const std::int64_t* table = lut::kTan;
     const FP n = FromRaw(table[index]);
     const FP m = FromRaw(table[neighbour]);
     const FP result = n + error * Abs(n - m);
@@ -202,7 +150,7 @@ FP FP::Acos(FP x) noexcept {
     std::int64_t neighbour = index + Sign(error);
     if (neighbour > kLastIndex) neighbour = kLastIndex;
     if (neighbour < 0) neighbour = kLastIndex;
-    const std::int64_t* table = lut::AcosData();
+    const std::int64_t* table = lut::kAcos;
     const FP n = FromRaw(table[index]);
     const FP m = FromRaw(table[neighbour]);
     const FP result = n + error * Abs(n - m);
@@ -233,13 +181,13 @@ FP FP::Atan2(FP y, FP x) noexcept {
 }
 
 std::span<const std::int64_t, FP::LUT_SIZE> FP::SinLut() noexcept {
-    return std::span<const std::int64_t, LUT_SIZE>(lut::SinData(), LUT_SIZE);
+    return std::span<const std::int64_t, LUT_SIZE>(lut::kSin, LUT_SIZE);
 }
 std::span<const std::int64_t, FP::LUT_SIZE> FP::TanLut() noexcept {
-    return std::span<const std::int64_t, LUT_SIZE>(lut::TanData(), LUT_SIZE);
+    return std::span<const std::int64_t, LUT_SIZE>(lut::kTan, LUT_SIZE);
 }
 std::span<const std::int64_t, FP::LUT_SIZE> FP::AcosLut() noexcept {
-    return std::span<const std::int64_t, LUT_SIZE>(lut::AcosData(), LUT_SIZE);
+    return std::span<const std::int64_t, LUT_SIZE>(lut::kAcos, LUT_SIZE);
 }
 
 }  // namespace sim

@@ -13,6 +13,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <type_traits>
+
+#include "sim/math/FPLut.h"
 
 namespace sim {
 
@@ -172,8 +175,13 @@ public:
 
     // Table trigonometry (radians). Sin/Cos pick the nearest table entry; FastSin/FastCos truncate
     // the index; Tan and Acos interpolate between two entries; Atan2 is a rational approximation.
+    // Sin, Cos and SinCos are inline: the angle's fold into a turn is shared when both are taken
+    // of one angle, and a constant angle folds at compile time down to the table reads.
     [[nodiscard]] static FP Sin(FP x) noexcept;
     [[nodiscard]] static FP Cos(FP x) noexcept;
+    struct SinCosPair;
+    // Exactly {Sin(x), Cos(x)}, with the angle folded once.
+    [[nodiscard]] static SinCosPair SinCos(FP x) noexcept;
     [[nodiscard]] static FP FastSin(FP x) noexcept;
     [[nodiscard]] static FP FastCos(FP x) noexcept;
     [[nodiscard]] static FP Tan(FP x) noexcept;
@@ -204,6 +212,15 @@ private:
     static constexpr std::uint64_t U(FP v) noexcept { return static_cast<std::uint64_t>(v._serializedValue); }
     static constexpr std::int64_t Wrap(std::uint64_t v) noexcept { return static_cast<std::int64_t>(v); }
 
+    // The sine's angle reduction, in steps a caller of both Sin and Cos shares: the remainder by
+    // PI_TIMES_2 made non-negative (a negative multiple gives PI_TIMES_2 itself, not 0), then the
+    // half-turn and quarter-turn mirrors and the table index.
+    static constexpr std::int64_t Turn(std::int64_t raw) noexcept;
+    // The turn of Cos's argument (x shifted by -3pi/2 when positive, else by pi/2), from x and its turn.
+    static constexpr std::int64_t CosTurn(std::int64_t raw, std::int64_t turn) noexcept;
+    static FP SinOfTurn(std::int64_t turn) noexcept;
+    static FP FastSinOfTurn(std::int64_t turn) noexcept;
+
     std::int64_t _serializedValue = 0;
 };
 
@@ -212,6 +229,23 @@ constexpr std::int64_t FP::DivRaw(std::int64_t xl, std::int64_t yl) noexcept {
     const std::uint64_t dividend = xl >= 0 ? static_cast<std::uint64_t>(xl) : 0 - static_cast<std::uint64_t>(xl);
     const std::uint64_t divider = yl >= 0 ? static_cast<std::uint64_t>(yl) : 0 - static_cast<std::uint64_t>(yl);
     const bool negative = ((xl ^ yl) & MIN_VALUE) != 0;
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        // The same quotient from one 128-by-64-bit divide instruction instead of the runtime
+        // library's general 128-bit division: the quotient fits 64 bits exactly when the
+        // dividend's upper word is below the divisor, which is also the saturation test below.
+        const std::uint64_t upper = dividend >> (NUM_BITS / 2 - 1);
+        if (upper >= divider) return negative ? MIN_VALUE + 2 : MAX_VALUE - 1;
+        std::uint64_t quotient;
+        std::uint64_t remainder;
+        __asm__("divq %[divider]"
+                : "=a"(quotient), "=d"(remainder)
+                : "a"(dividend << (NUM_BITS / 2 + 1)), "d"(upper), [divider] "rm"(divider)
+                : "cc");
+        const std::uint64_t magnitude = (quotient + 1) >> 1;
+        return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+    }
+#endif
     // The quotient with one bit more than the result's 32 fraction bits, for the rounding; one
     // 128-bit division instead of a loop of 64-bit ones.
     __extension__ using U128 = unsigned __int128;
@@ -247,6 +281,78 @@ inline constexpr FP FP::PiTimes2 = FP::FromRaw(FP::PI_TIMES_2);
 inline constexpr FP FP::Deg2Rad = FP::Pi / 180;
 inline constexpr FP FP::Rad2Deg = FP(180) / FP::Pi;
 inline constexpr FP FP::LutInterval = FP(FP::LUT_SIZE - 1) / FP::PiOver2;
+
+static_assert(lut::kEntries == static_cast<std::size_t>(FP::LUT_SIZE));
+
+struct FP::SinCosPair {
+    FP sin;
+    FP cos;
+};
+
+constexpr std::int64_t FP::Turn(std::int64_t raw) noexcept {
+    const std::int64_t remainder = raw % PI_TIMES_2;
+    return raw < 0 ? remainder + PI_TIMES_2 : remainder;
+}
+
+constexpr std::int64_t FP::CosTurn(std::int64_t raw, std::int64_t turn) noexcept {
+    // -3pi/2 is pi/2 + 1 modulo PI_TIMES_2 (2pi + 1). A positive x minus 3pi/2 stays above
+    // -PI_TIMES_2, so it is never a negative multiple; x + pi/2 for x <= 0 is one (turn
+    // PI_TIMES_2, not 0) exactly when its remainder is 0 and x lies below -pi/2.
+    if (raw > 0) {
+        const std::int64_t t = turn + PI_OVER_2 + 1;
+        return t >= PI_TIMES_2 ? t - PI_TIMES_2 : t;
+    }
+    std::int64_t t = turn + PI_OVER_2;
+    if (t >= PI_TIMES_2) t -= PI_TIMES_2;
+    return t == 0 && raw < -PI_OVER_2 ? PI_TIMES_2 : t;
+}
+
+inline FP FP::SinOfTurn(std::int64_t turn) noexcept {
+    const bool flipVertical = turn >= PI;
+    std::int64_t clampedPi = flipVertical ? turn - PI : turn;
+    if (clampedPi >= PI) clampedPi -= PI;  // a turn of 2pi or 2pi + 1 folds twice
+    const bool flipHorizontal = clampedPi >= PI_OVER_2;
+    const std::int64_t clampedPiOver2 = flipHorizontal ? clampedPi - PI_OVER_2 : clampedPi;
+    // Round(clampedPiOver2 * LutInterval).AsInt() on raw integers: the product is below 2^50, and
+    // adding half a unit less one, plus the integer part's low bit, carries exactly when Round
+    // (halves to even) goes up.
+    const std::int64_t product = MulRaw(clampedPiOver2, LutInterval._serializedValue);
+    const std::int64_t index = (product + (HALF - 1) + ((product >> FRACTIONAL_PLACES) & 1)) >> FRACTIONAL_PLACES;
+    const std::int64_t v = lut::kSin[flipHorizontal ? LUT_SIZE - 1 - index : index];
+    return FromRaw(flipVertical ? -v : v);
+}
+
+inline FP FP::FastSinOfTurn(std::int64_t turn) noexcept {
+    const bool flipVertical = turn >= PI;
+    std::int64_t clampedPi = flipVertical ? turn - PI : turn;
+    if (clampedPi >= PI) clampedPi -= PI;
+    const bool flipHorizontal = clampedPi >= PI_OVER_2;
+    const std::int64_t clampedPiOver2 = flipHorizontal ? clampedPi - PI_OVER_2 : clampedPi;
+    std::int64_t index = clampedPiOver2 >> 15;
+    if (index > LUT_SIZE - 1) index = LUT_SIZE - 1;
+    const std::int64_t v = lut::kSin[flipHorizontal ? LUT_SIZE - 1 - index : index];
+    return FromRaw(flipVertical ? -v : v);
+}
+
+inline FP FP::Sin(FP x) noexcept { return SinOfTurn(Turn(x._serializedValue)); }
+
+inline FP FP::Cos(FP x) noexcept {
+    const std::int64_t raw = x._serializedValue;
+    return SinOfTurn(CosTurn(raw, Turn(raw)));
+}
+
+inline FP::SinCosPair FP::SinCos(FP x) noexcept {
+    const std::int64_t raw = x._serializedValue;
+    const std::int64_t turn = Turn(raw);
+    return {SinOfTurn(turn), SinOfTurn(CosTurn(raw, turn))};
+}
+
+inline FP FP::FastSin(FP x) noexcept { return FastSinOfTurn(Turn(x._serializedValue)); }
+
+inline FP FP::FastCos(FP x) noexcept {
+    const std::int64_t raw = x._serializedValue;
+    return FastSinOfTurn(CosTurn(raw, Turn(raw)));
+}
 
 }  // namespace sim
 

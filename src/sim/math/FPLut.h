@@ -1,13 +1,16 @@
 #pragma once
-// The FP lookup tables, FP::LUT_SIZE entries each. The data is generated at build time by
+// The FP lookup tables, kEntries entries each. The data is generated at build time by
 // tools/fplut (correctly rounded, independent of libm); see docs/conventions.md.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sim::lut {
 
-const std::int64_t* SinData() noexcept;
-const std::int64_t* TanData() noexcept;
-const std::int64_t* AcosData() noexcept;
+inline constexpr std::size_t kEntries = 205887;
+
+extern const std::int64_t kSin[kEntries];
+extern const std::int64_t kTan[kEntries];
+extern const std::int64_t kAcos[kEntries];
 
 }  // namespace sim::lut

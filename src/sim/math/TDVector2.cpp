@@ -39,29 +39,6 @@ TDVector2 TDVector2::Reflect(const TDVector2& v, const TDVector2& n) noexcept {
     return {v.x - twoD * n.x, v.y - twoD * n.y};
 }
 
-TDVector2 TDVector2::RotateByPoint(const TDVector2& a, const TDVector2& c, FP angleDeg) noexcept {
-    TDVector2 result;
-    RotateByPoint(a, c, angleDeg, result);
-    return result;
-}
-
-void TDVector2::RotateByPoint(const TDVector2& a, const TDVector2& c, FP angleDeg, TDVector2& result) noexcept {
-    const FP r = angleDeg * FP::Deg2Rad;
-    const FP cs = FP::Cos(r);
-    const FP sn = FP::Sin(r);
-    const FP dx = a.x - c.x;
-    const FP dy = a.y - c.y;
-    result = {dx * cs - dy * sn + c.x, dx * sn + dy * cs + c.y};
-}
-
-TDVector2 TDVector2::RotateByOrigin(const TDVector2& a, FP angleDeg) noexcept {
-    return RotateByPoint(a, zero, angleDeg);
-}
-
-void TDVector2::RotateByOrigin(const TDVector2& a, FP angleDeg, TDVector2& result) noexcept {
-    RotateByPoint(a, zero, angleDeg, result);
-}
-
 FP TDVector2::SignedRadian(const TDVector2& a, const TDVector2& b) {
     const FP r = FP::Acos(a.normalized() * b.normalized());
     return Cross(a, b) < FP::Zero ? -r : r;

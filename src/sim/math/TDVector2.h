@@ -64,7 +64,8 @@ struct TDVector2 {
     [[nodiscard]] static TDVector2 Min(const TDVector2& a, const TDVector2& b) noexcept;
     [[nodiscard]] static TDVector2 Reflect(const TDVector2& v, const TDVector2& n) noexcept;
 
-    // Counter-clockwise for positive angles in degrees, about c.
+    // Counter-clockwise for positive angles in degrees, about c. Inline, so that a constant angle
+    // comes down to two table reads.
     [[nodiscard]] static TDVector2 RotateByPoint(const TDVector2& a, const TDVector2& c, FP angleDeg) noexcept;
     static void RotateByPoint(const TDVector2& a, const TDVector2& c, FP angleDeg, TDVector2& result) noexcept;
     [[nodiscard]] static TDVector2 RotateByOrigin(const TDVector2& a, FP angleDeg) noexcept;
@@ -76,11 +77,33 @@ struct TDVector2 {
     [[nodiscard]] std::string ToString() const;
 };
 
+inline void TDVector2::RotateByPoint(const TDVector2& a, const TDVector2& c, FP angleDeg, TDVector2& result) noexcept {
+    const FP::SinCosPair sc = FP::SinCos(angleDeg * FP::Deg2Rad);
+    const FP dx = a.x - c.x;
+    const FP dy = a.y - c.y;
+    // Both components before the store: result may be a or c.
+    result = {dx * sc.cos - dy * sc.sin + c.x, dx * sc.sin + dy * sc.cos + c.y};
+}
+
+inline TDVector2 TDVector2::RotateByPoint(const TDVector2& a, const TDVector2& c, FP angleDeg) noexcept {
+    TDVector2 result;
+    RotateByPoint(a, c, angleDeg, result);
+    return result;
+}
+
 inline constexpr TDVector2 TDVector2::zero{FP::Zero, FP::Zero};
 inline constexpr TDVector2 TDVector2::one{FP::One, FP::One};
 inline constexpr TDVector2 TDVector2::right{FP::One, FP::Zero};
 inline constexpr TDVector2 TDVector2::left{-FP::One, FP::Zero};
 inline constexpr TDVector2 TDVector2::up{FP::Zero, FP::One};
 inline constexpr TDVector2 TDVector2::down{FP::Zero, -FP::One};
+
+inline TDVector2 TDVector2::RotateByOrigin(const TDVector2& a, FP angleDeg) noexcept {
+    return RotateByPoint(a, zero, angleDeg);
+}
+
+inline void TDVector2::RotateByOrigin(const TDVector2& a, FP angleDeg, TDVector2& result) noexcept {
+    RotateByPoint(a, zero, angleDeg, result);
+}
 
 }  // namespace sim
