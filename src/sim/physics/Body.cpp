@@ -9,8 +9,7 @@ namespace sim {
 using namespace pm;
 
 Body::Body(World* world, const BodyDef& def, std::uint32_t id)
-    : world_(world),
-      type_(def.type),
+    : type_(def.type),
       xf_(Transform::Make(def.position, def.angle)),
       xfAngle_(def.angle),
       enabled_(def.enabled),
@@ -20,10 +19,11 @@ Body::Body(World* world, const BodyDef& def, std::uint32_t id)
       angularVelocity_(def.angularVelocity),
       mass_(Zero()),
       invMass_(Zero()),
-      I_(Zero()),
-      invI_(Zero()),
       linearDamping_(def.linearDamping),
       angularDamping_(def.angularDamping),
+      I_(Zero()),
+      invI_(Zero()),
+      world_(world),
       id_(id),
       layer_(def.layer),
       massOverride_(Zero()),
@@ -44,7 +44,14 @@ Body::Body(World* world, const BodyDef& def, std::uint32_t id)
   }
 }
 
-Body::~Body() = default;
+Body::~Body() {
+  Fixture* f = fixtureList_;
+  while (f != nullptr) {
+    Fixture* next = f->next_;
+    world_->FreeFixture(f);
+    f = next;
+  }
+}
 
 void Body::SetTransform(const TDVector2& position, FP angle) {
   SetTransformIgnoreContacts(position, angle);
@@ -60,7 +67,7 @@ void Body::SetTransformIgnoreContacts(const TDVector2& position, FP angle) {
   sweep_.a0 = angle;
   if (!enabled_) return;
   BroadPhase& broadPhase = world_->contactManager_.GetBroadPhase();
-  for (auto& f : fixtures_) f->Synchronize(broadPhase, xf_, xf_);
+  for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) f->Synchronize(broadPhase, xf_, xf_);
 }
 
 void Body::SetLinearVelocity(const TDVector2& v) {
@@ -101,10 +108,10 @@ void Body::SetRegistered(bool registered) {
   FlagContactsForFiltering();
 }
 
-bool Body::IsSensor() const { return !fixtures_.empty() && fixtures_.front()->IsSensor(); }
+bool Body::IsSensor() const { return fixtureList_ != nullptr && fixtureList_->IsSensor(); }
 
 void Body::SetSensor(bool sensor) {
-  for (auto& f : fixtures_) f->SetSensor(sensor);
+  for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) f->SetSensor(sensor);
 }
 
 void Body::FlagContactsForFiltering() {
@@ -114,10 +121,12 @@ void Body::FlagContactsForFiltering() {
 }
 
 Fixture* Body::CreateFixture(std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor) {
-  auto fixture = std::make_unique<Fixture>(this, std::move(shape), friction, restitution, isSensor);
-  Fixture* f = fixture.get();
+  Fixture* f = world_->CreateFixture(this, std::move(shape), friction, restitution, isSensor);
   if (enabled_) f->CreateProxy(world_->contactManager_.GetBroadPhase(), xf_);
-  fixtures_.push_back(std::move(fixture));
+  Fixture** link = &fixtureList_;
+  while (*link != nullptr) link = &(*link)->next_;
+  *link = f;
+  ++fixtureCount_;
   if (f->GetShape().Density() > Zero()) ResetMassData();
   return f;
 }
@@ -135,7 +144,7 @@ void Body::ResetMassData() {
     return;
   }
   TDVector2 localCenter = VZero();
-  for (auto& f : fixtures_) {
+  for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) {
     if (f->GetShape().Density() == Zero()) continue;
     MassData md = f->GetShape().ComputeMass();
     mass_ = mass_ + md.mass;
@@ -185,11 +194,11 @@ void Body::ApplyType(BodyType type) {
     angularVelocity_ = Zero();
     sweep_.a0 = sweep_.a;
     sweep_.c0 = sweep_.c;
-    SynchronizeFixtures();
+    SynchronizeFixtures(world_->contactManager_.GetBroadPhase());
   }
   DestroyContacts();
   BroadPhase& broadPhase = world_->contactManager_.GetBroadPhase();
-  for (auto& f : fixtures_) {
+  for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) {
     if (f->proxyId_ != NullNode) broadPhase.TouchProxy(f->proxyId_);
   }
 }
@@ -207,9 +216,9 @@ void Body::ApplyEnabled(bool enabled) {
   enabled_ = enabled;
   BroadPhase& broadPhase = world_->contactManager_.GetBroadPhase();
   if (enabled) {
-    for (auto& f : fixtures_) f->CreateProxy(broadPhase, xf_);
+    for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) f->CreateProxy(broadPhase, xf_);
   } else {
-    for (auto& f : fixtures_) f->DestroyProxy(broadPhase);
+    for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) f->DestroyProxy(broadPhase);
     DestroyContacts();
   }
 }
@@ -224,27 +233,39 @@ void Body::DestroyContacts() {
   contactList_ = nullptr;
 }
 
-void Body::SynchronizeTransform() {
-  if (sweep_.a != xfAngle_) {
-    xf_.q = Rot::FromAngle(sweep_.a);
-    xfAngle_ = sweep_.a;
-  }
-  xf_.p = Sub(sweep_.c, Mul(xf_.q, sweep_.localCenter));
-}
-
-void Body::SynchronizeFixtures() {
-  if (!enabled_) return;
+void Body::SynchronizeEachFixture(BroadPhase& broadPhase) {
+  // The transform at the start of the step. Its rotation is the end's when the angle did not
+  // change; otherwise it takes two table lookups, made only for a fixture that needs them.
   Transform xf1;
-  // Same angle, same rotation: skip the table lookups.
-  xf1.q = sweep_.a0 == sweep_.a ? xf_.q : Rot::FromAngle(sweep_.a0);
-  xf1.p = Sub(sweep_.c0, Mul(xf1.q, sweep_.localCenter));
-  BroadPhase& broadPhase = world_->contactManager_.GetBroadPhase();
-  // A body that ends where it started has one box per fixture, not two to combine.
-  if (xf1.p == xf_.p && xf1.q.s == xf_.q.s && xf1.q.c == xf_.q.c) {
-    for (auto& f : fixtures_) f->Synchronize(broadPhase, xf_);
-    return;
+  bool haveRotation = sweep_.a0 == sweep_.a;
+  if (haveRotation) xf1.q = xf_.q;
+  const auto startRotation = [&] {
+    if (!haveRotation) {
+      xf1.q = Rot::FromAngle(sweep_.a0);
+      haveRotation = true;
+    }
+  };
+  if (IsCentred()) {
+    xf1.p = sweep_.c0;
+  } else {
+    startRotation();
+    xf1.p = Sub(sweep_.c0, Mul(xf1.q, sweep_.localCenter));
   }
-  for (auto& f : fixtures_) f->Synchronize(broadPhase, xf1, xf_);
+  for (Fixture* f = fixtureList_; f != nullptr; f = f->next_) {
+    if (f->proxyId_ == NullNode) continue;
+    const CircleShape* circle = f->InlineCircle();
+    if (circle != nullptr && circle->IsCentred()) {
+      f->SynchronizeCentredCircle(broadPhase, xf1.p, xf_.p, circle->Radius());
+      continue;
+    }
+    startRotation();
+    // A body that ends where it started has one box per fixture, not two to combine.
+    if (xf1.p == xf_.p && xf1.q.s == xf_.q.s && xf1.q.c == xf_.q.c) {
+      f->Synchronize(broadPhase, xf_);
+    } else {
+      f->Synchronize(broadPhase, xf1, xf_);
+    }
+  }
 }
 
 void Body::AddHierarchyConstraint(Body* parent, const TDVector2& childOffset) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,62 @@ struct ConstraintHierarchy2D {
   TDVector2 childOffset;
 };
 
+// A body's fixtures in creation order. Its elements read like the owning pointers a vector of
+// them would hold: f->..., *f, f.get().
+class FixtureRange {
+ public:
+  class Handle {
+   public:
+    Fixture* get() const { return fixture_; }
+    Fixture* operator->() const { return fixture_; }
+    Fixture& operator*() const { return *fixture_; }
+    explicit operator bool() const { return fixture_ != nullptr; }
+
+   private:
+    friend class FixtureRange;
+    Fixture* fixture_ = nullptr;
+  };
+  class Iterator {
+   public:
+    using value_type = Handle;
+    using difference_type = std::ptrdiff_t;
+    using reference = const Handle&;
+    using pointer = const Handle*;
+    using iterator_category = std::forward_iterator_tag;
+    Iterator() = default;
+    reference operator*() const { return handle_; }
+    pointer operator->() const { return &handle_; }
+    Iterator& operator++() {
+      handle_.fixture_ = handle_.fixture_->GetNext();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const Iterator& other) const { return handle_.fixture_ == other.handle_.fixture_; }
+
+   private:
+    friend class FixtureRange;
+    Handle handle_;
+  };
+
+  FixtureRange(Fixture* first, std::size_t count) : first_(first), count_(count) {}
+  Iterator begin() const {
+    Iterator it;
+    it.handle_.fixture_ = first_;
+    return it;
+  }
+  Iterator end() const { return Iterator(); }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  Fixture* first_;
+  std::size_t count_;
+};
+
 // Cache-line aligned: a body's hot part never straddles more lines than it needs.
 class alignas(64) Body {
  public:
@@ -52,6 +110,9 @@ class alignas(64) Body {
   FP GetAngle() const { return sweep_.a; }
   const pm::Transform& GetTransform() const { return xf_; }
   const TDVector2& GetWorldCenter() const { return sweep_.c; }
+  // The last step's motion: its start (c0, a0) and end (c, a) and the centre of mass in the
+  // body's frame.
+  const pm::Sweep& GetSweep() const { return sweep_; }
   // Moves the body at once; contacts follow at the next step.
   void SetTransform(const TDVector2& position, FP angle);
   void SetPosition(const TDVector2& position) { SetTransform(position, sweep_.a); }
@@ -88,8 +149,8 @@ class alignas(64) Body {
   void SetSensor(bool sensor);
 
   Fixture* CreateFixture(std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor);
-  const std::vector<std::unique_ptr<Fixture>>& GetFixtures() const { return fixtures_; }
-  Fixture* GetFirstFixture() const { return fixtures_.empty() ? nullptr : fixtures_.front().get(); }
+  FixtureRange GetFixtures() const { return FixtureRange(fixtureList_, fixtureCount_); }
+  Fixture* GetFirstFixture() const { return fixtureList_; }
   void ResetMassData();
 
   // Hierarchy constraint with this body as child.
@@ -120,17 +181,40 @@ class alignas(64) Body {
   friend class ContactSolver;
   friend class Fixture;
 
-  void SynchronizeTransform();
-  void SynchronizeFixtures();
+  void SynchronizeTransform() {
+    if (sweep_.a != xfAngle_) {
+      xf_.q = pm::Rot::FromAngle(sweep_.a);
+      xfAngle_ = sweep_.a;
+    }
+    // A centre of mass at the origin (every circle collider) offsets by nothing.
+    xf_.p = IsCentred() ? sweep_.c : pm::Sub(sweep_.c, pm::Mul(xf_.q, sweep_.localCenter));
+  }
+  bool IsCentred() const { return sweep_.localCenter.x == pm::Zero() && sweep_.localCenter.y == pm::Zero(); }
+  // Moves the fixtures' proxies over the step's sweep, from (sweep_.c0, sweep_.a0) to xf_.
+  void SynchronizeFixtures(BroadPhase& broadPhase) {
+    if (!enabled_) return;
+    // The common body, a single circle centred at its centre of mass, inline: its box reads the
+    // start and end positions only.
+    Fixture* f = fixtureList_;
+    if (f != nullptr && f->next_ == nullptr && f->proxyId_ != NullNode && IsCentred()) {
+      const CircleShape* circle = f->InlineCircle();
+      if (circle != nullptr && circle->IsCentred()) {
+        f->SynchronizeCentredCircle(broadPhase, sweep_.c0, xf_.p, circle->Radius());
+        return;
+      }
+    }
+    SynchronizeEachFixture(broadPhase);
+  }
+  void SynchronizeEachFixture(BroadPhase& broadPhase);
   void SetTransformIgnoreContacts(const TDVector2& position, FP angle);
   void FlagContactsForFiltering();
   void DestroyContacts();
   void ApplyEnabled(bool enabled);
   void ApplyType(BodyType type);
 
-  // What every step reads and writes (the solver, the fixture sync, the transforms' reads and
-  // writes) comes first, in the body's first four cache lines; the rest is read on changes only.
-  World* world_;
+  // What every step reads and writes (the solver's walks, the transform and the fixture sync)
+  // comes first, in the body's first three cache lines; the rest is read per contact or on
+  // changes only.
   BodyType type_;
   int islandIndex_ = -1;
   pm::Transform xf_;
@@ -141,13 +225,16 @@ class alignas(64) Body {
   bool registered_ = false;
   bool pendingDestroy_ = false;
   bool hasMassOverride_ = false;
+  Fixture* fixtureList_ = nullptr;  // in the world's fixture blocks, linked in creation order
   pm::Sweep sweep_;
   TDVector2 linearVelocity_;
   FP angularVelocity_;
-  FP mass_, invMass_, I_, invI_;
+  FP mass_, invMass_;
   FP linearDamping_, angularDamping_;
-  std::vector<std::unique_ptr<Fixture>> fixtures_;
+  FP I_, invI_;
+  World* world_;
   ContactEdge* contactList_ = nullptr;
+  std::uint32_t fixtureCount_ = 0;
   std::vector<ConstraintHierarchy2D> constraints_;
   std::uint32_t id_;
   int layer_;

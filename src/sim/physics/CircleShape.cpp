@@ -44,11 +44,6 @@ bool CircleShape::RayCast(RayCastOutput& output, const RayCastInput& input, cons
   return false;
 }
 
-AABB CircleShape::ComputeAABB(const Transform& xf) const {
-  TDVector2 p = Add(xf.p, Mul(xf.q, position_));
-  return AABB(V(p.x - radius_, p.y - radius_), V(p.x + radius_, p.y + radius_));
-}
-
 MassData CircleShape::ComputeMass() const {
   MassData md;
   FP rr = radius_ * radius_;

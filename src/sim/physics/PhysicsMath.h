@@ -48,6 +48,9 @@ inline TDVector2 VMin(const TDVector2& a, const TDVector2& b) { return V(Min(a.x
 inline TDVector2 VMax(const TDVector2& a, const TDVector2& b) { return V(Max(a.x, b.x), Max(a.y, b.y)); }
 inline TDVector2 VAbs(const TDVector2& a) { return V(Abs(a.x), Abs(a.y)); }
 inline bool VEq(const TDVector2& a, const TDVector2& b) { return a.x == b.x && a.y == b.y; }
+// (a + b) * Half bit for bit, without the wide product: multiplying by Half is an arithmetic
+// shift right by one.
+inline FP HalfSum(FP a, FP b) { return FP::FromRaw((a + b).RawValue() >> 1); }
 
 // Normalises in place and returns the old length; vectors shorter than the settings' epsilon
 // (raw 0x200) are left alone and give zero.

@@ -1,6 +1,7 @@
 #include "sim/physics/World.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "sim/physics/Collider2D.h"
@@ -31,6 +32,27 @@ void* World::AllocateBodySlot() {
     usedInLastBlock_ = 0;
   }
   return &bodyBlocks_.back()[usedInLastBlock_++];
+}
+
+Fixture* World::CreateFixture(Body* body, std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor) {
+  void* slot;
+  if (!freeFixtureSlots_.empty()) {
+    slot = freeFixtureSlots_.back();
+    freeFixtureSlots_.pop_back();
+  } else {
+    if (fixtureBlocks_.empty() || fixturesInLastBlock_ == kFixturesPerBlock) {
+      freeFixtureSlots_.reserve((fixtureBlocks_.size() + 1) * kFixturesPerBlock);
+      fixtureBlocks_.push_back(std::make_unique<FixtureSlot[]>(kFixturesPerBlock));
+      fixturesInLastBlock_ = 0;
+    }
+    slot = &fixtureBlocks_.back()[fixturesInLastBlock_++];
+  }
+  return new (slot) Fixture(body, std::move(shape), friction, restitution, isSensor);
+}
+
+void World::FreeFixture(Fixture* fixture) noexcept {
+  fixture->~Fixture();
+  freeFixtureSlots_.push_back(fixture);
 }
 
 Body* World::CreateBody(const BodyDef& def) {
@@ -71,7 +93,7 @@ void World::DestroyBodyNow(Body* body) {
   }
   body->DestroyContacts();
   BroadPhase& broadPhase = contactManager_.GetBroadPhase();
-  for (auto& f : body->fixtures_) f->DestroyProxy(broadPhase);
+  for (Fixture* f = body->fixtureList_; f != nullptr; f = f->next_) f->DestroyProxy(broadPhase);
   // Children of this body keep their place from now on.
   if (hierarchyConstraints_ != 0) {
     for (Body* other : bodies_) {
@@ -132,19 +154,26 @@ void World::Step(FP dt) {
 }
 
 void World::Solve(const TimeStep& step) {
-  // Bodies never sleep, so every moving body and every touching solid contact is solved as one
-  // group: islands would change nothing but the order of the constraints.
-  solverBodies_.clear();
+  // Bodies never sleep, so every touching solid contact is solved in one group: islands would
+  // change nothing but the order of the constraints. Only the bodies of those contacts go through
+  // the solver's arrays; every other moving body is started, moved and written back in one visit
+  // of the walk at the end, where it reads nothing but itself.
   solverContacts_.clear();
-  std::vector<SolverPosition>& positions = solverPositions_;
-  std::vector<SolverVelocity>& velocities = solverVelocities_;
-  positions.clear();
-  velocities.clear();
+  // A body is solved at most once: room for all of them up front, so that the walks below write
+  // by index instead of growing three vectors body by body.
+  if (solverBodies_.size() < bodies_.size()) {
+    solverBodies_.resize(bodies_.size());
+    solverPositions_.resize(bodies_.size());
+    solverVelocities_.resize(bodies_.size());
+  }
+  Body** const solved = solverBodies_.data();
+  SolverPosition* const positions = solverPositions_.data();
+  SolverVelocity* const velocities = solverVelocities_.data();
   const FP h = step.dt;
-  // Each solved body's start of step, read in the same walk that picks it.
-  const auto add = [&](Body* b) {
-    b->islandIndex_ = static_cast<int>(solverBodies_.size());
-    solverBodies_.push_back(b);
+
+  // The body's start of step: the sweep starts where the body is, gravity and damping act on
+  // its velocity.
+  const auto begin = [&](Body* b, SolverPosition& position, SolverVelocity& velocity) __attribute__((always_inline)) {
     TDVector2 c = b->sweep_.c;
     FP a = b->sweep_.a;
     TDVector2 v = b->linearVelocity_;
@@ -160,38 +189,19 @@ void World::Solve(const TimeStep& step) {
       if (b->linearDamping_ != Zero()) v = Scale(One() / (One() + h * b->linearDamping_), v);
       if (b->angularDamping_ != Zero()) w = w * (One() / (One() + h * b->angularDamping_));
     }
-    positions.push_back(SolverPosition{c, a});
-    velocities.push_back(SolverVelocity{v, w});
+    position = SolverPosition{c, a};
+    velocity = SolverVelocity{v, w};
   };
-  for (Body* b : bodies_) {
-    if (b->enabled_ && b->type_ != BodyType::Static) add(b);
-  }
-  std::size_t movingCount = solverBodies_.size();
-  for (Contact* c = contactManager_.GetContactList(); c != nullptr; c = c->GetNext()) {
-    if (!c->IsTouching() || c->IsSensorPair()) continue;
-    Body* bodies[2] = {c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()};
-    for (Body* b : bodies) {
-      if (b->islandIndex_ < 0) add(b);
-    }
-    solverContacts_.push_back(c);
-  }
-
-  ContactSolver& solver = solver_;
-  solver.Initialize(step.dtRatio, solverContacts_, positions, velocities);
-  solver.InitializeVelocityConstraints();
-  if (Settings::EnableWarmstarting) solver.WarmStart();
-  for (int i = 0; i < Settings::VelocityIterations; ++i) solver.SolveVelocityConstraints();
-  solver.StoreImpulses();
-
+  // The solved velocity moves the body, no more than the settings allow per step.
   const FP maxTranslation = Int(Settings::MaxTranslation);
   const FP maxTranslationSquared = Int(Settings::MaxTranslationSquared);
   const FP maxRotation = Settings::MaxRotation();
   const FP maxRotationSquared = Settings::MaxRotationSquared();
-  for (std::size_t i = 0; i < movingCount; ++i) {
-    TDVector2 c = positions[i].c;
-    FP a = positions[i].a;
-    TDVector2 v = velocities[i].v;
-    FP w = velocities[i].w;
+  const auto integrate = [&](SolverPosition& position, SolverVelocity& velocity) __attribute__((always_inline)) {
+    TDVector2 c = position.c;
+    FP a = position.a;
+    TDVector2 v = velocity.v;
+    FP w = velocity.w;
     TDVector2 translation = Scale(h, v);
     if (Dot(translation, translation) > maxTranslationSquared) {
       FP ratio = maxTranslation / Length(translation);
@@ -202,29 +212,65 @@ void World::Solve(const TimeStep& step) {
       FP ratio = maxRotation / Abs(rotation);
       w = w * ratio;
     }
-    positions[i].c = Add(c, Scale(h, v));
-    positions[i].a = a + h * w;
-    velocities[i].v = v;
-    velocities[i].w = w;
+    position.c = Add(c, Scale(h, v));
+    position.a = a + h * w;
+    velocity.v = v;
+    velocity.w = w;
+  };
+  const auto moves = [](const Body* b) { return b->enabled_ && b->type_ != BodyType::Static; };
+
+  std::size_t count = 0;
+  for (Contact* c = contactManager_.GetContactList(); c != nullptr; c = c->GetNext()) {
+    if (!c->IsTouching() || c->IsSensorPair()) continue;
+    Body* bodies[2] = {c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()};
+    for (Body* b : bodies) {
+      if (b->islandIndex_ >= 0) continue;
+      assert(count < bodies_.size());
+      b->islandIndex_ = static_cast<int>(count);
+      solved[count] = b;
+      begin(b, positions[count], velocities[count]);
+      ++count;
+    }
+    solverContacts_.push_back(c);
   }
 
+  ContactSolver& solver = solver_;
+  solver.Initialize(step.dtRatio, solverContacts_, solverPositions_, solverVelocities_);
+  solver.InitializeVelocityConstraints();
+  if (Settings::EnableWarmstarting) solver.WarmStart();
+  for (int i = 0; i < Settings::VelocityIterations; ++i) solver.SolveVelocityConstraints();
+  solver.StoreImpulses();
+  // Static bodies of the contacts stay where they are.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (moves(solved[i])) integrate(positions[i], velocities[i]);
+  }
   for (int i = 0; i < Settings::PositionIterations; ++i) {
     if (solver.SolvePositionConstraints()) break;
   }
 
-  // One walk writes each body back and moves its proxies: a body's fixtures read only its own
-  // state, so the tree sees the same moves in the same order as in separate walks.
-  for (std::size_t i = 0; i < movingCount; ++i) {
-    Body* b = solverBodies_[i];
-    b->sweep_.c = positions[i].c;
-    b->sweep_.a = positions[i].a;
-    b->linearVelocity_ = velocities[i].v;
-    b->angularVelocity_ = velocities[i].w;
-    b->islandIndex_ = -1;
+  // One walk in world order writes each moving body back and moves its proxies: a body's
+  // fixtures read only its own state, so the tree sees the same moves in the same order as in
+  // separate walks.
+  BroadPhase& broadPhase = contactManager_.GetBroadPhase();
+  for (Body* b : bodies_) {
+    if (!moves(b)) continue;
+    SolverPosition position;
+    SolverVelocity velocity;
+    if (b->islandIndex_ >= 0) {
+      position = positions[b->islandIndex_];
+      velocity = velocities[b->islandIndex_];
+    } else {
+      begin(b, position, velocity);
+      integrate(position, velocity);
+    }
+    b->sweep_.c = position.c;
+    b->sweep_.a = position.a;
+    b->linearVelocity_ = velocity.v;
+    b->angularVelocity_ = velocity.w;
     b->SynchronizeTransform();
-    b->SynchronizeFixtures();
+    b->SynchronizeFixtures(broadPhase);
   }
-  for (std::size_t i = movingCount; i < solverBodies_.size(); ++i) solverBodies_[i]->islandIndex_ = -1;
+  for (std::size_t i = 0; i < count; ++i) solved[i]->islandIndex_ = -1;
   contactManager_.FindNewContacts();
 }
 

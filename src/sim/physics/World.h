@@ -85,6 +85,8 @@ class World {
   void ApplyDeferred();
   void DestroyBodyNow(Body* body);
   void* AllocateBodySlot();
+  Fixture* CreateFixture(Body* body, std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor);
+  void FreeFixture(Fixture* fixture) noexcept;
 
   ContactManager contactManager_;
   // Bodies live in blocks filled in creation order, so the step's walks over bodies_ read
@@ -96,6 +98,15 @@ class World {
   std::vector<std::unique_ptr<BodySlot[]>> bodyBlocks_;
   std::size_t usedInLastBlock_ = 0;
   std::vector<void*> freeBodySlots_;
+  // Fixtures the same way, so that the step's walk from body to fixture to circle reads memory
+  // in creation order too instead of three heap objects per body.
+  static constexpr std::size_t kFixturesPerBlock = 64;
+  struct FixtureSlot {
+    alignas(Fixture) unsigned char bytes[sizeof(Fixture)];
+  };
+  std::vector<std::unique_ptr<FixtureSlot[]>> fixtureBlocks_;
+  std::size_t fixturesInLastBlock_ = 0;
+  std::vector<void*> freeFixtureSlots_;  // room for every slot, so that freeing never allocates
   std::vector<Body*> bodies_;
   // Hierarchy constraints of all bodies together: none, and the step skips their walk.
   std::size_t hierarchyConstraints_ = 0;
