@@ -77,6 +77,9 @@ protected:
 };
 
 TEST_F(ConsoleServices, MoneyCommandRunsOnceAlthoughItsTextComesEveryTick) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "console commands run only in developer builds";
+#endif
     GameConsole::developerBuild = true;
     const int first = input->commandIndex;
     const std::string money = "3$100$" + std::to_string(first);
@@ -99,6 +102,9 @@ TEST_F(ConsoleServices, MoneyCommandRunsOnceAlthoughItsTextComesEveryTick) {
 }
 
 TEST_F(ConsoleServices, PendingCommandIsTheConsolesOwnAndAMissingIdStopsOnlyItsCommand) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "console commands run only in developer builds";
+#endif
     GameConsole::developerBuild = true;
     GameConsole::GMCommand = "3$5$9";
     EXPECT_EQ(services.PendingConsoleCommand(), "3$5$9");
@@ -120,6 +126,9 @@ TEST_F(ConsoleServices, ReleaseBuildsNeitherSendNorRunCommands) {
 }
 
 TEST_F(ConsoleServices, RevivingAfterTheMatchIsOverDoesNothing) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "console commands run only in developer builds";
+#endif
     GameConsole::developerBuild = true;
     process->isGameOver = true;
     EXPECT_TRUE(services.IsMatchOver());
