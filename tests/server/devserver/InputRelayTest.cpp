@@ -370,7 +370,10 @@ TEST_P(RelayAcknowledgements, LeaveWithTheNextTickUnlessTurnedOff) {
   if (holding) {
     EXPECT_LE(sent, 2u * kTicks + 2) << "a tick and its acknowledgement in one datagram";
   } else {
-    EXPECT_GE(sent, 4u * kTicks);
+    // Each acknowledgement leaves at once, but one still waiting for its transport's flush when
+    // the tick falls due rides in the tick's datagram (seen on a loaded machine): count it
+    // against the holding bound, which only a held acknowledgement can meet.
+    EXPECT_GT(sent, 2u * kTicks + 2) << "acknowledgements leave without waiting for the next tick";
   }
 }
 
