@@ -51,6 +51,15 @@ public:
     void RefreshAllTiles() override { ++refreshes; }
 };
 
+// Runs a callback as it is destroyed: placed before and after a collider, it looks at its
+// neighbours while their destroy callbacks run.
+struct DestroyWatch final : engine::Behaviour {
+    std::function<void()> onDestroy;
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
+};
+
 class Manager : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,6 +87,30 @@ protected:
         engine::GameObject& o = world.World().CreateObject(name, *scene);
         if (parent) o.SetParent(parent, false);
         return o;
+    }
+
+    // The four ways a collider goes: alone or with its object, deferred or at once, with the
+    // looks each gives (at the start, after a deferred call, at the end, in each watcher).
+    struct ColliderGoes {
+        bool wholeObject;
+        bool immediate;
+        std::size_t looks;
+    };
+    static inline const std::vector<ColliderGoes> kColliderGoes{
+        {false, false, 5}, {false, true, 4}, {true, false, 4}, {true, true, 3}};
+    // Takes the collider (or its object) away as the case says; a deferred destroy is looked at
+    // before the frame that carries it out.
+    template <class Collider>
+    void TakeCollider(const ColliderGoes& c, engine::GameObject& object, Collider& collider, const std::function<void()>& look) {
+        engine::World& w = world.World();
+        if (c.immediate) {
+            c.wholeObject ? w.DestroyImmediate(object) : w.DestroyImmediate(collider);
+        } else {
+            c.wholeObject ? w.Destroy(object) : w.Destroy(collider);
+            look();
+            world.Frame();
+            manager->Lockstep()->WaitPhysics();
+        }
     }
 
     // Local play: the in-process communicator on the manager's object.
@@ -675,30 +708,19 @@ TEST_F(Manager, TheLastTickModeIsOffInARoom) {
 // must give what the collider's reference gives at that moment: the body while destroy
 // callbacks run, the stored position once the reference reads null.
 TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoes) {
-    struct Watch final : engine::Behaviour {
-        std::function<void()> onDestroy;
-        void OnDestroy() override {
-            if (onDestroy) onDestroy();
-        }
-    };
-    struct Case {
-        bool wholeObject;
-        bool immediate;
-        std::size_t looks;  // at the start, after a deferred call, at the end, in each watcher
-    };
-    const std::vector<Case> cases{{false, false, 5}, {false, true, 4}, {true, false, 4}, {true, true, 3}};
+    const auto& cases = kColliderGoes;
     struct Crate {
         engine::GameObject* object;
         TDTransform2D* transform;
-        Watch* before;
+        DestroyWatch* before;
         TDBoxCollider2D* collider;
-        Watch* after;
+        DestroyWatch* after;
     };
     std::vector<Crate> crates;
     for (std::size_t i = 0; i < cases.size(); ++i) {  // made before the match: it makes their bodies
         engine::GameObject& o = Object("Crate" + std::to_string(i));
-        Crate crate{&o, &o.AddComponent<TDTransform2D>(), &o.AddComponent<Watch>(), &o.AddComponent<TDBoxCollider2D>(),
-                    &o.AddComponent<Watch>()};
+        Crate crate{&o, &o.AddComponent<TDTransform2D>(), &o.AddComponent<DestroyWatch>(), &o.AddComponent<TDBoxCollider2D>(),
+                    &o.AddComponent<DestroyWatch>()};
         crate.transform->SetPosition(TDVector2(FP(4), FP(5)));
         crate.collider->center = TDVector2(FP::One, FP::Zero);
         crates.push_back(crate);
@@ -707,7 +729,7 @@ TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoe
     world.Frame();
     manager->Lockstep()->WaitPhysics();
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
+        const ColliderGoes& c = cases[i];
         const Crate& crate = crates[i];
         SCOPED_TRACE(testing::Message() << c.wholeObject << c.immediate);
         TDTransform2D& transform = *crate.transform;
@@ -725,19 +747,11 @@ TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoe
         look();
         crate.before->onDestroy = look;
         crate.after->onDestroy = look;
-        engine::World& w = world.World();
-        if (c.immediate) {
-            c.wholeObject ? w.DestroyImmediate(*crate.object) : w.DestroyImmediate(*crate.collider);
-        } else {
-            c.wholeObject ? w.Destroy(*crate.object) : w.Destroy(*crate.collider);
-            look();
-            world.Frame();
-            manager->Lockstep()->WaitPhysics();
-        }
+        TakeCollider(c, *crate.object, *crate.collider, look);
         if (!c.wholeObject) {
             look();
             EXPECT_EQ(seen.back().first, TDVector2(FP(4), FP(5)));
-            w.DestroyImmediate(*crate.object);  // the watchers look once more
+            world.World().DestroyImmediate(*crate.object);  // the watchers look once more
         }
         ASSERT_EQ(seen.size(), c.looks);
         EXPECT_EQ(seen.front().first, TDVector2(FP(6), FP(9)));
@@ -751,31 +765,20 @@ TEST_F(Manager, TransformReadsTheColliderBodyExactlyWhileTheColliderReferenceDoe
 // The rigid body keeps a shortcut to its collider's physics part on its way to the body: it must
 // read and write what the collider's reference reaches at that moment, however the collider goes.
 TEST_F(Manager, RigidBodyReachesTheColliderBodyExactlyWhileTheColliderReferenceDoes) {
-    struct BodyWatch final : engine::Behaviour {
-        std::function<void()> onDestroy;
-        void OnDestroy() override {
-            if (onDestroy) onDestroy();
-        }
-    };
-    struct Case {
-        bool wholeObject;
-        bool immediate;
-        std::size_t looks;  // at the start, after a deferred call, at the end, in each watcher
-    };
-    const std::vector<Case> cases{{false, false, 5}, {false, true, 4}, {true, false, 4}, {true, true, 3}};
+    const auto& cases = kColliderGoes;
     struct Crate {
         engine::GameObject* object;
-        BodyWatch* before;
+        DestroyWatch* before;
         TDCircleCollider2D* collider;
         TDRigidBody2D* body;
-        BodyWatch* after;
+        DestroyWatch* after;
     };
     std::vector<Crate> crates;
     for (std::size_t i = 0; i < cases.size(); ++i) {  // made before the match: it makes their bodies
         engine::GameObject& o = Object("Crate" + std::to_string(i));
         o.AddComponent<TDTransform2D>().SetPosition(TDVector2(FP(20 * static_cast<int>(i)), FP(5)));
-        Crate crate{&o, &o.AddComponent<BodyWatch>(), &o.AddComponent<TDCircleCollider2D>(), &o.AddComponent<TDRigidBody2D>(),
-                    &o.AddComponent<BodyWatch>()};
+        Crate crate{&o, &o.AddComponent<DestroyWatch>(), &o.AddComponent<TDCircleCollider2D>(), &o.AddComponent<TDRigidBody2D>(),
+                    &o.AddComponent<DestroyWatch>()};
         crate.body->_mass = FP(3);
         crates.push_back(crate);
     }
@@ -783,7 +786,7 @@ TEST_F(Manager, RigidBodyReachesTheColliderBodyExactlyWhileTheColliderReferenceD
     world.Frame();
     manager->Lockstep()->WaitPhysics();
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
+        const ColliderGoes& c = cases[i];
         const Crate& crate = crates[i];
         SCOPED_TRACE(testing::Message() << c.wholeObject << c.immediate);
         TDRigidBody2D& rb = *crate.body;
@@ -810,20 +813,12 @@ TEST_F(Manager, RigidBodyReachesTheColliderBodyExactlyWhileTheColliderReferenceD
         look();
         crate.before->onDestroy = look;
         crate.after->onDestroy = look;
-        engine::World& w = world.World();
-        if (c.immediate) {
-            c.wholeObject ? w.DestroyImmediate(*crate.object) : w.DestroyImmediate(*crate.collider);
-        } else {
-            c.wholeObject ? w.Destroy(*crate.object) : w.Destroy(*crate.collider);
-            look();
-            world.Frame();
-            manager->Lockstep()->WaitPhysics();
-        }
+        TakeCollider(c, *crate.object, *crate.collider, look);
         if (!c.wholeObject) {
             look();
             EXPECT_EQ(seen.back().velocity, TDVector2::zero);
             EXPECT_EQ(seen.back().mass.RawValue(), FP(3).RawValue());
-            w.DestroyImmediate(*crate.object);  // the watchers look once more
+            world.World().DestroyImmediate(*crate.object);  // the watchers look once more
         }
         ASSERT_EQ(seen.size(), c.looks);
         EXPECT_EQ(seen.front().velocity, TDVector2(FP(1), FP(-1)));
