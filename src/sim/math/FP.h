@@ -218,6 +218,15 @@ private:
     static constexpr std::int64_t Turn(std::int64_t raw) noexcept;
     // The turn of Cos's argument (x shifted by -3pi/2 when positive, else by pi/2), from x and its turn.
     static constexpr std::int64_t CosTurn(std::int64_t raw, std::int64_t turn) noexcept;
+    // A turn folded into [0, PI_OVER_2) with the two mirrors, shared by Sin and FastSin, which
+    // differ only in how they pick the table index.
+    struct FoldedTurn {
+        std::int64_t angle;
+        bool flipHorizontal;
+        bool flipVertical;
+    };
+    static constexpr FoldedTurn FoldTurn(std::int64_t turn) noexcept;
+    static FP SinAt(const FoldedTurn& q, std::int64_t index) noexcept;
     static FP SinOfTurn(std::int64_t turn) noexcept;
     static FP FastSinOfTurn(std::int64_t turn) noexcept;
 
@@ -307,31 +316,32 @@ constexpr std::int64_t FP::CosTurn(std::int64_t raw, std::int64_t turn) noexcept
     return t == 0 && raw < -PI_OVER_2 ? PI_TIMES_2 : t;
 }
 
-inline FP FP::SinOfTurn(std::int64_t turn) noexcept {
+constexpr FP::FoldedTurn FP::FoldTurn(std::int64_t turn) noexcept {
     const bool flipVertical = turn >= PI;
     std::int64_t clampedPi = flipVertical ? turn - PI : turn;
     if (clampedPi >= PI) clampedPi -= PI;  // a turn of 2pi or 2pi + 1 folds twice
     const bool flipHorizontal = clampedPi >= PI_OVER_2;
-    const std::int64_t clampedPiOver2 = flipHorizontal ? clampedPi - PI_OVER_2 : clampedPi;
-    // Round(clampedPiOver2 * LutInterval).AsInt() on raw integers: the product is below 2^50, and
+    return {flipHorizontal ? clampedPi - PI_OVER_2 : clampedPi, flipHorizontal, flipVertical};
+}
+
+inline FP FP::SinAt(const FoldedTurn& q, std::int64_t index) noexcept {
+    const std::int64_t v = lut::kSin[q.flipHorizontal ? LUT_SIZE - 1 - index : index];
+    return FromRaw(q.flipVertical ? -v : v);
+}
+
+inline FP FP::SinOfTurn(std::int64_t turn) noexcept {
+    const FoldedTurn q = FoldTurn(turn);
+    // Round(q.angle * LutInterval).AsInt() on raw integers: the product is below 2^50, and
     // adding half a unit less one, plus the integer part's low bit, carries exactly when Round
     // (halves to even) goes up.
-    const std::int64_t product = MulRaw(clampedPiOver2, LutInterval._serializedValue);
-    const std::int64_t index = (product + (HALF - 1) + ((product >> FRACTIONAL_PLACES) & 1)) >> FRACTIONAL_PLACES;
-    const std::int64_t v = lut::kSin[flipHorizontal ? LUT_SIZE - 1 - index : index];
-    return FromRaw(flipVertical ? -v : v);
+    const std::int64_t product = MulRaw(q.angle, LutInterval._serializedValue);
+    return SinAt(q, (product + (HALF - 1) + ((product >> FRACTIONAL_PLACES) & 1)) >> FRACTIONAL_PLACES);
 }
 
 inline FP FP::FastSinOfTurn(std::int64_t turn) noexcept {
-    const bool flipVertical = turn >= PI;
-    std::int64_t clampedPi = flipVertical ? turn - PI : turn;
-    if (clampedPi >= PI) clampedPi -= PI;
-    const bool flipHorizontal = clampedPi >= PI_OVER_2;
-    const std::int64_t clampedPiOver2 = flipHorizontal ? clampedPi - PI_OVER_2 : clampedPi;
-    std::int64_t index = clampedPiOver2 >> 15;
-    if (index > LUT_SIZE - 1) index = LUT_SIZE - 1;
-    const std::int64_t v = lut::kSin[flipHorizontal ? LUT_SIZE - 1 - index : index];
-    return FromRaw(flipVertical ? -v : v);
+    const FoldedTurn q = FoldTurn(turn);
+    const std::int64_t index = q.angle >> 15;
+    return SinAt(q, index > LUT_SIZE - 1 ? LUT_SIZE - 1 : index);
 }
 
 inline FP FP::Sin(FP x) noexcept { return SinOfTurn(Turn(x._serializedValue)); }
