@@ -14,8 +14,9 @@ struct AABB {
   // Centre, width and height; the half extents come from FP division by 2.
   AABB(const TDVector2& center, FP width, FP height);
 
+  // (lower + upper) * Half, computed as the shift it equals.
   TDVector2 Center() const {
-    return pm::V((LowerBound.x + UpperBound.x) * pm::Half(), (LowerBound.y + UpperBound.y) * pm::Half());
+    return pm::V(pm::HalfSum(LowerBound.x, UpperBound.x), pm::HalfSum(LowerBound.y, UpperBound.y));
   }
   TDVector2 Size() const { return pm::Sub(UpperBound, LowerBound); }
   FP Width() const { return UpperBound.x - LowerBound.x; }

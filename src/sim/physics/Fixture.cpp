@@ -56,7 +56,7 @@ void Fixture::Synchronize(BroadPhase& broadPhase, const Transform& xf1, const Tr
   AABB aabb1 = ShapeAABB(*shape_, xf1);
   AABB aabb2 = ShapeAABB(*shape_, xf2);
   aabb_.Combine(aabb1, aabb2);
-  TDVector2 displacement = Sub(BoxCentre(aabb2), BoxCentre(aabb1));
+  TDVector2 displacement = Sub(aabb2.Center(), aabb1.Center());
   broadPhase.MoveProxy(proxyId_, aabb_, displacement);
 }
 

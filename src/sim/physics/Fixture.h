@@ -58,11 +58,7 @@ class alignas(64) Fixture {
     const AABB aabb1(pm::V(p1.x - radius, p1.y - radius), pm::V(p1.x + radius, p1.y + radius));
     const AABB aabb2(pm::V(p2.x - radius, p2.y - radius), pm::V(p2.x + radius, p2.y + radius));
     aabb_.Combine(aabb1, aabb2);
-    broadPhase.MoveProxy(proxyId_, aabb_, pm::Sub(BoxCentre(aabb2), BoxCentre(aabb1)));
-  }
-  // AABB::Center bit for bit.
-  static TDVector2 BoxCentre(const AABB& box) {
-    return pm::V(pm::HalfSum(box.LowerBound.x, box.UpperBound.x), pm::HalfSum(box.LowerBound.y, box.UpperBound.y));
+    broadPhase.MoveProxy(proxyId_, aabb_, pm::Sub(aabb2.Center(), aabb1.Center()));
   }
   // The circle kept in this fixture, or null for any other shape.
   const CircleShape* InlineCircle() const {

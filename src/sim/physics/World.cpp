@@ -21,44 +21,19 @@ World::~World() {
   }
 }
 
-void* World::AllocateBodySlot() {
-  if (!freeBodySlots_.empty()) {
-    void* slot = freeBodySlots_.back();
-    freeBodySlots_.pop_back();
-    return slot;
-  }
-  if (bodyBlocks_.empty() || usedInLastBlock_ == kBodiesPerBlock) {
-    bodyBlocks_.push_back(std::make_unique<BodySlot[]>(kBodiesPerBlock));
-    usedInLastBlock_ = 0;
-  }
-  return &bodyBlocks_.back()[usedInLastBlock_++];
-}
-
 Fixture* World::CreateFixture(Body* body, std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor) {
-  void* slot;
-  if (!freeFixtureSlots_.empty()) {
-    slot = freeFixtureSlots_.back();
-    freeFixtureSlots_.pop_back();
-  } else {
-    if (fixtureBlocks_.empty() || fixturesInLastBlock_ == kFixturesPerBlock) {
-      freeFixtureSlots_.reserve((fixtureBlocks_.size() + 1) * kFixturesPerBlock);
-      fixtureBlocks_.push_back(std::make_unique<FixtureSlot[]>(kFixturesPerBlock));
-      fixturesInLastBlock_ = 0;
-    }
-    slot = &fixtureBlocks_.back()[fixturesInLastBlock_++];
-  }
-  return new (slot) Fixture(body, std::move(shape), friction, restitution, isSensor);
+  return new (fixtureSlots_.Take()) Fixture(body, std::move(shape), friction, restitution, isSensor);
 }
 
 void World::FreeFixture(Fixture* fixture) noexcept {
   fixture->~Fixture();
-  freeFixtureSlots_.push_back(fixture);
+  fixtureSlots_.Give(fixture);
 }
 
 Body* World::CreateBody(const BodyDef& def) {
   // Room first, so that nothing throws once the body is built in its slot.
   if (bodies_.size() == bodies_.capacity()) bodies_.reserve(bodies_.empty() ? 16 : 2 * bodies_.size());
-  void* slot = AllocateBodySlot();
+  void* slot = bodySlots_.Take();
   Body* body = new (slot) Body(this, def, nextBodyId_++);
   bodies_.push_back(body);
   return body;
@@ -110,7 +85,7 @@ void World::DestroyBodyNow(Body* body) {
   // The handlers and end events above may have made or destroyed other bodies.
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), body));
   body->~Body();
-  freeBodySlots_.push_back(body);
+  bodySlots_.Give(body);
 }
 
 void World::ApplyDeferred() {

@@ -84,29 +84,45 @@ class World {
   void Defer(const DeferredOp& op) { deferred_.push_back(op); }
   void ApplyDeferred();
   void DestroyBodyNow(Body* body);
-  void* AllocateBodySlot();
   Fixture* CreateFixture(Body* body, std::unique_ptr<Shape> shape, FP friction, FP restitution, bool isSensor);
   void FreeFixture(Fixture* fixture) noexcept;
 
-  ContactManager contactManager_;
-  // Bodies live in blocks filled in creation order, so the step's walks over bodies_ read
-  // memory mostly in order; a freed slot is taken again before a new one.
-  static constexpr std::size_t kBodiesPerBlock = 64;
-  struct BodySlot {
-    alignas(Body) unsigned char bytes[sizeof(Body)];
+  // Room for objects of one kind in blocks filled in creation order, so that the step's walks
+  // read memory mostly in order; a freed slot is taken again before a new one. The free list has
+  // room for every slot, so that giving one back never allocates.
+  template <class T>
+  class SlotBlocks {
+   public:
+    void* Take() {
+      if (!free_.empty()) {
+        void* slot = free_.back();
+        free_.pop_back();
+        return slot;
+      }
+      if (blocks_.empty() || usedInLast_ == kPerBlock) {
+        free_.reserve((blocks_.size() + 1) * kPerBlock);
+        blocks_.push_back(std::make_unique<Slot[]>(kPerBlock));
+        usedInLast_ = 0;
+      }
+      return &blocks_.back()[usedInLast_++];
+    }
+    void Give(void* slot) noexcept { free_.push_back(slot); }
+
+   private:
+    static constexpr std::size_t kPerBlock = 64;
+    struct Slot {
+      alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    std::size_t usedInLast_ = 0;
+    std::vector<void*> free_;
   };
-  std::vector<std::unique_ptr<BodySlot[]>> bodyBlocks_;
-  std::size_t usedInLastBlock_ = 0;
-  std::vector<void*> freeBodySlots_;
+
+  ContactManager contactManager_;
+  SlotBlocks<Body> bodySlots_;
   // Fixtures the same way, so that the step's walk from body to fixture to circle reads memory
   // in creation order too instead of three heap objects per body.
-  static constexpr std::size_t kFixturesPerBlock = 64;
-  struct FixtureSlot {
-    alignas(Fixture) unsigned char bytes[sizeof(Fixture)];
-  };
-  std::vector<std::unique_ptr<FixtureSlot[]>> fixtureBlocks_;
-  std::size_t fixturesInLastBlock_ = 0;
-  std::vector<void*> freeFixtureSlots_;  // room for every slot, so that freeing never allocates
+  SlotBlocks<Fixture> fixtureSlots_;
   std::vector<Body*> bodies_;
   // Hierarchy constraints of all bodies together: none, and the step skips their walk.
   std::size_t hierarchyConstraints_ = 0;
