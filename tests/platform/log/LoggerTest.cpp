@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/log/MainThread.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace engine {
 namespace {
@@ -85,6 +86,27 @@ TEST_F(LoggerTest, RemovedHookHearsNothingAndHookMayLog) {
     ASSERT_EQ(seen.messages.size(), 2u);
     EXPECT_EQ(seen.messages[0].second, "echo x");
     EXPECT_EQ(seen.messages[1].second, "x");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LoggerTest, UnfilledHookLogsOnceNamingTheHookAndItsFiller) {
+    UnfilledHook::Reset();
+    Seen seen;
+    Hook(seen, HookThread::Any);
+    EXPECT_TRUE(UnfilledHook::Report("Characters.UseSkillOnce", "the match services"));
+    EXPECT_FALSE(UnfilledHook::Report("Characters.UseSkillOnce", "the match services"));
+    EXPECT_TRUE(UnfilledHook::Report("Input.WeaponCount", "the match services"));
+    ASSERT_EQ(seen.messages.size(), 2u);
+    EXPECT_EQ(seen.messages[0].first, LogType::Error);
+    EXPECT_EQ(seen.messages[0].second, "unfilled hook: Characters.UseSkillOnce (filled by the match services)");
+    EXPECT_EQ(UnfilledHook::Reported(), (std::vector<std::string>{"Characters.UseSkillOnce", "Input.WeaponCount"}));
+    UnfilledHook::Reset();
+    EXPECT_TRUE(UnfilledHook::Reported().empty());
 }
 
 }  // namespace
