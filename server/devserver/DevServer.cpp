@@ -96,6 +96,13 @@ std::string ServerKeyRefusal(const std::string& key, const Value& v) {
   return {};
 }
 
+// Room keys that reset or steer the whole game: the master writes them, and so does the player
+// that moves the room to the next level (the lockstep's arbitration player: the active player
+// of the smallest actor number). Another member's write would restart or reseed every peer.
+bool IsGameKey(const std::string& key) {
+  return key == "playTime" || key == "isReadyAll" || key == "randomSeed" || key == "sceneName";
+}
+
 std::string RoomKey(const std::string& appVersion, const std::string& name) { return appVersion + '\n' + name; }
 
 const std::string* GetString(const Parameters& p, uint8_t key) { return p.Get<std::string>(key); }
@@ -135,6 +142,7 @@ struct DevServer::Connection {
   std::string roomKey;
   int actorNr = 0;
   uint32_t addressHost = 0;
+  int failedLogins = 0;
   int64_t connectedAtMs = 0;
   int64_t lastHeardMs = 0;
   size_t transport = 0;  // the host serving its peer
@@ -1245,16 +1253,23 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   request.isRelogin = request.Get("loginType") == "-1";
   if (const std::string* secret = GetString(p, P::Secret)) request.secret = *secret;
 
+  // Guesses of secrets and passwords are throttled: an address past its share is refused
+  // before anything is checked.
+  if (AddressThrottled(c.addressHost)) {
+    Log(LogLevel::Warning, "devserver: too many refused logins from connection " + std::to_string(c.id) + "'s address");
+    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many refused logins: try again later");
+    SendLoginRefusal(c);
+    if (!CountFailedLogin(c)) Drop(c, "too many refused logins");
+    return;
+  }
   if (request.isRelogin) {
     std::string uid = request.Get("uid");
     if (uid.empty()) uid = request.claimedUserId;
     if (uid.empty() || request.secret.empty() || !hook_.CheckSessionSecret(uid, request.secret)) {
       Log(LogLevel::Warning, "devserver: re-login by uid '" + uid + "' without the session secret refused");
       Respond(c, Op::Authenticate, Err::InvalidAuthentication, "a re-login needs the session secret of the last login");
-      room::EventData reply;
-      reply.code = Ev::GameProtocol;
-      reply.parameters.Set(P::Data, hook_.LoginRefusal(settings_.reloginRefusedCode));
-      Send(c, room::EncodeEvent(reply));
+      SendLoginRefusal(c);
+      if (!CountFailedLogin(c)) Drop(c, "too many refused logins");
       return;
     }
   }
@@ -1271,6 +1286,7 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
     Log(LogLevel::Info, "devserver: login refused: " + result.refusalMessage);
     Respond(c, Op::Authenticate, Err::InvalidAuthentication, result.refusalMessage);
     if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
+    if (!CountFailedLogin(c)) Drop(c, "too many refused logins");
     return;
   }
   if (auto it = onlineUsers_.find(result.uid); it != onlineUsers_.end() && it->second != c.id) {
@@ -1302,6 +1318,35 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
   // The lobby is joined automatically, unless the client comes back to rejoin a room.
   if (firstLogin && c.roomKey.empty() && !p.Contains(P::RoomName)) PushLobby(c);
+}
+
+void DevServer::SendLoginRefusal(Connection& c) {
+  room::EventData reply;
+  reply.code = Ev::GameProtocol;
+  reply.parameters.Set(P::Data, hook_.LoginRefusal(settings_.reloginRefusedCode));
+  Send(c, room::EncodeEvent(reply));
+}
+
+bool DevServer::AddressThrottled(uint32_t addressHost) {
+  auto it = failedLogins_.find(addressHost);
+  if (it == failedLogins_.end()) return false;
+  if (clock_.NowMs() - it->second.since >= settings_.failedLoginWindowMs) {
+    failedLogins_.erase(it);
+    return false;
+  }
+  return it->second.count >= settings_.maxFailedLoginsPerAddress;
+}
+
+bool DevServer::CountFailedLogin(Connection& c) {
+  const int64_t now = clock_.NowMs();
+  // The table stays small: windows that ended are forgotten once it grows.
+  if (failedLogins_.size() >= settings_.maxConnections) {
+    std::erase_if(failedLogins_, [&](const auto& e) { return now - e.second.since >= settings_.failedLoginWindowMs; });
+  }
+  FailedLogins& f = failedLogins_[c.addressHost];
+  if (f.count == 0 || now - f.since >= settings_.failedLoginWindowMs) f = {now, 0};
+  ++f.count;
+  return ++c.failedLogins < settings_.maxFailedLoginsPerConnection;
 }
 
 void DevServer::PushLobby(Connection& c) {
@@ -1630,6 +1675,13 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
   if (const Value* t = p.Find(P::TargetActorNr)) target = static_cast<int>(t->AsInteger(-1));
   const Hashtable* expected = p.GetTable(P::ExpectedValues);
   bool isMaster = r->master == c.actorNr;
+  int arbitration = 0;
+  for (const auto& [nr, a] : r->actors) {
+    if (a.active) {
+      arbitration = nr;
+      break;
+    }
+  }
 
   // Who may write what.
   if (target == 0) {
@@ -1656,6 +1708,12 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       if (std::string why = ServerKeyRefusal(*s, v); !why.empty()) {
         Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": " + why);
         Respond(c, Op::SetProperties, kServerOwnedKeyRefused, why);
+        return;
+      }
+      if (IsGameKey(*s) && !isMaster && c.actorNr != arbitration) {
+        Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + " is neither the master nor the" +
+                                   " arbitration player: '" + *s + "' refused");
+        Respond(c, Op::SetProperties, kServerOwnedKeyRefused, "'" + *s + "' is written by the master");
         return;
       }
       int owner = OwnedKeyPlayerId(*s);

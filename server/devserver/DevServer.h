@@ -232,6 +232,16 @@ class DevServer : public ServerApi {
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name
   std::map<std::string, int64_t> departed_;                   // uid -> when its last connection went
   std::deque<std::pair<int64_t, std::string>> departedOrder_;  // oldest first (may hold stale entries)
+  struct FailedLogins {
+    int64_t since = 0;  // start of the window
+    int count = 0;
+  };
+  std::map<uint32_t, FailedLogins> failedLogins_;  // by address
+  // Counts a refused login of `c`; false once the connection has used up its guesses.
+  bool CountFailedLogin(Connection& c);
+  bool AddressThrottled(uint32_t addressHost);
+  // The game server's login reply with the re-login refusal code.
+  void SendLoginRefusal(Connection& c);
 };
 
 }  // namespace devserver

@@ -63,6 +63,12 @@ struct ServerSettings {
   bool developerRooms = false;
   // Result code of a refused re-login by uid (no or a wrong session secret).
   int16_t reloginRefusedCode = 3001;
+  // Refused logins (a wrong secret or password is a guess): a connection is closed at its
+  // limit; an address past its limit within the window has every login refused unchecked
+  // until the window ends.
+  int maxFailedLoginsPerConnection = 5;
+  int maxFailedLoginsPerAddress = 30;
+  int64_t failedLoginWindowMs = 60 * 1000;
   // Keeps how long each relay tick took from being due to its datagram being handed to the
   // transport (DevServer::TickHandoffFigures): for load measurements.
   bool measureTickHandoff = false;

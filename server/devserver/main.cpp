@@ -5,14 +5,15 @@
 //
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
-//             [--developer-rooms]
+//             [--developer-rooms] [--config DIR]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
 // room server alone, accepting every login as the uid it names. --content DIR serves that
 // folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
-// the client run console commands there.
+// the client run console commands there. --config DIR is the folder of the config tables the
+// client ships, the game server's prices and rewards (default: the source tree's assets/Config).
 
 #include <atomic>
 #include <csignal>
@@ -41,7 +42,7 @@ int Usage() {
                "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
                "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
                "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
-               "                 [--transport-threads N]\n");
+               "                 [--transport-threads N] [--config DIR]\n");
   return 2;
 }
 }  // namespace
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
         channelPort = std::stoi(value);
       } else if (arg == "--transport-threads") {
         settings.transportThreads = std::stoi(value);
+      } else if (arg == "--config") {
+        gameSettings.configDirectory = value;
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {

@@ -89,6 +89,9 @@ TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
   auto [client, store] = LoggedIn("Noor");
   const std::string uid = client->uid();
   const int start = store->diamond();
+  // The account was matched into the room and played it: only such a settlement counts.
+  game->store().AddMatch("run-1", {uid}, 0);
+  game->store().MarkJoined(uid, "run-1");
 
   auto count = std::make_shared<net::C2S_Count>();
   count->uid = uid;
@@ -113,9 +116,10 @@ TEST_F(AccountPushTest, SettlementRewardsAndRevivesReachTheStoreOnceEach) {
   net::C2S_Revive revive;
   revive.uid = uid;
   revive.id = std::string("revive-1");
+  revive.gameType = 5;  // the first revive of this game type costs 30 diamonds
   gameserver::FillAbsentRecords(revive);
   client->net.SendMessage(revive, false);
-  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 30 - game->settings().revivePrice; }));
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 30 - 30; }));
   EXPECT_EQ(raised, std::vector<std::string>{"UserDataEventOnDiamondChange"});
 }
 

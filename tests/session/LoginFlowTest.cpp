@@ -273,6 +273,9 @@ TEST_F(LoginFlowTest, AClientKilledBetweenSendAndConfirmResendsOnItsNextLoginAnd
     ASSERT_TRUE(c.login.VisitorLogin());
     ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
     uid = c.uid();
+    // Only a settlement of a room the account was matched into and played counts.
+    game->store().AddMatch("run-42", {uid}, 0);
+    game->store().MarkJoined(uid, "run-42");
     auto count = std::make_shared<net::C2S_Count>();
     count->uid = uid;
     count->roomId = std::string("run-42");
@@ -301,6 +304,8 @@ TEST_F(LoginFlowTest, ASettlementResentThreeTimesIsConfirmedOnceAndLeavesTheQueu
   SessionClient& c = NewClient("Ola");
   ASSERT_TRUE(c.login.VisitorLogin());
   ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.scenes.empty(); }));
+  game->store().AddMatch("run-7", {c.uid()}, 0);
+  game->store().MarkJoined(c.uid(), "run-7");
   auto count = std::make_shared<net::C2S_Count>();
   count->uid = c.uid();
   count->roomId = std::string("run-7");

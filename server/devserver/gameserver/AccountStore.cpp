@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace gameserver {
 
 // One prepared statement; values are bound by position (1-based) and never spliced into SQL.
@@ -100,6 +102,18 @@ const char* const kMigrations[] = {
     " PRIMARY KEY (proposer, target));"
     "CREATE TABLE task_progress (uid TEXT NOT NULL, kind INTEGER NOT NULL, task_id INTEGER NOT NULL,"
     " num INTEGER NOT NULL, extra TEXT NOT NULL DEFAULT '', PRIMARY KEY (uid, kind, task_id));",
+    // 5 -> 6: the rooms the server matched each account into, real-money orders, and the
+    // ledgers of mode entries and material uses.
+    "CREATE TABLE match_members (room_id TEXT NOT NULL, uid TEXT NOT NULL, players INTEGER NOT NULL,"
+    " joined INTEGER NOT NULL DEFAULT 0, matched_at INTEGER NOT NULL, PRIMARY KEY (room_id, uid));"
+    "CREATE TABLE orders (order_number TEXT PRIMARY KEY, uid TEXT NOT NULL, gift_pack_id INTEGER NOT NULL,"
+    " num INTEGER NOT NULL, price_fen INTEGER NOT NULL, paid INTEGER NOT NULL DEFAULT 0,"
+    " granted INTEGER NOT NULL DEFAULT 0, placed_at INTEGER NOT NULL);"
+    "CREATE TABLE affixation_entries (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, id));"
+    "CREATE TABLE material_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, id));"
+    "ALTER TABLE revives ADD COLUMN room_id TEXT NOT NULL DEFAULT '';",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -182,12 +196,12 @@ Account AccountStore::ReadAccount(Statement& s) {
   a.realType = static_cast<int>(s.Int(7));
   a.realTime = static_cast<int>(s.Int(8));
   a.createdAt = s.Int(9);
-  a.diamond = static_cast<int>(s.Int(10));
-  a.star = static_cast<int>(s.Int(11));
-  a.crystal = static_cast<int>(s.Int(12));
-  a.newYearMoney = static_cast<int>(s.Int(13));
-  a.coin = static_cast<int>(s.Int(14));
-  a.vitality = static_cast<int>(s.Int(15));
+  a.diamond = s.Int(10);
+  a.star = s.Int(11);
+  a.crystal = s.Int(12);
+  a.newYearMoney = s.Int(13);
+  a.coin = s.Int(14);
+  a.vitality = s.Int(15);
   a.inviteCode = s.Text(16);
   return a;
 }
@@ -298,23 +312,170 @@ void AccountStore::AddSecretHash(const std::string& uid, const std::string& hash
   }
 }
 
-bool AccountStore::HasSecretHash(const std::string& uid, const std::string& hash) {
-  Statement s(db_, "SELECT 1 FROM secrets WHERE uid = ?1 AND hash = ?2;");
-  s.Bind(1, uid).Bind(2, hash);
+bool AccountStore::HasSecretHash(const std::string& uid, const std::string& hash, int64_t notBefore) {
+  Statement s(db_, "SELECT 1 FROM secrets WHERE uid = ?1 AND hash = ?2 AND created_at >= ?3;");
+  s.Bind(1, uid).Bind(2, hash).Bind(3, notBefore);
   return s.Step();
 }
 
-bool AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id, int64_t now,
-                              const std::function<void()>& apply) {
+void AccountStore::AddMatch(const std::string& roomId, const std::vector<std::string>& uids, int64_t now) {
+  Begin();
+  try {
+    for (const std::string& uid : uids) {
+      Statement s(db_,
+                  "INSERT OR IGNORE INTO match_members (room_id, uid, players, matched_at) VALUES (?1, ?2, ?3, ?4);");
+      s.Bind(1, roomId).Bind(2, uid).Bind(3, static_cast<int64_t>(uids.size())).Bind(4, now).Run();
+    }
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+void AccountStore::MarkJoined(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "UPDATE match_members SET joined = 1 WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid).Run();
+}
+
+int AccountStore::MatchPlayers(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT players FROM match_members WHERE room_id = ?1 AND uid = ?2 AND joined = 1;");
+  s.Bind(1, roomId).Bind(2, uid);
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+Ledger AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id,
+                                int64_t now, const std::function<bool()>& apply) {
   Begin();
   try {
     Statement s(db_, ledgerInsert);
     s.Bind(1, uid).Bind(2, id).Bind(3, now);
     if (!s.Run()) {
       Rollback();
+      return Ledger::Repeated;
+    }
+    if (!apply()) {
+      Rollback();
+      return Ledger::Refused;
+    }
+    Commit();
+    return Ledger::Counted;
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+namespace {
+
+// Balance columns by money type; the names are fixed here, never taken from a request.
+const char* BalanceColumn(int type) {
+  switch (type) {
+    case Amount::kVitality: return "vitality";
+    case 0: return "diamond";
+    case 1: return "new_year_money";
+    case 2: return "star";
+    case 3: return "coin";
+    case 4: return "crystal";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool AccountStore::ApplyWithin(const std::string& uid, const std::vector<Amount>& changes) {
+  // Amounts of one type are summed first, so that two halves cannot pass a check each.
+  std::vector<Amount> totals;
+  for (const Amount& a : changes) {
+    if (a.num > INT32_MAX || a.num < -int64_t{INT32_MAX}) return false;
+    auto it = std::find_if(totals.begin(), totals.end(), [&](const Amount& t) { return t.type == a.type; });
+    if (it == totals.end()) {
+      totals.push_back(a);
+    } else {
+      it->num += a.num;
+    }
+  }
+  for (const Amount& t : totals) {
+    if (t.num == 0) continue;
+    const char* column = BalanceColumn(t.type);
+    if (!column && t.type < 0) return false;
+    int64_t balance = 0;
+    if (column) {
+      Statement q(db_, (std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;").c_str());
+      q.Bind(1, uid);
+      if (!q.Step()) return false;
+      balance = q.Int(0);
+    } else {
+      Statement q(db_, "SELECT num FROM materials WHERE uid = ?1 AND id = ?2;");
+      q.Bind(1, uid).Bind(2, t.type);
+      if (q.Step()) balance = q.Int(0);
+    }
+    const int64_t after = balance + t.num;
+    if (after < 0 || after > INT32_MAX) return false;
+    if (column) {
+      Statement u(db_, (std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;").c_str());
+      u.Bind(1, uid).Bind(2, after).Run();
+    } else {
+      Statement u(db_,
+                  "INSERT INTO materials (uid, id, num) VALUES (?1, ?2, ?3)"
+                  " ON CONFLICT(uid, id) DO UPDATE SET num = ?3;");
+      u.Bind(1, uid).Bind(2, t.type).Bind(3, after).Run();
+    }
+  }
+  return true;
+}
+
+Ledger AccountStore::RecordSettlement(const std::string& uid, const std::string& roomId,
+                                      const std::vector<Amount>& gains, int64_t now) {
+  if (MatchPlayers(uid, roomId) == 0) return Ledger::Refused;
+  for (const Amount& g : gains) {
+    if (g.num < 0) return Ledger::Refused;
+  }
+  return RecordOnce("INSERT INTO settlements (uid, room_id, counted_at) VALUES (?1, ?2, ?3);", uid, roomId, now,
+                    [&] { return ApplyWithin(uid, gains); });
+}
+
+Ledger AccountStore::Charge(const char* ledgerInsert, const std::string& uid, const std::string& id,
+                            const std::vector<Amount>& costs, int64_t now) {
+  std::vector<Amount> takes;
+  for (const Amount& c : costs) {
+    if (c.num < 0) return Ledger::Refused;
+    takes.push_back({c.type, -c.num});
+  }
+  return RecordOnce(ledgerInsert, uid, id, now, [&] { return ApplyWithin(uid, takes); });
+}
+
+Ledger AccountStore::RecordRevive(const std::string& uid, const std::string& id, const std::string& roomId,
+                                  int64_t cost, int64_t now) {
+  if (cost < 0) return Ledger::Refused;
+  return RecordOnce("INSERT INTO revives (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, now, [&] {
+    Statement u(db_, "UPDATE revives SET room_id = ?3 WHERE uid = ?1 AND id = ?2;");
+    u.Bind(1, uid).Bind(2, id).Bind(3, roomId).Run();
+    return ApplyWithin(uid, {{0, -cost}});
+  });
+}
+
+int AccountStore::RevivesIn(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT COUNT(*) FROM revives WHERE uid = ?1 AND room_id = ?2;");
+  s.Bind(1, uid).Bind(2, roomId);
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+std::string AccountStore::LastMatchedRoom(const std::string& uid) {
+  Statement s(db_,
+              "SELECT room_id FROM match_members WHERE uid = ?1 AND joined = 1 ORDER BY matched_at DESC, rowid DESC"
+              " LIMIT 1;");
+  s.Bind(1, uid);
+  return s.Step() ? s.Text(0) : std::string();
+}
+
+bool AccountStore::Apply(const std::string& uid, const std::vector<Amount>& changes) {
+  Begin();
+  try {
+    if (!ApplyWithin(uid, changes)) {
+      Rollback();
       return false;
     }
-    apply();
     Commit();
     return true;
   } catch (...) {
@@ -323,26 +484,62 @@ bool AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid, 
   }
 }
 
-bool AccountStore::RecordSettlement(const std::string& uid, const std::string& roomId, int diamond, int star,
-                                    int crystal, int64_t now) {
-  return RecordOnce("INSERT INTO settlements (uid, room_id, counted_at) VALUES (?1, ?2, ?3);", uid, roomId, now, [&] {
-    Statement u(db_, "UPDATE accounts SET diamond = diamond + ?2, star = star + ?3, crystal = crystal + ?4 WHERE uid = ?1;");
-    u.Bind(1, uid).Bind(2, diamond).Bind(3, star).Bind(4, crystal).Run();
-  });
+void AccountStore::RetireSecretHash(const std::string& uid, const std::string& hash, int64_t issuedAt) {
+  Statement s(db_, "UPDATE secrets SET created_at = MIN(created_at, ?3) WHERE uid = ?1 AND hash = ?2;");
+  s.Bind(1, uid).Bind(2, hash).Bind(3, issuedAt).Run();
 }
 
-bool AccountStore::RecordRevive(const std::string& uid, const std::string& id, int cost, int64_t now) {
-  return RecordOnce("INSERT INTO revives (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, now, [&] {
-    Statement u(db_, "UPDATE accounts SET diamond = MAX(diamond - ?2, 0) WHERE uid = ?1;");
-    u.Bind(1, uid).Bind(2, cost).Run();
-  });
+Ledger AccountStore::RecordVitalityUse(const std::string& uid, const std::string& id, int64_t num, int64_t now) {
+  return Charge("INSERT INTO vitality_uses (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id,
+                {{Amount::kVitality, num}}, now);
 }
 
-bool AccountStore::RecordVitalityUse(const std::string& uid, const std::string& id, int num, int64_t now) {
-  return RecordOnce("INSERT INTO vitality_uses (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, now, [&] {
-    Statement u(db_, "UPDATE accounts SET vitality = MAX(vitality - ?2, 0) WHERE uid = ?1;");
-    u.Bind(1, uid).Bind(2, num).Run();
-  });
+Ledger AccountStore::RecordAffixation(const std::string& uid, const std::string& id, const std::vector<Amount>& costs,
+                                      int64_t now) {
+  return Charge("INSERT INTO affixation_entries (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, costs, now);
+}
+
+Ledger AccountStore::RecordMaterialUse(const std::string& uid, const std::string& id, const std::vector<Amount>& costs,
+                                       int64_t now) {
+  return Charge("INSERT INTO material_uses (uid, id, counted_at) VALUES (?1, ?2, ?3);", uid, id, costs, now);
+}
+
+bool AccountStore::AddOrder(const Order& o, int64_t now) {
+  Statement s(db_,
+              "INSERT INTO orders (order_number, uid, gift_pack_id, num, price_fen, placed_at)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6);");
+  s.Bind(1, o.number).Bind(2, o.uid).Bind(3, o.giftPackId).Bind(4, o.num).Bind(5, o.priceFen).Bind(6, now);
+  return s.Run();
+}
+
+std::optional<Order> AccountStore::FindOrder(const std::string& number) {
+  Statement s(db_,
+              "SELECT order_number, uid, gift_pack_id, num, price_fen, paid, granted FROM orders"
+              " WHERE order_number = ?1;");
+  s.Bind(1, number);
+  if (!s.Step()) return std::nullopt;
+  Order o;
+  o.number = s.Text(0);
+  o.uid = s.Text(1);
+  o.giftPackId = static_cast<int32_t>(s.Int(2));
+  o.num = static_cast<int32_t>(s.Int(3));
+  o.priceFen = s.Int(4);
+  o.paid = s.Int(5) != 0;
+  o.granted = s.Int(6) != 0;
+  return o;
+}
+
+bool AccountStore::MarkPaid(const std::string& number, int64_t paidFen) {
+  Statement s(db_, "UPDATE orders SET paid = 1 WHERE order_number = ?1 AND paid = 0 AND price_fen = ?2;");
+  s.Bind(1, number).Bind(2, paidFen).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
+bool AccountStore::MarkGranted(const std::string& uid, const std::string& number) {
+  Statement s(db_,
+              "UPDATE orders SET granted = 1 WHERE order_number = ?1 AND uid = ?2 AND paid = 1 AND granted = 0;");
+  s.Bind(1, number).Bind(2, uid).Run();
+  return sqlite3_changes(db_) > 0;
 }
 
 int64_t AccountStore::AddMail(const Mail& mail) {

@@ -1,8 +1,12 @@
 #pragma once
 // The game server's accounts in one SQLite database file: accounts with their credentials and
-// balances, heroes, the session secrets issued to each account, and the ledgers that make
-// settlements, revives and vitality charges count once (keyed by the identity the client
-// gives them, so a resend of the same request changes nothing).
+// balances, heroes, the session secrets issued to each account, the rooms the server matched
+// each account into, real-money orders, and the ledgers that make settlements, revives,
+// vitality, mode-entry and material charges count once (keyed by the identity the client gives
+// them, so a resend of the same request changes nothing).
+//
+// Balances are 64-bit in the database; a change that would leave one beyond what a 32-bit
+// reply field carries is refused, as is a charge the balance does not cover.
 //
 // The schema is built by the migrations in AccountStore.cpp, applied in order at open and
 // recorded in the database's user_version; the journal is WAL. Credentials are stored only as
@@ -39,12 +43,12 @@ struct Account {
   int realType = 0;
   int realTime = 0;
   int64_t createdAt = 0;      // seconds since 1970
-  int diamond = 0;
-  int star = 0;
-  int crystal = 0;
-  int newYearMoney = 0;
-  int coin = 0;
-  int vitality = 0;
+  int64_t diamond = 0;
+  int64_t star = 0;
+  int64_t crystal = 0;
+  int64_t newYearMoney = 0;
+  int64_t coin = 0;
+  int64_t vitality = 0;
   std::string inviteCode;
 };
 
@@ -65,6 +69,36 @@ struct Mail {
   int64_t endsAt = 0;  // seconds since 1970
 };
 
+// A balance as a 32-bit reply field carries it (the store keeps every balance within it).
+inline int32_t ReplyInt(int64_t v) {
+  return static_cast<int32_t>(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
+// What a ledger did with an identity.
+enum class Ledger : uint8_t {
+  Counted,   // new: the change is applied
+  Repeated,  // counted before: nothing changes
+  Refused,   // not allowed (a room not played, a balance short or past 32 bits): nothing changes
+};
+
+// A balance change by money type (0-4 currencies, other ids materials) or kVitality.
+struct Amount {
+  static constexpr int kVitality = -1;
+  int type = 0;
+  int64_t num = 0;
+};
+
+// A stored order of real-money packs.
+struct Order {
+  std::string number;
+  std::string uid;
+  int32_t giftPackId = 0;
+  int32_t num = 0;
+  int64_t priceFen = 0;
+  bool paid = false;
+  bool granted = false;
+};
+
 struct TaskProgress {
   int taskId = 0;
   int num = 0;
@@ -73,7 +107,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 5;
+  static constexpr int kSchemaVersion = 6;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -100,15 +134,44 @@ class AccountStore {
   std::vector<Hero> Heroes(const std::string& uid);
 
   void AddSecretHash(const std::string& uid, const std::string& hash, int64_t now);
-  bool HasSecretHash(const std::string& uid, const std::string& hash);
+  // Whether the account holds the hash, issued at or after `notBefore`.
+  bool HasSecretHash(const std::string& uid, const std::string& hash, int64_t notBefore = 0);
+  // Makes the secret count as issued at `issuedAt` (never later than it was): it expires sooner.
+  void RetireSecretHash(const std::string& uid, const std::string& hash, int64_t issuedAt);
 
-  // The ledgers. Each returns true when the identity is new (and applies the change), false
-  // when it was counted before (nothing changes).
-  bool RecordSettlement(const std::string& uid, const std::string& roomId, int diamond, int star, int crystal,
-                        int64_t now);
-  bool RecordRevive(const std::string& uid, const std::string& id, int cost, int64_t now);
-  bool RecordVitalityUse(const std::string& uid, const std::string& id, int num, int64_t now);
+  // The accounts of a room the server matched (`players` of them); a join of one marks it.
+  void AddMatch(const std::string& roomId, const std::vector<std::string>& uids, int64_t now);
+  void MarkJoined(const std::string& uid, const std::string& roomId);
+  // The players of the match when the account was matched into the room and joined it; 0 otherwise.
+  int MatchPlayers(const std::string& uid, const std::string& roomId);
+
+  // The ledgers: a new identity applies its change in one transaction with the checks.
+  // A settlement counts only for a room the account was matched into and joined, once; its
+  // gains are refused whole when a balance would pass what 32 bits carry.
+  Ledger RecordSettlement(const std::string& uid, const std::string& roomId, const std::vector<Amount>& gains,
+                          int64_t now);
+  // A charge is refused whole when a balance does not cover it or an amount is negative.
+  // A revive belongs to the room it was bought in (empty when none is known).
+  Ledger RecordRevive(const std::string& uid, const std::string& id, const std::string& roomId, int64_t cost,
+                      int64_t now);
+  int RevivesIn(const std::string& uid, const std::string& roomId);
+  // The room the account was last matched into and joined; empty when none.
+  std::string LastMatchedRoom(const std::string& uid);
+  Ledger RecordVitalityUse(const std::string& uid, const std::string& id, int64_t num, int64_t now);
+  Ledger RecordAffixation(const std::string& uid, const std::string& id, const std::vector<Amount>& costs, int64_t now);
+  Ledger RecordMaterialUse(const std::string& uid, const std::string& id, const std::vector<Amount>& costs, int64_t now);
   int SettlementCount(const std::string& uid);
+  // Applies every change (negative: takes it) in one transaction, within 0 and INT32_MAX per
+  // balance; false, changing nothing, otherwise.
+  bool Apply(const std::string& uid, const std::vector<Amount>& changes);
+
+  // Orders: false when the number is taken.
+  bool AddOrder(const Order& order, int64_t now);
+  std::optional<Order> FindOrder(const std::string& number);
+  // Marks an unpaid order of exactly this price paid; false otherwise.
+  bool MarkPaid(const std::string& number, int64_t paidFen);
+  // Marks the owner's paid, ungranted order granted; false otherwise.
+  bool MarkGranted(const std::string& uid, const std::string& number);
 
   // Mails: stored with a new id (returned); an account's newest `limit`, oldest first.
   int64_t AddMail(const Mail& mail);
@@ -141,10 +204,15 @@ class AccountStore {
   void Commit();
   void Rollback();
   Account ReadAccount(Statement& s);
-  // Inserts (uid, id, now) into a ledger and applies the change in one transaction; false,
-  // changing nothing, when the ledger holds the identity already.
-  bool RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id, int64_t now,
-                  const std::function<void()>& apply);
+  // Inserts (uid, id, now) into a ledger and applies the change in one transaction; nothing
+  // changes when the ledger holds the identity already or `apply` refuses (returns false).
+  Ledger RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id, int64_t now,
+                    const std::function<bool()>& apply);
+  // Adds every amount (negative: takes it) when each resulting balance stays within 0 and
+  // INT32_MAX; false, changing nothing, otherwise. Inside a transaction.
+  bool ApplyWithin(const std::string& uid, const std::vector<Amount>& changes);
+  Ledger Charge(const char* ledgerInsert, const std::string& uid, const std::string& id,
+                const std::vector<Amount>& costs, int64_t now);
 
   sqlite3* db_ = nullptr;
 };

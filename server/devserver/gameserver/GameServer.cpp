@@ -116,7 +116,10 @@ void HandlerRegistry::Add(int32_t code, Handler handler) {
 }
 
 GameServer::GameServer(GameServerSettings settings)
-    : settings_(std::move(settings)), store_(settings_.databasePath), orders_(settings_.giftPacks) {
+    : settings_(std::move(settings)),
+      store_(settings_.databasePath),
+      orders_(settings_.giftPacks, settings_.databasePath),
+      config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   RegisterAccountHandlers(handlers_);
   RegisterMatchHandlers(handlers_);
@@ -142,14 +145,20 @@ bool GameServer::VerifyPassword(const std::string& hash, const std::string& pass
 }
 
 bool GameServer::CheckSessionSecret(const std::string& uid, const std::string& secret) {
-  return !uid.empty() && secret.size() == 64 && store_.HasSecretHash(uid, SecretHash(secret));
+  return !uid.empty() && secret.size() == 64 &&
+         store_.HasSecretHash(uid, SecretHash(secret), UnixSeconds() - settings_.secretLifetimeSeconds);
 }
 
 std::string GameServer::IssueSessionSecret(const std::string& uid, const LoginRequest& request) {
-  // A client that proved itself with a secret keeps it; a credential login starts a new one.
-  if (!request.secret.empty() && CheckSessionSecret(uid, request.secret)) return {};
+  // Every login gets a fresh secret. One presented with the login is rotated out: it stays
+  // valid a short while only, for a reconnect already on its way with it.
+  const int64_t now = UnixSeconds();
+  if (!request.secret.empty() && CheckSessionSecret(uid, request.secret)) {
+    store_.RetireSecretHash(uid, SecretHash(request.secret),
+                            now - settings_.secretLifetimeSeconds + settings_.secretRotationGraceSeconds);
+  }
   std::string secret = devserver::NewSessionSecret();
-  store_.AddSecretHash(uid, SecretHash(secret), UnixSeconds());
+  store_.AddSecretHash(uid, SecretHash(secret), now);
   return secret;
 }
 
@@ -175,7 +184,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.dgMessage = std::string();
   reply.uid = a.uid;
   reply.nickname = a.nickname;
-  reply.diamond = a.diamond;
+  reply.diamond = ReplyInt(a.diamond);
   reply.isFinishGuide = a.isFinishGuide;
   reply.loginType = a.loginType;
   reply.realType = a.realType;
@@ -202,14 +211,15 @@ LoginResult GameServer::Accept(const Account& a) {
   for (const Mail& m : store_.Mails(a.uid, kMailsInLogin)) mails->push_back(MailMessage(m));
   reply.mail = std::move(mails);
   reply.moneyData = std::make_shared<net::MoneyData>();
-  reply.moneyData->diamond = a.diamond;
-  reply.moneyData->star = a.star;
-  reply.moneyData->crystal = a.crystal;
-  reply.moneyData->newYearMoney = a.newYearMoney;
-  reply.moneyData->dollMatchineCoin = a.coin;
+  reply.moneyData->diamond = ReplyInt(a.diamond);
+  reply.moneyData->star = ReplyInt(a.star);
+  reply.moneyData->crystal = ReplyInt(a.crystal);
+  reply.moneyData->newYearMoney = ReplyInt(a.newYearMoney);
+  reply.moneyData->dollMatchineCoin = ReplyInt(a.coin);
   reply.vitalityData = std::make_shared<net::VitalityData>();
-  reply.vitalityData->curVitality = a.vitality;
+  reply.vitalityData->curVitality = ReplyInt(a.vitality);
   reply.curLoginTime = UnixSeconds();
+  reply.giftpackArray = GiftPackList();
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 
@@ -387,10 +397,23 @@ void GameServer::EnterMatch(WaitingRoom room) {
   found.addRess = std::string();
   const Frame frame = net::NetSystemManager::GetProtocolBytes(found);
   room::Log(room::LogLevel::Info, "game server: " + std::to_string(group.size()) + " rooms matched into " + *found.gameId);
+  std::vector<std::string> members;
+  for (const WaitingRoom& w : group) members.insert(members.end(), w.users.begin(), w.users.end());
+  store_.AddMatch(gameId, members, UnixSeconds());
   for (const WaitingRoom& w : group) {
     for (const std::string& u : w.users) {
       if (api()) api()->SendToUser(u, frame);
     }
+  }
+}
+
+void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) {
+  (void)isMatch;
+  // Joining the room it was matched into is what makes the account's settlement of it count.
+  try {
+    store_.MarkJoined(uid, roomName);
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }
 }
 
@@ -441,6 +464,21 @@ net::S2C_RefreshPlayerData GameServer::BalancesMessage(const std::string& uid) {
   return m;
 }
 
+net::RecordArray<net::S2C_GiftPackData> GameServer::GiftPackList() const {
+  // The dev server's packs are unlimited and never time out.
+  net::RecordArray<net::S2C_GiftPackData> list;
+  list.emplace();
+  for (const auto& [id, offer] : settings_.giftPacks) {
+    auto pack = std::make_shared<net::S2C_GiftPackData>();
+    pack->gifpackID = id;
+    pack->totalbuyNum = -1;
+    pack->lavebuyNum = -1;
+    pack->LaveTime = -1;
+    list->push_back(std::move(pack));
+  }
+  return list;
+}
+
 net::S2C_DiamondChange GameServer::DiamondMessage(const std::string& uid) {
   net::S2C_DiamondChange m;
   m.diamond = PlayerLedger(store_).Balance(uid, 0);
@@ -458,9 +496,8 @@ bool GameServer::GrantCurrency(const std::string& uid, int type, int amount) {
   PlayerLedger ledger(store_);
   if (amount < 0) {
     if (amount == INT32_MIN || !ledger.Spend(uid, {{type, -amount}})) return false;
-  } else if (amount > 0) {
-    if (ledger.Balance(uid, type) > INT32_MAX - amount) return false;
-    ledger.Add(uid, type, amount);
+  } else if (amount > 0 && !ledger.Add(uid, type, amount)) {
+    return false;
   }
   if (type == 0) {
     net::S2C_DiamondChange m = DiamondMessage(uid);

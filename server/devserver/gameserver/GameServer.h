@@ -25,6 +25,7 @@
 #include "server/devserver/gameserver/AccountStore.h"
 #include "server/devserver/gameserver/HandlerRegistry.h"
 #include "server/devserver/gameserver/OrderDesk.h"
+#include "server/devserver/gameserver/ServerConfig.h"
 
 namespace gameserver {
 
@@ -48,7 +49,13 @@ struct GameServerSettings {
   uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
   size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
   int startDiamond = 100;
-  int revivePrice = 10;
+  // Session secrets expire this long after they were issued; one presented at a login is
+  // replaced and stays valid for the grace only.
+  int64_t secretLifetimeSeconds = 30 * 86400;
+  int64_t secretRotationGraceSeconds = 600;
+  // The folder of the config tables the client ships ("<Name>.txt"): prices and rewards are
+  // read from the server's own copy. Empty: the source tree's assets/Config.
+  std::string configDirectory;
   std::vector<Hero> startHeroes = {{0, 0}};
   // The version the login reply names (two to four dotted numbers).
   std::string clientVersion = "1.0";
@@ -65,6 +72,7 @@ class GameServer : public devserver::GameServerHook {
                                               const std::string& roomName) override;
   std::vector<std::string> FriendsOf(const std::string& uid) override;
   devserver::PlayerProfile Profile(const std::string& uid) override;
+  void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
   void OnDisconnected(const std::string& uid) override;
   bool CheckSessionSecret(const std::string& uid, const std::string& secret) override;
@@ -73,6 +81,7 @@ class GameServer : public devserver::GameServerHook {
   AccountStore& store() { return store_; }
   HandlerRegistry& handlers() { return handlers_; }
   OrderDesk& orders() { return orders_; }
+  const ServerConfig& config() const { return config_; }
   const GameServerSettings& settings() const { return settings_; }
   devserver::ServerApi* serverApi() const { return api(); }
 
@@ -105,6 +114,8 @@ class GameServer : public devserver::GameServerHook {
   // The pushes themselves: every balance, or the diamond balance alone.
   net::S2C_RefreshPlayerData BalancesMessage(const std::string& uid);
   net::S2C_DiamondChange DiamondMessage(const std::string& uid);
+  // Every gift pack the account can see, with its purchase counters (always the whole list).
+  net::RecordArray<net::S2C_GiftPackData> GiftPackList() const;
   static std::shared_ptr<net::S2C_MailData> MailMessage(const Mail& mail);
   void Push(const std::string& uid, net::BaseProtocol& message);
 
@@ -119,6 +130,7 @@ class GameServer : public devserver::GameServerHook {
   AccountStore store_;
   HandlerRegistry handlers_;
   OrderDesk orders_;
+  ServerConfig config_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
 };

@@ -7,6 +7,8 @@
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
@@ -196,34 +198,104 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
   record(1, m.achievemenetTask);
 }
 
+// Stars have no count-row column (they are the run's pick-ups): a run's worth at most.
+constexpr int64_t kMostStarsPerRun = 10000;
+
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!IsSender(c, m.uid) || Text(m.roomId).empty()) return;
-  int diamond = 0, star = 0, crystal = 0;
-  if (m.moneyData) {
-    // Rewards are bounded: a client cannot mint currency beyond one run's worth.
-    diamond = std::clamp(m.moneyData->diamond, 0, 10000);
-    star = std::clamp(m.moneyData->star, 0, 10000);
-    crystal = std::clamp(m.moneyData->crystal, 0, 10000);
+  const std::string roomId = Text(m.roomId);
+  AccountStore& store = c.server.store();
+  // Only a room the account was matched into and joined counts, once, and each amount is
+  // bounded by what the run's count row can give for the match's players.
+  const int players = store.MatchPlayers(c.uid, roomId);
+  std::vector<Amount> gains;
+  if (players > 0 && m.moneyData) {
+    const ServerConfig::CountBound most = c.server.config().MostEarned(Text(m.passCountConfig), players);
+    gains = {{0, std::clamp<int64_t>(m.moneyData->diamond, 0, most.diamond)},
+             {2, std::clamp<int64_t>(m.moneyData->star, 0, kMostStarsPerRun)},
+             {4, std::clamp<int64_t>(m.moneyData->crystal, 0, most.crystal)}};
   }
-  const bool fresh = c.server.store().RecordSettlement(c.uid, Text(m.roomId), diamond, star, crystal, UnixSeconds());
-  if (fresh && (diamond != 0 || star != 0 || crystal != 0)) out.balancesChanged = true;
-  if (fresh) RecordTasks(c, m);
-  out.counts.emplace_back(Text(m.roomId));
+  const Ledger counted = store.RecordSettlement(c.uid, roomId, gains, UnixSeconds());
+  if (counted == Ledger::Counted) {
+    if (std::any_of(gains.begin(), gains.end(), [](const Amount& g) { return g.num != 0; })) {
+      out.balancesChanged = true;
+    }
+    RecordTasks(c, m);
+  } else if (counted == Ledger::Refused) {
+    room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId +
+                                           "' refused: " + (players == 0 ? "not a room it played" : "a balance past 32 bits"));
+  }
+  // Confirmed in every case: a refused settlement can never count, so the client may drop it.
+  out.counts.emplace_back(roomId);
 }
 
 void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   if (!IsSender(c, m.uid) || Text(m.id).empty()) return;
-  if (c.server.store().RecordRevive(c.uid, Text(m.id), c.server.settings().revivePrice, UnixSeconds())) {
-    out.diamondChanged = true;
+  AccountStore& store = c.server.store();
+  // The price list is indexed by the revives the account bought in the room so far (the
+  // client's count only when it is higher): sending 0 each time buys nothing cheaper.
+  const std::string room = c.roomName.empty() ? store.LastMatchedRoom(c.uid) : c.roomName;
+  const int used = std::max(m.reviveTime, store.RevivesIn(c.uid, room));
+  const std::optional<int64_t> price = c.server.config().RevivePrice(m.gameType, used);
+  const Ledger counted =
+      price ? store.RecordRevive(c.uid, Text(m.id), room, *price, UnixSeconds()) : Ledger::Refused;
+  if (counted == Ledger::Refused) {
+    room::Log(room::LogLevel::Warning, "game server: revive '" + Text(m.id) + "' of " + c.uid + " refused: " +
+                                           (price ? "the diamonds are short" : "no such revive is sold"));
+    return;
   }
+  if (counted == Ledger::Counted && *price > 0) out.diamondChanged = true;
   out.revives.emplace_back(Text(m.id));
 }
 
 bool VitalityOne(HandlerContext& c, net::C2S_UseVitality& m, Confirmed& out) {
-  if (!IsSender(c, m.uid) || Text(m.id).empty() || m.num < 0 || m.num > 1000) return false;
-  bool counted = c.server.store().RecordVitalityUse(c.uid, Text(m.id), m.num, UnixSeconds());
+  if (!IsSender(c, m.uid) || Text(m.id).empty()) return false;
+  Ledger counted = Ledger::Refused;
+  if (c.server.config().IsVitalityCost(m.type, m.num)) {
+    CatchUpVitality(c.server.store(), c.uid);
+    counted = c.server.store().RecordVitalityUse(c.uid, Text(m.id), m.num, UnixSeconds());
+  }
+  if (counted == Ledger::Refused) {
+    room::Log(room::LogLevel::Warning, "game server: vitality charge '" + Text(m.id) + "' of " + c.uid + " (" +
+                                           std::to_string(m.num) + ") refused");
+    return false;
+  }
   out.vitality.emplace_back(Text(m.id));
+  return counted == Ledger::Counted;
+}
+
+// A ticketed mode's entry, charged once per room from the mode's row: the free entry while the
+// account holds a ticket, the paid one otherwise.
+Ledger AffixationOne(HandlerContext& c, net::C2S_EnterAffixation& m, Confirmed& out) {
+  if (!IsSender(c, m.uid) || Text(m.id).empty()) return Ledger::Refused;
+  const std::string mode = Text(m.affixationId);
+  const std::optional<int> ticket = c.server.config().TicketType(mode);
+  const int64_t tickets = ticket ? PlayerLedger(c.server.store()).Balance(c.uid, *ticket) : 0;
+  const std::optional<std::vector<Amount>> cost = c.server.config().EntryCost(mode, tickets);
+  const Ledger counted =
+      cost ? c.server.store().RecordAffixation(c.uid, Text(m.id), *cost, UnixSeconds()) : Ledger::Refused;
+  if (counted == Ledger::Refused) {
+    room::Log(room::LogLevel::Warning, "game server: entry '" + Text(m.id) + "' of " + c.uid + " into '" + mode + "' refused");
+    return counted;
+  }
+  if (counted == Ledger::Counted && !cost->empty()) out.balancesChanged = true;
+  out.affixations.emplace_back(Text(m.id));
   return counted;
+}
+
+// A queued material use, charged once by its id; currencies are not spent this way.
+void MaterialOne(HandlerContext& c, net::C2S_UseMaterial& m, Confirmed& out) {
+  if (!IsSender(c, m.uid) || Text(m.id).empty() || !m.materialData || m.materialData->empty()) return;
+  std::vector<Amount> costs;
+  for (const auto& entry : *m.materialData) {
+    if (!entry || entry->id <= 4 || entry->num <= 0) return;
+    costs.push_back({entry->id, entry->num});
+  }
+  if (c.server.store().RecordMaterialUse(c.uid, Text(m.id), costs, UnixSeconds()) == Ledger::Refused) {
+    room::Log(room::LogLevel::Warning, "game server: material use '" + Text(m.id) + "' of " + c.uid + " refused");
+    return;
+  }
+  out.materials.emplace_back(Text(m.id));
 }
 
 void SendConfirm(HandlerContext& c, Confirmed& confirmed) {
@@ -266,7 +338,7 @@ void UseVitality(HandlerContext& c, net::C2S_UseVitality& m) {
   reply.type = m.type;
   reply.costVitality = counted ? m.num : 0;
   reply.vitalityData = std::make_shared<net::VitalityData>();
-  if (std::optional<Account> a = c.server.store().Find(c.uid)) reply.vitalityData->curVitality = a->vitality;
+  if (std::optional<Account> a = c.server.store().Find(c.uid)) reply.vitalityData->curVitality = ReplyInt(a->vitality);
   c.Reply(reply);
 }
 
@@ -280,20 +352,26 @@ void Each(net::RecordArray<T>& list, F&& f) {
   }
 }
 
+void EnterAffixation(HandlerContext& c, net::C2S_EnterAffixation& m) {
+  Confirmed confirmed;
+  net::S2C_EnterAffixation reply;
+  reply.rtCode = AffixationOne(c, m, confirmed) == Ledger::Counted ? kOk : kNotEnough;
+  reply.affixationId = Text(m.affixationId);
+  c.Reply(reply);
+  if (confirmed.balancesChanged) {
+    net::S2C_RefreshPlayerData balances = c.server.BalancesMessage(c.uid);
+    c.Reply(balances);
+  }
+}
+
 void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
   if (!IsSender(c, m.uid)) return;
   Confirmed confirmed;
   Each(m.countArray, [&](net::C2S_Count& x) { CountOne(c, x, confirmed); });
   Each(m.reviveArray, [&](net::C2S_Revive& x) { ReviveOne(c, x, confirmed); });
   Each(m.vitalityArray, [&](net::C2S_UseVitality& x) { VitalityOne(c, x, confirmed); });
-  // Entering an affixation and using a material are not charged by this server yet: they are
-  // confirmed so that the client's queue does not keep them for ever.
-  Each(m.enterAffixationArray, [&](net::C2S_EnterAffixation& x) {
-    if (Text(x.uid) == c.uid && !Text(x.id).empty()) confirmed.affixations.emplace_back(Text(x.id));
-  });
-  Each(m.materialArray, [&](net::C2S_UseMaterial& x) {
-    if (Text(x.uid) == c.uid && !Text(x.id).empty()) confirmed.materials.emplace_back(Text(x.id));
-  });
+  Each(m.enterAffixationArray, [&](net::C2S_EnterAffixation& x) { AffixationOne(c, x, confirmed); });
+  Each(m.materialArray, [&](net::C2S_UseMaterial& x) { MaterialOne(c, x, confirmed); });
   SendConfirm(c, confirmed);
 }
 
@@ -315,6 +393,7 @@ void RegisterSettlementHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_ResendCount>(ResendCount);
   r.Register<net::C2S_Revive>(Revive);
   r.Register<net::C2S_UseVitality>(UseVitality);
+  r.Register<net::C2S_EnterAffixation>(EnterAffixation);
 }
 
 }  // namespace gameserver

@@ -2,49 +2,60 @@
 
 #include <sodium.h>
 
+#include "server/devserver/GameServerHook.h"
+#include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
+
+OrderDesk::OrderDesk(std::map<int32_t, GiftPackOffer> offers, const std::string& databasePath)
+    : offers_(std::move(offers)), store_(std::make_unique<AccountStore>(databasePath)) {}
+
+OrderDesk::~OrderDesk() = default;
 
 std::optional<std::string> OrderDesk::Place(const std::string& uid, int32_t giftPackId, int32_t num) {
   const auto offer = offers_.find(giftPackId);
   if (offer == offers_.end() || num < 1 || num > 1000) return std::nullopt;
   std::lock_guard lock(mutex_);
-  // A sequence number and random bytes: order numbers cannot be guessed from one another.
-  unsigned char random[6];
+  // 128 random bits: order numbers cannot be guessed from one another, nor across restarts.
+  unsigned char random[16];
   randombytes_buf(random, sizeof random);
   char hex[sizeof random * 2 + 1];
   sodium_bin2hex(hex, sizeof hex, random, sizeof random);
-  std::string number = "DEV" + std::to_string(next_++) + hex;
-  orders_[number] = Order{uid, giftPackId, num, offer->second.priceFen * num, false, false};
-  return number;
+  Order order;
+  order.number = std::string("DEV") + hex;
+  order.uid = uid;
+  order.giftPackId = giftPackId;
+  order.num = num;
+  order.priceFen = offer->second.priceFen * num;
+  if (!store_->AddOrder(order, devserver::UnixSeconds())) return std::nullopt;
+  return order.number;
 }
 
 std::optional<int64_t> OrderDesk::PriceOf(const std::string& orderNumber) const {
   std::lock_guard lock(mutex_);
-  const auto it = orders_.find(orderNumber);
-  if (it == orders_.end()) return std::nullopt;
-  return it->second.priceFen;
+  const std::optional<Order> order = store_->FindOrder(orderNumber);
+  if (!order) return std::nullopt;
+  return order->priceFen;
 }
 
 bool OrderDesk::NotifyPaid(const std::string& orderNumber, int64_t paidFen) {
   std::lock_guard lock(mutex_);
-  const auto it = orders_.find(orderNumber);
-  if (it == orders_.end() || it->second.paid || paidFen != it->second.priceFen) return false;
-  it->second.paid = true;
-  return true;
+  return store_->MarkPaid(orderNumber, paidFen);
 }
 
 OrderDesk::Confirm OrderDesk::ConfirmPaid(const std::string& uid, const std::string& orderNumber,
                                           std::vector<GiftPackReward>& rewards) {
   std::lock_guard lock(mutex_);
-  const auto it = orders_.find(orderNumber);
-  if (it == orders_.end() || it->second.uid != uid) return Confirm::Unknown;
-  if (!it->second.paid) return Confirm::NotPaid;
-  if (it->second.granted) return Confirm::AlreadyGranted;
-  it->second.granted = true;
+  const std::optional<Order> order = store_->FindOrder(orderNumber);
+  if (!order || order->uid != uid) return Confirm::Unknown;
+  if (!order->paid) return Confirm::NotPaid;
+  const auto offer = offers_.find(order->giftPackId);
+  if (order->granted || offer == offers_.end() || !store_->MarkGranted(uid, orderNumber)) {
+    return Confirm::AlreadyGranted;
+  }
   rewards.clear();
-  for (GiftPackReward r : offers_.at(it->second.giftPackId).rewards) {
-    r.num *= it->second.num;
+  for (GiftPackReward r : offer->second.rewards) {
+    r.num *= order->num;
     rewards.push_back(r);
   }
   return Confirm::Granted;

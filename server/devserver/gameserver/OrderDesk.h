@@ -3,18 +3,22 @@
 // list when the client asks for one; the channel's payment notice says how much was paid for
 // an order, and only a notice of exactly the order's price makes it paid; the client's
 // confirmation then grants a paid order once. Nothing the client writes decides a price or a
-// payment. Thread-safe: payment notices arrive on the channel endpoint's thread.
+// payment. Thread-safe: payment notices arrive on the channel endpoint's thread, so the desk
+// keeps its orders through a database connection of its own, under its lock.
 //
-// Orders live as long as the server process (a devserver run).
+// Orders are rows of the game server's database: a restarted server still knows them.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace gameserver {
+
+class AccountStore;
 
 struct GiftPackReward {
   int type = 0;          // money type or material id
@@ -31,7 +35,9 @@ class OrderDesk {
  public:
   enum class Confirm : uint8_t { Granted, NotPaid, AlreadyGranted, Unknown };
 
-  explicit OrderDesk(std::map<int32_t, GiftPackOffer> offers) : offers_(std::move(offers)) {}
+  // Opens its own connection to the database at `databasePath` (migrated by its opener).
+  OrderDesk(std::map<int32_t, GiftPackOffer> offers, const std::string& databasePath);
+  ~OrderDesk();
 
   // A new order of `num` packs for `uid`; nothing for an unknown pack or a count below 1.
   std::optional<std::string> Place(const std::string& uid, int32_t giftPackId, int32_t num);
@@ -42,18 +48,9 @@ class OrderDesk {
   Confirm ConfirmPaid(const std::string& uid, const std::string& orderNumber, std::vector<GiftPackReward>& rewards);
 
  private:
-  struct Order {
-    std::string uid;
-    int32_t giftPackId = 0;
-    int32_t num = 0;
-    int64_t priceFen = 0;
-    bool paid = false;
-    bool granted = false;
-  };
   std::map<int32_t, GiftPackOffer> offers_;
   mutable std::mutex mutex_;
-  std::map<std::string, Order> orders_;
-  uint64_t next_ = 1;
+  std::unique_ptr<AccountStore> store_;
 };
 
 }  // namespace gameserver

@@ -49,7 +49,7 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   reply.typeArray = std::move(types);
   reply.configArray = std::move(configs);
   reply.numArray = std::move(nums);
-  reply.giftpackArray.emplace();
+  reply.giftpackArray = c.server.GiftPackList();
   c.Reply(reply);
 }
 

@@ -20,10 +20,12 @@ constexpr int16_t kBadParameters = 4001;
 constexpr int16_t kNotEnough = 4010;
 constexpr int16_t kHunterRefused = 5001;
 
+int64_t SystemSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 std::function<int64_t()>& Clock() {
-  static std::function<int64_t()> clock = [] {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  };
+  static std::function<int64_t()> clock = SystemSeconds;
   return clock;
 }
 
@@ -176,17 +178,8 @@ void RefreshVitality(HandlerContext& c, net::C2S_RefreshVitality& m) {
     return;
   }
   const PlayerRules& rules = CurrentPlayerRules();
-  PlayerLedger ledger(c.server.store());
-  auto [value, at] = ledger.Vitality(c.uid);
+  const auto [value, at] = CatchUpVitality(c.server.store(), c.uid);
   const int64_t now = Clock()();
-  if (value >= rules.vitalityMax || at <= 0) {
-    at = now;
-  } else {
-    const int64_t points = (now - at) / rules.vitalitySeconds;
-    value = static_cast<int>(std::min<int64_t>(rules.vitalityMax, value + points));
-    at = value >= rules.vitalityMax ? now : at + points * rules.vitalitySeconds;
-  }
-  ledger.SetVitality(c.uid, value, at);
   reply.rtCode = kOk;
   reply.vitalityData->curVitality = value;
   reply.vitalityData->nextrefreshTimedata =
@@ -220,7 +213,23 @@ const PlayerRules& CurrentPlayerRules() {
   return rules;
 }
 
-void SetPlayerClock(std::function<int64_t()> now) { Clock() = std::move(now); }
+void SetPlayerClock(std::function<int64_t()> now) { Clock() = now ? std::move(now) : SystemSeconds; }
+
+std::pair<int, int64_t> CatchUpVitality(AccountStore& store, const std::string& uid) {
+  const PlayerRules& rules = CurrentPlayerRules();
+  PlayerLedger ledger(store);
+  auto [value, at] = ledger.Vitality(uid);
+  const int64_t now = Clock()();
+  if (value >= rules.vitalityMax || at <= 0) {
+    at = now;
+  } else {
+    const int64_t points = (now - at) / rules.vitalitySeconds;
+    value = static_cast<int>(std::min<int64_t>(rules.vitalityMax, value + points));
+    at = value >= rules.vitalityMax ? now : at + points * rules.vitalitySeconds;
+  }
+  ledger.SetVitality(uid, value, at);
+  return {value, at};
+}
 
 std::string HeroName(int index) {
   return index >= 0 && index < static_cast<int>(kHeroes.size()) ? kHeroes[static_cast<size_t>(index)] : "";

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
 
@@ -23,7 +26,10 @@ struct PlayerRules {
 const PlayerRules& CurrentPlayerRules();
 // Hero names by character index (the game's seven heroes); empty for another index.
 std::string HeroName(int index);
-// Seconds since 1970; tests replace it.
+// Seconds since 1970; tests replace it (none: the system clock again).
 void SetPlayerClock(std::function<int64_t()> now);
+// Counts the vitality regenerated since its clock last moved, stores it, and returns the value
+// and the time its last point was counted.
+std::pair<int, int64_t> CatchUpVitality(AccountStore& store, const std::string& uid);
 
 }  // namespace gameserver

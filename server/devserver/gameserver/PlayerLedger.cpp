@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace gameserver {
 namespace {
 
@@ -48,12 +51,6 @@ class Query {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-void Exec(sqlite3* db, const char* sql) {
-  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    throw StoreError(std::string("player ledger: ") + sqlite3_errmsg(db));
-  }
-}
-
 int64_t AccountInt(sqlite3* db, const std::string& uid, const char* column) {
   Query q(db, std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;");
   q.Bind(1, uid);
@@ -69,54 +66,23 @@ void SetAccountInt(sqlite3* db, const std::string& uid, const char* column, int6
 }  // namespace
 
 int PlayerLedger::Balance(const std::string& uid, int type) {
-  if (const char* column = CurrencyColumn(type)) return static_cast<int>(AccountInt(db_, uid, column));
+  // Balances never pass INT32_MAX (the store refuses it); the clamp keeps an older row readable.
+  auto carried = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+  if (const char* column = CurrencyColumn(type)) return carried(AccountInt(db_, uid, column));
   Query q(db_, "SELECT num FROM materials WHERE uid = ?1 AND id = ?2;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(type));
-  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+  return q.Row() ? carried(q.Int(0)) : 0;
 }
 
-void PlayerLedger::Add(const std::string& uid, int type, int amount) {
-  if (const char* column = CurrencyColumn(type)) {
-    SetAccountInt(db_, uid, column, AccountInt(db_, uid, column) + amount);
-    return;
-  }
-  Query q(db_,
-          "INSERT INTO materials (uid, id, num) VALUES (?1, ?2, ?3)"
-          " ON CONFLICT(uid, id) DO UPDATE SET num = num + ?3;");
-  q.Bind(1, uid).Bind(2, static_cast<int64_t>(type)).Bind(3, static_cast<int64_t>(amount));
-  q.Row();
-}
+bool PlayerLedger::Add(const std::string& uid, int type, int amount) { return store_.Apply(uid, {{type, amount}}); }
 
 bool PlayerLedger::Spend(const std::string& uid, const std::vector<std::pair<int, int>>& costs) {
-  Exec(db_, "BEGIN IMMEDIATE;");
-  try {
-    std::vector<std::pair<int, int>> totals;
-    for (const auto& [type, amount] : costs) {
-      if (amount < 0) {
-        Exec(db_, "ROLLBACK;");
-        return false;
-      }
-      auto it = totals.begin();
-      while (it != totals.end() && it->first != type) ++it;
-      if (it == totals.end()) {
-        totals.emplace_back(type, amount);
-      } else {
-        it->second += amount;
-      }
-    }
-    for (const auto& [type, amount] : totals) {
-      if (Balance(uid, type) < amount) {
-        Exec(db_, "ROLLBACK;");
-        return false;
-      }
-    }
-    for (const auto& [type, amount] : totals) Add(uid, type, -amount);
-    Exec(db_, "COMMIT;");
-    return true;
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-    throw;
+  std::vector<Amount> takes;
+  for (const auto& [type, amount] : costs) {
+    if (amount < 0 || type < 0) return false;
+    takes.push_back({type, -int64_t{amount}});
   }
+  return store_.Apply(uid, takes);
 }
 
 int PlayerLedger::HeroLevel(const std::string& uid, int role) {

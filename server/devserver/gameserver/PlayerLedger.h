@@ -14,13 +14,14 @@ namespace gameserver {
 
 class PlayerLedger {
  public:
-  explicit PlayerLedger(AccountStore& store) : db_(store.Handle()) {}
+  explicit PlayerLedger(AccountStore& store) : store_(store), db_(store.Handle()) {}
 
   int Balance(const std::string& uid, int type);
   // Subtracts every (type, amount) pair, or nothing when one balance is short or an amount is
   // negative; true when spent.
   bool Spend(const std::string& uid, const std::vector<std::pair<int, int>>& costs);
-  void Add(const std::string& uid, int type, int amount);
+  // Adds to a balance; false, changing nothing, past what a 32-bit reply field carries.
+  bool Add(const std::string& uid, int type, int amount);
 
   // -1 when the account does not own the hero.
   int HeroLevel(const std::string& uid, int role);
@@ -37,6 +38,7 @@ class PlayerLedger {
   void SetFreeSmashAt(const std::string& uid, int64_t at);
 
  private:
+  AccountStore& store_;
   sqlite3* db_;
 };
 

@@ -15,6 +15,7 @@ inline constexpr int16_t kBadName = 4005;
 // Friend requests: no player of that name, already friends, not online, oneself.
 inline constexpr int16_t kNoSuchPlayer = 4007;
 inline constexpr int16_t kAlreadyFriends = 4008;
+inline constexpr int16_t kNotEnough = 4010;
 inline constexpr int16_t kNotOnline = 4009;
 inline constexpr int16_t kSelf = 4012;
 inline constexpr int16_t kNameTaken = 4006;

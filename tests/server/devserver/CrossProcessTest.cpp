@@ -135,7 +135,8 @@ TEST_F(CrossProcessTest, TwoClientsShareARoomThroughTheDevserverProgram) {
   ASSERT_TRUE(PumpUntil([&] { return b.peer.inRoom() && a.recorder.Has("PlayerConnected 2"); }));
 
   room::Hashtable expected{{std::string("sceneName"), room::Value()}};
-  b.peer.SetRoomCustomProperties(room::Hashtable{{std::string("sceneName"), "Room"}}, &expected);
+  // The master sets the scene (another member may not).
+  a.peer.SetRoomCustomProperties(room::Hashtable{{std::string("sceneName"), "Room"}}, &expected);
   ASSERT_TRUE(PumpUntil([&] {
     const room::Value* v = a.peer.room()->CustomProperties.Find(std::string("sceneName"));
     return v && *v == room::Value("Room");

@@ -121,31 +121,49 @@ TEST_F(HostileClient, ServerOwnedRoomKeysAreRefusedToMembersAndTheMatchGoesOn) {
   TestClient& h = Login("u-h");
   ASSERT_TRUE(Join(h, "r1"));
   struct Case {
+    TestClient* writer;
     Value key;
     Value value;
     bool accepted;
   };
+  // `a` is the master and the arbitration player; `h` is a plain member.
   const Case cases[] = {
-      {std::string("startTime"), int64_t{1} << 40, false},
-      {std::string("stepDeltaTime"), int32_t{1000}, false},
-      {std::string("isNewServer"), false, false},
-      {std::string("DeveloperMode"), true, false},
-      {std::string("playTime"), int32_t{-1}, true},  // the reset every joining client writes
-      {std::string("isReadyAll"), int32_t{0}, true},
-      {std::string("isSend"), false, true},
-      {std::string("playTime"), int32_t{999999}, false},
-      {std::string("isReadyAll"), int32_t{1}, false},
-      {std::string("isSend"), true, false},
-      {room::GamePropertyKey::IsOpen, false, false},
-      {room::GamePropertyKey::MaxPlayers, uint8_t{2}, false},
+      {&h, std::string("startTime"), int64_t{1} << 40, false},
+      {&h, std::string("stepDeltaTime"), int32_t{1000}, false},
+      {&h, std::string("isNewServer"), false, false},
+      {&h, std::string("DeveloperMode"), true, false},
+      {&h, std::string("playTime"), int32_t{-1}, false},  // resets restart every peer: the master's
+      {&h, std::string("isReadyAll"), int32_t{0}, false},
+      {&h, std::string("randomSeed"), int32_t{7}, false},
+      {&h, std::string("sceneName"), std::string("Elsewhere"), false},
+      {&h, std::string("isSend"), false, true},
+      {&h, std::string("playTime"), int32_t{999999}, false},
+      {&h, std::string("isReadyAll"), int32_t{1}, false},
+      {&h, std::string("isSend"), true, false},
+      {&h, room::GamePropertyKey::IsOpen, false, false},
+      {&h, room::GamePropertyKey::MaxPlayers, uint8_t{2}, false},
+      {a, std::string("playTime"), int32_t{999999}, false},
+      {a, std::string("randomSeed"), int32_t{7}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key.ToString() + " = " + c.value.ToString());
-    h.peer.SetRoomCustomProperties(Hashtable{{c.key, c.value}});
+    SCOPED_TRACE((c.writer == a ? "master: " : "member: ") + c.key.ToString() + " = " + c.value.ToString());
+    if (c.key.As<uint8_t>()) {
+      c.writer->peer.SetRoomCustomProperties(Hashtable{{c.key, c.value}});
+      Settle();
+      continue;  // the room flags are not custom properties
+    }
+    // Read by another member: a writer's own client shows its write at once.
+    TestClient* observer = c.writer == a ? b : a;
+    const Value* held = observer->peer.room()->CustomProperties.Find(c.key);
+    const std::optional<Value> before = held ? std::optional<Value>(*held) : std::nullopt;
+    c.writer->peer.SetRoomCustomProperties(Hashtable{{c.key, c.value}});
     Settle();
-    const Value* seen = a->peer.room()->CustomProperties.Find(c.key);
-    if (c.key.As<uint8_t>()) continue;  // the room flags are not custom properties
-    EXPECT_EQ(seen && *seen == c.value, c.accepted);
+    const Value* seen = observer->peer.room()->CustomProperties.Find(c.key);
+    if (c.accepted) {
+      EXPECT_TRUE(seen && *seen == c.value);
+    } else {
+      EXPECT_EQ(seen ? std::optional<Value>(*seen) : std::nullopt, before) << "unchanged";
+    }
   }
   // The room is still open to a fourth member: the flags were refused.
   TestClient& late = Login("u-late");

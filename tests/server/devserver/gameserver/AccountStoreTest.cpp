@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 #include "common/TempFolder.h"
 
 namespace gameserver {
@@ -43,7 +45,9 @@ TEST_F(AccountStoreTest, AccountsSecretsAndLedgersSurviveReopening) {
     ASSERT_TRUE(store.Create(Guest("g1"), {{0, 0}, {3, 2}}));
     EXPECT_FALSE(store.Create(Guest("g1"), {})) << "a uid is taken once";
     store.AddSecretHash("g1", "h1", 10);
-    EXPECT_TRUE(store.RecordSettlement("g1", "room-a", 5, 1, 2, 20));
+    store.AddMatch("room-a", {"g1"}, 15);
+    store.MarkJoined("g1", "room-a");
+    EXPECT_EQ(store.RecordSettlement("g1", "room-a", {{0, 5}, {2, 1}, {4, 2}}, 20), Ledger::Counted);
   }
   AccountStore store(path);
   std::optional<Account> a = store.Find("g1");
@@ -60,15 +64,87 @@ TEST_F(AccountStoreTest, AccountsSecretsAndLedgersSurviveReopening) {
 TEST_F(AccountStoreTest, EachLedgerCountsAnIdentityOnce) {
   AccountStore store(path);
   ASSERT_TRUE(store.Create(Guest("g1"), {}));
-  EXPECT_TRUE(store.RecordSettlement("g1", "r", 7, 0, 0, 1));
-  EXPECT_FALSE(store.RecordSettlement("g1", "r", 7, 0, 0, 2));
-  EXPECT_TRUE(store.RecordRevive("g1", "rev", 10, 1));
-  EXPECT_FALSE(store.RecordRevive("g1", "rev", 10, 2));
-  EXPECT_TRUE(store.RecordVitalityUse("g1", "v", 6, 1));
-  EXPECT_FALSE(store.RecordVitalityUse("g1", "v", 6, 2));
+  store.AddMatch("r", {"g1"}, 0);
+  store.MarkJoined("g1", "r");
+  EXPECT_EQ(store.RecordSettlement("g1", "r", {{0, 7}}, 1), Ledger::Counted);
+  EXPECT_EQ(store.RecordSettlement("g1", "r", {{0, 7}}, 2), Ledger::Repeated);
+  EXPECT_EQ(store.RecordRevive("g1", "rev", "r", 10, 1), Ledger::Counted);
+  EXPECT_EQ(store.RecordRevive("g1", "rev", "r", 10, 2), Ledger::Repeated);
+  EXPECT_EQ(store.RecordVitalityUse("g1", "v", 6, 1), Ledger::Counted);
+  EXPECT_EQ(store.RecordVitalityUse("g1", "v", 6, 2), Ledger::Repeated);
+  EXPECT_EQ(store.RecordAffixation("g1", "rea", {{0, 3}}, 1), Ledger::Counted);
+  EXPECT_EQ(store.RecordAffixation("g1", "rea", {{0, 3}}, 2), Ledger::Repeated);
   std::optional<Account> a = store.Find("g1");
-  EXPECT_EQ(a->diamond, 100 + 7 - 10);
+  EXPECT_EQ(a->diamond, 100 + 7 - 10 - 3);
   EXPECT_EQ(a->vitality, 44);
+  EXPECT_EQ(store.RevivesIn("g1", "r"), 1);
+}
+
+TEST_F(AccountStoreTest, LedgersRefuseWhatTheAccountCannotHaveAndChangeNothing) {
+  AccountStore store(path);
+  ASSERT_TRUE(store.Create(Guest("g1"), {}));
+  store.AddMatch("played", {"g1"}, 0);
+  store.MarkJoined("g1", "played");
+  store.AddMatch("matched-only", {"g1"}, 0);
+  struct Case {
+    const char* what;
+    std::function<Ledger()> record;
+  };
+  const Case cases[] = {
+      {"a room never matched", [&] { return store.RecordSettlement("g1", "invented", {{0, 5}}, 1); }},
+      {"a room matched but never joined", [&] { return store.RecordSettlement("g1", "matched-only", {{0, 5}}, 1); }},
+      {"a gain past 32 bits", [&] { return store.RecordSettlement("g1", "played", {{0, INT32_MAX}}, 1); }},
+      {"a negative gain", [&] { return store.RecordSettlement("g1", "played", {{0, -5}}, 1); }},
+      {"a revive dearer than the diamonds", [&] { return store.RecordRevive("g1", "rv", "played", 101, 1); }},
+      {"vitality beyond the balance", [&] { return store.RecordVitalityUse("g1", "v", 51, 1); }},
+      {"a material not held", [&] { return store.RecordMaterialUse("g1", "m", {{9001, 1}}, 1); }},
+      {"two halves of one balance", [&] { return store.RecordAffixation("g1", "a", {{0, 60}, {0, 60}}, 1); }},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.record(), Ledger::Refused) << k.what;
+  std::optional<Account> a = store.Find("g1");
+  EXPECT_EQ(a->diamond, 100);
+  EXPECT_EQ(a->vitality, 50);
+  EXPECT_EQ(store.SettlementCount("g1"), 0);
+  // A refused identity was not kept: once it is affordable it counts.
+  EXPECT_EQ(store.RecordRevive("g1", "rv", "played", 100, 2), Ledger::Counted);
+  EXPECT_EQ(store.RecordSettlement("g1", "played", {{0, INT32_MAX - 5}}, 3), Ledger::Counted);
+  EXPECT_EQ(store.Find("g1")->diamond, INT32_MAX - 5);
+}
+
+TEST_F(AccountStoreTest, BalancesAreReadAs64BitsAndCarriedInto32BitFieldsClamped) {
+  AccountStore store(path);
+  Account big = Guest("g1");
+  big.diamond = int64_t{3} << 31;
+  ASSERT_TRUE(store.Create(big, {}));
+  EXPECT_EQ(store.Find("g1")->diamond, int64_t{3} << 31) << "no wrap on reading";
+  EXPECT_EQ(ReplyInt(store.Find("g1")->diamond), INT32_MAX) << "never reported negative";
+  EXPECT_FALSE(store.Apply("g1", {{0, 1}})) << "nothing is added beyond 32 bits";
+}
+
+TEST_F(AccountStoreTest, OrdersArePaidOnceAtTheirPriceAndGrantedOnceToTheirOwner) {
+  {
+    AccountStore store(path);
+    Order o;
+    o.number = "DEVabc";
+    o.uid = "g1";
+    o.giftPackId = 7;
+    o.num = 2;
+    o.priceFen = 1200;
+    ASSERT_TRUE(store.AddOrder(o, 1));
+    EXPECT_FALSE(store.AddOrder(o, 1)) << "a number is taken once";
+    EXPECT_FALSE(store.MarkGranted("g1", "DEVabc")) << "not paid yet";
+    EXPECT_FALSE(store.MarkPaid("DEVabc", 600)) << "another price";
+    EXPECT_TRUE(store.MarkPaid("DEVabc", 1200));
+    EXPECT_FALSE(store.MarkPaid("DEVabc", 1200)) << "paid once";
+  }
+  AccountStore store(path);
+  std::optional<Order> o = store.FindOrder("DEVabc");
+  ASSERT_TRUE(o) << "orders survive a restart";
+  EXPECT_TRUE(o->paid);
+  EXPECT_EQ(o->priceFen, 1200);
+  EXPECT_FALSE(store.MarkGranted("g2", "DEVabc")) << "another account's order";
+  EXPECT_TRUE(store.MarkGranted("g1", "DEVabc"));
+  EXPECT_FALSE(store.MarkGranted("g1", "DEVabc")) << "granted once";
 }
 
 TEST_F(AccountStoreTest, SecretsAreBoundedPerAccountOldestFirst) {

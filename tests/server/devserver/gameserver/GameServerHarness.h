@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,19 @@
 namespace gameserver::test {
 
 using devserver::test::Recorder;
+
+inline std::vector<std::pair<std::string, std::string>> GuestKeys(const std::string& uid = "",
+                                                                  const std::string& loginType = "0",
+                                                                  const std::string& nickname = "") {
+  return {{"uid", uid}, {"loginType", loginType}, {"nickname", nickname}, {"cid", ""}, {"email", ""},
+          {"isRegister", "0"}, {"password", ""}};
+}
+
+inline std::vector<std::pair<std::string, std::string>> EmailKeys(const std::string& email, const std::string& password,
+                                                                  bool isRegister) {
+  return {{"uid", ""}, {"nickname", ""}, {"loginType", "1"}, {"cid", ""}, {"email", email},
+          {"isRegister", isRegister ? "1" : "0"}, {"password", password}};
+}
 
 struct Client {
   room::NetworkingPeer peer;
@@ -99,6 +113,47 @@ class GameServerHarness : public ::testing::Test {
     return all.empty() ? nullptr : all.back();
   }
 
+  // A guest's first login: its uid and the session secret the room server handed out.
+  std::pair<std::string, std::string> NewGuest(const std::string& nickname = "") {
+    Client& c = NewClient(GuestKeys("", "0", nickname));
+    Login(c);
+    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+    return {c.peer.AuthValues.UserId, c.peer.AuthValues.Token};
+  }
+
+  // A new guest, logged in and in the lobby.
+  Client& LoggedInGuest(const std::string& nickname) {
+    Client& c = NewClient(GuestKeys("", "0", nickname));
+    Login(c);
+    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+    return c;
+  }
+
+  // The clients, each from a waiting room of its own, ask the game server for a match and join
+  // the room it names (the server's match size is two): the matched room's name.
+  std::string PlayMatch(std::vector<Client*> players) {
+    for (Client* c : players) {
+      c->peer.JoinOrCreateRoom("wait-" + c->peer.AuthValues.UserId, room::RoomOptions{}, nullptr, false);
+      EXPECT_TRUE(PumpUntil([&] { return c->peer.inRoom(); }));
+      net::C2S_Match match;
+      match.gameId = c->peer.room()->Name;
+      match.UserList = std::vector<net::String>{c->peer.AuthValues.UserId};
+      match.matchType = 3;
+      Send(*c, match);
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+      return std::all_of(players.begin(), players.end(), [&](Client* c) { return Last<net::S2C_Match>(*c) != nullptr; });
+    }));
+    const std::string gameId = *Last<net::S2C_Match>(*players[0])->gameId;
+    for (Client* c : players) {
+      c->peer.LeaveRoom(false, false);
+      EXPECT_TRUE(PumpUntil([&] { return !c->peer.inRoom() && c->peer.insideLobby(); }));
+      c->peer.JoinOrCreateRoom(gameId, room::RoomOptions{}, nullptr, false);
+      EXPECT_TRUE(PumpUntil([&] { return c->peer.inRoom() && c->peer.room()->Name == gameId; }));
+    }
+    return gameId;
+  }
+
   void Send(Client& c, net::BaseProtocol& m) {
     room::Parameters p;
     FillAbsentRecords(m);
@@ -113,18 +168,5 @@ class GameServerHarness : public ::testing::Test {
   std::unique_ptr<devserver::DevServer> server;
   std::vector<std::unique_ptr<Client>> clients;
 };
-
-inline std::vector<std::pair<std::string, std::string>> GuestKeys(const std::string& uid = "",
-                                                                  const std::string& loginType = "0",
-                                                                  const std::string& nickname = "") {
-  return {{"uid", uid}, {"loginType", loginType}, {"nickname", nickname}, {"cid", ""}, {"email", ""},
-          {"isRegister", "0"}, {"password", ""}};
-}
-
-inline std::vector<std::pair<std::string, std::string>> EmailKeys(const std::string& email, const std::string& password,
-                                                                  bool isRegister) {
-  return {{"uid", ""}, {"nickname", ""}, {"loginType", "1"}, {"cid", ""}, {"email", email},
-          {"isRegister", isRegister ? "1" : "0"}, {"password", password}};
-}
 
 }  // namespace gameserver::test

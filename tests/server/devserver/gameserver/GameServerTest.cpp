@@ -7,16 +7,7 @@
 namespace gameserver::test {
 namespace {
 
-class GameServerTest : public GameServerHarness {
- protected:
-  // A guest's first login: its uid and the session secret the room server handed out.
-  std::pair<std::string, std::string> NewGuest(const std::string& nickname = "") {
-    Client& c = NewClient(GuestKeys("", "0", nickname));
-    Login(c);
-    EXPECT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
-    return {c.peer.AuthValues.UserId, c.peer.AuthValues.Token};
-  }
-};
+class GameServerTest : public GameServerHarness {};
 
 TEST_F(GameServerTest, GuestFirstLoginCreatesAnAccountAndAsksForAName) {
   Client& c = NewClient(GuestKeys());
@@ -60,7 +51,9 @@ TEST_F(GameServerTest, ReloginByUidNeedsTheSecretOfThatAccount) {
     if (k.expected == 2001) {
       EXPECT_TRUE(c.recorder.lines.end() == std::find(c.recorder.lines.begin(), c.recorder.lines.end(), "AuthFailed"))
           << k.what;
-      EXPECT_EQ(c.peer.AuthValues.Token, secret) << k.what << ": the secret stays valid, none is reissued";
+      EXPECT_EQ(c.peer.AuthValues.Token.size(), 64U) << k.what;
+      EXPECT_NE(c.peer.AuthValues.Token, secret) << k.what << ": each login rotates the secret";
+      EXPECT_TRUE(game->CheckSessionSecret(uid, secret)) << k.what << ": the rotated secret lasts its grace";
     } else {
       EXPECT_FALSE(PumpUntil([&] { return c.peer.insideLobby(); }, std::chrono::milliseconds(100))) << k.what;
     }
@@ -114,13 +107,14 @@ TEST_F(GameServerTest, RestartKeepsAccountsAndTheirSecrets) {
 }
 
 TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTime) {
-  auto [uid, secret] = NewGuest("Erin");
-  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
-  ASSERT_EQ(Login(c), 2001);
-  const int before = game->store().Find(uid)->diamond;
+  Client& c = LoggedInGuest("Erin");
+  Client& partner = LoggedInGuest("Ezra");
+  const std::string uid = c.peer.AuthValues.UserId;
+  const std::string room = PlayMatch({&c, &partner});
+  const int64_t before = game->store().Find(uid)->diamond;
   auto count = std::make_shared<net::C2S_Count>();
   count->uid = uid;
-  count->roomId = std::string("run-1");
+  count->roomId = room;
   count->moneyData = std::make_shared<net::MoneyData>();
   count->moneyData->diamond = 30;
   auto task = [](int id, int num, std::vector<int32_t> extra) {
@@ -143,7 +137,7 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
     EXPECT_EQ(confirm->rtCode, 2001);
     ASSERT_TRUE(confirm->countRoomNameArray);
     ASSERT_EQ(confirm->countRoomNameArray->size(), 1U);
-    EXPECT_EQ(*(*confirm->countRoomNameArray)[0], "run-1");
+    EXPECT_EQ(*(*confirm->countRoomNameArray)[0], room);
   }
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(game->store().Find(uid)->diamond, before + 30);

@@ -1,0 +1,116 @@
+#include "server/devserver/gameserver/ServerConfig.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/level/CountRewards.h"
+#include "platform/room/RoomLog.h"
+
+namespace gameserver {
+namespace {
+
+template <class Table>
+void LoadTable(Table& table, const std::string& directory) {
+  if (directory.empty()) return;
+  const std::filesystem::path path = std::filesystem::path(directory) / (std::string(Table::Name) + ".txt");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    room::Log(room::LogLevel::Warning, "game server: no config table " + path.string() + ": what it prices is refused");
+    return;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  try {
+    table.Load(text.str());
+  } catch (const std::exception& e) {
+    room::Log(room::LogLevel::Error, "game server: config table " + path.string() + " does not load: " + e.what());
+    table = Table();
+  }
+}
+
+int64_t Entry(const config::ConfigList<int32_t>& list, size_t i) {
+  return list && i < list->size() ? (*list)[i] : 0;
+}
+
+int64_t Largest(const config::ConfigList<int32_t>& list) {
+  return list && !list->empty() ? std::max<int64_t>(0, *std::max_element(list->begin(), list->end())) : 0;
+}
+
+ServerConfig::CountBound RowBound(const config::CountConfigRow& row, int players) {
+  const size_t p = static_cast<size_t>(std::max(players, 1) - 1);
+  ServerConfig::CountBound b;
+  b.diamond = row.DiamondBaseNum + Entry(row.AddRange, 1) + Entry(row.PlayerNumAdd, p) + row.DiamondFirstPass;
+  b.crystal = row.CrystalBaseNum + Entry(row.CrystalAddRange, 1) + Entry(row.CrystalPlayerNumAdd, p) +
+              row.CrystalFirstPass;
+  b.diamond = std::max<int64_t>(b.diamond, 0);
+  b.crystal = std::max<int64_t>(b.crystal, 0);
+  return b;
+}
+
+}  // namespace
+
+ServerConfig::ServerConfig(const std::string& directory) {
+  LoadTable(count_, directory);
+  LoadTable(revive_, directory);
+  LoadTable(affixation_, directory);
+  LoadTable(baseSetting_, directory);
+}
+
+ServerConfig::CountBound ServerConfig::MostEarned(const std::string& rowId, int players) const {
+  if (!rowId.empty()) {
+    if (const auto row = count_.TryGet(rowId)) return RowBound(*row, players);
+  }
+  CountBound most;
+  for (const auto& row : count_.rowList()) {
+    const CountBound b = RowBound(*row, players);
+    most.diamond = std::max(most.diamond, b.diamond);
+    most.crystal = std::max(most.crystal, b.crystal);
+  }
+  return most;
+}
+
+std::optional<int64_t> ServerConfig::RevivePrice(int32_t gameType, int32_t revivesUsed) const {
+  const auto row = revive_.TryGet(gameType);
+  if (!row) return std::nullopt;
+  const std::optional<int32_t> price = config::RevivePrice(*row, revivesUsed);
+  if (!price || *price < 0) return std::nullopt;
+  return *price;
+}
+
+std::optional<int> ServerConfig::TicketType(const std::string& affixationId) const {
+  const auto row = affixation_.TryGet(affixationId);
+  if (!row) return std::nullopt;
+  return row->FreeType && !row->FreeType->empty() ? std::optional<int>((*row->FreeType)[0]) : std::nullopt;
+}
+
+std::optional<std::vector<Amount>> ServerConfig::EntryCost(const std::string& affixationId, int64_t tickets) const {
+  const auto row = affixation_.TryGet(affixationId);
+  if (!row) return std::nullopt;
+  auto pairs = [](const config::ConfigList<int32_t>& types, const config::ConfigList<int32_t>& nums) {
+    std::vector<Amount> out;
+    if (!types) return out;
+    for (size_t i = 0; i < types->size(); ++i) out.push_back({(*types)[i], Entry(nums, i)});
+    return out;
+  };
+  if (tickets > 0) return pairs(row->FreeType, row->FreeNum);
+  if (affixationId == "ActivitySpecial") return std::vector<Amount>{};
+  return pairs(row->PayType, row->PayNum);
+}
+
+bool ServerConfig::IsVitalityCost(int type, int64_t num) const {
+  if (num <= 0 || (type != 0 && type != 1)) return false;
+  const auto level = baseSetting_.TryGet("CostVitality");
+  const auto abyss = baseSetting_.TryGet("CostAbyssVitality");
+  // Content without the cost rows leaves the charge to the balance alone.
+  if (!level && !abyss) return true;
+  auto listed = [&](const auto& row) {
+    return row && row->Value3 && std::find(row->Value3->begin(), row->Value3->end(), num) != row->Value3->end();
+  };
+  if (type == 0) return listed(level) || listed(abyss);
+  // The dark factor's cost is the factor panel's own; the rows bound it by the dearest level.
+  return num <= std::max(level ? Largest(level->Value3) : 0, abyss ? Largest(abyss->Value3) : 0);
+}
+
+}  // namespace gameserver

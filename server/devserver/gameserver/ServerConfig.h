@@ -1,0 +1,55 @@
+#pragma once
+// The game server's own copy of the config rows the client ships (assets/Config/<Name>.txt):
+// end-of-run rewards, revive prices, ticketed-mode entries and the vitality costs. What the
+// client writes in a request never sets a price or a reward; these rows do. A table whose file
+// is missing or does not load is empty: what it would price is refused.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/tables/AffixationConfig.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/CountConfig.h"
+#include "config/tables/ReviveConfig.h"
+#include "server/devserver/gameserver/AccountStore.h"
+
+namespace gameserver {
+
+class ServerConfig {
+ public:
+  // Loads the tables from `directory`; an empty directory loads none.
+  explicit ServerConfig(const std::string& directory);
+
+  // The most a run of `players` can earn by the count row `rowId`, first pass included: the
+  // largest draw and the player-count addition. Without that row, the most any row gives.
+  struct CountBound {
+    int64_t diamond = 0, crystal = 0;
+  };
+  CountBound MostEarned(const std::string& rowId, int players) const;
+
+  // The diamonds of the revive after `revivesUsed` in a game of the row key `gameType`; none
+  // when no such revive is sold.
+  std::optional<int64_t> RevivePrice(int32_t gameType, int32_t revivesUsed) const;
+
+  // What entering the ticketed mode `affixationId` costs an account holding `tickets` of its
+  // first free type: the free entry with a ticket, else the paid one ("ActivitySpecial" has no
+  // paid entry: nothing without a ticket). None for an unknown mode.
+  std::optional<std::vector<Amount>> EntryCost(const std::string& affixationId, int64_t tickets) const;
+  // The first free type of a mode (the ticket's material id); none for an unknown mode.
+  std::optional<int> TicketType(const std::string& affixationId) const;
+
+  // Whether `num` is a vitality cost the rows allow for a charge of `type` (0 a long-map level:
+  // one of the listed costs; 1 a dark factor: up to the dearest of them). Without the cost rows
+  // any positive cost passes here and the balance alone bounds it.
+  bool IsVitalityCost(int type, int64_t num) const;
+
+ private:
+  config::CountConfig count_;
+  config::ReviveConfig revive_;
+  config::AffixationConfig affixation_;
+  config::BaseSettingConfig baseSetting_;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,319 @@
+// Hostile clients against the game server's money: each attack is played over the real room
+// server on loopback and must be refused, with the other account of the match untouched and
+// still answered.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+
+namespace gameserver::test {
+namespace {
+
+class EconomyTest : public GameServerHarness {
+ protected:
+  void SetUp() override {
+    GameServerHarness::SetUp();
+    player = &LoggedInGuest("Pia");
+    partner = &LoggedInGuest("Pax");
+    uid = player->peer.AuthValues.UserId;
+    partnerUid = partner->peer.AuthValues.UserId;
+  }
+
+  std::shared_ptr<net::C2S_Count> Count(const std::string& roomId, int diamond, int star, int crystal,
+                                        const std::string& row = "") {
+    auto count = std::make_shared<net::C2S_Count>();
+    count->uid = uid;
+    count->roomId = roomId;
+    count->passCountConfig = row;
+    count->moneyData = std::make_shared<net::MoneyData>();
+    count->moneyData->diamond = diamond;
+    count->moneyData->star = star;
+    count->moneyData->crystal = crystal;
+    return count;
+  }
+
+  // Sends the resend message and waits for its confirmation; the names it confirmed.
+  std::shared_ptr<net::S2C_CountConfirm> Resend(net::C2S_ResendCount& resend) {
+    resend.uid = uid;
+    const size_t before = All<net::S2C_CountConfirm>(*player).size();
+    Send(*player, resend);
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_CountConfirm>(*player).size() > before; }));
+    return Last<net::S2C_CountConfirm>(*player);
+  }
+
+  static size_t Size(const net::RecordArray<net::String>& list) { return list ? list->size() : 0; }
+  static size_t Size(const std::optional<std::vector<net::String>>& list) { return list ? list->size() : 0; }
+
+  Account Balances(const std::string& who) { return *game->store().Find(who); }
+
+  // The partner's account did not move and the server still answers it.
+  void ExpectPartnerUndisturbed(const Account& before) {
+    const Account now = Balances(partnerUid);
+    EXPECT_EQ(now.diamond, before.diamond);
+    EXPECT_EQ(now.star, before.star);
+    EXPECT_EQ(now.crystal, before.crystal);
+    EXPECT_EQ(now.vitality, before.vitality);
+    net::C2S_TimeCheck ping;
+    ping.cTime = 42;
+    Send(*partner, ping);
+    EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
+    EXPECT_TRUE(player->peer.connected());
+  }
+
+  Client* player = nullptr;
+  Client* partner = nullptr;
+  std::string uid, partnerUid;
+};
+
+TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
+  const Account partnerBefore = Balances(partnerUid);
+  const Account before = Balances(uid);
+  // 256 invented rooms in one resend, each claiming a run's worth.
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace();
+  for (int i = 0; i < 256; ++i) resend.countArray->push_back(Count("invented-" + std::to_string(i), 10000, 10000, 10000));
+  auto confirm = Resend(resend);
+  EXPECT_EQ(Size(confirm->countRoomNameArray), 256U) << "confirmed, so that the client lets them go";
+  // A room of another match, and the partner's room before this account ever joined it.
+  Client& third = LoggedInGuest("Pim");
+  Client& fourth = LoggedInGuest("Pop");
+  const std::string others = PlayMatch({&third, &fourth});
+  net::C2S_ResendCount theirs;
+  theirs.countArray.emplace().push_back(Count(others, 10, 0, 0));
+  Resend(theirs);
+
+  const Account after = Balances(uid);
+  EXPECT_EQ(after.diamond, before.diamond);
+  EXPECT_EQ(after.star, before.star);
+  EXPECT_EQ(after.crystal, before.crystal);
+  EXPECT_EQ(game->store().SettlementCount(uid), 0);
+  EXPECT_TRUE(Last<net::S2C_RefreshPlayerData>(*player) == nullptr) << "no balance changed";
+  ExpectPartnerUndisturbed(partnerBefore);
+
+  // The room it did play still counts, once.
+  const std::string played = PlayMatch({player, partner});
+  net::C2S_ResendCount real;
+  real.countArray.emplace().push_back(Count(played, 5, 0, 0));
+  real.countArray->push_back(Count(played, 5, 0, 0));
+  Resend(real);
+  EXPECT_EQ(game->store().SettlementCount(uid), 1);
+  EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+}
+
+TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
+  const std::string played = PlayMatch({player, partner});
+  const Account before = Balances(uid);
+  const Account partnerBefore = Balances(partnerUid);
+  // "BigMapGrass-d" for two players: diamonds 10 + 5 + 2 + first pass 10; crystals 1 + first
+  // pass 1. Stars are pick-ups without a row column: a run's worth.
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(Count(played, 1000000, 50000, 10000, "BigMapGrass-d"));
+  Resend(resend);
+  const Account after = Balances(uid);
+  EXPECT_EQ(after.diamond, before.diamond + 27);
+  EXPECT_EQ(after.crystal, before.crystal + 2);
+  EXPECT_EQ(after.star, before.star + 10000);
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(EconomyTest, ABalanceNearThe32BitLimitRefusesTheSettlementAndIsNeverReportedNegative) {
+  const std::string played = PlayMatch({player, partner});
+  const int64_t start = Balances(uid).diamond;
+  ASSERT_TRUE(game->store().Apply(uid, {{0, INT32_MAX - 10 - start}}));
+  net::C2S_ResendCount resend;
+  resend.countArray.emplace().push_back(Count(played, 27, 0, 0, "BigMapGrass-d"));
+  auto confirm = Resend(resend);
+  EXPECT_EQ(Size(confirm->countRoomNameArray), 1U);
+  EXPECT_EQ(Balances(uid).diamond, INT32_MAX - 10) << "refused whole";
+  EXPECT_EQ(game->store().SettlementCount(uid), 0);
+  EXPECT_FALSE(game->GrantCurrency(uid, 0, 11));
+  EXPECT_EQ(game->DiamondMessage(uid).diamond, INT32_MAX - 10);
+}
+
+TEST_F(EconomyTest, RevivesArePricedFromTheRowsByTheRevivesAlreadyBoughtAndNeedTheDiamonds) {
+  const Account partnerBefore = Balances(partnerUid);
+  ASSERT_EQ(Balances(uid).diamond, 100);
+  // Game type 5 sells revives at 30, 60 and 90; the client claims each is its first.
+  net::C2S_ResendCount resend;
+  resend.reviveArray.emplace();
+  for (int i = 0; i < 4; ++i) {
+    auto revive = std::make_shared<net::C2S_Revive>();
+    revive->uid = uid;
+    revive->gameType = 5;
+    revive->reviveTime = 0;
+    revive->id = "revive-" + std::to_string(i);
+    resend.reviveArray->push_back(revive);
+  }
+  auto unsold = std::make_shared<net::C2S_Revive>();
+  unsold->uid = uid;
+  unsold->gameType = 99;
+  unsold->id = std::string("revive-unsold");
+  resend.reviveArray->push_back(unsold);
+  auto confirm = Resend(resend);
+  ASSERT_EQ(Size(confirm->reviveId), 2U) << "30 and 60 are paid; 90 is more than the 10 left";
+  EXPECT_EQ(*(*confirm->reviveId)[0], "revive-0");
+  EXPECT_EQ(*(*confirm->reviveId)[1], "revive-1");
+  EXPECT_EQ(Balances(uid).diamond, 10);
+  ASSERT_TRUE(Last<net::S2C_DiamondChange>(*player));
+  EXPECT_EQ(Last<net::S2C_DiamondChange>(*player)->diamond, 10);
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(EconomyTest, VitalityChargesNeedTheBalanceAndAPositiveCost) {
+  const Account partnerBefore = Balances(partnerUid);
+  ASSERT_EQ(Balances(uid).vitality, 100);
+  struct Case {
+    const char* what;
+    int num, type;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"more than the balance", 1000, 0, false}, {"nothing", 0, 0, false},  {"negative", -50, 0, false},
+      {"an unknown kind", 5, 7, false},          {"a level charge", 60, 0, true}, {"past what is left", 60, 1, false},
+      {"what is left", 40, 1, true},
+  };
+  int i = 0;
+  for (const Case& k : cases) {
+    net::C2S_UseVitality use;
+    use.uid = uid;
+    use.num = k.num;
+    use.type = k.type;
+    use.id = "vitality-" + std::to_string(i++);
+    const size_t before = All<net::S2C_UseVitality>(*player).size();
+    Send(*player, use);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_UseVitality>(*player).size() > before; })) << k.what;
+    EXPECT_EQ(Last<net::S2C_UseVitality>(*player)->rtCode, k.taken ? 2001 : 4001) << k.what;
+  }
+  EXPECT_EQ(Balances(uid).vitality, 0);
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(EconomyTest, QueuedModeEntriesAndMaterialUsesAreChargedOnce) {
+  const Account partnerBefore = Balances(partnerUid);
+  auto entry = std::make_shared<net::C2S_EnterAffixation>();
+  entry->uid = uid;
+  entry->affixationId = std::string("DreamDrama");
+  entry->id = std::string("room-1da");
+  auto material = std::make_shared<net::C2S_UseMaterial>();
+  material->uid = uid;
+  material->capUid = uid;
+  auto pair = std::make_shared<net::MaterialData>();
+  pair->id = 9001;
+  pair->num = 1;
+  material->materialData = std::vector<std::shared_ptr<net::MaterialData>>{pair};
+  material->id = std::string("use-1");
+  auto resendBoth = [&] {
+    net::C2S_ResendCount resend;
+    resend.enterAffixationArray.emplace().push_back(entry);
+    resend.materialArray.emplace().push_back(material);
+    return Resend(resend);
+  };
+  // Without a ticket "DreamDrama" costs 50 crystals and 10 diamonds; the account has no crystal
+  // and no material 9001: neither is confirmed nor charged.
+  auto confirm = resendBoth();
+  EXPECT_EQ(Size(confirm->enterAffixation), 0U);
+  EXPECT_EQ(Size(confirm->useMaterial), 0U);
+  EXPECT_EQ(Balances(uid).diamond, 100);
+
+  ASSERT_TRUE(game->GrantCurrency(uid, 4, 60));
+  PlayerLedger(game->store()).Add(uid, 9001, 2);
+  for (int i = 0; i < 3; ++i) {
+    confirm = resendBoth();
+    EXPECT_EQ(Size(confirm->enterAffixation), 1U) << i;
+    EXPECT_EQ(Size(confirm->useMaterial), 1U) << i;
+  }
+  EXPECT_EQ(Balances(uid).crystal, 10);
+  EXPECT_EQ(Balances(uid).diamond, 90);
+  EXPECT_EQ(PlayerLedger(game->store()).Balance(uid, 9001), 1);
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(EconomyTest, AnOrderOutlivesARestartAndIsGrantedOnceWithTheWholeGiftPackList) {
+  net::C2S_PlaceAnOrder place;
+  place.gifpackID = 1000013;
+  place.gifpackNum = 2;
+  Send(*player, place);
+  ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_PlaceAnOrder>(*player) != nullptr; }));
+  const std::string number = *Last<net::S2C_PlaceAnOrder>(*player)->orderNumber;
+  ASSERT_FALSE(number.empty());
+  const std::string secret = player->peer.AuthValues.Token;
+
+  clients.clear();
+  StartServer(server->port());
+  EXPECT_EQ(game->orders().PriceOf(number), 198);
+  EXPECT_TRUE(game->orders().NotifyPaid(number, 198));
+  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(c), 2001);
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+  for (int i = 0; i < 2; ++i) {
+    net::C2S_PaymentSuccessful paid;
+    paid.orderNumber = number;
+    Send(c, paid);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_PaymentSuccessful>(c).size() == 2; }));
+  const auto first = All<net::S2C_PaymentSuccessful>(c)[0];
+  EXPECT_EQ(first->rtCode, 2001);
+  ASSERT_TRUE(first->giftpackArray);
+  EXPECT_EQ(first->giftpackArray->size(), game->settings().giftPacks.size()) << "the complete list, never empty";
+  EXPECT_EQ(All<net::S2C_PaymentSuccessful>(c)[1]->rtCode, 4001) << "granted once";
+  EXPECT_EQ(Balances(uid).diamond, 100 + 20);
+}
+
+TEST_F(EconomyTest, SessionSecretsRotateAndExpire) {
+  const std::string first = player->peer.AuthValues.Token;
+  clients.clear();
+  Client& again = NewClient(GuestKeys(uid, "-1"), first);
+  ASSERT_EQ(Login(again), 2001);
+  const std::string second = again.peer.AuthValues.Token;
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(game->CheckSessionSecret(uid, first)) << "within its grace";
+  sqlite3* db = game->store().Handle();
+  auto age = [&](int64_t seconds) {
+    const std::string sql = "UPDATE secrets SET created_at = created_at - " + std::to_string(seconds) + ";";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  };
+  age(game->settings().secretRotationGraceSeconds + 1);
+  EXPECT_FALSE(game->CheckSessionSecret(uid, first)) << "rotated out";
+  EXPECT_TRUE(game->CheckSessionSecret(uid, second));
+  age(game->settings().secretLifetimeSeconds);
+  EXPECT_FALSE(game->CheckSessionSecret(uid, second)) << "expired";
+  Client& late = NewClient(GuestKeys(uid, "-1"), second);
+  EXPECT_EQ(Login(late), 3001);
+}
+
+TEST_F(EconomyTest, SecretGuessesAreThrottledPerConnectionAndPerAddress) {
+  const std::string secret = player->peer.AuthValues.Token;
+  std::string wrong(64, '0');
+  // One connection: its guesses end with the connection.
+  Client& guesser = NewClient(GuestKeys(partnerUid, "-1"), wrong);
+  EXPECT_EQ(Login(guesser), 3001);
+  for (int i = 1; i < 5 && guesser.peer.connected(); ++i) {
+    guesser.peer.CallAuthenticate();
+    for (int k = 0; k < 20; ++k) Pump();
+  }
+  EXPECT_TRUE(PumpUntil([&] { return !guesser.peer.connected(); })) << "closed at its fifth refused login";
+  // New connections from the same address: past 30 refusals in the window, even the right
+  // secret is not checked.
+  for (int i = 5; i < 30; ++i) {
+    Client& c = NewClient(GuestKeys(partnerUid, "-1"), wrong);
+    EXPECT_EQ(Login(c), 3001) << i;
+    c.peer.DisconnectFromServer();
+    clients.pop_back();
+  }
+  Client& right = NewClient(GuestKeys(uid, "-1"), secret);
+  right.peer.ConnectUsingSettings("1.0");
+  EXPECT_FALSE(PumpUntil([&] { return right.peer.insideLobby(); }, std::chrono::milliseconds(500)));
+  EXPECT_TRUE(partner->peer.insideLobby()) << "logged-in connections are left alone";
+  net::C2S_TimeCheck ping;
+  Send(*partner, ping);
+  EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
+  // Once the window is over the address logs in again.
+  clock.Advance(60 * 1000);
+  Client& later = NewClient(GuestKeys(uid, "-1"), secret);
+  EXPECT_EQ(Login(later), 2001);
+}
+
+}  // namespace
+}  // namespace gameserver::test
