@@ -1724,6 +1724,15 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
                 "'" + *s + "' belongs to player " + std::to_string(owner));
         return;
       }
+      // A player's own hero is one its account owns (computer players' heroes are the room's).
+      if (owner == c.actorNr && s->rfind("PlayerRoleData", 0) == 0 && !v.IsNull()) {
+        const auto* record = v.As<std::vector<uint8_t>>();
+        if (!record || !hook_.AcceptsRoleRecord(c.uid, *record)) {
+          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": a hero its account does not own");
+          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' names a hero the account does not own");
+          return;
+        }
+      }
     }
   } else {
     auto a = r->actors.find(target);

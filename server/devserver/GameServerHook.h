@@ -76,6 +76,13 @@ class GameServerHook {
     (void)uid, (void)roomName, (void)isMatch, (void)inactive;
   }
   virtual void OnDisconnected(const std::string& uid) { (void)uid; }
+  // Whether the account may show this role record (the frame of an S2C_RoleData) as its hero
+  // in a room. A game server accepts only a hero the account owns, at no more than its level;
+  // without accounts any record passes.
+  virtual bool AcceptsRoleRecord(const std::string& uid, const Frame& record) {
+    (void)uid, (void)record;
+    return true;
+  }
   // The login has been gone for a while: whatever the hook keeps in memory for it goes (its
   // session secret, here). Accounts kept in a database stay.
   virtual void ForgetLogin(const std::string& uid) { sessionSecrets_.erase(uid); }

@@ -407,6 +407,25 @@ void GameServer::EnterMatch(WaitingRoom room) {
   }
 }
 
+bool GameServer::AcceptsRoleRecord(const std::string& uid, const Frame& record) {
+  try {
+    net::StreamBuffer stream{std::span<const uint8_t>(record)};
+    if (record.size() < 4 || net::Protocol16::DeserializeInteger(stream) != net::S2C_RoleData::kCode) return false;
+    net::S2C_RoleData role;
+    role.Decode(stream);
+    if (stream.ReadPastEnd()) return false;
+    const std::string name = role.role ? *role.role : std::string();
+    if (name.empty()) return true;  // the record that removes the player's hero
+    for (const Hero& h : store_.Heroes(uid)) {
+      if (HeroName(h.role) == name) return role.roleLevel <= h.level;
+    }
+    return false;
+  } catch (const std::exception& e) {
+    room::Log(room::LogLevel::Warning, "game server: role record of " + uid + " refused: " + e.what());
+    return false;
+  }
+}
+
 void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) {
   (void)isMatch;
   // Joining the room it was matched into is what makes the account's settlement of it count.

@@ -1,5 +1,6 @@
 // Handlers of the progression requests. A request naming another account is refused (4001)
-// and changes nothing; prices come from the server's rules, never from the request.
+// and changes nothing; prices come from the server's copy of the config rows, never from the
+// request.
 
 #include "server/devserver/gameserver/PlayerHandlers.h"
 
@@ -72,10 +73,12 @@ void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
     reply.rtCode = kBadParameters;
   } else {
     const int level = ledger.HeroLevel(c.uid, role);
-    // Only the next level of an owned hero, up to the top.
-    if (level < 0 || m.power != level + 1 || m.power > rules.maxRoleLevel) {
+    // Only the next level of an owned hero, up to the top, at its row's price.
+    const std::optional<Amount> price =
+        level >= 0 && m.power == level + 1 ? c.server.config().HeroLevelPrice(Text(m.role), m.power) : std::nullopt;
+    if (!price || m.power > rules.maxRoleLevel || price->num > INT32_MAX) {
       reply.rtCode = kBadParameters;
-    } else if (!ledger.Spend(c.uid, {{2, rules.powerUpStarsPerLevel * m.power}})) {
+    } else if (!ledger.Spend(c.uid, {{price->type, static_cast<int>(price->num)}})) {
       reply.rtCode = kNotEnough;
     } else {
       ledger.SetHeroLevel(c.uid, role, m.power);
@@ -92,9 +95,10 @@ void UnlockRole(HandlerContext& c, net::C2S_UnlockRole& m) {
   reply.dgMessage = std::string();
   reply.role = m.role;
   const int role = HeroIndex(Text(m.role));
-  if (!FromSender(c, m.uid) || role < 0 || ledger.HeroLevel(c.uid, role) >= 0) {
+  const std::optional<Amount> price = c.server.config().HeroLevelPrice(Text(m.role), 0);
+  if (!FromSender(c, m.uid) || role < 0 || ledger.HeroLevel(c.uid, role) >= 0 || !price || price->num > INT32_MAX) {
     reply.rtCode = kBadParameters;
-  } else if (!ledger.Spend(c.uid, {{0, CurrentPlayerRules().unlockRoleDiamonds}})) {
+  } else if (!ledger.Spend(c.uid, {{price->type, static_cast<int>(price->num)}})) {
     reply.rtCode = kNotEnough;
   } else {
     ledger.SetHeroLevel(c.uid, role, 0);
@@ -196,7 +200,8 @@ void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
   reply.curHunterLevel = level;
   if (!FromSender(c, m.uid)) {
     reply.rtCode = kBadParameters;
-  } else if (level >= CurrentPlayerRules().maxHunterLevel) {
+  } else if (level >= std::min(CurrentPlayerRules().maxHunterLevel, c.server.config().HunterRanks())) {
+    // Only a rank the rank rows define can be reached.
     reply.rtCode = kHunterRefused;
   } else {
     ledger.SetHunterLevel(c.uid, level + 1);

@@ -12,11 +12,9 @@
 
 namespace gameserver {
 
-// The dev server's price list and clocks.
+// The dev server's bounds and clocks (hero prices are the PropertyConfig rows').
 struct PlayerRules {
-  int powerUpStarsPerLevel = 10;  // stars for power-up to level n: n times this
   int maxRoleLevel = 10;
-  int unlockRoleDiamonds = 100;
   int maxHunterLevel = 30;
   int vitalityMax = 100;
   int vitalitySeconds = 300;       // one point per interval

@@ -56,6 +56,20 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(revive_, directory);
   LoadTable(affixation_, directory);
   LoadTable(baseSetting_, directory);
+  LoadTable(property_, directory);
+  // The rank rows have no table of their own here: only their count is used.
+  if (!directory.empty()) {
+    std::ifstream ranks(std::filesystem::path(directory) / "NewHunterConfig.txt", std::ios::binary);
+    std::string line;
+    while (std::getline(ranks, line)) hunterRanks_ += !line.empty() && line != "\r";
+  }
+}
+
+std::optional<Amount> ServerConfig::HeroLevelPrice(const std::string& hero, int level) const {
+  if (hero.empty() || level < 0) return std::nullopt;
+  const auto row = property_.TryGet(level < 1 ? hero : hero + std::to_string(level));
+  if (!row || row->moneyType < 0 || row->UnlockNeedDiamond < 0) return std::nullopt;
+  return Amount{row->moneyType, row->UnlockNeedDiamond};
 }
 
 ServerConfig::CountBound ServerConfig::MostEarned(const std::string& rowId, int players) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The game server's own copy of the config rows the client ships (assets/Config/<Name>.txt):
-// end-of-run rewards, revive prices, ticketed-mode entries and the vitality costs. What the
+// end-of-run rewards, revive prices, ticketed-mode entries, the vitality costs and the prices of
+// hero levels. What the
 // client writes in a request never sets a price or a reward; these rows do. A table whose file
 // is missing or does not load is empty: what it would price is refused.
 
@@ -12,6 +13,7 @@
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CountConfig.h"
+#include "config/tables/PropertyConfig.h"
 #include "config/tables/ReviveConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
@@ -45,11 +47,21 @@ class ServerConfig {
   // any positive cost passes here and the balance alone bounds it.
   bool IsVitalityCost(int type, int64_t num) const;
 
+  // The price of a hero at `level` (0: unlocking it, n: the power-up to star n) from its
+  // PropertyConfig row; none when the row is missing (no such level is sold).
+  std::optional<Amount> HeroLevelPrice(const std::string& hero, int level) const;
+
+  // The hunter ranks the rank rows define ("NewHunterConfig.txt": rank k is row k); 0 when the
+  // content ships none, so that no rank can be reached.
+  int HunterRanks() const { return hunterRanks_; }
+
  private:
   config::CountConfig count_;
   config::ReviveConfig revive_;
   config::AffixationConfig affixation_;
   config::BaseSettingConfig baseSetting_;
+  config::PropertyConfig property_;
+  int hunterRanks_ = 0;
 };
 
 }  // namespace gameserver

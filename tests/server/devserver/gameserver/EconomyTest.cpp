@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace gameserver::test {
@@ -313,6 +314,41 @@ TEST_F(EconomyTest, SecretGuessesAreThrottledPerConnectionAndPerAddress) {
   clock.Advance(60 * 1000);
   Client& later = NewClient(GuestKeys(uid, "-1"), secret);
   EXPECT_EQ(Login(later), 2001);
+}
+
+TEST_F(EconomyTest, APlayersHeroInTheRoomIsOneItsAccountOwns) {
+  PlayMatch({player, partner});
+  const std::string key = "PlayerRoleData" + std::to_string(player->peer.player()->ID);
+  auto record = [](const std::string& hero, int level) {
+    net::S2C_RoleData role;
+    role.role = hero;
+    role.roleLevel = level;
+    FillAbsentRecords(role);
+    return room::Value(net::NetSystemManager::GetProtocolBytes(role));
+  };
+  struct Case {
+    const char* what;
+    room::Value value;
+    bool accepted;
+  };
+  // The account owns BloodMage at level 0 only.
+  const Case cases[] = {
+      {"a hero it does not own", record("Lillian", 0), false},
+      {"its hero above its level", record("BloodMage", 5), false},
+      {"not a role record", room::Value(std::vector<uint8_t>{0, 0, 0, 33, 1}), false},
+      {"a text", room::Value(std::string("BloodMage")), false},
+      {"its own hero", record("BloodMage", 0), true},
+  };
+  for (const Case& k : cases) {
+    player->peer.SetRoomCustomProperties(room::Hashtable{{key, k.value}});
+    for (int i = 0; i < 30; ++i) Pump();
+    const room::Value* seen = partner->peer.room()->CustomProperties.Find(key);
+    EXPECT_EQ(seen && *seen == k.value, k.accepted) << k.what;
+  }
+  net::C2S_TimeCheck ping;
+  Send(*partner, ping);
+  EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
+  EXPECT_TRUE(player->peer.inRoom() && partner->peer.inRoom());
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "common/TempFolder.h"
+
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -41,8 +45,35 @@ class PlayerHandlersTest : public ::testing::Test {
     return std::shared_ptr<R>(typed);
   }
 
+  // The hero rows the prices come from: unlocking Bowman or Scat costs 100 diamonds, BloodMage's
+  // star n costs 10 n stars, up to star 3.
+  static GameServerSettings WithHeroRows(const testcommon::TempFolder& folder) {
+    std::ofstream rows(folder.Path() / "PropertyConfig.txt", std::ios::binary);
+    auto row = [&](const std::string& id, int moneyType, int price) {
+      std::vector<std::string> cells(48);
+      cells[0] = id;
+      cells[40] = std::to_string(moneyType);
+      cells[41] = std::to_string(price);
+      for (size_t i = 0; i < cells.size(); ++i) rows << (i ? "$" : "") << cells[i];
+      rows << "\n";
+    };
+    row("BloodMage", 0, 0);
+    for (int n = 1; n <= 3; ++n) row("BloodMage" + std::to_string(n), 2, 10 * n);
+    row("Bowman", 0, 100);
+    row("Scat", 0, 100);
+    rows.close();
+    // Thirty hunter ranks.
+    std::ofstream ranks(folder.Path() / "NewHunterConfig.txt", std::ios::binary);
+    for (int k = 1; k <= 30; ++k) ranks << k << "$a/b;a/c$Rank" << k << "$0$$$\n";
+    ranks.close();
+    GameServerSettings s;
+    s.configDirectory = folder.Path().string();
+    return s;
+  }
+
   int64_t now = 1'000'000;
-  GameServer game{GameServerSettings{}};
+  testcommon::TempFolder folder{"player-rows"};
+  GameServer game{WithHeroRows(folder)};
   PlayerLedger ledger{game.store()};
 };
 
@@ -80,6 +111,12 @@ TEST_F(PlayerHandlersTest, PowerUpChargesStarsForTheNextLevelOfAnOwnedHeroOnly) 
   }
   EXPECT_EQ(ledger.HeroLevel("p1", 0), 1);
   EXPECT_EQ(ledger.HeroLevel("p2", 0), 0);
+  // A level the rows do not sell is refused whatever the balance.
+  ledger.SetHeroLevel("p1", 0, 3);
+  ASSERT_TRUE(ledger.Add("p1", 2, 1000));
+  auto beyond = PowerUp("p1", "BloodMage", 4);
+  EXPECT_EQ(Ask<net::S2C_Powerup>(beyond)->rtCode, 4001);
+  EXPECT_EQ(ledger.Balance("p1", 2), 1015);
 }
 
 TEST_F(PlayerHandlersTest, UnlockRoleOnceForItsPrice) {
@@ -146,6 +183,23 @@ TEST_F(PlayerHandlersTest, HunterRankEggShopAnswers) {
   EXPECT_EQ(up->curHunterLevel, 2);
   ledger.SetHunterLevel("p1", 30);
   EXPECT_EQ(Ask<net::S2C_LevelUpHunter>(hunter)->rtCode, 5001);
+
+  // Without rank rows no rank can be reached.
+  testcommon::TempFolder empty{"no-rows"};
+  GameServerSettings bare;
+  bare.configDirectory = empty.Path().string();
+  GameServer unranked{bare};
+  Account a;
+  a.uid = "p3";
+  a.createdAt = 1;
+  ASSERT_TRUE(unranked.store().Create(a, {}));
+  hunter.uid = std::string("p3");
+  const auto replies = unranked.HandleMessage("p3", net::NetSystemManager::GetProtocolBytes(hunter), "");
+  ASSERT_EQ(replies.size(), 1U);
+  auto refused = net::NetSystemManager::Instance().GetProtocol(replies[0]);
+  EXPECT_EQ(dynamic_cast<net::S2C_LevelUpHunter&>(*refused).rtCode, 5001);
+  EXPECT_EQ(PlayerLedger(unranked.store()).HunterLevel("p3"), 1);
+  hunter.uid = std::string("p1");
 
   net::C2S_Smashegg egg;
   egg.uid = std::string("p1");
