@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/room/Codes.h"
@@ -94,6 +95,31 @@ std::string ServerKeyRefusal(const std::string& key, const Value& v) {
   if (key == "playTime" && !isInteger(-1)) return "'playTime' may only be reset to -1";
   if (key == "isSend" && !(v.As<bool>() && !*v.As<bool>())) return "'isSend' may only be reset to false";
   return {};
+}
+
+// The value of an own per-player key that the game server checks against the account, in the
+// hook's form; none for the keys it does not check. A value of the wrong type has an empty base
+// key (refused).
+std::optional<OwnedValue> OwnedValueOf(const std::string& key, const Value& v) {
+  for (const char* base : {"PlayerRoleData", "PlayerPetData", "PlayerHeadFrame", "PlayerShipEffect"}) {
+    if (key.rfind(base, 0) != 0) continue;
+    OwnedValue owned;
+    const std::string b = base;
+    if (b == "PlayerRoleData" || b == "PlayerPetData") {
+      const auto* record = v.As<std::vector<uint8_t>>();
+      if (!record) return OwnedValue{};
+      owned.record = *record;
+    } else if (const auto* text = v.As<std::string>()) {
+      owned.texts = {*text};
+    } else if (const auto* texts = v.As<std::vector<std::string>>(); texts && b == "PlayerShipEffect") {
+      owned.texts = *texts;
+    } else {
+      return OwnedValue{};
+    }
+    owned.baseKey = b;
+    return owned;
+  }
+  return std::nullopt;
 }
 
 // Room keys that reset or steer the whole game: the master writes them, and so does the player
@@ -1724,12 +1750,14 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
                 "'" + *s + "' belongs to player " + std::to_string(owner));
         return;
       }
-      // A player's own hero is one its account owns (computer players' heroes are the room's).
-      if (owner == c.actorNr && s->rfind("PlayerRoleData", 0) == 0 && !v.IsNull()) {
-        const auto* record = v.As<std::vector<uint8_t>>();
-        if (!record || !hook_.AcceptsRoleRecord(c.uid, *record)) {
-          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": a hero its account does not own");
-          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' names a hero the account does not own");
+      // A player's own hero, pet, head frame and ship effects are what its account owns (computer
+      // players' are the room's).
+      if (owner == c.actorNr && !v.IsNull()) {
+        if (std::optional<OwnedValue> owned = OwnedValueOf(*s, v);
+            owned && (owned->baseKey.empty() || !hook_.AcceptsOwnedValue(c.uid, *owned))) {
+          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s +
+                                     "' holds what its account does not own");
+          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' holds what the account does not own");
           return;
         }
       }

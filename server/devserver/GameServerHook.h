@@ -32,6 +32,12 @@ struct LoginResult {
   std::string refusalMessage;
 };
 
+struct OwnedValue {
+  std::string baseKey;
+  Frame record;                    // the record keys
+  std::vector<std::string> texts;  // the text keys
+};
+
 struct PlayerProfile {
   std::string name;
   std::string head;
@@ -76,11 +82,13 @@ class GameServerHook {
     (void)uid, (void)roomName, (void)isMatch, (void)inactive;
   }
   virtual void OnDisconnected(const std::string& uid) { (void)uid; }
-  // Whether the account may show this role record (the frame of an S2C_RoleData) as its hero
-  // in a room. A game server accepts only a hero the account owns, at no more than its level;
-  // without accounts any record passes.
-  virtual bool AcceptsRoleRecord(const std::string& uid, const Frame& record) {
-    (void)uid, (void)record;
+  // Whether the account may show this value of one of its own per-player room keys: its hero
+  // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
+  // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its
+  // ship effects ("PlayerShipEffect", the texts). A game server accepts only what the account
+  // owns; without accounts everything passes.
+  virtual bool AcceptsOwnedValue(const std::string& uid, const OwnedValue& value) {
+    (void)uid, (void)value;
     return true;
   }
   // The login has been gone for a while: whatever the hook keeps in memory for it goes (its

@@ -407,21 +407,45 @@ void GameServer::EnterMatch(WaitingRoom room) {
   }
 }
 
-bool GameServer::AcceptsRoleRecord(const std::string& uid, const Frame& record) {
+namespace {
+
+// Decodes a record frame of message T; none when it is another message or malformed.
+template <class T>
+std::optional<T> DecodeRecord(const Frame& record) {
+  net::StreamBuffer stream{std::span<const uint8_t>(record)};
+  if (record.size() < 4 || net::Protocol16::DeserializeInteger(stream) != T::kCode) return std::nullopt;
+  T message;
+  message.Decode(stream);
+  if (stream.ReadPastEnd()) return std::nullopt;
+  return message;
+}
+
+}  // namespace
+
+bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) {
   try {
-    net::StreamBuffer stream{std::span<const uint8_t>(record)};
-    if (record.size() < 4 || net::Protocol16::DeserializeInteger(stream) != net::S2C_RoleData::kCode) return false;
-    net::S2C_RoleData role;
-    role.Decode(stream);
-    if (stream.ReadPastEnd()) return false;
-    const std::string name = role.role ? *role.role : std::string();
-    if (name.empty()) return true;  // the record that removes the player's hero
-    for (const Hero& h : store_.Heroes(uid)) {
-      if (HeroName(h.role) == name) return role.roleLevel <= h.level;
+    if (value.baseKey == "PlayerRoleData") {
+      const std::optional<net::S2C_RoleData> role = DecodeRecord<net::S2C_RoleData>(value.record);
+      if (!role) return false;
+      const std::string name = role->role ? *role->role : std::string();
+      if (name.empty()) return true;  // the record that removes the player's hero
+      for (const Hero& h : store_.Heroes(uid)) {
+        if (HeroName(h.role) == name) return role->roleLevel <= h.level;
+      }
+      return false;
     }
-    return false;
+    // This server keeps no pets, head frames or ship effects for an account: only their empty
+    // forms (the record that removes a pet, no frame, no effect) are its own.
+    if (value.baseKey == "PlayerPetData") {
+      const std::optional<net::S2C_PetData> pet = DecodeRecord<net::S2C_PetData>(value.record);
+      return pet && (!pet->petid || pet->petid->empty());
+    }
+    if (value.baseKey == "PlayerHeadFrame" || value.baseKey == "PlayerShipEffect") {
+      return std::all_of(value.texts.begin(), value.texts.end(), [](const std::string& t) { return t.empty(); });
+    }
+    return true;
   } catch (const std::exception& e) {
-    room::Log(room::LogLevel::Warning, "game server: role record of " + uid + " refused: " + e.what());
+    room::Log(room::LogLevel::Warning, "game server: " + value.baseKey + " of " + uid + " refused: " + e.what());
     return false;
   }
 }

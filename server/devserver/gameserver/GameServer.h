@@ -75,7 +75,7 @@ class GameServer : public devserver::GameServerHook {
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
   void OnDisconnected(const std::string& uid) override;
-  bool AcceptsRoleRecord(const std::string& uid, const devserver::Frame& record) override;
+  bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
   bool CheckSessionSecret(const std::string& uid, const std::string& secret) override;
   std::string IssueSessionSecret(const std::string& uid, const devserver::LoginRequest& request) override;
 

@@ -316,7 +316,7 @@ TEST_F(EconomyTest, SecretGuessesAreThrottledPerConnectionAndPerAddress) {
   EXPECT_EQ(Login(later), 2001);
 }
 
-TEST_F(EconomyTest, APlayersHeroInTheRoomIsOneItsAccountOwns) {
+TEST_F(EconomyTest, APlayersHeroPetFrameAndEffectsInTheRoomAreWhatItsAccountOwns) {
   PlayMatch({player, partner});
   const std::string key = "PlayerRoleData" + std::to_string(player->peer.player()->ID);
   auto record = [](const std::string& hero, int level) {
@@ -339,12 +339,28 @@ TEST_F(EconomyTest, APlayersHeroInTheRoomIsOneItsAccountOwns) {
       {"a text", room::Value(std::string("BloodMage")), false},
       {"its own hero", record("BloodMage", 0), true},
   };
-  for (const Case& k : cases) {
-    player->peer.SetRoomCustomProperties(room::Hashtable{{key, k.value}});
+  auto play = [&](const std::string& property, const Case& k) {
+    player->peer.SetRoomCustomProperties(room::Hashtable{{property, k.value}});
     for (int i = 0; i < 30; ++i) Pump();
-    const room::Value* seen = partner->peer.room()->CustomProperties.Find(key);
-    EXPECT_EQ(seen && *seen == k.value, k.accepted) << k.what;
-  }
+    const room::Value* seen = partner->peer.room()->CustomProperties.Find(property);
+    EXPECT_EQ(seen && *seen == k.value, k.accepted) << property << ": " << k.what;
+  };
+  for (const Case& k : cases) play(key, k);
+  // The server keeps no pets, head frames or ship effects for an account: only none is its own.
+  auto pet = [](const std::string& id) {
+    net::S2C_PetData p;
+    p.petid = id;
+    FillAbsentRecords(p);
+    return room::Value(net::NetSystemManager::GetProtocolBytes(p));
+  };
+  const std::string id = std::to_string(player->peer.player()->ID);
+  play("PlayerPetData" + id, {"a pet it does not own", pet("Dragon"), false});
+  play("PlayerPetData" + id, {"no pet", pet(""), true});
+  play("PlayerHeadFrame" + id, {"a frame it does not own", room::Value(std::string("GoldFrame")), false});
+  play("PlayerHeadFrame" + id, {"no frame", room::Value(std::string()), true});
+  play("PlayerShipEffect" + id,
+       {"effects it does not own", room::Value(std::vector<std::string>{"", "Comet"}), false});
+  play("PlayerShipEffect" + id, {"no effects", room::Value(std::vector<std::string>{}), true});
   net::C2S_TimeCheck ping;
   Send(*partner, ping);
   EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
