@@ -44,21 +44,21 @@ bool OrderDesk::NotifyPaid(const std::string& orderNumber, int64_t paidFen) {
 }
 
 OrderDesk::Confirm OrderDesk::ConfirmPaid(const std::string& uid, const std::string& orderNumber,
-                                          std::vector<GiftPackReward>& rewards) {
+                                          std::vector<GiftPackReward>& rewards,
+                                          const std::function<bool(const std::vector<GiftPackReward>&)>& grant) {
   std::lock_guard lock(mutex_);
   const std::optional<Order> order = store_->FindOrder(orderNumber);
   if (!order || order->uid != uid) return Confirm::Unknown;
   if (!order->paid) return Confirm::NotPaid;
   const auto offer = offers_.find(order->giftPackId);
-  if (order->granted || offer == offers_.end() || !store_->MarkGranted(uid, orderNumber)) {
-    return Confirm::AlreadyGranted;
-  }
+  if (order->granted || offer == offers_.end()) return Confirm::AlreadyGranted;
   rewards.clear();
   for (GiftPackReward r : offer->second.rewards) {
     r.num *= order->num;
     rewards.push_back(r);
   }
-  return Confirm::Granted;
+  if (!grant(rewards)) return Confirm::Refused;
+  return store_->MarkGranted(uid, orderNumber) ? Confirm::Granted : Confirm::AlreadyGranted;
 }
 
 }  // namespace gameserver

@@ -9,6 +9,7 @@
 // Orders are rows of the game server's database: a restarted server still knows them.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,7 @@ struct GiftPackOffer {
 
 class OrderDesk {
  public:
-  enum class Confirm : uint8_t { Granted, NotPaid, AlreadyGranted, Unknown };
+  enum class Confirm : uint8_t { Granted, NotPaid, AlreadyGranted, Unknown, Refused };
 
   // Opens its own connection to the database at `databasePath` (migrated by its opener).
   OrderDesk(std::map<int32_t, GiftPackOffer> offers, const std::string& databasePath);
@@ -44,8 +45,11 @@ class OrderDesk {
   std::optional<int64_t> PriceOf(const std::string& orderNumber) const;
   // The channel's notice: true when the order exists, is not paid yet and `paidFen` is its price.
   bool NotifyPaid(const std::string& orderNumber, int64_t paidFen);
-  // The owner's confirmation; on Granted `rewards` holds what the order grants.
-  Confirm ConfirmPaid(const std::string& uid, const std::string& orderNumber, std::vector<GiftPackReward>& rewards);
+  // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
+  // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it
+  // refuses (Refused) the order stays paid and can be confirmed again.
+  Confirm ConfirmPaid(const std::string& uid, const std::string& orderNumber, std::vector<GiftPackReward>& rewards,
+                      const std::function<bool(const std::vector<GiftPackReward>&)>& grant);
 
  private:
   std::map<int32_t, GiftPackOffer> offers_;

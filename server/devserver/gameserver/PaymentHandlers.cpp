@@ -4,7 +4,6 @@
 
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
-#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
@@ -27,20 +26,21 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   net::S2C_PaymentSuccessful reply;
   std::vector<GiftPackReward> rewards;
   const std::string number = m.orderNumber ? std::string(*m.orderNumber) : std::string();
-  if (c.server.orders().ConfirmPaid(c.uid, number, rewards) != OrderDesk::Confirm::Granted) {
+  // The rewards go in in one transaction, all or none (a balance past 32 bits refuses them);
+  // the reply carries them as a change, which the client adds itself: no balance push.
+  auto grant = [&](const std::vector<GiftPackReward>& gains) {
+    std::vector<Amount> changes;
+    for (const GiftPackReward& r : gains) changes.push_back({r.type, r.num});
+    return c.server.store().Apply(c.uid, changes);
+  };
+  if (c.server.orders().ConfirmPaid(c.uid, number, rewards, grant) != OrderDesk::Confirm::Granted) {
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);
     return;
   }
-  PlayerLedger ledger(c.server.store());
   std::vector<int32_t> types, nums;
   std::vector<net::String> configs;
   for (const GiftPackReward& r : rewards) {
-    if (r.type >= 0 && r.type <= 4) {
-      c.server.GrantCurrency(c.uid, r.type, r.num);
-    } else {
-      ledger.Add(c.uid, r.type, r.num);
-    }
     types.push_back(r.type);
     configs.emplace_back(r.config);
     nums.push_back(r.num);

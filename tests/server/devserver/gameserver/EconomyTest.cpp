@@ -248,18 +248,27 @@ TEST_F(EconomyTest, AnOrderOutlivesARestartAndIsGrantedOnceWithTheWholeGiftPackL
   Client& c = NewClient(GuestKeys(uid, "-1"), secret);
   ASSERT_EQ(Login(c), 2001);
   ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
-  for (int i = 0; i < 2; ++i) {
+  auto confirm = [&] {
+    const size_t before = All<net::S2C_PaymentSuccessful>(c).size();
     net::C2S_PaymentSuccessful paid;
     paid.orderNumber = number;
     Send(c, paid);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_PaymentSuccessful>(c).size() == 2; }));
-  const auto first = All<net::S2C_PaymentSuccessful>(c)[0];
-  EXPECT_EQ(first->rtCode, 2001);
-  ASSERT_TRUE(first->giftpackArray);
-  EXPECT_EQ(first->giftpackArray->size(), game->settings().giftPacks.size()) << "the complete list, never empty";
-  EXPECT_EQ(All<net::S2C_PaymentSuccessful>(c)[1]->rtCode, 4001) << "granted once";
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_PaymentSuccessful>(c).size() > before; }));
+    return Last<net::S2C_PaymentSuccessful>(c);
+  };
+  // A grant that would take the balance past 32 bits is refused and the order stays paid.
+  ASSERT_TRUE(game->store().Apply(uid, {{0, INT32_MAX - 100 - 5}}));
+  EXPECT_EQ(confirm()->rtCode, 4001);
+  ASSERT_TRUE(game->store().Apply(uid, {{0, -(INT32_MAX - 100 - 5)}}));
+  const auto granted = confirm();
+  EXPECT_EQ(granted->rtCode, 2001);
+  ASSERT_TRUE(granted->giftpackArray);
+  EXPECT_EQ(granted->giftpackArray->size(), game->settings().giftPacks.size()) << "the complete list, never empty";
+  ASSERT_TRUE(granted->numArray);
+  EXPECT_EQ(*granted->numArray, std::vector<int32_t>{20});
+  EXPECT_EQ(confirm()->rtCode, 4001) << "granted once";
   EXPECT_EQ(Balances(uid).diamond, 100 + 20);
+  EXPECT_TRUE(All<net::S2C_DiamondChange>(c).empty()) << "the reply's change is the only word of the gain";
 }
 
 TEST_F(EconomyTest, SessionSecretsRotateAndExpire) {
