@@ -1,5 +1,7 @@
 #include "battle/buffs/BaseBuffSkill.h"
 
+#include <stdexcept>
+
 #include <algorithm>
 
 #include "battle/buffs/BuffSkillContainer.h"
@@ -174,6 +176,11 @@ void UpdateBuffSkill::Update(PropertyHolder& holder_) {
 
 void UpdatePropertyBuffSkill::Init(BuffWorld& world, PropertyHolder& holder_, BuffRowPtr row_, int addHolderIndex_,
                                    int targetHolderIndex_, int index_, BuffSkillContainer* parent_, std::string name) {
+    // Checked before anything of the buff applies: the container then refuses the buff whole.
+    if (row_->AutoUseSkillParam && row_->AutoUseSkillParam->size() < 2) {
+        throw std::invalid_argument("BuffSkillConfig " + row_->Id + " AutoUseSkillParam needs 2 entries, has " +
+                                    std::to_string(row_->AutoUseSkillParam->size()));
+    }
     UpdateBuffSkill::Init(world, holder_, std::move(row_), addHolderIndex_, targetHolderIndex_, index_, parent_,
                           std::move(name));
     if (row->AutoUseSkillParam) deltaUseSkillTime = Milli(row->AutoUseSkillParam->at(1));

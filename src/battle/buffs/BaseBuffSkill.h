@@ -78,6 +78,9 @@ public:
 
 protected:
     BuffWorld* world_ = nullptr;
+    // Expires with the buff: a timer the buff set holds it weakly and does nothing once the buff
+    // is gone (a container's Clean() frees its buffs without stopping them).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
 private:
     void MakeCloneData();

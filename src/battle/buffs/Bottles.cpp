@@ -4,6 +4,7 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
+#include "config/items/RequiredList.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/log/Logger.h"
 
@@ -43,8 +44,10 @@ void BaseBottle::Use(PropertyHolder& useHolder, int times) {
 
 void AddBaseStateBottle::Use(PropertyHolder& useHolder, int times) {
     BaseBottle::Use(useHolder, times);
-    if (auto* health = dynamic_cast<CharacterHealth*>(useHolder.health())) {
-        health->AddHP(row->AddBlood->at(0), row->AddBlood->at(1));
+    auto* health = dynamic_cast<CharacterHealth*>(useHolder.health());
+    if (health == nullptr) return;
+    if (const auto* blood = config::ListEntries(row->AddBlood, config::BottleConfig::Name, row->ID, "AddBlood", 2)) {
+        health->AddHP((*blood)[0], (*blood)[1]);
     }
 }
 

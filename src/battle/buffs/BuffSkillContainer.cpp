@@ -116,20 +116,29 @@ int BuffSkillContainer::AddRow(const BuffRowPtr& requested, int addHolderIndex, 
         }
     }
 
-    std::unique_ptr<BaseBuffSkill> buff = BaseBuffSkill::Registry().Create(row->ClassName);
-    buff->duration = row->Duration == -1 ? -sim::FP::One : Milli(row->Duration);
-    if (row->Duration != -1) AddDurationBonuses(*row, addHolderIndex, buff->duration);
-
     auto data = TakeRecord();
-    data->baseBuffSkillConfig = baseId;
-    data->index = delayIndex != -1 ? delayIndex : index++;
-    data->oldIndex = oldIndex != -1 ? oldIndex : data->index;
-    data->countId = countId;
-
-    BaseBuffSkill* skill = buff.get();
-    data->owner = std::move(buff);
-    data->skill = skill;
-    skill->Init(world, *holder, row, addHolderIndex, targetHolderIndex, data->index, this, row->Id);
+    BaseBuffSkill* skill = nullptr;
+    try {
+        std::unique_ptr<BaseBuffSkill> buff = BaseBuffSkill::Registry().Create(row->ClassName);
+        buff->duration = row->Duration == -1 ? -sim::FP::One : Milli(row->Duration);
+        if (row->Duration != -1) AddDurationBonuses(*row, addHolderIndex, buff->duration);
+        data->baseBuffSkillConfig = baseId;
+        data->index = delayIndex != -1 ? delayIndex : index++;
+        data->oldIndex = oldIndex != -1 ? oldIndex : data->index;
+        data->countId = countId;
+        skill = buff.get();
+        data->owner = std::move(buff);
+        data->skill = skill;
+        skill->Init(world, *holder, row, addHolderIndex, targetHolderIndex, data->index, this, row->Id);
+    } catch (...) {
+        // A row the buff cannot take stays a data error, but takes nothing with it: its count
+        // is given back, so a later add of the row is judged as if this one never happened.
+        GiveBackCount(countId);
+        if (data->owner) retired_.push_back(std::move(data->owner));
+        data->Clean();
+        freeRecords_.push_back(std::move(data));
+        throw;
+    }
     data->destroyTime = row->Duration == -1 ? -sim::FP::One : skill->duration + now;
 
     RaiseHudEvents(*row, *data);

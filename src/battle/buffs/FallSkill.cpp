@@ -2,6 +2,7 @@
 
 #include "battle/buffs/SkillWorldLink.h"
 #include "battle/buffs/SmallSkills.h"
+#include "config/items/RequiredList.h"
 #include "config/tables/GoldConfig.h"
 #include "platform/log/Logger.h"
 #include "sim/math/TDRandom.h"
@@ -107,13 +108,18 @@ void FallSkill::Fall(const sim::TDVector2& startPos, int holderIndex) {
     if (!row.HaveShoppingProtect && row.FallType < 1) owner = 0;
     fall->FallAction(row.GoldFall, row.TreasureFall, row.FallDirectly, startPos, owner);
     if (!row.ItemId || row.ItemId->empty()) return;
+    // Every item has its type and its count.
+    const std::size_t items = row.ItemId->size();
+    const auto* typeList = config::ListEntries(row.Type, config::SkillConfig::Name, row.Id, "Type", items);
+    const auto* numList = config::ListEntries(row.Num, config::SkillConfig::Name, row.Id, "Num", items);
+    if (typeList == nullptr || numList == nullptr) return;
     Pick();
 
-    std::vector<int> counts = row.Num ? *row.Num : std::vector<int>{};
+    std::vector<int> counts = *numList;
     int total = 0;
     for (const int k : createIndexList) {
         auto& count = counts.at(static_cast<std::size_t>(k));
-        if (row.Type->at(static_cast<std::size_t>(k)) == 2 &&
+        if (typeList->at(static_cast<std::size_t>(k)) == 2 &&
             config::GoldConfig::Current().Get(row.ItemId->at(static_cast<std::size_t>(k)))->Type == 0) {
             count = fall->CalculateFallGoldNum(count);
         }

@@ -6,6 +6,7 @@
 #include "battle/buffs/BuffSkillContainer.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/skills/SkillBuffs.h"
+#include "config/items/RequiredList.h"
 
 namespace battle::buffs {
 
@@ -265,7 +266,10 @@ void PropertyBuffSkill2::AddBuffSkill(const DamageParam& damageParam) {
     if (damageParam.causeDamageType == CauseDamageType::HitSelfBuffSkill) return;
     // Odds are read from the match's view of the row, so amendments made meanwhile count.
     const BuffRowPtr current = world_->rows.Get(row->Id);
-    const auto& p = *current->HitTriggerBuffSkillParam;
+    const auto* params = config::ListEntries(current->HitTriggerBuffSkillParam, config::BuffSkillConfig::Name, current->Id,
+                                             "HitTriggerBuffSkillParam");
+    if (params == nullptr) return;
+    const auto& p = *params;
     BuffCharacters* characters = world_->characters;
     PropertyHolder* other = nullptr;
     if (p.at(0) == 3) {
@@ -289,8 +293,15 @@ void PropertyBuffSkill2::AddBuffSkill(const DamageParam& damageParam) {
     if (nextCanTriggerBuffSkillTime > now) return;
 
     const int draw = world_->Range(0, 1000);
-    const auto& ids = *current->HitTriggerBuffSkill;
-    const auto& odds = *current->HitTriggerBuffSkillParam2;
+    // Each buff has its odds and its side, in pairs.
+    const auto* idList =
+        config::ListEntries(current->HitTriggerBuffSkill, config::BuffSkillConfig::Name, current->Id, "HitTriggerBuffSkill");
+    const auto* oddList = idList == nullptr ? nullptr
+                                            : config::ListEntries(current->HitTriggerBuffSkillParam2, config::BuffSkillConfig::Name,
+                                                                  current->Id, "HitTriggerBuffSkillParam2", 2 * idList->size());
+    if (oddList == nullptr) return;
+    const auto& ids = *idList;
+    const auto& odds = *oddList;
     int sum = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         sum += odds.at(2 * i);

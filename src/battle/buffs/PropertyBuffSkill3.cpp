@@ -169,7 +169,8 @@ const std::vector<std::string>* PropertyBuffSkill3::GetDeadSkill() {
     if (world_->timer != nullptr) {
         if (setEffectActiveTimerIndex != -1) world_->timer->RemoveTimer(setEffectActiveTimerIndex);
         setEffectActiveTimerIndex = world_->timer->SetTimer(
-            [this](int) {
+            [this, alive = std::weak_ptr<bool>(alive_)](int) {
+                if (alive.expired()) return;
                 setEffectActiveTimerIndex = -1;
                 effectIsActive = true;
                 RefreshEffectActive();

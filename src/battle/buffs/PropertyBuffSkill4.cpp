@@ -5,6 +5,7 @@
 #include "battle/buffs/BuffSkillContainer.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
+#include "config/items/RequiredList.h"
 #include "config/tables/CheapConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsRandom.h"
@@ -19,6 +20,14 @@ void EraseOne(T& list, typename T::value_type value) {
 }
 
 std::string DropKey(int itemType, const std::string& config) { return std::to_string(itemType) + "$" + config; }
+
+// A list column the row pairs entry by entry with `leading`: null when it is empty or shorter
+// (logged with the row and the column), and the pairing is then left out as a whole.
+template <class T, class U>
+const std::vector<T>* Paired(const config::ConfigList<T>& list, const config::ConfigList<U>& leading, const BuffRow& r,
+                             const char* column) {
+    return config::ListEntries(list, config::BuffSkillConfig::Name, r.Id, column, leading ? leading->size() : 0);
+}
 }  // namespace
 
 void PropertyBuffSkill4::AddItemTypeDicNum(sim::TrackableDictionary<std::string, int>& dic,
@@ -53,12 +62,14 @@ void PropertyBuffSkill4::ChangeProperty() {
     h.shieldMaxAddDamageMul += r.ShieldMaxNumAddDamageMul;
     h.bloodMaxAddDamgeMul += r.BloodMaxNumAddDamageMul;
     if (r.AddProbabilityItemTypeForFallDirectly) {
-        AddItemTypeDicNum(h.addProbabilityForFallDirectlyDic, *r.AddProbabilityItemTypeForFallDirectly,
-                          *r.AddProbabilityConfigForFallDirectly, *r.AddItemTypeProbabilityForFallDirectly);
+        const auto* configs = Paired(r.AddProbabilityConfigForFallDirectly, r.AddProbabilityItemTypeForFallDirectly, r, "AddProbabilityConfigForFallDirectly");
+        const auto* amounts = Paired(r.AddItemTypeProbabilityForFallDirectly, r.AddProbabilityItemTypeForFallDirectly, r, "AddItemTypeProbabilityForFallDirectly");
+        if (configs != nullptr && amounts != nullptr) AddItemTypeDicNum(h.addProbabilityForFallDirectlyDic, *r.AddProbabilityItemTypeForFallDirectly, *configs, *amounts);
     }
     if (r.AddNumItemTypeForFallDirectly) {
-        AddItemTypeDicNum(h.addNumForFallDirectlyDic, *r.AddNumItemTypeForFallDirectly, *r.AddNumConfigForFallDirectly,
-                          *r.AddItemTypeNumForFallDirectly);
+        const auto* configs = Paired(r.AddNumConfigForFallDirectly, r.AddNumItemTypeForFallDirectly, r, "AddNumConfigForFallDirectly");
+        const auto* amounts = Paired(r.AddItemTypeNumForFallDirectly, r.AddNumItemTypeForFallDirectly, r, "AddItemTypeNumForFallDirectly");
+        if (configs != nullptr && amounts != nullptr) AddItemTypeDicNum(h.addNumForFallDirectlyDic, *r.AddNumItemTypeForFallDirectly, *configs, *amounts);
     }
     if (r.AddPickUpCardMaxNum != 0) h.ChangeAddPickUpCardMaxNum(r.AddPickUpCardMaxNum);
     if (r.SatisfiedConfig) {
@@ -88,9 +99,9 @@ void PropertyBuffSkill4::ChangeProperty() {
     }
     if (r.ReloadAddBuffProbability) st.reloadTriggerBuffSkillList.push_back(this);
     if (r.ReloadUseSkillProbaility) st.reloadTriggerUseSkillList.push_back(this);
-    if (r.OldBuffSkill) {
+    if (const auto* replacements = r.OldBuffSkill ? Paired(r.NewBuffSkill, r.OldBuffSkill, r, "NewBuffSkill") : nullptr) {
         for (std::size_t i = 0; i < r.OldBuffSkill->size(); ++i) {
-            st.replaceBuffSkillDic[(*r.OldBuffSkill)[i]].push_back(r.NewBuffSkill->at(i));
+            st.replaceBuffSkillDic[(*r.OldBuffSkill)[i]].push_back((*replacements)[i]);
         }
         if (world_->characters != nullptr) world_->characters->ChangeNewSkill(h.index, r.Id, true);
         parent->RefreshBuffSkillReplace();
@@ -105,12 +116,14 @@ void PropertyBuffSkill4::DeleteProperty() {
     h.shieldMaxAddDamageMul -= r.ShieldMaxNumAddDamageMul;
     h.bloodMaxAddDamgeMul -= r.BloodMaxNumAddDamageMul;
     if (r.AddProbabilityItemTypeForFallDirectly) {
-        ReduceItemTypeDicNum(h.addProbabilityForFallDirectlyDic, *r.AddProbabilityItemTypeForFallDirectly,
-                             *r.AddProbabilityConfigForFallDirectly, *r.AddItemTypeProbabilityForFallDirectly);
+        const auto* configs = Paired(r.AddProbabilityConfigForFallDirectly, r.AddProbabilityItemTypeForFallDirectly, r, "AddProbabilityConfigForFallDirectly");
+        const auto* amounts = Paired(r.AddItemTypeProbabilityForFallDirectly, r.AddProbabilityItemTypeForFallDirectly, r, "AddItemTypeProbabilityForFallDirectly");
+        if (configs != nullptr && amounts != nullptr) ReduceItemTypeDicNum(h.addProbabilityForFallDirectlyDic, *r.AddProbabilityItemTypeForFallDirectly, *configs, *amounts);
     }
     if (r.AddNumItemTypeForFallDirectly) {
-        ReduceItemTypeDicNum(h.addNumForFallDirectlyDic, *r.AddNumItemTypeForFallDirectly,
-                             *r.AddNumConfigForFallDirectly, *r.AddItemTypeNumForFallDirectly);
+        const auto* configs = Paired(r.AddNumConfigForFallDirectly, r.AddNumItemTypeForFallDirectly, r, "AddNumConfigForFallDirectly");
+        const auto* amounts = Paired(r.AddItemTypeNumForFallDirectly, r.AddNumItemTypeForFallDirectly, r, "AddItemTypeNumForFallDirectly");
+        if (configs != nullptr && amounts != nullptr) ReduceItemTypeDicNum(h.addNumForFallDirectlyDic, *r.AddNumItemTypeForFallDirectly, *configs, *amounts);
     }
     if (r.AddPickUpCardMaxNum != 0) h.ChangeAddPickUpCardMaxNum(-r.AddPickUpCardMaxNum);
     if (r.SatisfiedConfig && satisfiedManagerList) {
@@ -120,10 +133,10 @@ void PropertyBuffSkill4::DeleteProperty() {
     if (cheap0ConfigList) EraseOne(h.cheapReduce0List, static_cast<ICheapReduceBuff*>(&cheap0Rows_));
     if (cheap1ConfigList) EraseOne(h.cheapReduce1List, static_cast<ICheapReduceBuff*>(&cheap1Rows_));
     if (cheap0ConfigList || cheap1ConfigList) RaiseShopRefresh();
-    if (r.OldBuffSkill) {
+    if (const auto* replacements = r.OldBuffSkill ? Paired(r.NewBuffSkill, r.OldBuffSkill, r, "NewBuffSkill") : nullptr) {
         for (std::size_t i = 0; i < r.OldBuffSkill->size(); ++i) {
             auto& list = st.replaceBuffSkillDic.at((*r.OldBuffSkill)[i]);
-            EraseOne(list, r.NewBuffSkill->at(i));
+            EraseOne(list, (*replacements)[i]);
             if (list.empty()) st.replaceBuffSkillDic.erase((*r.OldBuffSkill)[i]);
         }
         parent->RefreshBuffSkillReplace();

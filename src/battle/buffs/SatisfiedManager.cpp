@@ -7,6 +7,7 @@
 #include "battle/buffs/BuffWorld.h"
 #include "battle/characters/BaseHealth.h"
 #include "battle/characters/PropertyHolder.h"
+#include "config/items/RequiredList.h"
 #include "platform/log/Logger.h"
 #include "sim/collections/StateTracker.h"
 #include "sim/math/FP.h"
@@ -151,18 +152,23 @@ void SatisfiedManager::Init(const std::string& satisfiedConfig, PropertyHolder& 
     holder = &holder_;
     buffSkill = &buffSkill_;
     BuffWorld& world = buffSkill_.World();
-    if (row->CompareType) {
-        for (std::size_t i = 0; i < row->CompareType->size(); ++i) {
-            satisfiedList.push_back(SatisfiedUtil::CreateSatisfied(row->ItemType->at(i), (*row->CompareType)[i],
-                                                                   row->Num->at(i), holder_, row->Extra, world));
+    // One condition per compare type, each with its item type and number.
+    const std::size_t conditions = row->CompareType ? row->CompareType->size() : 0;
+    const auto* itemTypes = config::ListEntries(row->ItemType, config::SatisfiedConfig::Name, row->ID, "ItemType", conditions);
+    const auto* nums = config::ListEntries(row->Num, config::SatisfiedConfig::Name, row->ID, "Num", conditions);
+    unreadable = conditions > 0 && (itemTypes == nullptr || nums == nullptr);
+    if (!unreadable) {
+        for (std::size_t i = 0; i < conditions; ++i) {
+            satisfiedList.push_back(SatisfiedUtil::CreateSatisfied((*itemTypes)[i], (*row->CompareType)[i], (*nums)[i],
+                                                                   holder_, row->Extra, world));
         }
     }
     if (row->EveryNum != 0) {
         int compare = 0;
         int number = row->EveryNum;
-        if (row->CompareType && row->CompareType->at(0) == 4) {
+        if (conditions > 0 && row->CompareType->at(0) == 4 && !unreadable) {
             compare = -4;
-            number = config::PackSteppedNum(row->Num->at(0), row->EveryNum);
+            number = config::PackSteppedNum((*nums)[0], row->EveryNum);
         }
         everySatisfied = SatisfiedUtil::CreateSatisfied(row->EveryItemType, compare, number, holder_, row->Extra, world);
     }
@@ -182,6 +188,7 @@ void SatisfiedManager::RefreshSatisfied(int checkType) {
 }
 
 int SatisfiedManager::GetCurSatisfiedNum() const {
+    if (unreadable) return 0;
     if (!satisfiedList.empty()) {
         if (!row->OrLength) {
             for (const auto& condition : satisfiedList) {
@@ -204,7 +211,8 @@ int SatisfiedManager::GetCurSatisfiedNum() const {
 }
 
 void SatisfiedManager::RefreshBuffSkill() {
-    const auto& ids = *row->AddBuffSkill;
+    static const std::vector<std::string> kNone;
+    const auto& ids = row->AddBuffSkill ? *row->AddBuffSkill : kNone;
     const int n = static_cast<int>(ids.size());
     const int applied = n == 0 ? 0 : static_cast<int>(addBuffSkillList.size()) / n;
     BuffWorld& world = buffSkill->World();

@@ -78,6 +78,8 @@ public:
     config::SatisfiedConfig::RowPtr row;
     std::vector<std::unique_ptr<BaseSatisfied>> satisfiedList;
     std::unique_ptr<BaseSatisfied> everySatisfied;
+    // The row's condition lists do not pair up: never satisfied.
+    bool unreadable = false;
     PropertyHolder* holder = nullptr;
     BaseBuffSkill* buffSkill = nullptr;
     int numLimit = kNoLimit;

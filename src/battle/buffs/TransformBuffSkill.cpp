@@ -31,6 +31,7 @@ void TransformBuffSkill::Init(BuffWorld& world, PropertyHolder& carrier, BuffRow
 }
 
 void TransformBuffSkill::RefreshState() {
+    if (!TransformSkill::IsShapeSlot(row->TransformType)) return;  // refused when added
     const auto& slot = holder->transformRowDataArray[static_cast<std::size_t>(row->TransformType)];
     if (!slot || slot->index != transformIndex) {
         if (world_->characters != nullptr) world_->characters->DeleteBuffSkill(holder->index, index);
@@ -42,6 +43,7 @@ void TransformBuffSkill::RefreshState() {
 void TransformBuffSkill::OnDelete() {
     BuffSkillContainer* container = parent;
     BaseBuffSkill::OnDelete();
+    if (!TransformSkill::IsShapeSlot(row->TransformType)) return;
     const auto& slot = holder->transformRowDataArray[static_cast<std::size_t>(row->TransformType)];
     if (holder->isDead() || !slot || slot->index != transformIndex) return;
     if (world_->characters != nullptr && world_->characters->IsShield(holder->index)) return;

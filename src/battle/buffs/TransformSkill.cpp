@@ -82,6 +82,14 @@ void TransformSkill::Transform(PropertyHolder& holder, const config::SkillConfig
 }
 
 int TransformSkill::ApplyRecord(PropertyHolder& holder, TransformRowData record) {
+    if (!IsShapeSlot(record.type)) {
+        // The text is the table's kind ("0" skill, "1" buff) and the row's id.
+        const std::string& text = record.serializeText;
+        const char* table = !text.empty() && text[0] == '1' ? "BuffSkillConfig" : "SkillConfig";
+        engine::Logger::Error(std::string(table) + " " + (text.empty() ? text : text.substr(1)) + " TransformType " +
+                              std::to_string(record.type) + " is not a shape slot (0 to 2); no shape change");
+        return -1;
+    }
     // Only compared for identity within one character's slots.
     static int running = 0;
     record.index = ++running;

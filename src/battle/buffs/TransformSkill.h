@@ -28,7 +28,9 @@ public:
     [[nodiscard]] static TransformRowData MakeRecord(const config::SkillConfigRow& row);
     // Applies a record in its slot: saves or copies the slot states, lets the character take it,
     // empties the slots above. The record gets a new running number; returns it.
+    // A record whose TransformType is no slot (0 to 2) is logged with its row and refused: -1.
     static int ApplyRecord(PropertyHolder& holder, TransformRowData record);
+    [[nodiscard]] static bool IsShapeSlot(int type) { return type >= 0 && type <= 2; }
     // The record of a buff row's shape change (its duration as the shape's time, 0 without end).
     [[nodiscard]] static TransformRowData MakeRecord(const config::BuffSkillConfigRow& row);
 };

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "battle/characters/PropertyHolder.h"
+#include "config/items/RequiredList.h"
 #include "config/tables/PropertyConfig.h"
 #include "core/utils/UtilsRandom.h"
 #include "platform/log/Logger.h"
@@ -74,7 +75,9 @@ void CheckBuffTypeNumBuffSkill::Check(PropertyHolder& checked, int checkTargetIn
         return;
     }
     if (deltaTime != sim::FP(0)) nextCanTime = now + deltaTime;
-    const auto& pairs = *row->NeedBuffTypeAndNum;
+    const auto* needs = config::ListEntries(row->NeedBuffTypeAndNum, config::BuffSkillConfig::Name, row->Id, "NeedBuffTypeAndNum", 2);
+    if (needs == nullptr) return;
+    const auto& pairs = *needs;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
         if (CountOf(checked, pairs[i]) < pairs[i + 1]) return;
     }

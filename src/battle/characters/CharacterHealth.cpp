@@ -219,16 +219,16 @@ const std::string* CarriedText(const PlayerDataMap& map, SerializeKey key) {
 }  // namespace
 
 void CharacterHealth::DeSerialize(const PlayerDataMap& map) {
-    // A carried text that is no number fails like the holder's own keys.
-    if (const std::string* text = CarriedText(map, SerializeKey::CharacterHealthCurHp)) {
-        const int hp = config::BaseTypeTranslate::ToInt(*text);
+    // A carried text that is no number is skipped like the holder's own keys.
+    ReadCarriedKey(map, SerializeKey::CharacterHealthCurHp, [&](const std::string& text) {
+        const int hp = config::BaseTypeTranslate::ToInt(text);
         SetCurHP(hp);
         if (CarriedText(map, SerializeKey::TransformSkillRow) && hp == 0) isNeedSetCurHpZero = true;
         if (curHP() == 0) SetCurHP(1);
         isSerialize = true;
-    }
-    if (const std::string* text = CarriedText(map, SerializeKey::TransformCharacterHealthCurHp))
-        transformSerializeHp = config::BaseTypeTranslate::ToInt(*text);
+    });
+    ReadCarriedKey(map, SerializeKey::TransformCharacterHealthCurHp,
+                   [this](const std::string& text) { transformSerializeHp = config::BaseTypeTranslate::ToInt(text); });
 }
 
 // ---- shape changes --------------------------------------------------------------------------

@@ -376,12 +376,19 @@ void PropertyHolder::Serialize(PlayerDataMap& map, const std::function<bool(Seri
     for (const ISerializePart* part : GetComponents<ISerializePart>()) part->Serialize(map, partAllowed);
 }
 
+void ReadCarriedKey(const PlayerDataMap& map, SerializeKey key, const std::function<void(const std::string&)>& apply) {
+    const auto it = map.find(static_cast<int>(key));
+    if (it == map.end() || it->second.empty()) return;
+    try {
+        apply(it->second);
+    } catch (const std::exception& e) {
+        engine::Logger::Error("carried player data: key " + std::to_string(static_cast<int>(key)) + " \"" + it->second +
+                              "\" skipped: " + e.what());
+    }
+}
+
 void PropertyHolder::DeSerialize(const PlayerDataMap& map) {
     isSerialized = true;
-    const auto value = [&map](SerializeKey key) -> const std::string* {
-        auto it = map.find(static_cast<int>(key));
-        return it == map.end() || it->second.empty() ? nullptr : &it->second;
-    };
     const auto toLong = [](const std::string& text) {
         std::int64_t v = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -391,43 +398,47 @@ void PropertyHolder::DeSerialize(const PlayerDataMap& map) {
         return v;
     };
     using config::BaseTypeTranslate;
-    if (const std::string* v = value(SerializeKey::PropertyHolderMoney)) SetMoney(BaseTypeTranslate::ToInt(*v));
-    if (const std::string* v = value(SerializeKey::TransformSkillRow)) serializeTransformSkillRow = *v;
-    if (const std::string* v = value(SerializeKey::PropertyHolderStar)) SetStar(BaseTypeTranslate::ToInt(*v));
-    if (const std::string* v = value(SerializeKey::HolderScaleMul)) {
-        cloneScaleMul = FP::FromRaw(toLong(*v));
+    const auto read = [&map](SerializeKey key, const std::function<void(const std::string&)>& apply) {
+        ReadCarriedKey(map, key, apply);
+    };
+    read(SerializeKey::PropertyHolderMoney, [this](const std::string& v) { SetMoney(BaseTypeTranslate::ToInt(v)); });
+    read(SerializeKey::TransformSkillRow, [this](const std::string& v) { serializeTransformSkillRow = v; });
+    read(SerializeKey::PropertyHolderStar, [this](const std::string& v) { SetStar(BaseTypeTranslate::ToInt(v)); });
+    read(SerializeKey::HolderScaleMul, [&](const std::string& v) {
+        cloneScaleMul = FP::FromRaw(toLong(v));
         addScaleMul += cloneScaleMul;
-    }
-    if (const std::string* v = value(SerializeKey::HolderBulletScaleMul)) {
-        cloneBulletScaleMul = FP::FromRaw(toLong(*v));
+    });
+    read(SerializeKey::HolderBulletScaleMul, [&](const std::string& v) {
+        cloneBulletScaleMul = FP::FromRaw(toLong(v));
         addBulletScaleMul += cloneBulletScaleMul;
-    }
-    if (const std::string* v = value(SerializeKey::PropertyHolderExp)) SetExp(BaseTypeTranslate::ToInt(*v));
-    if (const std::string* v = value(SerializeKey::PropertyHolderDiamond)) SetDiamond(BaseTypeTranslate::ToInt(*v));
-    if (const std::string* v = value(SerializeKey::PropertyHolderCrystal)) SetCrystal(BaseTypeTranslate::ToInt(*v));
-    if (const std::string* v = value(SerializeKey::PropertyHolderNewYearMoney)) {
-        SetNewYearMoney(BaseTypeTranslate::ToInt(*v));
-    }
-    if (const std::string* v = value(SerializeKey::PropertyMaterial)) {
-        if (!materialDic) materialDic.emplace();
-        materialDic->clear();
+    });
+    read(SerializeKey::PropertyHolderExp, [this](const std::string& v) { SetExp(BaseTypeTranslate::ToInt(v)); });
+    read(SerializeKey::PropertyHolderDiamond, [this](const std::string& v) { SetDiamond(BaseTypeTranslate::ToInt(v)); });
+    read(SerializeKey::PropertyHolderCrystal, [this](const std::string& v) { SetCrystal(BaseTypeTranslate::ToInt(v)); });
+    read(SerializeKey::PropertyHolderNewYearMoney,
+         [this](const std::string& v) { SetNewYearMoney(BaseTypeTranslate::ToInt(v)); });
+    read(SerializeKey::PropertyMaterial, [this](const std::string& v) {
+        // Read whole before it replaces the materials: a bad entry leaves them as they were.
+        std::vector<std::pair<int, int>> entries;
         std::size_t start = 0;
-        while (start <= v->size()) {
-            const std::size_t end = std::min(v->find('^', start), v->size());
-            const std::string part = v->substr(start, end - start);
+        while (start <= v.size()) {
+            const std::size_t end = std::min(v.find('^', start), v.size());
+            const std::string part = v.substr(start, end - start);
             const std::size_t sep = part.find('%');
             if (sep == std::string::npos) throw config::ConfigError(part + "Can not Translate To int");
             const int id = BaseTypeTranslate::ToInt(part.substr(0, sep));
-            if (materialDic->ContainsKey(id)) {
+            if (std::any_of(entries.begin(), entries.end(), [id](const auto& e) { return e.first == id; })) {
                 throw std::invalid_argument("An item with the same key has already been added. Key: " + std::to_string(id));
             }
-            materialDic->Add(id, BaseTypeTranslate::ToInt(part.substr(sep + 1)));
+            entries.emplace_back(id, BaseTypeTranslate::ToInt(part.substr(sep + 1)));
             start = end + 1;
         }
-    }
-    if (const std::string* v = value(SerializeKey::PropertyCardPackageEnergy)) {
-        cardPackageEnergyNum = BaseTypeTranslate::ToInt(*v);
-    }
+        if (!materialDic) materialDic.emplace();
+        materialDic->clear();
+        for (const auto& [id, count] : entries) materialDic->Add(id, count);
+    });
+    read(SerializeKey::PropertyCardPackageEnergy,
+         [this](const std::string& v) { cardPackageEnergyNum = BaseTypeTranslate::ToInt(v); });
     for (ISerializePart* part : GetComponents<ISerializePart>()) part->DeSerialize(map, nullptr);
 }
 

@@ -91,6 +91,11 @@ enum class SerializeKey : int {
     PropertyCardPackageEnergy = 22,
 };
 
+// Applies the carried text of one key when it is there and not empty. A text that apply cannot
+// read (it throws) is logged with the key and skipped: one bad key of a player's room data must
+// not stop that player's start, on any peer.
+void ReadCarriedKey(const PlayerDataMap& map, SerializeKey key, const std::function<void(const std::string&)>& apply);
+
 // Layers the masks name.
 namespace Layer {
 inline constexpr int Default = 0;

@@ -677,6 +677,10 @@ std::vector<ITransform*> PropertyHolder::TransformComponents() const {
 }
 
 void PropertyHolder::Transform(const TransformRowData& data, bool isShouldSave) {
+    if (data.type < 0 || data.type >= static_cast<int>(transformRowDataArray.size())) {
+        engine::Logger::Error(GetGameObject().Name() + ": shape slot " + std::to_string(data.type) + " does not exist");
+        return;
+    }
     // The parts see the slots of earlier shape changes: this one is stored after them.
     for (ITransformPart* part : GetComponents<ITransformPart>()) part->Transform(data, isShouldSave);
     if (!propertyRowCacheArray) propertyRowCacheArray.emplace();

@@ -160,6 +160,8 @@ void AIBornItem::CreateGroup(int n, TDVector2 base, bool withDeathCallback) {
 // A holder has one destroy callback, and others own it; the spawner looks at its characters
 // once per tick instead, in creation order, the same on every peer.
 void AIBornItem::OnSyncedUpdate() {
+    // A spawner whose start failed (its row is missing) has nothing to run.
+    if (!row) return;
     for (std::size_t i = 0; i < createHolderSet.size();) {
         PropertyHolder* h = createHolderSet[i].holder.Get();
         if (h && !h->isDestroied) {

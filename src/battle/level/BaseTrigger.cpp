@@ -65,11 +65,9 @@ void BaseTrigger::Create() {
     if (auto* item = GetComponent<sim::FastPhysicsItem>()) item->customData = engine::Ref<engine::Object>(this);
     if (triggerWay == TriggerWay::AllPlayerInside) {
         BuilderCreateSerializeData* data = builderCreateSerializeData();
-        const auto radius = data ? data->FindValue("InsideRadius") : std::nullopt;
-        if (!radius || radius->empty()) {
-            throw std::runtime_error(core::Format(kInsideRadiusMissing, GetGameObject().Name()));
-        }
-        const FP r = FP(std::stoi(*radius)) / FP(1000);
+        const auto radius = data ? data->FindInt("InsideRadius") : std::nullopt;
+        if (!radius) throw std::runtime_error(core::Format(kInsideRadiusMissing, GetGameObject().Name()));
+        const FP r = FP(*radius) / FP(1000);
         insideRadiusSqr = r * r;
     }
     for (const auto& dep : dependTrigger) {

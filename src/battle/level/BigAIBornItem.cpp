@@ -121,6 +121,8 @@ void BigAIBornItem::OnSyncedStart() {
 }
 
 void BigAIBornItem::OnSyncedUpdate() {
+    // A spawner whose start failed (its row is missing) has nothing to run.
+    if (!row) return;
     CheckExtraRounds();
     if (checkObjDestroy) checkObjDestroy->Check();
     if (isStopUpdate || destroyed_) return;

@@ -1,5 +1,8 @@
 #include "battle/level/SerializeData.h"
 
+#include "config/core/BaseTypeTranslate.h"
+#include "platform/engine/Logger.h"
+
 namespace battle::level {
 
 void SerializeData::DescribeFields(engine::FieldList<SerializeData>& f) { f.Add("entries", &SerializeData::entries); }
@@ -32,6 +35,15 @@ std::optional<std::string> SerializeData::FindValue(std::string_view key) const 
     const SerializeEntry* e = Find(key);
     if (!e || !e->value) return std::nullopt;
     return e->value;
+}
+
+std::optional<int> SerializeData::FindInt(std::string_view key) const {
+    const auto value = FindValue(key);
+    if (!value || value->empty()) return std::nullopt;
+    int out = 0;
+    if (config::BaseTypeTranslate::TryInt(*value, out)) return out;
+    engine::Logger::Error(GetGameObject().Name() + ": \"" + std::string(key) + "\" is not a whole number: \"" + *value + "\"");
+    return std::nullopt;
 }
 
 std::optional<std::vector<engine::GameObject*>> SerializeData::FindObjs(std::string_view key) const {

@@ -38,6 +38,10 @@ public:
     [[nodiscard]] const SerializeEntry* Find(std::string_view key) const;
     // The string of the first entry of the key; none when the key or its string is missing.
     [[nodiscard]] std::optional<std::string> FindValue(std::string_view key) const;
+    // The whole number of the key's string; none when the key or its string is missing or
+    // empty. A string that is not a whole number (such as "2m" or a word) gives none too,
+    // after an error naming the object, the key and the string.
+    [[nodiscard]] std::optional<int> FindInt(std::string_view key) const;
     // The live objects of the key's array, in order (none when the key has no array).
     [[nodiscard]] std::optional<std::vector<engine::GameObject*>> FindObjs(std::string_view key) const;
 };

@@ -76,13 +76,12 @@ void TriggerManager::OnSyncedStart() {
         if (TriggerManager* m = self.Get()) LevelManager::Instance().OnSyncedUpdateTime(sceneName, m->IsTimeLevel);
     });
     if (const auto* scene = GetComponent<SceneSerializeData>()) {
-        const auto autoChange = scene->FindValue("AutoChangeScene");
-        if (autoChange && !autoChange->empty()) {
+        if (const auto autoChange = scene->FindInt("AutoChangeScene")) {
             TandemManager::Timer()->SetTimer(
                 [self](int) {
                     if (TriggerManager* m = self.Get()) m->ChangeScene(nullptr, ChangeSceneType::AutoChangeScene);
                 },
-                FP(std::stoi(*autoChange)) / FP(1000));
+                FP(*autoChange) / FP(1000));
         }
     }
     TandemManager::Timer()->SetTimer(
@@ -173,10 +172,10 @@ void TriggerManager::RegisterTrigger(BaseTrigger& trigger) {
             if (IntKeyIsOne(trigger)) ++triggerNumDic_[TriggerType::SpecialCreateWarpGate];
             if (specialCreateWarpGateRewardTime_ != FP(-1)) break;
             const auto* scene = GetComponent<SceneSerializeData>();
-            const auto rewardTime = scene ? scene->FindValue("RewardTime") : std::nullopt;
+            const auto rewardTime = scene ? scene->FindInt("RewardTime") : std::nullopt;
             FP length = FP(1000000);
-            if (rewardTime && !rewardTime->empty()) {
-                length = core::Utils::ToMilliFP(std::stoi(*rewardTime));
+            if (rewardTime) {
+                length = core::Utils::ToMilliFP(*rewardTime);
             } else {
                 engine::Logger::Error(kNoRewardTime);
             }
@@ -346,6 +345,7 @@ void TriggerManager::Survive(BaseTrigger& trigger) {
     HandleCreateAndDestroyObj(trigger);
     BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
     const auto value = [data](const char* key) { return data ? data->FindValue(key) : std::nullopt; };
+    const auto number = [data](const char* key) { return data ? data->FindInt(key) : std::nullopt; };
     if (data && data->Find("BGM")) {
         if (const auto bgm = value("BGM"); bgm && !bgm->empty()) services.PlayBGM(*bgm);
     } else {
@@ -354,8 +354,7 @@ void TriggerManager::Survive(BaseTrigger& trigger) {
     engine::Ref<TriggerManager> self(this);
     const auto mode = value("SurviveTypeKey");
     if (!mode || mode->empty() || *mode == "0") {
-        const auto last = value("LastTimeKey");
-        const FP length = core::Utils::ToMilliFP(last && !last->empty() ? std::stoi(*last) : 0);
+        const FP length = core::Utils::ToMilliFP(number("LastTimeKey").value_or(0));
         const TDVector2 at = trigger.Position();
         TandemManager::Timer()->SetTimer(
             [self, at](int) {
@@ -381,9 +380,8 @@ void TriggerManager::Survive(BaseTrigger& trigger) {
     };
     surviveWave_ = 1;
     surviveBannerTick_ = 0;
-    const auto total = value("SurviveCountKey");
-    if (total && !total->empty()) {
-        surviveTotal_ = std::stoi(*total);
+    if (const auto total = number("SurviveCountKey")) {
+        surviveTotal_ = *total;
     } else {
         surviveTotal_ = -1;
         engine::Logger::Error(kSurviveNoTotal);
@@ -467,9 +465,9 @@ void TriggerManager::ShowBanner(BaseTrigger& trigger) {
     if (!data) return;
     const auto text = data->FindValue("BannerTextKey");
     if (!text || text->empty()) return;
-    const auto color = data->FindValue("BannerColorKey");
+    const auto color = data->FindInt("BannerColorKey");
     const auto sound = data->FindValue("BannerSoundEffetKey");
-    ShowBannerEvent(color && !color->empty() ? std::stoi(*color) : 0, *text, sound.value_or(""));
+    ShowBannerEvent(color.value_or(0), *text, sound.value_or(""));
 }
 
 void TriggerManager::HandleCreateAndDestroyObj(BaseTrigger& trigger) {

@@ -17,8 +17,8 @@ using sim::TDVector2;
 namespace {
 
 FP MsOf(const SerializeData& data, const char* key) {
-    const auto value = data.FindValue(key);
-    return value && !value->empty() ? FP(std::stoi(*value)) / FP(1000) : FP::Zero;
+    const auto value = data.FindInt(key);
+    return value ? FP(*value) / FP(1000) : FP::Zero;
 }
 
 }  // namespace

@@ -118,11 +118,10 @@ void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
 void RegisterShop(TriggerManager& manager, BaseTrigger& stand) {
     SerializeData* own = stand.serializeData();
     const auto shopId = own ? own->FindValue("ShopConfig") : std::nullopt;
-    const auto indexText = own ? own->FindValue("Index") : std::nullopt;
-    if (!shopId || !indexText) throw std::runtime_error(stand.ToString() + " ShopConfig 找不到");
+    const auto index = own ? own->FindInt("Index") : std::nullopt;
+    if (!shopId || !index) throw std::runtime_error(stand.ToString() + " ShopConfig 找不到");
     const auto& row = config::ShopConfig::Current().Get(*shopId);
-    const int index = std::stoi(*indexText);
-    const auto at = static_cast<std::size_t>(index);
+    const auto at = static_cast<std::size_t>(*index);
     // A slot outside the purchase counts is a data error of the stand.
     const int buyTime = row->Num ? row->Num->at(at) : 1;
     LevelObjectTriggerState::Of(manager).shopTriggerBuyTime[&stand] = buyTime;
@@ -130,7 +129,7 @@ void RegisterShop(TriggerManager& manager, BaseTrigger& stand) {
     HolderPlacement::UpdatePathFinderGraph(stand.GetComponent<sim::TDCollider2D>(), false);
     if (auto* shown = stand.GetComponent<BaseShopTriggerRenderController>()) {
         shown->shopRow = row->ID;
-        shown->index = index;
+        shown->index = *index;
         const auto& types = config::RequiredList(row->Type, config::ShopConfig::Name, row->ID, "Type");
         const auto& ids = config::RequiredList(row->ItemId, config::ShopConfig::Name, row->ID, "ItemId");
         const auto& prices = config::RequiredList(row->Price, config::ShopConfig::Name, row->ID, "Price");

@@ -45,6 +45,59 @@ T Field(const tl::ClipAsset& clip, const char* key, T fallback) {
     return it->get<T>();
 }
 
+template <class T>
+bool Readable(const tl::ClipAsset& clip, const char* key) {
+    try {
+        (void)Field<T>(clip, key, T{});
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+// What keeps a clip from playing, or empty: a field of the wrong type, or a talk clip whose
+// draw can pick past the end of its lists. Checked before the clips are built, as a clip that
+// fails while it plays would throw out of the step.
+std::string ClipFault(const tl::ClipAsset& clip) {
+    using Strings = std::vector<std::string>;
+    using Ints = std::vector<int>;
+    std::vector<std::pair<const char*, bool>> fields;
+    if (clip.kind == "NpcTalkPlayableAsset") {
+        fields = {{"npcTalkConfig", Readable<Strings>(clip, "npcTalkConfig")},
+                  {"npcTalkConfigProbability", Readable<Ints>(clip, "npcTalkConfigProbability")},
+                  {"isStrSameIndexWithNpcTalkConfig", Readable<bool>(clip, "isStrSameIndexWithNpcTalkConfig")},
+                  {"str", Readable<Strings>(clip, "str")},
+                  {"strProbability", Readable<Ints>(clip, "strProbability")},
+                  {"randomIndex", Readable<int>(clip, "randomIndex")}};
+    } else if (clip.kind == "NewHolderSpeakPlayableAsset" || clip.kind == "HolderSpeakPlayableAsset") {
+        fields = {{"holderIndex", Readable<int>(clip, "holderIndex")},
+                  {"speakStr", Readable<std::string>(clip, "speakStr")},
+                  {"speakObj", Readable<std::string>(clip, "speakObj")}};
+    } else if (clip.kind == "SetCamerFollowTargetPlayableAsset") {
+        fields = {{"startTra", Readable<std::string>(clip, "startTra")},
+                  {"followCameraTra", Readable<std::string>(clip, "followCameraTra")},
+                  {"setOrthographicSize", Readable<float>(clip, "setOrthographicSize")},
+                  {"resetOrthographicSize", Readable<float>(clip, "resetOrthographicSize")}};
+    }
+    for (const auto& [key, readable] : fields) {
+        if (!readable) return std::string("field \"") + key + "\" has the wrong type";
+    }
+    if (clip.kind != "NpcTalkPlayableAsset") return {};
+    // A draw picks an index of its weights (0 without weights); the list it indexes must hold it.
+    const auto picks = [&clip](const char* weights) {
+        return std::max<std::size_t>(1, Field<Ints>(clip, weights, {}).size());
+    };
+    const std::size_t configs = picks("npcTalkConfigProbability");
+    const std::size_t texts = Field<bool>(clip, "isStrSameIndexWithNpcTalkConfig", false) ? configs : picks("strProbability");
+    if (Field<Strings>(clip, "npcTalkConfig", {}).size() < configs) {
+        return "\"npcTalkConfig\" has fewer entries than its draw can pick (" + std::to_string(configs) + ")";
+    }
+    if (Field<Strings>(clip, "str", {}).size() < texts) {
+        return "\"str\" has fewer entries than its draw can pick (" + std::to_string(texts) + ")";
+    }
+    return {};
+}
+
 engine::GameObject* ReferencedObject(tl::PlayableDirector& director, const tl::ClipAsset& clip, const char* key) {
     const std::string name = Field<std::string>(clip, key, "");
     engine::Object* value = name.empty() ? nullptr : director.GetReferenceValue(name);
@@ -111,7 +164,7 @@ void BaseTimelineItem::OnSyncedStart() {
     duration = FP(durationMs) / FP(1000);
     delayPlayTime = FP(delayPlayTimeMs) / FP(1000);
     engine::Ref<BaseTimelineItem> self(this);
-    if (!director_ || !director_->playableAsset) {
+    if (!director_ || !director_->playableAsset || !ClipsPlayable()) {
         TandemManager::Timer()->SetTimer(
             [self](int) {
                 if (BaseTimelineItem* t = self.Get()) SyncedDestroyIfInTandem(t->GetGameObject());
@@ -129,6 +182,21 @@ void BaseTimelineItem::OnSyncedStart() {
             if (BaseTimelineItem* t = self.Get()) t->StartPlaying();
         },
         delayPlayTime);
+}
+
+bool BaseTimelineItem::ClipsPlayable() const {
+    const auto& tracks = director_->playableAsset->tracks;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        for (std::size_t c = 0; c < tracks[t].clips.size(); ++c) {
+            const std::string fault = ClipFault(tracks[t].clips[c]);
+            if (fault.empty()) continue;
+            engine::Logger::Error(GetGameObject().Name() + ": set piece track " + std::to_string(t) + " clip " +
+                                  std::to_string(c) + " (" + tracks[t].clips[c].kind + "): " + fault +
+                                  "; the set piece is not played");
+            return false;
+        }
+    }
+    return true;
 }
 
 void BaseTimelineItem::StartPlaying() {

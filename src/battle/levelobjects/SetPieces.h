@@ -52,6 +52,8 @@ public:
 
 private:
     void StartPlaying();
+    // Whether every clip can be built and played; logs the first that cannot.
+    [[nodiscard]] bool ClipsPlayable() const;
     engine::timeline::PlayableDirector* director_ = nullptr;
 };
 

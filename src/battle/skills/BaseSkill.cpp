@@ -117,9 +117,13 @@ void BaseSkill::UseSkill(int holderIndex) {
         BaseSkill* extra = extraSkillArray[i].get();
         auto list = syncTimerIndex;
         const int id = world_->timer->SetTimer(
+            // The list lives as long as this skill, which owns the extra skill: once it is gone
+            // the timer has nothing left to fire.
             [extra, holderIndex, weak = std::weak_ptr<std::vector<int>>(list)](int self) {
+                const auto ids = weak.lock();
+                if (!ids) return;
+                std::erase(*ids, self);
                 extra->UseSkillDirectly(holderIndex);
-                if (auto ids = weak.lock()) std::erase(*ids, self);
             },
             extraSkillDelayTimeArray[i]);
         syncTimerIndex->push_back(id);
@@ -150,7 +154,9 @@ void BaseSkill::UseSkillDirectly(int holderIndex) {
     SetWarningState(holderIndex, warningTime, true);
     const int id = world_->timer->SetTimer(
         [this, holderIndex, weak = std::weak_ptr<std::vector<int>>(syncTimerIndex)](int self) {
-            if (auto ids = weak.lock()) std::erase(*ids, self);
+            const auto ids = weak.lock();
+            if (!ids) return;  // the skill is gone
+            std::erase(*ids, self);
             UseSkill(holderIndex);
         },
         warningTime);

@@ -91,7 +91,8 @@ void BulletNumSkillCondition::Reload() {
     if (curCilp == clipCapacity || isReloading) return;
     reloadBeginTime = world_->now();
     reloadTimerIndex = world_->timer->SetTimer(
-        [this](int) {
+        [this, alive = std::weak_ptr<bool>(alive_)](int) {
+            if (alive.expired()) return;
             isReloading = false;
             curCilp = clipCapacity;
         },
@@ -105,7 +106,8 @@ void BulletNumSkillCondition::Reload() {
     // Set after the refill, so in the tick both are due the magazine is full first.
     const int owner = ownerHolderIndex;
     world_->timer->SetTimer(
-        [this, owner](int) {
+        [this, owner, alive = std::weak_ptr<bool>(alive_)](int) {
+            if (alive.expired()) return;
             if (world_->characters != nullptr && world_->characters->Exists(owner) && world_->runReloadTriggers) {
                 world_->runReloadTriggers(owner);
             }

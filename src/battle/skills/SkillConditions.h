@@ -46,6 +46,8 @@ public:
 
 protected:
     SkillWorld* world_ = nullptr;
+    // Expires with the condition: its timers hold it weakly and do nothing once it is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Cool-down: the next use is allowed from nextCanTime on.

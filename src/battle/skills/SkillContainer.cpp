@@ -57,6 +57,13 @@ void SkillContainer::Init(SkillWorld& world, const config::SkillContainerConfigR
     }
     if (!skills.empty() && skills[0]->skillRow->WarningType != 1) warningTime = skills[0]->warningTime;
     nextSkillValidTimes = Seconds(newRow.NextSkillValidTime, hasNextSkillValidTimes);
+    // Every step of a chain but the last has a window for the next one.
+    if (hasNextSkillValidTimes && skills.size() > 1 && nextSkillValidTimes.size() < skills.size() - 1) {
+        engine::Logger::Error("SkillContainerConfig " + newRow.Id + " NextSkillValidTime needs " +
+                              std::to_string(skills.size() - 1) + " entries, has " +
+                              std::to_string(nextSkillValidTimes.size()) + "; the missing windows are 0");
+        nextSkillValidTimes.resize(skills.size() - 1, FP::Zero);
+    }
     nextAccumlateSkillValidTime = Seconds(newRow.NextAccumlateSkillValidTime, hasNextAccumlateSkillValidTime);
     accumlateTime = MsToSeconds(newRow.AccumlateTime);
     CalculateAccumlateWarningBeginDeltaTime();
@@ -126,20 +133,24 @@ void SkillContainer::UseSkill(int holderIndex) {
             engine::Logger::Error(row->Id + kChainBusyError);
             return;
         }
+        if (skills.empty()) return;
         if (now > nextSkillTime) nextSkillIndex = -1;
         nextSkillIndex += 1;
-        BaseSkill* s = skills[static_cast<std::size_t>(nextSkillIndex)].get();
-        const bool isLastStep = static_cast<std::size_t>(nextSkillIndex) + 1 >= skills.size();
+        const int step = nextSkillIndex;
+        BaseSkill* s = skills[static_cast<std::size_t>(step)].get();
+        const bool isLastStep = static_cast<std::size_t>(step) + 1 >= skills.size();
         if (s->warningTime != FP::Zero && s->skillRow->WarningType != 1) {
             s->SetWarningState(holderIndex, s->warningTime, true);
             s->SetWarningSprite(holderIndex);
             const FP waited = s->warningTime;
             nextSkillTimerIndex = world_->timer->SetTimer(
-                [this, s, holderIndex, waited, isLastStep](int) {
-                    RaiseUse(false, nextSkillIndex);
+                // The step is the one warned of: a reload during the warning resets the chain's
+                // index, not the step that fires.
+                [this, s, holderIndex, waited, isLastStep, step](int) {
+                    RaiseUse(false, step);
                     s->UseSkill(holderIndex);
                     if (!isLastStep) {
-                        FP deadline = world_->now() + nextSkillValidTimes[static_cast<std::size_t>(nextSkillIndex)];
+                        FP deadline = world_->now() + nextSkillValidTimes[static_cast<std::size_t>(step)];
                         if (attackIntervalSkillCondition != nullptr) {
                             deadline = deadline + attackIntervalSkillCondition->limitAttackDeltaTime;
                         }
@@ -152,10 +163,10 @@ void SkillContainer::UseSkill(int holderIndex) {
                 s->warningTime);
             return;
         }
-        RaiseUse(false, nextSkillIndex);
+        RaiseUse(false, step);
         s->UseSkill(holderIndex);
         if (!isLastStep) {
-            nextSkillTime = now + nextSkillValidTimes[static_cast<std::size_t>(nextSkillIndex)];
+            nextSkillTime = now + nextSkillValidTimes[static_cast<std::size_t>(step)];
             // The combo condition times its chain itself; the plain interval is added here.
             if (attackIntervalSkillCondition != nullptr && !attackIntervalSkillCondition->TimesItsChain()) {
                 nextSkillTime = nextSkillTime + attackIntervalSkillCondition->limitAttackDeltaTime;

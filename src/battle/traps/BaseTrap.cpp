@@ -95,9 +95,9 @@ void BaseTrap::OnSyncedStart() {
         onDestroySkillHolder->AddTracking();
         delayDestroyTime = Ms(config::TrapRemovalDelayMs(*row));
     }
-    if (auto delay = serializeData_ ? serializeData_->FindValue("DelayTime") : std::nullopt; delay && !delay->empty()) {
+    if (const auto delay = serializeData_ ? serializeData_->FindInt("DelayTime") : std::nullopt) {
         isBegin = false;
-        delayTime = Ms(std::stoi(*delay));
+        delayTime = Ms(*delay);
         beginTime = TandemManager::Time() + delayTime;
     }
     RefreshLayerMask();

@@ -7,6 +7,7 @@
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/weapons/WeaponServices.h"
+#include "config/items/RequiredList.h"
 #include "core/text/StringFormat.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/log/Logger.h"
@@ -124,8 +125,10 @@ void BaseBullet::InitSkill() {
         const std::size_t n = row->Skill->size();
         nextUseSkillTimeArray.assign(n, FP::Zero);
         useSkillDeltaTime.assign(n, FP::Zero);
-        for (std::size_t i = 0; i < n; ++i) {
-            useSkillDeltaTime[i] = core::Utils::ToMilliFP(row->UseSkillDeltaTime->at(i));
+        // Without a pause per skill the skills repeat without one.
+        if (const auto* pauses = config::ListEntries(row->UseSkillDeltaTime, config::BulletConfig::Name, row->BulletName,
+                                                     "UseSkillDeltaTime", n)) {
+            for (std::size_t i = 0; i < n; ++i) useSkillDeltaTime[i] = core::Utils::ToMilliFP((*pauses)[i]);
         }
         skillUseTimeArray.assign(n, 0);
     }
@@ -136,9 +139,16 @@ void BaseBullet::InitSkill() {
 
 void BaseBullet::InitSkillTime() {
     if (row->Skill) {
-        for (std::size_t i = 0; i < row->Skill->size(); ++i) {
-            nextUseSkillTimeArray[i] = Now() + core::Utils::ToMilliFP(row->UseSkillDelayTime->at(i));
-            skillUseTimeArray[i] = row->UseSkillTime ? row->UseSkillTime->at(i) : 2147483647;
+        const std::size_t n = row->Skill->size();
+        // A missing delay is none; a missing (or short) use count leaves the uses unlimited.
+        const auto* delays =
+            config::ListEntries(row->UseSkillDelayTime, config::BulletConfig::Name, row->BulletName, "UseSkillDelayTime", n);
+        const auto* times = row->UseSkillTime ? config::ListEntries(row->UseSkillTime, config::BulletConfig::Name,
+                                                                    row->BulletName, "UseSkillTime", n)
+                                              : nullptr;
+        for (std::size_t i = 0; i < n; ++i) {
+            nextUseSkillTimeArray[i] = Now() + (delays ? core::Utils::ToMilliFP((*delays)[i]) : FP::Zero);
+            skillUseTimeArray[i] = times ? (*times)[i] : 2147483647;
         }
     }
 }
@@ -200,7 +210,13 @@ void BaseBullet::OnSyncedStart() {
     InitSkillTime();
     if (row->PenetrateNum > 0 && !hitPropertyHolderIndexDic) hitPropertyHolderIndexDic.emplace();
     sim::SyncTimer* timer = sim::TandemManager::Timer();
-    if (row->MoveChangeDeltaTime && IsSetMove() && timer != nullptr) {
+    // Each move change reads its five parameters and its four speeds; a row short of them keeps
+    // the first move.
+    const std::size_t changes = row->MoveChangeDeltaTime ? row->MoveChangeDeltaTime->size() : 0;
+    if (changes > 0 && IsSetMove() && timer != nullptr &&
+        config::ListEntries(row->MoveParam, config::BulletConfig::Name, row->BulletName, "MoveParam", 5 * changes) &&
+        config::ListEntries(row->MoveSpeedChange, config::BulletConfig::Name, row->BulletName, "MoveSpeedChange",
+                            4 * changes)) {
         FP d = FP::Zero;
         for (std::size_t i = 0; i < row->MoveChangeDeltaTime->size(); ++i) {
             d += core::Utils::ToMilliFP((*row->MoveChangeDeltaTime)[i]);

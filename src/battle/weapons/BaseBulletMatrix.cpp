@@ -1,6 +1,7 @@
 #include "battle/weapons/BaseBulletMatrix.h"
 
 #include "battle/characters/PropertyManager.h"
+#include "config/items/RequiredList.h"
 #include "platform/engine/Transform.h"
 #include "core/text/StringFormat.h"
 #include "core/utils/UtilsMath.h"
@@ -121,10 +122,14 @@ void BaseBulletMatrix::OnFastPhysicsItemEnter(sim::FastPhysicsItem& item) {
         return;
     }
     sim::TrackableList<int> added;
-    if (row->Target) {
+    // One buff per target kind.
+    const auto* buffIds = row->Target ? config::ListEntries(row->BuffSkill, config::BulletConfig::Name, row->BulletName,
+                                                            "BuffSkill", row->Target->size())
+                                      : nullptr;
+    if (buffIds != nullptr) {
         for (std::size_t i = 0; i < row->Target->size(); ++i) {
             if (IsTarget((*row->Target)[i], character->GetGameObject(), character)) {
-                added.push_back(buffs->AddBuffSkill(row->BuffSkill->at(i), holderIndex, 0));
+                added.push_back(buffs->AddBuffSkill((*buffIds)[i], holderIndex, 0));
             }
         }
     }

@@ -168,6 +168,7 @@ T IntegerOrFail(std::string_view str, const char* typeName) {
 }  // namespace
 
 int32_t BaseTypeTranslate::ToInt(std::string_view str) { return IntegerOrFail<int32_t>(str, "int"); }
+bool BaseTypeTranslate::TryInt(std::string_view str, int32_t& out) { return ParseInteger(str, out); }
 int64_t BaseTypeTranslate::ToLong(std::string_view str) { return IntegerOrFail<int64_t>(str, "long"); }
 uint8_t BaseTypeTranslate::ToByte(std::string_view str) { return IntegerOrFail<uint8_t>(str, "byte"); }
 uint32_t BaseTypeTranslate::ToUInt(std::string_view str) { return IntegerOrFail<uint32_t>(str, "uint"); }

@@ -15,6 +15,8 @@ namespace config {
 
 struct BaseTypeTranslate {
   static int32_t ToInt(std::string_view str);
+  // ToInt without the error: false (and out untouched) when the text is not an int.
+  static bool TryInt(std::string_view str, int32_t& out);
   static float ToFloat(std::string_view str);
   static double ToDouble(std::string_view str);
   static int64_t ToLong(std::string_view str);

@@ -124,6 +124,9 @@ std::uint8_t OverriddenPasses(TandemBehaviour& behaviour);
 using SyncedPassFn = void (*)(ITandemBehaviourGamePlay*);
 // The index of a pass bit in per-pass tables (pre 0, update 1, late 2).
 constexpr std::size_t SyncedPassIndex(std::uint8_t pass) { return pass == kPreSyncedUpdate ? 0 : pass == kSyncedUpdate ? 1 : 2; }
+constexpr const char* SyncedPassName(std::uint8_t pass) {
+    return pass == kPreSyncedUpdate ? "OnPreSyncedUpdate" : pass == kSyncedUpdate ? "OnSyncedUpdate" : "OnSyncedLateUpdate";
+}
 // The function the pass resolves to for this component: with GCC the override itself (or the
 // thunk that adjusts to it), found once, so a tick's call loads no table and decodes no member
 // pointer; elsewhere a function that makes the virtual call.

@@ -427,6 +427,17 @@ int TandemManager::CompareBehaviours(const engine::Component& a, const engine::C
     return 0;
 }
 
+template <class Call>
+void TandemManager::Guarded(TandemManagedBehaviour& w, const char* step, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        StopFailedObject(w, step, e.what());
+    } catch (...) {
+        StopFailedObject(w, step, "unknown error");
+    }
+}
+
 TandemManagedBehaviour& TandemManager::NewManagedBehavior(TandemBehaviour& b) {
     engine::GameObject& go = b.GetGameObject();
     auto wrapper = std::make_unique<TandemManagedBehaviour>(b, this);
@@ -584,7 +595,7 @@ void TandemManager::InitGeneralBehaviors(std::vector<TandemManagedBehaviour*>& b
         }
     }
     if (realOwnerId) {
-        for (TandemManagedBehaviour* w : moved) w->OnSyncedStart();
+        for (TandemManagedBehaviour* w : moved) Guarded(*w, "OnSyncedStart", [w] { w->OnSyncedStart(); });
     }
 }
 
@@ -602,8 +613,9 @@ void TandemManager::CheckQueuedBehaviours() {
     const std::shared_ptr<TDPlayerInfo> local = LocalInfo();
     const int count = lockstep_ ? static_cast<int>(lockstep_->Players().size()) : 0;
     for (std::size_t i = n; i < generalBehaviours_.size(); ++i) {
-        generalBehaviours_[i]->SetGameInfo(local, count);
-        generalBehaviours_[i]->OnSyncedStart();
+        TandemManagedBehaviour* w = generalBehaviours_[i];
+        w->SetGameInfo(local, count);
+        Guarded(*w, "OnSyncedStart", [w] { w->OnSyncedStart(); });
     }
 }
 
@@ -690,7 +702,8 @@ void TandemManager::SyncedRestartBehaviour(engine::GameObject& object, bool fast
         for (auto& w : it->second) {
             w->disabled.store(false);
             StateTracker::AddTracking(w.get());
-            w->OnSyncedStart();
+            TandemManagedBehaviour* restarted = w.get();
+            Guarded(*restarted, "OnSyncedStart", [restarted] { restarted->OnSyncedStart(); });
         }
     };
     if (fast) {
@@ -774,11 +787,30 @@ void TandemManager::CheckObjectsSafeMap() {
     gameOjectsSafeMap_.erase(lockstep_->LastSafeTick());
 }
 
-void TandemManager::ForEachWrapper(const std::function<void(TandemManagedBehaviour&)>& f) {
-    for (TandemManagedBehaviour* w : generalBehaviours_) f(*w);
+void TandemManager::ForEachWrapper(const char* step, const std::function<void(TandemManagedBehaviour&)>& f) {
+    for (TandemManagedBehaviour* w : generalBehaviours_) Guarded(*w, step, [&f, w] { f(*w); });
     for (auto& p : behaviorsByPlayer_) {
-        for (TandemManagedBehaviour* w : p.list) f(*w);
+        for (TandemManagedBehaviour* w : p.list) Guarded(*w, step, [&f, w] { f(*w); });
     }
+}
+
+// Every peer reads the same data and fails at the same call, so every peer stops the same
+// object at the same tick and the rest of the tick runs on as before.
+void TandemManager::StopFailedObject(TandemManagedBehaviour& w, const char* step, const char* what) {
+    TandemBehaviour* b = w.Get();
+    if (!b) {
+        w.disabled.store(true);
+        engine::Logger::Exception(std::string("lockstep ") + step + " of a destroyed component: " + what);
+        return;
+    }
+    engine::GameObject& go = b->GetGameObject();
+    const auto it = objManagedBehaviourDic_.find(go.InstanceId());
+    if (it != objManagedBehaviourDic_.end()) {
+        for (auto& other : it->second) other->disabled.store(true);
+    }
+    w.disabled.store(true);
+    engine::Logger::Exception(std::string("lockstep ") + step + " of " + b->TypeName() + " on " + go.Name() + ": " + what +
+                              "; the object's components are stopped");
 }
 
 // ---- the tick --------------------------------------------------------------------------------
@@ -796,7 +828,9 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t
     std::size_t next = general;
     for (std::size_t i = 0; i < count; ++i) {
         const PassCall& call = passList.calls[i];
-        if (call.wrapper->Enabled() && call.wrapper->Alive()) call.fn(call.object);
+        if (call.wrapper->Enabled() && call.wrapper->Alive()) {
+            Guarded(*call.wrapper, SyncedPassName(bit), [&call] { call.fn(call.object); });
+        }
         // A callback took something out of the general list: the pass list no longer matches
         // it, so the pass goes on as a walk of the list itself, from the index after this one.
         if (generalReshapes_ != reshapes) {
@@ -805,12 +839,18 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t
         }
     }
     // Components appended while the pass ran come in it too, as in a walk of the whole list.
-    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) generalBehaviours_[i]->RunPass(bit);
+    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) {
+        TandemManagedBehaviour* w = generalBehaviours_[i];
+        Guarded(*w, SyncedPassName(bit), [w, bit] { w->RunPass(bit); });
+    }
     for (InputDataBase* input : inputs) {
         std::vector<TandemManagedBehaviour*>* list = PlayerListOf(input->ownerID);
         if (!list) continue;
         TandemInput::SetCurrentSimulationData(AsInputData(input));
-        for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->RunPass(bit);
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            TandemManagedBehaviour* w = (*list)[i];
+            Guarded(*w, SyncedPassName(bit), [w, bit] { w->RunPass(bit); });
+        }
         TandemInput::SetCurrentSimulationData(nullptr);
     }
 }
@@ -857,7 +897,7 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
 
     if (isFirstOnSyncedStart_) {
         isFirstOnSyncedStart_ = false;
-        ForEachWrapper([](TandemManagedBehaviour& w) { w.OnSyncedStart(); });
+        ForEachWrapper("OnSyncedStart", [](TandemManagedBehaviour& w) { w.OnSyncedStart(); });
         CheckQueuedBehaviours();
     }
 
@@ -933,23 +973,23 @@ void TandemManager::OnGameStarted() {
 
 void TandemManager::OnGamePaused() {
     if (onGamePaused) onGamePaused();
-    ForEachWrapper([](TandemManagedBehaviour& w) { w.OnGamePaused(); });
+    ForEachWrapper("OnGamePaused", [](TandemManagedBehaviour& w) { w.OnGamePaused(); });
     if (ReplayLoad()) StopPlayClock();
 }
 
 void TandemManager::OnGameUnPaused() {
     if (onGameUnPaused) onGameUnPaused();
-    ForEachWrapper([](TandemManagedBehaviour& w) { w.OnGameUnPaused(); });
+    ForEachWrapper("OnGameUnPaused", [](TandemManagedBehaviour& w) { w.OnGameUnPaused(); });
     if (ReplayLoad()) StartPlayClock();
 }
 
 void TandemManager::OnGameEnded() {
-    ForEachWrapper([](TandemManagedBehaviour& w) { w.OnGameEnded(); });
+    ForEachWrapper("OnGameEnded", [](TandemManagedBehaviour& w) { w.OnGameEnded(); });
     if (onGameEnded) onGameEnded();
 }
 
 void TandemManager::OnPlayerDisconnection(std::uint8_t playerId) {
-    ForEachWrapper([playerId](TandemManagedBehaviour& w) { w.OnPlayerDisconnection(playerId); });
+    ForEachWrapper("OnPlayerDisconnection", [playerId](TandemManagedBehaviour& w) { w.OnPlayerDisconnection(playerId); });
 }
 
 void TandemManager::Send() { throw std::logic_error("MyTandemManager.Send is not implemented"); }

@@ -277,7 +277,11 @@ private:
     struct PassList;
     const PassList& GeneralPassList(std::uint8_t bit);
     std::vector<TandemManagedBehaviour*>& MakePlayerList(std::uint8_t id);
-    void ForEachWrapper(const std::function<void(TandemManagedBehaviour&)>& f);
+    void ForEachWrapper(const char* step, const std::function<void(TandemManagedBehaviour&)>& f);
+    // Runs one component's call of the tick; an error stops only that component's object.
+    template <class Call>
+    void Guarded(TandemManagedBehaviour& w, const char* step, Call&& call);
+    void StopFailedObject(TandemManagedBehaviour& w, const char* step, const char* what);
     void RunPass(std::span<InputDataBase* const> inputs, std::uint8_t bit);
     void FramePacing();
     void ServerPacedCatchUp();

@@ -5,7 +5,10 @@
 #include "BuffTestSupport.h"
 #include "battle/buffs/Bottles.h"
 #include "battle/characters/BattleUtils.h"
+#include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
+
+#include <algorithm>
 
 namespace battle::buffs::test {
 namespace {
@@ -36,6 +39,8 @@ protected:
                       {"Buffs", {{"ClassName", "AddBuffSkillBottle"}, {"AddBuffSkill", "B1;B2"}}},
                       {"Skills", {{"ClassName", "UseSkillBottle"}, {"Skill", "S1;S2"}}},
                       {"Odd", {{"ClassName", "NoSuchBottle"}}},
+                      {"NoBlood", {{"ClassName", "AddBaseStateBottle"}}},
+                      {"HalfBlood", {{"ClassName", "AddBaseStateBottle"}, {"AddBlood", "1"}}},
                   });
         s.Add(1);
         RegisterBottles(s.buffWorld);
@@ -85,6 +90,22 @@ TEST_F(BottlesTest, HealingStopsAtTheMaximum) {
     Use("Heal", -1);
     EXPECT_EQ(s[1].health->curHP(), 1200);
     EXPECT_EQ(s.effects.log, std::vector<std::string>{"spawn fx/heal #1"});
+}
+
+// Regression: a heal bottle with an empty or one-value AddBlood cell (reachable by a pick-up)
+// read past its list; it now heals nothing and names the row and the column.
+TEST_F(BottlesTest, AHealBottleWithoutTwoBloodValuesHealsNothing) {
+    const std::pair<const char*, const char*> cases[] = {{"NoBlood", "BottleConfig NoBlood AddBlood needs 2 entries, has 0"},
+                                                         {"HalfBlood", "BottleConfig HalfBlood AddBlood needs 2 entries, has 1"}};
+    for (const auto& [id, logged] : cases) {
+        SCOPED_TRACE(id);
+        s[1].health->SetCurHP(50);
+        testcommon::LogCapture log;
+        Use(id, -1);
+        EXPECT_EQ(s[1].health->curHP(), 50);
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [logged](const auto& e) { return e.second == logged; }));
+    }
 }
 
 TEST_F(BottlesTest, BuffAndSkillBottlesActOnTheUserInOrder) {

@@ -53,6 +53,8 @@ protected:
                       {"Hud", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}, {"UIStateSprite", "bar"},
                                {"UISingleSprite", "icon"}, {"UISpecialSprite", "grid"}}},
                       {"NoClass", {{"ClassName", "NotABuff"}, {"Duration", "-1"}}},
+                      {"AutoOne", {{"ClassName", "UpdatePropertyBuffSkill"}, {"Duration", "-1"}, {"Interval", "100"},
+                                   {"AutoUseSkillParam", "500"}, {"BuffCanAddTotalNum", "1"}, {"BuffType", "9"}}},
                   });
         s.Add(1);
         s.Add(2);
@@ -266,6 +268,26 @@ TEST_F(BuffContainerTest, HudEventsFollowTheSliderSettingAndTheLocalPlayer) {
 TEST_F(BuffContainerTest, UnknownClassIsADataError) {
     EXPECT_THROW(s.AddBuff(1, "NoClass"), std::runtime_error);
     EXPECT_THROW(s.AddBuff(1, "NoSuchRow"), std::exception);
+}
+
+// Regression: a one-value AutoUseSkillParam threw in the middle of adding the buff and kept the
+// count it had taken, so the row could never be added again; the row is refused before any of
+// it applies, every time, with nothing taken.
+TEST_F(BuffContainerTest, ARowRefusedWhileAddedTakesNothingWithIt) {
+    RegisterBuffClasses(BaseBuffSkill::Registry());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            s.AddBuff(1, "AutoOne");
+            ADD_FAILURE() << "the row is refused";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "BuffSkillConfig AutoOne AutoUseSkillParam needs 2 entries, has 1");
+        }
+        EXPECT_EQ(s.Buffs(1).LiveCount(), 0);
+        const auto count = s.Buffs(1).buffNumDic.find("AutoOne");
+        EXPECT_TRUE(count == s.Buffs(1).buffNumDic.end() || count->second == 0);
+        EXPECT_EQ(s[1].holder->curBuffTypeDic.Find(9), nullptr) << "nothing of the buff applied";
+    }
 }
 
 TEST_F(BuffContainerTest, BuffTypesAreCountedPerValueAndGivenBack) {

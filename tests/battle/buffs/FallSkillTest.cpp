@@ -4,6 +4,9 @@
 
 #include "BuffTestSupport.h"
 #include "battle/buffs/FallSkill.h"
+#include "common/LogCapture.h"
+
+#include <algorithm>
 
 namespace battle::buffs::test {
 namespace {
@@ -59,6 +62,10 @@ protected:
                                      {"FallType", "0"}}},
                       {"Owned", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
                                  {"Num", "1;1"}, {"Probability", "100;0"}, {"FallType", "1"}}},
+                      {"NoTypes", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Num", "1;1"},
+                                   {"Probability", "50;50"}, {"FallType", "1"}}},
+                      {"ShortNum", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A;B"}, {"Type", "1;1"},
+                                    {"Num", "1"}, {"Probability", "0;100"}, {"FallType", "1"}}},
                       {"Stunned", {{"ClassName", "FallSkill"}, {"Damage", "0;0;0"}, {"ItemId", "A"}, {"Type", "1"},
                                    {"Num", "1"}, {"Probability", "100"}, {"FallType", "1"}, {"HitCannotUseTime", "400"}}},
                   });
@@ -114,6 +121,24 @@ TEST_F(FallSkillTest, EachAnswerCreatesTheItemsOfItsOwnRequest) {
     dynamic_cast<FallSkill&>(*first).createIndexList = {1};  // a newer drop overwrote the picks
     fall.Answer(0);
     EXPECT_EQ(fall.log.back(), "1:A @0 see 3 owner 3");
+}
+
+// Regression: a drop row without a type (or a count) for each item read past its lists; the
+// tables still drop, the listed items do not, and the row and the column are named.
+TEST_F(FallSkillTest, ARowWithoutATypeAndACountPerItemDropsNoItems) {
+    const std::pair<const char*, const char*> cases[] = {{"NoTypes", "SkillConfig NoTypes Type needs 2 entries, has 0"},
+                                                         {"ShortNum", "SkillConfig ShortNum Num needs 2 entries, has 1"}};
+    for (const auto& [id, logged] : cases) {
+        SCOPED_TRACE(id);
+        fall.log.clear();
+        testcommon::LogCapture log;
+        auto skill = Make(id);
+        dynamic_cast<FallSkill&>(*skill).Fall(TDVector2(FP(1), FP(1)), 3);
+        EXPECT_EQ(fall.log, (std::vector<std::string>{"tables at 1 for 3"}));
+        EXPECT_TRUE(fall.pending.empty());
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == logged; }));
+    }
 }
 
 TEST_F(FallSkillTest, TalkingCharacterDropsAtOnceAtTheNpc) {

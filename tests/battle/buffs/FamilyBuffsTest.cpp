@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "BuffTestSupport.h"
+#include "common/LogCapture.h"
+
+#include <algorithm>
 #include "battle/buffs/PropertyBuffSkill2.h"
 #include "battle/buffs/PropertyBuffSkill3.h"
 #include "battle/buffs/PropertyBuffSkill4.h"
@@ -38,6 +41,19 @@ protected:
                 {"Type9Later", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}, {"BuffType", "9"}, {"DelayTriggerTime", "500"}}},
                 {"Mark", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}},
                 {"Mark2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}},
+                {"OnHitNoIds", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"}, {"HitTriggerBuffSkillParam", "1;3000;2"},
+                                {"HitTriggerBuffSkillParam2", "1000;2"}}},
+                {"OnHitShortOdds", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"},
+                                    {"HitTriggerBuffSkillParam", "1;3000;2"}, {"HitTriggerBuffSkillParam2", "1000"},
+                                    {"HitTriggerBuffSkill", "Mark"}}},
+                {"DropNoConfig", {{"ClassName", "PropertyBuffSkill4"}, {"Duration", "1000"},
+                                  {"AddProbabilityItemTypeForFallDirectly", "3"}, {"AddItemTypeProbabilityForFallDirectly", "50"}}},
+                {"DropNoAmount", {{"ClassName", "PropertyBuffSkill4"}, {"Duration", "1000"},
+                                  {"AddProbabilityItemTypeForFallDirectly", "3;4"}, {"AddProbabilityConfigForFallDirectly", "Gem;Ore"},
+                                  {"AddItemTypeProbabilityForFallDirectly", "50"}}},
+                {"CountNoConfig", {{"ClassName", "PropertyBuffSkill4"}, {"Duration", "1000"},
+                                   {"AddNumItemTypeForFallDirectly", "3"}, {"AddItemTypeNumForFallDirectly", "2"}}},
+                {"ReplaceNoNew", {{"ClassName", "PropertyBuffSkill4"}, {"Duration", "1000"}, {"OldBuffSkill", "Mark"}}},
                 {"OnHit2", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"}, {"HitTriggerBuffSkillParam", "1;3000;2"},
                             {"HitTriggerBuffSkillParam2", "1000;2"}, {"HitTriggerBuffSkill", "Mark"}}},
                 {"OnBeHit7", {{"ClassName", "PropertyBuffSkill2"}, {"Duration", "-1"}, {"HitTriggerBuffSkillParam", "3;0;-1;7"},
@@ -178,6 +194,47 @@ TEST_F(FamilyBuffsTest, OnHitBuffFiresForMatchingDamageTypesWithinItsCoolDown) {
     EXPECT_TRUE(s.Buffs(1).state.attackTriggerBuffSkill.empty());
 }
 
+// Regression: a hit trigger without its buffs, or with fewer odds than buffs, read past its
+// lists; it now names the column and adds nothing.
+TEST_F(FamilyBuffsTest, AnOnHitBuffWithUnpairedListsAddsNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"OnHitNoIds", "BuffSkillConfig OnHitNoIds HitTriggerBuffSkill needs 1 entries, has 0"},
+        {"OnHitShortOdds", "BuffSkillConfig OnHitShortOdds HitTriggerBuffSkillParam2 needs 2 entries, has 1"}};
+    for (const auto& [id, logged] : cases) {
+        SCOPED_TRACE(id);
+        const int on = s.AddBuff(1, id);
+        testcommon::LogCapture log;
+        Buff<PropertyBuffSkill2>(1, on).AddBuffSkill(HitOn(2, 1, {2}));
+        EXPECT_TRUE(Live(2).empty());
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == logged; }));
+        s.Buffs(1).Delete(on);
+    }
+}
+
+// Regression: drop bonuses and replacements whose companion lists are empty or shorter read
+// past them; the pairing is now left out, on the add and on the removal alike.
+TEST_F(FamilyBuffsTest, UnpairedDropBonusesAndReplacementsAreLeftOut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"DropNoConfig", "BuffSkillConfig DropNoConfig AddProbabilityConfigForFallDirectly needs 1 entries, has 0"},
+        {"DropNoAmount", "BuffSkillConfig DropNoAmount AddItemTypeProbabilityForFallDirectly needs 2 entries, has 1"},
+        {"CountNoConfig", "BuffSkillConfig CountNoConfig AddNumConfigForFallDirectly needs 1 entries, has 0"},
+        {"ReplaceNoNew", "BuffSkillConfig ReplaceNoNew NewBuffSkill needs 1 entries, has 0"}};
+    for (const auto& [id, logged] : cases) {
+        SCOPED_TRACE(id);
+        testcommon::LogCapture log;
+        s.AddBuff(1, id);
+        EXPECT_TRUE(H().addProbabilityForFallDirectlyDic.empty());
+        EXPECT_TRUE(H().addNumForFallDirectlyDic.empty());
+        EXPECT_TRUE(s.Buffs(1).state.replaceBuffSkillDic.empty());
+        s.RunUntil(s.now + Ms(1100));
+        EXPECT_TRUE(Live(1).empty()) << "the buff ended";
+        EXPECT_TRUE(H().addProbabilityForFallDirectlyDic.empty());
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == logged; }));
+    }
+}
+
 TEST_F(FamilyBuffsTest, BeHitBuffNeedsTheAttackerToCarryTheType) {
     const int on = s.AddBuff(1, "OnBeHit7");
     auto& trigger = Buff<PropertyBuffSkill2>(1, on);
@@ -304,6 +361,19 @@ TEST_F(FamilyBuffsTest, DeathSkillsCoolDownAndHideTheEffectsMeanwhile) {
     EXPECT_EQ(s.effects.log.back(), "show #1");
     H().useDeadSkillList[0]->UseDeadSkill(H());
     EXPECT_EQ(skillsUsed.used.size(), 4u);
+}
+
+// Regression: Clean() frees the buffs without stopping them, and a death skill's cool-down
+// timer then wrote to the freed buff.
+TEST_F(FamilyBuffsTest, ABuffFreedByCleanIsLeftAloneByItsCoolDownTimer) {
+    s.AddBuff(1, "Dead");
+    ASSERT_EQ(H().useDeadSkillList.size(), 1u);
+    H().useDeadSkillList[0]->UseDeadSkill(H());
+    EXPECT_EQ(s.effects.log, (Ids{"spawn fx/aura #1", "hide #1"}));
+    H().useDeadSkillList.clear();
+    s.Buffs(1).Clean();
+    s.RunUntil(Ms(61000));
+    EXPECT_EQ(s.effects.log, (Ids{"spawn fx/aura #1", "hide #1"})) << "no effect comes back for a freed buff";
 }
 
 TEST_F(FamilyBuffsTest, DamageMultipliersByBuffTypeKeepTheirDamageTypesWhileAnyIsLeft) {

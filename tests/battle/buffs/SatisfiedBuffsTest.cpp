@@ -5,6 +5,9 @@
 #include "BuffTestSupport.h"
 #include "battle/buffs/PropertyBuffSkill4.h"
 #include "battle/buffs/SatisfiedManager.h"
+#include "common/LogCapture.h"
+
+#include <algorithm>
 
 namespace battle::buffs::test {
 namespace {
@@ -25,10 +28,13 @@ protected:
                       {"Either", {{"CompareType", "2;2;3;3"}, {"ItemType", "2;5;2;5"}, {"Num", "1000;50;10;60"},
                                   {"OrLength", "2"}, {"AddBuffSkill", "R1"}}},
                       {"Bad", {{"CompareType", "2"}, {"ItemType", "8"}, {"Num", "1"}, {"AddBuffSkill", "R1"}}},
+                      {"NoItemTypes", {{"CompareType", "2"}, {"Num", "1"}, {"AddBuffSkill", "R1"}}},
+                      {"ShortNum", {{"CompareType", "2;2"}, {"ItemType", "2;2"}, {"Num", "1"}, {"AddBuffSkill", "R1"}}},
+                      {"NoRewards", {{"EveryItemType", "2"}, {"EveryNum", "100"}}},
                   });
         std::vector<Row> rows{{"R1", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}},
                               {"R2", {{"ClassName", "ProbeBuff"}, {"Duration", "-1"}}}};
-        for (const char* id : {"Gold100", "Per100", "Above300", "Limit2", "Either", "Bad"}) {
+        for (const char* id : {"Gold100", "Per100", "Above300", "Limit2", "Either", "Bad", "NoItemTypes", "ShortNum", "NoRewards"}) {
             rows.push_back({std::string("On") + id,
                             {{"ClassName", "PropertyBuffSkill4"}, {"Duration", "-1"}, {"SatisfiedConfig", id},
                              {"TriggerByWeaponDamageType", "1"}}});
@@ -120,6 +126,29 @@ TEST_F(SatisfiedBuffsTest, SwitchingTheOwnerOffAndOnRestoresTheSameSets) {
     s.characters.weaponDamageTypes[1] = {1};
     s.Buffs(1).CheckAllAddProperty();
     EXPECT_EQ(Rewards(), 3);
+}
+
+// Regression: empty or short condition lists and an empty reward list were read past their
+// ends; such a row now names its column and is never satisfied, and no rewards are no sets.
+TEST_F(SatisfiedBuffsTest, UnpairedListsAreLoggedAndNeverSatisfied) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"OnNoItemTypes", "SatisfiedConfig NoItemTypes ItemType needs 1 entries, has 0"},
+        {"OnShortNum", "SatisfiedConfig ShortNum Num needs 2 entries, has 1"},
+        {"OnNoRewards", nullptr},
+    };
+    for (const auto& [id, logged] : cases) {
+        SCOPED_TRACE(id);
+        H().SetMoney(1000);
+        testcommon::LogCapture log;
+        const int buff = s.AddBuff(1, id);
+        s.Buffs(1).CheckAllAddProperty();
+        EXPECT_EQ(Rewards(), 0);
+        if (logged != nullptr) {
+            const auto entries = log.Entries();
+            EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == logged; }));
+        }
+        s.Buffs(1).Delete(buff);
+    }
 }
 
 TEST_F(SatisfiedBuffsTest, ConditionWithoutAClassFailsTheBuff) {

@@ -6,6 +6,9 @@
 #include "battle/buffs/TransformBuffSkill.h"
 #include "battle/buffs/SmallSkills.h"
 #include "battle/buffs/TransformSkill.h"
+#include "common/LogCapture.h"
+
+#include <algorithm>
 
 namespace battle::buffs::test {
 namespace {
@@ -17,11 +20,17 @@ protected:
         LoadTable("PropertyConfig", {{"Hero", {}}, {"Wolf", {}}});
         LoadTable("PrefabInitConfig", {{"WolfPrefab", {{"Value1", "Wolf"}}}});
         LoadTable("SkillConfig", {{"BeWolf", {{"ClassName", "TransformSkill"}, {"TransformPath", "WolfPrefab"},
-                                              {"TransformType", "0"}}}});
+                                              {"TransformType", "0"}}},
+                                  {"BeWolf3", {{"ClassName", "TransformSkill"}, {"TransformPath", "WolfPrefab"},
+                                               {"TransformType", "3"}}},
+                                  {"BeWolfMinus", {{"ClassName", "TransformSkill"}, {"TransformPath", "WolfPrefab"},
+                                                   {"TransformType", "-1"}}}});
         LoadTable("BuffSkillConfig", {{"Wolf0", {{"ClassName", "TransformBuffSkill"}, {"Duration", "2000"},
                                                  {"TransformPath", "WolfPrefab"}, {"TransformType", "0"}}},
                                       {"Wolf1", {{"ClassName", "TransformBuffSkill"}, {"Duration", "1000"},
-                                                 {"TransformPath", "WolfPrefab"}, {"TransformType", "1"}}}});
+                                                 {"TransformPath", "WolfPrefab"}, {"TransformType", "1"}}},
+                                      {"Wolf7", {{"ClassName", "TransformBuffSkill"}, {"Duration", "1000"},
+                                                 {"TransformPath", "WolfPrefab"}, {"TransformType", "7"}}}});
         skillWorld.timer = &s.timer;
         skillWorld.now = [this] { return s.now; };
         SetBuffWorld(skillWorld, &s.buffWorld);
@@ -42,6 +51,32 @@ TEST_F(TransformSkillTest, LivingCharacterChangesAtOnce) {
     skill->UseSkill(1);
     ASSERT_TRUE(Transformed());
     EXPECT_EQ(s[1].holder->transformRowDataArray[0]->propertyRow->ID, "Wolf");
+}
+
+// Regression: a TransformType outside 0..2 wrote past the character's three shape slots.
+TEST_F(TransformSkillTest, ATransformTypeOutsideTheSlotsIsLoggedAndChangesNothing) {
+    struct Case {
+        const char* row;
+        bool buff;
+        const char* logged;
+    };
+    const Case cases[] = {{"BeWolf3", false, "SkillConfig BeWolf3 TransformType 3 is not a shape slot (0 to 2)"},
+                          {"BeWolfMinus", false, "SkillConfig BeWolfMinus TransformType -1 is not a shape slot (0 to 2)"},
+                          {"Wolf7", true, "BuffSkillConfig Wolf7 TransformType 7 is not a shape slot (0 to 2)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        testcommon::LogCapture log;
+        if (c.buff) {
+            s.AddBuff(1, c.row);
+            s.RunUntil(s.now + Ms(1500));  // its end deletes it without touching a slot
+        } else {
+            skills::BaseSkill::Create(skillWorld, c.row, nullptr, nullptr)->UseSkill(1);
+        }
+        for (const auto& slot : s[1].holder->transformRowDataArray) EXPECT_FALSE(slot.has_value());
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [&c](const auto& e) { return e.second.find(c.logged) != std::string::npos; }));
+    }
 }
 
 TEST_F(TransformSkillTest, CharacterAtZeroHitPointsChangesAfterTheWait) {

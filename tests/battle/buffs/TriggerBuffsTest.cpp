@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BuffTestSupport.h"
+#include "common/LogCapture.h"
+
+#include <algorithm>
 #include "battle/buffs/SkillTriggers.h"
 #include "battle/buffs/TriggerBuffSkills.h"
 #include "battle/characters/DamageManager.h"
@@ -38,6 +41,9 @@ protected:
                                  {"NeedBuffTypeAndNum", "5;3"}, {"TriggerNewDeltaTime", "1000"}}},
                       {"Marks", {{"ClassName", "CheckBuffTypeNumBuffSkill"}, {"Duration", "-1"}, {"CheckHolder", "0"},
                                  {"NeedBuffTypeAndNum", "5;2"}}},
+                      {"NoNeeds", {{"ClassName", "CheckBuffTypeNumBuffSkill"}, {"Duration", "-1"}, {"CheckHolder", "1"}}},
+                      {"HalfNeed", {{"ClassName", "CheckBuffTypeNumBuffSkill"}, {"Duration", "-1"}, {"CheckHolder", "1"},
+                                    {"NeedBuffTypeAndNum", "5"}}},
                       {"Pack", {{"ClassName", "AddToSummonBuffSkill"}, {"Duration", "-1"}, {"SummonType", "3"},
                                 {"SummonBuffSkill", "T5;T6"}}},
                   });
@@ -78,6 +84,23 @@ TEST_F(TriggerBuffsTest, EnoughStacksAreConsumedAndFireTheTriggerOncePerCoolDown
     s.RunUntil(Ms(2000));
     s.AddBuff(1, "T5");
     EXPECT_EQ(log.size(), 2u);
+}
+
+// Regression: a check without its type and count pair read an empty cell; it now names the
+// row and the column and never fires.
+TEST_F(TriggerBuffsTest, ACheckWithoutATypeAndCountPairNeverFires) {
+    for (const char* id : {"NoNeeds", "HalfNeed"}) {
+        SCOPED_TRACE(id);
+        testcommon::LogCapture logs;
+        s.AddBuff(1, "T5");
+        s.AddBuff(1, id);
+        s.AddBuff(1, "T5");
+        EXPECT_TRUE(log.empty());
+        const auto entries = logs.Entries();
+        const std::string expected = std::string("BuffSkillConfig ") + id + " NeedBuffTypeAndNum needs 2 entries";
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [&](const auto& e) { return e.second.find(expected) != std::string::npos; }));
+    }
 }
 
 TEST_F(TriggerBuffsTest, SummonsAndTheArmourOfAcceptedTypesReceiveTheBuffs) {

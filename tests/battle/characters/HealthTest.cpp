@@ -235,7 +235,10 @@ TEST_F(HealthTest, CarriedHpRoundTripsAndZeroComesBackAsOne) {
     next.health->InitAfterPropertyHolderStart();
     EXPECT_EQ(next.health->curHP(), 1);  // a carried HP stays
 
-    EXPECT_THROW(next.health->DeSerialize({{0, "4x"}}), config::ConfigError);
+    // A carried HP that is no number is skipped: the HP stays as it was.
+    next.health->DeSerialize({{0, "4x"}, {8, "9"}});
+    EXPECT_EQ(next.health->curHP(), 1);
+    EXPECT_EQ(next.health->transformSerializeHp, 9);
 }
 
 TEST_F(HealthTest, PermanentShapeKeepsTheBaseHpAsideAndGivesItBack) {

@@ -2,6 +2,8 @@
 // the simulation (no timers are needed by these operations).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CharacterTestSupport.h"
 #include "battle/characters/CheckNumLimitHelper.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
@@ -283,10 +285,42 @@ TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
     b.Serialize(again);
     EXPECT_EQ(again, map);
 
-    PlayerDataMap twice{{21, "5001%2^5001%3"}};
-    EXPECT_THROW(b.DeSerialize(twice), std::invalid_argument);
-    PlayerDataMap notANumber{{4, "12a"}};
-    EXPECT_THROW(b.DeSerialize(notANumber), config::ConfigError);
+}
+
+// Regression: one malformed key of a player's room data threw out of the player's start and
+// stopped the lockstep on every peer. The key is logged and skipped; the others still apply.
+TEST_F(PropertyHolderStatsTest, AMalformedCarriedKeyIsLoggedAndSkippedAlone) {
+    struct BadKey {
+        int key;
+        std::string text;
+    };
+    const std::vector<BadKey> cases{{4, "abc"},  {4, "12a"},         {11, "3 stars"}, {12, "1.5"},
+                                    {21, "7"},   {21, "5001%2^5001%3"}, {21, "5001%x"}, {22, ""}};
+    for (const BadKey& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " " + c.text);
+        PropertyHolder& h = MakeHolder("H" + std::to_string(c.key) + c.text);
+        h.moneyData.emplace();
+        h.SetMoney(12);
+        h.SetStar(2);
+        h.materialDic.emplace();
+        h.materialDic->Add(3001, 1);
+        PlayerDataMap map{{4, "40"}, {11, "5"}, {16, "7"}, {21, "5001%2"}};
+        map[c.key] = c.text;
+        testcommon::LogCapture log;
+        h.DeSerialize(map);
+        EXPECT_TRUE(h.isSerialized);
+        EXPECT_EQ(h.money(), c.key == 4 ? 12 : 40);
+        EXPECT_EQ(h.star(), c.key == 11 ? 2 : 5);
+        EXPECT_EQ(h.exp(), 7);
+        ASSERT_TRUE(h.materialDic);
+        EXPECT_EQ(h.materialDic->ContainsKey(c.key == 21 ? 3001 : 5001), true) << "a bad list leaves the materials as they were";
+        const auto entries = log.Entries();
+        const bool logged = std::any_of(entries.begin(), entries.end(), [&c](const auto& e) {
+            return e.first == engine::LogType::Error &&
+                   e.second.find("key " + std::to_string(c.key) + " \"" + c.text + "\" skipped") != std::string::npos;
+        });
+        EXPECT_EQ(logged, !c.text.empty());
+    }
 }
 
 class FakeInput final : public engine::Behaviour, public ICharacterInput {

@@ -73,6 +73,19 @@ protected:
     std::map<Peer*, std::vector<Created>> created;
 };
 
+// Regression: a missing row threw out of the start and the next tick updated the spawner
+// without a row (a crash); the spawner now stops alone and the tick runs on, on both peers.
+TEST_F(BigSpawners, AMissingRowStopsTheSpawnerAlone) {
+    sim::test::LogRecorder log;
+    StartWith("Big_Missing");
+    RunTo(100);
+    EXPECT_TRUE(log.Contains("Big_Missing 找不到"));
+    EXPECT_EQ(Steps(A()), 0);
+    b.manager->Activate();
+    EXPECT_EQ(Steps(b), 0);
+    EXPECT_GE(b.manager->Lockstep()->Ticks(), 100);
+}
+
 // Regression (twice): the step accounting read the row the scene names instead of its
 // replacement, and a row with no steps per group kept the spawner forever.
 TEST_F(BigSpawners, RoundsEndAfterTheirStepsWithABossPerRoundOnTheReplacedRow) {

@@ -25,6 +25,29 @@ protected:
     std::function<void(Peer&, int)> play;
 };
 
+// Regression: a spawner naming a missing row threw out of its start, which left every later
+// object unstarted, and the next tick updated it without a row (a crash).
+TEST_F(Spawners, ASpawnerWithAMissingRowStopsAloneOnBothPeers) {
+    sim::test::LogRecorder log;
+    Start([this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& broken = Add(p, scene, "ABroken", TDVector2(FP(10), FP(0)));
+        broken.AddComponent<AIBornItem>();
+        broken.AddComponent<BuilderCreateSerializeData>().Set("AIBornConfig", "AIBorn_Missing");
+        engine::GameObject& good = Add(p, scene, "Spawner", TDVector2(FP(10), FP(0)));
+        good.AddComponent<AIBornItem>();
+        good.AddComponent<BuilderCreateSerializeData>().Set("AIBornConfig", "AIBorn_Limit");
+    });
+    RunTo(200);
+    EXPECT_TRUE(log.Contains("AIBorn_Missing 找不到"));
+    EXPECT_TRUE(log.Contains("on ABroken"));
+    for (Peer* p : {&A(), &b}) {
+        p->manager->Activate();
+        ASSERT_NE(p->Get<AIBornItem>("ABroken"), nullptr);
+        EXPECT_EQ(p->Get<AIBornItem>("ABroken")->createdCount, 0);
+        EXPECT_EQ(p->Get<AIBornItem>("Spawner")->createdCount, 2);
+    }
+}
+
 TEST_F(Spawners, ExtraRoundFollowsTheLastDeathOfTheGroup) {
     nextRoundNum = 2;
     StartWith("AIBorn_More");

@@ -132,6 +132,55 @@ TEST_F(SetPieces, ASetPiecePlaysAloneOnItsTicksAndTheSameOnBothPeers) {
     EXPECT_EQ(A().Get<BaseTimelineItem>("SetPiece"), nullptr) << "the set piece's object goes when it ends";
 }
 
+// Regression: a clip with a missing or wrongly typed field threw out of the step. The clips are
+// checked before the set piece plays: one bad clip leaves it unplayed and its object goes, on
+// both peers, while the simulation runs on.
+struct BadClip {
+    const char* kind;
+    const char* fields;
+    const char* logged;
+};
+class SetPiecesWithABadClip : public SetPieces, public ::testing::WithParamInterface<BadClip> {};
+
+TEST_P(SetPiecesWithABadClip, IsNotPlayedAndTheTickRunsOn) {
+    const BadClip& c = GetParam();
+    const std::string text = std::string(R"({"durationMs": 1000, "tracks": [{"kind": "T", "clips": [{"kind": ")") + c.kind +
+                             R"(", "startMs": 0, "durationMs": 500, "fields": )" + c.fields + "}]}]}";
+    const auto asset = std::make_shared<const tl::TimelineAsset>(tl::ParseTimeline(text));
+    sim::test::LogRecorder log;
+    StartLevel([this, asset](Peer& p, engine::Scene& scene) {
+        engine::GameObject& o = Add(p, scene, "SetPiece", TDVector2(FP(0), FP(0)));
+        o.AddComponent<tl::PlayableDirector>().playableAsset = asset;
+        o.AddComponent<BaseTimelineItem>().durationMs = 1000;
+    });
+    RunTo(40);
+    EXPECT_TRUE(log.Contains(std::string("SetPiece: set piece track 0 clip 0 (") + c.kind + "): " + c.logged));
+    EXPECT_TRUE(seen[&a].empty());
+    EXPECT_EQ(updates[&a], updates[&b]);
+    ASSERT_GE(updates[&a].size(), 2u);
+    for (std::size_t i = 1; i < updates[&a].size(); ++i) {
+        EXPECT_EQ(updates[&a][i].first, updates[&a][i - 1].first + 1) << "the simulation does not stand still";
+    }
+    EXPECT_EQ(A().Get<BaseTimelineItem>("SetPiece"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, SetPiecesWithABadClip,
+    ::testing::Values(
+        BadClip{"NpcTalkPlayableAsset", R"({"str": ["LineA"]})", "\"npcTalkConfig\" has fewer entries"},
+        BadClip{"NpcTalkPlayableAsset",
+                R"({"npcTalkConfig": ["TalkA"], "npcTalkConfigProbability": [500, 500], "str": ["A", "B"]})",
+                "\"npcTalkConfig\" has fewer entries"},
+        BadClip{"NpcTalkPlayableAsset", R"({"npcTalkConfig": ["TalkA"], "str": ["A"], "strProbability": [500, 500]})",
+                "\"str\" has fewer entries"},
+        BadClip{"NpcTalkPlayableAsset", R"({"npcTalkConfig": "TalkA", "str": ["A"]})",
+                "field \"npcTalkConfig\" has the wrong type"},
+        BadClip{"NpcTalkPlayableAsset", R"({"npcTalkConfig": ["TalkA"], "str": ["A"], "randomIndex": "five"})",
+                "field \"randomIndex\" has the wrong type"},
+        BadClip{"NewHolderSpeakPlayableAsset", R"({"speakStr": 7})", "field \"speakStr\" has the wrong type"},
+        BadClip{"SetCamerFollowTargetPlayableAsset", R"({"setOrthographicSize": "big"})",
+                "field \"setOrthographicSize\" has the wrong type"}));
+
 // A camera clip's anchors name a placeholder's transform and the placeholder itself: once it
 // creates its real object, each is bound to that object, the transform to its transform.
 TEST_F(SetPieces, ReferencesToAPlaceholderAndItsComponentsMoveToTheCreatedObject) {

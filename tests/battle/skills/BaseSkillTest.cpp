@@ -114,6 +114,24 @@ TEST_F(BaseSkillTest, ExtraSkillsFireAfterTheirDelaysAndStopCancelsThePendingOne
     EXPECT_EQ(skill->GetSkillLastTime().RawValue(), (FP(300) / FP(1000) + FP::EN1).RawValue());
 }
 
+// Regression: a skill freed while its extra skill's timer (or its own warning) was pending was
+// used by the timer after it was gone.
+TEST_F(BaseSkillTest, ASkillFreedWithPendingTimersIsNotUsedByThem) {
+    for (const char* id : {"S_main", "S_warn"}) {
+        SCOPED_TRACE(id);
+        test::Peer p;
+        Strings log;
+        Record(p, log);
+        auto skill = Make(p, id);
+        skill->UseSkillDirectly(101);
+        ASSERT_FALSE(skill->syncTimerIndex->empty());
+        const std::size_t before = log.size();
+        skill.reset();
+        p.RunUntil(FP(1), kTick);
+        EXPECT_EQ(log.size(), before);
+    }
+}
+
 TEST_F(BaseSkillTest, WarningSavesItsStateAndTheUseRestrictsThroughTheDamageDelay) {
     Record(peer, uses);
     peer.characters.targets[101] = 205;

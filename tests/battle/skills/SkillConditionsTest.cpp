@@ -107,6 +107,21 @@ TEST_F(SkillConditionsTest, StoppedReloadKeepsTheCountButStillRunsTheTriggers) {
     EXPECT_EQ(log, Strings{"triggers 101"});
 }
 
+// Regression: a magazine freed while it reloaded was written by its refill timer afterwards.
+TEST_F(SkillConditionsTest, AMagazineFreedWhileReloadingIsLeftAloneByItsTimers) {
+    Strings log;
+    peer.world.runReloadTriggers = [&](int holder) { log.push_back("triggers " + std::to_string(holder)); };
+    peer.characters.targets[101] = 0;
+    auto& clip = Make<BulletNumSkillCondition>("Clip6");
+    clip.SetPropertyHolder(reinterpret_cast<PropertyHolder*>(&container), 101);
+    clip.Use(101);
+    clip.Reload();
+    ASSERT_TRUE(clip.isReloading);
+    made.clear();
+    peer.RunUntil(Ms(1100), kTick);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(SkillConditionsTest, ReloadReductionIsCappedAndEmptyPickUpReloads) {
     auto& clip = Make<BulletNumSkillCondition>("Clip6");
     clip.reloadTimeReducePercent(100);

@@ -31,6 +31,7 @@ protected:
                         {{"Chain", {{"SkillConditionName", "Interval300"}, {"Skill", "S_a;S_b;S_c"},
                                     {"NextSkillValidTime", "1000;1000"}}},
                          {"WarnedChain", {{"Skill", "S_w;S_a"}, {"NextSkillValidTime", "1000"}}},
+                         {"ShortChain", {{"Skill", "S_a;S_b;S_c"}, {"NextSkillValidTime", "1000"}}},
                          {"Volley", {{"Skill", "S_w;S_a"}}},
                          {"Charge", {{"Skill", "S_a"}, {"AccumlateTime", "500"}, {"AccumlateSkill", "S_charged"}}},
                          {"NeedsTarget", {{"SkillConditionName", "Target"}, {"Skill", "S_a"}}}});
@@ -94,6 +95,35 @@ TEST_F(SkillContainerTest, ChainStepWaitingForItsWarningRefusesTheNextPress) {
     peer.RunUntil(Ms(300), kTick);
     EXPECT_EQ(uses.size(), 1u);
     EXPECT_EQ(uses[0].substr(0, 3), "S_w");
+    EXPECT_EQ(chain.nextSkillTimerIndex, -1);
+}
+
+// Regression: a window list shorter than the chain was read past its end at the second step.
+TEST_F(SkillContainerTest, AChainWithTooFewWindowsIsLoggedAndItsMissingWindowsAreClosed) {
+    testcommon::LogCapture logs;
+    auto& chain = Make("ShortChain");
+    ASSERT_EQ(logs.Entries().size(), 1u);
+    EXPECT_EQ(logs.Entries()[0].second,
+              "SkillContainerConfig ShortChain NextSkillValidTime needs 2 entries, has 1; the missing windows are 0");
+    UseAt(chain, FP(0));
+    UseAt(chain, Ms(100));
+    UseAt(chain, Ms(200));  // the second step's window closed at once: the chain starts over
+    EXPECT_EQ(uses, (Strings{"S_a" + At(FP(0)), "S_b" + At(Ms(100)), "S_a" + At(Ms(200))}));
+}
+
+// Regression: a reload while a chain step waited for its warning reset the index the step then
+// read (-1) when it fired.
+TEST_F(SkillContainerTest, AReloadDuringAChainWarningFiresTheWarnedStep) {
+    auto& chain = Make("WarnedChain");
+    UseAt(chain, FP(0));
+    peer.RunUntil(Ms(100), kTick);
+    chain.ForceResetNextIndex();
+    events.clear();
+    peer.RunUntil(Ms(300), kTick);
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].substr(0, 3), "S_w");
+    EXPECT_EQ(events, (Strings{"GameEventOnSkillContainerUseGunWarnedChain 0"}));
+    EXPECT_EQ(chain.nextSkillIndex, -1) << "the reload's reset stands";
     EXPECT_EQ(chain.nextSkillTimerIndex, -1);
 }
 

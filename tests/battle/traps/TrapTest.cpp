@@ -146,6 +146,26 @@ TEST_F(Traps, PeriodicUsesStartAtTheDelayAndTwoEntriesOfOneContainerRunApart) {
     EXPECT_EQ(uses[&a], uses[&b]);
 }
 
+// Regression: a delay such as "2m" was read as 2 ms and a word threw out of the tick; both are
+// now logged with the trap and the key, and the trap starts without a delay on both peers.
+class TrapsWithABadDelay : public Traps, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TrapsWithABadDelay, StartAtOnce) {
+    sim::test::LogRecorder log;
+    Start([this](Peer& p, engine::Scene& scene) { AddTrap(p, scene, false, "Trap_Twice", GetParam()); });
+    RunTo(5);
+    EXPECT_TRUE(log.Contains("Trap: \"DelayTime\" is not a whole number"));
+    for (Peer* p : {&A(), &b}) {
+        p->manager->Activate();
+        BaseTrap* t = p->Get<BaseTrap>("Trap");
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isBegin);
+        EXPECT_EQ(t->delayTime.RawValue(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TrapsWithABadDelay, ::testing::Values("2m", "soon", "1.5", "99999999999"));
+
 TEST_F(Traps, APhasedEntryHoldsForItsTimeUsingItsContainerEveryTenthOfASecond) {
     Start([this](Peer& p, engine::Scene& scene) { AddTrap(p, scene, false, "Trap_Phase", nullptr); });
     RunTo(400);

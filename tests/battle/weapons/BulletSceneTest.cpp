@@ -10,7 +10,10 @@
 
 #include "battle/characters/CharacterTestSupport.h"
 #include "battle/weapons/WeaponSceneSupport.h"
+#include "common/LogCapture.h"
 #include "core/utils/UtilsMath.h"
+
+#include <algorithm>
 
 namespace battle::weapons::test {
 namespace {
@@ -28,6 +31,21 @@ std::uint64_t Digest(const std::vector<std::string>& lines) {
     return h;
 }
 
+// A character's buff slots as the circle sees them: adds and deletes, with their ticks.
+class RecordingBuffs final : public engine::Behaviour, public IAreaBuffs {
+public:
+    std::vector<std::string> log;
+    int next = 40;
+    int AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) override {
+        log.push_back(std::to_string(sim::TandemManager::Ticks()) + " add " + buffId + " by " +
+                      std::to_string(addHolderIndex) + " to " + std::to_string(targetHolderIndex));
+        return next++;
+    }
+    void DeleteBuffSkill(int index) override {
+        log.push_back(std::to_string(sim::TandemManager::Ticks()) + " delete " + std::to_string(index));
+    }
+};
+
 class BulletScene : public WeaponScene {
 public:
     void Battle(const std::string& skillId, int ticks, int fireTick = 3) {
@@ -42,6 +60,24 @@ public:
         std::vector<int> out;
         for (CharacterHealth* h : enemies) out.push_back(h->curHP());
         return out;
+    }
+    // A slime at x = 3 inside the circle the skill lays; what its buffs were told.
+    RecordingBuffs& AreaAroundASlime(const char* skillId) {
+        battle::test::LoadCharacterSamples();
+        LoadRows();  // the samples bring their own skill table
+        engine::GameObject& slime = world.World().CreateObject("Slime", *scene);
+        slime.SetLayer(kEnemyLayer);
+        slime.AddComponent<sim::TDTransform2D>().SetPosition(TDVector2(FP(3), FP::Zero));
+        auto& holder = slime.AddComponent<PropertyHolder>();
+        holder.propertyConfigId = "Slime";
+        holder.layer = kEnemyLayer;
+        auto& item = slime.AddComponent<sim::FastPhysicsItem>();
+        item.SetSize(TDVector2(FP(1), FP(1)));
+        item.customData = engine::Ref<engine::Object>(&holder);
+        auto& buffs = slime.AddComponent<RecordingBuffs>();
+        Start(skillId, 3);
+        RunTo(80);
+        return buffs;
     }
 };
 
@@ -235,36 +271,29 @@ TEST(TargetGroundStabTest, NearestFirstTiesByHolderIndexAndGoldByRarity) {
 namespace battle::weapons::test {
 namespace {
 
-// A character's buff slots as the circle sees them: adds and deletes, with their ticks.
-class RecordingBuffs final : public engine::Behaviour, public IAreaBuffs {
-public:
-    std::vector<std::string> log;
-    int next = 40;
-    int AddBuffSkill(const std::string& buffId, int addHolderIndex, int targetHolderIndex) override {
-        log.push_back(std::to_string(sim::TandemManager::Ticks()) + " add " + buffId + " by " +
-                      std::to_string(addHolderIndex) + " to " + std::to_string(targetHolderIndex));
-        return next++;
-    }
-    void DeleteBuffSkill(int index) override {
-        log.push_back(std::to_string(sim::TandemManager::Ticks()) + " delete " + std::to_string(index));
-    }
-};
+// Regression: move changes without their five parameters or four speeds each read past the
+// lists; the row is named and the bullet keeps its first move, as a row without changes.
+class BulletsWithUnpairedMoveChanges : public BulletScene,
+                                       public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(BulletsWithUnpairedMoveChanges, KeepTheFirstMove) {
+    const auto& [skillId, logged] = GetParam();
+    testcommon::LogCapture log;
+    Battle(skillId, 110);
+    EXPECT_EQ(Hp(), (std::vector<int>{90, 100, 100})) << "straight on into E1";
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].first, 17);
+    const auto entries = log.Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == logged; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BulletsWithUnpairedMoveChanges,
+                         ::testing::Values(std::pair{"S_turnShort", "BulletConfig B_turnShort MoveParam needs 5 entries, has 2"},
+                                           std::pair{"S_turnNoSpeeds",
+                                                     "BulletConfig B_turnNoSpeeds MoveSpeedChange needs 4 entries, has 0"}));
 
 TEST_F(BulletScene, AreaBulletKeepsItsBuffsOnWhoStandsInside) {
-    battle::test::LoadCharacterSamples();
-    LoadRows();  // the samples bring their own skill table
-    engine::GameObject& slime = world.World().CreateObject("Slime", *scene);
-    slime.SetLayer(kEnemyLayer);
-    slime.AddComponent<sim::TDTransform2D>().SetPosition(TDVector2(FP(3), FP::Zero));
-    auto& holder = slime.AddComponent<PropertyHolder>();
-    holder.propertyConfigId = "Slime";
-    holder.layer = kEnemyLayer;
-    auto& item = slime.AddComponent<sim::FastPhysicsItem>();
-    item.SetSize(TDVector2(FP(1), FP(1)));
-    item.customData = engine::Ref<engine::Object>(&holder);
-    auto& buffs = slime.AddComponent<RecordingBuffs>();
-    Start("S_area", 3);
-    RunTo(80);
+    RecordingBuffs& buffs = AreaAroundASlime("S_area");
     // Enemies (kind 0) and everything (kind 4) both match: two buffs at the first contact, both
     // taken off when the circle ends with its 1 s life and its trigger lets everyone out.
     ASSERT_EQ(buffs.log.size(), 4u) << ::testing::PrintToString(buffs.log);
@@ -274,6 +303,18 @@ TEST_F(BulletScene, AreaBulletKeepsItsBuffsOnWhoStandsInside) {
     EXPECT_EQ(buffs.log[3], "53 delete 41");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].second, services.spawns.at(0).position) << "it never moved";
+}
+
+// Regression: an area row with fewer buffs than target kinds read past its buff list; it now
+// names the row and the column and keeps no buff on anyone.
+TEST_F(BulletScene, AnAreaWithFewerBuffsThanTargetKindsKeepsNone) {
+    testcommon::LogCapture log;
+    RecordingBuffs& buffs = AreaAroundASlime("S_areaNoBuffs");
+    EXPECT_TRUE(buffs.log.empty()) << ::testing::PrintToString(buffs.log);
+    const auto entries = log.Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
+        return e.second == "BulletConfig B_areaNoBuffs BuffSkill needs 2 entries, has 1";
+    }));
 }
 
 }  // namespace

@@ -153,7 +153,14 @@ protected:
                                {"BuffSkill", "Buff_Slow;Buff_Mark"}}},
                    {"B_turn", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "0"},
                                {"MoveChangeDeltaTime", "200"}, {"MoveParam", "1;-900;0;0;0"},
-                               {"MoveSpeedChange", "10000;0;0;0"}}}});
+                               {"MoveSpeedChange", "10000;0;0;0"}}},
+                   // Rows whose lists do not pair up with their move changes or target kinds.
+                   {"B_turnShort", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "0"},
+                                    {"MoveChangeDeltaTime", "200"}, {"MoveParam", "1;-900"}, {"MoveSpeedChange", "10000;0;0;0"}}},
+                   {"B_turnNoSpeeds", {{"MoveSpeed", "10000;0;0;0"}, {"LiveTime", "2000"}, {"PenetrateNum", "0"},
+                                       {"MoveChangeDeltaTime", "200"}, {"MoveParam", "1;-900;0;0;0"}}},
+                   {"B_areaNoBuffs", {{"MoveSpeed", "0;0;0;0"}, {"LiveTime", "1000"}, {"PenetrateNum", "0"}, {"Target", "0;4"},
+                                      {"BuffSkill", "Buff_Slow"}}}});
         LoadTable("LauncherConfig",
                   {{"L_one", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.Stop"}, {"StartLength", "0"},
                               {"AimTargetType", "3"}}},
@@ -174,12 +181,19 @@ protected:
                                {"StartLength", "3000"}, {"AimTargetType", "3"}}},
                    {"L_turn", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.Turn"},
                                {"StartLength", "0"}, {"AimTargetType", "3"}}},
+                   {"L_turnShort", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.TurnShort"},
+                                    {"StartLength", "0"}, {"AimTargetType", "3"}}},
+                   {"L_turnNoSpeeds", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.Bolt.TurnNoSpeeds"},
+                                       {"StartLength", "0"}, {"AimTargetType", "3"}}},
+                   {"L_areaNoBuffs", {{"LauncherPath", "Assets.Launcher.One"}, {"BulletPath", "Assets.AreaNoBuffs"},
+                                      {"StartLength", "3000"}, {"AimTargetType", "3"}}},
                    {"L_waves", {{"LauncherPath", "Assets.Launcher.Fan"}, {"BulletPath", "Assets.Bolt.Stop"},
                                 {"StartLength", "500;1000;1500"}, {"DelayTime", "100;200"}, {"AimTargetType", "3"}}},
                    {"L_fixed", {{"LauncherPath", "Assets.Launcher.Row"}, {"BulletPath", "Assets.Bolt.Ghost"},
                                 {"StartLength", "1000"}, {"PositionType", "1"}, {"AimTargetType", "3"}}}});
         std::vector<skills::test::Row> skills;
-        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice", "L_stab", "L_area"}) {
+        for (const char* l : {"L_one", "L_pierce", "L_ghost", "L_through", "L_turn", "L_waves", "L_fixed", "L_arrow", "L_ice", "L_stab",
+                              "L_area", "L_turnShort", "L_turnNoSpeeds", "L_areaNoBuffs"}) {
             skills.push_back({std::string("S") + (l + 1), {{"ClassName", "CreatePrefabSkill"}, {"Damage", "0;10;10"}, {"Launcher", l}}});
         }
         LoadTable("SkillConfig", skills);
@@ -199,7 +213,9 @@ protected:
                                                                           {"Assets.Bolt.Pierce", "B_pierce"},
                                                                           {"Assets.Bolt.Ghost", "B_ghost"},
                                                                           {"Assets.Bolt.Through", "B_through"},
-                                                                          {"Assets.Bolt.Turn", "B_turn "}}) {
+                                                                          {"Assets.Bolt.Turn", "B_turn "},
+                                                                          {"Assets.Bolt.TurnShort", "B_turnShort"},
+                                                                          {"Assets.Bolt.TurnNoSpeeds", "B_turnNoSpeeds"}}) {
             engine::GameObject& t = world.World().CreateTemplate(path);
             t.AddComponent<sim::TDTransform2D>();
             auto& trigger = t.AddComponent<sim::FastPhysicsTrigger>();
@@ -220,15 +236,16 @@ protected:
             b.triggerHeight = 500;
             services.RegisterTemplate("Assets.Arrow", t);
         }
-        {
-            engine::GameObject& t = world.World().CreateTemplate("Assets.Area");
+        for (const auto& [path, row] : std::map<std::string, std::string>{{"Assets.Area", "B_area"},
+                                                                          {"Assets.AreaNoBuffs", "B_areaNoBuffs"}}) {
+            engine::GameObject& t = world.World().CreateTemplate(path);
             t.AddComponent<sim::TDTransform2D>();
             t.AddComponent<sim::FastPhysicsTrigger>().isStatic = true;
             auto& b = t.AddComponent<BaseBulletMatrix>();
-            b.bulletConfig = "B_area";
+            b.bulletConfig = row;
             b.triggerWidth = 2000;
             b.triggerHeight = 2000;
-            services.RegisterTemplate("Assets.Area", t);
+            services.RegisterTemplate(path, t);
         }
         {
             engine::GameObject& t = world.World().CreateTemplate("Assets.Ice");

@@ -35,12 +35,20 @@ class Probe : public TandemBehaviour {
 public:
     std::string tag;
     std::function<void(Probe&)> onUpdate;
-    void OnSyncedStart() override { Journal().push_back(tag + ".start"); }
+    // The call ("start", "update" or "late") that fails with a data error.
+    std::string failIn;
+    void OnSyncedStart() override { Note("start"); }
     void OnSyncedUpdate() override {
-        Journal().push_back(tag + ".update");
+        Note("update");
         if (onUpdate) onUpdate(*this);
     }
-    void OnSyncedLateUpdate() override { Journal().push_back(tag + ".late"); }
+    void OnSyncedLateUpdate() override { Note("late"); }
+
+private:
+    void Note(const std::string& call) {
+        Journal().push_back(tag + "." + call);
+        if (failIn == call) throw std::runtime_error("bad cell of " + tag);
+    }
 };
 
 class OtherProbe final : public Probe {};
@@ -383,6 +391,46 @@ TEST_F(Manager, SyncedDisableOfAnObjectWithoutComponentsLeavesItsChildrenRunning
     ASSERT_TRUE(Step());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"child.update", "child.late"}));
 }
+
+// A component that fails in its start or a pass stops its own object only: the objects after
+// it start and run on in the same tick, and the failed one is never called again.
+struct FailureCase {
+    std::string failIn;
+    std::vector<std::string> firstTick;
+};
+class ManagerFailure : public Manager, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ManagerFailure, AFailingComponentStopsOnlyItsOwnObject) {
+    const FailureCase& c = GetParam();
+    AddProbe("a", "a");
+    Probe& bad = AddProbe("b", "b");
+    bad.failIn = c.failIn;
+    bad.GetGameObject().AddComponent<OtherProbe>().tag = "b2";
+    AddProbe("c", "c");
+    LocalManager();
+    world.Frame();
+    // The failing component's object also holds "b2" (called before "b"): it stops with it.
+    std::vector<std::string> journal = Journal();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b2.update"), c.failIn == "start" ? 0 : 1);
+    std::erase_if(journal, [](const std::string& l) { return l.starts_with("b2."); });
+    ASSERT_GE(journal.size(), c.firstTick.size());
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + static_cast<long>(c.firstTick.size())),
+              c.firstTick);
+    EXPECT_TRUE(log.Contains("lockstep On")) << "the failure is logged";
+    EXPECT_TRUE(log.Contains("on b: bad cell of b"));
+    Journal().clear();
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a.update", "c.update", "a.late", "c.late"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ManagerFailure,
+    ::testing::Values(
+        FailureCase{"start", {"a.start", "b.start", "c.start", "a.update", "c.update", "a.late", "c.late"}},
+        FailureCase{"update", {"a.start", "b.start", "c.start", "a.update", "b.update", "c.update", "a.late", "c.late"}},
+        FailureCase{"late",
+                    {"a.start", "b.start", "c.start", "a.update", "b.update", "c.update", "a.late", "b.late", "c.late"}}),
+    [](const ::testing::TestParamInfo<FailureCase>& p) { return p.param.failIn; });
 
 // The broadphase as the manager sees it: its calls, in order.
 class JournalBroadphase final : public ILockstepBroadphase, public ILockstepStepJobs {

@@ -1,0 +1,44 @@
+// Whole numbers from level data: only a whole number in int range is taken, anything else is
+// logged with its object and key and read as missing.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/level/SerializeData.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+
+namespace battle::level::test {
+namespace {
+
+struct IntCase {
+    const char* text;
+    std::optional<int> value;
+};
+
+// Regression: std::stoi read "2m" as 2 and threw a bare "stoi" out of the tick for a word.
+TEST(SerializeDataInt, OnlyAWholeNumberInRangeIsRead) {
+    const std::vector<IntCase> cases{
+        {"1500", 1500}, {"-3", -3}, {" 7 ", 7}, {"", std::nullopt}, {"2m", std::nullopt}, {"abc", std::nullopt},
+        {"1.5", std::nullopt}, {"0x10", std::nullopt}, {"99999999999", std::nullopt}, {"-", std::nullopt},
+        {"2147483647", 2147483647}, {"2147483648", std::nullopt},
+    };
+    sim::test::TestWorld world;
+    engine::GameObject& o = world.World().CreateObject("Trigger_7", world.AddScene("Level"));
+    auto& data = o.AddComponent<SerializeData>();
+    sim::test::LogRecorder log;
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        data.entries.clear();
+        data.Set("RewardTime", c.text);
+        log.Clear();
+        EXPECT_EQ(data.FindInt("RewardTime"), c.value);
+        const bool named = log.Contains("Trigger_7: \"RewardTime\" is not a whole number: \"" + std::string(c.text) + "\"");
+        EXPECT_EQ(named, !c.value && *c.text != '\0');
+    }
+    EXPECT_EQ(data.FindInt("Missing"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace battle::level::test
