@@ -25,11 +25,13 @@
 #include "config/tables/ShopConfig.h"
 #include "config/tables/TreasureConfig.h"
 #include "core/utils/UtilsRandom.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
+#include "sim/math/SaturatingInt.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -43,6 +45,8 @@ namespace {
 
 constexpr const char* kNoMoneyToast = "金币不足";
 constexpr int kCamp2Layer = 10;
+// The most items one chest places: each is an object made in the tick that opens it.
+constexpr int kMaxChestItems = 1000;
 
 FP Ms(int ms) { return FP(ms) / FP(1000); }
 
@@ -93,7 +97,14 @@ void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
     auto entries = std::make_shared<std::vector<config::DroppedItem>>(config::ChooseTreasureEntries(*row, scale));
     int total = 0;
-    for (const auto& e : *entries) total += e.count;
+    for (const auto& e : *entries) total = sim::SatAdd(total, e.count);
+    // Every position becomes an object in this tick: a row asking for more is placed up to the
+    // bound, and the entries past it drop nothing.
+    if (total > kMaxChestItems) {
+        engine::Logger::Error("TreasureConfig " + id + ": " + std::to_string(total) + " items, placing " +
+                              std::to_string(kMaxChestItems));
+        total = kMaxChestItems;
+    }
     const TDVector2 chestPos = chest->Position();
     DropUtils::GetItemPositionFromTreasure(
         chestPos, total,
