@@ -10,6 +10,7 @@
 
 #include "battle/characters/CharacterTestSupport.h"
 #include "battle/weapons/WeaponSceneSupport.h"
+#include "config/tables/LauncherConfig.h"
 #include "core/utils/UtilsMath.h"
 
 namespace battle::weapons::test {
@@ -274,6 +275,37 @@ TEST_F(BulletScene, AreaBulletKeepsItsBuffsOnWhoStandsInside) {
     EXPECT_EQ(buffs.log[3], "53 delete 41");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].second, services.spawns.at(0).position) << "it never moved";
+}
+
+}  // namespace
+}  // namespace battle::weapons::test
+
+namespace battle::weapons::test {
+namespace {
+
+// Regression: CreateNum 2,000,000,000 (or a line of 1/1000 steps) set that many timers per line.
+TEST(GroundStabCountTest, StabsPerLineHaveABound) {
+    struct Case {
+        const char* row;
+        std::int64_t asked;
+        int laid;
+    };
+    const Case cases[] = {
+        {"s$0$P$$0$0$0$0$0$$$0$B$3000$100$6$0$$$0$0$0", 6, 6},
+        {"s$0$P$$0$0$0$0$0$$$0$B$3000$100$2000000000$0$$$0$0$0", 2000000000, GroundStabLauncher::kMaxStabs},
+        {"s$0$P$$0$0$0$0$0$$$0$B$1$100$-1$0$$$0$0$0", 20000, GroundStabLauncher::kMaxStabs},
+        {"s$0$P$$0$0$0$0$0$$$0$B$3000$100$-1$0$$$0$0$0", 6, 6},
+    };
+    for (const Case& c : cases) {
+        config::LauncherConfig::LoadInstance(c.row);
+        sim::test::TestWorld world;
+        engine::GameObject& o = world.World().CreateObject("stab", world.AddScene("Stab"));
+        auto& stab = o.AddComponent<GroundStabLauncher>();
+        stab.row = config::LauncherConfig::Current().Get("s");
+        stab.deltaLength = core::Utils::ToMilliFP(stab.row->DeltaLength);
+        EXPECT_EQ(stab.AskedStabs(), c.asked) << c.row;
+        EXPECT_EQ(stab.StabCount(), c.laid) << c.row;
+    }
 }
 
 }  // namespace
