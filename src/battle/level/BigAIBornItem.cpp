@@ -239,8 +239,8 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
     for (std::size_t i = 0; i < itemRow->Type->size(); ++i) {
         const int ti = static_cast<int>(i);
         int n = itemRow->Num && i < itemRow->Num->size() ? (*itemRow->Num)[i] : 0;
-        n += config::BigAIBornItemPlayerAddNum(*itemRow, ti, players);
-        if (config::BigAIBornItemUsesAddNum(*itemRow, ti)) n += LevelManager::Instance().CalculateAIBornAddNum();
+        n = sim::SatAdd(n, config::BigAIBornItemPlayerAddNum(*itemRow, ti, players));
+        if (config::BigAIBornItemUsesAddNum(*itemRow, ti)) n = sim::SatAdd(n, LevelManager::Instance().CalculateAIBornAddNum());
         const bool extra = config::BigAIBornItemUsesBornMore(*itemRow, ti);
         const int group = (*itemRow->Type)[i];
         const auto found = posDic.find(group);
@@ -280,7 +280,7 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
         }
         for (const TDVector2& p : points) BornCharacters(p, itemRow, ti, 1, extra, s, isBoss);
         // The count asked for, not the count made.
-        if (BigAiBornType == 2) waves.DreamMonsterNum += n;
+        if (BigAiBornType == 2) waves.DreamMonsterNum = sim::SatAdd(waves.DreamMonsterNum, n);
     }
 }
 
