@@ -31,7 +31,6 @@
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
-#include "sim/math/SaturatingInt.h"
 #include "sim/lockstep/TandemGetItemPositionFromTreasureExecuteData.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -45,8 +44,6 @@ namespace {
 
 constexpr const char* kNoMoneyToast = "金币不足";
 constexpr int kCamp2Layer = 10;
-// The most items one chest places: each is an object made in the tick that opens it.
-constexpr int kMaxChestItems = 1000;
 
 FP Ms(int ms) { return FP(ms) / FP(1000); }
 
@@ -96,15 +93,8 @@ void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
     const auto& row = config::TreasureConfig::Current().Get(id);
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
     auto entries = std::make_shared<std::vector<config::DroppedItem>>(config::ChooseTreasureEntries(*row, scale));
-    int total = 0;
-    for (const auto& e : *entries) total = sim::SatAdd(total, e.count);
-    // Every position becomes an object in this tick: a row asking for more is placed up to the
-    // bound, and the entries past it drop nothing.
-    if (total > kMaxChestItems) {
-        engine::Logger::Error("TreasureConfig " + id + ": " + std::to_string(total) + " items, placing " +
-                              std::to_string(kMaxChestItems));
-        total = kMaxChestItems;
-    }
+    // Entries past the bound of placements drop nothing.
+    const int total = config::ChestPlacements(*entries, id);
     const TDVector2 chestPos = chest->Position();
     DropUtils::GetItemPositionFromTreasure(
         chestPos, total,
