@@ -318,6 +318,7 @@ bool DevServer::Start() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   tickHandoff_.clear();  // the figures are this run's
   tickHandoffMaxUs_ = 0;
+  tickCopiesHandedOff_ = 0;
   ENetAddress address;
   if (enet_address_set_host_ip(&address, settings_.address.c_str()) != 0) {
     Log(LogLevel::Error, "devserver: not a numeric address: " + settings_.address);
@@ -770,6 +771,7 @@ void DevServer::NoteTicksFlushed(Transport& t) {
     t.handoffMaxUs = std::max(t.handoffMaxUs, us);
     ++t.handoff[static_cast<size_t>(std::min<int64_t>(us / kHandoffBucketUs, static_cast<int64_t>(t.handoff.size()) - 1))];
   }
+  tickCopiesHandedOff_ += t.ticksInFlush.size();
   t.ticksInFlush.clear();
 }
 

@@ -100,6 +100,9 @@ class DevServer : public ServerApi {
     double maxMs = 0;
   };
   TickHandoff TickHandoffFigures() const;
+  // The copies counted in those figures so far (readable while running): a copy counts when the
+  // host's flush after its send is done, which may be after the peer has it.
+  uint64_t TickCopiesHandedOff() const { return tickCopiesHandedOff_.load(); }
   static constexpr int64_t kHandoffBucketUs = 10;
 
  private:
@@ -218,6 +221,7 @@ class DevServer : public ServerApi {
   int64_t sendingTickDueMs_ = 0;  // while a relay tick is being sent: when it was due
   std::vector<uint32_t> tickHandoff_;  // by kHandoffBucketUs, the transports' at Stop()
   int64_t tickHandoffMaxUs_ = 0;
+  std::atomic<uint64_t> tickCopiesHandedOff_{0};
   // Relay ticks by when they are due (room keys; an entry may be stale, checked when due).
   using DueTick = std::pair<int64_t, std::string>;
   std::priority_queue<DueTick, std::vector<DueTick>, std::greater<>> dueTicks_;

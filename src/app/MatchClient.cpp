@@ -321,6 +321,7 @@ int MatchClient::Run() {
     login.log = options_.logServer.empty() ? nullptr : &beacons;
     bool disconnected = false;
     login.disconnect = [&] { disconnected = true; };
+    login.accountRefused = [&store] { return store.loginFillRefused(); };
     const auto started = Clock::now();
     session::TutorialMenuMgr menu(peer, net, hooks, [&started] {
         return std::chrono::duration<double>(Clock::now() - started).count();
@@ -755,7 +756,7 @@ int MatchClient::Run() {
                     roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
                     match::MatchQuitSteps quit;
                     quit.flushOutgoing = [&peer] { peer.SendOutgoingCommands(); };
-                    quit.saveReplay = [&battle] { battle->Manager().SaveRecord(); };
+                    quit.saveReplay = [&battle] { (void)battle->Manager().SaveRecord(); };  // a failure is logged
                     quit.leaveRoom = [&peer] {
                         core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
                         peer.LeaveRoom(false, true);

@@ -60,14 +60,19 @@ void ChangeConfigValueManager::ChangeConfig(int64_t serverTime,
   if (!configNameList_.empty() && !newLoadConfig_) {
     throw ConfigError("ChangeConfigValueManager has no config source");
   }
-  // A table leaves the list once it has been loaded anew; one whose load fails stays, with those
-  // after it, for the next pass.
-  while (!configNameList_.empty()) {
-    const std::string name = configNameList_.front();
-    Init(*newLoadConfig_, name, false);
-    configNameList_.erase(configNameList_.begin());
-    AddOnce(changed, name);
+  // A table leaves the list once it has been loaded anew; one whose load fails is logged and
+  // stays for the next pass (its old rows stay in use), and the others of the pass go on.
+  std::vector<std::string> failed;
+  for (const std::string& name : configNameList_) {
+    try {
+      Init(*newLoadConfig_, name, false);
+      AddOnce(changed, name);
+    } catch (const ConfigError& e) {
+      engine::Logger::Error("reloading " + name + " failed, its old rows stay in use: " + e.what());
+      failed.push_back(name);
+    }
   }
+  configNameList_ = std::move(failed);
 
   for (const ChangeBaseSettingConfig::RowPtr& row : running) {
     const std::string& table = row->RePlacedConfig;

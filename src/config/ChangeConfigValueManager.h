@@ -36,8 +36,9 @@ class ChangeConfigValueManager {
   void SetNewLoadConfig(std::shared_ptr<ILoadConfig> source) { newLoadConfig_ = std::move(source); }
 
   // One pass over the login reply's entries. An entry whose id has no ChangeBaseSettingConfig
-  // row is skipped with an error log. A replaced or replacing row missing from its table throws
-  // the table's Get message (swaps done before it stay).
+  // row is skipped with an error log, and so is a reload that fails (the table stays queued for
+  // the next pass). A replaced or replacing row missing from its table throws the table's Get
+  // message (swaps done before it stay).
   void ChangeConfig(int64_t serverTime, std::span<const ConfigReplacement> datas);
 
   // The same for any list of records with ID and replacedTime (the login reply's own type).

@@ -179,6 +179,13 @@ void LoginManager::OnLogin(const net::S2C_Login& reply) {
       isRecordClientVisitorUid = false;
     }
   }
+  const bool entering = reply.rtCode == 2001 || reply.rtCode == 2002 || reply.rtCode == 4038;
+  if (entering && accountRefused && accountRefused()) {
+    engine::Logger::Error("login reply " + std::to_string(reply.rtCode) + " not taken by the account store: not entering the game");
+    if (disconnect) disconnect();
+    if (onLoginRefused) onLoginRefused();
+    return;
+  }
   switch (reply.rtCode) {
     case 2001:
       if (resend && resendDue_) {

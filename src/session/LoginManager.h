@@ -69,6 +69,9 @@ class LoginManager : public room::KelBehaviour {
   // Hears every login reply first (the account store's fill); the refusal reset of the screen.
   std::function<void(const net::S2C_Login&)> onLoginReply;
   std::function<void()> onLoginRefused;
+  // Whether the account store refused the reply it heard first (it could not be applied): such
+  // a reply is handled as a refused login, not entered on.
+  std::function<bool()> accountRefused;
 
   bool VisitorLogin();
   bool EmailLogin(const std::string& email, const std::string& password, bool isRegister);

@@ -165,10 +165,17 @@ TEST_F(ChangeConfigValueManagerTest, ReloadOfOneTableKeepsTheRestOfTheRegistry) 
   EXPECT_EQ(Reads(*source, "NoSuchConfig"), 0u);
 }
 
+// Regression: a failed reload threw out of every later pass (and so out of every login).
 TEST_F(ChangeConfigValueManagerTest, FailedReloadStaysQueuedForTheNextPass) {
   source->texts.erase("BaseSettingConfig");
-  EXPECT_THROW(manager.ChangeConfig(1000, std::vector<ConfigReplacement>{{"swapVit", 1}}), ConfigError);
-  EXPECT_EQ(manager.ConfigNameList(), std::vector<std::string>{"BaseSettingConfig"});
+  for (int pass = 0; pass < 2; ++pass) {
+    errors.clear();
+    EXPECT_NO_THROW(manager.ChangeConfig(1000, std::vector<ConfigReplacement>{{"swapVit", 1}, {"swapOther", 2000}}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("reloading BaseSettingConfig failed, its old rows stay in use: ", 0), 0u) << errors[0];
+    EXPECT_EQ(manager.ConfigNameList(), std::vector<std::string>{"BaseSettingConfig"});
+  }
+  EXPECT_EQ(Settings().Get("Other")->Value1, 200);  // the running entry of the pass still applied
   source->texts["BaseSettingConfig"] = "VitalityMax$$$7$$$$\n" + test::kCardPackageSettingRows;
   manager.ChangeConfig(1000, std::vector<ConfigReplacement>{});
   EXPECT_EQ(Settings().Get("VitalityMax")->Value1, 7);

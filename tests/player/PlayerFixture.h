@@ -104,6 +104,12 @@ class PlayerTablesFixture : public ::testing::Test {
     source_->texts[std::string(table)] = text;
   }
 
+  // Loads every table anew from the current texts (after Table calls of a test).
+  void ReloadTables() {
+    config::ConfigManager::ResetForTesting();
+    config::ConfigManager::Init(*source_, false);
+  }
+
   // Counts raises of the named events, in order.
   void Record(const std::vector<std::string_view>& names) {
     for (auto name : names) {

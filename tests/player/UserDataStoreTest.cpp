@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "PlayerFixture.h"
@@ -332,6 +333,54 @@ TEST_F(StoreTest, RefusedOrUnreadableLoginLeavesTheStoreIntact) {
   EXPECT_NE(std::find(errors.begin(), errors.end(), "传入Version有误为abc"), errors.end());
 }
 
+// Regression: one out-of-range index (a first-recharge day past its list, an achievement outside
+// every red-dot group) refused the whole reply while the login still went on to the lobby.
+TEST_F(StoreTest, OutOfRangeLoginEntriesAreSkippedAndARefusedFillIsKnown) {
+  UserDataServices services = Services();
+  services.lastAchievementId = [] { return 5; };  // no red-dot groups at all
+  store = std::make_unique<UserDataManager>(net, services);
+  auto login = RecordedLogin();
+  login.firstRechargeInfoData = Make<net::S2C_FirstRechargeInfoData>([](auto& f) {
+    f.day = 7;
+    f.getType = std::vector<int32_t>{1, 0};
+  });
+  Deliver(login);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_FALSE(store->loginFillRefused());
+  EXPECT_FALSE(store->data().isGetFirtRecharge);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "login reply: firstRechargeInfoData day 7 is past its 2 getType entries; skipped",
+                        "login reply: achievement 10001 is in no group of 0; its red dot is skipped"}));
+
+  auto repeated = RecordedLogin();
+  repeated.achievementData->push_back(repeated.achievementData->front());
+  Deliver(repeated);
+  EXPECT_TRUE(store->loginFillRefused());
+  Deliver(login);
+  EXPECT_FALSE(store->loginFillRefused());
+}
+
+// Regression: an override that could not be applied threw out of the login handler before the
+// account was filled.
+TEST_F(StoreTest, AFailingConfigOverrideStillFillsTheAccount) {
+  Table("ChangeBaseSettingConfig", {{"bad", {{"RePlacedConfig", "BaseSettingConfig"}, {"IsString", "0"},
+                                             {"BeReplacedStringID", "VitalityMax"}, {"RePlacedStringID", "Nope"}}}});
+  ReloadTables();
+  store = std::make_unique<UserDataManager>(net, Services());
+  auto login = RecordedLogin();
+  login.curLoginTime = 1;
+  login.rePlacedConfigArray.emplace();
+  login.rePlacedConfigArray->push_back(Make<net::RePlacedConfigData>([](auto& d) {
+    d.ID = std::string("bad");
+    d.replacedTime = 1000;
+  }));
+  errors.clear();
+  Deliver(login);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_FALSE(store->loginFillRefused());
+  EXPECT_EQ(errors, std::vector<std::string>{"login reply: config overrides not applied: BaseSettingConfig Nope 找不到"});
+}
+
 // One recorded reply per case, applied to the store after the recorded login.
 struct HandlerCase {
   const char* name;
@@ -546,6 +595,105 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
     c.check(*store);
     EXPECT_EQ(raised, c.events);
   }
+}
+
+// Regression: replies with counts or indexes far outside what the tables hold queued a line
+// 3,000,000 times, threw out of the handler or overflowed the balances.
+TEST_F(StoreTest, RepliesWithOutOfRangeValuesAreBoundedOrRefusedWithALogLine) {
+  struct BadReply {
+    const char* name;
+    std::function<std::unique_ptr<net::BaseProtocol>()> reply;
+    std::function<void(UserDataManager&)> check;
+    std::string error;  // the start of the logged line; empty: none
+  };
+  const std::vector<BadReply> cases = {
+      {"speaker asked 3,000,000 times", Reply<net::S2C_ServerSpeaker>([](auto& m) {
+         m.content = std::string("hi");
+         m.time = 3000000;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.speakerQueue().size(), 100u); },
+       "S2C_ServerSpeaker time 3000000: shown 100 times"},
+      {"refresh count below the range", Reply<net::S2C_RefreshShop>([](auto& m) {
+         m.outsideShopConfig = std::string("MagicShop");
+         m.refreshTimeNumLeft = INT_MIN;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 100); },
+       "S2C_RefreshShop refreshTimeNumLeft -2147483648: MagicShop has no refresh cost 2147483650"},
+      {"refresh count above the shop's", Reply<net::S2C_RefreshShop>([](auto& m) {
+         m.outsideShopConfig = std::string("MagicShop");
+         m.refreshTimeNumLeft = 3;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 100); },
+       "S2C_RefreshShop refreshTimeNumLeft 3: MagicShop has no refresh cost -1"},
+      {"treasure of int.MaxValue diamonds", Reply<net::S2C_OpenTreasure>([](auto& m) {
+         m.itemData.emplace();
+         m.itemData->push_back(Make<net::S2C_TreasureItemData>([&](auto& i) {
+           i.openTreasureItemId = std::string("gem");
+           i.num = INT_MAX;
+         }));
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), INT_MAX); }, ""},
+      {"talent level-up of a type past the ids", Reply<net::S2C_LevelUpNewTalent>([](auto& m) {
+         m.role = std::string("Scat");
+         m.type = INT_MAX;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 100); },
+       "S2C_LevelUpNewTalent type 2147483647: no talent level row"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store = std::make_unique<UserDataManager>(net, Services());
+    auto login = RecordedLogin();
+    Deliver(login);
+    errors.clear();
+    auto reply = c.reply();
+    Deliver(*reply);
+    c.check(*store);
+    if (c.error.empty()) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0], c.error);
+    }
+  }
+}
+
+// Regression: a stored hero or skin id with a number past int.MaxValue aborted the client.
+TEST_F(StoreTest, StoredIdsWithUnreadableNumbersAreLoggedNotThrown) {
+  struct IdCase {
+    std::string id;
+    int skin;
+    int index;
+    int level;
+    bool logged;
+  };
+  const std::vector<IdCase> cases = {
+      {"BloodMage12", 12, 0, 12, false},
+      {"BloodMage", 0, 0, 0, false},
+      {"BloodMage99999999999", 0, -1, -1, true},
+      {"BloodMage2147483648", 0, -1, -1, true},
+      {"BloodMage2147483647", INT_MAX, 0, INT_MAX, false},
+  };
+  for (const IdCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    errors.clear();
+    std::optional<std::string> hero;
+    int skin = -5;
+    EXPECT_NO_THROW(UserDataManager::GetCharacterNameAndSkinId(c.id, hero, skin));
+    EXPECT_EQ(hero, std::optional<std::string>("BloodMage"));
+    EXPECT_EQ(skin, c.skin);
+    int index = -5, level = -5;
+    EXPECT_NO_THROW(UserDataManager::GetCharacterIndexAndLevel(c.id, index, level));
+    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(level, c.level);
+    EXPECT_EQ(errors.size(), c.logged ? 2u : 0u);
+  }
+  errors.clear();
+  int index = -5, level = -5;
+  UserDataManager::GetCharacterIndexAndLevel("BloodMageX", index, level);
+  EXPECT_EQ(index, -1);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "stored id 'BloodMageX': number 'X' is not a level or skin");
 }
 
 TEST_F(StoreTest, StateFollowsTheRoomClient) {

@@ -139,6 +139,38 @@ TEST_F(LoginParametersTest, EveryResultCodeTakesItsBranch) {
   }
 }
 
+// Regression: a reply the account store could not apply still entered the lobby.
+TEST_F(LoginParametersTest, AReplyTheAccountStoreRefusedIsNotEnteredOn) {
+  bool refusedByStore = true;
+  int resets = 0;
+  login->accountRefused = [&] { return refusedByStore; };
+  login->onLoginRefused = [&] { ++resets; };
+  for (const int16_t code : {int16_t{2001}, int16_t{2002}, int16_t{4038}}) {
+    scenes.clear();
+    nameConfirm = nullptr;
+    realNameConfirm = nullptr;
+    disconnects = 0;
+    net::S2C_Login reply;
+    reply.rtCode = code;
+    reply.uid = std::string("g1");
+    reply.nickname = std::string("Nick");
+    Deliver(reply);
+    EXPECT_TRUE(scenes.empty()) << code;
+    EXPECT_FALSE(nameConfirm) << code;
+    EXPECT_FALSE(realNameConfirm) << code;
+    EXPECT_EQ(disconnects, 1) << code;
+  }
+  EXPECT_EQ(resets, 3);
+  refusedByStore = false;
+  net::S2C_Login reply;
+  reply.rtCode = 2001;
+  reply.uid = std::string("g1");
+  reply.nickname = std::string("Nick");
+  reply.realType = 1;
+  Deliver(reply);
+  EXPECT_FALSE(scenes.empty());
+}
+
 TEST_F(LoginParametersTest, NameRuleChecksThePatternThenTheLengthInUtf16Units) {
   hooks.translate = [](const std::string& key) {
     return key == "名称规范正则" ? std::string("[A-Za-z0-9\\p{Han}]+") : key;

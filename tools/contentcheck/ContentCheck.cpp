@@ -270,7 +270,16 @@ std::string_view TargetName(const Reference& ref) {
 
 std::span<const Reference> GameReferences() { return kGameReferences; }
 
-std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Reference> references) {
+std::span<const ListGroup> GameListGroups() {
+  // An exchange activity's offers: the award (type, key, count) and the price (money type, amount).
+  static const std::vector<ListGroup> groups = {
+      {"TaskConfig", {"Type", "Config", "Num", "NeedNumType", "NeedNum"}},
+  };
+  return groups;
+}
+
+std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Reference> references,
+                                  std::span<const ListGroup> groups) {
   std::vector<Finding> findings;
   std::map<std::string, LoadedTable, std::less<>> tables;
   for (const config::ConfigTableEntry& entry : config::ConfigTableRegistry()) {
@@ -303,6 +312,39 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
     if (it == tables.end()) throw std::logic_error("content check: no table " + std::string(name));
     return it->second;
   };
+  for (const ListGroup& group : groups) {
+    LoadedTable& table = find(group.table);
+    std::vector<int> columns;
+    for (const std::string_view name : group.columns) {
+      const int column = ColumnIndex(*table.entry, name);
+      if (column < 0 || !IsListColumn(table.entry->columns()[static_cast<size_t>(column)].type)) {
+        throw std::logic_error("content check: no list column " + std::string(group.table) + "." + std::string(name));
+      }
+      columns.push_back(column);
+    }
+    if (!table.loaded || columns.empty()) continue;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      const config::CsvRow& row = table.rows[r];
+      const auto cellOf = [&row](int column) {
+        return static_cast<size_t>(column) < row.size() ? std::string_view(row[static_cast<size_t>(column)]) : std::string_view();
+      };
+      const auto entries = [](std::string_view cell) {
+        return cell.empty() ? size_t{0} : static_cast<size_t>(std::count(cell.begin(), cell.end(), ';')) + 1;
+      };
+      const size_t want = entries(cellOf(columns[0]));
+      for (size_t c = 1; c < columns.size(); ++c) {
+        const std::string_view cell = cellOf(columns[c]);
+        const size_t got = entries(cell);
+        if (got == want) continue;
+        findings.push_back({std::string(group.table), static_cast<int>(r + 1), std::string(group.columns[c]),
+                            std::string(cell),
+                            "has " + std::to_string(got) + " entries where " + std::string(group.columns[0]) + " has " +
+                                std::to_string(want),
+                            row.empty() ? std::string() : row[0]});
+      }
+    }
+  }
+
   for (const Reference& ref : references) {
     LoadedTable& from = find(ref.table);
     const int column = ColumnIndex(*from.entry, ref.column);

@@ -41,13 +41,23 @@ struct Finding {
   std::string key;  // the row's key cell, as written
 };
 
+// List columns of one table that hold one entry per item each (an item's award and its price,
+// say): in every row they have as many entries as the first of them (an empty cell has none).
+struct ListGroup {
+  std::string_view table;
+  std::vector<std::string_view> columns;
+};
+
 // The references of the game's tables.
 std::span<const Reference> GameReferences();
+// The list groups of the game's tables.
+std::span<const ListGroup> GameListGroups();
 
-// Checks the tables under <assets>/Config and the asset files under <assets>. A reference to a
-// table or column that is not declared is a fault of the list, not of the content: it throws
-// std::logic_error.
-std::vector<Finding> CheckContent(const std::filesystem::path& assets, std::span<const Reference> references);
+// Checks the tables under <assets>/Config and the asset files under <assets>. A reference or a
+// group naming a table or column that is not declared is a fault of the list, not of the
+// content: it throws std::logic_error.
+std::vector<Finding> CheckContent(const std::filesystem::path& assets, std::span<const Reference> references,
+                                  std::span<const ListGroup> groups = GameListGroups());
 
 // "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".
 std::string Describe(const Finding& finding);

@@ -11,6 +11,7 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "core/utils/UtilsMath.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace battle {
 
@@ -85,7 +86,7 @@ int CharacterHealth::ReduceDamage(const DamageParam& param, int damage) {
 }
 
 void CharacterHealth::DamageHp(int damage) {
-    SetCurHP(curHP() - damage);
+    SetCurHP(sim::SatSub(curHP(), damage));
     const PropertyHolder* holder = propertyHolder();
     if (BaseStateManager* s = holder ? holder->stateManager() : nullptr;
         s && s->curDamageState() == DamageState::OnlyOneBloodLeft && curHP() < 1)
@@ -118,7 +119,7 @@ void CharacterHealth::AddHP(int type, int v) {
     PropertyHolder* holder = propertyHolder();
     if (v == 0 || (holder && holder->isDead())) return;
     if (type != 0) v = FP::Ceiling(FP(maxHP) * core::Utils::ToMilliFP(v)).AsInt();
-    SetCurHP(std::min(curHP() + v, maxHP));
+    SetCurHP(std::min(sim::SatAdd(curHP(), v), maxHP));
     if (holder)
         core::EventDispatcher::Instance().Dispatcher(
             std::string(core::EventName::GameEvent::OnAddBlood) + std::to_string(holder->index), v);
@@ -160,7 +161,7 @@ void CharacterHealth::ChangeHPMax(int delta) {
     const PropertyHolder* holder = propertyHolder();
     const ICharacterEquipment* equipment = holder ? holder->equipmentManager() : nullptr;
     const bool heals = equipment ? !equipment->IsPickUpSameCard() && (!isSerialize || !equipment->IsAutoAddCard()) : !isSerialize;
-    if (delta > 0 && heals) SetCurHP(curHP() + delta);
+    if (delta > 0 && heals) SetCurHP(sim::SatAdd(curHP(), delta));
     if (!(equipment && equipment->IsAutoAddCard())) SetCurHP(std::min(curHP(), maxHP));
     if (delta != 0) RaisePlayerStateChange();
     RaiseStateChange();

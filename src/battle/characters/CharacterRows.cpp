@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <stdexcept>
+
+#include "platform/engine/Logger.h"
 
 namespace battle::CharacterRows {
 
@@ -41,7 +44,15 @@ std::string StripTrailingDigits(std::string_view id) {
 void SplitSkinId(std::string_view id, std::string& role, int& number) {
     role = StripTrailingDigits(id);
     number = 0;
-    for (char c : id.substr(role.size())) number = number * 10 + (c - '0');
+    for (char c : id.substr(role.size())) {
+        // A number past int.MaxValue names no skin: the base look, not a wrapped number.
+        if (number > (std::numeric_limits<int>::max() - (c - '0')) / 10) {
+            engine::Logger::Error("skin id '" + std::string(id) + "': number out of range, using the base skin");
+            number = 0;
+            return;
+        }
+        number = number * 10 + (c - '0');
+    }
 }
 
 std::shared_ptr<config::PropertyConfig::Row> GetHeroRow(const std::string& heroName, int level) {

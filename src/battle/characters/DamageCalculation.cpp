@@ -8,10 +8,13 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "core/text/UtilsText.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace battle {
 
 using sim::FP;
+using sim::InclusiveUpper;
+using sim::SatAdd;
 
 int WrapMul(int a, int b) {
     return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
@@ -31,7 +34,7 @@ int SumOfTypes(const Dict& dict, const DamageTypes& types) {
     if (!types || dict.empty()) return sum;
     for (int type : *types) {
         int v = 0;
-        if (dict.TryGetValue(type, v)) sum += v;
+        if (dict.TryGetValue(type, v)) sum = SatAdd(sum, v);
     }
     return sum;
 }
@@ -42,7 +45,7 @@ int SumOfTargetBuffs(const Dict& dict, CauseDamageType cause, const PropertyHold
     int sum = 0;
     if (cause == CauseDamageType::HitSelfBuffSkill || dict.empty() || !target) return sum;
     for (const auto& [buffType, value] : dict)
-        if (target->curBuffTypeDic.ContainsKey(buffType)) sum += value;
+        if (target->curBuffTypeDic.ContainsKey(buffType)) sum = SatAdd(sum, value);
     return sum;
 }
 
@@ -50,7 +53,7 @@ int SumOfTargetBuffs(const Dict& dict, CauseDamageType cause, const PropertyHold
 
 int GetDamageInternal(const PropertyHolder& attacker, int curDamage, const DamageTypes& damageType,
                       CauseDamageType causeDamageType, const HitTarget& beHurtCol) {
-    int mul = attacker.addDamgeMul + SumOfTypes(attacker.addDamageMulDamageTypeDic, damageType);
+    int mul = SatAdd(attacker.addDamgeMul, SumOfTypes(attacker.addDamageMulDamageTypeDic, damageType));
     const PropertyHolder* target = TargetOf(beHurtCol);
     if (causeDamageType != CauseDamageType::HitSelfBuffSkill && !attacker.addDamageMulBuffTypeDic.empty() && target &&
         damageType) {
@@ -58,22 +61,24 @@ int GetDamageInternal(const PropertyHolder& attacker, int curDamage, const Damag
             for (const auto& [buffType, m] : entry.buffTypeMul) {
                 if (!target->curBuffTypeDic.ContainsKey(buffType)) continue;
                 for (int code : *damageType) {
-                    if (std::find(entry.damageTypes.begin(), entry.damageTypes.end(), code) != entry.damageTypes.end()) mul += m;
+                    if (std::find(entry.damageTypes.begin(), entry.damageTypes.end(), code) != entry.damageTypes.end()) mul = SatAdd(mul, m);
                 }
             }
         }
     }
-    int result = attacker.addDamage + attacker.attack;
-    if (mul != 0) result += MulRound(curDamage, std::min(mul, DamageLimits::DamageMulLimit));
-    result += SumOfTypes(attacker.addDamageByDamageTypeDic, damageType);
-    result += SumOfTargetBuffs(attacker.addDamageByBuffTypeDic, causeDamageType, target);
+    // Sums of table and buff values saturate: a stack of huge bonuses is the largest hit, never
+    // a wrapped negative one.
+    int result = SatAdd(attacker.addDamage, attacker.attack);
+    if (mul != 0) result = SatAdd(result, MulRound(curDamage, std::min(mul, DamageLimits::DamageMulLimit)));
+    result = SatAdd(result, SumOfTypes(attacker.addDamageByDamageTypeDic, damageType));
+    result = SatAdd(result, SumOfTargetBuffs(attacker.addDamageByBuffTypeDic, causeDamageType, target));
     if (const auto* health = attacker.GetGameObject().GetComponent<BaseHealth>()) {
         int share = 0;
         if (attacker.bloodMaxAddDamgeMul != 0) share = WrapMul(attacker.bloodMaxAddDamgeMul, health->maxHP);
         if (attacker.shieldMaxAddDamageMul != 0)
             share = static_cast<int>(static_cast<std::uint32_t>(share) +
                                      static_cast<std::uint32_t>(WrapMul(attacker.shieldMaxAddDamageMul, health->maxShield)));
-        result += Round1000(share);
+        result = SatAdd(result, Round1000(share));
     }
     return result;
 }
@@ -83,46 +88,47 @@ int GetDamage(const PropertyHolder& attacker, const DamageParam& p, int curDamag
     if (p.damageWeaponMul == 0) return r;
     if (attacker.addDamageByFollowHolderMin != -1) {
         const int lo = attacker.addDamageByFollowHolderMin;
-        const int hi = attacker.addDamageByFollowHolderMax + (lo == attacker.addDamageByFollowHolderMax + 1 ? 2 : 1);
+        const int max = attacker.addDamageByFollowHolderMax;
+        const int hi = std::int64_t{lo} == std::int64_t{max} + 1 ? SatAdd(max, 2) : InclusiveUpper(max);
         const int w = DamageRange(lo, hi);
-        return r + MulRound(w, p.damageWeaponMul);
+        return SatAdd(r, MulRound(w, p.damageWeaponMul));
     }
     if (const auto* weapon = attacker.GetGameObject().GetComponent<ICurrentWeaponDamage>()) {
         int lo = 0, hi = 0;
         DamageTypes types;
         if (weapon->GetCurWeaponDamage(lo, hi, types)) {
-            const int w = DamageRange(lo, hi + 1);
-            return r + MulRound(p.damageWeaponMul, w + GetDamageInternal(attacker, w, types, p.causeDamageType, p.beHurtCol));
+            const int w = DamageRange(lo, InclusiveUpper(hi));
+            return SatAdd(r, MulRound(p.damageWeaponMul, SatAdd(w, GetDamageInternal(attacker, w, types, p.causeDamageType, p.beHurtCol))));
         }
     }
     return r;
 }
 
 int GetAddCriticalChange(const PropertyHolder& a, const DamageTypes& damageType) {
-    return a.addCriticalChange + SumOfTypes(a.addCriticalChanceByDamageType, damageType);
+    return SatAdd(a.addCriticalChange, SumOfTypes(a.addCriticalChanceByDamageType, damageType));
 }
 
 int GetAddCriticalChange(const PropertyHolder& a, const DamageParam& p) {
-    return GetAddCriticalChange(a, p.damageType) +
-           SumOfTargetBuffs(a.addCriticalChanceByBuffType, p.causeDamageType, TargetOf(p.beHurtCol));
+    return SatAdd(GetAddCriticalChange(a, p.damageType),
+                  SumOfTargetBuffs(a.addCriticalChanceByBuffType, p.causeDamageType, TargetOf(p.beHurtCol)));
 }
 
 int GetAddCriticalDamge(const PropertyHolder& a, const DamageParam& p) {
-    return a.addCriticalDamge + SumOfTypes(a.addCriticalDamageByDamageType, p.damageType) +
-           SumOfTargetBuffs(a.addCriticalDamageByBuffType, p.causeDamageType, TargetOf(p.beHurtCol));
+    return SatAdd(SatAdd(a.addCriticalDamge, SumOfTypes(a.addCriticalDamageByDamageType, p.damageType)),
+                  SumOfTargetBuffs(a.addCriticalDamageByBuffType, p.causeDamageType, TargetOf(p.beHurtCol)));
 }
 
 int GetAddCriticalDamgeMul(const PropertyHolder& a, const DamageTypes& damageType) {
-    return a.addCriticalDamageMul + SumOfTypes(a.addCriticalDamageMulByDamageType, damageType);
+    return SatAdd(a.addCriticalDamageMul, SumOfTypes(a.addCriticalDamageMulByDamageType, damageType));
 }
 
 int GetAddCriticalDamgeMul(const PropertyHolder& a, const DamageParam& p) {
-    return GetAddCriticalDamgeMul(a, p.damageType) +
-           SumOfTargetBuffs(a.addCriticalDamageMulByBuffType, p.causeDamageType, TargetOf(p.beHurtCol));
+    return SatAdd(GetAddCriticalDamgeMul(a, p.damageType),
+                  SumOfTargetBuffs(a.addCriticalDamageMulByBuffType, p.causeDamageType, TargetOf(p.beHurtCol)));
 }
 
 int GetDodgeProbaility(const PropertyHolder& h) {
-    return std::min(h.dodgeProbaility + h.addDodgeProbaility, DamageLimits::DodgeLimit);
+    return std::min(SatAdd(h.dodgeProbaility, h.addDodgeProbaility), DamageLimits::DodgeLimit);
 }
 
 FP GetAddReduceDamagePercent(const PropertyHolder& h, const DamageParam& p) {
@@ -137,7 +143,7 @@ FP GetAddReduceDamagePercent(const PropertyHolder& h, const DamageParam& p) {
 
 HitAmount CalculateHitAmount(const DamageParam& p, BaseHealth& h) {
     HitAmount out;
-    int a = DamageRange(p.damageMin, p.damageMax + 1);
+    int a = DamageRange(p.damageMin, InclusiveUpper(p.damageMax));
     PropertyHolder* attacker = PropertyManager::Instance().GetHolder(p.holderIndex);
     out.attacker = attacker;
     const bool ownHealth = attacker && attacker->GetGameObject().GetComponent<CharacterHealth>() == &h;
@@ -145,12 +151,12 @@ HitAmount CalculateHitAmount(const DamageParam& p, BaseHealth& h) {
     if (attacker && !ownHealth) {
         critAdd = GetAddCriticalDamge(*attacker, p);
         critMulAdd = GetAddCriticalDamgeMul(*attacker, p);
-        a += GetDamage(*attacker, p, a);
-        chance = p.criticalChance + GetAddCriticalChange(*attacker, p);
+        a = SatAdd(a, GetDamage(*attacker, p, a));
+        chance = SatAdd(p.criticalChance, GetAddCriticalChange(*attacker, p));
     }
     if (chance != 0 && DamageRange(0, 1000) < chance) {
         out.isCritical = true;
-        a = MulRound(a, std::min(p.criticalDamageMul + critMulAdd, DamageLimits::CriticalDamageMulLimit)) + critAdd;
+        a = SatAdd(MulRound(a, std::min(SatAdd(p.criticalDamageMul, critMulAdd), DamageLimits::CriticalDamageMulLimit)), critAdd);
     }
     int m = 0;
     if (p.damageMaxHp != 0) {
@@ -158,7 +164,7 @@ HitAmount CalculateHitAmount(const DamageParam& p, BaseHealth& h) {
         if (m >= 1) m = std::min(h.ReduceDamage(p, m), m);
     }
     const int b = h.ReduceDamage(p, a);
-    const int t = b + std::max(m, 0);
+    const int t = SatAdd(b, std::max(m, 0));
     out.amount = t < 0 ? 1 : t;
     return out;
 }

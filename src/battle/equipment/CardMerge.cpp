@@ -8,16 +8,16 @@
 // has used.
 //
 // Search 1 (set recipes, CombinationType 0): for each distinct NeedNum in order of first
-// appearance, every recipe and every choice of that many pool positions in increasing
-// lexicographic order; a choice matches when its id set equals the recipe's id set. Only the
+// appearance, every recipe and the first choice of that many pool positions in increasing
+// lexicographic order whose id set equals the recipe's id set. Only the
 // first match of the pass merges. Search 2 (sequence recipes) always follows: the pool is walked
 // from the front taking each still-wanted id once until NeedNum cards are taken. An automatic
 // merge (MergeType 0) ends the pass and starts another 0.5 s later.
 #include <algorithm>
-#include <functional>
 #include <set>
 
 #include "battle/buffs/BuffSkillContainer.h"
+#include "battle/equipment/CardMergeSearch.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/equipment/EquipmentServices.h"
 #include "config/tables/ReplacerRewardConfig.h"
@@ -49,35 +49,14 @@ bool Lists(const Recipe& recipe, const std::string& id) {
     return recipe.CardConfig && std::find(recipe.CardConfig->begin(), recipe.CardConfig->end(), id) != recipe.CardConfig->end();
 }
 
-// The first choice of n pool positions (increasing, last varying fastest) whose id set equals
-// the recipe's; positions holding ids outside the recipe can never be part of a match.
+// The first choice of n pool positions whose id set equals the recipe's (CardMergeSearch.h).
 std::optional<std::vector<int>> FirstSetMatch(const std::vector<PoolCard>& pool, const Recipe& recipe, int n) {
     if (!recipe.CardConfig || n <= 0) return std::nullopt;
     const std::set<std::string> wanted(recipe.CardConfig->begin(), recipe.CardConfig->end());
-    std::vector<int> usable;
-    for (std::size_t p = 0; p < pool.size(); ++p) {
-        if (wanted.contains(pool[p].id)) usable.push_back(static_cast<int>(p));
-    }
-    if (static_cast<int>(usable.size()) < n) return std::nullopt;
-    std::vector<int> choice;
-    std::optional<std::vector<int>> found;
-    const std::function<void(std::size_t)> walk = [&](std::size_t from) {
-        if (found) return;
-        if (static_cast<int>(choice.size()) == n) {
-            std::set<std::string> ids;
-            for (const int p : choice) ids.insert(pool[static_cast<std::size_t>(p)].id);
-            if (ids == wanted) found = choice;
-            return;
-        }
-        const std::size_t need = static_cast<std::size_t>(n) - choice.size();
-        for (std::size_t u = from; u + need <= usable.size() && !found; ++u) {
-            choice.push_back(usable[u]);
-            walk(u + 1);
-            choice.pop_back();
-        }
-    };
-    walk(0);
-    return found;
+    std::vector<std::string> ids;
+    ids.reserve(pool.size());
+    for (const PoolCard& card : pool) ids.push_back(card.id);
+    return FirstSetChoice(ids, wanted, n);
 }
 
 std::optional<std::vector<int>> SequenceMatch(const std::vector<PoolCard>& pool, const Recipe& recipe) {

@@ -13,6 +13,7 @@
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/math/SaturatingInt.h"
 #include "sim/math/TDRandom.h"
 
 namespace battle::level {
@@ -111,9 +112,15 @@ void AIBornItem::OnSyncedStart() {
 
 void AIBornItem::Born() {
     int n = 1;
-    if (row->IsUseLevelManagerAIBornItemAddNum) n += LevelManager::Instance().CalculateAIBornAddNum();
+    if (row->IsUseLevelManagerAIBornItemAddNum) n = sim::SatAdd(n, LevelManager::Instance().CalculateAIBornAddNum());
     const int players = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : 1;
-    n += config::AIBornPlayerAddNum(*row, players);
+    n = sim::SatAdd(n, config::AIBornPlayerAddNum(*row, players));
+    // Every character of a group is made in this tick.
+    if (n > kMaxGroupSize) {
+        engine::Logger::Error("AIBornConfig " + row->ID + ": " + std::to_string(n) + " characters in one group, making " +
+                              std::to_string(kMaxGroupSize));
+        n = kMaxGroupSize;
+    }
     CreateGroup(n, Position(), true);
 }
 

@@ -59,6 +59,8 @@ class AIBornItem : public BaseBornItem {
 public:
     static constexpr const char* kDefaultTree = "Assets.Resources.AITree.BaseAIBornTree.asset";
     static constexpr const char* kBadPosition = "在非法位置或在障碍物上";
+    // The most characters of one group: all of them are made in one tick.
+    static constexpr int kMaxGroupSize = 1000;
 
     static void DescribeFields(engine::FieldList<AIBornItem>& f);
 

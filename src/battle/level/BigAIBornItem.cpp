@@ -1,6 +1,7 @@
 #include "battle/level/BigAIBornItem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "battle/characters/PropertyHolder.h"
@@ -18,6 +19,7 @@
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
+#include "sim/math/SaturatingInt.h"
 #include "sim/math/TDRandom.h"
 
 namespace battle::level {
@@ -54,11 +56,12 @@ int BigAIBornItem::WaveSize(int wave) const {
 
 bool BigAIBornItem::IsWaveFull() const {
     const DreamWaveCounters& waves = DreamWaveCounters::Instance();
-    return waves.NewDreamMonsterNum == WaveSize(waves.DreamRounds - 1) + 1;
+    return std::int64_t{waves.NewDreamMonsterNum} == std::int64_t{WaveSize(waves.DreamRounds - 1)} + 1;
 }
 
 int BigAIBornItem::StepTarget() const {
-    return row->BornTime * row->BigRound * std::max(1, row->BigBornLoopNum);
+    // Saturated: a row asking for more than int.MaxValue steps never ends by its count.
+    return sim::SatMul(row->BornTime, row->BigRound, std::max(1, row->BigBornLoopNum));
 }
 
 void BigAIBornItem::OnSyncedStart() {
@@ -86,13 +89,16 @@ void BigAIBornItem::OnSyncedStart() {
         const FP loops = FP(std::max(1, row->BigBornLoopNum));
         destroyTime = TandemManager::Time() + interval * FP(row->BornTime) * FP(row->BigRound) +
                       FP(row->BigRound) * ToMilliFP(row->GroupTime) * loops;
-        // Distinct entries, one per round. Only entries the draw can reach count, so a row with
-        // fewer of them than rounds is drawn a bounded number of times and then runs with what
-        // it got.
+        // Distinct entries, one per round. Only entries the draw can reach count (at most 1000),
+        // so a row with fewer of them than rounds is drawn a bounded number of times and then
+        // runs with what it got.
         const int wanted = row->BigRound;
-        const int maxDraws = 1000 * std::max(1, wanted);
+        const std::size_t reach =
+            row->Probability ? config::ThousandthsReach(*row->Probability) : std::size_t{1};
+        const int drawable = static_cast<int>(std::min<std::int64_t>(wanted, static_cast<std::int64_t>(reach)));
+        const int maxDraws = 1000 * std::max(1, drawable);
         for (int draw = 0; static_cast<int>(roundIndexList.size()) < wanted; ++draw) {
-            if (draw == maxDraws) {
+            if (draw == maxDraws || static_cast<int>(roundIndexList.size()) == drawable) {
                 engine::Logger::Error(core::Format("{0}: only {1} distinct entries for {2} rounds", self.Name(),
                                                    static_cast<int>(roundIndexList.size()), wanted));
                 break;
@@ -151,7 +157,8 @@ void BigAIBornItem::OnSyncedUpdate() {
         }
         Born();
         const bool allSteps = BigAiBornType == 2 ? BornRounds == StepTarget()
-                                                 : BigAiBornType == 3 && BornRounds == row->BornTime * row->BigRound * row->BigBornLoopNum;
+                                                 : BigAiBornType == 3 &&
+                                                       BornRounds == sim::SatMul(row->BornTime, row->BigRound, row->BigBornLoopNum);
         if (allSteps) {
             Destroy();
             return;
@@ -217,7 +224,7 @@ void BigAIBornItem::Born() {
             if (std::find(randomIndexList.begin(), randomIndexList.end(), static_cast<int>(i)) != randomIndexList.end()) {
                 weights[i] = 0;
             }
-            total += weights[i];
+            total = sim::SatAdd(total, weights[i]);
         }
         const int draw = total > 0 ? config::SimulatedRange(0, total, sim::RandomSeedType::Normal) : 0;
         entry = config::WalkWeights(weights, draw).value_or(0);
@@ -234,8 +241,8 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
     for (std::size_t i = 0; i < itemRow->Type->size(); ++i) {
         const int ti = static_cast<int>(i);
         int n = itemRow->Num && i < itemRow->Num->size() ? (*itemRow->Num)[i] : 0;
-        n += config::BigAIBornItemPlayerAddNum(*itemRow, ti, players);
-        if (config::BigAIBornItemUsesAddNum(*itemRow, ti)) n += LevelManager::Instance().CalculateAIBornAddNum();
+        n = sim::SatAdd(n, config::BigAIBornItemPlayerAddNum(*itemRow, ti, players));
+        if (config::BigAIBornItemUsesAddNum(*itemRow, ti)) n = sim::SatAdd(n, LevelManager::Instance().CalculateAIBornAddNum());
         const bool extra = config::BigAIBornItemUsesBornMore(*itemRow, ti);
         const int group = (*itemRow->Type)[i];
         const auto found = posDic.find(group);
@@ -275,7 +282,7 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
         }
         for (const TDVector2& p : points) BornCharacters(p, itemRow, ti, 1, extra, s, isBoss);
         // The count asked for, not the count made.
-        if (BigAiBornType == 2) waves.DreamMonsterNum += n;
+        if (BigAiBornType == 2) waves.DreamMonsterNum = sim::SatAdd(waves.DreamMonsterNum, n);
     }
 }
 

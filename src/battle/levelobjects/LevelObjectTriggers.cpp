@@ -25,6 +25,7 @@
 #include "config/tables/ShopConfig.h"
 #include "config/tables/TreasureConfig.h"
 #include "core/utils/UtilsRandom.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
@@ -92,8 +93,8 @@ void DropTreasure(engine::Ref<BaseTrigger> chestRef, const std::string& id) {
     const auto& row = config::TreasureConfig::Current().Get(id);
     const auto scale = [](int n) { return LevelManager::Instance().CalculateFallGoldNum(n); };
     auto entries = std::make_shared<std::vector<config::DroppedItem>>(config::ChooseTreasureEntries(*row, scale));
-    int total = 0;
-    for (const auto& e : *entries) total += e.count;
+    // Entries past the bound of placements drop nothing.
+    const int total = config::ChestPlacements(*entries, id);
     const TDVector2 chestPos = chest->Position();
     DropUtils::GetItemPositionFromTreasure(
         chestPos, total,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <limits>
 
 #include "platform/engine/Logger.h"
 
@@ -52,7 +53,8 @@ std::optional<GameConsole::Command> GameConsole::Parse(std::string_view text) {
   if (parts.size() != 3) return std::nullopt;
   const auto type = ToInt(parts[0]);
   const auto index = ToInt(parts[2]);
-  if (!type || !index) return std::nullopt;
+  // The holder moves on to index + 1, so the largest int has no next index.
+  if (!type || !index || *index == std::numeric_limits<int>::max()) return std::nullopt;
   return Command{*type, parts[1], *index};
 }
 

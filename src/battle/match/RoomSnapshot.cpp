@@ -408,6 +408,13 @@ size_t RoomCustomDataManager::Deserialize(std::span<const uint8_t> bytes) {
   m.recordLocalPlayerSelect = recordLocalPlayerSelect;
   m.IsStopBorn = IsStopBorn;
   m.DreamRounds = DreamRounds;
+  m.developerMode = developerMode;
+  // The registration stays this object's: its listeners call this object, so ReleaseListeners
+  // must still find them.
+  m.listenedNet_ = listenedNet_;
+  m.listenedClient_ = listenedClient_;
+  m.roomMessageHandle_ = roomMessageHandle_;
+  m.singlePlayerHandle_ = singlePlayerHandle_;
   *this = std::move(m);
   return r.Position();
 }

@@ -10,6 +10,7 @@
 #include "sim/broadphase/FastPhysicsTrigger.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/math/TDRandom.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace battle::weapons {
 
@@ -191,7 +192,7 @@ FP BaseLauncher::GetScale(PropertyHolder* holder) const {
 TDVector2 BaseLauncher::CalculateOffset(const TDVector2& position) const {
     if (row->OffsetRadius == 0) return position;
     const int angle = sim::TDRandom::Range(0, 361, sim::RandomSeedType::Normal);
-    const int distance = sim::TDRandom::Range(0, row->OffsetRadius + 1, sim::RandomSeedType::Normal);
+    const int distance = sim::TDRandom::Range(0, sim::InclusiveUpper(row->OffsetRadius), sim::RandomSeedType::Normal);
     return position + TDVector2::RotateByOrigin(TDVector2(core::Utils::ToMilliFP(distance), FP::Zero), FP(angle));
 }
 

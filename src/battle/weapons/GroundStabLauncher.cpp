@@ -7,6 +7,7 @@
 #include "battle/weapons/WeaponServices.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/Logger.h"
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -27,12 +28,21 @@ void GroundStabLauncher::Init(const std::string& launcherId, FP attackInterval, 
         if (auto* f = child->GetComponent<sim::TDFollowTransform2D>()) childFollowTraArray.push_back(f);
     }
     if (attackInterval != FP::Zero) deltaTimeAndAttackDeltaTimeRatio = deltaTime / attackInterval;
+    if (AskedStabs() > kMaxStabs) {
+        engine::Logger::Error("LauncherConfig " + row->ID + " CreateNum " + std::to_string(row->CreateNum) + ", DeltaLength " +
+                              std::to_string(row->DeltaLength) + ": " + std::to_string(AskedStabs()) +
+                              " stabs per line, laying " + std::to_string(kMaxStabs));
+    }
+}
+
+std::int64_t GroundStabLauncher::AskedStabs() const {
+    if (row->CreateNum != -1) return row->CreateNum;
+    if (deltaLength <= FP::Zero) return 0;
+    return (MaxLength / deltaLength).RawValue() >> 32;
 }
 
 int GroundStabLauncher::StabCount() const {
-    if (row->CreateNum != -1) return row->CreateNum;
-    if (deltaLength <= FP::Zero) return 0;
-    return static_cast<int>((MaxLength / deltaLength).RawValue() >> 32);
+    return static_cast<int>(std::min<std::int64_t>(AskedStabs(), kMaxStabs));
 }
 
 void GroundStabLauncher::Fire(int holderIndex, BaseDamage& damage) {

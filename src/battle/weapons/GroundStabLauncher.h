@@ -10,6 +10,7 @@
 // attackNum nearest (ties by holder index), or gives them buffs in buff mode. With damage type
 // 10000 it turns weapon and card pick-ups in the square into gold drops instead.
 
+#include <cstdint>
 #include <vector>
 
 #include "battle/weapons/BaseLauncher.h"
@@ -20,6 +21,8 @@ namespace battle::weapons {
 class GroundStabLauncher final : public BaseLauncher {
 public:
     static const sim::FP MaxLength;  // 20 units, the line when CreateNum is -1
+    // Each stab is a timer of its own: a row asking for more lays this many (logged at Init).
+    static constexpr int kMaxStabs = 1000;
 
     void Init(const std::string& launcherId, sim::FP attackInterval, CreatePrefabCloneData& record,
               CheckNumLimitHelper* cap, const skills::LauncherOwner& owner) override;
@@ -27,8 +30,10 @@ public:
     [[nodiscard]] sim::FP GetLastTime() const override;
     void ChangeAttackIntervalTime(sim::FP interval) override;
     void SetWarningSprite(int holderIndex) override;
-    // Stabs per line.
+    // Stabs per line, at most kMaxStabs.
     [[nodiscard]] int StabCount() const;
+    // Stabs per line as the row asks for them.
+    [[nodiscard]] std::int64_t AskedStabs() const;
 
     sim::FP deltaLength;
     sim::FP deltaTime;

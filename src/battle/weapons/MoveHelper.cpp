@@ -6,6 +6,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "sim/math/TDRandom.h"
 #include "sim/physics/CollideUtil.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace battle::weapons {
 
@@ -84,7 +85,7 @@ void MoveHelper::ReadBlock(const std::vector<int>& list, int start) {
 
 FP MoveHelper::RandomSpread(int spread) const {
     if (spread == 0) return FP::Zero;
-    return FP(sim::TDRandom::Range(-spread, spread + 1, sim::RandomSeedType::Normal)) * FP::EN1;
+    return FP(sim::TDRandom::Range(sim::SatSub(0, spread), sim::InclusiveUpper(spread), sim::RandomSeedType::Normal)) * FP::EN1;
 }
 
 void MoveHelper::RaiseSpeedChange() {

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "sim/math/TDRandom.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace battle::weapons {
 
@@ -74,7 +75,7 @@ void NormalBulletLauncher::SetWarningSpriteSingle(int holderIndex, int group) {
     if (!layOut) return;
     // The sprites themselves are the view's; the spreads are drawn here, one per born point.
     for (std::size_t j = 0; j < bornArray[g].size(); ++j) {
-        if (s != 0) warningSpreadDegreeList->push_back(sim::TDRandom::Range(-s, s + 1, sim::RandomSeedType::Normal));
+        if (s != 0) warningSpreadDegreeList->push_back(sim::TDRandom::Range(sim::SatSub(0, s), sim::InclusiveUpper(s), sim::RandomSeedType::Normal));
     }
 }
 

@@ -19,6 +19,10 @@ std::vector<int32_t> ExpandLauncherList(uint8_t arrayType, const ConfigList<int3
       if (count < 0) {
         throw ConfigError("LauncherConfig ArrayType 1 list has a negative count " + std::to_string(count));
       }
+      if (count > kMaxLauncherListLength) {
+        throw ConfigError("LauncherConfig ArrayType 1 list count " + std::to_string(count) + " is above " +
+                          std::to_string(kMaxLauncherListLength));
+      }
       return std::vector<int32_t>(static_cast<size_t>(count), (*list)[0]);
     }
     default:

@@ -14,8 +14,13 @@
 
 namespace config {
 
+// The most entries an ArrayType 1 list expands to: one launcher step per entry, so a count far
+// above any real pattern would only take memory.
+inline constexpr int32_t kMaxLauncherListLength = 10000;
+
 // Throws ConfigError "没有此arrayType {0}" for any other ArrayType when the list is not empty,
-// and ConfigError for an ArrayType 1 list without a count or with a negative count.
+// and ConfigError for an ArrayType 1 list without a count, with a negative count or with a count
+// above kMaxLauncherListLength.
 std::vector<int32_t> ExpandLauncherList(uint8_t arrayType, const ConfigList<int32_t>& list);
 
 }  // namespace config

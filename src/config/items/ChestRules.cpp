@@ -3,8 +3,19 @@
 #include "config/items/ItemTypes.h"
 #include "config/items/RequiredList.h"
 #include "config/tables/GoldConfig.h"
+#include "platform/engine/Logger.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace config {
+
+int ChestPlacements(const std::vector<DroppedItem>& entries, std::string_view treasureId) {
+  int total = 0;
+  for (const DroppedItem& e : entries) total = sim::SatAdd(total, e.count);
+  if (total <= kMaxChestItems) return total;
+  engine::Logger::Error(std::string(TreasureConfig::Name) + " " + std::string(treasureId) + ": " + std::to_string(total) +
+                        " items, placing " + std::to_string(kMaxChestItems));
+  return kMaxChestItems;
+}
 
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row, const std::function<int(int)>& scaleGold,
                                                const StreamRange& range) {

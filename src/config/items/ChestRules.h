@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "config/items/DropRules.h"
@@ -19,6 +20,13 @@ namespace config {
 std::vector<DroppedItem> ChooseTreasureEntries(const TreasureConfigRow& row,
                                                const std::function<int(int)>& scaleGold = nullptr,
                                                const StreamRange& range = SimulatedRange);
+
+// The most items one chest places: each is an object made in the tick that opens it.
+inline constexpr int kMaxChestItems = 1000;
+
+// The positions a chest asks for: the entries' counts summed (saturated), at most
+// kMaxChestItems; the error names the row and the count when it is cut.
+int ChestPlacements(const std::vector<DroppedItem>& entries, std::string_view treasureId);
 
 enum class ChestColorClass { White, Blue, Purple, Orange };
 

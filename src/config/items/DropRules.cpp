@@ -6,6 +6,8 @@
 #include "config/core/ConfigError.h"
 #include "config/items/ItemTypes.h"
 #include "config/items/RequiredList.h"
+#include "platform/engine/Logger.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace config {
 
@@ -13,7 +15,15 @@ namespace {
 
 // Both bounds included; equal bounds draw too when asked (the gold drop always draws).
 int DrawCount(int low, int high, sim::RandomSeedType stream, const StreamRange& range) {
-  return range(low, high + 1, stream);
+  return range(low, sim::InclusiveUpper(high), stream);
+}
+
+// The draws of a weighted drop, at most kMaxWeightedDropDraws: each makes one item in the tick.
+int WeightedDraws(const FallDirectlyConfigRow& row, int asked) {
+  if (asked <= kMaxWeightedDropDraws) return asked;
+  engine::Logger::Error(std::string(FallDirectlyConfig::Name) + " " + row.ID + " Num: " + std::to_string(asked) +
+                        " draws, using " + std::to_string(kMaxWeightedDropDraws));
+  return kMaxWeightedDropDraws;
 }
 
 }  // namespace
@@ -40,7 +50,8 @@ std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const 
   const auto& nums = RequiredList(row.Num, FallDirectlyConfig::Name, row.ID, "Num");
   std::vector<DroppedItem> items;
   if (IsWeightedDirectDrop(row)) {
-    for (int n = 0; n < nums[0]; ++n) {
+    const int draws = WeightedDraws(row, nums[0]);
+    for (int n = 0; n < draws; ++n) {
       const int value = range(0, 1000, sim::RandomSeedType::MaterialFall);
       // Past the weights no entry is reached, so the draw gives nothing (never entry 0).
       const std::optional<size_t> pick = WalkWeights(odds, value);
@@ -54,11 +65,11 @@ std::vector<DroppedItem> RollDirectDrop(const FallDirectlyConfigRow& row, const 
     const std::string& id = ids.at(i);
     const std::string key = hitter ? DirectDropBonusKey(type, id) : std::string();
     const int chanceBonus = hitter && hitter->probability ? hitter->probability(key) : 0;
-    if (range(0, 1000, sim::RandomSeedType::MaterialFall) >= odds[i] + chanceBonus) continue;
+    if (range(0, 1000, sim::RandomSeedType::MaterialFall) >= sim::SatAdd(odds[i], chanceBonus)) continue;
     const int low = nums.at(2 * i);
     const int high = nums.at(2 * i + 1);
     int count = low == high ? low : DrawCount(low, high, sim::RandomSeedType::MaterialNum, range);
-    if (hitter && hitter->num) count += hitter->num(key);
+    if (hitter && hitter->num) count = sim::SatAdd(count, hitter->num(key));
     items.push_back({type, id, count});
   }
   return items;
@@ -71,7 +82,7 @@ std::vector<DroppedItem> RollGoldDrop(const GoldFallConfigRow& row, int hitterBo
   const auto& nums = RequiredList(row.Num, GoldFallConfig::Name, row.ID, "Num");
   std::vector<DroppedItem> items;
   for (size_t i = 0; i < golds.size(); ++i) {
-    if (range(0, 1000, sim::RandomSeedType::GoldFall) >= odds.at(i) + hitterBonus) continue;
+    if (range(0, 1000, sim::RandomSeedType::GoldFall) >= sim::SatAdd(odds.at(i), hitterBonus)) continue;
     int count = DrawCount(nums.at(2 * i), nums.at(2 * i + 1), sim::RandomSeedType::GoldFallNum, range);
     if (row.IsUseLevelManager && scaleGold && GoldConfig::Current().Get(golds[i])->Type == 0) {
       count = scaleGold(count);
@@ -88,7 +99,7 @@ std::vector<DroppedItem> RollTreasureFall(const TreasureFallConfigRow& row, int 
   const auto& nums = RequiredList(row.Num, TreasureFallConfig::Name, row.ID, "Num");
   std::vector<DroppedItem> items;
   for (size_t i = 0; i < chests.size(); ++i) {
-    if (range(0, 1000, sim::RandomSeedType::TreasureFall) >= odds.at(i) + hitterBonus) continue;
+    if (range(0, 1000, sim::RandomSeedType::TreasureFall) >= sim::SatAdd(odds.at(i), hitterBonus)) continue;
     items.push_back({0, chests[i], nums.at(i)});
   }
   return items;

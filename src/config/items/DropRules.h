@@ -41,6 +41,9 @@ struct DirectDropBonus {
 };
 std::string DirectDropBonusKey(int itemType, std::string_view configId);
 
+// The most draws of one weighted direct drop; a larger Num[0] is logged and drawn this often.
+inline constexpr int kMaxWeightedDropDraws = 1000;
+
 // One recipient's items. Weighted mode: Num[0] draws, one item each; a draw past the weights
 // gives no item. Rolling mode: entry i drops when its draw is below Probability[i] plus the bonus,
 // with Num[2i] items (no count draw when Num[2i] equals Num[2i+1]) plus the count bonus. Lists

@@ -1,5 +1,6 @@
 #include "config/items/WeightedPick.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace config {
@@ -20,6 +21,26 @@ std::optional<size_t> WalkWeights(std::span<const int> weights, int value) {
 size_t PickThousandths(std::span<const int> weights, sim::RandomSeedType stream, const StreamRange& range) {
   if (weights.empty()) return 0;
   return WalkWeights(weights, range(0, 1000, stream)).value_or(0);
+}
+
+size_t ThousandthsReach(std::span<const int> weights) {
+  // Entry i takes the draws in [max(0, highest end before it), min(1000, its own end)), the
+  // ends being running sums; negative weights make the sums fall back, so the highest is kept.
+  if (weights.empty()) return 1;
+  size_t reached = 0;
+  bool zeroReached = false;
+  int64_t end = 0;
+  int64_t highest = 0;
+  for (size_t i = 0; i < weights.size() && highest < 1000; ++i) {
+    end += weights[i];
+    if (std::min<int64_t>(end, 1000) > highest) {
+      ++reached;
+      if (i == 0) zeroReached = true;
+      highest = end;
+    }
+  }
+  if (highest < 1000 && !zeroReached) ++reached;
+  return reached;
 }
 
 std::vector<size_t> DrawDistinct(std::span<const int> weights, int count, int total,

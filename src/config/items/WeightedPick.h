@@ -29,6 +29,11 @@ std::optional<size_t> WalkWeights(std::span<const int> weights, int value);
 // that add up to less than 1000 leave the rest to the first entry). No weights: entry 0.
 size_t PickThousandths(std::span<const int> weights, sim::RandomSeedType stream, const StreamRange& range);
 
+// How many distinct entries PickThousandths can give for these weights (at most 1000, at least
+// 1): an entry counts when some draw in 0 to 999 reaches it, entry 0 also when a draw falls past
+// the weights.
+size_t ThousandthsReach(std::span<const int> weights);
+
 // Up to count distinct entries in draw order. Each draw is in [0, remaining), remaining starting
 // at total and losing the weight of every entry drawn; it walks the entries not drawn yet. A draw
 // that falls past them, or an empty range, ends the picks early (the data rules make it never

@@ -53,6 +53,7 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) { 
 
 void Preferences::Reload() {
     values_.clear();
+    keptNewer_ = false;
     const auto text = ReadWholeFile(file_);
     if (!text) return;
     const auto bad = [&](const std::string& why) {
@@ -70,7 +71,15 @@ void Preferences::Reload() {
     if (doc.is_discarded()) return bad("not valid JSON");
     const auto format = doc.is_object() ? doc.find("format") : doc.end();
     if (!doc.is_object() || format == doc.end() || *format != "preferences") return bad("not a preferences file");
-    if (!doc.contains("version") || doc["version"] != 1) return bad("unsupported version");
+    const auto version = doc.find("version");
+    if (version != doc.end() && version->is_number_integer() && *version > kVersion) {
+        // A later client's file: what it holds cannot be read here, and saving would lose it.
+        Logger::Error("preferences file " + file_.string() + ": version " + version->dump() +
+                      " is newer than this client's; the file is kept as it is and nothing is saved to it");
+        keptNewer_ = true;
+        return;
+    }
+    if (version == doc.end() || *version != kVersion) return bad("unsupported version");
     const auto values = doc.find("values");
     if (values == doc.end() || !values->is_object()) return bad("missing \"values\" object");
     const auto skip = [&](const std::string& key, const std::string& why) {
@@ -155,6 +164,10 @@ void Preferences::DeleteKey(std::string_view key) {
 void Preferences::DeleteAll() { values_.clear(); }
 
 void Preferences::Save() const {
+    if (keptNewer_) {
+        Logger::Warning("preferences file " + file_.string() + " is of a newer version: not saved");
+        return;
+    }
     json values = json::object();
     for (const auto& [key, value] : values_) {
         if (const int* i = std::get_if<int>(&value)) {
@@ -172,7 +185,7 @@ void Preferences::Save() const {
             values[key] = {{"string", std::get<std::string>(value)}};
         }
     }
-    const json doc = {{"format", "preferences"}, {"version", 1}, {"values", values}};
+    const json doc = {{"format", "preferences"}, {"version", kVersion}, {"values", values}};
     // Every text was checked when it was set; replacing here only guards the file's format.
     const std::string text = doc.dump(1, ' ', false, json::error_handler_t::replace);
 

@@ -11,7 +11,8 @@
 //    "values": {"BGMVolume": {"float": 0.5}, "JoystickType": {"int": 2}, "LastJoinRoomName": {"string": "r1"}}}
 // A file that cannot be parsed is reported as an error naming the file and the problem, and the
 // store starts empty (the next Save replaces the file). One entry of a bad type or value is
-// reported the same way and left out; the other entries are kept.
+// reported the same way and left out; the other entries are kept. A file of a newer version is
+// reported and kept untouched: the store starts empty and Save writes nothing (with a warning).
 //
 // Keys and string values are UTF-8: ill-formed bytes in them are replaced with U+FFFD when they
 // are set or looked up (with one error log per set), so one bad text never stops a save.
@@ -45,7 +46,10 @@ public:
     void DeleteAll();
 
     // Writes every value to the file; throws std::runtime_error naming the file when it fails.
+    // Writes nothing while the file is of a newer version.
     void Save() const;
+    // Whether the file read last is of a newer version (kept untouched).
+    bool KeptNewer() const { return keptNewer_; }
     // Re-reads the file, dropping unsaved changes.
     void Reload();
 
@@ -56,8 +60,11 @@ private:
     std::string CheckedText(std::string_view text, std::string_view what, std::string_view key) const;
     void Put(std::string_view key, Value value);
 
+    static constexpr int kVersion = 1;
+
     std::filesystem::path file_;
     Values values_;
+    bool keptNewer_ = false;
 };
 
 }  // namespace engine

@@ -186,11 +186,29 @@ void SaveFile::SaveRaw(std::string_view path, std::span<const std::uint8_t> byte
 void SaveFile::SaveRaw(std::string_view path, std::string_view text) { SaveRaw(path, bytesOf(text)); }
 
 void SaveFile::AppendRaw(std::string_view path, std::span<const std::uint8_t> bytes) {
+    // In place: only the new bytes are written and flushed, whatever the file's size. A write
+    // that fails part-way is cut off again, so the file holds its old bytes or all the new ones.
     fs::path full = Resolve(path);
-    std::vector<std::uint8_t> old;
-    std::error_code ec;
-    if (fs::exists(full, ec)) old = ReadAll(full);
-    writeAtomic2(full, old, bytes);
+    if (full.filename().empty()) throw SaveError("not a file path: \"" + full.string() + "\"");
+    ensureParent(full);
+    Fd f;
+    f.fd = ::open(full.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (f.fd < 0) fail("cannot open", full, errno);
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) fail("cannot read", full, errno);
+    if (!S_ISREG(st.st_mode)) throw SaveError("not a file: \"" + full.string() + "\"");
+    try {
+        writeFully(f.fd, bytes.data(), bytes.size(), full);
+        if (::fdatasync(f.fd) != 0) fail("cannot flush", full, errno);
+    } catch (...) {
+        if (::ftruncate(f.fd, st.st_size) == 0) (void)::fdatasync(f.fd);
+        throw;
+    }
+    const int rc = ::close(f.fd);
+    f.fd = -1;
+    if (rc != 0) fail("cannot close", full, errno);
+    // A new file's name is durable only once its folder is.
+    if (st.st_size == 0) syncDirectory(full.parent_path().empty() ? fs::path(".") : full.parent_path());
 }
 
 void SaveFile::AppendRaw(std::string_view path, std::string_view text) { AppendRaw(path, bytesOf(text)); }

@@ -47,7 +47,8 @@ public:
     static void SaveRaw(std::string_view path, std::span<const std::uint8_t> bytes);
     static void SaveRaw(std::string_view path, std::string_view text);
 
-    // Adds bytes at the end (the file is made when missing), atomic like every write.
+    // Adds bytes at the end in place (the file is made when missing): only the new bytes are
+    // written and flushed; a failed append leaves the file as it was.
     static void AppendRaw(std::string_view path, std::span<const std::uint8_t> bytes);
     static void AppendRaw(std::string_view path, std::string_view text);
 

@@ -3,6 +3,7 @@
 // balances from the reply's MoneyData where the reply carries one.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -17,6 +18,7 @@
 #include "core/events/EventName.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace player {
 
@@ -25,6 +27,8 @@ namespace ev = core::EventName;
 namespace {
 
 constexpr int kOk = 2001;
+// One broadcast line is queued this often at most, however many times the server asks.
+constexpr int kMaxSpeakerRepeats = 100;
 
 void Raise(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
 
@@ -137,8 +141,17 @@ void UserDataManager::OnRefreshPlayerData(const net::S2C_RefreshPlayerData& m) {
 void UserDataManager::OnRefreshShopCallBack(const net::S2C_RefreshShop& m) {
   if (m.rtCode != kOk) return;
   const auto shop = config::OutsideShopConfig::Current().Get(m.outsideShopConfig.value_or(""));
-  const auto index = static_cast<size_t>(shop->RefreshTimeNum - m.refreshTimeNumLeft - 1);
-  CostMoneyNum(Ints(shop->RefreshTimeNumCostType).at(index), Ints(shop->RefreshTimeNumCostNum).at(index));
+  // The refreshes used so far pick the cost; a count the shop row has no cost for is the
+  // reply's fault, not a reason to throw out of the handler.
+  const std::int64_t index = std::int64_t{shop->RefreshTimeNum} - m.refreshTimeNumLeft - 1;
+  const auto& types = Ints(shop->RefreshTimeNumCostType);
+  const auto& nums = Ints(shop->RefreshTimeNumCostNum);
+  if (index < 0 || index >= static_cast<std::int64_t>(std::min(types.size(), nums.size()))) {
+    engine::Logger::Error("S2C_RefreshShop refreshTimeNumLeft " + std::to_string(m.refreshTimeNumLeft) + ": " +
+                          shop->ID + " has no refresh cost " + std::to_string(index));
+    return;
+  }
+  CostMoneyNum(types[static_cast<size_t>(index)], nums[static_cast<size_t>(index)]);
 }
 
 void UserDataManager::OnEnterAffixationCallBack(const net::S2C_EnterAffixation& m) {
@@ -213,7 +226,7 @@ void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
   for (const auto& item : *m.itemData) {
     const auto row = config::OpenTreasureItemConfig::Current().Get(item->openTreasureItemId.value_or(""));
     switch (row->Type) {
-      case 0: SetDiamond(diamond() + item->num); break;
+      case 0: SetDiamond(sim::SatAdd(diamond(), item->num)); break;
       case 1: {
         std::optional<std::string> hero;
         int skin = 0;
@@ -228,7 +241,7 @@ void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
       case 2:
         if (auto* role = GetRole(row->itemId)) role->roleLevel = 0;
         break;
-      case 6: SetCrystal(crystal() + item->num); break;
+      case 6: SetCrystal(sim::SatAdd(crystal(), item->num)); break;
       default: engine::Logger::Error(std::to_string(row->Type) + " OnOpenTreasureCallBack暂无实现"); break;
     }
   }
@@ -308,7 +321,13 @@ void UserDataManager::OnMailCallBack(const net::S2C_MailData& m) {
 }
 
 void UserDataManager::OnServerSpeakerCallBack(const net::S2C_ServerSpeaker& m) {
-  for (int i = 0; i < m.time; ++i) speakerQueue_.push_back(m.content.value_or(""));
+  int times = m.time;
+  if (times > kMaxSpeakerRepeats) {
+    engine::Logger::Error("S2C_ServerSpeaker time " + std::to_string(times) + ": shown " +
+                          std::to_string(kMaxSpeakerRepeats) + " times");
+    times = kMaxSpeakerRepeats;
+  }
+  for (int i = 0; i < times; ++i) speakerQueue_.push_back(m.content.value_or(""));
 }
 
 void UserDataManager::OnUpdateConfigCallBack(const net::S2C_UpdateConfig& m) {
@@ -445,8 +464,13 @@ void UserDataManager::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent
   const std::string name = m.role.value_or("");
   auto* role = GetRole(name);
   if (!role) return;
-  const int id = role->talentLevel + CharacterNameIndex(name) * 10000 + m.type * 1000 + 10001;
-  const auto cost = config::NewTalentLevelConfig::Current().Get(id);
+  const std::int64_t wide = std::int64_t{role->talentLevel} + std::int64_t{CharacterNameIndex(name)} * 10000 +
+                           std::int64_t{m.type} * 1000 + 10001;
+  if (wide != sim::SaturateInt(wide)) {
+    engine::Logger::Error("S2C_LevelUpNewTalent type " + std::to_string(m.type) + ": no talent level row");
+    return;
+  }
+  const auto cost = config::NewTalentLevelConfig::Current().Get(static_cast<int>(wide));
   const auto& types = Ints(cost->Moneytype);
   const auto& nums = Ints(cost->Config);
   for (size_t k = 0; k < types.size(); ++k) {

@@ -125,7 +125,13 @@ void UserDataManager::FillFromLogin(const net::S2C_Login& r, UserData& next) {
     next.isFinishFireBookTask = !Contains(book->taskStateArray, 1);
   }
   if (const auto& first = next.firstRechargeInfo; first && first->day > 0 && first->getType && !first->getType->empty()) {
-    next.isGetFirtRecharge = first->getType->at(static_cast<size_t>(first->day - 1)) != 0;
+    // One entry the reply has no place for is skipped, not a reason to refuse the whole reply.
+    if (static_cast<size_t>(first->day) <= first->getType->size()) {
+      next.isGetFirtRecharge = (*first->getType)[static_cast<size_t>(first->day - 1)] != 0;
+    } else {
+      engine::Logger::Error("login reply: firstRechargeInfoData day " + std::to_string(first->day) + " is past its " +
+                            std::to_string(first->getType->size()) + " getType entries; skipped");
+    }
   }
   next.WordBossHp = r.worldBOSSHP;
   next.potionlist.clear();
@@ -151,7 +157,15 @@ void UserDataManager::FillFromLogin(const net::S2C_Login& r, UserData& next) {
     if (a->finishNum >= row->needNum) {
       const int group = a->achievementId / 10000;
       ++next.achievementDataFinishDic[group];
-      if (row->openTreasureId != 0 && !a->isOpenTreasure) ++next.achievementDataRedImageList.at(static_cast<size_t>(group - 1));
+      if (row->openTreasureId != 0 && !a->isOpenTreasure) {
+        auto& dots = next.achievementDataRedImageList;
+        if (group >= 1 && static_cast<size_t>(group) <= dots.size()) {
+          ++dots[static_cast<size_t>(group - 1)];
+        } else {
+          engine::Logger::Error("login reply: achievement " + std::to_string(a->achievementId) + " is in no group of " +
+                                std::to_string(dots.size()) + "; its red dot is skipped");
+        }
+      }
     }
   }
 
@@ -265,11 +279,17 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
     if (services_.setCanTandemBegin) services_.setCanTandemBegin(true);
     return;
   }
-  // Server overrides of config rows come before any table is read.
+  // Server overrides of config rows come before any table is read. One that cannot be applied
+  // leaves the tables as they are; the account is still filled.
   if (reply.rePlacedConfigArray) {
     std::vector<config::ConfigReplacement> entries;
     for (const auto& d : *reply.rePlacedConfigArray) entries.push_back({d->ID.value_or(""), d->replacedTime});
-    config::ChangeConfigValueManager::Instance().ChangeConfig(reply.curLoginTime, std::span<const config::ConfigReplacement>(entries));
+    try {
+      config::ChangeConfigValueManager::Instance().ChangeConfig(reply.curLoginTime,
+                                                                std::span<const config::ConfigReplacement>(entries));
+    } catch (const std::exception& e) {
+      engine::Logger::Error(std::string("login reply: config overrides not applied: ") + e.what());
+    }
   }
 
   auto next = std::make_unique<UserData>(*data_);
@@ -277,8 +297,10 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
     FillFromLogin(reply, *next);
   } catch (const std::exception& e) {
     engine::Logger::Error(std::string("login reply not applied: ") + e.what());
+    loginFillRefused_ = true;
     return;
   }
+  loginFillRefused_ = false;
 
   // Settlements still queued for this account go out on the first good login after a visit to
   // another scene.

@@ -3,6 +3,8 @@
 #include "config/tables/AchievementConfig.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <stdexcept>
 
 #include "config/tables/BaseSettingConfig.h"
@@ -17,6 +19,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "player/rules/TalentUtil.h"
+#include "sim/math/SaturatingInt.h"
 
 namespace player {
 
@@ -191,22 +194,22 @@ void UserDataManager::CostMoneyNum(int type, int num) {
     return;
   }
   switch (type) {
-    case 0: SetDiamond(diamond() - num); break;
-    case 1: SetNewYearMoney(newYearMoney() - num); break;
-    case 2: SetStarNum(starNum() - num); break;
-    case 3: SetDollMachineCoinNum(dollMachineCoinNum() - num); break;
-    case 4: SetCrystal(crystal() - num); break;
-    default: data_->materialDic[type] -= num; break;
+    case 0: SetDiamond(sim::SatSub(diamond(), num)); break;
+    case 1: SetNewYearMoney(sim::SatSub(newYearMoney(), num)); break;
+    case 2: SetStarNum(sim::SatSub(starNum(), num)); break;
+    case 3: SetDollMachineCoinNum(sim::SatSub(dollMachineCoinNum(), num)); break;
+    case 4: SetCrystal(sim::SatSub(crystal(), num)); break;
+    default: data_->materialDic[type] = sim::SatSub(data_->materialDic[type], num); break;
   }
 }
 
 void UserDataManager::AddOutsideType(int type, const std::string& config, int num) {
   switch (type) {
-    case 0: SetDiamond(diamond() + num); break;
-    case 1: SetNewYearMoney(newYearMoney() + num); break;
-    case 2: SetStarNum(starNum() + num); break;
-    case 3: SetDollMachineCoinNum(dollMachineCoinNum() + num); break;
-    case 4: SetCrystal(crystal() + num); break;
+    case 0: SetDiamond(sim::SatAdd(diamond(), num)); break;
+    case 1: SetNewYearMoney(sim::SatAdd(newYearMoney(), num)); break;
+    case 2: SetStarNum(sim::SatAdd(starNum(), num)); break;
+    case 3: SetDollMachineCoinNum(sim::SatAdd(dollMachineCoinNum(), num)); break;
+    case 4: SetCrystal(sim::SatAdd(crystal(), num)); break;
     case 7: data_->newCardPackageData->AddCard(config); break;
     case 8:
       if (auto* role = GetRole(config)) role->roleLevel = std::max(role->roleLevel, 0);
@@ -267,6 +270,20 @@ std::shared_ptr<config::PropertyConfig::Row> UserDataManager::GetPropertyConfig(
   return config::PropertyConfig::Current().TryGet(heroName + std::to_string(roleLevel));
 }
 
+namespace {
+
+// The number part of a stored hero or skin id ("BloodMage12"): the saved file and the server
+// hand these in, so a number past int.MaxValue or a stray sign is logged, not thrown.
+std::optional<int> ParseStoredNumber(const std::string& id, std::string_view digits) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec == std::errc() && end == digits.data() + digits.size() && value >= 0) return value;
+  engine::Logger::Error("stored id '" + id + "': number '" + std::string(digits) + "' is not a level or skin");
+  return std::nullopt;
+}
+
+}  // namespace
+
 void UserDataManager::GetCharacterIndexAndLevel(const std::string& id, int& characterIndex, int& roleLevel) {
   characterIndex = -1;
   roleLevel = -1;
@@ -276,7 +293,13 @@ void UserDataManager::GetCharacterIndexAndLevel(const std::string& id, int& char
     characterIndex = static_cast<int>(i);
     std::string rest = id;
     for (size_t at; (at = rest.find(names[i])) != std::string::npos;) rest.erase(at, names[i].size());
-    roleLevel = rest.empty() ? 0 : std::stoi(rest);
+    if (rest.empty()) {
+      roleLevel = 0;
+    } else if (const auto level = ParseStoredNumber(id, rest)) {
+      roleLevel = *level;
+    } else {
+      characterIndex = -1;
+    }
     return;
   }
 }
@@ -287,7 +310,7 @@ void UserDataManager::GetCharacterNameAndSkinId(const std::string& id, std::opti
   const size_t end = TalentUtil::TrailingDigitsStart(id);
   if (end == 0) return;  // empty, or digits only
   heroName = id.substr(0, end);
-  if (end < id.size()) skinId = std::stoi(id.substr(end));
+  if (end < id.size()) skinId = ParseStoredNumber(id, id.substr(end)).value_or(0);
 }
 
 std::shared_ptr<config::PropertyConfig::Row> UserDataManager::GetCharacterCurPropertyConfig() {

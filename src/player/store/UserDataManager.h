@@ -361,6 +361,9 @@ class UserDataManager {
 
   // Login reply.
   void OnLoginCallBack(const net::S2C_Login& reply);
+  // Whether the last login reply the store was to take could not be applied (the store kept
+  // the account it had): the login flow must not enter the game on it.
+  bool loginFillRefused() const { return loginFillRefused_; }
 
   // Change handlers.
   void OnDiamondChangeCallBack(const net::S2C_DiamondChange& m);
@@ -435,6 +438,7 @@ class UserDataManager {
   std::unique_ptr<StrengthDataManager> strength_;
   ActiveTimeDataManager activeTime_;
   std::deque<std::string> speakerQueue_;
+  bool loginFillRefused_ = false;
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>> dailyTaskArray_;
   std::vector<std::function<void()>> removals_;
   uint64_t sceneHandle_ = 0;

@@ -500,13 +500,15 @@ void AbstractLockstep::AfterStepUpdate(int /*t*/, int ref) {
     for (TDPlayer* p : activePlayers_) p->RemoveData(ref);
 }
 
-void AbstractLockstep::SaveRecord(const ReplaySource& source) {
+bool AbstractLockstep::SaveRecord(const ReplaySource& source) {
     // Only a recording saves: playback holds an empty record of its own.
-    if (replayMode_ != ReplayMode::RECORD_REPLAY || !replayRecord) return;
-    (void)ReplayRecord::SaveRecord(*replayRecord, source);
+    if (replayMode_ != ReplayMode::RECORD_REPLAY || !replayRecord) return true;
+    if (ReplayRecord::SaveRecord(*replayRecord, source) != ReplaySaveResult::Failed) return true;
+    engine::Logger::Error("replay record not saved: the record saver refused it");
+    return false;
 }
 
-void AbstractLockstep::SaveRecord() {
+bool AbstractLockstep::SaveRecord() {
     std::vector<std::pair<std::uint8_t, ReplaySource::Paths>> paths;
     for (const auto& p : players_) paths.push_back({p->Id(), {p->prefabPath, p->propertyConfig}});
     ReplaySource source;
@@ -517,7 +519,7 @@ void AbstractLockstep::SaveRecord() {
         }
         return nullptr;
     };
-    SaveRecord(source);
+    return SaveRecord(source);
 }
 
 }  // namespace sim

@@ -164,8 +164,9 @@ public:
     std::shared_ptr<ReplayRecord> replayRecord;
     // Record mode only: the record with the running players' template paths and property
     // configs and the battle's seed.
-    void SaveRecord();
-    void SaveRecord(const ReplaySource& source);
+    // False, with a log line, when the record saver could not keep the record.
+    bool SaveRecord();
+    bool SaveRecord(const ReplaySource& source);
     // Single-player and replay savers (match flow).
     ISyncedDataSink* singlePlayerSink = nullptr;
     ISyncedDataSink* replaySaverSink = nullptr;

@@ -1207,9 +1207,7 @@ void TandemManager::IsStopInSinglePlayerMode(bool stop) {
     }
 }
 
-void TandemManager::SaveRecord() {
-    if (lockstep_) lockstep_->SaveRecord();
-}
+bool TandemManager::SaveRecord() { return !lockstep_ || lockstep_->SaveRecord(); }
 
 void TandemManager::ForceAddPlayer(const RoomPlayer& player) {
     if (!lockstep_) return;

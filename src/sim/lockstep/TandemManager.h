@@ -203,7 +203,8 @@ public:
     void SetOffsetServerMillisecondsTime(std::int64_t ms) { offsetServerMillisecondsTime_ = ms; }
     static void SetReconnectState(bool v) { isReconnectState.store(v); }
     void IsStopInSinglePlayerMode(bool stop);
-    void SaveRecord();
+    // False when the lockstep's replay record could not be saved (logged).
+    bool SaveRecord();
     void ForceAddPlayer(const RoomPlayer& player);
     void ForceDeletePlayer(const TDPlayerInfo& info);
     void ForceSetTicksAndTime(int ticks, FP time);

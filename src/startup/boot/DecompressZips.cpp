@@ -92,10 +92,14 @@ std::string DecompressZips::Extract(const std::string& path, const fs::path& tem
     for (zip_int64_t i = 0; i < n && !cancel_; ++i) {
         const std::string name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
         const fs::path target = temp / name;
+        // A file and a folder of the same name ("a", then "a/b") cannot both be unpacked.
+        std::error_code made;
         if (name.back() == '/') {
-            fs::create_directories(target);
+            fs::create_directories(target, made);
+            if (made) return name + ": " + made.message();
         } else {
-            fs::create_directories(target.parent_path());
+            fs::create_directories(target.parent_path(), made);
+            if (made) return name + ": " + made.message();
             std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0),
                                                                     zip_fclose);
             if (!file) return name + ": " + zip_strerror(zip.get());
@@ -115,6 +119,23 @@ void DecompressZips::Run() {
     std::error_code ec;
     fs::remove_all(temp, ec);
     std::string err;
+    // Nothing may leave the unpack thread: an exception there would end the process.
+    try {
+        err = UnpackAll(temp);
+    } catch (const std::exception& e) {
+        err = e.what();
+    }
+    fs::remove_all(temp, ec);
+    {
+        std::lock_guard lock(mutex_);
+        error_ = cancel_ && err.empty() ? "cancelled" : err;
+    }
+    isDone_ = true;
+}
+
+std::string DecompressZips::UnpackAll(const fs::path& temp) {
+    std::error_code ec;
+    std::string err;
     for (std::size_t i = 0; i < zipPath_.size() && err.empty() && !cancel_; ++i) {
         err = Extract(zipPath_[i], temp);
         if (err.empty()) {
@@ -125,21 +146,16 @@ void DecompressZips::Run() {
     if (err.empty() && !cancel_) {
         for (const auto& entry : fs::recursive_directory_iterator(temp, ec)) {
             if (!entry.is_regular_file()) continue;
-            const fs::path target = outPath_ / fs::relative(entry.path(), temp);
-            fs::create_directories(target.parent_path());
-            fs::rename(entry.path(), target, ec);
+            const fs::path target = outPath_ / fs::relative(entry.path(), temp, ec);
+            if (!ec) fs::create_directories(target.parent_path(), ec);
+            if (!ec) fs::rename(entry.path(), target, ec);
             if (ec) {
                 err = target.string() + ": " + ec.message();
                 break;
             }
         }
     }
-    fs::remove_all(temp, ec);
-    {
-        std::lock_guard lock(mutex_);
-        error_ = cancel_ && err.empty() ? "cancelled" : err;
-    }
-    isDone_ = true;
+    return err;
 }
 
 }  // namespace boot

@@ -36,6 +36,8 @@ public:
 private:
     void Run();
     std::string Extract(const std::string& zip, const std::filesystem::path& temp);
+    // Every archive into temp, then temp over the output folder; the first error, or empty.
+    std::string UnpackAll(const std::filesystem::path& temp);
 
     std::vector<std::string> zipPath_;
     std::filesystem::path outPath_;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "net/NetSystemManager.h"
+#include "platform/engine/Logger.h"
 
 namespace boot {
 
@@ -52,7 +53,15 @@ void ServerTimeManager::CheckServerTime() {
 
 void ServerTimeManager::OnTimeCheckBack(const net::S2C_TimeCheck& protocol) {
     const std::int64_t nowMs = LocalMillis();
-    const double estimate = static_cast<double>(protocol.sTime) + static_cast<double>(nowMs - protocol.cTime) * 0.5;
+    // In double throughout: the reply's times are outside values, their difference may not fit.
+    // Real times are far below 2^53 ms, where this is exact as before.
+    const double estimate =
+        static_cast<double>(protocol.sTime) + (static_cast<double>(nowMs) - static_cast<double>(protocol.cTime)) * 0.5;
+    if (!(std::fabs(estimate) < 9.0e18)) {
+        engine::Logger::Error("S2C_TimeCheck sTime " + std::to_string(protocol.sTime) + ", cTime " +
+                              std::to_string(protocol.cTime) + ": no server time; refused");
+        return;
+    }
     serverTime_ = static_cast<std::int64_t>(std::nearbyint(estimate));
     started_ = now();
     running_ = true;

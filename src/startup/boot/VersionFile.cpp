@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <limits>
 
 #include "startup/bundles/HashUtil.h"
 
@@ -18,6 +19,13 @@ T ParseNumber(std::string_view s, const std::string& line) {
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
         throw VersionFileError("version file: bad size line \"" + line + "\"");
     }
+    return v;
+}
+
+// A package size: a byte count, so never negative.
+std::int64_t ParseSize(std::string_view s, const std::string& line) {
+    const auto v = ParseNumber<std::int64_t>(s, line);
+    if (v < 0) throw VersionFileError("version file: bad size line \"" + line + "\"");
     return v;
 }
 
@@ -64,9 +72,9 @@ ServerVersionFile ServerVersionFile::Parse(std::string_view text) {
         const std::string& line = lines[i];
         if (const auto fAt = line.find('F'); fAt != std::string::npos) {
             const int build = ParseNumber<int>(std::string_view(line).substr(0, fAt), line);
-            f.fullSizes[build] = ParseNumber<std::int64_t>(std::string_view(line).substr(fAt + 1), line);
+            f.fullSizes[build] = ParseSize(std::string_view(line).substr(fAt + 1), line);
         } else {
-            f.incrementalSizes.push_back(ParseNumber<std::int64_t>(line, line));
+            f.incrementalSizes.push_back(ParseSize(line, line));
         }
     }
     for (; i < lines.size(); ++i) {
@@ -90,7 +98,11 @@ PackagePlan PlanPackages(const BundleWorks::AssetBundleVersion& local, const Ser
         if (b < 1 || static_cast<std::size_t>(b) > server.incrementalSizes.size()) {
             throw VersionFileError("version file: no size line for build " + std::to_string(b));
         }
-        plan.totalBytes += server.incrementalSizes[static_cast<std::size_t>(b - 1)];
+        const std::int64_t size = server.incrementalSizes[static_cast<std::size_t>(b - 1)];
+        if (size > std::numeric_limits<std::int64_t>::max() - plan.totalBytes) {
+            throw VersionFileError("version file: package sizes add up past any download");
+        }
+        plan.totalBytes += size;
         const std::string rel = folder + stem + std::to_string(b) + ".zip";
         plan.relativePaths.push_back(rel);
         plan.urls.push_back(base + rel);

@@ -34,6 +34,15 @@ TEST_F(CharacterRowsTest, ComposedKeysSplitIntoBaseAndNumber) {
     EXPECT_EQ(number, 12);
     CR::SplitSkinId("BloodMage", role, number);
     EXPECT_EQ(number, 0);
+    // Regression: a number past int.MaxValue overflowed (signed); it names the base skin.
+    for (const char* id : {"BloodMage99999999999", "BloodMage2147483648"}) {
+        number = -1;
+        CR::SplitSkinId(id, role, number);
+        EXPECT_EQ(role, "BloodMage") << id;
+        EXPECT_EQ(number, 0) << id;
+    }
+    CR::SplitSkinId("BloodMage2147483647", role, number);
+    EXPECT_EQ(number, 2147483647);
     EXPECT_EQ(CR::StrengthenId(2, 1), 30001);
     EXPECT_EQ(CR::GetHeroRow("BloodMage", 0)->ID, "BloodMage");
     EXPECT_EQ(CR::GetHeroRow("BloodMage", 2)->ID, "BloodMage2");

@@ -3,6 +3,7 @@
 // destructible objects.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,6 +153,23 @@ TEST_F(HealthTest, HitsAndKillsAreCreditedToThePlayerAPetBelongsTo) {
     EXPECT_EQ(creditCalls, expected);
     EXPECT_EQ(kills, std::vector<std::string>{"1>101"});
     EXPECT_EQ(boss.health->curHP(), 0);
+}
+
+// Regression: a heal of int.MaxValue and hits summed past it overflowed (signed).
+TEST_F(HealthTest, ExtremeHealsAndHitsStayInTheIntRange) {
+    for (const int heal : {INT_MAX, INT_MAX - 5, 40}) {
+        Character player = Make(1, 8, Row(100, 0));
+        player.health->DamageHp(40);
+        player.health->AddHP(0, heal);
+        EXPECT_EQ(player.health->curHP(), player.health->maxHP) << heal;
+    }
+    Character player = Make(1, 8, Row(100, 0));
+    Character boss = Make(101, 9, Row(20, 0, 2));
+    boss.holder->addDamage = INT_MAX;
+    boss.holder->attack = INT_MAX;
+    DamageParam p = Hit(player, boss.holder->index, INT_MAX);
+    DamageManager::Instance().Damage(p);
+    EXPECT_EQ(player.health->curHP(), 0);
 }
 
 TEST_F(HealthTest, LevelScalesHpUnlessTheTemplateSaysNot) {

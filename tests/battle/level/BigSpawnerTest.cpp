@@ -1,6 +1,9 @@
 // Big-map spawners by life type on two peers: rounds with bosses that end after their steps, the
 // groups of a clear-to-continue spawner, and the rows that used to keep a spawner forever.
+#include <climits>
+
 #include "LevelPeers.h"
+#include "common/LogCapture.h"
 #include "battle/level/BigAIBornItem.h"
 #include "battle/level/DreamWaveCounters.h"
 #include "config/tables/BigAIBornConfig.h"
@@ -16,7 +19,9 @@ const char* kBigRows =
     "Big_NoSteps$200$2$-1$200$0$200$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$2$BigItem_Grass_Boss$200$$0\n"
     "Big_TooManyRounds$200$2$-1$200$1$200$0$1000$BigItem_Grass_Wave1$3$1$BigItem_Grass_Boss$200$$0\n"
     "Big_Clear$200$1$-1$200$3$0$0$1000$BigItem_Grass_Boss$0$0$$$$0\n"
-    "Big_Waves$200$3$-1$200$20$0$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$1$BigItem_Grass_Boss$100$3;2$2\n";
+    "Big_Waves$200$3$-1$200$20$0$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$2$1$BigItem_Grass_Boss$100$3;2$2\n"
+    "Big_HugeRounds$200$2$-1$200$2$200$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$3000000$2$BigItem_Grass_Boss$200$$0\n"
+    "Big_HugeSteps$200$2$-1$200$70000$200$0$500;500$BigItem_Grass_Wave1;BigItem_Grass_Wave2$70000$1$BigItem_Grass_Boss$200$$0\n";
 
 class BigSpawners : public LevelPeers {
 protected:
@@ -118,6 +123,33 @@ TEST_F(BigSpawners, MoreRoundsThanEntriesRunWithWhatTheDrawGave) {
     BigAIBornItem* s = A().Get<BigAIBornItem>("Big");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->roundIndexList, (std::vector<int>{0}));
+}
+
+// Regression: 3,000,000 rounds overflowed the draw bound (1000 draws per round) and hung the
+// start; 70000 steps per group times 70000 rounds overflowed the step count.
+TEST_F(BigSpawners, HugeRoundAndStepCountsStartWithoutOverflow) {
+    testcommon::LogCapture log;
+    StartWith("Big_HugeRounds");
+    RunTo(5);
+    BigAIBornItem* s = A().Get<BigAIBornItem>("Big");
+    ASSERT_NE(s, nullptr);
+    const std::vector<int> rounds = s->roundIndexList;
+    EXPECT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(s->StepTarget(), 12000000);
+    b.manager->Activate();
+    EXPECT_EQ(b.Get<BigAIBornItem>("Big")->roundIndexList, rounds);
+    const auto entries = log.Entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
+        return e.second == "Big: only 2 distinct entries for 3000000 rounds";
+    }));
+}
+
+TEST_F(BigSpawners, StepCountPastTheIntRangeSaturates) {
+    StartWith("Big_HugeSteps");
+    RunTo(5);
+    BigAIBornItem* s = A().Get<BigAIBornItem>("Big");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->StepTarget(), INT_MAX);
 }
 
 TEST_F(BigSpawners, ClearedGroupBringsTheNextUntilAllAreDone) {

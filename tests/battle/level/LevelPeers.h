@@ -44,7 +44,8 @@ inline const char* kSpawnRows =
     "AIBorn_Test$9000$1000$4000$Monster_Slime$100$$0$0$$0$0$$\n"
     "AIBorn_Short$500$1000$4000$Monster_Slime$100$$0$1$$0$0$$\n"
     "AIBorn_More$-1$1000$60000$Monster_Slime$100$$0$1$$0$0$$\n"
-    "AIBorn_Limit$-1$200$200$Monster_Slime$100$$0$0$$0$2$$\n";
+    "AIBorn_Limit$-1$200$200$Monster_Slime$100$$0$0$$0$2$$\n"
+    "AIBorn_Crowd$-1$200$100000$Monster_Slime$100$$0$0$20000;20000$0$3$$\n";
 
 // A reward set whose one list offers three items in order.
 inline const char* kRewardSets = "Set_Test$$Reward_Test$0$$$\n";

@@ -1,7 +1,10 @@
 // Spawners on simulation time: the extra round after the last character of a group dies, the
 // limit of characters alive at once, and a spawner that ends before it could start its extra
 // round.
+#include <algorithm>
+
 #include "LevelPeers.h"
+#include "common/LogCapture.h"
 
 namespace battle::level::test {
 namespace {
@@ -77,6 +80,19 @@ TEST_F(Spawners, ExtraRoundWithoutCharactersEndsTheSpawner) {
     RunTo(60);
     EXPECT_EQ(A().Get<AIBornItem>("Spawner"), nullptr);
     EXPECT_TRUE(LivingMonsters().empty());
+}
+
+// Regression: 20,000 more characters per player made a group of 20,001 inside one tick.
+TEST_F(Spawners, AGroupAboveTheBoundIsLoggedAndCut) {
+    testcommon::LogCapture log;
+    StartWith("AIBorn_Crowd");
+    RunTo(60);
+    EXPECT_EQ(A().Get<AIBornItem>("Spawner")->createdCount, 3);  // the row's limit
+    const auto entries = log.Entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) {
+                  return e.second == "AIBornConfig AIBorn_Crowd: 20001 characters in one group, making 1000";
+              }),
+              2);  // once on each peer
 }
 
 TEST_F(Spawners, LimitKeepsAtMostThatManyAlive) {

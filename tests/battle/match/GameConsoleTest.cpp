@@ -86,7 +86,8 @@ TEST_F(Console, EachTypeReachesItsEffect) {
 }
 
 TEST_F(Console, MalformedCommandsAreRefusedWithAMessageAndNothingThrows) {
-  for (const char* text : {"x$1$0", "3$1", "3$12abc$0", "3$1$zz", "0$$0", "4$1__2$0", "6$a||b$0", "3$1$0$9"}) {
+  for (const char* text : {"x$1$0", "3$1", "3$12abc$0", "3$1$zz", "0$$0", "4$1__2$0", "6$a||b$0", "3$1$0$9",
+                           "3$1$2147483647"}) {  // regression: the next index overflowed
     Target t;
     const size_t before = logs.Entries().size();
     EXPECT_NO_THROW(GameConsole::HandleCommand(text, t)) << text;

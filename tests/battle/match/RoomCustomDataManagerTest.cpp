@@ -327,6 +327,35 @@ TEST_F(RoomDataTest, InitRegistersTheListenersOnce) {
   EXPECT_EQ(m.playTime, 42);
 }
 
+// Regression: loading a snapshot reset what the snapshot does not hold, the developer-room flag
+// and the listener registration, so ReleaseListeners left the listeners in place.
+TEST_F(RoomDataTest, LoadingASnapshotKeepsTheDeveloperFlagAndTheRegistration) {
+  net::testing::RecordingRoomTransport transport;
+  net::NetSystemManager front;
+  front.Init(transport);
+  room::NetworkingPeer peer;
+  peer.ReplayMode = [] { return room::ReplayModeForRoom::SinglePlayer; };
+  m.Init(front, peer);
+  m.developerMode = true;
+  RoomCustomDataManager saved;
+  saved.ClearData();
+  saved.level = 3;
+  const auto bytes = saved.Serialize();
+  EXPECT_EQ(m.Deserialize(bytes), bytes.size());
+  EXPECT_EQ(m.level, 3);
+  EXPECT_TRUE(m.developerMode);
+
+  m.ReleaseListeners();
+  net::C2S_Chat chat;
+  chat.content = "late";
+  transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(chat));
+  Hashtable write;
+  write.Set(Value(std::string(keys::playTime)), int32_t{7});
+  peer.SetRoomCustomProperties(write, nullptr);
+  EXPECT_TRUE(m.chatList.empty());
+  EXPECT_NE(m.playTime, 7);
+}
+
 TEST_F(RoomDataTest, RoomStartOpensTheCountdownForTheCurrentSceneToken) {
   int shown = 0;
   m.hooks.showRoomStartCountdown = [&] { ++shown; };

@@ -11,6 +11,7 @@
 #include "battle/characters/CharacterTestSupport.h"
 #include "battle/weapons/WeaponSceneSupport.h"
 #include "common/LogCapture.h"
+#include "config/tables/LauncherConfig.h"
 #include "core/utils/UtilsMath.h"
 
 #include <algorithm>
@@ -315,6 +316,37 @@ TEST_F(BulletScene, AnAreaWithFewerBuffsThanTargetKindsKeepsNone) {
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
         return e.second == "BulletConfig B_areaNoBuffs BuffSkill needs 2 entries, has 1";
     }));
+}
+
+}  // namespace
+}  // namespace battle::weapons::test
+
+namespace battle::weapons::test {
+namespace {
+
+// Regression: CreateNum 2,000,000,000 (or a line of 1/1000 steps) set that many timers per line.
+TEST(GroundStabCountTest, StabsPerLineHaveABound) {
+    struct Case {
+        const char* row;
+        std::int64_t asked;
+        int laid;
+    };
+    const Case cases[] = {
+        {"s$0$P$$0$0$0$0$0$$$0$B$3000$100$6$0$$$0$0$0", 6, 6},
+        {"s$0$P$$0$0$0$0$0$$$0$B$3000$100$2000000000$0$$$0$0$0", 2000000000, GroundStabLauncher::kMaxStabs},
+        {"s$0$P$$0$0$0$0$0$$$0$B$1$100$-1$0$$$0$0$0", 20000, GroundStabLauncher::kMaxStabs},
+        {"s$0$P$$0$0$0$0$0$$$0$B$3000$100$-1$0$$$0$0$0", 6, 6},
+    };
+    for (const Case& c : cases) {
+        config::LauncherConfig::LoadInstance(c.row);
+        sim::test::TestWorld world;
+        engine::GameObject& o = world.World().CreateObject("stab", world.AddScene("Stab"));
+        auto& stab = o.AddComponent<GroundStabLauncher>();
+        stab.row = config::LauncherConfig::Current().Get("s");
+        stab.deltaLength = core::Utils::ToMilliFP(stab.row->DeltaLength);
+        EXPECT_EQ(stab.AskedStabs(), c.asked) << c.row;
+        EXPECT_EQ(stab.StabCount(), c.laid) << c.row;
+    }
 }
 
 }  // namespace

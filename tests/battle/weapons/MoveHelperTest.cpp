@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,24 @@ TEST_F(MoveHelperTest, SpreadPivotsAboutTheTailAndDrawsOnlyWhenNotZero) {
     m.Set({1000, 0, 0, 0}, 0, 30, true, false);
     EXPECT_EQ(body.rotation, FP(draw) * FP::EN1);
     EXPECT_EQ(sim::TDRandom::Range(-30, 31, sim::RandomSeedType::Normal), next);
+}
+
+// Regression: a spread of int.MaxValue (or int.MinValue) overflowed the draw's bounds.
+TEST_F(MoveHelperTest, ExtremeSpreadsDrawWithinTheIntRange) {
+    body.position = P(0, 0);
+    body.triggerSizeX = FP(2);
+    MoveHelper& m = Make();
+    m.SetLiveTime(FP(1));
+    for (const int spread : {INT_MAX, INT_MIN, INT_MIN + 1, -5}) {
+        (sim::TDRandom::RandomSeed = 11, sim::TDRandom::Init());
+        const int lo = spread == INT_MIN ? INT_MAX : -spread;
+        const int hi = spread == INT_MAX ? INT_MAX : spread + 1;
+        const int draw = sim::TDRandom::Range(lo, hi, sim::RandomSeedType::Normal);
+        (sim::TDRandom::RandomSeed = 11, sim::TDRandom::Init());
+        body.rotation = FP::Zero;
+        m.Set({1000, 0, 0, 0}, 0, spread, true, false);
+        EXPECT_EQ(body.rotation, FP(draw) * FP::EN1) << spread;
+    }
 }
 
 TEST_F(MoveHelperTest, RotationFormTurnsTheShortOrTheSignedWay) {

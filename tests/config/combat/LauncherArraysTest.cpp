@@ -52,5 +52,16 @@ TEST(LauncherArrays, BadArrayTypeOrCountFails) {
             "LauncherConfig ArrayType 1 list has a negative count -1");
 }
 
+// Regression: "100;2000000000" asked for 8 GB of one value.
+TEST(LauncherArrays, CountAboveTheBoundFailsWithoutExpanding) {
+  EXPECT_EQ(ExpandLauncherList(1, MakeConfigList<int32_t>({100, kMaxLauncherListLength})).size(),
+            static_cast<size_t>(kMaxLauncherListLength));
+  for (const int32_t count : {kMaxLauncherListLength + 1, 2000000000, 2147483647}) {
+    EXPECT_EQ(ErrorOf(1, MakeConfigList<int32_t>({100, count})),
+              "LauncherConfig ArrayType 1 list count " + std::to_string(count) + " is above 10000")
+        << count;
+  }
+}
+
 }  // namespace
 }  // namespace config

@@ -1,6 +1,7 @@
 // Chest contents and chest colour classes.
 #include <gtest/gtest.h>
 
+#include "common/LogCapture.h"
 #include "config/ScriptedRange.h"
 #include "config/items/ChestRules.h"
 #include "config/tables/GoldConfig.h"
@@ -51,6 +52,20 @@ TEST(ChestColour, StatisticsKnowFourColours) {
   EXPECT_EQ(ChestColorClassOf(16670207), ChestColorClass::Purple);
   EXPECT_EQ(ChestColorClassOf(16237347), ChestColorClass::Orange);
   EXPECT_EQ(ChestColorClassOf(255), std::nullopt);
+}
+
+// Regression: chest counts were summed with signed overflow, and a chest of 100,000 coins made
+// them all in one tick.
+TEST(ChestContents, PlacementsAreSummedSaturatedAndBounded) {
+  testcommon::LogCapture log;
+  EXPECT_EQ(ChestPlacements({{2, "g", 3}, {1, "Pistol", 1}}, "c"), 4);
+  EXPECT_EQ(ChestPlacements({{2, "g", kMaxChestItems}}, "c"), kMaxChestItems);
+  EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(ChestPlacements({{2, "g", 100000}}, "c"), kMaxChestItems);
+  EXPECT_EQ(ChestPlacements({{2, "g", 2147483647}, {2, "g", 2147483647}}, "c"), kMaxChestItems);
+  ASSERT_EQ(log.Entries().size(), 2u);
+  EXPECT_EQ(log.Entries()[0].second, "TreasureConfig c: 100000 items, placing 1000");
+  EXPECT_EQ(log.Entries()[1].second, "TreasureConfig c: 2147483647 items, placing 1000");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Gold, direct and chest drops for one recipient: outcomes and the draws on each stream.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "common/LogCapture.h"
 #include "config/ScriptedRange.h"
 #include "config/items/DropRules.h"
 #include "config/tables/ConfigTables.h"
@@ -57,6 +60,32 @@ TEST(DirectDrop, HitterBonusesAreLookedUpByTypeAndKey) {
   ScriptedRange range({99});
   EXPECT_EQ(RollDirectDrop(*row, &bonus, range.Function()), (std::vector<DroppedItem>{{3, "Card_1", 3}}));
   EXPECT_EQ(keys, std::vector<std::string>{"3$Card_1"});
+}
+
+// Regression: a weighted drop of 20 M items made every one of them inside the tick.
+TEST(DirectDrop, WeightedDrawsAboveTheBoundAreLoggedAndCapped) {
+  for (const int asked : {kMaxWeightedDropDraws + 1, 20000000, INT_MAX}) {
+    const auto row = DirectRow("w$0$1$Pistol$1000$" + std::to_string(asked));
+    testcommon::LogCapture log;
+    int draws = 0;
+    const auto items = RollDirectDrop(*row, nullptr, [&](int, int, RandomSeedType) { return ++draws, 0; });
+    EXPECT_EQ(draws, kMaxWeightedDropDraws) << asked;
+    EXPECT_EQ(items.size(), static_cast<size_t>(kMaxWeightedDropDraws)) << asked;
+    ASSERT_EQ(log.Entries().size(), 1u) << asked;
+    EXPECT_EQ(log.Entries()[0].second, "FallDirectlyConfig w Num: " + std::to_string(asked) + " draws, using 1000");
+  }
+  ScriptedRange range(std::vector<int>(kMaxWeightedDropDraws, 0));
+  EXPECT_EQ(RollDirectDrop(*DirectRow("w$0$1$Pistol$1000$1000"), nullptr, range.Function()).size(), 1000u);
+}
+
+// Regression: chances, counts and bonuses at the int range wrapped (signed overflow).
+TEST(DirectDrop, ExtremeChancesCountsAndBonusesSaturate) {
+  const auto row = DirectRow("r$-1$3;3$a;b$2147483647;0$2147483647;2147483647;5;2147483647");
+  DirectDropBonus bonus{[](std::string_view) { return INT_MAX; }, [](std::string_view) { return INT_MAX; }};
+  ScriptedRange range({999, 999, 7});
+  EXPECT_EQ(RollDirectDrop(*row, &bonus, range.Function()),
+            (std::vector<DroppedItem>{{3, "a", INT_MAX}, {3, "b", INT_MAX}}));
+  EXPECT_EQ(range.draws[2], (Draw{5, INT_MAX, RandomSeedType::MaterialNum}));
 }
 
 TEST(DirectDrop, ShortListsAreDataErrors) {

@@ -1,6 +1,8 @@
 // The weighted walks shared by the loot, reward and shop rules.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "config/ScriptedRange.h"
 #include "config/items/WeightedPick.h"
 
@@ -29,6 +31,18 @@ INSTANTIATE_TEST_SUITE_P(Weights, WalkCases,
                                            WalkCase{"ZeroWeightIsSkipped", {0, 500}, 0, 1},
                                            WalkCase{"NoWeights", {}, 0, std::nullopt}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(PickThousandths, ReachCountsTheEntriesSomeDrawGives) {
+  const std::vector<std::vector<int>> lists = {
+      {}, {1000}, {500, 500}, {500, 500, 300}, {300, 300}, {0, 500}, {0, 0, 0}, {-200, 300, 400, 600},
+      {700, -600, 100, 900}, {2147483647, 5}, {-2147483647, 2147483647, 2147483647, 1}, {1, 1, 1, 1, 1}};
+  for (const auto& weights : lists) {
+    std::set<size_t> given;
+    for (int v = 0; v < 1000; ++v) given.insert(weights.empty() ? 0 : WalkWeights(weights, v).value_or(0));
+    EXPECT_EQ(ThousandthsReach(weights), given.size()) << ::testing::PrintToString(weights);
+  }
+  EXPECT_EQ(ThousandthsReach(std::vector<int>(5000, 1)), 1000u);
+}
 
 TEST(PickThousandths, RestOfAnIncompleteTotalFallsToTheFirstEntry) {
   test::ScriptedRange range({650, 599});

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -93,6 +95,30 @@ public:
 private:
     std::uint64_t hook_ = 0;
 };
+
+// Regression: a newer client's file was discarded and then overwritten by the next save.
+TEST(Preferences, NewerVersionFileIsKeptUntouchedAndSaid) {
+    const testcommon::TempFolder dir("engine_test");
+    const std::string newer = R"({"format":"preferences","version":2,"values":{"a":{"int":1},"b":{"colour":"x"}}})";
+    dir.Write("newer.json", newer);
+    ErrorLog log;
+    Preferences prefs(dir.Path() / "newer.json");
+    EXPECT_TRUE(prefs.KeptNewer());
+    EXPECT_FALSE(prefs.HasKey("a"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("version 2 is newer than this client's; the file is kept as it is"), std::string::npos);
+    prefs.SetInt("c", 3);
+    EXPECT_NO_THROW(prefs.Save());
+    std::ifstream in(dir.Path() / "newer.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), newer);
+    // The current version and an older, unknown one are read or replaced as before.
+    dir.Write("newer.json", R"({"format":"preferences","version":0,"values":{}})");
+    prefs.Reload();
+    EXPECT_FALSE(prefs.KeptNewer());
+    prefs.SetInt("c", 3);
+    prefs.Save();
+    EXPECT_EQ(Preferences(dir.Path() / "newer.json").GetInt("c"), 3);
+}
 
 TEST(Preferences, OneBadEntryIsLeftOutWithAnErrorAndTheOthersAreKept) {
     const testcommon::TempFolder dir("engine_test");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -55,6 +57,25 @@ TEST_F(SaveFileTest, AppendAddsAtTheEndAndMakesTheFile) {
     SaveFile::AppendRaw("SingleRecord/f.data", Bytes{3});
     SaveFile::AppendRaw("SingleRecord/f.data", std::string_view("AB"));
     EXPECT_EQ(SaveFile::LoadRawBytes("SingleRecord/f.data"), (Bytes{1, 2, 3, 'A', 'B'}));
+}
+
+// Regression: every append rewrote (and flushed) the whole file through a temporary copy, so
+// 600 batches of 4 KB wrote 721 MB. In place, the file keeps its inode.
+TEST_F(SaveFileTest, AppendWritesInPlace) {
+    SaveFile::AppendRaw("SingleRecord/g.data", Bytes(4096, 1));
+    struct stat first {};
+    ASSERT_EQ(::stat((folder.Path() / "SingleRecord" / "g.data").c_str(), &first), 0);
+    for (int i = 0; i < 20; ++i) SaveFile::AppendRaw("SingleRecord/g.data", Bytes(4096, static_cast<std::uint8_t>(i)));
+    struct stat later {};
+    ASSERT_EQ(::stat((folder.Path() / "SingleRecord" / "g.data").c_str(), &later), 0);
+    EXPECT_EQ(later.st_ino, first.st_ino);
+    EXPECT_EQ(later.st_size, 21 * 4096);
+    const Bytes all = SaveFile::LoadRawBytes("SingleRecord/g.data");
+    EXPECT_EQ(all[4096 * 20], 19);
+    // A folder in the file's place is refused and stays.
+    fs::create_directories(folder.Path() / "dir.data");
+    EXPECT_THROW(SaveFile::AppendRaw("dir.data", Bytes{1}), SaveError);
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "dir.data"));
 }
 
 TEST_F(SaveFileTest, WritesLeaveNoTemporaryFiles) {

@@ -557,10 +557,16 @@ TEST_P(RelayTickHandoff, CountsEveryMembersCopyFromWhenTheTickWasDue) {
   const InputRelay* relay = server->RelayOf("r1", "1.0");
   const int64_t firstDue = relay->NextDueMs();
   clock.Set(firstDue + 7);
-  ASSERT_TRUE(PumpUntil([&] { return players[1]->recorder.EventsWithCode(199).size() == 1; }));
+  // Both copies must be counted before the clock moves on, or the later one counts as 122 ms
+  // late: a copy counts after the flush that sent it, which may be after its peer has it.
+  ASSERT_TRUE(PumpUntil([&] {
+    return players[0]->recorder.EventsWithCode(199).size() == 1 && players[1]->recorder.EventsWithCode(199).size() == 1 &&
+           server->TickCopiesHandedOff() == 2;
+  }));
   clock.Set(firstDue + 122);  // three ticks at once: 82, 42 and 2 ms late
   ASSERT_TRUE(PumpUntil([&] {
-    return players[0]->recorder.EventsWithCode(199).size() == 4 && players[1]->recorder.EventsWithCode(199).size() == 4;
+    return players[0]->recorder.EventsWithCode(199).size() == 4 && players[1]->recorder.EventsWithCode(199).size() == 4 &&
+           server->TickCopiesHandedOff() == 8;
   }));
   Settle();
   server->Stop();

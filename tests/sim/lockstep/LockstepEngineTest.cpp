@@ -461,11 +461,22 @@ TEST_F(EngineReplay, RecordedPlayersCarryTheirTemplatePathAndPropertyConfig) {
     EXPECT_EQ(at, bytes.size());
 }
 
+// Regression: a record the saver refused was dropped without a word.
+TEST_F(EngineReplay, ARefusedSaveIsReported) {
+    MakeIn(ReplayMode::RECORD_REPLAY);
+    ReplayRecord::ReplayRecordSave = [](std::span<const std::uint8_t>, int) { return false; };
+    lockstep->AddPlayer(1, "me", true, 1, 0, 0);
+    EXPECT_FALSE(lockstep->SaveRecord());
+    EXPECT_TRUE(log.Contains("replay record not saved: the record saver refused it"));
+    ReplayRecord::ReplayRecordSave = [](std::span<const std::uint8_t>, int) { return true; };
+    EXPECT_TRUE(lockstep->SaveRecord());
+}
+
 TEST_F(EngineReplay, PlaybackSavesNoRecord) {
     MakeIn(ReplayMode::LOAD_REPLAY);
     lockstep->replayRecord = std::make_shared<ReplayRecord>();  // as the manager gives it
     lockstep->AddPlayer(1, "me", true, 1, 0, 0);
-    lockstep->SaveRecord();
+    EXPECT_TRUE(lockstep->SaveRecord());
     EXPECT_TRUE(saved.empty());
 }
 

@@ -1,6 +1,8 @@
 // The start-up sequence, scene loading by event and the server clock.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "BootFixture.h"
 #include "startup/boot/DeviceInfo.h"
 #include "startup/boot/PrivacyPolicyPanel.h"
@@ -141,6 +143,27 @@ TEST(ServerTimeTest, HalfTheRoundTripIsAddedAndTheStopwatchRunsOn) {
     }
     ServerTimeManager::localMilliseconds = nullptr;
     ServerTimeManager::now = [] { return std::chrono::steady_clock::now(); };
+}
+
+// Regression: times at the ends of the long range overflowed the round trip (signed) and the
+// double-to-long conversion.
+TEST(ServerTimeTest, ARoundTripOutsideTheLongRangeIsRefused) {
+    double localMs = 1000.0;
+    ServerTimeManager::localMilliseconds = [&] { return localMs; };
+    struct Times {
+        std::int64_t cTime, sTime;
+        bool taken;
+    };
+    for (const Times& t : {Times{INT64_MIN, INT64_MAX, false}, Times{0, INT64_MAX, false},
+                           Times{INT64_MAX, INT64_MIN, false}, Times{INT64_MIN, 0, true}, Times{1000, 50000, true}}) {
+        ServerTimeManager clock;
+        net::S2C_TimeCheck reply;
+        reply.cTime = t.cTime;
+        reply.sTime = t.sTime;
+        clock.OnTimeCheckBack(reply);
+        EXPECT_EQ(clock.isCheckServerTimeOnce(), t.taken) << t.cTime << " " << t.sTime;
+    }
+    ServerTimeManager::localMilliseconds = nullptr;
 }
 
 TEST(DeviceInfoTest, ClientVersionIsReadOnceFromTheGlobalData) {

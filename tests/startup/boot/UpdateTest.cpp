@@ -143,6 +143,18 @@ TEST_F(UpdateTest, LinkEntryIsRefused) {
     EXPECT_FALSE(fs::exists(data.Path() / "AssetBundles"));
 }
 
+// Regression: a file "a" followed by "a/b" threw out of the unpack thread and aborted.
+TEST_F(UpdateTest, FileAndFolderOfOneNameAreRefusedWithoutLeavingTheThread) {
+    std::vector<ZipEntry> entries = packageEntries;
+    entries.push_back({"AssetBundles/a", "x"});
+    entries.push_back({"AssetBundles/a/b", "y"});
+    Publish("3.16.1", entries);
+    Boot(false);
+    EXPECT_EQ(Status(), "解压资源出错");
+    EXPECT_FALSE(fs::exists(data.Path() / "AssetBundles"));
+    EXPECT_FALSE(fs::exists(data.Path() / "Version.txt"));
+}
+
 TEST_F(UpdateTest, KilledDownloadResumesFromItsPart) {
     Publish("3.16.1", packageEntries);
     const std::string whole = ReadFile(Package());

@@ -29,6 +29,16 @@ TEST(VersionFileTest, ParsesHashSectionAndRefusesBadLines) {
     EXPECT_THROW(PlanPackages({3, 16, 0}, ServerVersionFile::Parse("3.16.3\n5\n"), "c", "Android"), VersionFileError);
 }
 
+// Regression: negative package sizes were taken as they stood, and sizes could add past int64.
+TEST(VersionFileTest, NegativeOrOverflowingSizesAreRefused) {
+    for (const char* text : {"3.16.2\n-5\n", "3.16.2\n5\n2F-1\n", "3.16.2\n-9223372036854775808\n"}) {
+        EXPECT_THROW(ServerVersionFile::Parse(text), VersionFileError) << text;
+    }
+    const ServerVersionFile huge = ServerVersionFile::Parse("3.16.2\n9223372036854775807\n1\n");
+    EXPECT_THROW(PlanPackages({3, 16, 0}, huge, "c", "Android"), VersionFileError);
+    EXPECT_EQ(PlanPackages({3, 16, 1}, huge, "c", "Android").totalBytes, 1);
+}
+
 TEST(VersionFileTest, VersionsCompareWhole) {
     EXPECT_LT((AssetBundleVersion{3, 16, 9}), (AssetBundleVersion{4, 16, 0}));
     EXPECT_LT((AssetBundleVersion{3, 15, 9}), (AssetBundleVersion{3, 16, 0}));

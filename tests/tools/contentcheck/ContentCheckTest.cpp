@@ -73,7 +73,9 @@ class ContentCheckTest : public ::testing::Test {
     folder_.Write(fs::path("Config") / (table + ".txt"), out);
   }
 
-  std::vector<Finding> Check(std::span<const Reference> refs) { return CheckContent(folder_.Path(), refs); }
+  std::vector<Finding> Check(std::span<const Reference> refs, std::span<const ListGroup> groups = GameListGroups()) {
+    return CheckContent(folder_.Path(), refs, groups);
+  }
 
   testcommon::TempFolder folder_{"content_check"};
 };
@@ -150,6 +152,18 @@ RunResult RunProgram(const std::string& args, const fs::path& outFile) {
   const std::string command = std::string(CONTENT_CHECK_PATH) + " " + args + " >" + outFile.string() + " 2>&1";
   const int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outFile)};
+}
+
+// Regression: an exchange offer without its price type (TaskConfig 47 of the demo) passed.
+TEST_F(ContentCheckTest, ListsOfOneItemEachMustHaveAsManyEntriesAsTheFirst) {
+  SetCell("TaskConfig", "47", 8, "47");
+  SetCell("TaskConfig", "48", 10, "");
+  const auto findings = Check({});
+  EXPECT_EQ(Briefs(findings), (std::vector<std::string>{"TaskConfig:2:47:NeedNumType:47", "TaskConfig:3:48:NeedNum:"}));
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(Describe(findings[0]), "TaskConfig row 2 (47) column NeedNumType: \"47\" has 1 entries where Type has 2");
+  const ListGroup notAList[] = {{"TaskConfig", {"Type", "CheckType"}}};
+  EXPECT_THROW(Check({}, notAList), std::logic_error);
 }
 
 TEST_F(ContentCheckTest, TheProgramPrintsEachFindingAndFailsOnAny) {
