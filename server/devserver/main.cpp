@@ -36,12 +36,14 @@ namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
 
+constexpr const char* kUsage =
+    "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
+    "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
+    "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
+    "                 [--transport-threads N]\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
-               "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
-               "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
-               "                 [--transport-threads N]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 }  // namespace
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     if (arg == "--developer-rooms") {
       settings.developerRooms = true;
       continue;
+    }
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
     }
     if (i + 1 >= argc) return Usage();
     std::string value = argv[++i];

@@ -39,9 +39,9 @@ std::string ClientUsage() {
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
-        "              [--package DIR] [--cdn URL --content-key FILE]";
+        "              [--package DIR] [--cdn URL --content-key FILE] [--bot]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT]";
-    return usage + "\n       client --replay FILE\n";
+    return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
@@ -50,6 +50,14 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         if (flag == "--window") {
             o.window = true;
             continue;
+        }
+        if (flag == "--bot") {
+            o.bot = true;
+            continue;
+        }
+        if (flag == "--help") {
+            o.help = true;
+            return true;
         }
         if (i + 1 >= args.size()) {
             error = "missing value after " + flag;

@@ -51,6 +51,10 @@ std::string BootUsage() {
 bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--help") {
+            options.help = true;
+            return true;
+        }
         if (i + 1 >= args.size()) {
             error = "missing value after " + a;
             return false;

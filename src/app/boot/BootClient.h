@@ -29,6 +29,7 @@ struct BootOptions {
     std::string appVersion = "1.0";
     std::string pluginsVersion = "16";
     int timeoutSeconds = 60;
+    bool help = false;  // --help: print the usage and stop
 };
 
 bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options, std::string& error);
