@@ -12,7 +12,7 @@
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
-#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT]
+#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--window-input FILE]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
@@ -22,6 +22,8 @@
 #   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
+#   --window-input F developer builds: the first client plays in a window on a virtual display
+#                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 
@@ -35,6 +37,7 @@ perturb=""
 record=""
 developer_rooms=()
 console=""
+window_input=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -47,6 +50,7 @@ while (($#)); do
     --record) record=1; shift ;;
     --developer-rooms) developer_rooms=(--developer-rooms); shift ;;
     --console) console=$2; shift 2 ;;
+    --window-input) window_input=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -136,6 +140,20 @@ start_client() {  # name, output stem, extra args...
 
 extra_a=()
 [[ -n $console ]] && extra_a=(--console "$console")
+if [[ -n $window_input ]]; then
+  command -v Xvfb >/dev/null || { echo "match.sh: --window-input needs Xvfb" >&2; exit 2; }
+  [[ -f $window_input ]] || { echo "match.sh: no input script $window_input" >&2; exit 2; }
+  exec 3>"$out/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.out" 2>"$out/xvfb.err" &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.05; done
+  [[ -s $out/display ]] || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
+  export DISPLAY=":$(head -n1 "$out/display")"
+  # The display libraries SDL loads keep allocations at exit that are not ours (see window.sh).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  extra_a+=(--window --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
+fi
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
 start_client alice alice "${extra_a[@]}"

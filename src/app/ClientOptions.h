@@ -7,6 +7,8 @@
 //          [--package DIR] [--cdn URL --content-key FILE]
 //          [--upload-server http://HOST:PORT] [--record FILE] [--bot]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//          [--input-script FILE] (developer builds only, with --window: input events played
+//                                 into the window as if a person gave them)
 //          [--console TICK:TYPE:ARGUMENT]   (developer builds only: the local player types this
 //                                            console command at the first level's TICK)
 //   client --replay FILE
@@ -69,6 +71,7 @@ struct ClientOptions {
     int windowWidth = 960;
     int windowHeight = 540;
     std::string record;  // empty: not recorded
+    std::string inputScript;  // developer builds: SDL events played into the window (app/view/InputScript.h)
     std::string replay;  // set: play this record instead of a match
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/MatchRecord.h"
@@ -34,6 +35,7 @@
 #include "session/LogManager.h"
 #include "session/LoginManager.h"
 #include "session/PeerRoomTransport.h"
+#include "session/ReconnectManager.h"
 #include "session/ResendCountManager.h"
 #include "session/TutorialMenuMgr.h"
 #include "platform/engine/Clock.h"
@@ -65,11 +67,14 @@ public:
     void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override {
         Fail("creating the room failed (" + std::to_string(code) + "): " + message);
     }
+    // Once logged in, a lost connection is the reconnection's to repair (it says when it
+    // gives up); before that it ends the client.
+    bool repairable = false;
     void OnFailedToConnectToNuvon(room::DisconnectCause cause) override {
-        Fail(std::string("no connection to the server: ") + room::ToString(cause));
+        if (!repairable) Fail(std::string("no connection to the server: ") + room::ToString(cause));
     }
     void OnConnectionFail(room::DisconnectCause cause) override {
-        Fail(std::string("the connection failed: ") + room::ToString(cause));
+        if (!repairable) Fail(std::string("the connection failed: ") + room::ToString(cause));
     }
     void OnCustomAuthenticationFailed(const std::string& message) override { Fail("login refused: " + message); }
 
@@ -147,12 +152,21 @@ match::RolePtr HeroRecord(player::UserDataManager& store) {
 }  // namespace
 
 BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
-                                                                 const std::filesystem::path& dataDir, std::string& error) {
+                                                                 const std::filesystem::path& dataDir,
+                                                                 std::shared_ptr<boot::StartupHooks> hooks, std::string& error) {
     std::filesystem::path packageDir = options_.packageDir;
 #ifdef GAME_CONTENT_DIR
     if (packageDir.empty()) packageDir = GAME_CONTENT_DIR;
 #endif
-    if (options_.cdnUrl.empty()) return OpenBundles(world, dataDir, packageDir, error);
+    if (options_.cdnUrl.empty()) {
+        // The shipped bundles as they are: the start-up sequence runs over them at once.
+        BundleWorks::AssetBundleManager* bundles = OpenBundles(world, dataDir, packageDir, error);
+        if (bundles && StartUpInWorld(world, std::move(hooks)) != 0) {
+            error = "the start-up sequence did not reach the login scene (see the log)";
+            return nullptr;
+        }
+        return bundles;
+    }
     // The first scene: the signed version file, the updates it names, then the bundles and the
     // tables; its status lines go to stderr (stdout is for the run's lines).
     BootOptions boot;
@@ -160,7 +174,7 @@ BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& 
     boot.contentPublicKey = options_.contentPublicKey;
     boot.dataDir = dataDir;
     boot.packageDir = packageDir;
-    if (BootInWorld(world, preferences, boot, stderr, std::make_shared<boot::StartupHooks>()) != 0) {
+    if (BootInWorld(world, preferences, boot, stderr, std::move(hooks)) != 0) {
         error = "the start-up from " + options_.cdnUrl + " did not reach the login scene";
         return nullptr;
     }
@@ -233,14 +247,13 @@ int MatchClient::Run() {
         ~StoreReset() { core::PlayerPrefsManager::SetStore(nullptr); }
     } storeReset;
 
+    // The run's services, made here and started by the start-up sequence in its order.
     session::PeerRoomTransport transport(peer);
     net::NetSystemManager net;
-    net.Init(transport);
     // The room's shared properties, mirrored for the battle scene: changes come through the
     // link, chat and room messages through the game connection.
     match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
     match::NuvonRoomLink roomLink(peer, roomData);
-    roomData.Init(net, peer);
     struct RoomDataReset {
         match::RoomCustomDataManager& data;
         ~RoomDataReset() {
@@ -248,6 +261,54 @@ int MatchClient::Run() {
             data.SetLink(nullptr);
         }
     } roomDataReset{roomData};
+
+    // The account store listens on the front-end, so the login reply fills it; the start-up
+    // initialises it (its Init applies the stored settings through these hooks).
+    player::UserDataServices storeServices;
+    storeServices.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    storeServices.activeSceneName = [] { return std::string("Lobby"); };
+    storeServices.isConnected = [&peer] { return peer.connected(); };
+    storeServices.isInRoom = [&peer] { return peer.inRoom(); };
+    storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
+    player::UseAchievementTable(storeServices);
+    // Made at its step, once the tables are in (its vitality clock reads them).
+    std::optional<player::UserDataManager> storeSlot;
+    bool accountPrinted = false;
+    session::HttpBeaconSender beaconSender;
+    session::LogManager& beacons = session::LogManager::Instance();
+    beacons.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    beacons.roomName = [&peer] { return peer.room() ? peer.room()->Name : std::string(); };
+    beacons.sceneName = [] { return std::string("Lobby"); };
+    std::uint64_t logHook = 0;
+    // Errors are counted for the record upload even without a log server to forward them to.
+    logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
+                                                 engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
+    session::ResendCountManager resend(net, options_.logServer.empty() ? nullptr : &beacons);
+
+    ClientServices own;
+    own.world = &world;
+    own.playsSound = options_.window;
+    own.screenWidth = options_.windowWidth;
+    own.screenHeight = options_.windowHeight;
+    own.netSystem = [&net, &transport] { net.Init(transport); };
+    own.userData = [&storeSlot, &net, &storeServices] {
+        storeSlot.emplace(net, std::move(storeServices));
+        storeSlot->Init();
+    };
+    own.roomCustomData = [&roomData, &net, &peer] { roomData.Init(net, peer); };
+    own.log = [this, &beacons, &beaconSender] {
+        if (!options_.logServer.empty()) beacons.Init(options_.logServer, "0", &beaconSender);
+    };
+    own.uploadRecord = [this] {
+        match::StartRecordUploads(options_.uploadServer.empty() ? std::string() : options_.uploadServer + "/upload_record",
+                                  nullptr);
+    };
+    own.resendCount = [&resend] { resend.Init(); };
+    own.input = [this] {
+        if (view_) view_->ChooseInput(options_.bot);
+    };
+    auto startup = std::make_shared<ClientStartupHooks>(std::move(own));
+    startup->FillDisplayHooks(storeServices);
 
     // The run's content: the bundles the start-up opened and checked, or (--tables) folders.
     std::shared_ptr<RunContent> content;
@@ -258,45 +319,36 @@ int MatchClient::Run() {
             return kExitFailed;
         }
         content = FolderContent(std::filesystem::path(tablesDir).parent_path());
+        // Loose files have no first scene to run the start-up in: the client's own steps, in
+        // the sequence's order.
+        startup->InputManagerInit();
+        startup->NetSystemManagerInit();
+        startup->UserDataManagerInit();
+        startup->RoomCustomDataManagerInit();
+        startup->LogManagerInit();
+        startup->UtilsInit();
+        startup->UploadRecordManagerInit();
+        startup->ResendCountManagerInit();
     } else {
         std::string contentError;
-        BundleWorks::AssetBundleManager* bundles = StartUpFromBundles(world, preferences, dataDir, contentError);
+        BundleWorks::AssetBundleManager* bundles = StartUpFromBundles(world, preferences, dataDir, startup, contentError);
         if (!bundles) {
             std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), contentError.c_str());
             return kExitFailed;
         }
         content = BundleContent(*bundles);
-        // The account store's tables first (its vitality clock reads them); the start-up loaded
-        // them when it ran.
-        if (!config::ConfigManager::isInit()) config::ConfigManager::Init(content->Tables(), false);
         if (!config::ConfigManager::isInit()) {
             std::fprintf(stderr, "client %s: the config tables of the bundles did not load\n", options_.name.c_str());
             return kExitFailed;
         }
     }
-    // The account store listens on the front-end, so the login reply fills it.
-    player::UserDataServices storeServices;
-    storeServices.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
-    storeServices.activeSceneName = [] { return std::string("Lobby"); };
-    storeServices.isConnected = [&peer] { return peer.connected(); };
-    storeServices.isInRoom = [&peer] { return peer.inRoom(); };
-    storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
-    player::UseAchievementTable(storeServices);
-    player::UserDataManager store(net, std::move(storeServices));
+    if (!storeSlot) {
+        std::fprintf(stderr, "client %s: the start-up made no account store\n", options_.name.c_str());
+        return kExitFailed;
+    }
+    player::UserDataManager& store = *storeSlot;
     player::StoreRoomCallbacks storeCallbacks(peer, store);
-    StartAccountStore(store);
-    bool accountPrinted = false;
-    session::HttpBeaconSender beaconSender;
-    session::LogManager& beacons = session::LogManager::Instance();
-    beacons.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
-    beacons.roomName = [&peer] { return peer.room() ? peer.room()->Name : std::string(); };
-    beacons.sceneName = [] { return std::string("Lobby"); };
-    std::uint64_t logHook = 0;
-    if (!options_.logServer.empty()) beacons.Init(options_.logServer, "0", &beaconSender);
-    // Errors are counted for the record upload even without a log server to forward them to.
-    logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
-                                                 engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
-    match::StartRecordUploads(options_.uploadServer.empty() ? std::string() : options_.uploadServer + "/upload_record", nullptr);
+    if (view_) view_->ApplySettings(startup->display());
 
     // The headless stand-ins of the login screens and popups.
     session::SessionHooks hooks;
@@ -314,8 +366,6 @@ int MatchClient::Run() {
         if (confirm) confirm();
     };
 
-    session::ResendCountManager resend(net, options_.logServer.empty() ? nullptr : &beacons);
-    resend.Init();
     session::LoginManager login(peer, net, hooks, session::LoginSettings{options_.gameVersion, "2", "headless", "", ""});
     login.resend = &resend;
     login.log = options_.logServer.empty() ? nullptr : &beacons;
@@ -325,6 +375,11 @@ int MatchClient::Run() {
     session::TutorialMenuMgr menu(peer, net, hooks, [&started] {
         return std::chrono::duration<double>(Clock::now() - started).count();
     });
+    // A lost connection after login is repaired without asking: back to the lobby, or into the
+    // room again.
+    session::ReconnectManager reconnect(peer, net, hooks);
+    login.reconnect = &reconnect;
+    menu.reconnect = &reconnect;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
@@ -518,6 +573,7 @@ int MatchClient::Run() {
             match::SceneChanges(roomData).ChangeSceneInGame(next);
         };
         runOptions.content = content;
+        runOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
         runOptions.cardIdWithLevel = [&store](const std::string& cardId) {
             const auto& cards = store.data().newCardPackageData;
             return cards ? cards->GetCardIdWithLevel(cardId) : cardId;
@@ -589,6 +645,7 @@ int MatchClient::Run() {
         roomOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         roomOptions.connected = [&peer] { return peer.connected(); };
         roomOptions.waitingRoom = true;
+        roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
         roomBattle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), roomOptions);
         roomState.Attach(&roomBattle->Manager());
         roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
@@ -616,6 +673,7 @@ int MatchClient::Run() {
         return o;
     };
 
+    auto lastFrame = Clock::now();
     while (phase != Phase::Done) {
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "client %s: out of time (%d s)\n", options_.name.c_str(), timeout);
@@ -623,6 +681,18 @@ int MatchClient::Run() {
             break;
         }
         peer.Service();
+        reconnect.Update();
+        {
+            // The store's clocks (vitality, the exchange countdown, the friend poll) run on the
+            // frames' real time.
+            const auto now = Clock::now();
+            store.Update(std::chrono::duration<float>(now - lastFrame).count());
+            lastFrame = now;
+        }
+        if (reconnect.gaveUp() && !events.failed) {
+            events.failed = true;
+            events.failure = "the connection was lost and could not be repaired";
+        }
         if (events.failed && phase != Phase::Running) {
             std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), events.failure.c_str());
             result = kExitFailed;
@@ -636,6 +706,8 @@ int MatchClient::Run() {
                     phase = Phase::Done;
                 } else if (entered && !accountPrinted) {
                     accountPrinted = true;
+                    events.repairable = true;
+                    store.AfterSceneLoaded("Lobby");
                     match::CheckRecordUploadsInLobby();
                     Print(DescribeAccount(store, peer.player() ? peer.player()->UserId : std::string()));
                 } else if (entered && checked && !targetRoom.empty()) {

@@ -40,6 +40,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/ClientOptions.h"
@@ -47,6 +48,9 @@
 
 namespace BundleWorks {
 class AssetBundleManager;
+}
+namespace boot {
+class StartupHooks;
 }
 namespace engine {
 class Preferences;
@@ -70,7 +74,8 @@ private:
     // The bundles of the run, after the start-up when a content server is given; null with the
     // reason in error.
     BundleWorks::AssetBundleManager* StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
-                                                        const std::filesystem::path& dataDir, std::string& error);
+                                                        const std::filesystem::path& dataDir,
+                                                        std::shared_ptr<boot::StartupHooks> hooks, std::string& error);
 
     ClientOptions options_;
     std::FILE* out_;

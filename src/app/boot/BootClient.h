@@ -43,4 +43,9 @@ int RunBootClient(const BootOptions& options, std::FILE* out);
 int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOptions& options, std::FILE* out,
                 std::shared_ptr<boot::StartupHooks> hooks);
 
+// The start-up sequence alone, over bundles already open (no content server to check): the
+// "GameStart" object of the first scene runs it in the next frame. 0 once it ran to the
+// hand-over, 1 when a step failed (the log says which).
+int StartUpInWorld(engine::World& world, std::shared_ptr<boot::StartupHooks> hooks);
+
 }  // namespace app
