@@ -6,7 +6,9 @@
 # (each keeps its account in OUT/client-NAME) and play the run's levels (at most --ticks ticks),
 # waits for both, then compares every state hash and lockstep checksum the clients printed for
 # the same tick, prints each client's levels and summary, and checks that the game server's
-# database holds exactly one settlement row for each client's account in the room. Exits 0 when
+# database holds exactly one settlement row for each client's account in the room and task
+# progress rows for it (the run counted the daily tasks and achievements the account holds). A
+# full run (no --ticks) must also have passed every level of the run. Exits 0 when
 # all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
 # named), 2 when a client or the server failed or a settlement is missing.
 #
@@ -29,6 +31,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
 
 bin=build/release
 ticks=15000
+full=1  # no --ticks: the whole run, every level of it must be passed
 out=""
 print_every=100
 kill_at=""
@@ -41,7 +44,7 @@ window_input=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
-    --ticks) ticks=$2; shift 2 ;;
+    --ticks) ticks=$2; full=""; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --print-every) print_every=$2; shift 2 ;;
     --kill-at) kill_at=$2; shift 2 ;;
@@ -207,6 +210,15 @@ for stem in alice bob; do
     continue
   fi
   grep -h "^level " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk -v who="$stem" '!seen[$0]++ { print who ": " $0 }' || true
+  if [[ -n $full ]]; then
+    # A run that stalls in a level and is cut by the tick limit is no finished run.
+    want=$(grep -h "^run levels " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $3 }' | tail -n 1)
+    passed=$(grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $2 }' | sort -u | wc -l)
+    if [[ -z $want || $passed -lt $want ]]; then
+      echo "$stem: passed $passed of ${want:-?} levels"
+      failed=1
+    fi
+  fi
   summary=$(grep "^summary " "$f" | tail -n 1 || true)
   [[ -n $summary ]] && echo "$stem: $summary"
   read -r _ settled_room settled_uid < <(grep -h "^settled " "$out/$stem".*out "$out/$stem.out" 2>/dev/null | tail -n 1) || true
@@ -219,6 +231,9 @@ for stem in alice bob; do
     rows=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM settlements WHERE uid = '${settled_uid//\'/}' AND room_id = '${settled_room//\'/}';")
     echo "$stem: settlement rows in the database for $settled_uid in $settled_room: $rows"
     [[ $rows == 1 ]] || failed=1
+    tasks=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM task_progress WHERE uid = '${settled_uid//\'/}';")
+    echo "$stem: task progress rows in the database for $settled_uid: $tasks"
+    ((tasks > 0)) || failed=1
   fi
   settled_uid=""
 done

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -40,7 +42,7 @@ constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
-    "                 [--transport-threads N]\n";
+    "                 [--transport-threads N] [--tables DIR]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -59,6 +61,11 @@ int main(int argc, char** argv) {
   std::string uploadToken = "K7Q2M9XW4TB8R1PZ";  // the clients' default upload token setting
   bool withGameServer = true;
   std::string contentDir;
+  // The client's task tables: every account holds their daily tasks and achievements.
+  std::filesystem::path tablesDir;
+#ifdef GAME_TABLES_DIR
+  tablesDir = GAME_TABLES_DIR;
+#endif
   int contentPort = 8080;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -101,6 +108,8 @@ int main(int argc, char** argv) {
         channelPort = std::stoi(value);
       } else if (arg == "--transport-threads") {
         settings.transportThreads = std::stoi(value);
+      } else if (arg == "--tables") {
+        tablesDir = value;
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {
@@ -131,6 +140,16 @@ int main(int argc, char** argv) {
     if (withGameServer) {
       gameSettings.databasePath = (dataDir / "accounts.db").string();
       gameSettings.verifyChannelToken = [&channel](const std::string& token) { return channel.Verify(token); };
+      const auto tableText = [&tablesDir](const char* name) {
+        std::ifstream in(tablesDir / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+      };
+      if (!tablesDir.empty()) {
+        gameSettings.dailyTaskIds = gameserver::GameServer::TaskIdsOfTable(tableText("DailyTaskConfig.txt"));
+        gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
+      }
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
       channel.SetPaymentNotice([orders = &game->orders()](const std::string& order, int64_t fen) {
         return orders->NotifyPaid(order, fen);

@@ -14,6 +14,7 @@
 #include "startup/boot/GameStart.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "app/account/ClientStartupHooks.h"
+#include "app/account/PublishedRole.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomKeys.h"
@@ -727,9 +728,10 @@ int MatchClient::Run() {
             case Phase::Joining:
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
                     Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
+                    Print("run levels " + std::to_string(kRunLevels.size()));
                     // This player's entries of the room: its hero first (the scene makes the
                     // heroes from these records).
-                    roomData.SetPlyaerCharacter(match::RoleSetup{HeroRecord(store), {}, {}, {}, {}});
+                    roomData.SetPlyaerCharacter(PublishedRole(store, HeroRecord(store)));
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
                     // the lockstep must hear, so build at once with the queue held.

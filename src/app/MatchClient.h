@@ -24,6 +24,7 @@
 // What it prints on stdout, one line each, for scripts to compare across clients (ticks are
 // counted over the whole run):
 //   joined <room> actor <n>
+//   run levels <n>                     the number of levels the run has
 //   hash <tick> <16 hex digits>        the battle's state hash at the start of the tick
 //   room <tick> <32 hex digits>        the waiting room's lockstep checksum at the start of the tick
 //                                      (every 25th tick of its own session)
