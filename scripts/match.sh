@@ -15,6 +15,7 @@
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--window-input FILE]
+#                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
@@ -24,6 +25,12 @@
 #   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
+#   --restart-server-at TICK  kill the devserver (SIGKILL) once the first client passed TICK and
+#                    start it again on the same ports and data: the clients reconnect
+#   --kill-before-settling    kill the second client between its last tick and its settlement
+#                    (SIGKILL at its "final" line) and start it again: it settles the run it played
+#   --kill-after-settled      kill the second client once it printed "settled" and start it again:
+#                    it has nothing left to play and exits
 #   --window-input F developer builds: the first client plays in a window on a virtual display
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
 set -euo pipefail
@@ -41,6 +48,8 @@ record=""
 developer_rooms=()
 console=""
 window_input=""
+restart_at=""
+kill_when=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -54,6 +63,9 @@ while (($#)); do
     --developer-rooms) developer_rooms=(--developer-rooms); shift ;;
     --console) console=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
+    --restart-server-at) restart_at=$2; shift 2 ;;
+    --kill-before-settling) kill_when=final; shift ;;
+    --kill-after-settled) kill_when=settled; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -119,9 +131,13 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 "$content_sign" keygen "$out/content.pub" "$out/content.key"
 "$content_sign" sign "$out/content.key" "$out/content/Android"
 
-"${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" --content "$out/content" --content-port 0 \
-  "${developer_rooms[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
-pids+=($!)
+start_devserver() {  # output stem, room port, content port, beacon port
+  "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
+    --content-port "$3" ${4:+--http-port "$4"} "${developer_rooms[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+  pids+=($!)
+  server_pid=$!
+}
+start_devserver devserver 0 0
 port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
@@ -165,6 +181,30 @@ start_client bob bob "${extra_b[@]}"
 pid_b=$last_pid
 
 failed=0
+if [[ -n $restart_at ]]; then
+  # Wait until the first client passed the tick, then kill the devserver and start it again on
+  # the same ports and data.
+  while ! awk -v t="$restart_at" '$1 == "hash" && $2 + 0 >= t { found = 1 } END { exit !found }' "$out/alice.out"; do
+    if ! kill -0 "$pid_a" 2>/dev/null; then echo "match.sh: alice ended before tick $restart_at" >&2; exit 2; fi
+    sleep 0.05
+  done
+  kill -9 "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  echo "killed the devserver after tick $restart_at; starting it again"
+  start_devserver devserver.2 "$port" "${cdn##*:}" "$beacons"
+  [[ -n $(devserver_port "$out/devserver.2.out") ]] || { echo "match.sh: the devserver did not start again (see $out/devserver.2.err)" >&2; exit 2; }
+fi
+if [[ -n $kill_when ]]; then
+  while ! grep -q "^$kill_when " "$out/bob.out"; do
+    if ! kill -0 "$pid_b" 2>/dev/null; then echo "match.sh: bob ended before it printed $kill_when" >&2; exit 2; fi
+    sleep 0.01
+  done
+  kill -9 "$pid_b"
+  wait "$pid_b" 2>/dev/null || true
+  echo "killed bob at its $kill_when line; starting it again"
+  start_client bob bob.2 "${extra_b[@]}"
+  pid_b=$last_pid
+fi
 if [[ -n $kill_at ]]; then
   # Wait until the second client passed the tick, then kill it and start it again.
   while ! awk -v t="$kill_at" '$1 == "hash" && $2 + 0 >= t { found = 1 } END { exit !found }' "$out/bob.out"; do

@@ -471,12 +471,14 @@ int MatchClient::Run() {
     bool rejoining = false;
     std::shared_ptr<net::C2S_Count> settlement;
     Clock::time_point settleBy;
+    int runActor = 0;  // this client's actor in the matched room
     HeadlessProcessServices processServices;
     processServices.sceneName = kRunLevels.front();
     processServices.localEnd = [&] {
         match::LocalRunEnd end;
         end.userId = peer.player() ? peer.player()->UserId : std::string();
-        end.roomPlayerId = peer.player() ? peer.player()->ID : 0;
+        // The actor this client played as, also once it is out of the room.
+        end.roomPlayerId = peer.inRoom() && peer.player() ? peer.player()->ID : runActor;
         if (const auto local = sim::TandemManager::LocalPlayer()) end.holderIndex = local->TrueIndex();
         for (const auto& p : peer.playerList()) {
             if (p) end.roomUserIds.push_back(p->UserId);
@@ -510,7 +512,8 @@ int MatchClient::Run() {
     // The end of the battle: the match process builds the run's settlement from the room and the
     // lockstep, and it goes to the game server.
     const auto settle = [&] {
-        roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
+        // The room the run was played in, also when the client is no longer in it.
+        roomData.roomName = peer.room() ? peer.room()->Name : !targetRoom.empty() ? targetRoom : options_.room;
         roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
         match::ProcessManager* process = battle ? battle->Process() : nullptr;
         settlement = process ? process->SendCountToServer(false) : nullptr;
@@ -694,7 +697,8 @@ int MatchClient::Run() {
             events.failed = true;
             events.failure = "the connection was lost and could not be repaired";
         }
-        if (events.failed && phase != Phase::Running) {
+        // Once the run is being settled, nothing the room client reports stops the settlement.
+        if (events.failed && phase != Phase::Running && phase != Phase::Settling) {
             std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), events.failure.c_str());
             result = kExitFailed;
             break;
@@ -727,6 +731,7 @@ int MatchClient::Run() {
                 break;
             case Phase::Joining:
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
+                    runActor = peer.player()->ID;
                     Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
                     Print("run levels " + std::to_string(kRunLevels.size()));
                     // This player's entries of the room: its hero first (the scene makes the
@@ -781,6 +786,15 @@ int MatchClient::Run() {
             case Phase::Running:
                 if (finalPrinted) {
                     settle();
+                } else if (peer.insideLobby() && !reconnect.isReconnect()) {
+                    // Reconnected, but the room did not come back (a restarted server): nothing
+                    // more of this run can be played, so it is settled as far as it went.
+                    std::fprintf(stderr, "client %s: the room is gone after the reconnection; settling the run as played\n",
+                                 options_.name.c_str());
+                    levelClosed = true;
+                    finalPrinted = true;
+                    finalTick = tickOffset + battle->LastState().tick;
+                    Print("final " + std::to_string(finalTick) + " " + app::HashHex(battle->LastHash()));
                 } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.
