@@ -240,8 +240,10 @@ echo "$verdict"
 # holds it (exactly one row for the account and the room).
 db=$out/devserver-data/accounts.db
 for stem in alice bob; do
+  # The last output of the client that ended its run (a client started again after settling
+  # ends without playing).
   f=$out/$stem.out
-  [[ -f $out/$stem.2.out ]] && f=$out/$stem.2.out
+  [[ -f $out/$stem.2.out ]] && grep -q "^final " "$out/$stem.2.out" && f=$out/$stem.2.out
   if grep -q "^final " "$f"; then
     echo "$stem: $(grep "^final " "$f")"
   else

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -180,6 +181,23 @@ BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& 
         return nullptr;
     }
     return BundleWorks::AssetBundleManager::Instance();
+}
+
+namespace {
+// "<data>/SettledRun.txt": the --room of the last run this account settled, and the room the run
+// was played in.
+constexpr const char* kSettledRunFile = "SettledRun.txt";
+}  // namespace
+
+void WriteSettledRun(const std::filesystem::path& dataDir, const std::string& run, const std::string& room) {
+    std::ofstream(dataDir / kSettledRunFile, std::ios::trunc) << run << "\n" << room << "\n";
+}
+
+std::string SettledRun(const std::filesystem::path& dataDir, const std::string& run) {
+    std::ifstream in(dataDir / kSettledRunFile);
+    std::string settledRun, room;
+    if (!std::getline(in, settledRun) || !std::getline(in, room) || settledRun != run) return {};
+    return room;
 }
 
 bool LoadClientTables(std::string& tablesDir) {
@@ -411,6 +429,8 @@ int MatchClient::Run() {
         p.Set(std::string(match::keys::RoomName), roomName);
         return roomOptions;
     };
+    // The room this run was settled in when this client played it before (empty: not played).
+    const std::string settledRoom = SettledRun(dataDir, options_.room);
     const std::string lastRoom =
         core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
     bool checked = lastRoom.empty();
@@ -440,8 +460,9 @@ int MatchClient::Run() {
     std::unique_ptr<RunBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
-    bool finalPrinted = false;
+    bool finalPrinted = false;  // the run is over (its final line follows its settlement)
     int finalTick = -1;
+    std::uint64_t finalHash = 0;
     bool settled = false;
     // The run so far: levels passed, kills, and the room's next scene once it moves on.
     int levelsPassed = 0;
@@ -518,6 +539,12 @@ int MatchClient::Run() {
         match::ProcessManager* process = battle ? battle->Process() : nullptr;
         settlement = process ? process->SendCountToServer(false) : nullptr;
         if (process) RaiseRunFinished();
+        if (settlement) {
+            // The run is over and its settlement queued on disk: not a room to go back to, and
+            // a restarted client delivers the queue instead of playing again.
+            core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+            WriteSettledRun(dataDir, options_.room, settlement->roomId.value_or(""));
+        }
         if (!process) std::fprintf(stderr, "client %s: no match process to settle the run\n", options_.name.c_str());
         settleBy = Clock::now() + std::chrono::seconds(10);
         phase = Phase::Settling;
@@ -617,10 +644,12 @@ int MatchClient::Run() {
                       " wall " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
             }
             if (tick >= options_.ticks || battle->RunEnded()) {
+                // Printed once the settlement is queued (a client killed at this line settles
+                // the run it played when it comes back).
                 levelClosed = true;
                 finalPrinted = true;
                 finalTick = tick;
-                Print("final " + std::to_string(tick) + " " + app::HashHex(hash));
+                finalHash = hash;
             }
         };
         battle->onChecksum = [&](int tick, const std::string& md5) {
@@ -715,6 +744,27 @@ int MatchClient::Run() {
                     store.AfterSceneLoaded("Lobby");
                     match::CheckRecordUploadsInLobby();
                     Print(DescribeAccount(store, peer.player() ? peer.player()->UserId : std::string()));
+                } else if (entered && !settledRoom.empty()) {
+                    // This run was played and settled by this client before it was stopped: the
+                    // login resent what the server has not confirmed yet; nothing is played.
+                    std::fprintf(stderr, "client %s: the run of %s was played already; delivering its settlement\n",
+                                 options_.name.c_str(), options_.room.c_str());
+                    const std::string uid = peer.player() ? peer.player()->UserId : std::string();
+                    if (const auto* queued = resend.Find(uid)) {
+                        for (const auto& m : *queued) {
+                            auto count = std::dynamic_pointer_cast<net::C2S_Count>(m);
+                            if (count && count->roomId.value_or("") == settledRoom) settlement = count;
+                        }
+                    }
+                    if (settlement) {
+                        settleBy = Clock::now() + std::chrono::seconds(10);
+                        phase = Phase::Settling;
+                    } else {
+                        // Queued before it was stopped and gone from the queue since: confirmed.
+                        settled = true;
+                        Print("settled " + settledRoom + " " + uid);
+                        phase = Phase::Done;
+                    }
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
                 } else if (entered && checked && peer.insideLobby()) {
@@ -786,6 +836,7 @@ int MatchClient::Run() {
             case Phase::Running:
                 if (finalPrinted) {
                     settle();
+                    Print("final " + std::to_string(finalTick) + " " + app::HashHex(finalHash));
                 } else if (peer.insideLobby() && !reconnect.isReconnect()) {
                     // Reconnected, but the room did not come back (a restarted server): nothing
                     // more of this run can be played, so it is settled as far as it went.
@@ -794,7 +845,7 @@ int MatchClient::Run() {
                     levelClosed = true;
                     finalPrinted = true;
                     finalTick = tickOffset + battle->LastState().tick;
-                    Print("final " + std::to_string(finalTick) + " " + app::HashHex(battle->LastHash()));
+                    finalHash = battle->LastHash();
                 } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.

@@ -31,7 +31,8 @@
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
 //   level <scene> passed <tick> kills <n>
-//   final <tick> <16 hex digits>       the state hash at the end of the run
+//   final <tick> <16 hex digits>       the state hash at the end of the run (once its settlement
+//                                      is queued)
 //   settled <room> <uid>               the game server confirmed this account's settlement
 //   summary levels <n> kills <n> ticks <n> time <s>s wall <s>s settlement confirmed|unconfirmed
 //   cost frames <ms>ms simulation <ms>ms share <pct>% peak <kb>KB
@@ -82,6 +83,12 @@ private:
     std::FILE* out_;
     MatchView* view_;
 };
+
+// The run (the --room it was asked as) this account last settled, kept in its data folder: a
+// client stopped after settling comes back to deliver the settlement, never to play the run's
+// last level again. SettledRun gives the room it was played in, empty when not this run.
+void WriteSettledRun(const std::filesystem::path& dataDir, const std::string& run, const std::string& room);
+std::string SettledRun(const std::filesystem::path& dataDir, const std::string& run);
 
 // The room's seed when none is given: FNV-1a of its name, never 0.
 std::uint32_t SeedOfRoom(const std::string& room);
