@@ -37,7 +37,9 @@
 #include "session/LogManager.h"
 #include "session/LoginManager.h"
 #include "session/PeerRoomTransport.h"
+#include "battle/match/SinglePlayerRecord.h"
 #include "session/ReconnectManager.h"
+#include "startup/sdk/SDKController.h"
 #include "session/ResendCountManager.h"
 #include "session/TutorialMenuMgr.h"
 #include "platform/engine/Clock.h"
@@ -388,6 +390,17 @@ int MatchClient::Run() {
     session::LoginManager login(peer, net, hooks, session::LoginSettings{options_.gameVersion, "2", "headless", "", ""});
     login.resend = &resend;
     login.log = options_.logServer.empty() ? nullptr : &beacons;
+    login.store = &store;
+    login.nameSaveFiles = [](const std::string& uid) {
+        match::SinglePlayerRecord::SetSaveDataName(uid);
+        match::SinglePlayerRecord::SetSaveSpecialDataName(uid);
+    };
+    login.reportRole = [](const sdk::SetDataParam& role) {
+        if (const auto& channel = sdk::SDKController::SDKManager()) {
+            channel->SetData(role);
+            channel->Blind(1);
+        }
+    };
     bool disconnected = false;
     login.disconnect = [&] { disconnected = true; };
     const auto started = Clock::now();

@@ -22,6 +22,11 @@
 #include "net/messages/AllMessages.h"
 #include "platform/room/KelBehaviour.h"
 #include "session/SessionHooks.h"
+#include "startup/sdk/SetDataParam.h"
+
+namespace player {
+class UserDataManager;
+}
 
 namespace session {
 
@@ -69,6 +74,13 @@ class LoginManager : public room::KelBehaviour {
   // Hears every login reply first (the account store's fill); the refusal reset of the screen.
   std::function<void(const net::S2C_Login&)> onLoginReply;
   std::function<void()> onLoginRefused;
+  // What the login reply sets beyond this library, filled by the client (each reports itself
+  // through engine::UnfilledHook when it is not): the account store (its per-player cache
+  // cleared, the reply's guide, login type and real-name fields copied, its lobby flag), the
+  // single-player save files named for the uid, and the role reported to the channel SDK.
+  player::UserDataManager* store = nullptr;
+  std::function<void(const std::string& uid)> nameSaveFiles;
+  std::function<void(const sdk::SetDataParam& role)> reportRole;
 
   bool VisitorLogin();
   bool EmailLogin(const std::string& email, const std::string& password, bool isRegister);

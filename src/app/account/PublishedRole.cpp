@@ -8,19 +8,8 @@ match::RoleSetup PublishedRole(const player::UserDataManager& store, match::Role
     const player::UserData& d = store.data();
     match::RoleSetup setup;
     setup.roleData = std::move(hero);
-    for (const auto& task : d.dailyTaskDataArray) {
-        if (!task || task->isFinish) continue;
-        setup.dailyTasks.push_back(1);
-        setup.dailyTasks.push_back(task->taskId);
-    }
-    for (const auto& achievement : d.achievementDataArray) {
-        if (!achievement) continue;
-        const std::vector<std::int32_t> none;
-        const std::vector<std::int32_t>& extra = achievement->extraData ? *achievement->extraData : none;
-        setup.achievements.push_back(static_cast<std::int32_t>(extra.size()) + 1);
-        setup.achievements.push_back(achievement->achievementId);
-        setup.achievements.insert(setup.achievements.end(), extra.begin(), extra.end());
-    }
+    setup.dailyTasks = player::DailyTaskRoomList(d);
+    setup.achievements = player::AchievementRoomList(d);
     if (d.curWearAchievementRow) {
         if (d.curWearAchievementRow->cardConfig.empty()) {
             engine::Logger::Error(std::to_string(d.curWearAchievementRow->id) + " 该成就没有卡牌");
