@@ -8,7 +8,8 @@
 # the same tick, prints each client's levels and summary, and checks that the game server's
 # database holds exactly one settlement row for each client's account in the room and task
 # progress rows for it (the run counted the daily tasks and achievements the account holds). A
-# full run (no --ticks) must also have passed every level of the run. Exits 0 when
+# full run (no --ticks) must also have passed every level of the run, and no client may report an
+# unfilled hook. Exits 0 when
 # all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
 # named), 2 when a client or the server failed or a settlement is missing.
 #
@@ -279,6 +280,11 @@ for stem in alice bob; do
   fi
   settled_uid=""
 done
+# A seam the running game must fill that was called empty is a run that silently did less.
+if grep -h "unfilled hook: " "$out"/*.err 2>/dev/null | sort -u; then
+  echo "a hook the run needs was left unfilled; outputs in $out"
+  failed=1
+fi
 grep -h "^desync " "$out"/*.out || true
 if [[ -n $loss ]]; then
   dropped=$(ip netns exec "$ns_cli" nft list table inet loss | awk '/counter/ { for (i = 1; i <= NF; i++) if ($i == "packets") n += $(i + 1) } END { print n + 0 }')

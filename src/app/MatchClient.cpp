@@ -412,6 +412,7 @@ int MatchClient::Run() {
     session::ReconnectManager reconnect(peer, net, hooks);
     login.reconnect = &reconnect;
     menu.reconnect = &reconnect;
+    menu.store = &store;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
