@@ -36,6 +36,7 @@
 #                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
 
 bin=build/release
 ticks=15000
@@ -163,13 +164,7 @@ extra_a=()
 if [[ -n $window_input ]]; then
   command -v Xvfb >/dev/null || { echo "match.sh: --window-input needs Xvfb" >&2; exit 2; }
   [[ -f $window_input ]] || { echo "match.sh: no input script $window_input" >&2; exit 2; }
-  exec 3>"$out/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.out" 2>"$out/xvfb.err" &
-  pids+=($!)
-  exec 3>&-
-  for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.05; done
-  [[ -s $out/display ]] || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
-  export DISPLAY=":$(head -n1 "$out/display")"
+  start_virtual_display "$out" || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
   # The display libraries SDL loads keep allocations at exit that are not ours (see window.sh).
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   extra_a+=(--window --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
@@ -181,14 +176,28 @@ pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"
 pid_b=$last_pid
 
+# Waits until a client (name, pid) printed a line of its output matching an awk condition
+# (what the condition waits for is named in the failure).
+wait_for() {  # name, pid, awk condition, what
+  while ! awk "$3 { found = 1 } END { exit !found }" "$out/$1.out"; do
+    if ! kill -0 "$2" 2>/dev/null; then echo "match.sh: $1 ended before $4" >&2; exit 2; fi
+    sleep 0.02
+  done
+}
+# Kills the second client (SIGKILL) and starts it again.
+restart_bob() {  # when, for the log
+  kill -9 "$pid_b"
+  wait "$pid_b" 2>/dev/null || true
+  echo "killed bob $1; starting it again"
+  start_client bob bob.2 "${extra_b[@]}"
+  pid_b=$last_pid
+}
+
 failed=0
 if [[ -n $restart_at ]]; then
-  # Wait until the first client passed the tick, then kill the devserver and start it again on
-  # the same ports and data.
-  while ! awk -v t="$restart_at" '$1 == "hash" && $2 + 0 >= t { found = 1 } END { exit !found }' "$out/alice.out"; do
-    if ! kill -0 "$pid_a" 2>/dev/null; then echo "match.sh: alice ended before tick $restart_at" >&2; exit 2; fi
-    sleep 0.05
-  done
+  # Once the first client passed the tick, the devserver is killed and started again on the
+  # same ports and data.
+  wait_for alice "$pid_a" "\$1 == \"hash\" && \$2 + 0 >= $restart_at" "tick $restart_at"
   kill -9 "$server_pid"
   wait "$server_pid" 2>/dev/null || true
   echo "killed the devserver after tick $restart_at; starting it again"
@@ -196,27 +205,13 @@ if [[ -n $restart_at ]]; then
   [[ -n $(devserver_port "$out/devserver.2.out") ]] || { echo "match.sh: the devserver did not start again (see $out/devserver.2.err)" >&2; exit 2; }
 fi
 if [[ -n $kill_when ]]; then
-  while ! grep -q "^$kill_when " "$out/bob.out"; do
-    if ! kill -0 "$pid_b" 2>/dev/null; then echo "match.sh: bob ended before it printed $kill_when" >&2; exit 2; fi
-    sleep 0.01
-  done
-  kill -9 "$pid_b"
-  wait "$pid_b" 2>/dev/null || true
-  echo "killed bob at its $kill_when line; starting it again"
-  start_client bob bob.2 "${extra_b[@]}"
-  pid_b=$last_pid
+  wait_for bob "$pid_b" "\$1 == \"$kill_when\"" "its $kill_when line"
+  restart_bob "at its $kill_when line"
 fi
 if [[ -n $kill_at ]]; then
-  # Wait until the second client passed the tick, then kill it and start it again.
-  while ! awk -v t="$kill_at" '$1 == "hash" && $2 + 0 >= t { found = 1 } END { exit !found }' "$out/bob.out"; do
-    if ! kill -0 "$pid_b" 2>/dev/null; then echo "match.sh: bob ended before tick $kill_at" >&2; exit 2; fi
-    sleep 0.05
-  done
-  kill -9 "$pid_b"
-  wait "$pid_b" 2>/dev/null || true
-  echo "killed bob after tick $kill_at; starting it again"
-  start_client bob bob.2 "${extra_b[@]}"
-  pid_b=$last_pid
+  # Once the second client passed the tick it is killed and started again.
+  wait_for bob "$pid_b" "\$1 == \"hash\" && \$2 + 0 >= $kill_at" "tick $kill_at"
+  restart_bob "after tick $kill_at"
 fi
 
 status_a=0
