@@ -179,7 +179,7 @@ pid_b=$last_pid
 # Waits until a client (name, pid) printed a line of its output matching an awk condition
 # (what the condition waits for is named in the failure).
 wait_for() {  # name, pid, awk condition, what
-  while ! awk "$3 { found = 1 } END { exit !found }" "$out/$1.out"; do
+  while ! awk "$3 { found = 1 } END { exit !found }" "$out/$1.out" 2>/dev/null; do
     if ! kill -0 "$2" 2>/dev/null; then echo "match.sh: $1 ended before $4" >&2; exit 2; fi
     sleep 0.02
   done
