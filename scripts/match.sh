@@ -6,13 +6,17 @@
 # (each keeps its account in OUT/client-NAME) and play the run's levels (at most --ticks ticks),
 # waits for both, then compares every state hash and lockstep checksum the clients printed for
 # the same tick, prints each client's levels and summary, and checks that the game server's
-# database holds exactly one settlement row for each client's account in the room. Exits 0 when
+# database holds exactly one settlement row for each client's account in the room and task
+# progress rows for it (the run counted the daily tasks and achievements the account holds). A
+# full run (no --ticks) must also have passed every level of the run, and no client may report an
+# unfilled hook. Exits 0 when
 # all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
 # named), 2 when a client or the server failed or a settlement is missing.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
-#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT]
+#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--window-input FILE]
+#                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
@@ -22,11 +26,21 @@
 #   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
+#   --restart-server-at TICK  kill the devserver (SIGKILL) once the first client passed TICK and
+#                    start it again on the same ports and data: the clients reconnect
+#   --kill-before-settling    kill the second client between its last tick and its settlement
+#                    (SIGKILL at its "final" line) and start it again: it settles the run it played
+#   --kill-after-settled      kill the second client once it printed "settled" and start it again:
+#                    it has nothing left to play and exits
+#   --window-input F developer builds: the first client plays in a window on a virtual display
+#                    (Xvfb), its hero moved by the input events of script F (app/view/InputScript.h)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/devserver-port.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
 
 bin=build/release
 ticks=15000
+full=1  # no --ticks: the whole run, every level of it must be passed
 out=""
 print_every=100
 kill_at=""
@@ -35,10 +49,13 @@ perturb=""
 record=""
 developer_rooms=()
 console=""
+window_input=""
+restart_at=""
+kill_when=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
-    --ticks) ticks=$2; shift 2 ;;
+    --ticks) ticks=$2; full=""; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --print-every) print_every=$2; shift 2 ;;
     --kill-at) kill_at=$2; shift 2 ;;
@@ -47,6 +64,10 @@ while (($#)); do
     --record) record=1; shift ;;
     --developer-rooms) developer_rooms=(--developer-rooms); shift ;;
     --console) console=$2; shift 2 ;;
+    --window-input) window_input=$2; shift 2 ;;
+    --restart-server-at) restart_at=$2; shift 2 ;;
+    --kill-before-settling) kill_when=final; shift ;;
+    --kill-after-settled) kill_when=settled; shift ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -112,9 +133,13 @@ printf '3.16.0\n' >"$out/content/Android/Version.txt"
 "$content_sign" keygen "$out/content.pub" "$out/content.key"
 "$content_sign" sign "$out/content.key" "$out/content/Android"
 
-"${in_srv[@]}" "$devserver" --address "$address" --port 0 --data "$out/devserver-data" --content "$out/content" --content-port 0 \
-  "${developer_rooms[@]}" >"$out/devserver.out" 2>"$out/devserver.err" &
-pids+=($!)
+start_devserver() {  # output stem, room port, content port, beacon port
+  "${in_srv[@]}" "$devserver" --address "$address" --port "$2" --data "$out/devserver-data" --content "$out/content" \
+    --content-port "$3" ${4:+--http-port "$4"} "${developer_rooms[@]}" >"$out/$1.out" 2>"$out/$1.err" &
+  pids+=($!)
+  server_pid=$!
+}
+start_devserver devserver 0 0
 port=$(devserver_port "$out/devserver.out")
 [[ -n $port ]] || { echo "match.sh: the devserver did not start (see $out/devserver.err)" >&2; exit 2; }
 beacons=$(sed -n "s/^beacons on .*:\([0-9]*\)$/\1/p" "$out/devserver.out")
@@ -136,6 +161,14 @@ start_client() {  # name, output stem, extra args...
 
 extra_a=()
 [[ -n $console ]] && extra_a=(--console "$console")
+if [[ -n $window_input ]]; then
+  command -v Xvfb >/dev/null || { echo "match.sh: --window-input needs Xvfb" >&2; exit 2; }
+  [[ -f $window_input ]] || { echo "match.sh: no input script $window_input" >&2; exit 2; }
+  start_virtual_display "$out" || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
+  # The display libraries SDL loads keep allocations at exit that are not ours (see window.sh).
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  extra_a+=(--window --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
+fi
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
 start_client alice alice "${extra_a[@]}"
@@ -143,18 +176,42 @@ pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"
 pid_b=$last_pid
 
-failed=0
-if [[ -n $kill_at ]]; then
-  # Wait until the second client passed the tick, then kill it and start it again.
-  while ! awk -v t="$kill_at" '$1 == "hash" && $2 + 0 >= t { found = 1 } END { exit !found }' "$out/bob.out"; do
-    if ! kill -0 "$pid_b" 2>/dev/null; then echo "match.sh: bob ended before tick $kill_at" >&2; exit 2; fi
-    sleep 0.05
+# Waits until a client (name, pid) printed a line of its output matching an awk condition
+# (what the condition waits for is named in the failure).
+wait_for() {  # name, pid, awk condition, what
+  while ! awk "$3 { found = 1 } END { exit !found }" "$out/$1.out" 2>/dev/null; do
+    if ! kill -0 "$2" 2>/dev/null; then echo "match.sh: $1 ended before $4" >&2; exit 2; fi
+    sleep 0.02
   done
+}
+# Kills the second client (SIGKILL) and starts it again.
+restart_bob() {  # when, for the log
   kill -9 "$pid_b"
   wait "$pid_b" 2>/dev/null || true
-  echo "killed bob after tick $kill_at; starting it again"
+  echo "killed bob $1; starting it again"
   start_client bob bob.2 "${extra_b[@]}"
   pid_b=$last_pid
+}
+
+failed=0
+if [[ -n $restart_at ]]; then
+  # Once the first client passed the tick, the devserver is killed and started again on the
+  # same ports and data.
+  wait_for alice "$pid_a" "\$1 == \"hash\" && \$2 + 0 >= $restart_at" "tick $restart_at"
+  kill -9 "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  echo "killed the devserver after tick $restart_at; starting it again"
+  start_devserver devserver.2 "$port" "${cdn##*:}" "$beacons"
+  [[ -n $(devserver_port "$out/devserver.2.out") ]] || { echo "match.sh: the devserver did not start again (see $out/devserver.2.err)" >&2; exit 2; }
+fi
+if [[ -n $kill_when ]]; then
+  wait_for bob "$pid_b" "\$1 == \"$kill_when\"" "its $kill_when line"
+  restart_bob "at its $kill_when line"
+fi
+if [[ -n $kill_at ]]; then
+  # Once the second client passed the tick it is killed and started again.
+  wait_for bob "$pid_b" "\$1 == \"hash\" && \$2 + 0 >= $kill_at" "tick $kill_at"
+  restart_bob "after tick $kill_at"
 fi
 
 status_a=0
@@ -179,8 +236,10 @@ echo "$verdict"
 # holds it (exactly one row for the account and the room).
 db=$out/devserver-data/accounts.db
 for stem in alice bob; do
+  # The last output of the client that ended its run (a client started again after settling
+  # ends without playing).
   f=$out/$stem.out
-  [[ -f $out/$stem.2.out ]] && f=$out/$stem.2.out
+  [[ -f $out/$stem.2.out ]] && grep -q "^final " "$out/$stem.2.out" && f=$out/$stem.2.out
   if grep -q "^final " "$f"; then
     echo "$stem: $(grep "^final " "$f")"
   else
@@ -189,6 +248,15 @@ for stem in alice bob; do
     continue
   fi
   grep -h "^level " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk -v who="$stem" '!seen[$0]++ { print who ": " $0 }' || true
+  if [[ -n $full ]]; then
+    # A run that stalls in a level and is cut by the tick limit is no finished run.
+    want=$(grep -h "^run levels " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $3 }' | tail -n 1)
+    passed=$(grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $2 }' | sort -u | wc -l)
+    if [[ -z $want || $passed -lt $want ]]; then
+      echo "$stem: passed $passed of ${want:-?} levels"
+      failed=1
+    fi
+  fi
   summary=$(grep "^summary " "$f" | tail -n 1 || true)
   [[ -n $summary ]] && echo "$stem: $summary"
   read -r _ settled_room settled_uid < <(grep -h "^settled " "$out/$stem".*out "$out/$stem.out" 2>/dev/null | tail -n 1) || true
@@ -201,9 +269,17 @@ for stem in alice bob; do
     rows=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM settlements WHERE uid = '${settled_uid//\'/}' AND room_id = '${settled_room//\'/}';")
     echo "$stem: settlement rows in the database for $settled_uid in $settled_room: $rows"
     [[ $rows == 1 ]] || failed=1
+    tasks=$(sqlite3 "file:$db?mode=ro" "SELECT COUNT(*) FROM task_progress WHERE uid = '${settled_uid//\'/}';")
+    echo "$stem: task progress rows in the database for $settled_uid: $tasks"
+    ((tasks > 0)) || failed=1
   fi
   settled_uid=""
 done
+# A seam the running game must fill that was called empty is a run that silently did less.
+if grep -h "unfilled hook: " "$out"/*.err 2>/dev/null | sort -u; then
+  echo "a hook the run needs was left unfilled; outputs in $out"
+  failed=1
+fi
 grep -h "^desync " "$out"/*.out || true
 if [[ -n $loss ]]; then
   dropped=$(ip netns exec "$ns_cli" nft list table inet loss | awk '/counter/ { for (i = 1; i <= NF; i++) if ($i == "packets") n += $(i + 1) } END { print n + 0 }')

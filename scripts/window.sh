@@ -7,6 +7,7 @@
 # Exit codes: 0 done (DIR/window.png written), 2 setup failed, 77 no Xvfb on this machine,
 # anything else: the client's own exit code.
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/virtual-display.sh"
 bin= out= ticks=100
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -28,13 +29,7 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; }
 trap cleanup EXIT
 
-exec 3>"$out/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.out" 2>"$out/xvfb.err" &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [[ -s $out/display ]] && break; sleep 0.05; done
-[[ -s $out/display ]] || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
-export DISPLAY=":$(head -n1 "$out/display")"
+start_virtual_display "$out" || { echo "window.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
 
 devserver=$bin/server/devserver/devserver
 server_args=(--address 127.0.0.1 --port 0)

@@ -13,7 +13,7 @@
 // folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
 // the client run console commands there. --config DIR is the folder of the config tables the
-// client ships, the game server's prices and rewards (default: the source tree's assets/Config).
+// client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
 
 #include <atomic>
 #include <csignal>
@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -37,12 +39,14 @@ namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
 
+constexpr const char* kUsage =
+    "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
+    "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
+    "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
+    "                 [--transport-threads N] [--config DIR]\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
-               "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
-               "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
-               "                 [--transport-threads N] [--config DIR]\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 }  // namespace
@@ -58,6 +62,11 @@ int main(int argc, char** argv) {
   std::string uploadToken = "K7Q2M9XW4TB8R1PZ";  // the clients' default upload token setting
   bool withGameServer = true;
   std::string contentDir;
+  // The client's task tables: every account holds their daily tasks and achievements.
+  std::filesystem::path tablesDir;
+#ifdef GAME_TABLES_DIR
+  tablesDir = GAME_TABLES_DIR;
+#endif
   int contentPort = 8080;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -68,6 +77,10 @@ int main(int argc, char** argv) {
     if (arg == "--developer-rooms") {
       settings.developerRooms = true;
       continue;
+    }
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
     }
     if (i + 1 >= argc) return Usage();
     std::string value = argv[++i];
@@ -98,6 +111,7 @@ int main(int argc, char** argv) {
         settings.transportThreads = std::stoi(value);
       } else if (arg == "--config") {
         gameSettings.configDirectory = value;
+        tablesDir = value;
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {
@@ -128,6 +142,16 @@ int main(int argc, char** argv) {
     if (withGameServer) {
       gameSettings.databasePath = (dataDir / "accounts.db").string();
       gameSettings.verifyChannelToken = [&channel](const std::string& token) { return channel.Verify(token); };
+      const auto tableText = [&tablesDir](const char* name) {
+        std::ifstream in(tablesDir / name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+      };
+      if (!tablesDir.empty()) {
+        gameSettings.dailyTaskIds = gameserver::GameServer::TaskIdsOfTable(tableText("DailyTaskConfig.txt"));
+        gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
+      }
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
       channel.SetPaymentNotice([orders = &game->orders()](const std::string& order, int64_t fen) {
         return orders->NotifyPaid(order, fen);

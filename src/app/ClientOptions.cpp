@@ -39,9 +39,9 @@ std::string ClientUsage() {
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
-        "              [--package DIR] [--cdn URL --content-key FILE]";
-    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT]";
-    return usage + "\n       client --replay FILE\n";
+        "              [--package DIR] [--cdn URL --content-key FILE] [--bot]";
+    if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE]";
+    return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
 
 bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, std::string& error) {
@@ -50,6 +50,14 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         if (flag == "--window") {
             o.window = true;
             continue;
+        }
+        if (flag == "--bot") {
+            o.bot = true;
+            continue;
+        }
+        if (flag == "--help") {
+            o.help = true;
+            return true;
         }
         if (i + 1 >= args.size()) {
             error = "missing value after " + flag;
@@ -156,6 +164,12 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             (flag == "--record" ? o.record : o.replay) = value;
+        } else if (flag == "--input-script" && kDevBuild) {
+            if (value.empty()) {
+                error = "--input-script wants a file name";
+                return false;
+            }
+            o.inputScript = value;
         } else if (flag == "--perturb-tick" && kDevBuild) {
             if (!number(0, 10'000'000)) return false;
             o.perturbTick = static_cast<int>(n);
@@ -179,6 +193,10 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
     }
     if (!o.cdnUrl.empty() && o.contentPublicKey.empty()) {
         error = "--cdn needs --content-key";
+        return false;
+    }
+    if (!o.inputScript.empty() && (!o.window || o.bot)) {
+        error = "--input-script plays into the window: it needs --window and no --bot";
         return false;
     }
     if (!o.replay.empty() && !o.record.empty()) {

@@ -5,11 +5,14 @@
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
 //          [--package DIR] [--cdn URL --content-key FILE]
-//          [--upload-server http://HOST:PORT] [--record FILE]
+//          [--upload-server http://HOST:PORT] [--record FILE] [--bot]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
+//          [--input-script FILE] (developer builds only, with --window: input events played
+//                                 into the window as if a person gave them)
 //          [--console TICK:TYPE:ARGUMENT]   (developer builds only: the local player types this
 //                                            console command at the first level's TICK)
 //   client --replay FILE
+//   client --help
 //
 // The client logs in as a guest named NAME (its guest account and session secret are kept in
 // the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
@@ -22,7 +25,8 @@
 // from that table folder and the assets folder above it instead. The account store is filled
 // from the login reply; its account line is printed once the login is in.
 // It is headless unless --window opens a window that draws the battle (closing it ends the
-// match early); --screenshot writes the last frame to a PNG file (of the window with --window,
+// match early) and where the person at it plays the local hero with keyboard, mouse, gamepad or
+// touch (--bot leaves the hero to the bot, as headless runs always do); --screenshot writes the last frame to a PNG file (of the window with --window,
 // else rendered offscreen). --record keeps the match in FILE (app/MatchRecord.h); --replay plays
 // such a file again headless, without a server, and checks it (app/ReplayRunner.h).
 
@@ -60,10 +64,14 @@ struct ClientOptions {
     std::string logServer;  // beacons and forwarded errors; empty: none
     std::string uploadServer;  // record uploads go to its "/upload_record"; empty: none
     bool window = false;
+    // The bot plays the local hero even with a window open (headless runs always play it).
+    bool bot = false;
+    bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     int windowWidth = 960;
     int windowHeight = 540;
     std::string record;  // empty: not recorded
+    std::string inputScript;  // developer builds: SDL events played into the window (app/view/InputScript.h)
     std::string replay;  // set: play this record instead of a match
 };
 

@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/MatchRecord.h"
@@ -13,6 +15,7 @@
 #include "startup/boot/GameStart.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "app/account/ClientStartupHooks.h"
+#include "app/account/PublishedRole.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomKeys.h"
@@ -34,6 +37,9 @@
 #include "session/LogManager.h"
 #include "session/LoginManager.h"
 #include "session/PeerRoomTransport.h"
+#include "battle/match/SinglePlayerRecord.h"
+#include "session/ReconnectManager.h"
+#include "startup/sdk/SDKController.h"
 #include "session/ResendCountManager.h"
 #include "session/TutorialMenuMgr.h"
 #include "platform/engine/Clock.h"
@@ -65,11 +71,14 @@ public:
     void OnNuvonCreateRoomFailed(int16_t code, const std::string& message) override {
         Fail("creating the room failed (" + std::to_string(code) + "): " + message);
     }
+    // Once logged in, a lost connection is the reconnection's to repair (it says when it
+    // gives up); before that it ends the client.
+    bool repairable = false;
     void OnFailedToConnectToNuvon(room::DisconnectCause cause) override {
-        Fail(std::string("no connection to the server: ") + room::ToString(cause));
+        if (!repairable) Fail(std::string("no connection to the server: ") + room::ToString(cause));
     }
     void OnConnectionFail(room::DisconnectCause cause) override {
-        Fail(std::string("the connection failed: ") + room::ToString(cause));
+        if (!repairable) Fail(std::string("the connection failed: ") + room::ToString(cause));
     }
     void OnCustomAuthenticationFailed(const std::string& message) override { Fail("login refused: " + message); }
 
@@ -147,12 +156,21 @@ match::RolePtr HeroRecord(player::UserDataManager& store) {
 }  // namespace
 
 BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
-                                                                 const std::filesystem::path& dataDir, std::string& error) {
+                                                                 const std::filesystem::path& dataDir,
+                                                                 std::shared_ptr<boot::StartupHooks> hooks, std::string& error) {
     std::filesystem::path packageDir = options_.packageDir;
 #ifdef GAME_CONTENT_DIR
     if (packageDir.empty()) packageDir = GAME_CONTENT_DIR;
 #endif
-    if (options_.cdnUrl.empty()) return OpenBundles(world, dataDir, packageDir, error);
+    if (options_.cdnUrl.empty()) {
+        // The shipped bundles as they are: the start-up sequence runs over them at once.
+        BundleWorks::AssetBundleManager* bundles = OpenBundles(world, dataDir, packageDir, error);
+        if (bundles && StartUpInWorld(world, std::move(hooks)) != 0) {
+            error = "the start-up sequence did not reach the login scene (see the log)";
+            return nullptr;
+        }
+        return bundles;
+    }
     // The first scene: the signed version file, the updates it names, then the bundles and the
     // tables; its status lines go to stderr (stdout is for the run's lines).
     BootOptions boot;
@@ -160,11 +178,28 @@ BundleWorks::AssetBundleManager* MatchClient::StartUpFromBundles(engine::World& 
     boot.contentPublicKey = options_.contentPublicKey;
     boot.dataDir = dataDir;
     boot.packageDir = packageDir;
-    if (BootInWorld(world, preferences, boot, stderr, std::make_shared<boot::StartupHooks>()) != 0) {
+    if (BootInWorld(world, preferences, boot, stderr, std::move(hooks)) != 0) {
         error = "the start-up from " + options_.cdnUrl + " did not reach the login scene";
         return nullptr;
     }
     return BundleWorks::AssetBundleManager::Instance();
+}
+
+namespace {
+// "<data>/SettledRun.txt": the --room of the last run this account settled, and the room the run
+// was played in.
+constexpr const char* kSettledRunFile = "SettledRun.txt";
+}  // namespace
+
+void WriteSettledRun(const std::filesystem::path& dataDir, const std::string& run, const std::string& room) {
+    std::ofstream(dataDir / kSettledRunFile, std::ios::trunc) << run << "\n" << room << "\n";
+}
+
+std::string SettledRun(const std::filesystem::path& dataDir, const std::string& run) {
+    std::ifstream in(dataDir / kSettledRunFile);
+    std::string settledRun, room;
+    if (!std::getline(in, settledRun) || !std::getline(in, room) || settledRun != run) return {};
+    return room;
 }
 
 bool LoadClientTables(std::string& tablesDir) {
@@ -233,14 +268,13 @@ int MatchClient::Run() {
         ~StoreReset() { core::PlayerPrefsManager::SetStore(nullptr); }
     } storeReset;
 
+    // The run's services, made here and started by the start-up sequence in its order.
     session::PeerRoomTransport transport(peer);
     net::NetSystemManager net;
-    net.Init(transport);
     // The room's shared properties, mirrored for the battle scene: changes come through the
     // link, chat and room messages through the game connection.
     match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
     match::NuvonRoomLink roomLink(peer, roomData);
-    roomData.Init(net, peer);
     struct RoomDataReset {
         match::RoomCustomDataManager& data;
         ~RoomDataReset() {
@@ -248,6 +282,54 @@ int MatchClient::Run() {
             data.SetLink(nullptr);
         }
     } roomDataReset{roomData};
+
+    // The account store listens on the front-end, so the login reply fills it; the start-up
+    // initialises it (its Init applies the stored settings through these hooks).
+    player::UserDataServices storeServices;
+    storeServices.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    storeServices.activeSceneName = [] { return std::string("Lobby"); };
+    storeServices.isConnected = [&peer] { return peer.connected(); };
+    storeServices.isInRoom = [&peer] { return peer.inRoom(); };
+    storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
+    player::UseAchievementTable(storeServices);
+    // Made at its step, once the tables are in (its vitality clock reads them).
+    std::optional<player::UserDataManager> storeSlot;
+    bool accountPrinted = false;
+    session::HttpBeaconSender beaconSender;
+    session::LogManager& beacons = session::LogManager::Instance();
+    beacons.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    beacons.roomName = [&peer] { return peer.room() ? peer.room()->Name : std::string(); };
+    beacons.sceneName = [] { return std::string("Lobby"); };
+    std::uint64_t logHook = 0;
+    // Errors are counted for the record upload even without a log server to forward them to.
+    logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
+                                                 engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
+    session::ResendCountManager resend(net, options_.logServer.empty() ? nullptr : &beacons);
+
+    ClientServices own;
+    own.world = &world;
+    own.playsSound = options_.window;
+    own.screenWidth = options_.windowWidth;
+    own.screenHeight = options_.windowHeight;
+    own.netSystem = [&net, &transport] { net.Init(transport); };
+    own.userData = [&storeSlot, &net, &storeServices] {
+        storeSlot.emplace(net, std::move(storeServices));
+        storeSlot->Init();
+    };
+    own.roomCustomData = [&roomData, &net, &peer] { roomData.Init(net, peer); };
+    own.log = [this, &beacons, &beaconSender] {
+        if (!options_.logServer.empty()) beacons.Init(options_.logServer, "0", &beaconSender);
+    };
+    own.uploadRecord = [this] {
+        match::StartRecordUploads(options_.uploadServer.empty() ? std::string() : options_.uploadServer + "/upload_record",
+                                  nullptr);
+    };
+    own.resendCount = [&resend] { resend.Init(); };
+    own.input = [this] {
+        if (view_) view_->ChooseInput(options_.bot);
+    };
+    auto startup = std::make_shared<ClientStartupHooks>(std::move(own));
+    startup->FillDisplayHooks(storeServices);
 
     // The run's content: the bundles the start-up opened and checked, or (--tables) folders.
     std::shared_ptr<RunContent> content;
@@ -258,45 +340,36 @@ int MatchClient::Run() {
             return kExitFailed;
         }
         content = FolderContent(std::filesystem::path(tablesDir).parent_path());
+        // Loose files have no first scene to run the start-up in: the client's own steps, in
+        // the sequence's order.
+        startup->InputManagerInit();
+        startup->NetSystemManagerInit();
+        startup->UserDataManagerInit();
+        startup->RoomCustomDataManagerInit();
+        startup->LogManagerInit();
+        startup->UtilsInit();
+        startup->UploadRecordManagerInit();
+        startup->ResendCountManagerInit();
     } else {
         std::string contentError;
-        BundleWorks::AssetBundleManager* bundles = StartUpFromBundles(world, preferences, dataDir, contentError);
+        BundleWorks::AssetBundleManager* bundles = StartUpFromBundles(world, preferences, dataDir, startup, contentError);
         if (!bundles) {
             std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), contentError.c_str());
             return kExitFailed;
         }
         content = BundleContent(*bundles);
-        // The account store's tables first (its vitality clock reads them); the start-up loaded
-        // them when it ran.
-        if (!config::ConfigManager::isInit()) config::ConfigManager::Init(content->Tables(), false);
         if (!config::ConfigManager::isInit()) {
             std::fprintf(stderr, "client %s: the config tables of the bundles did not load\n", options_.name.c_str());
             return kExitFailed;
         }
     }
-    // The account store listens on the front-end, so the login reply fills it.
-    player::UserDataServices storeServices;
-    storeServices.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
-    storeServices.activeSceneName = [] { return std::string("Lobby"); };
-    storeServices.isConnected = [&peer] { return peer.connected(); };
-    storeServices.isInRoom = [&peer] { return peer.inRoom(); };
-    storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
-    player::UseAchievementTable(storeServices);
-    player::UserDataManager store(net, std::move(storeServices));
+    if (!storeSlot) {
+        std::fprintf(stderr, "client %s: the start-up made no account store\n", options_.name.c_str());
+        return kExitFailed;
+    }
+    player::UserDataManager& store = *storeSlot;
     player::StoreRoomCallbacks storeCallbacks(peer, store);
-    StartAccountStore(store);
-    bool accountPrinted = false;
-    session::HttpBeaconSender beaconSender;
-    session::LogManager& beacons = session::LogManager::Instance();
-    beacons.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
-    beacons.roomName = [&peer] { return peer.room() ? peer.room()->Name : std::string(); };
-    beacons.sceneName = [] { return std::string("Lobby"); };
-    std::uint64_t logHook = 0;
-    if (!options_.logServer.empty()) beacons.Init(options_.logServer, "0", &beaconSender);
-    // Errors are counted for the record upload even without a log server to forward them to.
-    logHook = engine::Logger::AddHook([&beacons](const std::string& message, const std::string& stack,
-                                                 engine::LogType type) { beacons.OnLogMessage(type, message, stack); });
-    match::StartRecordUploads(options_.uploadServer.empty() ? std::string() : options_.uploadServer + "/upload_record", nullptr);
+    if (view_) view_->ApplySettings(startup->display());
 
     // The headless stand-ins of the login screens and popups.
     session::SessionHooks hooks;
@@ -314,11 +387,20 @@ int MatchClient::Run() {
         if (confirm) confirm();
     };
 
-    session::ResendCountManager resend(net, options_.logServer.empty() ? nullptr : &beacons);
-    resend.Init();
     session::LoginManager login(peer, net, hooks, session::LoginSettings{options_.gameVersion, "2", "headless", "", ""});
     login.resend = &resend;
     login.log = options_.logServer.empty() ? nullptr : &beacons;
+    login.store = &store;
+    login.nameSaveFiles = [](const std::string& uid) {
+        match::SinglePlayerRecord::SetSaveDataName(uid);
+        match::SinglePlayerRecord::SetSaveSpecialDataName(uid);
+    };
+    login.reportRole = [](const sdk::SetDataParam& role) {
+        if (const auto& channel = sdk::SDKController::SDKManager()) {
+            channel->SetData(role);
+            channel->Blind(1);
+        }
+    };
     bool disconnected = false;
     login.disconnect = [&] { disconnected = true; };
     login.accountRefused = [&store] { return store.loginFillRefused(); };
@@ -326,6 +408,12 @@ int MatchClient::Run() {
     session::TutorialMenuMgr menu(peer, net, hooks, [&started] {
         return std::chrono::duration<double>(Clock::now() - started).count();
     });
+    // A lost connection after login is repaired without asking: back to the lobby, or into the
+    // room again.
+    session::ReconnectManager reconnect(peer, net, hooks);
+    login.reconnect = &reconnect;
+    menu.reconnect = &reconnect;
+    menu.store = &store;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
@@ -356,6 +444,8 @@ int MatchClient::Run() {
         p.Set(std::string(match::keys::RoomName), roomName);
         return roomOptions;
     };
+    // The room this run was settled in when this client played it before (empty: not played).
+    const std::string settledRoom = SettledRun(dataDir, options_.room);
     const std::string lastRoom =
         core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
     bool checked = lastRoom.empty();
@@ -385,8 +475,9 @@ int MatchClient::Run() {
     std::unique_ptr<RunBattle> battle;
     int result = kExitOk;
     bool desyncPrinted = false;
-    bool finalPrinted = false;
+    bool finalPrinted = false;  // the run is over (its final line follows its settlement)
     int finalTick = -1;
+    std::uint64_t finalHash = 0;
     bool settled = false;
     // The run so far: levels passed, kills, and the room's next scene once it moves on.
     int levelsPassed = 0;
@@ -416,12 +507,14 @@ int MatchClient::Run() {
     bool rejoining = false;
     std::shared_ptr<net::C2S_Count> settlement;
     Clock::time_point settleBy;
+    int runActor = 0;  // this client's actor in the matched room
     HeadlessProcessServices processServices;
     processServices.sceneName = kRunLevels.front();
     processServices.localEnd = [&] {
         match::LocalRunEnd end;
         end.userId = peer.player() ? peer.player()->UserId : std::string();
-        end.roomPlayerId = peer.player() ? peer.player()->ID : 0;
+        // The actor this client played as, also once it is out of the room.
+        end.roomPlayerId = peer.inRoom() && peer.player() ? peer.player()->ID : runActor;
         if (const auto local = sim::TandemManager::LocalPlayer()) end.holderIndex = local->TrueIndex();
         for (const auto& p : peer.playerList()) {
             if (p) end.roomUserIds.push_back(p->UserId);
@@ -455,11 +548,18 @@ int MatchClient::Run() {
     // The end of the battle: the match process builds the run's settlement from the room and the
     // lockstep, and it goes to the game server.
     const auto settle = [&] {
-        roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
+        // The room the run was played in, also when the client is no longer in it.
+        roomData.roomName = peer.room() ? peer.room()->Name : !targetRoom.empty() ? targetRoom : options_.room;
         roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
         match::ProcessManager* process = battle ? battle->Process() : nullptr;
         settlement = process ? process->SendCountToServer(false) : nullptr;
         if (process) RaiseRunFinished();
+        if (settlement) {
+            // The run is over and its settlement queued on disk: not a room to go back to, and
+            // a restarted client delivers the queue instead of playing again.
+            core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+            WriteSettledRun(dataDir, options_.room, settlement->roomId.value_or(""));
+        }
         if (!process) std::fprintf(stderr, "client %s: no match process to settle the run\n", options_.name.c_str());
         settleBy = Clock::now() + std::chrono::seconds(10);
         phase = Phase::Settling;
@@ -519,6 +619,7 @@ int MatchClient::Run() {
             match::SceneChanges(roomData).ChangeSceneInGame(next);
         };
         runOptions.content = content;
+        runOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
         runOptions.cardIdWithLevel = [&store](const std::string& cardId) {
             const auto& cards = store.data().newCardPackageData;
             return cards ? cards->GetCardIdWithLevel(cardId) : cardId;
@@ -558,10 +659,12 @@ int MatchClient::Run() {
                       " wall " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
             }
             if (tick >= options_.ticks || battle->RunEnded()) {
+                // Printed once the settlement is queued (a client killed at this line settles
+                // the run it played when it comes back).
                 levelClosed = true;
                 finalPrinted = true;
                 finalTick = tick;
-                Print("final " + std::to_string(tick) + " " + app::HashHex(hash));
+                finalHash = hash;
             }
         };
         battle->onChecksum = [&](int tick, const std::string& md5) {
@@ -590,6 +693,7 @@ int MatchClient::Run() {
         roomOptions.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         roomOptions.connected = [&peer] { return peer.connected(); };
         roomOptions.waitingRoom = true;
+        roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
         roomBattle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), roomOptions);
         roomState.Attach(&roomBattle->Manager());
         roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
@@ -617,6 +721,7 @@ int MatchClient::Run() {
         return o;
     };
 
+    auto lastFrame = Clock::now();
     while (phase != Phase::Done) {
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "client %s: out of time (%d s)\n", options_.name.c_str(), timeout);
@@ -624,7 +729,20 @@ int MatchClient::Run() {
             break;
         }
         peer.Service();
-        if (events.failed && phase != Phase::Running) {
+        reconnect.Update();
+        {
+            // The store's clocks (vitality, the exchange countdown, the friend poll) run on the
+            // frames' real time.
+            const auto now = Clock::now();
+            store.Update(std::chrono::duration<float>(now - lastFrame).count());
+            lastFrame = now;
+        }
+        if (reconnect.gaveUp() && !events.failed) {
+            events.failed = true;
+            events.failure = "the connection was lost and could not be repaired";
+        }
+        // Once the run is being settled, nothing the room client reports stops the settlement.
+        if (events.failed && phase != Phase::Running && phase != Phase::Settling) {
             std::fprintf(stderr, "client %s: %s\n", options_.name.c_str(), events.failure.c_str());
             result = kExitFailed;
             break;
@@ -637,8 +755,31 @@ int MatchClient::Run() {
                     phase = Phase::Done;
                 } else if (entered && !accountPrinted) {
                     accountPrinted = true;
+                    events.repairable = true;
+                    store.AfterSceneLoaded("Lobby");
                     match::CheckRecordUploadsInLobby();
                     Print(DescribeAccount(store, peer.player() ? peer.player()->UserId : std::string()));
+                } else if (entered && !settledRoom.empty()) {
+                    // This run was played and settled by this client before it was stopped: the
+                    // login resent what the server has not confirmed yet; nothing is played.
+                    std::fprintf(stderr, "client %s: the run of %s was played already; delivering its settlement\n",
+                                 options_.name.c_str(), options_.room.c_str());
+                    const std::string uid = peer.player() ? peer.player()->UserId : std::string();
+                    if (const auto* queued = resend.Find(uid)) {
+                        for (const auto& m : *queued) {
+                            auto count = std::dynamic_pointer_cast<net::C2S_Count>(m);
+                            if (count && count->roomId.value_or("") == settledRoom) settlement = count;
+                        }
+                    }
+                    if (settlement) {
+                        settleBy = Clock::now() + std::chrono::seconds(10);
+                        phase = Phase::Settling;
+                    } else {
+                        // Queued before it was stopped and gone from the queue since: confirmed.
+                        settled = true;
+                        Print("settled " + settledRoom + " " + uid);
+                        phase = Phase::Done;
+                    }
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
                 } else if (entered && checked && peer.insideLobby()) {
@@ -655,10 +796,12 @@ int MatchClient::Run() {
                 break;
             case Phase::Joining:
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
+                    runActor = peer.player()->ID;
                     Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
+                    Print("run levels " + std::to_string(kRunLevels.size()));
                     // This player's entries of the room: its hero first (the scene makes the
                     // heroes from these records).
-                    roomData.SetPlyaerCharacter(match::RoleSetup{HeroRecord(store), {}, {}, {}, {}});
+                    roomData.SetPlyaerCharacter(PublishedRole(store, HeroRecord(store)));
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
                     // the lockstep must hear, so build at once with the queue held.
@@ -708,6 +851,16 @@ int MatchClient::Run() {
             case Phase::Running:
                 if (finalPrinted) {
                     settle();
+                    Print("final " + std::to_string(finalTick) + " " + app::HashHex(finalHash));
+                } else if (peer.insideLobby() && !reconnect.isReconnect()) {
+                    // Reconnected, but the room did not come back (a restarted server): nothing
+                    // more of this run can be played, so it is settled as far as it went.
+                    std::fprintf(stderr, "client %s: the room is gone after the reconnection; settling the run as played\n",
+                                 options_.name.c_str());
+                    levelClosed = true;
+                    finalPrinted = true;
+                    finalTick = tickOffset + battle->LastState().tick;
+                    finalHash = battle->LastHash();
                 } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.

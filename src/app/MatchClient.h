@@ -24,13 +24,15 @@
 // What it prints on stdout, one line each, for scripts to compare across clients (ticks are
 // counted over the whole run):
 //   joined <room> actor <n>
+//   run levels <n>                     the number of levels the run has
 //   hash <tick> <16 hex digits>        the battle's state hash at the start of the tick
 //   room <tick> <32 hex digits>        the waiting room's lockstep checksum at the start of the tick
 //                                      (every 25th tick of its own session)
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
 //   level <scene> passed <tick> kills <n>
-//   final <tick> <16 hex digits>       the state hash at the end of the run
+//   final <tick> <16 hex digits>       the state hash at the end of the run (once its settlement
+//                                      is queued)
 //   settled <room> <uid>               the game server confirmed this account's settlement
 //   summary levels <n> kills <n> ticks <n> time <s>s wall <s>s settlement confirmed|unconfirmed
 //   cost frames <ms>ms simulation <ms>ms share <pct>% peak <kb>KB
@@ -40,6 +42,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/ClientOptions.h"
@@ -47,6 +50,9 @@
 
 namespace BundleWorks {
 class AssetBundleManager;
+}
+namespace boot {
+class StartupHooks;
 }
 namespace engine {
 class Preferences;
@@ -70,12 +76,19 @@ private:
     // The bundles of the run, after the start-up when a content server is given; null with the
     // reason in error.
     BundleWorks::AssetBundleManager* StartUpFromBundles(engine::World& world, engine::Preferences& preferences,
-                                                        const std::filesystem::path& dataDir, std::string& error);
+                                                        const std::filesystem::path& dataDir,
+                                                        std::shared_ptr<boot::StartupHooks> hooks, std::string& error);
 
     ClientOptions options_;
     std::FILE* out_;
     MatchView* view_;
 };
+
+// The run (the --room it was asked as) this account last settled, kept in its data folder: a
+// client stopped after settling comes back to deliver the settlement, never to play the run's
+// last level again. SettledRun gives the room it was played in, empty when not this run.
+void WriteSettledRun(const std::filesystem::path& dataDir, const std::string& run, const std::string& room);
+std::string SettledRun(const std::filesystem::path& dataDir, const std::string& run);
 
 // The room's seed when none is given: FNV-1a of its name, never 0.
 std::uint32_t SeedOfRoom(const std::string& room);

@@ -3,6 +3,11 @@
 // The client calls it after every frame of its loop and once before the battle is taken
 // down; a view reads the battle and never writes simulated state.
 
+#include "app/account/DisplaySettings.h"
+
+namespace battle {
+class IInputDevice;
+}
 namespace engine {
 class World;
 }
@@ -19,6 +24,13 @@ public:
     virtual void OnFrame(engine::World& world, const app::BattleState* battle) = 0;
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }
+    // The stored settings as the account store applied them at start.
+    virtual void ApplySettings(const DisplaySettings& settings) { (void)settings; }
+    // The input source of the start-up: a view with a person at it lets them play the local
+    // hero unless the bot is asked for.
+    virtual void ChooseInput(bool bot) { (void)bot; }
+    // The device the person plays the local hero with; null: the bot plays it.
+    virtual battle::IInputDevice* PersonInput() { return nullptr; }
     // The last frame of the battle, before it is destroyed.
     virtual void OnEnd(engine::World& world, const app::BattleState* battle) {
         (void)world;

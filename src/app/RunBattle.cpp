@@ -430,7 +430,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->scene.battle = this;
     parts_->level.battle = this;
     parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(parts_->eyes, {}));
-    parts_->input.device = parts_->device.get();
+    parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
     match::CustomTandemManager::services = &parts_->scene;
     battle::level::LevelServices::Set(&parts_->level);
     parts_->input.onCommandRun = options_.onConsoleCommandRun;
@@ -476,7 +476,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     // The broadphase, made and destroyed by the lockstep manager (its buckets are set by the
     // match process when it wakes).
     services.broadphase = &sim::FastPhysicsManager::Hooks();
-    battle::IInputDevice* device = parts_->device.get();
+    battle::IInputDevice* device = parts_->input.device;
     physics2d::PredictionWorld* predictionWorld = &parts_->predictionWorld;
     services.makePrediction = [device, predictionWorld]() -> std::unique_ptr<sim::IPredictionManager> {
         auto prediction = std::make_unique<match::PredictionManager>();
@@ -701,7 +701,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
     const auto local = sim::TandemManager::LocalPlayer();
     auto* prediction = dynamic_cast<match::PredictionManager*>(sim::TandemManager::PredictionManager());
     if (local && local->id == id) {
-        input.deviceOverride = parts_->device.get();
+        input.deviceOverride = parts_->input.device;
         // The local hero moves ahead of the lockstep on the float world; its records carry
         // where it got to, and every peer puts the simulated hero there.
         if (prediction) {

@@ -45,6 +45,9 @@ class GameObject;
 class Scene;
 class World;
 }  // namespace engine
+namespace battle {
+class IInputDevice;
+}
 namespace battle::level {
 struct LevelChange;
 }
@@ -97,6 +100,9 @@ struct RunOptions {
     std::function<bool()> connected;
     // What the scene's match log reads of the run (not owned; the defaults when null).
     match::MatchLogServices* matchLog = nullptr;
+    // The local hero's device when a person plays it (not owned; it must outlive the battle);
+    // null: the bot plays it.
+    battle::IInputDevice* inputDevice = nullptr;
     // The scene is the waiting room: the room mode manager and the room's trigger manager take the
     // battle-scene and trigger managers' places, and there is no match process and no match log.
     bool waitingRoom = false;

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "client: %s\n%s", bootError.c_str(), app::BootUsage().c_str());
             return 2;
         }
+        if (boot.help) {
+            std::fputs(app::BootUsage().c_str(), stdout);
+            return 0;
+        }
         return app::RunBootClient(boot, stdout);
     }
     app::ClientOptions options;
@@ -32,6 +36,10 @@ int main(int argc, char** argv) {
     if (!app::ParseClientOptions(args, options, error)) {
         std::fprintf(stderr, "client: %s\n%s", error.c_str(), app::ClientUsage().c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(app::ClientUsage().c_str(), stdout);
+        return 0;
     }
     if (!options.replay.empty()) return app::RunReplayFile(options.replay, stdout, stderr, options.tablesDir);
     std::unique_ptr<app::BattleView> view;

@@ -1,5 +1,8 @@
 #include "session/LoginManager.h"
 
+#include "platform/log/UnfilledHook.h"
+#include "player/store/UserDataManager.h"
+
 #include <httplib.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -18,6 +21,10 @@
 #include "session/ResendCountManager.h"
 
 namespace session {
+namespace {
+void Unfilled(std::string_view hook) { engine::UnfilledHook::Report(hook, "the client that runs the login (app::MatchClient)"); }
+}  // namespace
+
 namespace {
 
 const char* const kTitle = "提示";
@@ -169,9 +176,28 @@ void LoginManager::OnLogin(const net::S2C_Login& reply) {
   }
   if (onLoginReply) onLoginReply(reply);
   const std::string uid = Text(reply.uid);
+  if (store) {
+    store->ClearCacheUserData();
+  } else {
+    Unfilled("LoginManager::store");
+  }
   if (!uid.empty()) {
     a.UserId = uid;
     if (client().player()) client().player()->UserId = uid;
+  }
+  if (store) {
+    player::UserData& d = store->mutableData();
+    d.isFinishGuide = reply.isFinishGuide;
+    d.loginType = reply.loginType;
+    d.realType = reply.realType;
+    store->SetRealTime(reply.realTime);
+  }
+  if (nameSaveFiles) {
+    nameSaveFiles(uid);
+  } else {
+    Unfilled("LoginManager::nameSaveFiles");
+  }
+  if (!uid.empty()) {
     a.SetKeyValue("uid", uid);
     StoreSecret(uid, a.Token);
     if (isRecordClientVisitorUid) {
@@ -303,6 +329,18 @@ void LoginManager::EnterNewScene() { EnterSceneInNewLogin(loginProtocol ? Text(l
 
 void LoginManager::EnterSceneInNewLogin(const std::string& nickName) {
   if (reconnect) reconnect->Init();
+  if (reportRole) {
+    sdk::SetDataParam role;
+    role.roleId = client().player() ? client().player()->UserId : std::string();
+    role.roleName = nickName;
+    role.roleLevel = store ? std::to_string(store->data().certificateNum) : "0";
+    role.roleBalance = store ? std::to_string(store->data().diamond) : "0";
+    role.submitType = sdk::ConstantUtil::ENTER_GAME;
+    role.rexInfo = loginProtocol ? std::to_string(loginProtocol->createAccountTime) : "0";
+    reportRole(role);
+  } else {
+    Unfilled("LoginManager::reportRole");
+  }
   auto& a = client().AuthValues;
   a.SetKeyValue("isRegister", "0");
   a.SetKeyValue("loginType", "-1");
@@ -343,6 +381,7 @@ std::string LoginManager::AppId() const { return loginProtocol ? Text(loginProto
 
 void LoginManager::EnterScene() {
   const bool guideDone = loginProtocol && loginProtocol->isFinishGuide;
+  if (store) store->isLobbyScene = nextScene == "Lobby";
   if (nextScene == "Lobby" && !guideDone) nextScene = "BeginnerGuideStage1";
   if (hooks_.loadScene) hooks_.loadScene(nextScene);
   if (nextScene == "BeginnerGuideStage1" && log) {

@@ -22,6 +22,11 @@
 #include "net/messages/AllMessages.h"
 #include "platform/room/KelBehaviour.h"
 #include "session/SessionHooks.h"
+#include "startup/sdk/SetDataParam.h"
+
+namespace player {
+class UserDataManager;
+}
 
 namespace session {
 
@@ -72,6 +77,13 @@ class LoginManager : public room::KelBehaviour {
   // Whether the account store refused the reply it heard first (it could not be applied): such
   // a reply is handled as a refused login, not entered on.
   std::function<bool()> accountRefused;
+  // What the login reply sets beyond this library, filled by the client (each reports itself
+  // through engine::UnfilledHook when it is not): the account store (its per-player cache
+  // cleared, the reply's guide, login type and real-name fields copied, its lobby flag), the
+  // single-player save files named for the uid, and the role reported to the channel SDK.
+  player::UserDataManager* store = nullptr;
+  std::function<void(const std::string& uid)> nameSaveFiles;
+  std::function<void(const sdk::SetDataParam& role)> reportRole;
 
   bool VisitorLogin();
   bool EmailLogin(const std::string& email, const std::string& password, bool isRegister);

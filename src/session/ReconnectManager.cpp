@@ -22,11 +22,17 @@ int64_t ReconnectManager::Now() const {
       .count();
 }
 
+void ReconnectManager::Init() {
+  isNeedReconnect(true);
+  ResetAttempts();
+}
+
 void ReconnectManager::isNeedReconnect(bool value) {
   isNeedReconnect_ = value;
   if (!value) {
+    // A deliberate disconnect: whatever was counted belongs to the connection just left.
     isReconnect_ = false;
-    due_ = false;
+    ResetAttempts();
   }
 }
 
@@ -76,7 +82,7 @@ bool ReconnectManager::Reconnect() {
   return room::NuvonNetwork::IsReconnectMasterServer ? client().Reconnect() : client().ReconnectAndRejoin();
 }
 
-void ReconnectManager::Succeeded() {
+void ReconnectManager::ResetAttempts() {
   attempts_.clear();
   gaveUp_ = false;
   due_ = false;
@@ -87,7 +93,7 @@ void ReconnectManager::OnJoinedLobby() {
   if (!isReconnect_) return;
   CloseNotification();
   isReconnect_ = false;
-  Succeeded();
+  ResetAttempts();
   SendPlaySceneState(hooks_.singlePlayerRun && hooks_.singlePlayerRun() ? 1 : 0);
 }
 
@@ -96,7 +102,7 @@ void ReconnectManager::OnJoinedRoom() {
   if (!isReconnect_) return;
   isReconnect_ = false;
   CloseNotification();
-  Succeeded();
+  ResetAttempts();
   if (hooks_.singlePlayerRun && hooks_.singlePlayerRun()) SendPlaySceneState(1);
 }
 

@@ -7,7 +7,8 @@
 // attempt's own disconnect notification) waits twice as long as the one before, from
 // firstRetryMs up to maxRetryMs, and after maxAttempts failed attempts the manager gives up,
 // tells the player, and takes the way back to the lobby or the main menu. A successful lobby or
-// room join starts the count over. Time is read from `now` (ms), so tests drive it; Update()
+// room join starts the count over, and so do the next login's Init and a deliberate disconnect:
+// a manager that gave up once is armed again by them. Time is read from `now` (ms), so tests drive it; Update()
 // runs due attempts once per frame.
 //
 // Main thread only (room-client notifications are dispatched there).
@@ -34,8 +35,9 @@ class ReconnectManager : public room::KelBehaviour {
   ReconnectManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
                    ReconnectSettings settings = {}, std::function<int64_t()> now = {});
 
-  // Automatic reconnection on (called by the login flow after a successful login).
-  void Init() { isNeedReconnect(true); }
+  // Automatic reconnection on (called by the login flow after a successful login), with the
+  // attempts counted from none.
+  void Init();
   bool isNeedReconnect() const { return isNeedReconnect_; }
   void isNeedReconnect(bool value);
   bool isReconnect() const { return isReconnect_; }
@@ -62,7 +64,7 @@ class ReconnectManager : public room::KelBehaviour {
 
  private:
   void SendPlaySceneState(int type);
-  void Succeeded();
+  void ResetAttempts();
   int64_t Now() const;
 
   net::NetSystemManager& net_;

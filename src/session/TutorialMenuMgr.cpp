@@ -1,5 +1,10 @@
 #include "session/TutorialMenuMgr.h"
 
+#include "core/audio/AudioClipManager.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "player/store/UserDataManager.h"
+
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/ApiMessage.h"
 #include "net/rules/Guid.h"
@@ -26,6 +31,8 @@ TutorialMenuMgr::TutorialMenuMgr(room::NetworkingPeer& peer, net::NetSystemManag
   net_.AddListener<net::S2C_MatchCancel, TutorialMenuMgr>(this, &TutorialMenuMgr::OnMatchCancel);
   net_.AddListener<net::S2C_Assoc, TutorialMenuMgr>(this, &TutorialMenuMgr::OnAssoc);
   net_.AddListener<net::S2C_Match, TutorialMenuMgr>(this, &TutorialMenuMgr::OnMatch);
+  net_.AddListener<net::S2C_Powerup, TutorialMenuMgr>(this, &TutorialMenuMgr::OnPowerup);
+  net_.AddListener<net::S2C_UnlockRole, TutorialMenuMgr>(this, &TutorialMenuMgr::OnUnlockRole);
 }
 
 TutorialMenuMgr::~TutorialMenuMgr() {
@@ -33,9 +40,63 @@ TutorialMenuMgr::~TutorialMenuMgr() {
   net_.RemoveListener<net::S2C_MatchCancel, TutorialMenuMgr>(this, &TutorialMenuMgr::OnMatchCancel);
   net_.RemoveListener<net::S2C_Assoc, TutorialMenuMgr>(this, &TutorialMenuMgr::OnAssoc);
   net_.RemoveListener<net::S2C_Match, TutorialMenuMgr>(this, &TutorialMenuMgr::OnMatch);
+  net_.RemoveListener<net::S2C_Powerup, TutorialMenuMgr>(this, &TutorialMenuMgr::OnPowerup);
+  net_.RemoveListener<net::S2C_UnlockRole, TutorialMenuMgr>(this, &TutorialMenuMgr::OnUnlockRole);
 }
 
 std::string TutorialMenuMgr::LocalUid() const { return client().player() ? client().player()->UserId : std::string(); }
+
+std::string TutorialMenuMgr::HeroAt(int characterIndex) const {
+  const auto& heroes = player::UserDataManager::characterIndexConfig();
+  if (characterIndex < 0 || static_cast<size_t>(characterIndex) >= heroes.size()) return {};
+  return heroes[static_cast<size_t>(characterIndex)];
+}
+
+void TutorialMenuMgr::PowerUpRole(int characterIndex) {
+  const std::string role = HeroAt(characterIndex);
+  const player::MyRoleData* record = store && !role.empty() ? store->GetRole(role) : nullptr;
+  if (!record) return;
+  net::C2S_Powerup m;
+  m.uid = LocalUid();
+  m.role = role;
+  m.power = record->roleLevel + 1;
+  net_.SendMessage(m, false);
+}
+
+void TutorialMenuMgr::UnlockRole(int characterIndex) {
+  const std::string role = HeroAt(characterIndex);
+  if (role.empty()) return;
+  net::C2S_UnlockRole m;
+  m.type = 0;
+  m.uid = LocalUid();
+  m.role = role;
+  net_.SendMessage(m, false);
+}
+
+void TutorialMenuMgr::HeroChanged(const std::string& role, int level, const net::Record<net::MoneyData>& money) {
+  core::AudioClipManager::PlayEffectSound("UI/starLevelUp");
+  if (store) {
+    if (player::MyRoleData* record = store->GetRole(role)) record->roleLevel = level;
+    if (money) store->SetMoney(*money);
+  }
+  core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::NewHunter);
+}
+
+void TutorialMenuMgr::OnPowerup(const net::S2C_Powerup& reply) {
+  if (reply.rtCode == 4010) {
+    if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate("提示"), hooks_.Translate("钻石不足"), true);
+  } else if (reply.rtCode == 2001) {
+    HeroChanged(reply.role.value_or(""), reply.power, reply.moneyData);
+  }
+}
+
+void TutorialMenuMgr::OnUnlockRole(const net::S2C_UnlockRole& reply) {
+  if (reply.rtCode == 4010) {
+    if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate("提示"), hooks_.Translate("钻石不足"), true);
+  } else if (reply.rtCode == 2001) {
+    HeroChanged(reply.role.value_or(""), 0, reply.moneyData);
+  }
+}
 
 int TutorialMenuMgr::RoomInt(const char* key, int fallback) const {
   room::Room* r = client().room();

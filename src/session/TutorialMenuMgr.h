@@ -19,6 +19,10 @@
 #include "platform/room/RoomTypes.h"
 #include "session/SessionHooks.h"
 
+namespace player {
+class UserDataManager;
+}
+
 namespace session {
 
 class ReconnectManager;
@@ -51,6 +55,13 @@ class TutorialMenuMgr : public room::KelBehaviour {
   std::function<int()> accountState;         // kInRoom while in a room (default: the room client's)
   std::function<void(const std::string& event, bool arg)> raise;  // "MainTutorialMenuEvent..."
   ReconnectManager* reconnect = nullptr;
+  // The account store: the heroes' records and the balances a power-up or unlock reply sets.
+  player::UserDataManager* store = nullptr;
+
+  // A hero's next star (power = its level + 1) and a hero's unlock, by its index in the store's
+  // hero list; the game server prices both and answers with the new balances.
+  void PowerUpRole(int characterIndex);
+  void UnlockRole(int characterIndex);
 
   void JoinOrCreateRoom(const std::string& name, bool isMatch);
   void JoinOrCreateRoomInLobbyScene(int gameType, int difficulty, const std::string& gameConfig);
@@ -89,6 +100,8 @@ class TutorialMenuMgr : public room::KelBehaviour {
   void OnMatch(const net::S2C_Match& reply);
   void OnMatchCancel(const net::S2C_MatchCancel& reply);
   void OnAssoc(const net::S2C_Assoc& reply);
+  void OnPowerup(const net::S2C_Powerup& reply);
+  void OnUnlockRole(const net::S2C_UnlockRole& reply);
 
  private:
   void Bind(int assocType, const std::string& email, const std::string& password, const std::string& cid);
@@ -98,6 +111,10 @@ class TutorialMenuMgr : public room::KelBehaviour {
     if (raise) raise(event, arg);
   }
   std::string LocalUid() const;
+  // The hero's config id at an index of the store's list; empty when out of range.
+  std::string HeroAt(int characterIndex) const;
+  // A hero's new level and the balances: the star sound, the store's records, the red dot.
+  void HeroChanged(const std::string& role, int level, const net::Record<net::MoneyData>& money);
 
   net::NetSystemManager& net_;
   const SessionHooks& hooks_;

@@ -39,6 +39,10 @@ TEST(ClientOptions, ReadsEveryOption) {
     ClientOptions headless;
     ASSERT_TRUE(ParseClientOptions({"--ticks", "5"}, headless, error));
     EXPECT_FALSE(headless.window);
+    EXPECT_FALSE(headless.bot);
+    ClientOptions watched;
+    ASSERT_TRUE(ParseClientOptions({"--window", "--bot"}, watched, error)) << error;
+    EXPECT_TRUE(watched.window && watched.bot);
     EXPECT_TRUE(headless.screenshot.empty());
 }
 

@@ -11,7 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <set>
+
+#include "app/MatchRecord.h"
+#include "battle/characters/InputRecord.h"
 #include "platform/window/Png.h"
+#include "sim/input/SyncedData.h"
 
 namespace app {
 namespace {
@@ -53,6 +58,54 @@ TEST(WindowProcess, ClientWindowDrawsTheBattle) {
     EXPECT_GT(Count(*shot, 0x42CFFFFFu, 0, 0, 960, 540), 50);
     EXPECT_GT(Count(*shot, 0x171C29FFu, 0, 0, 960, 540), 200000);
     EXPECT_GT(Count(*shot, 0xFFFFFFFFu, 0, 0, 220, 40), 100);
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
+// A person at the window: a scripted SDL event sequence (keys, mouse motion and buttons pushed
+// into SDL's queue) plays the first client's hero in a two-player match over the devserver;
+// the second client is a headless bot. The peers agree on every hash and checksum (match.sh),
+// and the first client's own input records, as its replay keeps them, walk right, walk up and
+// press Button1 (the fire button) more than once.
+TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    const std::string root = source ? source : ".";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
+    const fs::path out = fs::temp_directory_path() / ("window_input_test_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
+                                out.string() + "' --window-input '" + root + "/tests/app/data/window-input.txt' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << Read(out / "alice.err");
+    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+
+    std::string error;
+    const auto record = MatchRecord::ReadFile((out / "alice.replay").string(), error);
+    ASSERT_TRUE(record) << error;
+    bool right = false, up = false;
+    std::set<int> presses;
+    for (const auto& session : record->sessions) {
+        for (const auto& tick : session.ticks) {
+            for (const auto& bytes : tick.records) {
+                sim::SyncedData data;
+                std::size_t offset = 0;
+                ASSERT_TRUE(data.DecodeStored(bytes, offset));
+                if (data.OwnerId() != record->localId) continue;
+                const auto& input = data.inputData;
+                if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
+                    const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
+                    right = right || (move.x > sim::FP::Zero && move.y == sim::FP::Zero);
+                    up = up || (move.y > sim::FP::Zero && move.x == sim::FP::Zero);
+                }
+                if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
+            }
+        }
+    }
+    EXPECT_TRUE(right) << "the D key walks right";
+    EXPECT_TRUE(up) << "the W key walks up";
+    presses.erase(battle::kNoPressIndex);
+    EXPECT_GE(presses.size(), 2U) << "the mouse button and left Ctrl each press fire";
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }

@@ -154,5 +154,34 @@ TEST_F(AccountPushTest, ABroadcastReachesEveryOnlineStore) {
   EXPECT_EQ(storeB->speakerQueue().front(), "server restarts at noon");
 }
 
+// The lobby's power-up and unlock: the request names the hero and its next level, the game
+// server prices it and its reply sets the hero's level and the balances in the store.
+TEST_F(AccountPushTest, APowerUpPricedByTheServerRaisesTheHeroAndItsRefusalSaysWhy) {
+  auto [client, store] = LoggedIn("Ravi");
+  client->menu.store = store;
+  const std::string hero = UserDataManager::characterIndexConfig().at(0);
+  ASSERT_NE(store->GetRole(hero), nullptr);
+  ASSERT_EQ(store->GetRole(hero)->roleLevel, 0);
+
+  client->menu.PowerUpRole(0);  // no stars yet
+  ASSERT_TRUE(PumpUntil([&] { return !client->warnings.empty(); }));
+  EXPECT_EQ(client->warnings.back(), "钻石不足");
+  EXPECT_EQ(store->GetRole(hero)->roleLevel, 0);
+
+  auto count = std::make_shared<net::C2S_Count>();
+  count->uid = client->uid();
+  count->roomId = std::string("run-stars");
+  count->moneyData = std::make_shared<net::MoneyData>();
+  count->moneyData->star = 10000;
+  gameserver::FillAbsentRecords(*count);
+  client->net.SendMessage(*count, false);
+  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 10000; }));
+  Record({"RedImageEventNewHunter"});
+  client->menu.PowerUpRole(0);
+  ASSERT_TRUE(PumpUntil([&] { return store->GetRole(hero)->roleLevel == 1; }));
+  EXPECT_LT(store->starNum(), 10000) << "the server's price, applied from its reply";
+  EXPECT_EQ(raised, std::vector<std::string>{"RedImageEventNewHunter"});
+}
+
 }  // namespace
 }  // namespace player::test

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "PlayerFixture.h"
+#include "core/audio/AudioClipManager.h"
 #include "config/core/ConfigError.h"
 #include "common/TempFolder.h"
 #include "core/events/EventName.h"
@@ -765,6 +766,47 @@ TEST_F(StoreTest, SettingsPersistAndReload) {
   EXPECT_EQ(store->IsAppraise(), 0);
   EXPECT_EQ(store->joystickType(), 1);
   prefs_ = std::move(reloaded);
+}
+
+// The settings stored by an earlier run reach their facilities when the store starts: they used
+// to be read into the store and applied nowhere.
+TEST_F(StoreTest, StoredVolumesAndFrameRateSettingsAreAppliedAtStart) {
+  core::PlayerPrefsManager::SavePlayerPrefs<float>(core::PlayerPrefsKey::BGMVolume, 0.25f);
+  core::PlayerPrefsManager::SavePlayerPrefs<float>(core::PlayerPrefsKey::EffectSoundVolume, 0.75f);
+  core::PlayerPrefsManager::SavePlayerPrefs<int32_t>(core::PlayerPrefsKey::ShowFPS, 1);
+  core::PlayerPrefsManager::SavePlayerPrefs<int32_t>(core::PlayerPrefsKey::EffectNumLevel, 0);
+  core::PlayerPrefsManager::SavePlayerPrefs<int32_t>(core::PlayerPrefsKey::ResolutionLevel, 2);
+  UserDataServices services = Services();
+  int frameRate = 0;
+  std::optional<bool> fps;
+  int resolution = -1;
+  std::array<int, 3> limits{};
+  services.setTargetFrameRate = [&](int f) { frameRate = f; };
+  services.showFps = [&](bool shown) { fps = shown; };
+  services.applyResolutionLevel = [&](int level) { resolution = level; };
+  services.applyEffectNumLimits = [&](const std::array<int, 3>& l) { limits = l; };
+  store = std::make_unique<UserDataManager>(net, std::move(services));
+  store->Init();
+  EXPECT_EQ(core::AudioClipManager::bgmVolume(), 0.25f);
+  EXPECT_EQ(core::AudioClipManager::effectSoundVolume(), 0.75f);
+  EXPECT_EQ(frameRate, 60);
+  EXPECT_EQ(fps, std::optional<bool>(true));
+  EXPECT_EQ(resolution, 2);
+  EXPECT_EQ(limits, (std::array<int, 3>{10, 10, 10}));
+  core::AudioClipManager::ResetForTesting();
+}
+
+// The vitality clock runs on the store's own frames: in a lobby scene a whole refresh period
+// of simulated frames adds one point.
+TEST_F(StoreTest, VitalityTicksOverSimulatedTimeInTheStore) {
+  auto reply = RecordedLogin();
+  Deliver(reply);
+  ASSERT_EQ(store->strengthDataManager().curStrength, 4);
+  store->AfterSceneLoaded("Lobby");
+  store->Update(1.0f);
+  EXPECT_EQ(store->strengthDataManager().curStrength, 4);
+  store->Update(1.0f);  // the login's two seconds to the next point have passed
+  EXPECT_EQ(store->strengthDataManager().curStrength, 5);
 }
 
 TEST_F(StoreTest, HoldingsByMoneyCodeAnswerFromTheStoreAndUnknownCodesLog) {

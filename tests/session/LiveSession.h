@@ -118,8 +118,9 @@ class LiveSession : public SessionFixture {
     ASSERT_TRUE(server->Start());
   }
 
-  SessionClient& NewClient(const std::string& name = "") {
-    clients.push_back(std::make_unique<SessionClient>(server ? server->port() : 0, [this] { return nowMs; }));
+  SessionClient& NewClient(const std::string& name = "", ReconnectSettings reconnectSettings = {}) {
+    clients.push_back(
+        std::make_unique<SessionClient>(server ? server->port() : 0, [this] { return nowMs; }, reconnectSettings));
     clients.back()->name = name;
     return *clients.back();
   }

@@ -109,5 +109,52 @@ TEST_F(ReconnectManagerTest, AServerRestartIsRepairedByLoggingInAgainWithTheSess
   EXPECT_TRUE(c.reconnect.attempts().empty()) << "a success starts the count over";
 }
 
+// Gave up once while the server was away; the player logged in again later: the next cut is
+// repaired, not ignored as if the manager were still out of attempts.
+TEST_F(ReconnectManagerTest, ACutAfterAGiveUpAndALoginIsReconnected) {
+  SessionClient& c = NewClient("Gus", ReconnectSettings{10, 20, 1});
+  ASSERT_TRUE(c.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !c.scenes.empty() && c.peer.insideLobby(); }));
+  const std::string uid = c.uid();
+  const uint16_t port = server->port();
+
+  server.reset();  // the first cut: nothing answers
+  ASSERT_TRUE(PumpUntil([&] {
+    nowMs += 10;
+    return c.reconnect.gaveUp();
+  }, std::chrono::seconds(20)));  // the transport's connect time-out ends the one attempt
+  EXPECT_EQ(c.warnings.back(), "连接失败");
+
+  StartServer(port);
+  ASSERT_TRUE(c.login.VisitorLogin());
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby(); }));
+  EXPECT_FALSE(c.reconnect.gaveUp()) << "the login's Init arms it again";
+  EXPECT_TRUE(c.reconnect.attempts().empty());
+
+  StartServer(port);  // the second cut
+  ASSERT_TRUE(PumpUntil([&] {
+    nowMs += 10;
+    return !c.reconnect.attempts().empty();
+  }));
+  ASSERT_TRUE(PumpUntil([&] { return c.peer.insideLobby() && !c.reconnect.isReconnect(); }));
+  EXPECT_EQ(c.uid(), uid);
+  EXPECT_FALSE(c.reconnect.gaveUp());
+}
+
+TEST_F(ReconnectManagerTest, ADeliberateDisconnectForgetsAGiveUp) {
+  room::NetworkingPeer peer;
+  net::NetSystemManager net;
+  SessionHooks hooks;
+  int64_t now = 0;
+  ReconnectManager reconnect(peer, net, hooks, ReconnectSettings{10, 10, 1}, [&] { return now; });
+  reconnect.Init();
+  reconnect.OnDisconnectedFromNuvon();  // refused at once: never connected
+  reconnect.OnDisconnectedFromNuvon();
+  ASSERT_TRUE(reconnect.gaveUp());
+  reconnect.isNeedReconnect(false);
+  EXPECT_FALSE(reconnect.gaveUp());
+  EXPECT_TRUE(reconnect.attempts().empty());
+}
+
 }  // namespace
 }  // namespace session::test

@@ -6,6 +6,10 @@
 
 #include "ContentBuilder.h"
 
+namespace {
+constexpr const char* kUsage = "usage: bundle_build --assets DIR --out DIR [--text]\n";
+}
+
 int main(int argc, char** argv) {
     std::string assets, out;
     bool text = false;
@@ -17,13 +21,16 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (a == "--text") {
             text = true;
+        } else if (a == "--help") {
+            std::cout << kUsage;
+            return 0;
         } else {
-            std::cerr << "usage: bundle_build --assets DIR --out DIR [--text]\n";
+            std::cerr << kUsage;
             return 2;
         }
     }
     if (assets.empty() || out.empty()) {
-        std::cerr << "usage: bundle_build --assets DIR --out DIR [--text]\n";
+        std::cerr << kUsage;
         return 2;
     }
     try {

@@ -306,11 +306,16 @@ void WriteIfChanged(const fs::path& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: config_gen --out DIR [--root DIR] FILE.table ...\n";
   fs::path outDir;
   fs::path root;
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (arg == "--out" && i + 1 < argc) {
       outDir = argv[++i];
     } else if (arg == "--root" && i + 1 < argc) {
@@ -320,7 +325,7 @@ int main(int argc, char** argv) {
     }
   }
   if (outDir.empty() || inputs.empty()) {
-    std::cerr << "usage: config_gen --out DIR [--root DIR] FILE.table ...\n";
+    std::cerr << kUsage;
     return 2;
   }
   try {

@@ -6,10 +6,18 @@
 
 #include "ContentCheck.h"
 
+namespace {
+constexpr const char* kUsage = "usage: content_check --assets DIR\n";
+}
+
 int main(int argc, char** argv) {
   std::string assets;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (a == "--assets" && i + 1 < argc) {
       assets = argv[++i];
     } else {
@@ -18,7 +26,7 @@ int main(int argc, char** argv) {
     }
   }
   if (assets.empty()) {
-    std::cerr << "usage: content_check --assets DIR\n";
+    std::cerr << kUsage;
     return 2;
   }
   try {

@@ -11,7 +11,13 @@
 #include "startup/boot/VersionFile.h"
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: content_sign keygen PUBLIC_FILE SECRET_FILE | content_sign sign SECRET_FILE PLATFORM_DIR\n";
     const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "--help") {
+        std::cout << kUsage;
+        return 0;
+    }
     try {
         if (cmd == "keygen" && argc == 4) {
             const auto [pub, secret] = boot::NewSigningKeyPair();
@@ -30,6 +36,6 @@ int main(int argc, char** argv) {
         std::cerr << "content_sign: " << e.what() << "\n";
         return 1;
     }
-    std::cerr << "usage: content_sign keygen PUBLIC_FILE SECRET_FILE | content_sign sign SECRET_FILE PLATFORM_DIR\n";
+    std::cerr << kUsage;
     return 2;
 }

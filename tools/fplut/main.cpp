@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -63,8 +64,13 @@ void Write(std::FILE* out, const char* name, const std::vector<std::int64_t>& ta
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: fplut_gen <output.cpp>\n";
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: fplut_gen <output.cpp>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<std::int64_t> sinLut(kSize), tanLut(kSize), acosLut(kSize);

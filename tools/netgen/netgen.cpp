@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/WriteIfChanged.h"
@@ -434,8 +435,13 @@ std::string SourceFor(const Family& fam, const std::map<std::string, Class*>& by
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: netgen <output dir> <schema file>...\n";
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
   if (argc < 3) {
-    std::cerr << "usage: netgen <output dir> <schema file>...\n";
+    std::cerr << kUsage;
     return 2;
   }
   const fs::path out = argv[1];

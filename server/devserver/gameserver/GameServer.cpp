@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <charconv>
 #include <cstdint>
+#include <sstream>
 #include <stdexcept>
 
 #include "net/NetSystemManager.h"
@@ -178,6 +180,44 @@ Frame GameServer::LoginRefusal(int16_t rtCode) {
   return net::NetSystemManager::GetProtocolBytes(reply);
 }
 
+std::vector<int32_t> GameServer::TaskIdsOfTable(const std::string& tableText) {
+  std::vector<int32_t> ids;
+  std::istringstream lines(tableText);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string first = line.substr(0, line.find('$'));
+    int32_t id = 0;
+    const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), id);
+    if (ec == std::errc() && end == first.data() + first.size() && !first.empty()) ids.push_back(id);
+  }
+  return ids;
+}
+
+void GameServer::FillTasks(const std::string& uid, net::S2C_Login& reply) {
+  const auto progressOf = [&](int kind) {
+    std::map<int, int> num;
+    for (const TaskProgress& t : store_.Tasks(uid, kind)) num[t.taskId] = t.num;
+    return num;
+  };
+  const std::map<int, int> daily = progressOf(0);
+  reply.dailyTaskData.emplace();
+  for (int32_t id : settings_.dailyTaskIds) {
+    auto t = std::make_shared<net::S2C_DailyTaskData>();
+    t->taskId = id;
+    if (const auto it = daily.find(id); it != daily.end()) t->num = it->second;
+    reply.dailyTaskData->push_back(std::move(t));
+  }
+  const std::map<int, int> achieved = progressOf(1);
+  reply.achievementData.emplace();
+  for (int32_t id : settings_.achievementIds) {
+    auto t = std::make_shared<net::S2C_AchievementData>();
+    t->achievementId = id;
+    t->extraData = std::vector<int32_t>{};
+    if (const auto it = achieved.find(id); it != achieved.end()) t->finishNum = it->second;
+    reply.achievementData->push_back(std::move(t));
+  }
+}
+
 LoginResult GameServer::Accept(const Account& a) {
   net::S2C_Login reply;
   reply.rtCode = a.nickname.empty() ? kNeedsName : (settings_.requireRealName && a.realType == 0 ? kNeedsRealName : kOk);
@@ -220,6 +260,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.vitalityData->curVitality = ReplyInt(a.vitality);
   reply.curLoginTime = UnixSeconds();
   reply.giftpackArray = GiftPackList();
+  FillTasks(a.uid, reply);
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 

@@ -59,11 +59,18 @@ struct GameServerSettings {
   std::vector<Hero> startHeroes = {{0, 0}};
   // The version the login reply names (two to four dotted numbers).
   std::string clientVersion = "1.0";
+  // The daily tasks and achievements every account holds (the ids of the client's task tables):
+  // the login reply lists them with the account's progress, and the client publishes them into
+  // its room, so that a run counts them.
+  std::vector<int32_t> dailyTaskIds;
+  std::vector<int32_t> achievementIds;
 };
 
 class GameServer : public devserver::GameServerHook {
  public:
   explicit GameServer(GameServerSettings settings);
+  // The ids of a task table's text (the first '$'-separated column of each row).
+  static std::vector<int32_t> TaskIdsOfTable(const std::string& tableText);
   ~GameServer() override;
 
   devserver::LoginResult Authenticate(const devserver::LoginRequest& request) override;
@@ -123,6 +130,7 @@ class GameServer : public devserver::GameServerHook {
  private:
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
   devserver::LoginResult Accept(const Account& account);
+  void FillTasks(const std::string& uid, net::S2C_Login& reply);
   std::optional<Account> CreateAccount(std::string uid, int loginType, const std::string& nickname,
                                        const std::string& email, const std::string& passwordHash,
                                        const std::string& cid);

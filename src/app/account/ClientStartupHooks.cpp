@@ -1,14 +1,27 @@
 #include "app/account/ClientStartupHooks.h"
 
-#include "battle/match/records/RecordUploadStart.h"
-#include "core/appstate/SystemStateManager.h"
-
-#include "startup/sdk/SDKController.h"
-
 #include <fstream>
 #include <sstream>
 
+#include "battle/ai/BaseAIController.h"
+#include "battle/match/PropertyLimitManager.h"
+#include "battle/match/records/RecordUploadStart.h"
+#include "core/appstate/SystemStateManager.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/debug/fpsClass.h"
+#include "core/text/FilterSensitiveWords.h"
+#include "core/utils/UtilsCollections.h"
+#include "core/utils/UtilsHooks.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+#include "platform/audio/RecordingSoundPlayer.h"
+#include "platform/audio/SoundPlayer.h"
+#include "platform/ui/Canvas.h"
 #include "player/store/CardPackageEnergy.h"
+#include "sim/lockstep/TandemConfig.h"
+#include "sim/lockstep/TandemManager.h"
+#include "startup/sdk/SDKController.h"
 
 namespace app {
 
@@ -24,8 +37,8 @@ std::optional<std::string> FolderConfigSource::LoadConfig(std::string_view confi
 }
 
 void StartAccountStore(player::UserDataManager& store) {
-  store.Init();
-  player::CardPackageEnergy::Init();
+    store.Init();
+    player::CardPackageEnergy::Init();
 }
 
 std::string DescribeAccount(const player::UserDataManager& store, const std::string& uid) {
@@ -35,18 +48,99 @@ std::string DescribeAccount(const player::UserDataManager& store, const std::str
            std::to_string(d.roleDataArray.size());
 }
 
-void ClientStartupHooks::UserDataManagerInit() { StartAccountStore(player::UserDataManager::Instance()); }
+namespace {
+void RunIfSet(const std::function<void()>& step) {
+    if (step) step();
+}
+}  // namespace
+
+void ClientStartupHooks::FitScreen(engine::GameObject& masterCanvas) {
+    const int w = services_.screenWidth;
+    const int h = services_.screenHeight > 0 ? services_.screenHeight : 1;
+    // width / height <= 1.5, in whole numbers.
+    if (2 * w > 3 * h && !core::Utils::IsPad()) return;
+    engine::Logger::Info(core::UtilsHooks::DeviceModel ? core::UtilsHooks::DeviceModel() : std::string("desktop"));
+    if (auto* scaler = masterCanvas.GetComponent<engine::CanvasScaler>()) scaler->matchWidthOrHeight = 0.0f;
+}
+
+void ClientStartupHooks::InputManagerInit() { RunIfSet(services_.input); }
+
+void ClientStartupHooks::NetSystemManagerInit() { RunIfSet(services_.netSystem); }
+
+void ClientStartupHooks::AudioClipManagerInit() {
+    if (!services_.playsSound) audio::SoundPlayer::SetShared(std::make_unique<audio::RecordingSoundPlayer>());
+    core::AudioClipManager::Init();
+}
+
+void ClientStartupHooks::AddFpsClass() {
+    if (!services_.world) return;
+    engine::GameObject* ui = services_.world->Find("UIManager");
+    if (!ui) {
+        ui = &services_.world->CreateObject("UIManager");
+        services_.world->KeepAcrossLoads(*ui);
+    }
+    if (!ui->GetComponent<core::fpsClass>()) ui->AddComponent<core::fpsClass>();
+}
+
+void ClientStartupHooks::UserDataManagerInit() {
+    if (services_.userData) {
+        services_.userData();
+        return;
+    }
+    player::UserDataManager& store = player::UserDataManager::Instance();
+    FillDisplayHooks(store.services());
+    store.Init();
+}
+
+void ClientStartupHooks::FillDisplayHooks(player::UserDataServices& services) {
+    services.setTargetFrameRate = [this](int fps) { display_.framesPerSecond = fps; };
+    services.showFps = [this](bool shown) {
+        display_.showFps = shown;
+        if (core::fpsClass* counter = core::fpsClass::Instance()) counter->GetGameObject().SetActive(shown);
+    };
+    services.applyResolutionLevel = [this](int level) { display_.resolutionLevel = level; };
+    services.applyEffectNumLimits = [this](const std::array<int, 3>& limits) { display_.effectLimits = limits; };
+}
+
+void ClientStartupHooks::RoomCustomDataManagerInit() { RunIfSet(services_.roomCustomData); }
+
+void ClientStartupHooks::LogManagerInit() { RunIfSet(services_.log); }
+
+void ClientStartupHooks::FilterSensitiveWordsInit() { core::FilterSensitiveWords::Init(); }
+
+void ClientStartupHooks::UtilsInit() { player::CardPackageEnergy::Init(); }
+
+void ClientStartupHooks::PropertyLimitManagerInit() { match::PropertyLimitManager::Init(); }
+
+void ClientStartupHooks::GameLogicInit() {
+    // The engine's float physics is the local prediction's only (it never meets layer 10 of the
+    // lockstep); the lockstep's settings carry the rule.
+    if (!sim::TandemManager::ActiveConfig) sim::TandemManager::ActiveConfig = std::make_shared<sim::TandemConfig>();
+    sim::TandemManager::ActiveConfig->SetIgnoreLayerCollision(10, 10, true);
+    battle::ai::BaseAIController::AITickDeltaTime =
+        sim::TandemManager::DeltaTime() + battle::ai::BaseAIController::RunAIDeltaTime;
+}
 
 void ClientStartupHooks::UploadRecordManagerInit() {
+    if (services_.uploadRecord) {
+        services_.uploadRecord();
+        return;
+    }
     const auto& settings = boot::MyScriptableObject::Instance();
     match::StartRecordUploads(settings ? settings->recordUrl : std::string(), &core::SystemStateManager::Instance());
 }
+
+void ClientStartupHooks::ResendCountManagerInit() { RunIfSet(services_.resendCount); }
 
 void ClientStartupHooks::InitSDK() { sdk::SDKController::InitSDK(sdkServices); }
 
 bool ClientStartupHooks::isInitSuccess() {
     const auto& manager = sdk::SDKController::SDKManager();
     return manager && manager->isInitSuccess();
+}
+
+void ClientStartupHooks::ShowWarningNotification(const std::string& title, const std::string& message) {
+    engine::Logger::Error(title + ": " + message);
 }
 
 }  // namespace app

@@ -12,7 +12,9 @@
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
 #include "startup/boot/Driver.h"
+#include "startup/boot/GameStart.h"
 #include "startup/boot/SceneLoader.h"
+#include "startup/boot/UIGameEvent.h"
 #include "startup/bundles/AssetBundleManager.h"
 
 namespace app {
@@ -51,6 +53,10 @@ std::string BootUsage() {
 bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--help") {
+            options.help = true;
+            return true;
+        }
         if (i + 1 >= args.size()) {
             error = "missing value after " + a;
             return false;
@@ -95,7 +101,21 @@ int RunBootClient(const BootOptions& options, std::FILE* out) {
     engine::WallClock clock;
     engine::World world(clock);
     engine::Preferences prefs(options.dataDir / "prefs.txt");
-    return BootInWorld(world, prefs, options, out, std::make_shared<ClientStartupHooks>());
+    ClientServices services;
+    services.world = &world;
+    return BootInWorld(world, prefs, options, out, std::make_shared<ClientStartupHooks>(std::move(services)));
+}
+
+int StartUpInWorld(engine::World& world, std::shared_ptr<boot::StartupHooks> hooks) {
+    bool handedOver = false;
+    const auto listener = boot::UIGameEvent::Broadcast().Connect([&handedOver](const std::string& event) {
+        if (event == "LoadSceneAsync_Name_Login") handedOver = true;
+    });
+    boot::GameStart::SetHooks(std::move(hooks));
+    world.CreateObject("GameStart").AddComponent<boot::GameStart>();
+    world.RunFrame();
+    boot::UIGameEvent::Broadcast().Disconnect(listener);
+    return handedOver ? 0 : 1;
 }
 
 int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOptions& options, std::FILE* out,

@@ -29,6 +29,7 @@ struct BootOptions {
     std::string appVersion = "1.0";
     std::string pluginsVersion = "16";
     int timeoutSeconds = 60;
+    bool help = false;  // --help: print the usage and stop
 };
 
 bool ParseBootOptions(const std::vector<std::string>& args, BootOptions& options, std::string& error);
@@ -41,5 +42,10 @@ int RunBootClient(const BootOptions& options, std::FILE* out);
 // bundle manager and the scene loader stay on a kept object of the world for what follows.
 int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOptions& options, std::FILE* out,
                 std::shared_ptr<boot::StartupHooks> hooks);
+
+// The start-up sequence alone, over bundles already open (no content server to check): the
+// "GameStart" object of the first scene runs it in the next frame. 0 once it ran to the
+// hand-over, 1 when a step failed (the log says which).
+int StartUpInWorld(engine::World& world, std::shared_ptr<boot::StartupHooks> hooks);
 
 }  // namespace app

@@ -1,9 +1,12 @@
 #include "app/view/BattleView.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "app/BattleState.h"
+#include "core/debug/fpsClass.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
@@ -44,6 +47,16 @@ std::shared_ptr<engine::Texture> Disc(int size, Color color) {
 
 BattleView::BattleView(const ClientOptions& options) : options_(options) {
     if (options_.window) window_ = std::make_unique<engine::Window>("Demo battle", options_.windowWidth, options_.windowHeight);
+    if (!options_.inputScript.empty()) {
+        std::ifstream in(options_.inputScript, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        script_ = std::make_unique<InputScript>();
+        std::string error;
+        if (!in || !InputScript::Parse(text.str(), *script_, error)) {
+            throw std::runtime_error("--input-script " + options_.inputScript + ": " + (in ? error : "cannot be read"));
+        }
+    }
     frame_ = engine::Texture::Solid("frame", options_.windowWidth, options_.windowHeight, Color::Black());
     engine::Camera::SetScreenSize(options_.windowWidth, options_.windowHeight);
     wallSprite_ = engine::Sprite::Create(engine::Texture::Placeholder("wall", 8, 8, Color{0.55f, 0.58f, 0.62f, 1}),
@@ -131,6 +144,9 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     for (const app::HeroState& p : state.heroes) {
         line += "   P" + std::to_string(p.id) + " " + std::to_string(p.hp);
     }
+    if (showFps_) {
+        if (const core::fpsClass* counter = core::fpsClass::Instance()) line += "   " + counter->fpsInfo;
+    }
     hud_->text = line;
 }
 
@@ -141,15 +157,33 @@ void BattleView::Draw(engine::World& world) {
     ++presented_;
 }
 
+void BattleView::ApplySettings(const DisplaySettings& settings) {
+    const int fps = settings.framesPerSecond > 0 ? settings.framesPerSecond : 60;
+    presentEvery_ = std::chrono::milliseconds(1000 / fps);
+    showFps_ = settings.showFps;
+}
+
+void BattleView::ChooseInput(bool bot) {
+    if (!window_ || bot) return;
+    input_ = std::make_unique<battle::SdlInputDevice>();
+    window_->onEvent = [device = input_.get()](const SDL_Event& e) { device->HandleEvent(e); };
+}
+
+battle::IInputDevice* BattleView::PersonInput() { return input_.get(); }
+
 void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool present = window_ && now - lastPresent_ >= presentEvery_;
+    // The script's clock is the drawn frames, as a person's reactions would be.
+    if (script_ && present && battle) script_->PushDue(battleFrames_++, window_->Id());
     if (window_) window_->PollEvents();
+    if (input_) input_->Update();
     if (!hud_) BuildHud(world);
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (window_ && now - lastPresent_ >= std::chrono::milliseconds(16)) {
+    if (present) {
         lastPresent_ = now;
         Draw(world);
     }

@@ -14,6 +14,8 @@
 
 #include "app/ClientOptions.h"
 #include "app/MatchView.h"
+#include "app/view/InputScript.h"
+#include "battle/input/SdlInputDevice.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
 
@@ -40,6 +42,10 @@ public:
     void OnFrame(engine::World& world, const app::BattleState* battle) override;
     bool QuitRequested() const override;
     void OnEnd(engine::World& world, const app::BattleState* battle) override;
+    void ApplySettings(const DisplaySettings& settings) override;
+    // With a window and no --bot, the person at it plays with keyboard, mouse or gamepad.
+    void ChooseInput(bool bot) override;
+    battle::IInputDevice* PersonInput() override;
 
     // The scene objects for a state (made on first use in the world's active scene).
     void Sync(engine::World& world, const app::BattleState& state);
@@ -53,6 +59,11 @@ private:
 
     ClientOptions options_;
     std::unique_ptr<engine::Window> window_;
+    std::unique_ptr<battle::SdlInputDevice> input_;
+    std::unique_ptr<InputScript> script_;
+    int battleFrames_ = 0;  // frames since the battle was first shown (the script's clock)
+    std::chrono::milliseconds presentEvery_{16};
+    bool showFps_ = false;
     std::shared_ptr<engine::Texture> frame_;
     std::chrono::steady_clock::time_point lastPresent_{};
     int presented_ = 0;

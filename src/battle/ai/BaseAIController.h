@@ -25,6 +25,9 @@ class BaseAIController {
 public:
     // The pause between two AI runs (zero: every tick).
     static inline sim::FP RunAIDeltaTime;
+    // The interval between two thinks: the start-up sets it to the lockstep step plus
+    // RunAIDeltaTime.
+    static inline sim::FP AITickDeltaTime;
     static constexpr const char* kDefaultWalkAroundPath = "Assets.Resources.AITree.WalkAround.BaseWalkAround.asset";
     // Key of the AI tree path in the player data carried between levels.
     static constexpr int SerializeKey_BaseAIControllerBehaviourTree = 6;

@@ -34,6 +34,8 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+unsigned Window::Id() const { return SDL_GetWindowID(window_); }
+
 void Window::PollEvents() {
     SDL_Event e;
     EventSystem& ui = EventSystem::Current();
@@ -41,6 +43,7 @@ void Window::PollEvents() {
         return Vector2{static_cast<float>(x) + 0.5f, static_cast<float>(height_ - y) - 0.5f};
     };
     while (SDL_PollEvent(&e)) {
+        if (onEvent) onEvent(e);
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:

@@ -6,12 +6,14 @@
 // Escape) sets QuitRequested. ReadBack gives the pixels the window shows now, for screenshots
 // of the real window.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/render/Sprite.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -24,9 +26,13 @@ public:
     Window& operator=(const Window&) = delete;
 
     int Width() const { return width_; }
+    // SDL's id of the window (events name it).
+    unsigned Id() const;
     int Height() const { return height_; }
     // Handles pending events; call once per frame (before the frame's logic).
     void PollEvents();
+    // Also hears every event PollEvents takes (an input device of the game).
+    std::function<void(const SDL_Event&)> onEvent;
     bool QuitRequested() const { return quit_; }
     void Present(const Texture& frame);
     std::shared_ptr<Texture> ReadBack() const;

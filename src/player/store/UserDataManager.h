@@ -101,6 +101,13 @@ struct UserDataServices {
   std::function<std::string(const std::string& term)> translate;
   // The first text of a base localization row ("VitalityNotEnough").
   std::function<std::string(const std::string& key)> baseLocalizeText;
+  // The stored settings as Init applies them: the frame rate a window keeps, the frame-rate
+  // counter shown or not, the lighting's resolution level, and the effect caps (effects,
+  // hit effects, sounds at once).
+  std::function<void(int framesPerSecond)> setTargetFrameRate;
+  std::function<void(bool shown)> showFps;
+  std::function<void(int level)> applyResolutionLevel;
+  std::function<void(const std::array<int, 3>& limits)> applyEffectNumLimits;
   // Whether the player can pay an amount of a money type; toasts when not. Unset: the store's
   // own balances decide, without a toast.
   std::function<bool(int moneyType, int num)> showToastIfEnoughToBuy;

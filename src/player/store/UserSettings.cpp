@@ -1,8 +1,10 @@
 // The store's settings: stored preferences, written at once, per player where the key says so.
 
+#include "core/audio/AudioClipManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "core/prefs/PlayerPrefsManager.h"
+#include "platform/log/UnfilledHook.h"
 #include "player/store/UserDataManager.h"
 
 namespace player {
@@ -15,6 +17,15 @@ namespace {
 int GetInt(PlayerPrefsKey key, int def, std::string_view ext = {}) { return Prefs::GetPlayerPrefs<int32_t>(key, def, false, ext); }
 float GetFloat(PlayerPrefsKey key, float def) { return Prefs::GetPlayerPrefs<float>(key, def); }
 void Raise(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
+// A setting goes to the facility that shows it; the running client fills every one.
+template <typename Hook, typename Value>
+void Apply(const Hook& hook, std::string_view name, const Value& value) {
+  if (hook) {
+    hook(value);
+  } else {
+    engine::UnfilledHook::Report(name, "the client's account store set-up");
+  }
+}
 }  // namespace
 
 std::string UserDataManager::userChooseHero() {
@@ -110,8 +121,14 @@ void UserDataManager::SetLastAppraiseTime(const std::string& v) {
 }
 
 void UserDataManager::Init() {
+  Apply(services_.setTargetFrameRate, "UserDataServices::setTargetFrameRate", 60);
   bgmVolume_ = GetFloat(PlayerPrefsKey::BGMVolume, 1);
   effectSoundVolume_ = GetFloat(PlayerPrefsKey::EffectSoundVolume, 1);
+  core::AudioClipManager::ChangeBGMVolume(bgmVolume_);
+  core::AudioClipManager::ChangeEffectSoundVolume(effectSoundVolume_);
+  Apply(services_.showFps, "UserDataServices::showFps", isShowFPS());
+  Apply(services_.applyResolutionLevel, "UserDataServices::applyResolutionLevel", resolutionLevel());
+  Apply(services_.applyEffectNumLimits, "UserDataServices::applyEffectNumLimits", EffectNumLimits(effectNumLevel()));
 }
 
 }  // namespace player

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
 #include "startup/boot/DeviceInfo.h"
 #include "startup/boot/SceneLoader.h"
 #include "startup/boot/UIGameEvent.h"
@@ -57,6 +58,29 @@ engine::GameObject& InstantiateTemplate(const char* path) {
 }
 
 }  // namespace
+
+namespace {
+void Unfilled(std::string_view hook) { engine::UnfilledHook::Report(hook, "the client's start-up hooks (app::ClientStartupHooks)"); }
+}  // namespace
+
+void StartupHooks::FitScreen(engine::GameObject&) { Unfilled("StartupHooks::FitScreen"); }
+void StartupHooks::InputManagerInit() { Unfilled("StartupHooks::InputManagerInit"); }
+void StartupHooks::NetSystemManagerInit() { Unfilled("StartupHooks::NetSystemManagerInit"); }
+void StartupHooks::AudioClipManagerInit() { Unfilled("StartupHooks::AudioClipManagerInit"); }
+void StartupHooks::AddFpsClass() { Unfilled("StartupHooks::AddFpsClass"); }
+void StartupHooks::UserDataManagerInit() { Unfilled("StartupHooks::UserDataManagerInit"); }
+void StartupHooks::RoomCustomDataManagerInit() { Unfilled("StartupHooks::RoomCustomDataManagerInit"); }
+void StartupHooks::LogManagerInit() { Unfilled("StartupHooks::LogManagerInit"); }
+void StartupHooks::FilterSensitiveWordsInit() { Unfilled("StartupHooks::FilterSensitiveWordsInit"); }
+void StartupHooks::UtilsInit() { Unfilled("StartupHooks::UtilsInit"); }
+void StartupHooks::PropertyLimitManagerInit() { Unfilled("StartupHooks::PropertyLimitManagerInit"); }
+void StartupHooks::GameLogicInit() { Unfilled("StartupHooks::GameLogicInit"); }
+void StartupHooks::UploadRecordManagerInit() { Unfilled("StartupHooks::UploadRecordManagerInit"); }
+void StartupHooks::ResendCountManagerInit() { Unfilled("StartupHooks::ResendCountManagerInit"); }
+void StartupHooks::InitSDK() { Unfilled("StartupHooks::InitSDK"); }
+void StartupHooks::ShowWarningNotification(const std::string&, const std::string&) {
+    Unfilled("StartupHooks::ShowWarningNotification");
+}
 
 void StartupHooks::ConfigManagerInit(config::ILoadConfig& loader) { config::ConfigManager::Init(loader, false); }
 void StartupHooks::DeviceInfoManagerInit() { DeviceInfoManager::Init(); }

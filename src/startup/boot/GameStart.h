@@ -20,34 +20,36 @@
 
 namespace boot {
 
-// One hook per step that belongs to another part of the client; the defaults do what this
-// library can do itself and skip the rest.
+// One hook per step that belongs to another part of the client. The defaults do what this
+// library can do itself; a step it cannot do has no silent default: called unfilled it reports
+// the hook (engine::UnfilledHook) and does nothing. The client fills them all
+// (app/account/ClientStartupHooks); tests install their own.
 class StartupHooks {
 public:
     virtual ~StartupHooks() = default;
     // Step 1: a non-empty hot patch; false when there is no interpreter (a build without it).
     virtual bool LoadHotPatch(std::span<const std::uint8_t>) { return false; }
-    virtual void FitScreen(engine::GameObject& /*masterCanvas*/) {}
+    virtual void FitScreen(engine::GameObject& masterCanvas);
     virtual void ConfigManagerInit(config::ILoadConfig& loader);
-    virtual void InputManagerInit() {}
-    virtual void NetSystemManagerInit() {}
+    virtual void InputManagerInit();
+    virtual void NetSystemManagerInit();
     virtual void DeviceInfoManagerInit();
     virtual void SystemStateManagerInit();
-    virtual void AudioClipManagerInit() {}
-    virtual void AddFpsClass() {}
-    virtual void UserDataManagerInit() {}
-    virtual void RoomCustomDataManagerInit() {}
-    virtual void LogManagerInit() {}
-    virtual void FilterSensitiveWordsInit() {}
-    virtual void UtilsInit() {}
+    virtual void AudioClipManagerInit();
+    virtual void AddFpsClass();
+    virtual void UserDataManagerInit();
+    virtual void RoomCustomDataManagerInit();
+    virtual void LogManagerInit();
+    virtual void FilterSensitiveWordsInit();
+    virtual void UtilsInit();
     virtual void AnimatorParamNameInit();
-    virtual void PropertyLimitManagerInit() {}
-    virtual void GameLogicInit() {}
-    virtual void UploadRecordManagerInit() {}
-    virtual void ResendCountManagerInit() {}
-    virtual void InitSDK() {}
+    virtual void PropertyLimitManagerInit();
+    virtual void GameLogicInit();
+    virtual void UploadRecordManagerInit();
+    virtual void ResendCountManagerInit();
+    virtual void InitSDK();
     virtual bool isInitSuccess() { return true; }
-    virtual void ShowWarningNotification(const std::string& /*title*/, const std::string& /*message*/) {}
+    virtual void ShowWarningNotification(const std::string& title, const std::string& message);
 };
 
 // The settings asset of web endpoints.

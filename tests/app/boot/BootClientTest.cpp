@@ -8,6 +8,15 @@
 #include <fstream>
 
 #include "ContentSign.h"
+#include "app/account/ClientStartupHooks.h"
+#include "battle/ai/BaseAIController.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/log/UnfilledHook.h"
+#include "platform/ui/Canvas.h"
+#include "sim/lockstep/TandemConfig.h"
+#include "sim/lockstep/TandemManager.h"
 #include "platform/engine/Logger.h"
 #include "common/TempFolder.h"
 #include "server/devserver/content/ContentServer.h"
@@ -45,15 +54,51 @@ TEST(BootClientTest, DemoContentReachesTheLoginScene) {
     options.packageDir = GAME_CONTENT_DIR;
     options.timeoutSeconds = 20;
     int rc = -1;
+    engine::UnfilledHook::Reset();
     const std::string out = RunCaptured(options, rc);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("login scene reached, content 3.16.0"), std::string::npos) << out;
+    // Every step of the sequence ran the client's own hook: none was left to the empty default.
+    EXPECT_EQ(engine::UnfilledHook::Reported(), std::vector<std::string>{});
     BundleWorks::AssetBundleManager::version = {3, 1, 0};
 
     // The same client with another key refuses the file.
     options.contentPublicKey = boot::NewSigningKeyPair().first;
     EXPECT_NE(RunCaptured(options, rc).find("boot stopped"), std::string::npos);
     EXPECT_EQ(rc, 1);
+}
+
+// Part of what the client's own hooks do: the canvas of a screen up to 3:2 matches its width, a
+// wider one keeps its stored blend; the lockstep's settings ignore layer 10 against itself.
+TEST(ClientStartupHooksTest, ScreensUpTo3By2FitTheCanvasByWidth) {
+    const struct {
+        int width, height;
+        float match;
+    } cases[] = {{960, 640, 0.0f}, {1510, 1000, 0.5f}, {800, 600, 0.0f}, {960, 540, 0.5f}};
+    for (const auto& c : cases) {
+        engine::ManualClock clock;
+        engine::World world(clock);
+        engine::GameObject& canvas = world.CreateObject("MasterCanvas");
+        canvas.AddComponent<engine::CanvasScaler>().matchWidthOrHeight = 0.5f;
+        ClientServices services;
+        services.screenWidth = c.width;
+        services.screenHeight = c.height;
+        ClientStartupHooks(services).FitScreen(canvas);
+        EXPECT_EQ(canvas.GetComponent<engine::CanvasScaler>()->matchWidthOrHeight, c.match) << c.width << "x" << c.height;
+    }
+}
+
+TEST(ClientStartupHooksTest, GameLogicIgnoresLayer10AgainstItselfAndSetsTheAiInterval) {
+    auto before = sim::TandemManager::ActiveConfig;
+    sim::TandemManager::ActiveConfig = std::make_shared<sim::TandemConfig>();
+    battle::ai::BaseAIController::RunAIDeltaTime = sim::FP(1) / sim::FP(10);
+    ClientStartupHooks().GameLogicInit();
+    EXPECT_TRUE(sim::TandemManager::ActiveConfig->GetIgnoreLayerCollision(10, 10));
+    EXPECT_FALSE(sim::TandemManager::ActiveConfig->GetIgnoreLayerCollision(10, 11));
+    EXPECT_EQ(battle::ai::BaseAIController::AITickDeltaTime.RawValue(),
+              (sim::TandemManager::DeltaTime() + battle::ai::BaseAIController::RunAIDeltaTime).RawValue());
+    battle::ai::BaseAIController::RunAIDeltaTime = sim::FP::Zero;
+    sim::TandemManager::ActiveConfig = before;
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ class GameServerHarness : public ::testing::Test {
     game.reset();
   }
 
+  // Changes to the game server's settings before it starts.
+  std::function<void(GameServerSettings&)> adjustSettings;
   // Starts (or restarts) the devserver and the game server on the same database.
   void StartServer(uint16_t port) {
     server.reset();
@@ -55,6 +57,7 @@ class GameServerHarness : public ::testing::Test {
     s.databasePath = (folder.Path() / "accounts.db").string();
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    if (adjustSettings) adjustSettings(s);
     game = std::make_unique<GameServer>(s);
     devserver::ServerSettings settings;
     settings.port = port;

@@ -154,6 +154,33 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
   EXPECT_EQ(achievements[1].extra, "2;5");
 }
 
+// The login reply used to carry no task lists, so the client published none into its room and a
+// run counted nothing: every account holds the task tables' tasks, with its progress so far.
+TEST_F(GameServerTest, LoginListsTheTablesTasksWithTheAccountsProgress) {
+  EXPECT_EQ(GameServer::TaskIdsOfTable("20001$5$0\n20002$5$1\n\nx$1\n"), (std::vector<int32_t>{20001, 20002}));
+  adjustSettings = [](GameServerSettings& s) {
+    s.dailyTaskIds = {20001, 20002};
+    s.achievementIds = {10003};
+  };
+  StartServer(0);
+  auto [uid, secret] = NewGuest("Tia");
+  game->store().AddTaskProgress(uid, 0, 20002, 3, "");
+  game->store().AddTaskProgress(uid, 1, 10003, 1, "");
+  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(c), 2001);
+  const auto reply = Last<net::S2C_Login>(c);
+  ASSERT_TRUE(reply->dailyTaskData);
+  ASSERT_EQ(reply->dailyTaskData->size(), 2U);
+  EXPECT_EQ((*reply->dailyTaskData)[0]->taskId, 20001);
+  EXPECT_EQ((*reply->dailyTaskData)[0]->num, 0);
+  EXPECT_EQ((*reply->dailyTaskData)[1]->num, 3);
+  EXPECT_FALSE((*reply->dailyTaskData)[1]->isFinish);
+  ASSERT_TRUE(reply->achievementData);
+  ASSERT_EQ(reply->achievementData->size(), 1U);
+  EXPECT_EQ((*reply->achievementData)[0]->achievementId, 10003);
+  EXPECT_EQ((*reply->achievementData)[0]->finishNum, 1);
+}
+
 TEST_F(GameServerTest, RequestsNamingAnotherAccountAreNotCounted) {
   auto [uid, secret] = NewGuest("Finn");
   auto [victim, victimSecret] = NewGuest("Gail");
