@@ -12,7 +12,8 @@
 // room server alone, accepting every login as the uid it names. --content DIR serves that
 // folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
-// the client run console commands there.
+// the client run console commands there. --upload-token T is the token record uploads must carry;
+// without it the upload endpoint refuses every upload ("uploads off").
 
 #include <atomic>
 #include <csignal>
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   int httpPort = 0;
   int channelPort = 0;
   int uploadPort = 0;
-  std::string uploadToken = "K7Q2M9XW4TB8R1PZ";  // the clients' default upload token setting
+  // A deployment setting with no built-in value: without one, every upload is refused.
+  std::string uploadToken;
   bool withGameServer = true;
   std::string contentDir;
   int contentPort = 8080;
@@ -155,8 +157,8 @@ int main(int argc, char** argv) {
   if (!uploads.Start(settings.address, static_cast<uint16_t>(uploadPort))) return 1;
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
   std::printf("beacons on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(beacons.port()));
-  std::printf("uploads on %s:%u%s\n", settings.address.c_str(), static_cast<unsigned>(uploads.port()),
-              devserver::RecordUploadServer::kPath);
+  std::printf("uploads on %s:%u%s%s\n", settings.address.c_str(), static_cast<unsigned>(uploads.port()),
+              devserver::RecordUploadServer::kPath, uploadToken.empty() ? " (uploads off: no --upload-token)" : "");
   std::fflush(stdout);
   // A short wait: the relay's ticks are due every few milliseconds.
   devserver::DevServer::TightenTimerSlack();
