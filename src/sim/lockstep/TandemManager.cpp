@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <type_traits>
@@ -783,6 +784,38 @@ void TandemManager::ForEachWrapper(const std::function<void(TandemManagedBehavio
 
 // ---- the tick --------------------------------------------------------------------------------
 
+namespace {
+
+std::atomic<std::uint64_t> g_passErrors{0};
+
+void ReportPassError(const TandemManagedBehaviour& w, const char* what) {
+    // The first few in full, then a line now and then: a component that throws every tick
+    // would fill the log.
+    const std::uint64_t n = ++g_passErrors;
+    if (n > 16 && n % 1024 != 0) return;
+    const TandemBehaviour* b = w.Get();
+    engine::Logger::Error("lockstep: " + (b ? b->TypeName() : std::string("a component")) + " threw in a tick (" +
+                          what + "); the tick goes on (" + std::to_string(n) + " so far)");
+}
+
+// A component's pass that throws ends there and the tick goes on with the next one. Every peer
+// runs the same records, so every peer cuts the same pass at the same place and they stay in
+// lockstep; an exception from the tick never ends the process.
+template <class Call>
+void Guarded(const TandemManagedBehaviour& w, Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ReportPassError(w, e.what());
+    } catch (...) {
+        ReportPassError(w, "not a std::exception");
+    }
+}
+
+}  // namespace
+
+std::uint64_t TandemManager::PassErrors() { return g_passErrors.load(); }
+
 void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t bit) {
     // Index loops: a callback may register components (they wait in the queue) or take some
     // out of these lists while they are walked; each component is then called as a walk of the
@@ -796,7 +829,7 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t
     std::size_t next = general;
     for (std::size_t i = 0; i < count; ++i) {
         const PassCall& call = passList.calls[i];
-        if (call.wrapper->Enabled() && call.wrapper->Alive()) call.fn(call.object);
+        if (call.wrapper->Enabled() && call.wrapper->Alive()) Guarded(*call.wrapper, [&call] { call.fn(call.object); });
         // A callback took something out of the general list: the pass list no longer matches
         // it, so the pass goes on as a walk of the list itself, from the index after this one.
         if (generalReshapes_ != reshapes) {
@@ -805,12 +838,18 @@ void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t
         }
     }
     // Components appended while the pass ran come in it too, as in a walk of the whole list.
-    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) generalBehaviours_[i]->RunPass(bit);
+    for (std::size_t i = next; i < generalBehaviours_.size(); ++i) {
+        TandemManagedBehaviour& w = *generalBehaviours_[i];
+        Guarded(w, [&w, bit] { w.RunPass(bit); });
+    }
     for (InputDataBase* input : inputs) {
         std::vector<TandemManagedBehaviour*>* list = PlayerListOf(input->ownerID);
         if (!list) continue;
         TandemInput::SetCurrentSimulationData(AsInputData(input));
-        for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->RunPass(bit);
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            TandemManagedBehaviour& w = *(*list)[i];
+            Guarded(w, [&w, bit] { w.RunPass(bit); });
+        }
         TandemInput::SetCurrentSimulationData(nullptr);
     }
 }

@@ -118,6 +118,8 @@ public:
     [[nodiscard]] static FP Time();
     [[nodiscard]] static float TimeF();
     [[nodiscard]] static int Ticks();
+    // Passes of components that threw in a tick (and were cut short there), since the start.
+    [[nodiscard]] static std::uint64_t PassErrors();
     [[nodiscard]] static int LastSafeTick();
     [[nodiscard]] static const std::vector<std::shared_ptr<TDPlayerInfo>>* Players();
     [[nodiscard]] static std::shared_ptr<TDPlayerInfo> LocalPlayer();
