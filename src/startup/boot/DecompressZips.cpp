@@ -153,7 +153,13 @@ void DecompressZips::Run() {
     fs::remove_all(temp, ec);
     std::string err;
     for (std::size_t i = 0; i < zipPath_.size() && err.empty() && !cancel_; ++i) {
-        err = Extract(zipPath_[i], temp);
+        // A package the file system refuses (a name it cannot take) ends the unpacking with an
+        // error; nothing may leave this thread.
+        try {
+            err = Extract(zipPath_[i], temp);
+        } catch (const std::exception& e) {
+            err = fs::path(zipPath_[i]).filename().string() + ": " + e.what();
+        }
         if (err.empty()) {
             curDecompressBytes_ += eachZipNeedDecompressBytesArray_[i];
             progressArray0_ = 0;

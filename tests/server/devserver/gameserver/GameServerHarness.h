@@ -41,6 +41,7 @@ class GameServerHarness : public ::testing::Test {
     s.databasePath = (folder.Path() / "accounts.db").string();
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    if (configure) configure(s);
     game = std::make_unique<GameServer>(s);
     devserver::ServerSettings settings;
     settings.port = port;
@@ -106,6 +107,8 @@ class GameServerHarness : public ::testing::Test {
     c.peer.OpCustom(180, p, true, 0, false);
   }
 
+  // Changes to the game server's settings, applied by StartServer (set it, then restart).
+  std::function<void(GameServerSettings&)> configure;
   testcommon::TempFolder folder{"gameserver"};
   devserver::ManualClock clock;
   net::NetSystemManager net;
