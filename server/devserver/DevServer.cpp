@@ -137,6 +137,7 @@ struct DevServer::Connection {
   uint32_t addressHost = 0;
   int64_t connectedAtMs = 0;
   int64_t lastHeardMs = 0;
+  int64_t lastRequestMs = 0;    // its last operation (pings are not operations)
   size_t logins = 0;            // authentications asked for
   bool loginPending = false;    // one is with the hook's worker
   size_t transport = 0;  // the host serving its peer
@@ -1023,7 +1024,7 @@ void DevServer::OnConnect(const ReceivedEvent& e) {
   c->peer = peer;
   c->transport = t.index;
   c->addressHost = e.addressHost;
-  c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
+  c->connectedAtMs = c->lastHeardMs = c->lastRequestMs = clock_.NowMs();
   if (!threaded_) {
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
     // The transport's packet throttle also shrinks the window of reliable data in flight when
@@ -1071,6 +1072,8 @@ void DevServer::ExpireConnections(int64_t now) {
       expired.emplace_back(id, "no login within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
     } else if (now - c->lastHeardMs >= settings_.idleTimeoutMs) {
       expired.emplace_back(id, "silent for " + std::to_string(settings_.idleTimeoutMs) + " ms");
+    } else if (c->authenticated && settings_.loginIdleTimeoutMs > 0 && now - c->lastRequestMs >= settings_.loginIdleTimeoutMs) {
+      expired.emplace_back(id, "logged in but no request for " + std::to_string(settings_.loginIdleTimeoutMs) + " ms");
     }
   }
   for (const auto& [id, reason] : expired) Evict(id, reason);
@@ -1209,6 +1212,7 @@ void DevServer::OnDisconnect(Connection& c) {
 
 void DevServer::HandleRequest(Connection& c, const room::OperationRequest& request) {
   const Parameters& p = request.parameters;
+  c.lastRequestMs = clock_.NowMs();
   if (request.code != Op::Authenticate && !c.authenticated) {
     Respond(c, request.code, Err::NotAllowedInState, "authenticate first");
     return;

@@ -345,6 +345,27 @@ TEST_F(HostileClientTightSlots, ASilentConnectionIsClosedAfterTheIdleTimeout) {
   ExpectMatchUnharmed();
 }
 
+class HostileClientIdleLogins : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.loginIdleTimeoutMs = 1000;
+    HostileClient::SetUp();
+  }
+};
+
+// Regression: logged-in peers that only pinged held every slot past the idle limit.
+TEST_F(HostileClientIdleLogins, ALoginThatOnlyPingsIsClosedAndThePlayersStay) {
+  StartMatch();
+  Login("u-pinger");  // serviced with the others: it keeps pinging, and asks for nothing
+  ASSERT_EQ(server->ConnectionCount(), 3u);
+  PlayTicks(30);  // a little over the limit, the players sending their input all along
+  EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 2u; }));
+  EXPECT_FALSE(server->IsOnline("u-pinger"));
+  EXPECT_TRUE(server->IsOnline("u-a"));
+  EXPECT_TRUE(server->IsOnline("u-b"));
+  ExpectMatchUnharmed();
+}
+
 // ----- memory bounds
 
 TEST_F(HostileClient, AFloodOfCachedEventsIsRelayedButCachedOnlyUpToTheSendersShare) {
