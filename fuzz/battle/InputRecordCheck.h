@@ -43,7 +43,7 @@ inline void CheckRecord(sim::InputData& data) {
     battle::SpeedCalculater speeds(nullptr, "");
     if (!Absent(r.move)) speeds.AddSpeed(r.move * sim::FP(40), 0, sim::FP(1));
     (void)speeds.Update().magnitude();
-    (void)(direction * sim::FP(1)).magnitude();
+    if (!Absent(direction)) (void)direction.magnitude();  // the pointer's facing
 
     // The predicted speed state, as the physics controller takes it.
     battle::SpeedCalculater read(nullptr, "");
