@@ -171,6 +171,9 @@ struct DevServer::Connection {
   int failedLogins = 0;
   int64_t connectedAtMs = 0;
   int64_t lastHeardMs = 0;
+  int64_t lastRequestMs = 0;    // its last operation (pings are not operations)
+  size_t logins = 0;            // authentications asked for
+  bool loginPending = false;    // one is with the hook's worker
   size_t transport = 0;  // the host serving its peer
   HeldAcknowledgements held;
   int64_t releaseAtMs = 0;        // the room's tick `held` waits for
@@ -1057,7 +1060,7 @@ void DevServer::OnConnect(const ReceivedEvent& e) {
   c->peer = peer;
   c->transport = t.index;
   c->addressHost = e.addressHost;
-  c->connectedAtMs = c->lastHeardMs = clock_.NowMs();
+  c->connectedAtMs = c->lastHeardMs = c->lastRequestMs = clock_.NowMs();
   if (!threaded_) {
     peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(c->id));
     // The transport's packet throttle also shrinks the window of reliable data in flight when
@@ -1105,6 +1108,8 @@ void DevServer::ExpireConnections(int64_t now) {
       expired.emplace_back(id, "no login within " + std::to_string(settings_.handshakeTimeoutMs) + " ms");
     } else if (now - c->lastHeardMs >= settings_.idleTimeoutMs) {
       expired.emplace_back(id, "silent for " + std::to_string(settings_.idleTimeoutMs) + " ms");
+    } else if (c->authenticated && settings_.loginIdleTimeoutMs > 0 && now - c->lastRequestMs >= settings_.loginIdleTimeoutMs) {
+      expired.emplace_back(id, "logged in but no request for " + std::to_string(settings_.loginIdleTimeoutMs) + " ms");
     }
   }
   for (const auto& [id, reason] : expired) Evict(id, reason);
@@ -1243,6 +1248,7 @@ void DevServer::OnDisconnect(Connection& c) {
 
 void DevServer::HandleRequest(Connection& c, const room::OperationRequest& request) {
   const Parameters& p = request.parameters;
+  c.lastRequestMs = clock_.NowMs();
   if (request.code != Op::Authenticate && !c.authenticated) {
     Respond(c, request.code, Err::NotAllowedInState, "authenticate first");
     return;
@@ -1302,7 +1308,41 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
     }
   }
 
-  LoginResult result = hook_.Authenticate(request);
+  if (c.loginPending) {
+    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "a login of this connection is still being checked");
+    return;
+  }
+  if (++c.logins > settings_.maxLoginsPerConnection) {
+    Log(LogLevel::Warning, "devserver: connection " + std::to_string(c.id) + " asked for more than " +
+                               std::to_string(settings_.maxLoginsPerConnection) + " logins; refused");
+    Respond(c, Op::Authenticate, Err::InvalidAuthentication, "too many logins on one connection");
+    return;
+  }
+  const uint64_t ticket = nextLoginTicket_++;
+  const bool joinsRoom = p.Contains(P::RoomName);
+  std::optional<LoginResult> now = hook_.BeginLogin(ticket, request, {c.id, c.addressHost});
+  if (!now) {
+    c.loginPending = true;
+    pendingLogins_[ticket] = {c.id, std::move(request), joinsRoom};
+    return;
+  }
+  FinishAuthenticate(c, request, std::move(*now), joinsRoom);
+}
+
+void DevServer::TakeFinishedLogins() {
+  for (FinishedLogin& f : hook_.TakeFinishedLogins()) {
+    auto pending = pendingLogins_.find(f.ticket);
+    if (pending == pendingLogins_.end()) continue;
+    PendingLogin login = std::move(pending->second);
+    pendingLogins_.erase(pending);
+    auto it = connections_.find(login.connection);
+    if (it == connections_.end() || it->second->dropped) continue;  // gone while it waited
+    it->second->loginPending = false;
+    FinishAuthenticate(*it->second, login.request, std::move(f.result), login.joinsRoom);
+  }
+}
+
+void DevServer::FinishAuthenticate(Connection& c, const LoginRequest& request, LoginResult result, bool joinsRoom) {
   if (result.accepted && c.authenticated && !c.roomKey.empty() && result.uid != c.uid) {
     result.accepted = false;
     result.refusalMessage = "cannot change the account inside a room";
@@ -1345,7 +1385,7 @@ void DevServer::OpAuthenticate(Connection& c, const Parameters& p) {
   Respond(c, Op::Authenticate, Err::Ok, "", std::move(out));
   if (!result.loginReply.empty()) Send(c, room::EncodeEvent(reply));
   // The lobby is joined automatically, unless the client comes back to rejoin a room.
-  if (firstLogin && c.roomKey.empty() && !p.Contains(P::RoomName)) PushLobby(c);
+  if (firstLogin && c.roomKey.empty() && !joinsRoom) PushLobby(c);
 }
 
 void DevServer::SendLoginRefusal(Connection& c) {
@@ -2251,6 +2291,7 @@ void DevServer::RunTimers() {
     if (r.relay.running() && r.relay.NextDueMs() <= now) break;  // not advanced: the next call tries again
   }
   nextTickDueMs_ = dueTicks_.empty() ? -1 : dueTicks_.top().first;
+  if (!pendingLogins_.empty()) TakeFinishedLogins();
   // The rest every few ms, or at once after a player or a login left.
   if (!roomsChanged_ && now >= lastRoomPassMs_ && now - lastRoomPassMs_ < kRoomPassIntervalMs) return;
   roomsChanged_ = false;

@@ -168,6 +168,9 @@ class DevServer : public ServerApi {
   void HandleRequest(Connection& c, const room::OperationRequest& request);
 
   void OpAuthenticate(Connection& c, const room::Parameters& p);
+  // The rest of a login once the hook has its result (at once, or from its worker).
+  void FinishAuthenticate(Connection& c, const LoginRequest& request, LoginResult result, bool joinsRoom);
+  void TakeFinishedLogins();
   void OpJoinLobby(Connection& c);
   void OpLeaveLobby(Connection& c);
   void OpJoinGame(Connection& c, const room::Parameters& p);
@@ -231,6 +234,15 @@ class DevServer : public ServerApi {
   std::vector<uint32_t> holding_;  // connections holding acknowledgements back
   size_t oversizedDropped_ = 0;
   int64_t lastOversizedLogMs_ = -1;
+  // Logins the hook finishes off the room thread: ticket -> connection, request, whether the
+  // connection came to rejoin a room.
+  struct PendingLogin {
+    uint32_t connection = 0;
+    LoginRequest request;
+    bool joinsRoom = false;
+  };
+  std::map<uint64_t, PendingLogin> pendingLogins_;
+  uint64_t nextLoginTicket_ = 1;
   std::map<uint32_t, std::unique_ptr<Connection>> connections_;
   std::map<std::string, uint32_t> onlineUsers_;      // uid -> connection
   std::map<std::string, std::unique_ptr<ServerRoom>> rooms_;  // key: app version + '\n' + name

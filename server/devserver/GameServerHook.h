@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,17 @@ struct OwnedValue {
   std::vector<std::string> texts;  // the text keys
 };
 
+// Where a login comes from: the room server's connection and its IPv4 address.
+struct LoginOrigin {
+  uint32_t connection = 0;
+  uint32_t address = 0;
+};
+
+struct FinishedLogin {
+  uint64_t ticket = 0;
+  LoginResult result;
+};
+
 struct PlayerProfile {
   std::string name;
   std::string head;
@@ -66,6 +78,14 @@ class GameServerHook {
   void Attach(ServerApi* api) { api_ = api; }
 
   virtual LoginResult Authenticate(const LoginRequest& request) = 0;
+  // How the room server starts a login: its result now, or nothing when the hook finishes it
+  // later, off the room thread (a password's hash); TakeFinishedLogins, called on the room thread
+  // every round, then hands it over under the same ticket. The default authenticates at once.
+  virtual std::optional<LoginResult> BeginLogin(uint64_t ticket, const LoginRequest& request, const LoginOrigin& origin) {
+    (void)ticket, (void)origin;
+    return Authenticate(request);
+  }
+  virtual std::vector<FinishedLogin> TakeFinishedLogins() { return {}; }
   // The login reply for a refusal decided by the room server itself (a re-login without a valid
   // session secret).
   virtual Frame LoginRefusal(int16_t rtCode) = 0;

@@ -24,7 +24,13 @@ struct ServerSettings {
   // datagrams a busy relay sends). 0 acknowledges at once.
   int64_t acknowledgementHoldMs = 25;
   int64_t handshakeTimeoutMs = 10000;  // from connecting to a finished login
+  // Logins one connection may make (a client logs in once, and again to change its account):
+  // further ones are refused, so that one connection cannot mint accounts without end.
+  size_t maxLoginsPerConnection = 8;
   int64_t idleTimeoutMs = 60000;       // nothing heard (clients ping every second or so)
+  // A login that sends pings but no request for this long holds a slot for nothing: it is
+  // closed (a player in a match sends its input every tick). 0: never.
+  int64_t loginIdleTimeoutMs = 15 * 60 * 1000;
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)
   int64_t oversizedLogIntervalMs = 1000;
   size_t maxEventTargets = 64;         // target actors of one raised event

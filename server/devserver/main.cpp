@@ -14,6 +14,8 @@
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
 // the client run console commands there. --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
+// --upload-token T is the token record uploads must carry;
+// without it the upload endpoint refuses every upload ("uploads off").
 
 #include <atomic>
 #include <csignal>
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
   int httpPort = 0;
   int channelPort = 0;
   int uploadPort = 0;
-  std::string uploadToken = "K7Q2M9XW4TB8R1PZ";  // the clients' default upload token setting
+  // A deployment setting with no built-in value: without one, every upload is refused.
+  std::string uploadToken;
   bool withGameServer = true;
   std::string contentDir;
   // The client's task tables: every account holds their daily tasks and achievements.
@@ -182,8 +185,8 @@ int main(int argc, char** argv) {
   if (!uploads.Start(settings.address, static_cast<uint16_t>(uploadPort))) return 1;
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
   std::printf("beacons on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(beacons.port()));
-  std::printf("uploads on %s:%u%s\n", settings.address.c_str(), static_cast<unsigned>(uploads.port()),
-              devserver::RecordUploadServer::kPath);
+  std::printf("uploads on %s:%u%s%s\n", settings.address.c_str(), static_cast<unsigned>(uploads.port()),
+              devserver::RecordUploadServer::kPath, uploadToken.empty() ? " (uploads off: no --upload-token)" : "");
   std::fflush(stdout);
   // A short wait: the relay's ticks are due every few milliseconds.
   devserver::DevServer::TightenTimerSlack();

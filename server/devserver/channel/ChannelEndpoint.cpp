@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/room/RoomLog.h"
+#include "server/devserver/http/GuardedHttpServer.h"
 
 namespace devserver {
 
@@ -21,12 +22,12 @@ void Answer(httplib::Response& res, const nlohmann::json& j) {
 }
 }  // namespace
 
-ChannelEndpoint::ChannelEndpoint(ChannelService& service) : service_(service), server_(std::make_unique<httplib::Server>()) {}
+ChannelEndpoint::ChannelEndpoint(ChannelService& service)
+    : service_(service), server_(std::make_unique<GuardedHttpServer>(HttpLimits{.maxBodyBytes = kMaxBodyBytes})) {}
 
 ChannelEndpoint::~ChannelEndpoint() { Stop(); }
 
 bool ChannelEndpoint::Start(const std::string& address, uint16_t port) {
-    server_->set_payload_max_length(kMaxBodyBytes);
     server_->Post("/channel/login", [this](const httplib::Request& req, httplib::Response& res) {
         const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
         std::optional<ChannelService::Session> s;
@@ -46,22 +47,15 @@ bool ChannelEndpoint::Start(const std::string& address, uint16_t port) {
         const bool paid = body.is_object() && service_.Pay(Text(body, "token"), Text(body, "orderId"), Text(body, "amount"));
         Answer(res, {{"code", paid ? 1 : -1}});
     });
-    const int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+    const int bound = server_->Start(address, port);
     if (bound <= 0) {
         room::Log(room::LogLevel::Error, "devserver: the channel endpoint cannot bind " + address);
         return false;
     }
     port_ = static_cast<uint16_t>(bound);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
-void ChannelEndpoint::Stop() {
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
-}
+void ChannelEndpoint::Stop() { server_->Stop(); }
 
 }  // namespace devserver

@@ -11,15 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "server/devserver/channel/ChannelService.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace devserver {
+
+class GuardedHttpServer;
 
 class ChannelEndpoint {
 public:
@@ -37,8 +34,7 @@ public:
 
 private:
     ChannelService& service_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<GuardedHttpServer> server_;
     uint16_t port_ = 0;
 };
 

@@ -9,12 +9,13 @@
 namespace devserver {
 
 struct ContentServer::Impl {
-    httplib::Server server;
+    explicit Impl(HttpLimits limits) : server(limits) {}
+    GuardedHttpServer server;
     mutable std::mutex mutex;
     std::vector<std::string> log;
 };
 
-ContentServer::ContentServer() : impl_(std::make_unique<Impl>()) {}
+ContentServer::ContentServer(HttpLimits limits) : impl_(std::make_unique<Impl>(limits)) {}
 
 ContentServer::~ContentServer() { Stop(); }
 
@@ -37,19 +38,11 @@ bool ContentServer::Start(const std::filesystem::path& folder, const std::string
     });
     // The mount point refuses paths that leave the folder.
     if (!impl.server.set_mount_point("/", folder.string())) return false;
-    port_ = port == 0 ? impl.server.bind_to_any_port(address) : (impl.server.bind_to_port(address, port) ? port : -1);
-    if (port_ <= 0) return false;
-    thread_ = std::thread([&impl] { impl.server.listen_after_bind(); });
-    while (!impl.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
+    port_ = impl.server.Start(address, port);
+    return port_ > 0;
 }
 
-void ContentServer::Stop() {
-    if (thread_.joinable()) {
-        impl_->server.stop();
-        thread_.join();
-    }
-}
+void ContentServer::Stop() { impl_->server.Stop(); }
 
 std::string ContentServer::BaseUrl() const {
     std::string url = "http://";

@@ -3,20 +3,22 @@
 //   GET /cdn.txt   the CDN-address file: the server's own base address ("http://host:port")
 //   GET /<path>    files of the folder (the platform's Version.txt, Version.txt.sig and the
 //                  update packages), with range requests so that a cut download resumes.
-// Paths are confined to the folder; loopback by default.
+// Paths are confined to the folder; loopback by default. Connections, request time and bodies
+// are bounded as on every devserver endpoint (GuardedHttpServer).
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "server/devserver/http/GuardedHttpServer.h"
 
 namespace devserver {
 
 class ContentServer {
 public:
-    ContentServer();
+    explicit ContentServer(HttpLimits limits = {.maxBodyBytes = 4096});
     ~ContentServer();
     ContentServer(const ContentServer&) = delete;
     ContentServer& operator=(const ContentServer&) = delete;
@@ -34,7 +36,6 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string address_;
     int port_ = 0;
-    std::thread thread_;
 };
 
 }  // namespace devserver

@@ -123,6 +123,9 @@ GameServer::GameServer(GameServerSettings settings)
       orders_(settings_.giftPacks, settings_.databasePath),
       config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  passwords_ = std::make_unique<PasswordWorker>(
+      settings_.passwordOpsLimit, settings_.passwordMemLimit,
+      PasswordWorker::Limits{settings_.maxPasswordJobsPerAddress, settings_.maxPasswordJobs}, settings_.beforePasswordJob);
   RegisterAccountHandlers(handlers_);
   RegisterMatchHandlers(handlers_);
   RegisterSettlementHandlers(handlers_);
@@ -358,6 +361,92 @@ LoginResult GameServer::Authenticate(const LoginRequest& request) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
     return Refuse(kBadParameters, "the account store failed");
   }
+}
+
+bool GameServer::MayCreateAccount(uint32_t address) {
+  const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
+  std::deque<int64_t>& made = newAccounts_[address];
+  while (!made.empty() && now - made.front() >= 60000) made.pop_front();
+  if (made.size() >= settings_.maxNewAccountsPerAddressPerMinute) return false;
+  made.push_back(now);
+  return true;
+}
+
+std::optional<LoginResult> GameServer::BeginLogin(uint64_t ticket, const LoginRequest& request,
+                                                  const devserver::LoginOrigin& origin) {
+  const int loginType = ParseInt(request.Get("loginType"), -2);
+  std::string uid = request.Get("uid");
+  if (uid.empty()) uid = request.claimedUserId;
+  try {
+    if (loginType == 1) {
+      const std::string email = request.Get("email");
+      const std::string password = request.Get("password");
+      PasswordLogin login{request.Get("isRegister") == "1", email, "", origin.address};
+      if (login.isRegister) {
+        if (!PlausibleEmail(email)) return Refuse(kBadEmail, "not an e-mail address");
+        if (!PlausiblePassword(password)) return Refuse(kBadPassword, "a password of 6 to 64 bytes");
+        if (store_.FindByEmail(email)) return Refuse(kEmailTaken, "the e-mail is registered");
+        if (!MayCreateAccount(origin.address)) {
+          return Refuse(kBadParameters, "too many new accounts from this address; try again later");
+        }
+      }
+      std::string storedHash;
+      if (!login.isRegister) {
+        if (std::optional<Account> a = store_.FindByEmail(email)) {
+          login.uid = a->uid;
+          storedHash = a->passwordHash;
+        }
+      }
+      const auto kind = login.isRegister ? PasswordWorker::Kind::Hash : PasswordWorker::Kind::Verify;
+      if (!passwords_->Submit(ticket, origin.address, kind, password, storedHash)) {
+        return Refuse(kBadParameters, "too many password logins waiting; try again");
+      }
+      passwordLogins_[ticket] = std::move(login);
+      return std::nullopt;
+    }
+    // What would make an account: a guest without a uid or with a new one, a channel login new
+    // to the server (that last one known only after its token: counted as it may).
+    const bool creates = (loginType == 0 && (uid.empty() || (PlausibleUid(uid) && !store_.Find(uid)))) ||
+                         (loginType >= 2 && loginType <= 7);
+    if (creates && !MayCreateAccount(origin.address)) {
+      return Refuse(kBadParameters, "too many new accounts from this address; try again later");
+    }
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+    return Refuse(kBadParameters, "the account store failed");
+  }
+  return Authenticate(request);
+}
+
+LoginResult GameServer::FinishPasswordLogin(const PasswordWorker::Done& done) {
+  const auto it = passwordLogins_.find(done.ticket);
+  const PasswordLogin login = it->second;
+  passwordLogins_.erase(it);
+  try {
+    if (login.isRegister) {
+      if (!done.ok) return Refuse(kBadPassword, "the password could not be hashed");
+      if (store_.FindByEmail(login.email)) return Refuse(kEmailTaken, "the e-mail is registered");
+      std::optional<Account> a = CreateAccount("", 1, "", login.email, done.hash, "");
+      if (!a) return Refuse(kEmailTaken, "the e-mail is registered");
+      return Accept(*a);
+    }
+    // The same answer whether the e-mail is unknown or the password wrong.
+    std::optional<Account> a = done.ok && !login.uid.empty() ? store_.Find(login.uid) : std::nullopt;
+    if (!a) return Refuse(kCredentialRefused, "e-mail or password does not match");
+    return Accept(*a);
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+    return Refuse(kBadParameters, "the account store failed");
+  }
+}
+
+std::vector<devserver::FinishedLogin> GameServer::TakeFinishedLogins() {
+  std::vector<devserver::FinishedLogin> out;
+  for (const PasswordWorker::Done& done : passwords_->TakeDone()) {
+    if (passwordLogins_.count(done.ticket) == 0) continue;
+    out.push_back({done.ticket, FinishPasswordLogin(done)});
+  }
+  return out;
 }
 
 std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame& frame, const std::string& roomName) {

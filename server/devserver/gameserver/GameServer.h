@@ -26,6 +26,7 @@
 #include "server/devserver/gameserver/HandlerRegistry.h"
 #include "server/devserver/gameserver/OrderDesk.h"
 #include "server/devserver/gameserver/ServerConfig.h"
+#include "server/devserver/gameserver/PasswordWorker.h"
 
 namespace gameserver {
 
@@ -64,6 +65,13 @@ struct GameServerSettings {
   // its room, so that a run counts them.
   std::vector<int32_t> dailyTaskIds;
   std::vector<int32_t> achievementIds;
+  // Password work waiting for the worker, per address and in all (a login past it is refused).
+  size_t maxPasswordJobsPerAddress = 4;
+  size_t maxPasswordJobs = 64;
+  // Runs on the password worker before each job (tests hold the worker with it).
+  std::function<void()> beforePasswordJob;
+  // Accounts one address may create within a minute (guests, registrations, channel logins).
+  size_t maxNewAccountsPerAddressPerMinute = 60;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -74,6 +82,11 @@ class GameServer : public devserver::GameServerHook {
   ~GameServer() override;
 
   devserver::LoginResult Authenticate(const devserver::LoginRequest& request) override;
+  // As Authenticate, with a password's work on the worker and the per-address bounds.
+  std::optional<devserver::LoginResult> BeginLogin(uint64_t ticket, const devserver::LoginRequest& request,
+                                                   const devserver::LoginOrigin& origin) override;
+  std::vector<devserver::FinishedLogin> TakeFinishedLogins() override;
+  const PasswordWorker& passwordWorker() const { return *passwords_; }
   devserver::Frame LoginRefusal(int16_t rtCode) override;
   std::vector<devserver::Frame> HandleMessage(const std::string& uid, const devserver::Frame& frame,
                                               const std::string& roomName) override;
@@ -135,8 +148,22 @@ class GameServer : public devserver::GameServerHook {
                                        const std::string& email, const std::string& passwordHash,
                                        const std::string& cid);
 
+  // Whether the address may create another account now (counted when it may).
+  bool MayCreateAccount(uint32_t address);
+  devserver::LoginResult FinishPasswordLogin(const PasswordWorker::Done& done);
+
   GameServerSettings settings_;
   AccountStore store_;
+  std::unique_ptr<PasswordWorker> passwords_;
+  // E-mail logins with the worker: ticket -> the request, the e-mail, the account (when one).
+  struct PasswordLogin {
+    bool isRegister = false;
+    std::string email;
+    std::string uid;
+    uint32_t address = 0;
+  };
+  std::map<uint64_t, PasswordLogin> passwordLogins_;
+  std::map<uint32_t, std::deque<int64_t>> newAccounts_;  // address -> when it created them (last minute)
   HandlerRegistry handlers_;
   OrderDesk orders_;
   ServerConfig config_;

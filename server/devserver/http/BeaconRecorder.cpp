@@ -5,12 +5,15 @@
 #include <chrono>
 #include <fstream>
 
+#include "server/devserver/http/GuardedHttpServer.h"
+
 #include "platform/room/RoomLog.h"
 
 namespace devserver {
 
-BeaconRecorder::BeaconRecorder(std::filesystem::path recordFile, size_t keep)
-    : recordFile_(std::move(recordFile)), keep_(keep), server_(std::make_unique<httplib::Server>()) {}
+BeaconRecorder::BeaconRecorder(std::filesystem::path recordFile, size_t keep, uintmax_t maxFileBytes)
+    : recordFile_(std::move(recordFile)), keep_(keep), maxFileBytes_(maxFileBytes),
+      server_(std::make_unique<GuardedHttpServer>(HttpLimits{.maxBodyBytes = kMaxBodyBytes})) {}
 
 BeaconRecorder::~BeaconRecorder() { Stop(); }
 
@@ -26,7 +29,6 @@ bool BeaconRecorder::Start(const std::string& address, uint16_t port) {
     res.set_content("", "image/gif");
   });
   // Forwarded logs: the address as for a beacon, the text in the body.
-  server_->set_payload_max_length(kMaxBodyBytes);
   server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
     if (req.target.size() > kMaxTargetBytes) {
       res.status = 414;
@@ -36,24 +38,16 @@ bool BeaconRecorder::Start(const std::string& address, uint16_t port) {
     res.status = 200;
     res.set_content("", "image/gif");
   });
-  int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+  const int bound = server_->Start(address, port);
   if (bound <= 0) {
     room::Log(room::LogLevel::Error, "devserver: the beacon endpoint cannot bind " + address);
     return false;
   }
   port_ = static_cast<uint16_t>(bound);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // A stop before the loop runs would be lost (and the join would wait for ever).
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
-void BeaconRecorder::Stop() {
-  if (thread_.joinable()) {
-    server_->stop();
-    thread_.join();
-  }
-}
+void BeaconRecorder::Stop() { server_->Stop(); }
 
 void BeaconRecorder::Record(const std::string& target) {
   const int64_t now =
@@ -64,8 +58,21 @@ void BeaconRecorder::Record(const std::string& target) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (!recordFile_.empty()) {
+    std::error_code ec;
+    if (!fileSized_) {
+      const uintmax_t size = std::filesystem::file_size(recordFile_, ec);
+      fileBytes_ = ec ? 0 : size;
+      fileSized_ = true;
+    }
+    if (fileBytes_ > 0 && fileBytes_ + line.size() + 1 > maxFileBytes_) {
+      std::filesystem::path previous = recordFile_;
+      previous += ".1";
+      std::filesystem::rename(recordFile_, previous, ec);
+      fileBytes_ = 0;
+    }
     std::ofstream out(recordFile_, std::ios::app);
     out << line << '\n';
+    fileBytes_ += line.size() + 1;
   }
   lines_.push_back(std::move(line));
   while (lines_.size() > keep_) lines_.pop_front();

@@ -5,7 +5,8 @@
 // (then a blank and the body for a POST; line breaks in it become '|'), appended to the record
 // file and kept in memory (the last `keep` lines) for tests. Answers 200 with an empty body;
 // other paths get 404. The server runs on a thread of its own; Recorded() is safe from any
-// thread.
+// thread. The record file is bounded: past `maxFileBytes` it becomes "<file>.1" (replacing the
+// one before) and a new file begins, so the two hold at most twice the bound.
 
 #include <cstdint>
 #include <deque>
@@ -13,14 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace devserver {
+
+class GuardedHttpServer;
 
 class BeaconRecorder {
  public:
@@ -28,9 +26,10 @@ class BeaconRecorder {
   // Longer request targets are refused (414) and not recorded.
   static constexpr size_t kMaxTargetBytes = 8192;
   static constexpr size_t kMaxBodyBytes = 65536;
+  static constexpr uintmax_t kDefaultMaxFileBytes = 64u << 20;
 
   // recordFile empty: memory only.
-  BeaconRecorder(std::filesystem::path recordFile, size_t keep = 1000);
+  BeaconRecorder(std::filesystem::path recordFile, size_t keep = 1000, uintmax_t maxFileBytes = kDefaultMaxFileBytes);
   ~BeaconRecorder();
   BeaconRecorder(const BeaconRecorder&) = delete;
   BeaconRecorder& operator=(const BeaconRecorder&) = delete;
@@ -47,8 +46,10 @@ class BeaconRecorder {
 
   std::filesystem::path recordFile_;
   size_t keep_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+  uintmax_t maxFileBytes_;
+  uintmax_t fileBytes_ = 0;  // of the record file, once opened
+  bool fileSized_ = false;
+  std::unique_ptr<GuardedHttpServer> server_;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::deque<std::string> lines_;

@@ -5,12 +5,18 @@
 #include <chrono>
 #include <fstream>
 
+#include "server/devserver/http/GuardedHttpServer.h"
+
 #include "platform/room/RoomLog.h"
 
 namespace devserver {
 
-RecordUploadServer::RecordUploadServer(std::filesystem::path folder, std::string token)
-    : folder_(std::move(folder)), token_(std::move(token)), server_(std::make_unique<httplib::Server>()) {}
+RecordUploadServer::RecordUploadServer(std::filesystem::path folder, std::string token, UploadQuota quota)
+    : folder_(std::move(folder)), token_(std::move(token)), quota_(quota),
+      server_(std::make_unique<GuardedHttpServer>(HttpLimits{.maxConnections = kMaxConnections,
+                                                             .maxConnectionsPerAddress = kMaxConnections,
+                                                             .requestDeadlineMs = 60000,
+                                                             .maxBodyBytes = kMaxBodyBytes})) {}
 
 RecordUploadServer::~RecordUploadServer() { Stop(); }
 
@@ -23,9 +29,16 @@ bool RecordUploadServer::IsSafeFileName(const std::string& name) {
 }
 
 bool RecordUploadServer::Start(const std::string& address, uint16_t port) {
-  server_->set_payload_max_length(kMaxBodyBytes);
+  {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+      if (!entry.is_regular_file(ec)) continue;
+      files_++;
+      bytes_ += entry.file_size(ec);
+    }
+  }
   server_->Post(kPath, [this](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_header_value("Token") != token_) {
+    if (token_.empty() || req.get_header_value("Token") != token_) {
       res.status = 403;
       return;
     }
@@ -35,7 +48,16 @@ bool RecordUploadServer::Start(const std::string& address, uint16_t port) {
       res.set_content("bad file name", "text/plain");
       return;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     std::error_code ec;
+    const std::filesystem::path target = folder_ / name;
+    const bool replaces = std::filesystem::is_regular_file(target, ec);
+    const uintmax_t replaced = replaces ? std::filesystem::file_size(target, ec) : 0;
+    if (files_ + (replaces ? 0 : 1) > quota_.maxFiles || bytes_ - replaced + req.body.size() > quota_.maxBytes) {
+      res.status = 507;
+      res.set_content("upload quota reached", "text/plain");
+      return;
+    }
     std::filesystem::create_directories(folder_, ec);
     const std::filesystem::path tmp = folder_ / (name + ".part");
     {
@@ -46,34 +68,27 @@ bool RecordUploadServer::Start(const std::string& address, uint16_t port) {
         return;
       }
     }
-    std::filesystem::rename(tmp, folder_ / name, ec);
+    std::filesystem::rename(tmp, target, ec);
     if (ec) {
+      std::filesystem::remove(tmp, ec);
       res.status = 500;
       return;
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stored_.push_back(name);
-    }
+    files_ += replaces ? 0 : 1;
+    bytes_ = bytes_ - replaced + req.body.size();
+    stored_.push_back(name);
     res.status = 200;
   });
-  int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+  const int bound = server_->Start(address, port);
   if (bound <= 0) {
     room::Log(room::LogLevel::Error, "devserver: the record upload endpoint cannot bind " + address);
     return false;
   }
   port_ = static_cast<uint16_t>(bound);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 
-void RecordUploadServer::Stop() {
-  if (thread_.joinable()) {
-    server_->stop();
-    thread_.join();
-  }
-}
+void RecordUploadServer::Stop() { server_->Stop(); }
 
 std::vector<std::string> RecordUploadServer::Stored() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -1,30 +1,36 @@
 #pragma once
 // The devserver's endpoint for the clients' record uploads: a POST of a zip's bytes to kPath with
 // the headers "Token" (must equal the configured upload token) and "FileName" (the zip's name).
-// The body is stored as <folder>/<FileName>. A wrong token answers 403; a file name with a path
-// separator, "..", a control character or nothing at all answers 400; neither stores anything.
-// Runs on its own port and thread (uploads are larger than the beacon endpoint's bodies).
+// The body is stored as <folder>/<FileName>. A wrong token answers 403 (every token does when the
+// configured one is empty: uploads are off); a file name with a path separator, "..", a control
+// character or nothing at all answers 400; neither stores anything. The folder has a quota of
+// files and bytes (what it held at the start counts): an upload past it answers 507 and is not
+// stored. Runs on its own port and thread (uploads are larger than the beacon endpoint's
+// bodies), with few connections at once since each body is held in memory whole.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
-
 namespace devserver {
+
+class GuardedHttpServer;
+
+struct UploadQuota {
+  size_t maxFiles = 1000;
+  uintmax_t maxBytes = 1ull << 30;
+};
 
 class RecordUploadServer {
  public:
   static constexpr const char* kPath = "/upload_record";
   static constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+  static constexpr size_t kMaxConnections = 4;
 
-  RecordUploadServer(std::filesystem::path folder, std::string token);
+  RecordUploadServer(std::filesystem::path folder, std::string token, UploadQuota quota = {});
   ~RecordUploadServer();
   RecordUploadServer(const RecordUploadServer&) = delete;
   RecordUploadServer& operator=(const RecordUploadServer&) = delete;
@@ -42,8 +48,10 @@ class RecordUploadServer {
  private:
   std::filesystem::path folder_;
   std::string token_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
+  UploadQuota quota_;
+  size_t files_ = 0;       // in the folder
+  uintmax_t bytes_ = 0;
+  std::unique_ptr<GuardedHttpServer> server_;
   uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::vector<std::string> stored_;

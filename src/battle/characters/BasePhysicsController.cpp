@@ -5,6 +5,7 @@
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterServices.h"
+#include "battle/characters/InputRecord.h"
 #include "battle/characters/PropertyHolder.h"
 #include "net/core/ProtocolErrors.h"
 #include "net/core/StreamBuffer.h"
@@ -213,6 +214,9 @@ void BasePhysicsController::SetPredictionPosAndVelocity(const TDVector2& predict
         net::StreamBuffer buffer(std::vector<std::uint8_t>(predictionVelocity.begin(), predictionVelocity.end()));
         read.DeserializeForPrediction(buffer);
         if (buffer.ReadPastEnd()) throw net::ProtocolFormatError("speed state: truncated");
+        for (const auto& [slot, data] : read.speedDataDic) {
+            if (!WithinBound(data.speed, InputBound::kSpeed)) throw net::ProtocolFormatError("speed state: speed out of range");
+        }
     } catch (const std::exception& e) {
         engine::Logger::Warning(std::string("predicted speed state ignored: ") + e.what());
         return;

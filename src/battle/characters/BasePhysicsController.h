@@ -118,7 +118,7 @@ public:
     }
 
     // ---- operations ----
-    virtual void Move(const sim::TDVector2& direction);
+    void Move(const sim::TDVector2& direction) override;
     virtual void RotateDirection1(const sim::TDVector2& direction);
     virtual void RotateDirection1(sim::FP rotationZ, bool force, bool rotateTarget);
     void AddOtherSpeed(const sim::TDVector2& speed, bool isForceAdd) override;

@@ -26,7 +26,7 @@ void PCInputController::OnSyncedUpdate() {
     BaseInputController::OnSyncedUpdate();
     // Every tick, whatever the character's state: the movement controller decides whether it turns
     // (an absent key keeps the last direction).
-    if (BasePhysicsController* p = physics()) p->RotateDirection1(TandemInput::GetTDVector2(InputKey::Direction1Key));
+    if (BasePhysicsController* p = physics()) p->RotateDirection1(ReadDirection1());
 }
 
 // ---- touch ----
@@ -44,7 +44,7 @@ void MoblieInputController::OnSyncedUpdate() {
     if (h && !IsHandUp() && !(states && states->IsDead()) && canBaseOperationInput) {
         targetIndex = TandemInput::GetInt(InputKey::TargetIndex);
         if (BasePhysicsController* p = physics()) {
-            const sim::FP angle = targetIndex != 0 ? TandemInput::GetFP(InputKey::RotateAngle) : p->moveRotationZ;
+            const sim::FP angle = targetIndex != 0 ? ReadRotateAngle() : p->moveRotationZ;
             p->RotateDirection1(angle, false, false);
         }
         // A replay shows the recorded player's aim as the player saw it.

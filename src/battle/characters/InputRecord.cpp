@@ -77,6 +77,41 @@ void WriteClickRecord(bool clickScreen, const sim::TDVector2& clickPosition) {
     TandemInput::SetTDVector2(K::ClickPositionKey, clickPosition);
 }
 
+bool WithinBound(const sim::TDVector2& v, sim::FP bound) {
+    return v.x <= bound && v.x >= -bound && v.y <= bound && v.y >= -bound;
+}
+
+namespace {
+
+const sim::TDVector2 kAbsentVector(sim::FP::MaxValue, sim::FP::MaxValue);
+
+sim::TDVector2 BoundDirection1(const sim::TDVector2& v) {
+    return v == kAbsentVector || WithinBound(v, InputBound::kWorldCoordinate) ? v : kAbsentVector;
+}
+
+sim::FP BoundRotateAngle(sim::FP angle) {
+    const bool within = angle <= InputBound::kAngleDegrees && angle >= -InputBound::kAngleDegrees;
+    return within ? angle : sim::FP::MaxValue;
+}
+
+}  // namespace
+
+void BoundInputRecord(PlayerInputRecord& r) {
+    if (r.move != kAbsentVector && !WithinBound(r.move, InputBound::kMoveAxis)) r.move = sim::TDVector2::zero;
+    const bool noPosition = r.predictionPos.x == sim::FP::MaxValue || r.predictionPos.x == sim::FP::MinValue;
+    if (!noPosition && !WithinBound(r.predictionPos, InputBound::kWorldCoordinate)) {
+        r.predictionPos = kAbsentVector;
+        r.predictionVelocity.clear();
+        r.predictionTick = std::numeric_limits<std::int32_t>::max();
+    }
+    r.direction1 = BoundDirection1(r.direction1);
+    r.rotateAngle = BoundRotateAngle(r.rotateAngle);
+}
+
+sim::TDVector2 ReadDirection1() { return BoundDirection1(TandemInput::GetTDVector2(K::Direction1Key)); }
+
+sim::FP ReadRotateAngle() { return BoundRotateAngle(TandemInput::GetFP(K::RotateAngle)); }
+
 PlayerInputRecord ReadInputRecord() {
     PlayerInputRecord r;
     r.move = TandemInput::GetTDVector2(K::CharacterMoveKey);
@@ -96,6 +131,7 @@ PlayerInputRecord ReadInputRecord() {
     r.direction1 = TandemInput::GetTDVector2(K::Direction1Key);
     r.rotateAngle = TandemInput::GetFP(K::RotateAngle);
     r.targetIndex = TandemInput::GetInt(K::TargetIndex);
+    BoundInputRecord(r);
     return r;
 }
 

@@ -106,10 +106,34 @@ struct PlayerInputRecord {
     friend bool operator==(const PlayerInputRecord&, const PlayerInputRecord&) = default;
 };
 
+// Bounds of the values a peer's record may carry. A record comes from another peer through the
+// relay, unchecked: every peer reads it through these bounds alike, so that a forged value is
+// dropped identically everywhere (and the peers stay in lockstep). Within them no square of a
+// vector overflows the fixed-point range.
+namespace InputBound {
+// A move is a normalised direction; the slack covers rounding of the device's normalisation.
+inline const sim::FP kMoveAxis = sim::FP(2);
+// Positions and pointer offsets: far beyond any level's extent.
+inline const sim::FP kWorldCoordinate = sim::FP(1 << 14);
+// An aim angle in degrees.
+inline const sim::FP kAngleDegrees = sim::FP(3600);
+// A speed of a predicted speed state, per axis.
+inline const sim::FP kSpeed = sim::FP(1 << 12);
+}  // namespace InputBound
+
+// Drops what lies outside the bounds: a move outside them reads as no move, a pointer direction
+// or an aim angle as absent, a predicted position as no prediction at all (its three keys).
+void BoundInputRecord(PlayerInputRecord& record);
+// Whether both axes lie within ±bound (absence marks are not within).
+[[nodiscard]] bool WithinBound(const sim::TDVector2& v, sim::FP bound);
+
 // Writes the record into this thread's record being filled, in the order of the device sample.
 void WriteInputRecord(const PlayerInputRecord& record);
-// Reads the record being simulated.
+// Reads the record being simulated, bounded (BoundInputRecord).
 [[nodiscard]] PlayerInputRecord ReadInputRecord();
+// Keys 4 and 29 of the record being simulated, bounded as in ReadInputRecord.
+[[nodiscard]] sim::TDVector2 ReadDirection1();
+[[nodiscard]] sim::FP ReadRotateAngle();
 // The click test controller's record: keys 2 and 3 only.
 void WriteClickRecord(bool clickScreen, const sim::TDVector2& clickPosition);
 

@@ -114,8 +114,8 @@ struct RawBox {
           uy(b.UpperBound.y.RawValue()) {}
     // Non-short-circuit: no branch per compare.
     [[nodiscard]] bool Overlaps(const AABB& b) const {
-        return (b.LowerBound.x.RawValue() <= ux) & (b.LowerBound.y.RawValue() <= uy) &
-               (lx <= b.UpperBound.x.RawValue()) & (ly <= b.UpperBound.y.RawValue());
+        return (static_cast<int>(b.LowerBound.x.RawValue() <= ux) & static_cast<int>(b.LowerBound.y.RawValue() <= uy) &
+                static_cast<int>(lx <= b.UpperBound.x.RawValue()) & static_cast<int>(ly <= b.UpperBound.y.RawValue())) != 0;
     }
     // Short-circuit: stops at the first compare that fails.
     [[nodiscard]] bool OverlapsEarlyOut(const AABB& b) const {

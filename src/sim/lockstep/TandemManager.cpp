@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <type_traits>
@@ -794,12 +795,20 @@ void TandemManager::ForEachWrapper(const char* step, const std::function<void(Ta
     }
 }
 
+namespace {
+
+// Objects stopped because a call of the tick threw, since the start (every peer alike).
+std::atomic<std::uint64_t> g_passErrors{0};
+
+}  // namespace
+
 // Every peer reads the same data and fails at the same call, so every peer stops the same
 // object at the same tick and the rest of the tick runs on as before.
 void TandemManager::StopFailedObject(TandemManagedBehaviour& w, const char* step, const char* what) {
     TandemBehaviour* b = w.Get();
     if (!b) {
         w.disabled.store(true);
+        ++g_passErrors;
         engine::Logger::Exception(std::string("lockstep ") + step + " of a destroyed component: " + what);
         return;
     }
@@ -809,11 +818,14 @@ void TandemManager::StopFailedObject(TandemManagedBehaviour& w, const char* step
         for (auto& other : it->second) other->disabled.store(true);
     }
     w.disabled.store(true);
+    ++g_passErrors;
     engine::Logger::Exception(std::string("lockstep ") + step + " of " + b->TypeName() + " on " + go.Name() + ": " + what +
                               "; the object's components are stopped");
 }
 
 // ---- the tick --------------------------------------------------------------------------------
+
+std::uint64_t TandemManager::PassErrors() { return g_passErrors.load(); }
 
 void TandemManager::RunPass(std::span<InputDataBase* const> inputs, std::uint8_t bit) {
     // Index loops: a callback may register components (they wait in the queue) or take some

@@ -118,6 +118,8 @@ public:
     [[nodiscard]] static FP Time();
     [[nodiscard]] static float TimeF();
     [[nodiscard]] static int Ticks();
+    // Objects stopped because a call of the tick threw on them, since the start.
+    [[nodiscard]] static std::uint64_t PassErrors();
     [[nodiscard]] static int LastSafeTick();
     [[nodiscard]] static const std::vector<std::shared_ptr<TDPlayerInfo>>* Players();
     [[nodiscard]] static std::shared_ptr<TDPlayerInfo> LocalPlayer();

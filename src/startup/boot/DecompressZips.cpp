@@ -39,8 +39,8 @@ std::string DecompressZips::CheckEntryName(std::string_view name) {
     return {};
 }
 
-DecompressZips::DecompressZips(std::vector<std::string> zipPath, fs::path outPath)
-    : zipPath_(std::move(zipPath)), outPath_(std::move(outPath)) {
+DecompressZips::DecompressZips(std::vector<std::string> zipPath, fs::path outPath, UnpackLimits limits)
+    : zipPath_(std::move(zipPath)), outPath_(std::move(outPath)), limits_(limits) {
     for (const std::string& z : zipPath_) {
         ZipPtr zip = Open(z);
         if (!zip) {
@@ -48,7 +48,14 @@ DecompressZips::DecompressZips(std::vector<std::string> zipPath, fs::path outPat
             isDone_ = true;
             return;
         }
-        const auto n = static_cast<int>(zip_get_num_entries(zip.get(), 0));
+        const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+        if (count < 0 || count > limits_.maxEntries) {
+            error_ = fs::path(z).filename().string() + ": " + std::to_string(count) + " entries, more than " +
+                     std::to_string(limits_.maxEntries) + "; refused";
+            isDone_ = true;
+            return;
+        }
+        const auto n = static_cast<int>(count);
         eachZipNeedDecompressBytesArray_.push_back(n);
         totalBytes_ += n;
     }
@@ -72,9 +79,32 @@ float DecompressZips::progress() const {
     return static_cast<float>(curDecompressBytes_.load() + progressArray0_.load()) / static_cast<float>(totalBytes_);
 }
 
+std::string DecompressZips::CheckDeclaredSizes(const std::string& path, void* archive) {
+    auto* zip = static_cast<zip_t*>(archive);
+    const std::string name = fs::path(path).filename().string();
+    const zip_int64_t n = zip_get_num_entries(zip, 0);
+    entries_ += n;
+    if (entries_ > limits_.maxEntries) {
+        return name + ": the packages hold more than " + std::to_string(limits_.maxEntries) + " entries; refused";
+    }
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) {
+            return name + ": an entry without a size; refused";
+        }
+        if (st.size > static_cast<zip_uint64_t>(limits_.maxBytes - declaredBytes_)) {
+            return name + ": the packages unpack to more than " + std::to_string(limits_.maxBytes) + " bytes; refused";
+        }
+        declaredBytes_ += static_cast<std::int64_t>(st.size);
+    }
+    return {};
+}
+
 std::string DecompressZips::Extract(const std::string& path, const fs::path& temp) {
     ZipPtr zip = Open(path);
     if (!zip) return "failed to access zip archive";
+    if (std::string why = CheckDeclaredSizes(path, zip.get()); !why.empty()) return why;
     const zip_int64_t n = zip_get_num_entries(zip.get(), 0);
     // Every name is checked before anything of the archive is written.
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -106,7 +136,14 @@ std::string DecompressZips::Extract(const std::string& path, const fs::path& tem
             std::ofstream out(target, std::ios::binary | std::ios::trunc);
             char buf[16384];
             zip_int64_t got = 0;
-            while ((got = zip_fread(file.get(), buf, sizeof buf)) > 0) out.write(buf, static_cast<std::streamsize>(got));
+            // The declared sizes were checked; an archive that inflates past them is cut here.
+            while ((got = zip_fread(file.get(), buf, sizeof buf)) > 0) {
+                unpackedBytes_ += got;
+                if (unpackedBytes_ > limits_.maxBytes) {
+                    return name + ": unpacks to more than " + std::to_string(limits_.maxBytes) + " bytes; refused";
+                }
+                out.write(buf, static_cast<std::streamsize>(got));
+            }
             if (got < 0 || !out) return name + ": cannot unpack";
         }
         ++progressArray0_;
@@ -137,7 +174,13 @@ std::string DecompressZips::UnpackAll(const fs::path& temp) {
     std::error_code ec;
     std::string err;
     for (std::size_t i = 0; i < zipPath_.size() && err.empty() && !cancel_; ++i) {
-        err = Extract(zipPath_[i], temp);
+        // A package the file system refuses (a name it cannot take) ends the unpacking with an
+        // error; nothing may leave this thread.
+        try {
+            err = Extract(zipPath_[i], temp);
+        } catch (const std::exception& e) {
+            err = fs::path(zipPath_[i]).filename().string() + ": " + e.what();
+        }
         if (err.empty()) {
             curDecompressBytes_ += eachZipNeedDecompressBytesArray_[i];
             progressArray0_ = 0;

@@ -5,9 +5,13 @@
 // all of them are complete are the files moved in, so a failure leaves the target as it was.
 // An entry with an absolute path, a ".." part, a backslash or drive letter, or a symbolic link
 // is refused and ends the unpacking with an error naming it (nothing of the package is moved in).
-// The counters count entries, not bytes.
+// The unpacking is bounded (a zip bomb): the entries of all archives by `maxEntries` and the
+// bytes they unpack to by `maxBytes`, checked on the sizes the archives declare before anything
+// is written and again on the bytes actually inflated; past either it ends with an error and
+// nothing is moved in. The counters count entries, not bytes.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -16,9 +20,14 @@
 
 namespace boot {
 
+struct UnpackLimits {
+    std::int64_t maxEntries = 65536;
+    std::int64_t maxBytes = std::int64_t{1} << 30;
+};
+
 class DecompressZips {
 public:
-    DecompressZips(std::vector<std::string> zipPath, std::filesystem::path outPath);
+    DecompressZips(std::vector<std::string> zipPath, std::filesystem::path outPath, UnpackLimits limits = {});
     ~DecompressZips();
     DecompressZips(const DecompressZips&) = delete;
     DecompressZips& operator=(const DecompressZips&) = delete;
@@ -38,9 +47,15 @@ private:
     std::string Extract(const std::string& zip, const std::filesystem::path& temp);
     // Every archive into temp, then temp over the output folder; the first error, or empty.
     std::string UnpackAll(const std::filesystem::path& temp);
+    // The reason the archive's declared entries and sizes break the limits, or empty.
+    std::string CheckDeclaredSizes(const std::string& path, void* zip);
 
     std::vector<std::string> zipPath_;
     std::filesystem::path outPath_;
+    const UnpackLimits limits_;
+    std::int64_t entries_ = 0;          // of the archives checked so far
+    std::int64_t declaredBytes_ = 0;
+    std::int64_t unpackedBytes_ = 0;    // inflated so far, by the unpacking thread
     int totalBytes_ = 0;
     std::vector<int> eachZipNeedDecompressBytesArray_;
     std::atomic<int> curDecompressBytes_{0};

@@ -46,6 +46,10 @@ std::string Mb(double bytes) {
     return buf;
 }
 
+// The CDN-address file holds one address; the signature is 128 hex digits and a line break.
+constexpr std::size_t kMaxCdnFileBytes = 4096;
+constexpr std::size_t kMaxSignatureBytes = 1024;
+
 std::string Percent(float p) { return std::to_string(static_cast<int>(p * 100.0f)) + "%"; }
 
 // Waits a frame at a time until the request has its reply.
@@ -163,7 +167,7 @@ engine::Routine Driver::Boot() {
     stage_ = Stage::FetchingCdn;
     if (view) view->SetStatus(T("获取服务器版本中"));
     {
-        std::future<HttpReply> cdn = HttpGetAsync(AppendUrl(assetBundleUrl));
+        std::future<HttpReply> cdn = HttpGetAsync(AppendUrl(assetBundleUrl), {.maxBytes = kMaxCdnFileBytes});
         co_await Await(cdn);
         const HttpReply reply = cdn.get();
         assetBundleUrl = reply.ok ? reply.body : T("获取服务器版本失败");
@@ -178,7 +182,7 @@ engine::Routine Driver::Boot() {
     VersionUrl = assetBundleUrl + "/" + s.platform + "/Version.txt";
     engine::Logger::Info(VersionUrl);
     std::future<HttpReply> versionReq = HttpGetAsync(AppendUrl(VersionUrl));
-    std::future<HttpReply> signatureReq = HttpGetAsync(AppendUrl(VersionUrl + ".sig"));
+    std::future<HttpReply> signatureReq = HttpGetAsync(AppendUrl(VersionUrl + ".sig"), {.maxBytes = kMaxSignatureBytes});
     co_await Await(versionReq);
     co_await Await(signatureReq);
     const HttpReply versionReply = versionReq.get();
@@ -296,7 +300,7 @@ engine::Routine Driver::Boot() {
         urls.push_back(AppendUrl(u));
         engine::Logger::Info(urls.back());
     }
-    fastDownload_ = std::make_unique<FastDownload>(plan.totalBytes, urls, s.persistentDataPath, hashes);
+    fastDownload_ = std::make_unique<FastDownload>(plan.totalBytes, urls, s.persistentDataPath, hashes, plan.sizes);
     if (view) view->ShowSlider(true);
     while (!fastDownload_->isDone()) {
         if (view) {

@@ -1,6 +1,7 @@
 #include "startup/boot/FastDownload.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <fstream>
@@ -20,9 +21,9 @@ std::string FileSha256(const fs::path& file) { return BundleWorks::HashUtil::Sha
 }  // namespace
 
 FastDownload::FastDownload(std::int64_t totalBytes, std::vector<std::string> urlArray, fs::path downloadDirPath,
-                           std::vector<std::string> expectedSha256)
+                           std::vector<std::string> expectedSha256, std::vector<std::int64_t> expectedBytes)
     : totalBytes_(totalBytes), urlArray_(std::move(urlArray)), downloadDirPath_(std::move(downloadDirPath)),
-      expected_(std::move(expectedSha256)) {
+      expected_(std::move(expectedSha256)), expectedBytes_(std::move(expectedBytes)) {
     if (urlArray_.empty()) {
         isDone_ = true;
         return;
@@ -35,7 +36,11 @@ FastDownload::~FastDownload() {
     if (thread_.joinable()) thread_.join();
 }
 
-void FastDownload::Close() { isCancel_ = true; }
+void FastDownload::Close() {
+    isCancel_ = true;
+    std::lock_guard lock(mutex_);
+    if (client_) client_->stop();
+}
 
 std::string FastDownload::error() const {
     std::lock_guard lock(mutex_);
@@ -67,11 +72,13 @@ void FastDownload::Run() {
             paths_.push_back(file.string());
         }
         const std::string expected = i < expected_.size() ? expected_[i] : std::string();
+        const std::int64_t signedBytes = i < expectedBytes_.size() ? expectedBytes_[i] : -1;
+        const std::int64_t cap = signedBytes >= 0 ? std::min(signedBytes, kMaxPackageBytes) : kMaxPackageBytes;
         bool resumed = false;
-        std::string err = Fetch(urlArray_[i], file, true, resumed);
+        std::string err = Fetch(urlArray_[i], file, cap, true, resumed);
         if (err.empty() && !expected.empty() && FileSha256(file) != expected && resumed) {
             fs::remove(file);  // the kept part was not the start of this file: fetch it whole
-            err = Fetch(urlArray_[i], file, false, resumed);
+            err = Fetch(urlArray_[i], file, cap, false, resumed);
         }
         if (err.empty() && !expected.empty() && FileSha256(file) != expected) {
             fs::remove(file);
@@ -90,21 +97,41 @@ void FastDownload::Run() {
     if (!isCancel_) isDone_ = true;
 }
 
-std::string FastDownload::Fetch(const std::string& url, const fs::path& file, bool allowResume, bool& resumed) {
+std::string FastDownload::Fetch(const std::string& url, const fs::path& file, std::int64_t cap, bool allowResume,
+                                bool& resumed) {
     const auto scheme = url.find("://");
     const auto pathAt = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
     if (scheme == std::string::npos || pathAt == std::string::npos) return "bad package address " + url;
     httplib::Client client(url.substr(0, pathAt));
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
+    // A cancel before the socket is made is seen here (stop() only cuts a request in flight).
+    client.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        if (isCancel_) ::shutdown(sock, SHUT_RDWR);
+    });
+    {
+        std::lock_guard lock(mutex_);
+        client_ = &client;
+    }
+    struct Forget {
+        FastDownload& d;
+        ~Forget() {
+            std::lock_guard lock(d.mutex_);
+            d.client_ = nullptr;
+        }
+    } forget{*this};
     const fs::path part = file.string() + ".part";
     std::int64_t have = 0;
     if (allowResume && fs::exists(part)) have = static_cast<std::int64_t>(fs::file_size(part));
+    if (have >= cap) have = 0;  // a part as long as the whole file or longer cannot be resumed
     httplib::Headers headers;
     if (have > 0) headers.emplace("Range", "bytes=" + std::to_string(have) + "-");
     std::ofstream out;
     resumed = false;
     int status = 0;
+    bool overCap = false;
+    std::int64_t written = 0;  // of the part, with what it held
     const auto result = client.Get(
         url.substr(pathAt), headers,
         [&](const httplib::Response& response) {
@@ -118,16 +145,32 @@ std::string FastDownload::Fetch(const std::string& url, const fs::path& file, bo
             } else {
                 return false;
             }
+            written = have;
+            if (response.has_header("Content-Length") &&
+                response.get_header_value<std::uint64_t>("Content-Length") > static_cast<std::uint64_t>(cap - have)) {
+                overCap = true;
+                return false;
+            }
             curReceiveBytes_ = downloadBytes_.load() + have;
             return static_cast<bool>(out) && !isCancel_;
         },
         [&](const char* data, std::size_t length) {
+            if (static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(cap - written)) {
+                overCap = true;
+                return false;
+            }
+            written += static_cast<std::int64_t>(length);
             out.write(data, static_cast<std::streamsize>(length));
             curReceiveBytes_ += static_cast<std::int64_t>(length);
             return static_cast<bool>(out) && !isCancel_;
         });
     out.close();
     if (isCancel_) return "cancelled";
+    if (overCap) {
+        std::error_code ec;
+        fs::remove(part, ec);
+        return url + ": larger than its signed size of " + std::to_string(cap) + " bytes; package refused";
+    }
     if (!result) {
         if (status != 0 && status != 200 && status != 206) return url + ": HTTP status " + std::to_string(status);
         return url + ": " + httplib::to_string(result.error());

@@ -105,11 +105,13 @@ PackagePlan PlanPackages(const BundleWorks::AssetBundleVersion& local, const Ser
         plan.totalBytes += size;
         const std::string rel = folder + stem + std::to_string(b) + ".zip";
         plan.relativePaths.push_back(rel);
+        plan.sizes.push_back(size);
         plan.urls.push_back(base + rel);
         if (const auto full = server.fullSizes.find(b); full != server.fullSizes.end() && full->second <= plan.totalBytes) {
             const std::string fullRel = folder + stem + std::to_string(b) + "Full.zip";
             plan.relativePaths = {fullRel};
             plan.urls = {base + fullRel};
+            plan.sizes = {full->second};
             plan.totalBytes = full->second;
         }
     }

@@ -43,6 +43,7 @@ struct ServerVersionFile {
 struct PackagePlan {
     std::vector<std::string> urls;           // download order, without the cache-buster
     std::vector<std::string> relativePaths;  // the same packages, as the hash lines name them
+    std::vector<std::int64_t> sizes;         // the same packages' signed byte sizes
     std::int64_t totalBytes = 0;
 };
 

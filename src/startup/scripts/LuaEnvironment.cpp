@@ -6,9 +6,36 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 namespace scripts {
 
 namespace {
+
+// The count hook fires every so many instructions.
+constexpr int kHookInterval = 1000;
+
+LuaEnvironment*& EnvOf(lua_State* L) { return *static_cast<LuaEnvironment**>(lua_getextraspace(L)); }
+
+// Repetitions of a pattern ('*', '+', '-' after an item; '-' inside a set is a range).
+int Repetitions(const char* p, std::size_t n) {
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] == '%') {
+            ++i;
+        } else if (p[i] == '[') {
+            ++i;
+            if (i < n && p[i] == '^') ++i;
+            if (i < n && p[i] == ']') ++i;  // a leading ']' is a member
+            while (i < n && p[i] != ']') i += p[i] == '%' ? 2 : 1;
+        } else if (p[i] == '*' || p[i] == '+' || p[i] == '-') {
+            ++count;
+        }
+    }
+    return count;
+}
 
 int Traceback(lua_State* L) {
     const char* message = lua_tostring(L, 1);
@@ -34,8 +61,64 @@ int TextOnlyLoad(lua_State* L) {
 
 }  // namespace
 
-LuaEnvironment::LuaEnvironment() : L_(luaL_newstate()) {
+void* LuaEnvironment::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto* env = static_cast<LuaEnvironment*>(self);
+    const std::size_t held = block != nullptr ? oldSize : 0;  // without a block oldSize is a type tag
+    if (newSize == 0) {
+        std::free(block);
+        env->usedBytes_ -= held;
+        return nullptr;
+    }
+    if (newSize > held && env->usedBytes_ - held + newSize > env->budget_.memoryBytes) return nullptr;
+    void* grown = std::realloc(block, newSize);
+    if (grown != nullptr) env->usedBytes_ = env->usedBytes_ - held + newSize;
+    return grown;
+}
+
+void LuaEnvironment::CountHook(lua_State* L, lua_Debug*) {
+    LuaEnvironment* env = EnvOf(L);
+    env->instructions_ += kHookInterval;
+    if (env->instructions_ > env->budget_.instructionsPerCall) {
+        // From now on at every instruction, here and in the main thread: a pcall of the script
+        // that catches the error finds it raised again as soon as it returns, until the call
+        // from C++ has unwound.
+        lua_sethook(L, &LuaEnvironment::CountHook, LUA_MASKCOUNT, 1);
+        lua_sethook(env->L_, &LuaEnvironment::CountHook, LUA_MASKCOUNT, 1);
+        luaL_error(L, "the script ran past its budget of %I instructions for one call",
+                   static_cast<lua_Integer>(env->budget_.instructionsPerCall));
+    }
+}
+
+// string.find, match, gmatch and gsub: the library's own, after the pattern's worst case is
+// checked against the budget (the library's matcher backtracks in C, where the count hook does
+// not reach).
+int LuaEnvironment::GuardedPattern(lua_State* L) {
+    std::size_t subjectBytes = 0;
+    std::size_t patternBytes = 0;
+    luaL_checklstring(L, 1, &subjectBytes);
+    const char* pattern = luaL_checklstring(L, 2, &patternBytes);
+    const bool plain = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);  // find's plain search
+    if (!plain) {
+        const bool anchored = patternBytes > 0 && pattern[0] == '^' && lua_toboolean(L, lua_upvalueindex(3)) == 0;
+        const int power = Repetitions(pattern, patternBytes) + (anchored ? 0 : 1);
+        const double steps = std::pow(static_cast<double>(subjectBytes) + 1.0, power);
+        const double budget = EnvOf(L)->budget_.patternSteps;
+        if (power > 1 && steps > budget) {
+            return luaL_error(L, "pattern \"%s\" refused: its backtracking on a subject of %I bytes may exceed the budget of %I steps",
+                              pattern, static_cast<lua_Integer>(subjectBytes), static_cast<lua_Integer>(budget));
+        }
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+LuaEnvironment::LuaEnvironment(LuaBudget budget) : budget_(budget) {
+    L_ = lua_newstate(&LuaEnvironment::Allocate, this);
     if (L_ == nullptr) throw LuaScriptError("Lua: out of memory");
+    EnvOf(L_) = this;
+    lua_sethook(L_, &LuaEnvironment::CountHook, LUA_MASKCOUNT, kHookInterval);
     const luaL_Reg libs[] = {{LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
                              {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
                              {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
@@ -70,6 +153,23 @@ LuaEnvironment::LuaEnvironment() : L_(luaL_newstate()) {
     lua_rawseti(L_, -2, 2);
     lua_setfield(L_, -3, "searchers");
     lua_pop(L_, 2);  // old searchers, package
+    // Patterns on a budget. A leading '^' anchors find, match and gsub to the start; gmatch
+    // tries every position whatever the pattern.
+    lua_getglobal(L_, LUA_STRLIBNAME);
+    struct Guard {
+        const char* name;
+        bool plainArgument;
+        bool everyPosition;
+    };
+    for (const Guard& g : {Guard{"find", true, false}, Guard{"match", false, false}, Guard{"gmatch", false, true},
+                           Guard{"gsub", false, false}}) {
+        lua_getfield(L_, -1, g.name);
+        lua_pushboolean(L_, g.plainArgument);
+        lua_pushboolean(L_, g.everyPosition);
+        lua_pushcclosure(L_, &LuaEnvironment::GuardedPattern, 3);
+        lua_setfield(L_, -2, g.name);
+    }
+    lua_pop(L_, 1);
 }
 
 LuaEnvironment::~LuaEnvironment() { lua_close(L_); }
@@ -115,8 +215,24 @@ int LuaEnvironment::Searcher(lua_State* L) {
     return found ? 2 : 1;
 }
 
+int LuaEnvironment::ProtectedCall(int messageHandler) {
+    if (callDepth_ == 0) {
+        instructions_ = 0;
+        lua_sethook(L_, &LuaEnvironment::CountHook, LUA_MASKCOUNT, kHookInterval);
+    }
+    ++callDepth_;
+    const int status = lua_pcall(L_, 0, 0, messageHandler);
+    --callDepth_;
+    return status;
+}
+
 void LuaEnvironment::Check(int status) {
     if (status == LUA_OK) return;
+    if (status == LUA_ERRMEM) {
+        lua_pop(L_, 1);
+        lua_gc(L_, LUA_GCCOLLECT, 0);  // what the refused call built is garbage now
+        throw LuaScriptError("the script ran past its memory budget of " + std::to_string(budget_.memoryBytes) + " bytes");
+    }
     std::string message = lua_tostring(L_, -1) != nullptr ? lua_tostring(L_, -1) : "(error object is not a string)";
     lua_pop(L_, 1);
     throw LuaScriptError(message);
@@ -134,7 +250,7 @@ void LuaEnvironment::DoString(std::string_view text, const std::string& chunkNam
         lua_rawgeti(L_, LUA_REGISTRYINDEX, envRef);
         if (lua_setupvalue(L_, -2, 1) == nullptr) lua_pop(L_, 1);  // _ENV is the chunk's first upvalue
     }
-    const int run = lua_pcall(L_, 0, 0, base + 1);
+    const int run = ProtectedCall(base + 1);
     lua_remove(L_, base + 1);
     Check(run);
 }
@@ -185,7 +301,7 @@ void LuaEnvironment::Call(int functionRef) {
     const int base = lua_gettop(L_);
     lua_pushcfunction(L_, Traceback);
     lua_rawgeti(L_, LUA_REGISTRYINDEX, functionRef);
-    const int status = lua_pcall(L_, 0, 0, base + 1);
+    const int status = ProtectedCall(base + 1);
     lua_remove(L_, base + 1);
     Check(status);
 }

@@ -6,8 +6,16 @@
 // can break the interpreter). Errors of a script surface as LuaScriptError with the script's
 // message and a traceback.
 //
+// Scripts run on a budget (LuaBudget): each call from C++ (DoString, Call, with whatever it calls
+// in turn) may run so many virtual-machine instructions, the state may hold so many bytes, and a
+// string pattern (find, match, gmatch, gsub) is refused when its backtracking could cost more
+// than so many steps on its subject. Each ends the call with a LuaScriptError that says which
+// budget ran out; the state stays usable for the next call.
+//
 // The Lua headers stay in LuaEnvironment.cpp; functions and tables are held by registry references.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,12 +25,21 @@
 #include <vector>
 
 struct lua_State;
+struct lua_Debug;
 
 namespace scripts {
 
 class LuaScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+struct LuaBudget {
+    std::uint64_t instructionsPerCall = 100'000'000;
+    std::size_t memoryBytes = std::size_t{256} << 20;
+    // The worst case of a pattern: (subject bytes)^(its repetitions, plus one when unanchored
+    // and searched at every position).
+    double patternSteps = 1e9;
 };
 
 class LuaEnvironment {
@@ -32,7 +49,7 @@ public:
     using Loader = std::function<std::optional<std::string>(std::string& modulePath)>;
     static constexpr int kNoRef = -2;  // LUA_NOREF
 
-    LuaEnvironment();
+    explicit LuaEnvironment(LuaBudget budget = {});
     ~LuaEnvironment();
     LuaEnvironment(const LuaEnvironment&) = delete;
     LuaEnvironment& operator=(const LuaEnvironment&) = delete;
@@ -58,13 +75,24 @@ public:
     void GcStep();
     std::size_t MemoryKb() const;
     lua_State* State() const { return L_; }
+    const LuaBudget& budget() const { return budget_; }
 
 private:
     static int Searcher(lua_State* L);
     // The function under `name` in the table on top of the stack (popped), as a reference.
     int PopFieldFunction(const std::string& name);
     void Check(int status);
+    // A protected call of what is on the stack, on a fresh instruction budget when it is the
+    // outermost one.
+    int ProtectedCall(int messageHandler);
+    static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
+    static void CountHook(lua_State* L, lua_Debug* ar);
+    static int GuardedPattern(lua_State* L);
 
+    LuaBudget budget_;
+    std::size_t usedBytes_ = 0;
+    std::uint64_t instructions_ = 0;  // of the outermost call running
+    int callDepth_ = 0;
     lua_State* L_ = nullptr;
     std::vector<Loader> loaders_;
 };

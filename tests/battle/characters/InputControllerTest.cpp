@@ -105,6 +105,25 @@ TEST_F(InputController, MovementKeyDrivesThePhysicsController) {
     EXPECT_FALSE(physics->_isMove) << "movement is off during dialogues";
 }
 
+// Regression: one record with a huge move axis overflowed the speed's square, and FP::Sqrt threw
+// in SetRigidbodyVelocity on every peer.
+TEST_F(InputController, AHugeMoveAxisFromAPeerNoLongerThrowsInTheVelocityStep) {
+    sim::InputData data;
+    sim::TandemInput::SetCurrentInputData(&data);
+    PlayerInputRecord r = EmptyInputRecord();
+    r.move = TDVector2(FP::FromRaw(std::int64_t{1} << 61), FP::FromRaw(std::int64_t{1} << 61));
+    WriteInputRecord(r);
+    sim::TandemInput::SetCurrentSimulationData(&data);
+    const PlayerInputRecord read = ReadInputRecord();
+    sim::TandemInput::SetCurrentSimulationData(nullptr);
+    sim::TandemInput::SetCurrentInputData(nullptr);
+    physics->OnPreSyncedUpdate();
+    Tick(read);
+    EXPECT_NO_THROW(physics->OnSyncedLateUpdate());
+    EXPECT_FALSE(physics->_isMove);
+    EXPECT_EQ(physics->lastTickSpeed, FP::Zero);
+}
+
 TEST_F(InputController, ButtonEdgesFollowStatesAndPressIndices) {
     using B = ButtonName;
     struct Step {

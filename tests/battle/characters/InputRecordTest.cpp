@@ -1,6 +1,8 @@
 // The per-tick input record round trip and the handling of bad payloads from a peer.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "battle/characters/InputMessages.h"
 #include "battle/characters/InputRecord.h"
 #include "common/LogCapture.h"
@@ -88,6 +90,46 @@ TEST(InputRecordTest, DeviceKeysRoundTripAndRecordsWithoutThemReadAsBefore) {
     EXPECT_EQ(back.direction1.x.RawValue(), FP::MaxValue.RawValue());
     EXPECT_EQ(back.rotateAngle.RawValue(), FP::MaxValue.RawValue());
     EXPECT_EQ(back.targetIndex, 2147483647);
+}
+
+// A peer's record carries what its sender wrote: values past the bounds read, on every peer alike,
+// as no move, an absent direction or angle, no prediction.
+TEST(InputRecordTest, ValuesPastTheBoundsAreDroppedAsTheyAreRead) {
+    const FP huge = FP::FromRaw(std::int64_t{1} << 62);
+    struct Case {
+        const char* name;
+        void (*forge)(PlayerInputRecord&, FP);
+        void (*check)(const PlayerInputRecord&, const PlayerInputRecord& sent);
+    };
+    const Case cases[] = {
+        {"huge move axis", [](PlayerInputRecord& r, FP v) { r.move = sim::TDVector2(v, FP(0)); },
+         [](const PlayerInputRecord& r, const PlayerInputRecord&) { EXPECT_EQ(r.move, sim::TDVector2::zero); }},
+        {"negative move axis", [](PlayerInputRecord& r, FP v) { r.move = sim::TDVector2(FP(0), -v); },
+         [](const PlayerInputRecord& r, const PlayerInputRecord&) { EXPECT_EQ(r.move, sim::TDVector2::zero); }},
+        {"move just inside", [](PlayerInputRecord& r, FP) { r.move = sim::TDVector2(InputBound::kMoveAxis, -InputBound::kMoveAxis); },
+         [](const PlayerInputRecord& r, const PlayerInputRecord& sent) { EXPECT_EQ(r.move, sent.move); }},
+        {"far prediction", [](PlayerInputRecord& r, FP v) { r.predictionPos = sim::TDVector2(FP(3), v); },
+         [](const PlayerInputRecord& r, const PlayerInputRecord&) {
+             EXPECT_EQ(r.predictionTick, std::numeric_limits<std::int32_t>::max());
+             EXPECT_TRUE(r.predictionVelocity.empty());
+         }},
+        {"far pointer", [](PlayerInputRecord& r, FP v) { r.direction1 = sim::TDVector2(v, v); },
+         [](const PlayerInputRecord& r, const PlayerInputRecord&) { EXPECT_EQ(r.direction1, sim::TDVector2(FP::MaxValue, FP::MaxValue)); }},
+        {"huge angle", [](PlayerInputRecord& r, FP v) { r.rotateAngle = v; },
+         [](const PlayerInputRecord& r, const PlayerInputRecord&) { EXPECT_EQ(r.rotateAngle, FP::MaxValue); }},
+        {"angle inside", [](PlayerInputRecord& r, FP) { r.rotateAngle = FP(-359); },
+         [](const PlayerInputRecord& r, const PlayerInputRecord&) { EXPECT_EQ(r.rotateAngle, FP(-359)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedRecord s;
+        PlayerInputRecord r = Sample();
+        c.forge(r, huge);
+        const PlayerInputRecord back = s.RoundTrip(r);
+        c.check(back, r);
+        EXPECT_EQ(back.gmCommand, r.gmCommand);  // the rest of the record stands
+        EXPECT_EQ(back.buttonState, r.buttonState);
+    }
 }
 
 TEST(InputRecordTest, ClickRecordHoldsOnlyTheClickKeys) {

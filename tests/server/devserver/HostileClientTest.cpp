@@ -205,6 +205,34 @@ TEST_F(HostileClient, ALongTableIsDecodedInLinearTimeAndTheMatchGoesOn) {
   ExpectMatchUnharmed();
 }
 
+// Regression: one connection minted guest accounts as fast as it could ask for logins.
+TEST_F(HostileClient, OneConnectionLogsInABoundedNumberOfTimesAndTheMatchGoesOn) {
+  StartMatch();
+  auto raw = KeyedRaw();
+  const size_t asked = settings.maxLoginsPerConnection + 3;
+  for (size_t i = 0; i < asked; ++i) {
+    room::OperationRequest login;
+    login.code = room::OperationCode::Authenticate;
+    login.parameters.Set(room::ParameterCode::AppId, settings.appId);
+    login.parameters.Set(room::ParameterCode::AuthParameters, "uid=u-mint-" + std::to_string(i));
+    raw->SendSealed(room::EncodeRequest(login));
+  }
+  size_t accepted = 0;
+  size_t refused = 0;
+  room::Message m;
+  ASSERT_TRUE(PumpRaw(*raw, [&] {
+    while (raw->NextMessage(m)) {
+      if (m.type != room::MessageType::OperationResponse || m.response.code != room::OperationCode::Authenticate) continue;
+      if (m.response.returnCode == room::ErrorCode::Ok) ++accepted;
+      if (m.response.debugMessage == "too many logins on one connection") ++refused;
+    }
+    return accepted + refused == asked;
+  })) << accepted << " accepted, " << refused << " refused";
+  EXPECT_EQ(accepted, settings.maxLoginsPerConnection);
+  EXPECT_EQ(refused, 3u);
+  ExpectMatchUnharmed();
+}
+
 TEST_F(HostileClient, ALargeClearFrameBeforeTheKeyExchangeIsDroppedUnread) {
   std::vector<std::string> logLines;
   room::LogSink previous = room::SetLogSink([&](room::LogLevel, const std::string& line) { logLines.push_back(line); });
@@ -332,6 +360,27 @@ TEST_F(HostileClientTightSlots, ASilentConnectionIsClosedAfterTheIdleTimeout) {
   PlayTicks(26);  // a little over the idle timeout, the players talking all along
   EXPECT_EQ(server->ConnectionCount(), 2u);
   EXPECT_FALSE(server->IsOnline("u-silent"));
+  ExpectMatchUnharmed();
+}
+
+class HostileClientIdleLogins : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.loginIdleTimeoutMs = 1000;
+    HostileClient::SetUp();
+  }
+};
+
+// Regression: logged-in peers that only pinged held every slot past the idle limit.
+TEST_F(HostileClientIdleLogins, ALoginThatOnlyPingsIsClosedAndThePlayersStay) {
+  StartMatch();
+  Login("u-pinger");  // serviced with the others: it keeps pinging, and asks for nothing
+  ASSERT_EQ(server->ConnectionCount(), 3u);
+  PlayTicks(30);  // a little over the limit, the players sending their input all along
+  EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 2u; }));
+  EXPECT_FALSE(server->IsOnline("u-pinger"));
+  EXPECT_TRUE(server->IsOnline("u-a"));
+  EXPECT_TRUE(server->IsOnline("u-b"));
   ExpectMatchUnharmed();
 }
 

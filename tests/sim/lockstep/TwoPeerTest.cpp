@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
             TandemManager::Timer()->SetTimer([this, skill](int) { charges += skill; }, FP::EN1 * FP(skill));
         }
         if (!TandemInput::GetString(6).empty()) ++charges;
+        // A forged value this component cannot take: it throws after it moved.
+        if (TandemInput::GetByte(7) == 1) throw std::out_of_range("forged input value");
+        if (TandemInput::GetByte(7) == 2) throw 7;
     }
 };
 
@@ -233,6 +237,25 @@ TEST_F(TwoPeers, OneChangedInputMakesTheNextChecksumDisagree) {
         }
     }
     EXPECT_GT(a.mismatches + b.mismatches, 0);
+}
+
+TEST_F(TwoPeers, AComponentThatThrowsInATickIsCutShortOnBothPeersAlikeAndTheRunGoesOn) {
+    // Both peers receive the same forged records for player 1: one throws a std::exception,
+    // one something else.
+    relay.tamper = [](int, SyncedData& r) {
+        if (r.OwnerId() == 1 && (r.tick == 300 || r.tick == 301)) r.inputData.AddByte(7, r.tick == 300 ? 1 : 2);
+    };
+    const std::uint64_t before = TandemManager::PassErrors();
+    Block(1);
+    while (a.manager->Lockstep()->Ticks() < 2000 + 16) Block(500);
+    // The first forged record stops the object on each peer; the second finds it stopped.
+    EXPECT_EQ(TandemManager::PassErrors() - before, 2u);
+    ASSERT_EQ(a.recorder->trace.size(), b.recorder->trace.size());
+    for (std::size_t i = 0; i < a.recorder->trace.size(); ++i) {
+        ASSERT_EQ(a.recorder->trace[i], b.recorder->trace[i]) << "first difference at trace entry " << i;
+    }
+    EXPECT_EQ(a.checksums, b.checksums);
+    EXPECT_EQ(a.mismatches + b.mismatches, 0);
 }
 
 }  // namespace sim::test

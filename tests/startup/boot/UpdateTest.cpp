@@ -174,6 +174,23 @@ TEST_F(UpdateTest, ForeignPartIsThrownAwayAndTheFileFetchedWhole) {
     EXPECT_EQ(ReadFile(data.Path() / "Version.txt"), "3.16.1");
 }
 
+TEST_F(UpdateTest, PackageLargerThanItsSignedSizeIsCutOffAtThatSize) {
+    // A "10-byte" package whose server sends a mebibyte: the download stops at the cap and the
+    // part is deleted, with no retry of the whole.
+    test::MakeZip(Package(), {{"AssetBundles/big.ab", std::string(1 << 20, 'x')}});
+    std::ofstream(Package(), std::ios::binary | std::ios::app) << std::string(1 << 20, 'y');  // not compressible away
+    std::ofstream(Platform() / "Version.txt") << "3.16.1\n10\n";
+    contentsign::SignPlatformFolder(Platform(), keys.second);
+    Boot(false);
+    EXPECT_EQ(Status(), "下载出错");
+    EXPECT_FALSE(fs::exists(data.Path() / "3.16.1.zip.part"));
+    EXPECT_FALSE(fs::exists(data.Path() / "3.16.1.zip"));
+    EXPECT_FALSE(fs::exists(data.Path() / "Version.txt"));
+    bool named = false;
+    for (const auto& [type, text] : log.Entries()) named |= text.find("larger than its signed size of 10 bytes") != std::string::npos;
+    EXPECT_TRUE(named);
+}
+
 TEST_F(UpdateTest, LowerServerBuildNeitherDownloadsNorStores) {
     data.Write("Version.txt", "3.16.5");
     Publish("3.16.1", packageEntries);

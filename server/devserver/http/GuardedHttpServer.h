@@ -1,0 +1,65 @@
+#pragma once
+// The HTTP server every devserver endpoint runs on: httplib's routing and handlers, with our own
+// accept loop so that hostile clients cannot hold the endpoint.
+//   - at most `maxConnections` connections at once, `maxConnectionsPerAddress` of one address;
+//     a connection past either is closed at once, unread;
+//   - a request (line, headers and body) must arrive whole within `requestDeadlineMs` of the
+//     connection, however it trickles; the answer must leave within `writeDeadlineMs` for each
+//     chunk the peer is slow to take;
+//   - one request per connection (no keep-alive: an idle connection holds nothing);
+//   - bodies longer than `maxBodyBytes` are refused (413) before they are read.
+// Each connection is served on a thread of its own; the cap bounds how many there are.
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace devserver {
+
+struct HttpLimits {
+  size_t maxConnections = 128;
+  size_t maxConnectionsPerAddress = 64;
+  int64_t requestDeadlineMs = 5000;
+  int64_t writeDeadlineMs = 10000;
+  size_t maxBodyBytes = 64 << 10;
+};
+
+class GuardedHttpServer : public httplib::Server {
+ public:
+  explicit GuardedHttpServer(HttpLimits limits = {});
+  ~GuardedHttpServer() override;
+  GuardedHttpServer(const GuardedHttpServer&) = delete;
+  GuardedHttpServer& operator=(const GuardedHttpServer&) = delete;
+
+  // Binds (port 0 picks a free one) and serves on a thread of its own. The bound port, or -1
+  // when it cannot bind.
+  int Start(const std::string& address, int port);
+  void Stop();
+  const HttpLimits& limits() const { return limits_; }
+  // Connections being served now.
+  size_t ActiveConnections() const;
+  // Connections closed unread because a cap was reached, since the start.
+  uint64_t RefusedConnections() const { return refused_.load(); }
+
+ private:
+  void AcceptLoop();
+  void Serve(int sock, uint32_t peerHost, std::string peerIp, int peerPort);
+
+  const HttpLimits limits_;
+  std::thread acceptThread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<uint64_t> refused_{0};
+  mutable std::mutex mutex_;
+  std::condition_variable allDone_;
+  size_t active_ = 0;
+  std::map<uint32_t, size_t> activeByAddress_;
+};
+
+}  // namespace devserver
