@@ -8,6 +8,7 @@
 #include "AccountLiveSession.h"
 #include "core/events/EventDispatcher.h"
 #include "player/store/UserDataManager.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LiveSession.h"
 
 namespace player::test {
@@ -168,14 +169,8 @@ TEST_F(AccountPushTest, APowerUpPricedByTheServerRaisesTheHeroAndItsRefusalSaysW
   EXPECT_EQ(client->warnings.back(), "钻石不足");
   EXPECT_EQ(store->GetRole(hero)->roleLevel, 0);
 
-  auto count = std::make_shared<net::C2S_Count>();
-  count->uid = client->uid();
-  count->roomId = std::string("run-stars");
-  count->moneyData = std::make_shared<net::MoneyData>();
-  count->moneyData->star = 10000;
-  gameserver::FillAbsentRecords(*count);
-  client->net.SendMessage(*count, false);
-  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 10000; }));
+  // Stars the account earned elsewhere: the game server's own ledger holds them.
+  ASSERT_TRUE(gameserver::PlayerLedger(game->store()).Add(client->uid(), 2, 10000));
   Record({"RedImageEventNewHunter"});
   client->menu.PowerUpRole(0);
   ASSERT_TRUE(PumpUntil([&] { return store->GetRole(hero)->roleLevel == 1; }));
