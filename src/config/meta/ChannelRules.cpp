@@ -40,14 +40,14 @@ std::optional<RulePage> RulePageOf(std::string_view id) {
   constexpr std::string_view table = CommonRuleConfig::Name;
   RulePage page;
   page.title = term(row->Title_I2Localize);
-  page.leftIcon = ListElement(row->TitleUISprite, 0, table, id, CommonRuleConfig::TitleUISpriteName);
-  page.rightIcon = ListElement(row->TitleUISprite, 1, table, id, CommonRuleConfig::TitleUISpriteName);
+  page.leftIcon = ListElement(row->TitleUISprite, 0, table, id, "TitleUISprite");
+  page.rightIcon = ListElement(row->TitleUISprite, 1, table, id, "TitleUISprite");
   const size_t count = row->ContentTitleArray_I2Localize ? row->ContentTitleArray_I2Localize->size() : 0;
   for (size_t i = 0; i < count; ++i) {
     page.items.push_back(
-        {ListElement(row->ContentTitleUISprite, i, table, id, CommonRuleConfig::ContentTitleUISpriteName),
+        {ListElement(row->ContentTitleUISprite, i, table, id, "ContentTitleUISprite"),
          term((*row->ContentTitleArray_I2Localize)[i]),
-         term(ListElement(row->DetailRuleArray_I2Localize, i, table, id, CommonRuleConfig::DetailRuleArray_I2LocalizeName))});
+         term(ListElement(row->DetailRuleArray_I2Localize, i, table, id, "DetailRuleArray_I2Localize"))});
   }
   return page;
 }
@@ -74,7 +74,7 @@ std::vector<std::string> ActivityPageCaptionTerms(int tab) {
   const size_t count = row->ViewIndex ? row->ViewIndex->size() : 0;
   for (size_t i = 0; i < count; ++i) {
     terms.push_back(HuntingActivitySortConfig::GetI2LocalizeTerm(ListElement(
-        row->Name_I2Localize, i, HuntingActivitySortConfig::Name, key, HuntingActivitySortConfig::Name_I2LocalizeName)));
+        row->Name_I2Localize, i, HuntingActivitySortConfig::Name, key, "Name_I2Localize")));
   }
   return terms;
 }

@@ -111,7 +111,7 @@ NewHunterConfig::RowPtr MemoirRankRow(int32_t hunterLevel) { return CurrentRankR
 namespace {
 const std::string& IconElement(const NewHunterConfigRow& row, size_t i) {
   const auto& icons = RequiredList(row.IconBgSprite, NewHunterConfig::Name, std::to_string(row.ID),
-                                   NewHunterConfig::IconBgSpriteName);
+                                   "IconBgSprite");
   if (i >= icons.size()) {
     throw std::out_of_range("NewHunterConfig " + std::to_string(row.ID) + " IconBgSprite has no element " +
                             std::to_string(i));

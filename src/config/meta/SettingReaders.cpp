@@ -27,16 +27,16 @@ const T& SettingElement(std::string_view key, ConfigList<T> BaseSettingConfigRow
 int32_t SettingValue1(std::string_view key) { return Setting(key)->Value1; }
 
 const std::string& SettingName(std::string_view key, size_t i) {
-  return SettingElement(key, &BaseSettingConfigRow::Value2, BaseSettingConfig::Value2Name, i);
+  return SettingElement(key, &BaseSettingConfigRow::Value2, "Value2", i);
 }
 int32_t SettingNumber(std::string_view key, size_t i) {
-  return SettingElement(key, &BaseSettingConfigRow::Value3, BaseSettingConfig::Value3Name, i);
+  return SettingElement(key, &BaseSettingConfigRow::Value3, "Value3", i);
 }
 int32_t SettingSecondNumber(std::string_view key, size_t i) {
-  return SettingElement(key, &BaseSettingConfigRow::Value4, BaseSettingConfig::Value4Name, i);
+  return SettingElement(key, &BaseSettingConfigRow::Value4, "Value4", i);
 }
 int32_t SettingThirdNumber(std::string_view key, size_t i) {
-  return SettingElement(key, &BaseSettingConfigRow::Value5, BaseSettingConfig::Value5Name, i);
+  return SettingElement(key, &BaseSettingConfigRow::Value5, "Value5", i);
 }
 
 bool SettingSwitchOn(std::string_view key) {
@@ -65,12 +65,12 @@ int32_t VitalityEntryCost(bool abyss) {
 }
 
 int32_t VitalityStageCost(bool abyss, int stage) {
-  if (stage < 1) ThrowListElement(BaseSettingConfig::Name, CostKey(abyss), BaseSettingConfig::Value3Name, 0, 0);
+  if (stage < 1) ThrowListElement(BaseSettingConfig::Name, CostKey(abyss), "Value3", 0, 0);
   return SettingNumber(CostKey(abyss), static_cast<size_t>(stage - 1));
 }
 
 int32_t LockConsumptionPrice(int lockedFactors) {
-  if (lockedFactors < 0) ThrowListElement(BaseSettingConfig::Name, "LockConsumption", BaseSettingConfig::Value3Name, 0, 0);
+  if (lockedFactors < 0) ThrowListElement(BaseSettingConfig::Name, "LockConsumption", "Value3", 0, 0);
   return SettingNumber("LockConsumption", static_cast<size_t>(lockedFactors));
 }
 
@@ -105,8 +105,8 @@ std::optional<IconCategory> ItemIconCategory(int32_t typeCode) {
   if (typeCode == 23 || typeCode == 100 || typeCode == 2098) return IconCategory{{}, typeCode};
   for (const std::string_view scope : kIconTypeScopes) {
     const auto& row = Setting(scope);
-    const int32_t first = ListElement(row->Value3, 0, BaseSettingConfig::Name, scope, BaseSettingConfig::Value3Name);
-    const int32_t last = ListElement(row->Value3, 1, BaseSettingConfig::Name, scope, BaseSettingConfig::Value3Name);
+    const int32_t first = ListElement(row->Value3, 0, BaseSettingConfig::Name, scope, "Value3");
+    const int32_t last = ListElement(row->Value3, 1, BaseSettingConfig::Name, scope, "Value3");
     if (last < first) {
       // A reversed range is disabled by negating it where it stands; it stays so for the row's life.
       (*row->Value3)[0] = -first;
@@ -135,13 +135,13 @@ std::optional<std::string> HeldSoundName(std::string_view key) {
 std::optional<std::string> PlayedSoundName(std::string_view key) {
   const auto row = BaseSettingConfig::Current().TryGet(key);
   if (!row) return std::nullopt;
-  return ListElement(row->Value2, 0, BaseSettingConfig::Name, key, BaseSettingConfig::Value2Name);
+  return ListElement(row->Value2, 0, BaseSettingConfig::Name, key, "Value2");
 }
 
 std::string TermListTerm(std::string_view name, size_t i) {
   const auto& row = BaseI2LocalizeConfig::Current().Get(name);
   return BaseI2LocalizeConfig::GetI2LocalizeTerm(
-      ListElement(row->value1_I2Localize, i, BaseI2LocalizeConfig::Name, name, BaseI2LocalizeConfig::value1_I2LocalizeName));
+      ListElement(row->value1_I2Localize, i, BaseI2LocalizeConfig::Name, name, "value1_I2Localize"));
 }
 
 std::string TermListText(std::string_view name, size_t i) { return ConfigHelper::ToI2Localize(TermListTerm(name, i)); }
@@ -160,7 +160,7 @@ namespace {
 // Entry n - 1 of a list numbered from 1; a number below 1 is out of range like one past the end.
 std::string NumberedEntry(std::string_view name, int number) {
   if (number < 1) {
-    ThrowListElement(BaseI2LocalizeConfig::Name, name, BaseI2LocalizeConfig::value1_I2LocalizeName,
+    ThrowListElement(BaseI2LocalizeConfig::Name, name, "value1_I2Localize",
                      static_cast<size_t>(-1), 0);
   }
   return TermListText(name, static_cast<size_t>(number - 1));
@@ -177,7 +177,7 @@ std::optional<std::string> DreamDramaBannerText(int round) {
 std::string ShortcutPhraseText(int slot, std::string_view sceneName) {
   const std::string_view name = sceneName == "DreamDramaMap" ? "DreamDramaShortcutStatement" : "ShortcutStatement";
   if (slot < 0) {
-    ThrowListElement(BaseI2LocalizeConfig::Name, name, BaseI2LocalizeConfig::value1_I2LocalizeName,
+    ThrowListElement(BaseI2LocalizeConfig::Name, name, "value1_I2Localize",
                      static_cast<size_t>(slot), 0);
   }
   return TermListText(name, static_cast<size_t>(slot));
@@ -187,13 +187,13 @@ size_t NextTalkLine(std::optional<size_t> previous, const std::function<int(int 
   const auto& row = BaseI2LocalizeConfig::Current().Get("GiftPackTalkContent");
   const size_t count = row->value1_I2Localize ? row->value1_I2Localize->size() : 0;
   if (count == 0) {
-    ThrowListElement(BaseI2LocalizeConfig::Name, "GiftPackTalkContent", BaseI2LocalizeConfig::value1_I2LocalizeName, 0, 0);
+    ThrowListElement(BaseI2LocalizeConfig::Name, "GiftPackTalkContent", "value1_I2Localize", 0, 0);
   }
   if (count == 1) return 0;
   for (;;) {
     const size_t line = static_cast<size_t>(pick(static_cast<int>(count)));
     if (line >= count) {
-      ThrowListElement(BaseI2LocalizeConfig::Name, "GiftPackTalkContent", BaseI2LocalizeConfig::value1_I2LocalizeName,
+      ThrowListElement(BaseI2LocalizeConfig::Name, "GiftPackTalkContent", "value1_I2Localize",
                        line, count);
     }
     if (line != previous) return line;

@@ -34,8 +34,8 @@ BoxFirstEntry FirstBoxEntry(int32_t boxId) {
   const auto& box = NewTreasureConfig::Current().Get(boxId);
   BoxFirstEntry entry;
   entry.rarity = box->Rarity;
-  entry.type = First(box->ForUIType, boxId, NewTreasureConfig::ForUITypeName);
-  entry.num = First(box->ForUINum, boxId, NewTreasureConfig::ForUINumName);
+  entry.type = First(box->ForUIType, boxId, "ForUIType");
+  entry.num = First(box->ForUINum, boxId, "ForUINum");
   // A display config list may be absent for money rewards: the id is then empty.
   if (box->ForUIConfig && !box->ForUIConfig->empty()) entry.config = box->ForUIConfig->front();
   return entry;
