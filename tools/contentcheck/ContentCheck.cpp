@@ -365,6 +365,11 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
       }
     }
   }
+  const bool invariantsLoaded = std::all_of(InvariantTables().begin(), InvariantTables().end(),
+                                           [&](std::string_view name) { return find(name).loaded; });
+  if (invariantsLoaded) {
+    for (Finding& finding : CheckInvariants()) findings.push_back(std::move(finding));
+  }
   return findings;
 }
 
