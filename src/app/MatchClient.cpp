@@ -282,6 +282,7 @@ int MatchClient::Run() {
     storeServices.isInRoom = [&peer] { return peer.inRoom(); };
     storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
     player::UseAchievementTable(storeServices);
+    player::UseHunterAndChannelTables(storeServices);
     player::UserDataManager store(net, std::move(storeServices));
     player::StoreRoomCallbacks storeCallbacks(peer, store);
     StartAccountStore(store);

@@ -7,6 +7,8 @@
 
 #include "PlayerFixture.h"
 #include "config/core/ConfigError.h"
+#include "config/tables/ChannelIDConfig.h"
+#include "config/tables/NewHunterConfig.h"
 #include "common/TempFolder.h"
 #include "core/events/EventName.h"
 #include "core/prefs/PlayerPrefsManager.h"
@@ -197,6 +199,22 @@ class StoreTest : public test::PlayerTablesFixture {
   std::vector<std::string> resends;
   std::vector<int> beacons;
 };
+
+TEST(StoreServices, RankRowsAndChannelTypesComeFromTheLoadedTables) {
+  config::NewHunterConfig::LoadInstance("1$a;b$n$0$$16;17$\n2$a;b$n$0$$$\n3$a;b$n$0$$2$");
+  config::ChannelIDConfig::LoadInstance("tap$$$$$TapTap\nplain$$$$$");
+  UserDataServices services;
+  UseHunterAndChannelTables(services);
+  const auto rows = services.hunterRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].id, 1);
+  EXPECT_EQ(rows[0].unlockItems, (std::vector<int>{16, 17}));
+  EXPECT_TRUE(rows[1].unlockItems.empty());
+  EXPECT_EQ(rows[2].unlockItems, (std::vector<int>{2}));
+  EXPECT_EQ(services.channelTypeName("tap"), "TapTap");
+  EXPECT_EQ(services.channelTypeName("plain"), "");
+  EXPECT_EQ(services.channelTypeName("none"), std::nullopt);
+}
 
 TEST_F(StoreTest, RecordedLoginFillsTheStoreAndQueriesAnswerFromIt) {
   Record({ev::UserDataEvent::OnS2CLogin, ev::UserDataEvent::OnDiamondChange, ev::RedImageEvent::Mail});

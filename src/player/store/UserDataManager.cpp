@@ -7,7 +7,9 @@
 
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
+#include "config/tables/ChannelIDConfig.h"
 #include "config/tables/MaterialConfig.h"
+#include "config/tables/NewHunterConfig.h"
 #include "config/tables/ShipBodyEffectConfig.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/events/EventDispatcher.h"
@@ -52,6 +54,21 @@ void UseAchievementTable(UserDataServices& services) {
   services.lastAchievementId = [] {
     const auto& rows = config::AchievementConfig::Current().rowList();
     return rows.empty() ? 0 : rows.back()->ID;
+  };
+}
+
+void UseHunterAndChannelTables(UserDataServices& services) {
+  services.hunterRows = [] {
+    std::vector<HunterRowInfo> rows;
+    for (const auto& row : config::NewHunterConfig::Current().rowList()) {
+      rows.push_back({row->ID, row->UnlockItemConfig ? *row->UnlockItemConfig : std::vector<int>{}});
+    }
+    return rows;
+  };
+  services.channelTypeName = [](const std::string& appId) -> std::optional<std::string> {
+    const auto row = config::ChannelIDConfig::Current().TryGet(appId);
+    if (!row) return std::nullopt;
+    return row->TypeName;
   };
 }
 
