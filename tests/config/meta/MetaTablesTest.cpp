@@ -4,14 +4,10 @@
 // assets/Config hold what the panels and the demo name.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "common/LogCapture.h"
-#include "common/TempFolder.h"
-#include "config/AssetStoreConfigSource.h"
 #include "config/ConfigManager.h"
 #include "config/ConfigTestSupport.h"
+#include "config/SampleTablesFixture.h"
 #include "config/meta/ChannelRules.h"
 #include "config/meta/HunterRules.h"
 #include "config/meta/PlayerLevelRules.h"
@@ -21,8 +17,6 @@
 
 namespace config {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::vector<std::string> kTables = {
     "AnniversaryPoolConfig",  "AnniversaryRewardConfig", "AnniversarySignConfig",     "BaseI2LocalizeConfig",
@@ -100,34 +94,7 @@ TEST_F(MetaTablesTest, GetOfAMissingKeyFails) {
   EXPECT_EQ(PlayerHeadFrameConfig::GetI2LocalizeTerm("a"), "Config/PlayerHeadFrameConfig/a");
 }
 
-fs::path SourceDir() {
-  const char* dir = std::getenv("GAME_SOURCE_DIR");
-  return dir ? fs::path(dir) : fs::path(CONFIG_TEST_SOURCE_DIR);
-}
-
-class MetaSampleTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = new testcommon::TempFolder("config_meta_assets");
-    fs::create_directories(folder_->Path() / "Assets" / "Resources");
-    fs::create_directory_symlink(SourceDir() / "assets" / "Config", folder_->Path() / "Assets" / "Resources" / "Config");
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  void SetUp() override {
-    ConfigManager::ResetForTesting();
-    AssetStoreConfigSource source(std::make_shared<engine::AssetStore>(folder_->Path()));
-    ConfigManager::Init(source, false);
-    ASSERT_TRUE(ConfigManager::isInit());
-  }
-  void TearDown() override { ConfigManager::ResetForTesting(); }
-
-  static testcommon::TempFolder* folder_;
-};
-
-testcommon::TempFolder* MetaSampleTest::folder_ = nullptr;
+using MetaSampleTest = test::SampleTablesTest;
 
 TEST_F(MetaSampleTest, EveryTableLoadsItsSample) {
   for (const std::string& table : kTables) {
