@@ -673,7 +673,12 @@ TEST_F(StoreTest, GrantsOfCosmeticsAndOneOffItemsAreOwnedOnce) {
   EXPECT_EQ(store->data().ShipEffectArray, std::vector<std::string>{"Wing"});
   EXPECT_EQ(store->data().OutEffectArray, std::vector<std::string>{"Smoke"});
   EXPECT_EQ(store->data().playerHeadArray, std::vector<std::string>{"Head1"});
-  EXPECT_EQ(errors, std::vector<std::string>{"已经存在特效:Head1"});
+  // Regression: the log named the id, not the head's translated name.
+  EXPECT_EQ(errors, std::vector<std::string>{"已经存在特效:Config/PlayerHeadConfig/Head1_Name"});
+  store->AddOutsideType(25, "Frame1", 1);
+  store->AddOutsideType(25, "Frame1", 1);
+  EXPECT_EQ(store->data().playerHeadFrameArray, std::vector<std::string>{"Frame1"});
+  EXPECT_EQ(errors.back(), "已经存在特效:Config/PlayerHeadFrameConfig/Frame1_Name");
   EXPECT_THROW(store->AddOutsideType(21, "NoSuchWing", 1), config::ConfigError);
   store->mutableData().materialDic[300001] = 5;
   store->AddOutsideType(300001, "", 7);
