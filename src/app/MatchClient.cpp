@@ -292,6 +292,7 @@ int MatchClient::Run() {
     storeServices.isInRoom = [&peer] { return peer.inRoom(); };
     storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
     player::UseAchievementTable(storeServices);
+    player::UseHunterAndChannelTables(storeServices);
     // Made at its step, once the tables are in (its vitality clock reads them).
     std::optional<player::UserDataManager> storeSlot;
     bool accountPrinted = false;

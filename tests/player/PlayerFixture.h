@@ -74,6 +74,8 @@ class PlayerTablesFixture : public ::testing::Test {
     Table("MaterialConfig", {{"500", {}}, {"501", {}}, {"300001", {}}});
     Table("ShipBodyEffectConfig", {{"Wing", {}}});
     Table("BirthAndEesurrectionEffectConfig", {{"Smoke", {}}});
+    Table("PlayerHeadConfig", {{"Head1", {{"Name_I2Localize", "Head1_Name"}}}});
+    Table("PlayerHeadFrameConfig", {{"Frame1", {{"Name_I2Localize", "Frame1_Name"}}}});
     Table("CardPackageConfig", {{"A", {}}, {"B", {}}});
     Table("CardConfig", {{"k1", {}}, {"c1", {{"CardRarity", "1"}}}, {"c2", {{"CardRarity", "3"}}}, {"c3", {{"CardRarity", "1"}}}});
     Table("NewCardPackageConfig",

@@ -9,6 +9,8 @@
 #include "PlayerFixture.h"
 #include "core/audio/AudioClipManager.h"
 #include "config/core/ConfigError.h"
+#include "config/tables/ChannelIDConfig.h"
+#include "config/tables/NewHunterConfig.h"
 #include "common/TempFolder.h"
 #include "core/events/EventName.h"
 #include "core/prefs/PlayerPrefsManager.h"
@@ -199,6 +201,22 @@ class StoreTest : public test::PlayerTablesFixture {
   std::vector<std::string> resends;
   std::vector<int> beacons;
 };
+
+TEST(StoreServices, RankRowsAndChannelTypesComeFromTheLoadedTables) {
+  config::NewHunterConfig::LoadInstance("1$a;b$n$0$$16;17$\n2$a;b$n$0$$$\n3$a;b$n$0$$2$");
+  config::ChannelIDConfig::LoadInstance("tap$$$$$TapTap\nplain$$$$$");
+  UserDataServices services;
+  UseHunterAndChannelTables(services);
+  const auto rows = services.hunterRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].id, 1);
+  EXPECT_EQ(rows[0].unlockItems, (std::vector<int>{16, 17}));
+  EXPECT_TRUE(rows[1].unlockItems.empty());
+  EXPECT_EQ(rows[2].unlockItems, (std::vector<int>{2}));
+  EXPECT_EQ(services.channelTypeName("tap"), "TapTap");
+  EXPECT_EQ(services.channelTypeName("plain"), "");
+  EXPECT_EQ(services.channelTypeName("none"), std::nullopt);
+}
 
 TEST_F(StoreTest, RecordedLoginFillsTheStoreAndQueriesAnswerFromIt) {
   Record({ev::UserDataEvent::OnS2CLogin, ev::UserDataEvent::OnDiamondChange, ev::RedImageEvent::Mail});
@@ -845,7 +863,12 @@ TEST_F(StoreTest, GrantsOfCosmeticsAndOneOffItemsAreOwnedOnce) {
   EXPECT_EQ(store->data().ShipEffectArray, std::vector<std::string>{"Wing"});
   EXPECT_EQ(store->data().OutEffectArray, std::vector<std::string>{"Smoke"});
   EXPECT_EQ(store->data().playerHeadArray, std::vector<std::string>{"Head1"});
-  EXPECT_EQ(errors, std::vector<std::string>{"已经存在特效:Head1"});
+  // Regression: the log named the id, not the head's translated name.
+  EXPECT_EQ(errors, std::vector<std::string>{"已经存在特效:Config/PlayerHeadConfig/Head1_Name"});
+  store->AddOutsideType(25, "Frame1", 1);
+  store->AddOutsideType(25, "Frame1", 1);
+  EXPECT_EQ(store->data().playerHeadFrameArray, std::vector<std::string>{"Frame1"});
+  EXPECT_EQ(errors.back(), "已经存在特效:Config/PlayerHeadFrameConfig/Frame1_Name");
   EXPECT_THROW(store->AddOutsideType(21, "NoSuchWing", 1), config::ConfigError);
   store->mutableData().materialDic[300001] = 5;
   store->AddOutsideType(300001, "", 7);

@@ -24,6 +24,8 @@ constexpr Reference kGameReferences[] = {
     {"AIBornConfig", "AIPrefabName", Target::Template},
     {"AIBornConfig", "AddCard", Target::Table, "CardConfig"},
     {"AIBornConfig", "SpecialBehaviourTree", Target::Tree},
+    {"AnniversaryRewardConfig", "MoneyType", Target::Table, "MaterialConfig"},
+    {"AnniversarySignConfig", "RewardItemStr", Target::Table, "NewTreasureConfig"},
     {"BigAIBornConfig", "AddAIBossConfig", Target::Table, "BigAIBornItemConfig"},
     {"BigAIBornConfig", "BigAIBornItemConfig", Target::Table, "BigAIBornItemConfig"},
     {"BigAIBornItemConfig", "PrefabName", Target::Template},
@@ -56,6 +58,7 @@ constexpr Reference kGameReferences[] = {
     {"CardPackageConfig", "SpecialCharacterConfig", Target::Table, "CardPackageConfig"},
     {"CardRewardConfig", "SpecialCharacterConfig", Target::Table, "CardRewardConfig"},
     {"CardRewardRandomConfig", "CardRewardConfig", Target::Table, "CardRewardConfig"},
+    {"DailySignConfig", "RewardItemStr", Target::Table, "NewTreasureConfig"},
     {"DeepDarkMapConfig", "ID", Target::Scene},
     {"DeepDarkMapConfig", "ID", Target::Table, "SceneConfig"},
     {"FactorConfig", "EnemyCard", Target::Table, "CardConfig"},
@@ -82,6 +85,9 @@ constexpr Reference kGameReferences[] = {
     {"NewDeepDarkConfig", "CardConfig", Target::Table, "CardConfig"},
     {"NewDeepDarkConfig", "NewTreasureConfig", Target::Table, "NewTreasureConfig"},
     {"NewDeepDarkConfig", "PlayerCardConfig", Target::Table, "CardConfig"},
+    {"NewHunterConfig", "NewHunterItemConfig", Target::Table, "NewHunterItemConfig"},
+    {"NewHunterConfig", "NewTreasureConfig", Target::Table, "NewTreasureConfig"},
+    {"NewHunterConfig", "UnlockItemConfig", Target::Table, "UnlockItemConfig"},
     {"NewTowerConfig", "CardConfig", Target::Table, "CardConfig"},
     {"NewTowerConfig", "NewTreasureConfig", Target::Table, "NewTreasureConfig"},
     {"NewTowerConfig", "PlayerCardConfig", Target::Table, "CardConfig"},
@@ -400,6 +406,11 @@ std::vector<Finding> CheckContent(const fs::path& assets, std::span<const Refere
         findings.push_back(std::move(finding));
       }
     }
+  }
+  const bool invariantsLoaded = std::all_of(InvariantTables().begin(), InvariantTables().end(),
+                                           [&](std::string_view name) { return find(name).loaded; });
+  if (invariantsLoaded) {
+    for (Finding& finding : CheckInvariants()) findings.push_back(std::move(finding));
   }
   return findings;
 }

@@ -59,6 +59,12 @@ std::span<const ListGroup> GameListGroups();
 std::vector<Finding> CheckContent(const std::filesystem::path& assets, std::span<const Reference> references,
                                   std::span<const ListGroup> groups = GameListGroups());
 
+// The rules the readers rely on beyond single references (ids 1..n in file order, list lengths,
+// rows named by constant, boxes a sign-in shows), over the tables as loaded last. CheckContent
+// runs it once every table it reads has loaded.
+std::vector<Finding> CheckInvariants();
+std::span<const std::string_view> InvariantTables();
+
 // "WeaponConfig row 3 (Pistol) column SkillHolder: \"Knight\" names no SkillHolderConfig row".
 std::string Describe(const Finding& finding);
 

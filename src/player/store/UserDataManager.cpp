@@ -4,16 +4,22 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
+#include "config/tables/ChannelIDConfig.h"
 #include "config/tables/MaterialConfig.h"
+#include "config/tables/NewHunterConfig.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
 #include "config/tables/ShipBodyEffectConfig.h"
 #include "core/appstate/SceneLoaderEvents.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "core/text/UtilsText.h"
 #include "net/NetSystemManager.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
@@ -55,6 +61,21 @@ void UseAchievementTable(UserDataServices& services) {
   services.lastAchievementId = [] {
     const auto& rows = config::AchievementConfig::Current().rowList();
     return rows.empty() ? 0 : rows.back()->ID;
+  };
+}
+
+void UseHunterAndChannelTables(UserDataServices& services) {
+  services.hunterRows = [] {
+    std::vector<HunterRowInfo> rows;
+    for (const auto& row : config::NewHunterConfig::Current().rowList()) {
+      rows.push_back({row->ID, row->UnlockItemConfig ? *row->UnlockItemConfig : std::vector<int>{}});
+    }
+    return rows;
+  };
+  services.channelTypeName = [](const std::string& appId) -> std::optional<std::string> {
+    const auto row = config::ChannelIDConfig::Current().TryGet(appId);
+    if (!row) return std::nullopt;
+    return row->TypeName;
   };
 }
 
@@ -149,13 +170,20 @@ void LogUnknownMoney(int type) { engine::Logger::Error("没有" + std::to_string
 constexpr int kNoMoneyType = 199999;
 constexpr int kOneOffMaterialFrom = 200000;
 
-// Cosmetics are owned once; a second grant is logged and changes nothing.
-void AddOnce(std::vector<std::string>& owned, const std::string& id) {
+// Cosmetics are owned once; a second grant changes nothing and is logged with the translated name.
+void AddOnce(std::vector<std::string>& owned, const std::string& id, const std::function<std::string()>& nameTerm) {
   if (std::find(owned.begin(), owned.end(), id) != owned.end()) {
-    engine::Logger::Error("已经存在特效:" + id);
+    engine::Logger::Error("已经存在特效:" + core::Utils::GetTranslationSafely(nameTerm()));
     return;
   }
   owned.push_back(id);
+}
+
+// The name term of a head or frame owned already; its id when the row is gone.
+template <class Table>
+std::string OwnedName(const std::string& id) {
+  const auto row = Table::Current().TryGet(id);
+  return row ? Table::GetI2LocalizeTerm(row->Name_I2Localize) : id;
 }
 
 }  // namespace
@@ -226,16 +254,24 @@ void UserDataManager::AddOutsideType(int type, const std::string& config, int nu
       break;
     }
     // The row is looked up first: an unknown id is a data error of the reward.
-    case 21:
-      (void)config::ShipBodyEffectConfig::Current().Get(config);
-      AddOnce(data_->ShipEffectArray, config);
+    case 21: {
+      const auto& row = config::ShipBodyEffectConfig::Current().Get(config);
+      AddOnce(data_->ShipEffectArray, config,
+              [&] { return config::ShipBodyEffectConfig::GetI2LocalizeTerm(row->ShipBodyName_I2Localize); });
       break;
-    case 22:
-      (void)config::BirthAndEesurrectionEffectConfig::Current().Get(config);
-      AddOnce(data_->OutEffectArray, config);
+    }
+    case 22: {
+      const auto& row = config::BirthAndEesurrectionEffectConfig::Current().Get(config);
+      AddOnce(data_->OutEffectArray, config,
+              [&] { return config::BirthAndEesurrectionEffectConfig::GetI2LocalizeTerm(row->EffectName_I2Localize); });
       break;
-    case 24: AddOnce(data_->playerHeadArray, config); break;
-    case 25: AddOnce(data_->playerHeadFrameArray, config); break;
+    }
+    case 24:
+      AddOnce(data_->playerHeadArray, config, [&] { return OwnedName<config::PlayerHeadConfig>(config); });
+      break;
+    case 25:
+      AddOnce(data_->playerHeadFrameArray, config, [&] { return OwnedName<config::PlayerHeadFrameConfig>(config); });
+      break;
     case 28:
       for (auto& pet : data_->petDataArray) {
         if (pet->petid.value_or("") == config && pet->petlevel < 1) {

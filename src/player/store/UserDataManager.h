@@ -234,6 +234,9 @@ std::vector<int32_t> AchievementRoomList(const UserData& data);
 
 // Fills the achievement look-ups of the services from the loaded AchievementConfig table.
 void UseAchievementTable(UserDataServices& services);
+// Fills the rank rows and the channel type look-up from the loaded NewHunterConfig and
+// ChannelIDConfig tables.
+void UseHunterAndChannelTables(UserDataServices& services);
 
 // The invite activity is finished when neither page's slot states hold a claimable reward (1).
 // The login and the reward reply both judge it this way.

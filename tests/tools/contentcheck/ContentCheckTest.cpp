@@ -143,6 +143,59 @@ TEST_F(ContentCheckTest, AReferenceToAnUndeclaredTableOrColumnIsAFaultOfTheList)
   EXPECT_NO_THROW(Check(GameReferences()));
 }
 
+// The rules the readers rely on, each broken on its own in a copy of the samples.
+struct InvariantCase {
+  std::string table, key;
+  size_t column;
+  std::string value;
+  std::string finding;  // Brief of the one finding
+};
+
+TEST_F(ContentCheckTest, EachReaderInvariantIsAFindingOfItsRow) {
+  const InvariantCase cases[] = {
+      {"NewHunterConfig", "3", 0, "9", "NewHunterConfig:3:9:ID:9"},
+      {"NewHunterConfig", "2", 1, "Hunter/Badge_2", "NewHunterConfig:2:2:IconBgSprite:1 entries"},
+      {"DailySignConfig", "2", 0, "12", "DailySignConfig:2:12:ID:12"},
+      {"AnniversarySignConfig", "1", 1, "50000001", ""},  // box 50000001's first type is the diamond material
+      {"NewTreasureConfig", "200009", 5, "-5;7", "AnniversarySignConfig:7:7:RewardItemStr:200009"},
+      {"NewTreasureConfig", "200009", 7, "", "AnniversarySignConfig:7:7:RewardItemStr:200009"},
+      {"PlayerLevelConfig", "20", 4, "99", "PlayerLevelConfig:3:20:RewardItemInt:99"},
+      {"PlayerLevelConfig", "10", 3, "Nothing", "PlayerLevelConfig:2:10:RewardItemStr:Nothing"},
+      {"PlayerLevelConfig", "30", 4, "999", "PlayerLevelConfig:4:30:RewardItemInt:999"},
+      {"PlayerHeadConfig", "10000", 0, "10009", "PlayerHeadConfig:0:::"},
+      {"BaseSettingConfig", "AnniversaryCrystalExchange", 5, "100;100", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "ExchangePanelB", 7, "3002", "BaseSettingConfig:"},
+      {"BaseSettingConfig", "ActivityCommonRuleId", 4, "NoRule", "BaseSettingConfig:"},
+      {"BaseI2LocalizeConfig", "MaterialTypeName", 1, "a;b", "BaseI2LocalizeConfig:"},
+      {"CommonRuleConfig", "ExchangeRule", 5, "only", "CommonRuleConfig:18:ExchangeRule:DetailRuleArray_I2Localize:1 entries"},
+      {"CommonRuleConfig", "ExchangeRule", 1, "one", "CommonRuleConfig:18:ExchangeRule:TitleUISprite:1 entries"},
+      {"HuntingActivitySortConfig", "1", 2, "a", "HuntingActivitySortConfig:1:1:Name_I2Localize:1 entries"},
+  };
+  for (const InvariantCase& c : cases) {
+    const std::string original = ReadText(Table(c.table));
+    SetCell(c.table, c.key, c.column, c.value);
+    const auto findings = Check({});
+    folder_.Write(fs::path("Config") / (c.table + ".txt"), original);
+    if (c.finding.empty()) {
+      EXPECT_TRUE(findings.empty()) << c.table << " " << c.key << ": " << Describe(findings.front());
+      continue;
+    }
+    ASSERT_EQ(findings.size(), 1u) << c.table << " " << c.key;
+    EXPECT_EQ(Brief(findings[0]).rfind(c.finding, 0), 0u) << Brief(findings[0]) << " / " << Describe(findings[0]);
+  }
+}
+
+TEST_F(ContentCheckTest, TheLevelRoadNeedsASecondRowAboveZero) {
+  folder_.Write("Config/PlayerLevelConfig.txt", "0$$0$$0$$\n");
+  auto findings = Check({});
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(Describe(findings[0]), "PlayerLevelConfig: needs at least two rows (the second ID is the level step)");
+  folder_.Write("Config/PlayerLevelConfig.txt", "10$$2$$0$$\n-10$$2$$0$$\n");
+  findings = Check({});
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(Describe(findings[0]), "PlayerLevelConfig row 2 (-10) column ID: \"-10\" is the level step and must be above 0");
+}
+
 struct RunResult {
   int exitCode;
   std::string output;

@@ -1,0 +1,252 @@
+// The rules the table readers rely on beyond single references: ordered ids, list lengths, rows
+// the code names by constant, and references whose table depends on another column.
+#include <algorithm>
+#include <string>
+
+#include "ContentCheck.h"
+#include "config/tables/ConfigTables.h"
+
+namespace contentcheck {
+
+namespace {
+
+template <class T>
+size_t Size(const config::ConfigList<T>& list) {
+  return list ? list->size() : 0;
+}
+
+template <class Key>
+std::string KeyText(const Key& key) {
+  if constexpr (std::is_same_v<Key, std::string>) {
+    return key;
+  } else {
+    return std::to_string(key);
+  }
+}
+
+class Checker {
+ public:
+  explicit Checker(std::vector<Finding>& findings) : findings_(findings) {}
+
+  template <class Key>
+  void Add(std::string_view table, size_t position, const Key& key, std::string_view column, std::string value,
+           std::string problem) {
+    findings_.push_back({std::string(table), static_cast<int>(position) + 1, std::string(column), std::move(value),
+                         std::move(problem), KeyText(key)});
+  }
+  void AddTable(std::string_view table, std::string problem) {
+    findings_.push_back({std::string(table), 0, "", "", std::move(problem), ""});
+  }
+
+ private:
+  std::vector<Finding>& findings_;
+};
+
+// Rows whose ID must be 1, 2, 3, ... in file order.
+template <class Table>
+void DaysInOrder(Checker& check) {
+  const auto& rows = Table::Current().rowList();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->ID != static_cast<int32_t>(i) + 1) {
+      check.Add(Table::Name, i, rows[i]->ID, "ID", std::to_string(rows[i]->ID),
+                "is not " + std::to_string(i + 1) + " (ids run 1, 2, 3, ... in file order)");
+    }
+  }
+}
+
+// A reward box a sign-in cell shows: a first ForUIType that is a material, and a first ForUINum.
+template <class Table>
+void SignBoxes(Checker& check) {
+  const auto& rows = Table::Current().rowList();
+  const auto& boxes = config::NewTreasureConfig::Current();
+  const auto& materials = config::MaterialConfig::Current();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto box = boxes.TryGet(rows[i]->RewardItemStr);
+    if (!box) continue;  // a dangling reference is reported as one
+    const std::string value = std::to_string(rows[i]->RewardItemStr);
+    if (Size(box->ForUIType) == 0 || Size(box->ForUINum) == 0) {
+      check.Add(Table::Name, i, rows[i]->ID, "RewardItemStr", value, "names a box without a first ForUIType and ForUINum");
+    } else if (!materials.ContainsKey(box->ForUIType->front())) {
+      check.Add(Table::Name, i, rows[i]->ID, "RewardItemStr", value,
+                "names a box whose first ForUIType " + std::to_string(box->ForUIType->front()) + " is no MaterialConfig row");
+    }
+  }
+}
+
+void HunterRanks(Checker& check) {
+  const auto& rows = config::NewHunterConfig::Current().rowList();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = *rows[i];
+    if (row.ID != static_cast<int32_t>(i) + 1) {
+      check.Add("NewHunterConfig", i, row.ID, "ID", std::to_string(row.ID),
+                "is not " + std::to_string(i + 1) + " (rank k is row k in file order)");
+    }
+    if (Size(row.IconBgSprite) < 2) {
+      check.Add("NewHunterConfig", i, row.ID, "IconBgSprite", std::to_string(Size(row.IconBgSprite)) + " entries",
+                "needs the badge and the number picture");
+    }
+  }
+}
+
+void PlayerLevels(Checker& check) {
+  const auto& rows = config::PlayerLevelConfig::Current().rowList();
+  if (rows.size() < 2) {
+    check.AddTable("PlayerLevelConfig", "needs at least two rows (the second ID is the level step)");
+  } else if (rows[1]->ID <= 0) {
+    check.Add("PlayerLevelConfig", 1, rows[1]->ID, "ID", std::to_string(rows[1]->ID), "is the level step and must be above 0");
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& row = *rows[i];
+    if (row.RewardType == 0) {
+      if (!config::OpenTreasureItemConfig::Current().ContainsKey(row.RewardItemStr)) {
+        check.Add("PlayerLevelConfig", i, row.ID, "RewardItemStr", row.RewardItemStr, "names no OpenTreasureItemConfig row");
+      }
+    } else if (row.RewardType == 1) {
+      if (!config::OpenTreasureConfig::Current().ContainsKey(row.RewardItemInt)) {
+        check.Add("PlayerLevelConfig", i, row.ID, "RewardItemInt", std::to_string(row.RewardItemInt),
+                  "names no OpenTreasureConfig row");
+      }
+    } else if (!config::UnlockItemConfig::Current().ContainsKey(row.RewardItemInt)) {
+      check.Add("PlayerLevelConfig", i, row.ID, "RewardItemInt", std::to_string(row.RewardItemInt),
+                "names no UnlockItemConfig row");
+    }
+  }
+}
+
+void DefaultHeads(Checker& check) {
+  if (!config::PlayerHeadConfig::Current().ContainsKey("10000")) {
+    check.AddTable("PlayerHeadConfig", "has no row 10000 (the head every account wears without one)");
+  }
+  if (!config::PlayerHeadFrameConfig::Current().ContainsKey("12000")) {
+    check.AddTable("PlayerHeadFrameConfig", "has no row 12000 (the frame every account wears without one)");
+  }
+}
+
+// The list columns the readers of a setting take by position, where the row exists.
+struct SettingLengths {
+  std::string_view key;
+  std::string_view column;
+  size_t least;
+};
+constexpr SettingLengths kSettingLengths[] = {
+    {"ResetPropertyPoint", "Value3", 1},  {"ResetPropertyPoint", "Value4", 1},
+    {"ResetTalentPageTalent", "Value3", 1}, {"ResetTalentPageTalent", "Value4", 1},
+    {"ExtralSigil", "Value3", 2},         {"ExtralSigil", "Value4", 2},
+    {"LockConsumption", "Value3", 6},     {"AnniversaryMap", "Value3", 2},
+    {"AnniversaryCrystalExchange", "Value3", 3}, {"AnniversaryLotteryNum", "Value3", 2},
+    {"OpenUrl", "Value2", 1},             {"ProvacyAgreement", "Value2", 1},
+    {"UserAgreement", "Value2", 1},       {"ActivityCommonRuleId", "Value2", 1},
+    {"ShopBuySoundEffect", "Value2", 1},  {"PickUpStarSoundEffect", "Value2", 1},
+    {"BigMap", "Value2", 4},              {"BigMapBlood", "Value2", 4},
+    {"BigMapGrass", "Value2", 4},         {"BigMapSea", "Value2", 4},
+    {"BigMapCastle", "Value2", 4},        {"BigMapSpirit", "Value2", 4},
+    {"ForgeIconTypeScope", "Value3", 2},  {"DrawingIconTypeScope", "Value3", 2},
+    {"MoneyIconTypeScope", "Value3", 2},  {"ActivityIconTypeScope", "Value3", 2},
+    {"BadgeIconTypeScope", "Value3", 2},  {"CardFrageIconTypeScope", "Value3", 2},
+    {"FactorIconTypeScope", "Value3", 2}, {"MaterialTypeForUIScope", "Value3", 2},
+    {"SigilIconTypeScope", "Value3", 2},  {"RenameCardTypeScope", "Value3", 2},
+};
+
+size_t ColumnSize(const config::BaseSettingConfigRow& row, std::string_view column) {
+  if (column == "Value2") return Size(row.Value2);
+  if (column == "Value3") return Size(row.Value3);
+  if (column == "Value4") return Size(row.Value4);
+  return Size(row.Value5);
+}
+
+void Settings(Checker& check) {
+  const auto& table = config::BaseSettingConfig::Current();
+  const auto position = [&](std::string_view key) { return static_cast<size_t>(table.TryGetListIndex(key)); };
+  for (const SettingLengths& need : kSettingLengths) {
+    const auto row = table.TryGet(need.key);
+    if (!row) continue;
+    const size_t size = ColumnSize(*row, need.column);
+    if (size < need.least) {
+      check.Add("BaseSettingConfig", position(need.key), row->ID, need.column, std::to_string(size) + " entries",
+                "is shorter than the " + std::to_string(need.least) + " its reader takes");
+    }
+  }
+  // Lists read in step with Value3 (exchange slots) or Value2 (follow entries).
+  const struct {
+    std::string_view key, by, column;
+  } parallel[] = {{"ExchangePanelA", "Value3", "Value4"}, {"ExchangePanelB", "Value3", "Value4"},
+                  {"ExchangePanelB", "Value3", "Value5"}, {"FollowViewInfo", "Value2", "Value3"},
+                  {"FollowViewInfo", "Value2", "Value4"}};
+  for (const auto& p : parallel) {
+    const auto row = table.TryGet(p.key);
+    if (!row) continue;
+    const size_t size = ColumnSize(*row, p.column);
+    const size_t least = ColumnSize(*row, p.by);
+    if (size < least) {
+      check.Add("BaseSettingConfig", position(p.key), row->ID, p.column, std::to_string(size) + " entries",
+                "is shorter than " + std::string(p.by) + " (" + std::to_string(least) + ")");
+    }
+  }
+  if (const auto rule = table.TryGet("ActivityCommonRuleId"); rule && Size(rule->Value2) > 0 &&
+                                                              !config::CommonRuleConfig::Current().ContainsKey(rule->Value2->front())) {
+    check.Add("BaseSettingConfig", position(rule->ID), rule->ID, "Value2", rule->Value2->front(), "names no CommonRuleConfig row");
+  }
+  const auto& terms = config::BaseI2LocalizeConfig::Current();
+  if (const auto kinds = terms.TryGet("MaterialTypeName"); kinds && Size(kinds->value1_I2Localize) < 16) {
+    check.Add("BaseI2LocalizeConfig", static_cast<size_t>(terms.TryGetListIndex("MaterialTypeName")), kinds->ID,
+              "value1_I2Localize", std::to_string(Size(kinds->value1_I2Localize)) + " entries",
+              "is shorter than the 16 item kinds");
+  }
+}
+
+void RulePagesAndTabs(Checker& check) {
+  const auto& pages = config::CommonRuleConfig::Current().rowList();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const auto& row = *pages[i];
+    const size_t items = Size(row.ContentTitleArray_I2Localize);
+    if (Size(row.TitleUISprite) < 2) {
+      check.Add("CommonRuleConfig", i, row.ID, "TitleUISprite", std::to_string(Size(row.TitleUISprite)) + " entries",
+                "needs the left and right title icons");
+    }
+    if (Size(row.ContentTitleUISprite) < items) {
+      check.Add("CommonRuleConfig", i, row.ID, "ContentTitleUISprite", std::to_string(Size(row.ContentTitleUISprite)) + " entries",
+                "is shorter than the " + std::to_string(items) + " headings");
+    }
+    if (Size(row.DetailRuleArray_I2Localize) < items) {
+      check.Add("CommonRuleConfig", i, row.ID, "DetailRuleArray_I2Localize",
+                std::to_string(Size(row.DetailRuleArray_I2Localize)) + " entries",
+                "is shorter than the " + std::to_string(items) + " headings");
+    }
+  }
+  const auto& tabs = config::HuntingActivitySortConfig::Current().rowList();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    const auto& row = *tabs[i];
+    if (Size(row.Name_I2Localize) < Size(row.ViewIndex)) {
+      check.Add("HuntingActivitySortConfig", i, row.Index, "Name_I2Localize", std::to_string(Size(row.Name_I2Localize)) + " entries",
+                "is shorter than ViewIndex (" + std::to_string(Size(row.ViewIndex)) + ")");
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> CheckInvariants() {
+  std::vector<Finding> findings;
+  Checker check(findings);
+  DaysInOrder<config::DailySignConfig>(check);
+  DaysInOrder<config::AnniversarySignConfig>(check);
+  SignBoxes<config::DailySignConfig>(check);
+  SignBoxes<config::AnniversarySignConfig>(check);
+  HunterRanks(check);
+  PlayerLevels(check);
+  DefaultHeads(check);
+  Settings(check);
+  RulePagesAndTabs(check);
+  return findings;
+}
+
+std::span<const std::string_view> InvariantTables() {
+  static constexpr std::string_view kTables[] = {
+      "AnniversarySignConfig",  "BaseI2LocalizeConfig",  "BaseSettingConfig",   "CommonRuleConfig",
+      "DailySignConfig",        "HuntingActivitySortConfig", "MaterialConfig",  "NewHunterConfig",
+      "NewTreasureConfig",      "OpenTreasureConfig",    "OpenTreasureItemConfig", "PlayerHeadConfig",
+      "PlayerHeadFrameConfig",  "PlayerLevelConfig",     "UnlockItemConfig"};
+  return kTables;
+}
+
+}  // namespace contentcheck
