@@ -30,7 +30,8 @@ endfunction()
 # at a time as one unit, a program costs about a third of the compile time. File-local helpers
 # of the files of one program must therefore not share a name (see docs/conventions.md); the
 # files below (or every file of a folder ending in /) still do, or pull in headers that clash,
-# and are compiled alone.
+# and are compiled alone; DependencyFileTest joined to its neighbours meets a false GCC 12
+# -Wstringop-overflow in the sanitizer build.
 set(GAME_UNITY_ALONE
   tests/battle/ai/MoveTasksTest.cpp
   tests/battle/characters/InputControllerTest.cpp
@@ -42,6 +43,7 @@ set(GAME_UNITY_ALONE
   tests/battle/weapons/CastItemsTest.cpp
   tests/battle/weapons/SkillAreaDamageTest.cpp
   tests/server/devserver/
+  tests/startup/bundles/DependencyFileTest.cpp
   tests/sim/broadphase/FastPhysicsPassTest.cpp
   tests/sim/broadphase/FastPhysicsTriggerTest.cpp
   tests/sim/broadphase/TwoPeersTest.cpp
