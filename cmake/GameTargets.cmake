@@ -26,6 +26,47 @@ function(game_warnings target)
   endif()
 endfunction()
 
+# Test files of one program share most of their headers and template instances: compiled a few
+# at a time as one unit, a program costs about a third of the compile time. File-local helpers
+# of the files of one program must therefore not share a name (see docs/conventions.md); the
+# files below (or every file of a folder ending in /) still do, or pull in headers that clash,
+# and are compiled alone; DependencyFileTest joined to its neighbours meets a false GCC 12
+# -Wstringop-overflow in the sanitizer build.
+set(GAME_UNITY_ALONE
+  tests/battle/ai/MoveTasksTest.cpp
+  tests/battle/characters/InputControllerTest.cpp
+  tests/battle/skills/BaseSkillTest.cpp
+  tests/battle/skills/ComboAndStreakTest.cpp
+  tests/battle/skills/SkillConditionsTest.cpp
+  tests/battle/skills/SkillContainerTest.cpp
+  tests/battle/tasks/TaskManagerTest.cpp
+  tests/battle/weapons/CastItemsTest.cpp
+  tests/battle/weapons/SkillAreaDamageTest.cpp
+  tests/server/devserver/
+  tests/startup/bundles/DependencyFileTest.cpp
+  tests/sim/broadphase/FastPhysicsPassTest.cpp
+  tests/sim/broadphase/FastPhysicsTriggerTest.cpp
+  tests/sim/broadphase/TwoPeersTest.cpp
+  tests/sim/math/FPReferenceOutputsTest.cpp
+  tests/sim/math/TDVector2Test.cpp
+  tests/sim/physics/FixtureTest.cpp)
+
+function(game_unity target)
+  if(NOT GAME_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE path)
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    cmake_path(GET path PARENT_PATH folder)
+    if(path IN_LIST GAME_UNITY_ALONE OR "${folder}/" IN_LIST GAME_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(game_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -47,6 +88,7 @@ function(game_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   game_warnings(${name})
+  game_unity(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     # Tests run in the source folder: their save files go to the build tree instead.
     PROPERTIES ENVIRONMENT "GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
