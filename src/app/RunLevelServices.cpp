@@ -4,6 +4,7 @@
 
 #include "battle/ai/tree/TaskRegistry.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/level/BigAIBornItem.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/SimpleTriggers.h"
 #include "battle/level/WayPointMove.h"
@@ -99,6 +100,7 @@ namespace app {
 
 void RegisterLevelObjectClasses() {
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<battle::level::BigAIBornItem>();
     classes.TypeOf<battle::level::SwitchTrigger>();
     classes.TypeOf<battle::level::SizeSerialize>();
     classes.TypeOf<battle::traps::MoveTrap1>();

@@ -39,8 +39,8 @@ public:
     RunFamilies families;
 };
 
-// The level-object classes the scene files name beyond the level flow's own: switches, moving
-// traps and their hit boxes; and the set pieces' clip kinds and the talk trees' tasks.
+// The level-object classes the scene files name beyond the level flow's own: big spawners,
+// switches, moving traps and their hit boxes; and the set pieces' clip kinds and the talk trees' tasks.
 void RegisterLevelObjectClasses();
 // Counts each firing of the switches under roots into families (which must outlive them).
 void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& families);
