@@ -284,6 +284,9 @@ public:
         void LogTreasureDropped(int color, int treasureType, int viewer) override {
             if (match::SaveLogDataManager* log = match::SaveLogDataManager::Instance) log->FallTreasure(color, treasureType, viewer);
         }
+        void CountRescue(battle::PropertyHolder& rescuer) override {
+            if (match::ProcessManager* process = match::ProcessManager::Instance) process->Save(rescuer.index);
+        }
     };
 
     // The hero's buttons: the gate button enters a warp gate within reach; the developer

@@ -104,6 +104,8 @@ void RegisterLevelObjectClasses() {
     classes.TypeOf<battle::level::SwitchTrigger>();
     classes.TypeOf<battle::level::SizeSerialize>();
     classes.TypeOf<battle::traps::MoveTrap1>();
+    classes.TypeOf<engine::timeline::PlayableDirector>();
+    classes.TypeOf<battle::level::BaseTimelineItem>();
     // Both registries are process-wide and keep the first registration.
     static const bool once = [] {
         battle::level::RegisterSetPieceClips();
@@ -117,6 +119,9 @@ void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilie
     for (const engine::GameObject* root : roots) {
         for (auto* s : root->GetComponentsInChildren<battle::level::SwitchTrigger>(true)) {
             s->onTrigger.Connect([&families] { ++families.switches; });
+        }
+        for (auto* piece : root->GetComponentsInChildren<battle::level::BaseTimelineItem>(true)) {
+            piece->onPlay.Connect([&families] { ++families.setPieces; });
         }
     }
 }

@@ -40,9 +40,10 @@ public:
 };
 
 // The level-object classes the scene files name beyond the level flow's own: big spawners,
-// switches, moving traps and their hit boxes; and the set pieces' clip kinds and the talk trees' tasks.
+// switches, moving traps and their hit boxes, set pieces and their timelines; and the set pieces' clip kinds and the talk trees' tasks.
 void RegisterLevelObjectClasses();
-// Counts each firing of the switches under roots into families (which must outlive them).
+// Counts each firing of the switches and each set piece played under roots into families (which
+// must outlive them).
 void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& families);
 // The moving traps under roots that got past their first point.
 void CountLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& into);

@@ -134,6 +134,7 @@ void BaseTimelineItem::OnSyncedStart() {
 void BaseTimelineItem::StartPlaying() {
     director_->Play();
     TandemManager::TimelineItem = this;
+    onPlay.Emit();
 }
 
 void BaseTimelineItem::OnDestroy() {
