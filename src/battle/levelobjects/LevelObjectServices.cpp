@@ -40,7 +40,6 @@ bool LevelObjectServices::IsSkillHolder(PropertyHolder& holder, sim::FastPhysics
     (void)holder;
     (void)item;
     (void)row;
-    Unfilled("LevelObjectServices.IsSkillHolder");
     return false;
 }
 
@@ -53,7 +52,6 @@ void LevelObjectServices::PickUpSkillHolder(PropertyHolder& holder, sim::FastPhy
 bool LevelObjectServices::IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
     (void)holder;
     (void)item;
-    Unfilled("LevelObjectServices.IsTalk");
     return false;
 }
 

@@ -75,11 +75,13 @@ public:
         (void)holder;
         (void)item;
     }
-    // A skill-holder item the holder may take; row: its row. Seams (reported unfilled).
+    // A skill-holder item the holder may take; row: its row. The hand asks of every item it
+    // sees, so the question answers no quietly; the pick-up, reached only after a yes, is a seam
+    // (reported unfilled).
     virtual bool IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item, config::SkillHolderConfig::RowPtr& row);
     virtual void PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item);
-    // An NPC the holder can talk to, the talk's auto start and end (seams, reported unfilled),
-    // and whether a talk runs (none without a talk system).
+    // An NPC the holder can talk to (asked of every item: no, quietly) and whether a talk runs
+    // (none without a talk system); the talk's auto start and end are seams (reported unfilled).
     virtual bool IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item);
     virtual void AutoTalk(PropertyHolder& holder, sim::FastPhysicsItem& item);
     virtual void EndAutoTalk(PropertyHolder& holder);
