@@ -311,12 +311,13 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     // The level flow and the level objects ran on the client's own services, none of their hooks
     // unfilled: the second level's end offered both players a reward and the time-out chose and
     // applied both on every peer; monsters and chests dropped their items; the first level's
-    // switch fired under the heroes' seats and its moving trap went along its points. The
-    // summary shows each family's count.
+    // switch fired under the heroes' seats and its moving trap went along its points; the boss
+    // level's opening set piece played. The summary shows each family's count.
     ExpectNoUnfilledHook();
     for (const std::string& output : {alice, again}) {
         EXPECT_EQ(FamilyCount(output, "level", "rewards"), 2) << output;
         EXPECT_GT(FamilyCount(output, "level", "drops"), 0) << output;
+        EXPECT_EQ(FamilyCount(output, "objects", "setpieces"), 1) << output;
     }
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
