@@ -72,6 +72,12 @@ RoomLevel LevelServices::Room() {
     return {};
 }
 
+void LevelServices::AddGoldCount(int holderIndex, int amount) {
+    (void)holderIndex;
+    (void)amount;
+    Unfilled("LevelServices.AddGoldCount");
+}
+
 int LevelServices::SyncedSkyBattleIndex() {
     Unfilled("LevelServices.SyncedSkyBattleIndex");
     return 0;

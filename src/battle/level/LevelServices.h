@@ -183,11 +183,9 @@ public:
         (void)playerId;
         (void)rows;
     }
-    // The match's gold count of the holder grows (bottle rewards of gold).
-    virtual void AddGoldCount(int holderIndex, int amount) {
-        (void)holderIndex;
-        (void)amount;
-    }
+    // The match's gold count of the holder grows (coins a player picks up, bottle rewards of
+    // gold). Seam.
+    virtual void AddGoldCount(int holderIndex, int amount);
 
     // ---- card packages of the room ----
     // The player's new card packages as CardConfig positions; none: the classic packages.

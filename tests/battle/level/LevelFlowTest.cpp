@@ -161,13 +161,14 @@ TEST(LevelServicesSeams, UnfilledSeamsAnswerNeutrallyAndReportOnceByName) {
         EXPECT_EQ(unfilled.PlayerDataDic(1), nullptr);
         EXPECT_EQ(unfilled.SyncedSkyBattleIndex(), 0);
         EXPECT_FALSE(unfilled.IsHandUp(1));
+        unfilled.AddGoldCount(1, 5);
         unfilled.ShowCardRewards("row", {});
     }
     EXPECT_EQ(engine::UnfilledHook::Reported(),
               (std::vector<std::string>{"LevelServices.Room", "LevelServices.ReplaceAIBorn", "LevelServices.ReplaceBigAIBorn",
                                         "LevelServices.ReplaceShopRandom", "LevelServices.PlayerDataDic",
                                         "LevelServices.SyncedSkyBattleIndex", "LevelServices.IsHandUp",
-                                        "LevelServices.ShowCardRewards"}));
+                                        "LevelServices.AddGoldCount", "LevelServices.ShowCardRewards"}));
     engine::UnfilledHook::Reset();
 }
 
