@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "battle/ai/tree/TaskRegistry.h"
+#include "battle/aicharacters/CharacterAIController.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/BigAIBornItem.h"
 #include "battle/level/LevelObjects.h"
@@ -54,6 +55,16 @@ std::map<int, std::string>* RunLevelServices::PlayerDataDic(int playerId) {
     auto& data = match::RoomCustomDataManager::Instance().playerDataDic[playerId];
     if (!data) data = std::make_shared<battle::PlayerDataMap>();
     return data.get();
+}
+
+void RunLevelServices::SetSpawnBaseCards(battle::PropertyHolder& holder, const std::vector<std::string>& cards) {
+    if (auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>()) {
+        equipment->beginBaseCardSerializeList = cards;
+    }
+}
+
+void RunLevelServices::SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) {
+    if (auto* mind = character.GetComponent<battle::ai::CharacterAIController>()) mind->SetSpawnTree(treePath, target);
 }
 
 int RunLevelServices::SyncedSkyBattleIndex() { return match::RoomCustomDataManager::Instance().curskyBattleBoxIndex; }

@@ -25,6 +25,8 @@ public:
     // The room's carried data of the player, made empty when it has none yet.
     std::map<int, std::string>* PlayerDataDic(int playerId) override;
     int SyncedSkyBattleIndex() override;
+    void SetSpawnBaseCards(battle::PropertyHolder& holder, const std::vector<std::string>& cards) override;
+    void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) override;
     bool IsHandUp(int playerId) override;
     int ExtraWeaponMaxNum(battle::PropertyHolder& holder) override;
     void ShowCardRewards(const std::string& row,

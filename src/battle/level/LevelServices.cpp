@@ -78,6 +78,19 @@ void LevelServices::AddGoldCount(int holderIndex, int amount) {
     Unfilled("LevelServices.AddGoldCount");
 }
 
+void LevelServices::SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards) {
+    (void)holder;
+    (void)cards;
+    Unfilled("LevelServices.SetSpawnBaseCards");
+}
+
+void LevelServices::SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) {
+    (void)character;
+    (void)treePath;
+    (void)target;
+    Unfilled("LevelServices.SetSpawnTree");
+}
+
 int LevelServices::SyncedSkyBattleIndex() {
     Unfilled("LevelServices.SyncedSkyBattleIndex");
     return 0;

@@ -233,6 +233,11 @@ public:
     virtual std::string ReplaceShopRandom(const std::string& id);
     // The room's level, game type, difficulty and light factors, read at the level's start. Seam.
     virtual RoomLevel Room();
+    // What a spawner gives each character it makes: its base cards (to its equipment) and, when
+    // it must walk somewhere or the row names a tree of its own, the tree its mind loads and
+    // the point the tree walks it to. Seams.
+    virtual void SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards);
+    virtual void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target);
 
     // The weapon a holder carries (its name) and its shape-change index, for weapon-bound triggers.
     virtual std::string WeaponNameOf(PropertyHolder& holder);
