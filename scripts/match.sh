@@ -5,11 +5,11 @@
 # two headless clients that log in as guests and are matched into one room by the game server
 # (each keeps its account in OUT/client-NAME) and play the run's levels (at most --ticks ticks),
 # waits for both, then compares every state hash and lockstep checksum the clients printed for
-# the same tick, prints each client's levels and summary, and checks that the game server's
-# database holds exactly one settlement row for each client's account in the room and task
-# progress rows for it (the run counted the daily tasks and achievements the account holds). A
-# full run (no --ticks) must also have passed every level of the run, and no client may report an
-# unfilled hook. Exits 0 when
+# the same tick, prints each client's levels, summary and a line per battle family (rewards,
+# drops, talks, ...), and checks that the game server's database holds exactly one settlement
+# row for each client's account in the room and task progress rows for it (the run counted the
+# daily tasks and achievements the account holds). A full run (no --ticks) must also have passed
+# every level of the run, and no client may report an unfilled hook. Exits 0 when
 # all agree and both runs are settled, 1 when any disagree (the clients' desync reports are
 # named), 2 when a client or the server failed or a settlement is missing.
 #
@@ -259,6 +259,8 @@ for stem in alice bob; do
   fi
   summary=$(grep "^summary " "$f" | tail -n 1 || true)
   [[ -n $summary ]] && echo "$stem: $summary"
+  # What each family of the battle did over the run (an empty family reads 0).
+  grep "^family " "$f" | awk -v who="$stem" '!seen[$0]++ { print who ": " $0 }' || true
   read -r _ settled_room settled_uid < <(grep -h "^settled " "$out/$stem".*out "$out/$stem.out" 2>/dev/null | tail -n 1) || true
   if [[ -z ${settled_uid:-} ]]; then
     echo "$stem: the game server did not confirm a settlement"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "app/MatchRecord.h"
@@ -112,6 +113,14 @@ public:
     }
     // The lobby's lockstep waits for the go-ahead again once a run is settled.
     void SetLobbyCanBegin(bool canBegin) override { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; }
+    // The settlement's reward amounts (outside the simulation: each client draws its own).
+    int32_t DrawInclusive(int32_t low, int32_t high) override {
+        if (high <= low) return low;
+        return std::uniform_int_distribution<int32_t>(low, high)(draws);
+    }
+
+private:
+    std::mt19937 draws{std::random_device{}()};
 };
 
 bool Queued(const session::ResendCountManager& resend, const std::string& uid, const net::BaseProtocol* message) {
@@ -483,6 +492,7 @@ int MatchClient::Run() {
     // The run so far: levels passed, kills, and the room's next scene once it moves on.
     int levelsPassed = 0;
     int killsBefore = 0;
+    RunFamilies familiesBefore;
     // The frames' work while a battle runs and the lockstep's part of it, over the whole run.
     Clock::duration frameWork{};
     Clock::duration simulationBefore{};
@@ -866,6 +876,7 @@ int MatchClient::Run() {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.
                     killsBefore += battle->Kills();
+                    familiesBefore += battle->Families();
                     simulationBefore += battle->SimulationTime();
                     simulationCpuBefore += battle->SimulationCpu();
                     nextScene.clear();
@@ -947,6 +958,10 @@ int MatchClient::Run() {
               " ticks " + std::to_string(finalTick) + " time " + std::to_string(finalTick * 20 / 1000) + "s wall " +
               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count()) + "s settlement " +
               (settled ? "confirmed" : "unconfirmed"));
+        // A line per family of the battle libraries: an empty one shows at a glance.
+        RunFamilies families = familiesBefore;
+        if (battle) families += battle->Families();
+        for (const std::string& line : families.Lines()) Print(line);
         // What the run cost this process: the simulation's share of the frames' work (the
         // frame loop's waits for the network left out) and the peak resident memory.
         const Clock::duration simulation = simulationBefore + (battle ? battle->SimulationTime() : Clock::duration{});

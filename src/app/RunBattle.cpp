@@ -72,6 +72,7 @@
 #include "battle/match/modes/GuideTriggerManager.h"
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/modes/LobbyTriggerManager.h"
+#include "app/RunLevelServices.h"
 #include "app/RunMatchLog.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
@@ -228,11 +229,12 @@ public:
         }
     };
 
-    class Level final : public battle::level::LevelServices {
+    class Level final : public RunLevelServices {
     public:
         RunBattle* battle = nullptr;
         const engine::GameObject* LoadTemplate(const std::string& name) override {
             if (name == battle::level::TriggerManager::kWarpGateTemplate) return battle->GateTemplate();
+            NoteTemplate(name);
             return battle->LevelTemplate(name);
         }
         bool RunGoesOn() override { return !NextScene().empty(); }
@@ -281,6 +283,9 @@ public:
         }
         void LogTreasureDropped(int color, int treasureType, int viewer) override {
             if (match::SaveLogDataManager* log = match::SaveLogDataManager::Instance) log->FallTreasure(color, treasureType, viewer);
+        }
+        void CountRescue(battle::PropertyHolder& rescuer) override {
+            if (match::ProcessManager* process = match::ProcessManager::Instance) process->Save(rescuer.index);
         }
     };
 
@@ -557,6 +562,7 @@ void RunBattle::RegisterLevelClasses() {
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
+    RegisterLevelObjectClasses();
 }
 
 void RunBattle::LoadLevelScene() {
@@ -565,6 +571,7 @@ void RunBattle::LoadLevelScene() {
     sceneTemplates_ = engine::BuildSceneObjects(world_, options_.content->SceneText(name), name + ".scene");
     for (engine::GameObject* root : sceneTemplates_) levelRoots_.push_back(&world_.Instantiate(*root));
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
+    WatchLevelObjects(levelRoots_, parts_->level.families);
 }
 
 RunBattle::~RunBattle() { TearDown(); }
@@ -607,6 +614,12 @@ void RunBattle::TearDown() {
 }
 
 match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }
+
+RunFamilies RunBattle::Families() const {
+    RunFamilies families = parts_->level.families;
+    CountLevelObjects(levelRoots_, families);
+    return families;
+}
 
 const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
     // A spawner names an object-template row; its base template is the character's file.

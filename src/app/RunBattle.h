@@ -37,6 +37,7 @@
 #include "app/BattleState.h"
 #include "app/DesyncWatch.h"
 #include "app/RunContent.h"
+#include "app/RunFamilies.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyTandemManager.h"
 
@@ -148,6 +149,8 @@ public:
     [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }
     [[nodiscard]] bool RunEnded() const { return runEnded_; }
     [[nodiscard]] int Kills() const { return kills_; }
+    // What the level flow, the level objects and talk did in this battle (the run's summary).
+    [[nodiscard]] RunFamilies Families() const;
     [[nodiscard]] const std::string& SceneName() const { return options_.levels.at(options_.levelIndex); }
     [[nodiscard]] bool IsLastLevel() const { return options_.levelIndex + 1 >= options_.levels.size(); }
 

@@ -97,8 +97,35 @@ protected:
         EXPECT_EQ(read.roomName, std::optional<std::string>(room));
     }
 
+    // No hook the running game must fill was called unfilled by either client (the clients
+    // log it as "unfilled hook: <hook> (filled by <filler>)").
+    void ExpectNoUnfilledHook() {
+        for (const auto& e : fs::directory_iterator(out)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("client", 0) == 0 || (e.path().extension() != ".err" && e.path().extension() != ".out")) continue;
+            const std::string text = Read(e.path());
+            const size_t at = text.find("unfilled hook: ");
+            EXPECT_EQ(at, std::string::npos) << name << ": " << text.substr(at == std::string::npos ? 0 : at, 200);
+        }
+    }
+
     fs::path out;
 };
+
+// The count after `what` on the summary's line of a battle family ("family NAME what N ..."); -1
+// when the line or the count is missing.
+int FamilyCount(const std::string& output, const std::string& family, const std::string& what) {
+    for (const auto& l : Lines(output)) {
+        if (l.rfind("family " + family + " ", 0) != 0) continue;
+        std::stringstream fields(l);
+        for (std::string w; fields >> w;) {
+            if (w != what) continue;
+            int n = -1;
+            if (fields >> n) return n;
+        }
+    }
+    return -1;
+}
 
 // What a line "HEAD a b ..." of a client's output says after the head, as words.
 std::vector<std::string> Words(const std::string& output, const std::string& head) {
@@ -143,6 +170,7 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     // Only the battle's lines come after the waiting room's.
     EXPECT_LT(alice.rfind("room "), alice.find("hash "));
     EXPECT_NE(Script().find("the peers agree"), std::string::npos) << Script();
+    ExpectNoUnfilledHook();
 
     // Each client's record plays back headless with every hash and checksum it computed.
     ExpectReplaysAgree({"alice", "bob"});
@@ -279,6 +307,21 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_FALSE(line(alice, "final ").empty());
     EXPECT_EQ(line(alice, "final "), line(again, "final "));
     EXPECT_EQ(line(alice, "level Demo_Boss "), line(again, "level Demo_Boss "));
+
+    // The level flow and the level objects ran on the client's own services, none of their hooks
+    // unfilled: the second level's end offered both players a reward and the time-out chose and
+    // applied both on every peer; monsters and chests dropped their items; the first level's
+    // switch fired under the heroes' seats and its moving trap went along its points; the boss
+    // level's opening set piece played. The summary shows each family's count.
+    ExpectNoUnfilledHook();
+    for (const std::string& output : {alice, again}) {
+        EXPECT_EQ(FamilyCount(output, "level", "rewards"), 2) << output;
+        EXPECT_GT(FamilyCount(output, "level", "drops"), 0) << output;
+        EXPECT_EQ(FamilyCount(output, "objects", "setpieces"), 1) << output;
+    }
+    EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
+    EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
+    EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
 
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     for (const std::string& output : {alice, again}) {

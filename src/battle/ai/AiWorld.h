@@ -80,6 +80,8 @@ public:
     [[nodiscard]] virtual int Layer() const = 0;
     virtual void SetLayer(int layer) = 0;
     [[nodiscard]] virtual bool IsDead() const = 0;
+    // The character's state lets its tree run (not staggered, knocked down or flying).
+    [[nodiscard]] virtual bool CanRunAITree() const { return true; }
     [[nodiscard]] virtual bool IsDisappear() const { return false; }
     [[nodiscard]] virtual bool CannotSetAsTarget() const { return false; }
     [[nodiscard]] virtual bool IsBeingSaved() const { return false; }

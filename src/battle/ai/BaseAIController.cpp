@@ -46,7 +46,7 @@ void BaseAIController::SetTalkSelf(const TalkSelfRow* row) {
 }
 
 void BaseAIController::OnSyncedUpdate() {
-    if (holder_.IsDead() || !isActive || holder_.IsNpcTalking()) return;
+    if (holder_.IsDead() || !isActive || holder_.IsNpcTalking() || !holder_.CanRunAITree()) return;
     if (behaviorTree.isPlayerCall && !isCallOnFollowTargetDisappear) {
         IAiUnit* follow = world_.Holder(behaviorTree.followTargetIndex);
         if (follow && follow->IsDisappear()) {

@@ -119,6 +119,8 @@ public:
         return hasNpcTalker;
     }
     [[nodiscard]] bool IsNpcTalking() const override { return npcTalking; }
+    bool canRunAITree = true;
+    [[nodiscard]] bool CanRunAITree() const override { return canRunAITree; }
     void SetInvincible(bool value) override { invincible = value; }
     void InitCloneWith(int holderIndex) override { cloneOwner = holderIndex; }
     bool transformStatic = true;

@@ -25,7 +25,16 @@ void CharacterAIController::OnSyncedStart() {
                                                      *services->manager);
     unit_->SetTree(&controller_->behaviorTree);
     controller_->SetAITree(aiTree);
+    if (spawnTarget_) controller_->behaviorTree.targetPosition = *spawnTarget_;
     controller_->OnSyncedStart(delayRunAIWhenStart, sim::TandemManager::ServerGameStartBeginTime);
+}
+
+void CharacterAIController::SetSpawnTree(const std::string& path, const sim::TDVector2& target) {
+    aiTree = path;
+    spawnTarget_ = target;
+    if (!controller_) return;
+    controller_->SetAITree(path);
+    controller_->behaviorTree.targetPosition = target;
 }
 
 void CharacterAIController::OnSyncedUpdate() {

@@ -6,8 +6,10 @@
 // them the component does nothing.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "sim/math/TDVector2.h"
 #include "platform/engine/Fields.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
@@ -41,6 +43,9 @@ public:
     static void DescribeFields(engine::FieldList<CharacterAIController>& f);
 
     [[nodiscard]] BaseAIController* Controller() const { return controller_.get(); }
+    // The spawner's tree and the point it walks the character to: at once when the mind runs,
+    // else when it starts.
+    void SetSpawnTree(const std::string& path, const sim::TDVector2& target);
 
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
@@ -49,6 +54,7 @@ public:
 private:
     void Release();
     std::unique_ptr<BaseAIController> controller_;
+    std::optional<sim::TDVector2> spawnTarget_;
     CharacterAiUnit* unit_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "battle/ai/BaseBehaviorTree.h"
 #include "battle/ai/JobPathRequests.h"
+#include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
@@ -43,6 +44,12 @@ void CharacterAiUnit::SetLayer(int layer) {
     if (!h) return;
     h->GetGameObject().SetLayer(layer);
     h->RefreshLayerMask();
+}
+
+bool CharacterAiUnit::CanRunAITree() const {
+    const PropertyHolder* h = Holder();
+    const BaseStateManager* states = h ? h->stateManager() : nullptr;
+    return !states || states->CanRunAITree();
 }
 
 bool CharacterAiUnit::IsDead() const {

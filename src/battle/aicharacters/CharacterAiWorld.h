@@ -36,6 +36,8 @@ public:
     [[nodiscard]] int Layer() const override;
     void SetLayer(int layer) override;
     [[nodiscard]] bool IsDead() const override;
+    // The state manager's answer; a character without one runs its tree.
+    [[nodiscard]] bool CanRunAITree() const override;
     [[nodiscard]] bool IsDisappear() const override;
     [[nodiscard]] bool CannotSetAsTarget() const override;
     [[nodiscard]] int Hp() const override;

@@ -155,7 +155,8 @@ void AIBornItem::CreateGroup(int n, TDVector2 base, bool withDeathCallback) {
         ++createdCount;
         PropertyHolder* holder = obj->GetComponent<PropertyHolder>();
         if (holder && i == 0 && customIndex != 0) holder->customIndex = customIndex;
-        (void)target;  // the behaviour tree that walks it there attaches with the AI
+        if (holder && addCardList) services.SetSpawnBaseCards(*holder, *addCardList);
+        if (target != base || useSpecialAITree) services.SetSpawnTree(*obj, externalTreePath, target);
         addCheckDestroyObj.Emit(*obj);
         if (holder && moreRoundNum > 0 && withDeathCallback && bornMoreRoundIndex == -1) {
             createHolderSet.push_back({engine::Ref<PropertyHolder>(holder), at});

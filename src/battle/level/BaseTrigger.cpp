@@ -10,6 +10,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
+#include "sim/lockstep/FPFields.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
 #include "core/events/EventDispatcher.h"
@@ -26,6 +27,10 @@ using sim::TandemManager;
 void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
     f.Add("triggerType", &BaseTrigger::triggerType)
         .Add("triggerWay", &BaseTrigger::triggerWay)
+        .Add("triggerDelayTime", &BaseTrigger::triggerDelayTime)
+        .Add("triggerDelayActiveTime", &BaseTrigger::triggerDelayActiveTime)
+        .Add("dependTrigger", &BaseTrigger::dependTrigger)
+        .Add("forecePutPlayerTogetherSizeSerialize", &BaseTrigger::forecePutPlayerTogetherSizeSerialize)
         .Add("forHolderType", &BaseTrigger::forHolderType)
         .Add("forHolderId", &BaseTrigger::forHolderId)
         .Add("AutoDestoryTime", &BaseTrigger::AutoDestoryTime)

@@ -6,6 +6,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/RewardItems.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -15,6 +16,8 @@ LevelServices& Defaults() {
     return services;
 }
 LevelServices* installed = nullptr;
+constexpr const char* kFiller = "the match's level services";
+void Unfilled(const char* hook) { engine::UnfilledHook::Report(hook, kFiller); }
 }  // namespace
 
 LevelServices& LevelServices::Get() { return installed ? *installed : Defaults(); }
@@ -23,6 +26,74 @@ void LevelServices::Set(LevelServices* services) { installed = services; }
 const engine::GameObject* LevelServices::LoadTemplate(const std::string& name) {
     (void)name;
     return nullptr;
+}
+
+std::map<int, std::string>* LevelServices::PlayerDataDic(int playerId) {
+    (void)playerId;
+    Unfilled("LevelServices.PlayerDataDic");
+    return nullptr;
+}
+
+void LevelServices::ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) {
+    (void)row;
+    (void)offers;
+    Unfilled("LevelServices.ShowCardRewards");
+}
+
+int LevelServices::ExtraWeaponMaxNum(PropertyHolder& holder) {
+    (void)holder;
+    Unfilled("LevelServices.ExtraWeaponMaxNum");
+    return 0;
+}
+
+bool LevelServices::IsHandUp(int playerId) {
+    (void)playerId;
+    Unfilled("LevelServices.IsHandUp");
+    return false;
+}
+
+std::string LevelServices::ReplaceAIBorn(const std::string& id) {
+    Unfilled("LevelServices.ReplaceAIBorn");
+    return id;
+}
+
+std::string LevelServices::ReplaceBigAIBorn(const std::string& id) {
+    Unfilled("LevelServices.ReplaceBigAIBorn");
+    return id;
+}
+
+std::string LevelServices::ReplaceShopRandom(const std::string& id) {
+    Unfilled("LevelServices.ReplaceShopRandom");
+    return id;
+}
+
+RoomLevel LevelServices::Room() {
+    Unfilled("LevelServices.Room");
+    return {};
+}
+
+void LevelServices::AddGoldCount(int holderIndex, int amount) {
+    (void)holderIndex;
+    (void)amount;
+    Unfilled("LevelServices.AddGoldCount");
+}
+
+void LevelServices::SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards) {
+    (void)holder;
+    (void)cards;
+    Unfilled("LevelServices.SetSpawnBaseCards");
+}
+
+void LevelServices::SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) {
+    (void)character;
+    (void)treePath;
+    (void)target;
+    Unfilled("LevelServices.SetSpawnTree");
+}
+
+int LevelServices::SyncedSkyBattleIndex() {
+    Unfilled("LevelServices.SyncedSkyBattleIndex");
+    return 0;
 }
 
 bool LevelServices::IsArbitrationPeer() { return sim::TandemManager::isArbitrationPlayer; }

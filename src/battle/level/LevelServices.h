@@ -2,7 +2,8 @@
 // What the level flow needs of the subsystems above it (the match manager's room state and
 // room writes, the resource manager's template loading, the reward panel, path areas, toasts),
 // installed by the match with LevelServices::Set. The defaults are the neutral answers, so a
-// headless scene runs the flow with nothing installed.
+// headless scene runs the flow with nothing installed; the hooks the running game must fill
+// (marked "seam") also report themselves unfilled (engine::UnfilledHook) when called so.
 //
 // Implementations answer alike on every peer, except where a member says it is local: they are
 // called from inside the simulation.
@@ -129,21 +130,16 @@ public:
                                            sim::LegalPositionCallBack callBack);
     // The level-objects library's drops (an empty set removes them).
     static void SetDropHooks(DropHooks hooks);
-    // The reward panel (local presentation): the row shown and every player's offers.
-    virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers) {
-        (void)row;
-        (void)offers;
-    }
+    // The reward panel (local presentation): the row shown and every player's offers. Seam.
+    virtual void ShowCardRewards(const std::string& row, const std::map<int, std::vector<RewardItem>>& offers);
     // A chosen reward reaches the character or its carried data (equipment, cards, currencies);
     // weaponIndex: the weapon slot chosen. By default through the hooks below, by item type.
     virtual void ApplyReward(PropertyHolder& holder, const RewardItem& item, int weaponIndex);
 
     // ---- the player data carried between levels and the character parts rewards reach ----
     // The player's carried data (key to text), or null.
-    virtual std::map<int, std::string>* PlayerDataDic(int playerId) {
-        (void)playerId;
-        return nullptr;
-    }
+    // Seam.
+    virtual std::map<int, std::string>* PlayerDataDic(int playerId);
     // Whether the scene writes that part of the live character into the carried data anyway.
     virtual bool CheckNeedSerialize(int key) {
         (void)key;
@@ -175,11 +171,8 @@ public:
         (void)holder;
         (void)row;
     }
-    // How many extra weapons the character may carry (the time-out picks slot 1 when not 0).
-    virtual int ExtraWeaponMaxNum(PropertyHolder& holder) {
-        (void)holder;
-        return 0;
-    }
+    // How many extra weapons the character may carry (the time-out picks slot 1 when not 0). Seam.
+    virtual int ExtraWeaponMaxNum(PropertyHolder& holder);
     // ---- room writes of a new card package chosen from a bottle (the chooser's peer only) ----
     // The room's editor setting that switches the run to new card packages.
     virtual void SetNewCardPackageMode() {}
@@ -190,11 +183,9 @@ public:
         (void)playerId;
         (void)rows;
     }
-    // The match's gold count of the holder grows (bottle rewards of gold).
-    virtual void AddGoldCount(int holderIndex, int amount) {
-        (void)holderIndex;
-        (void)amount;
-    }
+    // The match's gold count of the holder grows (coins a player picks up, bottle rewards of
+    // gold). Seam.
+    virtual void AddGoldCount(int holderIndex, int amount);
 
     // ---- card packages of the room ----
     // The player's new card packages as CardConfig positions; none: the classic packages.
@@ -232,19 +223,21 @@ public:
         (void)pos;
         return 1;
     }
-    // Whether the AI plays for the player (handed up).
-    virtual bool IsHandUp(int playerId) {
-        (void)playerId;
-        return false;
-    }
+    // Whether the AI plays for the player (handed up). Seam.
+    virtual bool IsHandUp(int playerId);
 
-    // The spawner id after the scene's replacement (unchanged until one is set up).
-    virtual std::string ReplaceAIBorn(const std::string& id) { return id; }
-    virtual std::string ReplaceBigAIBorn(const std::string& id) { return id; }
-    // The shop roll id after the scene's replacement.
-    virtual std::string ReplaceShopRandom(const std::string& id) { return id; }
-    // The room's level, game type, difficulty and light factors, read at the level's start.
-    virtual RoomLevel Room() { return {}; }
+    // The spawner id after the scene's replacement (unchanged until one is set up). Seams.
+    virtual std::string ReplaceAIBorn(const std::string& id);
+    virtual std::string ReplaceBigAIBorn(const std::string& id);
+    // The shop roll id after the scene's replacement. Seam.
+    virtual std::string ReplaceShopRandom(const std::string& id);
+    // The room's level, game type, difficulty and light factors, read at the level's start. Seam.
+    virtual RoomLevel Room();
+    // What a spawner gives each character it makes: its base cards (to its equipment) and, when
+    // it must walk somewhere or the row names a tree of its own, the tree its mind loads and
+    // the point the tree walks it to. Seams.
+    virtual void SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards);
+    virtual void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target);
 
     // The weapon a holder carries (its name) and its shape-change index, for weapon-bound triggers.
     virtual std::string WeaponNameOf(PropertyHolder& holder);
@@ -255,8 +248,8 @@ public:
     virtual void LegalPositions(const SpotSearch& search, sim::LegalPositionCallBack callBack);
 
     // The run's sky-battle chest index, as synced to every peer (not the local player's own
-    // record, which other peers do not share).
-    virtual int SyncedSkyBattleIndex() { return 0; }
+    // record, which other peers do not share). Seam.
+    virtual int SyncedSkyBattleIndex();
     // The shown text of a term (the term itself without a translation).
     virtual std::string Translate(const std::string& term) { return term; }
     // Background music of the survive phase; empty stops it.

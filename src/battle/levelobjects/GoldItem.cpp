@@ -2,6 +2,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/LevelObjects.h"
+#include "battle/level/LevelServices.h"
 #include "battle/level/SerializeData.h"
 #include "core/events/EventDispatcher.h"
 #include "sim/broadphase/FastPhysicsItem.h"
@@ -98,6 +99,8 @@ void GoldItem::PayMoney(const config::GoldConfigRow& row, PropertyHolder& holder
         core::EventDispatcher::Instance().Dispatcher(std::string(kPickUpGoldEvent) + std::to_string(holder.index), amount);
     }
     holder.SetMoney(holder.money() + amount);
+    // A player's coins count for the run's gold statistics.
+    if (holder.index >= 1 && holder.index <= 99) LevelServices::Get().AddGoldCount(holder.index, amount);
 }
 
 void GoldItem::OnComplete() {

@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace battle::level {
@@ -29,6 +30,46 @@ LevelObjectServices& LevelObjectServices::Get() {
 }
 
 void LevelObjectServices::Set(LevelObjectServices* services) { Installed() = services; }
+
+namespace {
+void Unfilled(const char* hook) { engine::UnfilledHook::Report(hook, "the match's level-object services"); }
+}  // namespace
+
+bool LevelObjectServices::IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item,
+                                        config::SkillHolderConfig::RowPtr& row) {
+    (void)holder;
+    (void)item;
+    (void)row;
+    return false;
+}
+
+void LevelObjectServices::PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+    (void)holder;
+    (void)item;
+    Unfilled("LevelObjectServices.PickUpSkillHolder");
+}
+
+bool LevelObjectServices::IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+    (void)holder;
+    (void)item;
+    return false;
+}
+
+void LevelObjectServices::AutoTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+    (void)holder;
+    (void)item;
+    Unfilled("LevelObjectServices.AutoTalk");
+}
+
+void LevelObjectServices::EndAutoTalk(PropertyHolder& holder) {
+    (void)holder;
+    Unfilled("LevelObjectServices.EndAutoTalk");
+}
+
+void LevelObjectServices::CountRescue(PropertyHolder& rescuer) {
+    (void)rescuer;
+    Unfilled("LevelObjectServices.CountRescue");
+}
 
 void LevelObjectServices::UseBottleOnce(PropertyHolder& holder, const config::BottleConfigRow& row) {
     LevelServices::Get().UseBottleOnce(holder, row);

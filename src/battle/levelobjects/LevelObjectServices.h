@@ -75,34 +75,22 @@ public:
         (void)holder;
         (void)item;
     }
-    // A skill-holder item the holder may take; row: its row.
-    virtual bool IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item, config::SkillHolderConfig::RowPtr& row) {
-        (void)holder;
-        (void)item;
-        (void)row;
-        return false;
-    }
-    virtual void PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item) {
-        (void)holder;
-        (void)item;
-    }
-    // An NPC the holder can talk to, the talk's auto start and end, and whether a talk runs.
-    virtual bool IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
-        (void)holder;
-        (void)item;
-        return false;
-    }
-    virtual void AutoTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
-        (void)holder;
-        (void)item;
-    }
-    virtual void EndAutoTalk(PropertyHolder& holder) { (void)holder; }
+    // A skill-holder item the holder may take; row: its row. The hand asks of every item it
+    // sees, so the question answers no quietly; the pick-up, reached only after a yes, is a seam
+    // (reported unfilled).
+    virtual bool IsSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item, config::SkillHolderConfig::RowPtr& row);
+    virtual void PickUpSkillHolder(PropertyHolder& holder, sim::FastPhysicsItem& item);
+    // An NPC the holder can talk to (asked of every item: no, quietly) and whether a talk runs
+    // (none without a talk system); the talk's auto start and end are seams (reported unfilled).
+    virtual bool IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item);
+    virtual void AutoTalk(PropertyHolder& holder, sim::FastPhysicsItem& item);
+    virtual void EndAutoTalk(PropertyHolder& holder);
     virtual bool IsInTalk(PropertyHolder& holder) {
         (void)holder;
         return false;
     }
-    // The match process counts a player's rescue of a team-mate.
-    virtual void CountRescue(PropertyHolder& rescuer) { (void)rescuer; }
+    // The match process counts a player's rescue of a team-mate. Seam (reported unfilled).
+    virtual void CountRescue(PropertyHolder& rescuer);
     // The account flag that moves the go-home point.
     virtual bool IsShowGoHomeBtn() { return false; }
     // Presentation of a star pick-up: the star effect following the picker on every peer

@@ -202,6 +202,7 @@ bool BaseTimelineItem::ClipsPlayable() const {
 void BaseTimelineItem::StartPlaying() {
     director_->Play();
     TandemManager::TimelineItem = this;
+    onPlay.Emit();
 }
 
 void BaseTimelineItem::OnDestroy() {

@@ -40,6 +40,8 @@ public:
     int delayPlayTimeMs = 0;   // designer setting: wait after the start; 0 plays at once
     sim::FP duration;
     sim::FP delayPlayTime;
+    // Raised as the set piece starts playing.
+    engine::Signal<> onPlay;
 
     void Awake() override;
     void OnSyncedStart() override;

@@ -14,6 +14,7 @@
 #include "net/core/Protocol16.h"
 #include "net/core/ProtocolErrors.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "sim/broadphase/FastPhysicsManager.h"
@@ -58,6 +59,11 @@ bool ParseGameMode(std::string_view text, GameMode& mode) {
   return false;
 }
 
+int32_t ProcessServices::DrawInclusive(int32_t low, int32_t high) {
+  (void)high;
+  engine::UnfilledHook::Report("ProcessServices.DrawInclusive", "the client's match process services");
+  return low;
+}
 void ProcessServices::Raise(const std::string& name) { core::EventDispatcher::Instance().Dispatcher(name); }
 void ProcessServices::Raise(const std::string& name, int value) { core::EventDispatcher::Instance().Dispatcher(name, value); }
 void ProcessServices::Raise(const std::string& name, bool value) { core::EventDispatcher::Instance().Dispatcher(name, value); }

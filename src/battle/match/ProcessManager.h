@@ -88,8 +88,8 @@ class ProcessServices {
   virtual void OnRewardDiamond(int32_t diamonds, int reason) { (void)diamonds; (void)reason; }
   // The lobby's start flag: cleared when a settlement goes out.
   virtual void SetLobbyCanBegin(bool canBegin) { (void)canBegin; }
-  // A draw from low to high inclusive, outside the simulation.
-  virtual int32_t DrawInclusive(int32_t low, int32_t high) { (void)high; return low; }
+  // A draw from low to high inclusive, outside the simulation. A seam: low, reported unfilled.
+  virtual int32_t DrawInclusive(int32_t low, int32_t high);
   virtual void PlayMusic(const std::string& name, bool loop) { (void)name; (void)loop; }
   // The character of holder index, when alive, becomes invincible; false when it is dead or gone.
   virtual bool MakeInvincibleIfAlive(int holderIndex) { (void)holderIndex; return false; }

@@ -135,3 +135,42 @@ void PlayableDirector::Evaluate(std::int64_t stepMs) {
 }
 
 }  // namespace engine::timeline
+
+namespace engine::timeline {
+
+void PlayableDirector::DescribeFields(FieldList<PlayableDirector>& f) { f.Add("timeline", &PlayableDirector::playableAsset); }
+
+}  // namespace engine::timeline
+
+namespace engine {
+
+void FieldTraits<std::shared_ptr<const timeline::TimelineAsset>>::Read(std::shared_ptr<const timeline::TimelineAsset>& v,
+                                                                       const nlohmann::json& in, const FieldContext*) {
+    if (in.is_null()) {
+        v.reset();
+        return;
+    }
+    try {
+        v = std::make_shared<const timeline::TimelineAsset>(timeline::ParseTimeline(in.dump()));
+    } catch (const std::runtime_error& e) {
+        throw FieldError(e.what());
+    }
+}
+
+nlohmann::json FieldTraits<std::shared_ptr<const timeline::TimelineAsset>>::Write(
+    const std::shared_ptr<const timeline::TimelineAsset>& v, const FieldContext*) {
+    if (!v) return nullptr;
+    nlohmann::json tracks = nlohmann::json::array();
+    for (const timeline::TrackAsset& track : v->tracks) {
+        nlohmann::json clips = nlohmann::json::array();
+        for (const timeline::ClipAsset& clip : track.clips) {
+            nlohmann::json c{{"kind", clip.kind}, {"startMs", clip.startMs}, {"durationMs", clip.durationMs}};
+            if (!clip.fields.is_null()) c["fields"] = clip.fields;
+            clips.push_back(std::move(c));
+        }
+        tracks.push_back({{"kind", track.kind}, {"clips", std::move(clips)}});
+    }
+    return {{"durationMs", v->durationMs}, {"tracks", std::move(tracks)}};
+}
+
+}  // namespace engine

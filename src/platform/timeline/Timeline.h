@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 
 namespace engine::timeline {
@@ -70,6 +71,9 @@ void ClearClipKinds();
 
 class PlayableDirector : public Behaviour {
 public:
+    // A scene file gives the timeline inline, in the file format, under "timeline".
+    static void DescribeFields(FieldList<PlayableDirector>& f);
+
     std::shared_ptr<const TimelineAsset> playableAsset;
     // Exposed references: names used by clips to the objects they stand for.
     std::map<std::string, Ref<Object>> references;
@@ -98,3 +102,15 @@ private:
 };
 
 }  // namespace engine::timeline
+
+namespace engine {
+
+// A timeline value is shared by the copies of its object (Instantiate), never changed in place.
+template <>
+struct FieldTraits<std::shared_ptr<const timeline::TimelineAsset>> {
+    static constexpr std::string_view Name = "timeline";
+    static void Read(std::shared_ptr<const timeline::TimelineAsset>& v, const nlohmann::json& in, const FieldContext*);
+    static nlohmann::json Write(const std::shared_ptr<const timeline::TimelineAsset>& v, const FieldContext*);
+};
+
+}  // namespace engine

@@ -162,6 +162,15 @@ TEST_F(TalkSelfTreeTest, SetAITreeGivesTheBubbleSetAtTheEndOfTheTick) {
     npc.npcTalking = false;
     Tick();
     EXPECT_EQ(bubbles.Take(), std::vector<std::string>{"hi"});
+    // Nor while the NPC's state forbids its tree (staggered, knocked down).
+    for (int i = 0; i < 60; ++i) {
+        npc.canRunAITree = false;
+        Tick();
+    }
+    EXPECT_TRUE(bubbles.Take().empty());
+    npc.canRunAITree = true;
+    Tick();
+    EXPECT_EQ(bubbles.Take(), std::vector<std::string>{"hi"});
     // A reset of the controller stops the bubbles.
     ai.ResetObj();
     EXPECT_TRUE(ai.talkSelfController->talkList.empty());

@@ -19,8 +19,11 @@
 #include "battle/level/LevelScene.h"
 #include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/GoldItem.h"
+#include "battle/levelobjects/SetPieces.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
+#include "battle/traps/MoveTrap.h"
+#include "platform/timeline/Timeline.h"
 #include "config/tables/ConfigRegistry.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "platform/engine/SceneFile.h"
@@ -79,6 +82,11 @@ inline void RegisterDemoComponents() {
     r.TypeOf<SceneSerializeData>();
     r.TypeOf<GoldItem>();
     r.TypeOf<traps::BaseTrap>();
+    r.TypeOf<traps::MoveTrap1>();
+    r.TypeOf<SwitchTrigger>();
+    r.TypeOf<SizeSerialize>();
+    r.TypeOf<engine::timeline::PlayableDirector>();
+    r.TypeOf<BaseTimelineItem>();
     r.TypeOf<WallHealth>();
     r.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
 }

@@ -142,3 +142,35 @@ TEST_F(LevelFlow, TheCleanUpTriggerLeavesWithItsWork) {
 
 }  // namespace
 }  // namespace battle::level::test
+
+#include "platform/log/UnfilledHook.h"
+
+namespace battle::level {
+namespace {
+
+// The hooks the running game must fill keep their neutral answers unfilled, and each reports
+// itself once by name, so a run that reaches one shows it.
+TEST(LevelServicesSeams, UnfilledSeamsAnswerNeutrallyAndReportOnceByName) {
+    engine::UnfilledHook::Reset();
+    LevelServices unfilled;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(unfilled.Room().level, 0);
+        EXPECT_EQ(unfilled.ReplaceAIBorn("a"), "a");
+        EXPECT_EQ(unfilled.ReplaceBigAIBorn("b"), "b");
+        EXPECT_EQ(unfilled.ReplaceShopRandom("c"), "c");
+        EXPECT_EQ(unfilled.PlayerDataDic(1), nullptr);
+        EXPECT_EQ(unfilled.SyncedSkyBattleIndex(), 0);
+        EXPECT_FALSE(unfilled.IsHandUp(1));
+        unfilled.AddGoldCount(1, 5);
+        unfilled.ShowCardRewards("row", {});
+    }
+    EXPECT_EQ(engine::UnfilledHook::Reported(),
+              (std::vector<std::string>{"LevelServices.Room", "LevelServices.ReplaceAIBorn", "LevelServices.ReplaceBigAIBorn",
+                                        "LevelServices.ReplaceShopRandom", "LevelServices.PlayerDataDic",
+                                        "LevelServices.SyncedSkyBattleIndex", "LevelServices.IsHandUp",
+                                        "LevelServices.AddGoldCount", "LevelServices.ShowCardRewards"}));
+    engine::UnfilledHook::Reset();
+}
+
+}  // namespace
+}  // namespace battle::level

@@ -45,7 +45,8 @@ inline const char* kSpawnRows =
     "AIBorn_Short$500$1000$4000$Monster_Slime$100$$0$1$$0$0$$\n"
     "AIBorn_More$-1$1000$60000$Monster_Slime$100$$0$1$$0$0$$\n"
     "AIBorn_Limit$-1$200$200$Monster_Slime$100$$0$0$$0$2$$\n"
-    "AIBorn_Crowd$-1$200$100000$Monster_Slime$100$$0$0$20000;20000$0$3$$\n";
+    "AIBorn_Crowd$-1$200$100000$Monster_Slime$100$$0$0$20000;20000$0$3$$\n"
+    "AIBorn_Give$9000$1000$4000$Monster_Slime$100$Assets.Resources.AITree.Test.Give.asset$0$0$$0$0$1;2$Card_1;Card_2;Card_3\n";
 
 // A reward set whose one list offers three items in order.
 inline const char* kRewardSets = "Set_Test$$Reward_Test$0$$$\n";
@@ -65,6 +66,8 @@ struct Peer {
     std::map<int, std::vector<RewardItem>> offers;
     std::vector<std::pair<int, std::string>> applied;        // (holder, reward config)
     std::vector<std::string> uiCalls;                         // panels opened and closed
+    // What the spawners gave their characters, in order ("cards <ids>", "tree <path> <x> <y>").
+    std::vector<std::string> spawnGifts;
 
     template <class T>
     T* Get(const std::string& name) {
@@ -118,6 +121,18 @@ protected:
     void ApplyReward(PropertyHolder& holder, const RewardItem& item, int weaponIndex) override {
         (void)weaponIndex;
         Current()->applied.emplace_back(holder.index, item.config);
+    }
+
+    void SetSpawnBaseCards(PropertyHolder& holder, const std::vector<std::string>& cards) override {
+        (void)holder;  // made this tick: its index comes as it starts
+        std::string line = "cards";
+        for (const std::string& c : cards) line += " " + c;
+        Current()->spawnGifts.push_back(line);
+    }
+    void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const TDVector2& target) override {
+        (void)character;
+        Current()->spawnGifts.push_back("tree " + treePath + " " + std::to_string(target.x.RawValue()) + " " +
+                                        std::to_string(target.y.RawValue()));
     }
 
     Peer* Current() { return TandemManager::Instance() == b.manager ? &b : &a; }

@@ -138,3 +138,37 @@ TEST_F(LevelSceneFile, TriggerKindsAndBoxesReadAndCopyTheirFields) {
 
 }  // namespace
 }  // namespace battle::level
+
+namespace battle::level {
+namespace {
+
+// The trigger's designer fields come from the scene file: its delays (seconds, raw fixed-point
+// values as the file's numbers give them), the triggers it depends on and its gathering box,
+// both references into the copy.
+TEST_F(LevelSceneFile, TriggerDesignerFieldsAreReadWithReferencesIntoTheCopy) {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<SwitchTrigger>();
+    r.TypeOf<SizeSerialize>();
+    const auto roots = Build(R"({"objects": [
+      {"name": "Level", "children": [
+        {"name": "First", "id": "first", "components": [{"type": "SwitchTrigger"}]},
+        {"name": "Box", "id": "box", "components": [{"type": "SizeSerialize", "fields": {"size": [4, 2]}}]},
+        {"name": "Second", "components": [{"type": "SwitchTrigger", "fields": {"triggerType": 8, "triggerWay": 1,
+          "triggerDelayTime": 1.5, "triggerDelayActiveTime": 2, "dependTrigger": ["first"],
+          "forecePutPlayerTogetherSizeSerialize": "box"}}]}]}]})");
+    engine::Scene& scene = world.AddScene("Level");
+    world.World().SetActiveScene(scene);
+    engine::GameObject& level = world.World().Instantiate(*roots[0]);
+    const auto* second = level.Child(2).GetComponent<SwitchTrigger>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->triggerType, TriggerType::ShowBanner);
+    EXPECT_EQ(second->triggerWay, TriggerWay::PlayerInsideAutoTrigger);
+    EXPECT_EQ(second->triggerDelayTime.RawValue(), (FP(3) / FP(2)).RawValue());
+    EXPECT_EQ(second->triggerDelayActiveTime.RawValue(), FP(2).RawValue());
+    ASSERT_EQ(second->dependTrigger.size(), 1u);
+    EXPECT_EQ(second->dependTrigger[0].Get(), level.Child(0).GetComponent<SwitchTrigger>());
+    EXPECT_EQ(second->forecePutPlayerTogetherSizeSerialize.Get(), level.Child(1).GetComponent<SizeSerialize>());
+}
+
+}  // namespace
+}  // namespace battle::level

@@ -104,3 +104,22 @@ TEST_F(Spawners, LimitKeepsAtMostThatManyAlive) {
 
 }  // namespace
 }  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+// A spawner gives each character it makes the row's cards for the number of players (the first
+// two of three with two players) and, as the row names a tree of its own, that tree with the
+// point it walks to (the spawner's own, without a "MovePos" child): the same on both peers.
+TEST_F(Spawners, EachCharacterGetsTheRowsCardsAndItsTreeWithTheTargetPoint) {
+    StartWith("AIBorn_Give");
+    RunTo(80);
+    ASSERT_EQ(LivingMonsters().size(), 1u);
+    EXPECT_EQ(a.spawnGifts, (std::vector<std::string>{"cards Card_1 Card_2",
+                                                       "tree Assets.Resources.AITree.Test.Give.asset " +
+                                                           std::to_string(FP(10).RawValue()) + " 0"}));
+    EXPECT_EQ(a.spawnGifts, b.spawnGifts);
+}
+
+}  // namespace
+}  // namespace battle::level::test

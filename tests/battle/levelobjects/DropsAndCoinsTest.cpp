@@ -133,6 +133,9 @@ TEST_F(DropsAndCoins, ACoinGoesToOneOfTheRequestersOfOneTickAndPaysHalfASecondLa
     EXPECT_EQ(A().Hero(winner)->money(), 5);
     EXPECT_EQ(a.Hero(3 - winner)->money(), 0);
     EXPECT_EQ(coin[&a].Get(), nullptr) << "gone before it paid";
+    // The player's coins count for the run's gold statistics, once, on every peer.
+    EXPECT_EQ(goldCounted[&a], (std::vector<std::pair<int, int>>{{winner, 5}}));
+    EXPECT_EQ(goldCounted[&a], goldCounted[&b]);
 }
 
 TEST_F(DropsAndCoins, AReservedCoinIgnoresOthersUntilTheReservationEnds) {

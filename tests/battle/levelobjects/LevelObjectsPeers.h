@@ -70,6 +70,8 @@ protected:
         used[Current()].emplace_back(holder.index, row.ID);
     }
     void ShowToast(const std::string& term) override { toasts[Current()].push_back(term); }
+    // The match's gold statistics: holder index and amount, in order.
+    void AddGoldCount(int holderIndex, int amount) override { goldCounted[Current()].emplace_back(holderIndex, amount); }
     void LogTreasureDropped(int color, int treasureType, int viewer) override {
         treasuresLogged[Current()].push_back({color, treasureType, viewer});
     }
@@ -192,6 +194,7 @@ protected:
     std::map<Peer*, std::vector<std::pair<int, std::string>>> cards;
     std::map<Peer*, std::vector<std::pair<int, std::string>>> used;
     std::map<Peer*, std::vector<std::string>> toasts;
+    std::map<Peer*, std::vector<std::pair<int, int>>> goldCounted;
     std::map<Peer*, std::vector<std::array<int, 3>>> treasuresLogged;  // colour, type, viewer
     int cardLimit = 10;
     std::unique_ptr<sim::AstarFindNode> finder;

@@ -238,3 +238,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace battle::level::test
+
+#include "platform/engine/SceneFile.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+
+namespace battle::level::test {
+namespace {
+
+// A scene file gives a set piece its timeline inline; the level's copy shares the asset read
+// once, and a timeline that does not read is a content error naming the file and what is wrong.
+TEST(SetPieceSceneFile, TheTimelineIsReadInlineAndSharedByTheCopy) {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<tl::PlayableDirector>();
+    r.TypeOf<BaseTimelineItem>();
+    sim::test::TestWorld world;
+    const auto roots = engine::BuildSceneObjects(world.World(), R"({"objects": [{"name": "Opening", "components": [
+      {"type": "PlayableDirector", "fields": {"timeline": {"durationMs": 1000, "tracks": [{"kind": "HolderSpeakTrack", "clips": [
+        {"kind": "HolderSpeakPlayableAsset", "startMs": 100, "durationMs": 800, "fields": {"holderIndex": 1, "speakStr": "Hi"}}]}]}}},
+      {"type": "BaseTimelineItem", "fields": {"duration": 1000, "delayPlayTime": 300}}]}]})",
+                                                 "Test.scene");
+    ASSERT_EQ(roots.size(), 1u);
+    engine::Scene& scene = world.AddScene("Level");
+    world.World().SetActiveScene(scene);
+    engine::GameObject& copy = world.World().Instantiate(*roots[0]);
+    const auto* director = copy.GetComponent<tl::PlayableDirector>();
+    ASSERT_NE(director, nullptr);
+    ASSERT_NE(director->playableAsset, nullptr);
+    EXPECT_EQ(director->playableAsset, roots[0]->GetComponent<tl::PlayableDirector>()->playableAsset);
+    EXPECT_EQ(director->playableAsset->durationMs, 1000);
+    ASSERT_EQ(director->playableAsset->tracks.size(), 1u);
+    ASSERT_EQ(director->playableAsset->tracks[0].clips.size(), 1u);
+    const tl::ClipAsset& clip = director->playableAsset->tracks[0].clips[0];
+    EXPECT_EQ(clip.kind, "HolderSpeakPlayableAsset");
+    EXPECT_EQ(clip.startMs, 100);
+    EXPECT_EQ(clip.fields.at("holderIndex").get<int>(), 1);
+    const auto* item = copy.GetComponent<BaseTimelineItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->durationMs, 1000);
+    EXPECT_EQ(item->delayPlayTimeMs, 300);
+
+    try {
+        engine::BuildSceneObjects(world.World(), R"({"objects": [{"name": "Bad", "components": [
+          {"type": "PlayableDirector", "fields": {"timeline": {"tracks": [{"kind": "T", "clips": [{"startMs": 0}]}]}}}]}]})",
+                                  "Test.scene");
+        ADD_FAILURE() << "a clip without a kind was read";
+    } catch (const engine::ContentError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Test.scene"), std::string::npos) << what;
+        EXPECT_NE(what.find("a clip needs a kind"), std::string::npos) << what;
+    }
+}
+
+}  // namespace
+}  // namespace battle::level::test

@@ -1,0 +1,25 @@
+#include "app/RunFamilies.h"
+
+namespace app {
+
+RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
+    rewards += o.rewards;
+    drops += o.drops;
+    switches += o.switches;
+    trapsMoved += o.trapsMoved;
+    setPieces += o.setPieces;
+    talks += o.talks;
+    purchases += o.purchases;
+    return *this;
+}
+
+std::vector<std::string> RunFamilies::Lines() const {
+    const auto n = [](int v) { return std::to_string(v); };
+    return {
+        "family level rewards " + n(rewards) + " drops " + n(drops),
+        "family objects switches " + n(switches) + " traps " + n(trapsMoved) + " setpieces " + n(setPieces),
+        "family talk talks " + n(talks) + " purchases " + n(purchases),
+    };
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// What each family of the battle libraries did in a run, counted on this peer, so that the run's
+// summary shows an empty family at a glance: one line per family, "family <name> <what> <n> ...".
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunFamilies {
+    // The level flow: level-end rewards applied (every player's), items dropped in the level
+    // (coins, chests, cards, bottles made by the drop code), chests opened.
+    int rewards = 0;
+    int drops = 0;
+    // Level objects: switch triggers pressed, moving traps that moved, set pieces played.
+    int switches = 0;
+    int trapsMoved = 0;
+    int setPieces = 0;
+    // Talk: NPC talks begun, shop purchases.
+    int talks = 0;
+    int purchases = 0;
+
+    RunFamilies& operator+=(const RunFamilies& o);
+    // The summary's lines, in a fixed order.
+    [[nodiscard]] std::vector<std::string> Lines() const;
+};
+
+}  // namespace app

@@ -1,0 +1,149 @@
+#include "app/RunLevelServices.h"
+
+#include <memory>
+
+#include "battle/ai/tree/TaskRegistry.h"
+#include "battle/aicharacters/CharacterAIController.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/level/BigAIBornItem.h"
+#include "battle/level/LevelObjects.h"
+#include "battle/level/SimpleTriggers.h"
+#include "battle/level/WayPointMove.h"
+#include "battle/levelobjects/SetPieces.h"
+#include "battle/talk/TalkTasks.h"
+#include "battle/traps/MoveTrap.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/match/CustomTandemManager.h"
+#include "battle/match/ProcessManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace app {
+
+battle::level::RoomLevel RunLevelServices::Room() {
+    const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
+    battle::level::RoomLevel level;
+    level.level = room.level;
+    level.gameType = room.gameType;
+    level.difficulty = room.difficulty;
+    level.lightFactorCount = room.lightFactor ? static_cast<int>(room.lightFactor->size()) : 0;
+    level.towerCurrent = room.towerCurrent;
+    level.deepDarkCurrent = room.deepDarkCurrent;
+    return level;
+}
+
+// The match process sets the scene's replacement up as it starts; without one the id stands.
+std::string RunLevelServices::ReplaceAIBorn(const std::string& id) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process ? process->GetAIBornConfigReplace(id) : id;
+}
+
+std::string RunLevelServices::ReplaceBigAIBorn(const std::string& id) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process ? process->GetBigAIBormConfigReplace(id) : id;
+}
+
+std::string RunLevelServices::ReplaceShopRandom(const std::string& id) {
+    const match::ProcessManager* process = match::ProcessManager::Instance;
+    return process ? process->GetShopRandomConfigReplace(id) : id;
+}
+
+std::map<int, std::string>* RunLevelServices::PlayerDataDic(int playerId) {
+    auto& data = match::RoomCustomDataManager::Instance().playerDataDic[playerId];
+    if (!data) data = std::make_shared<battle::PlayerDataMap>();
+    return data.get();
+}
+
+void RunLevelServices::SetSpawnBaseCards(battle::PropertyHolder& holder, const std::vector<std::string>& cards) {
+    if (auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>()) {
+        equipment->beginBaseCardSerializeList = cards;
+    }
+}
+
+void RunLevelServices::SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) {
+    if (auto* mind = character.GetComponent<battle::ai::CharacterAIController>()) mind->SetSpawnTree(treePath, target);
+}
+
+int RunLevelServices::SyncedSkyBattleIndex() { return match::RoomCustomDataManager::Instance().curskyBattleBoxIndex; }
+
+bool RunLevelServices::IsHandUp(int playerId) {
+    match::CustomTandemManager* scene = match::CustomTandemManager::instance;
+    return scene && scene->GetPlayerConnection(playerId) == sim::PlayerConnection::OfflineHandUp;
+}
+
+int RunLevelServices::ExtraWeaponMaxNum(battle::PropertyHolder& holder) {
+    const auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+    return equipment ? equipment->extraWeaponMaxNum : 0;
+}
+
+void RunLevelServices::ShowCardRewards(const std::string& row,
+                                       const std::map<int, std::vector<battle::level::RewardItem>>& offers) {
+    const auto local = sim::TandemManager::LocalPlayer();
+    const auto own = local ? offers.find(local->id) : offers.end();
+    std::string shown;
+    if (own != offers.end()) {
+        for (const auto& item : own->second) shown += " " + std::to_string(item.type) + ":" + item.config;
+    }
+    engine::Logger::Info("battle: reward offer " + row + ":" + (shown.empty() ? std::string(" none") : shown));
+}
+
+void RunLevelServices::ApplyReward(battle::PropertyHolder& holder, const battle::level::RewardItem& item, int weaponIndex) {
+    LevelServices::ApplyReward(holder, item, weaponIndex);
+    ++families.rewards;
+    engine::Logger::Info("battle: player " + std::to_string(holder.index) + " took reward " + std::to_string(item.type) +
+                         ":" + item.config + " at tick " + std::to_string(sim::TandemManager::Ticks()));
+}
+
+}  // namespace app
+
+namespace app {
+
+void RunLevelServices::NoteTemplate(const std::string& name) {
+    if (name.find(".Prefab.Battle.MapItem.") != std::string::npos) ++families.drops;
+}
+
+}  // namespace app
+
+namespace app {
+
+void RegisterLevelObjectClasses() {
+    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<battle::level::BigAIBornItem>();
+    classes.TypeOf<battle::level::SwitchTrigger>();
+    classes.TypeOf<battle::level::SizeSerialize>();
+    classes.TypeOf<battle::traps::MoveTrap1>();
+    classes.TypeOf<engine::timeline::PlayableDirector>();
+    classes.TypeOf<battle::level::BaseTimelineItem>();
+    // Both registries are process-wide and keep the first registration.
+    static const bool once = [] {
+        battle::level::RegisterSetPieceClips();
+        battle::talk::RegisterTalkTasks(battle::ai::TaskRegistry::Instance());
+        return true;
+    }();
+    (void)once;
+}
+
+void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& families) {
+    for (const engine::GameObject* root : roots) {
+        for (auto* s : root->GetComponentsInChildren<battle::level::SwitchTrigger>(true)) {
+            s->onTrigger.Connect([&families] { ++families.switches; });
+        }
+        for (auto* piece : root->GetComponentsInChildren<battle::level::BaseTimelineItem>(true)) {
+            piece->onPlay.Connect([&families] { ++families.setPieces; });
+        }
+    }
+}
+
+void CountLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& into) {
+    for (const engine::GameObject* root : roots) {
+        for (const auto* trap : root->GetComponentsInChildren<battle::traps::MoveTrap1>(true)) {
+            const int at = trap->path.curTargetPoint;
+            if (at > 0 || at == battle::level::WayPointMove::kFinished) ++into.trapsMoved;
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// The level flow's questions to the match in the client's battle: the room's level and factors,
+// the scene's id replacement, the players' carried data, the synced sky-battle index, the
+// hand-up state, and the reward panel, which the headless client has not: it logs the local
+// offer and lets the time-out choose. Every applied reward is counted (the run's summary).
+
+#include <string>
+#include <vector>
+
+#include "app/RunFamilies.h"
+#include "battle/level/LevelServices.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+class RunLevelServices : public battle::level::LevelServices {
+public:
+    battle::level::RoomLevel Room() override;
+    std::string ReplaceAIBorn(const std::string& id) override;
+    std::string ReplaceBigAIBorn(const std::string& id) override;
+    std::string ReplaceShopRandom(const std::string& id) override;
+    // The room's carried data of the player, made empty when it has none yet.
+    std::map<int, std::string>* PlayerDataDic(int playerId) override;
+    int SyncedSkyBattleIndex() override;
+    void SetSpawnBaseCards(battle::PropertyHolder& holder, const std::vector<std::string>& cards) override;
+    void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) override;
+    bool IsHandUp(int playerId) override;
+    int ExtraWeaponMaxNum(battle::PropertyHolder& holder) override;
+    void ShowCardRewards(const std::string& row,
+                         const std::map<int, std::vector<battle::level::RewardItem>>& offers) override;
+    void ApplyReward(battle::PropertyHolder& holder, const battle::level::RewardItem& item, int weaponIndex) override;
+
+    // A template the level flow asked for: a map item made inside the battle is a drop.
+    void NoteTemplate(const std::string& name);
+
+    // What the level flow did in this battle, on this peer (every peer applies every player's
+    // rewards and makes every drop).
+    RunFamilies families;
+};
+
+// The level-object classes the scene files name beyond the level flow's own: big spawners,
+// switches, moving traps and their hit boxes, set pieces and their timelines; and the set pieces' clip kinds and the talk trees' tasks.
+void RegisterLevelObjectClasses();
+// Counts each firing of the switches and each set piece played under roots into families (which
+// must outlive them).
+void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& families);
+// The moving traps under roots that got past their first point.
+void CountLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& into);
+
+}  // namespace app
