@@ -40,6 +40,7 @@
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
@@ -73,6 +74,9 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "app/RunMatchLog.h"
+#include "app/RunSkills.h"
+#include "battle/match/MatchInputServices.h"
+#include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
@@ -286,7 +290,7 @@ public:
 
     // The hero's buttons: the gate button enters a warp gate within reach; the developer
     // console's commands ride on the local record (developer builds only).
-    class Input final : public match::ConsoleInputServices {
+    class Input final : public match::MatchInputServices {
     public:
         battle::IInputDevice* device = nullptr;
         battle::IInputDevice* Device() override { return device; }
@@ -380,6 +384,8 @@ public:
     }
     // The heroes' weapons, their launchers and bullets, from the run's content.
     std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
+    // The characters' skill controllers and the match's buffs, over the weapons' skill world.
+    std::unique_ptr<RunSkills> skills;
     // The monsters' minds: the AI's view of the battle, their trees from the run's content.
     class TreeFiles final : public battle::ai::ITreeAssetSource {
     public:
@@ -445,6 +451,9 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
         [this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
+    match::PropertyLimitManager::Init();
+    parts_->skills = std::make_unique<RunSkills>(Parts::BuffWorld(), [this] { return parts_->weapons->SkillWorld(); });
+    parts_->equipment.characters = &parts_->skills->characters;
     battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
     parts_->treeFiles.content = options_.content.get();
     parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
@@ -554,6 +563,7 @@ void RunBattle::RegisterLevelClasses() {
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
     classes.TypeOf<battle::ai::CharacterAIController>();
+    RunSkills::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
@@ -592,6 +602,8 @@ void RunBattle::TearDown() {
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
     parts_->skillHolders.reset();
+    parts_->equipment.characters = nullptr;
+    parts_->skills.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
     battle::level::LevelObjectServices::Set(nullptr);
@@ -622,6 +634,7 @@ const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
     if (property && !property->BaseWeapon.empty() && !character.GetComponent<battle::equipment::EquipmentManager>()) {
         character.AddComponent<battle::equipment::EquipmentManager>();
     }
+    RunSkills::PrepareCharacter(character);
     if (!character.GetComponent<battle::ai::CharacterAIController>() && !row->Value5.empty()) {
         auto& mind = character.AddComponent<battle::ai::CharacterAIController>();
         mind.aiTree = row->Value5;
@@ -657,6 +670,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         if (!hero->GetComponent<battle::IPickUpController>()) {
             const_cast<engine::GameObject&>(*hero).AddComponent<battle::level::BasePickUpController>();
         }
+        RunSkills::PrepareCharacter(*hero);
         made = &world_.Instantiate(*hero);
         made->GetTransform().SetPosition(at);
     } else {
@@ -670,6 +684,8 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<battle::CharacterHealth>();
         made->AddComponent<battle::equipment::EquipmentManager>();
         made->AddComponent<battle::level::BasePickUpController>();
+        made->AddComponent<battle::skills::BaseSkillController>();
+        made->AddComponent<battle::skills::SkillControllerHitBuffs>();
         made->AddComponent<battle::PropertyHolder>();
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();
@@ -727,6 +743,7 @@ void RunBattle::OnSimulationStart() {
                 *skills, [] { return std::make_unique<battle::skills::SkillContainer>(); });
         }
     }
+    parts_->skills->OnSimulationStart();
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {
