@@ -561,6 +561,7 @@ int MatchClient::Run() {
                 finalPrinted = true;
                 finalTick = tick;
                 Print("final " + std::to_string(tick) + " " + app::HashHex(hash));
+                for (const std::string& line : battle->SkillsSummary()) Print("skills " + line);
             }
         };
         battle->onChecksum = [&](int tick, const std::string& md5) {
@@ -710,6 +711,7 @@ int MatchClient::Run() {
                 } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.
+                    for (const std::string& line : battle->SkillsSummary()) Print("skills " + line);
                     killsBefore += battle->Kills();
                     simulationBefore += battle->SimulationTime();
                     simulationCpuBefore += battle->SimulationCpu();

@@ -579,6 +579,8 @@ void RunBattle::LoadLevelScene() {
 
 RunBattle::~RunBattle() { TearDown(); }
 
+std::vector<std::string> RunBattle::SkillsSummary() const { return parts_->skills ? parts_->skills->Summary() : std::vector<std::string>{}; }
+
 void RunBattle::TearDown() {
     sim::FastPhysicsManager::SetLockstep(nullptr);
     sim::MyDefaultLockstep::WaitAllPhysics();

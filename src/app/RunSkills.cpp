@@ -4,6 +4,7 @@
 #include "battle/buffs/SkillTriggers.h"
 #include "battle/buffs/SmallSkills.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/OneShotSkills.h"
@@ -19,7 +20,10 @@ RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skil
     battle::buffs::RegisterBuffLibrarySkills();
     // One buff world per match: every character's container lives in it.
     battle::buffs::UseControllerBuffSkillContainers([this](battle::PropertyHolder&) { return &buffs_; });
-    battle::skills::UseOneShotSkills(skillWorld_);
+    battle::skills::UseOneShotSkills([this] {
+        ++oneShotSkills_;
+        return skillWorld_ ? skillWorld_() : nullptr;
+    });
 }
 
 RunSkills::~RunSkills() {
@@ -59,6 +63,31 @@ void RunSkills::OnSimulationStart() {
     battle::buffs::SetBuffWorld(*world, &buffs_);
     battle::buffs::UseSkillTriggerControllers(buffs_, *world);
     linked_ = world;
+}
+
+int RunSkills::Characters::AddBuffSkill(int holderIndex, const std::string& id, int addHolderIndex, int targetHolderIndex) {
+    const int index = EquipmentBuffCharacters::AddBuffSkill(holderIndex, id, addHolderIndex, targetHolderIndex);
+    if (index != -1) ++added;
+    return index;
+}
+
+std::vector<std::string> RunSkills::Summary() const {
+    std::vector<std::string> lines;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || !h->isPlayer()) continue;
+        std::string buffs;
+        const auto* controller = h->GetComponent<battle::skills::BaseSkillController>();
+        if (controller && controller->buffSkillContainer) {
+            for (const std::string& id : controller->buffSkillContainer->BuffSkillIds().value_or(std::vector<std::string>{})) {
+                buffs += (buffs.empty() ? "" : ",") + id;
+            }
+        }
+        lines.push_back("player " + std::to_string(index) + " speed raw " + std::to_string(h->GetSpeed().RawValue()) +
+                        " buffs " + (buffs.empty() ? "-" : buffs));
+    }
+    lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_));
+    return lines;
 }
 
 }  // namespace app

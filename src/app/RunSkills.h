@@ -7,6 +7,8 @@
 // takes them out on destruction.
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "battle/buffs/BuffWorld.h"
 #include "battle/equipment/EquipmentBuffCharacters.h"
@@ -37,13 +39,23 @@ public:
     // At the lockstep's start: the buffs reach this lockstep's skill world.
     void OnSimulationStart();
 
-    // What the buffs and the cards see of the characters.
-    battle::equipment::EquipmentBuffCharacters characters;
+    // What the heroes carry (speed and active buffs, a line per player) and how many buffs were
+    // added and one-shot skills made in the battle so far.
+    [[nodiscard]] std::vector<std::string> Summary() const;
+
+    // What the buffs and the cards see of the characters; counts the buffs they add.
+    class Characters final : public battle::equipment::EquipmentBuffCharacters {
+    public:
+        int AddBuffSkill(int holderIndex, const std::string& id, int addHolderIndex, int targetHolderIndex) override;
+        int added = 0;
+    };
+    Characters characters;
 
 private:
     battle::buffs::BuffWorld& buffs_;
     std::function<battle::skills::SkillWorld*()> skillWorld_;
     battle::skills::SkillWorld* linked_ = nullptr;
+    int oneShotSkills_ = 0;
 };
 
 }  // namespace app
