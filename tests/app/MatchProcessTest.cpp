@@ -180,6 +180,35 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     }
 }
 
+// The run on the client's own match services: no hook of a lower library is left unfilled, and
+// the characters' skills and buffs act alike on both peers: each hero's base card put its buff
+// on it, the monsters' born and death skills fired.
+TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
+    ASSERT_EQ(Match("--ticks 600 --print-every 300"), 0) << Script();
+    std::vector<std::vector<std::string>> skills;
+    for (const char* stem : {"alice", "bob"}) {
+        for (const char* ext : {".out", ".err"}) {
+            const std::string text = Read(out / (std::string(stem) + ext));
+            EXPECT_EQ(text.find("unfilled hook: "), std::string::npos) << stem << ext << ":\n" << text;
+        }
+        std::vector<std::string> lines;
+        for (const auto& l : Lines(Read(out / (std::string(stem) + ".out")))) {
+            if (l.rfind("skills ", 0) == 0) lines.push_back(l);
+        }
+        skills.push_back(lines);
+    }
+    EXPECT_EQ(skills[0], skills[1]);
+    ASSERT_EQ(skills[0].size(), 3u) << Read(out / "alice.out");
+    EXPECT_EQ(skills[0][0].rfind("skills player 1 speed raw ", 0), 0u) << skills[0][0];
+    EXPECT_EQ(skills[0][1].rfind("skills player 2 speed raw ", 0), 0u) << skills[0][1];
+    // "skills buffs added N one-shot skills M"
+    const std::vector<std::string> counts = Words(Read(out / "alice.out"), "skills buffs added ");
+    ASSERT_EQ(counts.size(), 4u) << skills[0][2];
+    // Card 1001 of each hero's row: one speed buff each.
+    EXPECT_GE(std::stoi(counts[0]), 2) << skills[0][2];
+    EXPECT_GT(std::stoi(counts[3]), 0) << skills[0][2];
+}
+
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "breaking determinism on purpose is a developer-build aid";
