@@ -551,6 +551,7 @@ int MatchClient::Run() {
                 if (!battle->RunEnded()) return;
             } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
                 Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
+                for (const std::string& line : battle->SkillsSummary()) Print("skills " + std::to_string(tick) + " " + line);
                 const std::chrono::nanoseconds simulationCpu = simulationCpuBefore + battle->SimulationCpu();
                 Print("cpu " + std::to_string(tick) + " simulation " + std::to_string(simulationCpu.count()) + " main " +
                       std::to_string(ThreadCpuTime().count()) +
@@ -561,7 +562,7 @@ int MatchClient::Run() {
                 finalPrinted = true;
                 finalTick = tick;
                 Print("final " + std::to_string(tick) + " " + app::HashHex(hash));
-                for (const std::string& line : battle->SkillsSummary()) Print("skills " + line);
+                for (const std::string& line : battle->SkillsSummary()) Print("skills " + std::to_string(tick) + " " + line);
             }
         };
         battle->onChecksum = [&](int tick, const std::string& md5) {
@@ -711,7 +712,6 @@ int MatchClient::Run() {
                 } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.
-                    for (const std::string& line : battle->SkillsSummary()) Print("skills " + line);
                     killsBefore += battle->Kills();
                     simulationBefore += battle->SimulationTime();
                     simulationCpuBefore += battle->SimulationCpu();

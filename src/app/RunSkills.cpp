@@ -8,6 +8,8 @@
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/OneShotSkills.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
 #include "battle/skills/SkillServices.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -58,6 +60,7 @@ void RunSkills::OnSimulationStart() {
     battle::skills::SkillWorld* world = skillWorld_ ? skillWorld_() : nullptr;
     if (!world) return;
     world->limits = match::PropertyLimitManager::SkillLimits();
+    world->raiseUseEvent = [this](const std::string& name, bool, int) { ++uses_[name]; };
     if (world == linked_) return;
     if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
     battle::buffs::SetBuffWorld(*world, &buffs_);
@@ -83,8 +86,18 @@ std::vector<std::string> RunSkills::Summary() const {
                 buffs += (buffs.empty() ? "" : ",") + id;
             }
         }
+        std::string uses;
+        if (controller && controller->skillHolder) {
+            for (const auto& c : controller->skillHolder->skillContainerArray) {
+                const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
+                if (!container || !container->row) continue;
+                const auto used = uses_.find(container->skillUseEventName);
+                uses += (uses.empty() ? "" : ",") + container->row->Id + ":" +
+                        std::to_string(used == uses_.end() ? 0 : used->second);
+            }
+        }
         lines.push_back("player " + std::to_string(index) + " speed raw " + std::to_string(h->GetSpeed().RawValue()) +
-                        " buffs " + (buffs.empty() ? "-" : buffs));
+                        " buffs " + (buffs.empty() ? "-" : buffs) + " skills " + (uses.empty() ? "-" : uses));
     }
     lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_));
     return lines;

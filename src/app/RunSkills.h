@@ -7,6 +7,7 @@
 // takes them out on destruction.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ public:
     // At the lockstep's start: the buffs reach this lockstep's skill world.
     void OnSimulationStart();
 
-    // What the heroes carry (speed and active buffs, a line per player) and how many buffs were
-    // added and one-shot skills made in the battle so far.
+    // What the heroes carry and did (speed, active buffs and the uses of each skill container
+    // of their skill holder, a line per player) and how many buffs were added and one-shot
+    // skills made in the battle so far.
     [[nodiscard]] std::vector<std::string> Summary() const;
 
     // What the buffs and the cards see of the characters; counts the buffs they add.
@@ -56,6 +58,8 @@ private:
     std::function<battle::skills::SkillWorld*()> skillWorld_;
     battle::skills::SkillWorld* linked_ = nullptr;
     int oneShotSkills_ = 0;
+    // Uses of the skill containers, by their use event's name.
+    std::map<std::string, int> uses_;
 };
 
 }  // namespace app

@@ -181,10 +181,11 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
 }
 
 // The run on the client's own match services: no hook of a lower library is left unfilled, and
-// the characters' skills and buffs act alike on both peers: each hero's base card put its buff
-// on it, the monsters' born and death skills fired.
+// the characters' skills and buffs act alike on both peers. Each hero's base card and its dash
+// put speed buffs on it that raise its speed and run out again; the dash fires from the skill
+// button; the monsters' born and death skills fire once each.
 TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
-    ASSERT_EQ(Match("--ticks 600 --print-every 300"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 600 --print-every 100"), 0) << Script();
     std::vector<std::vector<std::string>> skills;
     for (const char* stem : {"alice", "bob"}) {
         for (const char* ext : {".out", ".err"}) {
@@ -198,15 +199,39 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
         skills.push_back(lines);
     }
     EXPECT_EQ(skills[0], skills[1]);
-    ASSERT_EQ(skills[0].size(), 3u) << Read(out / "alice.out");
-    EXPECT_EQ(skills[0][0].rfind("skills player 1 speed raw ", 0), 0u) << skills[0][0];
-    EXPECT_EQ(skills[0][1].rfind("skills player 2 speed raw ", 0), 0u) << skills[0][1];
-    // "skills buffs added N one-shot skills M"
-    const std::vector<std::string> counts = Words(Read(out / "alice.out"), "skills buffs added ");
-    ASSERT_EQ(counts.size(), 4u) << skills[0][2];
-    // Card 1001 of each hero's row: one speed buff each.
-    EXPECT_GE(std::stoi(counts[0]), 2) << skills[0][2];
-    EXPECT_GT(std::stoi(counts[3]), 0) << skills[0][2];
+    // "skills TICK player 1 speed raw R buffs ID,ID skills CONTAINER:USES"
+    struct Hero {
+        long long speed = 0;
+        std::string buffs, uses;
+    };
+    std::map<int, Hero> first;  // player 1, by tick
+    int buffsAdded = 0, oneShot = 0;
+    for (const std::string& l : skills[0]) {
+        std::stringstream words(l);
+        std::string head, what, w;
+        int tick = 0;
+        words >> head >> tick >> what;
+        if (what == "player") {
+            int player = 0;
+            Hero h;
+            words >> player >> w >> w >> h.speed >> w >> h.buffs >> w >> h.uses;
+            if (player == 1) first[tick] = h;
+        } else if (what == "buffs") {
+            words >> w >> buffsAdded >> w >> w >> oneShot;
+        }
+    }
+    ASSERT_TRUE(first.count(0) && first.count(600)) << Read(out / "alice.out");
+    const long long base = first[0].speed;
+    bool faster = false;
+    for (const auto& [tick, h] : first) faster = faster || (h.speed > base && h.buffs.find("Buff_SpeedUp") != std::string::npos);
+    EXPECT_TRUE(faster) << Read(out / "alice.out");
+    // The timed buffs ran out: none left, the speed back to the row's.
+    EXPECT_EQ(first[600].buffs, "-");
+    EXPECT_EQ(first[600].speed, base);
+    EXPECT_EQ(first[600].uses.rfind("Knight_Dash:", 0), 0u) << first[600].uses;
+    EXPECT_GT(std::stoi(first[600].uses.substr(std::string("Knight_Dash:").size())), 0) << first[600].uses;
+    EXPECT_GE(buffsAdded, 2);
+    EXPECT_GT(oneShot, 0);
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
