@@ -75,7 +75,6 @@
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "app/RunMatchLog.h"
 #include "app/RunSkills.h"
-#include "battle/match/MatchInputServices.h"
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
@@ -290,7 +289,7 @@ public:
 
     // The hero's buttons: the gate button enters a warp gate within reach; the developer
     // console's commands ride on the local record (developer builds only).
-    class Input final : public match::MatchInputServices {
+    class Input final : public match::ConsoleInputServices {
     public:
         battle::IInputDevice* device = nullptr;
         battle::IInputDevice* Device() override { return device; }

@@ -35,7 +35,8 @@ battle::PlayerConnection MatchInputServices::InitialConnection(int ownerId) {
 
 std::string MatchInputServices::PlayerAITree(int ownerId) {
   CustomTandemManager* scene = CustomTandemManager::instance;
-  return scene ? scene->GetPlayerAIBehaviour(ownerId) : ConsoleInputServices::PlayerAITree(ownerId);
+  // Without a battle-scene manager (the waiting room) the room names no tree: the offline one.
+  return scene ? scene->GetPlayerAIBehaviour(ownerId) : std::string("OfflinePlayerAITree");
 }
 
 void MatchInputServices::SetTalkSelect(battle::PropertyHolder& holder, int value) {

@@ -12,7 +12,7 @@
 #include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "common/LogCapture.h"
-#include "platform/engine/World.h"
+#include "sim/lockstep/LockstepTestWorld.h"
 #include "platform/log/UnfilledHook.h"
 
 namespace battle {
@@ -24,9 +24,9 @@ bool Reported(const std::string& hook) {
 }
 
 TEST(UnfilledSeams, TheMatchsHooksReportThemselvesOnceAndKeepTheNeutralAnswer) {
-    engine::World world;
+    sim::test::TestWorld world;
     engine::Scene& scene = world.AddScene("Seams");
-    auto& holder = world.CreateObject("Holder", scene).AddComponent<PropertyHolder>();
+    auto& holder = world.World().CreateObject("Holder", scene).AddComponent<PropertyHolder>();
     CharacterServices characters;
     InputServices input;
     const std::vector<std::pair<std::string, std::function<void()>>> calls = {
@@ -64,9 +64,9 @@ TEST(UnfilledSeams, TheMatchsHooksReportThemselvesOnceAndKeepTheNeutralAnswer) {
 // A hook the match has no business filling stays quiet.
 TEST(UnfilledSeams, PresentationHooksStayQuiet) {
     engine::UnfilledHook::Reset();
-    engine::World world;
+    sim::test::TestWorld world;
     engine::Scene& scene = world.AddScene("Seams");
-    auto& holder = world.CreateObject("Holder", scene).AddComponent<PropertyHolder>();
+    auto& holder = world.World().CreateObject("Holder", scene).AddComponent<PropertyHolder>();
     CharacterServices characters;
     characters.PlaySound(holder, "Sound");
     characters.ShowSprites(holder, false);
