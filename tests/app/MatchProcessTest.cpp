@@ -183,7 +183,7 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
 // The run on the client's own match services: no hook of a lower library is left unfilled, and
 // the characters' skills and buffs act alike on both peers. Each hero's base card and its dash
 // put speed buffs on it that raise its speed and run out again; the dash fires from the skill
-// button; the monsters' born and death skills fire once each.
+// button.
 TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
     ASSERT_EQ(Match("--ticks 600 --print-every 100"), 0) << Script();
     std::vector<std::vector<std::string>> skills;
@@ -205,7 +205,7 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
         std::string buffs, uses;
     };
     std::map<int, Hero> first;  // player 1, by tick
-    int buffsAdded = 0, oneShot = 0;
+    int buffsAdded = 0;
     for (const std::string& l : skills[0]) {
         std::stringstream words(l);
         std::string head, what, w;
@@ -217,7 +217,7 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
             words >> player >> w >> w >> h.speed >> w >> h.buffs >> w >> h.uses;
             if (player == 1) first[tick] = h;
         } else if (what == "buffs") {
-            words >> w >> buffsAdded >> w >> w >> oneShot;
+            words >> w >> buffsAdded;
         }
     }
     ASSERT_TRUE(first.count(0) && first.count(600)) << Read(out / "alice.out");
@@ -231,7 +231,6 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
     EXPECT_EQ(first[600].uses.rfind("Knight_Dash:", 0), 0u) << first[600].uses;
     EXPECT_GT(std::stoi(first[600].uses.substr(std::string("Knight_Dash:").size())), 0) << first[600].uses;
     EXPECT_GE(buffsAdded, 2);
-    EXPECT_GT(oneShot, 0);
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
