@@ -578,7 +578,18 @@ void RunBattle::LoadLevelScene() {
 
 RunBattle::~RunBattle() { TearDown(); }
 
-std::vector<std::string> RunBattle::SkillsSummary() const { return parts_->skills ? parts_->skills->Summary() : std::vector<std::string>{}; }
+std::vector<std::string> RunBattle::SkillsSummary() const {
+    std::vector<std::string> lines = parts_->skills ? parts_->skills->Summary() : std::vector<std::string>{};
+    // Which players a takeover mind plays, with its tree.
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || !h->isPlayer()) continue;
+        const auto* mind = h->GetComponent<battle::ai::CharacterAIController>();
+        const bool playing = mind && mind->AIActive() && !mind->aiTree.empty();
+        lines.push_back("player " + std::to_string(index) + " mind " + (playing ? mind->aiTree : std::string("-")));
+    }
+    return lines;
+}
 
 void RunBattle::TearDown() {
     sim::FastPhysicsManager::SetLockstep(nullptr);
@@ -672,6 +683,10 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
             const_cast<engine::GameObject&>(*hero).AddComponent<battle::level::BasePickUpController>();
         }
         RunSkills::PrepareCharacter(*hero);
+        // The takeover mind of an offline player: no tree until its connection names one.
+        if (!hero->GetComponent<battle::ai::CharacterAIController>()) {
+            const_cast<engine::GameObject&>(*hero).AddComponent<battle::ai::CharacterAIController>();
+        }
         made = &world_.Instantiate(*hero);
         made->GetTransform().SetPosition(at);
     } else {
@@ -690,6 +705,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<battle::PropertyHolder>();
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();
+        made->AddComponent<battle::ai::CharacterAIController>();
     }
     engine::GameObject& o = *made;
     auto* t = o.GetComponent<sim::TDTransform2D>();

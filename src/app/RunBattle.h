@@ -142,7 +142,8 @@ public:
     [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }
     [[nodiscard]] bool RunEnded() const { return runEnded_; }
     [[nodiscard]] int Kills() const { return kills_; }
-    // What the characters' skills and buffs did so far (RunSkills::Summary).
+    // What the characters' skills and buffs did so far (RunSkills::Summary), and the takeover
+    // mind playing each player ("player N mind TREE", "-" for none).
     [[nodiscard]] std::vector<std::string> SkillsSummary() const;
     [[nodiscard]] const std::string& SceneName() const { return options_.levels.at(options_.levelIndex); }
     [[nodiscard]] bool IsLastLevel() const { return options_.levelIndex + 1 >= options_.levels.size(); }
