@@ -11,11 +11,9 @@
 # named), 2 when a client or the server failed or a settlement is missing.
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
-#                    [--kill-at TICK] [--rejoin-after SECONDS] [--loss PERCENT] [--perturb-tick N] [--record]
+#                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT]
 #
-#   --rejoin-after S with --kill-at: start the killed client again only after S seconds (its
-#                    player goes offline and its takeover mind plays it meanwhile)
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
@@ -32,7 +30,6 @@ ticks=15000
 out=""
 print_every=100
 kill_at=""
-rejoin_after=0
 loss=""
 perturb=""
 record=""
@@ -45,7 +42,6 @@ while (($#)); do
     --out) out=$2; shift 2 ;;
     --print-every) print_every=$2; shift 2 ;;
     --kill-at) kill_at=$2; shift 2 ;;
-    --rejoin-after) rejoin_after=$2; shift 2 ;;
     --loss) loss=$2; shift 2 ;;
     --perturb-tick) perturb=$2; shift 2 ;;
     --record) record=1; shift ;;
@@ -156,8 +152,6 @@ if [[ -n $kill_at ]]; then
   done
   kill -9 "$pid_b"
   wait "$pid_b" 2>/dev/null || true
-  [[ $rejoin_after =~ ^[0-9]+$ ]] || { echo "match.sh: --rejoin-after wants whole seconds" >&2; exit 2; }
-  sleep "$rejoin_after"
   echo "killed bob after tick $kill_at; starting it again"
   start_client bob bob.2 "${extra_b[@]}"
   pid_b=$last_pid
