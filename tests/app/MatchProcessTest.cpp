@@ -214,7 +214,14 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
         if (what == "player") {
             int player = 0;
             Hero h;
-            words >> player >> w >> w >> h.speed >> w >> h.buffs >> w >> h.uses;
+            words >> player >> w;
+            if (w == "mind") {
+                // Both players play: no takeover mind plays for them.
+                words >> w;
+                EXPECT_EQ(w, "-") << l;
+                continue;
+            }
+            words >> w >> h.speed >> w >> h.buffs >> w >> h.uses;
             if (player == 1) first[tick] = h;
         } else if (what == "buffs") {
             words >> w >> buffsAdded;
