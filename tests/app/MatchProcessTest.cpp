@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -185,7 +186,7 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
 // put speed buffs on it that raise its speed and run out again; the dash fires from the skill
 // button.
 TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
-    ASSERT_EQ(Match("--ticks 600 --print-every 100"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 900 --print-every 100"), 0) << Script();
     std::vector<std::vector<std::string>> skills;
     for (const char* stem : {"alice", "bob"}) {
         for (const char* ext : {".out", ".err"}) {
@@ -227,16 +228,24 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
             words >> w >> buffsAdded;
         }
     }
-    ASSERT_TRUE(first.count(0) && first.count(600)) << Read(out / "alice.out");
+    ASSERT_TRUE(first.count(0) && first.count(900)) << Read(out / "alice.out");
     const long long base = first[0].speed;
-    bool faster = false;
-    for (const auto& [tick, h] : first) faster = faster || (h.speed > base && h.buffs.find("Buff_SpeedUp") != std::string::npos);
+    // A buff raised the speed at some print; a later print shows the timed buffs run out, the
+    // speed back to the row's.
+    std::optional<int> faster, expired;
+    for (const auto& [tick, h] : first) {
+        if (!faster && h.speed > base && h.buffs.find("Buff_SpeedUp") != std::string::npos) faster = tick;
+        if (faster && !expired && tick > *faster && h.buffs == "-" && h.speed == base) expired = tick;
+    }
     EXPECT_TRUE(faster) << Read(out / "alice.out");
-    // The timed buffs ran out: none left, the speed back to the row's.
-    EXPECT_EQ(first[600].buffs, "-");
-    EXPECT_EQ(first[600].speed, base);
-    EXPECT_EQ(first[600].uses.rfind("Knight_Dash:", 0), 0u) << first[600].uses;
-    EXPECT_GT(std::stoi(first[600].uses.substr(std::string("Knight_Dash:").size())), 0) << first[600].uses;
+    EXPECT_TRUE(expired) << Read(out / "alice.out");
+    // The dash of the first skill button (its count starts again with each level's battle).
+    int dashes = 0;
+    for (const auto& [tick, h] : first) {
+        ASSERT_EQ(h.uses.rfind("Knight_Dash:", 0), 0u) << h.uses;
+        dashes = std::max(dashes, std::stoi(h.uses.substr(std::string("Knight_Dash:").size())));
+    }
+    EXPECT_GT(dashes, 0);
     EXPECT_GE(buffsAdded, 2);
 }
 
