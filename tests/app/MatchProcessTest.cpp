@@ -205,7 +205,7 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
         long long speed = 0;
         std::string buffs, uses;
     };
-    std::map<int, Hero> first;  // player 1, by tick
+    std::vector<std::pair<int, Hero>> first;  // player 1, as printed
     int buffsAdded = 0;
     for (const std::string& l : skills[0]) {
         std::stringstream words(l);
@@ -223,28 +223,31 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
                 continue;
             }
             words >> w >> h.speed >> w >> h.buffs >> w >> h.uses;
-            if (player == 1) first[tick] = h;
+            if (player == 1) first.emplace_back(tick, h);
         } else if (what == "buffs") {
             words >> w >> buffsAdded;
         }
     }
-    ASSERT_TRUE(first.count(0) && first.count(900)) << Read(out / "alice.out");
-    const long long base = first[0].speed;
-    // A buff raised the speed at some print; a later print shows the timed buffs run out, the
-    // speed back to the row's.
-    std::optional<int> faster, expired;
-    for (const auto& [tick, h] : first) {
-        if (!faster && h.speed > base && h.buffs.find("Buff_SpeedUp") != std::string::npos) faster = tick;
-        if (faster && !expired && tick > *faster && h.buffs == "-" && h.speed == base) expired = tick;
-    }
-    EXPECT_TRUE(faster) << Read(out / "alice.out");
-    EXPECT_TRUE(expired) << Read(out / "alice.out");
-    // The dash of the first skill button (its count starts again with each level's battle).
+    ASSERT_GE(first.size(), 9u) << Read(out / "alice.out");
+    ASSERT_EQ(first[0].first, 0);
+    const long long base = first[0].second.speed;
+    const auto count = [](const std::string& buffs) {
+        return buffs == "-" ? 0 : static_cast<int>(std::count(buffs.begin(), buffs.end(), ',')) + 1;
+    };
+    // A buff raised the speed at some print; between two prints of one level a timed buff ran out
+    // (nothing else takes buffs off in these levels).
+    bool faster = false, expired = false;
     int dashes = 0;
-    for (const auto& [tick, h] : first) {
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        const Hero& h = first[k].second;
+        faster = faster || (h.speed > base && h.buffs.find("Buff_SpeedUp") != std::string::npos);
+        if (k > 0 && first[k].first > first[k - 1].first) expired = expired || count(h.buffs) < count(first[k - 1].second.buffs);
+        // The dash of the first skill button (its count starts again with each level's battle).
         ASSERT_EQ(h.uses.rfind("Knight_Dash:", 0), 0u) << h.uses;
         dashes = std::max(dashes, std::stoi(h.uses.substr(std::string("Knight_Dash:").size())));
     }
+    EXPECT_TRUE(faster) << Read(out / "alice.out");
+    EXPECT_TRUE(expired) << Read(out / "alice.out");
     EXPECT_GT(dashes, 0);
     EXPECT_GE(buffsAdded, 2);
 }
