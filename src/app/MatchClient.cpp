@@ -488,6 +488,7 @@ int MatchClient::Run() {
     bool finalPrinted = false;  // the run is over (its final line follows its settlement)
     int finalTick = -1;
     std::uint64_t finalHash = 0;
+    std::vector<std::string> finalSkills;
     bool settled = false;
     // The run so far: levels passed, kills, and the room's next scene once it moves on.
     int levelsPassed = 0;
@@ -664,6 +665,7 @@ int MatchClient::Run() {
                 if (!battle->RunEnded()) return;
             } else if (tick % options_.printEvery == 0 && tick <= options_.ticks) {
                 Print("hash " + std::to_string(tick) + " " + app::HashHex(hash));
+                for (const std::string& line : battle->SkillsSummary()) Print("skills " + std::to_string(tick) + " " + line);
                 const std::chrono::nanoseconds simulationCpu = simulationCpuBefore + battle->SimulationCpu();
                 Print("cpu " + std::to_string(tick) + " simulation " + std::to_string(simulationCpu.count()) + " main " +
                       std::to_string(ThreadCpuTime().count()) +
@@ -676,6 +678,7 @@ int MatchClient::Run() {
                 finalPrinted = true;
                 finalTick = tick;
                 finalHash = hash;
+                finalSkills = battle->SkillsSummary();
             }
         };
         battle->onChecksum = [&](int tick, const std::string& md5) {
@@ -863,6 +866,7 @@ int MatchClient::Run() {
                 if (finalPrinted) {
                     settle();
                     Print("final " + std::to_string(finalTick) + " " + app::HashHex(finalHash));
+                    for (const std::string& line : finalSkills) Print("skills " + std::to_string(finalTick) + " " + line);
                 } else if (peer.insideLobby() && !reconnect.isReconnect()) {
                     // Reconnected, but the room did not come back (a restarted server): nothing
                     // more of this run can be played, so it is settled as far as it went.
@@ -872,6 +876,7 @@ int MatchClient::Run() {
                     finalPrinted = true;
                     finalTick = tickOffset + battle->LastState().tick;
                     finalHash = battle->LastHash();
+                    finalSkills = battle->SkillsSummary();
                 } else if (levelClosed && !nextScene.empty() && nextScene != battle->SceneName()) {
                     // The room moved on: the next level is a scene of its own, with its own
                     // lockstep session.

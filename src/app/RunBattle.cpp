@@ -40,6 +40,7 @@
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/PickUpController.h"
 #include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
@@ -74,6 +75,8 @@
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "app/RunLevelServices.h"
 #include "app/RunMatchLog.h"
+#include "app/RunSkills.h"
+#include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
@@ -385,6 +388,8 @@ public:
     }
     // The heroes' weapons, their launchers and bullets, from the run's content.
     std::unique_ptr<battle::equipment::BattleWeaponServices> weapons;
+    // The characters' skill controllers and the match's buffs, over the weapons' skill world.
+    std::unique_ptr<RunSkills> skills;
     // The monsters' minds: the AI's view of the battle, their trees from the run's content.
     class TreeFiles final : public battle::ai::ITreeAssetSource {
     public:
@@ -450,6 +455,9 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
         [this](const std::string& path) { return Template(path); });
     parts_->weapons->Install();
+    match::PropertyLimitManager::Init();
+    parts_->skills = std::make_unique<RunSkills>(Parts::BuffWorld(), [this] { return parts_->weapons->SkillWorld(); });
+    parts_->equipment.characters = &parts_->skills->characters;
     battle::ai::RegisterAiTasks(battle::ai::TaskRegistry::Instance());
     parts_->treeFiles.content = options_.content.get();
     parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
@@ -559,6 +567,7 @@ void RunBattle::RegisterLevelClasses() {
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
     classes.TypeOf<battle::ai::CharacterAIController>();
+    RunSkills::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
@@ -575,6 +584,19 @@ void RunBattle::LoadLevelScene() {
 }
 
 RunBattle::~RunBattle() { TearDown(); }
+
+std::vector<std::string> RunBattle::SkillsSummary() const {
+    std::vector<std::string> lines = parts_->skills ? parts_->skills->Summary() : std::vector<std::string>{};
+    // Which players a takeover mind plays, with its tree.
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || !h->isPlayer()) continue;
+        const auto* mind = h->GetComponent<battle::ai::CharacterAIController>();
+        const bool playing = mind && mind->AIActive() && !mind->aiTree.empty();
+        lines.push_back("player " + std::to_string(index) + " mind " + (playing ? mind->aiTree : std::string("-")));
+    }
+    return lines;
+}
 
 void RunBattle::TearDown() {
     sim::FastPhysicsManager::SetLockstep(nullptr);
@@ -599,6 +621,8 @@ void RunBattle::TearDown() {
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
     parts_->skillHolders.reset();
+    parts_->equipment.characters = nullptr;
+    parts_->skills.reset();
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
     battle::level::LevelObjectServices::Set(nullptr);
@@ -635,6 +659,7 @@ const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
     if (property && !property->BaseWeapon.empty() && !character.GetComponent<battle::equipment::EquipmentManager>()) {
         character.AddComponent<battle::equipment::EquipmentManager>();
     }
+    RunSkills::PrepareCharacter(character);
     if (!character.GetComponent<battle::ai::CharacterAIController>() && !row->Value5.empty()) {
         auto& mind = character.AddComponent<battle::ai::CharacterAIController>();
         mind.aiTree = row->Value5;
@@ -670,6 +695,11 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         if (!hero->GetComponent<battle::IPickUpController>()) {
             const_cast<engine::GameObject&>(*hero).AddComponent<battle::level::BasePickUpController>();
         }
+        RunSkills::PrepareCharacter(*hero);
+        // The takeover mind of an offline player: no tree until its connection names one.
+        if (!hero->GetComponent<battle::ai::CharacterAIController>()) {
+            const_cast<engine::GameObject&>(*hero).AddComponent<battle::ai::CharacterAIController>();
+        }
         made = &world_.Instantiate(*hero);
         made->GetTransform().SetPosition(at);
     } else {
@@ -683,9 +713,12 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<battle::CharacterHealth>();
         made->AddComponent<battle::equipment::EquipmentManager>();
         made->AddComponent<battle::level::BasePickUpController>();
+        made->AddComponent<battle::skills::BaseSkillController>();
+        made->AddComponent<battle::skills::SkillControllerHitBuffs>();
         made->AddComponent<battle::PropertyHolder>();
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();
+        made->AddComponent<battle::ai::CharacterAIController>();
     }
     engine::GameObject& o = *made;
     auto* t = o.GetComponent<sim::TDTransform2D>();
@@ -740,6 +773,7 @@ void RunBattle::OnSimulationStart() {
                 *skills, [] { return std::make_unique<battle::skills::SkillContainer>(); });
         }
     }
+    parts_->skills->OnSimulationStart();
     sim::MyDefaultLockstep* lockstep = manager_->Lockstep();
     if (!lockstep) return;
     lockstep->onChecksumSent = [this](int tick, const std::string& hex) {

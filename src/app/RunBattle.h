@@ -151,6 +151,9 @@ public:
     [[nodiscard]] int Kills() const { return kills_; }
     // What the level flow, the level objects and talk did in this battle (the run's summary).
     [[nodiscard]] RunFamilies Families() const;
+    // What the characters' skills and buffs did so far (RunSkills::Summary), and the takeover
+    // mind playing each player ("player N mind TREE", "-" for none).
+    [[nodiscard]] std::vector<std::string> SkillsSummary() const;
     [[nodiscard]] const std::string& SceneName() const { return options_.levels.at(options_.levelIndex); }
     [[nodiscard]] bool IsLastLevel() const { return options_.levelIndex + 1 >= options_.levels.size(); }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/SceneFile.h"
 #include "server/devserver/RoomHarness.h"
 #include "session/LogManager.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace app {
 namespace {
@@ -46,6 +47,7 @@ private:
 class GuideRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::UnfilledHook::Reset();
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));
         session::LogManager::Instance().ResetForTesting();
@@ -53,6 +55,8 @@ protected:
         session::LogManager::Instance().localUserId = [] { return std::string("u-new"); };
     }
     void TearDown() override {
+        // The run is the client's own set-up: every hook it asks is filled.
+        EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
         session::LogManager::Instance().ResetForTesting();
         match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
     }

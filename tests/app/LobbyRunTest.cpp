@@ -24,6 +24,7 @@
 #include "player/store/UserDataManager.h"
 #include "server/devserver/RoomHarness.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace app {
 namespace {
@@ -37,6 +38,7 @@ player::RolePtr Role(int level) {
 class LobbyRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::UnfilledHook::Reset();
         std::string tables;
         ASSERT_TRUE(LoadClientTables(tables));
         player::UserDataManager& store = player::UserDataManager::Instance();
@@ -57,6 +59,8 @@ protected:
         match::UploadRecordManager::Reset();
     }
     void TearDown() override {
+        // The run is the client's own set-up: every hook it asks is filled.
+        EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
         player::UserDataManager& store = player::UserDataManager::Instance();
         store.SetUserChooseHero(savedHero_);
         store.mutableData() = saved_;

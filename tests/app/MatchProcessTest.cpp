@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,77 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
             EXPECT_EQ(sent, 1) << event << " of " << uid << ":\n" << beacons;
         }
     }
+}
+
+// The run on the client's own match services: no hook of a lower library is left unfilled, and
+// the characters' skills and buffs act alike on both peers. Each hero's base card and its dash
+// put speed buffs on it that raise its speed and run out again; the dash fires from the skill
+// button.
+TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
+    ASSERT_EQ(Match("--ticks 900 --print-every 100"), 0) << Script();
+    std::vector<std::vector<std::string>> skills;
+    for (const char* stem : {"alice", "bob"}) {
+        for (const char* ext : {".out", ".err"}) {
+            const std::string text = Read(out / (std::string(stem) + ext));
+            EXPECT_EQ(text.find("unfilled hook: "), std::string::npos) << stem << ext << ":\n" << text;
+        }
+        std::vector<std::string> lines;
+        for (const auto& l : Lines(Read(out / (std::string(stem) + ".out")))) {
+            if (l.rfind("skills ", 0) == 0) lines.push_back(l);
+        }
+        skills.push_back(lines);
+    }
+    EXPECT_EQ(skills[0], skills[1]);
+    // "skills TICK player 1 speed raw R buffs ID,ID skills CONTAINER:USES"
+    struct Hero {
+        long long speed = 0;
+        std::string buffs, uses;
+    };
+    std::vector<std::pair<int, Hero>> first;  // player 1, as printed
+    int buffsAdded = 0;
+    for (const std::string& l : skills[0]) {
+        std::stringstream words(l);
+        std::string head, what, w;
+        int tick = 0;
+        words >> head >> tick >> what;
+        if (what == "player") {
+            int player = 0;
+            Hero h;
+            words >> player >> w;
+            if (w == "mind") {
+                // Both players play: no takeover mind plays for them.
+                words >> w;
+                EXPECT_EQ(w, "-") << l;
+                continue;
+            }
+            words >> w >> h.speed >> w >> h.buffs >> w >> h.uses;
+            if (player == 1) first.emplace_back(tick, h);
+        } else if (what == "buffs") {
+            words >> w >> buffsAdded;
+        }
+    }
+    ASSERT_GE(first.size(), 9u) << Read(out / "alice.out");
+    ASSERT_EQ(first[0].first, 0);
+    const long long base = first[0].second.speed;
+    const auto count = [](const std::string& buffs) {
+        return buffs == "-" ? 0 : static_cast<int>(std::count(buffs.begin(), buffs.end(), ',')) + 1;
+    };
+    // A buff raised the speed at some print; between two prints of one level a timed buff ran out
+    // (nothing else takes buffs off in these levels).
+    bool faster = false, expired = false;
+    int dashes = 0;
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        const Hero& h = first[k].second;
+        faster = faster || (h.speed > base && h.buffs.find("Buff_SpeedUp") != std::string::npos);
+        if (k > 0 && first[k].first > first[k - 1].first) expired = expired || count(h.buffs) < count(first[k - 1].second.buffs);
+        // The dash of the first skill button (its count starts again with each level's battle).
+        ASSERT_EQ(h.uses.rfind("Knight_Dash:", 0), 0u) << h.uses;
+        dashes = std::max(dashes, std::stoi(h.uses.substr(std::string("Knight_Dash:").size())));
+    }
+    EXPECT_TRUE(faster) << Read(out / "alice.out");
+    EXPECT_TRUE(expired) << Read(out / "alice.out");
+    EXPECT_GT(dashes, 0);
+    EXPECT_GE(buffsAdded, 2);
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {

@@ -16,6 +16,7 @@
 #include "platform/engine/World.h"
 #include "player/rules/RoleRecords.h"
 #include "server/devserver/RoomHarness.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace app {
 namespace {
@@ -38,6 +39,7 @@ struct Member {
 class WaitingRoomTest : public devserver::test::RoomHarness {
 protected:
     void SetUp() override {
+        engine::UnfilledHook::Reset();
         RoomHarness::SetUp();
         room::RoomOptions options;
         options.MaxPlayers = 2;
@@ -48,6 +50,8 @@ protected:
         ASSERT_TRUE(a->client.peer.isMasterClient());
     }
     void TearDown() override {
+        // The run is the client's own set-up: every hook it asks is filled.
+        EXPECT_TRUE(engine::UnfilledHook::Reported().empty()) << engine::UnfilledHook::Reported().front();
         // In the order they were made: each unloads its own copy of the scene.
         if (a) a->waiting.reset();
         if (b) b->waiting.reset();

@@ -24,9 +24,21 @@ void CharacterAIController::OnSyncedStart() {
     controller_ = std::make_unique<BaseAIController>(*unit_, *services->world, *services->trees, *services->context,
                                                      *services->manager);
     unit_->SetTree(&controller_->behaviorTree);
-    controller_->SetAITree(aiTree);
+    // A player's takeover mind has no tree until the takeover names one.
+    if (!aiTree.empty()) controller_->SetAITree(aiTree);
     if (spawnTarget_) controller_->behaviorTree.targetPosition = *spawnTarget_;
     controller_->OnSyncedStart(delayRunAIWhenStart, sim::TandemManager::ServerGameStartBeginTime);
+    controller_->isActive = active_;
+}
+
+void CharacterAIController::SetAITree(const std::string& assetPath) {
+    aiTree = assetPath;
+    if (controller_) controller_->SetAITree(assetPath);
+}
+
+void CharacterAIController::SetAIActive(bool active) {
+    active_ = active;
+    if (controller_) controller_->isActive = active;
 }
 
 void CharacterAIController::SetSpawnTree(const std::string& path, const sim::TDVector2& target) {

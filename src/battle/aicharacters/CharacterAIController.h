@@ -3,12 +3,14 @@
 // over the character's AI unit, loads the tree named in "AITree" when the character starts and
 // ticks it in the character's synced update. What every mind shares (the AI's view of the
 // battle, the tree assets, the tree runtime) comes from the battle through Services; without
-// them the component does nothing.
+// them the component does nothing. On a player character it is the takeover AI: without a tree
+// until the connection hands it one, and thinking only while the connection lets it.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "battle/characters/PlayerConnection.h"
 #include "sim/math/TDVector2.h"
 #include "platform/engine/Fields.h"
 #include "sim/lockstep/TandemBehaviour.h"
@@ -22,7 +24,7 @@ class CharacterAiWorld;
 class ITreeAssetSource;
 class ITreeContext;
 
-class CharacterAIController final : public sim::TandemBehaviour {
+class CharacterAIController final : public sim::TandemBehaviour, public ITakeoverAI {
 public:
     struct Services {
         CharacterAiWorld* world = nullptr;
@@ -47,6 +49,11 @@ public:
     // else when it starts.
     void SetSpawnTree(const std::string& path, const sim::TDVector2& target);
 
+    // ---- ITakeoverAI ----
+    void SetAITree(const std::string& assetPath) override;
+    void SetAIActive(bool active) override;
+    [[nodiscard]] bool AIActive() const { return active_; }
+
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     void OnDestroy() override;
@@ -56,6 +63,8 @@ private:
     std::unique_ptr<BaseAIController> controller_;
     std::optional<sim::TDVector2> spawnTarget_;
     CharacterAiUnit* unit_ = nullptr;
+    // What a takeover set before the mind was made.
+    bool active_ = true;
 };
 
 }  // namespace battle::ai

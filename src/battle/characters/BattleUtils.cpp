@@ -11,6 +11,7 @@
 #include "core/events/EventName.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -113,6 +114,7 @@ IOneShotSkill* BattleUtils::HolderUseSkillOnce(PropertyHolder& holder, const std
         return nullptr;
     }
     const OneShotSkillMaker& maker = SkillMaker();
+    if (!maker) engine::UnfilledHook::Report("BattleUtils.OneShotSkillMaker", "battle::skills::UseOneShotSkills");
     IOneShotSkill* skill = maker ? maker(holder, skillConfig) : nullptr;
     if (!skill) {
         engine::Logger::Error("one-shot skill not made: " + skillConfig);

@@ -2,7 +2,9 @@
 // What the characters need of the subsystems above them (match manager, camps, property
 // limits, skills, drops, effects, the match process). Those subsystems install one
 // implementation with CharacterServices::Set when a match starts; the default answers are the
-// neutral ones (no substitution, no camps, the default limits, skills lasting 0, no drops).
+// neutral ones (no substitution, no camps, the default limits, skills lasting 0, no drops). The
+// hooks a running match must answer report themselves unfilled (engine::UnfilledHook) when
+// they are asked with nothing installed.
 // Every call is made from the simulation, so an implementation must answer alike on every peer.
 
 #include <map>
@@ -16,6 +18,7 @@
 #include "config/tables/StaticSceneObjConfig.h"
 #include "battle/characters/CloneData.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -48,7 +51,7 @@ public:
 
     // ---- match manager ----
     // The scene's row substitution for a row id ("<id>Hook"); empty for none.
-    [[nodiscard]] virtual std::string GetHookRowId(const std::string& rowId) { (void)rowId; return {}; }
+    [[nodiscard]] virtual std::string GetHookRowId(const std::string& rowId) { Unfilled("GetHookRowId"); (void)rowId; return {}; }
     [[nodiscard]] virtual PropertyRowPtr GetPlayerPropertyConfig(int playerId) { (void)playerId; return nullptr; }
     // The row with the player's talents applied; the applied rows are appended to additions.
     [[nodiscard]] virtual PropertyRowPtr GetTalent(PropertyRowPtr row, int playerId, std::vector<AdditionRowPtr>& additions) {
@@ -69,9 +72,9 @@ public:
     [[nodiscard]] virtual int GetAimEnemyMask(const PropertyHolder& holder) { (void)holder; return 0; }
     [[nodiscard]] virtual int GetNormalFriendMask(const PropertyHolder& holder) { (void)holder; return 0; }
     // The camp's name ("Camp_1" the players, "Camp_2" the enemies); empty for none.
-    [[nodiscard]] virtual std::string GetCampName(const PropertyHolder& holder) { (void)holder; return {}; }
-    [[nodiscard]] virtual sim::FP MoveSpeedLimit() { return sim::FP(20); }
-    [[nodiscard]] virtual sim::FP MoveSpeedLimitMin() { return sim::FP(0); }
+    [[nodiscard]] virtual std::string GetCampName(const PropertyHolder& holder) { Unfilled("GetCampName"); (void)holder; return {}; }
+    [[nodiscard]] virtual sim::FP MoveSpeedLimit() { Unfilled("MoveSpeedLimit"); return sim::FP(20); }
+    [[nodiscard]] virtual sim::FP MoveSpeedLimitMin() { Unfilled("MoveSpeedLimitMin"); return sim::FP(0); }
     [[nodiscard]] virtual bool IsPKMode() { return false; }
     // The game mode's scale rules for bullets and bodies.
     [[nodiscard]] virtual sim::FP GetBulletScale(sim::FP scale) { return scale; }
@@ -80,31 +83,31 @@ public:
 
     // ---- skills, drops and the match process ----
     // Fires one skill once on the holder; its duration (0 when it has none).
-    [[nodiscard]] virtual sim::FP UseSkillOnce(PropertyHolder& holder, const std::string& skillId, bool isDeadSkill) {
+    [[nodiscard]] virtual sim::FP UseSkillOnce(PropertyHolder& holder, const std::string& skillId, bool isDeadSkill) { Unfilled("UseSkillOnce");
         (void)holder; (void)skillId; (void)isDeadSkill; return sim::FP(0);
     }
-    virtual void FallAction(PropertyHolder& holder, const config::PropertyConfig::Row& row, int lastAttackerIndex) {
+    virtual void FallAction(PropertyHolder& holder, const config::PropertyConfig::Row& row, int lastAttackerIndex) { Unfilled("FallAction");
         (void)holder; (void)row; (void)lastAttackerIndex;
     }
     virtual void PlayerDead(PropertyHolder& holder) { (void)holder; }
     // The match's tallies of hits and kills, credited to the player a hit counts for.
-    virtual void HurtEnemy(PropertyHolder& credited, int damage) { (void)credited; (void)damage; }
-    virtual void HurtBoss(PropertyHolder& credited, int damage) { (void)credited; (void)damage; }
-    virtual void BeHurt(PropertyHolder& player, int damage) { (void)player; (void)damage; }
-    virtual void KillEnemy(PropertyHolder& killer) { (void)killer; }
-    virtual void KillCaptainEnemy(PropertyHolder& killer) { (void)killer; }
-    virtual void KillBoss(PropertyHolder& killer, PropertyHolder& boss) { (void)killer; (void)boss; }
+    virtual void HurtEnemy(PropertyHolder& credited, int damage) { Unfilled("HurtEnemy"); (void)credited; (void)damage; }
+    virtual void HurtBoss(PropertyHolder& credited, int damage) { Unfilled("HurtBoss"); (void)credited; (void)damage; }
+    virtual void BeHurt(PropertyHolder& player, int damage) { Unfilled("BeHurt"); (void)player; (void)damage; }
+    virtual void KillEnemy(PropertyHolder& killer) { Unfilled("KillEnemy"); (void)killer; }
+    virtual void KillCaptainEnemy(PropertyHolder& killer) { Unfilled("KillCaptainEnemy"); (void)killer; }
+    virtual void KillBoss(PropertyHolder& killer, PropertyHolder& boss) { Unfilled("KillBoss"); (void)killer; (void)boss; }
     // The level's scaling of a character's HP: whether it applies to the object, and the result.
-    [[nodiscard]] virtual bool IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& object) {
+    [[nodiscard]] virtual bool IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& object) { Unfilled("IsUseLevelManager");
         (void)isDontUseLevelManager; (void)object; return false;
     }
-    [[nodiscard]] virtual int CalculateBlood(int rowBlood) { return rowBlood; }
+    [[nodiscard]] virtual int CalculateBlood(int rowBlood) { Unfilled("CalculateBlood"); return rowBlood; }
     // A string of the object's level-editor data ("" when the object or the key has none).
     [[nodiscard]] virtual std::string GetObjectDataValue(const engine::GameObject& object, const std::string& key) {
         (void)object; (void)key; return {};
     }
     // The loot of a broken destructible object, credited to its last attacker.
-    virtual void WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position, int lastHurtHolderIndex) {
+    virtual void WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position, int lastHurtHolderIndex) { Unfilled("WallFall");
         (void)row; (void)position; (void)lastHurtHolderIndex;
     }
     virtual void PlayerReborn(PropertyHolder& holder) { (void)holder; }
@@ -135,6 +138,13 @@ public:
     // The out-effect name a player wears ("0" for none).
     [[nodiscard]] virtual std::string GetPlayerOutEffect(int playerId) { (void)playerId; return "0"; }
 
+protected:
+    // A hook the match must fill was asked with nothing installed.
+    static void Unfilled(std::string_view hook) {
+        engine::UnfilledHook::Report(std::string("CharacterServices.").append(hook), "match::MatchCharacterServices");
+    }
+
+public:
     // ---- presentation (never feeds back into the simulation) ----
     // animatorPath: the animator of the effect's child "Sprite"; empty to keep the template's.
     virtual void PlayEffect(PropertyHolder& holder, const std::string& path, const std::string& animatorPath = {}) {

@@ -3,7 +3,8 @@
 // device (sampled on the owner's peer only) and the actions of the record's buttons, dialogue
 // choices, console commands and other messages, which the weapons, skills, level, dialogue and
 // match libraries carry out. Those install one InputServices with InputServices::Set; the
-// defaults do nothing. Every action runs inside the tick on every peer and must act alike.
+// defaults do nothing, and those a running match must answer report themselves unfilled
+// (engine::UnfilledHook). Every action runs inside the tick on every peer and must act alike.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "battle/characters/InputRecord.h"
 #include "battle/characters/PlayerConnection.h"
+#include "platform/log/UnfilledHook.h"
 
 namespace battle {
 
@@ -77,18 +79,18 @@ public:
     [[nodiscard]] virtual bool RoomDeveloperMode() { return false; }
     [[nodiscard]] virtual bool IsMatchOver() { return false; }
     // The match manager's start state and takeover tree for an owner.
-    [[nodiscard]] virtual PlayerConnection InitialConnection(int ownerId) { (void)ownerId; return PlayerConnection::Normal; }
-    [[nodiscard]] virtual std::string PlayerAITree(int ownerId) { (void)ownerId; return "OfflinePlayerAITree"; }
+    [[nodiscard]] virtual PlayerConnection InitialConnection(int ownerId) { Unfilled("InitialConnection"); (void)ownerId; return PlayerConnection::Normal; }
+    [[nodiscard]] virtual std::string PlayerAITree(int ownerId) { Unfilled("PlayerAITree"); (void)ownerId; return "OfflinePlayerAITree"; }
     // The lobby after a reconnect: the active scene is "Lobby" and the account store's reconnect
     // login is complete; FinishLobbyReconnect marks it handled (the store's marker 2, flag cleared).
     [[nodiscard]] virtual bool IsLobbyReconnectLoginComplete() { return false; }
     virtual void FinishLobbyReconnect() {}
     // The lockstep id of the smallest active player.
-    [[nodiscard]] virtual int SmallestActivePlayerId() { return -1; }
+    [[nodiscard]] virtual int SmallestActivePlayerId() { Unfilled("SmallestActivePlayerId"); return -1; }
 
     // ---- buttons ----
     virtual void WeaponAccumulate(PropertyHolder& holder, int slot, bool start) { (void)holder; (void)slot; (void)start; }
-    virtual void SkillAccumulate(PropertyHolder& holder, int slot, bool start) { (void)holder; (void)slot; (void)start; }
+    virtual void SkillAccumulate(PropertyHolder& holder, int slot, bool start) { Unfilled("SkillAccumulate"); (void)holder; (void)slot; (void)start; }
     virtual void Reload(PropertyHolder& holder) { (void)holder; }
     virtual void ChangeActiveWeapon(PropertyHolder& holder) { (void)holder; }
     // The pick-up controller's actions; PickUp is false when nothing was taken.
@@ -100,13 +102,13 @@ public:
     virtual void UpdateBeforeInputController(PropertyHolder& holder) { (void)holder; }
 
     // ---- dialogue choices and other messages ----
-    virtual void SetTalkSelect(PropertyHolder& holder, int value) { (void)holder; (void)value; }
+    virtual void SetTalkSelect(PropertyHolder& holder, int value) { Unfilled("SetTalkSelect"); (void)holder; (void)value; }
     virtual void PickUpCard(PropertyHolder& holder) { (void)holder; }
-    virtual void SetTalkOtherMessage(PropertyHolder& holder, const std::string& data) { (void)holder; (void)data; }
+    virtual void SetTalkOtherMessage(PropertyHolder& holder, const std::string& data) { Unfilled("SetTalkOtherMessage"); (void)holder; (void)data; }
     // The paid revive confirmed on this peer is reported to the game server.
     virtual void SendRevive(PropertyHolder& holder) { (void)holder; }
     virtual void ThrowPickUpCard(PropertyHolder& holder, int index) { (void)holder; (void)index; }
-    [[nodiscard]] virtual int WeaponCount(PropertyHolder& holder) { (void)holder; return 0; }
+    [[nodiscard]] virtual int WeaponCount(PropertyHolder& holder) { Unfilled("WeaponCount"); (void)holder; return 0; }
     virtual void PlayerSetRewardIndex(PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) {
         (void)holder; (void)cardIndex; (void)weaponIndex; (void)skillHolderIndex;
     }
@@ -115,6 +117,12 @@ public:
     }
     virtual void RemoveHolderIndex(PropertyHolder& holder) { (void)holder; }
     virtual void PlayerEquipmentManagerCardPackage(PropertyHolder& holder, const std::string& id) { (void)holder; (void)id; }
+
+protected:
+    // A hook the match must fill was asked with nothing installed.
+    static void Unfilled(std::string_view hook) {
+        engine::UnfilledHook::Report(std::string("InputServices.").append(hook), "match::MatchInputServices");
+    }
 };
 
 }  // namespace battle

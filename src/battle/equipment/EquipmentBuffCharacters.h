@@ -2,16 +2,17 @@
 // The buffs' view of the characters with their equipment managers: the equipment seams of
 // BuffCharacters answered from the EquipmentManager on each registered character's object
 // (weapon damage types, the extra-weapon limit, weapon skill buffs, the attack container, the
-// clip, potion slots and the card and weapon counts of satisfied conditions). The match uses it
-// as the base of its characters; everything else stays as BuffCharacters answers it.
+// clip, potion slots and the card and weapon counts of satisfied conditions). The skill
+// controller's seams are the base's (SkillControllerCharacters); the match uses it as its
+// characters.
 
-#include "battle/buffs/BuffWorld.h"
+#include "battle/buffs/SkillControllerBuffs.h"
 
 namespace battle::equipment {
 
 class EquipmentManager;
 
-class EquipmentBuffCharacters : public buffs::BuffCharacters {
+class EquipmentBuffCharacters : public buffs::SkillControllerCharacters {
 public:
     [[nodiscard]] EquipmentManager* Equipment(int holderIndex) const;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -54,7 +55,10 @@ public:
     // ---- buffs of the characters ----
     // The characters' buff seams (AddBuffSkill, DeleteBuffSkill, their containers); null: cards
     // add no buffs.
-    [[nodiscard]] virtual buffs::BuffCharacters* Characters() { return characters; }
+    [[nodiscard]] virtual buffs::BuffCharacters* Characters() {
+        if (!characters) engine::UnfilledHook::Report("EquipmentServices.characters", "the match's buff characters (app::RunSkills)");
+        return characters;
+    }
     buffs::BuffCharacters* characters = nullptr;
 
     // ---- the match ----

@@ -11,10 +11,12 @@ namespace {
 
 constexpr int Index(ButtonName b) { return static_cast<int>(b); }
 
-// Released buttons rather than absent ones: the bot's three buttons are always reported.
+// Released buttons rather than absent ones: the bot's four buttons are always reported.
 PlayerInputRecord EmptyRecord() {
     PlayerInputRecord r = ScriptedInputDevice::IdleRecord();
-    for (ButtonName b : {ButtonName::Button1, ButtonName::Button7, ButtonName::Button15}) r.buttonState[Index(b)] = 1;
+    for (ButtonName b : {ButtonName::Button1, ButtonName::Button3, ButtonName::Button7, ButtonName::Button15}) {
+        r.buttonState[Index(b)] = 1;
+    }
     return r;
 }
 
@@ -66,6 +68,7 @@ void BotPlayer::Walk(PlayerInputRecord& record, const BotSight& sight, const TDV
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
     PlayerInputRecord r = EmptyRecord();
     r.buttonIndex[Index(ButtonName::Button1)] = attackPresses_;
+    r.buttonIndex[Index(ButtonName::Button3)] = skillPresses_;
     r.buttonIndex[Index(ButtonName::Button7)] = pickUpPresses_;
     r.buttonIndex[Index(ButtonName::Button15)] = gatePresses_;
     const bool wasAttacking = attackDown_;
@@ -81,6 +84,8 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
             // Aimed as a pointer on the enemy would aim: the enemy's offset from the character.
             r.direction1 = *enemy - sight.position;
         } else {
+            // Out of reach: the first skill (a dash on the demo heroes) closes in.
+            Press(r, ButtonName::Button3, skillDown_, skillPresses_);
             Walk(r, sight, *enemy);
         }
         return r;

@@ -1,8 +1,8 @@
 #pragma once
 // A scripted player for headless runs: each tick it looks at what the simulation shows it (its own
 // character, living enemies, items on the ground, an open warp gate) and answers with that tick's
-// input record, nothing else. It fights first (walks into reach of the nearest enemy and holds
-// the attack, aiming at it), then collects what lies on the ground, then walks into the warp gate.
+// input record, nothing else. It fights first (walks into reach of the nearest enemy, pressing
+// its first skill button on the way, and holds the attack, aiming at it), then collects what lies on the ground, then walks into the warp gate.
 // An item still lying after a few presses at it is left there.
 //
 // The decision is fixed-point arithmetic on the sight alone, ties going to the earlier entry, so
@@ -71,7 +71,9 @@ private:
     std::uint8_t attackPresses_ = 0;
     std::uint8_t pickUpPresses_ = 0;
     std::uint8_t gatePresses_ = 0;
+    std::uint8_t skillPresses_ = 0;
     bool attackDown_ = false;
+    bool skillDown_ = false;
     bool pickUpDown_ = false;
     bool gateDown_ = false;
     // The item being pressed at, how often, and the items left where they lie.

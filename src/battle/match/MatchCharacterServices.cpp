@@ -1,7 +1,16 @@
 #include "battle/match/MatchCharacterServices.h"
 
+#include <algorithm>
+
 #include "battle/ai/CampManager.h"
+#include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/level/LevelManager.h"
+#include "battle/level/SerializeData.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/levelobjects/DropUtils.h"
+#include "battle/match/PropertyLimitManager.h"
+#include "config/tables/PropertyConfig.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 
@@ -82,6 +91,92 @@ int MatchCharacterServices::GetAimEnemyMask(const battle::PropertyHolder& holder
 int MatchCharacterServices::GetNormalFriendMask(const battle::PropertyHolder& holder) {
   using battle::ai::CampManager;
   return CampManager::GetCampLayerMask(CampManager::GetNormalFriend(holder.GetGameObject().Layer()));
+}
+
+std::string MatchCharacterServices::GetHookRowId(const std::string& rowId) {
+  battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
+  const auto* scene = triggers ? triggers->GetComponent<battle::level::SceneSerializeData>() : nullptr;
+  if (!scene) return {};
+  return scene->FindValue(rowId + "Hook").value_or(std::string());
+}
+
+std::string MatchCharacterServices::GetCampName(const battle::PropertyHolder& holder) {
+  using battle::ai::CampName;
+  switch (battle::ai::CampManager::GetCampName(holder.GetGameObject().Layer())) {
+    case CampName::Camp_1: return "Camp_1";
+    case CampName::Camp_2: return "Camp_2";
+    case CampName::Camp_3: return "Camp_3";
+    case CampName::Camp_4: return "Camp_4";
+    case CampName::Camp_5: return "Camp_5";
+    case CampName::Camp_6: return "Camp_6";
+    case CampName::Camp_7: return "Camp_7";
+    case CampName::Camp_8: return "Camp_8";
+    case CampName::None: break;
+  }
+  return {};
+}
+
+sim::FP MatchCharacterServices::MoveSpeedLimit() { return PropertyLimitManager::MoveSpeedLimit; }
+sim::FP MatchCharacterServices::MoveSpeedLimitMin() { return PropertyLimitManager::MoveSpeedLimitMin; }
+
+sim::FP MatchCharacterServices::UseSkillOnce(battle::PropertyHolder& holder, const std::string& skillId, bool isDeadSkill) {
+  battle::IOneShotSkill* skill = battle::BattleUtils::HolderUseSkillOnce(holder, skillId, isDeadSkill);
+  return skill ? skill->GetSkillLastTime() : sim::FP(0);
+}
+
+void MatchCharacterServices::HurtEnemy(battle::PropertyHolder& credited, int damage) {
+  if (ProcessManager::Instance) ProcessManager::Instance->HurtEnemy(credited.index, damage);
+}
+
+void MatchCharacterServices::HurtBoss(battle::PropertyHolder& credited, int damage) {
+  if (ProcessManager::Instance) ProcessManager::Instance->HurtBoss(credited.index, damage);
+}
+
+void MatchCharacterServices::BeHurt(battle::PropertyHolder& player, int damage) {
+  if (ProcessManager::Instance) ProcessManager::Instance->BeHurt(player.index, damage);
+}
+
+void MatchCharacterServices::KillEnemy(battle::PropertyHolder& killer) {
+  if (ProcessManager::Instance) ProcessManager::Instance->KillEnemy(killer.index);
+}
+
+void MatchCharacterServices::KillCaptainEnemy(battle::PropertyHolder& killer) {
+  if (ProcessManager::Instance) ProcessManager::Instance->KillCaptainEnemy(killer.index);
+}
+
+void MatchCharacterServices::KillBoss(battle::PropertyHolder& killer, battle::PropertyHolder& boss) {
+  if (!ProcessManager::Instance) return;
+  const battle::PropertyRowPtr& row = boss.propertyConfigRow;
+  bool longMapBoss = false;
+  int bossRow = -1;
+  if (row) {
+    if (row->CharacterBuffType) {
+      const auto& types = *row->CharacterBuffType;
+      longMapBoss = std::find(types.begin(), types.end(), 1005) != types.end();
+    }
+    bossRow = config::PropertyConfig::Current().TryGetListIndex(row->ID);
+  }
+  ProcessManager::Instance->KillBoss(killer.index, longMapBoss, bossRow);
+}
+
+bool MatchCharacterServices::IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& object) {
+  return battle::level::LevelManager::IsUseLevelManager(isDontUseLevelManager, object);
+}
+
+int MatchCharacterServices::CalculateBlood(int rowBlood) {
+  return battle::level::LevelManager::Instance().CalculateBlood(rowBlood);
+}
+
+void MatchCharacterServices::FallAction(battle::PropertyHolder& holder, const config::PropertyConfig::Row& row,
+                                        int lastAttackerIndex) {
+  battle::level::DropUtils::FallAction(row.GoldFall.get(), row.TreasureFall.get(), row.FallDirectly.get(), holder.pos(),
+                                       lastAttackerIndex, 0);
+}
+
+void MatchCharacterServices::WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position,
+                                      int lastHurtHolderIndex) {
+  battle::level::DropUtils::FallAction(row.GoldFall.get(), row.TreasureFall.get(), row.FallDirectly.get(), position,
+                                       lastHurtHolderIndex, 0);
 }
 
 }  // namespace match

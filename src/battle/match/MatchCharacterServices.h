@@ -1,7 +1,9 @@
 #pragma once
 // The match's answers to the characters: the current battle-scene manager's per-player rows and
 // carried data, and the match process's game mode, scale caps and death accounting. Installed
-// with battle::CharacterServices::Set when a match scene runs; every other question keeps the
+// with battle::CharacterServices::Set when a match scene runs. The scene's row substitutions, the
+// camps' names, one-shot skills, the hit and kill credits, the level's health scaling and the
+// property limits read from the settings are answered here too; every other question keeps the
 // characters' neutral answer.
 
 #include "battle/characters/CharacterServices.h"
@@ -27,6 +29,29 @@ class MatchCharacterServices : public battle::CharacterServices {
   [[nodiscard]] int GetAttackEnemyMask(const battle::PropertyHolder& holder) override;
   [[nodiscard]] int GetAimEnemyMask(const battle::PropertyHolder& holder) override;
   [[nodiscard]] int GetNormalFriendMask(const battle::PropertyHolder& holder) override;
+
+  // The scene data's value under "<rowId>Hook"; empty without one.
+  [[nodiscard]] std::string GetHookRowId(const std::string& rowId) override;
+  // "Camp_1".."Camp_8" by the holder's layer; empty on a layer of no camp.
+  [[nodiscard]] std::string GetCampName(const battle::PropertyHolder& holder) override;
+  [[nodiscard]] sim::FP MoveSpeedLimit() override;
+  [[nodiscard]] sim::FP MoveSpeedLimitMin() override;
+  // Through the one-shot skill maker; the skill's lasting time, 0 when none was made.
+  [[nodiscard]] sim::FP UseSkillOnce(battle::PropertyHolder& holder, const std::string& skillId, bool isDeadSkill) override;
+  // The match process's tallies, by the credited player's holder index.
+  void HurtEnemy(battle::PropertyHolder& credited, int damage) override;
+  void HurtBoss(battle::PropertyHolder& credited, int damage) override;
+  void BeHurt(battle::PropertyHolder& player, int damage) override;
+  void KillEnemy(battle::PropertyHolder& killer) override;
+  void KillCaptainEnemy(battle::PropertyHolder& killer) override;
+  void KillBoss(battle::PropertyHolder& killer, battle::PropertyHolder& boss) override;
+  // The level manager's monster health scaling.
+  [[nodiscard]] bool IsUseLevelManager(bool isDontUseLevelManager, const engine::GameObject& object) override;
+  [[nodiscard]] int CalculateBlood(int rowBlood) override;
+  // The drop lists of a dead character's row and of a broken scene object, credited to the
+  // last attacker.
+  void FallAction(battle::PropertyHolder& holder, const config::PropertyConfig::Row& row, int lastAttackerIndex) override;
+  void WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position, int lastHurtHolderIndex) override;
 };
 
 }  // namespace match

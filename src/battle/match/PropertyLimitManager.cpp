@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "battle/characters/DamageParam.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/log/Logger.h"
@@ -38,6 +39,22 @@ void PropertyLimitManager::Init() {
   read("CoolingTimeReducePercentLimit", [](int r) { CoolingTimeReducePercentLimit = core::Utils::ToMilliFP(r); });
   read("ReduceReloadTimePercentLimit", [](int r) { ReduceReloadTimePercentLimit = r; });
   read("ReduceDamageLimit", [](int r) { ReduceDamageLimit = sim::FP(r); });
+  Publish();
+}
+
+void PropertyLimitManager::Publish() {
+  battle::DamageLimits::DodgeLimit = DodgeLimit;
+  battle::DamageLimits::CriticalDamageMulLimit = CriticalDamageMulLimit;
+  battle::DamageLimits::DamageMulLimit = DamageMulLimit;
+}
+
+battle::skills::SkillLimits PropertyLimitManager::SkillLimits() {
+  battle::skills::SkillLimits limits;
+  limits.attackIntervalLimit = AttackIntervalLimit;
+  limits.attackIntervalLimitF = AttackIntervalLimitF;
+  limits.reduceReloadTimePercentLimit = ReduceReloadTimePercentLimit;
+  limits.coolingTimeReducePercentLimit = CoolingTimeReducePercentLimit;
+  return limits;
 }
 
 void PropertyLimitManager::ResetDefaults() {
@@ -51,6 +68,7 @@ void PropertyLimitManager::ResetDefaults() {
   CoolingTimeReducePercentLimit = sim::FP::FromRaw(500LL * 0x418937);
   ReduceReloadTimePercentLimit = 80;
   ReduceDamageLimit = sim::FP(1);
+  Publish();
 }
 
 }  // namespace match

@@ -1,10 +1,11 @@
 #pragma once
 // The global caps on character statistics. Built-in defaults, overridden once at start-up from the
 // settings table (a row per limit, keyed by the limit's name, Value1); the stat computations clamp
-// against them.
+// against them: the hit pipeline's caps and the skills' floors are copies taken from here.
 
 #include <string>
 
+#include "battle/skills/SkillServices.h"
 #include "sim/math/FP.h"
 
 namespace match {
@@ -17,6 +18,10 @@ class PropertyLimitManager {
   static int GetLimit(const std::string& config);
   // Puts every limit back to its built-in default (tests and a fresh start).
   static void ResetDefaults();
+  // The hit pipeline's caps take the current limits (Init and ResetDefaults do it).
+  static void Publish();
+  // The skills' floors of the current limits.
+  [[nodiscard]] static battle::skills::SkillLimits SkillLimits();
 
   static inline int DodgeLimit = 500;                  // per mille
   static inline int CriticalDamageMulLimit = 10000;    // thousandths

@@ -13,6 +13,7 @@
 #include "platform/engine/World.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
 #include "sim/math/TDRandom.h"
 
 namespace battle::skills {
@@ -477,6 +478,9 @@ void BaseSkillController::OnSyncedLateUpdate() {
 void BaseSkillController::InitAfterPropertyHolderStart() {
     PropertyHolder* h = holder();
     if (isHaveBuffSkill && h != nullptr && Factory()) buffSkillContainer = Factory()(*h, *this);
+    if (isHaveBuffSkill && !Factory()) {
+        engine::UnfilledHook::Report("BaseSkillController.BuffSkillContainerFactory", "battle::buffs::UseControllerBuffSkillContainers");
+    }
     if (h == nullptr || !h->_isarmourholdr) ReplayBuffQueue();
     AutoAddBaseSkillHolder();
 }

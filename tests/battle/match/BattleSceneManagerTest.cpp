@@ -13,6 +13,12 @@
 #include "battle/mapeditor/MapEditorPrefabInit.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/MatchCharacterServices.h"
+#include "battle/match/MatchInputServices.h"
+#include "battle/match/PropertyLimitManager.h"
+#include "battle/level/SerializeData.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/characters/DamageParam.h"
+#include "config/tables/PropertyConfig.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/RoomCustomTandemManager.h"
@@ -641,6 +647,75 @@ TEST_F(BattleScene, TheCharactersAskTheSceneManagerAndTheMatchProcess) {
   EXPECT_EQ(process.livePlayer, 1);
   characters.PlayerReborn(holder);
   EXPECT_EQ(process.livePlayer, 2);
+}
+
+// Hits and kills count for the credited player's holder index in the match process; camps are
+// named by layer; the scene data's "<row>Hook" substitutes a row; the caps follow the settings.
+TEST_F(BattleScene, TheMatchCreditsHitsAndKillsNamesCampsAndSubstitutesRows) {
+  MatchCharacterServices characters;
+  engine::Scene& scene = world.AddScene("Level_01");
+  ProcessManager process;
+  process.Awake();
+  auto& killer = world.World().CreateObject("Hero", scene).AddComponent<battle::PropertyHolder>();
+  killer.index = 1;
+  auto& boss = world.World().CreateObject("Boss", scene).AddComponent<battle::PropertyHolder>();
+  boss.index = 7;
+  config::PropertyConfig::LoadInstance(test::TableText(
+      "PropertyConfig", {{"Minion", {}}, {"Samael", {{"CharacterType", "2"}, {"CharacterBuffType", "1005"}}}}));
+  boss.propertyConfigRow = config::PropertyConfig::Current().Get("Samael");
+  process.countDic[1] = {};
+  characters.HurtEnemy(killer, 30);
+  characters.HurtBoss(killer, 20);
+  characters.BeHurt(killer, 7);
+  characters.KillEnemy(killer);
+  characters.KillCaptainEnemy(killer);
+  characters.KillBoss(killer, boss);
+  EXPECT_EQ(process.countDic[1], (std::array<int32_t, 8>{1, 1, 30, 20, 0, 7, 1, 0}));
+
+  const std::vector<std::pair<int, std::string>> camps = {{8, "Camp_1"}, {10, "Camp_2"}, {11, "Camp_8"}, {17, "Camp_6"}, {0, ""}};
+  for (const auto& [layer, name] : camps) {
+    killer.GetGameObject().SetLayer(layer);
+    EXPECT_EQ(characters.GetCampName(killer), name) << layer;
+  }
+
+  EXPECT_EQ(characters.GetHookRowId("Minion"), "");  // no trigger manager: no scene data
+  auto& managerObject = world.World().CreateObject("Triggers", scene);
+  managerObject.AddComponent<battle::level::SceneSerializeData>().Set("MinionHook", "Samael");
+  managerObject.AddComponent<battle::level::TriggerManager>();
+  EXPECT_EQ(characters.GetHookRowId("Minion"), "Samael");
+  EXPECT_EQ(characters.GetHookRowId("Samael"), "");
+
+  config::BaseSettingConfig::LoadInstance("MoveSpeedLimit$0$0$15000$$$$\nDodgeLimit$0$0$600$$$$\nAttackIntervalLimit$0$0$100$$$$\n");
+  PropertyLimitManager::Init();
+  EXPECT_EQ(characters.MoveSpeedLimit(), PropertyLimitManager::MoveSpeedLimit);
+  EXPECT_EQ(battle::DamageLimits::DodgeLimit, 600);
+  EXPECT_EQ(PropertyLimitManager::SkillLimits().attackIntervalLimit, PropertyLimitManager::AttackIntervalLimit);
+  PropertyLimitManager::ResetDefaults();
+  EXPECT_EQ(battle::DamageLimits::DodgeLimit, 500);
+}
+
+// The input's questions of the match: the weapons a reward choice may name, the arbitration
+// player, each owner's start state and takeover tree from the room.
+TEST_F(BattleScene, TheInputAsksTheEquipmentTheLockstepAndTheRoom) {
+  MatchInputServices input;
+  engine::Scene& scene = world.AddScene("Level_01");
+  auto& holder = world.World().CreateObject("Hero", scene).AddComponent<battle::PropertyHolder>();
+  EXPECT_EQ(input.WeaponCount(holder), 0);  // no equipment
+  EXPECT_EQ(input.PlayerAITree(1), "OfflinePlayerAITree");  // no scene manager
+  EXPECT_EQ(input.InitialConnection(1), battle::PlayerConnection::Normal);
+  sim::TandemManager::smallestAndActiveId = 2;
+  EXPECT_EQ(input.SmallestActivePlayerId(), 2);
+  sim::TandemManager::smallestAndActiveId = -1;
+
+  link.players = {1, 2};
+  room.playerAIBehaviourTreeDic[2] = std::string("NormalPlayerAITree");
+  room.playerConnectionStateDic[2] = sim::PlayerConnection::Offline;
+  world.World().CreateObject("Manager", scene).AddComponent<CustomTandemManager>();
+  EXPECT_EQ(input.PlayerAITree(2), "NormalPlayerAITree");
+  EXPECT_EQ(input.PlayerAITree(1), "OfflinePlayerAITree");
+  EXPECT_EQ(input.InitialConnection(2), battle::PlayerConnection::Offline);
+  // No talk controller for the holder: the choice goes nowhere.
+  input.SetTalkSelect(holder, 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The match's input services: the equipment's buttons, and the developer console's commands,
+// The match's input services (MatchInputServices), and the developer console's commands,
 // which travel in key 9 of the local player's record (PendingConsoleCommand) and run on every
 // peer's copy of the issuing character (RunConsoleCommand). Outside developer builds the
 // console queues nothing and runs nothing (GameConsole's rule).
@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "battle/equipment/EquipmentInputServices.h"
+#include "battle/match/MatchInputServices.h"
 
 namespace match {
 
-class ConsoleInputServices : public battle::equipment::EquipmentInputServices {
+class ConsoleInputServices : public MatchInputServices {
 public:
     [[nodiscard]] std::string PendingConsoleCommand() override;
     void RunConsoleCommand(battle::PropertyHolder& holder, const std::string& text, int& commandIndex) override;

@@ -1,0 +1,106 @@
+#include "app/RunSkills.h"
+
+#include "battle/buffs/SkillControllerBuffs.h"
+#include "battle/buffs/SkillTriggers.h"
+#include "battle/buffs/SmallSkills.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/match/PropertyLimitManager.h"
+#include "battle/skills/BaseSkillController.h"
+#include "battle/skills/OneShotSkills.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
+#include "battle/skills/SkillServices.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+
+namespace app {
+
+RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skills::SkillWorld*()> skillWorld)
+    : buffs_(buffs), skillWorld_(std::move(skillWorld)) {
+    buffs_.characters = &characters;
+    battle::buffs::RegisterBuffLibrarySkills();
+    // One buff world per match: every character's container lives in it.
+    battle::buffs::UseControllerBuffSkillContainers([this](battle::PropertyHolder&) { return &buffs_; });
+    battle::skills::UseOneShotSkills([this] {
+        ++oneShotSkills_;
+        return skillWorld_ ? skillWorld_() : nullptr;
+    });
+}
+
+RunSkills::~RunSkills() {
+    battle::skills::UseOneShotSkills(nullptr);
+    battle::buffs::UseControllerBuffSkillContainers(nullptr);
+    if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
+    buffs_.makeTriggerController = nullptr;
+    buffs_.makeTriggerSkillAndBuffSkillController = nullptr;
+    buffs_.characters = nullptr;
+    // The match is over: its row amendments go with it.
+    buffs_.EndMatch();
+}
+
+void RunSkills::PrepareCharacter(const engine::GameObject& characterTemplate) {
+    auto& character = const_cast<engine::GameObject&>(characterTemplate);
+    if (!character.GetComponent<battle::PropertyHolder>()) return;
+    if (!character.GetComponent<battle::skills::BaseSkillController>()) {
+        character.AddComponent<battle::skills::BaseSkillController>();
+    }
+    if (!character.GetComponent<battle::skills::SkillControllerHitBuffs>()) {
+        character.AddComponent<battle::skills::SkillControllerHitBuffs>();
+    }
+}
+
+void RunSkills::RegisterClasses() {
+    engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
+    classes.TypeOf<battle::skills::BaseSkillController>();
+    classes.TypeOf<battle::skills::SkillControllerHitBuffs>();
+}
+
+void RunSkills::OnSimulationStart() {
+    battle::skills::SkillWorld* world = skillWorld_ ? skillWorld_() : nullptr;
+    if (!world) return;
+    world->limits = match::PropertyLimitManager::SkillLimits();
+    world->raiseUseEvent = [this](const std::string& name, bool, int) { ++uses_[name]; };
+    if (world == linked_) return;
+    if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
+    battle::buffs::SetBuffWorld(*world, &buffs_);
+    battle::buffs::UseSkillTriggerControllers(buffs_, *world);
+    linked_ = world;
+}
+
+int RunSkills::Characters::AddBuffSkill(int holderIndex, const std::string& id, int addHolderIndex, int targetHolderIndex) {
+    const int index = EquipmentBuffCharacters::AddBuffSkill(holderIndex, id, addHolderIndex, targetHolderIndex);
+    if (index != -1) ++added;
+    return index;
+}
+
+std::vector<std::string> RunSkills::Summary() const {
+    std::vector<std::string> lines;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || !h->isPlayer()) continue;
+        std::string buffs;
+        const auto* controller = h->GetComponent<battle::skills::BaseSkillController>();
+        if (controller && controller->buffSkillContainer) {
+            for (const std::string& id : controller->buffSkillContainer->BuffSkillIds().value_or(std::vector<std::string>{})) {
+                buffs += (buffs.empty() ? "" : ",") + id;
+            }
+        }
+        std::string uses;
+        if (controller && controller->skillHolder) {
+            for (const auto& c : controller->skillHolder->skillContainerArray) {
+                const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
+                if (!container || !container->row) continue;
+                const auto used = uses_.find(container->skillUseEventName);
+                uses += (uses.empty() ? "" : ",") + container->row->Id + ":" +
+                        std::to_string(used == uses_.end() ? 0 : used->second);
+            }
+        }
+        lines.push_back("player " + std::to_string(index) + " speed raw " + std::to_string(h->GetSpeed().RawValue()) +
+                        " buffs " + (buffs.empty() ? "-" : buffs) + " skills " + (uses.empty() ? "-" : uses));
+    }
+    lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_));
+    return lines;
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#pragma once
+// The skills and buffs of a run's battle: every character's skill controller (its skill holder
+// and its buff container), the one buff world of the match with its characters (skill
+// controllers and equipment), the one-shot skills of characters, bottles and buffs, the buffs'
+// own skill classes and trigger controllers over the battle's skill world, and the skill floors
+// of the property limits. Made once per battle; it puts its factories in on construction and
+// takes them out on destruction.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/buffs/BuffWorld.h"
+#include "battle/equipment/EquipmentBuffCharacters.h"
+
+namespace engine {
+class GameObject;
+}
+namespace battle::skills {
+struct SkillWorld;
+}
+
+namespace app {
+
+class RunSkills {
+public:
+    // buffs: the match's buff world (outlives this); skillWorld: the running lockstep's skill
+    // world, null outside one.
+    RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skills::SkillWorld*()> skillWorld);
+    ~RunSkills();
+    RunSkills(const RunSkills&) = delete;
+    RunSkills& operator=(const RunSkills&) = delete;
+
+    // A character template gets its skill controller (and the hit-buff forwarder beside it)
+    // before it is copied, so its holder finds them as it wakes.
+    static void PrepareCharacter(const engine::GameObject& characterTemplate);
+    // The classes of the parts above, for template files that name them.
+    static void RegisterClasses();
+    // At the lockstep's start: the buffs reach this lockstep's skill world.
+    void OnSimulationStart();
+
+    // What the heroes carry and did (speed, active buffs and the uses of each skill container
+    // of their skill holder, a line per player) and how many buffs were added and one-shot
+    // skills made in the battle so far.
+    [[nodiscard]] std::vector<std::string> Summary() const;
+
+    // What the buffs and the cards see of the characters; counts the buffs they add.
+    class Characters final : public battle::equipment::EquipmentBuffCharacters {
+    public:
+        int AddBuffSkill(int holderIndex, const std::string& id, int addHolderIndex, int targetHolderIndex) override;
+        int added = 0;
+    };
+    Characters characters;
+
+private:
+    battle::buffs::BuffWorld& buffs_;
+    std::function<battle::skills::SkillWorld*()> skillWorld_;
+    battle::skills::SkillWorld* linked_ = nullptr;
+    int oneShotSkills_ = 0;
+    // Uses of the skill containers, by their use event's name.
+    std::map<std::string, int> uses_;
+};
+
+}  // namespace app

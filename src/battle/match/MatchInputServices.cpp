@@ -1,0 +1,50 @@
+#include "battle/match/MatchInputServices.h"
+
+#include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/match/CustomTandemManager.h"
+#include "battle/skills/BaseSkillController.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace match {
+
+void MatchInputServices::SkillAccumulate(battle::PropertyHolder& holder, int slot, bool start) {
+  auto* skills = holder.GetComponent<battle::skills::BaseSkillController>();
+  if (!skills) return;
+  if (start) {
+    skills->StartSkillAccumlate(slot);
+  } else {
+    skills->EndSkillAccumlate(slot);
+  }
+}
+
+int MatchInputServices::WeaponCount(battle::PropertyHolder& holder) {
+  const auto* equipment = holder.GetComponent<battle::equipment::EquipmentManager>();
+  if (!equipment) return 0;
+  const int extra = equipment->extraWeaponList ? static_cast<int>(equipment->extraWeaponList->size()) : 0;
+  return (equipment->weapon.Get() ? 1 : 0) + extra;
+}
+
+int MatchInputServices::SmallestActivePlayerId() { return sim::TandemManager::smallestAndActiveId; }
+
+battle::PlayerConnection MatchInputServices::InitialConnection(int ownerId) {
+  CustomTandemManager* scene = CustomTandemManager::instance;
+  if (!scene) return battle::PlayerConnection::Normal;
+  return static_cast<battle::PlayerConnection>(scene->GetPlayerConnection(ownerId));
+}
+
+std::string MatchInputServices::PlayerAITree(int ownerId) {
+  CustomTandemManager* scene = CustomTandemManager::instance;
+  // Without a battle-scene manager (the waiting room) the room names no tree: the offline one.
+  return scene ? scene->GetPlayerAIBehaviour(ownerId) : std::string("OfflinePlayerAITree");
+}
+
+void MatchInputServices::SetTalkSelect(battle::PropertyHolder& holder, int value) {
+  (void)talk.SetTalkSelect(holder.index, value);
+}
+
+void MatchInputServices::SetTalkOtherMessage(battle::PropertyHolder& holder, const std::string& data) {
+  (void)talk.SetOtherMessage(holder.index, data);
+}
+
+}  // namespace match

@@ -1,0 +1,28 @@
+#pragma once
+// The match's input services: the equipment's buttons (the base), the skill buttons pressing the character's skill controller, the weapon count a reward choice
+// is checked against, the arbitration player a kick-out must come from, each player's start
+// state and takeover tree from the room, and the dialogue choices routed to the players' talk
+// controllers (talk registers them with `talk`).
+
+#include <string>
+
+#include "battle/equipment/EquipmentInputServices.h"
+#include "battle/talk/HolderTalk.h"
+
+namespace match {
+
+class MatchInputServices : public battle::equipment::EquipmentInputServices {
+ public:
+  void SkillAccumulate(battle::PropertyHolder& holder, int slot, bool start) override;
+  // The current weapon and the extra ones of the character's equipment.
+  [[nodiscard]] int WeaponCount(battle::PropertyHolder& holder) override;
+  [[nodiscard]] int SmallestActivePlayerId() override;
+  [[nodiscard]] battle::PlayerConnection InitialConnection(int ownerId) override;
+  [[nodiscard]] std::string PlayerAITree(int ownerId) override;
+  void SetTalkSelect(battle::PropertyHolder& holder, int value) override;
+  void SetTalkOtherMessage(battle::PropertyHolder& holder, const std::string& data) override;
+
+  battle::talk::TalkInputRouter talk;
+};
+
+}  // namespace match
