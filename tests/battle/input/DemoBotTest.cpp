@@ -196,7 +196,7 @@ TEST_F(DemoLevel1Bot, TheBotsShootTheMonstersDeadAndWalkThroughTheGateOnBothPeer
     // Every item of the level was taken, each once on each peer.
     std::map<std::string, int> items;
     for (const auto& [when, name] : buttons.taken) ++items[name];
-    EXPECT_EQ(items, (std::map<std::string, int>{{"Bottle", 2}, {"Chest", 2}, {"Gold", 2}}));
+    EXPECT_EQ(items, (std::map<std::string, int>{{"Bottle", 2}, {"Chest", 2}, {"Gold", 2}, {"RageBottle", 2}}));
     // The same world on both peers: the checksum of every tick, and raw positions every ten.
     EXPECT_GT(checksums[&a].size(), 200u);
     EXPECT_EQ(checksums[&a], checksums[&b]);
