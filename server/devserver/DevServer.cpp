@@ -218,6 +218,7 @@ struct DevServer::ServerRoom {
   int64_t emptySince = 0;
   int64_t noPlayersSince = 0;  // while the relay runs with nobody active
   std::string creator;         // the account that created the room
+  int64_t lastPlayedMs = 0;    // a player's last join, property change or event
   InputRelay relay;
   int64_t scheduledTickMs = -1;  // the due time of its entry on the tick schedule
 
@@ -1115,6 +1116,32 @@ void DevServer::ExpireConnections(int64_t now) {
   for (const auto& [id, reason] : expired) Evict(id, reason);
 }
 
+void DevServer::ExpireIdleRooms(int64_t now) {
+  if (settings_.idleRoomTimeoutMs <= 0) return;
+  std::vector<std::string> idle;
+  for (const auto& [key, r] : rooms_) {
+    if (now - r->lastPlayedMs >= settings_.idleRoomTimeoutMs) idle.push_back(key);
+  }
+  for (const std::string& key : idle) {
+    auto it = rooms_.find(key);
+    if (it == rooms_.end()) continue;
+    std::vector<uint32_t> players;
+    for (const auto& [nr, a] : it->second->actors) {
+      if (a.active) players.push_back(a.connection);
+    }
+    // Only rooms someone holds: an empty one goes by its own time-to-live.
+    if (players.empty()) continue;
+    Log(LogLevel::Warning, "devserver: room '" + it->second->name + "' closed: nobody played in it for " +
+                               std::to_string(settings_.idleRoomTimeoutMs) + " ms");
+    for (uint32_t id : players) Evict(id, "its room saw no play for " + std::to_string(settings_.idleRoomTimeoutMs) + " ms");
+    it = rooms_.find(key);
+    if (it != rooms_.end()) {
+      it->second->relay.End();
+      rooms_.erase(it);
+    }
+  }
+}
+
 void DevServer::Drop(Connection& c, const std::string& reason) {
   Log(LogLevel::Warning, "devserver: dropping connection " + std::to_string(c.id) + ": " + reason);
   c.dropped = true;
@@ -1268,6 +1295,11 @@ void DevServer::HandleRequest(Connection& c, const room::OperationRequest& reque
       Log(LogLevel::Warning, "devserver: unknown operation " + std::to_string(request.code));
       Respond(c, request.code, Err::InvalidOperation, "unknown operation " + std::to_string(request.code));
       break;
+  }
+  // Playing in a room: joining it, its properties, its events (a match's input). Messages to the
+  // game server are not play.
+  if (request.code == Op::JoinGame || request.code == Op::SetProperties || request.code == Op::RaiseEvent) {
+    if (ServerRoom* r = c.roomKey.empty() ? nullptr : RoomOfConnection(c)) r->lastPlayedMs = c.lastRequestMs;
   }
 }
 
@@ -1517,6 +1549,7 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     r->name = *name;
     r->appVersion = c.appVersion;
     r->creator = c.uid;
+    r->lastPlayedMs = now;
     if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
       for (const auto& [k, v] : *props) {
         if (!k.As<std::string>() && !k.As<uint8_t>()) continue;
@@ -2297,6 +2330,7 @@ void DevServer::RunTimers() {
   roomsChanged_ = false;
   lastRoomPassMs_ = now;
   ExpireConnections(now);
+  ExpireIdleRooms(now);
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;

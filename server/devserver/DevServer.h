@@ -163,6 +163,7 @@ class DevServer : public ServerApi {
   // Closes a connection at once and frees its slot.
   void Evict(uint32_t id, const std::string& reason);
   void ExpireConnections(int64_t now);
+  void ExpireIdleRooms(int64_t now);
   // One line per interval at most, counting the datagrams dropped since the last one.
   void LogOversized(size_t bytes);
   void HandleRequest(Connection& c, const room::OperationRequest& request);

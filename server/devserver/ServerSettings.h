@@ -31,6 +31,10 @@ struct ServerSettings {
   // A login that sends pings but no request for this long holds a slot for nothing: it is
   // closed (a player in a match sends its input every tick). 0: never.
   int64_t loginIdleTimeoutMs = 15 * 60 * 1000;
+  // A room whose players have joined, set properties or raised events (a match's input) none
+  // for this long is one nobody plays in, whatever they send the game server: it is closed with
+  // its players' connections. 0: never.
+  int64_t idleRoomTimeoutMs = 10 * 60 * 1000;
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)
   int64_t oversizedLogIntervalMs = 1000;
   size_t maxEventTargets = 64;         // target actors of one raised event

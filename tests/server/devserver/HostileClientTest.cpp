@@ -384,6 +384,33 @@ TEST_F(HostileClientIdleLogins, ALoginThatOnlyPingsIsClosedAndThePlayersStay) {
   ExpectMatchUnharmed();
 }
 
+class HostileClientIdleRooms : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.idleRoomTimeoutMs = 1000;
+    HostileClient::SetUp();
+  }
+};
+
+// Regression: logged-in peers sitting in rooms they never played in held their slots for good.
+TEST_F(HostileClientIdleRooms, ARoomNobodyPlaysInIsClosedWithItsPlayersAndTheMatchStays) {
+  StartMatch();
+  TestClient& first = Login("u-idle1");
+  TestClient& second = Login("u-idle2");
+  ASSERT_TRUE(Join(first, "idle"));
+  ASSERT_TRUE(Join(second, "idle"));
+  ASSERT_EQ(server->RoomCount(), 2u);
+  ASSERT_EQ(server->ConnectionCount(), 4u);
+  PlayTicks(30);  // a little over the limit; the idle pair keeps pinging, the players play
+  EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 2u; }));
+  EXPECT_EQ(server->RoomCount(), 1u);
+  EXPECT_FALSE(server->IsOnline("u-idle1"));
+  EXPECT_FALSE(server->IsOnline("u-idle2"));
+  EXPECT_TRUE(server->IsOnline("u-a"));
+  EXPECT_TRUE(server->IsOnline("u-b"));
+  ExpectMatchUnharmed();
+}
+
 // ----- memory bounds
 
 TEST_F(HostileClient, AFloodOfCachedEventsIsRelayedButCachedOnlyUpToTheSendersShare) {
