@@ -1700,6 +1700,7 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
     auto it = r->actors.find(nr);
     if (it != r->actors.end()) {
       if (inactive && r->playerTtl != 0) {
+        TrimKeptPlaces(c.uid, settings_.maxKeptPlacesPerAccount > 0 ? settings_.maxKeptPlacesPerAccount - 1 : 0);
         it->second.active = false;
         it->second.inactiveSince = clock_.NowMs();
         it->second.connection = 0;
@@ -1719,6 +1720,25 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
   if (respond) Respond(c, Op::Leave, Err::Ok, "");
   hook_.OnRoomLeft(c.uid, roomName, isMatch, inactive);
   if (respond) PushLobby(c);
+}
+
+void DevServer::TrimKeptPlaces(const std::string& uid, size_t keep) {
+  std::vector<std::tuple<int64_t, std::string, int>> kept;  // since, room key, actor
+  for (const auto& [key, r] : rooms_) {
+    for (const auto& [nr, a] : r->actors) {
+      if (!a.active && a.uid == uid) kept.emplace_back(a.inactiveSince, key, nr);
+    }
+  }
+  if (kept.size() <= keep) return;
+  std::sort(kept.begin(), kept.end());
+  for (size_t i = 0; i + keep < kept.size(); ++i) {
+    const auto& [since, key, nr] = kept[i];
+    auto it = rooms_.find(key);
+    if (it == rooms_.end()) continue;
+    Log(LogLevel::Info, "devserver: " + uid + " gives up its place in room '" + it->second->name + "': it keeps " +
+                            std::to_string(keep + 1) + " at most");
+    RemoveActor(*it->second, nr);
+  }
 }
 
 void DevServer::RemoveActor(ServerRoom& r, int actorNr) {

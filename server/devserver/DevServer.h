@@ -191,6 +191,8 @@ class DevServer : public ServerApi {
   ServerRoom* RoomOfConnection(const Connection& c);
   void LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond);
   void RemoveActor(ServerRoom& r, int actorNr);
+  // Gives up the oldest places `uid` keeps in rooms it left, until `keep` remain.
+  void TrimKeptPlaces(const std::string& uid, size_t keep);
   void HandOverMaster(ServerRoom& r);
   room::Hashtable PlayerTable(const ServerRoom& r, const Actor& a, bool forSelf) const;
   std::vector<int> ActiveActors(const ServerRoom& r, int except = -1) const;

@@ -58,6 +58,9 @@ struct ServerSettings {
   // Rooms: in all, and created by one account and still kept.
   size_t maxRooms = 1024;
   size_t maxRoomsPerClient = 8;
+  // Places one account keeps in rooms it left for a while (to come back to): leaving one more
+  // gives up the oldest.
+  size_t maxKeptPlacesPerAccount = 2;
   // Time-to-live asked by a client for a departed player's place and for an empty room are
   // capped (a negative player time-to-live, "for ever", is capped too).
   int64_t maxPlayerTtlMs = 5 * 60 * 1000;

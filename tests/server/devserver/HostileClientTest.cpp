@@ -476,6 +476,28 @@ TEST_F(HostileClient, OneAccountCannotKeepMoreThanItsShareOfRooms) {
   ExpectMatchUnharmed();
 }
 
+TEST_F(HostileClient, OneAccountKeepsABoundedNumberOfPlacesInRoomsItLeft) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  room::RoomOptions keeping;
+  keeping.PlayerTtl = 60000;
+  keeping.EmptyRoomTtl = 60000;
+  const int rooms = 5;
+  for (int i = 0; i < rooms; ++i) {
+    ASSERT_TRUE(Join(h, "keep-" + std::to_string(i), keeping));
+    h.peer.LeaveRoom(true, false);  // inactive: the room keeps the place for its return
+    ASSERT_TRUE(PumpUntil([&] { return h.peer.insideLobby() && !h.peer.inRoom(); }));
+  }
+  std::vector<bool> held;
+  for (int i = 0; i < rooms; ++i) held.push_back(server->HoldsPlaceIn("u-h", "keep-" + std::to_string(i)));
+  const std::vector<bool> newest(static_cast<size_t>(rooms) - settings.maxKeptPlacesPerAccount, false);
+  std::vector<bool> expected = newest;
+  expected.resize(static_cast<size_t>(rooms), true);
+  EXPECT_EQ(held, expected) << "the newest places are kept";
+  EXPECT_TRUE(server->HoldsPlaceIn("u-a", "r1"));
+  ExpectMatchUnharmed();
+}
+
 // Tight memory settings, so that the bounds are reached in a few ticks.
 class HostileClientTightMemory : public HostileClient {
  protected:
