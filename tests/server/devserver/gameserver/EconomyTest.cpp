@@ -474,6 +474,8 @@ TEST_F(GrowthBoundTest, PaidRevivesAreBoundedPerConnectionAndPerAddressWithinAMi
   const Account partnerBefore = Balances(partnerUid);
   EXPECT_EQ(Revives(*player, "p-", 3), 2U) << "the connection's bound";
   EXPECT_EQ(Balances(uid).diamond, 10'100 - 30 - 60);
+  EXPECT_EQ(Revives(*player, "p-", 2), 2U) << "a resend of counted revives adds no row: confirmed past the bound";
+  EXPECT_EQ(Balances(uid).diamond, 10'100 - 30 - 60);
   EXPECT_EQ(Revives(*partner, "q-", 2), 1U) << "the address's bound";
   EXPECT_EQ(Balances(partnerUid).diamond, partnerBefore.diamond - 30);
   PassAMinute();
