@@ -218,6 +218,7 @@ struct DevServer::ServerRoom {
   int64_t emptySince = 0;
   int64_t noPlayersSince = 0;  // while the relay runs with nobody active
   std::string creator;         // the account that created the room
+  int64_t lastPlayedMs = 0;    // a player's last join, property change or event
   InputRelay relay;
   int64_t scheduledTickMs = -1;  // the due time of its entry on the tick schedule
 
@@ -1115,6 +1116,32 @@ void DevServer::ExpireConnections(int64_t now) {
   for (const auto& [id, reason] : expired) Evict(id, reason);
 }
 
+void DevServer::ExpireIdleRooms(int64_t now) {
+  if (settings_.idleRoomTimeoutMs <= 0) return;
+  std::vector<std::string> idle;
+  for (const auto& [key, r] : rooms_) {
+    if (now - r->lastPlayedMs >= settings_.idleRoomTimeoutMs) idle.push_back(key);
+  }
+  for (const std::string& key : idle) {
+    auto it = rooms_.find(key);
+    if (it == rooms_.end()) continue;
+    std::vector<uint32_t> players;
+    for (const auto& [nr, a] : it->second->actors) {
+      if (a.active) players.push_back(a.connection);
+    }
+    // Only rooms someone holds: an empty one goes by its own time-to-live.
+    if (players.empty()) continue;
+    Log(LogLevel::Warning, "devserver: room '" + it->second->name + "' closed: nobody played in it for " +
+                               std::to_string(settings_.idleRoomTimeoutMs) + " ms");
+    for (uint32_t id : players) Evict(id, "its room saw no play for " + std::to_string(settings_.idleRoomTimeoutMs) + " ms");
+    it = rooms_.find(key);
+    if (it != rooms_.end()) {
+      it->second->relay.End();
+      rooms_.erase(it);
+    }
+  }
+}
+
 void DevServer::Drop(Connection& c, const std::string& reason) {
   Log(LogLevel::Warning, "devserver: dropping connection " + std::to_string(c.id) + ": " + reason);
   c.dropped = true;
@@ -1268,6 +1295,11 @@ void DevServer::HandleRequest(Connection& c, const room::OperationRequest& reque
       Log(LogLevel::Warning, "devserver: unknown operation " + std::to_string(request.code));
       Respond(c, request.code, Err::InvalidOperation, "unknown operation " + std::to_string(request.code));
       break;
+  }
+  // Playing in a room: joining it, its properties, its events (a match's input). Messages to the
+  // game server are not play.
+  if (request.code == Op::JoinGame || request.code == Op::SetProperties || request.code == Op::RaiseEvent) {
+    if (ServerRoom* r = c.roomKey.empty() ? nullptr : RoomOfConnection(c)) r->lastPlayedMs = c.lastRequestMs;
   }
 }
 
@@ -1517,6 +1549,7 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     r->name = *name;
     r->appVersion = c.appVersion;
     r->creator = c.uid;
+    r->lastPlayedMs = now;
     if (const Hashtable* props = p.GetTable(P::RoomProperties)) {
       for (const auto& [k, v] : *props) {
         if (!k.As<std::string>() && !k.As<uint8_t>()) continue;
@@ -1667,6 +1700,7 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
     auto it = r->actors.find(nr);
     if (it != r->actors.end()) {
       if (inactive && r->playerTtl != 0) {
+        TrimKeptPlaces(c.uid, settings_.maxKeptPlacesPerAccount > 0 ? settings_.maxKeptPlacesPerAccount - 1 : 0);
         it->second.active = false;
         it->second.inactiveSince = clock_.NowMs();
         it->second.connection = 0;
@@ -1686,6 +1720,25 @@ void DevServer::LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respo
   if (respond) Respond(c, Op::Leave, Err::Ok, "");
   hook_.OnRoomLeft(c.uid, roomName, isMatch, inactive);
   if (respond) PushLobby(c);
+}
+
+void DevServer::TrimKeptPlaces(const std::string& uid, size_t keep) {
+  std::vector<std::tuple<int64_t, std::string, int>> kept;  // since, room key, actor
+  for (const auto& [key, r] : rooms_) {
+    for (const auto& [nr, a] : r->actors) {
+      if (!a.active && a.uid == uid) kept.emplace_back(a.inactiveSince, key, nr);
+    }
+  }
+  if (kept.size() <= keep) return;
+  std::sort(kept.begin(), kept.end());
+  for (size_t i = 0; i + keep < kept.size(); ++i) {
+    const auto& [since, key, nr] = kept[i];
+    auto it = rooms_.find(key);
+    if (it == rooms_.end()) continue;
+    Log(LogLevel::Info, "devserver: " + uid + " gives up its place in room '" + it->second->name + "': it keeps " +
+                            std::to_string(keep + 1) + " at most");
+    RemoveActor(*it->second, nr);
+  }
 }
 
 void DevServer::RemoveActor(ServerRoom& r, int actorNr) {
@@ -2297,6 +2350,7 @@ void DevServer::RunTimers() {
   roomsChanged_ = false;
   lastRoomPassMs_ = now;
   ExpireConnections(now);
+  ExpireIdleRooms(now);
   ForgetDepartedLogins(now);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     ServerRoom& r = *it->second;

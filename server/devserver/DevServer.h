@@ -163,6 +163,7 @@ class DevServer : public ServerApi {
   // Closes a connection at once and frees its slot.
   void Evict(uint32_t id, const std::string& reason);
   void ExpireConnections(int64_t now);
+  void ExpireIdleRooms(int64_t now);
   // One line per interval at most, counting the datagrams dropped since the last one.
   void LogOversized(size_t bytes);
   void HandleRequest(Connection& c, const room::OperationRequest& request);
@@ -190,6 +191,8 @@ class DevServer : public ServerApi {
   ServerRoom* RoomOfConnection(const Connection& c);
   void LeaveRoom(Connection& c, bool inactive, bool isMatch, bool respond);
   void RemoveActor(ServerRoom& r, int actorNr);
+  // Gives up the oldest places `uid` keeps in rooms it left, until `keep` remain.
+  void TrimKeptPlaces(const std::string& uid, size_t keep);
   void HandOverMaster(ServerRoom& r);
   room::Hashtable PlayerTable(const ServerRoom& r, const Actor& a, bool forSelf) const;
   std::vector<int> ActiveActors(const ServerRoom& r, int except = -1) const;

@@ -31,6 +31,10 @@ struct ServerSettings {
   // A login that sends pings but no request for this long holds a slot for nothing: it is
   // closed (a player in a match sends its input every tick). 0: never.
   int64_t loginIdleTimeoutMs = 15 * 60 * 1000;
+  // A room whose players have joined, set properties or raised events (a match's input) none
+  // for this long is one nobody plays in, whatever they send the game server: it is closed with
+  // its players' connections. 0: never.
+  int64_t idleRoomTimeoutMs = 10 * 60 * 1000;
   size_t maxPacketBytes = 1 << 20;     // larger datagrams are dropped (and logged)
   int64_t oversizedLogIntervalMs = 1000;
   size_t maxEventTargets = 64;         // target actors of one raised event
@@ -54,6 +58,9 @@ struct ServerSettings {
   // Rooms: in all, and created by one account and still kept.
   size_t maxRooms = 1024;
   size_t maxRoomsPerClient = 8;
+  // Places one account keeps in rooms it left for a while (to come back to): leaving one more
+  // gives up the oldest.
+  size_t maxKeptPlacesPerAccount = 2;
   // Time-to-live asked by a client for a departed player's place and for an empty room are
   // capped (a negative player time-to-live, "for ever", is capped too).
   int64_t maxPlayerTtlMs = 5 * 60 * 1000;

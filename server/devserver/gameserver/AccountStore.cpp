@@ -461,6 +461,12 @@ int AccountStore::RevivesIn(const std::string& uid, const std::string& roomId) {
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
 }
 
+bool AccountStore::HasRevive(const std::string& uid, const std::string& id) {
+  Statement s(db_, "SELECT 1 FROM revives WHERE uid = ?1 AND id = ?2;");
+  s.Bind(1, uid).Bind(2, id);
+  return s.Step();
+}
+
 std::string AccountStore::LastMatchedRoom(const std::string& uid) {
   Statement s(db_,
               "SELECT room_id FROM match_members WHERE uid = ?1 AND joined = 1 ORDER BY matched_at DESC, rowid DESC"

@@ -155,6 +155,7 @@ class AccountStore {
   Ledger RecordRevive(const std::string& uid, const std::string& id, const std::string& roomId, int64_t cost,
                       int64_t now);
   int RevivesIn(const std::string& uid, const std::string& roomId);
+  bool HasRevive(const std::string& uid, const std::string& id);
   // The room the account was last matched into and joined; empty when none.
   std::string LastMatchedRoom(const std::string& uid);
   Ledger RecordVitalityUse(const std::string& uid, const std::string& id, int64_t num, int64_t now);

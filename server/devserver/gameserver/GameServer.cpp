@@ -363,6 +363,54 @@ LoginResult GameServer::Authenticate(const LoginRequest& request) {
   }
 }
 
+namespace {
+
+// Drops what is older than a minute; whether fewer than `limit` remain.
+bool FitsInWindow(std::map<uint32_t, std::deque<int64_t>>& windows, uint32_t key, size_t limit, int64_t now) {
+  const auto it = windows.find(key);
+  if (it == windows.end()) return limit > 0;
+  while (!it->second.empty() && now - it->second.front() >= 60000) it->second.pop_front();
+  const bool fits = it->second.size() < limit;
+  if (it->second.empty()) windows.erase(it);
+  return fits;
+}
+
+}  // namespace
+
+bool GameServer::MayGrow(Growth kind, const std::string& uid) {
+  const auto origin = origins_.find(uid);
+  // Only a login of the room server has a connection; the server's own calls are not bounded.
+  if (origin == origins_.end()) return true;
+  const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
+  const bool orders = kind == Growth::Order;
+  GrowthWindows& w = growth_[kind];
+  const bool fits =
+      FitsInWindow(w.byConnection, origin->second.connection,
+                   orders ? settings_.maxNewOrdersPerConnectionPerMinute : settings_.maxNewRevivesPerConnectionPerMinute,
+                   now) &&
+      FitsInWindow(w.byAddress, origin->second.address,
+                   orders ? settings_.maxNewOrdersPerAddressPerMinute : settings_.maxNewRevivesPerAddressPerMinute, now);
+  if (!fits) {
+    room::Log(room::LogLevel::Warning, std::string("game server: ") + (orders ? "order" : "revive") + " of " + uid +
+                                           " refused: too many from its connection or address this minute");
+  }
+  return fits;
+}
+
+void GameServer::Grew(Growth kind, const std::string& uid) {
+  const auto origin = origins_.find(uid);
+  if (origin == origins_.end()) return;
+  const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
+  GrowthWindows& w = growth_[kind];
+  w.byConnection[origin->second.connection].push_back(now);
+  w.byAddress[origin->second.address].push_back(now);
+}
+
+void GameServer::ForgetLogin(const std::string& uid) {
+  origins_.erase(uid);
+  GameServerHook::ForgetLogin(uid);
+}
+
 bool GameServer::MayCreateAccount(uint32_t address) {
   const int64_t now = api() ? api()->NowMs() : devserver::UnixMillis();
   std::deque<int64_t>& made = newAccounts_[address];
@@ -381,7 +429,7 @@ std::optional<LoginResult> GameServer::BeginLogin(uint64_t ticket, const LoginRe
     if (loginType == 1) {
       const std::string email = request.Get("email");
       const std::string password = request.Get("password");
-      PasswordLogin login{request.Get("isRegister") == "1", email, "", origin.address};
+      PasswordLogin login{request.Get("isRegister") == "1", email, "", origin.address, origin.connection};
       if (login.isRegister) {
         if (!PlausibleEmail(email)) return Refuse(kBadEmail, "not an e-mail address");
         if (!PlausiblePassword(password)) return Refuse(kBadPassword, "a password of 6 to 64 bytes");
@@ -415,7 +463,9 @@ std::optional<LoginResult> GameServer::BeginLogin(uint64_t ticket, const LoginRe
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
     return Refuse(kBadParameters, "the account store failed");
   }
-  return Authenticate(request);
+  LoginResult result = Authenticate(request);
+  if (result.accepted) origins_[result.uid] = origin;
+  return result;
 }
 
 LoginResult GameServer::FinishPasswordLogin(const PasswordWorker::Done& done) {
@@ -444,7 +494,9 @@ std::vector<devserver::FinishedLogin> GameServer::TakeFinishedLogins() {
   std::vector<devserver::FinishedLogin> out;
   for (const PasswordWorker::Done& done : passwords_->TakeDone()) {
     if (passwordLogins_.count(done.ticket) == 0) continue;
+    const PasswordLogin login = passwordLogins_[done.ticket];
     out.push_back({done.ticket, FinishPasswordLogin(done)});
+    if (out.back().result.accepted) origins_[out.back().result.uid] = {login.connection, login.address};
   }
   return out;
 }

@@ -72,6 +72,12 @@ struct GameServerSettings {
   std::function<void()> beforePasswordJob;
   // Accounts one address may create within a minute (guests, registrations, channel logins).
   size_t maxNewAccountsPerAddressPerMinute = 60;
+  // Real-money orders and paid revives (rows that stay in the database) one connection, and one
+  // address, may add within a minute.
+  size_t maxNewOrdersPerConnectionPerMinute = 10;
+  size_t maxNewOrdersPerAddressPerMinute = 60;
+  size_t maxNewRevivesPerConnectionPerMinute = 60;
+  size_t maxNewRevivesPerAddressPerMinute = 240;
 };
 
 class GameServer : public devserver::GameServerHook {
@@ -95,6 +101,7 @@ class GameServer : public devserver::GameServerHook {
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
   void OnDisconnected(const std::string& uid) override;
+  void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
   bool CheckSessionSecret(const std::string& uid, const std::string& secret) override;
   std::string IssueSessionSecret(const std::string& uid, const devserver::LoginRequest& request) override;
@@ -102,6 +109,11 @@ class GameServer : public devserver::GameServerHook {
   AccountStore& store() { return store_; }
   HandlerRegistry& handlers() { return handlers_; }
   OrderDesk& orders() { return orders_; }
+  // Rows a request adds to the database, bounded per minute by the sender's connection and
+  // address: whether one more may be added now, and counting one that was.
+  enum class Growth { Order, Revive };
+  bool MayGrow(Growth kind, const std::string& uid);
+  void Grew(Growth kind, const std::string& uid);
   const ServerConfig& config() const { return config_; }
   const GameServerSettings& settings() const { return settings_; }
   devserver::ServerApi* serverApi() const { return api(); }
@@ -161,9 +173,16 @@ class GameServer : public devserver::GameServerHook {
     std::string email;
     std::string uid;
     uint32_t address = 0;
+    uint32_t connection = 0;
   };
   std::map<uint64_t, PasswordLogin> passwordLogins_;
   std::map<uint32_t, std::deque<int64_t>> newAccounts_;  // address -> when it created them (last minute)
+  std::map<std::string, devserver::LoginOrigin> origins_;  // uid -> where its login came from
+  // Per kind of growth: connection and address -> when they added a row (last minute).
+  struct GrowthWindows {
+    std::map<uint32_t, std::deque<int64_t>> byConnection, byAddress;
+  };
+  std::map<Growth, GrowthWindows> growth_;
   HandlerRegistry handlers_;
   OrderDesk orders_;
   ServerConfig config_;

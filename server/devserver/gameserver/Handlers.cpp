@@ -237,8 +237,11 @@ void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   const std::string room = c.roomName.empty() ? store.LastMatchedRoom(c.uid) : c.roomName;
   const int used = std::max(m.reviveTime, store.RevivesIn(c.uid, room));
   const std::optional<int64_t> price = c.server.config().RevivePrice(m.gameType, used);
+  // A resend of a revive already counted adds no row: confirmed whatever the bound.
+  if (price && !store.HasRevive(c.uid, Text(m.id)) && !c.server.MayGrow(GameServer::Growth::Revive, c.uid)) return;
   const Ledger counted =
       price ? store.RecordRevive(c.uid, Text(m.id), room, *price, UnixSeconds()) : Ledger::Refused;
+  if (counted == Ledger::Counted) c.server.Grew(GameServer::Growth::Revive, c.uid);
   if (counted == Ledger::Refused) {
     room::Log(room::LogLevel::Warning, "game server: revive '" + Text(m.id) + "' of " + c.uid + " refused: " +
                                            (price ? "the diamonds are short" : "no such revive is sold"));

@@ -12,7 +12,10 @@ namespace {
 
 void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   net::S2C_PlaceAnOrder reply;
-  if (const std::optional<std::string> number = c.server.orders().Place(c.uid, m.gifpackID, m.gifpackNum)) {
+  std::optional<std::string> number;
+  if (c.server.MayGrow(GameServer::Growth::Order, c.uid)) number = c.server.orders().Place(c.uid, m.gifpackID, m.gifpackNum);
+  if (number) {
+    c.server.Grew(GameServer::Growth::Order, c.uid);
     reply.rtCode = rt::kOk;
     reply.orderNumber = *number;
   } else {

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 
+#include "config/meta/HunterRules.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -191,6 +192,37 @@ void RefreshVitality(HandlerContext& c, net::C2S_RefreshVitality& m) {
   c.Reply(reply);
 }
 
+// The database holds the account's hero records (owned heroes and their levels) and nothing
+// else the rank requirements read: the game-type levels, talents, skins, counters and the deck
+// flag are the client's own. A requirement on those is never met here, and says so.
+bool HunterRequirementMet(const config::NewHunterItemConfig::RowPtr& item, const config::HunterAccount& account,
+                          const std::string& uid) {
+  if (!item) {
+    room::Log(room::LogLevel::Warning, "game server: a hunter rank names a requirement without a row: refused");
+    return false;
+  }
+  if (item->CheckType != 1 && item->CheckType != 6) {
+    room::Log(room::LogLevel::Warning, "game server: hunter requirement " + item->ID + " of " + uid + " (check type " +
+                                           std::to_string(item->CheckType) +
+                                           ") reads a figure the game server does not hold: refused");
+    return false;
+  }
+  return config::IsNewHunterItemFinish(*item, account);
+}
+
+// The account figures from the database: the hero records in the order of the login reply.
+config::HunterAccount HunterFigures(AccountStore& store, const std::string& uid, int level) {
+  config::HunterAccount account;
+  account.hunterLevel = level;
+  for (const Hero& h : store.Heroes(uid)) {
+    if (HeroName(h.role).empty()) continue;
+    config::HunterHero hero;
+    hero.roleLevel = h.level;
+    account.roleDataArray.push_back(hero);
+  }
+  return account;
+}
+
 void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
   net::S2C_LevelUpHunter reply;
   reply.openBoxData = std::make_shared<net::S2C_OpenBox>();
@@ -198,15 +230,20 @@ void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
   PlayerLedger ledger(c.server.store());
   const int level = ledger.HunterLevel(c.uid);
   reply.curHunterLevel = level;
+  reply.rtCode = kHunterRefused;
   if (!FromSender(c, m.uid)) {
     reply.rtCode = kBadParameters;
-  } else if (level >= std::min(CurrentPlayerRules().maxHunterLevel, c.server.config().HunterRanks())) {
-    // Only a rank the rank rows define can be reached.
-    reply.rtCode = kHunterRefused;
-  } else {
-    ledger.SetHunterLevel(c.uid, level + 1);
-    reply.rtCode = kOk;
-    reply.curHunterLevel = level + 1;
+  } else if (level < CurrentPlayerRules().maxHunterLevel) {
+    // Only a rank the rank rows define, with every requirement met (all are tested).
+    if (const auto needs = c.server.config().RankRequirements(level + 1)) {
+      const config::HunterAccount account = HunterFigures(c.server.store(), c.uid, level);
+      bool met = true;
+      for (const auto& item : *needs) met = HunterRequirementMet(item, account, c.uid) && met;
+      if (met && ledger.RaiseHunterLevel(c.uid, level)) {
+        reply.rtCode = kOk;
+        reply.curHunterLevel = level + 1;
+      }
+    }
   }
   c.Reply(reply);
 }

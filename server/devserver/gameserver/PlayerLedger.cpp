@@ -102,6 +102,13 @@ void PlayerLedger::SetHeroLevel(const std::string& uid, int role, int level) {
 int PlayerLedger::HunterLevel(const std::string& uid) { return static_cast<int>(AccountInt(db_, uid, "hunter_level")); }
 void PlayerLedger::SetHunterLevel(const std::string& uid, int level) { SetAccountInt(db_, uid, "hunter_level", level); }
 
+bool PlayerLedger::RaiseHunterLevel(const std::string& uid, int from) {
+  Query q(db_, "UPDATE accounts SET hunter_level = ?2 + 1 WHERE uid = ?1 AND hunter_level = ?2;");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(from));
+  q.Row();
+  return sqlite3_changes(db_) == 1;
+}
+
 std::pair<int, int64_t> PlayerLedger::Vitality(const std::string& uid) {
   return {static_cast<int>(AccountInt(db_, uid, "vitality")), AccountInt(db_, uid, "vitality_at")};
 }

@@ -29,6 +29,9 @@ class PlayerLedger {
 
   int HunterLevel(const std::string& uid);
   void SetHunterLevel(const std::string& uid, int level);
+  // Raises the rank from `from` to `from` + 1 in one step; false, changing nothing, when the
+  // rank is no longer `from`.
+  bool RaiseHunterLevel(const std::string& uid, int from);
 
   // Vitality and the time its last point was counted.
   std::pair<int, int64_t> Vitality(const std::string& uid);

@@ -57,12 +57,18 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(affixation_, directory);
   LoadTable(baseSetting_, directory);
   LoadTable(property_, directory);
-  // The rank rows have no table of their own here: only their count is used.
-  if (!directory.empty()) {
-    std::ifstream ranks(std::filesystem::path(directory) / "NewHunterConfig.txt", std::ios::binary);
-    std::string line;
-    while (std::getline(ranks, line)) hunterRanks_ += !line.empty() && line != "\r";
+  LoadTable(rank_, directory);
+  LoadTable(rankItem_, directory);
+}
+
+std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> ServerConfig::RankRequirements(int rank) const {
+  const auto row = rank_.TryGet(rank);
+  if (!row) return std::nullopt;
+  std::vector<config::NewHunterItemConfig::RowPtr> out;
+  if (row->NewHunterItemConfig) {
+    for (const std::string& key : *row->NewHunterItemConfig) out.push_back(rankItem_.TryGet(key));
   }
+  return out;
 }
 
 std::optional<Amount> ServerConfig::HeroLevelPrice(const std::string& hero, int level) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The game server's own copy of the config rows the client ships (assets/Config/<Name>.txt):
-// end-of-run rewards, revive prices, ticketed-mode entries, the vitality costs and the prices of
-// hero levels. What the
+// end-of-run rewards, revive prices, ticketed-mode entries, the vitality costs, the prices of
+// hero levels and the hunter ranks' requirements. What the
 // client writes in a request never sets a price or a reward; these rows do. A table whose file
 // is missing or does not load is empty: what it would price is refused.
 
@@ -13,6 +13,8 @@
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CountConfig.h"
+#include "config/tables/NewHunterConfig.h"
+#include "config/tables/NewHunterItemConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/ReviveConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
@@ -51,9 +53,12 @@ class ServerConfig {
   // PropertyConfig row; none when the row is missing (no such level is sold).
   std::optional<Amount> HeroLevelPrice(const std::string& hero, int level) const;
 
-  // The hunter ranks the rank rows define ("NewHunterConfig.txt": rank k is row k); 0 when the
+  // The hunter ranks the rank rows define (NewHunterConfig: rank k is row k); 0 when the
   // content ships none, so that no rank can be reached.
-  int HunterRanks() const { return hunterRanks_; }
+  int HunterRanks() const { return static_cast<int>(rank_.rowList().size()); }
+  // The requirement rows of rank `rank`, in the row's order; none without that rank row. A key
+  // without a requirement row stands as a null entry, which is never met.
+  std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> RankRequirements(int rank) const;
 
  private:
   config::CountConfig count_;
@@ -61,7 +66,8 @@ class ServerConfig {
   config::AffixationConfig affixation_;
   config::BaseSettingConfig baseSetting_;
   config::PropertyConfig property_;
-  int hunterRanks_ = 0;
+  config::NewHunterConfig rank_;
+  config::NewHunterItemConfig rankItem_;
 };
 
 }  // namespace gameserver

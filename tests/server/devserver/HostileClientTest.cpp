@@ -384,6 +384,33 @@ TEST_F(HostileClientIdleLogins, ALoginThatOnlyPingsIsClosedAndThePlayersStay) {
   ExpectMatchUnharmed();
 }
 
+class HostileClientIdleRooms : public HostileClient {
+ protected:
+  void SetUp() override {
+    settings.idleRoomTimeoutMs = 1000;
+    HostileClient::SetUp();
+  }
+};
+
+// Regression: logged-in peers sitting in rooms they never played in held their slots for good.
+TEST_F(HostileClientIdleRooms, ARoomNobodyPlaysInIsClosedWithItsPlayersAndTheMatchStays) {
+  StartMatch();
+  TestClient& first = Login("u-idle1");
+  TestClient& second = Login("u-idle2");
+  ASSERT_TRUE(Join(first, "idle"));
+  ASSERT_TRUE(Join(second, "idle"));
+  ASSERT_EQ(server->RoomCount(), 2u);
+  ASSERT_EQ(server->ConnectionCount(), 4u);
+  PlayTicks(30);  // a little over the limit; the idle pair keeps pinging, the players play
+  EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 2u; }));
+  EXPECT_EQ(server->RoomCount(), 1u);
+  EXPECT_FALSE(server->IsOnline("u-idle1"));
+  EXPECT_FALSE(server->IsOnline("u-idle2"));
+  EXPECT_TRUE(server->IsOnline("u-a"));
+  EXPECT_TRUE(server->IsOnline("u-b"));
+  ExpectMatchUnharmed();
+}
+
 // ----- memory bounds
 
 TEST_F(HostileClient, AFloodOfCachedEventsIsRelayedButCachedOnlyUpToTheSendersShare) {
@@ -446,6 +473,28 @@ TEST_F(HostileClient, OneAccountCannotKeepMoreThanItsShareOfRooms) {
   // r1 was created by one of the players.
   EXPECT_EQ(created, settings.maxRoomsPerClient);
   EXPECT_EQ(server->RoomCount(), settings.maxRoomsPerClient + 1);
+  ExpectMatchUnharmed();
+}
+
+TEST_F(HostileClient, OneAccountKeepsABoundedNumberOfPlacesInRoomsItLeft) {
+  StartMatch();
+  TestClient& h = Login("u-h");
+  room::RoomOptions keeping;
+  keeping.PlayerTtl = 60000;
+  keeping.EmptyRoomTtl = 60000;
+  const int rooms = 5;
+  for (int i = 0; i < rooms; ++i) {
+    ASSERT_TRUE(Join(h, "keep-" + std::to_string(i), keeping));
+    h.peer.LeaveRoom(true, false);  // inactive: the room keeps the place for its return
+    ASSERT_TRUE(PumpUntil([&] { return h.peer.insideLobby() && !h.peer.inRoom(); }));
+  }
+  std::vector<bool> held;
+  for (int i = 0; i < rooms; ++i) held.push_back(server->HoldsPlaceIn("u-h", "keep-" + std::to_string(i)));
+  const std::vector<bool> newest(static_cast<size_t>(rooms) - settings.maxKeptPlacesPerAccount, false);
+  std::vector<bool> expected = newest;
+  expected.resize(static_cast<size_t>(rooms), true);
+  EXPECT_EQ(held, expected) << "the newest places are kept";
+  EXPECT_TRUE(server->HoldsPlaceIn("u-a", "r1"));
   ExpectMatchUnharmed();
 }
 

@@ -389,3 +389,100 @@ TEST_F(EconomyTest, APlayersHeroPetFrameAndEffectsInTheRoomAreWhatItsAccountOwns
 
 }  // namespace
 }  // namespace gameserver::test
+
+namespace gameserver::test {
+namespace {
+
+// Small bounds, so that the attack needs only a few requests: two rows a connection and three
+// an address, a minute.
+class GrowthBoundTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    adjustSettings = [](GameServerSettings& s) {
+      s.maxNewOrdersPerConnectionPerMinute = s.maxNewRevivesPerConnectionPerMinute = 2;
+      s.maxNewOrdersPerAddressPerMinute = s.maxNewRevivesPerAddressPerMinute = 3;
+    };
+    EconomyTest::SetUp();
+  }
+
+  // Whether an order of `who` gets a number.
+  bool PlaceOrder(Client& who) {
+    const size_t before = All<net::S2C_PlaceAnOrder>(who).size();
+    net::C2S_PlaceAnOrder place;
+    place.gifpackID = 1000013;
+    place.gifpackNum = 1;
+    Send(who, place);
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_PlaceAnOrder>(who).size() > before; }));
+    const auto reply = Last<net::S2C_PlaceAnOrder>(who);
+    return reply && reply->rtCode == 2001 && reply->orderNumber && !reply->orderNumber->empty();
+  }
+
+  // The revive ids the server confirmed of one resend holding `ids` revives of game type 5.
+  size_t Revives(Client& who, const std::string& prefix, int ids) {
+    net::C2S_ResendCount resend;
+    resend.uid = who.peer.AuthValues.UserId;
+    resend.reviveArray.emplace();
+    for (int i = 0; i < ids; ++i) {
+      auto revive = std::make_shared<net::C2S_Revive>();
+      revive->uid = who.peer.AuthValues.UserId;
+      revive->gameType = 5;
+      revive->id = prefix + std::to_string(i);
+      resend.reviveArray->push_back(revive);
+    }
+    const size_t before = All<net::S2C_CountConfirm>(who).size();
+    Send(who, resend);
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_CountConfirm>(who).size() > before; }));
+    const auto confirm = Last<net::S2C_CountConfirm>(who);
+    return confirm ? Size(confirm->reviveId) : 0;
+  }
+
+  // A minute on the server's clock, with both clients heard often enough to stay connected.
+  void PassAMinute() {
+    for (int step = 0; step < 4; ++step) {
+      clock.Advance(15'000);
+      for (Client* c : {player, partner}) {
+        const size_t before = All<net::S2C_TimeCheck>(*c).size();
+        net::C2S_TimeCheck ping;
+        Send(*c, ping);
+        EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_TimeCheck>(*c).size() > before; }));
+      }
+    }
+  }
+};
+
+TEST_F(GrowthBoundTest, OrdersAreBoundedPerConnectionAndPerAddressWithinAMinute) {
+  const Account partnerBefore = Balances(partnerUid);
+  struct Case {
+    const char* name;
+    Client* who;
+    bool placed;
+  };
+  const std::vector<Case> cases = {
+      {"first of the connection", player, true},   {"second of the connection", player, true},
+      {"past the connection's bound", player, false}, {"another connection", partner, true},
+      {"past the address's bound", partner, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceOrder(*c.who), c.placed) << c.name;
+  PassAMinute();
+  EXPECT_TRUE(PlaceOrder(*player)) << "a minute later";
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(GrowthBoundTest, PaidRevivesAreBoundedPerConnectionAndPerAddressWithinAMinute) {
+  ASSERT_TRUE(game->store().Apply(uid, {{0, 10'000}}));
+  ASSERT_TRUE(game->store().Apply(partnerUid, {{0, 10'000}}));
+  const Account partnerBefore = Balances(partnerUid);
+  EXPECT_EQ(Revives(*player, "p-", 3), 2U) << "the connection's bound";
+  EXPECT_EQ(Balances(uid).diamond, 10'100 - 30 - 60);
+  EXPECT_EQ(Revives(*player, "p-", 2), 2U) << "a resend of counted revives adds no row: confirmed past the bound";
+  EXPECT_EQ(Balances(uid).diamond, 10'100 - 30 - 60);
+  EXPECT_EQ(Revives(*partner, "q-", 2), 1U) << "the address's bound";
+  EXPECT_EQ(Balances(partnerUid).diamond, partnerBefore.diamond - 30);
+  PassAMinute();
+  EXPECT_EQ(Revives(*player, "p-", 3), 3U) << "a minute later: two repeated, the third bought";
+  EXPECT_EQ(Balances(uid).diamond, 10'100 - 30 - 60 - 90);
+  ExpectPartnerUndisturbed(Balances(partnerUid));
+}
+
+}  // namespace
+}  // namespace gameserver::test
