@@ -14,7 +14,6 @@
 namespace player {
 
 namespace {
-constexpr int16_t kOk = 2001;
 constexpr float kFriendQueryInterval = 3;
 
 // The scenes in which requests and invitations are shown.
