@@ -138,6 +138,13 @@ void ClientLobbyServices::HideStatueHero(battle::level::BaseTrigger& statue) {
     shown_.statues.push_back("hide " + statue.GetGameObject().Name());
 }
 
+void RecreateLobbyHero() {
+    match::LobbyTriggerManager* triggers = match::LobbyTriggerManager::Current();
+    if (!triggers) return;
+    triggers->RecreatePlayerPetHolder();
+    triggers->RecreatePlayerPropertyHolder();
+}
+
 LobbyResult PlayLobby(const LobbyOptions& options) {
     LobbyResult result;
     if (!options.content) {

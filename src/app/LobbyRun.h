@@ -108,6 +108,10 @@ struct LobbyResult {
     [[nodiscard]] bool Played() const { return error.empty(); }
 };
 
+// Re-creates the local hero and its pets in the running lobby (after the chosen hero changed
+// level); nothing when no lobby runs.
+void RecreateLobbyHero();
+
 // Plays the lobby scene for options.frames frames on the process-wide account store. One battle
 // per process: nothing else may run meanwhile.
 LobbyResult PlayLobby(const LobbyOptions& options);

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "app/LobbyRun.h"
 #include "app/MatchRecord.h"
 #include "app/RunContent.h"
 #include "app/boot/BootClient.h"
@@ -424,6 +425,8 @@ int MatchClient::Run() {
     login.reconnect = &reconnect;
     menu.reconnect = &reconnect;
     menu.store = &store;
+    menu.log = &beacons;
+    menu.recreateLobbyHero = RecreateLobbyHero;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {

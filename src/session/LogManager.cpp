@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <iterator>
+
 #include <httplib.h>
 
 #include "net/messages/LoginReply.h"
@@ -215,6 +217,22 @@ void LogManager::SetTalkingDataAccount(const net::S2C_Login& reply) {
   if (uid.empty()) return;
   // No analytics SDK on this platform: the account is only remembered.
   curAccountUserId = reply.uid ? *reply.uid : std::string();
+}
+
+bool LogManager::CheckCurAccountVaild() const {
+  if (localUserId && !localUserId().empty()) return true;
+  engine::Logger::Error("CheckCurAccountVaild 非法，NuvonNetwork.player为空");
+  return true;  // still valid: the report goes on without the player
+}
+
+void LogManager::PurchaseItem(int itemCount, int diamondCount, PurchaseAndUseItem item, const std::string& extra) {
+  CheckCurAccountVaild();
+  static const char* const kItems[] = {"ChangeTalentExp_", "UnlockSkin_", "Revive", "Powerup_", "UnlockRole_",
+                                       "ResetTalent_", "DollMachine", "DollMachineCoin", "Star_"};
+  const auto index = static_cast<size_t>(item);
+  const std::string name = index < std::size(kItems) ? kItems[index] : std::to_string(index);
+  engine::Logger::Info("purchase|||" + name + "|||" + std::to_string(itemCount) + "|||" + std::to_string(diamondCount) +
+                       "|||" + extra);
 }
 
 void LogManager::OnLogMessage(engine::LogType type, const std::string& text, const std::string& stackTrace) {

@@ -105,6 +105,24 @@ class LogManager {
                          const std::vector<int>& logTypes);
   void SetTalkingDataAccount(const net::S2C_Login& reply);
 
+  // What a purchase bought (the analytics SDK's item names).
+  enum class PurchaseAndUseItem {
+    ChangeTalentExp_ = 0,
+    UnlockSkin_ = 1,
+    Revive = 2,
+    Powerup_ = 3,
+    UnlockRole_ = 4,
+    ResetTalent_ = 5,
+    DollMachine = 6,
+    DollMachineCoin = 7,
+    Star_ = 8,
+  };
+  // A purchase for the analytics SDK. There is none on this platform: nothing is sent, the
+  // purchase reaches the debug log only ("purchase|||<item>|||<count>|||<price>|||<extra>").
+  void PurchaseItem(int itemCount, int diamondCount, PurchaseAndUseItem item, const std::string& extra);
+  // Logs an error when there is no local room player to report for; always true.
+  bool CheckCurAccountVaild() const;
+
   // The engine's threaded log hook.
   void OnLogMessage(engine::LogType type, const std::string& text, const std::string& stackTrace);
   // Main thread, once per frame: sends the error reports queued by OnLogMessage.

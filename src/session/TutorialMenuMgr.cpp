@@ -9,6 +9,8 @@
 #include "net/ApiMessage.h"
 #include "net/rules/Guid.h"
 #include "platform/log/Logger.h"
+#include "platform/log/UnfilledHook.h"
+#include "session/LogManager.h"
 #include "platform/room/NuvonNetwork.h"
 #include "session/ReconnectManager.h"
 
@@ -73,11 +75,28 @@ void TutorialMenuMgr::UnlockRole(int characterIndex) {
   net_.SendMessage(m, false);
 }
 
-void TutorialMenuMgr::HeroChanged(const std::string& role, int level, const net::Record<net::MoneyData>& money) {
+void TutorialMenuMgr::HeroChanged(const std::string& role, int level, const net::Record<net::MoneyData>& money,
+                                  bool paidInStars) {
   core::AudioClipManager::PlayEffectSound("UI/starLevelUp");
   if (store) {
     if (player::MyRoleData* record = store->GetRole(role)) record->roleLevel = level;
-    if (money) store->SetMoney(*money);
+    if (money) {
+      // What was spent is what the server took: the balance before its reply less the one in it.
+      const int spent = paidInStars ? store->starNum() - money->star : store->diamond() - money->diamond;
+      store->SetMoney(*money);
+      if (log) {
+        log->PurchaseItem(1, spent,
+                          paidInStars ? LogManager::PurchaseAndUseItem::Powerup_ : LogManager::PurchaseAndUseItem::UnlockRole_,
+                          role);
+      }
+    }
+    if (paidInStars && role == store->userChooseHero() && hooks_.ActiveScene() == "Lobby") {
+      if (recreateLobbyHero) {
+        recreateLobbyHero();
+      } else {
+        engine::UnfilledHook::Report("TutorialMenuMgr.recreateLobbyHero", "the client's lobby (app::MatchClient)");
+      }
+    }
   }
   core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::NewHunter);
 }
@@ -86,7 +105,7 @@ void TutorialMenuMgr::OnPowerup(const net::S2C_Powerup& reply) {
   if (reply.rtCode == 4010) {
     if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate("提示"), hooks_.Translate("钻石不足"), true);
   } else if (reply.rtCode == 2001) {
-    HeroChanged(reply.role.value_or(""), reply.power, reply.moneyData);
+    HeroChanged(reply.role.value_or(""), reply.power, reply.moneyData, true);
   }
 }
 
@@ -94,7 +113,7 @@ void TutorialMenuMgr::OnUnlockRole(const net::S2C_UnlockRole& reply) {
   if (reply.rtCode == 4010) {
     if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate("提示"), hooks_.Translate("钻石不足"), true);
   } else if (reply.rtCode == 2001) {
-    HeroChanged(reply.role.value_or(""), 0, reply.moneyData);
+    HeroChanged(reply.role.value_or(""), 0, reply.moneyData, false);
   }
 }
 

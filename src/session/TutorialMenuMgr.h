@@ -25,6 +25,7 @@ class UserDataManager;
 
 namespace session {
 
+class LogManager;
 class ReconnectManager;
 
 class TutorialMenuMgr : public room::KelBehaviour {
@@ -57,6 +58,10 @@ class TutorialMenuMgr : public room::KelBehaviour {
   ReconnectManager* reconnect = nullptr;
   // The account store: the heroes' records and the balances a power-up or unlock reply sets.
   player::UserDataManager* store = nullptr;
+  // Where a power-up's stars and an unlock's diamonds are reported; nothing reported when null.
+  LogManager* log = nullptr;
+  // Re-creates the lobby's hero and pet after the chosen hero changed level (the lobby's own).
+  std::function<void()> recreateLobbyHero;
 
   // A hero's next star (power = its level + 1) and a hero's unlock, by its index in the store's
   // hero list; the game server prices both and answers with the new balances.
@@ -114,7 +119,8 @@ class TutorialMenuMgr : public room::KelBehaviour {
   // The hero's config id at an index of the store's list; empty when out of range.
   std::string HeroAt(int characterIndex) const;
   // A hero's new level and the balances: the star sound, the store's records, the red dot.
-  void HeroChanged(const std::string& role, int level, const net::Record<net::MoneyData>& money);
+  // A power-up is paid in stars, an unlock in diamonds; the spent amount goes to the analytics.
+  void HeroChanged(const std::string& role, int level, const net::Record<net::MoneyData>& money, bool paidInStars);
 
   net::NetSystemManager& net_;
   const SessionHooks& hooks_;

@@ -17,6 +17,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/match/records/UploadRecordManager.h"
 #include "battle/weapons/BaseWeapon.h"
+#include "core/events/EventDispatcher.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -115,6 +116,33 @@ TEST_F(LobbyRunTest, TheChosenHeroStandsInTheLobbyAndTheStatueItStandsOnSwapsIt)
     EXPECT_TRUE(r.shown.openedGuides.empty());
     // The lobby is now the player's home scene (a reconnect's way back leads here).
     EXPECT_TRUE(player::UserDataManager::Instance().isLobbyScene);
+}
+
+// What the client's lobby front-end calls after the chosen hero's power-up: a new local hero of
+// the chosen hero in place of the old one; outside a lobby nothing happens.
+TEST_F(LobbyRunTest, RecreatingTheLobbyHeroReplacesTheLocalHero) {
+    RecreateLobbyHero();
+    int remade = 0;
+    const auto listener = core::EventDispatcher::Instance().AddListener(
+        "UserDataEventOnUserChangeSkin", [&remade](const core::EventArgs&) { ++remade; });
+    int destroyedAt = -1;
+    std::string afterHero;
+    engine::Ref<battle::PropertyHolder> old;
+    const LobbyResult r = Play([&](int frame) {
+        battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+        if (frame == 30) {
+            old = engine::Ref<battle::PropertyHolder>(local);
+            RecreateLobbyHero();
+        } else if (frame > 30 && destroyedAt < 0 && !old.Get()) {
+            destroyedAt = frame;
+        }
+        if (frame == 59 && local) afterHero = local->propertyConfigId;
+    }, 60);
+    core::EventDispatcher::Instance().RemoveListener("UserDataEventOnUserChangeSkin", listener);
+    ASSERT_TRUE(r.Played()) << r.error;
+    EXPECT_EQ(remade, 1);
+    EXPECT_GT(destroyedAt, 30) << "the old hero is gone";
+    EXPECT_EQ(afterHero, player::UserDataManager::Instance().GetCharacterCurSkin());
 }
 
 TEST_F(LobbyRunTest, TheLobbyAnnouncesItselfChecksTheUploadsAndShowsTheAnnouncement) {

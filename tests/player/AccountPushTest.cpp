@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "AccountLiveSession.h"
 #include "core/events/EventDispatcher.h"
 #include "player/store/UserDataManager.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LiveSession.h"
+#include "session/LogManager.h"
+#include "platform/log/Logger.h"
 
 namespace player::test {
 namespace {
@@ -176,6 +179,50 @@ TEST_F(AccountPushTest, APowerUpPricedByTheServerRaisesTheHeroAndItsRefusalSaysW
   ASSERT_TRUE(PumpUntil([&] { return store->GetRole(hero)->roleLevel == 1; }));
   EXPECT_LT(store->starNum(), 10000) << "the server's price, applied from its reply";
   EXPECT_EQ(raised, std::vector<std::string>{"RedImageEventNewHunter"});
+}
+
+// The stars a power-up took and the diamonds an unlock took go to the analytics, as the server
+// charged them; a power-up of the chosen hero in the lobby re-creates the lobby's hero.
+TEST_F(AccountPushTest, PowerUpAndUnlockReportWhatTheyCostAndThePowerUpRecreatesTheLobbyHero) {
+  auto [client, store] = LoggedIn("Sana");
+  client->menu.store = store;
+  session::LogManager& analytics = session::LogManager::Instance();
+  analytics.localUserId = [client = client] { return client->uid(); };
+  client->menu.log = &analytics;
+  int recreated = 0;
+  client->menu.recreateLobbyHero = [&recreated] { ++recreated; };
+  std::mutex purchaseMutex;  // the devserver's threads log too
+  std::vector<std::string> purchases;
+  const auto hook = engine::Logger::AddHook([&](const std::string& message, const std::string&, engine::LogType) {
+    if (message.rfind("purchase|||", 0) != 0) return;
+    std::lock_guard lock(purchaseMutex);
+    purchases.push_back(message);
+  });
+  const std::string hero = UserDataManager::characterIndexConfig().at(0);
+  ASSERT_EQ(store->userChooseHero(), hero);
+  client->active = "Lobby";  // past the guide
+
+  ASSERT_TRUE(game->GrantCurrency(client->uid(), 2, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 10000; }));
+  client->menu.PowerUpRole(0);
+  ASSERT_TRUE(PumpUntil([&] { return store->GetRole(hero)->roleLevel == 1; }));
+  EXPECT_EQ(recreated, 1);
+
+  // The demo's second hero is unlocked for free.
+  const int diamonds = store->diamond();
+  const std::string locked = UserDataManager::characterIndexConfig().at(1);
+  Record({"RedImageEventNewHunter"});
+  client->menu.UnlockRole(1);
+  ASSERT_TRUE(PumpUntil([&] { return !raised.empty(); }));
+  Settle();
+  engine::Logger::RemoveHook(hook);
+  client->menu.log = nullptr;
+  analytics.localUserId = nullptr;
+  EXPECT_EQ(recreated, 1) << "an unlock leaves the lobby's hero as it is";
+  EXPECT_EQ(purchases,
+            (std::vector<std::string>{"purchase|||Powerup_|||1|||" + std::to_string(10000 - store->starNum()) + "|||" + hero,
+                                      "purchase|||UnlockRole_|||1|||" + std::to_string(diamonds - store->diamond()) +
+                                          "|||" + locked}));
 }
 
 }  // namespace
