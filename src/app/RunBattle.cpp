@@ -29,6 +29,7 @@
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/equipment/EquipmentInputServices.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/characters/InputMessages.h"
 #include "battle/input/BotPlayer.h"
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
@@ -274,6 +275,19 @@ public:
         void ShowGuideIntroduce(const std::string& guideId) override {
             if (battle->options_.showGuideIntroduce) battle->options_.showGuideIntroduce(guideId);
         }
+        // Where the bot plays the local hero it answers the reward popup as a person would: the
+        // first offer, kept on the current weapon, sent with its records.
+        void ShowCardRewards(const std::string& row,
+                             const std::map<int, std::vector<battle::level::RewardItem>>& offers) override {
+            RunLevelServices::ShowCardRewards(row, offers);
+            battle::ScriptedInputDevice* bot = battle->parts_->device.get();
+            const auto local = sim::TandemManager::LocalPlayer();
+            if (!bot || battle->parts_->input.device != bot || !local) return;
+            const auto own = offers.find(local->id);
+            if (own == offers.end() || own->second.empty()) return;
+            bot->SendOtherMessage(std::max(1, sim::TandemManager::Ticks()),
+                                  battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "0_0_0"));
+        }
     };
 
     // The level objects reach the acting character's equipment; a star's effect comes from the
@@ -340,6 +354,14 @@ public:
         }
         void UpdateBeforeInputController(battle::PropertyHolder& holder) override {
             if (auto* hand = battle::level::BasePickUpController::Of(holder)) hand->UpdateBeforeInputController();
+        }
+        // Counts the reward choices that came with a player's input (the time-out's do not).
+        RunFamilies* families = nullptr;
+        void PlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override {
+            if (families) ++families->rewardsChosen;
+            engine::Logger::Info("battle: player " + std::to_string(holder.index) + " chose reward " + std::to_string(cardIndex) +
+                                 " at tick " + std::to_string(sim::TandemManager::Ticks()));
+            match::ConsoleInputServices::PlayerSetRewardIndex(holder, cardIndex, weaponIndex, skillHolderIndex);
         }
     };
 
@@ -444,6 +466,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     match::CustomTandemManager::services = &parts_->scene;
     battle::level::LevelServices::Set(&parts_->level);
     parts_->input.onCommandRun = options_.onConsoleCommandRun;
+    parts_->input.families = &parts_->level.families;
     battle::InputServices::Set(&parts_->input);
     battle::CharacterServices::Set(&parts_->characters);
     battle::equipment::EquipmentServices::Set(&parts_->equipment);

@@ -4,6 +4,7 @@ namespace app {
 
 RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
     rewards += o.rewards;
+    rewardsChosen += o.rewardsChosen;
     drops += o.drops;
     switches += o.switches;
     trapsMoved += o.trapsMoved;
@@ -16,7 +17,7 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
 std::vector<std::string> RunFamilies::Lines() const {
     const auto n = [](int v) { return std::to_string(v); };
     return {
-        "family level rewards " + n(rewards) + " drops " + n(drops),
+        "family level rewards " + n(rewards) + " drops " + n(drops) + " chosen " + n(rewardsChosen),
         "family objects switches " + n(switches) + " traps " + n(trapsMoved) + " setpieces " + n(setPieces),
         "family talk talks " + n(talks) + " purchases " + n(purchases),
     };

@@ -11,6 +11,8 @@ struct RunFamilies {
     // The level flow: level-end rewards applied (every player's), items dropped in the level
     // (coins, chests, cards, bottles made by the drop code), chests opened.
     int rewards = 0;
+    // Reward choices that came with a player's input (the rest the time-out made).
+    int rewardsChosen = 0;
     int drops = 0;
     // Level objects: switch triggers pressed, moving traps that moved, set pieces played.
     int switches = 0;

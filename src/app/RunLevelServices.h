@@ -2,7 +2,8 @@
 // The level flow's questions to the match in the client's battle: the room's level and factors,
 // the scene's id replacement, the players' carried data, the synced sky-battle index, the
 // hand-up state, and the reward panel, which the headless client has not: it logs the local
-// offer and lets the time-out choose. Every applied reward is counted (the run's summary).
+// offer (the battle's bot answers it through its input; without an answer the time-out chooses).
+// Every applied reward is counted (the run's summary).
 
 #include <string>
 #include <vector>

@@ -381,13 +381,14 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_EQ(line(alice, "level Demo_Boss "), line(again, "level Demo_Boss "));
 
     // The level flow and the level objects ran on the client's own services, none of their hooks
-    // unfilled: the second level's end offered both players a reward and the time-out chose and
-    // applied both on every peer; monsters and chests dropped their items; the first level's
+    // unfilled: the second level's end offered both players a reward, each bot chose its own
+    // through its input and every peer applied both; monsters and chests dropped their items; the first level's
     // switch fired under the heroes' seats and its moving trap went along its points; the boss
     // level's opening set piece played. The summary shows each family's count.
     ExpectNoUnfilledHook();
     for (const std::string& output : {alice, again}) {
         EXPECT_EQ(FamilyCount(output, "level", "rewards"), 2) << output;
+        EXPECT_EQ(FamilyCount(output, "level", "chosen"), 2) << output;
         EXPECT_GT(FamilyCount(output, "level", "drops"), 0) << output;
         EXPECT_EQ(FamilyCount(output, "objects", "setpieces"), 1) << output;
     }

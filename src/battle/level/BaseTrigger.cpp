@@ -38,6 +38,7 @@ void BaseTrigger::DescribeFields(engine::FieldList<BaseTrigger>& f) {
         .Add("canSeePlayerIndex", &BaseTrigger::canSeePlayerIndex)
         .Add("ResetTreasureID", &BaseTrigger::ResetTreasureID)
         .Add("RestTreasureTime", &BaseTrigger::RestTreasureTime)
+        .Add("RestAnimatorID", &BaseTrigger::RestAnimatorID)
         .Add("InteractTime", &BaseTrigger::InteractTime);
 }
 

@@ -56,6 +56,8 @@ public:
     // RestTreasureTime ms after opening.
     std::string ResetTreasureID;
     int RestTreasureTime = 0;
+    // The animator state whose first frame such a chest shows when it closes again.
+    std::string RestAnimatorID;
     // ms; above 0 the pick-up controller fires it only after this long an interaction.
     int InteractTime = 0;
     // Reserved for one holder until shoppingProtectTime (simulation time); 0: for nobody.

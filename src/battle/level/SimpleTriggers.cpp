@@ -3,6 +3,10 @@
 #include "battle/characters/PropertyHolder.h"
 
 #include "battle/level/TriggerManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -31,6 +35,22 @@ void OnceTrigger::ResetTrigger(FP delayActiveTime) {
         delayActiveTime);
     isOn = false;
     onTriggerStateChange.Emit(false);
+}
+
+void OnceTrigger::ResetAnimator() {
+    engine::GameObject* sprite = GetGameObject().Find("Sprite");
+    if (!sprite || !sprite->GetComponent<engine::SpriteRenderer>()) {
+        engine::Logger::Error("找到Sprite,请检查是否包含有Sprite");
+        return;
+    }
+    auto* animator = sprite->GetComponent<engine::Animator>();
+    if (!animator) {
+        engine::Logger::Error("该Sprite不包含Animator 动画");
+        return;
+    }
+    animator->Play(RestAnimatorID, 0, 0.0f);
+    animator->Step(0.0f);
+    animator->SetEnabled(false);
 }
 
 bool SwitchTrigger::Trigger(PropertyHolder& holder) {

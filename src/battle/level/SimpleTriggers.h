@@ -15,6 +15,8 @@ public:
     bool Trigger(PropertyHolder& holder) override;
     // Turns the trigger off at once and lets it fire again after the delay (seconds).
     void ResetTrigger(sim::FP delayActiveTime);
+    // The "Sprite" child's animator shows the first frame of RestAnimatorID and stops there.
+    void ResetAnimator();
 };
 
 class SwitchTrigger : public BaseTrigger {

@@ -208,7 +208,10 @@ void TreasureTrigger(TriggerManager& manager, BaseTrigger& chest) {
     if (id == chest.ResetTreasureID) {
         TandemManager::Timer()->SetTimer(
             [ref](int) {
-                if (BaseTrigger* t = ref.Get()) ResetOnce(*t);
+                auto* once = dynamic_cast<OnceTrigger*>(ref.Get());
+                if (!once) return;
+                once->ResetAnimator();
+                once->ResetTrigger(FP::Zero);
             },
             Ms(chest.RestTreasureTime));
     }

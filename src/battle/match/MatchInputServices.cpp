@@ -2,6 +2,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentManager.h"
+#include "battle/level/TriggerManager.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/skills/BaseSkillController.h"
 #include "sim/lockstep/TandemManager.h"
@@ -45,6 +46,24 @@ void MatchInputServices::SetTalkSelect(battle::PropertyHolder& holder, int value
 
 void MatchInputServices::SetTalkOtherMessage(battle::PropertyHolder& holder, const std::string& data) {
   (void)talk.SetOtherMessage(holder.index, data);
+}
+
+void MatchInputServices::PlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex,
+                                              int skillHolderIndex) {
+  if (auto* triggers = battle::level::TriggerManager::Instance()) {
+    triggers->PlayerSetRewardIndex(holder.index, cardIndex, weaponIndex, skillHolderIndex, true);
+  }
+}
+
+void MatchInputServices::DreamPlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex,
+                                                   int skillHolderIndex) {
+  if (auto* triggers = battle::level::TriggerManager::Instance()) {
+    triggers->DreamPlayerSetRewardIndex(holder.index, cardIndex, weaponIndex, skillHolderIndex, false);
+  }
+}
+
+void MatchInputServices::RemoveHolderIndex(battle::PropertyHolder& holder) {
+  if (auto* triggers = battle::level::TriggerManager::Instance()) triggers->RemoveHolderIndex(holder.index);
 }
 
 }  // namespace match

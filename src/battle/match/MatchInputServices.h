@@ -1,6 +1,6 @@
 #pragma once
 // The match's input services: the equipment's buttons (the base), the skill buttons pressing the character's skill controller, the weapon count a reward choice
-// is checked against, the arbitration player a kick-out must come from, each player's start
+// is checked against, the reward choices sent to the level's trigger manager, the arbitration player a kick-out must come from, each player's start
 // state and takeover tree from the room, and the dialogue choices routed to the players' talk
 // controllers (talk registers them with `talk`).
 
@@ -21,6 +21,10 @@ class MatchInputServices : public battle::equipment::EquipmentInputServices {
   [[nodiscard]] std::string PlayerAITree(int ownerId) override;
   void SetTalkSelect(battle::PropertyHolder& holder, int value) override;
   void SetTalkOtherMessage(battle::PropertyHolder& holder, const std::string& data) override;
+  // A reward popup's choice goes to the level's trigger manager (nothing without one).
+  void PlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override;
+  void DreamPlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override;
+  void RemoveHolderIndex(battle::PropertyHolder& holder) override;
 
   battle::talk::TalkInputRouter talk;
 };

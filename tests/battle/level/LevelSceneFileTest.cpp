@@ -9,7 +9,11 @@
 #include "battle/level/LevelScene.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/SimpleTriggers.h"
+#include "common/LogCapture.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -110,7 +114,7 @@ TEST_F(LevelSceneFile, TriggerKindsAndBoxesReadAndCopyTheirFields) {
     engine::ComponentRegistry::Global().TypeOf<SizeSerialize>();
     const auto roots = Build(R"({"objects": [
       {"name": "ForcePutPlayerTogether", "components": [{"type": "SizeSerialize", "fields": {"size": [6, 2.5]}}]},
-      {"name": "Chest", "components": [{"type": "OnceTrigger", "fields": {"triggerType": 3, "ResetTreasureID": "T1", "RestTreasureTime": 500}}]},
+      {"name": "Chest", "components": [{"type": "OnceTrigger", "fields": {"triggerType": 3, "ResetTreasureID": "T1", "RestTreasureTime": 500, "RestAnimatorID": "Closed"}}]},
       {"name": "Switch", "components": [{"type": "SwitchTrigger", "fields": {"triggerType": 12, "triggerWay": 1}}]}]})");
     engine::Scene& scene = world.AddScene("Level");
     world.World().SetActiveScene(scene);
@@ -128,6 +132,7 @@ TEST_F(LevelSceneFile, TriggerKindsAndBoxesReadAndCopyTheirFields) {
             EXPECT_EQ(t->triggerType, TriggerType::Treasure);
             EXPECT_EQ(t->ResetTreasureID, "T1");
             EXPECT_EQ(t->RestTreasureTime, 500);
+            EXPECT_EQ(t->RestAnimatorID, "Closed");
         } else {
             EXPECT_NE(dynamic_cast<const SwitchTrigger*>(t), nullptr);
             EXPECT_EQ(t->triggerType, TriggerType::SpecialCreateWarpGate);
@@ -168,6 +173,47 @@ TEST_F(LevelSceneFile, TriggerDesignerFieldsAreReadWithReferencesIntoTheCopy) {
     ASSERT_EQ(second->dependTrigger.size(), 1u);
     EXPECT_EQ(second->dependTrigger[0].Get(), level.Child(0).GetComponent<SwitchTrigger>());
     EXPECT_EQ(second->forecePutPlayerTogetherSizeSerialize.Get(), level.Child(1).GetComponent<SizeSerialize>());
+}
+
+// A chest that closes again shows the first frame of its RestAnimatorID state on the animator of
+// its "Sprite" child and stops there; without that child or its animator it logs and changes nothing.
+TEST_F(LevelSceneFile, AClosingChestShowsItsRestStateOnItsSpriteAnimator) {
+    engine::Scene& scene = world.AddScene("Level");
+    engine::GameObject& chest = world.World().CreateObject("Chest", scene);
+    auto& trigger = chest.AddComponent<OnceTrigger>();
+    trigger.RestAnimatorID = "Closed";
+    const auto errors = [](const testcommon::LogCapture& log) {
+        std::vector<std::string> out;
+        for (const auto& [type, message] : log.Entries()) {
+            if (type == engine::LogType::Error) out.push_back(message);
+        }
+        return out;
+    };
+    {
+        testcommon::LogCapture log;
+        trigger.ResetAnimator();
+        EXPECT_EQ(errors(log), std::vector<std::string>{"找到Sprite,请检查是否包含有Sprite"});
+    }
+    engine::GameObject& sprite = world.World().CreateObject("Sprite", scene);
+    sprite.GetTransform().SetParent(&chest.GetTransform());
+    sprite.AddComponent<engine::SpriteRenderer>();
+    {
+        testcommon::LogCapture log;
+        trigger.ResetAnimator();
+        EXPECT_EQ(errors(log), std::vector<std::string>{"该Sprite不包含Animator 动画"});
+    }
+    auto& animator = sprite.AddComponent<engine::Animator>();
+    auto clip = std::make_shared<engine::AnimationClip>(engine::AnimationClip{"chest", 1.0f, false, {}});
+    auto controller = std::make_shared<engine::AnimatorController>();
+    engine::AnimatorLayer layer;
+    layer.states = {{"Open", clip, 1.0f, "", {}}, {"Closed", clip, 1.0f, "", {}}};
+    controller->layers = {layer};
+    animator.SetController(controller);
+    trigger.ResetAnimator();
+    const engine::AnimatorStateInfo shown = animator.GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(shown.IsName("Closed"));
+    EXPECT_EQ(shown.normalizedTime, 0.0f);
+    EXPECT_FALSE(animator.Enabled());
 }
 
 }  // namespace

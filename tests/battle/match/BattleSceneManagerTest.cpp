@@ -718,6 +718,22 @@ TEST_F(BattleScene, TheInputAsksTheEquipmentTheLockstepAndTheRoom) {
   input.SetTalkSelect(holder, 1);
 }
 
+// A reward popup's choice on the input reaches the level's trigger manager; without one it is
+// dropped.
+TEST_F(BattleScene, TheInputsRewardChoicesGoToTheLevelsTriggerManager) {
+  MatchInputServices input;
+  engine::Scene& scene = world.AddScene("Level_01");
+  auto& holder = world.World().CreateObject("Hero", scene).AddComponent<battle::PropertyHolder>();
+  input.PlayerSetRewardIndex(holder, 0, 0, 0);
+  input.DreamPlayerSetRewardIndex(holder, 0, 0, 0);
+  input.RemoveHolderIndex(holder);
+
+  auto& triggers = world.World().CreateObject("Triggers", scene).AddComponent<battle::level::TriggerManager>();
+  triggers.DreamholderSelectCardRewardDic[holder.index] = 0;
+  input.RemoveHolderIndex(holder);
+  EXPECT_EQ(triggers.DreamholderSelectCardRewardDic.count(holder.index), 0u);
+}
+
 }  // namespace
 }  // namespace match
 
