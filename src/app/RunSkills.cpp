@@ -5,6 +5,7 @@
 #include "battle/buffs/SmallSkills.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "battle/match/ProcessManager.h"
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/OneShotSkills.h"
@@ -76,6 +77,7 @@ int RunSkills::Characters::AddBuffSkill(int holderIndex, const std::string& id, 
 
 std::vector<std::string> RunSkills::Summary() const {
     std::vector<std::string> lines;
+    const match::ProcessManager* process = match::ProcessManager::Instance;
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         const battle::PropertyHolder* h = ref.Get();
         if (!h || !h->isPlayer()) continue;
@@ -97,9 +99,14 @@ std::vector<std::string> RunSkills::Summary() const {
             }
         }
         lines.push_back("player " + std::to_string(index) + " speed raw " + std::to_string(h->GetSpeed().RawValue()) +
-                        " buffs " + (buffs.empty() ? "-" : buffs) + " skills " + (uses.empty() ? "-" : uses));
+                        " buffs " + (buffs.empty() ? "-" : buffs) + " skills " + (uses.empty() ? "-" : uses) +
+                        " kills " + std::to_string(process ? process->KillCount(index) : 0) + " bosses " +
+                        std::to_string(process ? process->BossKillCount(index) : 0));
     }
     lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_));
+    // The caps the settings gave (raw fixed point for the speed, per mille for the dodge).
+    lines.push_back("limits speed raw " + std::to_string(match::PropertyLimitManager::MoveSpeedLimit.RawValue()) + " dodge " +
+                    std::to_string(match::PropertyLimitManager::DodgeLimit));
     return lines;
 }
 

@@ -396,6 +396,46 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
     EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
 
+    // Every monster killed counts for its killer: the players' credited kills add up to the run's
+    // kills, the boss to one of them. The caps are the settings' own (dodge 600 per mille, not the
+    // built-in 500), and no hero's speed passes the speed cap at any print.
+    const auto linesOf = [](const std::string& output, const std::string& head) {
+        std::vector<std::string> found;
+        for (const auto& l : Lines(output)) {
+            if (l.rfind(head, 0) == 0) found.push_back(l);
+        }
+        return found;
+    };
+    int credited = 0, bosses = 0;
+    long long speedCap = -1, fastest = 0;
+    std::string finalTick;
+    for (const std::string& l : linesOf(alice, "skills ")) {
+        std::stringstream words(l);
+        std::string head, tick, what, w;
+        words >> head >> tick >> what;
+        if (tick != finalTick) {
+            finalTick = tick;
+            credited = bosses = 0;
+        }
+        if (what == "player") {
+            std::vector<std::string> rest;
+            for (; words >> w;) rest.push_back(w);
+            if (rest.size() < 12 || rest[1] != "speed") continue;
+            fastest = std::max(fastest, std::stoll(rest[3]));
+            credited += std::stoi(rest[9]);
+            bosses += std::stoi(rest[11]);
+        } else if (what == "limits") {
+            words >> w >> w >> speedCap >> w >> w;
+            EXPECT_EQ(w, "600") << l;
+        }
+    }
+    const std::vector<std::string> summary = Words(alice, "summary ");
+    ASSERT_GE(summary.size(), 4u) << alice;
+    EXPECT_EQ(credited, std::stoi(summary[3])) << alice;
+    EXPECT_EQ(bosses, 1) << alice;
+    EXPECT_GT(speedCap, 0) << alice;
+    EXPECT_LE(fastest, speedCap) << alice;
+
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     for (const std::string& output : {alice, again}) {
         std::stringstream fields(line(output, "settled ").substr(8));

@@ -199,6 +199,9 @@ class ProcessManager : public sim::TandemBehaviour, public ICustomSerializeInGam
 
   // ---- statistics (callers pass the counting player's holder index; 0: nobody) ----
   void KillEnemy(int player);
+  // The enemies and bosses credited to the player so far (0 without a row).
+  [[nodiscard]] int KillCount(int player) const;
+  [[nodiscard]] int BossKillCount(int player) const;
   void KillCaptainEnemy(int player);
   // A kill of a boss; longMapBoss: its buff types hold 1005; bossRow: its PropertyConfig position.
   void KillBoss(int player, bool longMapBoss, int bossRow);

@@ -57,6 +57,16 @@ void ProcessManager::KillEnemy(int player) {
   if (auto* r = Row(player)) (*r)[kKills] = Add((*r)[kKills], 1);
 }
 
+int ProcessManager::KillCount(int player) const {
+  const auto it = countDic.find(player);
+  return it == countDic.end() ? 0 : it->second[kKills];
+}
+
+int ProcessManager::BossKillCount(int player) const {
+  const auto it = countDic.find(player);
+  return it == countDic.end() ? 0 : it->second[kBossKills];
+}
+
 void ProcessManager::KillCaptainEnemy(int player) {
   if (curGameMode == GameMode::PKMode) return;
   if (auto* r = Row(player)) (*r)[kEliteKills] = Add((*r)[kEliteKills], 1);
