@@ -17,9 +17,10 @@ function(game_warnings target)
   endif()
   # GCC 12 at -O3 reports overlapping copies inside std::string's own concatenation and
   # uninitialised reads of moved std::variant storage (known false positives of that release,
-  # quiet in later ones).
+  # quiet in later ones); the sanitizer build's -O1 with asserts on reports the second too.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict -Wno-maybe-uninitialized>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict -Wno-maybe-uninitialized>
+                                             $<$<CONFIG:RelWithDebInfo>:-Wno-maybe-uninitialized>)
   endif()
   if(GAME_DEV_BUILD)
     target_compile_definitions(${target} PRIVATE GAME_DEV_BUILD=1)
