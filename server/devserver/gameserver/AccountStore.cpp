@@ -366,12 +366,8 @@ Ledger AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid
   }
 }
 
-namespace {
-
-// Balance columns by money type; the names are fixed here, never taken from a request.
-const char* BalanceColumn(int type) {
+const char* CurrencyColumn(int type) {
   switch (type) {
-    case Amount::kVitality: return "vitality";
     case 0: return "diamond";
     case 1: return "new_year_money";
     case 2: return "star";
@@ -380,6 +376,10 @@ const char* BalanceColumn(int type) {
     default: return nullptr;
   }
 }
+
+namespace {
+
+const char* BalanceColumn(int type) { return type == Amount::kVitality ? "vitality" : CurrencyColumn(type); }
 
 }  // namespace
 

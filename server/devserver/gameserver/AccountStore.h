@@ -88,6 +88,10 @@ struct Amount {
   int64_t num = 0;
 };
 
+// The account column of a money type (0 diamond .. 4 crystal), or null. The names are fixed
+// here, never taken from a request.
+const char* CurrencyColumn(int type);
+
 // A stored order of real-money packs.
 struct Order {
   std::string number;

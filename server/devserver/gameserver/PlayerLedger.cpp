@@ -8,18 +8,6 @@
 namespace gameserver {
 namespace {
 
-// Currency columns by money type; the names are fixed here, never taken from a request.
-const char* CurrencyColumn(int type) {
-  switch (type) {
-    case 0: return "diamond";
-    case 1: return "new_year_money";
-    case 2: return "star";
-    case 3: return "coin";
-    case 4: return "crystal";
-    default: return nullptr;
-  }
-}
-
 class Query {
  public:
   Query(sqlite3* db, const std::string& sql) : db_(db) {
