@@ -21,6 +21,8 @@ public:
     }
     bool interactable = true;
     Ref<Graphic> targetGraphic;
+    // The colour block's multiplier of its tints (greyed-out buttons brighten it).
+    float colorMultiplier = 1.0f;
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_; }
 
