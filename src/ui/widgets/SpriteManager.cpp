@@ -21,7 +21,11 @@ engine::AssetPtr LoadAsset(const std::string& path, BundleWorks::UnloadChoice ch
         engine::Logger::Error(path + "找不到");
         return nullptr;
     }
-    return bundles->LoadSync(path, choice);
+    try {
+        return bundles->LoadSync(path, choice);
+    } catch (const BundleWorks::NotImplementedError&) {
+        return nullptr;  // no bundle has the path: the asset system logged it
+    }
 }
 
 engine::GameObject* TemplateRootOf(const engine::AssetPtr& asset) {

@@ -165,7 +165,7 @@ engine::Vector2 GetScreenPosToCanvasWorldPos(const engine::Canvas& canvas, engin
     const engine::RectTransform& rt = CanvasRectOf(canvas);
     const engine::Vector3 scale = rt.GetTransform().LocalScale();
     const engine::Vector2 s{rt.Size().x * scale.x, rt.Size().y * scale.y};
-    const engine::Vector2 centre = rt.Position();
+    const engine::Vector2 centre = rt.CanvasRect().Center();  // where the canvas is, as its own position
     const float w = static_cast<float>(canvas.ScreenWidth());
     const float h = static_cast<float>(canvas.ScreenHeight());
     if (w <= 0.0f || h <= 0.0f) return centre;
@@ -206,7 +206,7 @@ void AxurePosToWorldPos(const engine::RectTransform& canvasRect, engine::RectTra
     const engine::Vector2 q{designPos.x + rect.pivot.x * size.x, designPos.y + (1.0f - rect.pivot.y) * size.y};
     const engine::Vector2 v{640.0f - q.x, q.y - 360.0f};
     const engine::Vector3 scale = canvasRect.GetTransform().LocalScale();
-    const engine::Vector2 c = canvasRect.Position();
+    const engine::Vector2 c = canvasRect.CanvasRect().Center();  // the canvas's own position: its centre
     rect.SetPosition({c.x - v.x * scale.x, c.y - v.y * scale.y});
 }
 
