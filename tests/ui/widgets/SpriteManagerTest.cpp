@@ -1,4 +1,5 @@
 #include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 #include "core/singletons/TestWorld.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "startup/resources/GameResourceManager.h"
 
 namespace ui {
 namespace {
@@ -48,6 +51,10 @@ protected:
         // A scene atlas whose object shares the common atlas's name: its paths collide.
         src_.Write("Prefab/Atlas/CommonUIShadow.prefab",
                    R"({"name": "CommonUI", "children": [)" + Child("headBig_1", "lib/shadow") + "]}");
+        for (const char* kind : {"Line", "Rect", "Circle", "SpriteType"}) {
+            src_.Write(std::string("Prefab/Battle/CommonEffect/WarningEffect/") + kind + "WarningEffect.prefab",
+                       std::string(R"({"name": ")") + kind + R"(WarningEffect"})");
+        }
         src_.Write("Prefab/Atlas/Extra.prefab", R"({"name": "Extra", "children": [)" + Child("star", "lib/extra") + "]}");
         contentbuild::BuildContent(src_.Path(), pkg_.Path(), false);
         engine::GameObject& keep = world_.World().CreateObject("Managers");
@@ -184,6 +191,20 @@ TEST_F(SpriteAtlasTest, HeadIconPathsByHeroIndexSkinAndFamily) {
     EXPECT_EQ(entries.front().second, "不存在角色头像：Nobody");
     EXPECT_EQ(HeadIconUtil::characterNameIndexDic().at("Scat2"), 2);
     EXPECT_EQ(HeadIconUtil::characterNameIndexDic().at("Lillian"), 6);
+}
+
+// The warning markers share the bundle fixture: they are templates of the asset bundles too.
+TEST_F(SpriteAtlasTest, WarningMarkersByEffectType) {
+    const std::vector<std::pair<int, std::string>> cases{
+        {0, "LineWarningEffect"}, {3, "LineWarningEffect"}, {1, "RectWarningEffect"},
+        {2, "CircleWarningEffect"}, {4, "SpriteTypeWarningEffect"}, {-1, "SpriteTypeWarningEffect"},
+    };
+    for (const auto& [type, name] : cases) {
+        engine::GameObject* marker = core::Utils::GetWarningObj(type);
+        ASSERT_NE(marker, nullptr) << type;
+        EXPECT_EQ(marker->Name().rfind(name, 0), 0u) << type << " " << marker->Name();
+        EXPECT_EQ(marker->GetTransform().Position(), (engine::Vector3{0.0f, 0.0f, 0.0f}));
+    }
 }
 
 }  // namespace
