@@ -16,14 +16,12 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
-namespace engine {
-class Button;
-class RectTransform;
-class ScrollRect;
-class Text;
-class Transform;
-}  // namespace engine
 
 namespace ui {
 
@@ -31,6 +29,11 @@ using ItemInit = std::function<void(engine::GameObject& item, const std::any& da
 
 class ScrollRectInit : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<ScrollRectInit>& f) {
+        f.Add("scrollRect", &ScrollRectInit::scrollRect).Add("itemObj", &ScrollRectInit::itemObj)
+            .Add("containerTra", &ScrollRectInit::containerTra).Add("filterInputFilter", &ScrollRectInit::filterInputFilter)
+            .Add("filterBtn", &ScrollRectInit::filterBtn);
+    }
     engine::Ref<engine::ScrollRect> scrollRect;  // its content receives the items
     engine::Ref<engine::GameObject> itemObj;     // the item template, kept hidden
     engine::Ref<engine::Transform> containerTra; // optional: its popup element shows and hides the list
@@ -52,6 +55,10 @@ protected:
 
 class ScrollRectSelectInit : public ScrollRectInit {
 public:
+    static void DescribeFields(engine::FieldList<ScrollRectSelectInit>& f) {
+        f.Inherit<ScrollRectInit>().Add("confirmBtn", &ScrollRectSelectInit::confirmBtn).Add("cancelBtn", &ScrollRectSelectInit::cancelBtn)
+            .Add("shouldSelectMaxNum", &ScrollRectSelectInit::shouldSelectMaxNum).Add("maxSelectNum", &ScrollRectSelectInit::maxSelectNum);
+    }
     using IndexAction = std::function<void(const std::vector<int>& selected)>;
     engine::Ref<engine::Button> confirmBtn;
     engine::Ref<engine::Button> cancelBtn;
@@ -85,6 +92,7 @@ public:
 
 class GridLayoutGroupInit : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<GridLayoutGroupInit>& f) { f.Add("itemObj", &GridLayoutGroupInit::itemObj); }
     engine::Ref<engine::GameObject> itemObj;
     std::vector<engine::Ref<engine::GameObject>> itemObjList;
     std::optional<std::vector<std::any>> dataArray;  // must be set before Refresh
@@ -106,6 +114,7 @@ private:
 // taller than the view (a growing log); back to the top and the authored height once hidden.
 class AutoSetContentHeight : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<AutoSetContentHeight>& f) { f.Add("scrollRect", &AutoSetContentHeight::scrollRect); }
     engine::Ref<engine::ScrollRect> scrollRect;
     float scrollHight = 0.0f;
     engine::Ref<engine::RectTransform> content;

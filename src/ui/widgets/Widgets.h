@@ -14,21 +14,20 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 
-namespace engine {
-class Canvas;
-class Image;
-class RectTransform;
-class Slider;
-class Text;
-class Transform;
-}  // namespace engine
 
 namespace ui {
 
 class DoubleText : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<DoubleText>& f) { f.Add("bundleText", &DoubleText::bundleText); }
     engine::Ref<engine::Text> bundleText;  // the background copy
     std::string text();                    // the main text
     void SetText(const std::string& value); // both texts
@@ -43,6 +42,9 @@ private:
 // plain layer; each layer keeps the other's runs as invisible text so both lay out alike.
 class OutlineRichText : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<OutlineRichText>& f) {
+        f.Add("outlineText", &OutlineRichText::outlineText).Add("normalText", &OutlineRichText::normalText);
+    }
     engine::Ref<engine::Text> outlineText;  // the object's own text
     engine::Ref<engine::Text> normalText;
     void SetOutlineRichText();
@@ -52,6 +54,9 @@ public:
 
 class CustomBar : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<CustomBar>& f) {
+        f.Add("barRect", &CustomBar::barRect).Add("isHorizontal", &CustomBar::isHorizontal);
+    }
     engine::Ref<engine::RectTransform> barRect;
     bool isHorizontal = true;
     float maxWidth = 0.0f;
@@ -70,6 +75,10 @@ class UIBar final : public engine::Component {};
 
 class DownloadPanel : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<DownloadPanel>& f) {
+        f.Add("stateText", &DownloadPanel::stateText).Add("byteText", &DownloadPanel::byteText)
+            .Add("progressText", &DownloadPanel::progressText).Add("slider", &DownloadPanel::slider);
+    }
     static DownloadPanel* Instance() { return instance_; }
     engine::Ref<engine::Text> stateText;
     engine::Ref<engine::Text> byteText;
@@ -88,6 +97,9 @@ private:
 
 class AutoChangeImageSprite : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<AutoChangeImageSprite>& f) {
+        f.Add("spriteList", &AutoChangeImageSprite::spriteList).Add("timeEachSprite", &AutoChangeImageSprite::timeEachSprite);
+    }
     std::vector<std::shared_ptr<const engine::Sprite>> spriteList;  // must not be empty
     float timeEachSprite = 0.03f;
     engine::Ref<engine::Image> image;
@@ -116,6 +128,7 @@ protected:
 
 class TransformFollow : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<TransformFollow>& f) { f.Add("followTransform", &TransformFollow::followTransform); }
     engine::Ref<engine::Transform> followTransform;
 
 protected:

@@ -8,7 +8,13 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Text.h"
+#include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/RegisterWidgets.h"
+#include "ui/widgets/UIRedImageHelper.h"
 
 namespace ui {
 namespace {
@@ -162,6 +168,45 @@ TEST_F(WidgetsTest, DownloadPanelIsTheInstanceWhileItLives) {
     EXPECT_EQ(DownloadPanel::Instance(), &panel);
     world_.World().DestroyImmediate(go);
     EXPECT_EQ(DownloadPanel::Instance(), nullptr);
+}
+
+// Widgets are authored on templates: their fields and links come from the file.
+TEST_F(WidgetsTest, WidgetsReadFromATemplate) {
+    RegisterWidgetComponents();
+    RegisterWidgetComponents();  // again: harmless
+    engine::GameObject& tpl = engine::BuildTemplate(world_.World(), R"({
+        "name": "Lobby", "components": [{"type": "RectTransform"}],
+        "children": [
+          {"name": "TaskButton", "components": [{"type": "UIRedImageHelper",
+             "fields": {"redImageObj": "taskDot", "sameFuncHelperList": ["mainDot"]}}],
+           "children": [{"name": "Dot", "id": "taskDot", "active": false}]},
+          {"name": "MainButton", "id": "mainDot", "components": [{"type": "UIRedImageHelper", "fields": {"redImageObj": "mainRed"}}],
+           "children": [{"name": "Dot", "id": "mainRed", "active": false}]},
+          {"name": "Banner", "components": [
+             {"type": "TweenAnimation", "fields": {"kind": 1, "endValueV3": [4, 0, 0], "duration": 1, "ease": 0}},
+             {"type": "TweenAnimation", "enabled": false, "fields": {"kind": 1, "endValueV3": [9, 9, 0]}},
+             {"type": "GlideSequence", "fields": {"setRelative": true}}]},
+          {"name": "Bar", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [80, 8]}},
+             {"type": "CustomBar", "fields": {"isHorizontal": false}}]}
+        ]})", "Lobby.prefab");
+    engine::GameObject& panel = world_.World().Instantiate(tpl);
+    auto* task = panel.Find("TaskButton")->GetComponent<UIRedImageHelper>();
+    auto* main = panel.Find("MainButton")->GetComponent<UIRedImageHelper>();
+    ASSERT_EQ(task->sameFuncHelperList.size(), 1u);
+    EXPECT_EQ(task->sameFuncHelperList[0].Get(), main);  // points into the copy
+    ASSERT_EQ(main->attachRedHelperList.size(), 1u);      // the reverse link made on creation
+    task->Init("RedImageEventAchievement", [] { return true; });
+    EXPECT_TRUE(panel.Find("MainButton/Dot")->ActiveSelf());
+
+    auto* glide = panel.Find("Banner")->GetComponent<GlideSequence>();
+    ASSERT_EQ(glide->animations().size(), 1u);
+    glide->Play();
+    for (int i = 0; i < 10; ++i) engine::TweenManager::Default().Update(0.1f);
+    EXPECT_NEAR(panel.Find("Banner")->GetTransform().LocalPosition().x, 4.0f, 1e-4);
+
+    auto* bar = panel.Find("Bar")->GetComponent<CustomBar>();
+    bar->SetBar(0.5f);
+    EXPECT_EQ(bar->barRect->sizeDelta, (engine::Vector2{80.0f, 4.0f}));
 }
 
 }  // namespace
