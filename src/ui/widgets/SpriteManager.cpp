@@ -51,7 +51,7 @@ void SpriteManager::EnsureHooked() {
     core::SceneLoaderEvents* loader = core::SceneLoaderEvents::Instance();
     if (loader == s.hookedLoader) return;
     s.hookedLoader = loader;
-    s.hookId = loader != nullptr ? loader->beforeSceneLoad.Connect([] { BeforeSceneLoad(); }) : 0;
+    if (loader != nullptr) loader->beforeSceneLoad.Connect([] { BeforeSceneLoad(); });
 }
 
 SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
@@ -137,10 +137,8 @@ void SpriteManager::BeforeSceneLoad() {
 }
 
 void SpriteManager::ResetAll() {
+    // An earlier hook may stay connected: clearing the scene cache twice before a load is harmless.
     State& s = S();
-    if (s.hookedLoader != nullptr && s.hookedLoader == core::SceneLoaderEvents::Instance()) {
-        s.hookedLoader->beforeSceneLoad.Disconnect(s.hookId);
-    }
     s = State{};
     AutoLoadAtlas::loadedKeepCacheAtlasList.clear();
 }

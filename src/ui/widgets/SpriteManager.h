@@ -75,7 +75,6 @@ private:
         std::map<std::string, SceneAtlas, std::less<>> sceneSpriteAtlasTraDic;
         std::map<std::string, std::vector<std::string>, std::less<>> PrefabDic;  // authoring-time index
         core::SceneLoaderEvents* hookedLoader = nullptr;
-        std::uint64_t hookId = 0;
         int atlasLoads = 0;
     };
     static State& S();
