@@ -2,6 +2,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -29,6 +30,8 @@ UIRoot& UIRoot::Get() {
     world.KeepAcrossLoads(o);
     if (!o.GetComponent<engine::RectTransform>()) o.AddComponent<engine::RectTransform>();
     o.AddComponent<engine::Canvas>().sortingOrder = kSortingOrder;
+    // Popups show and hide with tweens: the root advances the shared tween manager each frame.
+    o.AddComponent<engine::TweenRunner>();
     UIRoot& root = o.AddComponent<UIRoot>();
     Current() = &root;
     return root;
