@@ -114,6 +114,16 @@ const char* const kMigrations[] = {
     "CREATE TABLE material_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
     " PRIMARY KEY (uid, id));"
     "ALTER TABLE revives ADD COLUMN room_id TEXT NOT NULL DEFAULT '';",
+    // 6 -> 7: the lobby shops' lists per account (the period a list was drawn for, the manual
+    // refreshes left, the offers in display order), and the rewards that name a row (cards,
+    // heroes, skins, effects, heads, frames, pets) granted to an account.
+    "CREATE TABLE shop_lists (uid TEXT NOT NULL, shop TEXT NOT NULL, period_start INTEGER NOT NULL,"
+    " period_end INTEGER NOT NULL, refreshes_left INTEGER NOT NULL, PRIMARY KEY (uid, shop));"
+    "CREATE TABLE shop_offers (uid TEXT NOT NULL, shop TEXT NOT NULL, idx INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, cost_type INTEGER NOT NULL, cost_num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, shop, idx));"
+    "CREATE TABLE owned_items (uid TEXT NOT NULL, type INTEGER NOT NULL, config TEXT NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, type, config));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -180,9 +190,33 @@ void AccountStore::Migrate() {
   }
 }
 
-void AccountStore::Begin() { Exec("BEGIN IMMEDIATE;"); }
-void AccountStore::Commit() { Exec("COMMIT;"); }
-void AccountStore::Rollback() { sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr); }
+// Transactions nest: the outermost takes the write lock at once (IMMEDIATE, so that a second
+// connection's write cannot turn this one's read stale), inner ones are savepoints. A handler's
+// transaction thus holds every store call it makes, and the store's own steps stay atomic alone.
+void AccountStore::Begin() {
+  Exec(depth_ == 0 ? "BEGIN IMMEDIATE;" : "SAVEPOINT inner;");
+  ++depth_;
+}
+void AccountStore::Commit() {
+  Exec(depth_ == 1 ? "COMMIT;" : "RELEASE inner;");
+  --depth_;
+}
+void AccountStore::Rollback() {
+  if (depth_ == 0) return;
+  sqlite3_exec(db_, depth_ == 1 ? "ROLLBACK;" : "ROLLBACK TO inner; RELEASE inner;", nullptr, nullptr, nullptr);
+  --depth_;
+}
+
+void AccountStore::InTransaction(const std::function<void()>& work) {
+  Begin();
+  try {
+    work();
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
 
 Account AccountStore::ReadAccount(Statement& s) {
   Account a;

@@ -111,7 +111,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 6;
+  static constexpr int kSchemaVersion = 7;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -198,6 +198,10 @@ class AccountStore {
   void AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra);
   std::vector<TaskProgress> Tasks(const std::string& uid, int kind);
 
+  // Runs `work` in one transaction (nested in one already open): every change it makes is
+  // kept when it returns, none when it throws (rethrown).
+  void InTransaction(const std::function<void()>& work);
+
   // The open database, for the feature stores that keep their own tables (PlayerLedger).
   sqlite3* Handle() { return db_; }
 
@@ -220,6 +224,7 @@ class AccountStore {
                 const std::vector<Amount>& costs, int64_t now);
 
   sqlite3* db_ = nullptr;
+  int depth_ = 0;  // open transactions (the outer one and its savepoints)
 };
 
 }  // namespace gameserver

@@ -132,6 +132,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterPlayerHandlers(handlers_);
   RegisterPaymentHandlers(handlers_);
   RegisterFriendHandlers(handlers_);
+  RegisterShopHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;
@@ -523,9 +524,12 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
     return replies;
   }
   HandlerContext context{*this, uid, roomName, replies};
+  // One transaction per request: a handler that fails part-way leaves the account as it was,
+  // and its sender hears nothing of a change that did not happen.
   try {
-    (*handlers_.Find(message->code()))(context, *message);
+    store_.InTransaction([&] { (*handlers_.Find(message->code()))(context, *message); });
   } catch (const std::exception& e) {
+    replies.clear();
     room::Log(room::LogLevel::Error, "game server: " + std::string(message->ClassName()) + " of " + uid + " failed: " +
                                          e.what());
   }

@@ -197,6 +197,7 @@ void RegisterSettlementHandlers(HandlerRegistry& registry);
 void RegisterPlayerHandlers(HandlerRegistry& registry);
 void RegisterPaymentHandlers(HandlerRegistry& registry);
 void RegisterFriendHandlers(HandlerRegistry& registry);
+void RegisterShopHandlers(HandlerRegistry& registry);
 
 // Replaces every absent record and record array of a message (recursively) with an empty one,
 // so that a reply that sets only some fields can be encoded.
