@@ -225,5 +225,73 @@ TEST_F(AccountPushTest, PowerUpAndUnlockReportWhatTheyCostAndThePowerUpRecreates
                                           "|||" + locked}));
 }
 
+// A purchase is applied once, to its own order: the channel's payment starts only from the
+// order's reply, the goods come from the confirmation, and a repeated or unasked reply changes
+// nothing.
+TEST_F(AccountPushTest, APurchaseIsGrantedOnceToItsOwnOrder) {
+  auto [client, store] = LoggedIn("Pay");
+  std::vector<std::string> payments;
+  store->services().startPayment = [&](const std::string& order, int pack, int num) {
+    EXPECT_EQ(pack, 1000013);
+    EXPECT_EQ(num, 1);
+    payments.push_back(order);
+  };
+  const int start = store->diamond();
+  // A confirmation reply nobody waits for.
+  net::S2C_PaymentSuccessful stray;
+  stray.rtCode = 2001;
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{500};
+  gameserver::FillAbsentRecords(stray);
+  const auto strayFrame = net::NetSystemManager::GetProtocolBytes(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  EXPECT_EQ(store->diamond(), start);
+  EXPECT_FALSE(store->ConfirmPayment()) << "no order placed";
+
+  ASSERT_TRUE(store->PlaceOrder(1000013, 1));
+  EXPECT_FALSE(store->PlaceOrder(1000013, 1)) << "one purchase at a time";
+  ASSERT_TRUE(PumpUntil([&] { return payments.size() == 1; }));
+  ASSERT_TRUE(game->orders().NotifyPaid(payments[0], 99));
+  ASSERT_TRUE(store->ConfirmPayment());
+  ASSERT_TRUE(PumpUntil([&] { return !store->purchaseOpen(); }));
+  EXPECT_EQ(store->diamond(), start + 10);
+  EXPECT_EQ(store->data().giftPackArray.size(), game->settings().giftPacks.size()) << "the complete list";
+
+  // The same reply again, and a replayed confirmation the server refuses: nothing more.
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  net::C2S_PaymentSuccessful replay;
+  replay.uid = client->uid();
+  replay.orderNumber = payments[0];
+  client->net.SendMessage(replay, false);
+  Settle();
+  EXPECT_EQ(store->diamond(), start + 10);
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start + 10);
+}
+
+// An unpaid order's failed confirmations are asked again five times, then the purchase ends
+// without a grant.
+TEST_F(AccountPushTest, AnUnconfirmedPaymentIsAskedAgainFiveTimesAndGrantsNothing) {
+  auto [client, store] = LoggedIn("Unpaid");
+  std::string order;
+  std::vector<std::function<void()>> later;
+  store->services().startPayment = [&](const std::string& o, int, int) { order = o; };
+  store->services().runLater = [&](double seconds, std::function<void()> call) {
+    EXPECT_EQ(seconds, 1.0);
+    later.push_back(std::move(call));
+  };
+  const int start = store->diamond();
+  ASSERT_TRUE(store->PlaceOrder(1000013, 1));
+  ASSERT_TRUE(PumpUntil([&] { return !order.empty(); }));
+  ASSERT_TRUE(store->ConfirmPayment());
+  for (size_t resend = 1; resend <= 5; ++resend) {
+    ASSERT_TRUE(PumpUntil([&] { return later.size() == resend; })) << resend;
+    later.back()();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !store->purchaseOpen(); }));
+  EXPECT_EQ(later.size(), 5u);
+  EXPECT_EQ(store->diamond(), start);
+}
+
 }  // namespace
 }  // namespace player::test

@@ -112,6 +112,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnRefreshPlayerData);
   Listen(&UserDataManager::OnUsePetCallBack);
   Listen(&UserDataManager::OnDiamondChangeCallBack);
+  Listen(&UserDataManager::OnPlaceAnOrderCallBack);
+  Listen(&UserDataManager::OnPaymentSuccessfulCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {

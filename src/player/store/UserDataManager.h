@@ -111,6 +111,10 @@ struct UserDataServices {
   // Whether the player can pay an amount of a money type; toasts when not. Unset: the store's
   // own balances decide, without a toast.
   std::function<bool(int moneyType, int num)> showToastIfEnoughToBuy;
+  // Real-money purchases: hands a placed order to the channel SDK's payment; runs a call after
+  // a delay in real seconds (the confirmation's resends). Unset: no payment starts, no resend.
+  std::function<void(const std::string& orderNumber, int giftPackId, int num)> startPayment;
+  std::function<void(double seconds, std::function<void()> call)> runLater;
 };
 
 // The account as the login reply and the change messages leave it.
@@ -313,6 +317,20 @@ class UserDataManager {
   std::deque<std::string>& speakerQueue() { return speakerQueue_; }
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& dailyTaskArray() { return dailyTaskArray_; }
 
+  // ---- real-money purchases ----
+  // One purchase at a time, from the order to its confirmation: only the replies to the
+  // purchase's own requests are applied, each once; a reply nobody waits for changes nothing.
+  // Places an order of `num` packs (false while another purchase is open or when offline).
+  bool PlaceOrder(int giftPackId, int num);
+  // The channel SDK reported the payment of the placed order: asks the server to confirm it
+  // (false when no placed order waits for it).
+  bool ConfirmPayment();
+  // The channel SDK reported a failed or cancelled payment: the purchase ends.
+  void AbandonPayment();
+  bool purchaseOpen() const { return purchase_.has_value(); }
+  void OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m);
+  void OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessful& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -456,6 +474,17 @@ class UserDataManager {
   std::string Translate(const std::string& term) const;
   bool EnoughToBuy(int moneyType, int num);
   void AcceptInvitation(const room::InviteInfo& info);
+
+  // The open purchase: placing its order, paying it with the channel, or confirming it.
+  struct Purchase {
+    enum class Stage { Placing, Paying, Confirming } stage = Stage::Placing;
+    int giftPackId = 0;
+    int num = 0;
+    std::string orderNumber;
+    int resends = 0;
+  };
+  std::optional<Purchase> purchase_;
+  void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;
   std::string userChooseHero_;
