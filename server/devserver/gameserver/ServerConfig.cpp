@@ -61,6 +61,51 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(rankItem_, directory);
   LoadTable(shop_, directory);
   LoadTable(shopItem_, directory);
+  LoadTable(dailySign_, directory);
+  LoadTable(treasure_, directory);
+  LoadTable(days28_, directory);
+  LoadTable(doll_, directory);
+}
+
+std::optional<int> ServerConfig::BaseValue(const std::string& key) const {
+  const auto row = baseSetting_.TryGet(key);
+  if (!row) return std::nullopt;
+  return row->Value1;
+}
+
+std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int& boxId) const {
+  const auto row = dailySign_.TryGet(day);
+  if (!row) return std::nullopt;
+  boxId = row->RewardItemStr;
+  std::vector<MailItem> out;
+  const auto box = treasure_.TryGet(row->RewardItemStr);
+  if (!box || !box->ForUIType) return out;
+  for (size_t i = 0; i < box->ForUIType->size(); ++i) {
+    MailItem item;
+    item.type = (*box->ForUIType)[i];
+    if (box->ForUIConfig && i < box->ForUIConfig->size()) item.config = (*box->ForUIConfig)[i];
+    item.num = static_cast<int>(Entry(box->ForUINum, i));
+    if (item.num > 0) out.push_back(std::move(item));
+  }
+  return out;
+}
+
+std::optional<std::pair<int, std::string>> ServerConfig::DrawDollPrize(const std::string& rowId,
+                                                                       const std::function<int(int)>& pick) const {
+  const auto row = doll_.TryGet(rowId);
+  if (!row || !row->Probability || !row->Type) return std::nullopt;
+  int64_t total = 0;
+  for (int32_t w : *row->Probability) total += std::max(w, 0);
+  if (total <= 0 || total > INT32_MAX) return std::pair<int, std::string>{0, ""};
+  int64_t at = pick(static_cast<int>(total));
+  for (size_t i = 0; i < row->Probability->size(); ++i) {
+    at -= std::max((*row->Probability)[i], 0);
+    if (at >= 0) continue;
+    if (i >= row->Type->size()) break;
+    std::string item = row->ItemId && i < row->ItemId->size() ? (*row->ItemId)[i] : std::string();
+    return std::pair<int, std::string>{(*row->Type)[i], std::move(item)};
+  }
+  return std::pair<int, std::string>{0, ""};
 }
 
 std::optional<std::vector<ShopOffer>> ServerConfig::DrawShop(const std::string& id,

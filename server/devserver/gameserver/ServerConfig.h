@@ -14,6 +14,10 @@
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CountConfig.h"
+#include "config/tables/DailySignConfig.h"
+#include "config/tables/DollMachineConfig.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "config/tables/TwentyEightDaysSignConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
 #include "config/tables/OutsideShopConfig.h"
@@ -82,6 +86,18 @@ class ServerConfig {
   // left or the row prices none.
   std::optional<Amount> ShopRefreshPrice(const std::string& id, int left) const;
 
+  // `Value1` of a BaseSettingConfig row; none without the row.
+  std::optional<int> BaseValue(const std::string& key) const;
+  // The daily sign-in reward of day `day` (from 1): the contents its treasure row lists; none
+  // without a row for that day.
+  std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
+  // The 28-day sign-in rows in file order.
+  const std::vector<config::TwentyEightDaysSignConfig::RowPtr>& TwentyEightDays() const { return days28_.rowList(); }
+  // A doll-machine prize of the row `rowId` drawn by its weights (`pick(total)` in [0, total)):
+  // its type and item id (empty: nothing caught); none without the row.
+  std::optional<std::pair<int, std::string>> DrawDollPrize(const std::string& rowId,
+                                                           const std::function<int(int)>& pick) const;
+
  private:
   config::CountConfig count_;
   config::ReviveConfig revive_;
@@ -92,6 +108,10 @@ class ServerConfig {
   config::NewHunterItemConfig rankItem_;
   config::OutsideShopConfig shop_;
   config::OutsideShopItemConfig shopItem_;
+  config::DailySignConfig dailySign_;
+  config::NewTreasureConfig treasure_;
+  config::TwentyEightDaysSignConfig days28_;
+  config::DollMachineConfig doll_;
 };
 
 }  // namespace gameserver
