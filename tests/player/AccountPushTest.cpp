@@ -293,5 +293,60 @@ TEST_F(AccountPushTest, AnUnconfirmedPaymentIsAskedAgainFiveTimesAndGrantsNothin
   EXPECT_EQ(store->diamond(), start);
 }
 
+// A mail's items reach the store once, from the bundle that follows its own claim; a bundle
+// nobody asked for, a refused claim and a replayed one change nothing.
+TEST_F(AccountPushTest, AMailsItemsAreAddedOnceFromTheBundleOfItsOwnClaim) {
+  auto [client, store] = LoggedIn("Post");
+  const std::string uid = client->uid();
+  ASSERT_TRUE(game->SendMail(uid, "Gift", "for you", "system", 30, {{0, "", 25}}));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().mailDataList.size() == 1; }));
+  const int mailId = store->data().mailDataList[0]->mailId;
+  EXPECT_EQ(store->data().mailDataList[0]->type, 1);
+  const int start = store->diamond();
+
+  net::S2C_OpenBox stray;
+  stray.rtCode = 2001;
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{1000};
+  gameserver::FillAbsentRecords(stray);
+  const auto strayFrame = net::NetSystemManager::GetProtocolBytes(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  EXPECT_EQ(store->diamond(), start) << "a bundle nobody waits for";
+
+  std::vector<std::string> warnings;
+  store->services().showWarning = [&](const std::string&, const std::string& text) { warnings.push_back(text); };
+  ASSERT_TRUE(store->ClaimMailAttachment(mailId + 1000));
+  ASSERT_TRUE(PumpUntil([&] { return !warnings.empty(); })) << "4044 is shown";
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  EXPECT_EQ(store->diamond(), start);
+
+  ASSERT_TRUE(store->ClaimMailAttachment(mailId));
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 25; }));
+  EXPECT_EQ(store->data().mailDataList[0]->status, 2);
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  ASSERT_TRUE(store->ClaimMailAttachment(mailId));
+  Settle();
+  EXPECT_EQ(store->diamond(), start + 25) << "granted once";
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(uid, 0), start + 25);
+}
+
+// The doll machine's prize is what the server drew, handed to the lobby once per play.
+TEST_F(AccountPushTest, TheDollMachinesPrizeIsTheServersDrawHandedOverOnce) {
+  auto [client, store] = LoggedIn("Claw");
+  std::vector<std::pair<int, std::string>> prizes;
+  store->services().dollMachinePrize = [&](int type, const std::string& item) { prizes.emplace_back(type, item); };
+  const int start = store->diamond();
+  ASSERT_TRUE(store->PlayDollMachine(0));
+  ASSERT_TRUE(PumpUntil([&] { return !prizes.empty(); }));
+  Settle();
+  ASSERT_EQ(prizes.size(), 1u);
+  EXPECT_EQ(prizes[0], (std::pair<int, std::string>{1, "Pistol"})) << "the first play's row";
+  EXPECT_EQ(store->data().dollMachiinePlayTime, 1);
+  EXPECT_EQ(store->diamond(), start - 20);
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start - 20);
+  EXPECT_FALSE(store->PlayDollMachine(4)) << "only diamonds and coins pay";
+}
+
 }  // namespace
 }  // namespace player::test

@@ -84,13 +84,7 @@ void UserDataManager::OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessf
   }
   purchase_.reset();
   // The goods are a change; the gift packs the complete list.
-  const size_t n = m.typeArray ? m.typeArray->size() : 0;
-  if (n != (m.configArray ? m.configArray->size() : 0) || n != (m.numArray ? m.numArray->size() : 0)) {
-    engine::Logger::Error("S2C_PaymentSuccessful: reward lists of unequal lengths; only the common part is granted");
-  }
-  for (size_t i = 0; i < n && m.configArray && i < m.configArray->size() && m.numArray && i < m.numArray->size(); ++i) {
-    AddOutsideType((*m.typeArray)[i], (*m.configArray)[i].value_or(""), (*m.numArray)[i]);
-  }
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_PaymentSuccessful");
   data_->giftPackArray.clear();
   if (m.giftpackArray) {
     for (const auto& pack : *m.giftpackArray) {

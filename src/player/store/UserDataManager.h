@@ -115,6 +115,11 @@ struct UserDataServices {
   // a delay in real seconds (the confirmation's resends). Unset: no payment starts, no resend.
   std::function<void(const std::string& orderNumber, int giftPackId, int num)> startPayment;
   std::function<void(double seconds, std::function<void()> call)> runLater;
+  // The doll machine's prize as the server drew it (an empty item id: nothing caught); the
+  // lobby sets it down beside the machine. The review reward code of the rate-the-app prompt,
+  // a setting of the deployment (empty: there is none).
+  std::function<void(int type, const std::string& itemId)> dollMachinePrize;
+  std::string reviewRewardCode;
 };
 
 // The account as the login reply and the change messages leave it.
@@ -331,6 +336,21 @@ class UserDataManager {
   void OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m);
   void OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessful& m);
 
+  // Adds a reward list (three parallel lists): only the positions all three hold, the rest
+  // logged as the server's fault.
+  void AddRewardLists(const net::IntArray& types, const net::StringArray& configs, const net::IntArray& nums,
+                      std::string_view from);
+
+  // ---- mail attachments, the doll machine, redeem codes ----
+  // The items of a claim, and the doll machine's prize, arrive as an S2C_OpenBox after the
+  // reply: the store takes such a bundle only for the request that waits for it.
+  bool ClaimMailAttachment(int mailId);
+  bool PlayDollMachine(int moneyType);
+  bool RedeemCode(const std::string& code);
+  // Sends the review reward code of the settings; false when there is none.
+  bool ClaimReviewReward();
+  void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -484,6 +504,13 @@ class UserDataManager {
     int resends = 0;
   };
   std::optional<Purchase> purchase_;
+  // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
+  struct BoxWait {
+    enum class Kind { MailClaim, DollPlay } kind = Kind::MailClaim;
+    int mailId = 0;
+    bool answered = false;
+  };
+  std::optional<BoxWait> boxWait_;
   void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;
