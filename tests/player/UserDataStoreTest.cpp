@@ -690,6 +690,19 @@ TEST_F(StoreTest, RepliesWithOutOfRangeValuesAreBoundedOrRefusedWithALogLine) {
          }));
        }),
        [](UserDataManager& s) { EXPECT_EQ(s.diamond(), INT_MAX); }, ""},
+      {"first-recharge day past its states", Reply<net::S2C_FirstRechargeGetReward>([](auto& m) {
+         m.getType = std::vector<int32_t>{1, 1};
+         m.day = 3;
+       }),
+       [](UserDataManager& s) { EXPECT_FALSE(s.data().isGetFirtRecharge); },
+       "S2C_FirstRechargeGetReward day 3 past its 2 states"},
+      {"reward lists of unequal lengths", Reply<net::S2C_TwentyEightDaysSign>([](auto& m) {
+         m.typeArray = std::vector<int32_t>{0, 0};
+         m.configArray = std::vector<net::String>{std::string()};
+         m.numArray = std::vector<int32_t>{5, 5, 5};
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 105); },
+       "S2C_TwentyEightDaysSign: reward lists of 2, 1 and 3 entries; only the common part is granted"},
       {"talent level-up of a type past the ids", Reply<net::S2C_LevelUpNewTalent>([](auto& m) {
          m.role = std::string("Scat");
          m.type = INT_MAX;

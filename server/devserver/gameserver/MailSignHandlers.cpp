@@ -7,8 +7,6 @@
 // its row. A make-up sign-in follows an advert the server cannot see: it is bounded by the
 // days the account actually missed in the cycle.
 
-#include <sodium.h>
-
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -39,12 +37,6 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 }
 
 int64_t Today() { return PlayerClockSeconds() / 86400; }
-
-std::vector<Reward> AsRewards(const std::vector<MailItem>& items) {
-  std::vector<Reward> out;
-  for (const MailItem& i : items) out.push_back({i.type, i.config, i.num});
-  return out;
-}
 
 std::shared_ptr<net::S2C_OpenBox> Box(const std::vector<Reward>& rewards, int boxId) {
   auto box = std::make_shared<net::S2C_OpenBox>();
@@ -100,7 +92,8 @@ struct Cycle {
 };
 
 Cycle CurrentCycle(SignIns& s, int rows, int64_t today) {
-  if (rows > 0 && (s.cycleStart < 0 || today - s.cycleStart >= rows || today < s.cycleStart)) {
+  if (rows <= 0) return Cycle{};  // no rows: nothing to sign
+  if (s.cycleStart < 0 || today - s.cycleStart >= rows || today < s.cycleStart) {
     s.cycleStart = today;
     s.cycleClaimed = 0;
     s.cycleLast = -1;
@@ -143,7 +136,7 @@ void OpenMailTreasure(HandlerContext& c, net::C2S_OpenMailTreasure& m) {
   const std::optional<OwnMail> mail = FromSender(c, m.uid) ? FindOwnMail(store, c.uid, m.mailId) : std::nullopt;
   // Only the owner's unclaimed attachment that has not expired.
   const bool claimable = mail && !mail->items.empty() && mail->status != 2 && mail->endsAt > PlayerClockSeconds();
-  const std::vector<Reward> items = claimable ? AsRewards(mail->items) : std::vector<Reward>{};
+  const std::vector<Reward> items = claimable ? mail->items : std::vector<Reward>{};
   if (!claimable || !GrantRewards(store, c.uid, items)) {
     reply.rtCode = kMailNotClaimable;
     c.Reply(reply);
@@ -189,7 +182,7 @@ void DailySign(HandlerContext& c, net::C2S_DailySign& m) {
   int boxId = 0;
   const std::optional<std::vector<MailItem>> reward = c.server.config().DailySignReward(s.dailyDays + 1, boxId);
   if (!reward) return answer(kSignsAllTaken);
-  const std::vector<Reward> gains = AsRewards(*reward);
+  const std::vector<Reward> gains = *reward;
   if (!GrantRewards(store, c.uid, gains)) return answer(rt::kBadParameters);
   s.dailyDays += 1;
   s.dailyLast = today;
@@ -260,24 +253,13 @@ void TwentyEightDaysSign(HandlerContext& c, net::C2S_TwentyEightDaysSign& m) {
 
 // ----- the doll machine
 
-int Pick(int total) { return static_cast<int>(randombytes_uniform(static_cast<uint32_t>(total))); }
-
 void PlayDollMachine(HandlerContext& c, net::C2S_PlayDollMachine& m) {
   net::S2C_PlayDollMachine reply;
   reply.dgMessage = std::string();
   PlayerLedger ledger(c.server.store());
-  auto money = [&] {
-    auto d = std::make_shared<net::MoneyData>();
-    d->diamond = ledger.Balance(c.uid, 0);
-    d->newYearMoney = ledger.Balance(c.uid, 1);
-    d->star = ledger.Balance(c.uid, 2);
-    d->dollMatchineCoin = ledger.Balance(c.uid, 3);
-    d->crystal = ledger.Balance(c.uid, 4);
-    return d;
-  };
   auto answer = [&](int16_t code) {
     reply.rtCode = code;
-    reply.moneyData = money();
+    reply.moneyData = MoneyTotals(ledger, c.uid);
     c.Reply(reply);
   };
   const char* priceRow = m.useMoneyType == 0 ? "DollMachineDiamondCost" : m.useMoneyType == 3 ? "DollMachineCoinCost" : nullptr;
@@ -288,7 +270,7 @@ void PlayDollMachine(HandlerContext& c, net::C2S_PlayDollMachine& m) {
   s.dollPlays += 1;
   SaveSignIns(c.server.store(), c.uid, s);
   // The prize is the server's draw: the first play of an account from its own row.
-  const auto prize = c.server.config().DrawDollPrize(s.dollPlays == 1 ? "LobbyDollMachineFirst" : "LobbyDollMachine", Pick);
+  const auto prize = c.server.config().DrawDollPrize(s.dollPlays == 1 ? "LobbyDollMachineFirst" : "LobbyDollMachine", DrawBelow);
   answer(rt::kOk);
   std::vector<Reward> caught;
   if (prize && !prize->second.empty()) caught.push_back({prize->first, prize->second, 1});

@@ -52,7 +52,9 @@ int HeroIndex(const std::string& name) {
   return -1;
 }
 
-std::shared_ptr<net::MoneyData> Money(PlayerLedger& ledger, const std::string& uid) {
+}  // namespace
+
+std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid) {
   auto m = std::make_shared<net::MoneyData>();
   m->diamond = ledger.Balance(uid, 0);
   m->newYearMoney = ledger.Balance(uid, 1);
@@ -61,6 +63,8 @@ std::shared_ptr<net::MoneyData> Money(PlayerLedger& ledger, const std::string& u
   m->crystal = ledger.Balance(uid, 4);
   return m;
 }
+
+namespace {
 
 void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
   PlayerLedger ledger(c.server.store());
@@ -86,7 +90,7 @@ void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
       reply.rtCode = kOk;
     }
   }
-  reply.moneyData = Money(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 
@@ -105,7 +109,7 @@ void UnlockRole(HandlerContext& c, net::C2S_UnlockRole& m) {
     ledger.SetHeroLevel(c.uid, role, 0);
     reply.rtCode = kOk;
   }
-  reply.moneyData = Money(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 

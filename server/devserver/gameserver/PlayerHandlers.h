@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
@@ -27,6 +28,9 @@ std::string HeroName(int index);
 // Seconds since 1970; tests replace it (none: the system clock again).
 void SetPlayerClock(std::function<int64_t()> now);
 int64_t PlayerClockSeconds();
+class PlayerLedger;
+// The five currency totals of an account.
+std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid);
 // Counts the vitality regenerated since its clock last moved, stores it, and returns the value
 // and the time its last point was counted.
 std::pair<int, int64_t> CatchUpVitality(AccountStore& store, const std::string& uid);

@@ -1,5 +1,7 @@
 #include "server/devserver/gameserver/Rewards.h"
 
+#include <sodium.h>
+
 #include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
@@ -37,6 +39,8 @@ int OwnedItems(AccountStore& store, const std::string& uid, int type, const std:
   q.Bind(1, uid).Bind(2, type).Bind(3, config);
   return q.Row() ? static_cast<int>(q.Int(0)) : 0;
 }
+
+int DrawBelow(int total) { return static_cast<int>(randombytes_uniform(static_cast<uint32_t>(total))); }
 
 RewardLists ToLists(const std::vector<Reward>& rewards) {
   RewardLists out;

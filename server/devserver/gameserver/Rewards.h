@@ -12,11 +12,8 @@
 
 namespace gameserver {
 
-struct Reward {
-  int type = 0;
-  std::string config;
-  int num = 0;
-};
+// A reward is what a mail attachment is: a type, its config key and a count.
+using Reward = MailItem;
 
 // Whether a reward type names a config row (then `config` is its key).
 bool NamesRow(int type);
@@ -32,5 +29,8 @@ struct RewardLists {
   std::vector<net::String> configs;
 };
 RewardLists ToLists(const std::vector<Reward>& rewards);
+
+// A uniform random number in [0, total) for the server's draws (total above 0).
+int DrawBelow(int total);
 
 }  // namespace gameserver

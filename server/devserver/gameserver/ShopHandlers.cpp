@@ -5,8 +5,6 @@
 // from the request. A buy or refresh must rest on a list of the current period (the
 // `curServerTime` the client got with it).
 
-#include <sodium.h>
-
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -84,8 +82,6 @@ class ShopRows {
   std::string uid_, shop_;
 };
 
-int Pick(int total) { return static_cast<int>(randombytes_uniform(static_cast<uint32_t>(total))); }
-
 // The account's list of the shop for the current period: drawn anew (with every manual refresh
 // back) when it has none or its period is over. None for a shop the rows do not hold.
 std::optional<ShopList> CurrentList(HandlerContext& c, ShopRows& rows, const std::string& shop, int64_t now) {
@@ -97,7 +93,7 @@ std::optional<ShopList> CurrentList(HandlerContext& c, ShopRows& rows, const std
   fresh.periodStart = now - now % kDayMs;
   fresh.periodEnd = fresh.periodStart + kDayMs;
   fresh.refreshesLeft = std::max(row->RefreshTimeNum, 0);
-  fresh.offers = *c.server.config().DrawShop(shop, Pick);
+  fresh.offers = *c.server.config().DrawShop(shop, DrawBelow);
   rows.Save(fresh);
   return fresh;
 }
@@ -208,7 +204,7 @@ void RefreshOffers(HandlerContext& c, net::C2S_RefreshShop& m) {
     return answer(rt::kNotEnough);
   }
   list->refreshesLeft -= 1;
-  list->offers = *c.server.config().DrawShop(shop, Pick);
+  list->offers = *c.server.config().DrawShop(shop, DrawBelow);
   rows.Save(*list);
   reply.refreshTimeNumLeft = list->refreshesLeft;
   reply.shopDataArray = Records(list->offers);

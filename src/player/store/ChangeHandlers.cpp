@@ -425,7 +425,13 @@ void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m)
 
 void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
   if (m.rtCode != kOk || !m.getType || m.day < 1) return;
-  data_->isGetFirtRecharge = m.getType->at(static_cast<size_t>(m.day - 1)) != 0;
+  // The day indexes the server's own list: a day past it is the reply's fault.
+  if (static_cast<size_t>(m.day) > m.getType->size()) {
+    engine::Logger::Error("S2C_FirstRechargeGetReward day " + std::to_string(m.day) + " past its " +
+                          std::to_string(m.getType->size()) + " states");
+    return;
+  }
+  data_->isGetFirtRecharge = (*m.getType)[static_cast<size_t>(m.day - 1)] != 0;
   Raise(ev::RedImageEvent::FirstRecharge);
 }
 
