@@ -1,6 +1,7 @@
-// Requests the game server answers on one core: a mix of the shop and payment requests over
-// 100 accounts (list, buy, refresh, order, confirmation of an unknown order), each answered
-// from the account's database rows in one transaction. Counters:
+// Requests the game server answers on one core: a mix of the shop, payment, mail and sign-in
+// requests over 100 accounts (shop list, buy, refresh, order, confirmation of an unknown order,
+// mail claim and read, daily and 28-day sign-in, doll machine, redeem code), each answered from
+// the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
 //                                       and writes no row: the floor of decode, transaction
@@ -38,6 +39,11 @@ struct Server {
     std::ofstream(folder / "OutsideShopConfig.txt") << "BenchShop$1;2;3$0$1000000$0$1$BenchShop_Name$0$0$$\n";
     std::ofstream(folder / "OutsideShopItemConfig.txt")
         << "1$0$1;1$0;0$1;1$7;0$Fire_Card1;$1;5\n2$0$1$4$0$0$$10\n3$0$1$0$0$9001$$2\n";
+    std::ofstream(folder / "DailySignConfig.txt") << "1$1001\n";
+    std::ofstream(folder / "NewTreasureConfig.txt") << "1001$1$1$$$0$$50$\n";
+    std::ofstream(folder / "TwentyEightDaysSignConfig.txt") << "1$0$$10\n2$4$$10\n";
+    std::ofstream(folder / "DollMachineConfig.txt") << "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1;1$Shotgun;$500;500\n";
+    std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n";
     gameserver::GameServerSettings s;
     s.databasePath = (folder / "accounts.db").string();
     s.configDirectory = folder.string();
@@ -50,6 +56,7 @@ struct Server {
       a.createdAt = 1;
       a.diamond = 2000000000;
       game->store().Create(a, {{0, 0}});
+      game->SendMail(a.uid, "Gift", "bench", "system", 30, {{0, "", 5}});
       uids.push_back(a.uid);
     }
   }
@@ -102,6 +109,33 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   paid.uid = uid;
   paid.orderNumber = std::string("DEV-unknown");
   out.push_back(FrameOf(paid));
+  const auto mailId = static_cast<int32_t>(game.store().Mails(uid, 1).at(0).id);
+  net::C2S_OpenMailTreasure claim;
+  claim.uid = uid;
+  claim.mailId = mailId;
+  out.push_back(FrameOf(claim));
+  net::C2S_ReadMail read;
+  read.uid = uid;
+  read.mailId = mailId;
+  out.push_back(FrameOf(read));
+  net::C2S_DailySign daily;
+  daily.uid = uid;
+  out.push_back(FrameOf(daily));
+  net::C2S_TwentyEightDaysSignRefreshView view;
+  view.uid = uid;
+  out.push_back(FrameOf(view));
+  net::C2S_TwentyEightDaysSign sign;
+  sign.uid = uid;
+  sign.signType = 0;
+  out.push_back(FrameOf(sign));
+  net::C2S_PlayDollMachine doll;
+  doll.uid = uid;
+  doll.useMoneyType = 0;
+  out.push_back(FrameOf(doll));
+  net::C2S_Exchange code;
+  code.uid = uid;
+  code.ExchangeCode = std::string("NOSUCHCODE");
+  out.push_back(FrameOf(code));
   return out;
 }
 
@@ -126,7 +160,7 @@ Figures Run(gameserver::GameServer& game, const std::vector<std::pair<std::strin
   return {static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99)};
 }
 
-void BM_ShopAndPaymentMix(benchmark::State& state) {
+void BM_ShopPaymentMailSignMix(benchmark::State& state) {
   Server server;
   std::vector<std::pair<std::string, Frame>> mix, peer;
   std::vector<std::vector<Frame>> perAccount;
@@ -142,7 +176,7 @@ void BM_ShopAndPaymentMix(benchmark::State& state) {
   }
   Figures ours, floor;
   for (auto _ : state) {
-    ours = Run(*server.game, mix, 20);
+    ours = Run(*server.game, mix, 10);
     floor = Run(*server.game, peer, 140);
   }
   state.counters["requests_per_s"] = ours.perSecond;
@@ -151,7 +185,7 @@ void BM_ShopAndPaymentMix(benchmark::State& state) {
   state.counters["peer_requests_per_s"] = floor.perSecond;
   state.counters["peer_p99_us"] = floor.p99us;
 }
-BENCHMARK(BM_ShopAndPaymentMix)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShopPaymentMailSignMix)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
