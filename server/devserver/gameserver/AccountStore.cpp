@@ -114,6 +114,30 @@ const char* const kMigrations[] = {
     "CREATE TABLE material_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
     " PRIMARY KEY (uid, id));"
     "ALTER TABLE revives ADD COLUMN room_id TEXT NOT NULL DEFAULT '';",
+    // 6 -> 7: the lobby shops' lists per account (the period a list was drawn for, the manual
+    // refreshes left, the offers in display order), and the rewards that name a row (cards,
+    // heroes, skins, effects, heads, frames, pets) granted to an account.
+    "CREATE TABLE shop_lists (uid TEXT NOT NULL, shop TEXT NOT NULL, period_start INTEGER NOT NULL,"
+    " period_end INTEGER NOT NULL, refreshes_left INTEGER NOT NULL, PRIMARY KEY (uid, shop));"
+    "CREATE TABLE shop_offers (uid TEXT NOT NULL, shop TEXT NOT NULL, idx INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, cost_type INTEGER NOT NULL, cost_num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, shop, idx));"
+    "CREATE TABLE owned_items (uid TEXT NOT NULL, type INTEGER NOT NULL, config TEXT NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, type, config));"
+    // The attachments of mails; the sign-ins and doll-machine plays of an account (days are UTC
+    // day numbers, -1 never); redeem codes with their rewards, and who claimed which.
+    "CREATE TABLE mail_items (mail_id INTEGER NOT NULL, pos INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (mail_id, pos));"
+    "CREATE TABLE sign_ins (uid TEXT PRIMARY KEY, daily_days INTEGER NOT NULL DEFAULT 0,"
+    " daily_last INTEGER NOT NULL DEFAULT -1, cycle_start INTEGER NOT NULL DEFAULT -1,"
+    " cycle_claimed INTEGER NOT NULL DEFAULT 0, cycle_last INTEGER NOT NULL DEFAULT -1,"
+    " doll_plays INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE redeem_codes (code TEXT PRIMARY KEY, kind TEXT NOT NULL, uses_left INTEGER NOT NULL,"
+    " expires_at INTEGER NOT NULL, title TEXT NOT NULL);"
+    "CREATE TABLE redeem_rewards (code TEXT NOT NULL, pos INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (code, pos));"
+    "CREATE TABLE redeem_claims (uid TEXT NOT NULL, code TEXT NOT NULL, kind TEXT NOT NULL,"
+    " claimed_at INTEGER NOT NULL, PRIMARY KEY (uid, code));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -180,9 +204,33 @@ void AccountStore::Migrate() {
   }
 }
 
-void AccountStore::Begin() { Exec("BEGIN IMMEDIATE;"); }
-void AccountStore::Commit() { Exec("COMMIT;"); }
-void AccountStore::Rollback() { sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr); }
+// Transactions nest: the outermost takes the write lock at once (IMMEDIATE, so that a second
+// connection's write cannot turn this one's read stale), inner ones are savepoints. A handler's
+// transaction thus holds every store call it makes, and the store's own steps stay atomic alone.
+void AccountStore::Begin() {
+  Exec(depth_ == 0 ? "BEGIN IMMEDIATE;" : "SAVEPOINT inner;");
+  ++depth_;
+}
+void AccountStore::Commit() {
+  Exec(depth_ == 1 ? "COMMIT;" : "RELEASE inner;");
+  --depth_;
+}
+void AccountStore::Rollback() {
+  if (depth_ == 0) return;
+  sqlite3_exec(db_, depth_ == 1 ? "ROLLBACK;" : "ROLLBACK TO inner; RELEASE inner;", nullptr, nullptr, nullptr);
+  --depth_;
+}
+
+void AccountStore::InTransaction(const std::function<void()>& work) {
+  Begin();
+  try {
+    work();
+    Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
 
 Account AccountStore::ReadAccount(Statement& s) {
   Account a;
@@ -554,7 +602,21 @@ int64_t AccountStore::AddMail(const Mail& mail) {
               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7);");
   s.Bind(1, mail.uid).Bind(2, mail.title).Bind(3, mail.content).Bind(4, mail.sender).Bind(5, mail.status);
   s.Bind(6, mail.sentAt).Bind(7, mail.endsAt).Run();
-  return sqlite3_last_insert_rowid(db_);
+  const int64_t id = sqlite3_last_insert_rowid(db_);
+  for (size_t i = 0; i < mail.items.size(); ++i) {
+    Statement item(db_, "INSERT INTO mail_items (mail_id, pos, type, config, num) VALUES (?1, ?2, ?3, ?4, ?5);");
+    item.Bind(1, id).Bind(2, static_cast<int64_t>(i)).Bind(3, mail.items[i].type).Bind(4, mail.items[i].config);
+    item.Bind(5, mail.items[i].num).Run();
+  }
+  return id;
+}
+
+std::vector<MailItem> AccountStore::MailItems(int64_t mailId) {
+  Statement s(db_, "SELECT type, config, num FROM mail_items WHERE mail_id = ?1 ORDER BY pos;");
+  s.Bind(1, mailId);
+  std::vector<MailItem> out;
+  while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), s.Text(1), static_cast<int>(s.Int(2))});
+  return out;
 }
 
 std::vector<Mail> AccountStore::Mails(const std::string& uid, size_t limit) {
@@ -576,6 +638,7 @@ std::vector<Mail> AccountStore::Mails(const std::string& uid, size_t limit) {
     m.endsAt = s.Int(7);
     out.push_back(std::move(m));
   }
+  for (Mail& m : out) m.items = MailItems(m.id);
   return out;
 }
 

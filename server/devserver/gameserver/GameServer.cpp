@@ -132,6 +132,9 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterPlayerHandlers(handlers_);
   RegisterPaymentHandlers(handlers_);
   RegisterFriendHandlers(handlers_);
+  RegisterShopHandlers(handlers_);
+  RegisterMailSignHandlers(handlers_);
+  SeedReviewCode(*this);
 }
 
 GameServer::~GameServer() = default;
@@ -264,6 +267,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.curLoginTime = UnixSeconds();
   reply.giftpackArray = GiftPackList();
   FillTasks(a.uid, reply);
+  FillSignIns(*this, a.uid, reply);
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 
@@ -523,9 +527,12 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
     return replies;
   }
   HandlerContext context{*this, uid, roomName, replies};
+  // One transaction per request: a handler that fails part-way leaves the account as it was,
+  // and its sender hears nothing of a change that did not happen.
   try {
-    (*handlers_.Find(message->code()))(context, *message);
+    store_.InTransaction([&] { (*handlers_.Find(message->code()))(context, *message); });
   } catch (const std::exception& e) {
+    replies.clear();
     room::Log(room::LogLevel::Error, "game server: " + std::string(message->ClassName()) + " of " + uid + " failed: " +
                                          e.what());
   }
@@ -750,7 +757,20 @@ std::shared_ptr<net::S2C_MailData> GameServer::MailMessage(const Mail& mail) {
   m->content = mail.content;
   m->sender = mail.sender;
   m->status = mail.status;
-  m->type = 0;
+  // Type 0 is a plain message; any other carries the attachment in itemData.
+  m->type = mail.items.empty() ? 0 : 1;
+  m->itemData = std::make_shared<net::S2C_OpenBox>();
+  m->itemData->rtCode = 2001;
+  std::vector<int32_t> types, nums;
+  std::vector<net::String> configs;
+  for (const MailItem& item : mail.items) {
+    types.push_back(item.type);
+    configs.emplace_back(item.config);
+    nums.push_back(item.num);
+  }
+  m->itemData->typeArray = std::move(types);
+  m->itemData->configArray = std::move(configs);
+  m->itemData->numArray = std::move(nums);
   m->start = static_cast<int32_t>(mail.sentAt);
   m->end = static_cast<int32_t>(mail.endsAt);
   FillAbsentRecords(*m);
@@ -758,8 +778,12 @@ std::shared_ptr<net::S2C_MailData> GameServer::MailMessage(const Mail& mail) {
 }
 
 bool GameServer::SendMail(const std::string& uid, const std::string& title, const std::string& content,
-                          const std::string& sender, int days) {
+                          const std::string& sender, int days, const std::vector<MailItem>& items) {
   if (title.size() > 256 || content.size() > 4096 || sender.size() > 64 || days < 1 || !store_.Find(uid)) return false;
+  if (items.size() > kMaxMailItems) return false;
+  for (const MailItem& item : items) {
+    if (item.num < 1 || item.type < 0) return false;
+  }
   Mail mail;
   mail.uid = uid;
   mail.title = title;
@@ -767,6 +791,7 @@ bool GameServer::SendMail(const std::string& uid, const std::string& title, cons
   mail.sender = sender;
   mail.sentAt = UnixSeconds();
   mail.endsAt = mail.sentAt + int64_t{days} * 86400;
+  mail.items = items;
   mail.id = store_.AddMail(mail);
   Push(uid, *MailMessage(mail));
   return true;

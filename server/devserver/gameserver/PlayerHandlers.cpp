@@ -52,7 +52,9 @@ int HeroIndex(const std::string& name) {
   return -1;
 }
 
-std::shared_ptr<net::MoneyData> Money(PlayerLedger& ledger, const std::string& uid) {
+}  // namespace
+
+std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid) {
   auto m = std::make_shared<net::MoneyData>();
   m->diamond = ledger.Balance(uid, 0);
   m->newYearMoney = ledger.Balance(uid, 1);
@@ -61,6 +63,8 @@ std::shared_ptr<net::MoneyData> Money(PlayerLedger& ledger, const std::string& u
   m->crystal = ledger.Balance(uid, 4);
   return m;
 }
+
+namespace {
 
 void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
   PlayerLedger ledger(c.server.store());
@@ -86,7 +90,7 @@ void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
       reply.rtCode = kOk;
     }
   }
-  reply.moneyData = Money(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 
@@ -105,7 +109,7 @@ void UnlockRole(HandlerContext& c, net::C2S_UnlockRole& m) {
     ledger.SetHeroLevel(c.uid, role, 0);
     reply.rtCode = kOk;
   }
-  reply.moneyData = Money(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 
@@ -144,31 +148,6 @@ void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
   } else {
     reply.rtCode = kOk;
     reply.materialData = m.materialData;
-  }
-  c.Reply(reply);
-}
-
-// The dev server's shops: the magic shop's first good is free once its egg clock allows.
-void ShopList(HandlerContext& c, net::C2S_ShopList& m) {
-  net::S2C_ShopList reply;
-  reply.outsideShopConfig = m.outsideShopConfig;
-  reply.shopDataArray.emplace();
-  reply.curServerTime = Clock()();
-  reply.nextRefreshTime = reply.curServerTime + 86400 - reply.curServerTime % 86400;
-  if (!FromSender(c, m.uid)) {
-    reply.rtCode = kBadParameters;
-  } else {
-    reply.rtCode = kOk;
-    const bool magic = Text(m.outsideShopConfig) == "MagicShop";
-    for (int i = 0; i < 3; ++i) {
-      auto good = std::make_shared<net::ShopData>();
-      good->type = 500 + i;
-      good->config = std::string();
-      good->num = 1;
-      good->costType = 0;
-      good->costNum = magic && i == 0 ? 0 : 20 * (i + 1);
-      reply.shopDataArray->push_back(good);
-    }
   }
   c.Reply(reply);
 }
@@ -256,6 +235,7 @@ const PlayerRules& CurrentPlayerRules() {
 }
 
 void SetPlayerClock(std::function<int64_t()> now) { Clock() = now ? std::move(now) : SystemSeconds; }
+int64_t PlayerClockSeconds() { return Clock()(); }
 
 std::pair<int, int64_t> CatchUpVitality(AccountStore& store, const std::string& uid) {
   const PlayerRules& rules = CurrentPlayerRules();
@@ -282,7 +262,6 @@ void RegisterPlayerHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_UnlockRole>(UnlockRole);
   r.Register<net::C2S_Smashegg>(SmashEgg);
   r.Register<net::C2S_UseMaterial>(UseMaterial);
-  r.Register<net::C2S_ShopList>(ShopList);
   r.Register<net::C2S_RefreshVitality>(RefreshVitality);
   r.Register<net::C2S_LevelUpHunter>(LevelUpHunter);
 }

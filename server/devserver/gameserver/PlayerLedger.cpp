@@ -1,43 +1,14 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
 namespace {
 
-class Query {
- public:
-  Query(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) Fail();
-  }
-  ~Query() { sqlite3_finalize(stmt_); }
-  Query(const Query&) = delete;
-  Query& operator=(const Query&) = delete;
-
-  Query& Bind(int i, const std::string& v) {
-    if (sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK) Fail();
-    return *this;
-  }
-  Query& Bind(int i, int64_t v) {
-    if (sqlite3_bind_int64(stmt_, i, v) != SQLITE_OK) Fail();
-    return *this;
-  }
-  bool Row() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Fail();
-    return false;
-  }
-  int64_t Int(int col) { return sqlite3_column_int64(stmt_, col); }
-
- private:
-  [[noreturn]] void Fail() { throw StoreError(std::string("player ledger: ") + sqlite3_errmsg(db_)); }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
+using Query = SqlQuery;
 
 int64_t AccountInt(sqlite3* db, const std::string& uid, const char* column) {
   Query q(db, std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;");
@@ -94,7 +65,7 @@ bool PlayerLedger::RaiseHunterLevel(const std::string& uid, int from) {
   Query q(db_, "UPDATE accounts SET hunter_level = ?2 + 1 WHERE uid = ?1 AND hunter_level = ?2;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(from));
   q.Row();
-  return sqlite3_changes(db_) == 1;
+  return q.Changes() == 1;
 }
 
 std::pair<int, int64_t> PlayerLedger::Vitality(const std::string& uid) {
