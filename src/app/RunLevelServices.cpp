@@ -4,6 +4,8 @@
 
 #include "battle/ai/tree/TaskRegistry.h"
 #include "battle/aicharacters/CharacterAIController.h"
+#include "battle/buffs/Bottles.h"
+#include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/BigAIBornItem.h"
 #include "battle/level/LevelObjects.h"
@@ -95,6 +97,11 @@ void RunLevelServices::ApplyReward(battle::PropertyHolder& holder, const battle:
     ++families.rewards;
     engine::Logger::Info("battle: player " + std::to_string(holder.index) + " took reward " + std::to_string(item.type) +
                          ":" + item.config + " at tick " + std::to_string(sim::TandemManager::Ticks()));
+}
+
+void RunLevelServices::UseBottleOnce(battle::PropertyHolder& holder, const config::BottleConfigRow& row) {
+    battle::BattleUtils::UseBottleOnce(holder, row, battle::buffs::BaseBottle::kFreshUse);
+    ++families.bottles;
 }
 
 }  // namespace app

@@ -33,6 +33,8 @@ public:
     void ShowCardRewards(const std::string& row,
                          const std::map<int, std::vector<battle::level::RewardItem>>& offers) override;
     void ApplyReward(battle::PropertyHolder& holder, const battle::level::RewardItem& item, int weaponIndex) override;
+    // A potion picked up or taken as a reward: a fresh use.
+    void UseBottleOnce(battle::PropertyHolder& holder, const config::BottleConfigRow& row) override;
 
     // A template the level flow asked for: a map item made inside the battle is a drop.
     void NoteTemplate(const std::string& name);

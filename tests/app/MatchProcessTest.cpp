@@ -351,6 +351,20 @@ bool FaultTestsWanted() {
 // The whole run, with a fault: the second client is killed in the middle of the second level
 // and started again; it rejoins the room in that level, plays on to the end, and the run is
 // settled once for each account.
+// A client killed in the first level plays it again from its start in one burst, many ticks a
+// frame, through the potions the heroes took meanwhile (a heal drunk, then a pick-up pressed where
+// it lay): the peers agree on every tick and both count the same potions used.
+TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndThePeersAgree) {
+    ASSERT_EQ(Match("--print-every 10 --kill-at 700 --ticks 1000"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    EXPECT_EQ(Read(out / "bob.out").find("level Demo_Level1 passed "), std::string::npos) << "killed in the first level";
+    ExpectNoUnfilledHook();
+    const int bottles = FamilyCount(alice, "level", "bottles");
+    EXPECT_GT(bottles, 0) << alice;
+    EXPECT_EQ(FamilyCount(again, "level", "bottles"), bottles) << again;
+}
+
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     ASSERT_EQ(Match("--print-every 10 --kill-at 1400 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
@@ -391,6 +405,7 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
         EXPECT_EQ(FamilyCount(output, "level", "chosen"), 2) << output;
         EXPECT_GT(FamilyCount(output, "level", "drops"), 0) << output;
         EXPECT_EQ(FamilyCount(output, "objects", "setpieces"), 1) << output;
+        EXPECT_GT(FamilyCount(output, "level", "bottles"), 0) << output;
     }
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
