@@ -413,7 +413,8 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
 
     // Every monster killed counts for its killer: the players' credited kills add up to the run's
     // kills, the boss to one of them. The caps are the settings' own (dodge 600 per mille, not the
-    // built-in 500), and no hero's speed passes the speed cap at any print.
+    // built-in 500), and no hero's speed passes the speed cap at any print, though the buffed
+    // ones reach it.
     const auto linesOf = [](const std::string& output, const std::string& head) {
         std::vector<std::string> found;
         for (const auto& l : Lines(output)) {
@@ -450,6 +451,9 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_EQ(bosses, 1) << alice;
     EXPECT_GT(speedCap, 0) << alice;
     EXPECT_LE(fastest, speedCap) << alice;
+    // The demo's cap (8.8) lies between the speeds the heroes' buffs give (7 and up by 0.5): a
+    // hero at exactly the cap was clipped there.
+    EXPECT_EQ(fastest, speedCap) << "no buffed hero reached the speed cap: " << alice;
 
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     for (const std::string& output : {alice, again}) {
