@@ -6,6 +6,7 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
     rewards += o.rewards;
     rewardsChosen += o.rewardsChosen;
     drops += o.drops;
+    bottles += o.bottles;
     switches += o.switches;
     trapsMoved += o.trapsMoved;
     setPieces += o.setPieces;
@@ -17,7 +18,7 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
 std::vector<std::string> RunFamilies::Lines() const {
     const auto n = [](int v) { return std::to_string(v); };
     return {
-        "family level rewards " + n(rewards) + " drops " + n(drops) + " chosen " + n(rewardsChosen),
+        "family level rewards " + n(rewards) + " drops " + n(drops) + " chosen " + n(rewardsChosen) + " bottles " + n(bottles),
         "family objects switches " + n(switches) + " traps " + n(trapsMoved) + " setpieces " + n(setPieces),
         "family talk talks " + n(talks) + " purchases " + n(purchases),
     };

@@ -14,6 +14,8 @@ struct RunFamilies {
     // Reward choices that came with a player's input (the rest the time-out made).
     int rewardsChosen = 0;
     int drops = 0;
+    // Potions used (picked up or taken as a reward), every player's.
+    int bottles = 0;
     // Level objects: switch triggers pressed, moving traps that moved, set pieces played.
     int switches = 0;
     int trapsMoved = 0;

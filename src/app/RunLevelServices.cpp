@@ -1,15 +1,19 @@
 #include "app/RunLevelServices.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "battle/ai/tree/TaskRegistry.h"
 #include "battle/aicharacters/CharacterAIController.h"
+#include "battle/buffs/Bottles.h"
+#include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/BigAIBornItem.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/SimpleTriggers.h"
 #include "battle/level/WayPointMove.h"
 #include "battle/levelobjects/SetPieces.h"
+#include "battle/skills/BaseSkillController.h"
 #include "battle/talk/TalkTasks.h"
 #include "battle/traps/MoveTrap.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -95,6 +99,45 @@ void RunLevelServices::ApplyReward(battle::PropertyHolder& holder, const battle:
     ++families.rewards;
     engine::Logger::Info("battle: player " + std::to_string(holder.index) + " took reward " + std::to_string(item.type) +
                          ":" + item.config + " at tick " + std::to_string(sim::TandemManager::Ticks()));
+}
+
+void RunLevelServices::UseBottleOnce(battle::PropertyHolder& holder, const config::BottleConfigRow& row) {
+    battle::BattleUtils::UseBottleOnce(holder, row, battle::buffs::BaseBottle::kFreshUse);
+    ++families.bottles;
+}
+
+namespace {
+
+battle::equipment::EquipmentManager& EquipmentOf(battle::PropertyHolder& holder) {
+    auto* equipment = holder.GetGameObject().GetComponent<battle::equipment::EquipmentManager>();
+    if (!equipment) throw std::logic_error("RunLevelServices: " + holder.GetGameObject().Name() + " has no equipment manager");
+    return *equipment;
+}
+
+}  // namespace
+
+void RunLevelServices::SetWeaponHook(battle::PropertyHolder& holder, int weaponIndex, const std::string& weaponName) {
+    battle::equipment::EquipmentManager& equipment = EquipmentOf(holder);
+    equipment.weaponIndex = weaponIndex;
+    equipment.weaponHook = weaponName;
+}
+
+void RunLevelServices::PickUpRewardCard(battle::PropertyHolder& holder, const config::CardConfigRow& row) {
+    EquipmentOf(holder).PickUpRewardCard(config::CardConfig::Current().Get(row.ID));
+}
+
+void RunLevelServices::SetSkillHolderHook(battle::PropertyHolder& holder, const std::string& skillHolderId) {
+    auto* skills = holder.GetGameObject().GetComponent<battle::skills::BaseSkillController>();
+    if (!skills) throw std::logic_error("RunLevelServices: " + holder.GetGameObject().Name() + " has no skill controller");
+    skills->baseSkillHolderHook = skillHolderId;
+}
+
+void RunLevelServices::HolderPickUpMaterialFall(battle::PropertyHolder& holder, const config::MaterialFallConfigRow& row) {
+    battle::BattleUtils::HolderPickUpMaterialFall(holder, row);
+}
+
+void RunLevelServices::PickUpCardPackage(battle::PropertyHolder& holder, const config::CardConfigRow& row) {
+    EquipmentOf(holder).PickUpCardPackage(config::CardConfig::Current().Get(row.ID));
 }
 
 }  // namespace app

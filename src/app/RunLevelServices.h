@@ -33,6 +33,15 @@ public:
     void ShowCardRewards(const std::string& row,
                          const std::map<int, std::vector<battle::level::RewardItem>>& offers) override;
     void ApplyReward(battle::PropertyHolder& holder, const battle::level::RewardItem& item, int weaponIndex) override;
+    // A potion picked up or taken as a reward: a fresh use.
+    void UseBottleOnce(battle::PropertyHolder& holder, const config::BottleConfigRow& row) override;
+    // Rewards applied to the live character (the keys the scene carries from it): the equipment's
+    // and the skill controller's own calls and fields, the materials into the holder.
+    void SetWeaponHook(battle::PropertyHolder& holder, int weaponIndex, const std::string& weaponName) override;
+    void PickUpRewardCard(battle::PropertyHolder& holder, const config::CardConfigRow& row) override;
+    void SetSkillHolderHook(battle::PropertyHolder& holder, const std::string& skillHolderId) override;
+    void HolderPickUpMaterialFall(battle::PropertyHolder& holder, const config::MaterialFallConfigRow& row) override;
+    void PickUpCardPackage(battle::PropertyHolder& holder, const config::CardConfigRow& row) override;
 
     // A template the level flow asked for: a map item made inside the battle is a drop.
     void NoteTemplate(const std::string& name);

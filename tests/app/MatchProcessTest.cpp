@@ -351,6 +351,20 @@ bool FaultTestsWanted() {
 // The whole run, with a fault: the second client is killed in the middle of the second level
 // and started again; it rejoins the room in that level, plays on to the end, and the run is
 // settled once for each account.
+// A client killed in the first level plays it again from its start in one burst, many ticks a
+// frame, through the potions the heroes took meanwhile (a heal drunk, then a pick-up pressed where
+// it lay): the peers agree on every tick and both count the same potions used.
+TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndThePeersAgree) {
+    ASSERT_EQ(Match("--print-every 10 --kill-at 700 --ticks 1000"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    EXPECT_EQ(Read(out / "bob.out").find("level Demo_Level1 passed "), std::string::npos) << "killed in the first level";
+    ExpectNoUnfilledHook();
+    const int bottles = FamilyCount(alice, "level", "bottles");
+    EXPECT_GT(bottles, 0) << alice;
+    EXPECT_EQ(FamilyCount(again, "level", "bottles"), bottles) << again;
+}
+
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     ASSERT_EQ(Match("--print-every 10 --kill-at 1400 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
@@ -391,6 +405,7 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
         EXPECT_EQ(FamilyCount(output, "level", "chosen"), 2) << output;
         EXPECT_GT(FamilyCount(output, "level", "drops"), 0) << output;
         EXPECT_EQ(FamilyCount(output, "objects", "setpieces"), 1) << output;
+        EXPECT_GT(FamilyCount(output, "level", "bottles"), 0) << output;
     }
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
@@ -398,7 +413,8 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
 
     // Every monster killed counts for its killer: the players' credited kills add up to the run's
     // kills, the boss to one of them. The caps are the settings' own (dodge 600 per mille, not the
-    // built-in 500), and no hero's speed passes the speed cap at any print.
+    // built-in 500), and no hero's speed passes the speed cap at any print, though the buffed
+    // ones reach it.
     const auto linesOf = [](const std::string& output, const std::string& head) {
         std::vector<std::string> found;
         for (const auto& l : Lines(output)) {
@@ -435,6 +451,9 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_EQ(bosses, 1) << alice;
     EXPECT_GT(speedCap, 0) << alice;
     EXPECT_LE(fastest, speedCap) << alice;
+    // The demo's cap (8.8) lies between the speeds the heroes' buffs give (7 and up by 0.5): a
+    // hero at exactly the cap was clipped there.
+    EXPECT_EQ(fastest, speedCap) << "no buffed hero reached the speed cap: " << alice;
 
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     for (const std::string& output : {alice, again}) {

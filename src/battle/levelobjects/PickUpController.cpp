@@ -47,6 +47,15 @@ TDVector2 PositionOf(sim::FastPhysicsItem& item) {
     return BoxOf(item).center;
 }
 
+// The item a record names while it is still in the simulation. The lockstep destroys an item
+// through the engine at the start of the tick after it went, and the engine frees it at the
+// end of the frame: a peer catching up runs many ticks in one frame and would still read it
+// where the others find nothing, so an item on its way out counts as gone on every peer.
+sim::FastPhysicsItem* LiveItem(const engine::Ref<sim::FastPhysicsItem>& ref) {
+    sim::FastPhysicsItem* item = ref.Get();
+    return item && !item->IsDestroying() ? item : nullptr;
+}
+
 // The configured row of a pick-up trigger's key, or null when the key is missing.
 std::optional<std::string> TriggerKey(BaseTrigger& trigger, const char* key) {
     BuilderCreateSerializeData* data = trigger.builderCreateSerializeData();
@@ -59,10 +68,10 @@ std::optional<std::string> TriggerKey(BaseTrigger& trigger, const char* key) {
 
 bool PickUpData::IsSimilar(const PickUpData* other) const {
     if (!other) {
-        return !collider.Get() && !weaponRow && !skillHolderRow && !cardRow && !bottleRow && !targetHolder.Get() &&
+        return !LiveItem(collider) && !weaponRow && !skillHolderRow && !cardRow && !bottleRow && !targetHolder.Get() &&
                !npcTalker.Get() && dataType == PickUpDataType::None;
     }
-    return collider.Get() == other->collider.Get() && weaponRow == other->weaponRow &&
+    return LiveItem(collider) == LiveItem(other->collider) && weaponRow == other->weaponRow &&
            skillHolderRow == other->skillHolderRow && cardRow == other->cardRow && bottleRow == other->bottleRow &&
            targetHolder.Get() == other->targetHolder.Get() && npcTalker.Get() == other->npcTalker.Get() &&
            dataType == other->dataType;
@@ -196,7 +205,7 @@ void BasePickUpController::OnSyncedUpdate() {
 void BasePickUpController::Deselect(PropertyHolder& self) {
     if (!lastData.IsSimilar(nullptr)) {
         if (lastData.cancelPickUpAction) lastData.cancelPickUpAction();
-        if (sim::FastPhysicsItem* c = lastData.collider.Get()) {
+        if (sim::FastPhysicsItem* c = LiveItem(lastData.collider)) {
             if (auto* t = PickUpOwner<BaseTrigger>(*c)) t->OnPlayerCanTriggerChange(false);
         }
         lastData.Set(nullptr);
@@ -252,13 +261,13 @@ void BasePickUpController::OverlapCircleCallBack(std::span<sim::FastPhysicsItem*
     }
     if (lastData.IsSimilar(curData.get())) return;
     if (lastData.cancelPickUpAction) lastData.cancelPickUpAction();
-    if (sim::FastPhysicsItem* c = lastData.collider.Get()) {
+    if (sim::FastPhysicsItem* c = LiveItem(lastData.collider)) {
         if (auto* t = PickUpOwner<BaseTrigger>(*c)) t->OnPlayerCanTriggerChange(false);
     }
     lastData.Set(curData.get());
     if (curData) {
-        if (curData->firstSelectAction && curData->collider.Get()) curData->firstSelectAction(*curData->collider.Get());
-        if (sim::FastPhysicsItem* c = curData->collider.Get()) {
+        if (curData->firstSelectAction && LiveItem(curData->collider)) curData->firstSelectAction(*LiveItem(curData->collider));
+        if (sim::FastPhysicsItem* c = LiveItem(curData->collider)) {
             if (auto* t = PickUpOwner<BaseTrigger>(*c)) t->OnPlayerCanTriggerChange(true);
         }
     }
@@ -407,7 +416,7 @@ void BasePickUpController::AutoPickUp(Data& data, BaseTrigger& trigger, Property
     BaseStateManager* state = self.stateManager();
     const bool canAct = !state || state->CanUseSkill() || state->GetisAccumlate();
     if (!canAct || saveTimerIndex != -1) return;
-    if (data.pickUpAction && data.collider.Get()) data.pickUpAction(*data.collider.Get());
+    if (data.pickUpAction && LiveItem(data.collider)) data.pickUpAction(*LiveItem(data.collider));
     if (isAutoPickUp == 1 && self.isLocalPlayerHolder) level.ShowToast(level.Translate(kGotToast) + level.Translate(name));
 }
 
@@ -425,10 +434,10 @@ void BasePickUpController::OverlapCircleGoldCallBack(std::span<sim::FastPhysicsI
 
 bool BasePickUpController::PickUp() {
     PropertyHolder* self = holder();
-    if (!self || !curData || !curData->collider.Get()) return false;
+    if (!self || !curData || !LiveItem(curData->collider)) return false;
     BaseStateManager* state = self->stateManager();
     if ((state && !state->CanUseSkill()) || saveTimerIndex != -1) return false;
-    sim::FastPhysicsItem& collider = *curData->collider.Get();
+    sim::FastPhysicsItem& collider = *LiveItem(curData->collider);
     BaseTrigger* trigger = curData->dataType == DataType::Trigger ? PickUpOwner<BaseTrigger>(collider) : nullptr;
     if (trigger && trigger->triggerType == TriggerType::ChangeScene) return false;
     switch (curData->dataType) {
@@ -453,7 +462,7 @@ bool BasePickUpController::PickUp() {
     }
 }
 
-sim::FastPhysicsItem* BasePickUpController::SelectedItem() { return curData ? curData->collider.Get() : nullptr; }
+sim::FastPhysicsItem* BasePickUpController::SelectedItem() { return curData ? LiveItem(curData->collider) : nullptr; }
 
 void BasePickUpController::RunPickUpAction(sim::FastPhysicsItem& item) {
     if (curData && curData->pickUpAction) curData->pickUpAction(item);
@@ -488,7 +497,7 @@ void BasePickUpController::BeginTimedInteraction(BaseTrigger& trigger) {
             if (!p) return;
             p->TalkTimerIndex = -1;
             p->runningStop_ = nullptr;
-            if (sim::FastPhysicsItem* c = running->collider.Get(); c && running->pickUpAction) running->pickUpAction(*c);
+            if (sim::FastPhysicsItem* c = LiveItem(running->collider); c && running->pickUpAction) running->pickUpAction(*c);
             if (running->stopAction) running->stopAction(*running);
         },
         duration);

@@ -116,6 +116,33 @@ TEST_F(Hands, TheNearestItemIsSelectedTheFirstOnATieAndTheButtonTakesIt) {
     EXPECT_EQ(selection[&a], selection[&b]);
 }
 
+// The lockstep destroys an item through the engine at the start of the next tick and the engine
+// frees it when the frame ends, which on a peer catching up comes many ticks later: the hand
+// must find the item gone from that next tick on, with the engine object still there.
+TEST_F(Hands, AnItemTheLockstepDestroyedIsGoneForTheButtonFromTheNextTick) {
+    heroAt[1] = TDVector2(FP(10), FP(10));
+    std::map<Peer*, engine::GameObject*> card;
+    StartLevel([&](Peer& p, engine::Scene& scene) {
+        card[&p] = &Item(p, scene, "CardA", TriggerType::Card, "CardConfig", "Card_1", TDVector2(FP(11), FP(10)));
+    });
+    std::map<Peer*, std::vector<std::pair<int, bool>>> presses;
+    std::map<Peer*, bool> stillThere;
+    play = [&](Peer& p, int tick) {
+        if (tick == 20) {
+            ASSERT_NE(HandOf(p, 1).SelectedItem(), nullptr) << "the card is the hand's choice";
+            p.manager->SyncedDestroy(*card.at(&p));
+        }
+        if (tick == 21) stillThere[&p] = engine::Ref<engine::GameObject>(card.at(&p)).Get() != nullptr;
+        if (tick >= 21 && tick <= 23) presses[&p].emplace_back(tick, HandOf(p, 1).PickUp());
+    };
+    RunTo(30);
+    for (Peer* p : {&a, &b}) {
+        EXPECT_TRUE(stillThere[p]) << "the engine frees the card only when the frame ends";
+        EXPECT_EQ(presses[p], (std::vector<std::pair<int, bool>>{{21, false}, {22, false}, {23, false}}));
+        EXPECT_TRUE(cards[p].empty());
+    }
+}
+
 TEST_F(Hands, AutomaticPickUpsTakeAtOnceAndAFullHandToastsAtEveryCheck) {
     heroAt[1] = TDVector2(FP(10), FP(10));
     cardLimit = 0;
