@@ -56,7 +56,9 @@ void RealBattle(benchmark::State& state) {
     for (auto _ : state) {
         sim::StepProfile profile;
         double cpuAtWarmUp = 0;
+        double cpuAtEnd = 0;
         std::uint64_t allocsAtWarmUp = 0;
+        std::uint64_t allocsAtEnd = 0;
         std::int64_t sectionsAtWarmUp[static_cast<std::size_t>(sim::StepSection::kCount)] = {};
         double bodies = 0;
         int measured = 0;
@@ -66,15 +68,18 @@ void RealBattle(benchmark::State& state) {
                 cpuAtWarmUp = ProcessCpuSeconds();
                 for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) sectionsAtWarmUp[i] = profile.nanoseconds[i].load();
             } else if (ticksRun > kWarmUpTicks) {
+                // Up to the last tick: the battle's teardown is not a tick's work.
+                allocsAtEnd = bench::g_allocations.load(std::memory_order_relaxed);
+                cpuAtEnd = ProcessCpuSeconds();
                 bodies += static_cast<double>(bodyCount);
                 ++measured;
             }
         };
         sim::StepProfile::installed.store(&profile);
         const app::ReplayResult result = app::ReplayMatch(*record, nullptr, {}, ticked);
-        const double cpu = ProcessCpuSeconds() - cpuAtWarmUp;
-        const std::uint64_t allocs = bench::g_allocations.load(std::memory_order_relaxed) - allocsAtWarmUp;
         sim::StepProfile::installed.store(nullptr);
+        const double cpu = cpuAtEnd - cpuAtWarmUp;
+        const std::uint64_t allocs = allocsAtEnd - allocsAtWarmUp;
         if (result.code != app::ReplayResult::kAgree) {
             const std::string why = result.code == app::ReplayResult::kMismatch
                                         ? "the replay disagrees at tick " + std::to_string(result.mismatchTick) + " (" +
