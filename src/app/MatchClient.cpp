@@ -714,6 +714,7 @@ int MatchClient::Run() {
         roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
         roomBattle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), roomOptions);
         roomState.Attach(&roomBattle->Manager());
+        roomBattle->wantsStateChecksum = [](int tick) { return tick % kRoomPrintEvery == 0; };
         roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
             if (tick % kRoomPrintEvery == 0) Print("room " + std::to_string(tick) + " " + md5);
         };

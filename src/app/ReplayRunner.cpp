@@ -171,6 +171,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
         ++result.checksumsCompared;
         if (it->second != md5) mismatch(tick, "checksum", md5, it->second);
     };
+    battle->wantsStateChecksum = [&stateChecksums](int tick) { return stateChecksums.count(tick) != 0; };
     battle->onStateChecksum = [&](int tick, const std::string& md5) {
         const auto it = stateChecksums.find(tick);
         if (it == stateChecksums.end()) return;

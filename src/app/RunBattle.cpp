@@ -906,7 +906,9 @@ void RunBattle::RecordState() {
     last_ = s;
     lastHash_ = hash;
     if (onTick) onTick(s, hash);
-    if (onStateChecksum) onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
+    if (onStateChecksum && (!wantsStateChecksum || wantsStateChecksum(s.tick))) {
+        onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
+    }
 
     if (s.tick == options_.console.tick) QueueConsoleCommand();
 

@@ -171,6 +171,9 @@ public:
     // When set, after each tick's state is recorded: the lockstep's checksum of the world at
     // that tick's start (records and replays check sessions shorter than the checksum interval).
     std::function<void(int tick, const std::string& md5)> onStateChecksum;
+    // When set, the ticks onStateChecksum is wanted for (the checksum walks every body): the
+    // others skip it.
+    std::function<bool(int tick)> wantsStateChecksum;
 
     // ---- used by the scene's parts ----
     void OnSimulationStart();
