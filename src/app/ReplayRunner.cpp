@@ -210,7 +210,11 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
             if (stepped) ++result.ticksRun;
             if (stepped && ticked) {
                 const sim::World* physics = battle->Manager().Physics() ? battle->Manager().Physics()->GetWorld() : nullptr;
-                ticked(result.ticksRun, physics ? physics->GetBodies().size() : 0);
+                ReplayTick t;
+                t.ticksRun = result.ticksRun;
+                t.bodies = physics ? physics->GetBodies().size() : 0;
+                for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
+                ticked(t);
             }
         }
         idleFrames = stepped ? 0 : idleFrames + 1;

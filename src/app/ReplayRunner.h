@@ -40,9 +40,13 @@ struct ReplayResult {
     std::string error;  // kFailed: why
 };
 
-// Told after every replayed tick (the number of ticks replayed so far, over all levels) and
-// given the number of simulated bodies of the level's world; the benchmarks measure with it.
-using ReplayTicked = std::function<void(int ticksRun, std::size_t bodies)>;
+// Told after every replayed tick; the benchmarks measure with it.
+struct ReplayTick {
+    int ticksRun = 0;         // ticks replayed so far, over all levels
+    std::size_t bodies = 0;   // simulated bodies of the level's world
+    int heroesAlive = 0;      // heroes with health left at the tick's start
+};
+using ReplayTicked = std::function<void(const ReplayTick&)>;
 
 // Plays the record; lines go to out when it is not null. tablesDir: the config tables (loaded once
 // per process; the heroes' template files are read from its parent folder); empty: the built-in

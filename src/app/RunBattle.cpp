@@ -89,7 +89,6 @@
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/input/TandemInput.h"
 #include "sim/broadphase/FastPhysicsItem.h"
-#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "sim/lockstep/TDRigidBody2D.h"
@@ -854,12 +853,13 @@ void RunBattle::RecordState() {
         const sim::Body* body = w->GetBodies()[i];
         app::BodyState& b = s.bodies[i];
         const sim::Collider2D* c = body->GetCollider();
-        // The name is copied into the kept record's string (a scene collider's name read in place),
-        // so a tick allocates nothing for it.
-        if (const auto* collider = c ? dynamic_cast<const sim::TDCollider2D*>(c->Owner()) : nullptr) {
-            b.name = collider->GetGameObject().Name();
-        } else if (c && c->Owner()) {
-            b.name = c->Owner()->GetObjectName();
+        // The name is copied into the kept record's string (read in place where the owner lends
+        // it), so a tick allocates nothing for it.
+        const sim::IColliderOwner* owner = c ? c->Owner() : nullptr;
+        if (const std::string* name = owner ? owner->ObjectNameInPlace() : nullptr) {
+            b.name = *name;
+        } else if (owner) {
+            b.name = owner->GetObjectName();
         } else {
             b.name = "body " + std::to_string(body->Id());
         }
@@ -903,7 +903,6 @@ void RunBattle::RecordState() {
 
     const std::uint64_t hash = s.Hash();
     watch_.Record(s, hash);
-    last_ = s;
     lastHash_ = hash;
     if (onTick) onTick(s, hash);
     if (onStateChecksum && (!wantsStateChecksum || wantsStateChecksum(s.tick))) {

@@ -6,6 +6,7 @@
 //   ticks_per_cpu_s   ticks per second of the process's CPU time (every thread)
 //   allocs_per_tick   allocations per tick (every thread)
 //   bodies            the mean number of simulated bodies per tick
+//   heroes_alive      the mean number of heroes with health left
 //   <section>_pct     each section of the step (sim/lockstep/StepProfile.h) as a share of the
 //                     process's CPU time; other_pct is the rest (the engine frame, the client's
 //                     state record, the input records)
@@ -62,7 +63,9 @@ void RealBattle(benchmark::State& state) {
         std::int64_t sectionsAtWarmUp[static_cast<std::size_t>(sim::StepSection::kCount)] = {};
         double bodies = 0;
         int measured = 0;
-        const app::ReplayTicked ticked = [&](int ticksRun, std::size_t bodyCount) {
+        double heroes = 0;
+        const app::ReplayTicked ticked = [&](const app::ReplayTick& tick) {
+            const int ticksRun = tick.ticksRun;
             if (ticksRun == kWarmUpTicks) {
                 allocsAtWarmUp = bench::g_allocations.load(std::memory_order_relaxed);
                 cpuAtWarmUp = ProcessCpuSeconds();
@@ -71,7 +74,8 @@ void RealBattle(benchmark::State& state) {
                 // Up to the last tick: the battle's teardown is not a tick's work.
                 allocsAtEnd = bench::g_allocations.load(std::memory_order_relaxed);
                 cpuAtEnd = ProcessCpuSeconds();
-                bodies += static_cast<double>(bodyCount);
+                bodies += static_cast<double>(tick.bodies);
+                heroes += tick.heroesAlive;
                 ++measured;
             }
         };
@@ -96,6 +100,7 @@ void RealBattle(benchmark::State& state) {
         state.counters["ticks_per_cpu_s"] = measured / cpu;
         state.counters["allocs_per_tick"] = static_cast<double>(allocs) / measured;
         state.counters["bodies"] = bodies / measured;
+        state.counters["heroes_alive"] = heroes / measured;
         double sectionsPct = 0;
         for (std::size_t i = 0; i < profile.nanoseconds.size(); ++i) {
             const double pct = static_cast<double>(profile.nanoseconds[i].load() - sectionsAtWarmUp[i]) * 1e-9 / cpu * 100;
