@@ -200,9 +200,10 @@ public:
             std::lock_guard lock(mutex);
             return sight;
         }
-        void Set(battle::BotSight s) {
+        // Takes s and hands back the sight it replaces, whose lists the next tick fills again.
+        void Swap(battle::BotSight& s) {
             std::lock_guard lock(mutex);
-            sight = std::move(s);
+            std::swap(sight, s);
         }
 
     private:
@@ -387,6 +388,7 @@ public:
     static FP PredictionTime() { return current ? current->clock.time : FP::Zero; }
 
     std::shared_ptr<Eyes> eyes = std::make_shared<Eyes>();
+    battle::BotSight sight;  // filled in place each tick, then swapped with the eyes' last one
     physics2d::PredictionWorld predictionWorld;
     Prediction prediction;
     std::unique_ptr<battle::ScriptedInputDevice> device;
@@ -893,12 +895,12 @@ void RunBattle::RecordState() {
     // What the bot sees this tick. The local hero's prediction component claims where it goes,
     // so the bot claims nothing itself.
     if (const auto local = sim::TandemManager::LocalPlayer()) {
-        battle::BotSight sight = battle::SeeLevel(local->id);
+        battle::BotSight& sight = parts_->sight;
+        battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
-        sight.speedState.clear();
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
-        parts_->eyes->Set(std::move(sight));
+        parts_->eyes->Swap(sight);
     }
 
     const std::uint64_t hash = s.Hash();
