@@ -1,5 +1,7 @@
 #include "app/ClientOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <limits>
@@ -39,7 +41,8 @@ std::string ClientUsage() {
         "              [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]\n"
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
-        "              [--package DIR] [--cdn URL --content-key FILE] [--bot]";
+        "              [--package DIR] [--cdn URL --content-key FILE] [--bot]\n"
+        "              [--levels NAME,NAME...]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
@@ -164,6 +167,21 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
                 return false;
             }
             (flag == "--record" ? o.record : o.replay) = value;
+        } else if (flag == "--levels") {
+            o.levels.clear();
+            for (std::size_t at = 0; at <= value.size();) {
+                const std::size_t comma = std::min(value.find(',', at), value.size());
+                const std::string level = value.substr(at, comma - at);
+                const bool named = !level.empty() && std::all_of(level.begin(), level.end(), [](char c) {
+                    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                });
+                if (!named) {
+                    error = "--levels wants scene names (letters, digits, '_') separated by ',', not '" + value + "'";
+                    return false;
+                }
+                o.levels.push_back(level);
+                at = comma + 1;
+            }
         } else if (flag == "--input-script" && kDevBuild) {
             if (value.empty()) {
                 error = "--input-script wants a file name";

@@ -5,7 +5,7 @@
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
 //          [--package DIR] [--cdn URL --content-key FILE]
-//          [--upload-server http://HOST:PORT] [--record FILE] [--bot]
+//          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--levels NAME,NAME...]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //          [--input-script FILE] (developer builds only, with --window: input events played
 //                                 into the window as if a person gave them)
@@ -28,7 +28,9 @@
 // match early) and where the person at it plays the local hero with keyboard, mouse, gamepad or
 // touch (--bot leaves the hero to the bot, as headless runs always do); --screenshot writes the last frame to a PNG file (of the window with --window,
 // else rendered offscreen). --record keeps the match in FILE (app/MatchRecord.h); --replay plays
-// such a file again headless, without a server, and checks it (app/ReplayRunner.h).
+// such a file again headless, without a server, and checks it (app/ReplayRunner.h). --levels plays
+// these scenes as the run's levels instead of the demo run's (the room creator's list is the
+// room's: every member must be given the same one); the benchmark records are made with it.
 
 #include <cstdint>
 #include <string>
@@ -73,6 +75,7 @@ struct ClientOptions {
     std::string record;  // empty: not recorded
     std::string inputScript;  // developer builds: SDL events played into the window (app/view/InputScript.h)
     std::string replay;  // set: play this record instead of a match
+    std::vector<std::string> levels;  // the run's scenes; empty: the demo run's
 };
 
 // Parses argv[1..]; on failure gives false and a one-line reason.

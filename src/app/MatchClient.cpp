@@ -140,7 +140,7 @@ bool Queued(const session::ResendCountManager& resend, const std::string& uid, c
 namespace {
 
 // The levels of the run, in order.
-const std::vector<std::string> kRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
+const std::vector<std::string> kDemoRunLevels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
 // The adventure map the run's levels belong to: the settlement's count rows are the map's.
 constexpr const char* kRunMapName = "DemoRun";
 constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
@@ -244,6 +244,7 @@ void MatchClient::Print(const std::string& line) {
 }
 
 int MatchClient::Run() {
+    const std::vector<std::string>& runLevels = options_.levels.empty() ? kDemoRunLevels : options_.levels;
     const int timeout = options_.timeoutSeconds > 0 ? options_.timeoutSeconds : options_.ticks / 50 * 3 + 60;
     const auto deadline = Clock::now() + std::chrono::seconds(timeout);
 
@@ -453,7 +454,7 @@ int MatchClient::Run() {
         p.Set(std::string("randomSeed"), static_cast<std::int32_t>(seed));
         p.Set(std::string("stepDeltaTime"), std::int32_t{20});
         p.Set(std::string("playTime"), std::int32_t{0});
-        p.Set(std::string("SyncedDataSceneName"), kRunLevels.front() + "-" + std::to_string(seed));
+        p.Set(std::string("SyncedDataSceneName"), runLevels.front() + "-" + std::to_string(seed));
         p.Set(std::string(match::keys::BigMapName), std::string(kRunMapName));
         // Every member's room data names the room (its replay records are kept under it).
         p.Set(std::string(match::keys::RoomName), roomName);
@@ -518,9 +519,9 @@ int MatchClient::Run() {
     roomData.hooks.raiseLoadScene = [&nextScene](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
     };
-    const auto levelIndexOf = [](const std::string& scene) -> std::size_t {
-        for (std::size_t i = 0; i < kRunLevels.size(); ++i) {
-            if (kRunLevels[i] == scene) return i;
+    const auto levelIndexOf = [&runLevels](const std::string& scene) -> std::size_t {
+        for (std::size_t i = 0; i < runLevels.size(); ++i) {
+            if (runLevels[i] == scene) return i;
         }
         return 0;
     };
@@ -529,7 +530,7 @@ int MatchClient::Run() {
     Clock::time_point settleBy;
     int runActor = 0;  // this client's actor in the matched room
     HeadlessProcessServices processServices;
-    processServices.sceneName = kRunLevels.front();
+    processServices.sceneName = runLevels.front();
     processServices.localEnd = [&] {
         match::LocalRunEnd end;
         end.userId = peer.player() ? peer.player()->UserId : std::string();
@@ -614,9 +615,9 @@ int MatchClient::Run() {
         // the whole run: the room holds the true ticks of the levels before (their ticks less the
         // warm-up ticks, up to the tick the room was moved on, which is a tick that level still
         // printed); so each level before adds its warm-up ticks and one.
-        runOptions.levels = kRunLevels;
+        runOptions.levels = runLevels;
         runOptions.levelIndex = levelIndexOf(roomData.curScene.value_or(""));
-        processServices.sceneName = kRunLevels[runOptions.levelIndex];
+        processServices.sceneName = runLevels[runOptions.levelIndex];
         if (runOptions.levelIndex == 0) {
             runOptions.console.tick = options_.consoleTick;
             runOptions.console.type = options_.consoleType;
@@ -718,6 +719,7 @@ int MatchClient::Run() {
         roomOptions.inputDevice = view_ ? view_->PersonInput() : nullptr;
         roomBattle = std::make_unique<RunBattle>(world, world.ActiveScene(), std::move(services), roomOptions);
         roomState.Attach(&roomBattle->Manager());
+        roomBattle->wantsStateChecksum = [](int tick) { return tick % kRoomPrintEvery == 0; };
         roomBattle->onStateChecksum = [this](int tick, const std::string& md5) {
             if (tick % kRoomPrintEvery == 0) Print("room " + std::to_string(tick) + " " + md5);
         };
@@ -820,7 +822,7 @@ int MatchClient::Run() {
                 if (events.joined && peer.inRoom() && peer.room()->Name == targetRoom) {
                     runActor = peer.player()->ID;
                     Print("joined " + options_.room + " actor " + std::to_string(peer.player()->ID));
-                    Print("run levels " + std::to_string(kRunLevels.size()));
+                    Print("run levels " + std::to_string(runLevels.size()));
                     // This player's entries of the room: its hero first (the scene makes the
                     // heroes from these records).
                     roomData.SetPlyaerCharacter(PublishedRole(store, HeroRecord(store)));

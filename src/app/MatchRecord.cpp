@@ -286,6 +286,8 @@ void MatchRecorder::Attach(RunBattle& battle) {
         }
         if (onChecksum) onChecksum(tick, md5);
     };
+    // The level's last recorded tick is not known in advance: every tick's checksum is kept.
+    battle.wantsStateChecksum = nullptr;
     auto onStateChecksum = std::move(battle.onStateChecksum);
     battle.onStateChecksum = [this, onStateChecksum = std::move(onStateChecksum)](int tick, const std::string& md5) {
         // As with the hashes, a tick simulated again keeps its first checksum.

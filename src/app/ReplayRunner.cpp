@@ -15,6 +15,7 @@
 #include "sim/lockstep/Communicator.h"
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
+#include "sim/physics/World.h"
 #include "sim/replay/ReplayRecord.h"
 
 namespace app {
@@ -113,7 +114,7 @@ struct SessionEnd {
 // Plays one level's session; false when it could not run through (result.error says why) or
 // a value disagreed (result.mismatchTick).
 bool ReplaySession(const MatchRecord& record, std::size_t index, const std::string& assetsDir, std::FILE* out,
-                   ReplayResult& result, SessionEnd& end) {
+                   const ReplayTicked& ticked, ReplayResult& result, SessionEnd& end) {
     const MatchRecord::Session& session = record.sessions[index];
     const std::string level = record.levels.at(static_cast<std::size_t>(session.levelIndex));
     Line(out, "level " + level + " " + std::to_string(index) + ": " + std::to_string(session.ticks.size()) + " ticks");
@@ -170,6 +171,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
         ++result.checksumsCompared;
         if (it->second != md5) mismatch(tick, "checksum", md5, it->second);
     };
+    battle->wantsStateChecksum = [&stateChecksums](int tick) { return stateChecksums.count(tick) != 0; };
     battle->onStateChecksum = [&](int tick, const std::string& md5) {
         const auto it = stateChecksums.find(tick);
         if (it == stateChecksums.end()) return;
@@ -206,6 +208,14 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
             }
             stepped = lockstep->NewUpdate(true);
             if (stepped) ++result.ticksRun;
+            if (stepped && ticked) {
+                const sim::World* physics = battle->Manager().Physics() ? battle->Manager().Physics()->GetWorld() : nullptr;
+                ReplayTick t;
+                t.ticksRun = result.ticksRun;
+                t.bodies = physics ? physics->GetBodies().size() : 0;
+                for (const app::HeroState& hero : battle->LastState().heroes) t.heroesAlive += hero.hp > 0 ? 1 : 0;
+                ticked(t);
+            }
         }
         idleFrames = stepped ? 0 : idleFrames + 1;
         // The frame finds the step's physics done, however busy the machine: a replay's pace
@@ -236,7 +246,7 @@ bool ReplaySession(const MatchRecord& record, std::size_t index, const std::stri
 
 }  // namespace
 
-ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::string& tablesDir) {
+ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::string& tablesDir, const ReplayTicked& ticked) {
     ReplayResult result;
     if (record.sessions.empty()) {
         result.error = "the record holds no levels";
@@ -257,7 +267,7 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
                   std::to_string(record.sessions.front().players.size()) + " players");
     SessionEnd end;
     bool through = true;
-    for (std::size_t i = 0; i < record.sessions.size() && through; ++i) through = ReplaySession(record, i, assetsDir, out, result, end);
+    for (std::size_t i = 0; i < record.sessions.size() && through; ++i) through = ReplaySession(record, i, assetsDir, out, ticked, result, end);
     // The room's data as it was before the replay.
     match::RoomCustomDataManager::Instance().Deserialize(roomBefore);
     match::RoomCustomDataManager::Instance().developerMode = developerBefore;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "app/MatchRecord.h"
@@ -39,10 +40,19 @@ struct ReplayResult {
     std::string error;  // kFailed: why
 };
 
+// Told after every replayed tick; the benchmarks measure with it.
+struct ReplayTick {
+    int ticksRun = 0;         // ticks replayed so far, over all levels
+    std::size_t bodies = 0;   // simulated bodies of the level's world
+    int heroesAlive = 0;      // heroes with health left at the tick's start
+};
+using ReplayTicked = std::function<void(const ReplayTick&)>;
+
 // Plays the record; lines go to out when it is not null. tablesDir: the config tables (loaded once
 // per process; the heroes' template files are read from its parent folder); empty: the built-in
 // content folder.
-ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::string& tablesDir = {});
+ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::string& tablesDir = {},
+                         const ReplayTicked& ticked = {});
 // Reads the file and plays it; the exit code of `client --replay`.
 int RunReplayFile(const std::string& path, std::FILE* out, std::FILE* err, const std::string& tablesDir = {});
 

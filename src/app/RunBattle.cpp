@@ -89,7 +89,6 @@
 #include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/input/TandemInput.h"
 #include "sim/broadphase/FastPhysicsItem.h"
-#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
 #include "sim/lockstep/TDPlayer.h"
 #include "sim/lockstep/TDRigidBody2D.h"
@@ -201,9 +200,10 @@ public:
             std::lock_guard lock(mutex);
             return sight;
         }
-        void Set(battle::BotSight s) {
+        // Takes s and hands back the sight it replaces, whose lists the next tick fills again.
+        void Swap(battle::BotSight& s) {
             std::lock_guard lock(mutex);
-            sight = std::move(s);
+            std::swap(sight, s);
         }
 
     private:
@@ -388,6 +388,7 @@ public:
     static FP PredictionTime() { return current ? current->clock.time : FP::Zero; }
 
     std::shared_ptr<Eyes> eyes = std::make_shared<Eyes>();
+    battle::BotSight sight;  // filled in place each tick, then swapped with the eyes' last one
     physics2d::PredictionWorld predictionWorld;
     Prediction prediction;
     std::unique_ptr<battle::ScriptedInputDevice> device;
@@ -854,12 +855,13 @@ void RunBattle::RecordState() {
         const sim::Body* body = w->GetBodies()[i];
         app::BodyState& b = s.bodies[i];
         const sim::Collider2D* c = body->GetCollider();
-        // The name is copied into the kept record's string (a scene collider's name read in place),
-        // so a tick allocates nothing for it.
-        if (const auto* collider = c ? dynamic_cast<const sim::TDCollider2D*>(c->Owner()) : nullptr) {
-            b.name = collider->GetGameObject().Name();
-        } else if (c && c->Owner()) {
-            b.name = c->Owner()->GetObjectName();
+        // The name is copied into the kept record's string (read in place where the owner lends
+        // it), so a tick allocates nothing for it.
+        const sim::IColliderOwner* owner = c ? c->Owner() : nullptr;
+        if (const std::string* name = owner ? owner->ObjectNameInPlace() : nullptr) {
+            b.name = *name;
+        } else if (owner) {
+            b.name = owner->GetObjectName();
         } else {
             b.name = "body " + std::to_string(body->Id());
         }
@@ -893,20 +895,21 @@ void RunBattle::RecordState() {
     // What the bot sees this tick. The local hero's prediction component claims where it goes,
     // so the bot claims nothing itself.
     if (const auto local = sim::TandemManager::LocalPlayer()) {
-        battle::BotSight sight = battle::SeeLevel(local->id);
+        battle::BotSight& sight = parts_->sight;
+        battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
-        sight.speedState.clear();
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
-        parts_->eyes->Set(std::move(sight));
+        parts_->eyes->Swap(sight);
     }
 
     const std::uint64_t hash = s.Hash();
     watch_.Record(s, hash);
-    last_ = s;
     lastHash_ = hash;
     if (onTick) onTick(s, hash);
-    if (onStateChecksum) onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
+    if (onStateChecksum && (!wantsStateChecksum || wantsStateChecksum(s.tick))) {
+        onStateChecksum(s.tick, lockstep->GetChecksumForSyncedInfo());
+    }
 
     if (s.tick == options_.console.tick) QueueConsoleCommand();
 

@@ -142,7 +142,7 @@ public:
     [[nodiscard]] match::ProcessManager* Process() const;
     [[nodiscard]] app::DesyncWatch& Watch() { return watch_; }
     // The last state recorded (the start of the last tick run), tick -1 before any.
-    [[nodiscard]] const app::BattleState& LastState() const { return last_; }
+    [[nodiscard]] const app::BattleState& LastState() const { return state_; }
     [[nodiscard]] std::uint64_t LastHash() const { return lastHash_; }
 
     // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
@@ -171,6 +171,9 @@ public:
     // When set, after each tick's state is recorded: the lockstep's checksum of the world at
     // that tick's start (records and replays check sessions shorter than the checksum interval).
     std::function<void(int tick, const std::string& md5)> onStateChecksum;
+    // When set, the ticks onStateChecksum is wanted for (the checksum walks every body): the
+    // others skip it.
+    std::function<bool(int tick)> wantsStateChecksum;
 
     // ---- used by the scene's parts ----
     void OnSimulationStart();
@@ -207,8 +210,7 @@ private:
     std::map<std::string, std::shared_ptr<engine::TemplateAsset>> templates_;
     std::unique_ptr<Parts> parts_;
     app::DesyncWatch watch_;
-    app::BattleState state_;
-    app::BattleState last_;
+    app::BattleState state_;  // the last recorded tick's, filled in place every tick
     std::uint64_t lastHash_ = 0;
     int levelPassedTick_ = -1;
     bool runEnded_ = false;

@@ -16,7 +16,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     ASSERT_TRUE(ParseClientOptions({"--server", "10.0.0.2:6000", "--room", "r-1", "--ticks", "250", "--name", "bob_2",
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
                                     "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png", "--record",
-                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9"},
+                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -33,6 +33,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.screenshot, "/tmp/x/shot.png");
     EXPECT_EQ(o.record, "/tmp/x/m.replay");
     EXPECT_EQ(o.uploadServer, "http://127.0.0.1:9");
+    EXPECT_EQ(o.levels, (std::vector<std::string>{"Demo_Crowd", "Demo_Boss"}));
     ClientOptions replay;
     ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
     EXPECT_EQ(replay.replay, "m.replay");
@@ -77,6 +78,8 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--room", ""}, "--room: 1 to 64"},
         {{"--seed", "-1"}, "--seed wants"},
         {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+        {{"--levels", "Demo_Crowd,"}, "--levels wants scene names"},
+        {{"--levels", "../Demo_Crowd"}, "--levels wants scene names"},
         {{"--window", "--screenshot"}, "missing value after --screenshot"},
         {{"--screenshot", ""}, "--screenshot wants a file name"},
         {{"--record", ""}, "--record wants a file name"},

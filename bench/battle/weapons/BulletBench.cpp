@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/CountingNew.h"
+#include "common/TickTimeReporter.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CloneData.h"
 #include "battle/skills/SkillTestSupport.h"
@@ -147,18 +148,21 @@ void BM_500BulletsAgainstWallsAnd100Targets(benchmark::State& state) {
 }
 BENCHMARK(BM_500BulletsAgainstWallsAnd100Targets)->Unit(benchmark::kMicrosecond);
 
+// The runs' mean time per tick; under --benchmark_repetitions the aggregates are left out.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                const auto it = run.counters.find("ticks_per_iteration");
-                const double perIteration = it != run.counters.end() && it->second.value > 0 ? it->second.value : 1.0;
-                gSecondsPerTick = run.GetAdjustedRealTime() / 1e6 / perIteration;
-            }
+            const auto it = run.counters.find("ticks_per_iteration");
+            const double perIteration = it != run.counters.end() && it->second.value > 0 ? it->second.value : 1.0;
+            mean_.Add(run, run.GetAdjustedRealTime() / 1e6 / perIteration);
         }
+        gSecondsPerTick = mean_.Mean();
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    bench::RunMean mean_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The physics world against Box2D 2.4 on one scene: 2,000 static boxes and 200 moving circles.
 // Ray casts and box overlaps per second on both, in the same run, and the step time with 200
-// dynamic bodies. The summary at the end gives each of ours as a ratio of Box2D's time.
+// dynamic bodies; and the step of the battle's crowd (100 chasers pressing on 4 heroes). The
+// summary at the end gives each of ours as a ratio of Box2D's time.
 // Our step also reports its heap allocations per step (this program replaces the global
 // operator new to count them; Box2D allocates through malloc): the solver keeps its scratch, so
 // what is left is the contact pool growing to a new highest count of contacts.
@@ -281,6 +282,119 @@ void BM_Step_Box2D(benchmark::State& state) {
   state.counters["contacts"] = s.box2d.GetContactCount();
 }
 
+// The battle's crowd: 100 chasers (circles) pressing on 4 heroes in the middle, every step each
+// chaser's velocity set towards its nearest hero and the heroes held still, so that most of
+// the step is the contact solver on a packed crowd. Both worlds start alike and are warmed up
+// by the same number of steps before they are timed.
+struct CrowdBoth {
+  static constexpr int kHeroes = 4;
+  static constexpr int kChasers = 100;
+  std::unique_ptr<Physics2DWorldManager> manager;
+  std::vector<std::unique_ptr<Owner>> owners;
+  std::vector<std::unique_ptr<Collider2D>> colliders;  // heroes first
+  b2World box2d{b2Vec2(0.0f, 0.0f)};
+  std::vector<b2Body*> bodies;  // heroes first
+
+  CrowdBoth() {
+    Physics2DConfig config;
+    config.gravity2D = TDVector2(FP::Zero, FP::Zero);
+    manager = std::make_unique<Physics2DWorldManager>(config, nullptr, nullptr);
+    manager->SetLockedTimeStep(Q(1, 50));
+    manager->Init({});
+    std::mt19937 rng(777);
+    auto h = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const TDVector2 heroAt[kHeroes] = {TDVector2(Q(-150, 100), Q(-150, 100)), TDVector2(Q(150, 100), Q(-150, 100)),
+                                       TDVector2(Q(-150, 100), Q(150, 100)), TDVector2(Q(150, 100), Q(150, 100))};
+    for (int i = 0; i < kHeroes + kChasers; ++i) {
+      const bool hero = i < kHeroes;
+      const TDVector2 at = hero ? heroAt[i] : TDVector2(Q(h(-1000, 1000), 100), Q(h(-1000, 1000), 100));
+      const FP radius = hero ? Q(50, 100) : Q(h(35, 50), 100);
+      RigidBody2DSettings rb;
+      rb.freezeZAxis = true;
+      auto owner = std::make_unique<Owner>();
+      owner->handle = owners.size() + 1;
+      owner->position = at;
+      owner->rb = rb;
+      owners.push_back(std::move(owner));
+      auto c = std::make_unique<CircleCollider2D>(owners.back().get(), radius);
+      manager->AddBody(*c);
+      colliders.push_back(std::move(c));
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.fixedRotation = true;
+      def.position.Set(F(at.x), F(at.y));
+      b2CircleShape shape;
+      shape.m_radius = F(radius);
+      bodies.push_back(box2d.CreateBody(&def));
+      bodies.back()->CreateFixture(&shape, 1.0f);
+    }
+    for (int i = 0; i < 150; ++i) {
+      StepOurs();
+      StepBox2D();
+    }
+  }
+
+  void StepOurs() {
+    const FP speed = FP(3);
+    for (int i = 0; i < kHeroes + kChasers; ++i) {
+      Body* body = colliders[static_cast<std::size_t>(i)]->GetBody();
+      if (i < kHeroes) {
+        body->SetLinearVelocity(TDVector2());
+        continue;
+      }
+      const TDVector2 at = body->GetPosition();
+      TDVector2 to = colliders[0]->GetBody()->GetPosition() - at;
+      for (int k = 1; k < kHeroes; ++k) {
+        const TDVector2 d = colliders[static_cast<std::size_t>(k)]->GetBody()->GetPosition() - at;
+        if (d.LengthSquared() < to.LengthSquared()) to = d;
+      }
+      body->SetLinearVelocity(TDVector2::Normalize(to) * speed);
+    }
+    manager->UpdateStep();
+  }
+
+  void StepBox2D() {
+    for (int i = 0; i < kHeroes + kChasers; ++i) {
+      b2Body* body = bodies[static_cast<std::size_t>(i)];
+      if (i < kHeroes) {
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        continue;
+      }
+      const b2Vec2 at = body->GetPosition();
+      b2Vec2 to = bodies[0]->GetPosition() - at;
+      for (int k = 1; k < kHeroes; ++k) {
+        const b2Vec2 d = bodies[static_cast<std::size_t>(k)]->GetPosition() - at;
+        if (d.LengthSquared() < to.LengthSquared()) to = d;
+      }
+      to.Normalize();
+      body->SetLinearVelocity(3.0f * to);
+    }
+    box2d.Step(1.0f / 50.0f, 8, 3);
+  }
+
+  ~CrowdBoth() { manager.reset(); }
+};
+
+CrowdBoth& Crowd() {
+  static CrowdBoth crowd;
+  return crowd;
+}
+
+void BM_CrowdStep_Ours(benchmark::State& state) {
+  CrowdBoth& c = Crowd();
+  const std::uint64_t before = bench::g_allocations.load();
+  for (auto _ : state) c.StepOurs();
+  const double steps = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["allocs_per_step"] = static_cast<double>(bench::g_allocations.load() - before) / steps;
+  state.counters["contacts"] = c.manager->GetWorld()->GetContactCount();
+}
+
+void BM_CrowdStep_Box2D(benchmark::State& state) {
+  CrowdBoth& c = Crowd();
+  for (auto _ : state) c.StepBox2D();
+  state.counters["contacts"] = c.box2d.GetContactCount();
+}
+
 BENCHMARK(BM_DetailRaycast_Ours);
 BENCHMARK(BM_DetailRaycast_Box2D);
 BENCHMARK(BM_Raycast_Ours);
@@ -289,20 +403,22 @@ BENCHMARK(BM_OverlapBox_Ours);
 BENCHMARK(BM_OverlapBox_Box2D);
 BENCHMARK(BM_Step_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_Box2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdStep_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdStep_Box2D)->Unit(benchmark::kMicrosecond);
 
 // Prints the ratios of our time to Box2D's after the runs.
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0) perItem_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.iterations > 0 && run.run_type != Run::RT_Aggregate) perItem_[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\ntime ours / Box2D (lower is better; target: every query <= 1; step < 1000 us)\n");
-    for (const char* name : {"DetailRaycast", "Raycast", "OverlapBox", "Step"}) {
+    std::printf("\ntime ours / Box2D (lower is better; target: every query <= 1; step < 1000 us; crowd step <= 1)\n");
+    for (const char* name : {"DetailRaycast", "Raycast", "OverlapBox", "Step", "CrowdStep"}) {
       auto ours = perItem_.find(std::string("BM_") + name + "_Ours");
       auto theirs = perItem_.find(std::string("BM_") + name + "_Box2D");
       if (ours == perItem_.end() || theirs == perItem_.end()) continue;

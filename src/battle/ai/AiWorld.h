@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "battle/ai/TalkSelfController.h"
+#include "sim/broadphase/InlineFunction.h"
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
@@ -173,7 +174,9 @@ public:
     virtual ~IAiWorld() = default;
     // Null for index 0 or a holder that does not exist.
     [[nodiscard]] virtual IAiUnit* Holder(int index) = 0;
-    using BoxAnswer = std::function<void(std::span<IAiUnit* const> items)>;
+    // Kept inline (no heap block per query): a task's answer holds its tree's life token and a
+    // few pointers.
+    using BoxAnswer = sim::InlineFunction<void(std::span<IAiUnit* const> items), 64>;
     // Every unit on layerMask whose box overlaps the axis-aligned box (centre, size), in the
     // broadphase's order; answered now when forceSync, else at the start of the next tick.
     virtual void BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,

@@ -92,7 +92,7 @@ IAiUnit* HeadlessAiScene::Holder(int index) {
     return units[static_cast<std::size_t>(index - 1)].get();
 }
 
-void HeadlessAiScene::Answer(const Query& q) {
+void HeadlessAiScene::Answer(Query& q) {
     scratch_.clear();
     const sim::TDVector2 half = q.size / sim::FP(2);
     for (const auto& u : units) {
@@ -171,7 +171,7 @@ void HeadlessAiScene::Tick() {
     ++ticks;
     // Double-buffered: answers may queue new queries for the next tick.
     answering_.swap(queries_);
-    for (const Query& q : answering_) Answer(q);
+    for (Query& q : answering_) Answer(q);
     answering_.clear();
     if (useJobPathFinder) sim::JobPathFindManager::RunAfterJob();
     answeringPaths_.swap(paths_);

@@ -214,7 +214,7 @@ private:
         std::int32_t mask;
         BoxAnswer answer;
     };
-    void Answer(const Query& q);
+    void Answer(Query& q);
     struct PathQuery {
         AiPathRequest request;
         PathAnswer answer;

@@ -201,17 +201,33 @@ IAiUnit* CharacterAiWorld::Holder(int index) {
 
 void CharacterAiWorld::BoxCastAll(sim::TDVector2 centre, sim::TDVector2 size, std::int32_t layerMask, BoxAnswer answer,
                                   bool forceSync) {
-    auto held = std::make_shared<BoxAnswer>(std::move(answer));
+    std::size_t slot = pendingAnswers_.size();
+    if (freeAnswers_.empty()) {
+        pendingAnswers_.push_back(std::move(answer));
+    } else {
+        slot = freeAnswers_.back();
+        freeAnswers_.pop_back();
+        pendingAnswers_[slot] = std::move(answer);
+    }
     sim::FastPhysicsManager::BoxCastAllInThread(
         centre, size,
-        [this, held](sim::FastPhysicsItems items) {
-            std::vector<IAiUnit*> units;
-            units.reserve(items.size());
+        [this, slot](sim::FastPhysicsItems items) {
+            // Out of its slot first: the answer may ask again, and the slots may move.
+            BoxAnswer held = std::move(pendingAnswers_[slot]);
+            freeAnswers_.push_back(slot);
+            if (answerDepth_ == answerUnits_.size()) answerUnits_.emplace_back();
+            std::vector<IAiUnit*>& units = answerUnits_[answerDepth_];
+            units.clear();
             for (sim::FastPhysicsItem* item : items) {
                 PropertyHolder* h = item ? item->GetComponent<PropertyHolder>() : nullptr;
                 if (h && h->index != 0 && PropertyManager::Instance().GetHolder(h->index) == h) units.push_back(&Unit(*h));
             }
-            (*held)(units);
+            ++answerDepth_;
+            struct Leave {
+                std::size_t& depth;
+                ~Leave() { --depth; }
+            } leave{answerDepth_};
+            if (held) held(units);
         },
         layerMask, forceSync);
 }

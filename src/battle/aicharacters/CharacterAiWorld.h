@@ -110,6 +110,13 @@ public:
 private:
     std::vector<std::unique_ptr<CharacterAiUnit>> units_;
     std::map<const PropertyHolder*, CharacterAiUnit*> byHolder_;
+    // The answers of box queries not yet delivered, in slots reused from tick to tick (the
+    // broadphase's callback holds the slot number), and the unit lists handed to them, one per
+    // nesting level of answers that ask again at once.
+    std::vector<BoxAnswer> pendingAnswers_;
+    std::vector<std::size_t> freeAnswers_;
+    std::vector<std::vector<IAiUnit*>> answerUnits_;
+    std::size_t answerDepth_ = 0;
 };
 
 }  // namespace battle::ai

@@ -84,7 +84,10 @@ void BaseInputController::OnSyncedInput() {
 
 // ---- applying (every peer) ----
 
-void BaseInputController::OnPreSyncedUpdate() { ApplyRecord(ReadInputRecord()); }
+void BaseInputController::OnPreSyncedUpdate() {
+    ReadInputRecord(read_);
+    ApplyRecord(read_);
+}
 
 void BaseInputController::ApplyRecord(const PlayerInputRecord& record) {
     PropertyHolder* h = holder();

@@ -90,6 +90,7 @@ protected:
     virtual void AddDeviceKeys(PlayerInputRecord& record, const IInputDevice& device) { (void)record, (void)device; }
 
 private:
+    PlayerInputRecord read_;  // the tick's record, read into the same storage every tick
     void ApplyConsole(const std::string& text);
     void ApplyButtons(const PlayerInputRecord& record);
     void ApplyUISelect(const PlayerInputRecord& record);

@@ -211,7 +211,7 @@ void BasePhysicsController::SetPredictionPosAndVelocity(const TDVector2& predict
     // A peer's bytes: read them aside so that bad ones leave the current speeds in place.
     SpeedCalculater read(speedCalculater_.reserveIndex(), nullptr, "");
     try {
-        net::StreamBuffer buffer(std::vector<std::uint8_t>(predictionVelocity.begin(), predictionVelocity.end()));
+        net::StreamBuffer buffer(predictionVelocity);  // read in place, not copied
         read.DeserializeForPrediction(buffer);
         if (buffer.ReadPastEnd()) throw net::ProtocolFormatError("speed state: truncated");
         for (const auto& [slot, data] : read.speedDataDic) {

@@ -114,7 +114,14 @@ sim::FP ReadRotateAngle() { return BoundRotateAngle(TandemInput::GetFP(K::Rotate
 
 PlayerInputRecord ReadInputRecord() {
     PlayerInputRecord r;
+    ReadInputRecord(r);
+    return r;
+}
+
+void ReadInputRecord(PlayerInputRecord& r) {
     r.move = TandemInput::GetTDVector2(K::CharacterMoveKey);
+    r.buttonState.fill(0);
+    r.buttonIndex.fill(0);
     for (const ButtonKeys& k : ButtonKeyTable()) {
         const int i = static_cast<int>(k.name);
         r.buttonState[i] = TandemInput::GetBool(k.stateKey);
@@ -126,13 +133,16 @@ PlayerInputRecord ReadInputRecord() {
     r.otherMessage = TandemInput::GetString(K::OtherMessageKey);
     r.otherMessageTick = TandemInput::GetInt(K::OtherMessageTickKey);
     r.predictionPos = TandemInput::GetTDVector2(K::PredictionPos);
-    if (const auto* v = TandemInput::GetByteArray(K::PredictionVelocity)) r.predictionVelocity = *v;
+    if (const auto* v = TandemInput::GetByteArray(K::PredictionVelocity)) {
+        r.predictionVelocity.assign(v->begin(), v->end());
+    } else {
+        r.predictionVelocity.clear();
+    }
     r.predictionTick = TandemInput::GetInt(K::PredictionTick);
     r.direction1 = TandemInput::GetTDVector2(K::Direction1Key);
     r.rotateAngle = TandemInput::GetFP(K::RotateAngle);
     r.targetIndex = TandemInput::GetInt(K::TargetIndex);
     BoundInputRecord(r);
-    return r;
 }
 
 }  // namespace battle

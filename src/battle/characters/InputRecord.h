@@ -131,6 +131,9 @@ void BoundInputRecord(PlayerInputRecord& record);
 void WriteInputRecord(const PlayerInputRecord& record);
 // Reads the record being simulated, bounded (BoundInputRecord).
 [[nodiscard]] PlayerInputRecord ReadInputRecord();
+// The same into a kept record, every field overwritten: its strings and velocity bytes reuse
+// their storage, so a tick's read allocates nothing.
+void ReadInputRecord(PlayerInputRecord& into);
 // Keys 4 and 29 of the record being simulated, bounded as in ReadInputRecord.
 [[nodiscard]] sim::TDVector2 ReadDirection1();
 [[nodiscard]] sim::FP ReadRotateAngle();

@@ -36,18 +36,33 @@ bool IsPickUp(const BaseTrigger& trigger) {
 
 BotSight SeeLevel(int holderIndex) {
     BotSight sight;
+    SeeLevel(holderIndex, sight);
+    return sight;
+}
+
+void SeeLevel(int holderIndex, BotSight& sight, bool withSpeedState) {
+    sight.alive = true;
+    sight.position = sim::TDVector2();
+    sight.enemies.clear();
+    sight.pickUps.clear();
+    sight.warpGate.reset();
+    sight.tick = -1;
+    sight.step = sim::FP();
+    sight.speedState.clear();
     PropertyHolder* self = PropertyManager::Instance().GetHolder(holderIndex);
     if (!self || self->isDead()) {
         sight.alive = false;
-        return sight;
+        return;
     }
     sight.position = self->pos();
     sight.tick = sim::TandemManager::Ticks();
     if (const auto* physics = self->GetComponent<BasePhysicsController>()) {
         sight.step = physics->speed() * sim::TandemManager::DeltaTime();
-        net::StreamBuffer state;
-        physics->speedCalculater().SerializeForPrediction(state);
-        sight.speedState = state.ToArray();
+        if (withSpeedState) {
+            net::StreamBuffer state;
+            physics->speedCalculater().SerializeForPrediction(state);
+            sight.speedState = state.ToArray();
+        }
     }
     for (const auto& [index, ref] : PropertyManager::Instance().propertyDic()) {
         PropertyHolder* h = ref.Get();
@@ -58,8 +73,9 @@ BotSight SeeLevel(int holderIndex) {
     if (scene) {
         // Roots and their children in scene order: the same order on every peer.
         // One walk per root collects both kinds; the root's triggers still come before its gold.
-        std::vector<BaseTrigger*> triggers;
-        std::vector<level::GoldItem*> gold;
+        // Kept from tick to tick (the walk does not come back here).
+        static thread_local std::vector<BaseTrigger*> triggers;
+        static thread_local std::vector<level::GoldItem*> gold;
         for (std::size_t i = 0; i < scene->RootCount(); ++i) {
             triggers.clear();
             gold.clear();
@@ -84,7 +100,6 @@ BotSight SeeLevel(int holderIndex) {
             if (trigger && trigger->IsTriggerEnabled()) sight.warpGate = trigger->Position();
         }
     }
-    return sight;
 }
 
 void LevelBotEyes::See() {

@@ -16,6 +16,9 @@ namespace battle {
 
 // The sight of the character with this holder index now; a missing character is not alive.
 [[nodiscard]] BotSight SeeLevel(int holderIndex);
+// The same into a kept sight, every field overwritten, its lists reusing their storage; without
+// withSpeedState the speed state is left empty (and not read).
+void SeeLevel(int holderIndex, BotSight& into, bool withSpeedState = true);
 
 class LevelBotEyes final : public IBotEyes {
 public:

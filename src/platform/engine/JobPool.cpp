@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -15,11 +14,15 @@ namespace detail {
 
 struct Task {
     std::shared_ptr<JobState> owner;
-    std::function<void()> work;
+    std::function<void()> work;  // a single job; empty for a batch of the owner's parallel-for
+    int begin = 0;
+    int end = 0;
 };
 
 // One scheduled job. `remaining` counts the batches still to run (1 for a single job); the
-// job is started (its batches queued) once `waitingFor` reaches 0.
+// job is started (its batches queued) once `waitingFor` reaches 0. States are kept by the pool
+// and reused once nothing else holds them, with the capacity of their lists: scheduling a job
+// every tick allocates nothing once the pool has seen as many jobs at once.
 struct JobState {
     JobPoolImpl* pool = nullptr;
     std::mutex mutex;
@@ -27,8 +30,38 @@ struct JobState {
     int waitingFor = 0;
     bool done = false;
     std::exception_ptr error;
+    std::function<void(int)> body;                           // a parallel-for's body
     std::vector<Task> pendingTasks;                          // queued when the dependency completes
     std::vector<std::shared_ptr<JobState>> dependents;       // started when this one completes
+};
+
+// First in, first out, in one block that only grows.
+class TaskQueue {
+public:
+    [[nodiscard]] bool empty() const { return count_ == 0; }
+    void push_back(Task&& task) {
+        if (count_ == slots_.size()) Grow();
+        slots_[(head_ + count_) % slots_.size()] = std::move(task);
+        ++count_;
+    }
+    Task pop_front() {
+        Task task = std::move(slots_[head_]);
+        slots_[head_] = Task{};
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
+        return task;
+    }
+
+private:
+    void Grow() {
+        std::vector<Task> bigger(std::max<std::size_t>(16, slots_.size() * 2));
+        for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+        slots_.swap(bigger);
+        head_ = 0;
+    }
+    std::vector<Task> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
 };
 
 struct JobPoolImpl;
@@ -40,20 +73,42 @@ struct JobPoolImpl {
     std::mutex mutex;
     std::condition_variable wake;      // workers: a task was queued or the pool stops
     std::condition_variable finished;  // waiters: some job completed or a task was queued
-    std::deque<Task> queue;
+    TaskQueue queue;
     std::vector<std::thread> workers;
-    std::vector<std::weak_ptr<JobState>> all;  // for CompleteAll
+    std::vector<std::shared_ptr<JobState>> all;  // every state: live jobs, and done ones to reuse
     bool stopping = false;
 
-    void Enqueue(std::vector<Task> tasks) {
+    // A state for a new job: a kept one nothing else holds any more (its job is done and no
+    // handle, task or dependent refers to it), else a new one.
+    std::shared_ptr<JobState> NewState() {
+        std::lock_guard lock(mutex);
+        for (const std::shared_ptr<JobState>& s : all) {
+            if (s.use_count() != 1) continue;
+            s->remaining = 0;
+            s->waitingFor = 0;
+            s->done = false;
+            s->error = nullptr;
+            s->pendingTasks.clear();
+            s->dependents.clear();
+            return s;
+        }
+        all.push_back(std::make_shared<JobState>());
+        all.back()->pool = this;
+        return all.back();
+    }
+
+    // Moves the tasks to the queue; `tasks` is left empty with its capacity.
+    void Enqueue(std::vector<Task>& tasks) {
+        const std::size_t count = tasks.size();
         {
             std::lock_guard lock(mutex);
             for (Task& t : tasks) queue.push_back(std::move(t));
+            tasks.clear();
         }
         // One worker per task: waking them all for a single job costs every idle worker a
         // context switch for nothing. A worker queuing tasks (a job that others depend on has
         // just finished) takes the first one itself when it goes back to the queue.
-        std::size_t wakes = tasks.size();
+        std::size_t wakes = count;
         if (wakes > 0 && tBackToQueue == this) {
             --wakes;
             tBackToQueue = nullptr;  // one task per trip back
@@ -68,18 +123,17 @@ struct JobPoolImpl {
 
     // Called when one dependency of `state` has completed.
     void DependencyDone(const std::shared_ptr<JobState>& state) {
-        std::vector<Task> tasks;
         bool completeNow = false;
         {
             std::lock_guard lock(state->mutex);
             if (--state->waitingFor > 0) return;
-            tasks = std::move(state->pendingTasks);
-            completeNow = tasks.empty() && state->remaining == 0;
+            completeNow = state->pendingTasks.empty() && state->remaining == 0;
         }
+        // Nothing else touches the tasks of a job that has not started.
         if (completeNow) {
             Finish(state);
         } else {
-            Enqueue(std::move(tasks));
+            Enqueue(state->pendingTasks);
         }
     }
 
@@ -88,18 +142,28 @@ struct JobPoolImpl {
         {
             std::lock_guard lock(state->mutex);
             state->done = true;
-            dependents = std::move(state->dependents);
+            dependents.swap(state->dependents);
+            state->body = nullptr;  // every batch has run: what it holds goes now
         }
         {
             std::lock_guard lock(mutex);  // pairs with the waiters' predicate check
         }
         finished.notify_all();
         for (const auto& d : dependents) DependencyDone(d);
+        // A done job takes no dependents: its list keeps the capacity for its next use.
+        dependents.clear();
+        std::lock_guard lock(state->mutex);
+        if (state->dependents.empty()) state->dependents.swap(dependents);
     }
 
     void Run(Task& task, bool fromWorkerLoop = false) {
         try {
-            task.work();
+            if (task.work) {
+                task.work();
+            } else {
+                const std::function<void(int)>& body = task.owner->body;
+                for (int i = task.begin; i < task.end; ++i) body(i);
+            }
         } catch (...) {
             std::lock_guard lock(task.owner->mutex);
             if (!task.owner->error) task.owner->error = std::current_exception();
@@ -120,8 +184,7 @@ struct JobPoolImpl {
         {
             std::lock_guard lock(mutex);
             if (queue.empty()) return false;
-            task = std::move(queue.front());
-            queue.pop_front();
+            task = queue.pop_front();
         }
         Run(task);
         return true;
@@ -135,8 +198,7 @@ struct JobPoolImpl {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [&] { return stopping || !queue.empty(); });
                 if (queue.empty()) return;  // stopping and drained
-                task = std::move(queue.front());
-                queue.pop_front();
+                task = queue.pop_front();
             }
             Run(task, true);
         }
@@ -155,21 +217,12 @@ struct JobPoolImpl {
         }
     }
 
-    // Registers a new job: its tasks run once `dependsOn` (if any) has completed.
-    std::shared_ptr<JobState> Start(std::vector<Task> tasks, const std::vector<std::shared_ptr<JobState>>& deps,
-                                    int remaining) {
-        auto state = std::make_shared<JobState>();
-        state->pool = this;
+    // Starts a job whose tasks are in its state: they run once the dependencies (if any) have
+    // completed.
+    void Start(const std::shared_ptr<JobState>& state, std::span<const std::shared_ptr<JobState>> deps, int remaining) {
         state->remaining = remaining;
-        for (Task& t : tasks) t.owner = state;
-        {
-            std::lock_guard lock(mutex);
-            std::erase_if(all, [](const std::weak_ptr<JobState>& w) { return w.expired(); });
-            all.push_back(state);
-        }
         // One extra count held while the dependencies are attached, so that none can start us early.
         state->waitingFor = 1;
-        state->pendingTasks = std::move(tasks);
         for (const auto& dep : deps) {
             std::unique_lock depLock(dep->mutex);
             if (dep->done) continue;
@@ -180,7 +233,6 @@ struct JobPoolImpl {
             dep->dependents.push_back(state);
         }
         DependencyDone(state);
-        return state;
     }
 };
 
@@ -236,30 +288,29 @@ JobPool& JobPool::Shared() {
 unsigned JobPool::WorkerCount() const { return static_cast<unsigned>(impl_->workers.size()); }
 
 namespace {
-std::vector<std::shared_ptr<JobState>> DepsOf(const std::shared_ptr<JobState>& s) {
+std::span<const std::shared_ptr<JobState>> DepsOf(const std::shared_ptr<JobState>& s) {
     if (!s) return {};
-    return {s};
+    return {&s, 1};
 }
 }  // namespace
 
 JobHandle JobPool::Schedule(std::function<void()> job, JobHandle dependsOn) {
-    std::vector<Task> tasks;
-    tasks.push_back({nullptr, std::move(job)});
-    return JobHandle(impl_->Start(std::move(tasks), DepsOf(dependsOn.state_), 1));
+    std::shared_ptr<JobState> state = impl_->NewState();
+    state->pendingTasks.push_back({state, std::move(job)});
+    impl_->Start(state, DepsOf(dependsOn.state_), 1);
+    return JobHandle(std::move(state));
 }
 
 JobHandle JobPool::ScheduleParallelFor(int count, int batchSize, std::function<void(int)> body, JobHandle dependsOn) {
     if (batchSize < 1) batchSize = 1;
-    auto shared = std::make_shared<std::function<void(int)>>(std::move(body));
-    std::vector<Task> tasks;
+    std::shared_ptr<JobState> state = impl_->NewState();
+    state->body = std::move(body);
     for (int begin = 0; begin < count; begin += batchSize) {
-        const int end = std::min(count, begin + batchSize);
-        tasks.push_back({nullptr, [shared, begin, end] {
-                             for (int i = begin; i < end; ++i) (*shared)(i);
-                         }});
+        state->pendingTasks.push_back({state, nullptr, begin, std::min(count, begin + batchSize)});
     }
-    const int n = static_cast<int>(tasks.size());
-    return JobHandle(impl_->Start(std::move(tasks), DepsOf(dependsOn.state_), n));
+    const int n = static_cast<int>(state->pendingTasks.size());
+    impl_->Start(state, DepsOf(dependsOn.state_), n);
+    return JobHandle(std::move(state));
 }
 
 JobHandle JobPool::Combine(std::span<const JobHandle> handles) {
@@ -267,16 +318,16 @@ JobHandle JobPool::Combine(std::span<const JobHandle> handles) {
     for (const JobHandle& h : handles) {
         if (h.state_) deps.push_back(h.state_);
     }
-    return JobHandle(impl_->Start({}, deps, 0));
+    std::shared_ptr<JobState> state = impl_->NewState();
+    impl_->Start(state, deps, 0);
+    return JobHandle(std::move(state));
 }
 
 void JobPool::CompleteAll() {
     std::vector<std::shared_ptr<JobState>> states;
     {
         std::lock_guard lock(impl_->mutex);
-        for (const auto& w : impl_->all) {
-            if (auto s = w.lock()) states.push_back(std::move(s));
-        }
+        states = impl_->all;
     }
     for (const auto& s : states) impl_->Wait(s);
 }

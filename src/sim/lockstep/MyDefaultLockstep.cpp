@@ -1,6 +1,7 @@
 #include "sim/lockstep/MyDefaultLockstep.h"
 
 #include "platform/engine/Logger.h"
+#include "sim/lockstep/StepProfile.h"
 
 #include <algorithm>
 
@@ -88,7 +89,10 @@ void MyDefaultLockstep::ExecutePhysicsStep(std::span<SyncedData* const> records,
 
     if (!paused) {
         if (!asyncUpdate_.load()) {
-            if (physicsManager_) physicsManager_->UpdateStep();
+            if (physicsManager_) {
+                StepSectionTimer section(StepSection::kPhysics);
+                physicsManager_->UpdateStep();
+            }
             RunAfterThread();
         } else {
             executelateUpdateInMainThreadTick_ = curExecutelateUpdateInMainThreadTick_ = Ticks();
@@ -111,6 +115,7 @@ void MyDefaultLockstep::PhysicsThreadAction(void* self) {
     auto& lockstep = *static_cast<MyDefaultLockstep*>(self);
     if (clearUsedSpotLists) clearUsedSpotLists();
     if (IPhysicsManagerBase* physics = lockstep.physicsManager_) {
+        StepSectionTimer section(StepSection::kPhysics);
         physics->ExecuteQueriesInThread();
         physics->UpdateStep();
     }
@@ -138,6 +143,7 @@ void MyDefaultLockstep::PollAfterPhysics(double realTime) {
 }
 
 void MyDefaultLockstep::RunAfterThread() {
+    StepSectionTimer section(StepSection::kAfterPhysics);
     for (ILockstepStepJobs* jobs : stepJobs) jobs->RunAfter();
     if (!physicsManager_) return;
     const bool wasAsync = asyncUpdate_.exchange(false);

@@ -27,6 +27,7 @@ void TDCollider2D::MarkDestroyed() {
 
 std::uint64_t TDCollider2D::GetObjectHandle() const { return GetGameObject().InstanceId(); }
 std::string TDCollider2D::GetObjectName() const { return GetGameObject().Name(); }
+const std::string* TDCollider2D::ObjectNameInPlace() const { return &GetGameObject().Name(); }
 int TDCollider2D::GetObjectLayer() const { return GetGameObject().Layer(); }
 
 TDVector2 TDCollider2D::GetTransformPosition() const {

@@ -38,6 +38,7 @@ public:
     // IColliderOwner
     std::uint64_t GetObjectHandle() const override;
     std::string GetObjectName() const override;
+    const std::string* ObjectNameInPlace() const override;
     int GetObjectLayer() const override;
     TDVector2 GetTransformPosition() const override;
     std::optional<RigidBody2DSettings> GetRigidBody() const override;

@@ -15,6 +15,7 @@
 #include "sim/collections/ResourcePool.h"
 #include "sim/input/TandemInput.h"
 #include "sim/lockstep/SimulationServerCommunicator.h"
+#include "sim/lockstep/StepProfile.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/pathfinding/JobPathFindManager.h"
@@ -938,11 +939,22 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
 
     TandemInput::SetAllInputs(allInputData);
     TandemInput::SetCurrentSimulationData(nullptr);
-    RunPass(allInputData, kPreSyncedUpdate);
-    RunPass(allInputData, kSyncedUpdate);
-    RunPass(allInputData, kSyncedLateUpdate);
-
-    timer_->Update();
+    {
+        StepSectionTimer section(StepSection::kPreUpdate);
+        RunPass(allInputData, kPreSyncedUpdate);
+    }
+    {
+        StepSectionTimer section(StepSection::kUpdate);
+        RunPass(allInputData, kSyncedUpdate);
+    }
+    {
+        StepSectionTimer section(StepSection::kLateUpdate);
+        RunPass(allInputData, kSyncedLateUpdate);
+    }
+    {
+        StepSectionTimer section(StepSection::kTimers);
+        timer_->Update();
+    }
     CheckQueuedBehaviours();
     if (onStepUpdateEndAction) onStepUpdateEndAction();
     // The records go back to the pool after the tick (and may be refilled by the send task).

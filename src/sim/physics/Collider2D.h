@@ -44,6 +44,8 @@ class IColliderOwner {
   // Opaque handle of the scene object, handed back in contact reports.
   virtual std::uint64_t GetObjectHandle() const = 0;
   virtual std::string GetObjectName() const = 0;
+  // The same name read in place, for callers that read it every tick; null: ask GetObjectName.
+  virtual const std::string* ObjectNameInPlace() const { return nullptr; }
   virtual int GetObjectLayer() const = 0;
   // The stored position of the object's simulated transform.
   virtual TDVector2 GetTransformPosition() const = 0;

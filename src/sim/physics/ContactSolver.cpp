@@ -179,20 +179,35 @@ void ContactSolver::InitializeVelocityConstraints() {
     vc.normal = worldManifold.normal;
     TDVector2 tangent = Cross(vc.normal, One());
 
+    // Without rotation every inertia term below is an exact zero: both masses are the same sum
+    // of the inverse masses, divided once.
+    const bool rotates = !(iA == Zero() && iB == Zero());
+    const bool spins = rotates || !(wA == Zero() && wB == Zero());
+    FP linearMass;
+    if (!rotates) {
+      const FP k = mA + mB;
+      linearMass = k > Zero() ? One() / k : Zero();
+    }
     for (int j = 0; j < vc.pointCount; ++j) {
       VelocityConstraintPoint& vcp = vc.points[j];
       vcp.rA = Sub(worldManifold.points[j], cA);
       vcp.rB = Sub(worldManifold.points[j], cB);
-      FP rnA = Cross(vcp.rA, vc.normal);
-      FP rnB = Cross(vcp.rB, vc.normal);
-      FP kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
-      vcp.normalMass = kNormal > Zero() ? One() / kNormal : Zero();
-      FP rtA = Cross(vcp.rA, tangent);
-      FP rtB = Cross(vcp.rB, tangent);
-      FP kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
-      vcp.tangentMass = kTangent > Zero() ? One() / kTangent : Zero();
+      if (rotates) {
+        FP rnA = Cross(vcp.rA, vc.normal);
+        FP rnB = Cross(vcp.rB, vc.normal);
+        FP kNormal = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
+        vcp.normalMass = kNormal > Zero() ? One() / kNormal : Zero();
+        FP rtA = Cross(vcp.rA, tangent);
+        FP rtB = Cross(vcp.rB, tangent);
+        FP kTangent = mA + mB + iA * rtA * rtA + iB * rtB * rtB;
+        vcp.tangentMass = kTangent > Zero() ? One() / kTangent : Zero();
+      } else {
+        vcp.normalMass = linearMass;
+        vcp.tangentMass = linearMass;
+      }
       vcp.velocityBias = Zero();
-      FP vRel = Dot(vc.normal, Sub(Sub(Add(vB, Cross(wB, vcp.rB)), vA), Cross(wA, vcp.rA)));
+      FP vRel = spins ? Dot(vc.normal, Sub(Sub(Add(vB, Cross(wB, vcp.rB)), vA), Cross(wA, vcp.rA)))
+                      : Dot(vc.normal, Sub(vB, vA));
       if (vRel < -threshold) vcp.velocityBias = -(vc.restitution * vRel);
     }
 
@@ -241,99 +256,125 @@ void ContactSolver::WarmStart() {
   }
 }
 
+namespace {
+
+// One contact's velocity constraint. Without rotation (both inverse inertias and both angular
+// velocities zero, as for every body with a frozen rotation) each rotation term is an exact zero
+// (a product with zero, added or subtracted), so leaving them out gives the same raw values.
+template <bool kRotates>
+void SolveVelocityConstraint(ContactVelocityConstraint& vc, SolverVelocity& velA, SolverVelocity& velB) {
+  FP mA = vc.invMassA, iA = vc.invIA, mB = vc.invMassB, iB = vc.invIB;
+  TDVector2 vA = velA.v, vB = velB.v;
+  FP wA = velA.w, wB = velB.w;
+  TDVector2 normal = vc.normal;
+  TDVector2 tangent = Cross(normal, One());
+
+  auto relativeVelocity = [&](const VelocityConstraintPoint& vcp) {
+    if constexpr (!kRotates) {
+      return Sub(vB, vA);
+    } else {
+      return Sub(Sub(Add(vB, Cross(wB, vcp.rB)), vA), Cross(wA, vcp.rA));
+    }
+  };
+
+  // Friction first: the normal impulse is then the last word on penetration.
+  for (int j = 0; j < vc.pointCount; ++j) {
+    VelocityConstraintPoint& vcp = vc.points[j];
+    FP vt = Dot(relativeVelocity(vcp), tangent);
+    FP lambda = vcp.tangentMass * (-vt);
+    FP maxFriction = vc.friction * vcp.normalImpulse;
+    FP newImpulse = Clamp(vcp.tangentImpulse + lambda, -maxFriction, maxFriction);
+    lambda = newImpulse - vcp.tangentImpulse;
+    vcp.tangentImpulse = newImpulse;
+    TDVector2 P = Scale(lambda, tangent);
+    vA = Sub(vA, Scale(mA, P));
+    vB = Add(vB, Scale(mB, P));
+    if constexpr (kRotates) {
+      wA = wA - iA * Cross(vcp.rA, P);
+      wB = wB + iB * Cross(vcp.rB, P);
+    }
+  }
+
+  if (vc.pointCount == 1) {
+    VelocityConstraintPoint& vcp = vc.points[0];
+    FP vn = Dot(relativeVelocity(vcp), normal);
+    FP lambda = -(vcp.normalMass * (vn - vcp.velocityBias));
+    FP newImpulse = Max(vcp.normalImpulse + lambda, Zero());
+    lambda = newImpulse - vcp.normalImpulse;
+    vcp.normalImpulse = newImpulse;
+    TDVector2 P = Scale(lambda, normal);
+    vA = Sub(vA, Scale(mA, P));
+    vB = Add(vB, Scale(mB, P));
+    if constexpr (kRotates) {
+      wA = wA - iA * Cross(vcp.rA, P);
+      wB = wB + iB * Cross(vcp.rB, P);
+    }
+  } else if (vc.pointCount == 2) {
+    // Block solve of the linear complementarity problem vn = K x + b, x >= 0, vn >= 0, x.vn = 0,
+    // trying the four cases in turn.
+    VelocityConstraintPoint& cp1 = vc.points[0];
+    VelocityConstraintPoint& cp2 = vc.points[1];
+    TDVector2 a = V(cp1.normalImpulse, cp2.normalImpulse);
+    FP vn1 = Dot(relativeVelocity(cp1), normal);
+    FP vn2 = Dot(relativeVelocity(cp2), normal);
+    TDVector2 b = V(vn1 - cp1.velocityBias, vn2 - cp2.velocityBias);
+    b = Sub(b, Mul(vc.K, a));
+
+    auto apply = [&](const TDVector2& x) {
+      TDVector2 d = Sub(x, a);
+      TDVector2 P1 = Scale(d.x, normal);
+      TDVector2 P2 = Scale(d.y, normal);
+      vA = Sub(vA, Scale(mA, Add(P1, P2)));
+      vB = Add(vB, Scale(mB, Add(P1, P2)));
+      if constexpr (kRotates) {
+        wA = wA - iA * (Cross(cp1.rA, P1) + Cross(cp2.rA, P2));
+        wB = wB + iB * (Cross(cp1.rB, P1) + Cross(cp2.rB, P2));
+      }
+      cp1.normalImpulse = x.x;
+      cp2.normalImpulse = x.y;
+    };
+
+    TDVector2 x = Neg(Mul(vc.normalMass, b));
+    if (x.x >= Zero() && x.y >= Zero()) {
+      apply(x);
+    } else {
+      x = V(-(cp1.normalMass * b.x), Zero());
+      vn2 = vc.K.ex.y * x.x + b.y;
+      if (x.x >= Zero() && vn2 >= Zero()) {
+        apply(x);
+      } else {
+        x = V(Zero(), -(cp2.normalMass * b.y));
+        vn1 = vc.K.ey.x * x.y + b.x;
+        if (x.y >= Zero() && vn1 >= Zero()) {
+          apply(x);
+        } else {
+          x = VZero();
+          vn1 = b.x;
+          vn2 = b.y;
+          if (vn1 >= Zero() && vn2 >= Zero()) apply(x);
+        }
+      }
+    }
+  }
+
+  velA.v = vA;
+  velA.w = wA;
+  velB.v = vB;
+  velB.w = wB;
+}
+
+}  // namespace
+
 void ContactSolver::SolveVelocityConstraints() {
   auto& velocities = *velocities_;
   for (ContactVelocityConstraint& vc : velocityConstraints_) {
     auto& velA = velocities[static_cast<std::size_t>(vc.indexA)];
     auto& velB = velocities[static_cast<std::size_t>(vc.indexB)];
-    FP mA = vc.invMassA, iA = vc.invIA, mB = vc.invMassB, iB = vc.invIB;
-    TDVector2 vA = velA.v, vB = velB.v;
-    FP wA = velA.w, wB = velB.w;
-    TDVector2 normal = vc.normal;
-    TDVector2 tangent = Cross(normal, One());
-
-    auto relativeVelocity = [&](const VelocityConstraintPoint& vcp) {
-      return Sub(Sub(Add(vB, Cross(wB, vcp.rB)), vA), Cross(wA, vcp.rA));
-    };
-
-    // Friction first: the normal impulse is then the last word on penetration.
-    for (int j = 0; j < vc.pointCount; ++j) {
-      VelocityConstraintPoint& vcp = vc.points[j];
-      FP vt = Dot(relativeVelocity(vcp), tangent);
-      FP lambda = vcp.tangentMass * (-vt);
-      FP maxFriction = vc.friction * vcp.normalImpulse;
-      FP newImpulse = Clamp(vcp.tangentImpulse + lambda, -maxFriction, maxFriction);
-      lambda = newImpulse - vcp.tangentImpulse;
-      vcp.tangentImpulse = newImpulse;
-      TDVector2 P = Scale(lambda, tangent);
-      vA = Sub(vA, Scale(mA, P));
-      wA = wA - iA * Cross(vcp.rA, P);
-      vB = Add(vB, Scale(mB, P));
-      wB = wB + iB * Cross(vcp.rB, P);
+    if (vc.invIA == Zero() && vc.invIB == Zero() && velA.w == Zero() && velB.w == Zero()) {
+      SolveVelocityConstraint<false>(vc, velA, velB);
+    } else {
+      SolveVelocityConstraint<true>(vc, velA, velB);
     }
-
-    if (vc.pointCount == 1) {
-      VelocityConstraintPoint& vcp = vc.points[0];
-      FP vn = Dot(relativeVelocity(vcp), normal);
-      FP lambda = -(vcp.normalMass * (vn - vcp.velocityBias));
-      FP newImpulse = Max(vcp.normalImpulse + lambda, Zero());
-      lambda = newImpulse - vcp.normalImpulse;
-      vcp.normalImpulse = newImpulse;
-      TDVector2 P = Scale(lambda, normal);
-      vA = Sub(vA, Scale(mA, P));
-      wA = wA - iA * Cross(vcp.rA, P);
-      vB = Add(vB, Scale(mB, P));
-      wB = wB + iB * Cross(vcp.rB, P);
-    } else if (vc.pointCount == 2) {
-      // Block solve of the linear complementarity problem vn = K x + b, x >= 0, vn >= 0, x.vn = 0,
-      // trying the four cases in turn.
-      VelocityConstraintPoint& cp1 = vc.points[0];
-      VelocityConstraintPoint& cp2 = vc.points[1];
-      TDVector2 a = V(cp1.normalImpulse, cp2.normalImpulse);
-      FP vn1 = Dot(relativeVelocity(cp1), normal);
-      FP vn2 = Dot(relativeVelocity(cp2), normal);
-      TDVector2 b = V(vn1 - cp1.velocityBias, vn2 - cp2.velocityBias);
-      b = Sub(b, Mul(vc.K, a));
-
-      auto apply = [&](const TDVector2& x) {
-        TDVector2 d = Sub(x, a);
-        TDVector2 P1 = Scale(d.x, normal);
-        TDVector2 P2 = Scale(d.y, normal);
-        vA = Sub(vA, Scale(mA, Add(P1, P2)));
-        wA = wA - iA * (Cross(cp1.rA, P1) + Cross(cp2.rA, P2));
-        vB = Add(vB, Scale(mB, Add(P1, P2)));
-        wB = wB + iB * (Cross(cp1.rB, P1) + Cross(cp2.rB, P2));
-        cp1.normalImpulse = x.x;
-        cp2.normalImpulse = x.y;
-      };
-
-      TDVector2 x = Neg(Mul(vc.normalMass, b));
-      if (x.x >= Zero() && x.y >= Zero()) {
-        apply(x);
-      } else {
-        x = V(-(cp1.normalMass * b.x), Zero());
-        vn2 = vc.K.ex.y * x.x + b.y;
-        if (x.x >= Zero() && vn2 >= Zero()) {
-          apply(x);
-        } else {
-          x = V(Zero(), -(cp2.normalMass * b.y));
-          vn1 = vc.K.ey.x * x.y + b.x;
-          if (x.y >= Zero() && vn1 >= Zero()) {
-            apply(x);
-          } else {
-            x = VZero();
-            vn1 = b.x;
-            vn2 = b.y;
-            if (vn1 >= Zero() && vn2 >= Zero()) apply(x);
-          }
-        }
-      }
-    }
-
-    velA.v = vA;
-    velA.w = wA;
-    velB.v = vB;
-    velB.w = wB;
   }
 }
 

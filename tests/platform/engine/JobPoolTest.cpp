@@ -69,6 +69,26 @@ TEST_P(JobPoolTest, CompleteAllAndEmptyHandles) {
     EXPECT_TRUE(pool.ScheduleParallelFor(0, 8, [](int) {}).IsCompleted());
 }
 
+// The pool reuses the state of a job nobody refers to any more: a kept handle keeps its job's
+// outcome, and a reused state starts clean (no failure, dependents or body of its last job).
+TEST_P(JobPoolTest, JobsOnReusedStatesKeepTheirOwnOutcome) {
+    JobPool pool(GetParam());
+    const JobHandle failed = pool.Schedule([] { throw std::runtime_error("kept"); });
+    EXPECT_THROW(failed.Complete(), std::runtime_error);
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> sum{0};
+        JobHandle first = pool.Schedule([&] { sum += 1; });
+        JobHandle all = pool.ScheduleParallelFor(10, 3, [&](int i) { sum += i; }, first);
+        if (round % 2 == 0) pool.Schedule([] { throw std::logic_error("dropped"); });  // nobody looks at it
+        EXPECT_NO_THROW(all.Complete());
+        EXPECT_TRUE(first.IsCompleted());
+        EXPECT_EQ(sum.load(), 46);
+        pool.CompleteAll();
+    }
+    EXPECT_TRUE(failed.IsCompleted());
+    EXPECT_THROW(failed.Complete(), std::runtime_error);
+}
+
 INSTANTIATE_TEST_SUITE_P(Workers, JobPoolTest, ::testing::Values(0u, 1u, 4u));
 
 // Nobody waits in Complete(): the workers alone must run what a finished job makes ready (a

@@ -1,5 +1,7 @@
-// Ticks per second of a battle with 4 players and 100 monsters that move (speed sources, facing,
-// bodies stepped by the physics world) and take damage (the whole hit pipeline), against the same
+// The characters' movement and hit pipeline alone: ticks per second of 4 players and 100
+// monsters that move (speed sources, facing, bodies stepped by the physics world) and take
+// damage (the whole hit pipeline), with no trees, skills or weapons (the real battle, with all
+// of them, is bench/battle/real), against the same
 // lockstep without characters (the empty tick: four relayed records and the physics step) in
 // the same run, printed as the time ratio characters / empty. Heap allocations per tick are
 // counted by replacing the global operator new.
@@ -130,10 +132,10 @@ void Run(benchmark::State& state, bool withCharacters) {
     state.counters["allocs_per_tick"] = static_cast<double>(::bench::g_allocations.load() - before) / n;
 }
 
-void BM_BattleWithCharacters(benchmark::State& state) { Run(state, true); }
+void BM_CharactersMovingAndHit(benchmark::State& state) { Run(state, true); }
 void BM_EmptyTick(benchmark::State& state) { Run(state, false); }
 BENCHMARK(BM_EmptyTick)->Unit(benchmark::kMicrosecond)->Iterations(3000)->UseRealTime();
-BENCHMARK(BM_BattleWithCharacters)->Unit(benchmark::kMicrosecond)->Iterations(3000)->UseRealTime();
+BENCHMARK(BM_CharactersMovingAndHit)->Unit(benchmark::kMicrosecond)->Iterations(3000)->UseRealTime();
 
 // Keeps the real time per iteration of each run for the ratio.
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
     battle::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = battle::bench::g_secondsPerTick;
-    const auto ours = t.find("BM_BattleWithCharacters/iterations:3000/real_time");
+    const auto ours = t.find("BM_CharactersMovingAndHit/iterations:3000/real_time");
     const auto peer = t.find("BM_EmptyTick/iterations:3000/real_time");
     if (ours != t.end() && peer != t.end() && peer->second > 0) {
         std::printf("time per tick, characters / empty tick: %.2f\n", ours->second / peer->second);
