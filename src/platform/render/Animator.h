@@ -20,6 +20,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
+#include "platform/render/Sprite.h"
 
 namespace engine {
 
@@ -46,6 +47,9 @@ struct AnimationClip {
     float length = 1.0f;  // seconds, > 0
     bool loop = false;
     std::vector<AnimationEvent> events;
+    // Sprite frames shown in turn over the clip's length (a sprite curve); the animator gives
+    // the current one to the sprite renderer on its own object. Empty: the sprite is left alone.
+    std::vector<std::shared_ptr<const Sprite>> frames;
 };
 
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
@@ -157,6 +161,7 @@ private:
         int state = 0;
         float time = 0.0f;  // seconds in the current state, unbounded
     };
+    void ShowFrame();
     Param* Find(int hash, AnimatorParameterType type, const char* what);
     const Param* Find(int hash) const;
     bool Holds(const AnimatorCondition& c) const;
