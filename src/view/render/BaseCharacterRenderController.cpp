@@ -175,6 +175,11 @@ void BaseCharacterRenderController::Update() { BaseUpdate(); }
 void BaseCharacterRenderController::BaseUpdate() {
     engine::Transform* render = renderTra_.Get();
     if (!render) return;
+    // The hub's entrance has ended: a fresh character shows itself.
+    if (!isFinishShowOffEffect && holder_ && holder_->isFinishShowOffEffect) {
+        isFinishShowOffEffect = true;
+        if (isDisableAllSpriteRenderer_) SetIsDisableAllSpriteRenderer(false);
+    }
     // Facing.
     auto* physics = GetGameObject().GetComponent<battle::BasePhysicsController>();
     if (!isLock_ && isNeedRotate && (lookTra_ || physics)) {

@@ -92,6 +92,9 @@ public:
     void AddFollowPoint(const sim::TDVector2& point) override;
     // Follow mode from now on (the hub's choice at synced start; tests call it directly).
     void StartFollow();
+    // The follow of one frame with this much travel (the per-frame step uses the simulated
+    // speed times the frame's time).
+    void FollowStep(float travel) { PlayerMove(0, travel); }
     [[nodiscard]] virtual engine::Vector3 GetShowOutEffectPos() const;
     virtual void SetShadowShowOrHide(bool isShow);
 
