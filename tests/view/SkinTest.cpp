@@ -143,8 +143,8 @@ TEST_F(Skins, EachKindReadsItsOwnColumns) {
     EXPECT_EQ(Look(map), (std::vector<std::string>{"Own/0", "Own"}));
 }
 
-// The weapon's entry carries the id of the row its skin controller took: made on a peer that
-// draws and on a headless one from the same clone data, both entries read the same.
+// The weapon's entry carries the id of the row it was made with: made on a peer that draws and
+// on a headless one from the same clone data, both entries read the same.
 TEST_F(Skins, TheWeaponsSerializedSkinIdIsTheSameOnBothPeers) {
     std::vector<std::string> entries;
     for (int peer = 0; peer < 2; ++peer) {
@@ -160,7 +160,7 @@ TEST_F(Skins, TheWeaponsSerializedSkinIdIsTheSameOnBothPeers) {
             entries.push_back(battle::equipment::EquipmentManager::GetWeaponSerialize(*w.GetComponent<battle::weapons::BaseWeapon>()));
         }
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"Pistol^Weapon", "Pistol^", "Pistol^Weapon", "Pistol^"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"Pistol^Weapon", "Pistol^Three", "Pistol^Weapon", "Pistol^Three"}));
 }
 
 }  // namespace

@@ -246,16 +246,18 @@ void Animator::ShowFrame() {
     if (!controller_ || layers_.empty()) return;
     const auto& run = layers_.front();
     const auto& st = controller_->layers.front().states[static_cast<std::size_t>(run.state)];
-    if (!st.clip || st.clip->frames.empty()) return;
+    if (!st.clip || controller_->clipFrames.empty()) return;
+    const auto frames = controller_->clipFrames.find(st.clip->name);
+    if (frames == controller_->clipFrames.end() || frames->second.empty()) return;
     auto* renderer = GetGameObject().GetComponent<SpriteRenderer>();
     if (!renderer) return;
     const float len = st.clip->length;
     float t = st.clip->loop ? std::fmod(run.time, len) : std::min(run.time, len);
     if (t < 0) t = 0;
-    const auto count = st.clip->frames.size();
+    const auto count = frames->second.size();
     std::size_t i = static_cast<std::size_t>(t / len * static_cast<float>(count));
     if (i >= count) i = count - 1;
-    renderer->sprite = st.clip->frames[i];
+    renderer->sprite = frames->second[i];
 }
 
 void Animator::Update() {

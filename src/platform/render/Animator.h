@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,9 +48,6 @@ struct AnimationClip {
     float length = 1.0f;  // seconds, > 0
     bool loop = false;
     std::vector<AnimationEvent> events;
-    // Sprite frames shown in turn over the clip's length (a sprite curve); the animator gives
-    // the current one to the sprite renderer on its own object. Empty: the sprite is left alone.
-    std::vector<std::shared_ptr<const Sprite>> frames;
 };
 
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
@@ -85,6 +83,9 @@ struct AnimatorController {
     std::string name;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
+    // Sprite curves by clip name: frames shown in turn over the clip's length; the animator gives
+    // the current one to the sprite renderer on its own object. A clip without: the sprite stays.
+    std::map<std::string, std::vector<std::shared_ptr<const Sprite>>> clipFrames;
     // std::invalid_argument naming the fault: unknown state or parameter, clip length <= 0.
     void Validate() const;
 };

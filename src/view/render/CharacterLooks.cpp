@@ -102,7 +102,7 @@ std::shared_ptr<engine::AnimatorController> BuildController(const std::string& n
         for (int f = 0; f < frames; ++f) {
             const float phase = static_cast<float>(f) / static_cast<float>(std::max(1, frames));
             const float squash = 1.0f - s.value("squash", 0.08f) * std::sin(phase * 6.2831853f);
-            clip->frames.push_back(Frame("Character/" + name + "/" + clipName + "_" + std::to_string(f), shape, w, h, ppu, tint,
+            c->clipFrames[clipName].push_back(Frame("Character/" + name + "/" + clipName + "_" + std::to_string(f), shape, w, h, ppu, tint,
                                          squash, clipName == "Dead"));
         }
         engine::AnimatorState state;
@@ -142,7 +142,7 @@ void CharacterLooks::Load(const std::string& text) {
         look.scale = c.value("scale", 1.0f);
         look.animator = "Character/" + row;
         auto controller = BuildController(row, c.at("body"), c.at("states"));
-        look.sprite = controller->layers.front().states.front().clip->frames.front()->name;
+        look.sprite = controller->clipFrames.at(controller->layers.front().states.front().name).front()->name;
         ViewAssets::RegisterController(look.animator, controller);
         looks[row] = std::move(look);
     }

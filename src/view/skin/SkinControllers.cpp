@@ -636,6 +636,10 @@ const SkinColumn& WeaponSkinController::spriteGetFunc() const {
     static const SkinColumn f = [](const config::SkinConfig::Row& r) { return r.BaseWeaponSpritePath; };
     return f;
 }
+void WeaponSkinController::Init(const battle::BaseCloneData& cloneData) {
+    BaseSkinController::Init(cloneData);
+    skinRow = cloneData.skinRow;
+}
 const SkinColumn& WeaponSkinController::animatorGetFunc() const {
     // The weapon has no animator column; weapon templates list no animators.
     throw std::logic_error("WeaponSkinController has no animator column");

@@ -576,6 +576,9 @@ protected:
 class WeaponSkinController final : public BaseSkinController {
 public:
     static void DescribeFields(engine::FieldList<WeaponSkinController>& f) { f.Inherit<BaseSkinController>(); }
+    // The weapon keeps the row it was made with, art or not: the weapon's entry carries its id
+    // and the equipment re-creates weapons from it (the look changes only with weapon art).
+    void Init(const battle::BaseCloneData& cloneData) override;
 
 protected:
     [[nodiscard]] const SkinColumn& spriteGetFunc() const override;

@@ -89,7 +89,7 @@ inline void LoadEquipmentTables(const std::string& recipes = {}) {
                                               {"Wand", {{"PrefabName", "Assets.Wand"}, {"SkillHolder", "H_ice"}}},
                                               {"Claw", {{"PrefabName", "Assets.Claw"}, {"SkillHolder", "H_ice"}}},
                                               {"Lance", {{"PrefabName", "Assets.Lance"}, {"SkillHolder", "H_fire"}, {"BaseCard", "B"}}}});
-    t["SkinConfig"] = Rows("SkinConfig", {{"Skin_A", {{"BaseWeaponSpritePath", "Weapons/pistol_a"}}}, {"Skin_B", {{"BaseWeaponSpritePath", "Weapons/pistol_b"}}}});
+    t["SkinConfig"] = Rows("SkinConfig", {{"Skin_A", {{"BaseWeaponSpritePath", "Weapons/pistol_a"}}}, {"Skin_B", {}}});
     t["PropertyConfig"] = Rows("PropertyConfig",
                                {{"Hero", {{"BaseWeapon", "Pistol"}, {"ExtraWeapon", "2"}, {"CardCapacity", "5"}}},
                                 {"Wolf", {{"BaseWeapon", "Claw"}, {"BaseCard", "WolfBase"}, {"TalentCard", "WolfTalent"}}},
