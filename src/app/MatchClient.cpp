@@ -377,6 +377,7 @@ int MatchClient::Run() {
             return kExitFailed;
         }
     }
+    if (view_) view_->UseContent(*content);
     if (!storeSlot) {
         std::fprintf(stderr, "client %s: the start-up made no account store\n", options_.name.c_str());
         return kExitFailed;

@@ -13,6 +13,7 @@ class World;
 }
 namespace app {
 struct BattleState;
+class RunContent;
 }
 
 namespace app {
@@ -24,6 +25,9 @@ public:
     virtual void OnFrame(engine::World& world, const app::BattleState* battle) = 0;
     // The user asked to stop (closed the window): the client leaves the match.
     virtual bool QuitRequested() const { return false; }
+    // The run's content, once chosen, before any battle is built: a view that draws the
+    // characters takes their looks from it.
+    virtual void UseContent(RunContent& content) { (void)content; }
     // The stored settings as the account store applied them at start.
     virtual void ApplySettings(const DisplaySettings& settings) { (void)settings; }
     // The input source of the start-up: a view with a person at it lets them play the local

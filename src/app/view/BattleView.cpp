@@ -1,11 +1,17 @@
 #include "app/view/BattleView.h"
 
 #include <cstdio>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/BattleState.h"
+#include "app/RunContent.h"
+#include "core/audio/AudioClipManager.h"
+#include "view/render/CharacterLooks.h"
+#include "view/render/RenderControllers.h"
+#include "view/render/ViewBus.h"
 #include "core/debug/fpsClass.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
@@ -66,7 +72,25 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
                                           {0, 0, 8, 8}, {0.5f, 0.5f}, 8.0f);
 }
 
-BattleView::~BattleView() = default;
+BattleView::~BattleView() {
+    view::CharacterLooks::Uninstall();
+    view::RenderHooks::playEffectSound = nullptr;
+}
+
+void BattleView::UseContent(RunContent& content) {
+    const std::optional<std::string> looks = content.Text("Assets.Resources.View.Looks.json");
+    if (!looks) {
+        engine::Logger::Error("client: no character looks; characters are drawn as placeholders");
+        return;
+    }
+    UseLooks(*looks);
+}
+
+void BattleView::UseLooks(const std::string& looksJson) {
+    view::CharacterLooks::Load(looksJson);
+    view::CharacterLooks::Install();
+    view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
+}
 
 bool BattleView::QuitRequested() const { return window_ && window_->QuitRequested(); }
 
@@ -111,6 +135,11 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     }
     const int h = kArenaHalf;
     int pilot = 0;
+    // Characters with a look are drawn by their render controllers.
+    std::set<std::string> dressed;
+    for (const view::BaseCharacterRenderController* c : world.FindComponents<view::BaseCharacterRenderController>()) {
+        dressed.insert(c->GetGameObject().Name());
+    }
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         engine::SpriteRenderer& r = *bodies_[i];
         if (i >= state.bodies.size() || !state.bodies[i].enabled) {
@@ -118,6 +147,11 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
             continue;
         }
         const app::BodyState& b = state.bodies[i];
+        if (dressed.count(b.name)) {
+            r.visible = false;
+            if (b.name.rfind("Player", 0) == 0 || b.name.rfind("Pilot", 0) == 0) ++pilot;
+            continue;
+        }
         r.visible = true;
         r.GetTransform().SetPosition({static_cast<float>(static_cast<double>(b.x) / kOne),
                                       static_cast<float>(static_cast<double>(b.y) / kOne), 0});

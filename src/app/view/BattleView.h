@@ -43,6 +43,11 @@ public:
     bool QuitRequested() const override;
     void OnEnd(engine::World& world, const app::BattleState* battle) override;
     void ApplySettings(const DisplaySettings& settings) override;
+    // Installs the characters' looks of the content: from then on every character made gets
+    // its render template and render controller.
+    void UseContent(RunContent& content) override;
+    // The same from the looks asset's text (tests, tools).
+    void UseLooks(const std::string& looksJson);
     // With a window and no --bot, the person at it plays with keyboard, mouse or gamepad.
     void ChooseInput(bool bot) override;
     battle::IInputDevice* PersonInput() override;

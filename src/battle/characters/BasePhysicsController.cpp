@@ -233,6 +233,9 @@ void BasePhysicsController::OnSyncedCollisionEnter(const sim::TDCollision2D& col
     if (collision.relativeVelocity.LengthSquared() < sqrMinTriggerRebound) return;
     PropertyHolder* h = holder();
     if (h && !collision.contacts.empty()) CharacterServices::Get().OnBodyContact(*h, collision.contacts.front().point);
+    if (!collision.contacts.empty()) {
+        if (auto* view = GetGameObject().GetComponent<ICharacterFollowView>()) view->AddFollowPoint(collision.contacts.front().point);
+    }
 
     FP wall = FP::Zero;
     if (const auto* c = dynamic_cast<const sim::TDCollider2D*>(other)) {

@@ -28,6 +28,14 @@ public:
 
 struct TransformRowData;
 
+// The view of a character whose rendered body follows its simulated one (found on its object):
+// the points where the simulated body bounced off an obstacle, for the rendered body to pass.
+class ICharacterFollowView {
+public:
+    virtual ~ICharacterFollowView() = default;
+    virtual void AddFollowPoint(const sim::TDVector2& point) = 0;
+};
+
 // Parts that follow a shape change of the holder (slot 0 permanent, 1 timed, 2 other); the
 // holder calls them after its own part.
 class ITransform {

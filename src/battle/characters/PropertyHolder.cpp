@@ -67,7 +67,14 @@ void PropertyHolder::Awake() {
     processList_ = o.GetComponentsInChildren<IPropertyHolderProcess>(false);
     holderCloneData.holder = this;
     layer = o.Layer();
+    if (onCreatedForView) onCreatedForView(*this);
 }
+
+void PropertyHolder::AddProcess(IPropertyHolderProcess& process) {
+    if (std::find(processList_.begin(), processList_.end(), &process) == processList_.end()) processList_.push_back(&process);
+}
+
+void PropertyHolder::RemoveProcess(IPropertyHolderProcess& process) { std::erase(processList_, &process); }
 
 BaseStateManager* PropertyHolder::stateManager() const {
     return static_cast<BaseStateManager*>(stateManager_.Get());

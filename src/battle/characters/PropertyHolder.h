@@ -287,6 +287,12 @@ public:
     [[nodiscard]] ICharacterAI* aiController() const { return ai_; }
     [[nodiscard]] bool HasPickUpController() const { return hasPickUp_; }
     [[nodiscard]] const std::vector<IPropertyHolderProcess*>& processList() const { return processList_; }
+    // Parts that join the holder's life after its creation step (the view, shields); once each.
+    void AddProcess(IPropertyHolderProcess& process);
+    void RemoveProcess(IPropertyHolderProcess& process);
+    // The presentation's hook, run at the end of every holder's creation step (nothing on a
+    // peer without presentation): it may add view components and join them with AddProcess.
+    static inline std::function<void(PropertyHolder&)> onCreatedForView;
 
     // ---- derived ----
     [[nodiscard]] bool IsStart() const { return index != 0; }

@@ -11,6 +11,7 @@
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PlayerNPCPropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "config/tables/PetSigilConfig.h"
 #include "core/events/EventDispatcher.h"
@@ -109,6 +110,7 @@ void PropertyHolder::OnSyncedStart() {
     // 7. Skin.
     if (isPlayer()) skinRow_ = services.GetPlayerSkin(playerId);
     holderCloneData.skinRow = skinRow_;
+    if (ISkinController* skin = GetGameObject().GetComponent<ISkinController>()) skin->Init(holderCloneData);
     // 8-10.
     miniMapShowType = isPlayer() || row->CharacterType == 2 ? MiniMapShowType::AlwaysShow
                                                              : static_cast<MiniMapShowType>(row->MiniMapShowType);

@@ -34,6 +34,7 @@
 #include "sim/collections/StateTracker.h"
 #include "sim/lockstep/TandemBehaviour.h"
 #include "sim/math/TDVector2.h"
+#include "view/skin/SkinControllers.h"
 
 namespace battle::skills {
 class BaseSkillBuff;
@@ -41,13 +42,8 @@ class BaseSkillBuff;
 
 namespace battle::equipment {
 
-// The skin a weapon wears: set from the clone data it is made with (a skin row), read when the
-// weapon's entry is written. Weapons without one wear their own look.
-class WeaponSkinController final : public engine::Behaviour, public ICloneObj {
-public:
-    SkinRowPtr skinRow;
-    void Init(const BaseCloneData& cloneData) override { skinRow = cloneData.skinRow; }
-};
+// The skin a weapon wears (its id travels in the weapon's entry): the skin family's weapon class.
+using view::WeaponSkinController;
 
 using CardList = std::vector<std::unique_ptr<BaseCard>>;
 

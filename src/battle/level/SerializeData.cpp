@@ -2,6 +2,9 @@
 
 #include "config/core/BaseTypeTranslate.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+
+#include <stdexcept>
 
 namespace battle::level {
 
@@ -54,6 +57,60 @@ std::optional<std::vector<engine::GameObject*>> SerializeData::FindObjs(std::str
         if (engine::GameObject* o = r.Get()) out.push_back(o);
     }
     return out;
+}
+
+SerializeEntry& SerializeData::FindOrAdd(std::string_view key) {
+    if (SerializeEntry* e = Find(key)) return *e;
+    entries.push_back({std::string(key), std::nullopt, std::nullopt});
+    return entries.back();
+}
+
+std::vector<SerializeEntry*> SerializeData::FindAll(std::string_view key) {
+    return FindAll([key](const SerializeEntry& e) { return e.key == key; });
+}
+
+std::vector<SerializeEntry*> SerializeData::FindAll(const std::function<bool(const SerializeEntry&)>& take) {
+    std::vector<SerializeEntry*> out;
+    for (auto& e : entries) {
+        if (take(e)) out.push_back(&e);
+    }
+    return out;
+}
+
+void SerializeData::SetValue(std::string_view key, std::string value) {
+    if (SerializeEntry* e = Find(key)) {
+        e->value = std::move(value);
+        return;
+    }
+    entries.push_back({std::string(key), std::move(value), std::nullopt});
+}
+
+std::optional<std::vector<engine::GameObject*>> SerializeData::FindObjArray(std::string_view key) const {
+    const SerializeEntry* e = Find(key);
+    if (!e || !e->objects || e->objects->empty()) return std::nullopt;
+    std::vector<engine::GameObject*> out;
+    for (const auto& r : *e->objects) out.push_back(r.Get());
+    return out;
+}
+
+namespace {
+engine::Ref<SceneSerializeData> sceneInstance;
+}
+
+SceneSerializeData& SceneSerializeData::Instance() {
+    if (SceneSerializeData* s = sceneInstance.Get()) return *s;
+    engine::World* world = engine::World::TryCurrent();
+    engine::GameObject* o = world ? world->Find("SceneSerializeData") : nullptr;
+    SceneSerializeData* data = o ? o->GetComponent<SceneSerializeData>() : nullptr;
+    if (!data) throw std::runtime_error("the scene has no SceneSerializeData object");
+    sceneInstance = data;
+    return *data;
+}
+
+void SceneSerializeData::Awake() { sceneInstance = this; }
+
+void SceneSerializeData::OnDestroy() {
+    if (sceneInstance.Get() == this) sceneInstance = nullptr;
 }
 
 }  // namespace battle::level

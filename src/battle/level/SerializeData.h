@@ -4,6 +4,7 @@
 // data (SceneSerializeData). Values are strings or arrays of scene objects; entries keep their
 // insertion order, which is the order the editor wrote them in.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,30 @@ public:
     [[nodiscard]] std::optional<int> FindInt(std::string_view key) const;
     // The live objects of the key's array, in order (none when the key has no array).
     [[nodiscard]] std::optional<std::vector<engine::GameObject*>> FindObjs(std::string_view key) const;
+
+    // The first entry of the key, appended with only its key when there is none.
+    SerializeEntry& FindOrAdd(std::string_view key);
+    // Every entry of the key (or that the predicate takes), in list order.
+    [[nodiscard]] std::vector<SerializeEntry*> FindAll(std::string_view key);
+    [[nodiscard]] std::vector<SerializeEntry*> FindAll(const std::function<bool(const SerializeEntry&)>& take);
+    // Sets the string of the key's first entry; appends an entry when there is none.
+    void SetValue(std::string_view key, std::string value);
+    // The first object of the key's first entry (none without one); for a component type, that
+    // object's component of the type (none when it has none).
+    template <class T>
+    [[nodiscard]] T* FindObj(std::string_view key) const {
+        const SerializeEntry* e = Find(key);
+        if (!e || !e->objects || e->objects->empty()) return nullptr;
+        engine::GameObject* o = e->objects->front().Get();
+        if constexpr (std::is_same_v<T, engine::GameObject>) {
+            return o;
+        } else {
+            return o ? o->GetComponent<T>() : nullptr;
+        }
+    }
+    // The key's first entry's objects, one slot per stored object (null where it is gone); none
+    // when the key has no entry, no array or an empty one.
+    [[nodiscard]] std::optional<std::vector<engine::GameObject*>> FindObjArray(std::string_view key) const;
 };
 
 class BuilderCreateSerializeData final : public SerializeData {
@@ -53,6 +78,26 @@ public:
 class SceneSerializeData final : public SerializeData {
 public:
     static void DescribeFields(engine::FieldList<SceneSerializeData>& f) { f.Inherit<SerializeData>(); }
+    // The scene's data: the cached one, else the component of the scene object named
+    // "SceneSerializeData" (std::runtime_error when the scene has none).
+    static SceneSerializeData& Instance();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+// The process-wide settings: the instance made last.
+class GlobalSerializeData final : public SerializeData {
+public:
+    static void DescribeFields(engine::FieldList<GlobalSerializeData>& f) { f.Inherit<SerializeData>(); }
+    static GlobalSerializeData* Instance() { return instance_.Get(); }
+
+protected:
+    void Awake() override { instance_ = this; }
+
+private:
+    static inline engine::Ref<GlobalSerializeData> instance_;
 };
 
 }  // namespace battle::level

@@ -105,10 +105,12 @@ void SkillContainer::SetPropertyHolder(PropertyHolder* holder) {
 
 void SkillContainer::RaiseUse(bool isAccumlate, int index) {
     if (world_->raiseUseEvent && !skillUseEventName.empty()) world_->raiseUseEvent(skillUseEventName, isAccumlate, index);
+    if (SkillWorld::viewUseEvent && !skillUseEventName.empty()) SkillWorld::viewUseEvent(skillUseEventName, isAccumlate, index);
 }
 
 void SkillContainer::Raise(const char* prefix) {
     if (world_->raiseEvent) world_->raiseEvent(prefix + userName + row->Id, this);
+    if (SkillWorld::viewContainerEvent && !userName.empty()) SkillWorld::viewContainerEvent(prefix + userName + row->Id);
 }
 
 void SkillContainer::Use(int holderIndex) {

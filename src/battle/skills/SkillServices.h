@@ -59,6 +59,10 @@ struct SkillWorld {
     std::function<void(const std::string&, const void*)> raiseEvent;
     // Container events: the name, the charge flag and the chain index of a use.
     std::function<void(const std::string&, bool, int)> raiseUseEvent;
+    // The same container events for the presentation (its animations), on every world; empty
+    // on a peer without presentation. They never reach simulated listeners.
+    static inline std::function<void(const std::string&, bool, int)> viewUseEvent;
+    static inline std::function<void(const std::string&)> viewContainerEvent;
     // The character's reload triggers (buffs that act after a reload).
     std::function<void(int)> runReloadTriggers;
     // The battle's running number of trigger controllers; without one a counter of its own.

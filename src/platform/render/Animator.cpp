@@ -6,6 +6,7 @@
 
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace engine {
 namespace {
@@ -241,6 +242,27 @@ void Animator::Step(float dt) {
     }
 }
 
-void Animator::Update() { Step(GetWorld().DeltaTime()); }
+void Animator::ShowFrame() {
+    if (!controller_ || layers_.empty()) return;
+    const auto& run = layers_.front();
+    const auto& st = controller_->layers.front().states[static_cast<std::size_t>(run.state)];
+    if (!st.clip || controller_->clipFrames.empty()) return;
+    const auto frames = controller_->clipFrames.find(st.clip->name);
+    if (frames == controller_->clipFrames.end() || frames->second.empty()) return;
+    auto* renderer = GetGameObject().GetComponent<SpriteRenderer>();
+    if (!renderer) return;
+    const float len = st.clip->length;
+    float t = st.clip->loop ? std::fmod(run.time, len) : std::min(run.time, len);
+    if (t < 0) t = 0;
+    const auto count = frames->second.size();
+    std::size_t i = static_cast<std::size_t>(t / len * static_cast<float>(count));
+    if (i >= count) i = count - 1;
+    renderer->sprite = frames->second[i];
+}
+
+void Animator::Update() {
+    Step(GetWorld().DeltaTime());
+    ShowFrame();
+}
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Signal.h"
+#include "platform/render/Sprite.h"
 
 namespace engine {
 
@@ -81,6 +83,9 @@ struct AnimatorController {
     std::string name;
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
+    // Sprite curves by clip name: frames shown in turn over the clip's length; the animator gives
+    // the current one to the sprite renderer on its own object. A clip without: the sprite stays.
+    std::map<std::string, std::vector<std::shared_ptr<const Sprite>>> clipFrames;
     // std::invalid_argument naming the fault: unknown state or parameter, clip length <= 0.
     void Validate() const;
 };
@@ -157,6 +162,7 @@ private:
         int state = 0;
         float time = 0.0f;  // seconds in the current state, unbounded
     };
+    void ShowFrame();
     Param* Find(int hash, AnimatorParameterType type, const char* what);
     const Param* Find(int hash) const;
     bool Holds(const AnimatorCondition& c) const;

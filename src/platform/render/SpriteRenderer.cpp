@@ -12,13 +12,41 @@ std::vector<std::string>& LayerNames() {
     return names;
 }
 
+// Drawing position of each id.
+std::vector<int>& DrawPositions() {
+    static std::vector<int> positions{0};
+    return positions;
+}
+
 }  // namespace
 
 void SortingLayers::Define(const std::vector<std::string>& namesAfterDefault) {
+    std::vector<std::string> all{"Default"};
+    all.insert(all.end(), namesAfterDefault.begin(), namesAfterDefault.end());
+    DefineInOrder(all);
+}
+
+void SortingLayers::DefineInOrder(const std::vector<std::string>& drawOrder) {
     auto& names = LayerNames();
     names.assign(1, "Default");
-    for (const auto& n : namesAfterDefault) {
+    for (const auto& n : drawOrder) {
         if (n != "Default" && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    }
+    auto& positions = DrawPositions();
+    positions.assign(names.size(), 0);
+    int next = 0;
+    bool defaultPlaced = false;
+    std::vector<bool> placed(names.size(), false);
+    for (const auto& n : drawOrder) {
+        const auto id = static_cast<std::size_t>(std::find(names.begin(), names.end(), n) - names.begin());
+        if (placed[id]) continue;
+        placed[id] = true;
+        if (id == 0) defaultPlaced = true;
+        positions[id] = next++;
+    }
+    if (!defaultPlaced) {
+        for (auto& p : positions) ++p;
+        positions[0] = 0;
     }
 }
 
@@ -36,7 +64,8 @@ std::string SortingLayers::IdToName(int id) {
 }
 
 int SortingLayers::ValueOf(int id) {
-    return id >= 0 && static_cast<std::size_t>(id) < LayerNames().size() ? id : -1;
+    const auto& positions = DrawPositions();
+    return id >= 0 && static_cast<std::size_t>(id) < positions.size() ? positions[static_cast<std::size_t>(id)] : -1;
 }
 
 std::vector<std::string> SortingLayers::Names() { return LayerNames(); }

@@ -22,9 +22,12 @@ class SortingLayers {
 public:
     // Replaces the list (after "Default"); ids are 0, 1, 2, ... in list order.
     static void Define(const std::vector<std::string>& namesAfterDefault);
+    // The whole list in drawing order, "Default" anywhere in it (still id 0); the other ids
+    // follow the list. Without "Default" it draws first.
+    static void DefineInOrder(const std::vector<std::string>& drawOrder);
     static int NameToId(std::string_view name);  // -1 when unknown
     static std::string IdToName(int id);         // "" when unknown
-    static int ValueOf(int id);                  // position in the list; unknown ids sort first
+    static int ValueOf(int id);                  // drawing position; unknown ids sort first
     static std::vector<std::string> Names();
 };
 

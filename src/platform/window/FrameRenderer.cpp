@@ -1,5 +1,7 @@
 #include "platform/window/FrameRenderer.h"
 
+#include <map>
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -31,6 +33,27 @@ PixelRect ToPixels(const Camera& cam, Vector2 lo, Vector2 hi, int height) {
 Color WithAlpha(Color c, float alpha) {
     c.a *= alpha;
     return c;
+}
+
+// White (flash) and grey forms of a texture, alpha kept; made once per texture.
+const Texture& Recoloured(const std::shared_ptr<const Texture>& source, bool grey) {
+    static std::map<std::pair<const Texture*, bool>, std::pair<std::weak_ptr<const Texture>, std::shared_ptr<Texture>>> cache;
+    auto& slot = cache[{source.get(), grey}];
+    if (slot.second && slot.first.lock() == source) return *slot.second;
+    std::vector<std::uint32_t> pixels = source->Pixels();
+    for (std::uint32_t& p : pixels) {
+        const std::uint32_t a = p & 0xFFu;
+        if (grey) {
+            const std::uint32_t r = (p >> 24) & 0xFFu, g = (p >> 16) & 0xFFu, b = (p >> 8) & 0xFFu;
+            const std::uint32_t l = (r * 77u + g * 150u + b * 29u) >> 8;
+            p = (l << 24) | (l << 16) | (l << 8) | a;
+        } else {
+            p = 0xFFFFFF00u | a;
+        }
+    }
+    slot = {source, std::make_shared<Texture>(source->Name() + (grey ? "#grey" : "#white"), source->Width(), source->Height(),
+                                              std::move(pixels))};
+    return *slot.second;
 }
 
 void DrawText(Raster& raster, const Text& text, PixelRect box, float scale, Color color, int& count) {
@@ -184,7 +207,19 @@ void FrameRenderer::RenderCamera(World& world, Camera& cam, Texture& target) {
                 continue;
             }
             switch (s->drawMode) {
-                case SpriteDrawMode::Simple: raster.DrawTexture(*sp.GetTexture(), sp.Rect(), dst, s->color, fx, fy); break;
+                case SpriteDrawMode::Simple: {
+                    // The material's "_Grey" draws the sprite grey, its "_Flash" lays white over it.
+                    const Material* m = s->sharedMaterial.get();
+                    const float grey = m ? m->GetFloat("_Grey") : 0.0f;
+                    const float flash = m ? m->GetFloat("_Flash") : 0.0f;
+                    const Texture& tex = grey > 0.0f ? Recoloured(sp.GetTexture(), true) : *sp.GetTexture();
+                    raster.DrawTexture(tex, sp.Rect(), dst, s->color, fx, fy);
+                    if (flash > 0.0f) {
+                        raster.DrawTexture(Recoloured(sp.GetTexture(), false), sp.Rect(), dst,
+                                           Color{1, 1, 1, std::min(flash, 1.0f) * s->color.a}, fx, fy);
+                    }
+                    break;
+                }
                 case SpriteDrawMode::Sliced:
                     raster.DrawSliced(*sp.GetTexture(), sp.Rect(), sp.Border(), dst, s->color,
                                       pixelsPerUnit / sp.PixelsPerUnit() * std::abs(scale.x));

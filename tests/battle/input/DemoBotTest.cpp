@@ -24,6 +24,8 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "sim/broadphase/FastPhysicsManager.h"
+#include "view/render/CharacterLooks.h"
+#include "view/render/RenderControllers.h"
 
 namespace battle::level::test {
 namespace {
@@ -252,6 +254,47 @@ TEST_F(DemoLevel1Bot, TheMonstersClawsHurtTheHeroesBesideThemAlikeOnBothPeers) {
     const int end = hp[&a][hp[&a].size() - 2] + hp[&a].back();
     EXPECT_LT(end, start) << "the heroes were bitten";
     EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+}
+
+}  // namespace
+}  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+// Peer a draws (every character it makes gets its look and render controller, the other
+// player's hero follows its simulated body in render time), peer b is headless: the world's
+// checksum agrees on every tick, so a presentation frame never reaches simulated state.
+TEST_F(DemoLevel1Bot, APeerThatDrawsAgreesWithAHeadlessPeerOnEveryTick) {
+    view::CharacterLooks::Load(ReadAsset("View/Looks.json"));
+    // What peer a makes: its manager runs while it does.
+    std::set<const PropertyHolder*> drawn;
+    view::CharacterLooks::dressFilter = [this, &drawn](PropertyHolder& h) {
+        if (sim::TandemManager::Instance() != a.manager) return false;
+        drawn.insert(&h);
+        return true;
+    };
+    view::CharacterLooks::Install();
+    StartFight();
+    const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
+    RunTo(20 * second);
+    view::CharacterLooks::Uninstall();
+    view::CharacterLooks::dressFilter = nullptr;
+    std::map<Peer*, int> controllers;
+    std::map<Peer*, int> following;
+    for (auto* c : world.World().FindComponents<view::BaseCharacterRenderController>(true)) {
+        Peer* p = drawn.count(c->GetGameObject().GetComponent<PropertyHolder>()) ? &a : &b;
+        ++controllers[p];
+        if (c->isCharacterPrediction()) ++following[p];
+    }
+    EXPECT_GE(controllers[&a], 3) << "the heroes and the monsters are dressed";
+    EXPECT_EQ(controllers[&b], 0);
+    EXPECT_EQ(following[&a], 1) << "peer a follows the other player's hero";
+    ASSERT_GT(checksums[&a].size(), 100u);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_EQ(traces[&a], traces[&b]);
     EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
     EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
 }

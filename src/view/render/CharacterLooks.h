@@ -1,0 +1,48 @@
+#pragma once
+// The looks of characters: the render template of each property row (its "Render" child with
+// the main sprite and its animator, its height tracker, its sorter and its render controller),
+// the animator controllers and the placeholder sprites they show, read from one JSON asset
+// ("Assets.Resources.View.Looks.json"; docs/content.md). A character made on a peer with
+// presentation gets its look at its creation step; a headless peer never calls this.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Sprite.h"
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace view {
+
+struct CharacterLook {
+    std::string controller = "AnimatorCharacterRenderController";
+    std::string animator;       // controller name
+    std::string sprite;         // first sprite
+    float scale = 1.0f;
+};
+
+class CharacterLooks {
+public:
+    // Reads the asset's text; std::invalid_argument naming the fault.
+    static void Load(const std::string& json);
+    static void Clear();
+    [[nodiscard]] static const CharacterLook* Find(const std::string& propertyRow);
+    // Builds the look on a fresh character; false when its row has none. The character's
+    // hub is joined by the render controller.
+    static bool Dress(battle::PropertyHolder& holder);
+    // The classes, the layers, the skill events and the creation hook: what a peer that draws
+    // needs before its characters are made.
+    static void Install();
+    // Which characters get a look (all when empty): one process may hold a peer that draws
+    // beside one that does not.
+    static inline std::function<bool(battle::PropertyHolder&)> dressFilter;
+    static void Uninstall();
+};
+
+}  // namespace view

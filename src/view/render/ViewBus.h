@@ -1,0 +1,38 @@
+#pragma once
+// The presentation's own event bus and hooks. Skill-container events reach render controllers
+// here, never through the game's bus: simulated listeners (AI controllers) must hear exactly
+// what every peer raises, whether it draws or not. A view error raised from inside the tick is
+// logged and kept in the view.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/events/EventDispatcher.h"
+#include "platform/render/Material.h"
+
+namespace view {
+
+core::EventDispatcher& ViewBus();
+
+// Connects the skill containers' view events to the bus (once per process; idempotent).
+void ConnectSkillEvents();
+
+// Runs `f`; an exception is logged with `what` and goes no further.
+void Guarded(const char* what, const std::function<void()>& f);
+
+struct RenderHooks {
+    // Plays a one-shot sound by name (the client's audio); empty: no sound.
+    static inline std::function<void(const std::string&)> playEffectSound;
+};
+
+// The shared materials of hit flashes and death.
+struct ViewMaterials {
+    static std::shared_ptr<engine::Material> Default();
+    static std::shared_ptr<engine::Material> White();
+    static std::shared_ptr<engine::Material> Grey();
+    // Per renderer (it carries the sprite's rectangle).
+    static std::shared_ptr<engine::Material> NewSuperArmor();
+};
+
+}  // namespace view

@@ -1,0 +1,227 @@
+// Render controllers: animator states timed to the skills, hit lifts, the follow of a remote
+// hero through wall contacts, delayed view actions cancelled with their controller, and the
+// room-factor figure's total.
+
+#include "view/ViewTestSupport.h"
+
+#include "battle/characters/BaseStateManager.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/level/SerializeData.h"
+#include "common/LogCapture.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "view/render/CharacterLooks.h"
+#include "view/render/RenderControllers.h"
+#include "view/render/ViewBus.h"
+
+namespace view::test {
+namespace {
+
+constexpr const char* kLooks = R"({"characters": {
+  "Hero": {"body": {"color": "#42CFFF"}, "states": [
+    {"clip": "Idle"}, {"clip": "Run", "speed": "runSpeed"}, {"clip": "BeHit"}, {"clip": "Dead", "loop": false},
+    {"clip": "Skill0", "speed": "skill0Speed"}, {"clip": "Skill0_1", "speed": "skill0Speed_1"},
+    {"clip": "Accumlate0", "speed": "accumlate0Speed"}, {"clip": "Accumlate0Skill", "speed": "accumlateSkill0Speed"}]},
+  "Bomb": {"controller": "FollowBombRenderController", "body": {"color": "#FF0000"}, "states": [{"clip": "Idle"}, {"clip": "Accumlate0"}]}
+}})";
+
+class RenderControllers : public ViewWorld {
+protected:
+    void SetUp() override {
+        ViewWorld::SetUp();
+        RegisterRenderClasses();
+        engine::ComponentRegistry::Global().TypeOf<battle::PropertyHolder>();
+        config::ConfigManager::ResetForTesting();
+        config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
+        source.texts["SkillConfig"] = TableRows("SkillConfig", {{"S0", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;400"}}},
+                                                                {"S1", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;600"}}},
+                                                                {"SA", {{"ClassName", "HitSkill"}, {"SpecialTime", "0;300"}}}});
+        source.texts["SkillContainerConfig"] =
+            TableRows("SkillContainerConfig", {{"C", {{"Skill", "S0;S1"}, {"AccumlateTime", "500"}, {"AccumlateSkill", "SA"}}}});
+        source.texts["SkillHolderConfig"] = TableRows("SkillHolderConfig", {{"H", {{"SkillContainerName", "C"}}}});
+        source.texts["PropertyConfig"] = TableRows("PropertyConfig", {{"Hero", {{"BaseSkillHolder", "H"}}}, {"Bomb", {}}});
+        source.texts["FactorConfig"] = TableRows("FactorConfig", {{"1", {{"StarLevel", "2"}}}, {"2", {{"StarLevel", "3"}}}});
+        config::ConfigManager::Init(source, false);
+        CharacterLooks::Load(kLooks);
+    }
+    void TearDown() override {
+        CharacterLooks::Clear();
+        ViewWorld::TearDown();
+    }
+
+    template <class T = AnimatorCharacterRenderController>
+    T& Character(const std::string& row, const std::string& delay = {}) {
+        engine::GameObject& o = world.CreateObject(row);
+        o.AddComponent<sim::TDTransform2D>();
+        o.AddComponent<battle::BaseStateManager>();
+        if (!delay.empty()) o.AddComponent<battle::level::SerializeData>().Set("DelayRunAIWhenStart", delay);
+        auto& h = o.AddComponent<battle::PropertyHolder>();
+        h.propertyConfigId = row;
+        h.propertyConfigRow = config::PropertyConfig::Current().Get(row);
+        EXPECT_TRUE(CharacterLooks::Dress(h));
+        Run(0.02f);  // the first frame
+        auto* c = o.GetComponent<T>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    static void Use(bool isAccumlate, int index) { ViewBus().Dispatcher("GameEventOnSkillContainerUseHeroC", isAccumlate, index); }
+};
+
+TEST_F(RenderControllers, SkillStatesLastAsLongAsTheirSkillsSay) {
+    struct Case {
+        const char* name;
+        bool charge;          // the charge starts first
+        bool isAccumlate;
+        int index;
+        int state;            // the state shown while the animation lasts
+        float seconds;        // how long it lasts
+    };
+    for (const Case& c : std::vector<Case>{{"skill 0: Skill0 for 0.4 s", false, false, 0, 4, 0.4f},
+                                           {"skill 1: Skill0_1 for 0.6 s", false, false, 1, 28, 0.6f},
+                                           {"charged use: Accumlate0Skill for 0.3 s", true, true, 0, 20, 0.3f}}) {
+        SCOPED_TRACE(c.name);
+        auto& hero = Character("Hero");
+        hero.InitAfterPropertyHolderStart();
+        EXPECT_EQ(hero.StateOf(1), 0);
+        if (c.charge) {
+            ViewBus().Dispatcher("GameEventOnStartAccumlateHeroC");
+            Run(0.1f);
+            EXPECT_EQ(hero.StateOf(1), 12) << "charging";
+        }
+        Use(c.isAccumlate, c.index);
+        Run(0.06f);
+        EXPECT_EQ(hero.StateOf(1), c.state);
+        Run(c.seconds - 0.12f);
+        EXPECT_EQ(hero.StateOf(1), c.state) << "still within its time";
+        Run(0.1f);
+        EXPECT_EQ(hero.StateOf(1), 0) << "back to idle once its time is up";
+        // The clip is stretched to the skill's time.
+        EXPECT_FLOAT_EQ(hero.SkillAnimationTime(c.state), c.seconds);
+        hero.ResetObj();
+        world.Destroy(hero.GetGameObject());
+        Run(0.02f);
+    }
+}
+
+TEST_F(RenderControllers, AHitDuringASkillShowsAfterItWithinItsHalfSecond) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    Use(false, 0);
+    Run(0.2f);
+    battle::DamageParam hit;
+    hero.OnHurt(hit, 1);
+    EXPECT_TRUE(hero.isInSpecialMaterialTime());
+    Run(0.1f);
+    EXPECT_EQ(hero.StateOf(1), 4) << "the skill is not interrupted";
+    Run(0.14f);
+    EXPECT_EQ(hero.StateOf(1), 3) << "the hit shows after the skill";
+    EXPECT_FALSE(hero.isInSpecialMaterialTime()) << "the white flash lasts 0.2 s";
+    Run(0.3f);
+    EXPECT_EQ(hero.StateOf(1), 0);
+}
+
+// The damage step lifts the sprite; a list of fewer than three numbers is logged and lifts
+// nothing, and the hit that asked goes on.
+TEST_F(RenderControllers, AShortFlyListIsLoggedAndLiftsNothing) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    battle::DamageParam hit;
+    hit.spriteYOffset = std::vector<int>{500, 1000};
+    testcommon::LogCapture log;
+    EXPECT_NO_THROW(hero.SetFlyYOffset(hit));
+    EXPECT_FALSE(hero.isFlyYOffset());
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].second.find("fly list"), std::string::npos);
+    // A whole list: rises for 0.3 s, falls for 0.7 s, and ends at rest.
+    hit.spriteYOffset = std::vector<int>{500, 1000, 300};
+    hero.SetFlyYOffset(hit);
+    ASSERT_TRUE(hero.isFlyYOffset());
+    EXPECT_FLOAT_EQ(hero.flyYOffset().y, 0.5f);
+    Run(0.3f, 0.01f);
+    EXPECT_NEAR(hero.renderTra()->LocalPosition().y, 0.5f, 0.01f);
+    Run(0.72f, 0.01f);
+    EXPECT_FALSE(hero.isFlyYOffset());
+    EXPECT_EQ(hero.renderTra()->LocalPosition().y, 0.0f);
+    // A push nearly straight up does not lift; a slanted one does.
+    for (const auto& [degrees, lifts] : std::vector<std::pair<float, bool>>{{90, false}, {61, false}, {119, false}, {59, true}, {121, true}, {0, true}}) {
+        const float r = degrees / 57.29578f;
+        hit.beatBackSpeed = sim::TDVector2(sim::FP::FromFloat(std::cos(r)), sim::FP::FromFloat(std::sin(r)));
+        hero.SetFlyYOffset(hit);
+        EXPECT_EQ(hero.isFlyYOffset(), lifts) << degrees;
+    }
+}
+
+// Another player's hero: its rendered body goes toward the simulated one at the simulated speed
+// and passes the point where the simulated body bounced off a wall instead of cutting the corner.
+TEST_F(RenderControllers, ARemoteHeroIsSmoothedThroughAWallContact) {
+    auto& hero = Character("Hero");
+    hero.StartFollow();
+    auto* body = hero.GetGameObject().GetComponent<sim::TDTransform2D>();
+    body->SetPosition(sim::TDVector2(sim::FP(4), sim::FP(0)));
+    hero.AddFollowPoint(sim::TDVector2(sim::FP(2), sim::FP(2)));
+    std::vector<engine::Vector3> path;
+    for (int frame = 0; frame < 40; ++frame) {
+        hero.FollowStep(0.25f);
+        path.push_back(hero.GetTransform().Position());
+    }
+    // Toward the wall point first (along the diagonal), through it, then to the body.
+    EXPECT_NEAR(path[3].x, path[3].y, 1e-4f);
+    const bool passed = std::any_of(path.begin(), path.end(), [](const engine::Vector3& p) {
+        return std::abs(p.x - 2) < 1e-4f && std::abs(p.y - 2) < 1e-4f;
+    });
+    const bool passedInFrame = std::any_of(path.begin(), path.end(), [](const engine::Vector3& p) { return p.x > 2 && p.y < 2; });
+    EXPECT_TRUE(passed || passedInFrame);
+    EXPECT_EQ(hero.followPointsLeft(), 0u);
+    EXPECT_EQ(path.back().x, 4.0f);
+    EXPECT_EQ(path.back().y, 0.0f) << "it ends on the simulated body, never past it";
+    // Several wall points in one frame: both passed, the rest of the travel toward the body.
+    hero.GetTransform().SetPosition({0, 0, 0});
+    hero.AddFollowPoint(sim::TDVector2(sim::FP(1), sim::FP(0)));
+    hero.AddFollowPoint(sim::TDVector2(sim::FP(1), sim::FP(1)));
+    hero.FollowStep(2.5f);
+    EXPECT_EQ(hero.followPointsLeft(), 0u);
+    EXPECT_NEAR(hero.GetTransform().Position().x, 1.0f + 0.5f * 3.0f / std::sqrt(10.0f), 1e-4f);
+}
+
+// A character and a bomb go back to the pool (or are destroyed) before their delayed view
+// actions fire: the actions are cancelled and never reach the reused or dead controller.
+TEST_F(RenderControllers, ACharacterAndABombPooledBeforeTheirTimersFire) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    hero.InitAfterPropertyHolderStartNextFrame();
+    EXPECT_TRUE(hero.weaponTimerPending());
+    hero.ResetObj();
+    EXPECT_FALSE(hero.weaponTimerPending());
+
+    auto& bomb = Character<FollowBombRenderController>("Bomb", "500");
+    bomb.InitAfterPropertyHolderStart();
+    EXPECT_TRUE(bomb.idleTimerPending());
+    bomb.ResetObj();
+    EXPECT_FALSE(bomb.idleTimerPending()) << "a reused bomb does not leave its next intro early";
+    bomb.SetShadowDestroyTimer(1.1f);
+    EXPECT_TRUE(bomb.shadowTimerPending());
+    bomb.OnCharacterDestroy();
+    EXPECT_FALSE(bomb.shadowTimerPending());
+    // Destroyed with a timer pending: the timer finds nothing.
+    bomb.SetShadowDestroyTimer(0.05f);
+    hero.InitAfterPropertyHolderStartNextFrame();
+    world.Destroy(bomb.GetGameObject());
+    world.Destroy(hero.GetGameObject());
+    EXPECT_NO_FATAL_FAILURE(Run(0.2f));
+}
+
+TEST_F(RenderControllers, TheRoomFactorTotalSkipsIdsTheTableLacks) {
+    testcommon::LogCapture log;
+    EXPECT_EQ(FactorForRoomAnimatorCharacterRenderController::StarTotal({1, 2}), 5);
+    EXPECT_EQ(FactorForRoomAnimatorCharacterRenderController::StarTotal({1, 99, 2}), 5);
+    EXPECT_EQ(FactorForRoomAnimatorCharacterRenderController::StarTotal({99}), 0);
+    EXPECT_EQ(log.Entries().size(), 1u) << "reported once";
+}
+
+TEST_F(RenderControllers, TheOldShieldGroupShowsTheFacingFoldedToAQuarter) {
+    for (const auto& [facing, shown] : std::vector<std::pair<float, float>>{{30, 30}, {100, 10}, {-100, -10}, {45, -45}}) {
+        EXPECT_FLOAT_EQ(OldShieldRenderController::Fold(facing), shown) << facing;
+    }
+}
+
+}  // namespace
+}  // namespace view::test

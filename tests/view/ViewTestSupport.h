@@ -1,0 +1,54 @@
+#pragma once
+// A world on a manual clock, the tables the view reads, and frames run in steps of scene time.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/ConfigHelper.h"
+#include "config/ConfigTestSupport.h"
+#include "config/tables/ConfigRegistry.h"
+#include "platform/engine/Engine.h"
+#include "platform/log/Logger.h"
+#include "view/sorting/SpriteSorting.h"
+
+namespace view::test {
+
+using Cells = std::map<std::string, std::string, std::less<>>;
+
+inline std::string TableRows(std::string_view table, const std::vector<std::pair<std::string, Cells>>& rows) {
+    const config::ConfigTableEntry& entry = *config::FindConfigTable(table);
+    std::string text;
+    for (const auto& [key, cells] : rows) text += (text.empty() ? "" : "\n") + config::test::RowWith(entry, key, cells);
+    return text;
+}
+
+inline std::string ReadSourceFile(const std::filesystem::path& relative) {
+    std::ifstream in(std::filesystem::path(VIEW_TEST_SOURCE_DIR) / relative, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ViewWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Logger::SetConsoleOutput(false);
+        RegisterSortingClasses();
+        SpriteSortingLayerUtil::DefineEngineLayers();
+    }
+    void TearDown() override { engine::SortingLayers::Define({}); }
+    // Frames of `step` seconds until `seconds` have passed.
+    void Run(float seconds, float step = 0.02f) {
+        for (float t = 0; t < seconds - 1e-6f; t += step) {
+            clock.Advance(step);
+            world.RunFrame();
+        }
+    }
+    engine::ManualClock clock;
+    engine::World world{clock};
+};
+
+}  // namespace view::test
