@@ -212,9 +212,9 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
 // The run on the client's own match services: no hook of a lower library is left unfilled, and
 // the characters' skills and buffs act alike on both peers. Each hero's base card and its dash
 // put speed buffs on it that raise its speed and run out again; the dash fires from the skill
-// button.
+// button; both heroes buy from the merchant NPC.
 TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers) {
-    ASSERT_EQ(Match("--ticks 900 --print-every 100"), 0) << Script();
+    ASSERT_EQ(Match("--ticks 1100 --print-every 100"), 0) << Script();
     std::vector<std::vector<std::string>> skills;
     for (const char* stem : {"alice", "bob"}) {
         for (const char* ext : {".out", ".err"}) {
@@ -278,6 +278,15 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
     EXPECT_TRUE(expired) << Read(out / "alice.out");
     EXPECT_GT(dashes, 0);
     EXPECT_GE(buffsAdded, 2);
+
+    // The first level's merchant: each hero's hand offers its talk, the bot answers through its
+    // input, and both peers run both talks and sell each hero its goods (priced from the shop's
+    // row inside the simulation; the peers' hashes agree).
+    const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
+    EXPECT_GE(FamilyCount(alice, "talk", "talks"), 2) << alice;
+    EXPECT_EQ(FamilyCount(alice, "talk", "purchases"), 2) << alice;
+    EXPECT_EQ(FamilyCount(bob, "talk", "talks"), FamilyCount(alice, "talk", "talks")) << bob;
+    EXPECT_EQ(FamilyCount(bob, "talk", "purchases"), 2) << bob;
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {

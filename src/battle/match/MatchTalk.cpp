@@ -15,6 +15,7 @@ namespace {
 
 battle::talk::ITalkScene* installedScene = nullptr;
 battle::ai::BehaviorManager* installedRuntime = nullptr;
+std::function<void()> installedOnEnterTalk;
 
 // The object's own data: the first SerializeData that is neither the builder's nor the scene's.
 const battle::level::SerializeData* OwnData(const engine::GameObject& o) {
@@ -36,9 +37,11 @@ MatchInputServices* Router() { return dynamic_cast<MatchInputServices*>(&battle:
 
 }  // namespace
 
-void MatchTalk::Set(battle::talk::ITalkScene* scene, battle::ai::BehaviorManager* runtime) {
+void MatchTalk::Set(battle::talk::ITalkScene* scene, battle::ai::BehaviorManager* runtime,
+                    std::function<void()> onEnterTalk) {
     installedScene = scene;
     installedRuntime = runtime;
+    installedOnEnterTalk = std::move(onEnterTalk);
 }
 
 battle::talk::ITalkScene* MatchTalk::Scene() { return installedScene; }
@@ -111,6 +114,7 @@ void TalkControllerBehaviour::OnSyncedStart() {
     }
     character_ = std::make_unique<battle::talk::HolderTalkCharacter>(*holder);
     controller_ = std::make_unique<battle::talk::BaseTalkController>(*character_, *scene, *runtime);
+    controller_->onEnterTalk = installedOnEnterTalk;
     if (MatchInputServices* router = Router()) {
         routedIndex_ = holder->index;
         router->talk.Add(routedIndex_, *controller_);

@@ -6,6 +6,7 @@
 // hand offering an NPC) go through MatchLevelObjectServices to these parts, and the players'
 // dialogue answers from the input record reach their controllers through MatchInputServices.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,10 @@ namespace match {
 
 class MatchTalk {
 public:
-    // The battle's talk scene and the runtime the talk trees tick on (not owned); nulls take them away.
-    static void Set(battle::talk::ITalkScene* scene, battle::ai::BehaviorManager* runtime);
+    // The battle's talk scene and the runtime the talk trees tick on (not owned), and what a
+    // player's entering a talk tells; nulls take them away.
+    static void Set(battle::talk::ITalkScene* scene, battle::ai::BehaviorManager* runtime,
+                    std::function<void()> onEnterTalk);
     [[nodiscard]] static battle::talk::ITalkScene* Scene();
     [[nodiscard]] static battle::ai::BehaviorManager* Runtime();
     // The scene-file names of the two parts, registered once.
