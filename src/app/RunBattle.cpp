@@ -471,7 +471,7 @@ public:
     std::unique_ptr<sim::AstarPath> pathCore;
     // The traps' skill holders, over the weapons' skill world of this battle.
     std::unique_ptr<battle::skills::SkillHolderManager> skillHolders;
-    std::set<int> dead;  // holder indexes of monsters seen dead
+    std::set<int> dead;  // holder indexes of monsters seen dead and not back with health since
 };
 
 // ---- the battle --------------------------------------------------------------------------------
@@ -918,7 +918,14 @@ void RunBattle::RecordState() {
     // The characters: the monsters killed, each player's hero.
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         battle::PropertyHolder* h = ref.Get();
-        if (h && !h->isPlayer() && h->isDead() && parts_->dead.insert(index).second) ++kills_;
+        if (!h || h->isPlayer()) continue;
+        if (h->isDead()) {
+            if (parts_->dead.insert(index).second) ++kills_;
+        } else if (const auto* health = h->GetGameObject().GetComponent<battle::BaseHealth>(); health && health->curHP() > 0) {
+            // Back with health (a shape change on death): its next death is a kill of its own. A
+            // shape undone at 0 health only ends the character, which is no new kill.
+            parts_->dead.erase(index);
+        }
     }
     s.heroes.clear();
     for (const auto& player : lockstep->Players()) {
