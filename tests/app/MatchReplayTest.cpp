@@ -3,7 +3,7 @@
 // changed; damaged files are refused with a reason.
 //
 // The regression run (data/regression.replay, two levels) was recorded over the devserver by
-// `scripts/match.sh --ticks 1400 --record`. A change that alters the battle's simulation on
+// `scripts/match.sh --ticks 2600 --record`. A change that alters the battle's simulation on
 // purpose records it again; any other change must leave it replaying.
 
 #include <gtest/gtest.h>
