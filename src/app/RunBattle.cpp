@@ -77,12 +77,15 @@
 #include "app/RunLevelServices.h"
 #include "app/RunMatchLog.h"
 #include "app/RunSkills.h"
+#include "app/RunTalk.h"
+#include "battle/match/MatchTalk.h"
 #include "battle/match/PropertyLimitManager.h"
 #include "battle/tasks/RunTasks.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -125,6 +128,26 @@ sim::AuthoredGrid OpenFloor() {
     grid.graphs.push_back(graph);
     grid.graphs.push_back(std::move(graph));
     return grid;
+}
+
+// The NPCs of the lockstep scene that have a talk (busy ones too: the bot waits its turn), in
+// scene order.
+std::vector<TDVector2> TalkersInScene() {
+    std::vector<TDVector2> found;
+    sim::TandemManager* manager = sim::TandemManager::Instance();
+    engine::Scene* scene = manager ? manager->GetGameObject().GetScene() : nullptr;
+    if (!scene) return found;
+    std::vector<match::NpcTalkerBehaviour*> npcs;
+    for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+        npcs.clear();
+        scene->Root(i).VisitHierarchy([&](engine::GameObject& go) { go.AppendComponents(npcs); }, false);
+        for (match::NpcTalkerBehaviour* npc : npcs) {
+            const battle::talk::NPCTalker* talker = npc->Talker();
+            auto* at = npc->GetComponent<sim::TDTransform2D>();
+            if (talker && at && talker->behaviorResource && !talker->canNotTalkingAnyMore) found.push_back(at->position());
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -442,12 +465,14 @@ public:
     battle::ai::CharacterAiWorld aiWorld;
     TreeFiles treeFiles;
     battle::ai::BehaviorManager treeRuntime;
+    // NPC talk: the trees tick on the same runtime as the minds.
+    RunTalkScene talk;
     battle::ai::CharacterAIController::Services minds;
     std::unique_ptr<sim::AstarFindNode> pathNodes;
     std::unique_ptr<sim::AstarPath> pathCore;
     // The traps' skill holders, over the weapons' skill world of this battle.
     std::unique_ptr<battle::skills::SkillHolderManager> skillHolders;
-    std::set<int> dead;  // holder indexes of monsters seen dead
+    std::set<int> dead;  // holder indexes of monsters seen dead and not back with health since
 };
 
 // ---- the battle --------------------------------------------------------------------------------
@@ -487,6 +512,16 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     parts_->treeRuntime.externalTreeSource = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
     parts_->minds = {&parts_->aiWorld, &parts_->treeFiles, &battle::ai::DefaultTreeContext(), &parts_->treeRuntime};
     battle::ai::CharacterAIController::services = &parts_->minds;
+    parts_->talk.loadTree = [this](const std::string& path) { return parts_->treeFiles.LoadTree(path); };
+    parts_->talk.aiWorld = &parts_->aiWorld;
+    // Where the bot plays the local hero it answers as a person's panel would, with its records:
+    // the first answer (the shop's first goods) until it bought something, then the last (leave).
+    parts_->talk.panels.onQuestion = [this](int answers) {
+        battle::ScriptedInputDevice* bot = parts_->device.get();
+        if (!bot || parts_->input.device != bot) return;
+        bot->SendUISelect(std::max(1, sim::TandemManager::Ticks()), parts_->talk.localPurchases == 0 ? 0 : answers - 1);
+    };
+    match::MatchTalk::Set(&parts_->talk, &parts_->treeRuntime, [this] { parts_->talk.CountTalk(); });
     {
         const sim::AuthoredGrid floor = OpenFloor();
         parts_->pathNodes = std::make_unique<sim::AstarFindNode>(floor);
@@ -592,6 +627,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::WallHealth>();
     classes.TypeOf<battle::ai::CharacterAIController>();
     RunSkills::RegisterClasses();
+    match::MatchTalk::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
@@ -638,6 +674,7 @@ void RunBattle::TearDown() {
     parts_->pathCore.reset();
     parts_->pathNodes.reset();
     battle::ai::CharacterAIController::services = nullptr;
+    match::MatchTalk::Set(nullptr, nullptr, {});
     world_.DestroyImmediate(*gateTemplate_);
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
     templates_.clear();
@@ -665,6 +702,7 @@ match::ProcessManager* RunBattle::Process() const { return match::ProcessManager
 
 RunFamilies RunBattle::Families() const {
     RunFamilies families = parts_->level.families;
+    families += parts_->talk.families;
     CountLevelObjects(levelRoots_, families);
     return families;
 }
@@ -720,6 +758,10 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
             const_cast<engine::GameObject&>(*hero).AddComponent<battle::level::BasePickUpController>();
         }
         RunSkills::PrepareCharacter(*hero);
+        // Every player character talks to NPCs through its own talk controller.
+        if (!hero->GetComponent<match::TalkControllerBehaviour>()) {
+            const_cast<engine::GameObject&>(*hero).AddComponent<match::TalkControllerBehaviour>();
+        }
         // The takeover mind of an offline player: no tree until its connection names one.
         if (!hero->GetComponent<battle::ai::CharacterAIController>()) {
             const_cast<engine::GameObject&>(*hero).AddComponent<battle::ai::CharacterAIController>();
@@ -743,6 +785,7 @@ engine::GameObject* RunBattle::MakeHero(const std::string& prefabPath) {
         made->AddComponent<battle::BasePhysicsController>();
         made->AddComponent<battle::BaseInputController>();
         made->AddComponent<battle::ai::CharacterAIController>();
+        made->AddComponent<match::TalkControllerBehaviour>();
     }
     engine::GameObject& o = *made;
     auto* t = o.GetComponent<sim::TDTransform2D>();
@@ -877,7 +920,14 @@ void RunBattle::RecordState() {
     // The characters: the monsters killed, each player's hero.
     for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
         battle::PropertyHolder* h = ref.Get();
-        if (h && !h->isPlayer() && h->isDead() && parts_->dead.insert(index).second) ++kills_;
+        if (!h || h->isPlayer()) continue;
+        if (h->isDead()) {
+            if (parts_->dead.insert(index).second) ++kills_;
+        } else if (const auto* health = h->GetGameObject().GetComponent<battle::BaseHealth>(); health && health->curHP() > 0) {
+            // Back with health (a shape change on death): its next death is a kill of its own. A
+            // shape undone at 0 health only ends the character, which is no new kill.
+            parts_->dead.erase(index);
+        }
     }
     s.heroes.clear();
     for (const auto& player : lockstep->Players()) {
@@ -899,6 +949,8 @@ void RunBattle::RecordState() {
         battle::SeeLevel(local->id, sight, false);
         sight.step = FP::Zero;
         // The waiting room has no gate: the bot walks about, to a spot ahead of its seat and back.
+        sight.talkers = TalkersInScene();
+        sight.talked = parts_->talk.localPurchases > 0;
         if (options_.waitingRoom) sight.warpGate = SeatOf(local->id) + TDVector2(FP::Zero, (s.tick / 40) % 2 == 0 ? FP(3) : FP::Zero);
         parts_->eyes->Swap(sight);
     }

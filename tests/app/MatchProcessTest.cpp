@@ -278,6 +278,7 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
     EXPECT_TRUE(expired) << Read(out / "alice.out");
     EXPECT_GT(dashes, 0);
     EXPECT_GE(buffsAdded, 2);
+
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {
@@ -366,7 +367,7 @@ TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndTh
 }
 
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 1400 --record"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at 2100 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string alice = Read(out / "alice.out");
@@ -410,6 +411,11 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
     EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
+    // The first level's merchant: each hero's hand offers its talk, its bot answers through its
+    // input, and every peer runs both talks and sells each hero one heal bottle, priced from the
+    // shop's row inside the simulation (the peers' hashes agree throughout).
+    EXPECT_GE(FamilyCount(alice, "talk", "talks"), 2) << alice;
+    EXPECT_EQ(FamilyCount(alice, "talk", "purchases"), 2) << alice;
 
     // Every monster killed counts for its killer: the players' credited kills add up to the run's
     // kills, the boss to one of them. The caps are the settings' own (dodge 600 per mille, not the

@@ -3,7 +3,7 @@
 // changed; damaged files are refused with a reason.
 //
 // The regression run (data/regression.replay, two levels) was recorded over the devserver by
-// `scripts/match.sh --ticks 1400 --record`. A change that alters the battle's simulation on
+// `scripts/match.sh --ticks 2600 --record`. A change that alters the battle's simulation on
 // purpose records it again; any other change must leave it replaying.
 
 #include <gtest/gtest.h>
@@ -126,13 +126,13 @@ TEST_F(MatchReplay, AStateChecksumBeyondTheRecordedTicksFails) {
 
 // A hero's recorded position moved at a tick of either level: the state first differs at the
 // start of the next tick of that level. A claim the hero cannot take at that tick (a repeated
-// prediction, a hero not under control) changes nothing, so a few ticks are tried; the first that
-// changes the state must fail exactly there.
+// prediction while it stands and fights, a hero not under control) changes nothing, so ticks
+// spread over the level are tried; the first that changes the state must fail exactly there.
 TEST_F(MatchReplay, ChangedInputFailsAtTheNextTickOfItsLevel) {
     for (std::size_t session = 0; session < 2; ++session) {
         SCOPED_TRACE(session);
         bool failed = false;
-        for (const double at : {0.5, 0.4, 0.2, 0.6, 0.3, 0.1, 0.7, 0.8}) {
+        for (const double at : {0.5, 0.4, 0.2, 0.6, 0.3, 0.1, 0.7, 0.8, 0.45, 0.25, 0.65, 0.35, 0.15, 0.55, 0.75, 0.85, 0.9, 0.05}) {
             MatchRecord m = Recorded();
             const int tick = m.sessions[session].ticks[static_cast<std::size_t>(static_cast<double>(m.sessions[session].ticks.size()) * at)].tick;
             SCOPED_TRACE(tick);

@@ -90,6 +90,22 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
         }
         return r;
     }
+    // An NPC comes before the items: what it sells is made at the buyer's feet.
+    std::vector<TDVector2> unvisited;
+    for (const TDVector2& p : sight.talkers) {
+        if (!sight.talked && std::find(talkedTo_.begin(), talkedTo_.end(), p) == talkedTo_.end()) unvisited.push_back(p);
+    }
+    if (const auto npc = Nearest(sight.position, unvisited)) {
+        if (Within(sight.position, *npc, reach_.talk)) {
+            if (++talkSights_ >= reach_.talkSights) {
+                talkedTo_.push_back(*npc);
+                talkSights_ = 0;
+            }
+        } else {
+            Walk(r, sight, *npc);
+        }
+        return r;
+    }
     std::vector<TDVector2> lying;
     for (const TDVector2& p : sight.pickUps) {
         if (std::find(leftLying_.begin(), leftLying_.end(), p) == leftLying_.end()) lying.push_back(p);

@@ -26,6 +26,8 @@ struct BotSight {
     std::vector<sim::TDVector2> enemies;  // living enemies, in the simulation's order
     std::vector<sim::TDVector2> pickUps;  // items lying on the ground
     std::optional<sim::TDVector2> warpGate;
+    std::vector<sim::TDVector2> talkers;  // NPCs with a talk, in the simulation's order
+    bool talked = false;                  // the character had what it wanted of the NPCs
     // A player's own character goes where its records claim (the predicted position), so a
     // walking bot claims the next spot on its way: at most kClaimSteps steps ahead, never past its
     // target. tick: the tick the sight was taken in (the claim's tick); step: the distance the
@@ -53,6 +55,11 @@ public:
         sim::FP gate = sim::FP::One;    // presses the gate button within this distance
         // Presses at an item before the bot leaves it where it lies (a hand that cannot take it).
         int pickUpTries = 3;
+        // Stands this close to an NPC (the hand offers its talk, the panel's answer comes with
+        // the records) until the sight says the character had its talk, at most this many
+        // sights, then leaves it for good.
+        sim::FP talk = sim::FP(3) / sim::FP(2);
+        int talkSights = 400;
     };
 
     BotPlayer() = default;
@@ -80,6 +87,8 @@ private:
     std::optional<sim::TDVector2> tryingItem_;
     int tries_ = 0;
     std::vector<sim::TDVector2> leftLying_;
+    int talkSights_ = 0;
+    std::vector<sim::TDVector2> talkedTo_;
 };
 
 }  // namespace battle

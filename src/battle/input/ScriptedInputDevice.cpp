@@ -71,6 +71,10 @@ PlayerInputRecord ScriptedInputDevice::SampleRecord() {
         r.otherMessage = otherMessage_;
         r.otherMessageTick = otherMessageTick_;
     }
+    if (uiSelectTick_ != 0) {
+        r.uiSelect = uiSelect_;
+        r.uiSelectTick = uiSelectTick_;
+    }
     if (predicted_) {
         r.predictionPos = predictionPos_;
         r.predictionVelocity = predictionVelocity_;
@@ -108,6 +112,12 @@ void ScriptedInputDevice::SetOtherMessage(std::int32_t tick, const std::string& 
 }
 
 void ScriptedInputDevice::SendOtherMessage(std::int32_t tick, const std::string& message) { SetOtherMessage(tick, message); }
+
+void ScriptedInputDevice::SendUISelect(std::int32_t tick, int key) {
+    std::lock_guard lock(mutex_);
+    uiSelectTick_ = tick;
+    uiSelect_ = key;
+}
 
 int ScriptedInputDevice::SampledTicks() const {
     std::lock_guard lock(mutex_);

@@ -43,6 +43,8 @@ public:
 
     // A message sent with the following records until a character applies it.
     void SendOtherMessage(std::int32_t tick, const std::string& message);
+    // A panel answer (dialogue choice) sent with the following records, stamped with tick.
+    void SendUISelect(std::int32_t tick, int key);
     [[nodiscard]] int SampledTicks() const;
 
 private:
@@ -51,6 +53,8 @@ private:
     int tick_ = 0;
     std::int32_t otherMessageTick_ = 0;
     std::string otherMessage_;
+    std::int32_t uiSelectTick_ = 0;
+    int uiSelect_ = 0;
     bool predicted_ = false;
     sim::TDVector2 predictionPos_;
     std::vector<std::uint8_t> predictionVelocity_;

@@ -1,5 +1,7 @@
 #include "battle/match/MatchEquipment.h"
 
+#include "battle/match/MatchTalk.h"
+
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/BaseCard.h"
@@ -160,6 +162,29 @@ bool MatchLevelObjectServices::IsEquipment(PropertyHolder& holder, sim::FastPhys
 
 void MatchLevelObjectServices::PickUpEquipment(PropertyHolder& holder, sim::FastPhysicsItem& item) {
   if (auto* equipment = holder.GetComponent<EquipmentManager>()) equipment->PickUpEquipment(&item);
+}
+
+// ---- talk ----
+
+bool MatchLevelObjectServices::IsTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+  const battle::talk::BaseTalkController* controller = TalkControllerBehaviour::Of(holder);
+  return controller && controller->IsTalk(NpcTalkerBehaviour::Of(item));
+}
+
+void MatchLevelObjectServices::AutoTalk(PropertyHolder& holder, sim::FastPhysicsItem& item) {
+  battle::talk::NPCTalker* talker = NpcTalkerBehaviour::Of(item);
+  if (battle::talk::BaseTalkController* controller = TalkControllerBehaviour::Of(holder); controller && talker) {
+    controller->AutoTalk(talker);
+  }
+}
+
+void MatchLevelObjectServices::EndAutoTalk(PropertyHolder& holder) {
+  if (battle::talk::BaseTalkController* controller = TalkControllerBehaviour::Of(holder)) controller->EndAutoTalk();
+}
+
+bool MatchLevelObjectServices::IsInTalk(PropertyHolder& holder) {
+  const battle::talk::BaseTalkController* controller = TalkControllerBehaviour::Of(holder);
+  return controller && controller->isEnterTalk;
 }
 
 }  // namespace match

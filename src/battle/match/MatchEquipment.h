@@ -60,6 +60,12 @@ class MatchLevelObjectServices : public battle::level::LevelObjectServices {
   bool CanPickUpCard(battle::PropertyHolder& holder) override;
   bool IsEquipment(battle::PropertyHolder& holder, sim::FastPhysicsItem& item, config::WeaponConfig::RowPtr& row) override;
   void PickUpEquipment(battle::PropertyHolder& holder, sim::FastPhysicsItem& item) override;
+  // Talk: the holder's talk controller (MatchTalk.h) and the NPC talker of the item; no
+  // controller or no talker is no talk.
+  bool IsTalk(battle::PropertyHolder& holder, sim::FastPhysicsItem& item) override;
+  void AutoTalk(battle::PropertyHolder& holder, sim::FastPhysicsItem& item) override;
+  void EndAutoTalk(battle::PropertyHolder& holder) override;
+  bool IsInTalk(battle::PropertyHolder& holder) override;
 };
 
 }  // namespace match

@@ -107,6 +107,7 @@ void BaseTalkController::AutoTalk(NPCTalker* talker) {
     talkTree.SetExternalBehavior(talker->behaviorResource);
     talkTree.npcTalker = talker;
     talkTree.isFinish = false;
+    talkTree.answerSerial = 0;
     talkTree.EnableBehavior();
     manager_.Tick(&talkTree);
 }
@@ -120,6 +121,7 @@ void BaseTalkController::EndAutoTalk() {
 
 void BaseTalkController::EnterTalk() {
     isEnterTalk = true;
+    if (onEnterTalk) onEnterTalk();
     player_.SetBaseOperationInput(false);
     player_.SetInvincible(true);
     if (player_.IsLocal()) scene_.Panels().TalkBegin(player_.Index());
@@ -140,6 +142,7 @@ bool BaseTalkController::Apply() {
 }
 
 void BaseTalkController::TickAndMaybeEnd() {
+    ++talkTree.answerSerial;
     manager_.Tick(&talkTree);
     // A tree that ran out without a finishing step ends the talk too, or the player stays frozen.
     if (talkTree.isFinish || !manager_.IsBehaviorEnabled(talkTree)) OnBehaviorEnd();

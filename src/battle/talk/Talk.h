@@ -270,6 +270,8 @@ public:
     ITalkCharacter* player = nullptr;
     ITalkScene* scene = nullptr;
     BaseTalkController* talkController = nullptr;
+    // Counts the answers and other-messages applied to this tree (0: none yet, the offer's tick).
+    int answerSerial = 0;
     void ResetTalk();
     [[nodiscard]] bool IsTalkTree() const override { return true; }
     [[nodiscard]] ai::IAiUnit* TalkNpcUnit() const override {
@@ -287,6 +289,8 @@ public:
     TalkBehaviorTree talkTree;
     NPCTalker* curTalker = nullptr;
     bool isEnterTalk = false;
+    // Told when the player enters a talk (every peer).
+    std::function<void()> onEnterTalk;
 
     [[nodiscard]] bool IsTalk(const NPCTalker* talker) const { return talker && talker->CanTalk(); }
     void AutoTalk(NPCTalker* talker);

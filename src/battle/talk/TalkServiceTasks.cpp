@@ -23,6 +23,21 @@ void ShopTalk::OnAwake() {
     if (i >= 0 && i < static_cast<int>(shopConfigArray.size())) npc->shopConfig = shopConfigArray[static_cast<std::size_t>(i)];
 }
 
+void ShopTalk::OnStart() {
+    BaseTalk::OnStart();
+    reopenedAt_ = 0;
+}
+
+void ShopTalk::OnChildExecuted(TaskStatus status) {
+    // Without this the answer's evaluation never comes: a BaseTalk runs one child per activation.
+    // Once per answer, so a child that ends at once cannot make it buy twice.
+    if (bt && bt->answerSerial != 0 && bt->answerSerial != reopenedAt_) {
+        reopenedAt_ = bt->answerSerial;
+        return;
+    }
+    BaseTalk::OnChildExecuted(status);
+}
+
 int ShopTalk::OnTalk() {
     if (bt && bt->scene && holder) bt->scene->LogBeginUseShop(*holder);
     return 0;

@@ -12,9 +12,13 @@
 namespace battle::talk {
 
 // Sells the goods of the NPC's shop. The NPC chooses its shop once, so every player sees the same.
+// Its child (the goods question) runs at once; when an answer completes that child, the shop is
+// evaluated again in the same tick, which buys the answered slot and runs the child anew.
 class ShopTalk : public BaseTalk {
 public:
     void OnAwake() override;
+    void OnStart() override;
+    void OnChildExecuted(TaskStatus status) override;
     void VisitFields(ai::FieldVisitor& v) override;
     std::vector<std::string> shopConfigArray;
     std::vector<int> shopConfigProbabilityList;
@@ -24,6 +28,9 @@ protected:
     int OnTalk() override;
     // The answer is a goods slot; -1 buys nothing.
     int currentChildIndex() override;
+
+private:
+    int reopenedAt_ = 0;  // the answer that last opened the shop again
 };
 
 // New random goods for the shop triggers of a shop NPC.

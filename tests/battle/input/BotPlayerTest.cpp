@@ -105,6 +105,41 @@ TEST(BotPlayer, AnItemTheHandDoesNotTakeIsLeftAfterItsTriesAndTheBotGoesOn) {
     EXPECT_GT(bot.Decide(s).move.y, FP::Zero);
 }
 
+// An NPC comes before the items (its goods are made at the buyer's feet) and after the enemies;
+// the bot stands by it until the sight says it had its talk, or gives up after its sights.
+TEST(BotPlayer, WaitsByAnNpcUntilItHadItsTalkThenGoesOn) {
+    struct Case {
+        const char* name;
+        bool talked;  // the sight says so from the start
+        int standing;  // decisions the bot stands by the NPC
+    };
+    for (const Case& c : {Case{"talked at once", true, 0}, Case{"never talks: gives up", false, 4}}) {
+        BotPlayer::Reach reach;
+        reach.talkSights = 4;
+        BotPlayer bot(reach);
+        BotSight s = At(V(0, 0));
+        s.talkers = {V(5, 0)};
+        s.pickUps = {V(0, 3)};
+        s.warpGate = V(-9, 0);
+        s.talked = c.talked;
+        if (!c.talked) {
+            EXPECT_GT(bot.Decide(s).move.x, FP::Zero) << c.name << ": the NPC before the item";
+        }
+        s.position = V(5, 1);  // within reach
+        int standing = 0;
+        while (standing < 10 && bot.Decide(s).move == TDVector2::zero) ++standing;
+        EXPECT_EQ(standing, c.standing) << c.name;
+        s.pickUps.clear();
+        EXPECT_LT(bot.Decide(s).move.x, FP::Zero) << c.name << ": on to the gate";
+    }
+    // Enemies first.
+    BotPlayer bot;
+    BotSight s = At(V(0, 0));
+    s.talkers = {V(5, 0)};
+    s.enemies = {V(-20, 0)};
+    EXPECT_LT(bot.Decide(s).move.x, FP::Zero);
+}
+
 TEST(BotPlayer, AWalkClaimsTheSpotAFewStepsAheadNeverPastTheTarget) {
     struct Case {
         const char* name;

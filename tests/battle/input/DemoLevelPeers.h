@@ -4,6 +4,7 @@
 // peer's scene and placed for the simulation, the tables from assets/Config, and the monster
 // templates read from their template files.
 
+#include "battle/match/MatchTalk.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,6 +90,8 @@ inline void RegisterDemoComponents() {
     r.TypeOf<BaseTimelineItem>();
     r.TypeOf<WallHealth>();
     r.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
+    // The NPCs' talk parts (idle without a talk scene).
+    match::MatchTalk::RegisterClasses();
 }
 
 // Skill containers of the level's traps: their uses are the skills library's, not the level's.

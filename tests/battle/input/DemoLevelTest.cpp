@@ -151,7 +151,7 @@ TEST_P(DemoLevels, WavesComeFromTheRowsAndBothPeersSeeTheSame) {
 INSTANTIATE_TEST_SUITE_P(
     Scenes, DemoLevels,
     ::testing::Values(LevelCase{"Demo_Level1", "Demo_Level2", {{"Slime", 6}, {"Wolf", 4}}, At(12, 0)},
-                      LevelCase{"Demo_Level2", "Demo_Boss", {{"Slime", 6}, {"Wolf", 4}}, At(14, 0)},
+                      LevelCase{"Demo_Level2", "Demo_Boss", {{"Slime", 5}, {"SlimeBig", 1}, {"Wolf", 4}}, At(14, 0)},
                       LevelCase{"Demo_Boss", "", {{"Samael", 1}, {"Slime", 6}}, At(14, 0)}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.scene); });
 

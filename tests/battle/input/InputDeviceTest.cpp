@@ -171,6 +171,14 @@ TEST(ScriptedInputDeviceTest, CarriesThePredictionsHandOverAndGivesItsMovementAs
         EXPECT_EQ(r.predictionVelocity, (std::vector<std::uint8_t>{4, 5}));
         EXPECT_EQ(r.predictionTick, 12);
     }
+    // A panel answer rides the same way, with its stamp, until the next one.
+    EXPECT_EQ(r.uiSelectTick, 2147483647);
+    device.SendUISelect(30, 1);
+    for (int i = 0; i < 2; ++i) {
+        r = device.SampleRecord();
+        EXPECT_EQ(r.uiSelect, 1);
+        EXPECT_EQ(r.uiSelectTick, 30);
+    }
 }
 
 class SdlInputDeviceTest : public ::testing::Test {

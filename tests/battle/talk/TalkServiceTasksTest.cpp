@@ -147,6 +147,35 @@ TEST(TalkServiceTasksTest, ShopTalkKeepsTheNpcsShopAndBuysWhatThePlayerCanPay) {
     EXPECT_EQ(w.npc.shopConfig, std::optional<std::string>("s0"));
 }
 
+// In a loaded tree: the goods question under the shop waits; the answer buys once, and the
+// talk ends with the question's branch.
+TEST(TalkServiceTasksTest, ShopTalkInATreeBuysTheAnsweredSlotOnce) {
+    const std::string goods = "\"String[]talkArray\":[\"potion\",\"sword\"]";
+    struct Case {
+        std::string question;  // the shop's child
+        std::vector<int> answers;
+        Log effects;  // after the offer's effects
+        int gold;
+        bool talking;  // still in the talk after the last answer
+    };
+    for (const Case& c : {
+             // Buys and leaves: the question's branch finishes the talk.
+             Case{T("PlayerTalk", "goods", goods + ",\"BooleanmultiResult\":false", Finish()), {0},
+                  {"1 item:3/potion", "1 buy:3/20", "1 endshop"}, 80, false},
+             // Too dear: nothing bought, the use still ends.
+             Case{T("PlayerTalk", "goods", goods + ",\"BooleanmultiResult\":false", Finish()), {1}, {"1 endshop"}, 100, false},
+         }) {
+        World w(T("ShopTalk", "shop", "\"String[]shopConfigArray\":[\"s1\"]", c.question));
+        w.peer.shops["s1"] = ShopRow{{3, 4}, {"potion", "sword"}, {10, 80}};
+        w.c1->AutoTalk(&w.npc);
+        EXPECT_EQ(w.peer.TakeEffects(), (Log{"1 beginshop"}));
+        for (int a : c.answers) w.c1->SetTalkSelect(a);
+        EXPECT_EQ(w.peer.TakeEffects(), c.effects) << c.question;
+        EXPECT_EQ(w.p1.gold, c.gold) << c.question;
+        EXPECT_EQ(w.c1->isEnterTalk, c.talking) << c.question;
+    }
+}
+
 TEST(TalkServiceTasksTest, ShopRefreshSpecialSceneAndAnimatorSteps) {
     World w(T("ShopRefershTalk", "refresh", "\"StringPrefebId\":\"Smith\"",
               T("SetSpecialSceneTalk", "scene", "\"Int32[]probability\":[0,100],\"String[]specialScene\":[\"A\",\"B\"]",

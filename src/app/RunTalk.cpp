@@ -1,0 +1,103 @@
+#include "app/RunTalk.h"
+
+#include "battle/ai/tree/Behavior.h"
+#include "battle/level/LevelManager.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/levelobjects/DropUtils.h"
+#include "battle/levelobjects/ShoppingProtect.h"
+#include "battle/match/CustomTandemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "sim/lockstep/SyncTimer.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace app {
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string s;
+    for (const std::string& t : texts) s += (s.empty() ? "" : ";") + t;
+    return s;
+}
+
+void Say(const std::string& what) { engine::Logger::Info("battle: talk " + what + " at tick " + std::to_string(sim::TandemManager::Ticks())); }
+
+}  // namespace
+
+// ---- the panels ----
+
+void RunTalkPanels::NewNpcTalk(battle::talk::ITalkCharacter& player, battle::talk::NPCTalker& npc, const std::string& line) {
+    const std::string name = npc.npcTalkConfigRow ? npc.npcTalkConfigRow->ID : std::string("-");
+    Say("player " + std::to_string(player.Index()) + " hears " + name + ": " + line);
+}
+
+void RunTalkPanels::NewPlayerTalk(battle::talk::ITalkCharacter& player, const battle::talk::SelectItemData& data) {
+    Say("player " + std::to_string(player.Index()) + " is asked: " + Joined(data.strList));
+    if (onQuestion && !data.strList.empty()) onQuestion(static_cast<int>(data.strList.size()));
+}
+
+void RunTalkPanels::PlayerTalk(battle::talk::ITalkCharacter& player, const std::vector<std::string>& texts,
+                               const std::vector<bool>& /*greyed*/) {
+    Say("player " + std::to_string(player.Index()) + " is offered: " + Joined(texts));
+    if (onQuestion && !texts.empty()) onQuestion(static_cast<int>(texts.size()));
+}
+
+void RunTalkPanels::NewSelect(int index) { Say("answer " + std::to_string(index)); }
+void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std::to_string(holderIndex)); }
+void RunTalkPanels::TalkEnd(int holderIndex) { Say("ends for player " + std::to_string(holderIndex)); }
+
+void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count) {
+    Say("player " + std::to_string(player.Index()) + " may remove " + std::to_string(count) + " cards");
+}
+
+void RunTalkPanels::OpenNotification(int type, int param) {
+    Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
+}
+
+// ---- the scene ----
+
+sim::FP RunTalkScene::Now() const { return sim::TandemManager::Time(); }
+
+int RunTalkScene::After(sim::FP delay, std::function<void()> callback) {
+    sim::SyncTimer* timer = sim::TandemManager::Timer();
+    if (!timer) return -1;
+    return timer->SetTimer([work = std::move(callback)](int) { work(); }, delay);
+}
+
+void RunTalkScene::Cancel(int handle) {
+    if (handle < 0) return;
+    if (sim::SyncTimer* timer = sim::TandemManager::Timer()) timer->RemoveTimer(handle);
+}
+
+battle::ai::ITreeContext& RunTalkScene::TreeContext() { return battle::ai::DefaultTreeContext(); }
+
+const battle::ai::TreeAsset* RunTalkScene::LoadTalkTree(const std::string& path) { return loadTree ? loadTree(path) : nullptr; }
+
+int RunTalkScene::CalculateShopGold(int price) const { return battle::level::LevelManager::Instance().CalculateShopGold(price); }
+
+void RunTalkScene::CreateShopItem(battle::talk::ITalkCharacter& player, int type, const std::string& itemId) {
+    engine::GameObject* item = battle::level::DropUtils::ItemTypeCreate(type, itemId, player.Position());
+    if (!item) {
+        engine::Logger::Error("battle: the goods " + std::to_string(type) + ":" + itemId + " could not be made");
+        return;
+    }
+    battle::level::ShoppingProtectUtil::Protect(*item, player.Index());
+}
+
+void RunTalkScene::LogBuy(battle::talk::ITalkCharacter& player, int type, int price) {
+    MatchLogTalkScene::LogBuy(player, type, price);
+    ++families.purchases;
+    if (player.IsLocal()) ++localPurchases;
+    Say("player " + std::to_string(player.Index()) + " bought " + std::to_string(type) + " for " + std::to_string(price));
+}
+
+void RunTalkScene::RefreshShop(const std::string& prefabId) {
+    if (match::CustomTandemManager* scene = match::CustomTandemManager::instance) scene->RefreshShop(prefabId);
+}
+
+void RunTalkScene::SetSpecialScene(const std::string& scene) {
+    if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) triggers->specialScene = scene;
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#pragma once
+// NPC dialogue on the match's characters: the talker part of an NPC's object (scene files name it
+// "NPCTalker") and the talk-controller part of every player character ("BaseTalkController").
+// Both reach the battle's talk scene and tree runtime through MatchTalk::Set; without them the
+// parts stay idle (an error names the object). The level objects' talk questions (a player's
+// hand offering an NPC) go through MatchLevelObjectServices to these parts, and the players'
+// dialogue answers from the input record reach their controllers through MatchInputServices.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "battle/talk/HolderTalk.h"
+#include "battle/talk/Talk.h"
+#include "sim/lockstep/TandemBehaviour.h"
+
+namespace battle {
+class PropertyHolder;
+}
+namespace sim {
+class FastPhysicsItem;
+}
+
+namespace match {
+
+class MatchTalk {
+public:
+    // The battle's talk scene and the runtime the talk trees tick on (not owned), and what a
+    // player's entering a talk tells; nulls take them away.
+    static void Set(battle::talk::ITalkScene* scene, battle::ai::BehaviorManager* runtime,
+                    std::function<void()> onEnterTalk);
+    [[nodiscard]] static battle::talk::ITalkScene* Scene();
+    [[nodiscard]] static battle::ai::BehaviorManager* Runtime();
+    // The scene-file names of the two parts, registered once.
+    static void RegisterClasses();
+};
+
+// The talk part of an NPC: at its synced start it reads its placement ("NPCTalkConfig",
+// "TalkAITree", "CannotTalk"), loads its tree and puts itself in its broadphase item's second
+// custom-data slot, where the players' hands find it.
+class NpcTalkerBehaviour final : public sim::TandemBehaviour {
+public:
+    NpcTalkerBehaviour();
+    ~NpcTalkerBehaviour() override;
+    void OnSyncedStart() override;
+    void OnDestroy() override;
+    // Null before the synced start (or without a talk scene).
+    [[nodiscard]] battle::talk::NPCTalker* Talker() const { return talker_.get(); }
+    // The talker of an item's second custom-data slot; null when it holds none.
+    [[nodiscard]] static battle::talk::NPCTalker* Of(sim::FastPhysicsItem& item);
+
+private:
+    std::unique_ptr<battle::talk::HolderTalkCharacter> character_;
+    std::unique_ptr<battle::talk::NPCTalker> talker_;
+};
+
+// The talk controller of a player character: made at its synced start, its answers routed from
+// the match's input services by holder index.
+class TalkControllerBehaviour final : public sim::TandemBehaviour {
+public:
+    TalkControllerBehaviour();
+    ~TalkControllerBehaviour() override;
+    void OnSyncedStart() override;
+    void OnDestroy() override;
+    [[nodiscard]] battle::talk::BaseTalkController* Controller() const { return controller_.get(); }
+    [[nodiscard]] static battle::talk::BaseTalkController* Of(battle::PropertyHolder& holder);
+
+private:
+    void Leave();
+    std::unique_ptr<battle::talk::HolderTalkCharacter> character_;
+    std::unique_ptr<battle::talk::BaseTalkController> controller_;
+    int routedIndex_ = 0;
+};
+
+}  // namespace match
