@@ -114,6 +114,26 @@ const char* const kMigrations[] = {
     "CREATE TABLE material_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
     " PRIMARY KEY (uid, id));"
     "ALTER TABLE revives ADD COLUMN room_id TEXT NOT NULL DEFAULT '';",
+    // 6 -> 7: what a hero holds besides its level (worn skin, talent levels and experience),
+    // its skins, classic talents, talent pages with their talents and property points, and
+    // the account's loadout shortcuts.
+    "ALTER TABLE heroes ADD COLUMN cur_skin INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE heroes ADD COLUMN talent_level INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE heroes ADD COLUMN talent_experience INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE heroes ADD COLUMN normal_talent_level INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE hero_skins (uid TEXT NOT NULL, role INTEGER NOT NULL, skin INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, role, skin));"
+    "CREATE TABLE hero_talents (uid TEXT NOT NULL, role INTEGER NOT NULL, talent_id INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, PRIMARY KEY (uid, role, talent_id));"
+    "CREATE TABLE talent_pages (uid TEXT NOT NULL, role INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " page_id INTEGER NOT NULL, is_wear INTEGER NOT NULL, PRIMARY KEY (uid, role, position));"
+    "CREATE TABLE page_talents (uid TEXT NOT NULL, role INTEGER NOT NULL, page_id INTEGER NOT NULL,"
+    " talent_id INTEGER NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (uid, role, page_id, talent_id));"
+    "CREATE TABLE property_points (uid TEXT NOT NULL, role INTEGER NOT NULL, seq INTEGER NOT NULL,"
+    " strengthen_id INTEGER NOT NULL, PRIMARY KEY (uid, role, seq));"
+    "CREATE TABLE shortcuts (uid TEXT NOT NULL, slot INTEGER NOT NULL, talent_page_index INTEGER NOT NULL,"
+    " card_page_index INTEGER NOT NULL, role_name TEXT NOT NULL, pet_name TEXT NOT NULL,"
+    " PRIMARY KEY (uid, slot));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -180,9 +200,35 @@ void AccountStore::Migrate() {
   }
 }
 
-void AccountStore::Begin() { Exec("BEGIN IMMEDIATE;"); }
-void AccountStore::Commit() { Exec("COMMIT;"); }
-void AccountStore::Rollback() { sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr); }
+// Transactions nest: the outermost is the database's, the inner ones are savepoints, so a
+// store call inside a handler's transaction commits or rolls back only with it.
+void AccountStore::Begin() {
+  Exec(depth_ == 0 ? "BEGIN IMMEDIATE;" : "SAVEPOINT nested;");
+  ++depth_;
+}
+void AccountStore::Commit() {
+  --depth_;
+  try {
+    Exec(depth_ == 0 ? "COMMIT;" : "RELEASE nested;");
+  } catch (...) {
+    ++depth_;
+    throw;
+  }
+}
+void AccountStore::Rollback() {
+  if (depth_ <= 0) return;
+  --depth_;
+  sqlite3_exec(db_, depth_ == 0 ? "ROLLBACK;" : "ROLLBACK TO nested; RELEASE nested;", nullptr, nullptr, nullptr);
+}
+
+AccountStore::Transaction::Transaction(AccountStore& store) : store_(store) { store_.Begin(); }
+AccountStore::Transaction::~Transaction() {
+  if (!done_) store_.Rollback();
+}
+void AccountStore::Transaction::Commit() {
+  store_.Commit();
+  done_ = true;
+}
 
 Account AccountStore::ReadAccount(Statement& s) {
   Account a;

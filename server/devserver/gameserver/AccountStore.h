@@ -111,7 +111,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 6;
+  static constexpr int kSchemaVersion = 7;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -198,6 +198,21 @@ class AccountStore {
   void AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra);
   std::vector<TaskProgress> Tasks(const std::string& uid, int kind);
 
+  // One transaction over every change made while it lives: committed by Commit(), rolled back
+  // otherwise (a throw included). Store calls inside it join it.
+  class Transaction {
+   public:
+    explicit Transaction(AccountStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+   private:
+    AccountStore& store_;
+    bool done_ = false;
+  };
+
   // The open database, for the feature stores that keep their own tables (PlayerLedger).
   sqlite3* Handle() { return db_; }
 
@@ -220,6 +235,7 @@ class AccountStore {
                 const std::vector<Amount>& costs, int64_t now);
 
   sqlite3* db_ = nullptr;
+  int depth_ = 0;  // open transactions, the outermost first
 };
 
 }  // namespace gameserver

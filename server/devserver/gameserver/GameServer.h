@@ -154,6 +154,7 @@ class GameServer : public devserver::GameServerHook {
 
  private:
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
+  bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
   devserver::LoginResult Accept(const Account& account);
   void FillTasks(const std::string& uid, net::S2C_Login& reply);
   std::optional<Account> CreateAccount(std::string uid, int loginType, const std::string& nickname,
@@ -188,6 +189,8 @@ class GameServer : public devserver::GameServerHook {
   ServerConfig config_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
+  // While a handler runs: the pushes it made, sent once its transaction has committed.
+  std::optional<std::vector<std::pair<std::string, devserver::Frame>>> handlingPushes_;
 };
 
 // The registrations of this messages; later features add their own functions.
@@ -197,6 +200,8 @@ void RegisterSettlementHandlers(HandlerRegistry& registry);
 void RegisterPlayerHandlers(HandlerRegistry& registry);
 void RegisterPaymentHandlers(HandlerRegistry& registry);
 void RegisterFriendHandlers(HandlerRegistry& registry);
+void RegisterHeroHandlers(HandlerRegistry& registry);
+void RegisterTalentPageHandlers(HandlerRegistry& registry);
 
 // Replaces every absent record and record array of a message (recursively) with an empty one,
 // so that a reply that sets only some fields can be encoded.

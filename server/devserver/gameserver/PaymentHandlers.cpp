@@ -59,8 +59,8 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
 }  // namespace
 
 void RegisterPaymentHandlers(HandlerRegistry& r) {
-  r.Register<net::C2S_PlaceAnOrder>(PlaceAnOrder);
-  r.Register<net::C2S_PaymentSuccessful>(PaymentSuccessful);
+  r.RegisterOwnTransaction<net::C2S_PlaceAnOrder>(PlaceAnOrder);
+  r.RegisterOwnTransaction<net::C2S_PaymentSuccessful>(PaymentSuccessful);
 }
 
 }  // namespace gameserver

@@ -26,3 +26,21 @@ inline constexpr int16_t kAlreadyBound = 4018;
 inline constexpr int16_t kNeedsRealName = 4038;
 
 }  // namespace gameserver::rt
+
+namespace gameserver::rt {
+
+// Classic talents: no free point, at the top level, too few points spent, not for this hero,
+// a prerequisite missing, a conflicting talent held; the reset refused.
+inline constexpr int16_t kNoTalentPoint = 4021;
+inline constexpr int16_t kTalentAtTop = 4022;
+inline constexpr int16_t kTalentTooFewSpent = 4023;
+inline constexpr int16_t kTalentNotForHero = 4024;
+inline constexpr int16_t kTalentNeedsMissing = 4025;
+inline constexpr int16_t kTalentConflict = 4026;
+inline constexpr int16_t kTalentResetRefused = 4027;
+// Talent pages: the hero is not unlocked, the page is not the hero's.
+inline constexpr int16_t kHeroLocked = 4055;
+inline constexpr int16_t kPageLocked = 4057;
+inline constexpr int16_t kHunterRefused = 5001;
+
+}  // namespace gameserver::rt

@@ -59,6 +59,24 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(property_, directory);
   LoadTable(rank_, directory);
   LoadTable(rankItem_, directory);
+  LoadTable(talent_, directory);
+  LoadTable(talentPage_, directory);
+  LoadTable(talentLevel_, directory);
+  LoadTable(talentPointPrice_, directory);
+  LoadTable(strengthen_, directory);
+}
+
+std::optional<Amount> ServerConfig::SettingPrice(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value3 || row->Value3->empty() || !row->Value4 || row->Value4->empty()) return std::nullopt;
+  if ((*row->Value4)[0] < 0) return std::nullopt;
+  return Amount{(*row->Value3)[0], (*row->Value4)[0]};
+}
+
+std::vector<int> ServerConfig::SettingInts(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value3) return {};
+  return std::vector<int>(row->Value3->begin(), row->Value3->end());
 }
 
 std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> ServerConfig::RankRequirements(int rank) const {

@@ -15,8 +15,13 @@
 #include "config/tables/CountConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
+#include "config/tables/NewTalentLevelConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/ReviveConfig.h"
+#include "config/tables/TalentConfig.h"
+#include "config/tables/TalentLevelConfig.h"
+#include "config/tables/TalentPageConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
@@ -60,6 +65,19 @@ class ServerConfig {
   // without a requirement row stands as a null entry, which is never met.
   std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> RankRequirements(int rank) const;
 
+  // The price a base-setting row names: the first money type of `Value3` and the first amount of
+  // `Value4`; none without the row or either value.
+  std::optional<Amount> SettingPrice(const std::string& id) const;
+  // `Value3` of a base-setting row; empty without the row.
+  std::vector<int> SettingInts(const std::string& id) const;
+
+  // The hero and talent rows, read whole by the handlers of those families.
+  const config::TalentConfig& talents() const { return talent_; }
+  const config::TalentPageConfig& talentPages() const { return talentPage_; }
+  const config::TalentLevelConfig& talentLevels() const { return talentLevel_; }
+  const config::NewTalentLevelConfig& talentPointPrices() const { return talentPointPrice_; }
+  const config::PropertyStrengthenConfig& strengthens() const { return strengthen_; }
+
  private:
   config::CountConfig count_;
   config::ReviveConfig revive_;
@@ -68,6 +86,11 @@ class ServerConfig {
   config::PropertyConfig property_;
   config::NewHunterConfig rank_;
   config::NewHunterItemConfig rankItem_;
+  config::TalentConfig talent_;
+  config::TalentPageConfig talentPage_;
+  config::TalentLevelConfig talentLevel_;
+  config::NewTalentLevelConfig talentPointPrice_;
+  config::PropertyStrengthenConfig strengthen_;
 };
 
 }  // namespace gameserver
