@@ -70,7 +70,9 @@ TEST_F(AccountPushTest, TheLoginReplyFillsTheStoreAndServerGrantsArePushedToIt) 
   auto [client, store] = LoggedIn("Mira");
   const std::string uid = client->uid();
   EXPECT_EQ(store->diamond(), game->settings().startDiamond);
-  ASSERT_EQ(store->data().roleDataArray.size(), game->settings().startHeroes.size());
+  // Every hero of the game, owned or not, in index order.
+  ASSERT_EQ(store->data().roleDataArray.size(), 7u);
+  EXPECT_EQ(store->GetRoleLevel("Bowman"), -1);
   EXPECT_EQ(store->GetRoleLevel("BloodMage"), 0);
   EXPECT_EQ(store->data().version, (std::vector<int>{1, 0}));
 

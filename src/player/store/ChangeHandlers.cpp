@@ -14,6 +14,7 @@
 #include "config/tables/OutsideShopConfig.h"
 #include "config/tables/PetLevelConfig.h"
 #include "config/tables/PetStarLevelConfig.h"
+#include "config/tables/TalentConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/Logger.h"
@@ -76,6 +77,10 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnChangePlayerHeadFrameCallBack);
   Listen(&UserDataManager::OnLevelUpCardPackageCallBack);
   Listen(&UserDataManager::OnUpdateConfigCallBack);
+  Listen(&UserDataManager::OnAddTalentCallBack);
+  Listen(&UserDataManager::OnResetTalentCallBack);
+  Listen(&UserDataManager::OnChangeTalentExperienceCallBack);
+  Listen(&UserDataManager::OnShortcutUseDataCallBack);
   Listen(&UserDataManager::OnAddPropertyPointCallBack);
   Listen(&UserDataManager::OnResetPropertyPointCallBack);
   Listen(&UserDataManager::OnResetNewTalentCallBack);
@@ -436,6 +441,61 @@ void UserDataManager::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m) {
 }
 
 // Strengthening and talents.
+
+void UserDataManager::OnAddTalentCallBack(const net::S2C_AddTalent& m) {
+  if (m.rtCode != kOk) return;
+  auto* role = GetRole(m.role.value_or(""));
+  if (!role) return;
+  // The reply names the talent, not its level: one level more, or level 1 when new.
+  auto held = std::find_if(role->myTalentDataList.begin(), role->myTalentDataList.end(),
+                           [&](const TalentPtr& t) { return t->talentId == m.talent; });
+  if (held != role->myTalentDataList.end()) {
+    ++(*held)->level;
+  } else {
+    role->myTalentDataList.push_back(std::make_shared<MyTalentData>(config::TalentConfig::Current().Get(m.talent), 1));
+  }
+  Raise(ev::RedImageEvent::Talent);
+}
+
+void UserDataManager::ResetTalent(const std::string& heroName) {
+  net::C2S_ResetTalent ask;
+  ask.uid = UserId();
+  ask.role = heroName;
+  pendingTalentResets_.push_back(heroName);
+  net_.SendMessage(ask, false);
+}
+
+void UserDataManager::OnResetTalentCallBack(const net::S2C_ResetTalent& m) {
+  if (pendingTalentResets_.empty()) {
+    engine::Logger::Error("S2C_ResetTalent without a reset waiting: ignored");
+    return;
+  }
+  const std::string heroName = pendingTalentResets_.front();
+  pendingTalentResets_.pop_front();
+  if (m.rtCode != kOk) return;
+  if (auto* role = GetRole(heroName)) role->myTalentDataList.clear();
+  Raise(ev::RedImageEvent::Talent);
+}
+
+void UserDataManager::OnChangeTalentExperienceCallBack(const net::S2C_ChangeTalentExperience& m) {
+  if (m.rtCode != kOk) return;
+  auto* role = GetRole(m.role.value_or(""));
+  if (!role) return;
+  SetDiamond(m.diamond);
+  role->talentLevel = m.talentLevel;
+  role->talentExperience = m.talentExperience;
+  Raise(ev::TalentEvent::OnMyRoleDataRefresh);
+}
+
+void UserDataManager::OnShortcutUseDataCallBack(const net::S2C_ShortcutUseData& m) {
+  // A refusal saved nothing on the server, and a slot outside the ten does not exist.
+  if (m.rtCode != kOk) return;
+  if (m.index < 0 || m.index >= static_cast<int>(data_->shortcutUseDataArrays.size())) {
+    engine::Logger::Error("S2C_ShortcutUseData for slot " + std::to_string(m.index) + ": no such slot");
+    return;
+  }
+  data_->shortcutUseDataArrays[static_cast<size_t>(m.index)] = std::make_shared<net::S2C_ShortcutUseData>(m);
+}
 
 void UserDataManager::OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m) {
   if (m.rtCode != kOk) return;

@@ -411,6 +411,7 @@ UserState UserDataManager::state() const {
 void UserDataManager::ClearCacheUserData() {
   userChooseHero_.clear();
   speakerQueue_.clear();
+  pendingTalentResets_.clear();
 }
 
 void UserDataManager::Update(float deltaTime) {

@@ -410,6 +410,15 @@ class UserDataManager {
 
   void OnUseSkinCallBack(const net::S2C_UseSkin& m);
   void OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m);
+  // Classic talents and talent experience: the store applies these replies (panels redraw).
+  void OnAddTalentCallBack(const net::S2C_AddTalent& m);
+  void OnResetTalentCallBack(const net::S2C_ResetTalent& m);
+  void OnChangeTalentExperienceCallBack(const net::S2C_ChangeTalentExperience& m);
+  // Sends the classic tree's reset for `heroName`; its reply, which names no hero, applies to
+  // the oldest reset still waiting (a reply with none waiting changes nothing).
+  void ResetTalent(const std::string& heroName);
+  // A saved shortcut: a success fills its slot (slots 0 to 9 only).
+  void OnShortcutUseDataCallBack(const net::S2C_ShortcutUseData& m);
   void OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m);
   void OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& m);
   void OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m);
@@ -458,6 +467,7 @@ class UserDataManager {
   void AcceptInvitation(const room::InviteInfo& info);
 
   bool pollFriendList_ = false;
+  std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;

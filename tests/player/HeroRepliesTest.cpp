@@ -1,0 +1,187 @@
+// The account store applying the hero and shortcut replies itself: each once, only on 2001,
+// the reset that names no hero applied to the reset it answers, shortcut slots bounded.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "PlayerFixture.h"
+#include "core/events/EventName.h"
+#include "net/NetSystemManager.h"
+#include "net/core/SampleValues.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+namespace {
+
+namespace evn = core::EventName;
+
+void Emptied(net::BaseProtocol& message) {
+  net::SampleOptions options;
+  options.arrayLength = 0;
+  net::FillSample(message, options);
+}
+
+std::shared_ptr<net::S2C_RoleData> HeroOf(const std::string& name, int level, std::vector<std::pair<int, int>> talents) {
+  auto r = std::make_shared<net::S2C_RoleData>();
+  Emptied(*r);
+  r->role = name;
+  r->roleLevel = level;
+  r->talentLevel = 4;
+  for (auto [id, lv] : talents) {
+    auto t = std::make_shared<net::S2C_TalentData>();
+    t->talentId = id;
+    t->level = lv;
+    r->talentArray->push_back(t);
+  }
+  return r;
+}
+
+class HeroRepliesTest : public test::PlayerTablesFixture {
+ protected:
+  void SetUp() override {
+    PlayerTablesFixture::SetUp();
+    UserDataServices s;
+    s.localUserId = [] { return std::string("u1"); };
+    store = std::make_unique<UserDataManager>(net, std::move(s));
+    net::S2C_Login login;
+    Emptied(login);
+    login.rtCode = 2001;
+    login.uid = std::string("u1");
+    login.nickname = std::string("Ann");
+    login.version = std::string("1.0");
+    login.roleData.emplace();
+    login.roleData->push_back(HeroOf("BloodMage", 1, {{7, 1}}));
+    login.roleData->push_back(HeroOf("Bowman", 0, {{9, 1}}));
+    login.roleData->push_back(HeroOf("Scat", -1, {}));
+    login.moneyData->diamond = 100;
+    Hand(login);
+    ASSERT_FALSE(store->loginFillRefused());
+    handle_ = core::EventDispatcher::Instance().AddListener(evn::RedImageEvent::Talent,
+                                                            [this](const core::EventArgs&) { ++talentEvents; });
+  }
+  void TearDown() override {
+    core::EventDispatcher::Instance().RemoveListener(evn::RedImageEvent::Talent, handle_);
+    store.reset();
+    PlayerTablesFixture::TearDown();
+  }
+  void Hand(net::BaseProtocol& message) {
+    net.OnEvent(net::NetSystemManager::kServerEventCode,
+                net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(message)), 0);
+  }
+  std::map<int, int> ClassicTalents(const std::string& hero) {
+    std::map<int, int> out;
+    for (const auto& t : store->GetRole(hero)->myTalentDataList) out[t->talentId] = t->level;
+    return out;
+  }
+
+  net::NetSystemManager net;
+  std::unique_ptr<UserDataManager> store;
+  int talentEvents = 0;
+  core::EventHandle handle_{};
+};
+
+TEST_F(HeroRepliesTest, ATalentReplyRaisesTheTalentOnceAndOnlyOnSuccess) {
+  struct Case {
+    const char* name;
+    int16_t code;
+    std::string role;
+    int talent;
+    std::map<int, int> after;
+    int events;
+  };
+  const std::vector<Case> cases = {
+      {"refused", 4021, "BloodMage", 7, {{7, 1}}, 0},
+      {"a hero the game has not", 2001, "Nobody", 7, {{7, 1}}, 0},
+      {"one level more", 2001, "BloodMage", 7, {{7, 2}}, 1},
+      {"a new talent", 2001, "BloodMage", 9, {{7, 2}, {9, 1}}, 2},
+  };
+  for (const Case& c : cases) {
+    net::S2C_AddTalent m;
+    Emptied(m);
+    m.rtCode = c.code;
+    m.role = c.role;
+    m.talent = c.talent;
+    Hand(m);
+    EXPECT_EQ(ClassicTalents("BloodMage"), c.after) << c.name;
+    EXPECT_EQ(talentEvents, c.events) << c.name;
+  }
+}
+
+TEST_F(HeroRepliesTest, AResetReplyAppliesToTheResetItAnswers) {
+  store->ResetTalent("BloodMage");
+  store->ResetTalent("Bowman");
+  net::S2C_ResetTalent reply;
+  Emptied(reply);
+  reply.rtCode = 4027;  // BloodMage's reset refused: nothing changes
+  Hand(reply);
+  EXPECT_EQ(ClassicTalents("BloodMage"), (std::map<int, int>{{7, 1}}));
+  EXPECT_EQ(ClassicTalents("Bowman"), (std::map<int, int>{{9, 1}}));
+  reply.rtCode = 2001;  // Bowman's
+  Hand(reply);
+  EXPECT_EQ(ClassicTalents("BloodMage"), (std::map<int, int>{{7, 1}}));
+  EXPECT_TRUE(ClassicTalents("Bowman").empty());
+  errors.clear();
+  Hand(reply);  // none waiting
+  EXPECT_EQ(ClassicTalents("BloodMage"), (std::map<int, int>{{7, 1}}));
+  EXPECT_EQ(errors, std::vector<std::string>{"S2C_ResetTalent without a reset waiting: ignored"});
+  EXPECT_EQ(talentEvents, 1);
+}
+
+TEST_F(HeroRepliesTest, TalentExperienceTakesTheTotalsOfTheReply) {
+  net::S2C_ChangeTalentExperience m;
+  Emptied(m);
+  m.rtCode = 4010;
+  m.role = std::string("BloodMage");
+  m.diamond = 1;
+  m.talentLevel = 9;
+  Hand(m);
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(store->GetRole("BloodMage")->talentLevel, 4);
+  m.rtCode = 2001;
+  m.diamond = 40;
+  m.talentLevel = 6;
+  m.talentExperience = 25;
+  Hand(m);
+  Hand(m);  // totals: the same reply twice leaves the same account
+  EXPECT_EQ(store->diamond(), 40);
+  EXPECT_EQ(store->GetRole("BloodMage")->talentLevel, 6);
+  EXPECT_EQ(store->GetRole("BloodMage")->talentExperience, 25);
+}
+
+TEST_F(HeroRepliesTest, AShortcutReplyFillsItsSlotOnlyOnSuccessAndWithinTheTen) {
+  struct Case {
+    const char* name;
+    int16_t code;
+    int index;
+    bool logged;
+  };
+  const std::vector<Case> cases = {
+      {"refused", 4001, 3, false},
+      {"past the ten", 2001, 10, true},
+      {"below", 2001, -1, true},
+      {"saved", 2001, 3, false},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    net::S2C_ShortcutUseData m;
+    Emptied(m);
+    m.rtCode = c.code;
+    m.index = c.index;
+    m.roleName = std::string(c.name);
+    Hand(m);
+    EXPECT_EQ(errors.size(), c.logged ? 1u : 0u) << c.name;
+  }
+  const auto& slots = store->data().shortcutUseDataArrays;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (i == 3) {
+      ASSERT_TRUE(slots[i]);
+      EXPECT_EQ(*slots[i]->roleName, "saved");
+    } else {
+      EXPECT_FALSE(slots[i]) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace player
