@@ -61,16 +61,25 @@ const char* const kOwnedPlayerKeys[] = {
 };
 
 // The player id of an owned per-player key ("PlayerName3" -> 3), or -1 for any other key.
-int OwnedKeyPlayerId(const std::string& key) {
+template <size_t N>
+int PlayerIdOfKey(const std::string& key, const char* const (&bases)[N]) {
   size_t digits = key.size();
   while (digits > 0 && key[digits - 1] >= '0' && key[digits - 1] <= '9') --digits;
   if (digits == key.size() || key.size() - digits > 9) return -1;
   std::string base = key.substr(0, digits);
-  for (const char* owned : kOwnedPlayerKeys) {
+  for (const char* owned : bases) {
     if (base == owned) return std::stoi(key.substr(digits));
   }
   return -1;
 }
+
+int OwnedKeyPlayerId(const std::string& key) { return PlayerIdOfKey(key, kOwnedPlayerKeys); }
+
+// A player's deck for the run ("NewCardPackage3": CardConfig row indexes). The player moving the
+// room to the next level clears every player's, so anyone may empty it; only its owner (or the
+// master, for computer players) may fill it, and then with cards its account owns.
+const char* const kDeckKeys[] = {"NewCardPackage"};
+int DeckKeyPlayerId(const std::string& key) { return PlayerIdOfKey(key, kDeckKeys); }
 
 // Room keys that carry the server's own clock and pacing. Clients may only put the three pacing
 // flags back to their reset values (every joining client and every level change does that);
@@ -493,6 +502,24 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
                                    " arbitration player: '" + *s + "' refused");
         Respond(c, Op::SetProperties, kServerOwnedKeyRefused, "'" + *s + "' is written by the master");
         return;
+      }
+      if (const int deckOwner = DeckKeyPlayerId(*s); deckOwner >= 0) {
+        const auto* rows = v.As<std::vector<int32_t>>();
+        const bool empty = v.IsNull() || (rows && rows->empty());
+        const bool computerDeck = deckOwner >= kFirstComputerPlayer && deckOwner <= kLastComputerPlayer;
+        std::string why;
+        if (!empty && !rows) {
+          why = "is not a list of card rows";
+        } else if (!empty && deckOwner != c.actorNr && !(computerDeck && isMaster)) {
+          why = "belongs to player " + std::to_string(deckOwner);
+        } else if (!empty && deckOwner == c.actorNr && !hook_.AcceptsOwnedValue(c.uid, OwnedValue{"NewCardPackage", {}, {}, *rows})) {
+          why = "holds cards the account does not own";
+        }
+        if (!why.empty()) {
+          Log(LogLevel::Warning, "devserver: actor " + std::to_string(c.actorNr) + ": '" + *s + "' " + why);
+          Respond(c, Op::SetProperties, Err::PropertiesRefused, "'" + *s + "' " + why);
+          return;
+        }
       }
       int owner = OwnedKeyPlayerId(*s);
       bool computer = owner >= kFirstComputerPlayer && owner <= kLastComputerPlayer;

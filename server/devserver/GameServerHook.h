@@ -37,6 +37,7 @@ struct OwnedValue {
   std::string baseKey;
   Frame record;                    // the record keys
   std::vector<std::string> texts;  // the text keys
+  std::vector<int32_t> ints;       // the int-list keys
 };
 
 // Where a login comes from: the room server's connection and its IPv4 address.
@@ -105,7 +106,8 @@ class GameServerHook {
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
   // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its
-  // ship effects ("PlayerShipEffect", the texts). A game server accepts only what the account
+  // ship effects ("PlayerShipEffect", the texts), or the deck it takes into a run
+  // ("NewCardPackage", CardConfig row indexes). A game server accepts only what the account
   // owns; without accounts everything passes.
   virtual bool AcceptsOwnedValue(const std::string& uid, const OwnedValue& value) {
     (void)uid, (void)value;

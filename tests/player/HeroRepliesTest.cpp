@@ -183,5 +183,57 @@ TEST_F(HeroRepliesTest, AShortcutReplyFillsItsSlotOnlyOnSuccessAndWithinTheTen) 
   }
 }
 
+TEST_F(HeroRepliesTest, CardRepliesOutsideThePagesOrTheRowsAreLoggedAndChangeNothing) {
+  auto& cards = *store->data().newCardPackageData;
+  ASSERT_EQ(cards.newCardPageDataList.size(), 5u);  // laid out by the store
+  struct Case {
+    const char* name;
+    std::function<void()> hand;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a page past the list", [&] {
+         net::S2C_WearCardPage m;
+         m.rtCode = 2001;
+         m.index = 5;
+         Hand(m);
+       }, "S2C_WearCardPage for page 5: no such page"},
+      {"a negative page", [&] {
+         net::S2C_ChangeCardPageName m;
+         m.rtCode = 2001;
+         m.index = -1;
+         m.name = std::string("x");
+         Hand(m);
+       }, "S2C_ChangeCardPageName for page -1: no such page"},
+      {"a card without a row", [&] {
+         net::S2C_LevelCard m;
+         m.rtCode = 2001;
+         m.newCardPackageConfig = std::string("c9");
+         Hand(m);
+       }, "S2C_LevelCard c9 level 0: no such card level"},
+      {"a level past the prices", [&] {
+         net::S2C_LevelCard m;
+         m.rtCode = 2001;
+         m.newCardPackageConfig = std::string("c1");
+         m.level = 4;
+         Hand(m);
+       }, "S2C_LevelCard c1 level 4: no such card level"},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    c.hand();
+    EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.name;
+  }
+  EXPECT_EQ(cards.GetCurWearingPage(), 0);
+  EXPECT_TRUE(cards.playerCardDic.empty());
+  // A composed card within the rows is added.
+  net::S2C_LevelCard composed;
+  composed.rtCode = 2001;
+  composed.newCardPackageConfig = std::string("c1");
+  composed.level = 0;
+  Hand(composed);
+  EXPECT_EQ(cards.GetCardLevel("c1"), 0);
+}
+
 }  // namespace
 }  // namespace player

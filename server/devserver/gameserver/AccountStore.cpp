@@ -134,6 +134,13 @@ const char* const kMigrations[] = {
     "CREATE TABLE shortcuts (uid TEXT NOT NULL, slot INTEGER NOT NULL, talent_page_index INTEGER NOT NULL,"
     " card_page_index INTEGER NOT NULL, role_name TEXT NOT NULL, pet_name TEXT NOT NULL,"
     " PRIMARY KEY (uid, slot));",
+    // 7 -> 8: old-style card packages, new-style cards and the card pages (decks; the cards of a
+    // page in deck order, ';'-separated).
+    "CREATE TABLE card_packages (uid TEXT NOT NULL, package TEXT NOT NULL, level INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, package));"
+    "CREATE TABLE cards (uid TEXT NOT NULL, card TEXT NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (uid, card));"
+    "CREATE TABLE card_pages (uid TEXT NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL,"
+    " cards TEXT NOT NULL, is_wear INTEGER NOT NULL, PRIMARY KEY (uid, position));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

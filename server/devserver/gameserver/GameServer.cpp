@@ -13,6 +13,7 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -136,6 +137,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterFriendHandlers(handlers_);
   RegisterHeroHandlers(handlers_);
   RegisterTalentPageHandlers(handlers_);
+  RegisterCardHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;
@@ -256,6 +258,7 @@ LoginResult GameServer::Accept(const Account& a) {
     r->petName = sc.petName;
     reply.shortcutUseDataArray->push_back(std::move(r));
   }
+  CardRecords(store_).FillLogin(a.uid, reply);
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;
@@ -680,6 +683,17 @@ bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::Owne
       const std::string name = role->role ? *role->role : std::string();
       if (name.empty()) return true;  // the record that removes the player's hero
       return RoleRecordHeld(uid, *role);
+    }
+    // The deck a player takes into a run: rows of CardConfig, each a card the account owns, at
+    // most a page of them.
+    if (value.baseKey == "NewCardPackage") {
+      const std::map<std::string, int> owned = CardRecords(store_).Cards(uid);
+      const auto& rows = config_.cardRows().rowList();
+      const int pageSize = config_.SettingValue("NormalNewCardPackageCardNum").value_or(0);
+      if (static_cast<int64_t>(value.ints.size()) > pageSize) return false;
+      return std::all_of(value.ints.begin(), value.ints.end(), [&](int32_t row) {
+        return row >= 0 && static_cast<size_t>(row) < rows.size() && owned.count(rows[static_cast<size_t>(row)]->ID);
+      });
     }
     // This server keeps no pets, head frames or ship effects for an account: only their empty
     // forms (the record that removes a pet, no frame, no effect) are its own.

@@ -64,6 +64,21 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(talentLevel_, directory);
   LoadTable(talentPointPrice_, directory);
   LoadTable(strengthen_, directory);
+  LoadTable(cardPackage_, directory);
+  LoadTable(newCard_, directory);
+  LoadTable(card_, directory);
+}
+
+std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value2) return {};
+  return std::vector<std::string>(row->Value2->begin(), row->Value2->end());
+}
+
+std::optional<int> ServerConfig::SettingValue(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row) return std::nullopt;
+  return row->Value1;
 }
 
 std::optional<Amount> ServerConfig::SettingPrice(const std::string& id) const {

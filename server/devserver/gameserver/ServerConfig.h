@@ -12,9 +12,12 @@
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/CardPackageConfig.h"
 #include "config/tables/CountConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/NewTalentLevelConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
@@ -71,6 +74,14 @@ class ServerConfig {
   // `Value3` of a base-setting row; empty without the row.
   std::vector<int> SettingInts(const std::string& id) const;
 
+  // `Value2` and `Value1` of a base-setting row; empty and none without the row.
+  std::vector<std::string> SettingTexts(const std::string& id) const;
+  std::optional<int> SettingValue(const std::string& id) const;
+
+  const config::CardPackageConfig& cardPackages() const { return cardPackage_; }
+  const config::NewCardPackageConfig& newCards() const { return newCard_; }
+  const config::CardConfig& cardRows() const { return card_; }
+
   // The hero and talent rows, read whole by the handlers of those families.
   const config::TalentConfig& talents() const { return talent_; }
   const config::TalentPageConfig& talentPages() const { return talentPage_; }
@@ -91,6 +102,9 @@ class ServerConfig {
   config::TalentLevelConfig talentLevel_;
   config::NewTalentLevelConfig talentPointPrice_;
   config::PropertyStrengthenConfig strengthen_;
+  config::CardPackageConfig cardPackage_;
+  config::NewCardPackageConfig newCard_;
+  config::CardConfig card_;
 };
 
 }  // namespace gameserver

@@ -602,7 +602,12 @@ void UserDataManager::OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPac
 void UserDataManager::OnLevelCardCallBack(const net::S2C_LevelCard& m) {
   if (m.rtCode != kOk) return;
   const std::string id = m.newCardPackageConfig.value_or("");
-  const auto row = config::NewCardPackageConfig::Current().Get(id);
+  // A card without a row or a level past its price list has nothing to charge: logged, ignored.
+  const auto row = config::NewCardPackageConfig::Current().TryGet(id);
+  if (!row || m.level < 0 || static_cast<size_t>(m.level) >= Ints(row->LevelUpNeedMaterialNum).size()) {
+    engine::Logger::Error("S2C_LevelCard " + id + " level " + std::to_string(m.level) + ": no such card level");
+    return;
+  }
   CostMoneyNum(row->MaterialConfig, Ints(row->LevelUpNeedMaterialNum).at(static_cast<size_t>(m.level)));
   if (m.level == 0) {
     data_->newCardPackageData->AddCard(id);
@@ -612,8 +617,17 @@ void UserDataManager::OnLevelCardCallBack(const net::S2C_LevelCard& m) {
   Raise(ev::RedImageEvent::CardLevelUp);
 }
 
+namespace {
+// Whether a page index of a reply is one of the store's pages (logged when not).
+bool KnownPage(PlayerNewCardPackageData& cards, int index, const char* reply) {
+  if (index >= 0 && static_cast<size_t>(index) < cards.newCardPageDataList.size()) return true;
+  engine::Logger::Error(std::string(reply) + " for page " + std::to_string(index) + ": no such page");
+  return false;
+}
+}  // namespace
+
 void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeNewCardPage")) return;
   data_->newCardPackageData->GetPageData(m.index).newCardPackageConfig = m.newCardPackageConfig;
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
   data_->isEditorCardPackage = true;
@@ -621,13 +635,13 @@ void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
 }
 
 void UserDataManager::OnWearCardPageCallBack(const net::S2C_WearCardPage& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_WearCardPage")) return;
   data_->newCardPackageData->ChangeWearingPage(m.index);
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
 }
 
 void UserDataManager::OnChangeCardPageNameCallBack(const net::S2C_ChangeCardPageName& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeCardPageName")) return;
   data_->newCardPackageData->GetPageData(m.index).name = m.name;
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
 }
