@@ -187,6 +187,23 @@ std::string DevServer::RoomOf(const std::string& uid) const {
   return it == rooms_.end() ? std::string() : it->second->name;
 }
 
+int DevServer::ActorOf(const std::string& uid) const {
+  const Connection* c = ConnectionOfUser(uid);
+  return c && !c->roomKey.empty() ? c->actorNr : 0;
+}
+
+std::vector<std::string> DevServer::RoomMatesOf(const std::string& uid) const {
+  const Connection* c = ConnectionOfUser(uid);
+  if (!c || c->roomKey.empty()) return {};
+  const auto it = rooms_.find(c->roomKey);
+  if (it == rooms_.end()) return {};
+  std::vector<std::string> mates;
+  for (const auto& [nr, a] : it->second->actors) {
+    if (a.active && !a.uid.empty()) mates.push_back(a.uid);
+  }
+  return mates;
+}
+
 void DevServer::BeginRandomJoin(const std::string& uid, const std::string& roomName) {
   Connection* c = ConnectionOfUser(uid);
   if (!c) return;

@@ -65,6 +65,10 @@ class ServerApi {
   virtual bool IsOnline(const std::string& uid) const = 0;
   virtual std::vector<std::string> OnlineUsers() const = 0;
   virtual std::string RoomOf(const std::string& uid) const = 0;              // empty outside rooms
+  // The account's actor number in its room (0 outside rooms), and the accounts of the active
+  // players of its room, itself included (empty outside rooms).
+  virtual int ActorOf(const std::string& uid) const { (void)uid; return 0; }
+  virtual std::vector<std::string> RoomMatesOf(const std::string& uid) const { (void)uid; return {}; }
   // Whether the account holds a place in the named room, active or waiting to come back.
   virtual bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const = 0;
   // Tells a client that a random join has begun (it then joins the room).

@@ -43,6 +43,11 @@ class HeroRepliesTest : public test::PlayerTablesFixture {
     PlayerTablesFixture::SetUp();
     UserDataServices s;
     s.localUserId = [] { return std::string("u1"); };
+    s.showWarning = [this](const std::string&, const std::string& text) { warnings.push_back(text); };
+    s.findFriends = [this] {
+      ++friendLookups;
+      return true;
+    };
     store = std::make_unique<UserDataManager>(net, std::move(s));
     net::S2C_Login login;
     Emptied(login);
@@ -78,6 +83,8 @@ class HeroRepliesTest : public test::PlayerTablesFixture {
   net::NetSystemManager net;
   std::unique_ptr<UserDataManager> store;
   int talentEvents = 0;
+  std::vector<std::string> warnings;
+  int friendLookups = 0;
   core::EventHandle handle_{};
 };
 
@@ -233,6 +240,20 @@ TEST_F(HeroRepliesTest, CardRepliesOutsideThePagesOrTheRowsAreLoggedAndChangeNot
   composed.level = 0;
   Hand(composed);
   EXPECT_EQ(cards.GetCardLevel("c1"), 0);
+}
+
+TEST_F(HeroRepliesTest, AFailedFriendAnswerShowsNoFriendship) {
+  net::S2C_FriendConfirmTarget m;
+  Emptied(m);
+  m.result = true;
+  m.rtCode = 4001;
+  Hand(m);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(friendLookups, 0);
+  m.rtCode = 2001;
+  Hand(m);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(friendLookups, 1);
 }
 
 }  // namespace

@@ -673,6 +673,12 @@ bool AccountStore::TakeFriendRequest(const std::string& proposer, const std::str
   return sqlite3_changes(db_) > 0;
 }
 
+bool AccountStore::RemoveFriendship(const std::string& a, const std::string& b) {
+  Statement d(db_, "DELETE FROM friends WHERE (uid = ?1 AND friend_uid = ?2) OR (uid = ?2 AND friend_uid = ?1);");
+  d.Bind(1, a).Bind(2, b).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
 void AccountStore::AddFriendship(const std::string& a, const std::string& b, int64_t now) {
   Begin();
   try {

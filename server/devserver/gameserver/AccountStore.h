@@ -192,6 +192,8 @@ class AccountStore {
   // Removes the open request; false when there was none.
   bool TakeFriendRequest(const std::string& proposer, const std::string& target);
   void AddFriendship(const std::string& a, const std::string& b, int64_t now);
+  // Both directions; false when they were not friends.
+  bool RemoveFriendship(const std::string& a, const std::string& b);
 
   // Task progress by kind (0 daily tasks, 1 achievements): a report adds its count and replaces
   // the extra values (decimal, ';'-separated).
