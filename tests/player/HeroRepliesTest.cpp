@@ -242,6 +242,53 @@ TEST_F(HeroRepliesTest, CardRepliesOutsideThePagesOrTheRowsAreLoggedAndChangeNot
   EXPECT_EQ(cards.GetCardLevel("c1"), 0);
 }
 
+TEST_F(HeroRepliesTest, ABoughtEffectIsChargedForTheEffectItsRequestNamed) {
+  Table("BirthAndEesurrectionEffectConfig",
+        {{"Smoke", {{"EffectType", "1"}, {"NeedNumType", "0"}, {"NeedNum", "30"}}},
+         {"Flame", {{"EffectType", "1"}, {"NeedNumType", "0"}, {"NeedNum", "50"}}}});
+  ReloadTables();
+  store->BuyBirthAndReliveEffect("Smoke");
+  store->BuyBirthAndReliveEffect("Flame");
+  net::S2C_BirthAndReliveEffectBuy reply;
+  Emptied(reply);
+  reply.rtCode = 4010;  // Smoke refused
+  Hand(reply);
+  EXPECT_EQ(store->diamond(), 100);
+  reply.rtCode = 2001;  // Flame bought
+  reply.outEffectArray = std::vector<net::String>{std::string("Flame")};
+  reply.typeArray = std::vector<int32_t>{22};
+  reply.configArray = std::vector<net::String>{std::string("Flame")};
+  reply.numArray = std::vector<int32_t>{1};
+  Hand(reply);
+  EXPECT_EQ(store->diamond(), 50);
+  EXPECT_EQ(store->data().OutEffectArray, std::vector<std::string>{"Flame"});
+  errors.clear();
+  Hand(reply);  // none waiting: not charged again
+  EXPECT_EQ(store->diamond(), 50);
+  EXPECT_EQ(errors.size(), 1u);
+
+  net::S2C_EquipEffect equip;
+  Emptied(equip);
+  equip.rtCode = 2001;
+  equip.curOutEffectId = std::string();
+  equip.curShipEffectId.reset();
+  const std::string before = store->data().CurOutEffect;
+  Hand(equip);  // neither form: nothing
+  EXPECT_EQ(store->data().CurOutEffect, before);
+  equip.curOutEffectId = std::string("Flame");
+  Hand(equip);
+  EXPECT_EQ(store->data().CurOutEffect, "Flame");
+  equip.curOutEffectId = std::string();
+  equip.curShipEffectId = std::vector<net::String>{std::string("Wing"), std::string()};
+  equip.UnlockShipEffectId = std::vector<net::String>{std::string("Torch")};
+  Hand(equip);
+  EXPECT_EQ(store->data().CurShipEffect, (std::vector<std::string>{"Wing", ""}));
+  equip.rtCode = 4001;
+  equip.curShipEffectId = std::vector<net::String>{std::string("Other")};
+  Hand(equip);
+  EXPECT_EQ(store->data().CurShipEffect, (std::vector<std::string>{"Wing", ""}));
+}
+
 TEST_F(HeroRepliesTest, AFailedFriendAnswerShowsNoFriendship) {
   net::S2C_FriendConfirmTarget m;
   Emptied(m);

@@ -141,6 +141,14 @@ const char* const kMigrations[] = {
     "CREATE TABLE cards (uid TEXT NOT NULL, card TEXT NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (uid, card));"
     "CREATE TABLE card_pages (uid TEXT NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL,"
     " cards TEXT NOT NULL, is_wear INTEGER NOT NULL, PRIMARY KEY (uid, position));",
+    // 8 -> 9: looks: the worn head, frame and birth-and-revive effect, the owned looks by kind
+    // (0 heads, 1 frames, 2 birth-and-revive effects, 3 ship decorations) and the decorations
+    // in force by body slot.
+    "ALTER TABLE accounts ADD COLUMN player_head TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE accounts ADD COLUMN player_head_frame TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE accounts ADD COLUMN cur_out_effect TEXT NOT NULL DEFAULT '';"
+    "CREATE TABLE looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, kind, look));"
+    "CREATE TABLE ship_slots (uid TEXT NOT NULL, slot INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, slot));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

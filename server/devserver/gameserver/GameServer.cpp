@@ -13,6 +13,7 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
@@ -138,6 +139,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterHeroHandlers(handlers_);
   RegisterTalentPageHandlers(handlers_);
   RegisterCardHandlers(handlers_);
+  RegisterAppearanceHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;
@@ -259,6 +261,7 @@ LoginResult GameServer::Accept(const Account& a) {
     reply.shortcutUseDataArray->push_back(std::move(r));
   }
   CardRecords(store_).FillLogin(a.uid, reply);
+  AppearanceRecords(store_).FillLogin(a.uid, reply);
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;
@@ -695,14 +698,28 @@ bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::Owne
         return row >= 0 && static_cast<size_t>(row) < rows.size() && owned.count(rows[static_cast<size_t>(row)]->ID);
       });
     }
-    // This server keeps no pets, head frames or ship effects for an account: only their empty
-    // forms (the record that removes a pet, no frame, no effect) are its own.
+    // This server keeps no pets for an account: only the empty form (the record that removes
+    // a pet) is its own.
     if (value.baseKey == "PlayerPetData") {
       const std::optional<net::S2C_PetData> pet = DecodeRecord<net::S2C_PetData>(value.record);
       return pet && (!pet->petid || pet->petid->empty());
     }
-    if (value.baseKey == "PlayerHeadFrame" || value.baseKey == "PlayerShipEffect") {
-      return std::all_of(value.texts.begin(), value.texts.end(), [](const std::string& t) { return t.empty(); });
+    // Looks: none, the default, or one the account owns.
+    AppearanceRecords looks(store_);
+    if (value.baseKey == "PlayerHeadFrame") {
+      return std::all_of(value.texts.begin(), value.texts.end(), [&](const std::string& t) {
+        return t.empty() || t == kDefaultHeadFrame || looks.Owns(uid, Look::Frame, t);
+      });
+    }
+    if (value.baseKey == "PlayerShipEffect") {
+      return std::all_of(value.texts.begin(), value.texts.end(),
+                         [&](const std::string& t) { return t.empty() || looks.Owns(uid, Look::ShipEffect, t); });
+    }
+    if (value.baseKey == "PlayerOutEffect") {
+      return std::all_of(value.texts.begin(), value.texts.end(),
+                         [&](const std::string& t) {
+                           return t.empty() || t == kDefaultOutEffect || looks.Owns(uid, Look::OutEffect, t);
+                         });
     }
     return true;
   } catch (const std::exception& e) {

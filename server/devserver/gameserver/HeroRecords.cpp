@@ -99,6 +99,18 @@ std::vector<int> HeroRecords::Skins(const std::string& uid, int role) {
   return skins;
 }
 
+void HeroRecords::AddSkin(const std::string& uid, int role, int skin) {
+  SqlQuery q(db_, "INSERT OR IGNORE INTO hero_skins (uid, role, skin) VALUES (?1, ?2, ?3);");
+  q.Bind(1, uid).Bind(2, role).Bind(3, skin);
+  q.Row();
+}
+
+void HeroRecords::SetCurSkin(const std::string& uid, int role, int skin) {
+  SqlQuery q(db_, "UPDATE heroes SET cur_skin = ?3 WHERE uid = ?1 AND role = ?2;");
+  q.Bind(1, uid).Bind(2, role).Bind(3, skin);
+  q.Row();
+}
+
 std::map<int, int> HeroRecords::Talents(const std::string& uid, int role) {
   SqlQuery q(db_, "SELECT talent_id, level FROM hero_talents WHERE uid = ?1 AND role = ?2 ORDER BY talent_id;");
   q.Bind(1, uid).Bind(2, role);

@@ -53,6 +53,8 @@ class HeroRecords {
   void SetTalentLevels(const std::string& uid, int role, int talentLevel, int experience, int normalTalentLevel);
 
   std::vector<int> Skins(const std::string& uid, int role);
+  void AddSkin(const std::string& uid, int role, int skin);
+  void SetCurSkin(const std::string& uid, int role, int skin);
 
   // The classic talent tree: talent id -> level.
   std::map<int, int> Talents(const std::string& uid, int role);

@@ -67,6 +67,11 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(cardPackage_, directory);
   LoadTable(newCard_, directory);
   LoadTable(card_, directory);
+  LoadTable(skin_, directory);
+  LoadTable(head_, directory);
+  LoadTable(headFrame_, directory);
+  LoadTable(outEffect_, directory);
+  LoadTable(ship_, directory);
 }
 
 std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {

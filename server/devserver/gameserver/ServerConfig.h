@@ -12,6 +12,7 @@
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/CardPackageConfig.h"
 #include "config/tables/CountConfig.h"
@@ -19,9 +20,13 @@
 #include "config/tables/NewHunterItemConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/NewTalentLevelConfig.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/ReviveConfig.h"
+#include "config/tables/ShipEffectConfig.h"
+#include "config/tables/SkinConfig.h"
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentLevelConfig.h"
 #include "config/tables/TalentPageConfig.h"
@@ -82,6 +87,12 @@ class ServerConfig {
   const config::NewCardPackageConfig& newCards() const { return newCard_; }
   const config::CardConfig& cardRows() const { return card_; }
 
+  const config::SkinConfig& skins() const { return skin_; }
+  const config::PlayerHeadConfig& heads() const { return head_; }
+  const config::PlayerHeadFrameConfig& headFrames() const { return headFrame_; }
+  const config::BirthAndEesurrectionEffectConfig& outEffects() const { return outEffect_; }
+  const config::ShipEffectConfig& ships() const { return ship_; }
+
   // The hero and talent rows, read whole by the handlers of those families.
   const config::TalentConfig& talents() const { return talent_; }
   const config::TalentPageConfig& talentPages() const { return talentPage_; }
@@ -105,6 +116,11 @@ class ServerConfig {
   config::CardPackageConfig cardPackage_;
   config::NewCardPackageConfig newCard_;
   config::CardConfig card_;
+  config::SkinConfig skin_;
+  config::PlayerHeadConfig head_;
+  config::PlayerHeadFrameConfig headFrame_;
+  config::BirthAndEesurrectionEffectConfig outEffect_;
+  config::ShipEffectConfig ship_;
 };
 
 }  // namespace gameserver

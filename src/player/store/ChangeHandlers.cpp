@@ -7,6 +7,7 @@
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/ForgingConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/NewTalentLevelConfig.h"
@@ -77,6 +78,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnChangePlayerHeadFrameCallBack);
   Listen(&UserDataManager::OnLevelUpCardPackageCallBack);
   Listen(&UserDataManager::OnUpdateConfigCallBack);
+  Listen(&UserDataManager::OnEquipEffectCallBack);
+  Listen(&UserDataManager::OnBirthAndReliveEffectBuyCallBack);
   Listen(&UserDataManager::OnAddTalentCallBack);
   Listen(&UserDataManager::OnResetTalentCallBack);
   Listen(&UserDataManager::OnChangeTalentExperienceCallBack);
@@ -441,6 +444,48 @@ void UserDataManager::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m) {
 }
 
 // Strengthening and talents.
+
+void UserDataManager::OnEquipEffectCallBack(const net::S2C_EquipEffect& m) {
+  if (m.rtCode != kOk) return;
+  if (m.curOutEffectId && !m.curOutEffectId->empty()) {
+    data_->CurOutEffect = *m.curOutEffectId;
+  } else if (m.curShipEffectId) {
+    data_->CurShipEffect.clear();
+    for (const auto& e : *m.curShipEffectId) data_->CurShipEffect.push_back(e.value_or(""));
+  }
+}
+
+void UserDataManager::BuyBirthAndReliveEffect(const std::string& effectId) {
+  net::C2S_BirthAndReliveEffectBuy ask;
+  ask.uid = UserId();
+  ask.effectId = effectId;
+  pendingEffectBuys_.push_back(effectId);
+  net_.SendMessage(ask, false);
+}
+
+void UserDataManager::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
+  if (pendingEffectBuys_.empty()) {
+    engine::Logger::Error("S2C_BirthAndReliveEffectBuy without a purchase waiting: ignored");
+    return;
+  }
+  const std::string effect = pendingEffectBuys_.front();
+  pendingEffectBuys_.pop_front();
+  if (m.rtCode != kOk) return;
+  if (const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(effect)) {
+    CostMoneyNum(row->NeedNumType, row->NeedNum);
+  }
+  const std::vector<int32_t> types = m.typeArray.value_or(std::vector<int32_t>{});
+  const std::vector<int32_t> nums = m.numArray.value_or(std::vector<int32_t>{});
+  // Parallel lists of unequal length: only the entries all three name.
+  for (size_t k = 0; k < types.size() && k < nums.size(); ++k) {
+    const std::string config = m.configArray && k < m.configArray->size() ? (*m.configArray)[k].value_or("") : "";
+    AddOutsideType(types[k], config, nums[k]);
+  }
+  if (m.outEffectArray && !m.outEffectArray->empty()) {
+    data_->OutEffectArray.clear();
+    for (const auto& e : *m.outEffectArray) data_->OutEffectArray.push_back(e.value_or(""));
+  }
+}
 
 void UserDataManager::OnAddTalentCallBack(const net::S2C_AddTalent& m) {
   if (m.rtCode != kOk) return;

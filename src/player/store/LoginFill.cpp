@@ -276,6 +276,7 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   const bool complete = reply.rtCode == kLoginOk;
   // Replies to requests of the connection before never come.
   pendingTalentResets_.clear();
+  pendingEffectBuys_.clear();
   if (!complete && reply.rtCode != kLoginNeedsName && reply.rtCode != kLoginNeedsRealName) {
     engine::Logger::Warning("login refused (" + std::to_string(reply.rtCode) + "): the account is kept");
     if (services_.setCanTandemBegin) services_.setCanTandemBegin(true);

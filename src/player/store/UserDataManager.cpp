@@ -412,6 +412,7 @@ void UserDataManager::ClearCacheUserData() {
   userChooseHero_.clear();
   speakerQueue_.clear();
   pendingTalentResets_.clear();
+  pendingEffectBuys_.clear();
 }
 
 void UserDataManager::Update(float deltaTime) {

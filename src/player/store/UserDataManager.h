@@ -408,6 +408,11 @@ class UserDataManager {
   void OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m);
   void OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m);
 
+  // Looks of the ship window: the effect or decorations in force, and a bought effect (the
+  // reply carries no balance: the store charges the price of the effect its request named).
+  void OnEquipEffectCallBack(const net::S2C_EquipEffect& m);
+  void BuyBirthAndReliveEffect(const std::string& effectId);
+  void OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m);
   void OnUseSkinCallBack(const net::S2C_UseSkin& m);
   void OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m);
   // Classic talents and talent experience: the store applies these replies (panels redraw).
@@ -468,6 +473,7 @@ class UserDataManager {
 
   bool pollFriendList_ = false;
   std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
+  std::deque<std::string> pendingEffectBuys_;    // effects of the purchases sent, oldest first
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;
