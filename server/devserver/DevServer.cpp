@@ -34,18 +34,6 @@
 
 namespace devserver {
 
-using room::ErrorCode::InvalidParameters;
-using room::Hashtable;
-using room::Log;
-using room::LogLevel;
-using room::Parameters;
-using room::Value;
-namespace P = room::ParameterCode;
-namespace Op = room::OperationCode;
-namespace Ev = room::EventCode;
-namespace Err = room::ErrorCode;
-using namespace parts;
-
 namespace {
 
 // Transport calls of one Service() while datagrams keep waiting (each reads up to 256).

@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/room/Codes.h"
 #include "platform/room/CryptoSession.h"
 #include "platform/room/HeldAcknowledgements.h"
+#include "platform/room/RoomLog.h"
 #include "server/devserver/DevServer.h"
 
 namespace devserver::parts {
@@ -37,9 +39,19 @@ inline bool GetBool(const Parameters& p, uint8_t key, bool fallback = false) {
 
 namespace devserver {
 
+// The names every part of the devserver uses.
+using room::ErrorCode::InvalidParameters;
 using room::HeldAcknowledgements;
 using room::Hashtable;
+using room::Log;
+using room::LogLevel;
+using room::Parameters;
 using room::Value;
+namespace P = room::ParameterCode;
+namespace Op = room::OperationCode;
+namespace Ev = room::EventCode;
+namespace Err = room::ErrorCode;
+using namespace parts;
 
 struct DevServer::Connection {
   uint32_t id = 0;

@@ -33,18 +33,6 @@
 
 namespace devserver {
 
-using room::ErrorCode::InvalidParameters;
-using room::Hashtable;
-using room::Log;
-using room::LogLevel;
-using room::Parameters;
-using room::Value;
-namespace P = room::ParameterCode;
-namespace Op = room::OperationCode;
-namespace Ev = room::EventCode;
-namespace Err = room::ErrorCode;
-using namespace parts;
-
 // ----- events
 
 void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {

@@ -34,18 +34,6 @@
 
 namespace devserver {
 
-using room::ErrorCode::InvalidParameters;
-using room::Hashtable;
-using room::Log;
-using room::LogLevel;
-using room::Parameters;
-using room::Value;
-namespace P = room::ParameterCode;
-namespace Op = room::OperationCode;
-namespace Ev = room::EventCode;
-namespace Err = room::ErrorCode;
-using namespace parts;
-
 namespace {
 
 // Time-to-live and timeouts are checked this often (server clock), and after a player left.

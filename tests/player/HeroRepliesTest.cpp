@@ -131,7 +131,7 @@ TEST_F(HeroRepliesTest, AResetReplyAppliesToTheResetItAnswers) {
   errors.clear();
   Hand(reply);  // none waiting
   EXPECT_EQ(ClassicTalents("BloodMage"), (std::map<int, int>{{7, 1}}));
-  EXPECT_EQ(errors, std::vector<std::string>{"S2C_ResetTalent without a reset waiting: ignored"});
+  EXPECT_EQ(errors, std::vector<std::string>{"S2C_ResetTalent without a request waiting: ignored"});
   EXPECT_EQ(talentEvents, 1);
 }
 

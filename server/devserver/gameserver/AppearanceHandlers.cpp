@@ -71,34 +71,33 @@ bool Wearable(AppearanceRecords& looks, const std::string& uid, Look kind, const
   return rows.TryGet(look) && looks.Owns(uid, kind, look);
 }
 
+// Wears the head or frame `look` when the request speaks for the sender and the look may be
+// worn; the code and the look worn after it.
+template <class Table>
+std::pair<int16_t, std::string> WearLook(HandlerContext& c, const net::String& uid, Look kind, const Table& rows,
+                                         const std::string& look, const char* column, const char* byDefault) {
+  AppearanceRecords looks(c.server.store());
+  if (!SpeaksForSender(c, uid) || !Wearable(looks, c.uid, kind, rows, look, byDefault)) {
+    return {rt::kBadParameters, looks.Worn(c.uid, column)};
+  }
+  looks.Wear(c.uid, column, look);
+  return {rt::kOk, look};
+}
+
 void ChangePlayerHead(HandlerContext& c, net::C2S_ChangePlayerHead& m) {
   net::S2C_ChangePlayerHead reply;
-  AppearanceRecords looks(c.server.store());
-  const std::string head = TextOf(m.newHead);
-  if (!SpeaksForSender(c, m.uid) || !Wearable(looks, c.uid, Look::Head, c.server.config().heads(), head, kDefaultHead)) {
-    reply.rtCode = rt::kBadParameters;
-    reply.newHead = looks.Worn(c.uid, "player_head");
-  } else {
-    looks.Wear(c.uid, "player_head", head);
-    reply.rtCode = rt::kOk;
-    reply.newHead = head;
-  }
+  auto [code, head] = WearLook(c, m.uid, Look::Head, c.server.config().heads(), TextOf(m.newHead), "player_head", kDefaultHead);
+  reply.rtCode = code;
+  reply.newHead = head;
   c.Reply(reply);
 }
 
 void ChangePlayerHeadFrame(HandlerContext& c, net::C2S_ChangePlayerHeadFrame& m) {
   net::S2C_ChangePlayerHeadFrame reply;
-  AppearanceRecords looks(c.server.store());
-  const std::string frame = TextOf(m.newHeadFrame);
-  if (!SpeaksForSender(c, m.uid) ||
-      !Wearable(looks, c.uid, Look::Frame, c.server.config().headFrames(), frame, kDefaultHeadFrame)) {
-    reply.rtCode = rt::kBadParameters;
-    reply.newHeadFrame = looks.Worn(c.uid, "player_head_frame");
-  } else {
-    looks.Wear(c.uid, "player_head_frame", frame);
-    reply.rtCode = rt::kOk;
-    reply.newHeadFrame = frame;
-  }
+  auto [code, frame] = WearLook(c, m.uid, Look::Frame, c.server.config().headFrames(), TextOf(m.newHeadFrame),
+                                "player_head_frame", kDefaultHeadFrame);
+  reply.rtCode = code;
+  reply.newHeadFrame = frame;
   c.Reply(reply);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -47,6 +49,17 @@ bool Contains(const net::IntArray& array, int value) {
 template <class Store>
 void ChargePairs(Store& store, const std::vector<int32_t>& types, const std::vector<int32_t>& nums) {
   for (size_t k = 0; k < types.size(); ++k) store.CostMoneyNum(types[k], nums.at(k));
+}
+
+// The oldest request still waiting for a reply named `reply`; none (logged) when none waits.
+std::optional<std::string> TakeOldest(std::deque<std::string>& waiting, const std::string& reply) {
+  if (waiting.empty()) {
+    engine::Logger::Error(reply + " without a request waiting: ignored");
+    return std::nullopt;
+  }
+  std::string oldest = std::move(waiting.front());
+  waiting.pop_front();
+  return oldest;
 }
 
 }  // namespace
@@ -464,14 +477,9 @@ void UserDataManager::BuyBirthAndReliveEffect(const std::string& effectId) {
 }
 
 void UserDataManager::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
-  if (pendingEffectBuys_.empty()) {
-    engine::Logger::Error("S2C_BirthAndReliveEffectBuy without a purchase waiting: ignored");
-    return;
-  }
-  const std::string effect = pendingEffectBuys_.front();
-  pendingEffectBuys_.pop_front();
-  if (m.rtCode != kOk) return;
-  if (const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(effect)) {
+  const std::optional<std::string> effect = TakeOldest(pendingEffectBuys_, "S2C_BirthAndReliveEffectBuy");
+  if (!effect || m.rtCode != kOk) return;
+  if (const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(*effect)) {
     CostMoneyNum(row->NeedNumType, row->NeedNum);
   }
   const std::vector<int32_t> types = m.typeArray.value_or(std::vector<int32_t>{});
@@ -511,14 +519,9 @@ void UserDataManager::ResetTalent(const std::string& heroName) {
 }
 
 void UserDataManager::OnResetTalentCallBack(const net::S2C_ResetTalent& m) {
-  if (pendingTalentResets_.empty()) {
-    engine::Logger::Error("S2C_ResetTalent without a reset waiting: ignored");
-    return;
-  }
-  const std::string heroName = pendingTalentResets_.front();
-  pendingTalentResets_.pop_front();
-  if (m.rtCode != kOk) return;
-  if (auto* role = GetRole(heroName)) role->myTalentDataList.clear();
+  const std::optional<std::string> heroName = TakeOldest(pendingTalentResets_, "S2C_ResetTalent");
+  if (!heroName || m.rtCode != kOk) return;
+  if (auto* role = GetRole(*heroName)) role->myTalentDataList.clear();
   Raise(ev::RedImageEvent::Talent);
 }
 
