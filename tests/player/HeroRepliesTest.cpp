@@ -289,6 +289,65 @@ TEST_F(HeroRepliesTest, ABoughtEffectIsChargedForTheEffectItsRequestNamed) {
   EXPECT_EQ(store->data().CurShipEffect, (std::vector<std::string>{"Wing", ""}));
 }
 
+std::shared_ptr<net::MaterialData> DrawnMaterial(int id, int num) {
+  auto m = std::make_shared<net::MaterialData>();
+  m->id = id;
+  m->num = num;
+  return m;
+}
+
+TEST_F(HeroRepliesTest, ADrawIsChargedByItsSizeAndCreditedPositionByPosition) {
+  Table("NewCardPoolConfig", {{"P", {{"SingleCostType", "0"}, {"SingleCostNum", "10"}, {"TenCostType", "0"},
+                                     {"TenCostNum", "60"}}}});
+  ReloadTables();
+  auto draw = [&](int16_t code, std::vector<std::string> cards, std::vector<std::pair<int, int>> materials,
+                  std::vector<std::pair<int, int>> essence) {
+    net::S2C_RandomCardPool m;
+    m.rtCode = code;
+    m.newCardPackgeArray = std::vector<net::String>(cards.begin(), cards.end());
+    m.materialDataArray.emplace();
+    for (auto [id, num] : materials) m.materialDataArray->push_back(DrawnMaterial(id, num));
+    m.materialessenceDataArray.emplace();
+    for (auto [id, num] : essence) m.materialessenceDataArray->push_back(DrawnMaterial(id, num));
+    m.cardPoolData = std::make_shared<net::CardPoolData>();
+    m.cardPoolData->newCardPoolConfig = std::string("P");
+    m.cardPoolData->rewardNum = 1;
+    Hand(m);
+  };
+  auto& cards = *store->data().newCardPackageData;
+  draw(4058, {"c1"}, {{500, 0}}, {{500, 0}});
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(cards.GetCardLevel("c1"), -1);
+  draw(2001, {"c1"}, {{500, 0}}, {{500, 0}});  // a new card, no essence
+  EXPECT_EQ(store->diamond(), 90);
+  EXPECT_EQ(cards.GetCardLevel("c1"), 0);
+  auto countOf = [&](int id) {
+    const auto it = store->data().materialDic.find(id);
+    return it == store->data().materialDic.end() ? 0 : it->second;
+  };
+  const int fragments = countOf(500);
+  // Ten: the ten price once; an owned card's fragments, a new card, the essence past the draws.
+  draw(2001, {"c1", "c2"}, {{500, 5}, {500, 0}}, {{500, 5}, {500, 0}, {501, 3}});
+  EXPECT_EQ(store->diamond(), 30);
+  EXPECT_EQ(countOf(500), fragments + 5);
+  EXPECT_EQ(countOf(501), 3);
+  EXPECT_EQ(cards.GetCardLevel("c2"), 0);
+  // The box: credited, nothing charged; a draw past the essence array is not credited.
+  net::S2C_RandomCardReward box;
+  box.rtCode = 2001;
+  box.newCardPackge = std::vector<net::String>{std::string("c3")};
+  box.materialData.emplace();
+  box.materialData->push_back(DrawnMaterial(500, 0));
+  box.materialessenceDataArray.emplace();
+  box.cardPoolData = std::make_shared<net::CardPoolData>();
+  Hand(box);
+  EXPECT_EQ(cards.GetCardLevel("c3"), -1);
+  box.materialessenceDataArray->push_back(DrawnMaterial(500, 0));
+  Hand(box);
+  EXPECT_EQ(cards.GetCardLevel("c3"), 0);
+  EXPECT_EQ(store->diamond(), 30);
+}
+
 TEST_F(HeroRepliesTest, AFailedFriendAnswerShowsNoFriendship) {
   net::S2C_FriendConfirmTarget m;
   Emptied(m);

@@ -149,6 +149,9 @@ const char* const kMigrations[] = {
     "ALTER TABLE accounts ADD COLUMN cur_out_effect TEXT NOT NULL DEFAULT '';"
     "CREATE TABLE looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, kind, look));"
     "CREATE TABLE ship_slots (uid TEXT NOT NULL, slot INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, slot));",
+    // 9 -> 10: each card pool's count of draws toward its bonus box.
+    "CREATE TABLE card_pool_counts (uid TEXT NOT NULL, pool TEXT NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, pool));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

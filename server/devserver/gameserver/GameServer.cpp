@@ -140,6 +140,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterTalentPageHandlers(handlers_);
   RegisterCardHandlers(handlers_);
   RegisterAppearanceHandlers(handlers_);
+  RegisterCardPoolHandlers(handlers_);
 }
 
 GameServer::~GameServer() = default;

@@ -204,6 +204,7 @@ void RegisterHeroHandlers(HandlerRegistry& registry);
 void RegisterTalentPageHandlers(HandlerRegistry& registry);
 void RegisterCardHandlers(HandlerRegistry& registry);
 void RegisterAppearanceHandlers(HandlerRegistry& registry);
+void RegisterCardPoolHandlers(HandlerRegistry& registry);
 
 // Replaces every absent record and record array of a message (recursively) with an empty one,
 // so that a reply that sets only some fields can be encoded.

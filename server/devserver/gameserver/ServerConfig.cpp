@@ -67,6 +67,8 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(cardPackage_, directory);
   LoadTable(newCard_, directory);
   LoadTable(card_, directory);
+  LoadTable(cardPool_, directory);
+  LoadTable(cardPoolBox_, directory);
   LoadTable(skin_, directory);
   LoadTable(head_, directory);
   LoadTable(headFrame_, directory);

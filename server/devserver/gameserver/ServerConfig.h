@@ -18,7 +18,9 @@
 #include "config/tables/CountConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
+#include "config/tables/NewCardGiveCardConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardPoolConfig.h"
 #include "config/tables/NewTalentLevelConfig.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "config/tables/PlayerHeadFrameConfig.h"
@@ -86,6 +88,8 @@ class ServerConfig {
   const config::CardPackageConfig& cardPackages() const { return cardPackage_; }
   const config::NewCardPackageConfig& newCards() const { return newCard_; }
   const config::CardConfig& cardRows() const { return card_; }
+  const config::NewCardPoolConfig& cardPools() const { return cardPool_; }
+  const config::NewCardGiveCardConfig& cardPoolBoxes() const { return cardPoolBox_; }
 
   const config::SkinConfig& skins() const { return skin_; }
   const config::PlayerHeadConfig& heads() const { return head_; }
@@ -116,6 +120,8 @@ class ServerConfig {
   config::CardPackageConfig cardPackage_;
   config::NewCardPackageConfig newCard_;
   config::CardConfig card_;
+  config::NewCardPoolConfig cardPool_;
+  config::NewCardGiveCardConfig cardPoolBox_;
   config::SkinConfig skin_;
   config::PlayerHeadConfig head_;
   config::PlayerHeadFrameConfig headFrame_;

@@ -12,6 +12,7 @@
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/ForgingConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardPoolConfig.h"
 #include "config/tables/NewTalentLevelConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "config/tables/OutsideShopConfig.h"
@@ -92,6 +93,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnLevelUpCardPackageCallBack);
   Listen(&UserDataManager::OnUpdateConfigCallBack);
   Listen(&UserDataManager::OnEquipEffectCallBack);
+  Listen(&UserDataManager::OnRandomCardPoolCallBack);
+  Listen(&UserDataManager::OnRandomCardRewardCallBack);
   Listen(&UserDataManager::OnBirthAndReliveEffectBuyCallBack);
   Listen(&UserDataManager::OnAddTalentCallBack);
   Listen(&UserDataManager::OnResetTalentCallBack);
@@ -466,6 +469,52 @@ void UserDataManager::OnEquipEffectCallBack(const net::S2C_EquipEffect& m) {
     data_->CurShipEffect.clear();
     for (const auto& e : *m.curShipEffectId) data_->CurShipEffect.push_back(e.value_or(""));
   }
+}
+
+// Position by position along the essence array: draw i (a card, or its fragments when the
+// material's num is above 0) for the draws, each entry after them an essence credited.
+void UserDataManager::CreditDraw(const net::StringArray& cards, const net::RecordArray<net::MaterialData>& materials,
+                                 const net::RecordArray<net::MaterialData>& essence) {
+  const size_t drawn = materials ? materials->size() : 0;
+  const size_t positions = essence ? essence->size() : 0;
+  for (size_t i = 0; i < positions; ++i) {
+    if (i >= drawn) {
+      if (const auto& e = (*essence)[i]) AddOutsideType(e->id, "", e->num);
+      continue;
+    }
+    const auto& material = (*materials)[i];
+    if (material && material->num > 0) {
+      AddOutsideType(material->id, "", material->num);
+    } else if (cards && i < cards->size() && (*cards)[i]) {
+      const std::string& card = *(*cards)[i];
+      if (!config::NewCardPackageConfig::Current().TryGet(card)) {
+        engine::Logger::Error("card draw of " + card + ": no such card");
+      } else if (data_->newCardPackageData->GetCardLevel(card) < 0) {
+        data_->newCardPackageData->AddCard(card);
+      }
+    }
+  }
+}
+
+void UserDataManager::OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m) {
+  if (m.rtCode != kOk || !m.cardPoolData) return;
+  const std::string poolId = m.cardPoolData->newCardPoolConfig.value_or("");
+  const auto pool = config::NewCardPoolConfig::Current().TryGet(poolId);
+  if (!pool) {
+    engine::Logger::Error("S2C_RandomCardPool of " + poolId + ": no such pool");
+    return;
+  }
+  const bool ten = m.newCardPackgeArray && m.newCardPackgeArray->size() >= 2;
+  const auto& types = Ints(ten ? pool->TenCostType : pool->SingleCostType);
+  const auto& nums = Ints(ten ? pool->TenCostNum : pool->SingleCostNum);
+  for (size_t k = 0; k < types.size() && k < nums.size(); ++k) CostMoneyNum(types[k], nums[k]);
+  CreditDraw(m.newCardPackgeArray, m.materialDataArray, m.materialessenceDataArray);
+  Raise(ev::RedImageEvent::NewHunter);
+}
+
+void UserDataManager::OnRandomCardRewardCallBack(const net::S2C_RandomCardReward& m) {
+  if (m.rtCode != kOk) return;
+  CreditDraw(m.newCardPackge, m.materialData, m.materialessenceDataArray);
 }
 
 void UserDataManager::BuyBirthAndReliveEffect(const std::string& effectId) {

@@ -411,6 +411,10 @@ class UserDataManager {
   // Looks of the ship window: the effect or decorations in force, and a bought effect (the
   // reply carries no balance: the store charges the price of the effect its request named).
   void OnEquipEffectCallBack(const net::S2C_EquipEffect& m);
+  // Card pool draws and their bonus box: the store charges the draw (the single or the ten
+  // price by the cards drawn) and credits what the result holds.
+  void OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m);
+  void OnRandomCardRewardCallBack(const net::S2C_RandomCardReward& m);
   void BuyBirthAndReliveEffect(const std::string& effectId);
   void OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m);
   void OnUseSkinCallBack(const net::S2C_UseSkin& m);
@@ -450,6 +454,8 @@ class UserDataManager {
   void RegisterListeners();
   void UnregisterListeners();
   void SetCurrency(int UserData::*field, int v, std::string_view eventName);
+  void CreditDraw(const net::StringArray& cards, const net::RecordArray<net::MaterialData>& materials,
+                  const net::RecordArray<net::MaterialData>& essence);
   // Reads the whole reply into `next`; throws on data it cannot read.
   void FillFromLogin(const net::S2C_Login& reply, UserData& next);
   void RaiseLoginEvents(const net::S2C_Login& reply, const UserData& before);

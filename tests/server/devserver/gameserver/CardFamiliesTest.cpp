@@ -27,6 +27,21 @@ GameServerSettings CardRows(const testcommon::TempFolder& folder) {
                               "NormalNewCardPackageCardNum$0$0$2$$$$"});
   write("CardPackageConfig", {"P1$$$0$$$$$2$10$n", "P11$$$0$$$$$2$20$n", "P2$$$0$$$$$2$5$n", "X$$$0$$$$$2$1$n"});
   write("NewCardPackageConfig", {"C1$1$0$0$1$501$5;10$0$0$$$$", "C2$1$0$0$1$501$5;10$0$0$$$$"});
+  // Pool1 draws only C1: one for 5 stars, ten for 40; an owned C1 comes as 4 fragments; its box
+  // fills at 3 draws and gives C2.
+  std::vector<std::string> pool(25);
+  pool[0] = "Pool1";
+  pool[11] = "Box1";
+  pool[15] = "4";
+  pool[16] = "2";
+  pool[17] = "5";
+  pool[18] = "2";
+  pool[19] = "40";
+  pool[24] = "C1";
+  std::string poolRow;
+  for (size_t i = 0; i < pool.size(); ++i) poolRow += (i ? "$" : "") + pool[i];
+  write("NewCardPoolConfig", {poolRow});
+  write("NewCardGiveCardConfig", {"Box1$3$1$1$C2"});
   GameServerSettings s;
   s.configDirectory = folder.Path().string();
   return s;
@@ -192,6 +207,72 @@ TEST_F(CardFamiliesTest, PagesHoldOwnedCardsAtBoundsCheckedIndexes) {
   }
   EXPECT_EQ(cards.Pages("p1")[1].name, "牌组一");
   EXPECT_TRUE(cards.Pages("p2").empty());
+}
+
+TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCount) {
+  struct Case {
+    const char* name;
+    bool claim;  // else draw
+    std::string uid, pool;
+    int num;
+    int16_t code;
+    int count, stars, fragments;  // after the request
+    std::vector<std::string> cards;  // in the reply
+  };
+  const std::vector<Case> cases = {
+      {"another account", false, "p2", "Pool1", 1, 4001, 0, 25, 12, {}},
+      {"unknown pool", false, "p1", "Nope", 1, 4001, 0, 25, 12, {}},
+      {"three at once", false, "p1", "Pool1", 3, 4001, 0, 25, 12, {}},
+      {"a new card", false, "p1", "Pool1", 1, 2001, 1, 20, 12, {"C1"}},
+      {"an owned card: fragments", false, "p1", "Pool1", 1, 2001, 2, 15, 16, {"C1"}},
+      {"ten: short of stars", false, "p1", "Pool1", 10, 4010, 2, 15, 16, {}},
+      {"the box before it is full", true, "p1", "Pool1", 0, 4001, 2, 15, 16, {}},
+      {"the third draw", false, "p1", "Pool1", 1, 2001, 3, 10, 20, {"C1"}},
+      {"the box of another account", true, "p2", "Pool1", 0, 4001, 3, 10, 20, {}},
+      {"the box", true, "p1", "Pool1", 0, 2001, 0, 10, 20, {"C2"}},
+      {"the box replayed", true, "p1", "Pool1", 0, 4001, 0, 10, 20, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<net::String> cardsOut;
+    int count = -1;
+    int16_t code = 0;
+    if (c.claim) {
+      net::C2S_RandomCardReward m;
+      m.uid = c.uid;
+      m.newCardPoolConfig = c.pool;
+      const auto reply = Ask<net::S2C_RandomCardReward>(m);
+      code = reply->rtCode;
+      cardsOut = *reply->newCardPackge;
+      count = reply->cardPoolData->rewardNum;
+    } else {
+      net::C2S_RandomCardPool m;
+      m.uid = c.uid;
+      m.newCardPoolConfig = c.pool;
+      m.num = c.num;
+      m.costIndex = 0;
+      const auto reply = Ask<net::S2C_RandomCardPool>(m);
+      code = reply->rtCode;
+      cardsOut = *reply->newCardPackgeArray;
+      count = reply->cardPoolData->rewardNum;
+      EXPECT_EQ(reply->materialDataArray->size(), cardsOut.size()) << c.name;
+    }
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(cardsOut, std::vector<net::String>(c.cards.begin(), c.cards.end())) << c.name;
+    if (c.uid == "p1" && c.pool == "Pool1") {
+      EXPECT_EQ(count, c.count) << c.name;
+    }
+    EXPECT_EQ(ledger.Balance("p1", 2), c.stars) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 501), c.fragments) << c.name;
+  }
+  EXPECT_EQ(cards.Cards("p1"), (std::map<std::string, int>{{"C1", 0}, {"C2", 0}}));
+  EXPECT_TRUE(cards.Cards("p2").empty());
+  net::C2S_RefreshCardPool refresh;
+  refresh.uid = std::string("p1");
+  const auto pools = Ask<net::S2C_RefreshCardPool>(refresh);
+  ASSERT_EQ(pools->refreshCardpoolData->size(), 1u);
+  EXPECT_EQ(*(*pools->refreshCardpoolData)[0]->cardpoolCofing, "Pool1");
+  EXPECT_EQ((*pools->refreshCardpoolData)[0]->overTime, -1);
+  EXPECT_EQ((*pools->refreshCardpoolData)[0]->rewardNum, 0);
 }
 
 }  // namespace
