@@ -10,6 +10,7 @@
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/CardRecords.h"
+#include "server/devserver/gameserver/DirectRequest.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
@@ -62,15 +63,7 @@ class CardFamiliesTest : public ::testing::Test {
 
   template <class R>
   std::shared_ptr<R> Ask(net::BaseProtocol& request, const std::string& sender = "p1") {
-    FillAbsentRecords(request);
-    const auto replies = game.HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "");
-    EXPECT_EQ(replies.size(), 1u);
-    if (replies.size() != 1) return nullptr;
-    auto decoded = net::NetSystemManager::Instance().GetProtocol(replies[0]);
-    auto* typed = dynamic_cast<R*>(decoded.get());
-    EXPECT_NE(typed, nullptr);
-    decoded.release();
-    return std::shared_ptr<R>(typed);
+    return test::AskDirectly<R>(game, request, sender);
   }
   std::vector<std::string> PageCards(int position) {
     const auto pages = cards.Pages("p1");

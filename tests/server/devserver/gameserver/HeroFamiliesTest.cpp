@@ -8,6 +8,7 @@
 #include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/DirectRequest.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
@@ -71,17 +72,9 @@ class HeroFamiliesTest : public ::testing::Test {
     FillAbsentRecords(request);
     return game.HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "");
   }
-  // The one reply of type R.
   template <class R>
   std::shared_ptr<R> Ask(net::BaseProtocol& request, const std::string& sender = "p1") {
-    const auto replies = Send(request, sender);
-    EXPECT_EQ(replies.size(), 1u);
-    if (replies.size() != 1) return nullptr;
-    auto decoded = net::NetSystemManager::Instance().GetProtocol(replies[0]);
-    auto* typed = dynamic_cast<R*>(decoded.get());
-    EXPECT_NE(typed, nullptr);
-    decoded.release();
-    return std::shared_ptr<R>(typed);
+    return test::AskDirectly<R>(game, request, sender);
   }
   void SetTalentLevels(int talentLevel, int normalTalentLevel, const std::string& uid = "p1") {
     records.SetTalentLevels(uid, 0, talentLevel, 0, normalTalentLevel);
