@@ -5,7 +5,7 @@
 //
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
-//             [--developer-rooms] [--config DIR]
+//             [--developer-rooms] [--config DIR] [--review-code CODE]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
@@ -14,6 +14,7 @@
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
 // the client run console commands there. --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
+// --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --upload-token T is the token record uploads must carry;
 // without it the upload endpoint refuses every upload ("uploads off").
 
@@ -45,7 +46,7 @@ constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
-    "                 [--transport-threads N] [--config DIR]\n";
+    "                 [--transport-threads N] [--config DIR] [--review-code CODE]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
       } else if (arg == "--config") {
         gameSettings.configDirectory = value;
         tablesDir = value;
+      } else if (arg == "--review-code") {
+        gameSettings.reviewRewardCode = value;
       } else if (arg == "--content-port") {
         contentPort = std::stoi(value);
       } else {

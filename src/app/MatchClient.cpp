@@ -53,6 +53,8 @@
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomLockstepState.h"
 #include "sim/roomlink/RoomServerClock.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
 
 namespace app {
 namespace {
@@ -510,6 +512,9 @@ int MatchClient::Run() {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));
     };
+    // The master's room start message shows the start countdown on the other clients.
+    ui::RegisterUIComponents();
+    roomData.hooks.showRoomStartCountdown = [] { ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false); };
     roomData.hooks.raiseLoadScene = [&nextScene](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
     };

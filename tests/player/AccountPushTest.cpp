@@ -266,5 +266,128 @@ TEST_F(AccountPushTest, PowerUpAndUnlockReportWhatTheyCostAndThePowerUpRecreates
                                           "|||" + locked}));
 }
 
+// A purchase is applied once, to its own order: the channel's payment starts only from the
+// order's reply, the goods come from the confirmation, and a repeated or unasked reply changes
+// nothing.
+TEST_F(AccountPushTest, APurchaseIsGrantedOnceToItsOwnOrder) {
+  auto [client, store] = LoggedIn("Pay");
+  std::vector<std::string> payments;
+  store->services().startPayment = [&](const std::string& order, int pack, int num) {
+    EXPECT_EQ(pack, 1000013);
+    EXPECT_EQ(num, 1);
+    payments.push_back(order);
+  };
+  const int start = store->diamond();
+  // A confirmation reply nobody waits for.
+  net::S2C_PaymentSuccessful stray;
+  stray.rtCode = 2001;
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{500};
+  gameserver::FillAbsentRecords(stray);
+  const auto strayFrame = net::NetSystemManager::GetProtocolBytes(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  EXPECT_EQ(store->diamond(), start);
+  EXPECT_FALSE(store->ConfirmPayment()) << "no order placed";
+
+  ASSERT_TRUE(store->PlaceOrder(1000013, 1));
+  EXPECT_FALSE(store->PlaceOrder(1000013, 1)) << "one purchase at a time";
+  ASSERT_TRUE(PumpUntil([&] { return payments.size() == 1; }));
+  ASSERT_TRUE(game->orders().NotifyPaid(payments[0], 99));
+  ASSERT_TRUE(store->ConfirmPayment());
+  ASSERT_TRUE(PumpUntil([&] { return !store->purchaseOpen(); }));
+  EXPECT_EQ(store->diamond(), start + 10);
+  EXPECT_EQ(store->data().giftPackArray.size(), game->settings().giftPacks.size()) << "the complete list";
+
+  // The same reply again, and a replayed confirmation the server refuses: nothing more.
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  net::C2S_PaymentSuccessful replay;
+  replay.uid = client->uid();
+  replay.orderNumber = payments[0];
+  client->net.SendMessage(replay, false);
+  Settle();
+  EXPECT_EQ(store->diamond(), start + 10);
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start + 10);
+}
+
+// An unpaid order's failed confirmations are asked again five times, then the purchase ends
+// without a grant.
+TEST_F(AccountPushTest, AnUnconfirmedPaymentIsAskedAgainFiveTimesAndGrantsNothing) {
+  auto [client, store] = LoggedIn("Unpaid");
+  std::string order;
+  std::vector<std::function<void()>> later;
+  store->services().startPayment = [&](const std::string& o, int, int) { order = o; };
+  store->services().runLater = [&](double seconds, std::function<void()> call) {
+    EXPECT_EQ(seconds, 1.0);
+    later.push_back(std::move(call));
+  };
+  const int start = store->diamond();
+  ASSERT_TRUE(store->PlaceOrder(1000013, 1));
+  ASSERT_TRUE(PumpUntil([&] { return !order.empty(); }));
+  ASSERT_TRUE(store->ConfirmPayment());
+  for (size_t resend = 1; resend <= 5; ++resend) {
+    ASSERT_TRUE(PumpUntil([&] { return later.size() == resend; })) << resend;
+    later.back()();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return !store->purchaseOpen(); }));
+  EXPECT_EQ(later.size(), 5u);
+  EXPECT_EQ(store->diamond(), start);
+}
+
+// A mail's items reach the store once, from the bundle that follows its own claim; a bundle
+// nobody asked for, a refused claim and a replayed one change nothing.
+TEST_F(AccountPushTest, AMailsItemsAreAddedOnceFromTheBundleOfItsOwnClaim) {
+  auto [client, store] = LoggedIn("Post");
+  const std::string uid = client->uid();
+  ASSERT_TRUE(game->SendMail(uid, "Gift", "for you", "system", 30, {{0, "", 25}}));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().mailDataList.size() == 1; }));
+  const int mailId = store->data().mailDataList[0]->mailId;
+  EXPECT_EQ(store->data().mailDataList[0]->type, 1);
+  const int start = store->diamond();
+
+  net::S2C_OpenBox stray;
+  stray.rtCode = 2001;
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{1000};
+  gameserver::FillAbsentRecords(stray);
+  const auto strayFrame = net::NetSystemManager::GetProtocolBytes(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  EXPECT_EQ(store->diamond(), start) << "a bundle nobody waits for";
+
+  std::vector<std::string> warnings;
+  store->services().showWarning = [&](const std::string&, const std::string& text) { warnings.push_back(text); };
+  ASSERT_TRUE(store->ClaimMailAttachment(mailId + 1000));
+  ASSERT_TRUE(PumpUntil([&] { return !warnings.empty(); })) << "4044 is shown";
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  EXPECT_EQ(store->diamond(), start);
+
+  ASSERT_TRUE(store->ClaimMailAttachment(mailId));
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start + 25; }));
+  EXPECT_EQ(store->data().mailDataList[0]->status, 2);
+  client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+  ASSERT_TRUE(store->ClaimMailAttachment(mailId));
+  Settle();
+  EXPECT_EQ(store->diamond(), start + 25) << "granted once";
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(uid, 0), start + 25);
+}
+
+// The doll machine's prize is what the server drew, handed to the lobby once per play.
+TEST_F(AccountPushTest, TheDollMachinesPrizeIsTheServersDrawHandedOverOnce) {
+  auto [client, store] = LoggedIn("Claw");
+  std::vector<std::pair<int, std::string>> prizes;
+  store->services().dollMachinePrize = [&](int type, const std::string& item) { prizes.emplace_back(type, item); };
+  const int start = store->diamond();
+  ASSERT_TRUE(store->PlayDollMachine(0));
+  ASSERT_TRUE(PumpUntil([&] { return !prizes.empty(); }));
+  Settle();
+  ASSERT_EQ(prizes.size(), 1u);
+  EXPECT_EQ(prizes[0], (std::pair<int, std::string>{1, "Pistol"})) << "the first play's row";
+  EXPECT_EQ(store->data().dollMachiinePlayTime, 1);
+  EXPECT_EQ(store->diamond(), start - 20);
+  EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start - 20);
+  EXPECT_FALSE(store->PlayDollMachine(4)) << "only diamonds and coins pay";
+}
+
 }  // namespace
 }  // namespace player::test

@@ -440,6 +440,44 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
          EXPECT_EQ(s.data().finishDailySign, 1);
        },
        {"RedImageEventDailySign"}},
+      {"daily sign-in adds its reward", Reply<net::S2C_DailySign>([](auto& m) {
+         m.itemData->typeArray = std::vector<int32_t>{0, 4};
+         m.itemData->configArray = std::vector<net::String>{std::string(), std::string()};
+         m.itemData->numArray = std::vector<int32_t>{5, 2};
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 105);
+         EXPECT_EQ(s.crystal(), 7);
+       },
+       {"UserDataEventOnDiamondChange", "UserDataEventOnCrystalChange", "RedImageEventDailySign"}},
+      {"28-day sign-in adds its reward and replaces the state", Reply<net::S2C_TwentyEightDaysSign>([](auto& m) {
+         m.typeArray = std::vector<int32_t>{0};
+         m.configArray = std::vector<net::String>{std::string()};
+         m.numArray = std::vector<int32_t>{10};
+         m.day = 3;
+         m.signDay = 2;
+         m.refreshState = std::vector<int32_t>{1, 1, 0};
+         m.isSigned = true;
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 110);
+         EXPECT_EQ(s.data().twentyEightDaysSignInfo->signDay, 2);
+         EXPECT_EQ(*s.data().twentyEightDaysSignInfo->refreshState, (std::vector<int32_t>{1, 1, 0}));
+       },
+       {"UserDataEventOnDiamondChange"}},
+      {"refused 28-day sign-in changes nothing", Reply<net::S2C_TwentyEightDaysSign>([](auto& m) {
+         m.rtCode = 4045;
+         m.typeArray = std::vector<int32_t>{0};
+         m.configArray = std::vector<net::String>{std::string()};
+         m.numArray = std::vector<int32_t>{10};
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 100); }, {}},
+      {"a bundle without a request changes nothing", Reply<net::S2C_OpenBox>([](auto& m) {
+         m.typeArray = std::vector<int32_t>{0};
+         m.configArray = std::vector<net::String>{std::string()};
+         m.numArray = std::vector<int32_t>{10};
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 100); }, {}},
       {"new mail goes last", Reply<net::S2C_MailData>([](auto& m) { m.mailId = 1; }),
        [](UserDataManager& s) { EXPECT_EQ(s.data().mailDataList.back()->mailId, 1); }, {"RedImageEventMail"}},
       {"mail attachment taken", Reply<net::S2C_OpenMailTreasure>([](auto& m) { m.mailId = 3; }),
@@ -652,6 +690,19 @@ TEST_F(StoreTest, RepliesWithOutOfRangeValuesAreBoundedOrRefusedWithALogLine) {
          }));
        }),
        [](UserDataManager& s) { EXPECT_EQ(s.diamond(), INT_MAX); }, ""},
+      {"first-recharge day past its states", Reply<net::S2C_FirstRechargeGetReward>([](auto& m) {
+         m.getType = std::vector<int32_t>{1, 1};
+         m.day = 3;
+       }),
+       [](UserDataManager& s) { EXPECT_FALSE(s.data().isGetFirtRecharge); },
+       "S2C_FirstRechargeGetReward day 3 past its 2 states"},
+      {"reward lists of unequal lengths", Reply<net::S2C_TwentyEightDaysSign>([](auto& m) {
+         m.typeArray = std::vector<int32_t>{0, 0};
+         m.configArray = std::vector<net::String>{std::string()};
+         m.numArray = std::vector<int32_t>{5, 5, 5};
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.diamond(), 105); },
+       "S2C_TwentyEightDaysSign: reward lists of 2, 1 and 3 entries; only the common part is granted"},
       {"talent level-up of a type past the ids", Reply<net::S2C_LevelUpNewTalent>([](auto& m) {
          m.role = std::string("Scat");
          m.type = INT_MAX;

@@ -114,7 +114,31 @@ const char* const kMigrations[] = {
     "CREATE TABLE material_uses (uid TEXT NOT NULL, id TEXT NOT NULL, counted_at INTEGER NOT NULL,"
     " PRIMARY KEY (uid, id));"
     "ALTER TABLE revives ADD COLUMN room_id TEXT NOT NULL DEFAULT '';",
-    // 6 -> 7: what a hero holds besides its level (worn skin, talent levels and experience),
+    // 6 -> 7: the lobby shops' lists per account (the period a list was drawn for, the manual
+    // refreshes left, the offers in display order), and the rewards that name a row (cards,
+    // heroes, skins, effects, heads, frames, pets) granted to an account.
+    "CREATE TABLE shop_lists (uid TEXT NOT NULL, shop TEXT NOT NULL, period_start INTEGER NOT NULL,"
+    " period_end INTEGER NOT NULL, refreshes_left INTEGER NOT NULL, PRIMARY KEY (uid, shop));"
+    "CREATE TABLE shop_offers (uid TEXT NOT NULL, shop TEXT NOT NULL, idx INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, cost_type INTEGER NOT NULL, cost_num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, shop, idx));"
+    "CREATE TABLE owned_items (uid TEXT NOT NULL, type INTEGER NOT NULL, config TEXT NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, type, config));"
+    // The attachments of mails; the sign-ins and doll-machine plays of an account (days are UTC
+    // day numbers, -1 never); redeem codes with their rewards, and who claimed which.
+    "CREATE TABLE mail_items (mail_id INTEGER NOT NULL, pos INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (mail_id, pos));"
+    "CREATE TABLE sign_ins (uid TEXT PRIMARY KEY, daily_days INTEGER NOT NULL DEFAULT 0,"
+    " daily_last INTEGER NOT NULL DEFAULT -1, cycle_start INTEGER NOT NULL DEFAULT -1,"
+    " cycle_claimed INTEGER NOT NULL DEFAULT 0, cycle_last INTEGER NOT NULL DEFAULT -1,"
+    " doll_plays INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE redeem_codes (code TEXT PRIMARY KEY, kind TEXT NOT NULL, uses_left INTEGER NOT NULL,"
+    " expires_at INTEGER NOT NULL, title TEXT NOT NULL);"
+    "CREATE TABLE redeem_rewards (code TEXT NOT NULL, pos INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " config TEXT NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (code, pos));"
+    "CREATE TABLE redeem_claims (uid TEXT NOT NULL, code TEXT NOT NULL, kind TEXT NOT NULL,"
+    " claimed_at INTEGER NOT NULL, PRIMARY KEY (uid, code));",
+    // 7 -> 8: what a hero holds besides its level (worn skin, talent levels and experience),
     // its skins, classic talents, talent pages with their talents and property points, and
     // the account's loadout shortcuts.
     "ALTER TABLE heroes ADD COLUMN cur_skin INTEGER NOT NULL DEFAULT 0;"
@@ -134,14 +158,14 @@ const char* const kMigrations[] = {
     "CREATE TABLE shortcuts (uid TEXT NOT NULL, slot INTEGER NOT NULL, talent_page_index INTEGER NOT NULL,"
     " card_page_index INTEGER NOT NULL, role_name TEXT NOT NULL, pet_name TEXT NOT NULL,"
     " PRIMARY KEY (uid, slot));",
-    // 7 -> 8: old-style card packages, new-style cards and the card pages (decks; the cards of a
+    // 8 -> 9: old-style card packages, new-style cards and the card pages (decks; the cards of a
     // page in deck order, ';'-separated).
     "CREATE TABLE card_packages (uid TEXT NOT NULL, package TEXT NOT NULL, level INTEGER NOT NULL,"
     " PRIMARY KEY (uid, package));"
     "CREATE TABLE cards (uid TEXT NOT NULL, card TEXT NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (uid, card));"
     "CREATE TABLE card_pages (uid TEXT NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL,"
     " cards TEXT NOT NULL, is_wear INTEGER NOT NULL, PRIMARY KEY (uid, position));",
-    // 8 -> 9: looks: the worn head, frame and birth-and-revive effect, the owned looks by kind
+    // 9 -> 10: looks: the worn head, frame and birth-and-revive effect, the owned looks by kind
     // (0 heads, 1 frames, 2 birth-and-revive effects, 3 ship decorations) and the decorations
     // in force by body slot.
     "ALTER TABLE accounts ADD COLUMN player_head TEXT NOT NULL DEFAULT '';"
@@ -149,7 +173,7 @@ const char* const kMigrations[] = {
     "ALTER TABLE accounts ADD COLUMN cur_out_effect TEXT NOT NULL DEFAULT '';"
     "CREATE TABLE looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, kind, look));"
     "CREATE TABLE ship_slots (uid TEXT NOT NULL, slot INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, slot));",
-    // 9 -> 10: each card pool's count of draws toward its bonus box.
+    // 10 -> 11: each card pool's count of draws toward its bonus box.
     "CREATE TABLE card_pool_counts (uid TEXT NOT NULL, pool TEXT NOT NULL, num INTEGER NOT NULL,"
     " PRIMARY KEY (uid, pool));",
 };
@@ -218,8 +242,9 @@ void AccountStore::Migrate() {
   }
 }
 
-// Transactions nest: the outermost is the database's, the inner ones are savepoints, so a
-// store call inside a handler's transaction commits or rolls back only with it.
+// Transactions nest: the outermost takes the write lock at once (IMMEDIATE, so that a second
+// connection's write cannot turn this one's read stale), inner ones are savepoints. A handler's
+// transaction thus holds every store call it makes, and the store's own steps stay atomic alone.
 void AccountStore::Begin() {
   Exec(depth_ == 0 ? "BEGIN IMMEDIATE;" : "SAVEPOINT nested;");
   ++depth_;
@@ -246,6 +271,12 @@ AccountStore::Transaction::~Transaction() {
 void AccountStore::Transaction::Commit() {
   store_.Commit();
   done_ = true;
+}
+
+void AccountStore::InTransaction(const std::function<void()>& work) {
+  Transaction transaction(*this);
+  work();
+  transaction.Commit();
 }
 
 Account AccountStore::ReadAccount(Statement& s) {
@@ -618,7 +649,21 @@ int64_t AccountStore::AddMail(const Mail& mail) {
               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7);");
   s.Bind(1, mail.uid).Bind(2, mail.title).Bind(3, mail.content).Bind(4, mail.sender).Bind(5, mail.status);
   s.Bind(6, mail.sentAt).Bind(7, mail.endsAt).Run();
-  return sqlite3_last_insert_rowid(db_);
+  const int64_t id = sqlite3_last_insert_rowid(db_);
+  for (size_t i = 0; i < mail.items.size(); ++i) {
+    Statement item(db_, "INSERT INTO mail_items (mail_id, pos, type, config, num) VALUES (?1, ?2, ?3, ?4, ?5);");
+    item.Bind(1, id).Bind(2, static_cast<int64_t>(i)).Bind(3, mail.items[i].type).Bind(4, mail.items[i].config);
+    item.Bind(5, mail.items[i].num).Run();
+  }
+  return id;
+}
+
+std::vector<MailItem> AccountStore::MailItems(int64_t mailId) {
+  Statement s(db_, "SELECT type, config, num FROM mail_items WHERE mail_id = ?1 ORDER BY pos;");
+  s.Bind(1, mailId);
+  std::vector<MailItem> out;
+  while (s.Step()) out.push_back({static_cast<int>(s.Int(0)), s.Text(1), static_cast<int>(s.Int(2))});
+  return out;
 }
 
 std::vector<Mail> AccountStore::Mails(const std::string& uid, size_t limit) {
@@ -640,6 +685,7 @@ std::vector<Mail> AccountStore::Mails(const std::string& uid, size_t limit) {
     m.endsAt = s.Int(7);
     out.push_back(std::move(m));
   }
+  for (Mail& m : out) m.items = MailItems(m.id);
   return out;
 }
 

@@ -57,7 +57,14 @@ struct Hero {
   int level = 0;
 };
 
-// A mail the server sent to an account (no attachments here).
+// One attachment of a mail: a reward type, its config key and count.
+struct MailItem {
+  int type = 0;
+  std::string config;
+  int num = 0;
+};
+
+// A mail the server sent to an account, with its attachment (none: a plain message).
 struct Mail {
   int64_t id = 0;
   std::string uid;
@@ -67,6 +74,7 @@ struct Mail {
   int status = 0;  // 0 unread
   int64_t sentAt = 0;
   int64_t endsAt = 0;  // seconds since 1970
+  std::vector<MailItem> items;
 };
 
 // A balance as a 32-bit reply field carries it (the store keeps every balance within it).
@@ -111,7 +119,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 10;
+  static constexpr int kSchemaVersion = 11;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -181,6 +189,7 @@ class AccountStore {
   // Mails: stored with a new id (returned); an account's newest `limit`, oldest first.
   int64_t AddMail(const Mail& mail);
   std::vector<Mail> Mails(const std::string& uid, size_t limit);
+  std::vector<MailItem> MailItems(int64_t mailId);
 
   size_t AccountCount();
 
@@ -215,6 +224,10 @@ class AccountStore {
     bool done_ = false;
   };
 
+  // Runs `work` in one Transaction: every change it makes is kept when it returns, none when it
+  // throws (rethrown).
+  void InTransaction(const std::function<void()>& work);
+
   // The open database, for the feature stores that keep their own tables (PlayerLedger).
   sqlite3* Handle() { return db_; }
 
@@ -237,7 +250,7 @@ class AccountStore {
                 const std::vector<Amount>& costs, int64_t now);
 
   sqlite3* db_ = nullptr;
-  int depth_ = 0;  // open transactions, the outermost first
+  int depth_ = 0;  // open transactions (the outer one and its savepoints)
 };
 
 }  // namespace gameserver

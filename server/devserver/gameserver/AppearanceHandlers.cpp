@@ -59,7 +59,7 @@ void UnlockSkin(HandlerContext& c, net::C2S_UnlockSkin& m) {
     heroes.AddSkin(c.uid, role, m.skin);
     reply.rtCode = rt::kOk;
   }
-  reply.moneyData = BalancesRecord(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 

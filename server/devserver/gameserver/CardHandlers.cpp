@@ -54,7 +54,7 @@ void LevelUpCardPackage(HandlerContext& c, net::C2S_LevelUpCardPackage& m) {
   reply.packageData = std::make_shared<net::CardPackageData>();
   reply.packageData->cardPackage = id;
   reply.packageData->level = level;
-  reply.moneyData = BalancesRecord(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 
@@ -101,7 +101,7 @@ PageAt SendersPage(HandlerContext& c, const net::String& uid, int index) {
 }
 
 size_t PageSize(const ServerConfig& config) {
-  return static_cast<size_t>(std::max(config.SettingValue("NormalNewCardPackageCardNum").value_or(0), 0));
+  return static_cast<size_t>(std::max(config.BaseValue("NormalNewCardPackageCardNum").value_or(0), 0));
 }
 
 void ChangeNewCardPage(HandlerContext& c, net::C2S_ChangeNewCardPage& m) {

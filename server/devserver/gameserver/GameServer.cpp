@@ -141,6 +141,9 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterCardHandlers(handlers_);
   RegisterAppearanceHandlers(handlers_);
   RegisterCardPoolHandlers(handlers_);
+  RegisterShopHandlers(handlers_);
+  RegisterMailSignHandlers(handlers_);
+  SeedReviewCode(*this);
 }
 
 GameServer::~GameServer() = default;
@@ -281,6 +284,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.curLoginTime = UnixSeconds();
   reply.giftpackArray = GiftPackList();
   FillTasks(a.uid, reply);
+  FillSignIns(*this, a.uid, reply);
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 
@@ -540,14 +544,12 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
     return replies;
   }
   HandlerContext context{*this, uid, roomName, replies};
-  // One transaction per request: a handler that fails leaves the account as it was, and its
-  // sender hears nothing of the changes it had begun.
+  // One transaction per request: a handler that fails part-way leaves the account as it was,
+  // and neither its sender nor anyone it would have pushed to hears of a change that did not
+  // happen; pushes go out only once the transaction has committed.
   try {
-    std::optional<AccountStore::Transaction> transaction;
-    if (!handlers_.KeepsOwnTransaction(message->code())) transaction.emplace(store_);
     handlingPushes_.emplace();
-    (*handlers_.Find(message->code()))(context, *message);
-    if (transaction) transaction->Commit();
+    store_.InTransaction([&] { (*handlers_.Find(message->code()))(context, *message); });
     std::vector<std::pair<std::string, Frame>> pushes = std::move(*handlingPushes_);
     handlingPushes_.reset();
     for (auto& [to, pushed] : pushes) {
@@ -693,7 +695,7 @@ bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::Owne
     if (value.baseKey == "NewCardPackage") {
       const std::map<std::string, int> owned = CardRecords(store_).Cards(uid);
       const auto& rows = config_.cardRows().rowList();
-      const int pageSize = config_.SettingValue("NormalNewCardPackageCardNum").value_or(0);
+      const int pageSize = config_.BaseValue("NormalNewCardPackageCardNum").value_or(0);
       if (static_cast<int64_t>(value.ints.size()) > pageSize) return false;
       return std::all_of(value.ints.begin(), value.ints.end(), [&](int32_t row) {
         return row >= 0 && static_cast<size_t>(row) < rows.size() && owned.count(rows[static_cast<size_t>(row)]->ID);
@@ -853,7 +855,20 @@ std::shared_ptr<net::S2C_MailData> GameServer::MailMessage(const Mail& mail) {
   m->content = mail.content;
   m->sender = mail.sender;
   m->status = mail.status;
-  m->type = 0;
+  // Type 0 is a plain message; any other carries the attachment in itemData.
+  m->type = mail.items.empty() ? 0 : 1;
+  m->itemData = std::make_shared<net::S2C_OpenBox>();
+  m->itemData->rtCode = 2001;
+  std::vector<int32_t> types, nums;
+  std::vector<net::String> configs;
+  for (const MailItem& item : mail.items) {
+    types.push_back(item.type);
+    configs.emplace_back(item.config);
+    nums.push_back(item.num);
+  }
+  m->itemData->typeArray = std::move(types);
+  m->itemData->configArray = std::move(configs);
+  m->itemData->numArray = std::move(nums);
   m->start = static_cast<int32_t>(mail.sentAt);
   m->end = static_cast<int32_t>(mail.endsAt);
   FillAbsentRecords(*m);
@@ -861,8 +876,12 @@ std::shared_ptr<net::S2C_MailData> GameServer::MailMessage(const Mail& mail) {
 }
 
 bool GameServer::SendMail(const std::string& uid, const std::string& title, const std::string& content,
-                          const std::string& sender, int days) {
+                          const std::string& sender, int days, const std::vector<MailItem>& items) {
   if (title.size() > 256 || content.size() > 4096 || sender.size() > 64 || days < 1 || !store_.Find(uid)) return false;
+  if (items.size() > kMaxMailItems) return false;
+  for (const MailItem& item : items) {
+    if (item.num < 1 || item.type < 0) return false;
+  }
   Mail mail;
   mail.uid = uid;
   mail.title = title;
@@ -870,6 +889,7 @@ bool GameServer::SendMail(const std::string& uid, const std::string& title, cons
   mail.sender = sender;
   mail.sentAt = UnixSeconds();
   mail.endsAt = mail.sentAt + int64_t{days} * 86400;
+  mail.items = items;
   mail.id = store_.AddMail(mail);
   Push(uid, *MailMessage(mail));
   return true;

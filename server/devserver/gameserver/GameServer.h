@@ -65,6 +65,11 @@ struct GameServerSettings {
   // its room, so that a run counts them.
   std::vector<int32_t> dailyTaskIds;
   std::vector<int32_t> achievementIds;
+  // The reward for rating the app: the code the client's rate-the-app prompt sends (a setting
+  // of the deployment, 12 upper-case letters and digits; empty: none) and what it grants, by
+  // mail, once per account.
+  std::string reviewRewardCode;
+  std::vector<MailItem> reviewRewards = {{0, "", 50}};
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -142,8 +147,9 @@ class GameServer : public devserver::GameServerHook {
   // Stores a mail for the account (kept `days`, listed in its login replies) and pushes it
   // when the account is online; false for an unknown account or texts over their bounds.
   bool SendMail(const std::string& uid, const std::string& title, const std::string& content,
-                const std::string& sender, int days = 30);
+                const std::string& sender, int days = 30, const std::vector<MailItem>& items = {});
   static constexpr size_t kMailsInLogin = 100;
+  static constexpr size_t kMaxMailItems = 32;
   // The pushes themselves: every balance, or the diamond balance alone.
   net::S2C_RefreshPlayerData BalancesMessage(const std::string& uid);
   net::S2C_DiamondChange DiamondMessage(const std::string& uid);
@@ -205,6 +211,16 @@ void RegisterTalentPageHandlers(HandlerRegistry& registry);
 void RegisterCardHandlers(HandlerRegistry& registry);
 void RegisterAppearanceHandlers(HandlerRegistry& registry);
 void RegisterCardPoolHandlers(HandlerRegistry& registry);
+void RegisterShopHandlers(HandlerRegistry& registry);
+void RegisterMailSignHandlers(HandlerRegistry& registry);
+// The sign-in state and doll-machine plays of the login reply.
+void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The review reward code of the settings as a redeem code (each account claims it once).
+void SeedReviewCode(GameServer& server);
+// Adds (or replaces) a redeem code: its kind (one claim per account and kind), uses left (-1
+// unlimited), expiry (Unix seconds, 0 never), the mail title and the rewards it mails.
+bool AddRedeemCode(AccountStore& store, const std::string& code, const std::string& kind, int64_t usesLeft,
+                   int64_t expiresAt, const std::string& title, const std::vector<MailItem>& rewards);
 
 // Replaces every absent record and record array of a message (recursively) with an empty one,
 // so that a reply that sets only some fields can be encoded.

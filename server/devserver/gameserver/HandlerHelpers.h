@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the handler families share: the text of an optional string, the sender check
 // (the uid a request names is the client's word: the session's own account is the only one a
-// request may speak for) and the complete balances record of a reply.
+// request may speak for); the complete balances record of a reply is MoneyTotals (PlayerHandlers.h).
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/HandlerRegistry.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace gameserver {
@@ -23,16 +24,6 @@ inline bool SpeaksForSender(const HandlerContext& c, const net::String& uid) {
   if (TextOf(uid) == c.uid) return true;
   room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a request for '" + TextOf(uid) + "': refused");
   return false;
-}
-
-inline std::shared_ptr<net::MoneyData> BalancesRecord(PlayerLedger& ledger, const std::string& uid) {
-  auto m = std::make_shared<net::MoneyData>();
-  m->diamond = ledger.Balance(uid, 0);
-  m->newYearMoney = ledger.Balance(uid, 1);
-  m->star = ledger.Balance(uid, 2);
-  m->dollMatchineCoin = ledger.Balance(uid, 3);
-  m->crystal = ledger.Balance(uid, 4);
-  return m;
 }
 
 }  // namespace gameserver

@@ -2,15 +2,13 @@
 // The one table of game-protocol handlers: message code -> handler. Each handler gets the
 // decoded request and a context that knows the sender and collects the replies. A feature adds
 // its messages with Register<T>(...) in its own Register...Handlers function, called from
-// GameServer's constructor; a second registration of a code is a programming error. Each
-// handler runs inside one transaction of the account database (GameServer::HandleMessage);
-// the few whose work commits on another connection (the order desk's) are registered with
-// RegisterOwnTransaction and keep their own.
+// GameServer's constructor; a second registration of a code is a programming error. Every
+// handler runs inside one transaction of the account database (GameServer::HandleMessage):
+// a throw rolls back all it changed and sends nothing, and its pushes go out after the commit.
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,20 +40,13 @@ class HandlerRegistry {
       handler(c, static_cast<T&>(m));
     });
   }
-  template <class T>
-  void RegisterOwnTransaction(std::function<void(HandlerContext&, T&)> handler) {
-    Register<T>(std::move(handler));
-    ownTransaction_.insert(T::kCode);
-  }
   // Null when the code has no handler.
   const Handler* Find(int32_t code) const;
-  bool KeepsOwnTransaction(int32_t code) const { return ownTransaction_.count(code) != 0; }
   size_t Size() const { return handlers_.size(); }
 
  private:
   void Add(int32_t code, Handler handler);
   std::map<int32_t, Handler> handlers_;
-  std::set<int32_t> ownTransaction_;
 };
 
 }  // namespace gameserver

@@ -46,7 +46,7 @@ void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
     ledger.SetHeroLevel(c.uid, hero->role, m.power);
     reply.rtCode = rt::kOk;
   }
-  reply.moneyData = BalancesRecord(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 
@@ -65,7 +65,7 @@ void UnlockRole(HandlerContext& c, net::C2S_UnlockRole& m) {
     ledger.SetHeroLevel(c.uid, role, 0);
     reply.rtCode = rt::kOk;
   }
-  reply.moneyData = BalancesRecord(ledger, c.uid);
+  reply.moneyData = MoneyTotals(ledger, c.uid);
   c.Reply(reply);
 }
 

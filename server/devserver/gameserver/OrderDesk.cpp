@@ -12,7 +12,8 @@ OrderDesk::OrderDesk(std::map<int32_t, GiftPackOffer> offers, const std::string&
 
 OrderDesk::~OrderDesk() = default;
 
-std::optional<std::string> OrderDesk::Place(const std::string& uid, int32_t giftPackId, int32_t num) {
+std::optional<std::string> OrderDesk::Place(AccountStore& store, const std::string& uid, int32_t giftPackId,
+                                            int32_t num) {
   const auto offer = offers_.find(giftPackId);
   if (offer == offers_.end() || num < 1 || num > 1000) return std::nullopt;
   std::lock_guard lock(mutex_);
@@ -27,7 +28,7 @@ std::optional<std::string> OrderDesk::Place(const std::string& uid, int32_t gift
   order.giftPackId = giftPackId;
   order.num = num;
   order.priceFen = offer->second.priceFen * num;
-  if (!store_->AddOrder(order, devserver::UnixSeconds())) return std::nullopt;
+  if (!store.AddOrder(order, devserver::UnixSeconds())) return std::nullopt;
   return order.number;
 }
 
@@ -43,11 +44,11 @@ bool OrderDesk::NotifyPaid(const std::string& orderNumber, int64_t paidFen) {
   return store_->MarkPaid(orderNumber, paidFen);
 }
 
-OrderDesk::Confirm OrderDesk::ConfirmPaid(const std::string& uid, const std::string& orderNumber,
+OrderDesk::Confirm OrderDesk::ConfirmPaid(AccountStore& store, const std::string& uid, const std::string& orderNumber,
                                           std::vector<GiftPackReward>& rewards,
                                           const std::function<bool(const std::vector<GiftPackReward>&)>& grant) {
   std::lock_guard lock(mutex_);
-  const std::optional<Order> order = store_->FindOrder(orderNumber);
+  const std::optional<Order> order = store.FindOrder(orderNumber);
   if (!order || order->uid != uid) return Confirm::Unknown;
   if (!order->paid) return Confirm::NotPaid;
   const auto offer = offers_.find(order->giftPackId);
@@ -58,7 +59,7 @@ OrderDesk::Confirm OrderDesk::ConfirmPaid(const std::string& uid, const std::str
     rewards.push_back(r);
   }
   if (!grant(rewards)) return Confirm::Refused;
-  return store_->MarkGranted(uid, orderNumber) ? Confirm::Granted : Confirm::AlreadyGranted;
+  return store.MarkGranted(uid, orderNumber) ? Confirm::Granted : Confirm::AlreadyGranted;
 }
 
 }  // namespace gameserver

@@ -6,7 +6,9 @@
 // payment. Thread-safe: payment notices arrive on the channel endpoint's thread, so the desk
 // keeps its orders through a database connection of its own, under its lock.
 //
-// Orders are rows of the game server's database: a restarted server still knows them.
+// Orders are rows of the game server's database: a restarted server still knows them. Placing
+// and confirming run on the caller's store (the handler's transaction, so that a grant and its
+// order's mark commit together); the channel's notice on the desk's own connection.
 
 #include <cstdint>
 #include <functional>
@@ -36,19 +38,21 @@ class OrderDesk {
  public:
   enum class Confirm : uint8_t { Granted, NotPaid, AlreadyGranted, Unknown, Refused };
 
-  // Opens its own connection to the database at `databasePath` (migrated by its opener).
+  // Opens its own connection to the database at `databasePath` (migrated by its opener); with
+  // ":memory:" that is a database of its own, which knows no order placed through a store.
   OrderDesk(std::map<int32_t, GiftPackOffer> offers, const std::string& databasePath);
   ~OrderDesk();
 
   // A new order of `num` packs for `uid`; nothing for an unknown pack or a count below 1.
-  std::optional<std::string> Place(const std::string& uid, int32_t giftPackId, int32_t num);
+  std::optional<std::string> Place(AccountStore& store, const std::string& uid, int32_t giftPackId, int32_t num);
   std::optional<int64_t> PriceOf(const std::string& orderNumber) const;
   // The channel's notice: true when the order exists, is not paid yet and `paidFen` is its price.
   bool NotifyPaid(const std::string& orderNumber, int64_t paidFen);
   // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
   // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it
   // refuses (Refused) the order stays paid and can be confirmed again.
-  Confirm ConfirmPaid(const std::string& uid, const std::string& orderNumber, std::vector<GiftPackReward>& rewards,
+  Confirm ConfirmPaid(AccountStore& store, const std::string& uid, const std::string& orderNumber,
+                      std::vector<GiftPackReward>& rewards,
                       const std::function<bool(const std::vector<GiftPackReward>&)>& grant);
 
  private:

@@ -3,6 +3,7 @@
 // order belongs to the sender of the frame.
 
 #include "net/messages/AllMessages.h"
+#include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 
@@ -10,10 +11,19 @@ namespace gameserver {
 
 namespace {
 
+bool ForSender(const HandlerContext& c, const net::String& uid) {
+  if (uid && *uid == c.uid) return true;
+  room::Log(room::LogLevel::Warning,
+            "game server: " + c.uid + " sent a payment request for '" + uid.value_or("") + "': refused");
+  return false;
+}
+
 void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   net::S2C_PlaceAnOrder reply;
   std::optional<std::string> number;
-  if (c.server.MayGrow(GameServer::Growth::Order, c.uid)) number = c.server.orders().Place(c.uid, m.gifpackID, m.gifpackNum);
+  if (ForSender(c, m.uid) && c.server.MayGrow(GameServer::Growth::Order, c.uid)) {
+    number = c.server.orders().Place(c.server.store(), c.uid, m.gifpackID, m.gifpackNum);
+  }
   if (number) {
     c.server.Grew(GameServer::Growth::Order, c.uid);
     reply.rtCode = rt::kOk;
@@ -36,7 +46,8 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
     for (const GiftPackReward& r : gains) changes.push_back({r.type, r.num});
     return c.server.store().Apply(c.uid, changes);
   };
-  if (c.server.orders().ConfirmPaid(c.uid, number, rewards, grant) != OrderDesk::Confirm::Granted) {
+  if (!ForSender(c, m.uid) ||
+      c.server.orders().ConfirmPaid(c.server.store(), c.uid, number, rewards, grant) != OrderDesk::Confirm::Granted) {
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);
     return;
@@ -59,8 +70,8 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
 }  // namespace
 
 void RegisterPaymentHandlers(HandlerRegistry& r) {
-  r.RegisterOwnTransaction<net::C2S_PlaceAnOrder>(PlaceAnOrder);
-  r.RegisterOwnTransaction<net::C2S_PaymentSuccessful>(PaymentSuccessful);
+  r.Register<net::C2S_PlaceAnOrder>(PlaceAnOrder);
+  r.Register<net::C2S_PaymentSuccessful>(PaymentSuccessful);
 }
 
 }  // namespace gameserver

@@ -42,6 +42,20 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 
 constexpr std::array<const char*, 7> kHeroes = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
 
+}  // namespace
+
+std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid) {
+  auto m = std::make_shared<net::MoneyData>();
+  m->diamond = ledger.Balance(uid, 0);
+  m->newYearMoney = ledger.Balance(uid, 1);
+  m->star = ledger.Balance(uid, 2);
+  m->dollMatchineCoin = ledger.Balance(uid, 3);
+  m->crystal = ledger.Balance(uid, 4);
+  return m;
+}
+
+namespace {
+
 // Seconds to the next free smash (0: one is free now).
 void SmashEgg(HandlerContext& c, net::C2S_Smashegg& m) {
   net::S2C_Smashegg reply;
@@ -81,31 +95,6 @@ void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
   c.Reply(reply);
 }
 
-// The dev server's shops: the magic shop's first good is free once its egg clock allows.
-void ShopList(HandlerContext& c, net::C2S_ShopList& m) {
-  net::S2C_ShopList reply;
-  reply.outsideShopConfig = m.outsideShopConfig;
-  reply.shopDataArray.emplace();
-  reply.curServerTime = Clock()();
-  reply.nextRefreshTime = reply.curServerTime + 86400 - reply.curServerTime % 86400;
-  if (!FromSender(c, m.uid)) {
-    reply.rtCode = kBadParameters;
-  } else {
-    reply.rtCode = kOk;
-    const bool magic = Text(m.outsideShopConfig) == "MagicShop";
-    for (int i = 0; i < 3; ++i) {
-      auto good = std::make_shared<net::ShopData>();
-      good->type = 500 + i;
-      good->config = std::string();
-      good->num = 1;
-      good->costType = 0;
-      good->costNum = magic && i == 0 ? 0 : 20 * (i + 1);
-      reply.shopDataArray->push_back(good);
-    }
-  }
-  c.Reply(reply);
-}
-
 // Vitality regenerates on the server's clock; the reply tells the client where it stands.
 void RefreshVitality(HandlerContext& c, net::C2S_RefreshVitality& m) {
   net::S2C_RefreshVitality reply;
@@ -133,6 +122,7 @@ const PlayerRules& CurrentPlayerRules() {
 }
 
 void SetPlayerClock(std::function<int64_t()> now) { Clock() = now ? std::move(now) : SystemSeconds; }
+int64_t PlayerClockSeconds() { return Clock()(); }
 
 std::pair<int, int64_t> CatchUpVitality(AccountStore& store, const std::string& uid) {
   const PlayerRules& rules = CurrentPlayerRules();
@@ -157,7 +147,6 @@ std::string HeroName(int index) {
 void RegisterPlayerHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_Smashegg>(SmashEgg);
   r.Register<net::C2S_UseMaterial>(UseMaterial);
-  r.Register<net::C2S_ShopList>(ShopList);
   r.Register<net::C2S_RefreshVitality>(RefreshVitality);
 }
 

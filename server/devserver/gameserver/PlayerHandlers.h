@@ -1,6 +1,6 @@
 #pragma once
-// The game server's answers to the player's progression requests (hero power-up and unlock,
-// the egg smash, materials, the shop list, vitality and the hunter rank). Every request speaks
+// The game server's answers to the player's progression requests (the egg smash, materials and
+// vitality; heroes and the hunter rank are HeroHandlers'). Every request speaks
 // for its sender's own account only, and every price is the server's own.
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
@@ -26,6 +27,10 @@ const PlayerRules& CurrentPlayerRules();
 std::string HeroName(int index);
 // Seconds since 1970; tests replace it (none: the system clock again).
 void SetPlayerClock(std::function<int64_t()> now);
+int64_t PlayerClockSeconds();
+class PlayerLedger;
+// The five currency totals of an account.
+std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid);
 // Counts the vitality regenerated since its clock last moved, stores it, and returns the value
 // and the time its last point was counted.
 std::pair<int, int64_t> CatchUpVitality(AccountStore& store, const std::string& uid);

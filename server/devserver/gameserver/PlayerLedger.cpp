@@ -1,7 +1,5 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -65,7 +63,7 @@ bool PlayerLedger::RaiseHunterLevel(const std::string& uid, int from) {
   SqlQuery q(db_, "UPDATE accounts SET hunter_level = ?2 + 1 WHERE uid = ?1 AND hunter_level = ?2;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(from));
   q.Row();
-  return sqlite3_changes(db_) == 1;
+  return q.Changes() == 1;
 }
 
 std::pair<int, int64_t> PlayerLedger::Vitality(const std::string& uid) {

@@ -23,6 +23,8 @@ inline constexpr int16_t kBadEmail = 4014;
 inline constexpr int16_t kBadPassword = 4015;
 inline constexpr int16_t kEmailTaken = 4016;
 inline constexpr int16_t kAlreadyBound = 4018;
+// A one-time offer or reward taken already (a sold-out shop offer, a claimed reward).
+inline constexpr int16_t kAlreadyClaimed = 4033;
 inline constexpr int16_t kNeedsRealName = 4038;
 
 }  // namespace gameserver::rt

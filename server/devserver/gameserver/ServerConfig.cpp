@@ -74,6 +74,12 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(headFrame_, directory);
   LoadTable(outEffect_, directory);
   LoadTable(ship_, directory);
+  LoadTable(shop_, directory);
+  LoadTable(shopItem_, directory);
+  LoadTable(dailySign_, directory);
+  LoadTable(treasure_, directory);
+  LoadTable(days28_, directory);
+  LoadTable(doll_, directory);
 }
 
 std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {
@@ -82,8 +88,8 @@ std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const
   return std::vector<std::string>(row->Value2->begin(), row->Value2->end());
 }
 
-std::optional<int> ServerConfig::SettingValue(const std::string& id) const {
-  const auto row = baseSetting_.TryGet(id);
+std::optional<int> ServerConfig::BaseValue(const std::string& key) const {
+  const auto row = baseSetting_.TryGet(key);
   if (!row) return std::nullopt;
   return row->Value1;
 }
@@ -99,6 +105,84 @@ std::vector<int> ServerConfig::SettingInts(const std::string& id) const {
   const auto row = baseSetting_.TryGet(id);
   if (!row || !row->Value3) return {};
   return std::vector<int>(row->Value3->begin(), row->Value3->end());
+}
+
+std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int& boxId) const {
+  const auto row = dailySign_.TryGet(day);
+  if (!row) return std::nullopt;
+  boxId = row->RewardItemStr;
+  std::vector<MailItem> out;
+  const auto box = treasure_.TryGet(row->RewardItemStr);
+  if (!box || !box->ForUIType) return out;
+  for (size_t i = 0; i < box->ForUIType->size(); ++i) {
+    MailItem item;
+    item.type = (*box->ForUIType)[i];
+    if (box->ForUIConfig && i < box->ForUIConfig->size()) item.config = (*box->ForUIConfig)[i];
+    item.num = static_cast<int>(Entry(box->ForUINum, i));
+    if (item.num > 0) out.push_back(std::move(item));
+  }
+  return out;
+}
+
+std::optional<std::pair<int, std::string>> ServerConfig::DrawDollPrize(const std::string& rowId,
+                                                                       const std::function<int(int)>& pick) const {
+  const auto row = doll_.TryGet(rowId);
+  if (!row || !row->Probability || !row->Type) return std::nullopt;
+  int64_t total = 0;
+  for (int32_t w : *row->Probability) total += std::max(w, 0);
+  if (total <= 0 || total > INT32_MAX) return std::pair<int, std::string>{0, ""};
+  int64_t at = pick(static_cast<int>(total));
+  for (size_t i = 0; i < row->Probability->size(); ++i) {
+    at -= std::max((*row->Probability)[i], 0);
+    if (at >= 0) continue;
+    if (i >= row->Type->size()) break;
+    std::string item = row->ItemId && i < row->ItemId->size() ? (*row->ItemId)[i] : std::string();
+    return std::pair<int, std::string>{(*row->Type)[i], std::move(item)};
+  }
+  return std::pair<int, std::string>{0, ""};
+}
+
+std::optional<std::vector<ShopOffer>> ServerConfig::DrawShop(const std::string& id,
+                                                             const std::function<int(int)>& pick) const {
+  const auto row = shop_.TryGet(id);
+  if (!row) return std::nullopt;
+  std::vector<ShopOffer> offers;
+  if (!row->OutsideShopItemConfig) return offers;
+  for (int32_t slotId : *row->OutsideShopItemConfig) {
+    const auto slot = shopItem_.TryGet(slotId);
+    if (!slot || !slot->Probability || !slot->GetType) continue;
+    const std::vector<int32_t>& weights = *slot->Probability;
+    int64_t total = 0;
+    for (int32_t w : weights) total += std::max(w, 0);
+    if (total <= 0 || total > INT32_MAX) continue;
+    int64_t at = pick(static_cast<int>(total));
+    size_t chosen = 0;
+    for (; chosen < weights.size(); ++chosen) {
+      at -= std::max(weights[chosen], 0);
+      if (at < 0) break;
+    }
+    if (chosen >= slot->GetType->size()) continue;
+    ShopOffer offer;
+    offer.type = (*slot->GetType)[chosen];
+    if (slot->GetConfig && chosen < slot->GetConfig->size()) offer.config = (*slot->GetConfig)[chosen];
+    offer.num = static_cast<int>(Entry(slot->GetNum, chosen));
+    offer.costType = static_cast<int>(Entry(slot->CostType, chosen));
+    offer.costNum = static_cast<int>(Entry(slot->CostNum, chosen));
+    // A row that gives nothing or asks a negative price offers nothing.
+    if (offer.num < 1 || offer.costNum < 0) continue;
+    offers.push_back(std::move(offer));
+  }
+  return offers;
+}
+
+std::optional<Amount> ServerConfig::ShopRefreshPrice(const std::string& id, int left) const {
+  const auto row = shop_.TryGet(id);
+  if (!row || left < 1 || left > row->RefreshTimeNum) return std::nullopt;
+  const size_t used = static_cast<size_t>(row->RefreshTimeNum - left);
+  if (!row->RefreshTimeNumCostType || used >= row->RefreshTimeNumCostType->size()) return std::nullopt;
+  const int64_t price = Entry(row->RefreshTimeNumCostNum, used);
+  if (price < 0) return std::nullopt;
+  return Amount{(*row->RefreshTimeNumCostType)[used], price};
 }
 
 std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> ServerConfig::RankRequirements(int rank) const {

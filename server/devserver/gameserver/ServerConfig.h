@@ -6,6 +6,7 @@
 // is missing or does not load is empty: what it would price is refused.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "config/tables/CardConfig.h"
 #include "config/tables/CardPackageConfig.h"
 #include "config/tables/CountConfig.h"
+#include "config/tables/DailySignConfig.h"
+#include "config/tables/DollMachineConfig.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "config/tables/TwentyEightDaysSignConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
 #include "config/tables/NewCardGiveCardConfig.h"
@@ -24,6 +29,8 @@
 #include "config/tables/NewTalentLevelConfig.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "config/tables/PlayerHeadFrameConfig.h"
+#include "config/tables/OutsideShopConfig.h"
+#include "config/tables/OutsideShopItemConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/ReviveConfig.h"
@@ -35,6 +42,15 @@
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
+
+// One offer of a lobby shop: what it gives and what it costs.
+struct ShopOffer {
+  int type = 0;
+  std::string config;
+  int num = 0;
+  int costType = 0;
+  int costNum = 0;
+};
 
 class ServerConfig {
  public:
@@ -81,9 +97,8 @@ class ServerConfig {
   // `Value3` of a base-setting row; empty without the row.
   std::vector<int> SettingInts(const std::string& id) const;
 
-  // `Value2` and `Value1` of a base-setting row; empty and none without the row.
+  // `Value2` of a base-setting row; empty without the row.
   std::vector<std::string> SettingTexts(const std::string& id) const;
-  std::optional<int> SettingValue(const std::string& id) const;
 
   const config::CardPackageConfig& cardPackages() const { return cardPackage_; }
   const config::NewCardPackageConfig& newCards() const { return newCard_; }
@@ -103,6 +118,28 @@ class ServerConfig {
   const config::TalentLevelConfig& talentLevels() const { return talentLevel_; }
   const config::NewTalentLevelConfig& talentPointPrices() const { return talentPointPrice_; }
   const config::PropertyStrengthenConfig& strengthens() const { return strengthen_; }
+
+  // A lobby shop's row (OutsideShopConfig); null for a shop the rows do not hold.
+  config::OutsideShopConfig::RowPtr Shop(const std::string& id) const { return shop_.TryGet(id); }
+  // A fresh list of the shop: one offer per goods slot of its row, each slot's alternative
+  // drawn by its weights (`pick(total)` answers a number in [0, total)). A slot without a row,
+  // weights or goods is left out. None for an unknown shop.
+  std::optional<std::vector<ShopOffer>> DrawShop(const std::string& id, const std::function<int(int)>& pick) const;
+  // The price of the shop's next manual refresh with `left` of them left; none when none is
+  // left or the row prices none.
+  std::optional<Amount> ShopRefreshPrice(const std::string& id, int left) const;
+
+  // `Value1` of a BaseSettingConfig row; none without the row.
+  std::optional<int> BaseValue(const std::string& key) const;
+  // The daily sign-in reward of day `day` (from 1): the contents its treasure row lists; none
+  // without a row for that day.
+  std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
+  // The 28-day sign-in rows in file order.
+  const std::vector<config::TwentyEightDaysSignConfig::RowPtr>& TwentyEightDays() const { return days28_.rowList(); }
+  // A doll-machine prize of the row `rowId` drawn by its weights (`pick(total)` in [0, total)):
+  // its type and item id (empty: nothing caught); none without the row.
+  std::optional<std::pair<int, std::string>> DrawDollPrize(const std::string& rowId,
+                                                           const std::function<int(int)>& pick) const;
 
  private:
   config::CountConfig count_;
@@ -127,6 +164,12 @@ class ServerConfig {
   config::PlayerHeadFrameConfig headFrame_;
   config::BirthAndEesurrectionEffectConfig outEffect_;
   config::ShipEffectConfig ship_;
+  config::OutsideShopConfig shop_;
+  config::OutsideShopItemConfig shopItem_;
+  config::DailySignConfig dailySign_;
+  config::NewTreasureConfig treasure_;
+  config::TwentyEightDaysSignConfig days28_;
+  config::DollMachineConfig doll_;
 };
 
 }  // namespace gameserver

@@ -1,6 +1,7 @@
 #pragma once
-// One prepared statement of the account database, for the feature stores that keep their own
-// tables beside AccountStore's (PlayerLedger, HeroRecords). Values are always bound.
+// One prepared statement on the game server's database for the feature stores that keep their
+// own tables beside AccountStore's (PlayerLedger, HeroRecords, the shops): values are bound by
+// position (1-based), never spliced into SQL. Errors throw StoreError.
 
 #include <sqlite3.h>
 
@@ -42,9 +43,11 @@ class SqlQuery {
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, col)))
              : std::string();
   }
+  // Rows the last write changed.
+  int Changes() const { return sqlite3_changes(db_); }
 
  private:
-  [[noreturn]] void Fail() { throw StoreError(std::string("account database: ") + sqlite3_errmsg(db_)); }
+  [[noreturn]] void Fail() { throw StoreError(std::string("game server store: ") + sqlite3_errmsg(db_)); }
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
 };

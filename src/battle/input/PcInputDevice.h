@@ -33,7 +33,7 @@ public:
         return std::pair{state_.IsClickScreen(), state_.MousePosition()};
     }
     [[nodiscard]] std::optional<std::pair<std::int32_t, std::string>> UIOtherMessage() const override {
-        return std::pair{state_.UIOtherMessageTickKey(), state_.UIOtherMessage()};
+        return state_.UIOtherMessageAndTick();
     }
     void SetUIOtherMessage(int type, const std::string& message) override { state_.SetUIOtherMessage(type, message); }
     void ResetUIOtherMessage(std::int32_t tick, const std::string& message) override {

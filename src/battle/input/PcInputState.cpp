@@ -172,6 +172,11 @@ std::string PcInputState::UIOtherMessage() const {
     return uiOtherMessage_;
 }
 
+std::pair<std::int32_t, std::string> PcInputState::UIOtherMessageAndTick() const {
+    std::lock_guard lock(mutex_);
+    return {uiOtherMessageTick_, uiOtherMessage_};
+}
+
 std::int32_t PcInputState::UIOtherMessageTickKey() const {
     std::lock_guard lock(mutex_);
     return uiOtherMessageTick_;

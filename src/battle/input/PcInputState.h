@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/characters/InputRecord.h"
@@ -97,6 +98,8 @@ public:
     void ResetUIOtherMessage(std::int32_t tick, const std::string& message);
     [[nodiscard]] std::string UIOtherMessage() const;
     [[nodiscard]] std::int32_t UIOtherMessageTickKey() const;
+    // Both under one lock: the send task never pairs one message's tick with another's text.
+    [[nodiscard]] std::pair<std::int32_t, std::string> UIOtherMessageAndTick() const;
     void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> bytes, std::int32_t tick);
     void SetRotateAngleAndTargetIndex(sim::FP angle, std::int32_t targetIndex);
     void GetRotateAngleAndTargetIndex(sim::FP& angle, std::int32_t& targetIndex) const;

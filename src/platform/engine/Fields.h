@@ -312,4 +312,30 @@ struct FieldTraits<std::vector<V>> {
     }
 };
 
+// std::vector<bool> packs its items, so it is read item by item.
+template <>
+struct FieldTraits<std::vector<bool>> {
+    static constexpr std::string_view Name = "list";
+    static void Read(std::vector<bool>& v, const nlohmann::json& in, const FieldContext* c) {
+        if (!in.is_array()) detail::ThrowExpected("a list", in);
+        std::vector<bool> out;
+        out.reserve(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            bool item = false;
+            try {
+                FieldTraits<bool>::Read(item, in[i], c);
+            } catch (const FieldError& e) {
+                throw FieldError("item " + std::to_string(i) + ": " + e.what());
+            }
+            out.push_back(item);
+        }
+        v = std::move(out);
+    }
+    static nlohmann::json Write(const std::vector<bool>& v, const FieldContext*) {
+        nlohmann::json out = nlohmann::json::array();
+        for (bool item : v) out.push_back(item);
+        return out;
+    }
+};
+
 }  // namespace engine

@@ -26,6 +26,8 @@ public:
         const auto snapshot = handlers_;
         for (const auto& entry : snapshot) entry.second(args...);
     }
+    // Drops every handler (a widget rebinding its click, say).
+    void Clear() { handlers_.clear(); }
     std::size_t Count() const { return handlers_.size(); }
 
 private:

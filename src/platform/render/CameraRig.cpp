@@ -21,7 +21,16 @@ void CameraRig::Step(float deltaTime) {
     };
     if (follow) {
         const Vector3 goal = follow->Position() + followOffset;
-        if (!placed_ || damping <= 0.0f) {
+        bool snap = false;
+        if (placed_ && lastFollow_ != follow.Get()) {
+            if (dontForceToCenterWhenChangeOnce) {
+                dontForceToCenterWhenChangeOnce = false;
+            } else {
+                snap = true;
+            }
+        }
+        lastFollow_ = follow.Get();
+        if (!placed_ || damping <= 0.0f || snap) {
             state_.rawPosition = goal;
         } else {
             const float k = 1.0f - std::exp(-deltaTime / damping);
@@ -36,7 +45,10 @@ void CameraRig::Step(float deltaTime) {
     post(RigStage::Aim);
     post(RigStage::Noise);
     post(RigStage::Finalize);
-    if (camera) camera->GetTransform().SetPosition(state_.FinalPosition());
+    if (camera) {
+        camera->GetTransform().SetPosition(state_.FinalPosition());
+        if (lensOrthographicSize) camera->orthographicSize = *lensOrthographicSize;
+    }
 }
 
 void CameraRig::LateUpdate() { Step(GetWorld().DeltaTime()); }

@@ -6,6 +6,7 @@
 // correction (the camera shake is such an extension). The driven camera's transform ends at
 // the raw position plus the correction.
 
+#include <optional>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -36,6 +37,11 @@ public:
     Vector3 followOffset{0.0f, 0.0f, -10.0f};
     // Seconds to close about 63% of the distance to the target; 0: at once.
     float damping = 0.0f;
+    // The lens: when set, the driven camera takes this orthographic size every step.
+    std::optional<float> lensOrthographicSize;
+    // The framing stage: a new follow target is framed at once (no damping) unless this is set;
+    // set, the next change is damped instead and the flag clears.
+    bool dontForceToCenterWhenChangeOnce = false;
 
     const RigState& State() const { return state_; }
     // Runs the pipeline for dt seconds and moves the camera.
@@ -48,6 +54,7 @@ protected:
 private:
     RigState state_{};
     bool placed_ = false;
+    Transform* lastFollow_ = nullptr;  // compared only, never read
 };
 
 }  // namespace engine

@@ -70,7 +70,9 @@ void Sequence::Apply(float t, int loopIndex, bool backwards) {
         if (item.tween) {
             Tween& tw = *item.tween;
             const float rel = to - item.at;
-            if (rel < 0.0f && !tw.HasStarted()) return;
+            // Going forward, an item whose time has not come is left alone: placing a started one
+            // at its start would undo the earlier items on the same target (a replay after a rewind).
+            if (rel < 0.0f && (forward || !tw.HasStarted())) return;
             const bool wasComplete = tw.complete_;
             tw.complete_ = false;
             tw.MoveTo(std::max(0.0f, rel), false);

@@ -13,6 +13,7 @@ namespace {
 struct Keys {
     std::set<std::string> held, pressed, released;
     Vector2 mouse{};
+    std::vector<Touch> touches;
 };
 
 std::string MouseKey(int button) { return "mouse " + std::to_string(button); }
@@ -149,9 +150,13 @@ bool Input::GetButtonDown(const std::string& button) {
     if (button == "Fire2") return GetMouseButtonDown(1) || GetKeyDown("left alt");
     return false;
 }
+void Input::SetTouches(std::vector<Touch> touches) { K().touches = std::move(touches); }
+const std::vector<Touch>& Input::Touches() { return K().touches; }
+
 void Input::EndFrame() {
     K().pressed.clear();
     K().released.clear();
+    K().touches.clear();
 }
 void Input::Reset() { K() = Keys{}; }
 

@@ -33,6 +33,15 @@ struct PointerEvent {
     Vector2 position;       // screen pixels, y up
     Vector2 pressPosition;  // where the press was
     Vector2 delta;          // since the last event
+    int pointerId = -1;     // -1 the mouse; touches carry their finger id
+};
+
+// Touches of a touch screen in this frame (the backend or a test sets them; EndFrame clears them).
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;  // screen pixels, y up
+    TouchPhase phase = TouchPhase::Began;
 };
 
 class IPointerHandler {
@@ -96,6 +105,8 @@ public:
     static bool GetButton(const std::string& button);
     static bool GetButtonDown(const std::string& button);
 
+    static void SetTouches(std::vector<Touch> touches);
+    static const std::vector<Touch>& Touches();
     static void EndFrame();
     static void Reset();
 };

@@ -59,6 +59,15 @@ RectTransform* RectTransform::ParentRect() const {
     return p ? p->GetComponent<RectTransform>() : nullptr;
 }
 
+void RectTransform::SetPosition(Vector2 p) {
+    const Vector2 now = Position();
+    const float dx = p.x - now.x;
+    const float dy = p.y - now.y;
+    anchoredPosition = {anchoredPosition.x + dx, anchoredPosition.y + dy};
+    canvasRect_.x += dx;
+    canvasRect_.y += dy;
+}
+
 void RectTransform::Layout(const Rect& parent) {
     const float ax0 = parent.x + anchorMin.x * parent.width;
     const float ay0 = parent.y + anchorMin.y * parent.height;

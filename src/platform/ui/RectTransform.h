@@ -59,6 +59,12 @@ public:
     const Rect& CanvasRect() const { return canvasRect_; }
     // Size in canvas units from the last layout pass.
     Vector2 Size() const { return {canvasRect_.width, canvasRect_.height}; }
+    // The pivot point in canvas units (the UI's world position); SetPosition moves the
+    // rectangle (its anchored position, and the last layout's rectangle at once) to put it there.
+    Vector2 Position() const {
+        return {canvasRect_.x + pivot.x * canvasRect_.width, canvasRect_.y + pivot.y * canvasRect_.height};
+    }
+    void SetPosition(Vector2 p);
 
     // The RectTransform of the parent object, if any.
     RectTransform* ParentRect() const;

@@ -14,6 +14,10 @@ namespace engine {
 
 class ScrollRect : public Behaviour, public IPointerHandler, public IScrollHandler {
 public:
+    static void DescribeFields(FieldList<ScrollRect>& f) {
+        f.Add("content", &ScrollRect::content).Add("viewport", &ScrollRect::viewport).Add("horizontal", &ScrollRect::horizontal)
+            .Add("vertical", &ScrollRect::vertical).Add("scrollSensitivity", &ScrollRect::scrollSensitivity);
+    }
     Ref<RectTransform> content;
     Ref<RectTransform> viewport;  // null: this object's rectangle
     bool horizontal = false;

@@ -21,6 +21,8 @@ public:
     }
     bool interactable = true;
     Ref<Graphic> targetGraphic;
+    // The colour block's multiplier of its tints (greyed-out buttons brighten it).
+    float colorMultiplier = 1.0f;
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_; }
 
@@ -37,6 +39,7 @@ private:
 
 class Button : public Selectable {
 public:
+    static void DescribeFields(FieldList<Button>& f) { f.template Inherit<Selectable>(); }
     Signal<> onClick;
     Signal<> onPointerDown;
     Signal<> onPointerUp;
@@ -63,6 +66,7 @@ private:
 
 class Toggle : public Selectable {
 public:
+    static void DescribeFields(FieldList<Toggle>& f) { f.template Inherit<Selectable>(); }
     Ref<Graphic> graphic;  // shown while on
     Signal<bool> onValueChanged;
 
@@ -81,6 +85,7 @@ private:
 
 class Slider : public Selectable {
 public:
+    static void DescribeFields(FieldList<Slider>& f) { f.template Inherit<Selectable>(); }
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     float minValue = 0.0f;
     float maxValue = 1.0f;

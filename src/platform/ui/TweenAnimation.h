@@ -15,6 +15,14 @@ namespace engine {
 
 class TweenAnimation : public Behaviour {
 public:
+    static void DescribeFields(FieldList<TweenAnimation>& f) {
+        f.Add("kind", &TweenAnimation::kind).Add("endValueFloat", &TweenAnimation::endValueFloat)
+            .Add("endValueV2", &TweenAnimation::endValueV2).Add("endValueV3", &TweenAnimation::endValueV3)
+            .Add("duration", &TweenAnimation::duration).Add("delay", &TweenAnimation::delay).Add("ease", &TweenAnimation::ease)
+            .Add("loops", &TweenAnimation::loops).Add("loopType", &TweenAnimation::loopType)
+            .Add("isRelative", &TweenAnimation::isRelative).Add("isActive", &TweenAnimation::isActive)
+            .Add("autoPlay", &TweenAnimation::autoPlay).Add("autoKill", &TweenAnimation::autoKill);
+    }
     enum class Kind { Move, LocalMove, Scale, LocalRotate, AnchorPos, Fade, UIWidthHeight };
     Kind kind = Kind::LocalMove;
     float endValueFloat = 0.0f;

@@ -21,6 +21,7 @@
 #include "config/tables/TalentConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "net/ApiMessage.h"
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 #include "sim/math/SaturatingInt.h"
@@ -136,6 +137,9 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnRefreshPlayerData);
   Listen(&UserDataManager::OnUsePetCallBack);
   Listen(&UserDataManager::OnDiamondChangeCallBack);
+  Listen(&UserDataManager::OnPlaceAnOrderCallBack);
+  Listen(&UserDataManager::OnPaymentSuccessfulCallBack);
+  Listen(&UserDataManager::OnOpenBoxCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {
@@ -311,6 +315,7 @@ void UserDataManager::OnDailySignCallBack(const net::S2C_DailySign& m) {
   if (m.rtCode != kOk) return;
   data_->isFinishDailySign = true;
   ++data_->finishDailySign;
+  if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_DailySign");
   Raise(ev::RedImageEvent::DailySign);
 }
 
@@ -329,10 +334,20 @@ void UserDataManager::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDa
   info->isSigned = m.isSigned;
   info->signDay = m.signDay;
   info->day = m.day;
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_TwentyEightDaysSign");
 }
 
 void UserDataManager::OnOpenMailTreasureCallBack(const net::S2C_OpenMailTreasure& m) {
-  if (m.rtCode != kOk) return;
+  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::MailClaim && !boxWait_->answered &&
+                      boxWait_->mailId == m.mailId;
+  if (m.rtCode != kOk) {
+    if (waited) boxWait_.reset();
+    if (m.rtCode == 4044 && services_.showWarning) {
+      services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));
+    }
+    return;
+  }
+  if (waited) boxWait_->answered = true;
   for (auto& mail : data_->mailDataList) {
     if (mail->mailId == m.mailId) mail->status = 2;
   }
@@ -384,7 +399,12 @@ void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
 }
 
 void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m) {
-  if (m.rtCode != kOk) return;
+  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::DollPlay && !boxWait_->answered;
+  if (m.rtCode != kOk) {
+    if (waited) boxWait_.reset();
+    return;
+  }
+  if (waited) boxWait_->answered = true;
   ++data_->dollMachiinePlayTime;
   if (m.moneyData) SetMoney(*m.moneyData);
 }
@@ -429,7 +449,13 @@ void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m)
 
 void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
   if (m.rtCode != kOk || !m.getType || m.day < 1) return;
-  data_->isGetFirtRecharge = m.getType->at(static_cast<size_t>(m.day - 1)) != 0;
+  // The day indexes the server's own list: a day past it is the reply's fault.
+  if (static_cast<size_t>(m.day) > m.getType->size()) {
+    engine::Logger::Error("S2C_FirstRechargeGetReward day " + std::to_string(m.day) + " past its " +
+                          std::to_string(m.getType->size()) + " states");
+    return;
+  }
+  data_->isGetFirtRecharge = (*m.getType)[static_cast<size_t>(m.day - 1)] != 0;
   Raise(ev::RedImageEvent::FirstRecharge);
 }
 

@@ -111,6 +111,15 @@ struct UserDataServices {
   // Whether the player can pay an amount of a money type; toasts when not. Unset: the store's
   // own balances decide, without a toast.
   std::function<bool(int moneyType, int num)> showToastIfEnoughToBuy;
+  // Real-money purchases: hands a placed order to the channel SDK's payment; runs a call after
+  // a delay in real seconds (the confirmation's resends). Unset: no payment starts, no resend.
+  std::function<void(const std::string& orderNumber, int giftPackId, int num)> startPayment;
+  std::function<void(double seconds, std::function<void()> call)> runLater;
+  // The doll machine's prize as the server drew it (an empty item id: nothing caught); the
+  // lobby sets it down beside the machine. The review reward code of the rate-the-app prompt,
+  // a setting of the deployment (empty: there is none).
+  std::function<void(int type, const std::string& itemId)> dollMachinePrize;
+  std::string reviewRewardCode;
 };
 
 // The account as the login reply and the change messages leave it.
@@ -313,6 +322,35 @@ class UserDataManager {
   std::deque<std::string>& speakerQueue() { return speakerQueue_; }
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& dailyTaskArray() { return dailyTaskArray_; }
 
+  // ---- real-money purchases ----
+  // One purchase at a time, from the order to its confirmation: only the replies to the
+  // purchase's own requests are applied, each once; a reply nobody waits for changes nothing.
+  // Places an order of `num` packs (false while another purchase is open or when offline).
+  bool PlaceOrder(int giftPackId, int num);
+  // The channel SDK reported the payment of the placed order: asks the server to confirm it
+  // (false when no placed order waits for it).
+  bool ConfirmPayment();
+  // The channel SDK reported a failed or cancelled payment: the purchase ends.
+  void AbandonPayment();
+  bool purchaseOpen() const { return purchase_.has_value(); }
+  void OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m);
+  void OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessful& m);
+
+  // Adds a reward list (three parallel lists): only the positions all three hold, the rest
+  // logged as the server's fault.
+  void AddRewardLists(const net::IntArray& types, const net::StringArray& configs, const net::IntArray& nums,
+                      std::string_view from);
+
+  // ---- mail attachments, the doll machine, redeem codes ----
+  // The items of a claim, and the doll machine's prize, arrive as an S2C_OpenBox after the
+  // reply: the store takes such a bundle only for the request that waits for it.
+  bool ClaimMailAttachment(int mailId);
+  bool PlayDollMachine(int moneyType);
+  bool RedeemCode(const std::string& code);
+  // Sends the review reward code of the settings; false when there is none.
+  bool ClaimReviewReward();
+  void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -476,6 +514,24 @@ class UserDataManager {
   std::string Translate(const std::string& term) const;
   bool EnoughToBuy(int moneyType, int num);
   void AcceptInvitation(const room::InviteInfo& info);
+
+  // The open purchase: placing its order, paying it with the channel, or confirming it.
+  struct Purchase {
+    enum class Stage { Placing, Paying, Confirming } stage = Stage::Placing;
+    int giftPackId = 0;
+    int num = 0;
+    std::string orderNumber;
+    int resends = 0;
+  };
+  std::optional<Purchase> purchase_;
+  // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
+  struct BoxWait {
+    enum class Kind { MailClaim, DollPlay } kind = Kind::MailClaim;
+    int mailId = 0;
+    bool answered = false;
+  };
+  std::optional<BoxWait> boxWait_;
+  void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;
   std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first

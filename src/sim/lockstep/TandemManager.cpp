@@ -111,18 +111,25 @@ std::shared_ptr<TDPlayerInfo> TandemManager::LocalPlayer() {
 SyncTimer* TandemManager::Timer() { return instance_ ? instance_->timer_.get() : nullptr; }
 bool TandemManager::IsReconnecting() { return instance_ ? isReconnectState.load() : false; }
 
-bool TandemManager::IsPauseGame() { return _IsPauseGame || TimelineItem != nullptr || tandemUISelect_.load() != nullptr; }
+bool TandemManager::IsPauseGame() { return _IsPauseGame || TimelineItem != nullptr || tandemUISelect() != nullptr; }
 
-ITandemUISelect* TandemManager::tandemUISelect() { return tandemUISelect_.load(); }
+ITandemUISelect* TandemManager::tandemUISelect() {
+    return instance_ ? instance_->uiSelect_.load() : noManagerUISelect_.load();
+}
 
 void TandemManager::SetTandemUISelect(ITandemUISelect* select) {
-    if (select) select->TandemAwake();
     if (instance_) {
-        std::lock_guard lock(instance_->inputMutex_);
-        tandemUISelect_.store(select);
+        instance_->SetOwnUISelect(select);
     } else {
-        tandemUISelect_.store(select);
+        if (select) select->TandemAwake();
+        noManagerUISelect_.store(select);
     }
+}
+
+void TandemManager::SetOwnUISelect(ITandemUISelect* select) {
+    if (select) select->TandemAwake();
+    std::lock_guard lock(inputMutex_);
+    uiSelect_.store(select);
 }
 
 int TandemManager::uiSelectTick() {
@@ -897,7 +904,7 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
     const int lockTicks = lockstep_->Ticks();
     if (serverTimeManager_ && lockTicks != 0 && lockTicks % 100 == 0) serverTimeManager_->CheckServerTime();
 
-    if (ITandemUISelect* select = tandemUISelect_.load()) {
+    if (ITandemUISelect* select = uiSelect_.load()) {
         select->OnStepUpdate(allInputData);
     } else if (TimelineItem) {
         if (!TimelineItem->Tick()) {
@@ -905,7 +912,7 @@ bool TandemManager::OnStepUpdate(std::span<InputDataBase* const> allInputData, i
             TimelineItem = nullptr;
         }
     }
-    if (IsPauseGame()) return true;
+    if (_IsPauseGame || TimelineItem != nullptr || uiSelect_.load() != nullptr) return true;
 
     if (isFirstOnSyncedStart_) {
         isFirstOnSyncedStart_ = false;
@@ -952,7 +959,7 @@ void TandemManager::GetLocalData(InputDataBase& record) {
             if (w->Enabled()) w->OnSyncedInput();
         }
     }
-    if (ITandemUISelect* select = tandemUISelect_.load()) select->OnSyncedInput();
+    if (ITandemUISelect* select = uiSelect_.load()) select->OnSyncedInput();
     TandemInput::SetCurrentInputData(nullptr);
 }
 
@@ -1272,7 +1279,7 @@ void TandemManager::OnDestroy() {
     disactiveObjSetInit = nullptr;
     if (communicator_) communicator_->Close();
     beforeStepUpdateAction = nullptr;
-    tandemUISelect_.store(nullptr);
+    uiSelect_.store(nullptr);
     TandemInput::Clear();
     StateTracker::CleanUp();
     ResourcePoolBase::CleanUpAll();

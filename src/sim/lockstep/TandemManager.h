@@ -129,8 +129,13 @@ public:
     // MyTandemManager's accessors.
     [[nodiscard]] static bool IsPauseGame();
     static void SetIsPauseGame(bool v) { _IsPauseGame = v; }
+    // The running manager's synced UI selection (each manager keeps its own, so two peers in one
+    // process keep theirs apart). Setting one calls its TandemAwake first.
     [[nodiscard]] static ITandemUISelect* tandemUISelect();
     static void SetTandemUISelect(ITandemUISelect* select);
+    // This manager's slot, whichever manager is running.
+    [[nodiscard]] ITandemUISelect* OwnUISelect() const { return uiSelect_.load(); }
+    void SetOwnUISelect(ITandemUISelect* select);
     [[nodiscard]] static int uiSelectTick();
     [[nodiscard]] static int CurSyncWindow();
     [[nodiscard]] static int TrueTicks();
@@ -305,7 +310,9 @@ private:
     static inline TandemManager* activeState_ = nullptr;
     static inline float deltaTimeF_ = 0.0f;
     static inline int deltaMilliTime_ = -1;
-    static inline std::atomic<ITandemUISelect*> tandemUISelect_{nullptr};
+    // The slot outside any manager (set while none runs).
+    static inline std::atomic<ITandemUISelect*> noManagerUISelect_{nullptr};
+    std::atomic<ITandemUISelect*> uiSelect_{nullptr};
 
     std::shared_ptr<TDPlayerInfo> tempLocalPlayer_;
     std::unique_ptr<MyDefaultLockstep> lockstep_;

@@ -245,6 +245,7 @@ TEST_F(EconomyTest, QueuedModeEntriesAndMaterialUsesAreChargedOnce) {
 
 TEST_F(EconomyTest, AnOrderOutlivesARestartAndIsGrantedOnceWithTheWholeGiftPackList) {
   net::C2S_PlaceAnOrder place;
+  place.uid = uid;
   place.gifpackID = 1000013;
   place.gifpackNum = 2;
   Send(*player, place);
@@ -263,6 +264,7 @@ TEST_F(EconomyTest, AnOrderOutlivesARestartAndIsGrantedOnceWithTheWholeGiftPackL
   auto confirm = [&] {
     const size_t before = All<net::S2C_PaymentSuccessful>(c).size();
     net::C2S_PaymentSuccessful paid;
+    paid.uid = uid;
     paid.orderNumber = number;
     Send(c, paid);
     EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_PaymentSuccessful>(c).size() > before; }));
@@ -444,6 +446,7 @@ class GrowthBoundTest : public EconomyTest {
   bool PlaceOrder(Client& who) {
     const size_t before = All<net::S2C_PlaceAnOrder>(who).size();
     net::C2S_PlaceAnOrder place;
+    place.uid = who.peer.AuthValues.UserId;
     place.gifpackID = 1000013;
     place.gifpackNum = 1;
     Send(who, place);

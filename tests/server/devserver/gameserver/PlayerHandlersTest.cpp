@@ -66,6 +66,13 @@ class PlayerHandlersTest : public ::testing::Test {
     std::ofstream ranks(folder.Path() / "NewHunterConfig.txt", std::ios::binary);
     for (int k = 1; k <= 30; ++k) ranks << k << "$a/b;a/c$Rank" << k << "$0$$$\n";
     ranks.close();
+    // The shipped magic shop: its first good is free.
+    std::ofstream shop(folder.Path() / "OutsideShopConfig.txt", std::ios::binary);
+    shop << "MagicShop$4;5$0$2$0;0$0;50$MagicShop_Name$0$0$Shop/Magic$Shop/Magic_Light\n";
+    shop.close();
+    std::ofstream goods(folder.Path() / "OutsideShopItemConfig.txt", std::ios::binary);
+    goods << "4$0$1000$0$0$0$$10\n5$0$1000$0$60$4$$100\n";
+    goods.close();
     GameServerSettings s;
     s.configDirectory = folder.Path().string();
     return s;

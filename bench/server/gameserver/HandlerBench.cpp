@@ -1,0 +1,192 @@
+// Requests the game server answers on one core: a mix of the shop, payment, mail and sign-in
+// requests over 100 accounts (shop list, buy, refresh, order, confirmation of an unknown order,
+// mail claim and read, daily and 28-day sign-in, doll machine, redeem code), each answered from
+// the account's database rows in one transaction. Counters:
+//   requests_per_s, p50_us, p99_us      the mix
+//   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
+//                                       and writes no row: the floor of decode, transaction
+//                                       and encode that every request pays
+// The database is a WAL file in a temp folder, as the devserver keeps it.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/GameServer.h"
+
+namespace {
+
+constexpr int kAccounts = 100;
+
+std::filesystem::path TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "handler_bench_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+struct Server {
+  Server() : folder(TempFolder()) {
+    std::ofstream(folder / "OutsideShopConfig.txt") << "BenchShop$1;2;3$0$1000000$0$1$BenchShop_Name$0$0$$\n";
+    std::ofstream(folder / "OutsideShopItemConfig.txt")
+        << "1$0$1;1$0;0$1;1$7;0$Fire_Card1;$1;5\n2$0$1$4$0$0$$10\n3$0$1$0$0$9001$$2\n";
+    std::ofstream(folder / "DailySignConfig.txt") << "1$1001\n";
+    std::ofstream(folder / "NewTreasureConfig.txt") << "1001$1$1$$$0$$50$\n";
+    std::ofstream(folder / "TwentyEightDaysSignConfig.txt") << "1$0$$10\n2$4$$10\n";
+    std::ofstream(folder / "DollMachineConfig.txt") << "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1;1$Shotgun;$500;500\n";
+    std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n";
+    gameserver::GameServerSettings s;
+    s.databasePath = (folder / "accounts.db").string();
+    s.configDirectory = folder.string();
+    s.maxNewOrdersPerConnectionPerMinute = 1u << 30;
+    s.maxNewOrdersPerAddressPerMinute = 1u << 30;
+    game = std::make_unique<gameserver::GameServer>(s);
+    for (int i = 0; i < kAccounts; ++i) {
+      gameserver::Account a;
+      a.uid = "bench" + std::to_string(i);
+      a.createdAt = 1;
+      a.diamond = 2000000000;
+      game->store().Create(a, {{0, 0}});
+      game->SendMail(a.uid, "Gift", "bench", "system", 30, {{0, "", 5}});
+      uids.push_back(a.uid);
+    }
+  }
+  ~Server() {
+    game.reset();
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+  std::unique_ptr<gameserver::GameServer> game;
+  std::vector<std::string> uids;
+};
+
+using Frame = std::vector<uint8_t>;
+
+template <class M>
+Frame FrameOf(M m) {
+  gameserver::FillAbsentRecords(m);
+  return net::NetSystemManager::GetProtocolBytes(m);
+}
+
+// The mix for one account: its list first, so that buys and refreshes rest on it.
+std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
+  net::C2S_ShopList list;
+  list.uid = uid;
+  list.outsideShopConfig = std::string("BenchShop");
+  const Frame listFrame = FrameOf(list);
+  const auto replies = game.HandleMessage(uid, listFrame, "");
+  const auto reply = net::NetSystemManager::Instance().GetProtocol(replies.at(0));
+  const int64_t listed = dynamic_cast<net::S2C_ShopList&>(*reply).curServerTime;
+  std::vector<Frame> out{listFrame};
+  for (int index = 0; index < 3; ++index) {
+    net::C2S_ShopBuy buy;
+    buy.uid = uid;
+    buy.outsideShopConfig = std::string("BenchShop");
+    buy.index = index;
+    buy.curServerTime = listed;
+    out.push_back(FrameOf(buy));
+  }
+  net::C2S_RefreshShop refresh;
+  refresh.uid = uid;
+  refresh.outsideShopConfig = std::string("BenchShop");
+  refresh.curServerTime = listed;
+  out.push_back(FrameOf(refresh));
+  net::C2S_PlaceAnOrder order;
+  order.uid = uid;
+  order.gifpackID = 1000013;
+  order.gifpackNum = 1;
+  out.push_back(FrameOf(order));
+  net::C2S_PaymentSuccessful paid;
+  paid.uid = uid;
+  paid.orderNumber = std::string("DEV-unknown");
+  out.push_back(FrameOf(paid));
+  const auto mailId = static_cast<int32_t>(game.store().Mails(uid, 1).at(0).id);
+  net::C2S_OpenMailTreasure claim;
+  claim.uid = uid;
+  claim.mailId = mailId;
+  out.push_back(FrameOf(claim));
+  net::C2S_ReadMail read;
+  read.uid = uid;
+  read.mailId = mailId;
+  out.push_back(FrameOf(read));
+  net::C2S_DailySign daily;
+  daily.uid = uid;
+  out.push_back(FrameOf(daily));
+  net::C2S_TwentyEightDaysSignRefreshView view;
+  view.uid = uid;
+  out.push_back(FrameOf(view));
+  net::C2S_TwentyEightDaysSign sign;
+  sign.uid = uid;
+  sign.signType = 0;
+  out.push_back(FrameOf(sign));
+  net::C2S_PlayDollMachine doll;
+  doll.uid = uid;
+  doll.useMoneyType = 0;
+  out.push_back(FrameOf(doll));
+  net::C2S_Exchange code;
+  code.uid = uid;
+  code.ExchangeCode = std::string("NOSUCHCODE");
+  out.push_back(FrameOf(code));
+  return out;
+}
+
+struct Figures {
+  double perSecond = 0, p50us = 0, p99us = 0;
+};
+
+Figures Run(gameserver::GameServer& game, const std::vector<std::pair<std::string, Frame>>& requests, int rounds) {
+  std::vector<double> latencies;
+  latencies.reserve(requests.size() * static_cast<size_t>(rounds));
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < rounds; ++r) {
+    for (const auto& [uid, frame] : requests) {
+      const auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(game.HandleMessage(uid, frame, ""));
+      latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::sort(latencies.begin(), latencies.end());
+  auto at = [&](double q) { return latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))]; };
+  return {static_cast<double>(latencies.size()) / seconds, at(0.5), at(0.99)};
+}
+
+void BM_ShopPaymentMailSignMix(benchmark::State& state) {
+  Server server;
+  std::vector<std::pair<std::string, Frame>> mix, peer;
+  std::vector<std::vector<Frame>> perAccount;
+  for (const std::string& uid : server.uids) perAccount.push_back(Mix(*server.game, uid));
+  // Interleaved: request k of every account, then request k + 1.
+  for (size_t k = 0; k < perAccount[0].size(); ++k) {
+    for (size_t a = 0; a < perAccount.size(); ++a) mix.emplace_back(server.uids[a], perAccount[a][k]);
+  }
+  for (const std::string& uid : server.uids) {
+    net::C2S_TimeCheck ping;
+    ping.cTime = 1;
+    peer.emplace_back(uid, FrameOf(ping));
+  }
+  Figures ours, floor;
+  for (auto _ : state) {
+    ours = Run(*server.game, mix, 10);
+    floor = Run(*server.game, peer, 140);
+  }
+  state.counters["requests_per_s"] = ours.perSecond;
+  state.counters["p50_us"] = ours.p50us;
+  state.counters["p99_us"] = ours.p99us;
+  state.counters["peer_requests_per_s"] = floor.perSecond;
+  state.counters["peer_p99_us"] = floor.p99us;
+}
+BENCHMARK(BM_ShopPaymentMailSignMix)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+#pragma once
+// Reward lists granted by the game server: currencies and materials join the account's
+// balances, the types that name a config row (cards, heroes, skins, effects, heads, frames,
+// pets) join its owned items. All or nothing, inside the caller's transaction.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/AccountStore.h"
+
+namespace gameserver {
+
+// A reward is what a mail attachment is: a type, its config key and a count.
+using Reward = MailItem;
+
+// Whether a reward type names a config row (then `config` is its key).
+bool NamesRow(int type);
+// Adds every reward; false, changing nothing, for a count below 1, a row type without a key or
+// a balance that would pass 32 bits.
+bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector<Reward>& rewards);
+// How many of a row-named item the account holds (0 when none).
+int OwnedItems(AccountStore& store, const std::string& uid, int type, const std::string& config);
+
+// The three parallel lists of a reply, always of equal length.
+struct RewardLists {
+  std::vector<int32_t> types, nums;
+  std::vector<net::String> configs;
+};
+RewardLists ToLists(const std::vector<Reward>& rewards);
+
+// A uniform random number in [0, total) for the server's draws (total above 0).
+int DrawBelow(int total);
+
+}  // namespace gameserver

@@ -1,0 +1,75 @@
+// Requests whose items come after their reply as an S2C_OpenBox (a mail's attachment, the doll
+// machine's prize), redeem codes, and the reward lists of replies. A bundle is taken only by
+// the request that waits for it, once its reply said 2001; any other bundle changes nothing
+// here (a panel that showed one would only draw it).
+
+#include "platform/engine/Logger.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kOk = 2001;
+
+}  // namespace
+
+void UserDataManager::AddRewardLists(const net::IntArray& types, const net::StringArray& configs,
+                                     const net::IntArray& nums, std::string_view from) {
+  const size_t t = types ? types->size() : 0, c = configs ? configs->size() : 0, n = nums ? nums->size() : 0;
+  if (t != c || t != n) {
+    engine::Logger::Error(std::string(from) + ": reward lists of " + std::to_string(t) + ", " + std::to_string(c) +
+                          " and " + std::to_string(n) + " entries; only the common part is granted");
+  }
+  for (size_t i = 0; i < std::min({t, c, n}); ++i) AddOutsideType((*types)[i], (*configs)[i].value_or(""), (*nums)[i]);
+}
+
+// A new request takes the place of one whose reply never came.
+bool UserDataManager::ClaimMailAttachment(int mailId) {
+  net::C2S_OpenMailTreasure m;
+  m.uid = UserId();
+  m.mailId = mailId;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  boxWait_ = BoxWait{BoxWait::Kind::MailClaim, mailId, false};
+  return true;
+}
+
+bool UserDataManager::PlayDollMachine(int moneyType) {
+  if (moneyType != 0 && moneyType != 3) return false;
+  net::C2S_PlayDollMachine m;
+  m.uid = UserId();
+  m.useMoneyType = moneyType;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  boxWait_ = BoxWait{BoxWait::Kind::DollPlay, 0, false};
+  return true;
+}
+
+bool UserDataManager::RedeemCode(const std::string& code) {
+  if (code.empty()) return false;
+  net::C2S_Exchange m;
+  m.uid = UserId();
+  m.ExchangeCode = code;
+  return !m.uid->empty() && net_.SendMessage(m, false) == net::SendResult::Sent;
+}
+
+bool UserDataManager::ClaimReviewReward() { return RedeemCode(services_.reviewRewardCode); }
+
+void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
+  if (!boxWait_ || !boxWait_->answered) return;
+  const BoxWait wait = *boxWait_;
+  boxWait_.reset();
+  if (m.rtCode != kOk) return;
+  if (wait.kind == BoxWait::Kind::MailClaim) {
+    AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");
+    return;
+  }
+  // The doll machine's prize is the server's draw: one item or none, set down in the lobby.
+  if (!services_.dollMachinePrize) return;
+  if (m.typeArray && !m.typeArray->empty() && m.configArray && !m.configArray->empty()) {
+    services_.dollMachinePrize((*m.typeArray)[0], (*m.configArray)[0].value_or(""));
+  } else {
+    services_.dollMachinePrize(0, "");
+  }
+}
+
+}  // namespace player

@@ -1,0 +1,97 @@
+// Real-money purchases: order (167 -> 168), the channel's payment, confirmation (169 -> 170).
+// Neither reply names its product, and any reply may be a late or repeated one: the store keeps
+// the one open purchase and applies a reply only in the stage that waits for it. A failed
+// confirmation changes nothing and is asked again, five times at most, a second apart.
+
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/engine/Logger.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kOk = 2001;
+constexpr int kMostResends = 5;
+constexpr double kResendSeconds = 1.0;
+
+}  // namespace
+
+bool UserDataManager::PlaceOrder(int giftPackId, int num) {
+  if (purchase_ || num < 1) return false;
+  const std::string uid = UserId();
+  if (uid.empty()) return false;
+  net::C2S_PlaceAnOrder m;
+  m.uid = uid;
+  m.gifpackID = giftPackId;
+  m.gifpackNum = num;
+  if (net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0};
+  return true;
+}
+
+void UserDataManager::OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m) {
+  if (!purchase_ || purchase_->stage != Purchase::Stage::Placing) return;
+  if (m.rtCode != kOk || !m.orderNumber || m.orderNumber->empty()) {
+    purchase_.reset();
+    return;
+  }
+  purchase_->stage = Purchase::Stage::Paying;
+  purchase_->orderNumber = *m.orderNumber;
+  if (!services_.startPayment) {
+    purchase_.reset();
+    return;
+  }
+  services_.startPayment(purchase_->orderNumber, purchase_->giftPackId, purchase_->num);
+}
+
+bool UserDataManager::ConfirmPayment() {
+  if (!purchase_ || purchase_->stage != Purchase::Stage::Paying) return false;
+  purchase_->stage = Purchase::Stage::Confirming;
+  SendPaymentConfirmation();
+  return true;
+}
+
+void UserDataManager::AbandonPayment() {
+  if (purchase_ && purchase_->stage == Purchase::Stage::Paying) purchase_.reset();
+}
+
+void UserDataManager::SendPaymentConfirmation() {
+  net::C2S_PaymentSuccessful m;
+  m.uid = UserId();
+  m.orderNumber = purchase_->orderNumber;
+  net_.SendMessage(m, false);
+}
+
+void UserDataManager::OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessful& m) {
+  if (!purchase_ || purchase_->stage != Purchase::Stage::Confirming) return;
+  if (m.rtCode != kOk) {
+    if (purchase_->resends >= kMostResends || !services_.runLater) {
+      engine::Logger::Error("payment of order " + purchase_->orderNumber + " not confirmed (" +
+                            std::to_string(m.rtCode) + ")");
+      purchase_.reset();
+      return;
+    }
+    ++purchase_->resends;
+    const std::string order = purchase_->orderNumber;
+    services_.runLater(kResendSeconds, [this, order] {
+      if (purchase_ && purchase_->stage == Purchase::Stage::Confirming && purchase_->orderNumber == order) {
+        SendPaymentConfirmation();
+      }
+    });
+    return;
+  }
+  purchase_.reset();
+  // The goods are a change; the gift packs the complete list.
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_PaymentSuccessful");
+  data_->giftPackArray.clear();
+  if (m.giftpackArray) {
+    for (const auto& pack : *m.giftpackArray) {
+      if (pack) data_->giftPackArray.push_back(pack);
+    }
+  }
+  core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::Giftpack);
+}
+
+}  // namespace player

@@ -1,0 +1,33 @@
+#pragma once
+// The popup package's root canvas, kept across scene loads (the kept popups live under it), and
+// the runner of the shared tween manager (popups animate with tweens), and the framework's hooks
+// on the World's scene loads: before a single load the popup caches sweep
+// the scene popups, after every load the registered panels hear OnLevelChange. Made on first use
+// in each World.
+
+#include <cstdint>
+
+#include "platform/engine/Component.h"
+
+namespace ui {
+
+class UIRoot : public engine::Behaviour {
+public:
+    static constexpr const char* kObjectName = "UIRoot";
+    static constexpr int kSortingOrder = 100;
+
+    // The current World's root, made when there is none.
+    static UIRoot& Get();
+    // The current World's root, or null (nothing is made).
+    static UIRoot* Find();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::uint64_t before_ = 0;
+    std::uint64_t after_ = 0;
+};
+
+}  // namespace ui

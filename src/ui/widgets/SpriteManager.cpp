@@ -1,0 +1,201 @@
+#include "ui/widgets/SpriteManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/appstate/SceneLoaderEvents.h"
+#include "core/text/StringFormat.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
+#include "startup/bundles/AssetBundleManager.h"
+
+namespace ui {
+namespace {
+
+engine::AssetPtr LoadAsset(const std::string& path, BundleWorks::UnloadChoice choice) {
+    BundleWorks::AssetBundleManager* bundles = BundleWorks::AssetBundleManager::Instance();
+    if (bundles == nullptr) {
+        engine::Logger::Error(path + "找不到");
+        return nullptr;
+    }
+    try {
+        return bundles->LoadSync(path, choice);
+    } catch (const BundleWorks::NotImplementedError&) {
+        return nullptr;  // no bundle has the path: the asset system logged it
+    }
+}
+
+engine::GameObject* TemplateRootOf(const engine::AssetPtr& asset) {
+    auto* t = dynamic_cast<engine::TemplateAsset*>(asset.get());
+    return t != nullptr ? t->Root() : nullptr;
+}
+
+void CollectRenderers(const engine::GameObject& go, std::vector<engine::SpriteRenderer*>& out) {
+    if (!go.ActiveSelf()) return;
+    for (engine::SpriteRenderer* r : go.GetComponents<engine::SpriteRenderer>()) out.push_back(r);
+    for (std::size_t i = 0; i < go.ChildCount(); ++i) CollectRenderers(go.Child(i), out);
+}
+
+}  // namespace
+
+SpriteManager::State& SpriteManager::S() {
+    static State state;
+    return state;
+}
+
+void SpriteManager::EnsureHooked() {
+    State& s = S();
+    core::SceneLoaderEvents* loader = core::SceneLoaderEvents::Instance();
+    if (loader == s.hookedLoader) return;
+    s.hookedLoader = loader;
+    if (loader != nullptr) loader->beforeSceneLoad.Connect([] { BeforeSceneLoad(); });
+}
+
+SpritePtr SpriteManager::LoadSpriteForce(std::string_view spritePath) {
+    if (spritePath.empty()) return nullptr;
+    EnsureHooked();
+    State& s = S();
+    if (auto it = s.commonSprite.find(spritePath); it != s.commonSprite.end()) return it->second;
+    if (auto it = s.sceneSprite.find(spritePath); it != s.sceneSprite.end()) return it->second;
+
+    SpritePtr found;
+    const std::size_t slash = spritePath.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string atlas(spritePath.substr(0, slash));
+        std::string_view child = spritePath.substr(slash + 1);
+        child = child.substr(0, child.find('/'));
+        if (engine::Transform* root = AddAtlasEasy(atlas)) {
+            for (std::size_t i = 0; i < root->ChildCount(); ++i) {
+                engine::GameObject& c = root->Child(i).GetGameObject();
+                if (c.Name() != child) continue;
+                if (auto* r = c.GetComponent<engine::SpriteRenderer>()) found = r->sprite;
+                break;
+            }
+        }
+    }
+    if (found) {
+        s.sceneSprite.emplace(std::string(spritePath), found);
+        return found;
+    }
+    if (spritePath.find("_clone") != std::string_view::npos) {
+        engine::Logger::Error(core::Format("不存在克隆图片{0}", spritePath));
+    } else {
+        engine::Logger::Error(core::Format("{0}不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载", spritePath));
+    }
+    return nullptr;
+}
+
+engine::Transform* SpriteManager::AddAtlasEasy(const std::string& atlasName) {
+    State& s = S();
+    if (auto it = s.sceneSpriteAtlasTraDic.find(atlasName); it != s.sceneSpriteAtlasTraDic.end()) {
+        return it->second.root.Get();
+    }
+    ++s.atlasLoads;
+    engine::AssetPtr asset = LoadAsset(core::Format(kAtlasPathFormat, atlasName), BundleWorks::UnloadChoice::UnloadWhenSceneChange);
+    engine::GameObject* root = TemplateRootOf(asset);
+    if (root == nullptr) return nullptr;  // not cached: a later scene (or a fixed bundle) may have it
+    s.sceneSpriteAtlasTraDic[atlasName] = SceneAtlas{asset, &root->GetTransform()};
+    return &root->GetTransform();
+}
+
+void SpriteManager::AddSprite(const engine::GameObject& atlasGo, bool keepCache) {
+    EnsureHooked();
+    State& s = S();
+    auto& set = keepCache ? s.commonSpriteObjSet : s.sceneSpriteObjSet;
+    auto& cache = keepCache ? s.commonSprite : s.sceneSprite;
+    if (set.contains(atlasGo.Name())) return;
+    set.insert(atlasGo.Name());
+    std::vector<engine::SpriteRenderer*> renderers;
+    CollectRenderers(atlasGo, renderers);
+    for (engine::SpriteRenderer* r : renderers) {
+        std::string key = atlasGo.Name() + "/" + r->GetGameObject().Name();
+        cache.try_emplace(std::move(key), r->sprite);
+    }
+}
+
+std::string SpriteManager::GetAtlsPath(std::string_view name) {
+    for (const auto& [atlas, sprites] : S().PrefabDic) {
+        for (const std::string& sprite : sprites) {
+            if (sprite.find(name) != std::string::npos) return atlas + "/" + sprite;
+        }
+    }
+    return "";
+}
+
+SpritePtr SpriteManager::LoadSpriteInEditor(std::string_view) {
+    throw std::logic_error("不能在游戏运行时调用LoadSpriteInEditor");
+}
+
+void SpriteManager::BeforeSceneLoad() {
+    State& s = S();
+    s.sceneSprite.clear();
+    s.sceneSpriteObjSet.clear();
+    s.sceneSpriteAtlasTraDic.clear();
+}
+
+void SpriteManager::ResetAll() {
+    // An earlier hook may stay connected: clearing the scene cache twice before a load is harmless.
+    State& s = S();
+    s = State{};
+    AutoLoadAtlas::loadedKeepCacheAtlasList.clear();
+}
+
+void AutoLoadAtlas::Awake() {
+    for (std::size_t i = 0; i < atlasPath.size(); ++i) {
+        const std::string& path = atlasPath[i];
+        if (std::find(loadedKeepCacheAtlasList.begin(), loadedKeepCacheAtlasList.end(), path) != loadedKeepCacheAtlasList.end()) {
+            continue;
+        }
+        const bool keep = i < keepCache.size() && keepCache[i];
+        engine::AssetPtr asset = LoadAsset(path, keep ? BundleWorks::UnloadChoice::UnloadImmediatelyAndDepsNeverUnload
+                                                      : BundleWorks::UnloadChoice::UnloadImmediately);
+        engine::GameObject* root = TemplateRootOf(asset);
+        if (root == nullptr) continue;  // the asset system logged the missing atlas
+        SpriteManager::AddSprite(*root, keep);
+        if (keep) loadedKeepCacheAtlasList.push_back(path);
+    }
+}
+
+const std::map<std::string, int, std::less<>>& HeadIconUtil::characterNameIndexDic() {
+    static const std::map<std::string, int, std::less<>> dic{
+        {"BloodMage", 0}, {"Bowman", 1}, {"Scat", 2}, {"Scat2", 2},
+        {"Old", 3},       {"Bubble", 4}, {"CommanderLin", 5}, {"Lillian", 6},
+    };
+    return dic;
+}
+
+void HeadIconUtil::SetHeadIcon(engine::Image& image, std::string_view characterName, int skinId, std::string_view atlasName,
+                               const std::optional<std::string>& baseSpriteNameFormat, bool IsHead) {
+    const auto& dic = characterNameIndexDic();
+    auto it = dic.find(characterName);
+    if (it == dic.end()) {
+        engine::Logger::Info("不存在角色头像：" + std::string(characterName));
+        return;
+    }
+    const int index = it->second;
+    std::string path;
+    if (baseSpriteNameFormat) {
+        path = core::Format(*baseSpriteNameFormat, index, atlasName);
+    } else {
+        std::string text;
+        if (IsHead) {
+            text = "headBig_Aragorn";
+        } else if (image.sprite) {
+            // Library names carry their atlas ("CommonUI/headSmall_0"): the family is in the last part.
+            text = image.sprite->name.substr(image.sprite->name.rfind('/') + 1);
+        }
+        const std::size_t cut = text.rfind('_');
+        if (cut == std::string::npos) {
+            engine::Logger::Warning("head icon of " + std::string(characterName) + ": the image's sprite names no family");
+            return;
+        }
+        path = core::Format("{2}/{0}_{1}", text.substr(0, cut), index, atlasName);
+    }
+    if (skinId != 0) path += std::to_string(skinId);
+    image.sprite = SpriteManager::LoadSpriteForce(path);
+}
+
+}  // namespace ui

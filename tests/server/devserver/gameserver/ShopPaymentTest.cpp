@@ -1,0 +1,283 @@
+// The lobby shops and real-money orders answered from the game server's database: each request
+// case with its reply code and the rows after it; replays, a failing handler and a restart.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "common/TempFolder.h"
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/Rewards.h"
+
+namespace gameserver {
+namespace {
+
+class ShopPaymentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPlayerClock([this] { return nowSeconds; });
+    WriteRows();
+    Start();
+    for (const char* uid : {"p1", "p2"}) {
+      Account a;
+      a.uid = uid;
+      a.createdAt = 1;
+      a.diamond = 50;
+      ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
+    }
+  }
+  void TearDown() override { SetPlayerClock(nullptr); }
+
+  // A shop of three slots (a card for 30 diamonds, 10 diamonds for 5 crystal, two of material
+  // 9001 for nothing) with two manual refreshes at 5 and then 50 diamonds.
+  void WriteRows() {
+    std::ofstream shop(folder.Path() / "OutsideShopConfig.txt", std::ios::binary);
+    shop << "TestShop$1;2;3$0$2$0;0$5;50$TestShop_Name$0$0$$\n";
+    shop.close();
+    std::ofstream slots(folder.Path() / "OutsideShopItemConfig.txt", std::ios::binary);
+    slots << "1$0$1$0$30$7$Fire_Card1$1\n2$0$1$4$5$0$$10\n3$0$1$0$0$9001$$2\n";
+  }
+  void Start() {
+    game.reset();
+    GameServerSettings s;
+    s.databasePath = (folder.Path() / "accounts.db").string();
+    s.configDirectory = folder.Path().string();
+    game = std::make_unique<GameServer>(s);
+  }
+
+  // The replies to a request sent by `sender`.
+  std::vector<std::unique_ptr<net::BaseProtocol>> Send(net::BaseProtocol& request, const std::string& sender) {
+    std::vector<std::unique_ptr<net::BaseProtocol>> out;
+    for (const auto& frame : game->HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "")) {
+      out.push_back(net::NetSystemManager::Instance().GetProtocol(frame));
+    }
+    return out;
+  }
+  template <class R>
+  std::shared_ptr<R> Ask(net::BaseProtocol& request, const std::string& sender = "p1") {
+    auto replies = Send(request, sender);
+    EXPECT_EQ(replies.size(), 1u);
+    if (replies.size() != 1) return nullptr;
+    auto* typed = dynamic_cast<R*>(replies[0].get());
+    EXPECT_NE(typed, nullptr);
+    replies[0].release();
+    return std::shared_ptr<R>(typed);
+  }
+
+  int Balance(const std::string& uid, int type) { return PlayerLedger(game->store()).Balance(uid, type); }
+  int64_t Rows(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(game->store().Handle(), sql.c_str(), -1, &s, nullptr), SQLITE_OK);
+    const int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return n;
+  }
+
+  std::shared_ptr<net::S2C_ShopList> List(const std::string& uid = "p1", const std::string& shop = "TestShop") {
+    net::C2S_ShopList m;
+    m.uid = uid;
+    m.outsideShopConfig = shop;
+    return Ask<net::S2C_ShopList>(m);
+  }
+
+  int64_t nowSeconds = 20000 * 86400 + 3600;
+  testcommon::TempFolder folder{"shop-rows"};
+  std::unique_ptr<GameServer> game;
+};
+
+TEST_F(ShopPaymentTest, ListsTheAccountsShopFromTheServersRows) {
+  struct Case {
+    const char* name;
+    std::string uid, shop;
+    int16_t code;
+    size_t offers;
+  };
+  for (const Case& c : std::vector<Case>{{"another account", "p2", "TestShop", 4001, 0},
+                                         {"unknown shop", "p1", "NoShop", 4001, 0},
+                                         {"own shop", "p1", "TestShop", 2001, 3}}) {
+    auto list = List(c.uid, c.shop);
+    ASSERT_TRUE(list) << c.name;
+    EXPECT_EQ(list->rtCode, c.code) << c.name;
+    EXPECT_EQ(list->shopDataArray->size(), c.offers) << c.name;
+  }
+  auto list = List();
+  EXPECT_EQ(list->curServerTime, nowSeconds * 1000) << "milliseconds";
+  EXPECT_EQ(list->nextRefreshTime, (nowSeconds / 86400 + 1) * 86400 * 1000);
+  EXPECT_EQ(list->refreshTimeNumLeft, 2);
+  const auto& card = *list->shopDataArray->at(0);
+  EXPECT_EQ(card.type, 7);
+  EXPECT_EQ(*card.config, "Fire_Card1");
+  EXPECT_EQ(card.costNum, 30);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM shop_offers WHERE uid = 'p1'"), 3);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM shop_offers WHERE uid = 'p2'"), 0) << "nothing drawn for the named account";
+}
+
+TEST_F(ShopPaymentTest, BuysAnOfferOnceAtItsStoredPrice) {
+  const int64_t listed = List()->curServerTime;
+  struct Case {
+    const char* name;
+    std::string uid;
+    int index;
+    int64_t listTime;
+    int16_t code;
+    int diamond, crystal, cards;
+  };
+  const std::vector<Case> cases = {
+      {"another account", "p2", 0, listed, 4001, 50, 0, 0},
+      {"unknown offer", "p1", 3, listed, 4001, 50, 0, 0},
+      {"negative index", "p1", -1, listed, 4001, 50, 0, 0},
+      {"a list of another day", "p1", 0, listed - 86400 * 1000, 4001, 50, 0, 0},
+      {"short balance", "p1", 1, listed, 4010, 50, 0, 0},
+      {"the card", "p1", 0, listed, 2001, 20, 0, 1},
+      {"the card again: sold out", "p1", 0, listed, 4033, 20, 0, 1},
+  };
+  for (const Case& c : cases) {
+    net::C2S_ShopBuy m;
+    m.uid = c.uid;
+    m.outsideShopConfig = std::string("TestShop");
+    m.index = c.index;
+    m.curServerTime = c.listTime;
+    auto reply = Ask<net::S2C_ShopBuy>(m);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(Balance("p1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Balance("p1", 4), c.crystal) << c.name;
+    EXPECT_EQ(OwnedItems(game->store(), "p1", 7, "Fire_Card1"), c.cards) << c.name;
+    EXPECT_EQ(Balance("p2", 0), 50) << c.name;
+    if (c.code == 2001) {
+      EXPECT_EQ(*reply->type, std::vector<int32_t>{7});
+      EXPECT_EQ(*reply->Num, std::vector<int32_t>{1});
+      EXPECT_EQ(reply->config->size(), 1u) << "parallel lists";
+      EXPECT_LT(reply->shopData->num, 1) << "sold out";
+    } else {
+      EXPECT_TRUE(reply->type->empty()) << c.name;
+    }
+  }
+  // The free offer grants its material; the list shows the card sold out.
+  net::C2S_ShopBuy free;
+  free.uid = std::string("p1");
+  free.outsideShopConfig = std::string("TestShop");
+  free.index = 2;
+  free.curServerTime = listed;
+  EXPECT_EQ(Ask<net::S2C_ShopBuy>(free)->rtCode, 2001);
+  EXPECT_EQ(Balance("p1", 9001), 2);
+  EXPECT_LT(List()->shopDataArray->at(0)->num, 1);
+  // A new day draws the list anew.
+  nowSeconds += 86400;
+  EXPECT_EQ(List()->shopDataArray->at(0)->num, 1);
+}
+
+TEST_F(ShopPaymentTest, ManualRefreshesCostTheirStepUntilNoneIsLeft) {
+  const int64_t listed = List()->curServerTime;
+  struct Case {
+    const char* name;
+    std::string uid;
+    int64_t listTime;
+    int16_t code;
+    int left, diamond, stored;
+  };
+  const std::vector<Case> cases = {
+      {"another account", "p2", listed, 4001, 0, 50, 2},
+      {"a list never handed out", "p1", listed + 86400 * 1000, 4001, 0, 50, 2},
+      {"first step", "p1", listed, 2001, 1, 45, 1},
+      {"second step short", "p1", listed, 4010, 1, 45, 1},
+  };
+  for (const Case& c : cases) {
+    net::C2S_RefreshShop m;
+    m.uid = c.uid;
+    m.outsideShopConfig = std::string("TestShop");
+    m.curServerTime = c.listTime;
+    auto reply = Ask<net::S2C_RefreshShop>(m);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(reply->refreshTimeNumLeft, c.left) << c.name;
+    EXPECT_EQ(Balance("p1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Rows("SELECT refreshes_left FROM shop_lists WHERE uid = 'p1'"), c.stored) << c.name;
+  }
+  ASSERT_TRUE(PlayerLedger(game->store()).Add("p1", 0, 100));
+  net::C2S_RefreshShop again;
+  again.uid = std::string("p1");
+  again.outsideShopConfig = std::string("TestShop");
+  again.curServerTime = listed;
+  EXPECT_EQ(Ask<net::S2C_RefreshShop>(again)->rtCode, 2001);
+  EXPECT_EQ(Balance("p1", 0), 95);
+  EXPECT_EQ(Ask<net::S2C_RefreshShop>(again)->rtCode, 4033) << "none left";
+  EXPECT_EQ(Balance("p1", 0), 95);
+}
+
+TEST_F(ShopPaymentTest, AHandlerThatFailsPartWayLeavesTheAccountAsItWas) {
+  const int64_t listed = List()->curServerTime;
+  // The card's grant fails after its price was taken: the database refuses the write.
+  ASSERT_EQ(sqlite3_exec(game->store().Handle(), "DROP TABLE owned_items;", nullptr, nullptr, nullptr), SQLITE_OK);
+  net::C2S_ShopBuy m;
+  m.uid = std::string("p1");
+  m.outsideShopConfig = std::string("TestShop");
+  m.index = 0;
+  m.curServerTime = listed;
+  EXPECT_TRUE(Send(m, "p1").empty()) << "no word of a change that did not happen";
+  EXPECT_EQ(Balance("p1", 0), 50);
+  EXPECT_EQ(Rows("SELECT num FROM shop_offers WHERE uid = 'p1' AND idx = 0"), 1) << "still on sale";
+  // The server goes on answering.
+  EXPECT_EQ(List()->rtCode, 2001);
+}
+
+TEST_F(ShopPaymentTest, OrdersAreTheSendersOwnAndGrantedOnceAfterARestart) {
+  auto place = [&](const std::string& uid, int32_t pack) {
+    net::C2S_PlaceAnOrder m;
+    m.uid = uid;
+    m.gifpackID = pack;
+    m.gifpackNum = 1;
+    return Ask<net::S2C_PlaceAnOrder>(m);
+  };
+  EXPECT_EQ(place("p2", 1000013)->rtCode, 4001) << "another account";
+  EXPECT_EQ(place("p1", 42)->rtCode, 4001) << "unknown pack";
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM orders"), 0);
+  const auto placed = place("p1", 1000013);
+  ASSERT_EQ(placed->rtCode, 2001);
+  const std::string number = *placed->orderNumber;
+  EXPECT_EQ(Rows("SELECT price_fen FROM orders WHERE uid = 'p1'"), 99) << "the server's price";
+
+  Start();
+  auto confirm = [&](const std::string& sender, const std::string& uid, const std::string& order) {
+    net::C2S_PaymentSuccessful m;
+    m.uid = uid;
+    m.orderNumber = order;
+    return Ask<net::S2C_PaymentSuccessful>(m, sender);
+  };
+  struct Case {
+    const char* name;
+    std::string sender, uid, order;
+    bool paidFirst;
+    int16_t code;
+    int diamond;
+  };
+  const std::vector<Case> cases = {
+      {"not paid yet", "p1", "p1", number, false, 4001, 50},
+      {"unknown order", "p1", "p1", "DEV0", true, 4001, 50},
+      {"another account's uid", "p1", "p2", number, true, 4001, 50},
+      {"another account's order", "p2", "p2", number, true, 4001, 50},
+      {"paid", "p1", "p1", number, true, 2001, 60},
+      {"replayed", "p1", "p1", number, true, 4001, 60},
+  };
+  for (const Case& c : cases) {
+    if (c.paidFirst) game->orders().NotifyPaid(number, 99);
+    auto reply = confirm(c.sender, c.uid, c.order);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(Balance("p1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Balance("p2", 0), 50) << c.name;
+    if (c.code == 2001) {
+      EXPECT_EQ(reply->giftpackArray->size(), game->settings().giftPacks.size()) << "the complete list";
+      EXPECT_EQ(*reply->numArray, std::vector<int32_t>{10});
+    }
+  }
+  EXPECT_EQ(Rows("SELECT granted FROM orders WHERE uid = 'p1'"), 1);
+}
+
+}  // namespace
+}  // namespace gameserver

@@ -1,0 +1,57 @@
+#pragma once
+// A headless World whose popups come from the content builder's bundles of assets/, as in the
+// running client: the asset-bundle manager over the build's content folder, kept across loads.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/tween/TweenManager.h"
+#include "sim/lockstep/LockstepTestWorld.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace ui::test {
+
+class BundlePopupWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterUIComponents();
+        UINotificationUtil::ResetForTesting();
+        world.AddScene("FirstScene");
+        world.AddScene("SecondScene");
+        dataDir = std::filesystem::temp_directory_path() / ("ui_popup_data_" + std::to_string(::getpid()));
+        engine::GameObject& holder = world.World().CreateObject("Bundles");
+        world.World().KeepAcrossLoads(holder);
+        bundles = &holder.AddComponent<BundleWorks::AssetBundleManager>();
+        bundles->SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir, GAME_CONTENT_DIR));
+        bool ready = false;
+        bundles->Init([&ready] { ready = true; });
+        for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
+        ASSERT_TRUE(ready) << "no bundles in " << GAME_CONTENT_DIR;
+    }
+    void TearDown() override {
+        UINotificationUtil::ResetForTesting();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    // Lets animations play out and deferred destroys run.
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            engine::TweenManager::Default().Update(0.5f);
+            world.Frame();
+        }
+    }
+    void LoadScene(const std::string& name) {
+        world.World().LoadScene(name, engine::LoadMode::Single);
+        Settle();
+    }
+
+    sim::test::TestWorld world;
+    std::filesystem::path dataDir;
+    BundleWorks::AssetBundleManager* bundles = nullptr;
+};
+
+}  // namespace ui::test

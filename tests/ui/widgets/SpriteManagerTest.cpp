@@ -1,0 +1,211 @@
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ContentBuilder.h"
+#include "common/LogCapture.h"
+#include "common/TempFolder.h"
+#include "core/singletons/TestWorld.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
+#include "startup/bundles/AssetBundleManager.h"
+#include "startup/resources/GameResourceManager.h"
+
+namespace ui {
+namespace {
+
+// A sprite registered under a library name of its own, so a test can tell which atlas child
+// (or which cache) answered.
+SpritePtr LibrarySprite(const std::string& name) {
+    auto sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
+    sprite->name = name;
+    engine::SpriteLibrary::Register(sprite);
+    return engine::SpriteLibrary::Find(name);
+}
+
+std::string Child(const std::string& name, const std::string& sprite, bool active = true) {
+    return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
+           R"(, "components": [{"type": "SpriteRenderer", "fields": {"sprite": ")" + sprite + R"("}}]})";
+}
+
+class SpriteAtlasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SpriteManager::ResetAll();
+        engine::ComponentRegistry::Global().Register<engine::SpriteRenderer>("SpriteRenderer");
+        for (const char* n : {"lib/boss", "lib/boss_other", "lib/head1", "lib/head112", "lib/small1", "lib/hidden", "lib/shadow",
+                              "lib/extra"}) {
+            LibrarySprite(n);
+        }
+        src_.Write("Prefab/Atlas/Battle.prefab", R"({"name": "Battle", "children": [)" + Child("boss", "lib/boss") + "," +
+                                                     Child("hidden", "lib/hidden", false) + "]}");
+        src_.Write("Prefab/Atlas/CommonUI.prefab", R"({"name": "CommonUI", "children": [)" + Child("headBig_1", "lib/head1") + "," +
+                                                       Child("headBig_112", "lib/head112") + "," + Child("headSmall_1", "lib/small1") +
+                                                       "]}");
+        // A scene atlas whose object shares the common atlas's name: its paths collide.
+        src_.Write("Prefab/Atlas/CommonUIShadow.prefab",
+                   R"({"name": "CommonUI", "children": [)" + Child("headBig_1", "lib/shadow") + "]}");
+        for (const char* kind : {"Line", "Rect", "Circle", "SpriteType"}) {
+            src_.Write(std::string("Prefab/Battle/CommonEffect/WarningEffect/") + kind + "WarningEffect.prefab",
+                       std::string(R"({"name": ")") + kind + R"(WarningEffect"})");
+        }
+        src_.Write("Prefab/Atlas/Extra.prefab", R"({"name": "Extra", "children": [)" + Child("star", "lib/extra") + "]}");
+        contentbuild::BuildContent(src_.Path(), pkg_.Path(), false);
+        engine::GameObject& keep = world_.World().CreateObject("Managers");
+        world_.World().KeepAcrossLoads(keep);
+        bundles_ = &keep.AddComponent<BundleWorks::AssetBundleManager>();
+        bundles_->SetPathResolver(BundleWorks::AssetBundlePathResolver(data_.Path(), pkg_.Path()));
+        bundles_->Init(nullptr);
+        world_.Frame();
+        world_.Frame();
+    }
+    void TearDown() override { SpriteManager::ResetAll(); }
+
+    // An AutoLoadAtlas made with its fields set before it is created.
+    AutoLoadAtlas& Preload(std::vector<std::string> paths, std::vector<bool> keep) {
+        engine::GameObject& go = world_.World().CreateObject("Preload");
+        go.SetActive(false);
+        auto& auto_ = go.AddComponent<AutoLoadAtlas>();
+        auto_.atlasPath = std::move(paths);
+        auto_.keepCache = std::move(keep);
+        go.SetActive(true);
+        return auto_;
+    }
+
+    static std::string Atlas(const std::string& name) { return "Assets.Resources.Prefab.Atlas." + name + ".prefab"; }
+
+    testcommon::TempFolder src_{"atlas_src"};
+    testcommon::TempFolder pkg_{"atlas_pkg"};
+    testcommon::TempFolder data_{"atlas_data"};
+    core::test::TestWorld world_;
+    BundleWorks::AssetBundleManager* bundles_ = nullptr;
+};
+
+TEST_F(SpriteAtlasTest, SceneAtlasIsLoadedOnceAndReleasedBeforeTheNextSceneLoad) {
+    const SpritePtr boss = SpriteManager::LoadSpriteForce("Battle/boss");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->name, "lib/boss");
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Battle/boss"), boss);
+    EXPECT_EQ(SpriteManager::AtlasLoads(), 1);
+    EXPECT_TRUE(SpriteManager::HasSceneAtlas("Battle"));
+
+    world_.ChangeScene("SceneB");
+    EXPECT_TRUE(SpriteManager::sceneSprite().empty());
+    EXPECT_FALSE(SpriteManager::HasSceneAtlas("Battle"));
+
+    // Resolved again from the atlas template in the new scene.
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("Battle/boss"), boss);
+    EXPECT_EQ(SpriteManager::AtlasLoads(), 2);
+    EXPECT_TRUE(SpriteManager::sceneSprite().contains("Battle/boss"));
+}
+
+TEST_F(SpriteAtlasTest, CommonCacheOutlivesSceneLoadsAndWinsOverTheSceneCache) {
+    Preload({Atlas("CommonUI"), Atlas("CommonUIShadow")}, {true});  // keepCache shorter: the second goes to the scene
+    EXPECT_TRUE(SpriteManager::commonSpriteObjSet().contains("CommonUI"));
+    EXPECT_TRUE(SpriteManager::sceneSpriteObjSet().contains("CommonUI"));
+    EXPECT_EQ(SpriteManager::sceneSprite().at("CommonUI/headBig_1")->name, "lib/shadow");
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("CommonUI/headBig_1")->name, "lib/head1");
+
+    const int opened = bundles_->FilesOpened();
+    world_.ChangeScene("SceneB");
+    Preload({Atlas("CommonUI")}, {true});  // a second scene listing the same common atlas
+    EXPECT_EQ(bundles_->FilesOpened(), opened);
+    EXPECT_EQ(std::count(AutoLoadAtlas::loadedKeepCacheAtlasList.begin(), AutoLoadAtlas::loadedKeepCacheAtlasList.end(),
+                         Atlas("CommonUI")),
+              1);
+    EXPECT_TRUE(SpriteManager::sceneSprite().empty());
+    EXPECT_EQ(SpriteManager::LoadSpriteForce("CommonUI/headBig_112")->name, "lib/head112");
+    EXPECT_EQ(SpriteManager::AtlasLoads(), 0);
+}
+
+TEST_F(SpriteAtlasTest, InactiveChildrenAreNotRegisteredAndEachAtlasOncePerCache) {
+    Preload({Atlas("Battle"), Atlas("Battle")}, {false, false});
+    EXPECT_TRUE(SpriteManager::sceneSprite().contains("Battle/boss"));
+    EXPECT_FALSE(SpriteManager::sceneSprite().contains("Battle/hidden"));
+    EXPECT_EQ(SpriteManager::sceneSprite().size(), 1u);
+}
+
+TEST_F(SpriteAtlasTest, MissingSpritesAreLoggedAndGiveNone) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"Battle/nothing", "Battle/nothing不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载"},
+        {"Battle/boss_clone", "不存在克隆图片Battle/boss_clone"},
+        {"NoSuchAtlas/boss", "NoSuchAtlas/boss不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载"},
+        {"noslash", "noslash不存在全局图集或者场景图集中，请通过AutoLoadAtlas预加载"},
+    };
+    for (const Case& c : cases) {
+        testcommon::LogCapture log;
+        EXPECT_EQ(SpriteManager::LoadSpriteForce(c.path), nullptr) << c.path;
+        const auto entries = log.Entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+            return e.first == engine::LogType::Error && e.second == c.message;
+        })) << c.path;
+    }
+    EXPECT_EQ(SpriteManager::LoadSpriteForce(""), nullptr);
+    EXPECT_EQ(SpriteManager::GetAtlsPath("boss"), "");
+    EXPECT_THROW(SpriteManager::LoadSpriteInEditor("Battle/boss"), std::logic_error);
+}
+
+TEST_F(SpriteAtlasTest, HeadIconPathsByHeroIndexSkinAndFamily) {
+    engine::GameObject& go = world_.World().CreateObject("Head");
+    auto& image = go.AddComponent<engine::Image>();
+    struct Case {
+        const char* hero;
+        int skin;
+        std::optional<std::string> format;
+        bool isHead;
+        const char* authored;  // the image's sprite before the call
+        const char* expected;  // library name of the sprite after it
+    };
+    const std::vector<Case> cases{
+        {"Bowman", 0, std::nullopt, true, nullptr, "lib/head1"},
+        {"Bowman", 12, std::nullopt, true, nullptr, "lib/head112"},
+        {"Bowman", 0, std::nullopt, false, "lib/headSmall_0", "lib/small1"},
+        {"Bowman", 0, std::string("{1}/headBig_{0}"), false, "lib/headSmall_0", "lib/head1"},
+        {"Bowman", 12, std::string("{1}/headBig_{0}"), false, nullptr, "lib/head112"},
+    };
+    LibrarySprite("lib/headSmall_0");
+    for (const Case& c : cases) {
+        image.sprite = c.authored ? engine::SpriteLibrary::Find(c.authored) : nullptr;
+        HeadIconUtil::SetHeadIcon(image, c.hero, c.skin, "CommonUI", c.format, c.isHead);
+        ASSERT_NE(image.sprite, nullptr) << c.hero << " " << c.skin;
+        EXPECT_EQ(image.sprite->name, c.expected);
+    }
+
+    testcommon::LogCapture log;
+    image.sprite = engine::SpriteLibrary::Find("lib/boss");
+    HeadIconUtil::SetHeadIcon(image, "Nobody", 0, "CommonUI", std::nullopt, true);
+    EXPECT_EQ(image.sprite->name, "lib/boss");
+    const auto entries = log.Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().first, engine::LogType::Log);
+    EXPECT_EQ(entries.front().second, "不存在角色头像：Nobody");
+    EXPECT_EQ(HeadIconUtil::characterNameIndexDic().at("Scat2"), 2);
+    EXPECT_EQ(HeadIconUtil::characterNameIndexDic().at("Lillian"), 6);
+}
+
+// The warning markers share the bundle fixture: they are templates of the asset bundles too.
+TEST_F(SpriteAtlasTest, WarningMarkersByEffectType) {
+    const std::vector<std::pair<int, std::string>> cases{
+        {0, "LineWarningEffect"}, {3, "LineWarningEffect"}, {1, "RectWarningEffect"},
+        {2, "CircleWarningEffect"}, {4, "SpriteTypeWarningEffect"}, {-1, "SpriteTypeWarningEffect"},
+    };
+    for (const auto& [type, name] : cases) {
+        engine::GameObject* marker = core::Utils::GetWarningObj(type);
+        ASSERT_NE(marker, nullptr) << type;
+        EXPECT_EQ(marker->Name().rfind(name, 0), 0u) << type << " " << marker->Name();
+        EXPECT_EQ(marker->GetTransform().Position(), (engine::Vector3{0.0f, 0.0f, 0.0f}));
+    }
+}
+
+}  // namespace
+}  // namespace ui
