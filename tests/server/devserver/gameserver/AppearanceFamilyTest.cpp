@@ -7,10 +7,12 @@
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/AppearanceRecords.h"
+#include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/DirectRequest.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/Rewards.h"
 
 namespace gameserver {
 namespace {
@@ -164,6 +166,45 @@ TEST_F(AppearanceFamilyTest, EffectsAreBoughtOnceAndDecorationsGoInOnlyWhereOwne
   ship.curShipEffectId = std::vector<net::String>{std::string("Torch_Blue"), std::string("Hull_Gold")};
   EXPECT_EQ(Ask<net::S2C_EquipEffect>(ship)->rtCode, 4001);
   EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""}));
+}
+
+// Rewards of shops, mails and sign-ins that name a row land in the rows these requests read, so
+// a granted skin or head is worn like a bought one; a key naming no hero refuses the whole list.
+TEST_F(AppearanceFamilyTest, GrantedRowsAreOwnedWhereTheirRequestsLook) {
+  struct Case {
+    const char* name;
+    std::vector<Reward> rewards;
+    bool granted;
+  };
+  const std::vector<Case> cases = {
+      {"a skin of no hero", {{0, "", 5}, {9, "Nobody1", 1}}, false},
+      {"a hero of no name", {{0, "", 5}, {8, "Nobody", 1}}, false},
+      {"a skin without its number", {{9, "Bowman", 1}}, false},
+      {"rows of every family", {{0, "", 5}, {7, "Fire_Card1", 1}, {8, "Bowman", 1}, {9, "Bowman1", 1}, {24, "10001", 1},
+                                {25, "12001", 1}, {22, "Flame", 1}, {21, "Hull_Gold", 1}}, true},
+      {"the same rows again", {{7, "Fire_Card1", 1}, {8, "Bowman", 1}, {9, "Bowman1", 1}, {24, "10001", 1}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GrantRewards(game.store(), "p1", c.rewards), c.granted) << c.name;
+  EXPECT_EQ(ledger.Balance("p1", 0), 1005) << "only the granted list's diamonds";
+  EXPECT_EQ(CardRecords(game.store()).Cards("p1"), (std::map<std::string, int>{{"Fire_Card1", 0}}));
+  EXPECT_EQ(ledger.HeroLevel("p1", HeroIndex("Bowman")), 0) << "unlocked once, at level 0";
+  EXPECT_EQ(heroes.Skins("p1", HeroIndex("Bowman")), std::vector<int>{1});
+  EXPECT_EQ(looks.Owned("p1", Look::Head), std::vector<std::string>{"10001"});
+  for (auto [type, key] : std::vector<std::pair<int, std::string>>{{7, "Fire_Card1"}, {9, "Bowman1"}, {22, "Flame"}}) {
+    EXPECT_EQ(OwnedItems(game.store(), "p1", type, key), 1) << key;
+    EXPECT_EQ(OwnedItems(game.store(), "p2", type, key), 0) << key;
+  }
+
+  net::C2S_UseSkin skin;
+  skin.uid = std::string("p1");
+  skin.role = std::string("Bowman");
+  skin.skin = 1;
+  EXPECT_EQ(Ask<net::S2C_UseSkin>(skin)->rtCode, 2001);
+  net::C2S_ChangePlayerHead head;
+  head.uid = std::string("p1");
+  head.newHead = std::string("10001");
+  EXPECT_EQ(Ask<net::S2C_ChangePlayerHead>(head)->rtCode, 2001);
+  EXPECT_EQ(looks.Worn("p1", "player_head"), "10001");
 }
 
 }  // namespace
