@@ -176,6 +176,14 @@ const char* const kMigrations[] = {
     // 10 -> 11: each card pool's count of draws toward its bonus box.
     "CREATE TABLE card_pool_counts (uid TEXT NOT NULL, pool TEXT NOT NULL, num INTEGER NOT NULL,"
     " PRIMARY KEY (uid, pool));",
+    // 11 -> 12: invitations: each account's own code, the inviter's code it bound (empty: none)
+    // and whether it opened the invitation box; the highest tier of each invitation task whose
+    // reward it took.
+    "CREATE TABLE invitations (uid TEXT PRIMARY KEY, own_code TEXT NOT NULL UNIQUE,"
+    " bound_code TEXT NOT NULL DEFAULT '', box_opened INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX invitations_bound ON invitations (bound_code);"
+    "CREATE TABLE invite_claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, idx INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, PRIMARY KEY (uid, kind, idx));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -143,6 +143,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterCardPoolHandlers(handlers_);
   RegisterShopHandlers(handlers_);
   RegisterMailSignHandlers(handlers_);
+  RegisterInviteHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -285,8 +286,9 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.giftpackArray = GiftPackList();
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
+  reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
+  FillInviteView(*this, a.uid, *reply.inviteViewInfo);
   FillAbsentRecords(reply);
-  if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 
   LoginResult result;
   result.accepted = true;

@@ -213,6 +213,9 @@ void RegisterAppearanceHandlers(HandlerRegistry& registry);
 void RegisterCardPoolHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
+void RegisterInviteHandlers(HandlerRegistry& registry);
+// The invitation view of an account (its own code drawn when it has none yet).
+void FillInviteView(GameServer& server, const std::string& uid, net::S2C_InviteRefreshView& view);
 // The sign-in state and doll-machine plays of the login reply.
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The review reward code of the settings as a redeem code (each account claims it once).

@@ -9,7 +9,6 @@ inline constexpr int16_t kOk = 2001;
 inline constexpr int16_t kNeedsName = 2002;
 inline constexpr int16_t kCredentialRefused = 3001;
 inline constexpr int16_t kSdkRefused = 3002;
-inline constexpr int16_t kInviteRefused = 3003;
 inline constexpr int16_t kBadParameters = 4001;
 inline constexpr int16_t kBadName = 4005;
 // Friend requests: no player of that name, already friends, not online, oneself.

@@ -80,6 +80,7 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(treasure_, directory);
   LoadTable(days28_, directory);
   LoadTable(doll_, directory);
+  LoadTable(invite_, directory);
 }
 
 std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {
@@ -111,8 +112,12 @@ std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int&
   const auto row = dailySign_.TryGet(day);
   if (!row) return std::nullopt;
   boxId = row->RewardItemStr;
+  return TreasureContents(row->RewardItemStr);
+}
+
+std::vector<MailItem> ServerConfig::TreasureContents(int boxId) const {
   std::vector<MailItem> out;
-  const auto box = treasure_.TryGet(row->RewardItemStr);
+  const auto box = treasure_.TryGet(boxId);
   if (!box || !box->ForUIType) return out;
   for (size_t i = 0; i < box->ForUIType->size(); ++i) {
     MailItem item;

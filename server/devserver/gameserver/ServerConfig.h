@@ -19,6 +19,7 @@
 #include "config/tables/CountConfig.h"
 #include "config/tables/DailySignConfig.h"
 #include "config/tables/DollMachineConfig.h"
+#include "config/tables/InviteConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/TwentyEightDaysSignConfig.h"
 #include "config/tables/NewHunterConfig.h"
@@ -134,6 +135,11 @@ class ServerConfig {
   // The daily sign-in reward of day `day` (from 1): the contents its treasure row lists; none
   // without a row for that day.
   std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
+  // The contents a NewTreasureConfig row lists for display (`ForUIType`, `ForUIConfig`,
+  // `ForUINum`), entries without a count left out; empty without the row.
+  std::vector<MailItem> TreasureContents(int boxId) const;
+  // The invitation task rows.
+  const config::InviteConfig& inviteTasks() const { return invite_; }
   // The 28-day sign-in rows in file order.
   const std::vector<config::TwentyEightDaysSignConfig::RowPtr>& TwentyEightDays() const { return days28_.rowList(); }
   // A doll-machine prize of the row `rowId` drawn by its weights (`pick(total)` in [0, total)):
@@ -170,6 +176,7 @@ class ServerConfig {
   config::NewTreasureConfig treasure_;
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
+  config::InviteConfig invite_;
 };
 
 }  // namespace gameserver

@@ -127,6 +127,7 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnTwentyEightDaysSignCallBack);
   Listen(&UserDataManager::OnInviteGetRewardCallBack);
   Listen(&UserDataManager::OnInviteGetBoxCallBack);
+  Listen(&UserDataManager::OnInviteRefreshViewCallBack);
   Listen(&UserDataManager::OnFireBookGetRewardCallBack);
   Listen(&UserDataManager::OnFireBookGetBoxCallBack);
   Listen(&UserDataManager::OnUpgradePetCallBack);
@@ -419,8 +420,24 @@ bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& 
   return !Contains(eliteStates, 1) && !Contains(tiroStates, 1);
 }
 
+// The invitation replies carry their own rewards: each 2001 reply adds them once and replaces
+// its part of the held view.
+void UserDataManager::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m) {
+  if (m.rtCode != kOk) return;
+  data_->inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>(m);
+}
+
 void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
   if (m.rtCode != kOk) return;
+  if (m.itemData) {
+    AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_InviteGetReward");
+  }
+  if (const auto& view = data_->inviteViewInfo) {
+    view->eliteTaskLevelArray = m.eliteTaskLevelArray;
+    view->tiroTaskLevelArray = m.tiroTaskLevelArray;
+    view->eliteTaskStateArray = m.eliteTaskStateArray;
+    view->tiroTaskStateArray = m.tiroTaskStateArray;
+  }
   if (m.eliteTaskStateArray && m.tiroTaskStateArray) {
     data_->isFinishInviteTask = InviteTasksFinished(m.eliteTaskStateArray, m.tiroTaskStateArray);
   }
@@ -430,6 +447,9 @@ void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& 
 
 void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
   if (m.rtCode != kOk) return;
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_InviteGetBox");
+  // The progress stays as the view had it.
+  if (data_->inviteViewInfo) data_->inviteViewInfo->boxState = m.boxState;
   data_->isFinishInviteTask = m.boxState != 1;
   Raise(ev::RedImageEvent::Invite);
   Raise(ev::RedImageEvent::Activity);

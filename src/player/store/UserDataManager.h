@@ -439,6 +439,7 @@ class UserDataManager {
   void OnSmashEggCallBack(const net::S2C_Smashegg& m);
   void OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m);
   void OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m);
+  void OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m);
   void OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m);
   void OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m);
   void OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m);
