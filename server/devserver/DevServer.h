@@ -67,6 +67,8 @@ class DevServer : public ServerApi {
   void SendToUser(const std::string& uid, const Frame& frame) override;
   bool IsOnline(const std::string& uid) const override;
   std::vector<std::string> OnlineUsers() const override;
+  int ActorOf(const std::string& uid) const override;
+  std::vector<std::string> RoomMatesOf(const std::string& uid) const override;
   std::string RoomOf(const std::string& uid) const override;
   bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const override;
   void BeginRandomJoin(const std::string& uid, const std::string& roomName) override;

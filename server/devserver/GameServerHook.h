@@ -37,6 +37,7 @@ struct OwnedValue {
   std::string baseKey;
   Frame record;                    // the record keys
   std::vector<std::string> texts;  // the text keys
+  std::vector<int32_t> ints;       // the int-list keys
 };
 
 // Where a login comes from: the room server's connection and its IPv4 address.
@@ -64,6 +65,10 @@ class ServerApi {
   virtual bool IsOnline(const std::string& uid) const = 0;
   virtual std::vector<std::string> OnlineUsers() const = 0;
   virtual std::string RoomOf(const std::string& uid) const = 0;              // empty outside rooms
+  // The account's actor number in its room (0 outside rooms), and the accounts of the active
+  // players of its room, itself included (empty outside rooms).
+  virtual int ActorOf(const std::string& uid) const { (void)uid; return 0; }
+  virtual std::vector<std::string> RoomMatesOf(const std::string& uid) const { (void)uid; return {}; }
   // Whether the account holds a place in the named room, active or waiting to come back.
   virtual bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const = 0;
   // Tells a client that a random join has begun (it then joins the room).
@@ -105,7 +110,8 @@ class GameServerHook {
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
   // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its
-  // ship effects ("PlayerShipEffect", the texts). A game server accepts only what the account
+  // ship effects ("PlayerShipEffect", the texts), or the deck it takes into a run
+  // ("NewCardPackage", CardConfig row indexes). A game server accepts only what the account
   // owns; without accounts everything passes.
   virtual bool AcceptsOwnedValue(const std::string& uid, const OwnedValue& value) {
     (void)uid, (void)value;

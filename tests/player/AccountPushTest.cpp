@@ -70,7 +70,9 @@ TEST_F(AccountPushTest, TheLoginReplyFillsTheStoreAndServerGrantsArePushedToIt) 
   auto [client, store] = LoggedIn("Mira");
   const std::string uid = client->uid();
   EXPECT_EQ(store->diamond(), game->settings().startDiamond);
-  ASSERT_EQ(store->data().roleDataArray.size(), game->settings().startHeroes.size());
+  // Every hero of the game, owned or not, in index order.
+  ASSERT_EQ(store->data().roleDataArray.size(), 7u);
+  EXPECT_EQ(store->GetRoleLevel("Bowman"), -1);
   EXPECT_EQ(store->GetRoleLevel("BloodMage"), 0);
   EXPECT_EQ(store->data().version, (std::vector<int>{1, 0}));
 
@@ -145,6 +147,45 @@ TEST_F(AccountPushTest, AMailReachesTheOnlineStoreAndIsListedAtTheNextLogin) {
   ASSERT_EQ(again->uid(), uid);
   ASSERT_EQ(storeAgain->data().mailDataList.size(), 2u) << "nothing sent while offline is lost";
   EXPECT_EQ(storeAgain->data().mailDataList[1]->content, std::string("kept for you"));
+}
+
+TEST_F(AccountPushTest, CardAndTalentRepliesReachTheStoreAndTheNextLoginHoldsThem) {
+  auto [client, store] = LoggedIn("Cara");
+  const std::string uid = client->uid();
+  ASSERT_TRUE(game->GrantCurrency(uid, 2, 150));
+  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 150; }));
+  // The shipped rows: package 1001 costs 100 stars; talent level 0 needs 100 experience.
+  net::C2S_LevelUpCardPackage package;
+  package.uid = uid;
+  package.cardPackage = std::string("1001");
+  client->net.SendMessage(package, false);
+  ASSERT_TRUE(PumpUntil([&] { return store->starNum() == 50; }));
+  ASSERT_EQ(store->data().packageDataList.size(), 1u);
+  EXPECT_EQ(*store->data().packageDataList[0]->cardPackage, "1001");
+  EXPECT_EQ(store->data().packageDataList[0]->level, 0);
+
+  net::C2S_ChangeTalentExperience experience;
+  experience.uid = uid;
+  experience.role = std::string("BloodMage");
+  experience.diamond = 30;
+  client->net.SendMessage(experience, false);
+  const int start = game->settings().startDiamond;
+  ASSERT_TRUE(PumpUntil([&] { return store->diamond() == start - 30; }));
+  EXPECT_EQ(store->GetRole("BloodMage")->talentExperience, 30);
+  // Sent again with more than the account holds: refused, the store unchanged.
+  experience.diamond = start;
+  client->net.SendMessage(experience, false);
+  Settle();
+  EXPECT_EQ(store->diamond(), start - 30);
+  EXPECT_EQ(store->GetRole("BloodMage")->talentExperience, 30);
+
+  client->peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !client->peer.connected(); }));
+  auto [again, storeAgain] = LoggedIn("Cara", true);
+  ASSERT_EQ(again->uid(), uid);
+  ASSERT_EQ(storeAgain->data().packageDataList.size(), 1u);
+  EXPECT_EQ(storeAgain->GetRole("BloodMage")->talentExperience, 30);
+  EXPECT_EQ(storeAgain->starNum(), 50);
 }
 
 TEST_F(AccountPushTest, ABroadcastReachesEveryOnlineStore) {

@@ -537,6 +537,60 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
        }),
        [](UserDataManager& s) { EXPECT_TRUE(s.data().isFinishInviteTask); },
        {"RedImageEventInvite", "RedImageEventActivity"}},
+      {"invite reward adds its items and replaces the view's tasks", Reply<net::S2C_InviteGetReward>([](auto& m) {
+         m.eliteTaskLevelArray = std::vector<int32_t>{2, 1};
+         m.eliteTaskStateArray = std::vector<int32_t>{0, 0};
+         m.tiroTaskLevelArray = std::vector<int32_t>{1};
+         m.tiroTaskStateArray = std::vector<int32_t>{0};
+         m.itemData->typeArray = std::vector<int32_t>{0};
+         m.itemData->configArray = std::vector<net::String>{std::string()};
+         m.itemData->numArray = std::vector<int32_t>{5};
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 105);
+         ASSERT_TRUE(s.data().inviteViewInfo);
+         EXPECT_EQ(*s.data().inviteViewInfo->eliteTaskLevelArray, (std::vector<int32_t>{2, 1}));
+         EXPECT_EQ(*s.data().inviteViewInfo->tiroTaskStateArray, (std::vector<int32_t>{0}));
+       },
+       {"UserDataEventOnDiamondChange", "RedImageEventInvite", "RedImageEventActivity"}},
+      {"refused invite reward changes nothing", Reply<net::S2C_InviteGetReward>([](auto& m) {
+         m.rtCode = 4033;
+         m.eliteTaskLevelArray = std::vector<int32_t>{2, 1};
+         m.itemData->typeArray = std::vector<int32_t>{0};
+         m.itemData->configArray = std::vector<net::String>{std::string()};
+         m.itemData->numArray = std::vector<int32_t>{5};
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 100);
+         ASSERT_TRUE(s.data().inviteViewInfo);
+         EXPECT_NE(s.data().inviteViewInfo->eliteTaskLevelArray, (std::vector<int32_t>{2, 1}));
+       },
+       {}},
+      {"invite box adds its items and keeps the view's progress", Reply<net::S2C_InviteGetBox>([](auto& m) {
+         m.boxState = 2;
+         m.totalGet = 31;
+         m.typeArray = std::vector<int32_t>{0};
+         m.configArray = std::vector<net::String>{std::string()};
+         m.numArray = std::vector<int32_t>{5};
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.diamond(), 105);
+         EXPECT_TRUE(s.data().isFinishInviteTask);
+         ASSERT_TRUE(s.data().inviteViewInfo);
+         EXPECT_EQ(s.data().inviteViewInfo->boxState, 2);
+         EXPECT_NE(s.data().inviteViewInfo->totalGet, 31);
+       },
+       {"UserDataEventOnDiamondChange", "RedImageEventInvite", "RedImageEventActivity"}},
+      {"invite view kept whole", Reply<net::S2C_InviteRefreshView>([](auto& m) {
+         m.inviteCode = std::string("ABCD2345");
+         m.totalGet = 3;
+       }),
+       [](UserDataManager& s) {
+         ASSERT_TRUE(s.data().inviteViewInfo);
+         EXPECT_EQ(*s.data().inviteViewInfo->inviteCode, "ABCD2345");
+         EXPECT_EQ(s.data().inviteViewInfo->totalGet, 3);
+       },
+       {}},
       {"treasure items", Reply<net::S2C_OpenTreasure>([](auto& m) {
          m.itemData.emplace();
          for (const char* id : {"gem", "skin", "hero", "odd"}) {

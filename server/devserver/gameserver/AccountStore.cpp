@@ -138,6 +138,52 @@ const char* const kMigrations[] = {
     " config TEXT NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (code, pos));"
     "CREATE TABLE redeem_claims (uid TEXT NOT NULL, code TEXT NOT NULL, kind TEXT NOT NULL,"
     " claimed_at INTEGER NOT NULL, PRIMARY KEY (uid, code));",
+    // 7 -> 8: what a hero holds besides its level (worn skin, talent levels and experience),
+    // its skins, classic talents, talent pages with their talents and property points, and
+    // the account's loadout shortcuts.
+    "ALTER TABLE heroes ADD COLUMN cur_skin INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE heroes ADD COLUMN talent_level INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE heroes ADD COLUMN talent_experience INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE heroes ADD COLUMN normal_talent_level INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE hero_skins (uid TEXT NOT NULL, role INTEGER NOT NULL, skin INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, role, skin));"
+    "CREATE TABLE hero_talents (uid TEXT NOT NULL, role INTEGER NOT NULL, talent_id INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, PRIMARY KEY (uid, role, talent_id));"
+    "CREATE TABLE talent_pages (uid TEXT NOT NULL, role INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " page_id INTEGER NOT NULL, is_wear INTEGER NOT NULL, PRIMARY KEY (uid, role, position));"
+    "CREATE TABLE page_talents (uid TEXT NOT NULL, role INTEGER NOT NULL, page_id INTEGER NOT NULL,"
+    " talent_id INTEGER NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (uid, role, page_id, talent_id));"
+    "CREATE TABLE property_points (uid TEXT NOT NULL, role INTEGER NOT NULL, seq INTEGER NOT NULL,"
+    " strengthen_id INTEGER NOT NULL, PRIMARY KEY (uid, role, seq));"
+    "CREATE TABLE shortcuts (uid TEXT NOT NULL, slot INTEGER NOT NULL, talent_page_index INTEGER NOT NULL,"
+    " card_page_index INTEGER NOT NULL, role_name TEXT NOT NULL, pet_name TEXT NOT NULL,"
+    " PRIMARY KEY (uid, slot));",
+    // 8 -> 9: old-style card packages, new-style cards and the card pages (decks; the cards of a
+    // page in deck order, ';'-separated).
+    "CREATE TABLE card_packages (uid TEXT NOT NULL, package TEXT NOT NULL, level INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, package));"
+    "CREATE TABLE cards (uid TEXT NOT NULL, card TEXT NOT NULL, level INTEGER NOT NULL, PRIMARY KEY (uid, card));"
+    "CREATE TABLE card_pages (uid TEXT NOT NULL, position INTEGER NOT NULL, name TEXT NOT NULL,"
+    " cards TEXT NOT NULL, is_wear INTEGER NOT NULL, PRIMARY KEY (uid, position));",
+    // 9 -> 10: looks: the worn head, frame and birth-and-revive effect, the owned looks by kind
+    // (0 heads, 1 frames, 2 birth-and-revive effects, 3 ship decorations) and the decorations
+    // in force by body slot.
+    "ALTER TABLE accounts ADD COLUMN player_head TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE accounts ADD COLUMN player_head_frame TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE accounts ADD COLUMN cur_out_effect TEXT NOT NULL DEFAULT '';"
+    "CREATE TABLE looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, kind, look));"
+    "CREATE TABLE ship_slots (uid TEXT NOT NULL, slot INTEGER NOT NULL, look TEXT NOT NULL, PRIMARY KEY (uid, slot));",
+    // 10 -> 11: each card pool's count of draws toward its bonus box.
+    "CREATE TABLE card_pool_counts (uid TEXT NOT NULL, pool TEXT NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, pool));",
+    // 11 -> 12: invitations: each account's own code, the inviter's code it bound (empty: none)
+    // and whether it opened the invitation box; the highest tier of each invitation task whose
+    // reward it took.
+    "CREATE TABLE invitations (uid TEXT PRIMARY KEY, own_code TEXT NOT NULL UNIQUE,"
+    " bound_code TEXT NOT NULL DEFAULT '', box_opened INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX invitations_bound ON invitations (bound_code);"
+    "CREATE TABLE invite_claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, idx INTEGER NOT NULL,"
+    " level INTEGER NOT NULL, PRIMARY KEY (uid, kind, idx));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -208,28 +254,37 @@ void AccountStore::Migrate() {
 // connection's write cannot turn this one's read stale), inner ones are savepoints. A handler's
 // transaction thus holds every store call it makes, and the store's own steps stay atomic alone.
 void AccountStore::Begin() {
-  Exec(depth_ == 0 ? "BEGIN IMMEDIATE;" : "SAVEPOINT inner;");
+  Exec(depth_ == 0 ? "BEGIN IMMEDIATE;" : "SAVEPOINT nested;");
   ++depth_;
 }
 void AccountStore::Commit() {
-  Exec(depth_ == 1 ? "COMMIT;" : "RELEASE inner;");
   --depth_;
+  try {
+    Exec(depth_ == 0 ? "COMMIT;" : "RELEASE nested;");
+  } catch (...) {
+    ++depth_;
+    throw;
+  }
 }
 void AccountStore::Rollback() {
-  if (depth_ == 0) return;
-  sqlite3_exec(db_, depth_ == 1 ? "ROLLBACK;" : "ROLLBACK TO inner; RELEASE inner;", nullptr, nullptr, nullptr);
+  if (depth_ <= 0) return;
   --depth_;
+  sqlite3_exec(db_, depth_ == 0 ? "ROLLBACK;" : "ROLLBACK TO nested; RELEASE nested;", nullptr, nullptr, nullptr);
+}
+
+AccountStore::Transaction::Transaction(AccountStore& store) : store_(store) { store_.Begin(); }
+AccountStore::Transaction::~Transaction() {
+  if (!done_) store_.Rollback();
+}
+void AccountStore::Transaction::Commit() {
+  store_.Commit();
+  done_ = true;
 }
 
 void AccountStore::InTransaction(const std::function<void()>& work) {
-  Begin();
-  try {
-    work();
-    Commit();
-  } catch (...) {
-    Rollback();
-    throw;
-  }
+  Transaction transaction(*this);
+  work();
+  transaction.Commit();
 }
 
 Account AccountStore::ReadAccount(Statement& s) {
@@ -680,6 +735,12 @@ void AccountStore::AddFriendRequest(const std::string& proposer, const std::stri
 bool AccountStore::TakeFriendRequest(const std::string& proposer, const std::string& target) {
   Statement s(db_, "DELETE FROM friend_requests WHERE proposer = ?1 AND target = ?2;");
   s.Bind(1, proposer).Bind(2, target).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
+bool AccountStore::RemoveFriendship(const std::string& a, const std::string& b) {
+  Statement d(db_, "DELETE FROM friends WHERE (uid = ?1 AND friend_uid = ?2) OR (uid = ?2 AND friend_uid = ?1);");
+  d.Bind(1, a).Bind(2, b).Run();
   return sqlite3_changes(db_) > 0;
 }
 

@@ -119,7 +119,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 7;
+  static constexpr int kSchemaVersion = 12;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -201,14 +201,31 @@ class AccountStore {
   // Removes the open request; false when there was none.
   bool TakeFriendRequest(const std::string& proposer, const std::string& target);
   void AddFriendship(const std::string& a, const std::string& b, int64_t now);
+  // Both directions; false when they were not friends.
+  bool RemoveFriendship(const std::string& a, const std::string& b);
 
   // Task progress by kind (0 daily tasks, 1 achievements): a report adds its count and replaces
   // the extra values (decimal, ';'-separated).
   void AddTaskProgress(const std::string& uid, int kind, int taskId, int num, const std::string& extra);
   std::vector<TaskProgress> Tasks(const std::string& uid, int kind);
 
-  // Runs `work` in one transaction (nested in one already open): every change it makes is
-  // kept when it returns, none when it throws (rethrown).
+  // One transaction over every change made while it lives: committed by Commit(), rolled back
+  // otherwise (a throw included). Store calls inside it join it.
+  class Transaction {
+   public:
+    explicit Transaction(AccountStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+   private:
+    AccountStore& store_;
+    bool done_ = false;
+  };
+
+  // Runs `work` in one Transaction: every change it makes is kept when it returns, none when it
+  // throws (rethrown).
   void InTransaction(const std::function<void()>& work);
 
   // The open database, for the feature stores that keep their own tables (PlayerLedger).

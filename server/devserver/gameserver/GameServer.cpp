@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <sstream>
@@ -12,6 +13,9 @@
 #include "net/core/Protocol16.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/AppearanceRecords.h"
+#include "server/devserver/gameserver/CardRecords.h"
+#include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
@@ -132,8 +136,14 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterPlayerHandlers(handlers_);
   RegisterPaymentHandlers(handlers_);
   RegisterFriendHandlers(handlers_);
+  RegisterHeroHandlers(handlers_);
+  RegisterTalentPageHandlers(handlers_);
+  RegisterCardHandlers(handlers_);
+  RegisterAppearanceHandlers(handlers_);
+  RegisterCardPoolHandlers(handlers_);
   RegisterShopHandlers(handlers_);
   RegisterMailSignHandlers(handlers_);
+  RegisterInviteHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -236,19 +246,27 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.realType = a.realType;
   reply.realTime = a.realTime;
   reply.createAccountTime = static_cast<int32_t>(a.createdAt);
+  // The seven heroes in index order, those not owned at level -1: the client reaches a hero by
+  // its position in this list.
   std::vector<int32_t> roles;
+  for (const Hero& h : store_.Heroes(a.uid)) roles.push_back(h.role);
+  HeroRecords heroes(store_);
   net::RecordArray<net::S2C_RoleData> roleData;
   roleData.emplace();
-  for (const Hero& h : store_.Heroes(a.uid)) {
-    roles.push_back(h.role);
-    const std::string name = HeroName(h.role);
-    if (name.empty()) continue;
-    auto r = std::make_shared<net::S2C_RoleData>();
-    r->role = name;
-    r->roleLevel = h.level;
-    r->skinArray = std::vector<int32_t>{0};
-    roleData->push_back(std::move(r));
+  for (int role = 0; role < HeroRecords::kHeroCount; ++role) roleData->push_back(heroes.RoleRecord(a.uid, role));
+  reply.shortcutUseDataArray.emplace();
+  for (const Shortcut& sc : heroes.Shortcuts(a.uid)) {
+    auto r = std::make_shared<net::S2C_ShortcutUseData>();
+    r->rtCode = kOk;
+    r->index = sc.slot;
+    r->tanlentPageindex = sc.talentPageIndex;
+    r->cardPageindex = sc.cardPageIndex;
+    r->roleName = sc.roleName;
+    r->petName = sc.petName;
+    reply.shortcutUseDataArray->push_back(std::move(r));
   }
+  CardRecords(store_).FillLogin(a.uid, reply);
+  AppearanceRecords(store_).FillLogin(a.uid, reply);
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;
@@ -268,8 +286,9 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.giftpackArray = GiftPackList();
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
+  reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
+  FillInviteView(*this, a.uid, *reply.inviteViewInfo);
   FillAbsentRecords(reply);
-  if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 
   LoginResult result;
   result.accepted = true;
@@ -528,11 +547,19 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
   }
   HandlerContext context{*this, uid, roomName, replies};
   // One transaction per request: a handler that fails part-way leaves the account as it was,
-  // and its sender hears nothing of a change that did not happen.
+  // and neither its sender nor anyone it would have pushed to hears of a change that did not
+  // happen; pushes go out only once the transaction has committed.
   try {
+    handlingPushes_.emplace();
     store_.InTransaction([&] { (*handlers_.Find(message->code()))(context, *message); });
+    std::vector<std::pair<std::string, Frame>> pushes = std::move(*handlingPushes_);
+    handlingPushes_.reset();
+    for (auto& [to, pushed] : pushes) {
+      if (api() && api()->IsOnline(to)) api()->SendToUser(to, pushed);
+    }
   } catch (const std::exception& e) {
     replies.clear();
+    handlingPushes_.reset();
     room::Log(room::LogLevel::Error, "game server: " + std::string(message->ClassName()) + " of " + uid + " failed: " +
                                          e.what());
   }
@@ -611,6 +638,51 @@ std::optional<T> DecodeRecord(const Frame& record) {
 
 }  // namespace
 
+// A published hero record holds no more than the account's rows: an owned hero at most at its
+// level, skins it owns, talents and talent points at most as learnt, its own pages, property
+// points it took. Less is fine (a panel's working copy may lag behind).
+bool GameServer::RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role) {
+  const int index = HeroIndex(role.role ? *role.role : std::string());
+  HeroRecords records(store_);
+  const std::optional<HeroState> hero = index < 0 ? std::nullopt : records.Hero(uid, index);
+  if (!hero || role.roleLevel > hero->level || role.talentLevel > hero->talentLevel ||
+      role.normalTalentLevel > hero->normalTalentLevel) {
+    return false;
+  }
+  const std::vector<int> skins = records.Skins(uid, index);
+  auto ownsSkin = [&](int skin) { return skin == 0 || std::find(skins.begin(), skins.end(), skin) != skins.end(); };
+  if (!ownsSkin(role.curSkin)) return false;
+  if (role.skinArray && !std::all_of(role.skinArray->begin(), role.skinArray->end(), ownsSkin)) return false;
+  auto within = [](const net::RecordArray<net::S2C_TalentData>& list, const std::map<int, int>& held) {
+    if (!list) return true;
+    return std::all_of(list->begin(), list->end(), [&](const auto& t) {
+      if (!t) return true;
+      const auto it = held.find(t->talentId);
+      return t->level <= (it == held.end() ? 0 : it->second);
+    });
+  };
+  if (!within(role.talentArray, records.Talents(uid, index))) return false;
+  const std::vector<TalentPage> pages = records.Pages(uid, index);
+  const std::vector<int> layout = config_.SettingInts(*role.role + "TalentPage");
+  if (role.talentPageArray) {
+    for (const auto& page : *role.talentPageArray) {
+      if (!page) continue;
+      const auto held = std::find_if(pages.begin(), pages.end(), [&](const TalentPage& p) { return p.id == page->id; });
+      if (held == pages.end() && std::find(layout.begin(), layout.end(), page->id) == layout.end()) return false;
+      if (!within(page->talentDataArray, held == pages.end() ? std::map<int, int>{} : held->talents)) return false;
+    }
+  }
+  std::vector<int> points = records.PropertyPoints(uid, index);
+  if (role.strengthenId) {
+    for (int id : *role.strengthenId) {
+      const auto it = std::find(points.begin(), points.end(), id);
+      if (it == points.end()) return false;
+      points.erase(it);
+    }
+  }
+  return true;
+}
+
 bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) {
   try {
     if (value.baseKey == "PlayerRoleData") {
@@ -618,19 +690,41 @@ bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::Owne
       if (!role) return false;
       const std::string name = role->role ? *role->role : std::string();
       if (name.empty()) return true;  // the record that removes the player's hero
-      for (const Hero& h : store_.Heroes(uid)) {
-        if (HeroName(h.role) == name) return role->roleLevel <= h.level;
-      }
-      return false;
+      return RoleRecordHeld(uid, *role);
     }
-    // This server keeps no pets, head frames or ship effects for an account: only their empty
-    // forms (the record that removes a pet, no frame, no effect) are its own.
+    // The deck a player takes into a run: rows of CardConfig, each a card the account owns, at
+    // most a page of them.
+    if (value.baseKey == "NewCardPackage") {
+      const std::map<std::string, int> owned = CardRecords(store_).Cards(uid);
+      const auto& rows = config_.cardRows().rowList();
+      const int pageSize = config_.BaseValue("NormalNewCardPackageCardNum").value_or(0);
+      if (static_cast<int64_t>(value.ints.size()) > pageSize) return false;
+      return std::all_of(value.ints.begin(), value.ints.end(), [&](int32_t row) {
+        return row >= 0 && static_cast<size_t>(row) < rows.size() && owned.count(rows[static_cast<size_t>(row)]->ID);
+      });
+    }
+    // This server keeps no pets for an account: only the empty form (the record that removes
+    // a pet) is its own.
     if (value.baseKey == "PlayerPetData") {
       const std::optional<net::S2C_PetData> pet = DecodeRecord<net::S2C_PetData>(value.record);
       return pet && (!pet->petid || pet->petid->empty());
     }
-    if (value.baseKey == "PlayerHeadFrame" || value.baseKey == "PlayerShipEffect") {
-      return std::all_of(value.texts.begin(), value.texts.end(), [](const std::string& t) { return t.empty(); });
+    // Looks: none, the default, or one the account owns.
+    AppearanceRecords looks(store_);
+    if (value.baseKey == "PlayerHeadFrame") {
+      return std::all_of(value.texts.begin(), value.texts.end(), [&](const std::string& t) {
+        return t.empty() || t == kDefaultHeadFrame || looks.Owns(uid, Look::Frame, t);
+      });
+    }
+    if (value.baseKey == "PlayerShipEffect") {
+      return std::all_of(value.texts.begin(), value.texts.end(),
+                         [&](const std::string& t) { return t.empty() || looks.Owns(uid, Look::ShipEffect, t); });
+    }
+    if (value.baseKey == "PlayerOutEffect") {
+      return std::all_of(value.texts.begin(), value.texts.end(),
+                         [&](const std::string& t) {
+                           return t.empty() || t == kDefaultOutEffect || looks.Owns(uid, Look::OutEffect, t);
+                         });
     }
     return true;
   } catch (const std::exception& e) {
@@ -720,7 +814,13 @@ net::S2C_DiamondChange GameServer::DiamondMessage(const std::string& uid) {
 void GameServer::Push(const std::string& uid, net::BaseProtocol& message) {
   if (!api() || !api()->IsOnline(uid)) return;
   FillAbsentRecords(message);
-  api()->SendToUser(uid, net::NetSystemManager::GetProtocolBytes(message));
+  Frame frame = net::NetSystemManager::GetProtocolBytes(message);
+  // A handler's pushes leave with its committed changes, never before.
+  if (handlingPushes_) {
+    handlingPushes_->emplace_back(uid, std::move(frame));
+  } else {
+    api()->SendToUser(uid, frame);
+  }
 }
 
 bool GameServer::GrantCurrency(const std::string& uid, int type, int amount) {

@@ -160,6 +160,7 @@ class GameServer : public devserver::GameServerHook {
 
  private:
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
+  bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
   devserver::LoginResult Accept(const Account& account);
   void FillTasks(const std::string& uid, net::S2C_Login& reply);
   std::optional<Account> CreateAccount(std::string uid, int loginType, const std::string& nickname,
@@ -194,6 +195,8 @@ class GameServer : public devserver::GameServerHook {
   ServerConfig config_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
+  // While a handler runs: the pushes it made, sent once its transaction has committed.
+  std::optional<std::vector<std::pair<std::string, devserver::Frame>>> handlingPushes_;
 };
 
 // The registrations of this messages; later features add their own functions.
@@ -203,8 +206,16 @@ void RegisterSettlementHandlers(HandlerRegistry& registry);
 void RegisterPlayerHandlers(HandlerRegistry& registry);
 void RegisterPaymentHandlers(HandlerRegistry& registry);
 void RegisterFriendHandlers(HandlerRegistry& registry);
+void RegisterHeroHandlers(HandlerRegistry& registry);
+void RegisterTalentPageHandlers(HandlerRegistry& registry);
+void RegisterCardHandlers(HandlerRegistry& registry);
+void RegisterAppearanceHandlers(HandlerRegistry& registry);
+void RegisterCardPoolHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
+void RegisterInviteHandlers(HandlerRegistry& registry);
+// The invitation view of an account (its own code drawn when it has none yet).
+void FillInviteView(GameServer& server, const std::string& uid, net::S2C_InviteRefreshView& view);
 // The sign-in state and doll-machine plays of the login reply.
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The review reward code of the settings as a redeem code (each account claims it once).

@@ -2,7 +2,9 @@
 // The one table of game-protocol handlers: message code -> handler. Each handler gets the
 // decoded request and a context that knows the sender and collects the replies. A feature adds
 // its messages with Register<T>(...) in its own Register...Handlers function, called from
-// GameServer's constructor; a second registration of a code is a programming error.
+// GameServer's constructor; a second registration of a code is a programming error. Every
+// handler runs inside one transaction of the account database (GameServer::HandleMessage):
+// a throw rolls back all it changed and sends nothing, and its pushes go out after the commit.
 
 #include <functional>
 #include <map>

@@ -61,23 +61,6 @@ void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
   c.Reply(reply);
 }
 
-void SubmitInviteCode(HandlerContext& c, net::C2S_SubmitInviteCode& m) {
-  net::S2C_SubmitInviteCode reply;
-  reply.dgMessage = std::string();
-  const std::string code = Text(m.inviteCode);
-  std::optional<Account> a = c.server.store().Find(c.uid);
-  if (!IsSender(c, m.uid) || !a) {
-    reply.rtCode = kBadParameters;
-  } else if (code.empty() || code.size() > 32 || !a->inviteCode.empty() || code == c.uid) {
-    reply.rtCode = kInviteRefused;
-  } else {
-    if (m.isCheck == 0) c.server.store().SetInviteCode(c.uid, code);
-    reply.rtCode = kOk;
-    reply.inviteCode = code;
-  }
-  c.Reply(reply);
-}
-
 void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
   net::S2C_VarifyIdCard reply;
   reply.dgMessage = std::string();
@@ -382,7 +365,6 @@ void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
 
 void RegisterAccountHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_SubmitName>(SubmitName);
-  r.Register<net::C2S_SubmitInviteCode>(SubmitInviteCode);
   r.Register<net::C2S_VarifyIdCard>(VerifyIdCard);
   r.Register<net::C2S_Assoc>(Assoc);
   r.Register<net::C2S_CheckUser>(CheckUser);

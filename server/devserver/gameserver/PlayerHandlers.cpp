@@ -8,7 +8,6 @@
 #include <array>
 #include <chrono>
 
-#include "config/meta/HunterRules.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
@@ -20,7 +19,6 @@ namespace {
 constexpr int16_t kOk = 2001;
 constexpr int16_t kBadParameters = 4001;
 constexpr int16_t kNotEnough = 4010;
-constexpr int16_t kHunterRefused = 5001;
 
 int64_t SystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -44,14 +42,6 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 
 constexpr std::array<const char*, 7> kHeroes = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
 
-// Character index of a hero name; -1 for a name the game does not have.
-int HeroIndex(const std::string& name) {
-  for (size_t i = 0; i < kHeroes.size(); ++i) {
-    if (name == kHeroes[i]) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 }  // namespace
 
 std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::string& uid) {
@@ -65,53 +55,6 @@ std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::str
 }
 
 namespace {
-
-void PowerUp(HandlerContext& c, net::C2S_Powerup& m) {
-  PlayerLedger ledger(c.server.store());
-  const PlayerRules& rules = CurrentPlayerRules();
-  net::S2C_Powerup reply;
-  reply.dgMessage = std::string();
-  reply.role = m.role;
-  reply.power = m.power;
-  const int role = HeroIndex(Text(m.role));
-  if (!FromSender(c, m.uid) || role < 0) {
-    reply.rtCode = kBadParameters;
-  } else {
-    const int level = ledger.HeroLevel(c.uid, role);
-    // Only the next level of an owned hero, up to the top, at its row's price.
-    const std::optional<Amount> price =
-        level >= 0 && m.power == level + 1 ? c.server.config().HeroLevelPrice(Text(m.role), m.power) : std::nullopt;
-    if (!price || m.power > rules.maxRoleLevel || price->num > INT32_MAX) {
-      reply.rtCode = kBadParameters;
-    } else if (!ledger.Spend(c.uid, {{price->type, static_cast<int>(price->num)}})) {
-      reply.rtCode = kNotEnough;
-    } else {
-      ledger.SetHeroLevel(c.uid, role, m.power);
-      reply.rtCode = kOk;
-    }
-  }
-  reply.moneyData = MoneyTotals(ledger, c.uid);
-  c.Reply(reply);
-}
-
-void UnlockRole(HandlerContext& c, net::C2S_UnlockRole& m) {
-  PlayerLedger ledger(c.server.store());
-  net::S2C_UnlockRole reply;
-  reply.dgMessage = std::string();
-  reply.role = m.role;
-  const int role = HeroIndex(Text(m.role));
-  const std::optional<Amount> price = c.server.config().HeroLevelPrice(Text(m.role), 0);
-  if (!FromSender(c, m.uid) || role < 0 || ledger.HeroLevel(c.uid, role) >= 0 || !price || price->num > INT32_MAX) {
-    reply.rtCode = kBadParameters;
-  } else if (!ledger.Spend(c.uid, {{price->type, static_cast<int>(price->num)}})) {
-    reply.rtCode = kNotEnough;
-  } else {
-    ledger.SetHeroLevel(c.uid, role, 0);
-    reply.rtCode = kOk;
-  }
-  reply.moneyData = MoneyTotals(ledger, c.uid);
-  c.Reply(reply);
-}
 
 // Seconds to the next free smash (0: one is free now).
 void SmashEgg(HandlerContext& c, net::C2S_Smashegg& m) {
@@ -171,62 +114,6 @@ void RefreshVitality(HandlerContext& c, net::C2S_RefreshVitality& m) {
   c.Reply(reply);
 }
 
-// The database holds the account's hero records (owned heroes and their levels) and nothing
-// else the rank requirements read: the game-type levels, talents, skins, counters and the deck
-// flag are the client's own. A requirement on those is never met here, and says so.
-bool HunterRequirementMet(const config::NewHunterItemConfig::RowPtr& item, const config::HunterAccount& account,
-                          const std::string& uid) {
-  if (!item) {
-    room::Log(room::LogLevel::Warning, "game server: a hunter rank names a requirement without a row: refused");
-    return false;
-  }
-  if (item->CheckType != 1 && item->CheckType != 6) {
-    room::Log(room::LogLevel::Warning, "game server: hunter requirement " + item->ID + " of " + uid + " (check type " +
-                                           std::to_string(item->CheckType) +
-                                           ") reads a figure the game server does not hold: refused");
-    return false;
-  }
-  return config::IsNewHunterItemFinish(*item, account);
-}
-
-// The account figures from the database: the hero records in the order of the login reply.
-config::HunterAccount HunterFigures(AccountStore& store, const std::string& uid, int level) {
-  config::HunterAccount account;
-  account.hunterLevel = level;
-  for (const Hero& h : store.Heroes(uid)) {
-    if (HeroName(h.role).empty()) continue;
-    config::HunterHero hero;
-    hero.roleLevel = h.level;
-    account.roleDataArray.push_back(hero);
-  }
-  return account;
-}
-
-void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
-  net::S2C_LevelUpHunter reply;
-  reply.openBoxData = std::make_shared<net::S2C_OpenBox>();
-  FillAbsentRecords(*reply.openBoxData);
-  PlayerLedger ledger(c.server.store());
-  const int level = ledger.HunterLevel(c.uid);
-  reply.curHunterLevel = level;
-  reply.rtCode = kHunterRefused;
-  if (!FromSender(c, m.uid)) {
-    reply.rtCode = kBadParameters;
-  } else if (level < CurrentPlayerRules().maxHunterLevel) {
-    // Only a rank the rank rows define, with every requirement met (all are tested).
-    if (const auto needs = c.server.config().RankRequirements(level + 1)) {
-      const config::HunterAccount account = HunterFigures(c.server.store(), c.uid, level);
-      bool met = true;
-      for (const auto& item : *needs) met = HunterRequirementMet(item, account, c.uid) && met;
-      if (met && ledger.RaiseHunterLevel(c.uid, level)) {
-        reply.rtCode = kOk;
-        reply.curHunterLevel = level + 1;
-      }
-    }
-  }
-  c.Reply(reply);
-}
-
 }  // namespace
 
 const PlayerRules& CurrentPlayerRules() {
@@ -258,12 +145,9 @@ std::string HeroName(int index) {
 }
 
 void RegisterPlayerHandlers(HandlerRegistry& r) {
-  r.Register<net::C2S_Powerup>(PowerUp);
-  r.Register<net::C2S_UnlockRole>(UnlockRole);
   r.Register<net::C2S_Smashegg>(SmashEgg);
   r.Register<net::C2S_UseMaterial>(UseMaterial);
   r.Register<net::C2S_RefreshVitality>(RefreshVitality);
-  r.Register<net::C2S_LevelUpHunter>(LevelUpHunter);
 }
 
 }  // namespace gameserver

@@ -8,16 +8,14 @@
 namespace gameserver {
 namespace {
 
-using Query = SqlQuery;
-
 int64_t AccountInt(sqlite3* db, const std::string& uid, const char* column) {
-  Query q(db, std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;");
+  SqlQuery q(db, std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;");
   q.Bind(1, uid);
   return q.Row() ? q.Int(0) : 0;
 }
 
 void SetAccountInt(sqlite3* db, const std::string& uid, const char* column, int64_t value) {
-  Query q(db, std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;");
+  SqlQuery q(db, std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;");
   q.Bind(1, uid).Bind(2, value);
   q.Row();
 }
@@ -28,7 +26,7 @@ int PlayerLedger::Balance(const std::string& uid, int type) {
   // Balances never pass INT32_MAX (the store refuses it); the clamp keeps an older row readable.
   auto carried = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
   if (const char* column = CurrencyColumn(type)) return carried(AccountInt(db_, uid, column));
-  Query q(db_, "SELECT num FROM materials WHERE uid = ?1 AND id = ?2;");
+  SqlQuery q(db_, "SELECT num FROM materials WHERE uid = ?1 AND id = ?2;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(type));
   return q.Row() ? carried(q.Int(0)) : 0;
 }
@@ -45,13 +43,13 @@ bool PlayerLedger::Spend(const std::string& uid, const std::vector<std::pair<int
 }
 
 int PlayerLedger::HeroLevel(const std::string& uid, int role) {
-  Query q(db_, "SELECT level FROM heroes WHERE uid = ?1 AND role = ?2;");
+  SqlQuery q(db_, "SELECT level FROM heroes WHERE uid = ?1 AND role = ?2;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(role));
   return q.Row() ? static_cast<int>(q.Int(0)) : -1;
 }
 
 void PlayerLedger::SetHeroLevel(const std::string& uid, int role, int level) {
-  Query q(db_,
+  SqlQuery q(db_,
           "INSERT INTO heroes (uid, role, level) VALUES (?1, ?2, ?3)"
           " ON CONFLICT(uid, role) DO UPDATE SET level = ?3;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(role)).Bind(3, static_cast<int64_t>(level));
@@ -62,7 +60,7 @@ int PlayerLedger::HunterLevel(const std::string& uid) { return static_cast<int>(
 void PlayerLedger::SetHunterLevel(const std::string& uid, int level) { SetAccountInt(db_, uid, "hunter_level", level); }
 
 bool PlayerLedger::RaiseHunterLevel(const std::string& uid, int from) {
-  Query q(db_, "UPDATE accounts SET hunter_level = ?2 + 1 WHERE uid = ?1 AND hunter_level = ?2;");
+  SqlQuery q(db_, "UPDATE accounts SET hunter_level = ?2 + 1 WHERE uid = ?1 AND hunter_level = ?2;");
   q.Bind(1, uid).Bind(2, static_cast<int64_t>(from));
   q.Row();
   return q.Changes() == 1;

@@ -9,7 +9,6 @@ inline constexpr int16_t kOk = 2001;
 inline constexpr int16_t kNeedsName = 2002;
 inline constexpr int16_t kCredentialRefused = 3001;
 inline constexpr int16_t kSdkRefused = 3002;
-inline constexpr int16_t kInviteRefused = 3003;
 inline constexpr int16_t kBadParameters = 4001;
 inline constexpr int16_t kBadName = 4005;
 // Friend requests: no player of that name, already friends, not online, oneself.
@@ -26,5 +25,23 @@ inline constexpr int16_t kAlreadyBound = 4018;
 // A one-time offer or reward taken already (a sold-out shop offer, a claimed reward).
 inline constexpr int16_t kAlreadyClaimed = 4033;
 inline constexpr int16_t kNeedsRealName = 4038;
+
+}  // namespace gameserver::rt
+
+namespace gameserver::rt {
+
+// Classic talents: no free point, at the top level, too few points spent, not for this hero,
+// a prerequisite missing, a conflicting talent held; the reset refused.
+inline constexpr int16_t kNoTalentPoint = 4021;
+inline constexpr int16_t kTalentAtTop = 4022;
+inline constexpr int16_t kTalentTooFewSpent = 4023;
+inline constexpr int16_t kTalentNotForHero = 4024;
+inline constexpr int16_t kTalentNeedsMissing = 4025;
+inline constexpr int16_t kTalentConflict = 4026;
+inline constexpr int16_t kTalentResetRefused = 4027;
+// Talent pages: the hero is not unlocked, the page is not the hero's.
+inline constexpr int16_t kHeroLocked = 4055;
+inline constexpr int16_t kPageLocked = 4057;
+inline constexpr int16_t kHunterRefused = 5001;
 
 }  // namespace gameserver::rt

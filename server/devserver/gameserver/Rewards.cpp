@@ -2,9 +2,77 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+
+#include "server/devserver/gameserver/AppearanceRecords.h"
+#include "server/devserver/gameserver/CardRecords.h"
+#include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
+namespace {
+
+constexpr int kCard = 7, kHero = 8, kSkin = 9, kShipEffect = 21, kOutEffect = 22, kHead = 24, kHeadFrame = 25;
+
+// A skin key is the hero's name followed by the skin's number ("Bowman2"); none for another key.
+std::optional<std::pair<int, int>> SkinOf(const std::string& key) {
+  size_t digits = key.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(key[digits - 1]))) --digits;
+  if (digits == key.size() || key.size() - digits > 6) return std::nullopt;
+  const int role = HeroIndex(key.substr(0, digits));
+  const int skin = std::stoi(key.substr(digits));
+  if (role < 0 || skin < 1) return std::nullopt;
+  return std::pair<int, int>{role, skin};
+}
+
+std::optional<Look> LookOf(int type) {
+  switch (type) {
+    case kShipEffect: return Look::ShipEffect;
+    case kOutEffect: return Look::OutEffect;
+    case kHead: return Look::Head;
+    case kHeadFrame: return Look::Frame;
+    default: return std::nullopt;
+  }
+}
+
+bool Grantable(const Reward& r) {
+  if (r.num < 1 || r.type < 0) return false;
+  if (!NamesRow(r.type)) return true;
+  if (r.config.empty()) return false;
+  if (r.type == kHero) return HeroIndex(r.config) >= 0;
+  if (r.type == kSkin) return SkinOf(r.config).has_value();
+  return true;
+}
+
+// A reward that names a row lands where the family that owns such rows keeps them, so that a
+// skin from a shop or a mail is worn, and a card played, like one bought at its own counter.
+// An owned one is not added twice.
+void GrantRow(AccountStore& store, const std::string& uid, const Reward& r) {
+  if (r.type == kCard) {
+    CardRecords cards(store);
+    if (!cards.Cards(uid).count(r.config)) cards.SetCardLevel(uid, r.config, 0);
+  } else if (r.type == kHero) {
+    PlayerLedger ledger(store);
+    const int role = HeroIndex(r.config);
+    if (ledger.HeroLevel(uid, role) < 0) ledger.SetHeroLevel(uid, role, 0);
+  } else if (r.type == kSkin) {
+    const auto [role, skin] = *SkinOf(r.config);
+    HeroRecords(store).AddSkin(uid, role, skin);
+  } else if (const std::optional<Look> look = LookOf(r.type)) {
+    AppearanceRecords(store).Add(uid, *look, r.config);
+  } else {
+    SqlQuery q(store.Handle(),
+               "INSERT INTO owned_items (uid, type, config, num) VALUES (?1, ?2, ?3, ?4)"
+               " ON CONFLICT (uid, type, config) DO UPDATE SET num = MIN(num + ?4, 2147483647);");
+    q.Bind(1, uid).Bind(2, r.type).Bind(3, r.config).Bind(4, r.num).Row();
+  }
+}
+
+}  // namespace
 
 bool NamesRow(int type) {
   switch (type) {
@@ -16,18 +84,14 @@ bool NamesRow(int type) {
 bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector<Reward>& rewards) {
   std::vector<Amount> balances;
   for (const Reward& r : rewards) {
-    if (r.num < 1 || r.type < 0 || (NamesRow(r.type) && r.config.empty())) return false;
+    if (!Grantable(r)) return false;
     if (!NamesRow(r.type)) balances.push_back({r.type, r.num});
   }
   bool granted = false;
   store.InTransaction([&] {
     if (!store.Apply(uid, balances)) return;
     for (const Reward& r : rewards) {
-      if (!NamesRow(r.type)) continue;
-      SqlQuery q(store.Handle(),
-                 "INSERT INTO owned_items (uid, type, config, num) VALUES (?1, ?2, ?3, ?4)"
-                 " ON CONFLICT (uid, type, config) DO UPDATE SET num = MIN(num + ?4, 2147483647);");
-      q.Bind(1, uid).Bind(2, r.type).Bind(3, r.config).Bind(4, r.num).Row();
+      if (NamesRow(r.type)) GrantRow(store, uid, r);
     }
     granted = true;
   });
@@ -35,6 +99,18 @@ bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector
 }
 
 int OwnedItems(AccountStore& store, const std::string& uid, int type, const std::string& config) {
+  if (type == kCard) return CardRecords(store).Cards(uid).count(config) ? 1 : 0;
+  if (type == kHero) {
+    const int role = HeroIndex(config);
+    return role >= 0 && PlayerLedger(store).HeroLevel(uid, role) >= 0 ? 1 : 0;
+  }
+  if (type == kSkin) {
+    const auto skin = SkinOf(config);
+    if (!skin) return 0;
+    const std::vector<int> skins = HeroRecords(store).Skins(uid, skin->first);
+    return std::find(skins.begin(), skins.end(), skin->second) != skins.end() ? 1 : 0;
+  }
+  if (const std::optional<Look> look = LookOf(type)) return AppearanceRecords(store).Owns(uid, *look, config) ? 1 : 0;
   SqlQuery q(store.Handle(), "SELECT num FROM owned_items WHERE uid = ?1 AND type = ?2 AND config = ?3;");
   q.Bind(1, uid).Bind(2, type).Bind(3, config);
   return q.Row() ? static_cast<int>(q.Int(0)) : 0;

@@ -59,12 +59,34 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(property_, directory);
   LoadTable(rank_, directory);
   LoadTable(rankItem_, directory);
+  LoadTable(talent_, directory);
+  LoadTable(talentPage_, directory);
+  LoadTable(talentLevel_, directory);
+  LoadTable(talentPointPrice_, directory);
+  LoadTable(strengthen_, directory);
+  LoadTable(cardPackage_, directory);
+  LoadTable(newCard_, directory);
+  LoadTable(card_, directory);
+  LoadTable(cardPool_, directory);
+  LoadTable(cardPoolBox_, directory);
+  LoadTable(skin_, directory);
+  LoadTable(head_, directory);
+  LoadTable(headFrame_, directory);
+  LoadTable(outEffect_, directory);
+  LoadTable(ship_, directory);
   LoadTable(shop_, directory);
   LoadTable(shopItem_, directory);
   LoadTable(dailySign_, directory);
   LoadTable(treasure_, directory);
   LoadTable(days28_, directory);
   LoadTable(doll_, directory);
+  LoadTable(invite_, directory);
+}
+
+std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value2) return {};
+  return std::vector<std::string>(row->Value2->begin(), row->Value2->end());
 }
 
 std::optional<int> ServerConfig::BaseValue(const std::string& key) const {
@@ -73,12 +95,29 @@ std::optional<int> ServerConfig::BaseValue(const std::string& key) const {
   return row->Value1;
 }
 
+std::optional<Amount> ServerConfig::SettingPrice(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value3 || row->Value3->empty() || !row->Value4 || row->Value4->empty()) return std::nullopt;
+  if ((*row->Value4)[0] < 0) return std::nullopt;
+  return Amount{(*row->Value3)[0], (*row->Value4)[0]};
+}
+
+std::vector<int> ServerConfig::SettingInts(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value3) return {};
+  return std::vector<int>(row->Value3->begin(), row->Value3->end());
+}
+
 std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int& boxId) const {
   const auto row = dailySign_.TryGet(day);
   if (!row) return std::nullopt;
   boxId = row->RewardItemStr;
+  return TreasureContents(row->RewardItemStr);
+}
+
+std::vector<MailItem> ServerConfig::TreasureContents(int boxId) const {
   std::vector<MailItem> out;
-  const auto box = treasure_.TryGet(row->RewardItemStr);
+  const auto box = treasure_.TryGet(boxId);
   if (!box || !box->ForUIType) return out;
   for (size_t i = 0; i < box->ForUIType->size(); ++i) {
     MailItem item;

@@ -13,17 +13,33 @@
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/CardPackageConfig.h"
 #include "config/tables/CountConfig.h"
 #include "config/tables/DailySignConfig.h"
 #include "config/tables/DollMachineConfig.h"
+#include "config/tables/InviteConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/TwentyEightDaysSignConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
+#include "config/tables/NewCardGiveCardConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardPoolConfig.h"
+#include "config/tables/NewTalentLevelConfig.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
 #include "config/tables/OutsideShopConfig.h"
 #include "config/tables/OutsideShopItemConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/ReviveConfig.h"
+#include "config/tables/ShipEffectConfig.h"
+#include "config/tables/SkinConfig.h"
+#include "config/tables/TalentConfig.h"
+#include "config/tables/TalentLevelConfig.h"
+#include "config/tables/TalentPageConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
@@ -76,6 +92,34 @@ class ServerConfig {
   // without a requirement row stands as a null entry, which is never met.
   std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> RankRequirements(int rank) const;
 
+  // The price a base-setting row names: the first money type of `Value3` and the first amount of
+  // `Value4`; none without the row or either value.
+  std::optional<Amount> SettingPrice(const std::string& id) const;
+  // `Value3` of a base-setting row; empty without the row.
+  std::vector<int> SettingInts(const std::string& id) const;
+
+  // `Value2` of a base-setting row; empty without the row.
+  std::vector<std::string> SettingTexts(const std::string& id) const;
+
+  const config::CardPackageConfig& cardPackages() const { return cardPackage_; }
+  const config::NewCardPackageConfig& newCards() const { return newCard_; }
+  const config::CardConfig& cardRows() const { return card_; }
+  const config::NewCardPoolConfig& cardPools() const { return cardPool_; }
+  const config::NewCardGiveCardConfig& cardPoolBoxes() const { return cardPoolBox_; }
+
+  const config::SkinConfig& skins() const { return skin_; }
+  const config::PlayerHeadConfig& heads() const { return head_; }
+  const config::PlayerHeadFrameConfig& headFrames() const { return headFrame_; }
+  const config::BirthAndEesurrectionEffectConfig& outEffects() const { return outEffect_; }
+  const config::ShipEffectConfig& ships() const { return ship_; }
+
+  // The hero and talent rows, read whole by the handlers of those families.
+  const config::TalentConfig& talents() const { return talent_; }
+  const config::TalentPageConfig& talentPages() const { return talentPage_; }
+  const config::TalentLevelConfig& talentLevels() const { return talentLevel_; }
+  const config::NewTalentLevelConfig& talentPointPrices() const { return talentPointPrice_; }
+  const config::PropertyStrengthenConfig& strengthens() const { return strengthen_; }
+
   // A lobby shop's row (OutsideShopConfig); null for a shop the rows do not hold.
   config::OutsideShopConfig::RowPtr Shop(const std::string& id) const { return shop_.TryGet(id); }
   // A fresh list of the shop: one offer per goods slot of its row, each slot's alternative
@@ -91,6 +135,11 @@ class ServerConfig {
   // The daily sign-in reward of day `day` (from 1): the contents its treasure row lists; none
   // without a row for that day.
   std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
+  // The contents a NewTreasureConfig row lists for display (`ForUIType`, `ForUIConfig`,
+  // `ForUINum`), entries without a count left out; empty without the row.
+  std::vector<MailItem> TreasureContents(int boxId) const;
+  // The invitation task rows.
+  const config::InviteConfig& inviteTasks() const { return invite_; }
   // The 28-day sign-in rows in file order.
   const std::vector<config::TwentyEightDaysSignConfig::RowPtr>& TwentyEightDays() const { return days28_.rowList(); }
   // A doll-machine prize of the row `rowId` drawn by its weights (`pick(total)` in [0, total)):
@@ -106,12 +155,28 @@ class ServerConfig {
   config::PropertyConfig property_;
   config::NewHunterConfig rank_;
   config::NewHunterItemConfig rankItem_;
+  config::TalentConfig talent_;
+  config::TalentPageConfig talentPage_;
+  config::TalentLevelConfig talentLevel_;
+  config::NewTalentLevelConfig talentPointPrice_;
+  config::PropertyStrengthenConfig strengthen_;
+  config::CardPackageConfig cardPackage_;
+  config::NewCardPackageConfig newCard_;
+  config::CardConfig card_;
+  config::NewCardPoolConfig cardPool_;
+  config::NewCardGiveCardConfig cardPoolBox_;
+  config::SkinConfig skin_;
+  config::PlayerHeadConfig head_;
+  config::PlayerHeadFrameConfig headFrame_;
+  config::BirthAndEesurrectionEffectConfig outEffect_;
+  config::ShipEffectConfig ship_;
   config::OutsideShopConfig shop_;
   config::OutsideShopItemConfig shopItem_;
   config::DailySignConfig dailySign_;
   config::NewTreasureConfig treasure_;
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
+  config::InviteConfig invite_;
 };
 
 }  // namespace gameserver

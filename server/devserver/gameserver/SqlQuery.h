@@ -1,7 +1,7 @@
 #pragma once
 // One prepared statement on the game server's database for the feature stores that keep their
-// own tables: values are bound by position (1-based), never spliced into SQL. Errors throw
-// StoreError.
+// own tables beside AccountStore's (PlayerLedger, HeroRecords, the shops): values are bound by
+// position (1-based), never spliced into SQL. Errors throw StoreError.
 
 #include <sqlite3.h>
 
@@ -30,7 +30,7 @@ class SqlQuery {
     return *this;
   }
   SqlQuery& Bind(int i, int v) { return Bind(i, static_cast<int64_t>(v)); }
-  // True while a row is there.
+  // True while a row is there; a write runs to its end.
   bool Row() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;

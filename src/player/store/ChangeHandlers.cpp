@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <optional>
 
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/ForgingConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardPoolConfig.h"
 #include "config/tables/NewTalentLevelConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "config/tables/OutsideShopConfig.h"
 #include "config/tables/PetLevelConfig.h"
 #include "config/tables/PetStarLevelConfig.h"
+#include "config/tables/TalentConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "net/ApiMessage.h"
@@ -48,6 +53,17 @@ void ChargePairs(Store& store, const std::vector<int32_t>& types, const std::vec
   for (size_t k = 0; k < types.size(); ++k) store.CostMoneyNum(types[k], nums.at(k));
 }
 
+// The oldest request still waiting for a reply named `reply`; none (logged) when none waits.
+std::optional<std::string> TakeOldest(std::deque<std::string>& waiting, const std::string& reply) {
+  if (waiting.empty()) {
+    engine::Logger::Error(reply + " without a request waiting: ignored");
+    return std::nullopt;
+  }
+  std::string oldest = std::move(waiting.front());
+  waiting.pop_front();
+  return oldest;
+}
+
 }  // namespace
 
 template <class M>
@@ -77,6 +93,14 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnChangePlayerHeadFrameCallBack);
   Listen(&UserDataManager::OnLevelUpCardPackageCallBack);
   Listen(&UserDataManager::OnUpdateConfigCallBack);
+  Listen(&UserDataManager::OnEquipEffectCallBack);
+  Listen(&UserDataManager::OnRandomCardPoolCallBack);
+  Listen(&UserDataManager::OnRandomCardRewardCallBack);
+  Listen(&UserDataManager::OnBirthAndReliveEffectBuyCallBack);
+  Listen(&UserDataManager::OnAddTalentCallBack);
+  Listen(&UserDataManager::OnResetTalentCallBack);
+  Listen(&UserDataManager::OnChangeTalentExperienceCallBack);
+  Listen(&UserDataManager::OnShortcutUseDataCallBack);
   Listen(&UserDataManager::OnAddPropertyPointCallBack);
   Listen(&UserDataManager::OnResetPropertyPointCallBack);
   Listen(&UserDataManager::OnResetNewTalentCallBack);
@@ -103,6 +127,7 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnTwentyEightDaysSignCallBack);
   Listen(&UserDataManager::OnInviteGetRewardCallBack);
   Listen(&UserDataManager::OnInviteGetBoxCallBack);
+  Listen(&UserDataManager::OnInviteRefreshViewCallBack);
   Listen(&UserDataManager::OnFireBookGetRewardCallBack);
   Listen(&UserDataManager::OnFireBookGetBoxCallBack);
   Listen(&UserDataManager::OnUpgradePetCallBack);
@@ -395,8 +420,24 @@ bool InviteTasksFinished(const net::IntArray& eliteStates, const net::IntArray& 
   return !Contains(eliteStates, 1) && !Contains(tiroStates, 1);
 }
 
+// The invitation replies carry their own rewards: each 2001 reply adds them once and replaces
+// its part of the held view.
+void UserDataManager::OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m) {
+  if (m.rtCode != kOk) return;
+  data_->inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>(m);
+}
+
 void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m) {
   if (m.rtCode != kOk) return;
+  if (m.itemData) {
+    AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_InviteGetReward");
+  }
+  if (const auto& view = data_->inviteViewInfo) {
+    view->eliteTaskLevelArray = m.eliteTaskLevelArray;
+    view->tiroTaskLevelArray = m.tiroTaskLevelArray;
+    view->eliteTaskStateArray = m.eliteTaskStateArray;
+    view->tiroTaskStateArray = m.tiroTaskStateArray;
+  }
   if (m.eliteTaskStateArray && m.tiroTaskStateArray) {
     data_->isFinishInviteTask = InviteTasksFinished(m.eliteTaskStateArray, m.tiroTaskStateArray);
   }
@@ -406,6 +447,9 @@ void UserDataManager::OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& 
 
 void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
   if (m.rtCode != kOk) return;
+  AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_InviteGetBox");
+  // The progress stays as the view had it.
+  if (data_->inviteViewInfo) data_->inviteViewInfo->boxState = m.boxState;
   data_->isFinishInviteTask = m.boxState != 1;
   Raise(ev::RedImageEvent::Invite);
   Raise(ev::RedImageEvent::Activity);
@@ -462,6 +506,139 @@ void UserDataManager::OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m) {
 }
 
 // Strengthening and talents.
+
+void UserDataManager::OnEquipEffectCallBack(const net::S2C_EquipEffect& m) {
+  if (m.rtCode != kOk) return;
+  if (m.curOutEffectId && !m.curOutEffectId->empty()) {
+    data_->CurOutEffect = *m.curOutEffectId;
+  } else if (m.curShipEffectId) {
+    data_->CurShipEffect.clear();
+    for (const auto& e : *m.curShipEffectId) data_->CurShipEffect.push_back(e.value_or(""));
+  }
+}
+
+// Position by position along the essence array: draw i (a card, or its fragments when the
+// material's num is above 0) for the draws, each entry after them an essence credited.
+void UserDataManager::CreditDraw(const net::StringArray& cards, const net::RecordArray<net::MaterialData>& materials,
+                                 const net::RecordArray<net::MaterialData>& essence) {
+  const size_t drawn = materials ? materials->size() : 0;
+  const size_t positions = essence ? essence->size() : 0;
+  for (size_t i = 0; i < positions; ++i) {
+    if (i >= drawn) {
+      if (const auto& e = (*essence)[i]) AddOutsideType(e->id, "", e->num);
+      continue;
+    }
+    const auto& material = (*materials)[i];
+    if (material && material->num > 0) {
+      AddOutsideType(material->id, "", material->num);
+    } else if (cards && i < cards->size() && (*cards)[i]) {
+      const std::string& card = *(*cards)[i];
+      if (!config::NewCardPackageConfig::Current().TryGet(card)) {
+        engine::Logger::Error("card draw of " + card + ": no such card");
+      } else if (data_->newCardPackageData->GetCardLevel(card) < 0) {
+        data_->newCardPackageData->AddCard(card);
+      }
+    }
+  }
+}
+
+void UserDataManager::OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m) {
+  if (m.rtCode != kOk || !m.cardPoolData) return;
+  const std::string poolId = m.cardPoolData->newCardPoolConfig.value_or("");
+  const auto pool = config::NewCardPoolConfig::Current().TryGet(poolId);
+  if (!pool) {
+    engine::Logger::Error("S2C_RandomCardPool of " + poolId + ": no such pool");
+    return;
+  }
+  const bool ten = m.newCardPackgeArray && m.newCardPackgeArray->size() >= 2;
+  const auto& types = Ints(ten ? pool->TenCostType : pool->SingleCostType);
+  const auto& nums = Ints(ten ? pool->TenCostNum : pool->SingleCostNum);
+  for (size_t k = 0; k < types.size() && k < nums.size(); ++k) CostMoneyNum(types[k], nums[k]);
+  CreditDraw(m.newCardPackgeArray, m.materialDataArray, m.materialessenceDataArray);
+  Raise(ev::RedImageEvent::NewHunter);
+}
+
+void UserDataManager::OnRandomCardRewardCallBack(const net::S2C_RandomCardReward& m) {
+  if (m.rtCode != kOk) return;
+  CreditDraw(m.newCardPackge, m.materialData, m.materialessenceDataArray);
+}
+
+void UserDataManager::BuyBirthAndReliveEffect(const std::string& effectId) {
+  net::C2S_BirthAndReliveEffectBuy ask;
+  ask.uid = UserId();
+  ask.effectId = effectId;
+  pendingEffectBuys_.push_back(effectId);
+  net_.SendMessage(ask, false);
+}
+
+void UserDataManager::OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m) {
+  const std::optional<std::string> effect = TakeOldest(pendingEffectBuys_, "S2C_BirthAndReliveEffectBuy");
+  if (!effect || m.rtCode != kOk) return;
+  if (const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(*effect)) {
+    CostMoneyNum(row->NeedNumType, row->NeedNum);
+  }
+  const std::vector<int32_t> types = m.typeArray.value_or(std::vector<int32_t>{});
+  const std::vector<int32_t> nums = m.numArray.value_or(std::vector<int32_t>{});
+  // Parallel lists of unequal length: only the entries all three name.
+  for (size_t k = 0; k < types.size() && k < nums.size(); ++k) {
+    const std::string config = m.configArray && k < m.configArray->size() ? (*m.configArray)[k].value_or("") : "";
+    AddOutsideType(types[k], config, nums[k]);
+  }
+  if (m.outEffectArray && !m.outEffectArray->empty()) {
+    data_->OutEffectArray.clear();
+    for (const auto& e : *m.outEffectArray) data_->OutEffectArray.push_back(e.value_or(""));
+  }
+}
+
+void UserDataManager::OnAddTalentCallBack(const net::S2C_AddTalent& m) {
+  if (m.rtCode != kOk) return;
+  auto* role = GetRole(m.role.value_or(""));
+  if (!role) return;
+  // The reply names the talent, not its level: one level more, or level 1 when new.
+  auto held = std::find_if(role->myTalentDataList.begin(), role->myTalentDataList.end(),
+                           [&](const TalentPtr& t) { return t->talentId == m.talent; });
+  if (held != role->myTalentDataList.end()) {
+    ++(*held)->level;
+  } else {
+    role->myTalentDataList.push_back(std::make_shared<MyTalentData>(config::TalentConfig::Current().Get(m.talent), 1));
+  }
+  Raise(ev::RedImageEvent::Talent);
+}
+
+void UserDataManager::ResetTalent(const std::string& heroName) {
+  net::C2S_ResetTalent ask;
+  ask.uid = UserId();
+  ask.role = heroName;
+  pendingTalentResets_.push_back(heroName);
+  net_.SendMessage(ask, false);
+}
+
+void UserDataManager::OnResetTalentCallBack(const net::S2C_ResetTalent& m) {
+  const std::optional<std::string> heroName = TakeOldest(pendingTalentResets_, "S2C_ResetTalent");
+  if (!heroName || m.rtCode != kOk) return;
+  if (auto* role = GetRole(*heroName)) role->myTalentDataList.clear();
+  Raise(ev::RedImageEvent::Talent);
+}
+
+void UserDataManager::OnChangeTalentExperienceCallBack(const net::S2C_ChangeTalentExperience& m) {
+  if (m.rtCode != kOk) return;
+  auto* role = GetRole(m.role.value_or(""));
+  if (!role) return;
+  SetDiamond(m.diamond);
+  role->talentLevel = m.talentLevel;
+  role->talentExperience = m.talentExperience;
+  Raise(ev::TalentEvent::OnMyRoleDataRefresh);
+}
+
+void UserDataManager::OnShortcutUseDataCallBack(const net::S2C_ShortcutUseData& m) {
+  // A refusal saved nothing on the server, and a slot outside the ten does not exist.
+  if (m.rtCode != kOk) return;
+  if (m.index < 0 || m.index >= static_cast<int>(data_->shortcutUseDataArrays.size())) {
+    engine::Logger::Error("S2C_ShortcutUseData for slot " + std::to_string(m.index) + ": no such slot");
+    return;
+  }
+  data_->shortcutUseDataArrays[static_cast<size_t>(m.index)] = std::make_shared<net::S2C_ShortcutUseData>(m);
+}
 
 void UserDataManager::OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m) {
   if (m.rtCode != kOk) return;
@@ -568,7 +745,12 @@ void UserDataManager::OnLevelUpCardPackageCallBack(const net::S2C_LevelUpCardPac
 void UserDataManager::OnLevelCardCallBack(const net::S2C_LevelCard& m) {
   if (m.rtCode != kOk) return;
   const std::string id = m.newCardPackageConfig.value_or("");
-  const auto row = config::NewCardPackageConfig::Current().Get(id);
+  // A card without a row or a level past its price list has nothing to charge: logged, ignored.
+  const auto row = config::NewCardPackageConfig::Current().TryGet(id);
+  if (!row || m.level < 0 || static_cast<size_t>(m.level) >= Ints(row->LevelUpNeedMaterialNum).size()) {
+    engine::Logger::Error("S2C_LevelCard " + id + " level " + std::to_string(m.level) + ": no such card level");
+    return;
+  }
   CostMoneyNum(row->MaterialConfig, Ints(row->LevelUpNeedMaterialNum).at(static_cast<size_t>(m.level)));
   if (m.level == 0) {
     data_->newCardPackageData->AddCard(id);
@@ -578,8 +760,17 @@ void UserDataManager::OnLevelCardCallBack(const net::S2C_LevelCard& m) {
   Raise(ev::RedImageEvent::CardLevelUp);
 }
 
+namespace {
+// Whether a page index of a reply is one of the store's pages (logged when not).
+bool KnownPage(PlayerNewCardPackageData& cards, int index, const char* reply) {
+  if (index >= 0 && static_cast<size_t>(index) < cards.newCardPageDataList.size()) return true;
+  engine::Logger::Error(std::string(reply) + " for page " + std::to_string(index) + ": no such page");
+  return false;
+}
+}  // namespace
+
 void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeNewCardPage")) return;
   data_->newCardPackageData->GetPageData(m.index).newCardPackageConfig = m.newCardPackageConfig;
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
   data_->isEditorCardPackage = true;
@@ -587,13 +778,13 @@ void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
 }
 
 void UserDataManager::OnWearCardPageCallBack(const net::S2C_WearCardPage& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_WearCardPage")) return;
   data_->newCardPackageData->ChangeWearingPage(m.index);
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
 }
 
 void UserDataManager::OnChangeCardPageNameCallBack(const net::S2C_ChangeCardPageName& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeCardPageName")) return;
   data_->newCardPackageData->GetPageData(m.index).name = m.name;
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
 }

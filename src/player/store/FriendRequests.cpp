@@ -9,12 +9,14 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
+#include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
 
 namespace player {
 
 namespace {
 constexpr float kFriendQueryInterval = 3;
+constexpr int16_t kConfirmOk = 2001;
 
 // The scenes in which requests and invitations are shown.
 bool IsLobbySide(const std::string& scene) { return scene == "Lobby" || scene == "Room" || scene == "RoomFactor"; }
@@ -74,6 +76,11 @@ void UserDataManager::OnFriendAddTargetCallBack(const net::S2C_FriendAddTarget& 
 }
 
 void UserDataManager::OnFriendConfirmTargetCallBack(const net::S2C_FriendConfirmTarget& m) {
+  // A failed answer made no friendship, whatever its result says.
+  if (m.rtCode != kConfirmOk) {
+    engine::Logger::Warning("S2C_FriendConfirmTarget " + std::to_string(m.rtCode) + ": nothing changed");
+    return;
+  }
   if (m.result) {
     if (services_.showWarning) services_.showWarning(Translate("提示"), Translate("添加好友成功"));
     FindFriends();

@@ -274,6 +274,9 @@ void UserDataManager::OnLoginCallBack(const net::S2C_Login& reply) {
   // logged in: their reply carries the account, and no other login reply follows. Only the
   // steps of a complete login (the resend, the beacon, the login events) wait for 2001.
   const bool complete = reply.rtCode == kLoginOk;
+  // Replies to requests of the connection before never come.
+  pendingTalentResets_.clear();
+  pendingEffectBuys_.clear();
   if (!complete && reply.rtCode != kLoginNeedsName && reply.rtCode != kLoginNeedsRealName) {
     engine::Logger::Warning("login refused (" + std::to_string(reply.rtCode) + "): the account is kept");
     if (services_.setCanTandemBegin) services_.setCanTandemBegin(true);

@@ -411,6 +411,8 @@ UserState UserDataManager::state() const {
 void UserDataManager::ClearCacheUserData() {
   userChooseHero_.clear();
   speakerQueue_.clear();
+  pendingTalentResets_.clear();
+  pendingEffectBuys_.clear();
 }
 
 void UserDataManager::Update(float deltaTime) {

@@ -439,6 +439,7 @@ class UserDataManager {
   void OnSmashEggCallBack(const net::S2C_Smashegg& m);
   void OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& m);
   void OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m);
+  void OnInviteRefreshViewCallBack(const net::S2C_InviteRefreshView& m);
   void OnInviteGetRewardCallBack(const net::S2C_InviteGetReward& m);
   void OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m);
   void OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m);
@@ -446,8 +447,26 @@ class UserDataManager {
   void OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m);
   void OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m);
 
+  // Looks of the ship window: the effect or decorations in force, and a bought effect (the
+  // reply carries no balance: the store charges the price of the effect its request named).
+  void OnEquipEffectCallBack(const net::S2C_EquipEffect& m);
+  // Card pool draws and their bonus box: the store charges the draw (the single or the ten
+  // price by the cards drawn) and credits what the result holds.
+  void OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m);
+  void OnRandomCardRewardCallBack(const net::S2C_RandomCardReward& m);
+  void BuyBirthAndReliveEffect(const std::string& effectId);
+  void OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m);
   void OnUseSkinCallBack(const net::S2C_UseSkin& m);
   void OnUnlockSkinCallBack(const net::S2C_UnlockSkin& m);
+  // Classic talents and talent experience: the store applies these replies (panels redraw).
+  void OnAddTalentCallBack(const net::S2C_AddTalent& m);
+  void OnResetTalentCallBack(const net::S2C_ResetTalent& m);
+  void OnChangeTalentExperienceCallBack(const net::S2C_ChangeTalentExperience& m);
+  // Sends the classic tree's reset for `heroName`; its reply, which names no hero, applies to
+  // the oldest reset still waiting (a reply with none waiting changes nothing).
+  void ResetTalent(const std::string& heroName);
+  // A saved shortcut: a success fills its slot (slots 0 to 9 only).
+  void OnShortcutUseDataCallBack(const net::S2C_ShortcutUseData& m);
   void OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& m);
   void OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& m);
   void OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& m);
@@ -474,6 +493,8 @@ class UserDataManager {
   void RegisterListeners();
   void UnregisterListeners();
   void SetCurrency(int UserData::*field, int v, std::string_view eventName);
+  void CreditDraw(const net::StringArray& cards, const net::RecordArray<net::MaterialData>& materials,
+                  const net::RecordArray<net::MaterialData>& essence);
   // Reads the whole reply into `next`; throws on data it cannot read.
   void FillFromLogin(const net::S2C_Login& reply, UserData& next);
   void RaiseLoginEvents(const net::S2C_Login& reply, const UserData& before);
@@ -514,6 +535,8 @@ class UserDataManager {
   void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;
+  std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
+  std::deque<std::string> pendingEffectBuys_;    // effects of the purchases sent, oldest first
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 #include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -386,6 +387,40 @@ TEST_F(EconomyTest, APlayersHeroPetFrameAndEffectsInTheRoomAreWhatItsAccountOwns
   net::C2S_TimeCheck ping;
   Send(*partner, ping);
   EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
+  EXPECT_TRUE(player->peer.inRoom() && partner->peer.inRoom());
+}
+
+TEST_F(EconomyTest, APlayersDeckInTheRoomHoldsOnlyCardsItsAccountOwns) {
+  PlayMatch({player, partner});
+  const std::string key = "NewCardPackage" + std::to_string(player->peer.player()->ID);
+  const auto& rows = game->config().cardRows().rowList();
+  ASSERT_GE(rows.size(), 3u);
+  CardRecords(game->store()).SetCardLevel(player->peer.AuthValues.UserId, rows[1]->ID, 0);
+  CardRecords(game->store()).SetCardLevel(player->peer.AuthValues.UserId, rows[2]->ID, 1);
+  struct Case {
+    const char* what;
+    Client* writer;
+    std::vector<int32_t> rows;
+    bool accepted;
+  };
+  const int32_t past = static_cast<int32_t>(rows.size());
+  const Case cases[] = {
+      {"a card it does not own", player, {0}, false},
+      {"a row past the table", player, {past}, false},
+      {"a negative row", player, {-1}, false},
+      {"more than a page", player, {1, 2, 1, 2}, false},
+      {"its own cards", player, {1, 2}, true},
+      {"the partner filling it", partner, {1}, false},
+      {"the partner clearing it", partner, {}, true},
+  };
+  for (const Case& k : cases) {
+    k.writer->peer.SetRoomCustomProperties(room::Hashtable{{key, room::Value(k.rows)}});
+    for (int i = 0; i < 30; ++i) Pump();
+    // Seen by the other client (a writer's own copy changes as it writes).
+    Client* viewer = k.writer == player ? partner : player;
+    const room::Value* seen = viewer->peer.room()->CustomProperties.Find(key);
+    EXPECT_EQ(seen && *seen == room::Value(k.rows), k.accepted) << k.what;
+  }
   EXPECT_TRUE(player->peer.inRoom() && partner->peer.inRoom());
 }
 

@@ -213,7 +213,7 @@ TEST_F(ShopPaymentTest, ManualRefreshesCostTheirStepUntilNoneIsLeft) {
 TEST_F(ShopPaymentTest, AHandlerThatFailsPartWayLeavesTheAccountAsItWas) {
   const int64_t listed = List()->curServerTime;
   // The card's grant fails after its price was taken: the database refuses the write.
-  ASSERT_EQ(sqlite3_exec(game->store().Handle(), "DROP TABLE owned_items;", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(game->store().Handle(), "DROP TABLE cards;", nullptr, nullptr, nullptr), SQLITE_OK);
   net::C2S_ShopBuy m;
   m.uid = std::string("p1");
   m.outsideShopConfig = std::string("TestShop");

@@ -1,0 +1,91 @@
+#include "server/devserver/gameserver/AppearanceRecords.h"
+
+#include <algorithm>
+
+#include "server/devserver/gameserver/SqlQuery.h"
+
+namespace gameserver {
+namespace {
+
+// The columns Worn and Wear may name: fixed here, never taken from a request.
+bool IsLookColumn(const char* column) {
+  const std::string c = column;
+  return c == "player_head" || c == "player_head_frame" || c == "cur_out_effect";
+}
+
+}  // namespace
+
+std::vector<std::string> AppearanceRecords::Owned(const std::string& uid, Look kind) {
+  SqlQuery q(db_, "SELECT look FROM looks WHERE uid = ?1 AND kind = ?2 ORDER BY rowid;");
+  q.Bind(1, uid).Bind(2, static_cast<int>(kind));
+  std::vector<std::string> out;
+  while (q.Row()) out.push_back(q.Text(0));
+  return out;
+}
+
+bool AppearanceRecords::Owns(const std::string& uid, Look kind, const std::string& look) {
+  SqlQuery q(db_, "SELECT 1 FROM looks WHERE uid = ?1 AND kind = ?2 AND look = ?3;");
+  q.Bind(1, uid).Bind(2, static_cast<int>(kind)).Bind(3, look);
+  return q.Row();
+}
+
+void AppearanceRecords::Add(const std::string& uid, Look kind, const std::string& look) {
+  SqlQuery q(db_, "INSERT OR IGNORE INTO looks (uid, kind, look) VALUES (?1, ?2, ?3);");
+  q.Bind(1, uid).Bind(2, static_cast<int>(kind)).Bind(3, look);
+  q.Row();
+}
+
+std::string AppearanceRecords::Worn(const std::string& uid, const char* column) {
+  if (!IsLookColumn(column)) throw StoreError(std::string("appearance: no look column ") + column);
+  SqlQuery q(db_, std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;");
+  q.Bind(1, uid);
+  return q.Row() ? q.Text(0) : std::string();
+}
+
+void AppearanceRecords::Wear(const std::string& uid, const char* column, const std::string& look) {
+  if (!IsLookColumn(column)) throw StoreError(std::string("appearance: no look column ") + column);
+  SqlQuery q(db_, std::string("UPDATE accounts SET ") + column + " = ?2 WHERE uid = ?1;");
+  q.Bind(1, uid).Bind(2, look);
+  q.Row();
+}
+
+std::vector<std::string> AppearanceRecords::ShipSlots(const std::string& uid) {
+  SqlQuery q(db_, "SELECT slot, look FROM ship_slots WHERE uid = ?1 ORDER BY slot;");
+  q.Bind(1, uid);
+  std::vector<std::string> out;
+  while (q.Row()) {
+    const size_t slot = static_cast<size_t>(std::max<int64_t>(q.Int(0), 0));
+    if (out.size() <= slot) out.resize(slot + 1);
+    out[slot] = q.Text(1);
+  }
+  return out;
+}
+
+void AppearanceRecords::SetShipSlots(const std::string& uid, const std::vector<std::string>& looks) {
+  SqlQuery d(db_, "DELETE FROM ship_slots WHERE uid = ?1;");
+  d.Bind(1, uid);
+  d.Row();
+  for (size_t i = 0; i < looks.size(); ++i) {
+    SqlQuery q(db_, "INSERT INTO ship_slots (uid, slot, look) VALUES (?1, ?2, ?3);");
+    q.Bind(1, uid).Bind(2, static_cast<int>(i)).Bind(3, looks[i]);
+    q.Row();
+  }
+}
+
+void AppearanceRecords::FillLogin(const std::string& uid, net::S2C_Login& reply) {
+  auto texts = [](const std::vector<std::string>& v) { return std::vector<net::String>(v.begin(), v.end()); };
+  const std::string head = Worn(uid, "player_head");
+  const std::string frame = Worn(uid, "player_head_frame");
+  reply.playerHead = head.empty() ? std::string(kDefaultHead) : head;
+  reply.playerHeadFrame = frame.empty() ? std::string(kDefaultHeadFrame) : frame;
+  reply.headInfo = std::make_shared<net::S2C_HeadInfoRefreshView>();
+  reply.headInfo->rtCode = 2001;
+  reply.headInfo->playerHeadArray = texts(Owned(uid, Look::Head));
+  reply.headInfo->playerHeadFrameArray = texts(Owned(uid, Look::Frame));
+  reply.curOutEffect = Worn(uid, "cur_out_effect");
+  reply.outEffectArray = texts(Owned(uid, Look::OutEffect));
+  reply.curShipEffect = texts(ShipSlots(uid));
+  reply.shipEffectArray = texts(Owned(uid, Look::ShipEffect));
+}
+
+}  // namespace gameserver

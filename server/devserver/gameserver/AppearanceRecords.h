@@ -1,0 +1,44 @@
+#pragma once
+// What an account looks like in the game server's database: the worn head, head frame and
+// birth-and-revive effect, the looks it owns by kind, and the ship decorations in force by body
+// slot (hero skins are HeroRecords'). Built into the login reply and checked against what a
+// client publishes of its looks.
+
+#include <string>
+#include <vector>
+
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/AccountStore.h"
+
+namespace gameserver {
+
+enum class Look : int { Head = 0, Frame = 1, OutEffect = 2, ShipEffect = 3 };
+
+// The head and frame every account wears until it chooses another.
+inline constexpr const char* kDefaultHead = "10000";
+inline constexpr const char* kDefaultHeadFrame = "12000";
+// The birth-and-revive effect of an account that put none in force.
+inline constexpr const char* kDefaultOutEffect = "0";
+
+class AppearanceRecords {
+ public:
+  explicit AppearanceRecords(AccountStore& store) : db_(store.Handle()) {}
+
+  std::vector<std::string> Owned(const std::string& uid, Look kind);
+  bool Owns(const std::string& uid, Look kind, const std::string& look);
+  void Add(const std::string& uid, Look kind, const std::string& look);
+
+  // The worn head ("player_head"), frame ("player_head_frame") or effect ("cur_out_effect").
+  std::string Worn(const std::string& uid, const char* column);
+  void Wear(const std::string& uid, const char* column, const std::string& look);
+
+  std::vector<std::string> ShipSlots(const std::string& uid);
+  void SetShipSlots(const std::string& uid, const std::vector<std::string>& looks);
+
+  void FillLogin(const std::string& uid, net::S2C_Login& reply);
+
+ private:
+  sqlite3* db_;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,211 @@
+// The appearance requests against the game server with the shipped rows: skins, heads, frames
+// and effects worn only when owned, bought at the rows' prices; the reply code and the
+// account's rows after each case.
+
+#include <gtest/gtest.h>
+
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "server/devserver/gameserver/AppearanceRecords.h"
+#include "server/devserver/gameserver/CardRecords.h"
+#include "server/devserver/gameserver/DirectRequest.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/Rewards.h"
+
+namespace gameserver {
+namespace {
+
+// The shipped rows: BloodMage1 costs 600 diamonds; heads 10000 and 10001, frames 12000 and
+// 12001; the effect Flame is sold for 500 diamonds; GoldShip offers Hull_Gold and Torch_Blue.
+class AppearanceFamilyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Account a;
+    a.createdAt = 1;
+    a.diamond = 1000;
+    for (const char* uid : {"p1", "p2"}) {
+      a.uid = uid;
+      ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+    }
+  }
+  template <class R>
+  std::shared_ptr<R> Ask(net::BaseProtocol& request, const std::string& sender = "p1") {
+    return test::AskDirectly<R>(game, request, sender);
+  }
+
+  GameServer game{GameServerSettings{}};
+  PlayerLedger ledger{game.store()};
+  HeroRecords heroes{game.store()};
+  AppearanceRecords looks{game.store()};
+};
+
+TEST_F(AppearanceFamilyTest, SkinsAreBoughtAtTheirRowsPriceAndWornOnlyWhenOwned) {
+  struct Case {
+    const char* name;
+    bool buy;  // else wear
+    std::string uid, role;
+    int skin;
+    int16_t code;
+    int diamonds, worn;
+  };
+  const std::vector<Case> cases = {
+      {"wearing a skin not owned", false, "p1", "BloodMage", 1, 4001, 1000, 0},
+      {"buying for another account", true, "p2", "BloodMage", 1, 4001, 1000, 0},
+      {"a skin without a row", true, "p1", "BloodMage", 7, 4001, 1000, 0},
+      {"the default skin", true, "p1", "BloodMage", 0, 4001, 1000, 0},
+      {"bought", true, "p1", "BloodMage", 1, 2001, 400, 0},
+      {"bought again", true, "p1", "BloodMage", 1, 4001, 400, 0},
+      {"worn", false, "p1", "BloodMage", 1, 2001, 400, 1},
+      {"a hero not owned", false, "p1", "Bowman", 0, 4001, 400, 1},
+      {"back to the default", false, "p1", "BloodMage", 0, 2001, 400, 0},
+  };
+  for (const Case& c : cases) {
+    int16_t code = 0;
+    if (c.buy) {
+      net::C2S_UnlockSkin m;
+      m.uid = c.uid;
+      m.role = c.role;
+      m.skin = c.skin;
+      const auto reply = Ask<net::S2C_UnlockSkin>(m);
+      code = reply->rtCode;
+      EXPECT_EQ(reply->moneyData->diamond, c.diamonds) << c.name;
+    } else {
+      net::C2S_UseSkin m;
+      m.uid = c.uid;
+      m.role = c.role;
+      m.skin = c.skin;
+      code = Ask<net::S2C_UseSkin>(m)->rtCode;
+    }
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 0), c.diamonds) << c.name;
+    EXPECT_EQ(heroes.Hero("p1", 0)->curSkin, c.worn) << c.name;
+  }
+  EXPECT_EQ(heroes.Skins("p1", 0), std::vector<int>{1});
+  // A short balance.
+  net::C2S_UnlockSkin dear;
+  dear.uid = std::string("p2");
+  dear.role = std::string("BloodMage");
+  dear.skin = 1;
+  ASSERT_TRUE(ledger.Spend("p2", {{0, 500}}));
+  EXPECT_EQ(Ask<net::S2C_UnlockSkin>(dear, "p2")->rtCode, 4010);
+  EXPECT_TRUE(heroes.Skins("p2", 0).empty());
+}
+
+TEST_F(AppearanceFamilyTest, HeadsAndFramesAreTheDefaultOrOwned) {
+  struct Case {
+    const char* name;
+    bool frame;
+    std::string uid, look;
+    int16_t code;
+  };
+  looks.Add("p1", Look::Frame, "12001");
+  const std::vector<Case> cases = {
+      {"a head not owned", false, "p1", "10001", 4001},
+      {"another account", false, "p2", "10000", 4001},
+      {"the default head", false, "p1", "10000", 2001},
+      {"an owned frame", true, "p1", "12001", 2001},
+      {"a frame without a row", true, "p1", "99999", 4001},
+  };
+  for (const Case& c : cases) {
+    if (c.frame) {
+      net::C2S_ChangePlayerHeadFrame m;
+      m.uid = c.uid;
+      m.newHeadFrame = c.look;
+      EXPECT_EQ(Ask<net::S2C_ChangePlayerHeadFrame>(m)->rtCode, c.code) << c.name;
+    } else {
+      net::C2S_ChangePlayerHead m;
+      m.uid = c.uid;
+      m.newHead = c.look;
+      EXPECT_EQ(Ask<net::S2C_ChangePlayerHead>(m)->rtCode, c.code) << c.name;
+    }
+  }
+  EXPECT_EQ(looks.Worn("p1", "player_head"), "10000");
+  EXPECT_EQ(looks.Worn("p1", "player_head_frame"), "12001");
+  net::C2S_HeadInfoRefreshView view;
+  view.uid = std::string("p1");
+  const auto info = Ask<net::S2C_HeadInfoRefreshView>(view);
+  EXPECT_EQ(info->rtCode, 2001);
+  EXPECT_TRUE(info->playerHeadArray->empty());
+  EXPECT_EQ(*info->playerHeadFrameArray, (std::vector<net::String>{std::string("12001")}));
+}
+
+TEST_F(AppearanceFamilyTest, EffectsAreBoughtOnceAndDecorationsGoInOnlyWhereOwned) {
+  auto buy = [&](const std::string& uid, const std::string& effect) {
+    net::C2S_BirthAndReliveEffectBuy m;
+    m.uid = uid;
+    m.effectId = effect;
+    return Ask<net::S2C_BirthAndReliveEffectBuy>(m);
+  };
+  EXPECT_EQ(buy("p2", "Flame")->rtCode, 4001);
+  EXPECT_EQ(buy("p1", "0")->rtCode, 4001);  // not for sale
+  const auto bought = buy("p1", "Flame");
+  EXPECT_EQ(bought->rtCode, 2001);
+  EXPECT_EQ(*bought->outEffectArray, (std::vector<net::String>{std::string("Flame")}));
+  EXPECT_EQ(*bought->typeArray, std::vector<int32_t>{22});
+  EXPECT_EQ(buy("p1", "Flame")->rtCode, 4001);  // a replayed purchase is charged once
+  EXPECT_EQ(ledger.Balance("p1", 0), 500);
+
+  net::C2S_EquipEffect out;
+  out.uid = std::string("p1");
+  out.curOutEffectId = std::string("Flame");
+  EXPECT_EQ(Ask<net::S2C_EquipEffect>(out)->rtCode, 2001);
+  EXPECT_EQ(looks.Worn("p1", "cur_out_effect"), "Flame");
+  EXPECT_EQ(Ask<net::S2C_EquipEffect>(out, "p2")->rtCode, 4001);  // p2 naming p1
+
+  looks.Add("p1", Look::ShipEffect, "Hull_Gold");
+  net::C2S_EquipEffect ship;
+  ship.uid = std::string("p1");
+  ship.curShipEffectId = std::vector<net::String>{std::string("Hull_Gold"), std::string("Torch_Blue")};
+  const auto mixed = Ask<net::S2C_EquipEffect>(ship);
+  EXPECT_EQ(mixed->rtCode, 2001);
+  EXPECT_EQ(*mixed->UnlockShipEffectId, (std::vector<net::String>{std::string("Torch_Blue")}));
+  EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""}));
+  // A decoration in a slot no ship offers it for.
+  ship.curShipEffectId = std::vector<net::String>{std::string("Torch_Blue"), std::string("Hull_Gold")};
+  EXPECT_EQ(Ask<net::S2C_EquipEffect>(ship)->rtCode, 4001);
+  EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""}));
+}
+
+// Rewards of shops, mails and sign-ins that name a row land in the rows these requests read, so
+// a granted skin or head is worn like a bought one; a key naming no hero refuses the whole list.
+TEST_F(AppearanceFamilyTest, GrantedRowsAreOwnedWhereTheirRequestsLook) {
+  struct Case {
+    const char* name;
+    std::vector<Reward> rewards;
+    bool granted;
+  };
+  const std::vector<Case> cases = {
+      {"a skin of no hero", {{0, "", 5}, {9, "Nobody1", 1}}, false},
+      {"a hero of no name", {{0, "", 5}, {8, "Nobody", 1}}, false},
+      {"a skin without its number", {{9, "Bowman", 1}}, false},
+      {"rows of every family", {{0, "", 5}, {7, "Fire_Card1", 1}, {8, "Bowman", 1}, {9, "Bowman1", 1}, {24, "10001", 1},
+                                {25, "12001", 1}, {22, "Flame", 1}, {21, "Hull_Gold", 1}}, true},
+      {"the same rows again", {{7, "Fire_Card1", 1}, {8, "Bowman", 1}, {9, "Bowman1", 1}, {24, "10001", 1}}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GrantRewards(game.store(), "p1", c.rewards), c.granted) << c.name;
+  EXPECT_EQ(ledger.Balance("p1", 0), 1005) << "only the granted list's diamonds";
+  EXPECT_EQ(CardRecords(game.store()).Cards("p1"), (std::map<std::string, int>{{"Fire_Card1", 0}}));
+  EXPECT_EQ(ledger.HeroLevel("p1", HeroIndex("Bowman")), 0) << "unlocked once, at level 0";
+  EXPECT_EQ(heroes.Skins("p1", HeroIndex("Bowman")), std::vector<int>{1});
+  EXPECT_EQ(looks.Owned("p1", Look::Head), std::vector<std::string>{"10001"});
+  for (auto [type, key] : std::vector<std::pair<int, std::string>>{{7, "Fire_Card1"}, {9, "Bowman1"}, {22, "Flame"}}) {
+    EXPECT_EQ(OwnedItems(game.store(), "p1", type, key), 1) << key;
+    EXPECT_EQ(OwnedItems(game.store(), "p2", type, key), 0) << key;
+  }
+
+  net::C2S_UseSkin skin;
+  skin.uid = std::string("p1");
+  skin.role = std::string("Bowman");
+  skin.skin = 1;
+  EXPECT_EQ(Ask<net::S2C_UseSkin>(skin)->rtCode, 2001);
+  net::C2S_ChangePlayerHead head;
+  head.uid = std::string("p1");
+  head.newHead = std::string("10001");
+  EXPECT_EQ(Ask<net::S2C_ChangePlayerHead>(head)->rtCode, 2001);
+  EXPECT_EQ(looks.Worn("p1", "player_head"), "10001");
+}
+
+}  // namespace
+}  // namespace gameserver

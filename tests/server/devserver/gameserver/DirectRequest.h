@@ -1,0 +1,28 @@
+#pragma once
+// A request handed to the game server straight, without a room server: its one reply, decoded.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "net/NetSystemManager.h"
+#include "server/devserver/gameserver/GameServer.h"
+
+namespace gameserver::test {
+
+template <class R>
+std::shared_ptr<R> AskDirectly(GameServer& game, net::BaseProtocol& request, const std::string& sender) {
+  FillAbsentRecords(request);
+  const auto replies = game.HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "");
+  EXPECT_EQ(replies.size(), 1u);
+  if (replies.size() != 1) return nullptr;
+  auto decoded = net::NetSystemManager::Instance().GetProtocol(replies[0]);
+  auto* typed = dynamic_cast<R*>(decoded.get());
+  EXPECT_NE(typed, nullptr);
+  if (!typed) return nullptr;
+  decoded.release();
+  return std::shared_ptr<R>(typed);
+}
+
+}  // namespace gameserver::test
