@@ -9,6 +9,7 @@
 #include "AccountLiveSession.h"
 #include "core/events/EventDispatcher.h"
 #include "player/store/UserDataManager.h"
+#include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LiveSession.h"
 #include "session/LogManager.h"
@@ -346,6 +347,80 @@ TEST_F(AccountPushTest, TheDollMachinesPrizeIsTheServersDrawHandedOverOnce) {
   EXPECT_EQ(store->diamond(), start - 20);
   EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start - 20);
   EXPECT_FALSE(store->PlayDollMachine(4)) << "only diamonds and coins pay";
+}
+
+// Daily tasks pay by the server's rows; a box's or a chest's contents reach the store once, for
+// the request that waits for them.
+TEST_F(AccountPushTest, TaskClaimsBoxesAndChestsReachTheStoreOnceEach) {
+  adjustSettings = [](gameserver::GameServerSettings& s) {
+    s.dailyTaskIds = {20001, 20002};
+    s.achievementIds = {10003};
+  };
+  StartServer(0);
+  auto [client, store] = LoggedIn("Tasker");
+  const std::string uid = client->uid();
+  ASSERT_EQ(store->data().dailyTaskDataArray.size(), 2u);
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>(5, 0))) << "nothing told yet";
+  const int start = store->diamond();
+
+  net::S2C_OpenActiveBox stray;
+  stray.rtCode = 2001;
+  stray.openBoxData = std::make_shared<net::S2C_OpenBox>();
+  stray.openBoxData->typeArray = std::vector<int32_t>{0};
+  stray.openBoxData->configArray = std::vector<net::String>{std::string()};
+  stray.openBoxData->numArray = std::vector<int32_t>{1000};
+  stray.activeBoxState = std::vector<int32_t>{2, 2, 2, 2};
+  gameserver::FillAbsentRecords(stray);
+  const auto strayFrame = net::NetSystemManager::GetProtocolBytes(stray);
+  net::S2C_OpenBox strayBox = *stray.openBoxData;
+  gameserver::FillAbsentRecords(strayBox);
+  const auto strayBoxFrame = net::NetSystemManager::GetProtocolBytes(strayBox);
+  auto deliverStrays = [&] {
+    client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+    client->net.OnEvent(180, net::EventContent::Bytes(strayBoxFrame), 0);
+  };
+  deliverStrays();
+  EXPECT_EQ(store->diamond(), start) << "a box nobody asked for";
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>(5, 0)));
+
+  ASSERT_TRUE(store->OpenActiveBox(0));
+  Settle();
+  EXPECT_EQ(store->crystal(), 0) << "the activeness is short: 4059 changes nothing";
+
+  for (int32_t task : {20001, 20002}) game->store().AddTaskProgress(uid, 0, task, 5, "");
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t task : {20001, 20002}) ASSERT_TRUE(store->ClaimDailyTask(task));
+    Settle();
+  }
+  EXPECT_EQ(store->diamond(), start + 20) << "each task paid once";
+  EXPECT_EQ(store->data().totalDailyTaskFinishNum, 2);
+  for (const auto& t : store->data().dailyTaskDataArray) EXPECT_TRUE(t->isReceive) << t->taskId;
+  EXPECT_EQ(store->data().activeValue, 0) << "the claim's activeness is the activity windows' to take";
+
+  ASSERT_TRUE(store->RequestTaskView());
+  ASSERT_TRUE(PumpUntil([&] { return store->data().activeValue == 20; }));
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>{1, 1, 1, 1}));
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->OpenActiveBox(0));
+    Settle();
+    deliverStrays();
+  }
+  EXPECT_EQ(store->crystal(), 50) << "the first box's contents, once";
+  EXPECT_EQ(store->diamond(), start + 40);
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>{2, 1, 1, 1}));
+
+  game->store().AddTaskProgress(uid, 1, 10003, 1, "");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->OpenAchievementChest(10003));
+    Settle();
+    deliverStrays();
+  }
+  EXPECT_EQ(store->crystal(), 100) << "the chest's contents, once";
+  EXPECT_TRUE(store->data().achievementDataDic.at(10003)->isOpenTreasure);
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_EQ(ledger.Balance(uid, 4), store->crystal());
+  EXPECT_EQ(ledger.Balance(uid, 0), store->diamond());
 }
 
 }  // namespace

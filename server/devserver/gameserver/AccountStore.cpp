@@ -138,6 +138,14 @@ const char* const kMigrations[] = {
     " config TEXT NOT NULL, num INTEGER NOT NULL, PRIMARY KEY (code, pos));"
     "CREATE TABLE redeem_claims (uid TEXT NOT NULL, code TEXT NOT NULL, kind TEXT NOT NULL,"
     " claimed_at INTEGER NOT NULL, PRIMARY KEY (uid, code));",
+    // 7 -> 8: the worn achievement and the certificate count of an account; its activeness of
+    // the day (a UTC day number); one-time claims by kind (0 a daily task, 1 an achievement's
+    // chest, 2 a level-road reward, 3 an activeness box), a daily one for its day, others -1.
+    "ALTER TABLE accounts ADD COLUMN worn_achievement INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE accounts ADD COLUMN certificates INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE activeness (uid TEXT PRIMARY KEY, day INTEGER NOT NULL, value INTEGER NOT NULL);"
+    "CREATE TABLE claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, id INTEGER NOT NULL, day INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, kind, id, day));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -134,6 +134,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterFriendHandlers(handlers_);
   RegisterShopHandlers(handlers_);
   RegisterMailSignHandlers(handlers_);
+  RegisterTaskHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -268,6 +269,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.giftpackArray = GiftPackList();
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
+  FillTaskState(*this, a.uid, reply);
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 

@@ -205,6 +205,12 @@ void RegisterPaymentHandlers(HandlerRegistry& registry);
 void RegisterFriendHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
+void RegisterTaskHandlers(HandlerRegistry& registry);
+// The claims, the worn achievement and the level road of the login reply's task records (after
+// the records are listed).
+void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The account's certificate count, which reaches the level road's rewards.
+void SetCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
 // The sign-in state and doll-machine plays of the login reply.
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The review reward code of the settings as a redeem code (each account claims it once).

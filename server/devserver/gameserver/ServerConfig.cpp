@@ -65,6 +65,12 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(treasure_, directory);
   LoadTable(days28_, directory);
   LoadTable(doll_, directory);
+  LoadTable(dailyTask_, directory);
+  LoadTable(achievement_, directory);
+  LoadTable(playerLevel_, directory);
+  LoadTable(task_, directory);
+  LoadTable(openTreasure_, directory);
+  LoadTable(openTreasureItem_, directory);
 }
 
 std::optional<int> ServerConfig::BaseValue(const std::string& key) const {
@@ -77,9 +83,14 @@ std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int&
   const auto row = dailySign_.TryGet(day);
   if (!row) return std::nullopt;
   boxId = row->RewardItemStr;
+  return TreasureContents(row->RewardItemStr).value_or(std::vector<MailItem>{});
+}
+
+std::optional<std::vector<MailItem>> ServerConfig::TreasureContents(int boxId) const {
+  const auto box = treasure_.TryGet(boxId);
+  if (!box) return std::nullopt;
   std::vector<MailItem> out;
-  const auto box = treasure_.TryGet(row->RewardItemStr);
-  if (!box || !box->ForUIType) return out;
+  if (!box->ForUIType) return out;
   for (size_t i = 0; i < box->ForUIType->size(); ++i) {
     MailItem item;
     item.type = (*box->ForUIType)[i];

@@ -11,12 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/AchievementConfig.h"
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/CountConfig.h"
 #include "config/tables/DailySignConfig.h"
+#include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
 #include "config/tables/NewTreasureConfig.h"
+#include "config/tables/OpenTreasureConfig.h"
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/PlayerLevelConfig.h"
+#include "config/tables/TaskConfig.h"
 #include "config/tables/TwentyEightDaysSignConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
@@ -98,6 +104,20 @@ class ServerConfig {
   std::optional<std::pair<int, std::string>> DrawDollPrize(const std::string& rowId,
                                                            const std::function<int(int)>& pick) const;
 
+  // The contents a NewTreasureConfig box lists (its entries of a positive count); none without
+  // the row.
+  std::optional<std::vector<MailItem>> TreasureContents(int boxId) const;
+  // Daily tasks, achievements, the level road and the activity rows; null without the row.
+  config::DailyTaskConfig::RowPtr DailyTask(int id) const { return dailyTask_.TryGet(id); }
+  config::AchievementConfig::RowPtr Achievement(int id) const { return achievement_.TryGet(id); }
+  config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
+  const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
+  config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
+  config::OpenTreasureConfig::RowPtr OpenTreasure(int id) const { return openTreasure_.TryGet(id); }
+  config::OpenTreasureItemConfig::RowPtr OpenTreasureItem(const std::string& id) const {
+    return openTreasureItem_.TryGet(id);
+  }
+
  private:
   config::CountConfig count_;
   config::ReviveConfig revive_;
@@ -112,6 +132,12 @@ class ServerConfig {
   config::NewTreasureConfig treasure_;
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
+  config::DailyTaskConfig dailyTask_;
+  config::AchievementConfig achievement_;
+  config::PlayerLevelConfig playerLevel_;
+  config::TaskConfig task_;
+  config::OpenTreasureConfig openTreasure_;
+  config::OpenTreasureItemConfig openTreasureItem_;
 };
 
 }  // namespace gameserver

@@ -116,6 +116,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnPlaceAnOrderCallBack);
   Listen(&UserDataManager::OnPaymentSuccessfulCallBack);
   Listen(&UserDataManager::OnOpenBoxCallBack);
+  Listen(&UserDataManager::OnOpenActiveBoxCallBack);
+  Listen(&UserDataManager::OnOpenTaskViewCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {
@@ -204,7 +206,10 @@ void UserDataManager::OnCompleteDailyTaskCallBack(const net::S2C_DailyTaskData& 
 }
 
 void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk) {
+    if (services_.showWarning) services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));
+    return;
+  }
   if (data_->curWearAchievementRow) {
     if (const auto it = data_->achievementDataDic.find(data_->curWearAchievementRow->id); it != data_->achievementDataDic.end()) {
       it->second->isWear = false;
@@ -217,7 +222,13 @@ void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& 
 }
 
 void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& m) {
-  if (m.rtCode != kOk) return;
+  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::AchievementChest && !boxWait_->answered &&
+                      boxWait_->mailId == m.wearAchievementId;
+  if (m.rtCode != kOk) {
+    if (waited) boxWait_.reset();
+    return;
+  }
+  if (waited) boxWait_->answered = true;
   GetAchievementData(m.wearAchievementId).isOpenTreasure = true;
   auto& dots = data_->achievementDataRedImageList;
   const int group = m.wearAchievementId / 10000;
@@ -228,7 +239,11 @@ void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchie
 void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
   if (m.rtCode != kOk || !m.itemData) return;
   for (const auto& item : *m.itemData) {
-    const auto row = config::OpenTreasureItemConfig::Current().Get(item->openTreasureItemId.value_or(""));
+    const auto row = config::OpenTreasureItemConfig::Current().TryGet(item->openTreasureItemId.value_or(""));
+    if (!row) {
+      engine::Logger::Error("S2C_OpenTreasure: no item row " + item->openTreasureItemId.value_or(""));
+      continue;
+    }
     switch (row->Type) {
       case 0: SetDiamond(sim::SatAdd(diamond(), item->num)); break;
       case 1: {

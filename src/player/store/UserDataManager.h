@@ -189,6 +189,10 @@ struct UserData {
   std::optional<AchievementRowInfo> curWearAchievementRow;
 
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>> dailyTaskDataArray;
+  // The daily activeness and the states of its boxes (1 not opened, 2 opened; 0 until the
+  // server first told them); a new login does not reset them.
+  int activeValue = 0;
+  std::vector<int32_t> activeBoxState = std::vector<int32_t>(5, 0);
   int finishDailySign = 0;
   bool isFinishDailySign = false;
   int finishAnniversarySignDay = 0;
@@ -351,6 +355,18 @@ class UserDataManager {
   bool ClaimReviewReward();
   void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
 
+  // ---- daily tasks, activeness boxes, achievement chests, the level road ----
+  bool ClaimDailyTask(int taskId);
+  bool RequestTaskView();
+  // One box request at a time; its reply's contents are granted once.
+  bool OpenActiveBox(int boxIndex);
+  bool WearAchievement(int achievementId);
+  // The chest's contents come as an S2C_OpenBox after the 2001 reply.
+  bool OpenAchievementChest(int achievementId);
+  bool ClaimPlayerLevelItem(int playerLevelId);
+  void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m);
+  void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -506,11 +522,12 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay } kind = Kind::MailClaim;
-    int mailId = 0;
+    enum class Kind { MailClaim, DollPlay, AchievementChest } kind = Kind::MailClaim;
+    int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
   };
   std::optional<BoxWait> boxWait_;
+  std::optional<int> activeBoxWait_;  // the activeness box asked for
   void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;

@@ -1,0 +1,88 @@
+// Daily tasks, the activeness boxes, achievements and the level road: the requests, and the
+// replies only the store applies. An activeness box's contents are granted once, for the box
+// request that waits for them; a reply nobody waits for changes nothing.
+
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/engine/Logger.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kOk = 2001;
+constexpr int kDailyTaskType = 1;
+
+template <class M>
+bool SendFrom(net::NetSystemManager& net, M& m) {
+  return m.uid && !m.uid->empty() && net.SendMessage(m, false) == net::SendResult::Sent;
+}
+
+}  // namespace
+
+bool UserDataManager::ClaimDailyTask(int taskId) {
+  net::C2S_ReceiveDailyTask m;
+  m.uid = UserId();
+  m.taskId = taskId;
+  return SendFrom(net_, m);
+}
+
+bool UserDataManager::RequestTaskView() {
+  net::C2S_OpenTaskView m;
+  m.uid = UserId();
+  m.taskType = kDailyTaskType;
+  return SendFrom(net_, m);
+}
+
+// A new request takes the place of one whose reply never came.
+bool UserDataManager::OpenActiveBox(int boxIndex) {
+  if (boxIndex < 0) return false;
+  net::C2S_OpenActiveBox m;
+  m.uid = UserId();
+  m.boxIndex = boxIndex;
+  m.taskType = kDailyTaskType;
+  if (!SendFrom(net_, m)) return false;
+  activeBoxWait_ = boxIndex;
+  return true;
+}
+
+bool UserDataManager::WearAchievement(int achievementId) {
+  net::C2S_WearAchievement m;
+  m.uid = UserId();
+  m.achievementId = achievementId;
+  return SendFrom(net_, m);
+}
+
+bool UserDataManager::OpenAchievementChest(int achievementId) {
+  net::C2S_OpenAchievementTreasure m;
+  m.uid = UserId();
+  m.achievementId = achievementId;
+  if (!SendFrom(net_, m)) return false;
+  boxWait_ = BoxWait{BoxWait::Kind::AchievementChest, achievementId, false};
+  return true;
+}
+
+bool UserDataManager::ClaimPlayerLevelItem(int playerLevelId) {
+  net::C2S_ReceivePlayerLevelItem m;
+  m.uid = UserId();
+  m.playerLevelId = playerLevelId;
+  return SendFrom(net_, m);
+}
+
+void UserDataManager::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m) {
+  if (!activeBoxWait_) return;
+  activeBoxWait_.reset();
+  if (m.rtCode != kOk) return;
+  if (m.activeBoxState) data_->activeBoxState = *m.activeBoxState;
+  if (m.openBoxData) AddRewardLists(m.openBoxData->typeArray, m.openBoxData->configArray, m.openBoxData->numArray, "S2C_OpenActiveBox");
+  core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::DailyTask);
+}
+
+void UserDataManager::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& m) {
+  if (m.rtCode != kOk) return;
+  data_->activeValue = m.activeValue;
+  if (m.activeBoxState) data_->activeBoxState = *m.activeBoxState;
+}
+
+}  // namespace player
