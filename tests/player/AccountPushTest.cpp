@@ -423,5 +423,57 @@ TEST_F(AccountPushTest, TaskClaimsBoxesAndChestsReachTheStoreOnceEach) {
   EXPECT_EQ(ledger.Balance(uid, 0), store->diamond());
 }
 
+// A war-token claim's gains reach the store once, for the claim that waits; a refused claim and
+// a reply nobody waits for change nothing.
+TEST_F(AccountPushTest, WarTokenAndFirstRechargeGainsReachTheStoreOnceForTheirClaim) {
+  auto [client, store] = LoggedIn("Pass");
+  const std::string uid = client->uid();
+  ASSERT_TRUE(store->data().wartokenData);
+  const int season = store->data().wartokenData->seasonIndex;
+  const int start = store->diamond();
+  auto deliver = [&](net::BaseProtocol& m) {
+    gameserver::FillAbsentRecords(m);
+    client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(m)), 0);
+  };
+  net::S2C_WartokenGain strayGain;
+  strayGain.rtCode = 2001;
+  strayGain.typeArray = std::vector<int32_t>{0};
+  strayGain.configArray = std::vector<net::String>{std::string()};
+  strayGain.numArray = std::vector<int32_t>{1000};
+  net::S2C_FirstRechargeGetReward strayRecharge;
+  strayRecharge.rtCode = 2001;
+  strayRecharge.getType = std::vector<int32_t>{1, 0, 0};
+  strayRecharge.day = 1;
+  strayRecharge.itemData = std::make_shared<net::S2C_OpenBox>();
+  strayRecharge.itemData->boxID = 210000;
+  strayRecharge.itemData->typeArray = std::vector<int32_t>{0};
+  strayRecharge.itemData->configArray = std::vector<net::String>{std::string()};
+  strayRecharge.itemData->numArray = std::vector<int32_t>{1000};
+  deliver(strayGain);
+  deliver(strayRecharge);
+  EXPECT_EQ(store->diamond(), start) << "replies nobody waits for";
+
+  ASSERT_TRUE(store->ClaimWartoken(season, 0, false, false));
+  Settle();
+  EXPECT_EQ(store->diamond(), start) << "the level is not reached: refused";
+  ASSERT_TRUE(store->ClaimFirstRecharge(1));
+  Settle();
+  deliver(strayRecharge);
+  EXPECT_EQ(store->diamond(), start) << "no recharge yet: refused, and the stray after it waits for nothing";
+
+  const auto row = gameserver::WartokenState(*game, uid);
+  ASSERT_FALSE(row.wartokenItem->empty());
+  gameserver::AddWartokenExp(*game, uid, 100);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimWartoken(season, 0, false, false));
+    Settle();
+    deliver(strayGain);
+  }
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_GT(store->diamond(), start) << "the first level's common reward";
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "granted once";
+  EXPECT_EQ((*store->data().wartokenData->wartokenItem)[0], 1);
+}
+
 }  // namespace
 }  // namespace player::test

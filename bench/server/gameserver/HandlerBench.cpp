@@ -1,7 +1,8 @@
 // Requests the game server answers on one core: a mix of the shop, payment, mail and sign-in
 // requests over 100 accounts (shop list, buy, refresh, order, confirmation of an unknown order,
 // mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
-// activeness view and box, achievement wear and chest, level-road reward), each answered from
+// activeness view and box, achievement wear and chest, level-road reward, war-token view and
+// claim-all, first-recharge view and claim), each answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
@@ -50,6 +51,7 @@ struct Server {
     std::ofstream(folder / "TaskConfig.txt") << "1$0$20;40$1001;1001$0$$$$$$$$$$$$$$$Activeness_Name\n";
     std::ofstream(folder / "PlayerLevelConfig.txt") << "10$s$0$Diamond_100$0$n$i\n";
     std::ofstream(folder / "OpenTreasureItemConfig.txt") << "Diamond_100$2$0$$100\n";
+    std::ofstream(folder / "SeasonWarTokenConfig.txt") << "1$1$1$0$$100$0$4$$20$0\n2$2$1$4$$5$0$4$$30$0\n";
     gameserver::GameServerSettings s;
     s.dailyTaskIds = {20001};
     s.achievementIds = {10003};
@@ -172,6 +174,21 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   level.uid = uid;
   level.playerLevelId = 10;
   out.push_back(FrameOf(level));
+  net::C2S_WartokenView pass;
+  pass.uid = uid;
+  out.push_back(FrameOf(pass));
+  net::C2S_WartokenGain gain;
+  gain.uid = uid;
+  gain.seasonIndex = 1;
+  gain.gainAll = 1;
+  out.push_back(FrameOf(gain));
+  net::C2S_FirstRechargeInfoData recharge;
+  recharge.uid = uid;
+  out.push_back(FrameOf(recharge));
+  net::C2S_FirstRechargeGetReward rechargeBox;
+  rechargeBox.uid = uid;
+  rechargeBox.boxId = 210000;
+  out.push_back(FrameOf(rechargeBox));
   return out;
 }
 

@@ -140,12 +140,17 @@ const char* const kMigrations[] = {
     " claimed_at INTEGER NOT NULL, PRIMARY KEY (uid, code));",
     // 7 -> 8: the worn achievement and the certificate count of an account; its activeness of
     // the day (a UTC day number); one-time claims by kind (0 a daily task, 1 an achievement's
-    // chest, 2 a level-road reward, 3 an activeness box), a daily one for its day, others -1.
+    // chest, 2 a level-road reward, 3 an activeness box, 4 and 5 a war-token level's common and
+    // paid reward, 6 a first-recharge box), a daily one for its day, a war token's for its
+    // season, others -1.
     "ALTER TABLE accounts ADD COLUMN worn_achievement INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE accounts ADD COLUMN certificates INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE activeness (uid TEXT PRIMARY KEY, day INTEGER NOT NULL, value INTEGER NOT NULL);"
     "CREATE TABLE claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, id INTEGER NOT NULL, day INTEGER NOT NULL,"
-    " PRIMARY KEY (uid, kind, id, day));",
+    " PRIMARY KEY (uid, kind, id, day));"
+    // The war token of each season: its experience and whether the paid track is open.
+    "CREATE TABLE war_tokens (uid TEXT NOT NULL, season INTEGER NOT NULL, exp INTEGER NOT NULL,"
+    " special INTEGER NOT NULL, PRIMARY KEY (uid, season));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -135,6 +135,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterShopHandlers(handlers_);
   RegisterMailSignHandlers(handlers_);
   RegisterTaskHandlers(handlers_);
+  RegisterGiftPassHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -270,6 +271,7 @@ LoginResult GameServer::Accept(const Account& a) {
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
   FillTaskState(*this, a.uid, reply);
+  FillPassState(*this, a.uid, reply);
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 

@@ -206,6 +206,16 @@ void RegisterFriendHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
 void RegisterTaskHandlers(HandlerRegistry& registry);
+void RegisterGiftPassHandlers(HandlerRegistry& registry);
+// The war token and first-recharge state of an account (the view replies and the login's
+// records), filled into the login reply by FillPassState.
+net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid);
+net::S2C_FirstRechargeInfoData FirstRechargeState(GameServer& server, const std::string& uid);
+void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// Adds war-token experience in the current season: the level and experience after it.
+std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp);
+// Opens the current season's paid track for the account.
+void OpenAdvancedPass(GameServer& server, const std::string& uid);
 // The claims, the worn achievement and the level road of the login reply's task records (after
 // the records are listed).
 void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& reply);

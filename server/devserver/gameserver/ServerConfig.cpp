@@ -71,6 +71,7 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(task_, directory);
   LoadTable(openTreasure_, directory);
   LoadTable(openTreasureItem_, directory);
+  LoadTable(warToken_, directory);
 }
 
 std::optional<int> ServerConfig::BaseValue(const std::string& key) const {

@@ -30,6 +30,7 @@
 #include "config/tables/OutsideShopItemConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/ReviveConfig.h"
+#include "config/tables/SeasonWarTokenConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
@@ -113,6 +114,8 @@ class ServerConfig {
   config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
   const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
   config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
+  // The war token's level rows in file order.
+  const std::vector<config::SeasonWarTokenConfig::RowPtr>& WarTokens() const { return warToken_.rowList(); }
   config::OpenTreasureConfig::RowPtr OpenTreasure(int id) const { return openTreasure_.TryGet(id); }
   config::OpenTreasureItemConfig::RowPtr OpenTreasureItem(const std::string& id) const {
     return openTreasureItem_.TryGet(id);
@@ -138,6 +141,7 @@ class ServerConfig {
   config::TaskConfig task_;
   config::OpenTreasureConfig openTreasure_;
   config::OpenTreasureItemConfig openTreasureItem_;
+  config::SeasonWarTokenConfig warToken_;
 };
 
 }  // namespace gameserver

@@ -7,6 +7,7 @@
 // boxes belong to the server's UTC day.
 
 #include <algorithm>
+#include <tuple>
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
@@ -205,6 +206,8 @@ void ReceiveDailyTask(HandlerContext& c, net::C2S_ReceiveDailyTask& m) {
   Claim(store, c.uid, kDailyTask, m.taskId, Today());
   SetActiveness(store, c.uid, static_cast<int>(std::min<int64_t>(
                                   int64_t{Activeness(store, c.uid)} + std::max(row->RewardActivevalue, 0), INT32_MAX)));
+  // The task's activeness is also the war token's experience.
+  std::tie(reply.wartokenLevel, reply.wartokenExp) = AddWartokenExp(c.server, c.uid, row->RewardActivevalue);
   answer(rt::kOk);
   // The task's record as it stands now, for the client's list.
   net::S2C_DailyTaskData task;

@@ -401,7 +401,16 @@ void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& 
 }
 
 void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m) {
+  const bool waited = wartokenWait_;
+  wartokenWait_ = false;
   if (m.rtCode != kOk) return;
+  if (waited) {
+    AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_WartokenGain");
+    if (const auto& w = data_->wartokenData; w && m.wartokenItem && m.wartokenSpecialItem) {
+      w->wartokenItem = m.wartokenItem;
+      w->wartokenSpecialItem = m.wartokenSpecialItem;
+    }
+  }
   if (const auto& w = data_->wartokenData) WalkWartoken(w->wartokenLevel, w->special, m.wartokenItem, m.wartokenSpecialItem, data_->isGainWartoken);
   Raise(ev::RedImageEvent::Wartoken);
 }
@@ -439,7 +448,17 @@ void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m)
 }
 
 void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
-  if (m.rtCode != kOk || !m.getType || m.day < 1) return;
+  const std::optional<int> waited = firstRechargeWait_;
+  firstRechargeWait_.reset();
+  if (m.rtCode != kOk) return;
+  if (waited && m.itemData && m.itemData->boxID == *waited) {
+    AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_FirstRechargeGetReward");
+    if (const auto& info = data_->firstRechargeInfo; info && m.getType) {
+      info->getType = m.getType;
+      info->day = m.day;
+    }
+  }
+  if (!m.getType || m.day < 1) return;
   // The day indexes the server's own list: a day past it is the reply's fault.
   if (static_cast<size_t>(m.day) > m.getType->size()) {
     engine::Logger::Error("S2C_FirstRechargeGetReward day " + std::to_string(m.day) + " past its " +

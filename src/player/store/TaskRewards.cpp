@@ -1,5 +1,5 @@
-// Daily tasks, the activeness boxes, achievements and the level road: the requests, and the
-// replies only the store applies. An activeness box's contents are granted once, for the box
+// Daily tasks, the activeness boxes, achievements, the level road, the war token and the first
+// recharge: the requests, and the replies only the store applies. An activeness box's contents are granted once, for the box
 // request that waits for them; a reply nobody waits for changes nothing.
 
 #include "core/events/EventDispatcher.h"
@@ -68,6 +68,28 @@ bool UserDataManager::ClaimPlayerLevelItem(int playerLevelId) {
   m.uid = UserId();
   m.playerLevelId = playerLevelId;
   return SendFrom(net_, m);
+}
+
+bool UserDataManager::ClaimWartoken(int seasonIndex, int boxIndex, bool special, bool all) {
+  net::C2S_WartokenGain m;
+  m.uid = UserId();
+  m.seasonIndex = seasonIndex;
+  m.boxIndex = all ? 0 : boxIndex;
+  m.isSpecial = !all && special ? 1 : 0;
+  m.gainAll = all ? 1 : 0;
+  if (!SendFrom(net_, m)) return false;
+  wartokenWait_ = true;
+  return true;
+}
+
+bool UserDataManager::ClaimFirstRecharge(int day) {
+  if (day < 1 || day > 3) return false;
+  net::C2S_FirstRechargeGetReward m;
+  m.uid = UserId();
+  m.boxId = 210000 + day - 1;
+  if (!SendFrom(net_, m)) return false;
+  firstRechargeWait_ = m.boxId;
+  return true;
 }
 
 void UserDataManager::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m) {

@@ -367,6 +367,13 @@ class UserDataManager {
   void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m);
   void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& m);
 
+  // ---- the war token and the first recharge ----
+  // One claim of each at a time; the gains of its 2001 reply are granted once and its claim
+  // states replace the stored ones.
+  bool ClaimWartoken(int seasonIndex, int boxIndex, bool special, bool all);
+  // `day` from 1 to 3: that day's box.
+  bool ClaimFirstRecharge(int day);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -528,6 +535,8 @@ class UserDataManager {
   };
   std::optional<BoxWait> boxWait_;
   std::optional<int> activeBoxWait_;  // the activeness box asked for
+  bool wartokenWait_ = false;
+  std::optional<int> firstRechargeWait_;  // the box asked for
   void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;

@@ -1,10 +1,11 @@
-// Daily tasks, activeness boxes, achievements and the level road answered from the game server's
-// database: each request case with its reply code and the rows after it.
+// Daily tasks, activeness boxes, achievements, the level road, the war token and the first
+// recharge answered from the game server's database: each request case with its reply code and the rows after it.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
 #include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
@@ -25,7 +26,9 @@ class TaskRewardTest : public ::testing::Test {
     };
     write("DailyTaskConfig", "20001$5$0$10$Daily_20001$10$1$1\n30000$2$1$30$Daily_30000$20$1$0\n");
     write("AchievementConfig", "10003$1$0$$n$t$i$Card_1$1001\n10004$2$0$$n$t$i$$0\n");
-    write("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n");
+    write("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n210000$1$1$$$0$$60$\n210001$1$1$$$4$$5$\n");
+    write("SeasonWarTokenConfig",
+          "1$1$1$0$$100$0$4$$20$0\n3$1$2$0$$50$0$4$$10$0\n4$2$2$2$$2$0$4$$30$0\n5$3$2$4$$5$0$4$$30$0\n");
     write("TaskConfig", "1$0$20;40$1002;1001$0$$$$$$$$$$$$$$$Activeness_Name\n");
     write("PlayerLevelConfig", "10$s$0$Diamond_100$0$n$i\n20$$1$$1$n$i\n30$$2$$21$n$i\n40$$0$Nothing$0$n$i\n");
     write("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
@@ -303,6 +306,123 @@ TEST_F(TaskRewardTest, ALevelRoadRewardIsClaimedOnceWhenTheCertificatesReachIt) 
   EXPECT_TRUE((*login.dailyTaskData)[1]->isFinish);
   EXPECT_FALSE((*login.achievementData)[0]->isWear);
   EXPECT_FALSE((*login.achievementData)[0]->isOpenTreasure);
+}
+
+TEST_F(TaskRewardTest, WarTokenRewardsAreClaimedOncePerReachedLevelOfTheSeason) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string uid;
+    int32_t season, boxIndex, isSpecial, gainAll;
+    int16_t code;
+    std::vector<int32_t> common, special, gained, gainedSpecial;
+    int diamond, star, crystal;
+  };
+  const std::vector<Case> cases = {
+      {"another account's uid", nullptr, "t2", 2, 0, 0, 0, 4001, {0, 0, 0}, {0, 0, 0}, {}, {}, 30, 0, 0},
+      {"an old season", nullptr, "t1", 1, 0, 0, 0, 4060, {0, 0, 0}, {0, 0, 0}, {}, {}, 30, 0, 0},
+      {"not reached", nullptr, "t1", 2, 0, 0, 0, 4043, {0, 0, 0}, {0, 0, 0}, {}, {}, 30, 0, 0},
+      {"a level reached", [this] { AddWartokenExp(*game, "t1", 250); }, "t1", 2, 0, 0, 0, 2001, {1, 0, 0}, {0, 0, 0},
+       {0}, {}, 80, 0, 0},
+      {"the same again", nullptr, "t1", 2, 0, 0, 0, 4042, {1, 0, 0}, {0, 0, 0}, {}, {}, 80, 0, 0},
+      {"past the level", nullptr, "t1", 2, 2, 0, 0, 4043, {1, 0, 0}, {0, 0, 0}, {}, {}, 80, 0, 0},
+      {"past the rows", nullptr, "t1", 2, 3, 0, 0, 4001, {1, 0, 0}, {0, 0, 0}, {}, {}, 80, 0, 0},
+      {"the paid track, not bought", nullptr, "t1", 2, 0, 1, 0, 4043, {1, 0, 0}, {0, 0, 0}, {}, {}, 80, 0, 0},
+      {"a bad flag", nullptr, "t1", 2, 0, 2, 0, 4001, {1, 0, 0}, {0, 0, 0}, {}, {}, 80, 0, 0},
+      {"all, with the pass", [this] { OpenAdvancedPass(*game, "t1"); }, "t1", 2, 0, 0, 1, 2001, {1, 1, 0}, {1, 1, 0},
+       {1}, {0, 1}, 80, 2, 40},
+      {"all again", nullptr, "t1", 2, 0, 0, 1, 4042, {1, 1, 0}, {1, 1, 0}, {}, {}, 80, 2, 40},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    net::C2S_WartokenGain m;
+    m.uid = c.uid;
+    m.seasonIndex = c.season;
+    m.boxIndex = c.boxIndex;
+    m.isSpecial = c.isSpecial;
+    m.gainAll = c.gainAll;
+    const auto replies = Exchange(m);
+    auto* reply = As<net::S2C_WartokenGain>(replies, 0);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(*reply->wartokenItem, c.common) << c.name;
+    EXPECT_EQ(*reply->wartokenSpecialItem, c.special) << c.name;
+    EXPECT_EQ(*reply->gainWartokenIndex, c.gained) << c.name;
+    EXPECT_EQ(*reply->gainWartokenSpecialIndex, c.gainedSpecial) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("t1", 2), c.star) << c.name;
+    EXPECT_EQ(Held("t1", 4), c.crystal) << c.name;
+  }
+  EXPECT_EQ(AddWartokenExp(*game, "t1", 1000), (std::pair<int, int>{3, 300})) << "the season's last level at most";
+  const net::S2C_WartokenView view = WartokenState(*game, "t1");
+  EXPECT_EQ(view.seasonIndex, 2);
+  EXPECT_EQ(view.special, 1);
+  EXPECT_EQ(view.wartokenLevel, 3);
+  EXPECT_GT(view.surplusGainTime, 0);
+  // A claimed daily task's activeness is war-token experience.
+  game->store().AddTaskProgress("t2", 0, 20001, 5, "");
+  net::C2S_ReceiveDailyTask task;
+  task.uid = std::string("t2");
+  task.taskId = 20001;
+  const auto replies = Exchange(task, "t2");
+  EXPECT_EQ(As<net::S2C_ReceiveDailyTask>(replies, 0)->wartokenExp, 10);
+}
+
+TEST_F(TaskRewardTest, FirstRechargeBoxesOpenDayByDayAfterAGrantedOrder) {
+  auto paidOrder = [this] {
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(game->store().Handle(),
+                                 "INSERT INTO orders (order_number, uid, gift_pack_id, num, price_fen, paid, granted,"
+                                 " placed_at) VALUES ('o1', 't1', 1000013, 1, 99, 1, 1, ?1);",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int64(s, 1, clockSeconds);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string uid;
+    int32_t boxId;
+    int16_t code;
+    std::vector<int32_t> states;
+    int32_t day;
+    int diamond, crystal;
+  };
+  const std::vector<Case> cases = {
+      {"no recharge yet", nullptr, "t1", 210000, 4043, {0, 0, 0}, 0, 30, 0},
+      {"day one", paidOrder, "t1", 210000, 2001, {1, 0, 0}, 1, 90, 0},
+      {"day one again", nullptr, "t1", 210000, 4042, {1, 0, 0}, 1, 90, 0},
+      {"day two, too early", nullptr, "t1", 210001, 4043, {1, 0, 0}, 1, 90, 0},
+      {"another account's uid", nullptr, "t2", 210001, 4001, {1, 0, 0}, 1, 90, 0},
+      {"day two", [this] { clockSeconds += 86400; }, "t1", 210001, 2001, {1, 1, 0}, 2, 90, 5},
+      {"a box without a row", [this] { clockSeconds += 86400; }, "t1", 210002, 4001, {1, 1, 0}, 3, 90, 5},
+      {"not a first-recharge box", nullptr, "t1", 1001, 4001, {1, 1, 0}, 3, 90, 5},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    net::C2S_FirstRechargeGetReward m;
+    m.uid = c.uid;
+    m.boxId = c.boxId;
+    const auto replies = Exchange(m);
+    auto* reply = As<net::S2C_FirstRechargeGetReward>(replies, 0);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(*reply->getType, c.states) << c.name;
+    EXPECT_EQ(reply->day, c.day) << c.name;
+    EXPECT_EQ(reply->itemData->boxID, c.code == 2001 ? c.boxId : 0) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("t1", 4), c.crystal) << c.name;
+  }
+  net::C2S_FirstRechargeInfoData info;
+  info.uid = std::string("t1");
+  const auto replies = Exchange(info);
+  auto* view = As<net::S2C_FirstRechargeInfoData>(replies, 0);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->rechargeNum, 1);
+  EXPECT_EQ(view->day, 3);
+  EXPECT_EQ(*view->getType, (std::vector<int32_t>{1, 1, 0}));
 }
 
 }  // namespace

@@ -1,0 +1,313 @@
+// The war token (view 210 -> 211, claims 208 -> 209) and the first-recharge reward (view 290 ->
+// 291, claims 292 -> 293).
+//
+// The war token's season is the latest one its rows hold; its positions are that season's rows
+// in file order. Experience comes from claimed daily tasks (their activeness), a level per
+// kLevelExp, up to the season's rows; the paid track opens with the advanced pass. A season
+// runs to the end of the UTC month. The first-recharge days count from the first granted
+// real-money order, its three boxes are the treasure rows 210000 to 210002.
+
+#include <algorithm>
+#include <ctime>
+
+#include "net/messages/AllMessages.h"
+#include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/ResultCodes.h"
+#include "server/devserver/gameserver/Rewards.h"
+#include "server/devserver/gameserver/SqlQuery.h"
+
+namespace gameserver {
+namespace {
+
+constexpr int16_t kRewardTaken = 4042;
+constexpr int16_t kRewardNotReached = 4043;
+constexpr int16_t kNotOpen = 4060;
+constexpr int kLevelExp = 100;
+// Claim kinds of the claims table beside the task ones (0 to 3); `day` holds the season.
+constexpr int kWartokenCommon = 4;
+constexpr int kWartokenSpecial = 5;
+constexpr int kFirstRechargeBox = 6;
+constexpr int kFirstRechargeFirstBox = 210000;
+constexpr int kFirstRechargeDays = 3;
+
+bool FromSender(const HandlerContext& c, const net::String& uid) {
+  if (uid && *uid == c.uid) return true;
+  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a pass request for '" + uid.value_or("") +
+                                         "': refused");
+  return false;
+}
+
+bool Claimed(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
+  SqlQuery q(store.Handle(), "SELECT 1 FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3 AND day = ?4;");
+  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day);
+  return q.Row();
+}
+
+void Claim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
+  SqlQuery q(store.Handle(), "INSERT INTO claims (uid, kind, id, day) VALUES (?1, ?2, ?3, ?4);");
+  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day).Row();
+}
+
+// ----- the war token
+
+struct Season {
+  int index = 0;
+  std::vector<config::SeasonWarTokenConfig::RowPtr> rows;
+};
+
+Season CurrentSeason(const ServerConfig& config) {
+  Season s;
+  for (const auto& row : config.WarTokens()) s.index = std::max(s.index, row->SeasonIndex);
+  for (const auto& row : config.WarTokens()) {
+    if (s.index > 0 && row->SeasonIndex == s.index) s.rows.push_back(row);
+  }
+  return s;
+}
+
+struct Pass {
+  int exp = 0;
+  int special = 0;
+};
+
+Pass LoadPass(AccountStore& store, const std::string& uid, int season) {
+  SqlQuery q(store.Handle(), "SELECT exp, special FROM war_tokens WHERE uid = ?1 AND season = ?2;");
+  q.Bind(1, uid).Bind(2, season);
+  Pass p;
+  if (q.Row()) p = {static_cast<int>(q.Int(0)), static_cast<int>(q.Int(1))};
+  return p;
+}
+
+void SavePass(AccountStore& store, const std::string& uid, int season, const Pass& p) {
+  SqlQuery q(store.Handle(),
+             "INSERT INTO war_tokens (uid, season, exp, special) VALUES (?1, ?2, ?3, ?4)"
+             " ON CONFLICT (uid, season) DO UPDATE SET exp = ?3, special = ?4;");
+  q.Bind(1, uid).Bind(2, season).Bind(3, p.exp).Bind(4, p.special).Row();
+}
+
+int LevelOf(const Season& s, const Pass& p) {
+  return std::min(static_cast<int>(s.rows.size()), p.exp / kLevelExp);
+}
+
+int32_t SecondsToMonthEnd() {
+  const std::time_t now = static_cast<std::time_t>(PlayerClockSeconds());
+  std::tm t{};
+  gmtime_r(&now, &t);
+  t.tm_mday = 1;
+  t.tm_mon += 1;
+  t.tm_hour = t.tm_min = t.tm_sec = 0;
+  const int64_t end = static_cast<int64_t>(timegm(&t));
+  return static_cast<int32_t>(std::clamp<int64_t>(end - PlayerClockSeconds(), 0, INT32_MAX));
+}
+
+std::vector<int32_t> ClaimStates(AccountStore& store, const std::string& uid, const Season& s, int kind) {
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < s.rows.size(); ++i) out.push_back(Claimed(store, uid, kind, static_cast<int>(i), s.index) ? 1 : 0);
+  return out;
+}
+
+std::vector<Reward> RewardsAt(const config::SeasonWarTokenConfig::Row& row, bool special) {
+  std::vector<Reward> out;
+  if (!special) {
+    if (row.CommonNum > 0) out.push_back({row.CommonType, row.CommonConfig, row.CommonNum});
+    return out;
+  }
+  const size_t n = row.SpecialType ? row.SpecialType->size() : 0;
+  for (size_t k = 0; k < n; ++k) {
+    const int num = row.SpecialNum && k < row.SpecialNum->size() ? (*row.SpecialNum)[k] : 0;
+    std::string config = row.SpecialConfig && k < row.SpecialConfig->size() ? (*row.SpecialConfig)[k] : std::string();
+    if (num > 0) out.push_back({(*row.SpecialType)[k], std::move(config), num});
+  }
+  return out;
+}
+
+void WartokenView(HandlerContext& c, net::C2S_WartokenView& m) {
+  if (FromSender(c, m.uid)) {
+    net::S2C_WartokenView reply = WartokenState(c.server, c.uid);
+    c.Reply(reply);
+    return;
+  }
+  net::S2C_WartokenView refused;
+  refused.rtCode = rt::kBadParameters;
+  c.Reply(refused);
+}
+
+void WartokenGain(HandlerContext& c, net::C2S_WartokenGain& m) {
+  net::S2C_WartokenGain reply;
+  AccountStore& store = c.server.store();
+  const Season season = CurrentSeason(c.server.config());
+  std::vector<Reward> gains;
+  std::vector<int32_t> common, special;
+  auto answer = [&](int16_t code) {
+    reply.rtCode = code;
+    RewardLists lists = ToLists(code == rt::kOk ? gains : std::vector<Reward>{});
+    reply.typeArray = std::move(lists.types);
+    reply.configArray = std::move(lists.configs);
+    reply.numArray = std::move(lists.nums);
+    reply.wartokenItem = ClaimStates(store, c.uid, season, kWartokenCommon);
+    reply.wartokenSpecialItem = ClaimStates(store, c.uid, season, kWartokenSpecial);
+    reply.gainWartokenIndex = code == rt::kOk ? common : std::vector<int32_t>{};
+    reply.gainWartokenSpecialIndex = code == rt::kOk ? special : std::vector<int32_t>{};
+    c.Reply(reply);
+  };
+  if (!FromSender(c, m.uid) || season.rows.empty() || (m.gainAll != 0 && m.gainAll != 1) ||
+      (m.isSpecial != 0 && m.isSpecial != 1)) {
+    return answer(rt::kBadParameters);
+  }
+  if (m.seasonIndex != season.index) return answer(kNotOpen);
+  const Pass pass = LoadPass(store, c.uid, season.index);
+  const int level = LevelOf(season, pass);
+  auto take = [&](int pos, bool paid) {
+    if (Claimed(store, c.uid, paid ? kWartokenSpecial : kWartokenCommon, pos, season.index)) return false;
+    const std::vector<Reward> r = RewardsAt(*season.rows[static_cast<size_t>(pos)], paid);
+    gains.insert(gains.end(), r.begin(), r.end());
+    (paid ? special : common).push_back(pos);
+    return true;
+  };
+  if (m.gainAll == 1) {
+    for (int pos = 0; pos < level; ++pos) {
+      take(pos, false);
+      if (pass.special == 1) take(pos, true);
+    }
+    if (common.empty() && special.empty()) return answer(kRewardTaken);
+  } else {
+    if (m.boxIndex < 0 || static_cast<size_t>(m.boxIndex) >= season.rows.size()) return answer(rt::kBadParameters);
+    if (m.boxIndex >= level || (m.isSpecial == 1 && pass.special != 1)) return answer(kRewardNotReached);
+    if (!take(m.boxIndex, m.isSpecial == 1)) return answer(kRewardTaken);
+  }
+  if (!GrantRewards(store, c.uid, gains)) {
+    common.clear();
+    special.clear();
+    return answer(rt::kBadParameters);
+  }
+  for (int pos : common) Claim(store, c.uid, kWartokenCommon, pos, season.index);
+  for (int pos : special) Claim(store, c.uid, kWartokenSpecial, pos, season.index);
+  answer(rt::kOk);
+}
+
+// ----- the first recharge
+
+struct Recharge {
+  int count = 0;
+  int day = 0;  // from 1 on the first order's UTC day; 0 without one
+};
+
+Recharge RechargeOf(AccountStore& store, const std::string& uid) {
+  SqlQuery q(store.Handle(), "SELECT COUNT(*), MIN(placed_at) FROM orders WHERE uid = ?1 AND granted = 1;");
+  q.Bind(1, uid);
+  Recharge r;
+  if (q.Row() && q.Int(0) > 0) {
+    r.count = static_cast<int>(q.Int(0));
+    const int64_t days = PlayerClockSeconds() / 86400 - q.Int(1) / 86400;
+    r.day = static_cast<int>(std::clamp<int64_t>(days + 1, 1, kFirstRechargeDays));
+  }
+  return r;
+}
+
+std::vector<int32_t> RechargeStates(AccountStore& store, const std::string& uid) {
+  std::vector<int32_t> out;
+  for (int i = 0; i < kFirstRechargeDays; ++i) out.push_back(Claimed(store, uid, kFirstRechargeBox, i, -1) ? 1 : 0);
+  return out;
+}
+
+void FirstRechargeInfo(HandlerContext& c, net::C2S_FirstRechargeInfoData& m) {
+  if (FromSender(c, m.uid)) {
+    net::S2C_FirstRechargeInfoData reply = FirstRechargeState(c.server, c.uid);
+    c.Reply(reply);
+    return;
+  }
+  net::S2C_FirstRechargeInfoData refused;
+  refused.rtCode = rt::kBadParameters;
+  c.Reply(refused);
+}
+
+void FirstRechargeGetReward(HandlerContext& c, net::C2S_FirstRechargeGetReward& m) {
+  net::S2C_FirstRechargeGetReward reply;
+  reply.itemData = std::make_shared<net::S2C_OpenBox>();
+  reply.itemData->rtCode = rt::kOk;
+  AccountStore& store = c.server.store();
+  const Recharge recharge = RechargeOf(store, c.uid);
+  auto answer = [&](int16_t code) {
+    reply.rtCode = code;
+    reply.getType = RechargeStates(store, c.uid);
+    reply.day = recharge.day;
+    c.Reply(reply);
+  };
+  const int pos = m.boxId - kFirstRechargeFirstBox;
+  const auto contents = pos >= 0 && pos < kFirstRechargeDays ? c.server.config().TreasureContents(m.boxId) : std::nullopt;
+  if (!FromSender(c, m.uid) || !contents) return answer(rt::kBadParameters);
+  if (recharge.count < 1 || recharge.day < pos + 1) return answer(kRewardNotReached);
+  if (Claimed(store, c.uid, kFirstRechargeBox, pos, -1)) return answer(kRewardTaken);
+  if (!GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
+  Claim(store, c.uid, kFirstRechargeBox, pos, -1);
+  RewardLists lists = ToLists(*contents);
+  reply.itemData->typeArray = std::move(lists.types);
+  reply.itemData->configArray = std::move(lists.configs);
+  reply.itemData->numArray = std::move(lists.nums);
+  reply.itemData->boxID = m.boxId;
+  answer(rt::kOk);
+}
+
+}  // namespace
+
+net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid) {
+  net::S2C_WartokenView v;
+  const Season season = CurrentSeason(server.config());
+  const Pass pass = LoadPass(server.store(), uid, season.index);
+  v.rtCode = rt::kOk;
+  v.seasonIndex = season.index;
+  v.special = pass.special;
+  v.wartokenLevel = LevelOf(season, pass);
+  v.wartokenExp = pass.exp;
+  v.wartokenItem = ClaimStates(server.store(), uid, season, kWartokenCommon);
+  v.wartokenSpecialItem = ClaimStates(server.store(), uid, season, kWartokenSpecial);
+  const int32_t left = season.rows.empty() ? 0 : SecondsToMonthEnd();
+  v.surplusBuyTime = left;
+  v.surplusGainTime = left;
+  v.buyNum = std::vector<int32_t>{pass.special};
+  return v;
+}
+
+std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp) {
+  const Season season = CurrentSeason(server.config());
+  if (season.rows.empty()) return {0, 0};
+  Pass pass = LoadPass(server.store(), uid, season.index);
+  // Experience stops at the season's last level.
+  const int64_t cap = static_cast<int64_t>(season.rows.size()) * kLevelExp;
+  pass.exp = static_cast<int>(std::min<int64_t>(cap, int64_t{pass.exp} + std::max(exp, 0)));
+  SavePass(server.store(), uid, season.index, pass);
+  return {LevelOf(season, pass), pass.exp};
+}
+
+void OpenAdvancedPass(GameServer& server, const std::string& uid) {
+  const Season season = CurrentSeason(server.config());
+  if (season.rows.empty()) return;
+  Pass pass = LoadPass(server.store(), uid, season.index);
+  pass.special = 1;
+  SavePass(server.store(), uid, season.index, pass);
+}
+
+net::S2C_FirstRechargeInfoData FirstRechargeState(GameServer& server, const std::string& uid) {
+  net::S2C_FirstRechargeInfoData v;
+  const Recharge recharge = RechargeOf(server.store(), uid);
+  v.rtCode = rt::kOk;
+  v.getType = RechargeStates(server.store(), uid);
+  v.day = recharge.day;
+  v.rechargeNum = recharge.count;
+  return v;
+}
+
+void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& reply) {
+  reply.wartoken = std::make_shared<net::S2C_WartokenView>(WartokenState(server, uid));
+  reply.firstRechargeInfoData = std::make_shared<net::S2C_FirstRechargeInfoData>(FirstRechargeState(server, uid));
+}
+
+void RegisterGiftPassHandlers(HandlerRegistry& r) {
+  r.Register<net::C2S_WartokenView>(WartokenView);
+  r.Register<net::C2S_WartokenGain>(WartokenGain);
+  r.Register<net::C2S_FirstRechargeInfoData>(FirstRechargeInfo);
+  r.Register<net::C2S_FirstRechargeGetReward>(FirstRechargeGetReward);
+}
+
+}  // namespace gameserver
