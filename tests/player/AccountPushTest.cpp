@@ -475,5 +475,26 @@ TEST_F(AccountPushTest, WarTokenAndFirstRechargeGainsReachTheStoreOnceForTheirCl
   EXPECT_EQ((*store->data().wartokenData->wartokenItem)[0], 1);
 }
 
+// A slot's free offer is granted once from the bundle of its own claim; a refresh's reply is
+// the slots' whole state.
+TEST_F(AccountPushTest, AFreeGiftPackIsGrantedOnceAndARefreshReplacesTheSlots) {
+  auto [client, store] = LoggedIn("Gifts");
+  const std::string uid = client->uid();
+  ASSERT_EQ(store->data().giftPackRefreshviewArray.size(), 2u) << "the shipped slot rows";
+  const int offer = store->data().giftPackRefreshviewArray[0]->giftpack->gifpackID;
+  const int start = store->diamond();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimGiftPackForFree(offer, 0));
+    Settle();
+  }
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_GT(store->diamond(), start);
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "granted once";
+
+  ASSERT_TRUE(store->RefreshGiftPack(std::stoi(store->data().giftPackRefreshviewArray[0]->giftpackIndex.value_or("0"))));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().giftPackRefreshviewArray[0]->giftpack->gifpackID != offer; }));
+  EXPECT_EQ(store->data().giftPackRefreshviewArray[0]->refreshNum, 2);
+}
+
 }  // namespace
 }  // namespace player::test

@@ -2,7 +2,8 @@
 // requests over 100 accounts (shop list, buy, refresh, order, confirmation of an unknown order,
 // mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
 // activeness view and box, achievement wear and chest, level-road reward, war-token view and
-// claim-all, first-recharge view and claim), each answered from
+// claim-all, first-recharge view and claim, gift-pack slot free claim and refresh), each
+// answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
@@ -52,6 +53,8 @@ struct Server {
     std::ofstream(folder / "PlayerLevelConfig.txt") << "10$s$0$Diamond_100$0$n$i\n";
     std::ofstream(folder / "OpenTreasureItemConfig.txt") << "Diamond_100$2$0$$100\n";
     std::ofstream(folder / "SeasonWarTokenConfig.txt") << "1$1$1$0$$100$0$4$$20$0\n2$2$1$4$$5$0$4$$30$0\n";
+    std::ofstream(folder / "GiftPackRefreshConfig.txt") << "1$0;0;2$0;0;0$1000000;1000001\n";
+    std::ofstream(folder / "GiftpackConfig.txt") << "1000000$0$$60$99$1$1$1$0$$$0$$$$$$n\n1000001$0$$6$99$1$1$1$0$$$0$$$$$$n\n";
     gameserver::GameServerSettings s;
     s.dailyTaskIds = {20001};
     s.achievementIds = {10003};
@@ -189,6 +192,15 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   rechargeBox.uid = uid;
   rechargeBox.boxId = 210000;
   out.push_back(FrameOf(rechargeBox));
+  net::C2S_GetGiftPackForFree free;
+  free.uid = uid;
+  free.giftpackID = 1000000;
+  free.freeType = 0;
+  out.push_back(FrameOf(free));
+  net::C2S_RefreshGiftPack slot;
+  slot.uid = uid;
+  slot.giftpackIndex = 1;
+  out.push_back(FrameOf(slot));
   return out;
 }
 

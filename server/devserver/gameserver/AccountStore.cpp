@@ -150,7 +150,11 @@ const char* const kMigrations[] = {
     " PRIMARY KEY (uid, kind, id, day));"
     // The war token of each season: its experience and whether the paid track is open.
     "CREATE TABLE war_tokens (uid TEXT NOT NULL, season INTEGER NOT NULL, exp INTEGER NOT NULL,"
-    " special INTEGER NOT NULL, PRIMARY KEY (uid, season));",
+    " special INTEGER NOT NULL, PRIMARY KEY (uid, season));"
+    // The refreshable gift-pack slots of an account on a UTC day: refreshes used, and whether
+    // the slot's offer was claimed without payment.
+    "CREATE TABLE gift_slots (uid TEXT NOT NULL, slot TEXT NOT NULL, day INTEGER NOT NULL,"
+    " used INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -212,6 +212,8 @@ void RegisterGiftPassHandlers(HandlerRegistry& registry);
 net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid);
 net::S2C_FirstRechargeInfoData FirstRechargeState(GameServer& server, const std::string& uid);
 void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The state of every refreshable gift-pack slot of the account today.
+net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, const std::string& uid);
 // Adds war-token experience in the current season: the level and experience after it.
 std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp);
 // Opens the current season's paid track for the account.

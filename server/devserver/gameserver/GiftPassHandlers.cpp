@@ -1,11 +1,17 @@
-// The war token (view 210 -> 211, claims 208 -> 209) and the first-recharge reward (view 290 ->
-// 291, claims 292 -> 293).
+// The war token (view 210 -> 211, claims 208 -> 209), the first-recharge reward (view 290 ->
+// 291, claims 292 -> 293) and the benefit tab's refreshable gift-pack slots (refresh 235 -> 236,
+// free claim 237 -> S2C_OpenBox).
 //
 // The war token's season is the latest one its rows hold; its positions are that season's rows
 // in file order. Experience comes from claimed daily tasks (their activeness), a level per
 // kLevelExp, up to the season's rows; the paid track opens with the advanced pass. A season
 // runs to the end of the UTC month. The first-recharge days count from the first granted
 // real-money order, its three boxes are the treasure rows 210000 to 210002.
+//
+// A slot walks its GiftPackRefreshConfig row once a UTC day: step n offers pack
+// RefreshGiftList[n] and is of kind RefreshType[n] (0 free, 1 after an advert, 2 refreshed after
+// an advert, other values a money type its refresh costs RefreshExpendNum[n] of). The server
+// cannot see an advert: what one unlocks is bounded by the row's steps, one claim per offer.
 
 #include <algorithm>
 #include <ctime>
@@ -14,6 +20,7 @@
 #include "platform/room/RoomLog.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/Rewards.h"
 #include "server/devserver/gameserver/SqlQuery.h"
@@ -249,7 +256,145 @@ void FirstRechargeGetReward(HandlerContext& c, net::C2S_FirstRechargeGetReward& 
   answer(rt::kOk);
 }
 
+// ----- the refreshable gift-pack slots
+
+constexpr int kFreeBox = 200009;
+constexpr int16_t kNoRefreshLeft = 4064;
+
+struct Slot {
+  int used = 0;
+  bool taken = false;
+};
+
+Slot LoadSlot(AccountStore& store, const std::string& uid, const std::string& slot) {
+  SqlQuery q(store.Handle(), "SELECT used, taken FROM gift_slots WHERE uid = ?1 AND slot = ?2 AND day = ?3;");
+  q.Bind(1, uid).Bind(2, slot).Bind(3, PlayerClockSeconds() / 86400);
+  Slot s;
+  if (q.Row()) s = {static_cast<int>(q.Int(0)), q.Int(1) != 0};
+  return s;
+}
+
+void SaveSlot(AccountStore& store, const std::string& uid, const std::string& slot, const Slot& s) {
+  SqlQuery q(store.Handle(),
+             "INSERT INTO gift_slots (uid, slot, day, used, taken) VALUES (?1, ?2, ?3, ?4, ?5)"
+             " ON CONFLICT (uid, slot) DO UPDATE SET day = ?3, used = ?4, taken = ?5;");
+  q.Bind(1, uid).Bind(2, slot).Bind(3, PlayerClockSeconds() / 86400).Bind(4, s.used).Bind(5, s.taken ? 1 : 0).Row();
+}
+
+int Step(const config::GiftPackRefreshConfig::Row& row, const Slot& s) {
+  const int steps = row.RefreshType ? static_cast<int>(row.RefreshType->size()) : 0;
+  return std::min(s.used, std::max(steps - 1, 0));
+}
+
+int At(const config::ConfigList<int32_t>& list, int i) {
+  return list && i >= 0 && static_cast<size_t>(i) < list->size() ? (*list)[static_cast<size_t>(i)] : 0;
+}
+
+int OfferOf(const config::GiftPackRefreshConfig::Row& row, const Slot& s) {
+  const int n = row.RefreshGiftList ? static_cast<int>(row.RefreshGiftList->size()) : 0;
+  return n > 0 ? At(row.RefreshGiftList, std::min(s.used, n - 1)) : 0;
+}
+
+std::shared_ptr<net::S2C_GiftRefreshView> SlotView(GameServer& server, const std::string& uid,
+                                                   const config::GiftPackRefreshConfig::Row& row) {
+  const Slot s = LoadSlot(server.store(), uid, row.ID);
+  auto v = std::make_shared<net::S2C_GiftRefreshView>();
+  const int steps = row.RefreshType ? static_cast<int>(row.RefreshType->size()) : 0;
+  v->giftpackIndex = row.ID;
+  v->refreshNum = std::max(steps - s.used, 0);
+  v->refreshType = At(row.RefreshType, Step(row, s));
+  v->refreshExpendNum = At(row.RefreshExpendNum, Step(row, s));
+  v->giftpack = std::make_shared<net::S2C_GiftPackData>();
+  v->giftpack->gifpackID = OfferOf(row, s);
+  const auto pack = server.config().GiftPack(v->giftpack->gifpackID);
+  // An offer claimed without payment is sold out until the slot moves on.
+  v->giftpack->totalbuyNum = 1;
+  v->giftpack->lavebuyNum = s.taken ? 0 : 1;
+  v->giftpack->LaveTime = -1;
+  if (pack) {
+    v->giftpack->ColumnType = pack->ColumnType;
+    v->giftpack->GiftPackIndex = pack->GiftPackIndex;
+    v->giftpack->GiftPackType = pack->GiftPackType;
+  }
+  return v;
+}
+
+void RefreshGiftPack(HandlerContext& c, net::C2S_RefreshGiftPack& m) {
+  net::S2C_RefreshGiftPack reply;
+  reply.dgMessage = std::string();
+  AccountStore& store = c.server.store();
+  auto answer = [&](int16_t code, const std::string& why) {
+    reply.rtCode = code;
+    reply.dgMessage = why;
+    reply.giftpackRefreshArray = GiftSlotList(c.server, c.uid);
+    c.Reply(reply);
+  };
+  const std::string slot = std::to_string(m.giftpackIndex);
+  config::GiftPackRefreshConfig::RowPtr row;
+  for (const auto& r : c.server.config().GiftSlots()) {
+    if (r->ID == slot) row = r;
+  }
+  if (!FromSender(c, m.uid) || !row) return answer(rt::kBadParameters, "no such gift-pack slot");
+  Slot s = LoadSlot(store, c.uid, slot);
+  const int steps = row->RefreshType ? static_cast<int>(row->RefreshType->size()) : 0;
+  if (s.used >= steps) return answer(kNoRefreshLeft, "no refresh left today");
+  const int kind = At(row->RefreshType, s.used);
+  if (kind == 5 || kind == 6 || kind < 0) return answer(rt::kBadParameters, "this slot cannot be refreshed");
+  const int price = kind == 2 ? 0 : std::max(At(row->RefreshExpendNum, s.used), 0);
+  if (price > 0 && !PlayerLedger(store).Spend(c.uid, {{kind, price}})) return answer(rt::kNotEnough, "not enough to refresh");
+  s.used += 1;
+  // Past the row's last step the slot keeps its offer, and a claim of it stays taken.
+  if (s.used < steps) s.taken = false;
+  SaveSlot(store, c.uid, slot, s);
+  answer(rt::kOk, "");
+}
+
+void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
+  net::S2C_OpenBox box;
+  box.boxID = kFreeBox;
+  box.typeArray = std::vector<int32_t>{};
+  box.configArray = std::vector<net::String>{};
+  box.numArray = std::vector<int32_t>{};
+  AccountStore& store = c.server.store();
+  auto answer = [&](int16_t code) {
+    box.rtCode = code;
+    c.Reply(box);
+  };
+  if (!FromSender(c, m.uid) || (m.freeType != 0 && m.freeType != 1)) return answer(rt::kBadParameters);
+  // The slot whose current offer is this pack, of the kind the claim says.
+  for (const auto& row : c.server.config().GiftSlots()) {
+    Slot s = LoadSlot(store, c.uid, row->ID);
+    const int steps = row->RefreshType ? static_cast<int>(row->RefreshType->size()) : 0;
+    if (steps == 0 || OfferOf(*row, s) != m.giftpackID || At(row->RefreshType, Step(*row, s)) != m.freeType) continue;
+    if (s.taken) return answer(rt::kAlreadyClaimed);
+    const auto pack = c.server.config().GiftPack(m.giftpackID);
+    std::vector<Reward> rewards;
+    const size_t n = pack && pack->Type ? pack->Type->size() : 0;
+    for (size_t k = 0; k < n; ++k) {
+      const int num = At(pack->Num, static_cast<int>(k));
+      std::string config = pack->Config && k < pack->Config->size() ? (*pack->Config)[k] : std::string();
+      if (num > 0) rewards.push_back({(*pack->Type)[k], std::move(config), num});
+    }
+    if (!pack || !GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
+    s.taken = true;
+    SaveSlot(store, c.uid, row->ID, s);
+    RewardLists lists = ToLists(rewards);
+    box.typeArray = std::move(lists.types);
+    box.configArray = std::move(lists.configs);
+    box.numArray = std::move(lists.nums);
+    return answer(rt::kOk);
+  }
+  answer(rt::kBadParameters);
+}
+
 }  // namespace
+
+net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, const std::string& uid) {
+  net::RecordArray<net::S2C_GiftRefreshView> list;
+  list.emplace();
+  for (const auto& row : server.config().GiftSlots()) list->push_back(SlotView(server, uid, *row));
+  return list;
+}
 
 net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid) {
   net::S2C_WartokenView v;
@@ -301,6 +446,7 @@ net::S2C_FirstRechargeInfoData FirstRechargeState(GameServer& server, const std:
 void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& reply) {
   reply.wartoken = std::make_shared<net::S2C_WartokenView>(WartokenState(server, uid));
   reply.firstRechargeInfoData = std::make_shared<net::S2C_FirstRechargeInfoData>(FirstRechargeState(server, uid));
+  reply.giftpackRefreshArray = GiftSlotList(server, uid);
 }
 
 void RegisterGiftPassHandlers(HandlerRegistry& r) {
@@ -308,6 +454,8 @@ void RegisterGiftPassHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_WartokenGain>(WartokenGain);
   r.Register<net::C2S_FirstRechargeInfoData>(FirstRechargeInfo);
   r.Register<net::C2S_FirstRechargeGetReward>(FirstRechargeGetReward);
+  r.Register<net::C2S_RefreshGiftPack>(RefreshGiftPack);
+  r.Register<net::C2S_GetGiftPackForFree>(GetGiftPackForFree);
 }
 
 }  // namespace gameserver

@@ -72,6 +72,8 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(openTreasure_, directory);
   LoadTable(openTreasureItem_, directory);
   LoadTable(warToken_, directory);
+  LoadTable(giftPack_, directory);
+  LoadTable(giftSlot_, directory);
 }
 
 std::optional<int> ServerConfig::BaseValue(const std::string& key) const {

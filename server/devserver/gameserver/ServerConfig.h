@@ -18,6 +18,8 @@
 #include "config/tables/DailySignConfig.h"
 #include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
+#include "config/tables/GiftPackRefreshConfig.h"
+#include "config/tables/GiftpackConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/OpenTreasureConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
@@ -114,6 +116,9 @@ class ServerConfig {
   config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
   const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
   config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
+  // Gift packs and the refreshable slots (in file order).
+  config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
+  const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }
   // The war token's level rows in file order.
   const std::vector<config::SeasonWarTokenConfig::RowPtr>& WarTokens() const { return warToken_.rowList(); }
   config::OpenTreasureConfig::RowPtr OpenTreasure(int id) const { return openTreasure_.TryGet(id); }
@@ -142,6 +147,8 @@ class ServerConfig {
   config::OpenTreasureConfig openTreasure_;
   config::OpenTreasureItemConfig openTreasureItem_;
   config::SeasonWarTokenConfig warToken_;
+  config::GiftpackConfig giftPack_;
+  config::GiftPackRefreshConfig giftSlot_;
 };
 
 }  // namespace gameserver

@@ -118,6 +118,7 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnOpenBoxCallBack);
   Listen(&UserDataManager::OnOpenActiveBoxCallBack);
   Listen(&UserDataManager::OnOpenTaskViewCallBack);
+  Listen(&UserDataManager::OnRefreshGiftPackCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {

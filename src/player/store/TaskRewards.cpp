@@ -92,6 +92,44 @@ bool UserDataManager::ClaimFirstRecharge(int day) {
   return true;
 }
 
+bool UserDataManager::ClaimGiftPackForFree(int giftpackId, int freeType) {
+  if (freeType != 0 && freeType != 1) return false;
+  net::C2S_GetGiftPackForFree m;
+  m.uid = UserId();
+  m.giftpackID = giftpackId;
+  m.freeType = freeType;
+  if (!SendFrom(net_, m)) return false;
+  // No reply of its own: the goods are the next bundle.
+  boxWait_ = BoxWait{BoxWait::Kind::FreeGiftPack, giftpackId, true};
+  return true;
+}
+
+bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
+  net::C2S_RefreshGiftPack m;
+  m.uid = UserId();
+  m.giftpackIndex = giftpackIndex;
+  if (!SendFrom(net_, m)) return false;
+  giftRefreshWait_ = true;
+  return true;
+}
+
+void UserDataManager::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m) {
+  const bool waited = giftRefreshWait_;
+  giftRefreshWait_ = false;
+  if (!waited || m.rtCode != kOk || !m.giftpackRefreshArray) return;
+  data_->giftPackRefreshviewArray = *m.giftpackRefreshArray;
+  // A slot's pack takes the place of the stored pack of its column and position.
+  for (const auto& view : data_->giftPackRefreshviewArray) {
+    if (!view || !view->giftpack) continue;
+    for (auto& pack : data_->giftPackArray) {
+      if (pack && pack->ColumnType == view->giftpack->ColumnType && pack->GiftPackIndex == view->giftpack->GiftPackIndex) {
+        pack = view->giftpack;
+      }
+    }
+  }
+  core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::Giftpack);
+}
+
 void UserDataManager::OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m) {
   if (!activeBoxWait_) return;
   activeBoxWait_.reset();

@@ -373,6 +373,11 @@ class UserDataManager {
   bool ClaimWartoken(int seasonIndex, int boxIndex, bool special, bool all);
   // `day` from 1 to 3: that day's box.
   bool ClaimFirstRecharge(int day);
+  // The benefit tab's slots: a free (or advert) claim, whose goods come as an S2C_OpenBox, and
+  // a slot refresh, whose reply replaces every slot's state.
+  bool ClaimGiftPackForFree(int giftpackId, int freeType);
+  bool RefreshGiftPack(int giftpackIndex);
+  void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
 
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
@@ -529,13 +534,14 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay, AchievementChest } kind = Kind::MailClaim;
+    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack } kind = Kind::MailClaim;
     int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
   };
   std::optional<BoxWait> boxWait_;
   std::optional<int> activeBoxWait_;  // the activeness box asked for
   bool wartokenWait_ = false;
+  bool giftRefreshWait_ = false;
   std::optional<int> firstRechargeWait_;  // the box asked for
   void SendPaymentConfirmation();
 

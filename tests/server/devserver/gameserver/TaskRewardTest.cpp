@@ -34,6 +34,9 @@ class TaskRewardTest : public ::testing::Test {
     write("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
     write("OpenTreasureItemConfig",
           "Diamond_100$2$0$$100\nBloodMage1$2$1$BloodMage1$1\nBowmanHero$2$2$Bowman$1\nCard_Fire$2$5$Fire_Card1$1\n");
+    write("GiftPackRefreshConfig", "1$0;4;1$0;10;0$1000000;1000001;1000002\n");
+    write("GiftpackConfig", "1000000$0;9001$;$60;1$99$1$1$1$0$$$0$$$$$$n\n1000001$4$$7$199$1$1$1$0$$$0$$$$$$n\n"
+                            "1000002$0$$5$299$1$1$1$0$$$0$$$$$$n\n");
     GameServerSettings s;
     s.databasePath = (rowsFolder.Path() / "accounts.db").string();
     s.configDirectory = rowsFolder.Path().string();
@@ -423,6 +426,66 @@ TEST_F(TaskRewardTest, FirstRechargeBoxesOpenDayByDayAfterAGrantedOrder) {
   EXPECT_EQ(view->rechargeNum, 1);
   EXPECT_EQ(view->day, 3);
   EXPECT_EQ(*view->getType, (std::vector<int32_t>{1, 1, 0}));
+}
+
+TEST_F(TaskRewardTest, AGiftPackSlotsFreeOfferIsClaimedOnceAndItsRefreshIsPricedByItsRow) {
+  PlayerLedger(game->store()).Add("t1", 4, 15);
+  struct Case {
+    const char* name;
+    bool refresh;
+    std::string uid;
+    int32_t value, freeType;  // the slot (refresh) or the pack (claim)
+    int16_t code;
+    int offer, refreshNum, refreshType, diamond, crystal;
+  };
+  const std::vector<Case> cases = {
+      {"claim: another account's uid", false, "t2", 1000000, 0, 4001, 1000000, 3, 0, 30, 15},
+      {"claim: not the slot's offer", false, "t1", 1000001, 0, 4001, 1000000, 3, 0, 30, 15},
+      {"claim: as an advert, the offer is free", false, "t1", 1000000, 1, 4001, 1000000, 3, 0, 30, 15},
+      {"claim", false, "t1", 1000000, 0, 2001, 1000000, 3, 0, 90, 15},
+      {"claim again", false, "t1", 1000000, 0, 4033, 1000000, 3, 0, 90, 15},
+      {"refresh: unknown slot", true, "t1", 7, 0, 4001, 1000000, 3, 0, 90, 15},
+      {"refresh: free step", true, "t1", 1, 0, 2001, 1000001, 2, 4, 90, 15},
+      {"claim: a paid step", false, "t1", 1000001, 0, 4001, 1000001, 2, 4, 90, 15},
+      {"refresh: crystal", true, "t1", 1, 0, 2001, 1000002, 1, 1, 90, 5},
+      {"claim: after an advert", false, "t1", 1000002, 1, 2001, 1000002, 1, 1, 95, 5},
+      {"refresh: the last", true, "t1", 1, 0, 2001, 1000002, 0, 1, 95, 5},
+      {"claim: the last offer again", false, "t1", 1000002, 1, 4033, 1000002, 0, 1, 95, 5},
+      {"refresh: none left", true, "t1", 1, 0, 4064, 1000002, 0, 1, 95, 5},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<net::BaseProtocol>> replies;
+    if (c.refresh) {
+      net::C2S_RefreshGiftPack m;
+      m.uid = c.uid;
+      m.giftpackIndex = c.value;
+      replies = Exchange(m);
+      auto* reply = As<net::S2C_RefreshGiftPack>(replies, 0);
+      ASSERT_TRUE(reply) << c.name;
+      EXPECT_EQ(reply->rtCode, c.code) << c.name;
+      EXPECT_EQ(reply->dgMessage->empty(), c.code == 2001) << c.name << ": a refusal says why";
+    } else {
+      net::C2S_GetGiftPackForFree m;
+      m.uid = c.uid;
+      m.giftpackID = c.value;
+      m.freeType = c.freeType;
+      replies = Exchange(m);
+      auto* box = As<net::S2C_OpenBox>(replies, 0);
+      ASSERT_TRUE(box) << c.name;
+      EXPECT_EQ(box->rtCode, c.code) << c.name;
+      EXPECT_EQ(box->typeArray->empty(), c.code != 2001) << c.name << ": goods only with a claim";
+    }
+    const auto slots = GiftSlotList(*game, "t1");
+    ASSERT_EQ(slots->size(), 1u);
+    EXPECT_EQ((*slots)[0]->giftpack->gifpackID, c.offer) << c.name;
+    EXPECT_EQ((*slots)[0]->refreshNum, c.refreshNum) << c.name;
+    EXPECT_EQ((*slots)[0]->refreshType, c.refreshType) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("t1", 4), c.crystal) << c.name;
+  }
+  EXPECT_EQ(Held("t1", 9001), 1);
+  clockSeconds += 86400;
+  EXPECT_EQ((*GiftSlotList(*game, "t1"))[0]->refreshNum, 3) << "a new day starts the row again";
 }
 
 }  // namespace
