@@ -494,6 +494,19 @@ TEST_F(AccountPushTest, AFreeGiftPackIsGrantedOnceAndARefreshReplacesTheSlots) {
   ASSERT_TRUE(store->RefreshGiftPack(std::stoi(store->data().giftPackRefreshviewArray[0]->giftpackIndex.value_or("0"))));
   ASSERT_TRUE(PumpUntil([&] { return store->data().giftPackRefreshviewArray[0]->giftpack->gifpackID != offer; }));
   EXPECT_EQ(store->data().giftPackRefreshviewArray[0]->refreshNum, 2);
+
+  // The card chest: refused without a card, then once a day.
+  const int before = store->diamond();
+  ASSERT_TRUE(store->ClaimMonthCardChest());
+  Settle();
+  EXPECT_EQ(store->diamond(), before);
+  ASSERT_TRUE(gameserver::AddCardDays(*game, uid, 1, 30));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimMonthCardChest());
+    Settle();
+  }
+  EXPECT_EQ(store->diamond(), before + game->settings().monthCardDailyRewards[0].num);
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0));
 }
 
 }  // namespace

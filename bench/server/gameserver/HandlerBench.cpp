@@ -2,8 +2,8 @@
 // requests over 100 accounts (shop list, buy, refresh, order, confirmation of an unknown order,
 // mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
 // activeness view and box, achievement wear and chest, level-road reward, war-token view and
-// claim-all, first-recharge view and claim, gift-pack slot free claim and refresh), each
-// answered from
+// claim-all, first-recharge view and claim, gift-pack slot free claim and refresh, card view and
+// chest), each answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
@@ -73,6 +73,7 @@ struct Server {
       game->store().AddTaskProgress(a.uid, 0, 20001, 5, "");
       game->store().AddTaskProgress(a.uid, 1, 10003, 1, "");
       gameserver::SetCertificates(game->store(), a.uid, 10);
+      gameserver::AddCardDays(*game, a.uid, 1, 30);
       uids.push_back(a.uid);
     }
   }
@@ -201,6 +202,12 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   slot.uid = uid;
   slot.giftpackIndex = 1;
   out.push_back(FrameOf(slot));
+  net::C2S_MonthCardView cardView;
+  cardView.uid = uid;
+  out.push_back(FrameOf(cardView));
+  net::C2S_MonthCardGain cardChest;
+  cardChest.uid = uid;
+  out.push_back(FrameOf(cardChest));
   return out;
 }
 

@@ -154,7 +154,12 @@ const char* const kMigrations[] = {
     // The refreshable gift-pack slots of an account on a UTC day: refreshes used, and whether
     // the slot's offer was claimed without payment.
     "CREATE TABLE gift_slots (uid TEXT NOT NULL, slot TEXT NOT NULL, day INTEGER NOT NULL,"
-    " used INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));",
+    " used INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));"
+    // The week and month cards: the UTC day each runs to (exclusive), purchases, the day the
+    // card chest was last claimed.
+    "CREATE TABLE cards (uid TEXT PRIMARY KEY, week_until INTEGER NOT NULL DEFAULT 0,"
+    " month_until INTEGER NOT NULL DEFAULT 0, week_buys INTEGER NOT NULL DEFAULT 0,"
+    " month_buys INTEGER NOT NULL DEFAULT 0, claimed_day INTEGER NOT NULL DEFAULT -1);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -70,6 +70,10 @@ struct GameServerSettings {
   // mail, once per account.
   std::string reviewRewardCode;
   std::vector<MailItem> reviewRewards = {{0, "", 50}};
+  // The card chest: what a day of the week card and of the month card adds to it. A gift pack
+  // grants card days with a reward of type 20 (config "0" the week card, "1" the month card).
+  std::vector<MailItem> weekCardDailyRewards = {{0, "", 10}};
+  std::vector<MailItem> monthCardDailyRewards = {{0, "", 30}};
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -214,6 +218,10 @@ net::S2C_FirstRechargeInfoData FirstRechargeState(GameServer& server, const std:
 void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The state of every refreshable gift-pack slot of the account today.
 net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, const std::string& uid);
+// Adds days to the account's week card (`kind` 0) or month card (1), counting a purchase; false
+// for another kind or a count below 1.
+bool AddCardDays(GameServer& server, const std::string& uid, int kind, int days);
+net::S2C_MonthCardView MonthCardState(GameServer& server, const std::string& uid);
 // Adds war-token experience in the current season: the level and experience after it.
 std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp);
 // Opens the current season's paid track for the account.

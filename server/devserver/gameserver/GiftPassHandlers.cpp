@@ -1,4 +1,5 @@
-// The war token (view 210 -> 211, claims 208 -> 209), the first-recharge reward (view 290 ->
+// The war token (view 210 -> 211, claims 208 -> 209), the week and month cards (view 212 ->
+// 213, today's chest 214 -> S2C_OpenBox), the first-recharge reward (view 290 ->
 // 291, claims 292 -> 293) and the benefit tab's refreshable gift-pack slots (refresh 235 -> 236,
 // free claim 237 -> S2C_OpenBox).
 //
@@ -190,6 +191,73 @@ void WartokenGain(HandlerContext& c, net::C2S_WartokenGain& m) {
   }
   for (int pos : common) Claim(store, c.uid, kWartokenCommon, pos, season.index);
   for (int pos : special) Claim(store, c.uid, kWartokenSpecial, pos, season.index);
+  answer(rt::kOk);
+}
+
+// ----- the week and month cards
+
+struct Cards {
+  int64_t weekUntil = 0, monthUntil = 0;
+  int weekBuys = 0, monthBuys = 0;
+  int64_t claimedDay = -1;
+};
+
+Cards LoadCards(AccountStore& store, const std::string& uid) {
+  SqlQuery q(store.Handle(),
+             "SELECT week_until, month_until, week_buys, month_buys, claimed_day FROM cards WHERE uid = ?1;");
+  q.Bind(1, uid);
+  Cards k;
+  if (q.Row()) k = {q.Int(0), q.Int(1), static_cast<int>(q.Int(2)), static_cast<int>(q.Int(3)), q.Int(4)};
+  return k;
+}
+
+void SaveCards(AccountStore& store, const std::string& uid, const Cards& k) {
+  SqlQuery q(store.Handle(),
+             "INSERT INTO cards (uid, week_until, month_until, week_buys, month_buys, claimed_day)"
+             " VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (uid) DO UPDATE SET week_until = ?2, month_until = ?3,"
+             " week_buys = ?4, month_buys = ?5, claimed_day = ?6;");
+  q.Bind(1, uid).Bind(2, k.weekUntil).Bind(3, k.monthUntil).Bind(4, k.weekBuys).Bind(5, k.monthBuys);
+  q.Bind(6, k.claimedDay).Row();
+}
+
+void MonthCardView(HandlerContext& c, net::C2S_MonthCardView& m) {
+  net::S2C_MonthCardView reply;
+  if (FromSender(c, m.uid)) {
+    reply = MonthCardState(c.server, c.uid);
+  } else {
+    reply.rtCode = rt::kBadParameters;
+  }
+  c.Reply(reply);
+}
+
+void MonthCardGain(HandlerContext& c, net::C2S_MonthCardGain& m) {
+  net::S2C_OpenBox box;
+  box.typeArray = std::vector<int32_t>{};
+  box.configArray = std::vector<net::String>{};
+  box.numArray = std::vector<int32_t>{};
+  auto answer = [&](int16_t code) {
+    box.rtCode = code;
+    c.Reply(box);
+  };
+  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
+  AccountStore& store = c.server.store();
+  Cards k = LoadCards(store, c.uid);
+  const int64_t today = PlayerClockSeconds() / 86400;
+  std::vector<Reward> chest;
+  if (k.weekUntil > today) chest = c.server.settings().weekCardDailyRewards;
+  if (k.monthUntil > today) {
+    const auto& month = c.server.settings().monthCardDailyRewards;
+    chest.insert(chest.end(), month.begin(), month.end());
+  }
+  if (k.weekUntil <= today && k.monthUntil <= today) return answer(kRewardNotReached);
+  if (k.claimedDay == today) return answer(kRewardTaken);
+  if (!GrantRewards(store, c.uid, chest)) return answer(rt::kBadParameters);
+  k.claimedDay = today;
+  SaveCards(store, c.uid, k);
+  RewardLists lists = ToLists(chest);
+  box.typeArray = std::move(lists.types);
+  box.configArray = std::move(lists.configs);
+  box.numArray = std::move(lists.nums);
   answer(rt::kOk);
 }
 
@@ -396,6 +464,29 @@ net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, cons
   return list;
 }
 
+bool AddCardDays(GameServer& server, const std::string& uid, int kind, int days) {
+  if ((kind != 0 && kind != 1) || days < 1) return false;
+  Cards k = LoadCards(server.store(), uid);
+  const int64_t today = PlayerClockSeconds() / 86400;
+  int64_t& until = kind == 0 ? k.weekUntil : k.monthUntil;
+  until = std::max(until, today) + days;
+  (kind == 0 ? k.weekBuys : k.monthBuys) += 1;
+  SaveCards(server.store(), uid, k);
+  return true;
+}
+
+net::S2C_MonthCardView MonthCardState(GameServer& server, const std::string& uid) {
+  const Cards k = LoadCards(server.store(), uid);
+  const int64_t today = PlayerClockSeconds() / 86400;
+  net::S2C_MonthCardView v;
+  v.rtCode = rt::kOk;
+  const bool active = k.weekUntil > today || k.monthUntil > today;
+  v.boxState = k.claimedDay == today ? 2 : active ? 1 : 0;
+  v.day = static_cast<int32_t>(std::clamp<int64_t>(std::max(k.weekUntil, k.monthUntil) - today, 0, INT32_MAX));
+  v.buyNum = std::vector<int32_t>{k.weekBuys, k.monthBuys};
+  return v;
+}
+
 net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid) {
   net::S2C_WartokenView v;
   const Season season = CurrentSeason(server.config());
@@ -447,6 +538,7 @@ void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& r
   reply.wartoken = std::make_shared<net::S2C_WartokenView>(WartokenState(server, uid));
   reply.firstRechargeInfoData = std::make_shared<net::S2C_FirstRechargeInfoData>(FirstRechargeState(server, uid));
   reply.giftpackRefreshArray = GiftSlotList(server, uid);
+  reply.monthcard = std::make_shared<net::S2C_MonthCardView>(MonthCardState(server, uid));
 }
 
 void RegisterGiftPassHandlers(HandlerRegistry& r) {
@@ -455,6 +547,8 @@ void RegisterGiftPassHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_FirstRechargeInfoData>(FirstRechargeInfo);
   r.Register<net::C2S_FirstRechargeGetReward>(FirstRechargeGetReward);
   r.Register<net::C2S_RefreshGiftPack>(RefreshGiftPack);
+  r.Register<net::C2S_MonthCardView>(MonthCardView);
+  r.Register<net::C2S_MonthCardGain>(MonthCardGain);
   r.Register<net::C2S_GetGiftPackForFree>(GetGiftPackForFree);
 }
 

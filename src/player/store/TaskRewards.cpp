@@ -104,6 +104,14 @@ bool UserDataManager::ClaimGiftPackForFree(int giftpackId, int freeType) {
   return true;
 }
 
+bool UserDataManager::ClaimMonthCardChest() {
+  net::C2S_MonthCardGain m;
+  m.uid = UserId();
+  if (!SendFrom(net_, m)) return false;
+  boxWait_ = BoxWait{BoxWait::Kind::CardChest, 0, true};
+  return true;
+}
+
 bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
   net::C2S_RefreshGiftPack m;
   m.uid = UserId();

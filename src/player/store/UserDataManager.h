@@ -377,6 +377,8 @@ class UserDataManager {
   // a slot refresh, whose reply replaces every slot's state.
   bool ClaimGiftPackForFree(int giftpackId, int freeType);
   bool RefreshGiftPack(int giftpackIndex);
+  // Today's card chest, whose goods come as an S2C_OpenBox.
+  bool ClaimMonthCardChest();
   void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
 
   // ---- friends and invitations ----
@@ -534,7 +536,7 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack } kind = Kind::MailClaim;
+    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest } kind = Kind::MailClaim;
     int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
   };

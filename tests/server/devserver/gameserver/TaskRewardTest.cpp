@@ -488,5 +488,42 @@ TEST_F(TaskRewardTest, AGiftPackSlotsFreeOfferIsClaimedOnceAndItsRefreshIsPriced
   EXPECT_EQ((*GiftSlotList(*game, "t1"))[0]->refreshNum, 3) << "a new day starts the row again";
 }
 
+TEST_F(TaskRewardTest, TheCardChestOpensOnceADayWhileACardRuns) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string uid;
+    int16_t code;
+    int boxState, days, diamond;
+  };
+  const std::vector<Case> cases = {
+      {"no card", nullptr, "t1", 4043, 0, 0, 30},
+      {"another account's uid", [this] { AddCardDays(*game, "t1", 0, 2); }, "t2", 4001, 1, 2, 30},
+      {"the week card's day", nullptr, "t1", 2001, 2, 2, 40},
+      {"the same day again", nullptr, "t1", 4042, 2, 2, 40},
+      {"both cards, the next day", [this] {
+         clockSeconds += 86400;
+         AddCardDays(*game, "t1", 1, 30);
+       }, "t1", 2001, 2,
+       30, 80},
+      {"after the week card", [this] { clockSeconds += 86400; }, "t1", 2001, 2, 29, 110},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    net::C2S_MonthCardGain m;
+    m.uid = c.uid;
+    const auto replies = Exchange(m);
+    auto* box = As<net::S2C_OpenBox>(replies, 0);
+    ASSERT_TRUE(box) << c.name;
+    EXPECT_EQ(box->rtCode, c.code) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    const net::S2C_MonthCardView view = MonthCardState(*game, "t1");
+    EXPECT_EQ(view.boxState, c.boxState) << c.name;
+    EXPECT_EQ(view.day, c.days) << c.name;
+  }
+  EXPECT_EQ(*MonthCardState(*game, "t1").buyNum, (std::vector<int32_t>{1, 1}));
+  EXPECT_FALSE(AddCardDays(*game, "t1", 2, 7));
+}
+
 }  // namespace
 }  // namespace gameserver
