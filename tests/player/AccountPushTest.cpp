@@ -507,6 +507,23 @@ TEST_F(AccountPushTest, AFreeGiftPackIsGrantedOnceAndARefreshReplacesTheSlots) {
   }
   EXPECT_EQ(store->diamond(), before + game->settings().monthCardDailyRewards[0].num);
   EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0));
+
+  // A rebate reply nobody waits for, and a refused claim, leave the rebate state alone.
+  const auto rebate = store->data().buyGiftInfo;
+  ASSERT_TRUE(rebate);
+  net::S2C_GetRebateReward stray;
+  stray.rtCode = 2001;
+  stray.itemData = std::make_shared<net::S2C_OpenBox>();
+  stray.itemData->typeArray = std::vector<int32_t>{1};
+  stray.itemData->configArray = std::vector<net::String>{std::string()};
+  stray.itemData->numArray = std::vector<int32_t>{500};
+  stray.buyGiftInfoData = std::make_shared<net::S2C_BuyGiftInfo>();
+  gameserver::FillAbsentRecords(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(stray)), 0);
+  ASSERT_TRUE(store->ClaimRebate(0, 0));
+  Settle();
+  EXPECT_EQ(store->data().buyGiftInfo, rebate);
+  EXPECT_EQ(store->newYearMoney(), 0);
 }
 
 }  // namespace

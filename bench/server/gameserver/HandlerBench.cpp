@@ -3,7 +3,7 @@
 // mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
 // activeness view and box, achievement wear and chest, level-road reward, war-token view and
 // claim-all, first-recharge view and claim, gift-pack slot free claim and refresh, card view and
-// chest), each answered from
+// chest, rebate box), each answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
@@ -208,6 +208,11 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   net::C2S_MonthCardGain cardChest;
   cardChest.uid = uid;
   out.push_back(FrameOf(cardChest));
+  net::C2S_GetRebateReward rebate;
+  rebate.uid = uid;
+  rebate.boxId = 0;
+  rebate.type = 0;
+  out.push_back(FrameOf(rebate));
   return out;
 }
 

@@ -74,6 +74,9 @@ struct GameServerSettings {
   // grants card days with a reward of type 20 (config "0" the week card, "1" the month card).
   std::vector<MailItem> weekCardDailyRewards = {{0, "", 10}};
   std::vector<MailItem> monthCardDailyRewards = {{0, "", 30}};
+  // The rebate: each granted real-money order earns one of every rebate pack and this much
+  // new-year money in the first box (claimed once).
+  int rebateNewYearMoneyPerOrder = 10;
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -222,6 +225,7 @@ net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, cons
 // for another kind or a count below 1.
 bool AddCardDays(GameServer& server, const std::string& uid, int kind, int days);
 net::S2C_MonthCardView MonthCardState(GameServer& server, const std::string& uid);
+net::S2C_BuyGiftInfo RebateState(GameServer& server, const std::string& uid);
 // Adds war-token experience in the current season: the level and experience after it.
 std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp);
 // Opens the current season's paid track for the account.

@@ -1,4 +1,4 @@
-// The war token (view 210 -> 211, claims 208 -> 209), the week and month cards (view 212 ->
+// The war token (view 210 -> 211, claims 208 -> 209), the rebate (297 -> 298), the week and month cards (view 212 ->
 // 213, today's chest 214 -> S2C_OpenBox), the first-recharge reward (view 290 ->
 // 291, claims 292 -> 293) and the benefit tab's refreshable gift-pack slots (refresh 235 -> 236,
 // free claim 237 -> S2C_OpenBox).
@@ -39,6 +39,8 @@ constexpr int kWartokenSpecial = 5;
 constexpr int kFirstRechargeBox = 6;
 constexpr int kFirstRechargeFirstBox = 210000;
 constexpr int kFirstRechargeDays = 3;
+constexpr int kRebateFirstBox = 7;  // id 0, once
+constexpr int kRebatePack = 8;      // id the rebate pack, day the claim's number
 
 bool FromSender(const HandlerContext& c, const net::String& uid) {
   if (uid && *uid == c.uid) return true;
@@ -455,7 +457,76 @@ void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
   answer(rt::kBadParameters);
 }
 
+// ----- the rebate
+
+int RebatesTaken(AccountStore& store, const std::string& uid, int id) {
+  SqlQuery q(store.Handle(), "SELECT COUNT(*) FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3;");
+  q.Bind(1, uid).Bind(2, kRebatePack).Bind(3, id);
+  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+}
+
+void GetRebateReward(HandlerContext& c, net::C2S_GetRebateReward& m) {
+  net::S2C_GetRebateReward reply;
+  reply.type = m.type;
+  reply.itemData = std::make_shared<net::S2C_OpenBox>();
+  reply.itemData->rtCode = rt::kOk;
+  reply.itemData->boxID = kFreeBox;
+  AccountStore& store = c.server.store();
+  auto answer = [&](int16_t code) {
+    reply.rtCode = code;
+    reply.buyGiftInfoData = std::make_shared<net::S2C_BuyGiftInfo>(RebateState(c.server, c.uid));
+    c.Reply(reply);
+  };
+  if (!FromSender(c, m.uid) || (m.type != 0 && m.type != 1) || (m.type == 0 && m.boxId != 0)) {
+    return answer(rt::kBadParameters);
+  }
+  const net::S2C_BuyGiftInfo state = RebateState(c.server, c.uid);
+  std::vector<Reward> rewards;
+  if (m.type == 0) {
+    if (state.isGet >= 1) return answer(kRewardTaken);
+    if (state.summonNum < 1) return answer(kRewardNotReached);
+    rewards.push_back({1, "", state.summonNum});
+  } else {
+    const auto row = c.server.config().Rebate(m.boxId);
+    if (!row) return answer(rt::kBadParameters);
+    const int taken = RebatesTaken(store, c.uid, m.boxId);
+    if (RechargeOf(store, c.uid).count - taken < 1) return answer(kRewardNotReached);
+    const size_t n = row->Type ? row->Type->size() : 0;
+    for (size_t k = 0; k < n; ++k) {
+      const int num = At(row->Num, static_cast<int>(k));
+      std::string config = row->Config && k < row->Config->size() ? (*row->Config)[k] : std::string();
+      if (num > 0) rewards.push_back({(*row->Type)[k], std::move(config), num});
+    }
+    Claim(store, c.uid, kRebatePack, m.boxId, taken);
+  }
+  if (!GrantRewards(store, c.uid, rewards)) throw StoreError("rebate rewards cannot be granted");
+  if (m.type == 0) Claim(store, c.uid, kRebateFirstBox, 0, -1);
+  RewardLists lists = ToLists(rewards);
+  reply.itemData->typeArray = std::move(lists.types);
+  reply.itemData->configArray = std::move(lists.configs);
+  reply.itemData->numArray = std::move(lists.nums);
+  answer(rt::kOk);
+}
+
 }  // namespace
+
+net::S2C_BuyGiftInfo RebateState(GameServer& server, const std::string& uid) {
+  net::S2C_BuyGiftInfo v;
+  const int orders = RechargeOf(server.store(), uid).count;
+  v.rtCode = rt::kOk;
+  std::vector<int32_t> ids, nums, remain;
+  for (const auto& row : server.config().Rebates()) {
+    ids.push_back(row->ID);
+    nums.push_back(orders);
+    remain.push_back(std::max(orders - RebatesTaken(server.store(), uid, row->ID), 0));
+  }
+  v.giftIdArray = std::move(ids);
+  v.numArray = std::move(nums);
+  v.remainNumArray = std::move(remain);
+  v.summonNum = static_cast<int32_t>(std::min<int64_t>(int64_t{orders} * std::max(server.settings().rebateNewYearMoneyPerOrder, 0), INT32_MAX));
+  v.isGet = Claimed(server.store(), uid, kRebateFirstBox, 0, -1) ? 1 : 0;
+  return v;
+}
 
 net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, const std::string& uid) {
   net::RecordArray<net::S2C_GiftRefreshView> list;
@@ -539,6 +610,7 @@ void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& r
   reply.firstRechargeInfoData = std::make_shared<net::S2C_FirstRechargeInfoData>(FirstRechargeState(server, uid));
   reply.giftpackRefreshArray = GiftSlotList(server, uid);
   reply.monthcard = std::make_shared<net::S2C_MonthCardView>(MonthCardState(server, uid));
+  reply.buyGiftInfoData = std::make_shared<net::S2C_BuyGiftInfo>(RebateState(server, uid));
 }
 
 void RegisterGiftPassHandlers(HandlerRegistry& r) {
@@ -549,6 +621,7 @@ void RegisterGiftPassHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_RefreshGiftPack>(RefreshGiftPack);
   r.Register<net::C2S_MonthCardView>(MonthCardView);
   r.Register<net::C2S_MonthCardGain>(MonthCardGain);
+  r.Register<net::C2S_GetRebateReward>(GetRebateReward);
   r.Register<net::C2S_GetGiftPackForFree>(GetGiftPackForFree);
 }
 

@@ -74,6 +74,7 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(warToken_, directory);
   LoadTable(giftPack_, directory);
   LoadTable(giftSlot_, directory);
+  LoadTable(rebate_, directory);
 }
 
 std::optional<int> ServerConfig::BaseValue(const std::string& key) const {

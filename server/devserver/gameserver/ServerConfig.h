@@ -20,6 +20,7 @@
 #include "config/tables/DollMachineConfig.h"
 #include "config/tables/GiftPackRefreshConfig.h"
 #include "config/tables/GiftpackConfig.h"
+#include "config/tables/GiftpackRebateConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/OpenTreasureConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
@@ -119,6 +120,9 @@ class ServerConfig {
   // Gift packs and the refreshable slots (in file order).
   config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
   const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }
+  // The rebate packs in file order.
+  const std::vector<config::GiftpackRebateConfig::RowPtr>& Rebates() const { return rebate_.rowList(); }
+  config::GiftpackRebateConfig::RowPtr Rebate(int id) const { return rebate_.TryGet(id); }
   // The war token's level rows in file order.
   const std::vector<config::SeasonWarTokenConfig::RowPtr>& WarTokens() const { return warToken_.rowList(); }
   config::OpenTreasureConfig::RowPtr OpenTreasure(int id) const { return openTreasure_.TryGet(id); }
@@ -149,6 +153,7 @@ class ServerConfig {
   config::SeasonWarTokenConfig warToken_;
   config::GiftpackConfig giftPack_;
   config::GiftPackRefreshConfig giftSlot_;
+  config::GiftpackRebateConfig rebate_;
 };
 
 }  // namespace gameserver

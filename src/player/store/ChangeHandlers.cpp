@@ -119,6 +119,7 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnOpenActiveBoxCallBack);
   Listen(&UserDataManager::OnOpenTaskViewCallBack);
   Listen(&UserDataManager::OnRefreshGiftPackCallBack);
+  Listen(&UserDataManager::OnGetRebateRewardCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {

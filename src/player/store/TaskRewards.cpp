@@ -112,6 +112,25 @@ bool UserDataManager::ClaimMonthCardChest() {
   return true;
 }
 
+bool UserDataManager::ClaimRebate(int boxId, int type) {
+  if (type != 0 && type != 1) return false;
+  net::C2S_GetRebateReward m;
+  m.uid = UserId();
+  m.boxId = type == 0 ? 0 : boxId;
+  m.type = type;
+  if (!SendFrom(net_, m)) return false;
+  rebateWait_ = true;
+  return true;
+}
+
+void UserDataManager::OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& m) {
+  const bool waited = rebateWait_;
+  rebateWait_ = false;
+  if (!waited || m.rtCode != kOk) return;
+  if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_GetRebateReward");
+  if (m.buyGiftInfoData) data_->buyGiftInfo = m.buyGiftInfoData;
+}
+
 bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
   net::C2S_RefreshGiftPack m;
   m.uid = UserId();

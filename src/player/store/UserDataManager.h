@@ -379,6 +379,9 @@ class UserDataManager {
   bool RefreshGiftPack(int giftpackIndex);
   // Today's card chest, whose goods come as an S2C_OpenBox.
   bool ClaimMonthCardChest();
+  // A rebate box: `type` 0 the first box (`boxId` 0), 1 a rebate pack.
+  bool ClaimRebate(int boxId, int type);
+  void OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& m);
   void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
 
   // ---- friends and invitations ----
@@ -544,6 +547,7 @@ class UserDataManager {
   std::optional<int> activeBoxWait_;  // the activeness box asked for
   bool wartokenWait_ = false;
   bool giftRefreshWait_ = false;
+  bool rebateWait_ = false;
   std::optional<int> firstRechargeWait_;  // the box asked for
   void SendPaymentConfirmation();
 

@@ -37,6 +37,7 @@ class TaskRewardTest : public ::testing::Test {
     write("GiftPackRefreshConfig", "1$0;4;1$0;10;0$1000000;1000001;1000002\n");
     write("GiftpackConfig", "1000000$0;9001$;$60;1$99$1$1$1$0$$$0$$$$$$n\n1000001$4$$7$199$1$1$1$0$$$0$$$$$$n\n"
                             "1000002$0$$5$299$1$1$1$0$$$0$$$$$$n\n");
+    write("GiftpackRebateConfig", "1$0;4$;$100;10$p$n\n2$9001$$1$$n\n");
     GameServerSettings s;
     s.databasePath = (rowsFolder.Path() / "accounts.db").string();
     s.configDirectory = rowsFolder.Path().string();
@@ -523,6 +524,59 @@ TEST_F(TaskRewardTest, TheCardChestOpensOnceADayWhileACardRuns) {
   }
   EXPECT_EQ(*MonthCardState(*game, "t1").buyNum, (std::vector<int32_t>{1, 1}));
   EXPECT_FALSE(AddCardDays(*game, "t1", 2, 7));
+}
+
+TEST_F(TaskRewardTest, RebateBoxesAreEarnedByGrantedOrdersAndClaimedOnceEach) {
+  auto grantedOrder = [this](const std::string& number) {
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(game->store().Handle(),
+                                 "INSERT INTO orders (order_number, uid, gift_pack_id, num, price_fen, paid, granted,"
+                                 " placed_at) VALUES (?1, 't1', 1000013, 1, 99, 1, 1, 1);",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(s, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string uid;
+    int32_t boxId, type;
+    int16_t code;
+    std::vector<int32_t> remain;
+    int isGet, diamond, newYearMoney;
+  };
+  const std::vector<Case> cases = {
+      {"nothing earned", nullptr, "t1", 1, 1, 4043, {0, 0}, 0, 30, 0},
+      {"the first box, nothing earned", nullptr, "t1", 0, 0, 4043, {0, 0}, 0, 30, 0},
+      {"another account's uid", [&] { grantedOrder("o1"); }, "t2", 1, 1, 4001, {1, 1}, 0, 30, 0},
+      {"unknown pack", nullptr, "t1", 9, 1, 4001, {1, 1}, 0, 30, 0},
+      {"the first box with a pack id", nullptr, "t1", 1, 0, 4001, {1, 1}, 0, 30, 0},
+      {"a pack", nullptr, "t1", 1, 1, 2001, {0, 1}, 0, 130, 0},
+      {"the pack again", nullptr, "t1", 1, 1, 4043, {0, 1}, 0, 130, 0},
+      {"the first box", nullptr, "t1", 0, 0, 2001, {0, 1}, 1, 130, 10},
+      {"the first box again", [&] { grantedOrder("o2"); }, "t1", 0, 0, 4042, {1, 2}, 1, 130, 10},
+      {"the pack, earned again", nullptr, "t1", 1, 1, 2001, {0, 2}, 1, 230, 10},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    net::C2S_GetRebateReward m;
+    m.uid = c.uid;
+    m.boxId = c.boxId;
+    m.type = c.type;
+    const auto replies = Exchange(m);
+    auto* reply = As<net::S2C_GetRebateReward>(replies, 0);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(*reply->buyGiftInfoData->remainNumArray, c.remain) << c.name;
+    EXPECT_EQ(reply->buyGiftInfoData->isGet, c.isGet) << c.name;
+    EXPECT_EQ(reply->itemData->typeArray->empty(), c.code != 2001) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("t1", 1), c.newYearMoney) << c.name;
+  }
+  EXPECT_EQ(*RebateState(*game, "t1").giftIdArray, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(RebateState(*game, "t1").summonNum, 20);
 }
 
 }  // namespace
