@@ -526,5 +526,35 @@ TEST_F(AccountPushTest, AFreeGiftPackIsGrantedOnceAndARefreshReplacesTheSlots) {
   EXPECT_EQ(store->newYearMoney(), 0);
 }
 
+// Event replies reach the store once, for their own request; a refused replacement takes
+// nothing from the local account.
+TEST_F(AccountPushTest, EventRewardsReachTheStoreOnceForTheirRequest) {
+  auto [client, store] = LoggedIn("Events");
+  const std::string uid = client->uid();
+  EXPECT_FALSE(store->data().TaskIds.empty()) << "the exchange activities of the shipped rows";
+  const int start = store->diamond();
+  net::S2C_ActivityExchange stray;
+  stray.rtCode = 2001;
+  stray.remainNum = std::vector<int32_t>{};
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{1000};
+  gameserver::FillAbsentRecords(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(stray)), 0);
+  EXPECT_EQ(store->diamond(), start) << "an exchange nobody asked for";
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimMemoirShareReward());
+    Settle();
+  }
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_EQ(store->diamond(), start + game->settings().memoirShareRewards[0].num) << "once";
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0));
+
+  ASSERT_TRUE(store->Replace(0, 5, 3001));
+  Settle();
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "no row gives up diamonds: refused, nothing taken";
+}
+
 }  // namespace
 }  // namespace player::test

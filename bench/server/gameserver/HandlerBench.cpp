@@ -3,7 +3,8 @@
 // mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
 // activeness view and box, achievement wear and chest, level-road reward, war-token view and
 // claim-all, first-recharge view and claim, gift-pack slot free claim and refresh, card view and
-// chest, rebate box), each answered from
+// chest, rebate box, activity exchange view and exchange, memoir share, replacement), each
+// answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
@@ -46,10 +47,12 @@ struct Server {
     std::ofstream(folder / "NewTreasureConfig.txt") << "1001$1$1$$$0$$50$\n";
     std::ofstream(folder / "TwentyEightDaysSignConfig.txt") << "1$0$$10\n2$4$$10\n";
     std::ofstream(folder / "DollMachineConfig.txt") << "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1;1$Shotgun;$500;500\n";
-    std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n";
+    std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n"
+                                                   << "ExchangePanelA$0$0$1001$$0$5$\n";
     std::ofstream(folder / "DailyTaskConfig.txt") << "20001$5$0$10$Daily_20001$20$1$1\n";
     std::ofstream(folder / "AchievementConfig.txt") << "10003$1$0$$n$t$i$Card_1$1001\n";
-    std::ofstream(folder / "TaskConfig.txt") << "1$0$20;40$1001;1001$0$$$$$$$$$$$$$$$Activeness_Name\n";
+    std::ofstream(folder / "TaskConfig.txt") << "1$0$20;40$1001;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
+                                            << "47$1$$$0$0;2$;$1;50$0;0$$1;1$0$100;100$Rule$$$$$$Name\n";
     std::ofstream(folder / "PlayerLevelConfig.txt") << "10$s$0$Diamond_100$0$n$i\n";
     std::ofstream(folder / "OpenTreasureItemConfig.txt") << "Diamond_100$2$0$$100\n";
     std::ofstream(folder / "SeasonWarTokenConfig.txt") << "1$1$1$0$$100$0$4$$20$0\n2$2$1$4$$5$0$4$$30$0\n";
@@ -213,6 +216,26 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   rebate.boxId = 0;
   rebate.type = 0;
   out.push_back(FrameOf(rebate));
+  net::C2S_OpenExchangeView exchangeView;
+  exchangeView.uid = uid;
+  exchangeView.taskId = 47;
+  out.push_back(FrameOf(exchangeView));
+  net::C2S_ActivityExchange exchange;
+  exchange.uid = uid;
+  exchange.taskId = 47;
+  exchange.exchangeIndex = 1;
+  exchange.exchangeNum = 1;
+  out.push_back(FrameOf(exchange));
+  net::C2S_MemoirsShareReward share;
+  share.uid = uid;
+  out.push_back(FrameOf(share));
+  net::C2S_Replacement replace;
+  replace.uid = uid;
+  replace.type = 0;
+  replace.num = 5;
+  replace.config = std::string();
+  replace.boxID = 1001;
+  out.push_back(FrameOf(replace));
   return out;
 }
 

@@ -136,6 +136,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterMailSignHandlers(handlers_);
   RegisterTaskHandlers(handlers_);
   RegisterGiftPassHandlers(handlers_);
+  RegisterEventHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -272,6 +273,7 @@ LoginResult GameServer::Accept(const Account& a) {
   FillSignIns(*this, a.uid, reply);
   FillTaskState(*this, a.uid, reply);
   FillPassState(*this, a.uid, reply);
+  FillEventState(*this, a.uid, reply);
   FillAbsentRecords(reply);
   if (!reply.inviteViewInfo) reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
 

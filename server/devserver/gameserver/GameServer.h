@@ -77,6 +77,8 @@ struct GameServerSettings {
   // The rebate: each granted real-money order earns one of every rebate pack and this much
   // new-year money in the first box (claimed once).
   int rebateNewYearMoneyPerOrder = 10;
+  // The one-time reward for sharing the memoir.
+  std::vector<MailItem> memoirShareRewards = {{0, "", 20}};
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -214,6 +216,10 @@ void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
 void RegisterTaskHandlers(HandlerRegistry& registry);
 void RegisterGiftPassHandlers(HandlerRegistry& registry);
+void RegisterEventHandlers(HandlerRegistry& registry);
+// The exchange activities (TaskConfig rows with CheckType 1) and the share claim of the login.
+std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
+void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The war token and first-recharge state of an account (the view replies and the login's
 // records), filled into the login reply by FillPassState.
 net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid);

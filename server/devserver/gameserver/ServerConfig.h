@@ -117,6 +117,9 @@ class ServerConfig {
   config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
   const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
   config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
+  const std::vector<config::TaskConfig::RowPtr>& Tasks() const { return task_.rowList(); }
+  // A BaseSettingConfig row; null without it.
+  config::BaseSettingConfig::RowPtr BaseRow(const std::string& key) const { return baseSetting_.TryGet(key); }
   // Gift packs and the refreshable slots (in file order).
   config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
   const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }

@@ -120,6 +120,8 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnOpenTaskViewCallBack);
   Listen(&UserDataManager::OnRefreshGiftPackCallBack);
   Listen(&UserDataManager::OnGetRebateRewardCallBack);
+  Listen(&UserDataManager::OnActivityExchangeCallBack);
+  Listen(&UserDataManager::OnMemoirsShareRewardCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {

@@ -382,6 +382,18 @@ class UserDataManager {
   // A rebate box: `type` 0 the first box (`boxId` 0), 1 a rebate pack.
   bool ClaimRebate(int boxId, int type);
   void OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& m);
+
+  // ---- timed events ----
+  // One exchange of item `index` of the exchange activity `taskId`: on its 2001 reply the store
+  // charges the row's price and grants the item, once.
+  bool ExchangeActivityItem(int taskId, int index);
+  // The memoir share reward, granted once from its own reply.
+  bool ClaimMemoirShareReward();
+  // Gives up `num` of `type` for the box `boxId` (a row of the replacement tab): charged and
+  // granted only when the server's S2C_OpenBox says 2001.
+  bool Replace(int type, int num, int boxId);
+  void OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m);
+  void OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m);
   void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
 
   // ---- friends and invitations ----
@@ -539,15 +551,21 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest } kind = Kind::MailClaim;
+    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest, Replacement } kind = Kind::MailClaim;
     int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
+    int type = 0, num = 0;  // a replacement's material and amount
   };
   std::optional<BoxWait> boxWait_;
   std::optional<int> activeBoxWait_;  // the activeness box asked for
   bool wartokenWait_ = false;
   bool giftRefreshWait_ = false;
   bool rebateWait_ = false;
+  bool memoirWait_ = false;
+  struct ExchangeWait {
+    int taskId = 0, index = 0;
+  };
+  std::optional<ExchangeWait> exchangeWait_;
   std::optional<int> firstRechargeWait_;  // the box asked for
   void SendPaymentConfirmation();
 

@@ -1,11 +1,12 @@
-// Daily tasks, activeness boxes, achievements, the level road, the war token and the first
-// recharge answered from the game server's database: each request case with its reply code and the rows after it.
+// Daily tasks, activeness boxes, achievements, the level road, the passes, gift-pack slots,
+// cards, rebates and the timed events answered from the game server's database: each request case with its reply code and the rows after it.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 #include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
@@ -29,7 +30,9 @@ class TaskRewardTest : public ::testing::Test {
     write("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n210000$1$1$$$0$$60$\n210001$1$1$$$4$$5$\n");
     write("SeasonWarTokenConfig",
           "1$1$1$0$$100$0$4$$20$0\n3$1$2$0$$50$0$4$$10$0\n4$2$2$2$$2$0$4$$30$0\n5$3$2$4$$5$0$4$$30$0\n");
-    write("TaskConfig", "1$0$20;40$1002;1001$0$$$$$$$$$$$$$$$Activeness_Name\n");
+    write("TaskConfig", "1$0$20;40$1002;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
+                        "47$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n");
+    write("BaseSettingConfig", "ExchangePanelA$0$0$1001$$9001;9002$5;10$\nExchangePanelB$0$0$0$$9001$3$1002\n");
     write("PlayerLevelConfig", "10$s$0$Diamond_100$0$n$i\n20$$1$$1$n$i\n30$$2$$21$n$i\n40$$0$Nothing$0$n$i\n");
     write("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
     write("OpenTreasureItemConfig",
@@ -577,6 +580,101 @@ TEST_F(TaskRewardTest, RebateBoxesAreEarnedByGrantedOrdersAndClaimedOnceEach) {
   }
   EXPECT_EQ(*RebateState(*game, "t1").giftIdArray, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(RebateState(*game, "t1").summonNum, 20);
+}
+
+TEST_F(TaskRewardTest, AnActivityExchangeIsPricedAndLimitedByItsRow) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::string uid;
+    int32_t taskId, index, num;
+    int16_t code;
+    std::vector<int32_t> remain;
+    int diamond, star, material;
+  };
+  const std::vector<Case> cases = {
+      {"another account's uid", nullptr, "t2", 47, 0, 1, 4001, {5, 1}, 30, 0, 0},
+      {"not an exchange activity", nullptr, "t1", 1, 0, 1, 4060, {}, 30, 0, 0},
+      {"unknown activity", nullptr, "t1", 99, 0, 1, 4060, {}, 30, 0, 0},
+      {"an item past the row", nullptr, "t1", 47, 2, 1, 4001, {5, 1}, 30, 0, 0},
+      {"more than one", nullptr, "t1", 47, 0, 2, 4001, {5, 1}, 30, 0, 0},
+      {"short of the currency", nullptr, "t1", 47, 0, 1, 4010, {5, 1}, 30, 0, 0},
+      {"exchanged", [this] { PlayerLedger(game->store()).Add("t1", 47, 25); }, "t1", 47, 0, 1, 2001, {4, 1}, 30, 0, 15},
+      {"the other item, for diamonds", nullptr, "t1", 47, 1, 1, 2001, {4, 0}, 0, 50, 15},
+      {"none left", [this] { PlayerLedger(game->store()).Add("t1", 0, 30); }, "t1", 47, 1, 1, 4064, {4, 0}, 30, 50, 15},
+  };
+  for (const Case& c : cases) {
+    if (c.before) c.before();
+    net::C2S_ActivityExchange m;
+    m.uid = c.uid;
+    m.taskId = c.taskId;
+    m.exchangeIndex = c.index;
+    m.exchangeNum = c.num;
+    const auto replies = Exchange(m);
+    auto* reply = As<net::S2C_ActivityExchange>(replies, 0);
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(*reply->remainNum, c.remain) << c.name;
+    EXPECT_EQ(reply->typeArray->empty(), c.code != 2001) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("t1", 2), c.star) << c.name;
+    EXPECT_EQ(Held("t1", 47), c.material) << c.name;
+  }
+  EXPECT_EQ(Count("SELECT num FROM owned_items WHERE uid = 't1' AND type = 7 AND config = 'Card_1'"), 1);
+  net::C2S_OpenExchangeView view;
+  view.uid = std::string("t1");
+  view.taskId = 47;
+  const auto replies = Exchange(view);
+  EXPECT_EQ(*As<net::S2C_OpenExchangeView>(replies, 0)->remainNum, (std::vector<int32_t>{4, 0}));
+  EXPECT_EQ(ExchangeActivities(game->config()), (std::vector<int32_t>{47}));
+}
+
+TEST_F(TaskRewardTest, AReplacementMustBeOneOfTheRowsAndTheShareRewardComesOnce) {
+  PlayerLedger(game->store()).Add("t1", 9001, 6);
+  struct Case {
+    const char* name;
+    std::string uid;
+    int32_t type, num, boxId;
+    int16_t code;
+    int diamond, crystal, material;
+  };
+  const std::vector<Case> cases = {
+      {"another account's uid", "t2", 9001, 5, 1001, 4001, 30, 0, 6},
+      {"an amount no row asks", "t1", 9001, 1, 1001, 4001, 30, 0, 6},
+      {"a box the row does not give", "t1", 9001, 5, 1002, 4001, 30, 0, 6},
+      {"short of the material", "t1", 9002, 10, 1001, 4010, 30, 0, 6},
+      {"the first page", "t1", 9001, 5, 1001, 2001, 80, 0, 1},
+      {"the second page, short", "t1", 9001, 3, 1002, 4010, 80, 0, 1},
+  };
+  for (const Case& c : cases) {
+    net::C2S_Replacement m;
+    m.uid = c.uid;
+    m.type = c.type;
+    m.num = c.num;
+    m.config = std::string();
+    m.boxID = c.boxId;
+    const auto replies = Exchange(m);
+    auto* box = As<net::S2C_OpenBox>(replies, 0);
+    ASSERT_TRUE(box) << c.name;
+    EXPECT_EQ(box->rtCode, c.code) << c.name;
+    EXPECT_EQ(box->boxID, c.code == 2001 ? c.boxId : 0) << c.name;
+    EXPECT_EQ(Held("t1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("t1", 4), c.crystal) << c.name;
+    EXPECT_EQ(Held("t1", 9001), c.material) << c.name;
+  }
+  for (auto [sender, uid, code] : std::vector<std::tuple<std::string, std::string, int16_t>>{
+           {"t1", "t2", 4001}, {"t1", "t1", 2001}, {"t1", "t1", 4033}}) {
+    net::C2S_MemoirsShareReward m;
+    m.uid = uid;
+    const auto replies = Exchange(m, sender);
+    auto* reply = As<net::S2C_MemoirsShareReward>(replies, 0);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->rtCode, code);
+  }
+  EXPECT_EQ(Held("t1", 0), 80 + game->settings().memoirShareRewards[0].num) << "shared once";
+  net::S2C_Login login;
+  FillEventState(*game, "t1", login);
+  EXPECT_TRUE(login.anniversaryInfoData->isGetMemoirsShareReward);
 }
 
 }  // namespace
