@@ -36,22 +36,7 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 
 int At(const config::ConfigList<int32_t>& list, size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
 
-int Exchanged(AccountStore& store, const std::string& uid, int id) {
-  SqlQuery q(store.Handle(), "SELECT COUNT(*) FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3;");
-  q.Bind(1, uid).Bind(2, kExchangeClaim).Bind(3, id);
-  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
-}
-
-bool Claimed(AccountStore& store, const std::string& uid, int kind, int id) {
-  SqlQuery q(store.Handle(), "SELECT 1 FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3;");
-  q.Bind(1, uid).Bind(2, kind).Bind(3, id);
-  return q.Row();
-}
-
-void Claim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
-  SqlQuery q(store.Handle(), "INSERT INTO claims (uid, kind, id, day) VALUES (?1, ?2, ?3, ?4);");
-  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day).Row();
-}
+int Exchanged(AccountStore& store, const std::string& uid, int id) { return ClaimCount(store, uid, kExchangeClaim, id); }
 
 // The exchange activity's row; null for a row that is not one.
 config::TaskConfig::RowPtr Activity(const ServerConfig& config, int taskId) {
@@ -110,7 +95,7 @@ void ActivityExchange(HandlerContext& c, net::C2S_ActivityExchange& m) {
   if (!PlayerLedger(store).Spend(c.uid, {{priceType, price}})) return answer(rt::kNotEnough);
   // A price paid for an item that cannot be granted is taken back with the request.
   if (!GrantRewards(store, c.uid, item)) throw StoreError("an exchange item cannot be granted");
-  Claim(store, c.uid, kExchangeClaim, id, done);
+  AddClaim(store, c.uid, kExchangeClaim, id, done);
   RewardLists lists = ToLists(item);
   reply.typeArray = std::move(lists.types);
   reply.configArray = std::move(lists.configs);
@@ -118,32 +103,21 @@ void ActivityExchange(HandlerContext& c, net::C2S_ActivityExchange& m) {
   answer(rt::kOk);
 }
 
-std::shared_ptr<net::S2C_OpenBox> Box(const std::vector<Reward>& rewards, int boxId, int16_t code) {
-  auto box = std::make_shared<net::S2C_OpenBox>();
-  box->rtCode = code;
-  RewardLists lists = ToLists(rewards);
-  box->typeArray = std::move(lists.types);
-  box->configArray = std::move(lists.configs);
-  box->numArray = std::move(lists.nums);
-  box->boxID = boxId;
-  return box;
-}
-
 void MemoirsShareReward(HandlerContext& c, net::C2S_MemoirsShareReward& m) {
   net::S2C_MemoirsShareReward reply;
   reply.dgMessage = std::string();
-  reply.itemData = Box({}, 0, rt::kOk);
+  reply.itemData = OpenBoxOf({}, 0, rt::kOk);
   AccountStore& store = c.server.store();
   auto answer = [&](int16_t code) {
     reply.rtCode = code;
     c.Reply(reply);
   };
   if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
-  if (Claimed(store, c.uid, kShareClaim, 0)) return answer(rt::kAlreadyClaimed);
+  if (HasClaim(store, c.uid, kShareClaim, 0, -1)) return answer(rt::kAlreadyClaimed);
   const std::vector<Reward>& rewards = c.server.settings().memoirShareRewards;
   if (!GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
-  Claim(store, c.uid, kShareClaim, 0, -1);
-  reply.itemData = Box(rewards, 0, rt::kOk);
+  AddClaim(store, c.uid, kShareClaim, 0, -1);
+  reply.itemData = OpenBoxOf(rewards, 0, rt::kOk);
   answer(rt::kOk);
 }
 
@@ -163,7 +137,7 @@ std::optional<int> ReplacementBox(const ServerConfig& config, int type, int num,
 
 void Replacement(HandlerContext& c, net::C2S_Replacement& m) {
   AccountStore& store = c.server.store();
-  auto answer = [&](int16_t code, const std::vector<Reward>& rewards, int boxId) { c.Reply(*Box(rewards, boxId, code)); };
+  auto answer = [&](int16_t code, const std::vector<Reward>& rewards, int boxId) { c.Reply(*OpenBoxOf(rewards, boxId, code)); };
   if (!FromSender(c, m.uid)) return answer(rt::kBadParameters, {}, 0);
   const std::optional<int> box = ReplacementBox(c.server.config(), m.type, m.num, m.boxID);
   const auto contents = box ? c.server.config().TreasureContents(*box) : std::nullopt;
@@ -186,7 +160,7 @@ std::vector<int32_t> ExchangeActivities(const ServerConfig& config) {
 void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply) {
   reply.taskIds = ExchangeActivities(server.config());
   if (!reply.anniversaryInfoData) reply.anniversaryInfoData = std::make_shared<net::S2C_AnniversaryInfoData>();
-  reply.anniversaryInfoData->isGetMemoirsShareReward = Claimed(server.store(), uid, kShareClaim, 0);
+  reply.anniversaryInfoData->isGetMemoirsShareReward = HasClaim(server.store(), uid, kShareClaim, 0, -1);
 }
 
 void RegisterEventHandlers(HandlerRegistry& r) {

@@ -50,14 +50,23 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 }
 
 bool Claimed(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
-  SqlQuery q(store.Handle(), "SELECT 1 FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3 AND day = ?4;");
-  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day);
-  return q.Row();
+  return HasClaim(store, uid, kind, id, day);
 }
 
 void Claim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
-  SqlQuery q(store.Handle(), "INSERT INTO claims (uid, kind, id, day) VALUES (?1, ?2, ?3, ?4);");
-  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day).Row();
+  AddClaim(store, uid, kind, id, day);
+}
+
+// A state view: the account's state, or a refusal for another account's uid.
+template <class View>
+void ReplyState(HandlerContext& c, const net::String& uid, View (*state)(GameServer&, const std::string&)) {
+  View reply;
+  if (FromSender(c, uid)) {
+    reply = state(c.server, c.uid);
+  } else {
+    reply.rtCode = rt::kBadParameters;
+  }
+  c.Reply(reply);
 }
 
 // ----- the war token
@@ -123,25 +132,10 @@ std::vector<Reward> RewardsAt(const config::SeasonWarTokenConfig::Row& row, bool
     if (row.CommonNum > 0) out.push_back({row.CommonType, row.CommonConfig, row.CommonNum});
     return out;
   }
-  const size_t n = row.SpecialType ? row.SpecialType->size() : 0;
-  for (size_t k = 0; k < n; ++k) {
-    const int num = row.SpecialNum && k < row.SpecialNum->size() ? (*row.SpecialNum)[k] : 0;
-    std::string config = row.SpecialConfig && k < row.SpecialConfig->size() ? (*row.SpecialConfig)[k] : std::string();
-    if (num > 0) out.push_back({(*row.SpecialType)[k], std::move(config), num});
-  }
-  return out;
+  return ListRewards(row.SpecialType, row.SpecialConfig, row.SpecialNum);
 }
 
-void WartokenView(HandlerContext& c, net::C2S_WartokenView& m) {
-  if (FromSender(c, m.uid)) {
-    net::S2C_WartokenView reply = WartokenState(c.server, c.uid);
-    c.Reply(reply);
-    return;
-  }
-  net::S2C_WartokenView refused;
-  refused.rtCode = rt::kBadParameters;
-  c.Reply(refused);
-}
+void WartokenView(HandlerContext& c, net::C2S_WartokenView& m) { ReplyState(c, m.uid, &WartokenState); }
 
 void WartokenGain(HandlerContext& c, net::C2S_WartokenGain& m) {
   net::S2C_WartokenGain reply;
@@ -222,15 +216,7 @@ void SaveCards(AccountStore& store, const std::string& uid, const Cards& k) {
   q.Bind(6, k.claimedDay).Row();
 }
 
-void MonthCardView(HandlerContext& c, net::C2S_MonthCardView& m) {
-  net::S2C_MonthCardView reply;
-  if (FromSender(c, m.uid)) {
-    reply = MonthCardState(c.server, c.uid);
-  } else {
-    reply.rtCode = rt::kBadParameters;
-  }
-  c.Reply(reply);
-}
+void MonthCardView(HandlerContext& c, net::C2S_MonthCardView& m) { ReplyState(c, m.uid, &MonthCardState); }
 
 void MonthCardGain(HandlerContext& c, net::C2S_MonthCardGain& m) {
   net::S2C_OpenBox box;
@@ -288,16 +274,7 @@ std::vector<int32_t> RechargeStates(AccountStore& store, const std::string& uid)
   return out;
 }
 
-void FirstRechargeInfo(HandlerContext& c, net::C2S_FirstRechargeInfoData& m) {
-  if (FromSender(c, m.uid)) {
-    net::S2C_FirstRechargeInfoData reply = FirstRechargeState(c.server, c.uid);
-    c.Reply(reply);
-    return;
-  }
-  net::S2C_FirstRechargeInfoData refused;
-  refused.rtCode = rt::kBadParameters;
-  c.Reply(refused);
-}
+void FirstRechargeInfo(HandlerContext& c, net::C2S_FirstRechargeInfoData& m) { ReplyState(c, m.uid, &FirstRechargeState); }
 
 void FirstRechargeGetReward(HandlerContext& c, net::C2S_FirstRechargeGetReward& m) {
   net::S2C_FirstRechargeGetReward reply;
@@ -438,13 +415,7 @@ void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
     if (steps == 0 || OfferOf(*row, s) != m.giftpackID || At(row->RefreshType, Step(*row, s)) != m.freeType) continue;
     if (s.taken) return answer(rt::kAlreadyClaimed);
     const auto pack = c.server.config().GiftPack(m.giftpackID);
-    std::vector<Reward> rewards;
-    const size_t n = pack && pack->Type ? pack->Type->size() : 0;
-    for (size_t k = 0; k < n; ++k) {
-      const int num = At(pack->Num, static_cast<int>(k));
-      std::string config = pack->Config && k < pack->Config->size() ? (*pack->Config)[k] : std::string();
-      if (num > 0) rewards.push_back({(*pack->Type)[k], std::move(config), num});
-    }
+    const std::vector<Reward> rewards = pack ? ListRewards(pack->Type, pack->Config, pack->Num) : std::vector<Reward>{};
     if (!pack || !GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
     s.taken = true;
     SaveSlot(store, c.uid, row->ID, s);
@@ -459,11 +430,7 @@ void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
 
 // ----- the rebate
 
-int RebatesTaken(AccountStore& store, const std::string& uid, int id) {
-  SqlQuery q(store.Handle(), "SELECT COUNT(*) FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3;");
-  q.Bind(1, uid).Bind(2, kRebatePack).Bind(3, id);
-  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
-}
+int RebatesTaken(AccountStore& store, const std::string& uid, int id) { return ClaimCount(store, uid, kRebatePack, id); }
 
 void GetRebateReward(HandlerContext& c, net::C2S_GetRebateReward& m) {
   net::S2C_GetRebateReward reply;
@@ -491,12 +458,7 @@ void GetRebateReward(HandlerContext& c, net::C2S_GetRebateReward& m) {
     if (!row) return answer(rt::kBadParameters);
     const int taken = RebatesTaken(store, c.uid, m.boxId);
     if (RechargeOf(store, c.uid).count - taken < 1) return answer(kRewardNotReached);
-    const size_t n = row->Type ? row->Type->size() : 0;
-    for (size_t k = 0; k < n; ++k) {
-      const int num = At(row->Num, static_cast<int>(k));
-      std::string config = row->Config && k < row->Config->size() ? (*row->Config)[k] : std::string();
-      if (num > 0) rewards.push_back({(*row->Type)[k], std::move(config), num});
-    }
+    rewards = ListRewards(row->Type, row->Config, row->Num);
     Claim(store, c.uid, kRebatePack, m.boxId, taken);
   }
   if (!GrantRewards(store, c.uid, rewards)) throw StoreError("rebate rewards cannot be granted");

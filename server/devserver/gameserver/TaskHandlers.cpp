@@ -42,14 +42,11 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 int64_t Today() { return PlayerClockSeconds() / 86400; }
 
 bool Claimed(AccountStore& store, const std::string& uid, ClaimKind kind, int id, int64_t day) {
-  SqlQuery q(store.Handle(), "SELECT 1 FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3 AND day = ?4;");
-  q.Bind(1, uid).Bind(2, static_cast<int>(kind)).Bind(3, id).Bind(4, day);
-  return q.Row();
+  return HasClaim(store, uid, kind, id, day);
 }
 
 void Claim(AccountStore& store, const std::string& uid, ClaimKind kind, int id, int64_t day) {
-  SqlQuery q(store.Handle(), "INSERT INTO claims (uid, kind, id, day) VALUES (?1, ?2, ?3, ?4);");
-  q.Bind(1, uid).Bind(2, static_cast<int>(kind)).Bind(3, id).Bind(4, day).Row();
+  AddClaim(store, uid, kind, id, day);
 }
 
 int Progress(AccountStore& store, const std::string& uid, int kind, int id) {
@@ -255,11 +252,7 @@ void OpenActiveBox(HandlerContext& c, net::C2S_OpenActiveBox& m) {
   const auto contents = c.server.config().TreasureContents(boxId);
   if (!contents || !GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
   Claim(store, c.uid, kActiveBox, m.boxIndex, Today());
-  RewardLists lists = ToLists(*contents);
-  reply.openBoxData->typeArray = std::move(lists.types);
-  reply.openBoxData->configArray = std::move(lists.configs);
-  reply.openBoxData->numArray = std::move(lists.nums);
-  reply.openBoxData->boxID = boxId;
+  reply.openBoxData = OpenBoxOf(*contents, boxId, rt::kOk);
   answer(rt::kOk);
 }
 
@@ -302,14 +295,7 @@ void OpenAchievementTreasure(HandlerContext& c, net::C2S_OpenAchievementTreasure
   if (!GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
   Claim(store, c.uid, kAchievementChest, m.achievementId, kOnce);
   answer(rt::kOk);
-  auto box = std::make_shared<net::S2C_OpenBox>();
-  box->rtCode = rt::kOk;
-  RewardLists lists = ToLists(*contents);
-  box->typeArray = std::move(lists.types);
-  box->configArray = std::move(lists.configs);
-  box->numArray = std::move(lists.nums);
-  box->boxID = chest;
-  c.Reply(*box);
+  c.Reply(*OpenBoxOf(*contents, chest, rt::kOk));
 }
 
 void ReceivePlayerLevelItem(HandlerContext& c, net::C2S_ReceivePlayerLevelItem& m) {
