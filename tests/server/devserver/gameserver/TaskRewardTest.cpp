@@ -8,74 +8,53 @@
 #include <functional>
 #include <tuple>
 
-#include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/RowsServerFixture.h"
 
 namespace gameserver {
 namespace {
 
-class TaskRewardTest : public ::testing::Test {
+class TaskRewardTest : public test::RowsServerFixture {
  protected:
   void SetUp() override {
-    SetPlayerClock([this] { return clockSeconds; });
-    auto write = [&](const char* table, const std::string& text) {
-      std::ofstream(rowsFolder.Path() / (std::string(table) + ".txt"), std::ios::binary) << text;
-    };
-    write("DailyTaskConfig", "20001$5$0$10$Daily_20001$10$1$1\n30000$2$1$30$Daily_30000$20$1$0\n");
-    write("AchievementConfig", "10003$1$0$$n$t$i$Card_1$1001\n10004$2$0$$n$t$i$$0\n");
-    write("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n210000$1$1$$$0$$60$\n210001$1$1$$$4$$5$\n");
-    write("SeasonWarTokenConfig",
+    RowsServerFixture::SetUp();
+    WriteRows("DailyTaskConfig", "20001$5$0$10$Daily_20001$10$1$1\n30000$2$1$30$Daily_30000$20$1$0\n");
+    WriteRows("AchievementConfig", "10003$1$0$$n$t$i$Card_1$1001\n10004$2$0$$n$t$i$$0\n");
+    WriteRows("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n210000$1$1$$$0$$60$\n210001$1$1$$$4$$5$\n");
+    WriteRows("SeasonWarTokenConfig",
           "1$1$1$0$$100$0$4$$20$0\n3$1$2$0$$50$0$4$$10$0\n4$2$2$2$$2$0$4$$30$0\n5$3$2$4$$5$0$4$$30$0\n");
-    write("TaskConfig", "1$0$20;40$1002;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
+    WriteRows("TaskConfig", "1$0$20;40$1002;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
                         "47$1$$$0$7;2$Card_1;$1;50$47;0$$10;30$47$5;1$Rule$$$$$$Name\n");
-    write("BaseSettingConfig", "ExchangePanelA$0$0$1001$$9001;9002$5;10$\nExchangePanelB$0$0$0$$9001$3$1002\n");
-    write("PlayerLevelConfig", "10$s$0$Diamond_100$0$n$i\n20$$1$$1$n$i\n30$$2$$21$n$i\n40$$0$Nothing$0$n$i\n");
-    write("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
-    write("OpenTreasureItemConfig",
+    WriteRows("BaseSettingConfig", "ExchangePanelA$0$0$1001$$9001;9002$5;10$\nExchangePanelB$0$0$0$$9001$3$1002\n");
+    WriteRows("PlayerLevelConfig", "10$s$0$Diamond_100$0$n$i\n20$$1$$1$n$i\n30$$2$$21$n$i\n40$$0$Nothing$0$n$i\n");
+    WriteRows("OpenTreasureConfig", "1$0$1$Diamond_100;BloodMage1;BowmanHero;Card_Fire$1000$Name\n");
+    WriteRows("OpenTreasureItemConfig",
           "Diamond_100$2$0$$100\nBloodMage1$2$1$BloodMage1$1\nBowmanHero$2$2$Bowman$1\nCard_Fire$2$5$Fire_Card1$1\n");
-    write("GiftPackRefreshConfig", "1$0;4;1$0;10;0$1000000;1000001;1000002\n");
-    write("GiftpackConfig", "1000000$0;9001$;$60;1$99$1$1$1$0$$$0$$$$$$n\n1000001$4$$7$199$1$1$1$0$$$0$$$$$$n\n"
+    WriteRows("GiftPackRefreshConfig", "1$0;4;1$0;10;0$1000000;1000001;1000002\n");
+    WriteRows("GiftpackConfig", "1000000$0;9001$;$60;1$99$1$1$1$0$$$0$$$$$$n\n1000001$4$$7$199$1$1$1$0$$$0$$$$$$n\n"
                             "1000002$0$$5$299$1$1$1$0$$$0$$$$$$n\n");
-    write("GiftpackRebateConfig", "1$0;4$;$100;10$p$n\n2$9001$$1$$n\n");
+    WriteRows("GiftpackRebateConfig", "1$0;4$;$100;10$p$n\n2$9001$$1$$n\n");
     GameServerSettings s;
-    s.databasePath = (rowsFolder.Path() / "accounts.db").string();
-    s.configDirectory = rowsFolder.Path().string();
     s.dailyTaskIds = {20001, 30000};
     s.achievementIds = {10003, 10004};
-    game = std::make_unique<GameServer>(s);
-    for (const char* uid : {"t1", "t2"}) {
-      Account a;
-      a.uid = uid;
-      a.createdAt = 1;
-      a.diamond = 30;
-      ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
-    }
+    StartGame(s, {"t1", "t2"});
   }
-  void TearDown() override { SetPlayerClock(nullptr); }
-
-  std::vector<std::unique_ptr<net::BaseProtocol>> Exchange(net::BaseProtocol& request, const std::string& sender = "t1") {
-    std::vector<std::unique_ptr<net::BaseProtocol>> out;
-    FillAbsentRecords(request);
-    for (const auto& frame : game->HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "")) {
-      out.push_back(net::NetSystemManager::Instance().GetProtocol(frame));
-    }
-    return out;
-  }
-  template <class R>
-  R* As(const std::vector<std::unique_ptr<net::BaseProtocol>>& replies, size_t i) {
-    return i < replies.size() ? dynamic_cast<R*>(replies[i].get()) : nullptr;
-  }
-  int Held(const std::string& uid, int type) { return PlayerLedger(game->store()).Balance(uid, type); }
-  int64_t Count(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(game->store().Handle(), sql.c_str(), -1, &s, nullptr), SQLITE_OK);
-    const int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    return n;
+  // A real-money order of t1, paid and granted.
+  void GrantedOrder(const std::string& number, int64_t placedAt) {
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(game->store().Handle(),
+                                 "INSERT INTO orders (order_number, uid, gift_pack_id, num, price_fen, paid, granted,"
+                                 " placed_at) VALUES (?1, 't1', 1000013, 1, 99, 1, 1, ?2);",
+                                 -1, &q, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(q, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, placedAt);
+    EXPECT_EQ(sqlite3_step(q), SQLITE_DONE);
+    sqlite3_finalize(q);
   }
   std::vector<int32_t> Boxes() {
     net::C2S_OpenTaskView view;
@@ -85,10 +64,6 @@ class TaskRewardTest : public ::testing::Test {
     auto* reply = As<net::S2C_OpenTaskView>(replies, 0);
     return reply && reply->activeBoxState ? *reply->activeBoxState : std::vector<int32_t>{};
   }
-
-  int64_t clockSeconds = 20000 * 86400 + 600;
-  testcommon::TempFolder rowsFolder{"task-reward-rows"};
-  std::unique_ptr<GameServer> game;
 };
 
 TEST_F(TaskRewardTest, AFinishedDailyTaskPaysItsRowOncePerDayAndRaisesTheActiveness) {
@@ -376,17 +351,8 @@ TEST_F(TaskRewardTest, WarTokenRewardsAreClaimedOncePerReachedLevelOfTheSeason) 
 }
 
 TEST_F(TaskRewardTest, FirstRechargeBoxesOpenDayByDayAfterAGrantedOrder) {
-  auto paidOrder = [this] {
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(game->store().Handle(),
-                                 "INSERT INTO orders (order_number, uid, gift_pack_id, num, price_fen, paid, granted,"
-                                 " placed_at) VALUES ('o1', 't1', 1000013, 1, 99, 1, 1, ?1);",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_int64(s, 1, clockSeconds);
-    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-  };
+  auto paidOrder = [this] { GrantedOrder("o1", clockSeconds); };
+
   struct Case {
     const char* name;
     std::function<void()> before;
@@ -530,17 +496,8 @@ TEST_F(TaskRewardTest, TheCardChestOpensOnceADayWhileACardRuns) {
 }
 
 TEST_F(TaskRewardTest, RebateBoxesAreEarnedByGrantedOrdersAndClaimedOnceEach) {
-  auto grantedOrder = [this](const std::string& number) {
-    sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(game->store().Handle(),
-                                 "INSERT INTO orders (order_number, uid, gift_pack_id, num, price_fen, paid, granted,"
-                                 " placed_at) VALUES (?1, 't1', 1000013, 1, 99, 1, 1, 1);",
-                                 -1, &s, nullptr),
-              SQLITE_OK);
-    sqlite3_bind_text(s, 1, number.c_str(), -1, SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
-    sqlite3_finalize(s);
-  };
+  auto grantedOrder = [this](const std::string& number) { GrantedOrder(number, 1); };
+
   struct Case {
     const char* name;
     std::function<void()> before;
