@@ -9,6 +9,7 @@
 #include "AccountLiveSession.h"
 #include "core/events/EventDispatcher.h"
 #include "player/store/UserDataManager.h"
+#include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LiveSession.h"
 #include "session/LogManager.h"
@@ -387,6 +388,213 @@ TEST_F(AccountPushTest, TheDollMachinesPrizeIsTheServersDrawHandedOverOnce) {
   EXPECT_EQ(store->diamond(), start - 20);
   EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance(client->uid(), 0), start - 20);
   EXPECT_FALSE(store->PlayDollMachine(4)) << "only diamonds and coins pay";
+}
+
+// Daily tasks pay by the server's rows; a box's or a chest's contents reach the store once, for
+// the request that waits for them.
+TEST_F(AccountPushTest, TaskClaimsBoxesAndChestsReachTheStoreOnceEach) {
+  adjustSettings = [](gameserver::GameServerSettings& s) {
+    s.dailyTaskIds = {20001, 20002};
+    s.achievementIds = {10003};
+  };
+  StartServer(0);
+  auto [client, store] = LoggedIn("Tasker");
+  const std::string uid = client->uid();
+  ASSERT_EQ(store->data().dailyTaskDataArray.size(), 2u);
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>(5, 0))) << "nothing told yet";
+  const int start = store->diamond();
+
+  net::S2C_OpenActiveBox stray;
+  stray.rtCode = 2001;
+  stray.openBoxData = std::make_shared<net::S2C_OpenBox>();
+  stray.openBoxData->typeArray = std::vector<int32_t>{0};
+  stray.openBoxData->configArray = std::vector<net::String>{std::string()};
+  stray.openBoxData->numArray = std::vector<int32_t>{1000};
+  stray.activeBoxState = std::vector<int32_t>{2, 2, 2, 2};
+  gameserver::FillAbsentRecords(stray);
+  const auto strayFrame = net::NetSystemManager::GetProtocolBytes(stray);
+  net::S2C_OpenBox strayBox = *stray.openBoxData;
+  gameserver::FillAbsentRecords(strayBox);
+  const auto strayBoxFrame = net::NetSystemManager::GetProtocolBytes(strayBox);
+  auto deliverStrays = [&] {
+    client->net.OnEvent(180, net::EventContent::Bytes(strayFrame), 0);
+    client->net.OnEvent(180, net::EventContent::Bytes(strayBoxFrame), 0);
+  };
+  deliverStrays();
+  EXPECT_EQ(store->diamond(), start) << "a box nobody asked for";
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>(5, 0)));
+
+  ASSERT_TRUE(store->OpenActiveBox(0));
+  Settle();
+  EXPECT_EQ(store->crystal(), 0) << "the activeness is short: 4059 changes nothing";
+
+  for (int32_t task : {20001, 20002}) game->store().AddTaskProgress(uid, 0, task, 5, "");
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t task : {20001, 20002}) ASSERT_TRUE(store->ClaimDailyTask(task));
+    Settle();
+  }
+  EXPECT_EQ(store->diamond(), start + 20) << "each task paid once";
+  EXPECT_EQ(store->data().totalDailyTaskFinishNum, 2);
+  for (const auto& t : store->data().dailyTaskDataArray) EXPECT_TRUE(t->isReceive) << t->taskId;
+  EXPECT_EQ(store->data().activeValue, 0) << "the claim's activeness is the activity windows' to take";
+
+  ASSERT_TRUE(store->RequestTaskView());
+  ASSERT_TRUE(PumpUntil([&] { return store->data().activeValue == 20; }));
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>{1, 1, 1, 1}));
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->OpenActiveBox(0));
+    Settle();
+    deliverStrays();
+  }
+  EXPECT_EQ(store->crystal(), 50) << "the first box's contents, once";
+  EXPECT_EQ(store->diamond(), start + 40);
+  EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>{2, 1, 1, 1}));
+
+  game->store().AddTaskProgress(uid, 1, 10003, 1, "");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->OpenAchievementChest(10003));
+    Settle();
+    deliverStrays();
+  }
+  EXPECT_EQ(store->crystal(), 100) << "the chest's contents, once";
+  EXPECT_TRUE(store->data().achievementDataDic.at(10003)->isOpenTreasure);
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_EQ(ledger.Balance(uid, 4), store->crystal());
+  EXPECT_EQ(ledger.Balance(uid, 0), store->diamond());
+}
+
+// A war-token claim's gains reach the store once, for the claim that waits; a refused claim and
+// a reply nobody waits for change nothing.
+TEST_F(AccountPushTest, WarTokenAndFirstRechargeGainsReachTheStoreOnceForTheirClaim) {
+  auto [client, store] = LoggedIn("Pass");
+  const std::string uid = client->uid();
+  ASSERT_TRUE(store->data().wartokenData);
+  const int season = store->data().wartokenData->seasonIndex;
+  const int start = store->diamond();
+  auto deliver = [&](net::BaseProtocol& m) {
+    gameserver::FillAbsentRecords(m);
+    client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(m)), 0);
+  };
+  net::S2C_WartokenGain strayGain;
+  strayGain.rtCode = 2001;
+  strayGain.typeArray = std::vector<int32_t>{0};
+  strayGain.configArray = std::vector<net::String>{std::string()};
+  strayGain.numArray = std::vector<int32_t>{1000};
+  net::S2C_FirstRechargeGetReward strayRecharge;
+  strayRecharge.rtCode = 2001;
+  strayRecharge.getType = std::vector<int32_t>{1, 0, 0};
+  strayRecharge.day = 1;
+  strayRecharge.itemData = std::make_shared<net::S2C_OpenBox>();
+  strayRecharge.itemData->boxID = 210000;
+  strayRecharge.itemData->typeArray = std::vector<int32_t>{0};
+  strayRecharge.itemData->configArray = std::vector<net::String>{std::string()};
+  strayRecharge.itemData->numArray = std::vector<int32_t>{1000};
+  deliver(strayGain);
+  deliver(strayRecharge);
+  EXPECT_EQ(store->diamond(), start) << "replies nobody waits for";
+
+  ASSERT_TRUE(store->ClaimWartoken(season, 0, false, false));
+  Settle();
+  EXPECT_EQ(store->diamond(), start) << "the level is not reached: refused";
+  ASSERT_TRUE(store->ClaimFirstRecharge(1));
+  Settle();
+  deliver(strayRecharge);
+  EXPECT_EQ(store->diamond(), start) << "no recharge yet: refused, and the stray after it waits for nothing";
+
+  const auto row = gameserver::WartokenState(*game, uid);
+  ASSERT_FALSE(row.wartokenItem->empty());
+  gameserver::AddWartokenExp(*game, uid, 100);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimWartoken(season, 0, false, false));
+    Settle();
+    deliver(strayGain);
+  }
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_GT(store->diamond(), start) << "the first level's common reward";
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "granted once";
+  EXPECT_EQ((*store->data().wartokenData->wartokenItem)[0], 1);
+}
+
+// A slot's free offer is granted once from the bundle of its own claim; a refresh's reply is
+// the slots' whole state.
+TEST_F(AccountPushTest, AFreeGiftPackIsGrantedOnceAndARefreshReplacesTheSlots) {
+  auto [client, store] = LoggedIn("Gifts");
+  const std::string uid = client->uid();
+  ASSERT_EQ(store->data().giftPackRefreshviewArray.size(), 2u) << "the shipped slot rows";
+  const int offer = store->data().giftPackRefreshviewArray[0]->giftpack->gifpackID;
+  const int start = store->diamond();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimGiftPackForFree(offer, 0));
+    Settle();
+  }
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_GT(store->diamond(), start);
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "granted once";
+
+  ASSERT_TRUE(store->RefreshGiftPack(std::stoi(store->data().giftPackRefreshviewArray[0]->giftpackIndex.value_or("0"))));
+  ASSERT_TRUE(PumpUntil([&] { return store->data().giftPackRefreshviewArray[0]->giftpack->gifpackID != offer; }));
+  EXPECT_EQ(store->data().giftPackRefreshviewArray[0]->refreshNum, 2);
+
+  // The card chest: refused without a card, then once a day.
+  const int before = store->diamond();
+  ASSERT_TRUE(store->ClaimMonthCardChest());
+  Settle();
+  EXPECT_EQ(store->diamond(), before);
+  ASSERT_TRUE(gameserver::AddCardDays(*game, uid, 1, 30));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimMonthCardChest());
+    Settle();
+  }
+  EXPECT_EQ(store->diamond(), before + game->settings().monthCardDailyRewards[0].num);
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0));
+
+  // A rebate reply nobody waits for, and a refused claim, leave the rebate state alone.
+  const auto rebate = store->data().buyGiftInfo;
+  ASSERT_TRUE(rebate);
+  net::S2C_GetRebateReward stray;
+  stray.rtCode = 2001;
+  stray.itemData = std::make_shared<net::S2C_OpenBox>();
+  stray.itemData->typeArray = std::vector<int32_t>{1};
+  stray.itemData->configArray = std::vector<net::String>{std::string()};
+  stray.itemData->numArray = std::vector<int32_t>{500};
+  stray.buyGiftInfoData = std::make_shared<net::S2C_BuyGiftInfo>();
+  gameserver::FillAbsentRecords(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(stray)), 0);
+  ASSERT_TRUE(store->ClaimRebate(0, 0));
+  Settle();
+  EXPECT_EQ(store->data().buyGiftInfo, rebate);
+  EXPECT_EQ(store->newYearMoney(), 0);
+}
+
+// Event replies reach the store once, for their own request; a refused replacement takes
+// nothing from the local account.
+TEST_F(AccountPushTest, EventRewardsReachTheStoreOnceForTheirRequest) {
+  auto [client, store] = LoggedIn("Events");
+  const std::string uid = client->uid();
+  EXPECT_FALSE(store->data().TaskIds.empty()) << "the exchange activities of the shipped rows";
+  const int start = store->diamond();
+  net::S2C_ActivityExchange stray;
+  stray.rtCode = 2001;
+  stray.remainNum = std::vector<int32_t>{};
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{1000};
+  gameserver::FillAbsentRecords(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(stray)), 0);
+  EXPECT_EQ(store->diamond(), start) << "an exchange nobody asked for";
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ClaimMemoirShareReward());
+    Settle();
+  }
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_EQ(store->diamond(), start + game->settings().memoirShareRewards[0].num) << "once";
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0));
+
+  ASSERT_TRUE(store->Replace(0, 5, 3001));
+  Settle();
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "no row gives up diamonds: refused, nothing taken";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Requests the game server answers on one core: a mix of the shop, payment, mail and sign-in
 // requests over 100 accounts (shop list, buy, refresh, order, confirmation of an unknown order,
-// mail claim and read, daily and 28-day sign-in, doll machine, redeem code), each answered from
+// mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
+// activeness view and box, achievement wear and chest, level-road reward, war-token view and
+// claim-all, first-recharge view and claim, gift-pack slot free claim and refresh, card view and
+// chest, rebate box, activity exchange view and exchange, memoir share, replacement), each
+// answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
 //   peer_requests_per_s, peer_p99_us    the same server answering C2S_TimeCheck, which reads
@@ -43,8 +47,20 @@ struct Server {
     std::ofstream(folder / "NewTreasureConfig.txt") << "1001$1$1$$$0$$50$\n";
     std::ofstream(folder / "TwentyEightDaysSignConfig.txt") << "1$0$$10\n2$4$$10\n";
     std::ofstream(folder / "DollMachineConfig.txt") << "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1;1$Shotgun;$500;500\n";
-    std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n";
+    std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n"
+                                                   << "ExchangePanelA$0$0$1001$$0$5$\n";
+    std::ofstream(folder / "DailyTaskConfig.txt") << "20001$5$0$10$Daily_20001$20$1$1\n";
+    std::ofstream(folder / "AchievementConfig.txt") << "10003$1$0$$n$t$i$Card_1$1001\n";
+    std::ofstream(folder / "TaskConfig.txt") << "1$0$20;40$1001;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
+                                            << "47$1$$$0$0;2$;$1;50$0;0$$1;1$0$100;100$Rule$$$$$$Name\n";
+    std::ofstream(folder / "PlayerLevelConfig.txt") << "10$s$0$Diamond_100$0$n$i\n";
+    std::ofstream(folder / "OpenTreasureItemConfig.txt") << "Diamond_100$2$0$$100\n";
+    std::ofstream(folder / "SeasonWarTokenConfig.txt") << "1$1$1$0$$100$0$4$$20$0\n2$2$1$4$$5$0$4$$30$0\n";
+    std::ofstream(folder / "GiftPackRefreshConfig.txt") << "1$0;0;2$0;0;0$1000000;1000001\n";
+    std::ofstream(folder / "GiftpackConfig.txt") << "1000000$0$$60$99$1$1$1$0$$$0$$$$$$n\n1000001$0$$6$99$1$1$1$0$$$0$$$$$$n\n";
     gameserver::GameServerSettings s;
+    s.dailyTaskIds = {20001};
+    s.achievementIds = {10003};
     s.databasePath = (folder / "accounts.db").string();
     s.configDirectory = folder.string();
     s.maxNewOrdersPerConnectionPerMinute = 1u << 30;
@@ -57,6 +73,10 @@ struct Server {
       a.diamond = 2000000000;
       game->store().Create(a, {{0, 0}});
       game->SendMail(a.uid, "Gift", "bench", "system", 30, {{0, "", 5}});
+      game->store().AddTaskProgress(a.uid, 0, 20001, 5, "");
+      game->store().AddTaskProgress(a.uid, 1, 10003, 1, "");
+      gameserver::SetCertificates(game->store(), a.uid, 10);
+      gameserver::AddCardDays(*game, a.uid, 1, 30);
       uids.push_back(a.uid);
     }
   }
@@ -136,6 +156,86 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   code.uid = uid;
   code.ExchangeCode = std::string("NOSUCHCODE");
   out.push_back(FrameOf(code));
+  net::C2S_ReceiveDailyTask task;
+  task.uid = uid;
+  task.taskId = 20001;
+  out.push_back(FrameOf(task));
+  net::C2S_OpenTaskView taskView;
+  taskView.uid = uid;
+  taskView.taskType = 1;
+  out.push_back(FrameOf(taskView));
+  net::C2S_OpenActiveBox box;
+  box.uid = uid;
+  box.boxIndex = 0;
+  box.taskType = 1;
+  out.push_back(FrameOf(box));
+  net::C2S_WearAchievement wear;
+  wear.uid = uid;
+  wear.achievementId = 10003;
+  out.push_back(FrameOf(wear));
+  net::C2S_OpenAchievementTreasure chest;
+  chest.uid = uid;
+  chest.achievementId = 10003;
+  out.push_back(FrameOf(chest));
+  net::C2S_ReceivePlayerLevelItem level;
+  level.uid = uid;
+  level.playerLevelId = 10;
+  out.push_back(FrameOf(level));
+  net::C2S_WartokenView pass;
+  pass.uid = uid;
+  out.push_back(FrameOf(pass));
+  net::C2S_WartokenGain gain;
+  gain.uid = uid;
+  gain.seasonIndex = 1;
+  gain.gainAll = 1;
+  out.push_back(FrameOf(gain));
+  net::C2S_FirstRechargeInfoData recharge;
+  recharge.uid = uid;
+  out.push_back(FrameOf(recharge));
+  net::C2S_FirstRechargeGetReward rechargeBox;
+  rechargeBox.uid = uid;
+  rechargeBox.boxId = 210000;
+  out.push_back(FrameOf(rechargeBox));
+  net::C2S_GetGiftPackForFree free;
+  free.uid = uid;
+  free.giftpackID = 1000000;
+  free.freeType = 0;
+  out.push_back(FrameOf(free));
+  net::C2S_RefreshGiftPack slot;
+  slot.uid = uid;
+  slot.giftpackIndex = 1;
+  out.push_back(FrameOf(slot));
+  net::C2S_MonthCardView cardView;
+  cardView.uid = uid;
+  out.push_back(FrameOf(cardView));
+  net::C2S_MonthCardGain cardChest;
+  cardChest.uid = uid;
+  out.push_back(FrameOf(cardChest));
+  net::C2S_GetRebateReward rebate;
+  rebate.uid = uid;
+  rebate.boxId = 0;
+  rebate.type = 0;
+  out.push_back(FrameOf(rebate));
+  net::C2S_OpenExchangeView exchangeView;
+  exchangeView.uid = uid;
+  exchangeView.taskId = 47;
+  out.push_back(FrameOf(exchangeView));
+  net::C2S_ActivityExchange exchange;
+  exchange.uid = uid;
+  exchange.taskId = 47;
+  exchange.exchangeIndex = 1;
+  exchange.exchangeNum = 1;
+  out.push_back(FrameOf(exchange));
+  net::C2S_MemoirsShareReward share;
+  share.uid = uid;
+  out.push_back(FrameOf(share));
+  net::C2S_Replacement replace;
+  replace.uid = uid;
+  replace.type = 0;
+  replace.num = 5;
+  replace.config = std::string();
+  replace.boxID = 1001;
+  out.push_back(FrameOf(replace));
   return out;
 }
 
@@ -177,7 +277,7 @@ void BM_ShopPaymentMailSignMix(benchmark::State& state) {
   Figures ours, floor;
   for (auto _ : state) {
     ours = Run(*server.game, mix, 10);
-    floor = Run(*server.game, peer, 140);
+    floor = Run(*server.game, peer, 10 * static_cast<int>(perAccount[0].size()));
   }
   state.counters["requests_per_s"] = ours.perSecond;
   state.counters["p50_us"] = ours.p50us;

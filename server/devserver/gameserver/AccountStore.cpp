@@ -184,6 +184,28 @@ const char* const kMigrations[] = {
     "CREATE INDEX invitations_bound ON invitations (bound_code);"
     "CREATE TABLE invite_claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, idx INTEGER NOT NULL,"
     " level INTEGER NOT NULL, PRIMARY KEY (uid, kind, idx));",
+    // 12 -> 13: the worn achievement and the certificate count of an account; its activeness of
+    // the day (a UTC day number); one-time claims by kind (0 a daily task, 1 an achievement's
+    // chest, 2 a level-road reward, 3 an activeness box, 4 and 5 a war-token level's common and
+    // paid reward, 6 a first-recharge box), a daily one for its day, a war token's for its
+    // season, others -1.
+    "ALTER TABLE accounts ADD COLUMN worn_achievement INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE accounts ADD COLUMN certificates INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE activeness (uid TEXT PRIMARY KEY, day INTEGER NOT NULL, value INTEGER NOT NULL);"
+    "CREATE TABLE claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, id INTEGER NOT NULL, day INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, kind, id, day));"
+    // The war token of each season: its experience and whether the paid track is open.
+    "CREATE TABLE war_tokens (uid TEXT NOT NULL, season INTEGER NOT NULL, exp INTEGER NOT NULL,"
+    " special INTEGER NOT NULL, PRIMARY KEY (uid, season));"
+    // The refreshable gift-pack slots of an account on a UTC day: refreshes used, and whether
+    // the slot's offer was claimed without payment.
+    "CREATE TABLE gift_slots (uid TEXT NOT NULL, slot TEXT NOT NULL, day INTEGER NOT NULL,"
+    " used INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));"
+    // The week and month cards: the UTC day each runs to (exclusive), purchases, the day the
+    // card chest was last claimed.
+    "CREATE TABLE month_cards (uid TEXT PRIMARY KEY, week_until INTEGER NOT NULL DEFAULT 0,"
+    " month_until INTEGER NOT NULL DEFAULT 0, week_buys INTEGER NOT NULL DEFAULT 0,"
+    " month_buys INTEGER NOT NULL DEFAULT 0, claimed_day INTEGER NOT NULL DEFAULT -1);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

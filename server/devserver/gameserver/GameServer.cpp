@@ -144,6 +144,9 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterShopHandlers(handlers_);
   RegisterMailSignHandlers(handlers_);
   RegisterInviteHandlers(handlers_);
+  RegisterTaskHandlers(handlers_);
+  RegisterGiftPassHandlers(handlers_);
+  RegisterEventHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -288,6 +291,9 @@ LoginResult GameServer::Accept(const Account& a) {
   FillSignIns(*this, a.uid, reply);
   reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
   FillInviteView(*this, a.uid, *reply.inviteViewInfo);
+  FillTaskState(*this, a.uid, reply);
+  FillPassState(*this, a.uid, reply);
+  FillEventState(*this, a.uid, reply);
   FillAbsentRecords(reply);
 
   LoginResult result;

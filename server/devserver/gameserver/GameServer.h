@@ -70,6 +70,15 @@ struct GameServerSettings {
   // mail, once per account.
   std::string reviewRewardCode;
   std::vector<MailItem> reviewRewards = {{0, "", 50}};
+  // The card chest: what a day of the week card and of the month card adds to it. A gift pack
+  // grants card days with a reward of type 20 (config "0" the week card, "1" the month card).
+  std::vector<MailItem> weekCardDailyRewards = {{0, "", 10}};
+  std::vector<MailItem> monthCardDailyRewards = {{0, "", 30}};
+  // The rebate: each granted real-money order earns one of every rebate pack and this much
+  // new-year money in the first box (claimed once).
+  int rebateNewYearMoneyPerOrder = 10;
+  // The one-time reward for sharing the memoir.
+  std::vector<MailItem> memoirShareRewards = {{0, "", 20}};
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -216,6 +225,33 @@ void RegisterMailSignHandlers(HandlerRegistry& registry);
 void RegisterInviteHandlers(HandlerRegistry& registry);
 // The invitation view of an account (its own code drawn when it has none yet).
 void FillInviteView(GameServer& server, const std::string& uid, net::S2C_InviteRefreshView& view);
+void RegisterTaskHandlers(HandlerRegistry& registry);
+void RegisterGiftPassHandlers(HandlerRegistry& registry);
+void RegisterEventHandlers(HandlerRegistry& registry);
+// The exchange activities (TaskConfig rows with CheckType 1) and the share claim of the login.
+std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
+void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The war token and first-recharge state of an account (the view replies and the login's
+// records), filled into the login reply by FillPassState.
+net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid);
+net::S2C_FirstRechargeInfoData FirstRechargeState(GameServer& server, const std::string& uid);
+void FillPassState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The state of every refreshable gift-pack slot of the account today.
+net::RecordArray<net::S2C_GiftRefreshView> GiftSlotList(GameServer& server, const std::string& uid);
+// Adds days to the account's week card (`kind` 0) or month card (1), counting a purchase; false
+// for another kind or a count below 1.
+bool AddCardDays(GameServer& server, const std::string& uid, int kind, int days);
+net::S2C_MonthCardView MonthCardState(GameServer& server, const std::string& uid);
+net::S2C_BuyGiftInfo RebateState(GameServer& server, const std::string& uid);
+// Adds war-token experience in the current season: the level and experience after it.
+std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp);
+// Opens the current season's paid track for the account.
+void OpenAdvancedPass(GameServer& server, const std::string& uid);
+// The claims, the worn achievement and the level road of the login reply's task records (after
+// the records are listed).
+void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// The account's certificate count, which reaches the level road's rewards.
+void SetCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
 // The sign-in state and doll-machine plays of the login reply.
 void FillSignIns(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The review reward code of the settings as a redeem code (each account claims it once).

@@ -169,7 +169,7 @@ void GetBox(HandlerContext& c, net::C2S_InviteGetBox& m) {
   reply.boxState = BoxState(store, c.uid);
   const auto& rows = c.server.config().inviteTasks().rowList();
   const std::vector<Reward> rewards = rows.empty() || !rows.front() ? std::vector<Reward>{}
-                                                                     : c.server.config().TreasureContents(rows.front()->BoxID);
+                                                                     : c.server.config().TreasureContents(rows.front()->BoxID).value_or(std::vector<Reward>{});
   if (reply.boxState != kDone) {
     reply.rtCode = rt::kAlreadyClaimed;
   } else if (rewards.empty() || !GrantRewards(store, c.uid, rewards)) {
@@ -202,7 +202,7 @@ void GetReward(HandlerContext& c, net::C2S_InviteGetReward& m) {
     for (size_t i = 0; i < slots.size(); ++i) {
       if ((m.index == -1 || static_cast<size_t>(m.index) == i + 1) && slots[i].state == kDone) {
         taken.push_back(static_cast<int>(i) + 1);
-        for (Reward& r : c.server.config().TreasureContents(slots[i].row->BoxID)) rewards.push_back(std::move(r));
+        for (Reward& r : c.server.config().TreasureContents(slots[i].row->BoxID).value_or(std::vector<Reward>{})) rewards.push_back(std::move(r));
       }
     }
     if (taken.empty()) reply.rtCode = rt::kAlreadyClaimed;

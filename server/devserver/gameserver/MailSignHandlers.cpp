@@ -39,14 +39,7 @@ bool FromSender(const HandlerContext& c, const net::String& uid) {
 int64_t Today() { return PlayerClockSeconds() / 86400; }
 
 std::shared_ptr<net::S2C_OpenBox> Box(const std::vector<Reward>& rewards, int boxId) {
-  auto box = std::make_shared<net::S2C_OpenBox>();
-  box->rtCode = rt::kOk;
-  RewardLists lists = ToLists(rewards);
-  box->typeArray = std::move(lists.types);
-  box->configArray = std::move(lists.configs);
-  box->numArray = std::move(lists.nums);
-  box->boxID = boxId;
-  return box;
+  return OpenBoxOf(rewards, boxId, rt::kOk);
 }
 
 // ----- the sign-in row of an account

@@ -11,6 +11,9 @@ namespace gameserver {
 
 namespace {
 
+// A gift pack's reward of week-card (config "0") or month-card ("1") days.
+constexpr int kCardDays = 20;
+
 bool ForSender(const HandlerContext& c, const net::String& uid) {
   if (uid && *uid == c.uid) return true;
   room::Log(room::LogLevel::Warning,
@@ -43,8 +46,19 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   // the reply carries them as a change, which the client adds itself: no balance push.
   auto grant = [&](const std::vector<GiftPackReward>& gains) {
     std::vector<Amount> changes;
-    for (const GiftPackReward& r : gains) changes.push_back({r.type, r.num});
-    return c.server.store().Apply(c.uid, changes);
+    std::vector<const GiftPackReward*> cardDays;
+    for (const GiftPackReward& r : gains) {
+      if (r.type == kCardDays) {
+        cardDays.push_back(&r);
+      } else {
+        changes.push_back({r.type, r.num});
+      }
+    }
+    if (!c.server.store().Apply(c.uid, changes)) return false;
+    for (const GiftPackReward* r : cardDays) {
+      if (!AddCardDays(c.server, c.uid, r->config == "1" ? 1 : 0, r->num)) throw StoreError("bad card days in a gift pack");
+    }
+    return true;
   };
   if (!ForSender(c, m.uid) ||
       c.server.orders().ConfirmPaid(c.server.store(), c.uid, number, rewards, grant) != OrderDesk::Confirm::Granted) {

@@ -116,6 +116,46 @@ int OwnedItems(AccountStore& store, const std::string& uid, int type, const std:
   return q.Row() ? static_cast<int>(q.Int(0)) : 0;
 }
 
+std::vector<Reward> ListRewards(const config::ConfigList<int32_t>& types, const config::ConfigList<std::string>& configs,
+                                const config::ConfigList<int32_t>& nums) {
+  std::vector<Reward> out;
+  const size_t n = types ? types->size() : 0;
+  for (size_t k = 0; k < n; ++k) {
+    const int num = nums && k < nums->size() ? (*nums)[k] : 0;
+    std::string config = configs && k < configs->size() ? (*configs)[k] : std::string();
+    if (num > 0) out.push_back({(*types)[k], std::move(config), num});
+  }
+  return out;
+}
+
+std::shared_ptr<net::S2C_OpenBox> OpenBoxOf(const std::vector<Reward>& rewards, int boxId, int16_t code) {
+  auto box = std::make_shared<net::S2C_OpenBox>();
+  box->rtCode = code;
+  RewardLists lists = ToLists(rewards);
+  box->typeArray = std::move(lists.types);
+  box->configArray = std::move(lists.configs);
+  box->numArray = std::move(lists.nums);
+  box->boxID = boxId;
+  return box;
+}
+
+bool HasClaim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
+  SqlQuery q(store.Handle(), "SELECT 1 FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3 AND day = ?4;");
+  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day);
+  return q.Row();
+}
+
+void AddClaim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
+  SqlQuery q(store.Handle(), "INSERT INTO claims (uid, kind, id, day) VALUES (?1, ?2, ?3, ?4);");
+  q.Bind(1, uid).Bind(2, kind).Bind(3, id).Bind(4, day).Row();
+}
+
+int ClaimCount(AccountStore& store, const std::string& uid, int kind, int id) {
+  SqlQuery q(store.Handle(), "SELECT COUNT(*) FROM claims WHERE uid = ?1 AND kind = ?2 AND id = ?3;");
+  q.Bind(1, uid).Bind(2, kind).Bind(3, id);
+  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+}
+
 int DrawBelow(int total) { return static_cast<int>(randombytes_uniform(static_cast<uint32_t>(total))); }
 
 RewardLists ToLists(const std::vector<Reward>& rewards) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/core/ConfigValue.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
@@ -32,6 +33,19 @@ struct RewardLists {
   std::vector<net::String> configs;
 };
 RewardLists ToLists(const std::vector<Reward>& rewards);
+
+// The rewards of three parallel config lists (entries of a positive count; a missing config is
+// empty).
+std::vector<Reward> ListRewards(const config::ConfigList<int32_t>& types, const config::ConfigList<std::string>& configs,
+                                const config::ConfigList<int32_t>& nums);
+// A reward bundle of the rewards, with its box id and result code.
+std::shared_ptr<net::S2C_OpenBox> OpenBoxOf(const std::vector<Reward>& rewards, int boxId, int16_t code);
+
+// One-time (and counted) claims of an account in the claims table: a kind, an id and a day
+// (a UTC day, a season, a claim's number, or -1).
+bool HasClaim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day);
+void AddClaim(AccountStore& store, const std::string& uid, int kind, int id, int64_t day);
+int ClaimCount(AccountStore& store, const std::string& uid, int kind, int id);
 
 // A uniform random number in [0, total) for the server's draws (total above 0).
 int DrawBelow(int total);

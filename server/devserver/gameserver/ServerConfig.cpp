@@ -80,6 +80,16 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(treasure_, directory);
   LoadTable(days28_, directory);
   LoadTable(doll_, directory);
+  LoadTable(dailyTask_, directory);
+  LoadTable(achievement_, directory);
+  LoadTable(playerLevel_, directory);
+  LoadTable(task_, directory);
+  LoadTable(openTreasure_, directory);
+  LoadTable(openTreasureItem_, directory);
+  LoadTable(warToken_, directory);
+  LoadTable(giftPack_, directory);
+  LoadTable(giftSlot_, directory);
+  LoadTable(rebate_, directory);
   LoadTable(invite_, directory);
 }
 
@@ -112,13 +122,14 @@ std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int&
   const auto row = dailySign_.TryGet(day);
   if (!row) return std::nullopt;
   boxId = row->RewardItemStr;
-  return TreasureContents(row->RewardItemStr);
+  return TreasureContents(row->RewardItemStr).value_or(std::vector<MailItem>{});
 }
 
-std::vector<MailItem> ServerConfig::TreasureContents(int boxId) const {
-  std::vector<MailItem> out;
+std::optional<std::vector<MailItem>> ServerConfig::TreasureContents(int boxId) const {
   const auto box = treasure_.TryGet(boxId);
-  if (!box || !box->ForUIType) return out;
+  if (!box) return std::nullopt;
+  std::vector<MailItem> out;
+  if (!box->ForUIType) return out;
   for (size_t i = 0; i < box->ForUIType->size(); ++i) {
     MailItem item;
     item.type = (*box->ForUIType)[i];

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/AchievementConfig.h"
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -18,9 +19,17 @@
 #include "config/tables/CardPackageConfig.h"
 #include "config/tables/CountConfig.h"
 #include "config/tables/DailySignConfig.h"
+#include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
 #include "config/tables/InviteConfig.h"
+#include "config/tables/GiftPackRefreshConfig.h"
+#include "config/tables/GiftpackConfig.h"
+#include "config/tables/GiftpackRebateConfig.h"
 #include "config/tables/NewTreasureConfig.h"
+#include "config/tables/OpenTreasureConfig.h"
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/PlayerLevelConfig.h"
+#include "config/tables/TaskConfig.h"
 #include "config/tables/TwentyEightDaysSignConfig.h"
 #include "config/tables/NewHunterConfig.h"
 #include "config/tables/NewHunterItemConfig.h"
@@ -40,6 +49,7 @@
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentLevelConfig.h"
 #include "config/tables/TalentPageConfig.h"
+#include "config/tables/SeasonWarTokenConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
 
 namespace gameserver {
@@ -135,9 +145,6 @@ class ServerConfig {
   // The daily sign-in reward of day `day` (from 1): the contents its treasure row lists; none
   // without a row for that day.
   std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
-  // The contents a NewTreasureConfig row lists for display (`ForUIType`, `ForUIConfig`,
-  // `ForUINum`), entries without a count left out; empty without the row.
-  std::vector<MailItem> TreasureContents(int boxId) const;
   // The invitation task rows.
   const config::InviteConfig& inviteTasks() const { return invite_; }
   // The 28-day sign-in rows in file order.
@@ -146,6 +153,31 @@ class ServerConfig {
   // its type and item id (empty: nothing caught); none without the row.
   std::optional<std::pair<int, std::string>> DrawDollPrize(const std::string& rowId,
                                                            const std::function<int(int)>& pick) const;
+
+  // The contents a NewTreasureConfig box lists (its entries of a positive count); none without
+  // the row.
+  std::optional<std::vector<MailItem>> TreasureContents(int boxId) const;
+  // Daily tasks, achievements, the level road and the activity rows; null without the row.
+  config::DailyTaskConfig::RowPtr DailyTask(int id) const { return dailyTask_.TryGet(id); }
+  config::AchievementConfig::RowPtr Achievement(int id) const { return achievement_.TryGet(id); }
+  config::PlayerLevelConfig::RowPtr PlayerLevel(int id) const { return playerLevel_.TryGet(id); }
+  const std::vector<config::PlayerLevelConfig::RowPtr>& PlayerLevels() const { return playerLevel_.rowList(); }
+  config::TaskConfig::RowPtr Task(int id) const { return task_.TryGet(id); }
+  const std::vector<config::TaskConfig::RowPtr>& Tasks() const { return task_.rowList(); }
+  // A BaseSettingConfig row; null without it.
+  config::BaseSettingConfig::RowPtr BaseRow(const std::string& key) const { return baseSetting_.TryGet(key); }
+  // Gift packs and the refreshable slots (in file order).
+  config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
+  const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }
+  // The rebate packs in file order.
+  const std::vector<config::GiftpackRebateConfig::RowPtr>& Rebates() const { return rebate_.rowList(); }
+  config::GiftpackRebateConfig::RowPtr Rebate(int id) const { return rebate_.TryGet(id); }
+  // The war token's level rows in file order.
+  const std::vector<config::SeasonWarTokenConfig::RowPtr>& WarTokens() const { return warToken_.rowList(); }
+  config::OpenTreasureConfig::RowPtr OpenTreasure(int id) const { return openTreasure_.TryGet(id); }
+  config::OpenTreasureItemConfig::RowPtr OpenTreasureItem(const std::string& id) const {
+    return openTreasureItem_.TryGet(id);
+  }
 
  private:
   config::CountConfig count_;
@@ -177,6 +209,16 @@ class ServerConfig {
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
   config::InviteConfig invite_;
+  config::DailyTaskConfig dailyTask_;
+  config::AchievementConfig achievement_;
+  config::PlayerLevelConfig playerLevel_;
+  config::TaskConfig task_;
+  config::OpenTreasureConfig openTreasure_;
+  config::OpenTreasureItemConfig openTreasureItem_;
+  config::SeasonWarTokenConfig warToken_;
+  config::GiftpackConfig giftPack_;
+  config::GiftPackRefreshConfig giftSlot_;
+  config::GiftpackRebateConfig rebate_;
 };
 
 }  // namespace gameserver

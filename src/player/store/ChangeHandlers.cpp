@@ -141,6 +141,12 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnPlaceAnOrderCallBack);
   Listen(&UserDataManager::OnPaymentSuccessfulCallBack);
   Listen(&UserDataManager::OnOpenBoxCallBack);
+  Listen(&UserDataManager::OnOpenActiveBoxCallBack);
+  Listen(&UserDataManager::OnOpenTaskViewCallBack);
+  Listen(&UserDataManager::OnRefreshGiftPackCallBack);
+  Listen(&UserDataManager::OnGetRebateRewardCallBack);
+  Listen(&UserDataManager::OnActivityExchangeCallBack);
+  Listen(&UserDataManager::OnMemoirsShareRewardCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {
@@ -229,7 +235,10 @@ void UserDataManager::OnCompleteDailyTaskCallBack(const net::S2C_DailyTaskData& 
 }
 
 void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& m) {
-  if (m.rtCode != kOk) return;
+  if (m.rtCode != kOk) {
+    if (services_.showWarning) services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));
+    return;
+  }
   if (data_->curWearAchievementRow) {
     if (const auto it = data_->achievementDataDic.find(data_->curWearAchievementRow->id); it != data_->achievementDataDic.end()) {
       it->second->isWear = false;
@@ -242,7 +251,13 @@ void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& 
 }
 
 void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchievementTreasure& m) {
-  if (m.rtCode != kOk) return;
+  const bool waited = boxWait_ && boxWait_->kind == BoxWait::Kind::AchievementChest && !boxWait_->answered &&
+                      boxWait_->mailId == m.wearAchievementId;
+  if (m.rtCode != kOk) {
+    if (waited) boxWait_.reset();
+    return;
+  }
+  if (waited) boxWait_->answered = true;
   GetAchievementData(m.wearAchievementId).isOpenTreasure = true;
   auto& dots = data_->achievementDataRedImageList;
   const int group = m.wearAchievementId / 10000;
@@ -253,7 +268,11 @@ void UserDataManager::OnOpenAchievementTreasureCallBack(const net::S2C_OpenAchie
 void UserDataManager::OnOpenTreasureCallBack(const net::S2C_OpenTreasure& m) {
   if (m.rtCode != kOk || !m.itemData) return;
   for (const auto& item : *m.itemData) {
-    const auto row = config::OpenTreasureItemConfig::Current().Get(item->openTreasureItemId.value_or(""));
+    const auto row = config::OpenTreasureItemConfig::Current().TryGet(item->openTreasureItemId.value_or(""));
+    if (!row) {
+      engine::Logger::Error("S2C_OpenTreasure: no item row " + item->openTreasureItemId.value_or(""));
+      continue;
+    }
     switch (row->Type) {
       case 0: SetDiamond(sim::SatAdd(diamond(), item->num)); break;
       case 1: {
@@ -411,7 +430,16 @@ void UserDataManager::OnPlayDollMachineCallBack(const net::S2C_PlayDollMachine& 
 }
 
 void UserDataManager::OnWartokenItemGainCallBack(const net::S2C_WartokenGain& m) {
+  const bool waited = wartokenWait_;
+  wartokenWait_ = false;
   if (m.rtCode != kOk) return;
+  if (waited) {
+    AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_WartokenGain");
+    if (const auto& w = data_->wartokenData; w && m.wartokenItem && m.wartokenSpecialItem) {
+      w->wartokenItem = m.wartokenItem;
+      w->wartokenSpecialItem = m.wartokenSpecialItem;
+    }
+  }
   if (const auto& w = data_->wartokenData) WalkWartoken(w->wartokenLevel, w->special, m.wartokenItem, m.wartokenSpecialItem, data_->isGainWartoken);
   Raise(ev::RedImageEvent::Wartoken);
 }
@@ -468,7 +496,17 @@ void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m)
 }
 
 void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRechargeGetReward& m) {
-  if (m.rtCode != kOk || !m.getType || m.day < 1) return;
+  const std::optional<int> waited = firstRechargeWait_;
+  firstRechargeWait_.reset();
+  if (m.rtCode != kOk) return;
+  if (waited && m.itemData && m.itemData->boxID == *waited) {
+    AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_FirstRechargeGetReward");
+    if (const auto& info = data_->firstRechargeInfo; info && m.getType) {
+      info->getType = m.getType;
+      info->day = m.day;
+    }
+  }
+  if (!m.getType || m.day < 1) return;
   // The day indexes the server's own list: a day past it is the reply's fault.
   if (static_cast<size_t>(m.day) > m.getType->size()) {
     engine::Logger::Error("S2C_FirstRechargeGetReward day " + std::to_string(m.day) + " past its " +

@@ -59,7 +59,9 @@ void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
   const BoxWait wait = *boxWait_;
   boxWait_.reset();
   if (m.rtCode != kOk) return;
-  if (wait.kind == BoxWait::Kind::MailClaim) {
+  // A replacement's material is given up once the server has taken it.
+  if (wait.kind == BoxWait::Kind::Replacement) CostMoneyNum(wait.type, wait.num);
+  if (wait.kind != BoxWait::Kind::DollPlay) {
     AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");
     return;
   }

@@ -189,6 +189,10 @@ struct UserData {
   std::optional<AchievementRowInfo> curWearAchievementRow;
 
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>> dailyTaskDataArray;
+  // The daily activeness and the states of its boxes (1 not opened, 2 opened; 0 until the
+  // server first told them); a new login does not reset them.
+  int activeValue = 0;
+  std::vector<int32_t> activeBoxState = std::vector<int32_t>(5, 0);
   int finishDailySign = 0;
   bool isFinishDailySign = false;
   int finishAnniversarySignDay = 0;
@@ -350,6 +354,47 @@ class UserDataManager {
   // Sends the review reward code of the settings; false when there is none.
   bool ClaimReviewReward();
   void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
+
+  // ---- daily tasks, activeness boxes, achievement chests, the level road ----
+  bool ClaimDailyTask(int taskId);
+  bool RequestTaskView();
+  // One box request at a time; its reply's contents are granted once.
+  bool OpenActiveBox(int boxIndex);
+  bool WearAchievement(int achievementId);
+  // The chest's contents come as an S2C_OpenBox after the 2001 reply.
+  bool OpenAchievementChest(int achievementId);
+  bool ClaimPlayerLevelItem(int playerLevelId);
+  void OnOpenActiveBoxCallBack(const net::S2C_OpenActiveBox& m);
+  void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& m);
+
+  // ---- the war token and the first recharge ----
+  // One claim of each at a time; the gains of its 2001 reply are granted once and its claim
+  // states replace the stored ones.
+  bool ClaimWartoken(int seasonIndex, int boxIndex, bool special, bool all);
+  // `day` from 1 to 3: that day's box.
+  bool ClaimFirstRecharge(int day);
+  // The benefit tab's slots: a free (or advert) claim, whose goods come as an S2C_OpenBox, and
+  // a slot refresh, whose reply replaces every slot's state.
+  bool ClaimGiftPackForFree(int giftpackId, int freeType);
+  bool RefreshGiftPack(int giftpackIndex);
+  // Today's card chest, whose goods come as an S2C_OpenBox.
+  bool ClaimMonthCardChest();
+  // A rebate box: `type` 0 the first box (`boxId` 0), 1 a rebate pack.
+  bool ClaimRebate(int boxId, int type);
+  void OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& m);
+
+  // ---- timed events ----
+  // One exchange of item `index` of the exchange activity `taskId`: on its 2001 reply the store
+  // charges the row's price and grants the item, once.
+  bool ExchangeActivityItem(int taskId, int index);
+  // The memoir share reward, granted once from its own reply.
+  bool ClaimMemoirShareReward();
+  // Gives up `num` of `type` for the box `boxId` (a row of the replacement tab): charged and
+  // granted only when the server's S2C_OpenBox says 2001.
+  bool Replace(int type, int num, int boxId);
+  void OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m);
+  void OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m);
+  void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
 
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
@@ -527,11 +572,22 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay } kind = Kind::MailClaim;
-    int mailId = 0;
+    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest, Replacement } kind = Kind::MailClaim;
+    int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
+    int type = 0, num = 0;  // a replacement's material and amount
   };
   std::optional<BoxWait> boxWait_;
+  std::optional<int> activeBoxWait_;  // the activeness box asked for
+  bool wartokenWait_ = false;
+  bool giftRefreshWait_ = false;
+  bool rebateWait_ = false;
+  bool memoirWait_ = false;
+  struct ExchangeWait {
+    int taskId = 0, index = 0;
+  };
+  std::optional<ExchangeWait> exchangeWait_;
+  std::optional<int> firstRechargeWait_;  // the box asked for
   void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;

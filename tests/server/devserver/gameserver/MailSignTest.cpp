@@ -6,70 +6,32 @@
 
 #include <fstream>
 
-#include "common/TempFolder.h"
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/RowsServerFixture.h"
 
 namespace gameserver {
 namespace {
 
-class MailSignTest : public ::testing::Test {
+class MailSignTest : public test::RowsServerFixture {
  protected:
   void SetUp() override {
-    SetPlayerClock([this] { return clockSeconds; });
-    auto write = [&](const char* table, const std::string& text) {
-      std::ofstream(rowsFolder.Path() / (std::string(table) + ".txt"), std::ios::binary) << text;
-    };
-    write("DailySignConfig", "1$1001\n2$1002\n");
-    write("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n");
-    write("TwentyEightDaysSignConfig", "1$0$$10\n2$4$$10\n3$0$$30\n");
-    write("DollMachineConfig", "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1$$1000\n");
-    write("BaseSettingConfig", "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n");
+    RowsServerFixture::SetUp();
+    WriteRows("DailySignConfig", "1$1001\n2$1002\n");
+    WriteRows("NewTreasureConfig", "1001$1$1$$$0$$50$\n1002$1$1$$$4;9001$;$5;2$\n");
+    WriteRows("TwentyEightDaysSignConfig", "1$0$$10\n2$4$$10\n3$0$$30\n");
+    WriteRows("DollMachineConfig", "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1$$1000\n");
+    WriteRows("BaseSettingConfig", "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n");
     GameServerSettings s;
-    s.databasePath = (rowsFolder.Path() / "accounts.db").string();
-    s.configDirectory = rowsFolder.Path().string();
     s.reviewRewardCode = "REVIEW2026AB";
-    game = std::make_unique<GameServer>(s);
-    for (const char* uid : {"m1", "m2"}) {
-      Account a;
-      a.uid = uid;
-      a.createdAt = 1;
-      a.diamond = 30;
-      ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
-    }
-  }
-  void TearDown() override { SetPlayerClock(nullptr); }
-
-  std::vector<std::unique_ptr<net::BaseProtocol>> Exchange(net::BaseProtocol& request, const std::string& sender = "m1") {
-    std::vector<std::unique_ptr<net::BaseProtocol>> out;
-    FillAbsentRecords(request);
-    for (const auto& frame : game->HandleMessage(sender, net::NetSystemManager::GetProtocolBytes(request), "")) {
-      out.push_back(net::NetSystemManager::Instance().GetProtocol(frame));
-    }
-    return out;
-  }
-  template <class R>
-  R* As(const std::vector<std::unique_ptr<net::BaseProtocol>>& replies, size_t i) {
-    return i < replies.size() ? dynamic_cast<R*>(replies[i].get()) : nullptr;
-  }
-  int Coins(const std::string& uid, int type) { return PlayerLedger(game->store()).Balance(uid, type); }
-  int64_t Count(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(game->store().Handle(), sql.c_str(), -1, &s, nullptr), SQLITE_OK);
-    const int64_t n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    return n;
+    StartGame(s, {"m1", "m2"});
   }
   int32_t MailOf(const std::string& uid) {
     return static_cast<int32_t>(Count("SELECT MAX(mail_id) FROM mails WHERE uid = '" + uid + "'"));
   }
-
-  int64_t clockSeconds = 20000 * 86400 + 600;
-  testcommon::TempFolder rowsFolder{"mail-sign-rows"};
-  std::unique_ptr<GameServer> game;
 };
 
 TEST_F(MailSignTest, AMailsAttachmentIsClaimedOnceByItsOwner) {
@@ -100,15 +62,15 @@ TEST_F(MailSignTest, AMailsAttachmentIsClaimedOnceByItsOwner) {
     auto* reply = As<net::S2C_OpenMailTreasure>(replies, 0);
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
-    EXPECT_EQ(Coins("m1", 0), c.diamond) << c.name;
-    EXPECT_EQ(Coins("m2", 0), 30) << c.name;
+    EXPECT_EQ(Held("m1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("m2", 0), 30) << c.name;
     auto* box = As<net::S2C_OpenBox>(replies, 1);
     EXPECT_EQ(box != nullptr, c.code == 2001) << c.name << ": the items follow a claim only";
     if (box) {
       EXPECT_EQ(*box->numArray, (std::vector<int32_t>{25, 3}));
     }
   }
-  EXPECT_EQ(Coins("m1", 9001), 3);
+  EXPECT_EQ(Held("m1", 9001), 3);
   EXPECT_EQ(Count("SELECT status FROM mails WHERE mail_id = " + std::to_string(gift)), 2);
   // Read marks the owner's unread mail; delete takes a claimed or plain mail, never an open one.
   ASSERT_TRUE(game->SendMail("m1", "Later", "unclaimed", "system", 30, {{0, "", 5}}));
@@ -153,14 +115,14 @@ TEST_F(MailSignTest, TheDailySignInGrantsTheDaysRowOncePerDay) {
     auto* reply = As<net::S2C_DailySign>(replies, 0);
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
-    EXPECT_EQ(Coins("m1", 0), c.diamond) << c.name;
-    EXPECT_EQ(Coins("m1", 4), c.crystal) << c.name;
+    EXPECT_EQ(Held("m1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("m1", 4), c.crystal) << c.name;
     if (c.code == 2001) {
       EXPECT_FALSE(reply->itemData->typeArray->empty()) << c.name;
     }
   }
   EXPECT_EQ(Count("SELECT daily_days FROM sign_ins WHERE uid = 'm1'"), 2);
-  EXPECT_EQ(Coins("m1", 9001), 2);
+  EXPECT_EQ(Held("m1", 9001), 2);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM sign_ins WHERE uid = 'm2'"), 0);
 }
 
@@ -197,11 +159,11 @@ TEST_F(MailSignTest, TheTwentyEightDaySignInTakesMakeUpsOnlyForMissedDays) {
     clockSeconds += c.advanceDays * 86400;
     const auto reply = sign(c.type, c.uid);
     EXPECT_EQ(reply.rtCode, c.code) << c.name;
-    EXPECT_EQ(Coins("m1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("m1", 0), c.diamond) << c.name;
     EXPECT_EQ(reply.signDay, c.signDay) << c.name;
     EXPECT_EQ(reply.refreshState.value_or(std::vector<int32_t>{}), c.state) << c.name;
   }
-  EXPECT_EQ(Coins("m1", 4), 10);
+  EXPECT_EQ(Held("m1", 4), 10);
   // A new cycle starts after the last row's day.
   clockSeconds += 86400;
   net::C2S_TwentyEightDaysSignRefreshView view;
@@ -238,7 +200,7 @@ TEST_F(MailSignTest, TheDollMachinesPrizeIsTheServersDraw) {
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
     EXPECT_EQ(reply->moneyData->diamond, c.diamond) << c.name;
-    EXPECT_EQ(Coins("m1", 0), c.diamond) << c.name;
+    EXPECT_EQ(Held("m1", 0), c.diamond) << c.name;
     auto* prize = As<net::S2C_OpenBox>(replies, 1);
     ASSERT_EQ(prize != nullptr, c.code == 2001) << c.name;
     if (prize) {
@@ -289,7 +251,7 @@ TEST_F(MailSignTest, RedeemCodesAreClaimedOncePerAccountAndKind) {
     EXPECT_EQ(Count("SELECT COUNT(*) FROM mails WHERE uid = 'm1'"), c.mails) << c.name << ": the rewards come by mail";
   }
   EXPECT_EQ(Count("SELECT COUNT(*) FROM mails WHERE uid = 'm2'"), 0);
-  EXPECT_EQ(Coins("m1", 0), 30) << "granted when the mail is claimed";
+  EXPECT_EQ(Held("m1", 0), 30) << "granted when the mail is claimed";
 }
 
 }  // namespace
