@@ -1,5 +1,7 @@
 // The rules page, the reward reveal, the start-up dialog, and the openers of the shared popups.
 
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -24,6 +26,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/window/Screenshot.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
@@ -624,5 +627,53 @@ std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row
 }
 
 }  // namespace UIUtils
+
+}  // namespace ui
+
+namespace ui {
+
+void UIUtils::FastSetTipsBtn(engine::Button& btn, const std::string& localizeKey, int tipsAndTargetAnchorPoint, int align,
+                             const std::string& tipsTitleKey) {
+    btn.onPointerUp.Clear();
+    btn.onPointerDown.Clear();
+    engine::Ref<engine::GameObject> target(&btn.GetGameObject());
+    btn.onPointerDown.Connect([target, localizeKey, tipsTitleKey, tipsAndTargetAnchorPoint, align] {
+        if (!target) return;
+        Popups::ShowTips(*target, GetTranslationSafely(tipsTitleKey), GetTranslationSafely(localizeKey),
+                         static_cast<TipsInit::TipsAndTargetAnchorPoint>(tipsAndTargetAnchorPoint),
+                         static_cast<TipsInit::Align>(align), TipsCloseType::CustomClose);
+    });
+    btn.onPointerUp.Connect([] { UINotificationUtil::HideNotification(UINotificationUtil::TipsNotificationPath); });
+}
+
+std::string ScreenshotTool::GetPath(const std::string& platform, const std::string& persistentDataPath,
+                                    const std::string& streamingAssetsPath, const std::string& dataPath) {
+    std::string folder;
+    if (platform == "Android") folder = persistentDataPath;
+    else if (platform == "IPhonePlayer") folder = persistentDataPath + "/";
+    else if (platform == "WindowsPlayer") folder = streamingAssetsPath;
+    else if (platform == "WindowsEditor") folder = dataPath;
+    else if (platform == "OSXEditor") folder = dataPath + "/storage/emulated/0/Camera/";
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    return folder;
+}
+
+std::string ScreenshotTool::FileName(const std::string& folder, const std::tm& local) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "/%02d%02d%02d%02d%02d%d%d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, local.tm_min, local.tm_sec);
+    // Named to the second: a second shot within that second gets a count instead of
+    // overwriting the first.
+    std::string name = folder + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(name); ++n) name = folder + stamp + "-" + std::to_string(n) + ".png";
+    return name;
+}
+
+bool ScreenshotTool::CaptureScreenByRT(engine::World& world, int width, int height, const std::string& fileName) {
+    return engine::SaveScreenshot(world, width, height, fileName);
+}
 
 }  // namespace ui

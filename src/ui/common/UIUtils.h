@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,3 +129,36 @@ bool SetGiftBtnGrey(int totalnum, int lavenum, int laveTime);
 std::string BigMapSceneToBaseBigMap(const std::string& sceneName);
 
 }  // namespace ui::UIUtils
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+
+namespace ui::UIUtils {
+
+// Holding the button shows the tips bubble at it (title and text translated), releasing hides
+// it; setting a button up again replaces its earlier tips.
+void FastSetTipsBtn(engine::Button& btn, const std::string& localizeKey, int tipsAndTargetAnchorPoint, int align,
+                    const std::string& tipsTitleKey);
+
+}  // namespace ui::UIUtils
+
+namespace ui {
+
+// Screenshots of a camera's view to PNG. Names carry the local time to the second and a count,
+// so two shots within one second never overwrite each other.
+class ScreenshotTool {
+public:
+    // The folder of the platform ("Android", "IPhonePlayer", "WindowsPlayer", "WindowsEditor",
+    // "OSXEditor"; others ""), created when missing.
+    static std::string GetPath(const std::string& platform, const std::string& persistentDataPath,
+                               const std::string& streamingAssetsPath, const std::string& dataPath);
+    // "/MMddHHmmss" + minute and second without leading zeros, then "-<n>" from the second shot
+    // of the same name on, and ".png".
+    static std::string FileName(const std::string& folder, const std::tm& local);
+    // Renders the world's view at its screen size into the file; false when it was not written.
+    static bool CaptureScreenByRT(engine::World& world, int width, int height, const std::string& fileName);
+};
+
+}  // namespace ui

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "config/tables/OpenTreasureItemConfig.h"
@@ -287,6 +291,48 @@ TEST_F(SharedPopups, PricesTurnRedWhenShortAndTheConfirmChecksTheBalanceAgain) {
     EXPECT_TRUE(confirm.State("").visible);
     EXPECT_EQ(confirm.ReadText("Background/Scroll/Content/Message"), "萤石不足CardRewardShopTip");
     EXPECT_FALSE(UIUtils::ShowToastIfEnoughToBuy(-1, 0));
+}
+
+TEST_F(SharedPopups, HoldingATipsButtonShowsItsTipsUntilReleasedAndASecondSetUpReplacesThem) {
+    engine::GameObject& canvasGo = world.World().CreateObject("ButtonCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    engine::GameObject& go = world.World().CreateObject("Item");
+    go.SetParent(&canvasGo, false);
+    go.AddComponent<engine::RectTransform>().sizeDelta = {60, 60};
+    go.AddComponent<engine::Image>();
+    auto& button = go.AddComponent<engine::Button>();
+    canvas.RebuildLayout();
+    UIUtils::FastSetTipsBtn(button, "first", 0, 1, "First");
+    UIUtils::FastSetTipsBtn(button, "second", 0, 1, "Second");
+    button.onPointerDown.Emit();
+    UIDriver tips = UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath);
+    EXPECT_TRUE(tips.State("").visible);
+    EXPECT_EQ(tips.ReadText("Bg/Title"), "Second");
+    EXPECT_EQ(tips.ReadText("Bg/Text"), "second");
+    button.onPointerUp.Emit();
+    Settle();
+    EXPECT_FALSE(tips.State("").visible);
+}
+
+TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
+    const auto folder = std::filesystem::temp_directory_path() / ("ui_shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::tm t{};
+    t.tm_mon = 2;
+    t.tm_mday = 3;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    const std::string first = ScreenshotTool::FileName(folder.string(), t);
+    EXPECT_EQ(first, folder.string() + "/030309050757.png");
+    std::FILE* f = std::fopen(first.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(ScreenshotTool::FileName(folder.string(), t), folder.string() + "/030309050757-2.png");
+    EXPECT_EQ(ScreenshotTool::GetPath("Linux", "a", "b", "c"), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SharedPopups, TheConfirmPanelLooksAsCheckedIn) {
