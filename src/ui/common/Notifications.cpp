@@ -336,10 +336,9 @@ void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string&
 
 void TipsNotification::Update() {
     // A touch outside the bubble closes it, from 0.1 s after it showed.
-    static thread_local bool wasDown = false;
     const bool down = engine::EventSystem::Current().IsPointerDown();
-    const bool began = down && !wasDown;
-    wasDown = down;
+    const bool began = down && !wasPointerDown_;
+    wasPointerDown_ = down;
     if (!began || closeCheckFrom_ < 0 || closeType_ != TipsCloseType::ClickOutSideClose) return;
     if (GetGameObject().GetWorld().UnscaledTime() < closeCheckFrom_) return;
     engine::Canvas* root = engine::Canvas::Of(GetGameObject());

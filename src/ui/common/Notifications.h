@@ -181,6 +181,7 @@ private:
     TipsCloseType closeType_ = TipsCloseType::CustomClose;
     engine::Rect rect_{};
     double closeCheckFrom_ = -1;  // real time from which outside touches close the bubble
+    bool wasPointerDown_ = false;
     std::uint64_t beforeLoad_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "ui/common/CommonFixture.h"
@@ -158,6 +159,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"AboveFromCentreRight", A::TipsDownAndTargetUp, L::TipsLeftAndTargetMiddle, 0, 1, 1},
                       PlaceCase{"BelowFromCentreLeft", A::TipsUpAndTargetDown, L::TipsRightAndTargetMiddle, 0, -1, -1}),
     [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecondNorOnIt) {
+    engine::GameObject& canvasGo = world.World().CreateObject("TouchCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    engine::GameObject& target = world.World().CreateObject("Target");
+    target.SetParent(&canvasGo, false);
+    target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
+    canvas.RebuildLayout();
+    Popups::ShowTips(target, "T", "words", TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::Middle,
+                     TipsCloseType::ClickOutSideClose);
+    auto& tips = Panel<TipsNotification>(UINotificationUtil::TipsNotificationPath);
+    engine::Canvas* root = engine::Canvas::Of(tips.GetGameObject());
+    ASSERT_NE(root, nullptr);
+    const engine::Vector2 inside = root->CanvasToScreen(tips.bgRect().Position());
+    const auto touch = [&](engine::Vector2 at) {
+        engine::EventSystem::Current().PointerDown(at);
+        world.Frame(0.02f);
+        engine::EventSystem::Current().PointerUp(at);
+        world.Frame(0.02f);
+    };
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath);
+    touch({1, 1});
+    EXPECT_TRUE(d.State("").visible) << "too soon after showing";
+    Run(0.2f);
+    touch(inside);
+    EXPECT_TRUE(d.State("").visible) << "a touch on the bubble";
+    touch({1, 1});
+    EXPECT_FALSE(d.State("").visible);
+}
 
 TEST_F(SharedPopups, TheRulesPageShowsOneEntryPerHeadingAndHidesTheRest) {
     Popups::ShowCommonRuleNotification("eight");
