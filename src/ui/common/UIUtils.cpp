@@ -17,6 +17,7 @@
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/OpenTreasureConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/PetSigilConfig.h"
 #include "config/tables/PetConfig.h"
 #include "config/tables/PlayerHeadConfig.h"
 #include "config/tables/PlayerHeadFrameConfig.h"
@@ -429,6 +430,183 @@ bool SetGiftBtnGrey(int totalnum, int lavenum, int /*laveTime*/) { return lavenu
 std::string BigMapSceneToBaseBigMap(const std::string& sceneName) {
     if (sceneName == "BigMapFirst") return "BigMap";
     return Replace(sceneName, "Difficult_", "");
+}
+
+}  // namespace ui::UIUtils
+
+namespace ui::UIUtils {
+
+namespace {
+
+template <class Table>
+std::string Tr(std::string_view cell) {
+    return GetTranslationSafely(Table::GetI2LocalizeTerm(cell));
+}
+
+template <class Table, class Key>
+const typename Table::RowPtr& Need(const Key& key) {
+    return Table::Current().Get(key);
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') return std::nullopt;
+    return static_cast<int>(v);
+}
+
+int FirstUIType(const std::string& boxId) {
+    const auto& box = *config::NewTreasureConfig::Current().Get(ParseInt(boxId).value_or(0));
+    if (!box.ForUIType || box.ForUIType->empty()) {
+        throw std::out_of_range("NewTreasureConfig " + boxId + " has no display item");
+    }
+    return (*box.ForUIType)[0];
+}
+
+}  // namespace
+
+int GetMaterialRarity(int type, const std::string& config) {
+    if (type == 30) return config::MaterialConfig::Current().Get(FirstUIType(config))->Rarity;
+    const auto& material = *config::MaterialConfig::Current().Get(type);
+    switch (type) {
+        case 7: return Need<config::NewCardPackageConfig>(config)->Rarity;
+        case 8:
+        case 9: return Need<config::SkinConfig>(config)->Rarity;
+        case 21: {
+            const auto row = config::ShipBodyEffectConfig::Current().TryGet(config);
+            if (!row) throw std::out_of_range("ShipBodyEffectConfig " + config + " 找不到");
+            return row->Rarity;
+        }
+        case 22: return Need<config::BirthAndEesurrectionEffectConfig>(config)->Rarity;
+        case 24: return Need<config::PlayerHeadConfig>(config)->Rarity;
+        case 25: return Need<config::PlayerHeadFrameConfig>(config)->Rarity;
+        case 28: Need<config::PetConfig>(config); return 0;
+        default: return material.Rarity;
+    }
+}
+
+KindLabel MaterialKindLabel(const std::string& config, int type) {
+    if (type == 30) {
+        if (!ParseInt(config)) return {};
+        return MaterialKindLabel("", FirstUIType(config));
+    }
+    KindLabel out;
+    out.written = true;
+    out.color = GetGameItemColor(config::MaterialConfig::Current().Get(type)->Rarity);
+    const auto& names = *config::BaseI2LocalizeConfig::Current().Get("MaterialTypeName");
+    const auto cell = [&](std::size_t i) -> const std::string& {
+        if (!names.value1_I2Localize || names.value1_I2Localize->size() <= i) {
+            throw std::out_of_range("BaseI2LocalizeConfig MaterialTypeName has no entry " + std::to_string(i));
+        }
+        return (*names.value1_I2Localize)[i];
+    };
+    const auto label = [&](std::size_t i) { return Tr<config::BaseI2LocalizeConfig>(cell(i)); };
+    const auto byRarity = [&](std::string text, bool prefix) {
+        const int r = GetMaterialRarity(type, config);
+        out.text = (prefix ? GetGameItemColorStr(r) : std::string()) + text;
+        out.color = GetGameItemColor(r);
+    };
+    switch (type) {
+        case 7: byRarity(label(9), true); return out;
+        case 8: byRarity(label(10), true); return out;
+        case 9: byRarity(label(11), true); return out;
+        case 21: byRarity(label(7), false); return out;
+        case 22: byRarity(label(8), true); return out;
+        case 24: byRarity(Tr<config::PlayerHeadConfig>(cell(12)), true); return out;
+        case 25: byRarity(Tr<config::PlayerHeadFrameConfig>(cell(13)), true); return out;
+        case 28:
+            Need<config::PetConfig>(config);
+            out.text = label(14);
+            out.color = GetGameItemColor(3);
+            return out;
+        default: break;
+    }
+    using S = BaseSettingEnum;
+    switch (GetBaseSetting(type)) {
+        case S::ForgeIconTypeScope: out.text = label(1); break;
+        case S::DrawingIconTypeScope: out.text = label(2); break;
+        case S::ActivityIconTypeScope: out.text = label(3); break;
+        case S::BadgeIconTypeScope: out.text = label(4); break;
+        case S::CardFrageIconTypeScope: out.text = label(5); break;
+        case S::FactorIconTypeScope: out.text = label(6); break;
+        case S::MaterialTypeForUIScope: out.written = false; break;
+        case S::SigilIconTypeScope: {
+            const auto& sigil = *Need<config::PetSigilConfig>(type);
+            out.text = GetGameItemColorStr(sigil.Rarity) + label(15);
+            out.color = GetGameItemColor(sigil.Rarity);
+            break;
+        }
+        case S::MoneyIconTypeScope: {
+            static constexpr std::array<std::uint32_t, 5> money{0x43CFFFFFu, 0xF7C323FFu, 0xF7C323FFu, 0x0000FFFFu,
+                                                               0xFE5DFFFFu};
+            if (type >= 0 && type <= 4) out.color = engine::Color::FromRgba8(money[static_cast<std::size_t>(type)]);
+            else engine::Logger::Error("没有该类型的MoneyType " + std::to_string(type));
+            out.text = label(0);
+            break;
+        }
+        default: out.text = label(0); break;
+    }
+    return out;
+}
+
+void SetMaterialColorByRarity(const std::string& config, int type, engine::Text& text) {
+    const KindLabel label = MaterialKindLabel(config, type);
+    if (type != 30 || label.written) text.color = label.color;
+    if (label.written) text.text = label.text;
+}
+
+std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type) {
+    switch (type) {
+        case 7: {
+            const auto& card = *Need<config::CardConfig>(config);
+            return {Tr<config::CardConfig>(card.Name_I2Localize), Need<config::NewCardPackageConfig>(config)->Rarity};
+        }
+        case 8: {
+            const auto& names = *config::BaseI2LocalizeConfig::Current().Get(config);
+            if (!names.value1_I2Localize || names.value1_I2Localize->empty()) {
+                throw std::out_of_range("BaseI2LocalizeConfig " + config + " has no text");
+            }
+            return {Tr<config::BaseI2LocalizeConfig>((*names.value1_I2Localize)[0]), Need<config::SkinConfig>(config)->Rarity};
+        }
+        case 9: {
+            const auto& skin = *Need<config::SkinConfig>(config);
+            return {Tr<config::SkinConfig>(skin.Name_I2Localize), skin.Rarity};
+        }
+        case 21: {
+            const auto row = config::ShipBodyEffectConfig::Current().TryGet(config);
+            if (!row) throw std::out_of_range("ShipBodyEffectConfig " + config + " 找不到");
+            return {Tr<config::ShipBodyEffectConfig>(row->ShipBodyName_I2Localize), row->Rarity};
+        }
+        case 22: {
+            const auto& row = *Need<config::BirthAndEesurrectionEffectConfig>(config);
+            return {Tr<config::BirthAndEesurrectionEffectConfig>(row.EffectName_I2Localize), row.Rarity};
+        }
+        case 24: {
+            const auto row = config::PlayerHeadConfig::Current().TryGet(config);
+            if (!row) throw std::out_of_range("PlayerHeadConfig " + config + " 找不到");
+            return {Tr<config::PlayerHeadConfig>(row->Name_I2Localize), row->Rarity};
+        }
+        case 25: {
+            const auto& row = *Need<config::PlayerHeadFrameConfig>(config);
+            return {Tr<config::PlayerHeadFrameConfig>(row.Name_I2Localize), row.Rarity};
+        }
+        case 28: return {Tr<config::PetConfig>(Need<config::PetConfig>(config)->Name_I2Localize), 3};
+        case 30: {
+            const auto box = config::NewTreasureConfig::Current().TryGet(ParseInt(config).value_or(0));
+            return {Tr<config::NewTreasureConfig>("未知"), box ? box->Rarity : 0};
+        }
+        default: {
+            const auto& m = *config::MaterialConfig::Current().Get(type);
+            return {Tr<config::MaterialConfig>(m.Name_I2Localize), m.Rarity};
+        }
+    }
+}
+
+void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor) {
+    const auto [name, rarity] = ItemNameAndRarity(config, type);
+    nameTxt.text = name;
+    if (isColor) nameTxt.color = GetGameItemColor(rarity);
 }
 
 }  // namespace ui::UIUtils

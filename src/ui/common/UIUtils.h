@@ -64,6 +64,19 @@ std::string_view BaseSettingName(BaseSettingEnum scope);
 // A missing row or one with fewer than two bounds throws.
 BaseSettingEnum GetBaseSetting(int type);
 std::string GetPetSigilTypeName(int type);
+// The rarity of an item (type code and config id); a row the tables lack throws.
+int GetMaterialRarity(int type, const std::string& config);
+// The item's kind label (rarity name and kind, from the "MaterialTypeName" texts) and its colour.
+struct KindLabel {
+    std::string text;
+    engine::Color color = engine::Color::White();
+    bool written = false;  // false: the label is left as it was
+};
+KindLabel MaterialKindLabel(const std::string& config, int type);
+void SetMaterialColorByRarity(const std::string& config, int type, engine::Text& text);
+// The item's translated name and its rarity.
+std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type);
+void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor);
 
 // ---- money ----
 // The colour of a money type's name: its SpecialColor (0xRRGGBB) or, without one, its rarity's.

@@ -45,9 +45,14 @@ public:
                                  {"5", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
                                  {"6", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
                                  {"19", {{"Rarity", "2"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "gem"}}},
+                                 {"9", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
+                                 {"30", {{"Rarity", "0"}, {"SpecialColor", "-1"}}},
+                                 {"150", {{"Rarity", "3"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "ore"}}},
                                  {"1200", {{"Rarity", "2"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "materialName_1200"}}}});
         Table("BaseI2LocalizeConfig", {{"Day", {{"value1_I2Localize", "天"}}}, {"Hour", {{"value1_I2Localize", "时"}}},
-                                       {"Minute", {{"value1_I2Localize", "分"}}}, {"Second", {{"value1_I2Localize", "秒"}}}});
+                                       {"Minute", {{"value1_I2Localize", "分"}}}, {"Second", {{"value1_I2Localize", "秒"}}},
+                                       {"MaterialTypeName", {{"value1_I2Localize", "k0;k1;k2;k3;k4;k5;k6;k7;k8;k9;k10;k11;k12;k13;k14;k15"}}}});
+        Table("NewTreasureConfig", {{"5", {{"Rarity", "4"}, {"ForUIType", "0"}, {"ForUINum", "30"}}}});
         Rows scopes;
         const char* names[] = {"ForgeIconTypeScope",     "DrawingIconTypeScope",   "MoneyIconTypeScope",
                                "ActivityIconTypeScope",  "BadgeIconTypeScope",     "CardFrageIconTypeScope",
@@ -62,7 +67,8 @@ public:
         scopes.push_back({"ExchangeEndTime", {{"Value1", "1000"}}});
         Table("BaseSettingConfig", scopes, true);
         Table("SkinConfig", {{"Bowman2", {{"UnlockMoneyType", "1"}, {"UnlockMoneyNum", "100;200;300"}, {"Rarity", "2"}}},
-                             {"Mage1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "50"}}}});
+                             {"Mage1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "50"}}},
+                             {"Scat3", {{"Rarity", "2"}, {"Name_I2Localize", "Scat3_Name"}}}});
         Table("OpenTreasureItemConfig", {{"gem", {{"Type", "0"}, {"Rarity", "2"}, {"RangeNum", "7"}}},
                                          {"crystal", {{"Type", "6"}, {"Rarity", "1"}, {"RangeNum", "3"}}}});
         Table("CommonRuleConfig", {Rule("eight", 8), Rule("five", 5)});

@@ -60,6 +60,38 @@ TEST_F(UIUtilsTables, MaterialIdsFallInTheFirstScopeInValueOrderAndReversedBound
     EXPECT_EQ(UIUtils::GetBaseSetting(350), S::ActivityIconTypeScope) << "same answer on the second call";
 }
 
+TEST_F(UIUtilsTables, KindLabelsAndNamesOfItemsByTypeCode) {
+    struct Case {
+        int type;
+        const char* config;
+        std::string text;
+        std::uint32_t rgba;
+    };
+    const std::string l = "Config/BaseI2LocalizeConfig/k";
+    const Case cases[] = {
+        {9, "Scat3", "史诗" + l + "11", 0xFE5DFFFFu},  // a skin of rarity 2
+        {30, "5", l + "0", 0x43CFFFFFu},             // a box: its first display item, diamonds
+        {0, "", l + "0", 0x43CFFFFFu},               // money colours by money type
+        {150, "", l + "1", 0xF7C323FFu},             // a forge material, in its rarity's colour
+    };
+    for (const auto& c : cases) {
+        engine::Text text;
+        UIUtils::SetMaterialColorByRarity(c.config, c.type, text);
+        EXPECT_EQ(text.text, c.text) << c.type;
+        EXPECT_EQ(text.color.ToRgba8(), c.rgba) << c.type;
+    }
+    engine::Text untouched;
+    untouched.text = "kept";
+    UIUtils::SetMaterialColorByRarity("not a number", 30, untouched);
+    EXPECT_EQ(untouched.text, "kept");
+    engine::Text name;
+    UIUtils::SetItemName("Scat3", 9, name, true);
+    EXPECT_EQ(name.text, "Config/SkinConfig/Scat3_Name");
+    EXPECT_EQ(name.color.ToRgba8(), 0xFE5DFFFFu);
+    EXPECT_EQ(UIUtils::GetMaterialRarity(30, "5"), 1) << "the rarity of the box's first display item";
+    EXPECT_THROW(UIUtils::GetMaterialRarity(9, "Nobody1"), std::exception);
+}
+
 TEST(UIUtilsChinese, NumeralsReadAsWritten) {
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "零"},           {10, "十"},           {15, "十五"},           {20, "二十"},
