@@ -62,5 +62,12 @@ void ShowNewStoreNotification(const std::string& store);
 // Unlock-gated: the achievement window when the account has unlocked it, else the lock toast.
 void ShowAchievementNotification();
 
+// The string multi-select of the room editor's pickers: the entries, pre-selected in the given
+// order; maxSelectNum int-min accepts any number. The caller's callbacks hide the popup.
+void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, const std::vector<int>& selectArray,
+                                     int maxSelectNum, std::function<void(const std::vector<int>&)> onConfirmOKAction,
+                                     std::function<void(const std::vector<int>&)> onConfirmNoOkAction,
+                                     std::function<void(const std::vector<int>&)> onCancelAction);
+
 }  // namespace Popups
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <any>
+#include <limits>
 #include <stdexcept>
 
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -31,6 +33,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/ListComponents.h"
 #include "ui/widgets/RegisterWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 
@@ -458,6 +461,36 @@ void ShowAchievementNotification() {
     const auto row = config::UnlockItemConfig::Current().GetAt(kAchievement);
     if (!row) throw std::out_of_range("UnlockItemConfig has no row at position 1");
     ShowToast(core::Utils::GetWhyUnlockItemLockStr(*row));
+}
+
+void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, const std::vector<int>& selectArray,
+                                     int maxSelectNum, std::function<void(const std::vector<int>&)> onConfirmOKAction,
+                                     std::function<void(const std::vector<int>&)> onConfirmNoOkAction,
+                                     std::function<void(const std::vector<int>&)> onCancelAction) {
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::BaseSelectListNotificationPath);
+    popup.Show();
+    auto* list = popup.GetComponent<ScrollRectSelectInit>();
+    if (list == nullptr) throw PopupOpenError("BaseSelectListNotification has no ScrollRectSelectInit");
+    if (maxSelectNum == std::numeric_limits<int>::min()) {
+        list->shouldSelectMaxNum = false;
+    } else {
+        list->shouldSelectMaxNum = true;
+        list->maxSelectNum = maxSelectNum;
+    }
+    list->onConfirmOKAction = std::move(onConfirmOKAction);
+    list->onConfirmNoOkAction = std::move(onConfirmNoOkAction);
+    list->onCancelAction = std::move(onCancelAction);
+    list->itemInit = [](engine::GameObject& item, const std::any& data, int) {
+        if (engine::GameObject* label = item.Find("Label")) {
+            if (auto* text = label->GetComponent<engine::Text>()) text->text = std::any_cast<std::string>(data);
+        }
+    };
+    list->itemIsSelectAction = [](engine::GameObject& item, bool selected, int) {
+        if (engine::GameObject* mark = item.Find("SelectImage")) mark->SetActive(selected);
+    };
+    list->dataArray = std::vector<std::any>(dataList.begin(), dataList.end());
+    list->Refresh();
+    list->SetSelectArray(selectArray);
 }
 
 }  // namespace Popups

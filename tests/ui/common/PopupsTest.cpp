@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "platform/ui/Fonts.h"
@@ -346,6 +347,36 @@ TEST_F(SharedPopups, HoldingATipsButtonShowsItsTipsUntilReleasedAndASecondSetUpR
     button.onPointerUp.Emit();
     Settle();
     EXPECT_FALSE(tips.State("").visible);
+}
+
+TEST_F(SharedPopups, TheStringMultiSelectOpensPreselectedInOrderAndKeepsAtMostTheAskedNumber) {
+    std::vector<std::vector<int>> ok, notOk;
+    const auto keep = [](std::vector<std::vector<int>>& into) {
+        return [&into](const std::vector<int>& v) { into.push_back(v); };
+    };
+    Popups::ShowBaseSelectArrayNotification({"a", "b", "c"}, {2, 0}, 2, keep(ok), keep(notOk), nullptr);
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseSelectListNotificationPath);
+    engine::GameObject& content = d.Get("Background/Scroll View/Viewport/Content");
+    ASSERT_EQ(content.ChildCount(), 4u);
+    const auto marked = [&](std::size_t item) { return content.Child(item).Find("SelectImage")->ActiveSelf(); };
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2));
+    EXPECT_TRUE(marked(3));
+    EXPECT_EQ(content.Child(2).Find("Label")->GetComponent<engine::Text>()->text, "b");
+    d.Click("Background/ConfirmBtn");
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0], (std::vector<int>{2, 0}));
+    // A third pick lets go of the earliest one.
+    content.Child(2).GetComponent<engine::Button>()->onClick.Emit();
+    d.Click("Background/ConfirmBtn");
+    EXPECT_EQ(ok.back(), (std::vector<int>{0, 1}));
+
+    Popups::ShowBaseSelectArrayNotification({"a", "b"}, {}, std::numeric_limits<int>::min(), keep(ok), keep(notOk), nullptr);
+    Settle();
+    d.Click("Background/ConfirmBtn");
+    EXPECT_EQ(ok.back(), (std::vector<int>{})) << "any number, none included";
+    EXPECT_TRUE(notOk.empty());
 }
 
 TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
