@@ -362,7 +362,14 @@ void PluginConfirmNotificationInit::ShowBaseConfirmNotification(const std::strin
 }
 
 void PluginConfirmNotificationInit::Hide() {
-    if (PluginConfirmNotificationInit* self = Instance.Get()) self->notification_->Hide(true);
+    PluginConfirmNotificationInit* self = Instance.Get();
+    if (self == nullptr) return;
+    // A dialog already closed has no hide to play: it goes at once.
+    if (!self->notification_->IsVisible() && !self->GetGameObject().ActiveInHierarchy()) {
+        self->GetGameObject().GetWorld().Destroy(self->GetGameObject());
+        return;
+    }
+    self->notification_->Hide(true);
 }
 
 void RegisterCommonPopups() {

@@ -15,6 +15,7 @@
 
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "platform/ui/Fonts.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Png.h"
@@ -377,6 +378,50 @@ TEST_F(SharedPopups, TheStringMultiSelectOpensPreselectedInOrderAndKeepsAtMostTh
     d.Click("Background/ConfirmBtn");
     EXPECT_EQ(ok.back(), (std::vector<int>{})) << "any number, none included";
     EXPECT_TRUE(notOk.empty());
+}
+
+// The first scene's own dialog, as the scene file authors it.
+constexpr const char* kStartupDialogScene = R"({"objects": [
+ {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  {"name": "Dialog", "components": [
+    {"type": "RectTransform"}, {"type": "CanvasGroup"},
+    {"type": "Popup", "fields": {"elementCategory": "Init", "elementName": "Confirm"}},
+    {"type": "PluginConfirmNotificationInit", "fields": {"confirmBtn": "ok", "cancelBtn": "no", "confirmBtnLabel": "okLabel",
+      "cancelBtnLabel": "noLabel", "title": "title", "content": "content"}}],
+   "children": [
+    {"name": "Title", "id": "title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+    {"name": "Content", "id": "content", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+    {"name": "Ok", "id": "ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
+     "children": [{"name": "Label", "id": "okLabel", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+    {"name": "No", "id": "no", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
+     "children": [{"name": "Label", "id": "noLabel", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]}]})";
+
+TEST_F(SharedPopups, TheStartUpDialogAsksWithoutQueueAndForgetsItsAnswersOnceClosed) {
+    const auto roots = engine::BuildSceneObjects(world.World(), kStartupDialogScene, "FirstScene.scene");
+    ASSERT_EQ(roots.size(), 1u);
+    if (roots[0]->IsTemplate()) world.World().Instantiate(*roots[0]);
+    world.Frame();
+    PluginConfirmNotificationInit* dialog = PluginConfirmNotificationInit::Instance.Get();
+    ASSERT_NE(dialog, nullptr);
+    int done = 0, cancelled = 0;
+    PluginConfirmNotificationInit::ShowBaseConfirmNotification("Update", "first", [&] { done += 10; }, "Yes", "No",
+                                                               nullptr, true);
+    PluginConfirmNotificationInit::ShowBaseConfirmNotification("Update", "Download 3 MB?", [&] { ++done; }, "Yes", "No",
+                                                               [&] { ++cancelled; }, false);
+    EXPECT_EQ(dialog->content->text, "Download 3 MB?") << "the second question replaces the first";
+    EXPECT_FALSE(dialog->cancelBtn->GetGameObject().ActiveSelf());
+    dialog->confirmBtn->onClick.Emit();
+    EXPECT_EQ(done, 1);
+    Settle();
+    auto& popup = *dialog->GetGameObject().GetComponent<engine::Popup>();
+    EXPECT_FALSE(popup.IsVisible());
+    dialog->confirmBtn->onClick.Emit();
+    dialog->cancelBtn->onClick.Emit();
+    EXPECT_EQ(done, 1) << "a closed dialog's buttons do nothing";
+    EXPECT_EQ(cancelled, 0);
+    PluginConfirmNotificationInit::Hide();
+    Settle();
+    EXPECT_EQ(PluginConfirmNotificationInit::Instance.Get(), nullptr);
 }
 
 TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
