@@ -53,6 +53,7 @@
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomLockstepState.h"
 #include "sim/roomlink/RoomServerClock.h"
+#include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -516,6 +517,7 @@ int MatchClient::Run() {
     };
     // The master's room start message shows the start countdown on the other clients.
     ui::RegisterUIComponents();
+    ui::RegisterCommonPopups();
     roomData.hooks.showRoomStartCountdown = [] { ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false); };
     roomData.hooks.raiseLoadScene = [&nextScene](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) nextScene = event.substr(std::string_view(kLoadSceneEvent).size());

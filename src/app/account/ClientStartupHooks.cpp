@@ -22,6 +22,8 @@
 #include "sim/lockstep/TandemConfig.h"
 #include "sim/lockstep/TandemManager.h"
 #include "startup/sdk/SDKController.h"
+#include "ui/common/Notifications.h"
+#include "ui/common/Popups.h"
 
 namespace app {
 
@@ -140,7 +142,14 @@ bool ClientStartupHooks::isInitSuccess() {
 }
 
 void ClientStartupHooks::ShowWarningNotification(const std::string& title, const std::string& message) {
-    engine::Logger::Error(title + ": " + message);
+    // The warning popup once the bundles can give its template; before that (or without a UI)
+    // the notice goes to the log.
+    try {
+        ui::RegisterCommonPopups();
+        ui::Popups::ShowWarningNotification(title, message);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(title + ": " + message + " (no warning popup: " + e.what() + ")");
+    }
 }
 
 }  // namespace app

@@ -97,6 +97,8 @@ void PopupElement::Hide(bool instantAction) {
     StopAnimation();
     visible_ = false;
     onHideStarted.Emit();
+    // A handler that showed the element again (the next queued request) wins over the hide.
+    if (visible_) return;
     const auto finish = [this] {
         animation_ = nullptr;
         Apply(0.0f);

@@ -1,0 +1,407 @@
+#include "ui/common/Notifications.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/ListComponents.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+
+namespace {
+
+template <class T>
+T& Need(engine::GameObject& owner, std::string_view path) {
+    engine::GameObject* o = path.empty() ? &owner : owner.Find(path);
+    T* c = o ? o->GetComponent<T>() : nullptr;
+    if (c == nullptr) {
+        throw std::runtime_error(owner.Name() + ": no " + engine::UnqualifiedTypeName(typeid(T)) + " at \"" +
+                                 std::string(path) + "\"");
+    }
+    return *c;
+}
+
+template <class T>
+T& Widget(const UIElementBuilder& b, std::size_t i) {
+    T* c = b.Widget(i).GetComponent<T>();
+    if (c == nullptr) {
+        throw std::runtime_error("widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
+                                 engine::UnqualifiedTypeName(typeid(T)));
+    }
+    return *c;
+}
+
+// Takes the template's widget list, runs bind on it and destroys the builder.
+template <class F>
+void BindWidgets(engine::Component& self, F&& bind) {
+    auto& builder = Need<UIElementBuilder>(self.GetGameObject(), "");
+    bind(builder);
+    self.GetGameObject().GetWorld().Destroy(builder);
+}
+
+engine::Popup& OwnPopup(engine::Component& self) {
+    auto& popup = Need<engine::Popup>(self.GetGameObject(), "");
+    popup.SetData(&self);
+    return popup;
+}
+
+void Rewire(engine::Button& button, std::function<void()> action) {
+    button.onClick.Clear();
+    button.onClick.Connect(std::move(action));
+}
+
+}  // namespace
+
+// ---------------- toast ----------------
+
+void ToastNotification::Awake() {
+    notification_ = &OwnPopup(*this);
+    engine::GameObject* layout = GetGameObject().Find("Layout");
+    engine::GameObject* item = GetGameObject().Find("Layout/Item");
+    if (!layout || !item) throw std::runtime_error("ToastNotification: no Layout/Item");
+    layoutTra_ = layout;
+    itemObj_ = item;
+}
+
+ToastNotification::ItemData ToastNotification::MakeItem() {
+    engine::GameObject& go = GetGameObject().GetWorld().Instantiate(*itemObj_, layoutTra_.Get());
+    ItemData d;
+    d.go = &go;
+    d.tra = &Need<engine::RectTransform>(go, "");
+    d.text = &Need<engine::Text>(go, "Notification Title");
+    d.autoSetTextSize = go.Find("Notification Title")->GetComponent<AutoSetTextSize>();
+    d.sequence = &Need<GlideSequence>(go, "");
+    d.image1 = &Need<engine::Image>(go, "Notification Title/Image1");
+    d.image2 = &Need<engine::Image>(go, "Notification Title/Image1/Image2");
+    ++created_;
+    d.sequence->onComplete.Connect([this, d] {
+        // The item is free again: the most recently freed is reused first.
+        --curShowNum_;
+        unusedItemList_.push_back(d);
+        if (d.go) d.go->SetActive(false);
+    });
+    return d;
+}
+
+void ToastNotification::Show(const std::string& str, const std::string& sprite1Path, const std::string& sptire2Path) {
+    if (curShowNum_ >= kMaxPlaying) return;
+    notification_->Show();
+    if (unusedItemList_.empty()) unusedItemList_.push_back(MakeItem());
+    ItemData d = unusedItemList_.back();
+    unusedItemList_.pop_back();
+    d.go->SetActive(true);
+    d.text->text = str;
+    if (d.autoSetTextSize) d.autoSetTextSize->AutoSet(true);
+    d.sequence->Play();
+    d.go->SetAsLastSibling();
+    const bool a = SetItemImage(*d.image1, sprite1Path);
+    const bool b = SetItemImage(*d.image2, sptire2Path);
+    if (a || b) d.tra->sizeDelta.x += kIconWidth;
+    ++curShowNum_;
+}
+
+bool ToastNotification::SetItemImage(engine::Image& image, const std::string& spritePath) {
+    if (spritePath.empty()) {
+        image.GetGameObject().SetActive(false);
+        return false;
+    }
+    image.GetGameObject().SetActive(true);
+    image.sprite = SpriteManager::LoadSpriteForce(spritePath);
+    image.SetNativeSize();
+    return true;
+}
+
+// ---------------- warning ----------------
+
+void WarningNotification::Awake() {
+    BindWidgets(*this, [this](const UIElementBuilder& b) {
+        titleText_ = &Widget<engine::Text>(b, 0);
+        messageText = &Widget<engine::Text>(b, 1);
+        closeBtn_ = &Widget<engine::Button>(b, 2);
+        scrollRect_ = &Widget<engine::ScrollRect>(b, 3);
+    });
+    notification_ = &OwnPopup(*this);
+    notification_->onHideStarted.Connect([this] { UpdateOnHide(); });
+    Instance = this;
+    baseTextSize_ = messageText->Rect().sizeDelta;
+}
+
+void WarningNotification::Show(const std::string& title, const std::string& message, bool canClickHide, bool cannotHide,
+                               std::function<void()> clickAction) {
+    Data d{title, message, canClickHide, cannotHide, std::move(clickAction)};
+    if (!notification_->IsVisible() || isFirst_) {
+        isFirst_ = false;
+        UpdateView(d);
+    } else {
+        dataList.push_back(std::move(d));
+    }
+}
+
+bool WarningNotification::UpdateOnHide() {
+    if (dataList.empty()) return false;
+    Data d = std::move(dataList.front());
+    dataList.pop_front();
+    UpdateView(d);
+    return true;
+}
+
+void WarningNotification::UpdateView(const Data& d) {
+    titleText_->text = d.title;
+    messageText->text = d.message;
+    engine::RectTransform& rect = messageText->Rect();
+    const float preferred = static_cast<float>(messageText->PreferredHeight());
+    if (preferred > baseTextSize_.y) {
+        rect.sizeDelta = {baseTextSize_.x, preferred + TextMoreHeight};
+        scrollRect_->vertical = true;
+    } else {
+        scrollRect_->vertical = false;
+    }
+    if (auto* bg = scrollRect_->GetComponent<engine::Graphic>()) bg->raycastTarget = preferred > baseTextSize_.y;
+    rect.anchoredPosition = {0, 0};
+    notification_->notHideable = d.cannotHide;
+    closeBtn_->onClick.Clear();
+    if (d.canClickHide) {
+        closeBtn_->onClick.Connect([this, action = d.clickAction] {
+            if (action) action();
+            notification_->Hide();
+        });
+    }
+    notification_->Show();
+}
+
+// ---------------- confirm ----------------
+
+void ConfirmNotification::Awake() {
+    BindWidgets(*this, [this](const UIElementBuilder& b) {
+        titleText_ = &Widget<engine::Text>(b, 0);
+        messageText_ = &Widget<engine::Text>(b, 1);
+        confirmBtn_ = &Widget<engine::Button>(b, 2);
+        cancelBtn_ = &Widget<engine::Button>(b, 3);
+        confirmBtnText_ = &Widget<engine::Text>(b, 4);
+        scrollRect_ = &Widget<engine::ScrollRect>(b, 5);
+    });
+    notification_ = &OwnPopup(*this);
+    if (scrollRect_->content) baseContentSizeDelta_ = scrollRect_->content->sizeDelta;
+    notification_->onHideStarted.Connect([this] {
+        if (dataQueue_.empty()) return;
+        auto next = dataQueue_.front();
+        dataQueue_.pop_front();
+        UpdateView(next);
+    });
+}
+
+void ConfirmNotification::Show(const std::string& title, const std::string& content, std::function<void()> onDone,
+                               std::function<void()> onCancel, const std::string& confirmText) {
+    auto d = std::make_shared<Data>();
+    d->title = title;
+    d->content = content;
+    d->onDone = std::move(onDone);
+    d->onCancel = std::move(onCancel);
+    d->confirmText = confirmText;
+    AddToQueue(std::move(d));
+}
+
+void ConfirmNotification::AddToQueue(std::shared_ptr<Data> data) {
+    if (notification_->IsVisible() && !isFirst_) {
+        dataQueue_.push_back(std::move(data));
+        return;
+    }
+    isFirst_ = false;
+    UpdateView(data);
+}
+
+void ConfirmNotification::Hide() { notification_->Hide(); }
+
+void ConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
+    titleText_->text = data->title;
+    if (engine::RectTransform* content = scrollRect_->content.Get()) {
+        content->anchoredPosition = {0, 0};
+        messageText_->text = data->content;
+        const float preferred = static_cast<float>(messageText_->PreferredHeight());
+        const bool scrolls = preferred > baseContentSizeDelta_.y;
+        content->sizeDelta = {baseContentSizeDelta_.x, (scrolls ? preferred : baseContentSizeDelta_.y) + 14.0f};
+        scrollRect_->vertical = scrolls;
+    } else {
+        messageText_->text = data->content;
+    }
+    Rewire(*confirmBtn_, [this, action = data->onDone] {
+        if (action) action();
+        Hide();
+    });
+    Rewire(*cancelBtn_, [this, action = data->onCancel] {
+        if (action) action();
+        Hide();
+    });
+    confirmBtnText_->text =
+        data->confirmText.empty() ? core::Utils::GetTranslationSafely("确定") : data->confirmText;
+    notification_->Show();
+}
+
+void MultiConfirmNotification::Awake() {
+    ConfirmNotification::Awake();
+    for (int i = 1; i <= 4; ++i) {
+        engine::GameObject* o = nullptr;
+        const std::string name = "ConfirmBtn" + std::to_string(i);
+        GetGameObject().VisitHierarchy([&](engine::GameObject& g) {
+            if (o == nullptr && g.Name() == name) o = &g;
+        });
+        if (o == nullptr) break;
+        confirmButtonArray_.push_back(&Need<engine::Button>(*o, ""));
+        confirmButtonTextArray_.push_back(&Need<engine::Text>(*o, "Label"));
+    }
+}
+
+void MultiConfirmNotification::Show2(const std::string& title, const std::string& content, std::function<void(int)> onDone,
+                                     int btnLength, std::function<void()> onCancel, std::vector<std::string> confirmText) {
+    auto d = std::make_shared<MultiData>();
+    d->title = title;
+    d->content = content;
+    d->onCancel = std::move(onCancel);
+    d->btnLength = btnLength;
+    d->indexAction = std::move(onDone);
+    d->confirmTextArray = std::move(confirmText);
+    AddToQueue(std::move(d));
+}
+
+void MultiConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
+    ConfirmNotification::UpdateView(data);
+    const auto* multi = dynamic_cast<const MultiData*>(data.get());
+    if (multi == nullptr) return;
+    for (std::size_t i = 0; i < confirmButtonArray_.size(); ++i) {
+        engine::Button& button = *confirmButtonArray_[i];
+        const int index = static_cast<int>(i);
+        // A shorter request earlier in the scene may have hidden this button: the offered
+        // buttons are shown again.
+        button.GetGameObject().SetActive(index < multi->btnLength);
+        if (index >= multi->btnLength) continue;
+        Rewire(button, [this, index, action = multi->indexAction] {
+            if (action) action(index);
+            Hide();
+        });
+        confirmButtonTextArray_[i]->text =
+            i < multi->confirmTextArray.size() ? multi->confirmTextArray[i] : std::to_string(index + 1);
+    }
+}
+
+// ---------------- tips ----------------
+
+void TipsNotification::Awake() {
+    BindWidgets(*this, [this](const UIElementBuilder& b) {
+        tipsTitleText_ = &Widget<engine::Text>(b, 0);
+        tipsText_ = &Widget<engine::Text>(b, 1);
+        bgRect_ = &Widget<engine::RectTransform>(b, 2);
+    });
+    notification_ = &OwnPopup(*this);
+    offsetWidth_ = bgRect_->sizeDelta.x - tipsText_->Rect().sizeDelta.x;
+    offsetHeight_ = bgRect_->sizeDelta.y - tipsText_->Rect().sizeDelta.y;
+    notification_->onShowStarted.Connect([this] {
+        Layout();
+        closeCheckFrom_ = GetGameObject().GetWorld().UnscaledTime() + 0.1;
+    });
+    notification_->onHidden.Connect([this] { closeCheckFrom_ = -1; });
+    beforeLoad_ = GetGameObject().GetWorld().beforeSceneLoad.Connect(
+        [self = engine::Ref<TipsNotification>(this)](const std::string&, engine::LoadMode) {
+            if (self) self->notification_->Hide();
+        });
+    Instance = this;
+}
+
+void TipsNotification::OnDestroy() {
+    GetGameObject().GetWorld().beforeSceneLoad.Disconnect(beforeLoad_);
+    if (Instance.Get() == this) Instance = nullptr;
+}
+
+void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                               TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align,
+                               TipsCloseType closeType) {
+    targetObj_ = &targetObj;
+    title_ = title;
+    tips_ = tips;
+    anchorPoint_ = anchorPoint;
+    align_ = align;
+    closeType_ = closeType;
+    if (notification_->IsVisible()) {
+        Layout();  // already shown: the show event does not come again
+    } else {
+        notification_->Show();
+    }
+}
+
+void TipsNotification::Update() {
+    // A touch outside the bubble closes it, from 0.1 s after it showed.
+    const bool down = engine::EventSystem::Current().IsPointerDown();
+    const bool began = down && !wasPointerDown_;
+    wasPointerDown_ = down;
+    if (!began || closeCheckFrom_ < 0 || closeType_ != TipsCloseType::ClickOutSideClose) return;
+    if (GetGameObject().GetWorld().UnscaledTime() < closeCheckFrom_) return;
+    engine::Canvas* root = engine::Canvas::Of(GetGameObject());
+    if (root == nullptr) return;
+    const engine::Vector2 p = root->ScreenToCanvas(engine::EventSystem::Current().PointerPosition());
+    if (p.x >= rect_.x && p.x <= rect_.x + rect_.width && p.y >= rect_.y && p.y <= rect_.y + rect_.height) return;
+    notification_->Hide();
+}
+
+void TipsNotification::Layout() {
+    using Anchor = TipsInit::TipsAndTargetAnchorPoint;
+    using TipsInit::Align;
+    tipsTitleText_->text = title_;
+    tipsText_->text = tips_;
+    const float w = std::min(textMaxWidth, static_cast<float>(std::max(tipsText_->PreferredWidth(),
+                                                                       tipsTitleText_->PreferredWidth()))) +
+                    offsetWidth_;
+    bgRect_->sizeDelta = {w, bgRect_->sizeDelta.y};
+    tipsText_->Rect().sizeDelta.x = w - offsetWidth_;
+    const float h = static_cast<float>(tipsText_->PreferredHeight()) + offsetHeight_;
+    bgRect_->sizeDelta = {w, h};
+    engine::GameObject* target = targetObj_.Get();
+    if (target == nullptr) return;
+    auto* targetRect = target->GetComponent<engine::RectTransform>();
+    engine::Canvas* canvas = engine::Canvas::Of(*target);
+    engine::Canvas* root = engine::Canvas::Of(GetGameObject());
+    if (targetRect == nullptr || canvas == nullptr || root == nullptr) {
+        throw std::invalid_argument("TipsNotification: the target " + target->Name() + " is no widget on a canvas");
+    }
+    engine::Vector2 p = canvas->CanvasToScreen(targetRect->Position());
+    const engine::Vector2 T = canvas->CanvasToScreen(targetRect->Size());
+    const engine::Vector2 B = root->CanvasToScreen({w, h});
+    switch (anchorPoint_) {
+        case Anchor::TipsDownAndTargetUp: p.y += (T.y + B.y) * 0.5f; break;
+        case Anchor::TipsUpAndTargetDown: p.y += (T.y + B.y) * -0.5f; break;
+        case Anchor::Middle: break;
+    }
+    switch (align_) {
+        case Align::TipsLeftAndTargetRight: p.x += (T.x + B.x) * 0.5f; break;
+        case Align::TipsRightAndTargetLeft: p.x += (T.x + B.x) * -0.5f; break;
+        case Align::Middle: break;
+        case Align::TipsLeftAndTargetMiddle: p.x += B.x * 0.5f; break;
+        case Align::TipsRightAndTargetMiddle: p.x += B.x * -0.5f; break;
+    }
+    const engine::Vector2 q = root->ScreenToCanvas(p);
+    bgRect_->SetPosition(q);
+    rect_ = {q.x - w * 0.5f, q.y - h * 0.5f, w, h};
+}
+
+// ---------------- rules ----------------
+
+void CommonRuleNotification::Awake() {
+    BaseUIPanel::Awake();
+    BindWidgets(*this, [this](const UIElementBuilder& b) {
+        leftTitleIcon_ = &Widget<engine::Image>(b, 0);
+        rightTitleIcon_ = &Widget<engine::Image>(b, 1);
+        titleText_ = &Widget<engine::Text>(b, 2);
+        closeBtn_ = &Widget<engine::Button>(b, 3);
+        ruleItem_ = &b.Widget(4);
+        content_ = &Need<engine::RectTransform>(b.Widget(5), "Viewport/Content");
+    });
+    OwnPopup(*this);
+    closeBtn_->onClick.Connect([this] { Need<engine::Popup>(GetGameObject(), "").Hide(); });
+}
+
+}  // namespace ui

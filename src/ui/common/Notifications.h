@@ -1,0 +1,288 @@
+#pragma once
+// The shared popups' components: toast, warning, confirm and multi-button dialogs, tips bubble,
+// rules page, reward reveal and the start-up confirm dialog. Each sits on its template's root
+// next to the Popup and is the popup's custom data; the openers are in Popups.h.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/common/Popups.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace config {
+struct OpenTreasureConfigRow;
+struct OpenTreasureItemConfigRow;
+}  // namespace config
+
+namespace ui {
+
+class GlideSequence;
+class AutoSetTextSize;
+
+// Several lines at once, each an item of the popup's "Layout" playing its authored animation;
+// at most eleven play together, the twelfth request while eleven play is dropped.
+class ToastNotification : public engine::Behaviour {
+public:
+    static constexpr int kMaxPlaying = 11;
+    static constexpr float kIconWidth = 342.3f;
+
+    void Show(const std::string& str, const std::string& sprite1Path, const std::string& sptire2Path);
+    [[nodiscard]] int curShowNum() const { return curShowNum_; }
+    [[nodiscard]] std::size_t createdItems() const { return created_; }
+
+protected:
+    void Awake() override;
+
+private:
+    struct ItemData {
+        engine::Ref<engine::GameObject> go;
+        engine::Ref<engine::RectTransform> tra;
+        engine::Ref<engine::Text> text;
+        engine::Ref<AutoSetTextSize> autoSetTextSize;
+        engine::Ref<GlideSequence> sequence;
+        engine::Ref<engine::Image> image1;
+        engine::Ref<engine::Image> image2;
+    };
+    static bool SetItemImage(engine::Image& image, const std::string& spritePath);
+    ItemData MakeItem();
+
+    engine::Ref<engine::GameObject> itemObj_;
+    engine::Ref<engine::GameObject> layoutTra_;
+    engine::Ref<engine::Popup> notification_;
+    std::vector<ItemData> unusedItemList_;
+    int curShowNum_ = 0;
+    std::size_t created_ = 0;
+};
+
+// One warning at a time; requests made while one is on screen wait, oldest first, and each
+// takes the popup's place as the previous one starts hiding.
+class WarningNotification : public engine::Behaviour {
+public:
+    static constexpr float TextMoreHeight = 20.0f;
+    struct Data {
+        std::string title, message;
+        bool canClickHide = true, cannotHide = false;
+        std::function<void()> clickAction;
+    };
+    static inline engine::Ref<WarningNotification> Instance;
+
+    void Show(const std::string& title, const std::string& message, bool canClickHide, bool cannotHide,
+              std::function<void()> clickAction);
+    engine::Ref<engine::Text> messageText;
+    std::deque<Data> dataList;
+
+protected:
+    void Awake() override;
+
+private:
+    void UpdateView(const Data& d);
+    bool UpdateOnHide();
+
+    engine::Ref<engine::Text> titleText_;
+    engine::Ref<engine::Button> closeBtn_;
+    engine::Ref<engine::ScrollRect> scrollRect_;
+    engine::Ref<engine::Popup> notification_;
+    bool isFirst_ = true;
+    engine::Vector2 baseTextSize_{};
+};
+
+class ConfirmNotification : public engine::Behaviour {
+public:
+    struct Data {
+        virtual ~Data() = default;
+        std::string title, content;
+        std::function<void()> onDone, onCancel;
+        std::string confirmText;
+    };
+    void Show(const std::string& title, const std::string& content, std::function<void()> onDone,
+              std::function<void()> onCancel, const std::string& confirmText);
+    void Hide();
+    [[nodiscard]] std::size_t waiting() const { return dataQueue_.size(); }
+
+protected:
+    void Awake() override;
+    void AddToQueue(std::shared_ptr<Data> data);
+    virtual void UpdateView(const std::shared_ptr<Data>& data);
+
+    engine::Ref<engine::Text> titleText_, messageText_, confirmBtnText_;
+    engine::Ref<engine::Button> confirmBtn_, cancelBtn_;
+    engine::Ref<engine::ScrollRect> scrollRect_;
+    engine::Ref<engine::Popup> notification_;
+
+private:
+    engine::Vector2 baseContentSizeDelta_{};
+    std::deque<std::shared_ptr<Data>> dataQueue_;
+    bool isFirst_ = true;
+};
+
+// Up to four numbered or labelled choices ("ConfirmBtn1".."ConfirmBtn4" under the popup); the
+// offered ones are shown, the rest hidden.
+class MultiConfirmNotification : public ConfirmNotification {
+public:
+    struct MultiData : Data {
+        int btnLength = 0;
+        std::function<void(int)> indexAction;
+        std::vector<std::string> confirmTextArray;
+    };
+    void Show2(const std::string& title, const std::string& content, std::function<void(int)> onDone, int btnLength,
+               std::function<void()> onCancel, std::vector<std::string> confirmText);
+
+protected:
+    void Awake() override;
+    void UpdateView(const std::shared_ptr<Data>& data) override;
+
+private:
+    std::vector<engine::Ref<engine::Button>> confirmButtonArray_;
+    std::vector<engine::Ref<engine::Text>> confirmButtonTextArray_;
+};
+
+// The bubble beside a target widget, sized to its text up to textMaxWidth.
+class TipsNotification : public engine::Behaviour {
+public:
+    static inline engine::Ref<TipsNotification> Instance;
+    float textMaxWidth = 220.0f;
+
+    void SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                 TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align, TipsCloseType closeType);
+    [[nodiscard]] engine::RectTransform& bgRect() const { return *bgRect_; }
+    // The inside of the bubble for the outside-touch check, in canvas units.
+    [[nodiscard]] const engine::Rect& insideRect() const { return rect_; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    void Layout();
+
+    engine::Ref<engine::Text> tipsTitleText_, tipsText_;
+    engine::Ref<engine::RectTransform> bgRect_;
+    engine::Ref<engine::Popup> notification_;
+    float offsetWidth_ = 0, offsetHeight_ = 0;
+    engine::Ref<engine::GameObject> targetObj_;
+    std::string title_, tips_;
+    TipsInit::TipsAndTargetAnchorPoint anchorPoint_{};
+    TipsInit::Align align_{};
+    TipsCloseType closeType_ = TipsCloseType::CustomClose;
+    engine::Rect rect_{};
+    double closeCheckFrom_ = -1;  // real time from which outside touches close the bubble
+    bool wasPointerDown_ = false;
+    std::uint64_t beforeLoad_ = 0;
+};
+
+// A rules page from one CommonRuleConfig row: title, two title icons, one entry per heading.
+class CommonRuleNotification : public BaseUIPanel {
+public:
+    using BaseUIPanel::Show;
+    void Show(const std::string& id);
+    [[nodiscard]] int count() const { return count_; }
+
+protected:
+    void Awake() override;
+
+private:
+    struct RuleItem {
+        engine::Ref<engine::GameObject> go;
+        engine::Ref<engine::Image> iconLeft, iconRight;
+        engine::Ref<engine::Text> titleText, ruleText;
+        int index = 0;
+    };
+    void UpdateRuleContent(RuleItem& item, const std::string& id);
+
+    engine::Ref<engine::Image> leftTitleIcon_, rightTitleIcon_;
+    engine::Ref<engine::Text> titleText_;
+    engine::Ref<engine::Button> closeBtn_;
+    engine::Ref<engine::GameObject> ruleItem_;
+    engine::Ref<engine::RectTransform> content_;
+    std::vector<RuleItem> ruleItems_;
+    int count_ = 0;
+};
+
+// The rewards one at a time: the button steps to the next and closes after the last.
+class OpenTreasureNotification : public BaseUIPanel {
+public:
+    using BaseUIPanel::Show;
+    void Show(const net::S2C_OpenTreasure& protocol);
+    void Show(std::shared_ptr<const config::OpenTreasureConfigRow> treasureRow,
+              std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> itemRowArray,
+              bool isDontPlayOpenTreasureAnimation, int type);
+    [[nodiscard]] int curItemObjIndex() const { return curItemObjIndex_; }
+    [[nodiscard]] std::size_t rewardCount() const { return itemRowList_.size(); }
+
+protected:
+    void Awake() override;
+
+private:
+    void OnBtnClick();
+    void UpdateView(bool isDontPlayAnimation);
+    void UpdateItemObj();
+    int GetItemNum() const;
+
+    engine::Ref<engine::Text> rarityText_, nameText_, getText_;
+    engine::Ref<engine::Button> btn_;
+    engine::Ref<engine::GameObject> effectImageObj_, itemObj_;
+    engine::Ref<engine::Image> type0Image_, iconImage_, bgImage_, type7EffectImage_, type8EffectImage_;
+    std::vector<engine::Ref<engine::GameObject>> typeObjArray_;
+    std::optional<net::S2C_OpenTreasure> protocol_;
+    std::shared_ptr<const config::OpenTreasureConfigRow> row_;
+    std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> itemRowList_;
+    int curItemObjIndex_ = 0;
+    int type_ = 0;
+};
+
+// The first scene's own confirm dialog, before tables, bundles and the opener exist: no queue,
+// no translation; widgets assigned in the scene.
+class ConfirmNotificationInit : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<ConfirmNotificationInit>& f) {
+        f.Add("confirmBtn", &ConfirmNotificationInit::confirmBtn).Add("cancelBtn", &ConfirmNotificationInit::cancelBtn)
+            .Add("confirmBtnLabel", &ConfirmNotificationInit::confirmBtnLabel)
+            .Add("cancelBtnLabel", &ConfirmNotificationInit::cancelBtnLabel).Add("title", &ConfirmNotificationInit::title)
+            .Add("content", &ConfirmNotificationInit::content);
+    }
+    engine::Ref<engine::Button> confirmBtn, cancelBtn;
+    engine::Ref<engine::Text> confirmBtnLabel, cancelBtnLabel, title, content;
+    void SetTitleText(const std::string& str);
+
+protected:
+    void Awake() override;
+    engine::Ref<engine::Popup> notification_;
+};
+
+class PluginConfirmNotificationInit : public ConfirmNotificationInit {
+public:
+    static void DescribeFields(engine::FieldList<PluginConfirmNotificationInit>& f) {
+        f.Inherit<ConfirmNotificationInit>();
+    }
+    static inline engine::Ref<PluginConfirmNotificationInit> Instance;
+    // Fails (std::logic_error) while no start-up dialog exists.
+    static void ShowBaseConfirmNotification(const std::string& title, const std::string& content,
+                                            std::function<void()> onDone, const std::string& confirmText,
+                                            const std::string& cancelText, std::function<void()> onCancel,
+                                            bool isShowCancelBtn);
+    static void Hide();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+// Registers the classes of the shared popups' templates (after RegisterUIComponents).
+void RegisterCommonPopups();
+
+}  // namespace ui

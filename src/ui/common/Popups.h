@@ -1,0 +1,73 @@
+#pragma once
+// The shared popups' openers: every panel's standard feedback (toast, warning, confirm, choice,
+// tips), the rules and reward reveal popups, the selection lists, and the openers of the
+// catalogue that show a toast or a confirm. Each takes its popup through UINotificationUtil.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/messages/AllMessages.h"
+
+namespace engine {
+class GameObject;
+}
+namespace config {
+struct OpenTreasureConfigRow;
+struct OpenTreasureItemConfigRow;
+}  // namespace config
+
+namespace ui {
+
+class ToastNotification;
+
+// How a tips bubble sits beside its target.
+namespace TipsInit {
+enum class TipsAndTargetAnchorPoint : int { TipsDownAndTargetUp = 0, TipsUpAndTargetDown = 1, Middle = 2 };
+enum class Align : int {
+    TipsLeftAndTargetRight = 0,
+    TipsRightAndTargetLeft = 1,
+    Middle = 2,
+    TipsLeftAndTargetMiddle = 3,
+    TipsRightAndTargetMiddle = 4,
+};
+}  // namespace TipsInit
+enum class TipsCloseType : int { CustomClose = 0, ClickOutSideClose = 1 };
+
+namespace Popups {
+
+void ShowToast(const std::string& str, const std::string& sprite1Path = "", const std::string& sprite2Path = "");
+void ShowWarningNotification(const std::string& title, const std::string& message, bool canClickHide = true,
+                             bool cannotHide = false, std::function<void()> clickAction = nullptr);
+void ShowBaseConfirmNotification(const std::string& title, const std::string& content, std::function<void()> onDone,
+                                 std::function<void()> onCancel = nullptr, const std::string& confirmText = "");
+// The money form: "提示" and the diamond cost line for 0, the festival currency's for any other.
+void ShowBaseConfirmNotification(int moneyType, int costMoney, std::function<void()> onDone,
+                                 std::function<void()> onCancel = nullptr);
+void ShowMultiButtonNotification(const std::string& title, const std::string& content, std::function<void(int)> onDone,
+                                 int btnLength, std::function<void()> onCancel = nullptr,
+                                 std::vector<std::string> confirmText = {});
+void ShowTips(engine::GameObject& target, const std::string& title, const std::string& tipsStr,
+              TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align, TipsCloseType closeType);
+void ShowCommonRuleNotification(const std::string& id);
+void ShowOpenTreasureNotification(const net::S2C_OpenTreasure& protocol);
+void ShowOpenTreasureNotification(std::shared_ptr<const config::OpenTreasureConfigRow> treasureRow,
+                                  std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> rows,
+                                  bool isDontPlayOpenTreasureAnimation, int type);
+// The store window has no panel yet: the opener is set by whoever provides one (logged without).
+void SetStoreOpener(std::function<void(const std::string& store)> opener);
+void ShowNewStoreNotification(const std::string& store);
+
+// Unlock-gated: the achievement window when the account has unlocked it, else the lock toast.
+void ShowAchievementNotification();
+
+// The string multi-select of the room editor's pickers: the entries, pre-selected in the given
+// order; maxSelectNum int-min accepts any number. The caller's callbacks hide the popup.
+void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, const std::vector<int>& selectArray,
+                                     int maxSelectNum, std::function<void(const std::vector<int>&)> onConfirmOKAction,
+                                     std::function<void(const std::vector<int>&)> onConfirmNoOkAction,
+                                     std::function<void(const std::vector<int>&)> onCancelAction);
+
+}  // namespace Popups
+}  // namespace ui

@@ -1,0 +1,719 @@
+// The rules page, the reward reveal, the start-up dialog, and the openers of the shared popups.
+
+#include <cstdio>
+#include <filesystem>
+#include <any>
+#include <limits>
+#include <stdexcept>
+
+#include "config/tables/BirthAndEesurrectionEffectConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/CardPackageConfig.h"
+#include "config/tables/CommonRuleConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "config/tables/OpenTreasureConfig.h"
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/ShipBodyEffectConfig.h"
+#include "config/tables/SkinConfig.h"
+#include "config/tables/UnlockItemConfig.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/window/Screenshot.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Notifications.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/ListComponents.h"
+#include "ui/widgets/RegisterWidgets.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+engine::Popup& PopupOn(engine::Component& self) {
+    auto* popup = self.GetGameObject().GetComponent<engine::Popup>();
+    if (popup == nullptr) throw std::runtime_error(self.GetGameObject().Name() + ": no Popup");
+    return *popup;
+}
+
+template <class T>
+T& WidgetAt(const UIElementBuilder& b, std::size_t i) {
+    T* c = b.Widget(i).GetComponent<T>();
+    if (c == nullptr) throw std::runtime_error("widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
+                                               engine::UnqualifiedTypeName(typeid(T)));
+    return *c;
+}
+
+template <class Table>
+std::string Term(std::string_view cell) {
+    return GetTranslationSafely(Table::GetI2LocalizeTerm(cell));
+}
+
+}  // namespace
+
+// ---------------- rules ----------------
+
+void CommonRuleNotification::Show(const std::string& id) {
+    const auto row = config::CommonRuleConfig::Current().TryGet(id);
+    if (!row) {
+        engine::Logger::Error("不存在该规则");
+    } else {
+        const auto& r = *config::CommonRuleConfig::Current().Get(row->ID);
+        const auto need = [&](const config::ConfigList<std::string>& list, std::size_t n, const char* what) {
+            if (!list || list->size() < n) {
+                throw std::out_of_range("CommonRuleConfig " + r.ID + ": " + what + " has fewer than " + std::to_string(n) +
+                                        " entries");
+            }
+        };
+        const std::size_t n = r.ContentTitleArray_I2Localize ? r.ContentTitleArray_I2Localize->size() : 0;
+        need(r.TitleUISprite, 2, "TitleUISprite");
+        need(r.ContentTitleUISprite, n, "ContentTitleUISprite");
+        need(r.DetailRuleArray_I2Localize, n, "DetailRuleArray_I2Localize");
+        titleText_->text = Term<config::CommonRuleConfig>(r.Title_I2Localize);
+        leftTitleIcon_->sprite = SpriteManager::LoadSpriteForce((*r.TitleUISprite)[0]);
+        rightTitleIcon_->sprite = SpriteManager::LoadSpriteForce((*r.TitleUISprite)[1]);
+        count_ = static_cast<int>(n);
+        engine::World& world = GetGameObject().GetWorld();
+        while (ruleItems_.size() < n) {
+            engine::GameObject& go = world.Instantiate(*ruleItem_, ruleItem_->Parent());
+            go.SetActive(true);
+            go.GetTransform().SetLocalScale({1, 1, 1});
+            auto* b = go.GetComponent<UIElementBuilder>();
+            if (b == nullptr) throw std::runtime_error("CommonRuleNotification: a rule entry has no UIElementBuilder");
+            RuleItem item;
+            item.go = &go;
+            item.iconLeft = &WidgetAt<engine::Image>(*b, 0);
+            item.iconRight = &WidgetAt<engine::Image>(*b, 1);
+            item.titleText = &WidgetAt<engine::Text>(*b, 2);
+            item.ruleText = &WidgetAt<engine::Text>(*b, 3);
+            item.index = static_cast<int>(ruleItems_.size());
+            world.Destroy(*b);
+            ruleItems_.push_back(item);
+        }
+        for (RuleItem& item : ruleItems_) {
+            const bool shown = item.index < count_;
+            item.go->SetActive(shown);
+            if (shown) UpdateRuleContent(item, r.ID);
+        }
+        if (content_->anchoredPosition.y > 0) content_->anchoredPosition = {content_->anchoredPosition.x, 0};
+        const float itemHeight = ruleItem_->GetComponent<engine::RectTransform>()->sizeDelta.y;
+        content_->sizeDelta = {content_->sizeDelta.x, itemHeight * static_cast<float>(count_)};
+    }
+    PopupOn(*this).Show();
+}
+
+void CommonRuleNotification::UpdateRuleContent(RuleItem& item, const std::string& id) {
+    const auto& r = *config::CommonRuleConfig::Current().Get(id);
+    const auto i = static_cast<std::size_t>(item.index);
+    const auto sprite = SpriteManager::LoadSpriteForce((*r.ContentTitleUISprite)[i]);
+    item.iconLeft->sprite = sprite;
+    item.iconRight->sprite = sprite;
+    item.titleText->text = Term<config::CommonRuleConfig>((*r.ContentTitleArray_I2Localize)[i]);
+    item.ruleText->text = Term<config::CommonRuleConfig>((*r.DetailRuleArray_I2Localize)[i]);
+}
+
+// ---------------- reward reveal ----------------
+
+void OpenTreasureNotification::Awake() {
+    BaseUIPanel::Awake();
+    auto* b = GetGameObject().GetComponent<UIElementBuilder>();
+    if (b == nullptr) throw std::runtime_error("OpenTreasureNotification: no UIElementBuilder");
+    type0Image_ = &WidgetAt<engine::Image>(*b, 0);
+    bgImage_ = &WidgetAt<engine::Image>(*b, 1);
+    iconImage_ = &WidgetAt<engine::Image>(*b, 2);
+    rarityText_ = &WidgetAt<engine::Text>(*b, 3);
+    nameText_ = &WidgetAt<engine::Text>(*b, 4);
+    btn_ = &WidgetAt<engine::Button>(*b, 5);
+    effectImageObj_ = &b->Widget(6);
+    itemObj_ = &b->Widget(7);
+    getText_ = &WidgetAt<engine::Text>(*b, 8);
+    type7EffectImage_ = &WidgetAt<engine::Image>(*b, 9);
+    type8EffectImage_ = &WidgetAt<engine::Image>(*b, 10);
+    engine::GameObject& groups = b->Widget(11);
+    GetGameObject().GetWorld().Destroy(*b);
+    for (int i = 1;; ++i) {
+        engine::GameObject* g = groups.Find("Type" + std::to_string(i));
+        if (g == nullptr) break;
+        typeObjArray_.push_back(g);
+    }
+    btn_->onClick.Connect([this] { OnBtnClick(); });
+    PopupOn(*this).SetData(this);
+}
+
+void OpenTreasureNotification::Show(const net::S2C_OpenTreasure& protocol) {
+    // A push without rewards would show reward 0 of an empty list: nothing opens.
+    if (!protocol.itemData || protocol.itemData->empty()) {
+        engine::Logger::Error("S2C_OpenTreasure " + std::to_string(protocol.openTreasureId) + " without rewards");
+        return;
+    }
+    std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> rows;
+    for (const auto& entry : *protocol.itemData) {
+        rows.push_back(config::OpenTreasureItemConfig::Current().Get(entry ? entry->openTreasureItemId.value_or("") : ""));
+    }
+    PopupOn(*this).Show();
+    curItemObjIndex_ = 0;
+    protocol_ = protocol;
+    row_ = config::OpenTreasureConfig::Current().TryGet(protocol.openTreasureId);
+    itemRowList_ = std::move(rows);
+    UpdateView(protocol.isDontPlayOpenTreasureAnimation);
+}
+
+void OpenTreasureNotification::Show(std::shared_ptr<const config::OpenTreasureConfigRow> treasureRow,
+                                    std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> itemRowArray,
+                                    bool isDontPlayOpenTreasureAnimation, int type) {
+    if (itemRowArray.empty()) return;
+    PopupOn(*this).Show();
+    curItemObjIndex_ = 0;
+    protocol_.reset();
+    row_ = std::move(treasureRow);
+    itemRowList_ = std::move(itemRowArray);
+    type_ = type;
+    UpdateView(isDontPlayOpenTreasureAnimation);
+}
+
+void OpenTreasureNotification::UpdateView(bool isDontPlayAnimation) {
+    // The chest animation is authored; without one (or without a chest) the reward shows at once.
+    effectImageObj_->SetActive(!isDontPlayAnimation && row_ != nullptr);
+    itemObj_->SetActive(true);
+    UpdateItemObj();
+}
+
+int OpenTreasureNotification::GetItemNum() const {
+    const auto& r = *itemRowList_[static_cast<std::size_t>(curItemObjIndex_)];
+    if ((r.Type == 0 || r.Type == 6) && protocol_ && protocol_->itemData &&
+        static_cast<std::size_t>(curItemObjIndex_) < protocol_->itemData->size()) {
+        const auto& entry = (*protocol_->itemData)[static_cast<std::size_t>(curItemObjIndex_)];
+        if (entry) return entry->num;
+    }
+    return -1;
+}
+
+void OpenTreasureNotification::UpdateItemObj() {
+    const auto& r = *itemRowList_[static_cast<std::size_t>(curItemObjIndex_)];
+    getText_->text = GetTranslationSafely("恭喜获得");
+    nameText_->GetGameObject().SetActive(true);
+    rarityText_->GetGameObject().SetActive(true);
+    std::string typeName;
+    const std::string name = UIUtils::GetOpenTreasureItemName(r, typeName, GetItemNum());
+    int group = 0;
+    std::string shown = typeName + " " + name;
+    switch (r.Type) {
+        case 0:
+        case 6:
+            group = 1;
+            type0Image_->sprite = SpriteManager::LoadSpriteForce(
+                std::string(r.Type == 0 ? "ChestTreasure/IconChestDiamond_" : "ChestTreasure/IconChestMagicCrystal_") +
+                std::to_string(r.Rarity + 1));
+            break;
+        case 1:
+        case 2:
+        case 12:
+            group = 2;
+            if (r.Type == 12) {
+                const auto head = config::PlayerHeadConfig::Current().TryGet(r.itemId);
+                if (!head) throw std::out_of_range("PlayerHeadConfig " + r.itemId + " 找不到");
+                iconImage_->sprite = SpriteManager::LoadSpriteForce(head->SpritePath);
+                shown = name;
+            } else {
+                bgImage_->sprite = SpriteManager::LoadSpriteForce(r.Type == 1 ? "CommonUI/headFrameBigYellow" : "CommonUI/headFrameBig");
+            }
+            break;
+        case 8:
+        case 11: {
+            group = 6;
+            const auto& m = *config::MaterialConfig::Current().Get(std::stoi(r.itemId));
+            if (engine::GameObject* g = typeObjArray_.size() >= 6 ? typeObjArray_[5].Get() : nullptr) {
+                if (auto* img = g->Find("Type0Image") ? g->Find("Type0Image")->GetComponent<engine::Image>() : nullptr) {
+                    img->sprite = SpriteManager::LoadSpriteForce(m.UISpritePathBig);
+                }
+            }
+            shown = name;
+            break;
+        }
+        case 9:
+        case 10:
+        case 13: {
+            group = 7;
+            std::string path;
+            if (r.Type == 9) {
+                const auto row = config::ShipBodyEffectConfig::Current().TryGet(r.itemId);
+                if (!row) throw std::out_of_range("ShipBodyEffectConfig " + r.itemId + " 找不到");
+                path = row->ShipEffectUISpritePath;
+                shown = Term<config::ShipBodyEffectConfig>(row->ShipBodyName_I2Localize);
+            } else if (r.Type == 10) {
+                const auto row = config::BirthAndEesurrectionEffectConfig::Current().TryGet(r.itemId);
+                if (!row) throw std::out_of_range("BirthAndEesurrectionEffectConfig " + r.itemId + " 找不到");
+                path = row->EffectUiSpritePath;
+                shown = Term<config::BirthAndEesurrectionEffectConfig>(row->EffectName_I2Localize);
+            } else {
+                const auto row = config::PlayerHeadFrameConfig::Current().TryGet(r.itemId);
+                if (!row) throw std::out_of_range("PlayerHeadFrameConfig " + r.itemId + " 找不到");
+                path = row->SpritePath;
+                shown = Term<config::PlayerHeadFrameConfig>(row->Name_I2Localize);
+            }
+            type7EffectImage_->sprite = SpriteManager::LoadSpriteForce(path);
+            break;
+        }
+        case 14: {
+            group = 8;
+            const auto row = config::PetConfig::Current().TryGet(r.itemId);
+            if (!row) throw std::out_of_range("PetConfig " + r.itemId + " 找不到");
+            type8EffectImage_->sprite = SpriteManager::LoadSpriteForce(row->HeadPath);
+            shown = Term<config::PetConfig>(row->Name_I2Localize);
+            break;
+        }
+        case 3:
+        case 4:
+        case 5:
+            group = r.Type;
+            getText_->text = GetTranslationSafely("已解锁");
+            if (r.Type == 3) {
+                getText_->text = typeName + GetTranslationSafely("已解锁");
+                nameText_->GetGameObject().SetActive(false);
+                rarityText_->GetGameObject().SetActive(false);
+            }
+            break;
+        case 7: throw std::logic_error("openTreasureItemRow.Type == 7 暂无实现");
+        default:
+            throw std::invalid_argument("OpenTreasureNotification没有此类型的Type：" + std::to_string(r.Type) +
+                                        " ItemId：" + r.itemId);
+    }
+    for (std::size_t i = 0; i < typeObjArray_.size(); ++i) {
+        if (typeObjArray_[i]) typeObjArray_[i]->SetActive(static_cast<int>(i) + 1 == group);
+    }
+    nameText_->text = shown;
+    if (rarityText_->GetGameObject().ActiveSelf()) {
+        rarityText_->color = UIUtils::GetGameItemColor(r.Rarity);
+        rarityText_->text = UIUtils::GetGameItemColorStr(r.Rarity);
+    }
+}
+
+void OpenTreasureNotification::OnBtnClick() {
+    if (curItemObjIndex_ + 1 >= static_cast<int>(itemRowList_.size())) {
+        PopupOn(*this).Hide();
+        return;
+    }
+    ++curItemObjIndex_;
+    UpdateItemObj();
+}
+
+// ---------------- start-up dialog ----------------
+
+void ConfirmNotificationInit::Awake() {
+    notification_ = &PopupOn(*this);
+    if (cancelBtn) cancelBtn->onClick.Connect([this] { notification_->Hide(); });
+    notification_->SetData(this);
+    // A closed dialog's callbacks never run again: the buttons are cleared until the next show.
+    notification_->onDisabled.Connect([this] {
+        if (confirmBtn) confirmBtn->onClick.Clear();
+        if (cancelBtn) cancelBtn->onClick.Clear();
+    });
+}
+
+void ConfirmNotificationInit::SetTitleText(const std::string& str) {
+    if (title) title->text = str;
+}
+
+void PluginConfirmNotificationInit::Awake() {
+    ConfirmNotificationInit::Awake();
+    Instance = this;
+}
+
+void PluginConfirmNotificationInit::OnDestroy() {
+    if (Instance.Get() == this) Instance = nullptr;
+}
+
+void PluginConfirmNotificationInit::ShowBaseConfirmNotification(const std::string& titleText, const std::string& contentText,
+                                                                std::function<void()> onDone,
+                                                                const std::string& confirmText,
+                                                                const std::string& cancelText,
+                                                                std::function<void()> onCancel, bool isShowCancelBtn) {
+    PluginConfirmNotificationInit* self = Instance.Get();
+    if (self == nullptr) throw std::logic_error("PluginConfirmNotificationInit: no start-up dialog in this scene");
+    self->notification_->Show();
+    self->SetTitleText(titleText);
+    if (self->content) self->content->text = contentText;
+    if (self->confirmBtnLabel) self->confirmBtnLabel->text = confirmText;
+    if (self->cancelBtnLabel) self->cancelBtnLabel->text = cancelText;
+    const auto wire = [self](engine::Button* b, std::function<void()> action) {
+        if (b == nullptr) return;
+        b->onClick.Clear();
+        b->onClick.Connect([self, action = std::move(action)] {
+            if (action) action();
+            self->notification_->Hide();
+        });
+    };
+    wire(self->confirmBtn.Get(), std::move(onDone));
+    wire(self->cancelBtn.Get(), std::move(onCancel));
+    if (self->cancelBtn) self->cancelBtn->GetGameObject().SetActive(isShowCancelBtn);
+}
+
+void PluginConfirmNotificationInit::Hide() {
+    PluginConfirmNotificationInit* self = Instance.Get();
+    if (self == nullptr) return;
+    // A dialog already closed has no hide to play: it goes at once.
+    if (!self->notification_->IsVisible() && !self->GetGameObject().ActiveInHierarchy()) {
+        self->GetGameObject().GetWorld().Destroy(self->GetGameObject());
+        return;
+    }
+    self->notification_->Hide(true);
+}
+
+void RegisterCommonPopups() {
+    RegisterWidgetComponents();
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<ToastNotification>();
+    r.TypeOf<WarningNotification>();
+    r.TypeOf<ConfirmNotification>();
+    r.TypeOf<MultiConfirmNotification>();
+    r.TypeOf<TipsNotification>();
+    r.TypeOf<CommonRuleNotification>();
+    r.TypeOf<OpenTreasureNotification>();
+    r.TypeOf<ConfirmNotificationInit>();
+    r.TypeOf<PluginConfirmNotificationInit>();
+}
+
+// ---------------- openers ----------------
+
+namespace Popups {
+
+namespace {
+std::function<void(const std::string&)> g_storeOpener;
+}
+
+void ShowToast(const std::string& str, const std::string& sprite1Path, const std::string& sprite2Path) {
+    UINotificationUtil::PanelOf<ToastNotification>(UINotificationUtil::ToastNotificationPath).Show(str, sprite1Path, sprite2Path);
+}
+
+void ShowWarningNotification(const std::string& title, const std::string& message, bool canClickHide, bool cannotHide,
+                             std::function<void()> clickAction) {
+    UINotificationUtil::PanelOf<WarningNotification>(UINotificationUtil::BaseNotificationPath)
+        .Show(title, message, canClickHide, cannotHide, std::move(clickAction));
+}
+
+void ShowBaseConfirmNotification(const std::string& title, const std::string& content, std::function<void()> onDone,
+                                 std::function<void()> onCancel, const std::string& confirmText) {
+    UINotificationUtil::PanelOf<ConfirmNotification>(UINotificationUtil::BaseConfirmNotificationPath)
+        .Show(title, content, std::move(onDone), std::move(onCancel), confirmText);
+}
+
+void ShowBaseConfirmNotification(int moneyType, int costMoney, std::function<void()> onDone,
+                                 std::function<void()> onCancel) {
+    std::string content = GetTranslationSafely(moneyType == 0 ? "钻石耗费" : "新春货币耗费");
+    if (const auto at = content.find("{0}"); at != std::string::npos) content.replace(at, 3, std::to_string(costMoney));
+    ShowBaseConfirmNotification(GetTranslationSafely("提示"), content, std::move(onDone), std::move(onCancel), "");
+}
+
+void ShowMultiButtonNotification(const std::string& title, const std::string& content, std::function<void(int)> onDone,
+                                 int btnLength, std::function<void()> onCancel, std::vector<std::string> confirmText) {
+    UINotificationUtil::PanelOf<MultiConfirmNotification>(UINotificationUtil::MultiButtonNotification)
+        .Show2(title, content, std::move(onDone), btnLength, std::move(onCancel), std::move(confirmText));
+}
+
+void ShowTips(engine::GameObject& target, const std::string& title, const std::string& tipsStr,
+              TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align, TipsCloseType closeType) {
+    UINotificationUtil::PanelOf<TipsNotification>(UINotificationUtil::TipsNotificationPath)
+        .SetTips(target, title, tipsStr, anchorPoint, align, closeType);
+}
+
+void ShowCommonRuleNotification(const std::string& id) {
+    UINotificationUtil::Open<CommonRuleNotification>(UINotificationUtil::CommonRuleNotification, id);
+}
+
+void ShowOpenTreasureNotification(const net::S2C_OpenTreasure& protocol) {
+    if (!protocol.itemData || protocol.itemData->empty()) {
+        engine::Logger::Error("S2C_OpenTreasure " + std::to_string(protocol.openTreasureId) + " without rewards: nothing shown");
+        return;
+    }
+    UINotificationUtil::Open<OpenTreasureNotification>(UINotificationUtil::OpenTreasureNotification, protocol);
+}
+
+void ShowOpenTreasureNotification(std::shared_ptr<const config::OpenTreasureConfigRow> treasureRow,
+                                  std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> rows,
+                                  bool isDontPlayOpenTreasureAnimation, int type) {
+    if (rows.empty()) return;
+    UINotificationUtil::Open<OpenTreasureNotification>(UINotificationUtil::OpenTreasureNotification, std::move(treasureRow),
+                                                       std::move(rows), isDontPlayOpenTreasureAnimation, type);
+}
+
+void SetStoreOpener(std::function<void(const std::string& store)> opener) { g_storeOpener = std::move(opener); }
+
+void ShowNewStoreNotification(const std::string& store) {
+    if (g_storeOpener) {
+        g_storeOpener(store);
+    } else {
+        engine::Logger::Error("no store window to open " + store);
+    }
+}
+
+void ShowAchievementNotification() {
+    constexpr int kAchievement = 1;
+    if (UIUtils::Account().data().unlockItemSet.contains(kAchievement)) {
+        UINotificationUtil::GetPopup(UINotificationUtil::AchievementNotification).Show();
+        return;
+    }
+    const auto row = config::UnlockItemConfig::Current().GetAt(kAchievement);
+    if (!row) throw std::out_of_range("UnlockItemConfig has no row at position 1");
+    ShowToast(core::Utils::GetWhyUnlockItemLockStr(*row));
+}
+
+void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, const std::vector<int>& selectArray,
+                                     int maxSelectNum, std::function<void(const std::vector<int>&)> onConfirmOKAction,
+                                     std::function<void(const std::vector<int>&)> onConfirmNoOkAction,
+                                     std::function<void(const std::vector<int>&)> onCancelAction) {
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::BaseSelectListNotificationPath);
+    popup.Show();
+    auto* list = popup.GetComponent<ScrollRectSelectInit>();
+    if (list == nullptr) throw PopupOpenError("BaseSelectListNotification has no ScrollRectSelectInit");
+    if (maxSelectNum == std::numeric_limits<int>::min()) {
+        list->shouldSelectMaxNum = false;
+    } else {
+        list->shouldSelectMaxNum = true;
+        list->maxSelectNum = maxSelectNum;
+    }
+    list->onConfirmOKAction = std::move(onConfirmOKAction);
+    list->onConfirmNoOkAction = std::move(onConfirmNoOkAction);
+    list->onCancelAction = std::move(onCancelAction);
+    list->itemInit = [](engine::GameObject& item, const std::any& data, int) {
+        if (engine::GameObject* label = item.Find("Label")) {
+            if (auto* text = label->GetComponent<engine::Text>()) text->text = std::any_cast<std::string>(data);
+        }
+    };
+    list->itemIsSelectAction = [](engine::GameObject& item, bool selected, int) {
+        if (engine::GameObject* mark = item.Find("SelectImage")) mark->SetActive(selected);
+    };
+    list->dataArray = std::vector<std::any>(dataList.begin(), dataList.end());
+    list->Refresh();
+    list->SetSelectArray(selectArray);
+}
+
+}  // namespace Popups
+
+// ---------------- reward boxes ----------------
+
+namespace UIUtils {
+
+std::optional<std::vector<std::shared_ptr<config::OpenTreasureItemConfigRow>>> RewardRows(
+    const std::optional<std::vector<int32_t>>& types, const std::optional<std::vector<std::optional<std::string>>>& configs,
+    const std::optional<std::vector<int32_t>>& nums) {
+    const std::size_t t = types ? types->size() : 0, c = configs ? configs->size() : 0, n = nums ? nums->size() : 0;
+    if (!types || !configs || !nums || t != c || t != n) {
+        engine::Logger::Error("reward bundle refused: lists of " + std::to_string(t) + ", " + std::to_string(c) + " and " +
+                              std::to_string(n) + " entries");
+        return std::nullopt;
+    }
+    std::vector<std::shared_ptr<config::OpenTreasureItemConfigRow>> rows;
+    for (std::size_t i = 0; i < t; ++i) {
+        const int type = (*types)[i];
+        const std::string config = (*configs)[i].value_or("");
+        auto row = std::make_shared<config::OpenTreasureItemConfigRow>();
+        bool found = true;
+        const auto set = [&](int display, int rarity) {
+            row->Type = display;
+            row->Rarity = rarity;
+        };
+        switch (type) {
+            case 7:
+                if (const auto r = config::NewCardPackageConfig::Current().TryGet(config)) set(5, r->Rarity);
+                else found = false, engine::Logger::Error("没有" + config + "卡牌");
+                break;
+            case 8:
+                if (config::PropertyConfig::Current().TryGet(config)) set(2, 0);
+                else found = false, engine::Logger::Error("不存在" + config + "角色");
+                break;
+            case 9:
+                if (const auto r = config::SkinConfig::Current().TryGet(config)) set(1, r->Rarity);
+                else found = false, engine::Logger::Error("不存在" + config + "皮肤");
+                break;
+            case 21:
+                if (const auto r = config::ShipBodyEffectConfig::Current().TryGet(config)) set(9, r->Rarity);
+                else found = false;
+                break;
+            case 22:
+                if (const auto r = config::BirthAndEesurrectionEffectConfig::Current().TryGet(config)) set(10, r->Rarity);
+                else found = false;
+                break;
+            case 24:
+                if (const auto r = config::PlayerHeadConfig::Current().TryGet(config)) set(12, r->Rarity);
+                else found = false;
+                break;
+            case 25:
+                if (const auto r = config::PlayerHeadFrameConfig::Current().TryGet(config)) set(13, r->Rarity);
+                else found = false;
+                break;
+            case 28:
+                if (config::PetConfig::Current().TryGet(config)) set(14, 3);
+                else found = false;
+                break;
+            default:
+                if (const auto m = config::MaterialConfig::Current().TryGet(type)) {
+                    set(type == 18 || type == 19 || type == 20 ? 11 : type == 0 ? 0 : type == 4 ? 6 : 8, m->Rarity);
+                } else {
+                    found = false;
+                    engine::Logger::Error("没有" + std::to_string(type) + "货币类型判断");
+                }
+        }
+        if (found) {
+            const bool material = row->Type == 0 || row->Type == 6 || row->Type == 8 || row->Type == 11;
+            row->itemId = material ? std::to_string(type) : config;
+            row->RangeNum = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{(*nums)[i]});
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool NewOpenBox(int BoxID, const std::optional<std::vector<int32_t>>& Itemtype,
+                const std::optional<std::vector<std::optional<std::string>>>& Itemconfig,
+                const std::optional<std::vector<int32_t>>& Itemnum, bool isDontPlayOpenTreasureAnimation,
+                bool isDontOpenTreasureView) {
+    if (!Itemtype || Itemtype->empty()) return false;
+    auto rows = RewardRows(Itemtype, Itemconfig, Itemnum);
+    if (!rows) return false;
+    std::shared_ptr<config::OpenTreasureConfigRow> chest;
+    if (BoxID >= 1) {
+        chest = std::make_shared<config::OpenTreasureConfigRow>();
+        chest->TreasureColor = config::NewTreasureConfig::Current().Get(BoxID)->Rarity;
+    }
+    if (isDontOpenTreasureView) {
+        std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>> shown(rows->begin(), rows->end());
+        Popups::ShowOpenTreasureNotification(chest, std::move(shown), isDontPlayOpenTreasureAnimation, 0);
+    }
+    return true;
+}
+
+std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row, std::string& typeName, int diamonNum) {
+    const int rangeFirst = row.RangeNum && !row.RangeNum->empty() ? (*row.RangeNum)[0] : 0;
+    const int count = diamonNum == -1 ? rangeFirst : diamonNum;
+    switch (row.Type) {
+        case 0:
+            typeName = GetTranslationSafely("钻石");
+            return std::to_string(count) + GetTranslationSafely("枚");
+        case 1:
+            typeName = GetTranslationSafely("皮肤");
+            return Term<config::SkinConfig>(config::SkinConfig::Current().Get(row.itemId)->Name_I2Localize);
+        case 2:
+            typeName = GetTranslationSafely("角色");
+            return Term<config::PropertyConfig>(config::PropertyConfig::Current().Get(row.itemId)->Name_I2Localize);
+        case 3: {
+            const auto& u = *config::UnlockItemConfig::Current().Get(std::stoi(row.itemId));
+            typeName = GetTranslationSafely(u.Type == 0 ? "游戏地图" : u.Type == 1 ? "游戏功能" : "游戏模式");
+            return Term<config::UnlockItemConfig>(u.Name_I2Localize);
+        }
+        case 4:
+            typeName = GetTranslationSafely("卡牌流派");
+            return Term<config::CardPackageConfig>(config::CardPackageConfig::Current().Get(row.itemId)->Name_I2Localize);
+        case 5:
+            typeName = GetTranslationSafely("卡牌");
+            return Term<config::CardConfig>(config::CardConfig::Current().Get(row.itemId)->Name_I2Localize);
+        case 6:
+            typeName = GetTranslationSafely("魔晶");
+            return std::to_string(count) + GetTranslationSafely("个");
+        case 7: throw std::logic_error("Type == 7暂无实现");
+        case 8:
+        case 11: {
+            const int id = std::stoi(row.itemId);
+            const auto& m = *config::MaterialConfig::Current().Get(id);
+            typeName = Term<config::MaterialConfig>(m.TypeName_I2Localize);
+            const std::string name = Term<config::MaterialConfig>(m.Name_I2Localize);
+            if (row.Type == 11) return name + " " + GetTranslationSafely(id == 18 ? "进阶" : "提升");
+            if (diamonNum == -1 && rangeFirst == 0) return GetTranslationSafely("碎片转换为神粹");
+            return name + " " + std::to_string(count) + GetTranslationSafely("个");
+        }
+        case 9: {
+            const std::string name =
+                Term<config::ShipBodyEffectConfig>(config::ShipBodyEffectConfig::Current().Get(row.itemId)->ShipBodyName_I2Localize);
+            typeName = name;
+            return name + "1" + GetTranslationSafely("个");
+        }
+        case 10: {
+            const std::string name = Term<config::BirthAndEesurrectionEffectConfig>(
+                config::BirthAndEesurrectionEffectConfig::Current().Get(row.itemId)->EffectName_I2Localize);
+            typeName = name;
+            return name + "1" + GetTranslationSafely("个");
+        }
+        case 12:
+        case 13:
+        case 14: {
+            std::string name;
+            if (row.Type == 12) {
+                if (const auto r = config::PlayerHeadConfig::Current().TryGet(row.itemId)) name = Term<config::PlayerHeadConfig>(r->Name_I2Localize);
+            } else if (row.Type == 13) {
+                if (const auto r = config::PlayerHeadFrameConfig::Current().TryGet(row.itemId)) name = Term<config::PlayerHeadFrameConfig>(r->Name_I2Localize);
+            } else if (const auto r = config::PetConfig::Current().TryGet(row.itemId)) {
+                name = Term<config::PetConfig>(r->Name_I2Localize);
+            }
+            typeName = name;
+            return name + "1" + GetTranslationSafely("个");
+        }
+        default:
+            typeName = "错误";
+            engine::Logger::Error("GetOpenTreasureItemName没有type：" + std::to_string(row.Type));
+            return "";
+    }
+}
+
+}  // namespace UIUtils
+
+}  // namespace ui
+
+namespace ui {
+
+void UIUtils::FastSetTipsBtn(engine::Button& btn, const std::string& localizeKey, int tipsAndTargetAnchorPoint, int align,
+                             const std::string& tipsTitleKey) {
+    btn.onPointerUp.Clear();
+    btn.onPointerDown.Clear();
+    engine::Ref<engine::GameObject> target(&btn.GetGameObject());
+    btn.onPointerDown.Connect([target, localizeKey, tipsTitleKey, tipsAndTargetAnchorPoint, align] {
+        if (!target) return;
+        Popups::ShowTips(*target, GetTranslationSafely(tipsTitleKey), GetTranslationSafely(localizeKey),
+                         static_cast<TipsInit::TipsAndTargetAnchorPoint>(tipsAndTargetAnchorPoint),
+                         static_cast<TipsInit::Align>(align), TipsCloseType::CustomClose);
+    });
+    btn.onPointerUp.Connect([] { UINotificationUtil::HideNotification(UINotificationUtil::TipsNotificationPath); });
+}
+
+std::string ScreenshotTool::GetPath(const std::string& platform, const std::string& persistentDataPath,
+                                    const std::string& streamingAssetsPath, const std::string& dataPath) {
+    std::string folder;
+    if (platform == "Android") folder = persistentDataPath;
+    else if (platform == "IPhonePlayer") folder = persistentDataPath + "/";
+    else if (platform == "WindowsPlayer") folder = streamingAssetsPath;
+    else if (platform == "WindowsEditor") folder = dataPath;
+    else if (platform == "OSXEditor") folder = dataPath + "/storage/emulated/0/Camera/";
+    if (!folder.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    return folder;
+}
+
+std::string ScreenshotTool::FileName(const std::string& folder, const std::tm& local) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "/%02d%02d%02d%02d%02d%d%d", local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, local.tm_min, local.tm_sec);
+    // Named to the second: a second shot within that second gets a count instead of
+    // overwriting the first.
+    std::string name = folder + stamp + ".png";
+    for (int n = 2; std::filesystem::exists(name); ++n) name = folder + stamp + "-" + std::to_string(n) + ".png";
+    return name;
+}
+
+bool ScreenshotTool::CaptureScreenByRT(engine::World& world, int width, int height, const std::string& fileName) {
+    return engine::SaveScreenshot(world, width, height, fileName);
+}
+
+}  // namespace ui

@@ -1,0 +1,177 @@
+#pragma once
+// UIUtils: how every panel shows items, rarities, money, prices and times the same way. No
+// state of its own: balances come from the account store (Account(), the process-wide one
+// unless a test installs another), texts from the config tables and the translations.
+// Main thread only.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/Sprite.h"
+
+namespace engine {
+class Text;
+}
+namespace player {
+class UserDataManager;
+class MyRoleData;
+}  // namespace player
+namespace config {
+struct SkinConfigRow;
+struct OpenTreasureItemConfigRow;
+}  // namespace config
+
+namespace ui::UIUtils {
+
+// The account whose balances prices are measured against; null restores the process-wide one.
+void SetAccount(player::UserDataManager* store);
+player::UserDataManager& Account();
+
+// ---- rarities ----
+// The five rarities: 0 white "普通", 1 #43CFFF "稀有", 2 #FE5DFF "史诗", 3 #F7C323 "传说",
+// 4 #D22527 "绝世". Another value is logged and shows black, or the untranslated "错误".
+engine::Color GetGameItemColor(int rarity);
+std::string GetGameItemColorStr(int rarity);
+engine::Color GetOpenTreasureItemColor(int rarity, std::string& rarityStr);
+// "RRGGBB" of a colour, upper case (rich-text colour tags).
+std::string ColorHex(const engine::Color& c);
+
+// The icon-type scope of a material id.
+enum class BaseSettingEnum : int {
+    ForgeIconTypeScope = 0,
+    DrawingIconTypeScope = 1,
+    MoneyIconTypeScope = 2,
+    ActivityIconTypeScope = 3,
+    BadgeIconTypeScope = 4,
+    CardFrageIconTypeScope = 5,
+    FactorIconTypeScope = 6,
+    MaterialTypeForUIScope = 7,
+    SigilIconTypeScope = 8,
+    RenameCardTypeScope = 23,
+    FactorFrageIconTypeScope = 100,
+    PetBakeLevelIconTypeScope = 2098,
+    Null = 2099,
+};
+std::string_view BaseSettingName(BaseSettingEnum scope);
+// The first scope (in value order) whose BaseSettingConfig row "<name>" holds the id in its
+// bounds Value3 [lo, hi]. Bounds written high to low are read negated; the row stays as loaded.
+// A missing row or one with fewer than two bounds throws.
+BaseSettingEnum GetBaseSetting(int type);
+std::string GetPetSigilTypeName(int type);
+// The rarity of an item (type code and config id); a row the tables lack throws.
+int GetMaterialRarity(int type, const std::string& config);
+// The item's kind label (rarity name and kind, from the "MaterialTypeName" texts) and its colour.
+struct KindLabel {
+    std::string text;
+    engine::Color color = engine::Color::White();
+    bool written = false;  // false: the label is left as it was
+};
+KindLabel MaterialKindLabel(const std::string& config, int type);
+void SetMaterialColorByRarity(const std::string& config, int type, engine::Text& text);
+// The item's translated name and its rarity.
+std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type);
+void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor);
+
+// ---- money ----
+// The colour of a money type's name: its SpecialColor (0xRRGGBB) or, without one, its rarity's.
+engine::Color GetMoneyColorNew(int moneyType);
+// "<held>/<cost>": the held amount red (FF050B) when short of the cost, else gold (F7C323); the
+// cost in the money's colour, or white.
+std::string MoneyCostTextNew(int moneyType, int costNum, bool needSetMoneyColor);
+void SetMoneyCostTextNew(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
+std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor);
+void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
+// The translated "<name>不足" toast; a type without name is logged and shows nothing.
+void ShowToastMoneyNotEnough(int moneyType);
+bool ShowToastIfEnoughToBuy(int moneyType, int money);
+void ShowToastToBuy(int moneyType, int money, std::function<void()> onConfirm);
+// One confirm dialog listing every cost; on confirm the balances are checked again (they may
+// have fallen since the dialog opened) and onConfirm runs only when every cost is held.
+void ShowMoreToastToBuy(const std::vector<int>& moneyType, const std::vector<int>& money, std::function<void()> onConfirm);
+// The price of a skin: the entry of its price list for how many other characters already own
+// the skin of that number; nextPrice the one after, or 0.
+int GetSkinPrice(const std::vector<std::shared_ptr<player::MyRoleData>>& roles, const config::SkinConfigRow& row,
+                 int& nextPrice);
+std::string GetSkinPriceText(const std::vector<std::shared_ptr<player::MyRoleData>>& roles, const config::SkinConfigRow& row);
+
+// ---- rewards ----
+// The reveal rows of a reward bundle the server granted (three parallel lists), or none for a
+// malformed bundle (a list absent or the lists of unequal length: logged). A reward whose row
+// the tables lack is logged and kept as an empty row. The account is not touched: the store
+// mirrors what the server granted, from the reply its own request waits for.
+std::optional<std::vector<std::shared_ptr<config::OpenTreasureItemConfigRow>>> RewardRows(
+    const std::optional<std::vector<int32_t>>& types, const std::optional<std::vector<std::optional<std::string>>>& configs,
+    const std::optional<std::vector<int32_t>>& nums);
+// Reveals a granted bundle (when isDontOpenTreasureView): the chest of BoxID (none below 1)
+// and the reward rows. An empty or malformed bundle opens nothing. Returns whether the bundle
+// was accepted.
+bool NewOpenBox(int BoxID, const std::optional<std::vector<int32_t>>& Itemtype,
+                const std::optional<std::vector<std::optional<std::string>>>& Itemconfig,
+                const std::optional<std::vector<int32_t>>& Itemnum, bool isDontPlayOpenTreasureAnimation,
+                bool isDontOpenTreasureView);
+// The display name of a reward row and its kind; diamonNum -1 takes the row's own count.
+std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row, std::string& typeName, int diamonNum);
+
+// ---- time, date, Chinese numerals ----
+// days, hours, minutes, seconds (num 1 to 3 units, any other all four), each number in gold
+// followed by its unit text.
+std::string ConventLongTimeToString(std::int64_t time, int num);
+struct DateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+// The Unix seconds of a local date-time of the device.
+std::int64_t ConvertDateTimeToLong(const DateTime& local);
+// A Unix time as the date-time in UTC+8 (the server's day), whatever the device's zone.
+DateTime ConvertLongToDateTime(std::int64_t timestamp);
+// The device's clock in Unix seconds (tests may replace it; an empty function restores it).
+void SetClock(std::function<std::int64_t()> nowUnixSeconds);
+std::int64_t NowUnixSeconds();
+bool CheckDayTime(std::int64_t time, int dayCount);
+bool CheckSecondTime(std::int64_t time);
+std::string ConvertToChinese(std::int64_t input);
+
+// ---- small checks ----
+bool SetGiftBtnGrey(int totalnum, int lavenum, int laveTime);
+std::string BigMapSceneToBaseBigMap(const std::string& sceneName);
+
+}  // namespace ui::UIUtils
+
+namespace engine {
+class Button;
+class World;
+}  // namespace engine
+
+namespace ui::UIUtils {
+
+// Holding the button shows the tips bubble at it (title and text translated), releasing hides
+// it; setting a button up again replaces its earlier tips.
+void FastSetTipsBtn(engine::Button& btn, const std::string& localizeKey, int tipsAndTargetAnchorPoint, int align,
+                    const std::string& tipsTitleKey);
+
+}  // namespace ui::UIUtils
+
+namespace ui {
+
+// Screenshots of a camera's view to PNG. Names carry the local time to the second and a count,
+// so two shots within one second never overwrite each other.
+class ScreenshotTool {
+public:
+    // The folder of the platform ("Android", "IPhonePlayer", "WindowsPlayer", "WindowsEditor",
+    // "OSXEditor"; others ""), created when missing.
+    static std::string GetPath(const std::string& platform, const std::string& persistentDataPath,
+                               const std::string& streamingAssetsPath, const std::string& dataPath);
+    // "/MMddHHmmss" + minute and second without leading zeros, then "-<n>" from the second shot
+    // of the same name on, and ".png".
+    static std::string FileName(const std::string& folder, const std::tm& local);
+    // Renders the world's view at its screen size into the file; false when it was not written.
+    static bool CaptureScreenByRT(engine::World& world, int width, int height, const std::string& fileName);
+};
+
+}  // namespace ui

@@ -1,0 +1,471 @@
+// The shared popups from their templates in the bundles, driven as a player would: toasts at
+// once and at most eleven, warnings and confirms one after another, choice buttons, the tips
+// bubble's place, the rules page, the reward reveal, prices against the balance, and a panel
+// compared with its checked-in image.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include "config/tables/OpenTreasureItemConfig.h"
+#include "platform/ui/Fonts.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/framework/UIDriver.h"
+
+namespace ui::test {
+namespace {
+
+class SharedPopups : public CommonPopupWorld {};
+
+TEST_F(SharedPopups, ToastsPlayTogetherNewestLastAtMostElevenAndFreedItemsAreReused) {
+    for (int i = 0; i < 12; ++i) Popups::ShowToast("toast " + std::to_string(i));
+    auto& toast = Panel<ToastNotification>(UINotificationUtil::ToastNotificationPath);
+    EXPECT_EQ(toast.curShowNum(), 11) << "the twelfth is dropped";
+    EXPECT_EQ(toast.createdItems(), 11u);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath);
+    engine::GameObject& layout = d.Get("Layout");
+    ASSERT_EQ(layout.ChildCount(), 12u);  // the inactive template and eleven items
+    EXPECT_EQ(layout.Child(11).Find("Notification Title")->GetComponent<engine::Text>()->text, "toast 10");
+    EXPECT_EQ(layout.Child(1).Find("Notification Title")->GetComponent<engine::Text>()->text, "toast 0");
+
+    Run(2.0f);  // every item's animation ends
+    EXPECT_EQ(toast.curShowNum(), 0);
+    Popups::ShowToast("again", "", "CommonUI/none");
+    EXPECT_EQ(toast.curShowNum(), 1);
+    EXPECT_EQ(toast.createdItems(), 11u) << "a freed item is reused";
+    engine::GameObject& last = layout.Child(layout.ChildCount() - 1);
+    EXPECT_EQ(last.Find("Notification Title")->GetComponent<engine::Text>()->text, "again");
+    EXPECT_FALSE(last.Find("Notification Title/Image1")->ActiveSelf());
+    EXPECT_TRUE(last.Find("Notification Title/Image1/Image2")->ActiveSelf()) << "active, but under the hidden first icon";
+}
+
+TEST_F(SharedPopups, WarningsRequestedTogetherShowOneAfterAnother) {
+    std::vector<std::string> clicks;
+    for (const char* m : {"one", "two", "three"}) {
+        Popups::ShowWarningNotification("警告", m, true, false, [&clicks, m] { clicks.push_back(m); });
+    }
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath);
+    Settle();
+    for (const char* m : {"one", "two", "three"}) {
+        EXPECT_EQ(d.ReadText("Background/Scroll/Message"), m);
+        EXPECT_TRUE(d.State("").visible);
+        d.Click("Background/CloseBtn");
+        Settle();
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_FALSE(d.State("").visible);
+
+    // A warning that cannot be hidden keeps the later ones waiting.
+    Popups::ShowWarningNotification("t", "stuck", true, true, nullptr);
+    Settle();
+    Popups::ShowWarningNotification("t", "later", true, false, nullptr);
+    d.Click("Background/CloseBtn");
+    Settle();
+    EXPECT_EQ(d.ReadText("Background/Scroll/Message"), "stuck");
+    EXPECT_EQ(WarningNotification::Instance->dataList.size(), 1u);
+}
+
+TEST_F(SharedPopups, ConfirmsQueueAndRunTheirOwnCallbacks) {
+    std::vector<std::string> ran;
+    Popups::ShowBaseConfirmNotification("a", "first", [&] { ran.push_back("done1"); }, [&] { ran.push_back("cancel1"); });
+    Popups::ShowBaseConfirmNotification("b", "second", [&] { ran.push_back("done2"); }, nullptr, "买");
+    Popups::ShowBaseConfirmNotification("c", "third", nullptr, nullptr);
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath);
+    EXPECT_EQ(Panel<ConfirmNotification>(UINotificationUtil::BaseConfirmNotificationPath).waiting(), 2u);
+    EXPECT_EQ(d.ReadText("Background/ConfirmBtn/Label"), "确定");
+    d.Click("Background/CancelBtn");
+    Settle();
+    EXPECT_EQ(d.ReadText("Background/Title"), "b");
+    EXPECT_EQ(d.ReadText("Background/ConfirmBtn/Label"), "买");
+    d.Click("Background/ConfirmBtn");
+    Settle();
+    EXPECT_EQ(d.ReadText("Background/Title"), "c");
+    d.Click("Background/ConfirmBtn");  // no callbacks: it only closes
+    Settle();
+    EXPECT_FALSE(d.State("").visible);
+    EXPECT_EQ(ran, (std::vector<std::string>{"cancel1", "done2"}));
+}
+
+TEST_F(SharedPopups, ChoiceButtonsOfferExactlyTheAskedNumberAgainAfterAShortRequest) {
+    std::vector<int> chosen;
+    Popups::ShowMultiButtonNotification("t", "c", [&](int i) { chosen.push_back(i); }, 2, nullptr, {"Mine"});
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::MultiButtonNotification);
+    EXPECT_EQ(d.ReadText("Background/ConfirmBtn1/Label"), "Mine");
+    EXPECT_EQ(d.ReadText("Background/ConfirmBtn2/Label"), "2");
+    EXPECT_FALSE(d.State("Background/ConfirmBtn3").active);
+    EXPECT_FALSE(d.State("Background/ConfirmBtn4").active);
+    d.Click("Background/ConfirmBtn2");
+    Settle();
+    Popups::ShowMultiButtonNotification("t", "c", [&](int i) { chosen.push_back(i); }, 4, nullptr, {});
+    Settle();
+    for (const char* b : {"Background/ConfirmBtn1", "Background/ConfirmBtn2", "Background/ConfirmBtn3", "Background/ConfirmBtn4"}) {
+        EXPECT_TRUE(d.State(b).active) << b;
+    }
+    d.Click("Background/ConfirmBtn4");
+    EXPECT_EQ(chosen, (std::vector<int>{1, 3}));
+}
+
+struct PlaceCase {
+    const char* name;
+    TipsInit::TipsAndTargetAnchorPoint anchor;
+    TipsInit::Align align;
+    float dx, dy;  // bubble centre minus target centre, in halves of (target + bubble) sizes
+    float bx;      // and in halves of the bubble width alone
+};
+
+class TipsPlacement : public CommonPopupWorld, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(TipsPlacement, TheBubbleSitsBesideItsTarget) {
+    const PlaceCase& c = GetParam();
+    // A target widget on a canvas of its own.
+    engine::GameObject& canvasGo = world.World().CreateObject("TargetCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    engine::GameObject& target = world.World().CreateObject("Target");
+    target.SetParent(&canvasGo, false);
+    auto& tr = target.AddComponent<engine::RectTransform>();
+    tr.SetAnchorsAndPivot({0, 0}, {0.5f, 0.5f});
+    tr.anchoredPosition = {300, 200};
+    tr.sizeDelta = {80, 40};
+    canvas.RebuildLayout();
+    Popups::ShowTips(target, "Title", "Some words", c.anchor, c.align, TipsCloseType::CustomClose);
+    auto& tips = Panel<TipsNotification>(UINotificationUtil::TipsNotificationPath);
+    const engine::Vector2 size = tips.bgRect().sizeDelta;
+    const engine::Vector2 at = tips.bgRect().Position();
+    EXPECT_FLOAT_EQ(at.x, 300 + c.dx * (80 + size.x) * 0.5f + c.bx * size.x * 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(at.y, 200 + c.dy * (40 + size.y) * 0.5f) << c.name;
+    EXPECT_LE(size.x, tips.textMaxWidth + 20.0f) << "at most the text limit plus the margin";
+}
+
+using A = TipsInit::TipsAndTargetAnchorPoint;
+using L = TipsInit::Align;
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, TipsPlacement,
+    ::testing::Values(PlaceCase{"AboveLeft", A::TipsDownAndTargetUp, L::TipsRightAndTargetLeft, -1, 1, 0},
+                      PlaceCase{"BelowRight", A::TipsUpAndTargetDown, L::TipsLeftAndTargetRight, 1, -1, 0},
+                      PlaceCase{"Centred", A::Middle, L::Middle, 0, 0, 0},
+                      PlaceCase{"AboveFromCentreRight", A::TipsDownAndTargetUp, L::TipsLeftAndTargetMiddle, 0, 1, 1},
+                      PlaceCase{"BelowFromCentreLeft", A::TipsUpAndTargetDown, L::TipsRightAndTargetMiddle, 0, -1, -1}),
+    [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecondNorOnIt) {
+    engine::GameObject& canvasGo = world.World().CreateObject("TouchCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    engine::GameObject& target = world.World().CreateObject("Target");
+    target.SetParent(&canvasGo, false);
+    target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
+    canvas.RebuildLayout();
+    Popups::ShowTips(target, "T", "words", TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::Middle,
+                     TipsCloseType::ClickOutSideClose);
+    auto& tips = Panel<TipsNotification>(UINotificationUtil::TipsNotificationPath);
+    engine::Canvas* root = engine::Canvas::Of(tips.GetGameObject());
+    ASSERT_NE(root, nullptr);
+    const engine::Vector2 inside = root->CanvasToScreen(tips.bgRect().Position());
+    const auto touch = [&](engine::Vector2 at) {
+        engine::EventSystem::Current().PointerDown(at);
+        world.Frame(0.02f);
+        engine::EventSystem::Current().PointerUp(at);
+        world.Frame(0.02f);
+    };
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath);
+    touch({1, 1});
+    EXPECT_TRUE(d.State("").visible) << "too soon after showing";
+    Run(0.2f);
+    touch(inside);
+    EXPECT_TRUE(d.State("").visible) << "a touch on the bubble";
+    touch({1, 1});
+    EXPECT_FALSE(d.State("").visible);
+}
+
+TEST_F(SharedPopups, TheRulesPageShowsOneEntryPerHeadingAndHidesTheRest) {
+    Popups::ShowCommonRuleNotification("eight");
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::CommonRuleNotification);
+    EXPECT_EQ(Panel<CommonRuleNotification>(UINotificationUtil::CommonRuleNotification).count(), 8);
+    Popups::ShowCommonRuleNotification("five");
+    Settle();
+    engine::GameObject& content = d.Get("Background/Scroll View/Viewport/Content");
+    int shown = 0;
+    for (engine::GameObject* child : content.Children()) shown += child->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 5);
+    EXPECT_EQ(content.ChildCount(), 9u) << "the template and eight entries, kept";
+    EXPECT_FLOAT_EQ(content.GetComponent<engine::RectTransform>()->sizeDelta.y, 5 * 90.0f);
+    EXPECT_EQ(d.ReadText("Background/Title"), "Config/CommonRuleConfig/five");
+    EXPECT_EQ(content.Child(5).Find("Heading")->GetComponent<engine::Text>()->text, "Config/CommonRuleConfig/five_h4");
+    tables->errors.clear();
+    Popups::ShowCommonRuleNotification("none");
+    EXPECT_EQ(tables->errors, (std::vector<std::string>{"不存在该规则"}));
+}
+
+TEST_F(SharedPopups, TheRewardRevealStepsThroughEveryRewardAndClosesAfterTheLast) {
+    ASSERT_TRUE(UIUtils::NewOpenBox(0, std::vector<int32_t>{0, 4}, std::vector<std::optional<std::string>>{"", ""},
+                                    std::vector<int32_t>{100, 5}, true, true));
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::OpenTreasureNotification);
+    auto& reveal = Panel<OpenTreasureNotification>(UINotificationUtil::OpenTreasureNotification);
+    EXPECT_EQ(reveal.rewardCount(), 2u);
+    EXPECT_EQ(d.ReadText("Item/Name"), "钻石 100枚");
+    EXPECT_EQ(d.ReadText("Item/Rarity"), "稀有");
+    EXPECT_TRUE(d.State("Item/RewardLight/Type1").active);
+    d.Click("Item/NextBtn");
+    EXPECT_EQ(reveal.curItemObjIndex(), 1);
+    EXPECT_EQ(d.ReadText("Item/Name"), "魔晶 5个");
+    d.Click("Item/NextBtn");
+    Settle();
+    EXPECT_FALSE(d.State("").visible);
+    EXPECT_EQ(tables->store.diamond(), 0) << "the reveal grants nothing";
+
+    // A server push without rewards opens nothing.
+    net::S2C_OpenTreasure empty;
+    empty.openTreasureId = 1;
+    empty.itemData = std::vector<std::shared_ptr<net::S2C_TreasureItemData>>{};
+    Popups::ShowOpenTreasureNotification(empty);
+    Settle();
+    EXPECT_FALSE(d.State("").visible);
+    // A push names its rows; diamonds and crystals show the pushed counts.
+    net::S2C_OpenTreasure push;
+    push.openTreasureId = 1;
+    auto entry = std::make_shared<net::S2C_TreasureItemData>();
+    entry->openTreasureItemId = "gem";
+    entry->num = 42;
+    push.itemData = std::vector<std::shared_ptr<net::S2C_TreasureItemData>>{entry};
+    push.isDontPlayOpenTreasureAnimation = true;
+    Popups::ShowOpenTreasureNotification(push);
+    Settle();
+    EXPECT_TRUE(d.State("").visible);
+    EXPECT_EQ(d.ReadText("Item/Name"), "钻石 42枚");
+}
+
+// Two panels on screen both hear one reward reply and both draw it; the account store alone
+// mirrors the grant (from the reply its own request waits for), so drawing credits nothing.
+class RewardListenerPanel : public BaseUIPanel {
+public:
+    int heard = 0;
+    void OnReply(const net::S2C_OpenBox& m) {
+        ++heard;
+        UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
+    }
+};
+
+TEST_F(SharedPopups, ARewardReplyHeardByTwoShownPanelsIsCreditedOnceAndMalformedOnesNever) {
+    engine::ComponentRegistry::Global().TypeOf<RewardListenerPanel>();
+    auto& a = world.World().CreateObject("PanelA").AddComponent<RewardListenerPanel>();
+    auto& b = world.World().CreateObject("PanelB").AddComponent<RewardListenerPanel>();
+    tables->store.SetDiamond(10);  // what the store already took from the server's grant
+    net::S2C_OpenBox reply;
+    reply.rtCode = 2001;
+    reply.typeArray = std::vector<int32_t>{0};
+    reply.configArray = std::vector<std::optional<std::string>>{std::string()};
+    reply.numArray = std::vector<int32_t>{10};
+    a.OnReply(reply);
+    b.OnReply(reply);
+    Settle();
+    EXPECT_EQ(a.heard + b.heard, 2);
+    EXPECT_EQ(tables->store.diamond(), 10) << "drawn twice, credited once (by the store)";
+    auto& reveal = Panel<OpenTreasureNotification>(UINotificationUtil::OpenTreasureNotification);
+    EXPECT_EQ(reveal.rewardCount(), 1u) << "the second drawing replaced the first";
+
+    reply.numArray = std::vector<int32_t>{};
+    tables->errors.clear();
+    a.OnReply(reply);
+    EXPECT_EQ(tables->errors.size(), 1u) << "a bundle with a short list is refused";
+    EXPECT_EQ(tables->store.diamond(), 10);
+}
+
+TEST_F(SharedPopups, PricesTurnRedWhenShortAndTheConfirmChecksTheBalanceAgain) {
+    tables->store.SetDiamond(5);
+    EXPECT_EQ(UIUtils::MoneyCostTextNew(0, 10, false), "<color=#FF050B>5</color>/<color=#FFFFFF>10</color>");
+    tables->store.SetDiamond(10);
+    EXPECT_EQ(UIUtils::MoneyCostTextNew(0, 10, false), "<color=#F7C323>10</color>/<color=#FFFFFF>10</color>");
+    EXPECT_EQ(UIUtils::MoneyCostTextNew(0, 10, true), "<color=#F7C323>10</color>/<color=#43CFFF>10</color>");
+    EXPECT_EQ(UIUtils::MoneyCostTextNew1(1, 7, true), "<color=#EECB4D>7</color>") << "the money's own colour";
+
+    int bought = 0;
+    UIUtils::ShowMoreToastToBuy({0, 4}, {10, 3}, [&] { ++bought; });
+    Settle();
+    UIDriver confirm = UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath);
+    EXPECT_EQ(confirm.ReadText("Background/Scroll/Content/Message"), "钻石耗费\n魔晶耗费\n");
+    tables->store.SetDiamond(4);  // spent elsewhere while the dialog was open
+    confirm.Click("Background/ConfirmBtn");
+    Settle();
+    EXPECT_EQ(bought, 0);
+    auto& toast = Panel<ToastNotification>(UINotificationUtil::ToastNotificationPath);
+    EXPECT_EQ(toast.curShowNum(), 1) << "the not-enough toast, and only one";
+    EXPECT_FALSE(confirm.State("").visible) << "no shop offer for diamonds";
+
+    tables->store.SetDiamond(10);
+    tables->store.SetCrystal(3);
+    UIUtils::ShowToastToBuy(0, 10, [&] { ++bought; });
+    Settle();
+    confirm.Click("Background/ConfirmBtn");
+    EXPECT_EQ(bought, 1);
+
+    // Short of new-year money: the toast, then the shop offer.
+    UIUtils::ShowToastToBuy(1, 30, [&] { ++bought; });
+    Settle();
+    confirm.Click("Background/ConfirmBtn");
+    Settle();
+    EXPECT_EQ(bought, 1);
+    EXPECT_TRUE(confirm.State("").visible);
+    EXPECT_EQ(confirm.ReadText("Background/Scroll/Content/Message"), "萤石不足CardRewardShopTip");
+    EXPECT_FALSE(UIUtils::ShowToastIfEnoughToBuy(-1, 0));
+}
+
+TEST_F(SharedPopups, HoldingATipsButtonShowsItsTipsUntilReleasedAndASecondSetUpReplacesThem) {
+    engine::GameObject& canvasGo = world.World().CreateObject("ButtonCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    engine::GameObject& go = world.World().CreateObject("Item");
+    go.SetParent(&canvasGo, false);
+    go.AddComponent<engine::RectTransform>().sizeDelta = {60, 60};
+    go.AddComponent<engine::Image>();
+    auto& button = go.AddComponent<engine::Button>();
+    canvas.RebuildLayout();
+    UIUtils::FastSetTipsBtn(button, "first", 0, 1, "First");
+    UIUtils::FastSetTipsBtn(button, "second", 0, 1, "Second");
+    button.onPointerDown.Emit();
+    UIDriver tips = UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath);
+    EXPECT_TRUE(tips.State("").visible);
+    EXPECT_EQ(tips.ReadText("Bg/Title"), "Second");
+    EXPECT_EQ(tips.ReadText("Bg/Text"), "second");
+    button.onPointerUp.Emit();
+    Settle();
+    EXPECT_FALSE(tips.State("").visible);
+}
+
+TEST_F(SharedPopups, TheStringMultiSelectOpensPreselectedInOrderAndKeepsAtMostTheAskedNumber) {
+    std::vector<std::vector<int>> ok, notOk;
+    const auto keep = [](std::vector<std::vector<int>>& into) {
+        return [&into](const std::vector<int>& v) { into.push_back(v); };
+    };
+    Popups::ShowBaseSelectArrayNotification({"a", "b", "c"}, {2, 0}, 2, keep(ok), keep(notOk), nullptr);
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseSelectListNotificationPath);
+    engine::GameObject& content = d.Get("Background/Scroll View/Viewport/Content");
+    ASSERT_EQ(content.ChildCount(), 4u);
+    const auto marked = [&](std::size_t item) { return content.Child(item).Find("SelectImage")->ActiveSelf(); };
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2));
+    EXPECT_TRUE(marked(3));
+    EXPECT_EQ(content.Child(2).Find("Label")->GetComponent<engine::Text>()->text, "b");
+    d.Click("Background/ConfirmBtn");
+    ASSERT_EQ(ok.size(), 1u);
+    EXPECT_EQ(ok[0], (std::vector<int>{2, 0}));
+    // A third pick lets go of the earliest one.
+    content.Child(2).GetComponent<engine::Button>()->onClick.Emit();
+    d.Click("Background/ConfirmBtn");
+    EXPECT_EQ(ok.back(), (std::vector<int>{0, 1}));
+
+    Popups::ShowBaseSelectArrayNotification({"a", "b"}, {}, std::numeric_limits<int>::min(), keep(ok), keep(notOk), nullptr);
+    Settle();
+    d.Click("Background/ConfirmBtn");
+    EXPECT_EQ(ok.back(), (std::vector<int>{})) << "any number, none included";
+    EXPECT_TRUE(notOk.empty());
+}
+
+// The first scene's own dialog, as the scene file authors it.
+constexpr const char* kStartupDialogScene = R"({"objects": [
+ {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  {"name": "Dialog", "components": [
+    {"type": "RectTransform"}, {"type": "CanvasGroup"},
+    {"type": "Popup", "fields": {"elementCategory": "Init", "elementName": "Confirm"}},
+    {"type": "PluginConfirmNotificationInit", "fields": {"confirmBtn": "ok", "cancelBtn": "no", "confirmBtnLabel": "okLabel",
+      "cancelBtnLabel": "noLabel", "title": "title", "content": "content"}}],
+   "children": [
+    {"name": "Title", "id": "title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+    {"name": "Content", "id": "content", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+    {"name": "Ok", "id": "ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
+     "children": [{"name": "Label", "id": "okLabel", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+    {"name": "No", "id": "no", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}],
+     "children": [{"name": "Label", "id": "noLabel", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]}]})";
+
+TEST_F(SharedPopups, TheStartUpDialogAsksWithoutQueueAndForgetsItsAnswersOnceClosed) {
+    const auto roots = engine::BuildSceneObjects(world.World(), kStartupDialogScene, "FirstScene.scene");
+    ASSERT_EQ(roots.size(), 1u);
+    if (roots[0]->IsTemplate()) world.World().Instantiate(*roots[0]);
+    world.Frame();
+    PluginConfirmNotificationInit* dialog = PluginConfirmNotificationInit::Instance.Get();
+    ASSERT_NE(dialog, nullptr);
+    int done = 0, cancelled = 0;
+    PluginConfirmNotificationInit::ShowBaseConfirmNotification("Update", "first", [&] { done += 10; }, "Yes", "No",
+                                                               nullptr, true);
+    PluginConfirmNotificationInit::ShowBaseConfirmNotification("Update", "Download 3 MB?", [&] { ++done; }, "Yes", "No",
+                                                               [&] { ++cancelled; }, false);
+    EXPECT_EQ(dialog->content->text, "Download 3 MB?") << "the second question replaces the first";
+    EXPECT_FALSE(dialog->cancelBtn->GetGameObject().ActiveSelf());
+    dialog->confirmBtn->onClick.Emit();
+    EXPECT_EQ(done, 1);
+    Settle();
+    auto& popup = *dialog->GetGameObject().GetComponent<engine::Popup>();
+    EXPECT_FALSE(popup.IsVisible());
+    dialog->confirmBtn->onClick.Emit();
+    dialog->cancelBtn->onClick.Emit();
+    EXPECT_EQ(done, 1) << "a closed dialog's buttons do nothing";
+    EXPECT_EQ(cancelled, 0);
+    PluginConfirmNotificationInit::Hide();
+    Settle();
+    EXPECT_EQ(PluginConfirmNotificationInit::Instance.Get(), nullptr);
+}
+
+TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
+    const auto folder = std::filesystem::temp_directory_path() / ("ui_shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::tm t{};
+    t.tm_mon = 2;
+    t.tm_mday = 3;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    const std::string first = ScreenshotTool::FileName(folder.string(), t);
+    EXPECT_EQ(first, folder.string() + "/030309050757.png");
+    std::FILE* f = std::fopen(first.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(ScreenshotTool::FileName(folder.string(), t), folder.string() + "/030309050757-2.png");
+    EXPECT_EQ(ScreenshotTool::GetPath("Linux", "a", "b", "c"), "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(SharedPopups, TheConfirmPanelLooksAsCheckedIn) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    Popups::ShowBaseConfirmNotification("提示 Notice", "确定要购买吗? Buy it?", nullptr, nullptr, "");
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath);
+    engine::Canvas* canvas = engine::Canvas::Of(d.Root());
+    ASSERT_NE(canvas, nullptr);
+    const auto image = engine::RenderPanel(*canvas, 480, 320);
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    const std::filesystem::path golden = std::filesystem::path(dir ? dir : ".") / "tests/ui/common/golden/confirm_panel.png";
+    if (std::getenv("GAME_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+    const auto expected = engine::LoadPng(golden.string());
+    const engine::ImageDiff diff = engine::Compare(*image, *expected);
+    if (!diff.Identical()) {
+        const auto actual = std::filesystem::temp_directory_path() / "actual-confirm_panel.png";
+        engine::SavePng(*image, actual.string());
+        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
+    }
+}
+
+}  // namespace
+}  // namespace ui::test
