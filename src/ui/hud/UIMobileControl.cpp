@@ -416,11 +416,16 @@ void UIMobileControl::OnNewPlayerTalk(const std::vector<std::string>& choices, c
 }
 
 void UIMobileControl::OnStateFrameLocalPlayerCreate() {
-    const auto local = sim::TandemManager::LocalPlayer();
-    if (!local) return;
+    int index = -1;
+    if (localPlayerIndex) {
+        index = localPlayerIndex();
+    } else if (const auto local = sim::TandemManager::LocalPlayer()) {
+        index = local->trueIndex;
+    }
+    if (index < 0) return;
     // The local player may be force-added again: one talk-end registration at a time.
     if (!talkEndName_.empty()) RemoveListener(talkEndName_);
-    talkEndName_ = std::string(GE::OnNewTalkEnd) + std::to_string(local->trueIndex);
+    talkEndName_ = std::string(GE::OnNewTalkEnd) + std::to_string(index);
     AddListener(talkEndName_, [this](const core::EventArgs&) { OnNewEndTalk(); });
 }
 

@@ -54,6 +54,8 @@ public:
 
     // The simulation clock the fills read (the running lockstep's); tests set their own.
     static inline std::function<sim::FP()> simulationTime;
+    // The local player's index (the running lockstep's local player); tests set their own.
+    static inline std::function<int()> localPlayerIndex;
     // Opens the tips bubble next to a skill button (the shared tips popup's opener); none: no tip.
     static inline std::function<void(engine::GameObject& button, const std::string& name, const std::string& text)> tipsOpener;
 

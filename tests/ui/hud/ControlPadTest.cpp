@@ -327,3 +327,29 @@ TEST_F(ControlPad, GoHomeButtonOnlyInTheDreamDramaMap) {
 
 }  // namespace
 }  // namespace ui::test
+
+namespace ui::test {
+namespace {
+
+// The local player force-added a second time: the talk-end listener is registered once, under
+// the new index, and the panel base raises nothing.
+TEST_F(ControlPad, ASecondLocalPlayerCreateKeepsOneTalkEndListener) {
+    int index = 3;
+    UIMobileControl::localPlayerIndex = [&index] { return index; };
+    auto& bus = core::EventDispatcher::Instance();
+    const std::string end(core::EventName::GameEvent::OnNewTalkEnd);
+    bus.Dispatcher("OnStateFrameLocalPlayerCreate");
+    EXPECT_NO_THROW(bus.Dispatcher("OnStateFrameLocalPlayerCreate"));
+    index = 4;
+    EXPECT_NO_THROW(bus.Dispatcher("OnStateFrameLocalPlayerCreate"));
+    const auto names = pad().ListenerNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), end + "3"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), end + "4"), 1);
+    bus.Dispatcher("GameEventOnNewPlayerTalkDelay", std::vector<std::string>{"a"}, std::vector<bool>{});
+    bus.Dispatcher(end + "4");
+    EXPECT_FALSE(pad().WidgetObject(W::NewSelect1).ActiveSelf());
+    UIMobileControl::localPlayerIndex = nullptr;
+}
+
+}  // namespace
+}  // namespace ui::test
