@@ -5,6 +5,7 @@
 #include "platform/bundle/Asset.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "startup/bundles/AssetBundleManager.h"
@@ -39,6 +40,9 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
     scaler.referenceResolution = {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
     canvas_ = &canvasObject;
+    // The numbers' and banner's tweens run in the world's frame (the popup root brings a runner
+    // too: one is enough).
+    if (world.FindComponents<engine::TweenRunner>().empty()) canvasObject.AddComponent<engine::TweenRunner>();
     engine::GameObject& markers = world.CreateObject("Markers");
     markers.SetParent(&canvasObject, false);
     markers.AddComponent<engine::RectTransform>().Stretch();
