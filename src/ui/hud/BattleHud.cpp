@@ -51,7 +51,7 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     engine::GameObject& pad = InstantiateHudTemplate(world, UIMobileControl::kTemplate, &canvasObject);
     pad_ = pad.GetComponent<UIMobileControl>();
     if (!game_ || !pad_) throw std::runtime_error("the HUD templates carry no HUD panels");
-    pad_->SetInputState(&touch_.state());
+    pad_->SetInputState(&touch_->state());
     canvas.RebuildLayout();
 }
 
@@ -64,8 +64,13 @@ UIMobileControl& BattleHud::Pad() const { return *pad_; }
 UIGame& BattleHud::Game() const { return *game_; }
 engine::Canvas& BattleHud::Canvas() const { return *canvas_->GetComponent<engine::Canvas>(); }
 
+void BattleHud::SetTouchDevice(battle::MoblieInput& device) {
+    touch_ = &device;
+    if (pad_) pad_->SetInputState(&touch_->state());
+}
+
 void BattleHud::PollInput() {
-    if (pad_) touch_.Update(pad_->Poll());
+    if (pad_) touch_->Update(pad_->Poll());
 }
 
 BattleHud::Marker& BattleHud::MarkerOf(int character) {

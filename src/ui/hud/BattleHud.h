@@ -51,7 +51,9 @@ public:
     [[nodiscard]] UIMobileControl& Pad() const;
     [[nodiscard]] UIGame& Game() const;
     [[nodiscard]] engine::Canvas& Canvas() const;
-    [[nodiscard]] battle::MoblieInput& Touch() { return touch_; }
+    // The touch device the pad feeds (the HUD's own unless one is given).
+    [[nodiscard]] battle::MoblieInput& Touch() { return *touch_; }
+    void SetTouchDevice(battle::MoblieInput& device);
     // The pad's frame into the touch device.
     void PollInput();
 
@@ -78,7 +80,8 @@ private:
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<UIGame> game_;
     engine::Ref<UIMobileControl> pad_;
-    battle::MoblieInput touch_;
+    battle::MoblieInput ownTouch_;
+    battle::MoblieInput* touch_ = &ownTouch_;
     std::vector<Marker> markers_;
 };
 

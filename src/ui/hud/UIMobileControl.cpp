@@ -73,8 +73,14 @@ std::string ActiveSceneName(engine::World& world) { return world.ActiveScene().N
 UIMobileControl::UIMobileControl() = default;
 
 void UIMobileControl::SetInputState(battle::PcInputState* state) {
-    inputState_ = state;
-    if (inputState_ != nullptr) inputState_->SetNewSelcetAction(newSelect_);
+    for (battle::PcInputState* s : inputStates_) s->SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+    inputStates_.clear();
+    if (state != nullptr) AddInputState(*state);
+}
+
+void UIMobileControl::AddInputState(battle::PcInputState& state) {
+    inputStates_.push_back(&state);
+    state.SetNewSelcetAction(newSelect_);
 }
 
 UIButtonMask* UIMobileControl::SkillMask(int slot) const {
@@ -185,7 +191,8 @@ void UIMobileControl::OnDestroy() {
     for (int& t : allSkillIntroduceTimerIndexArray_) CancelTimer(t);
     CancelTimer(resetNewSelectCacheTimerIndex_);
     CancelTimer(effectTimerIndex_);
-    if (inputState_ != nullptr) inputState_->SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+    for (battle::PcInputState* s : inputStates_) s->SetNewSelcetAction(std::make_shared<std::array<int, 3>>());
+    inputStates_.clear();
 }
 
 void UIMobileControl::CancelTimer(int& index) {
@@ -400,7 +407,7 @@ void UIMobileControl::OnChangeGoHomeBtn(bool isAttack) {
 
 void UIMobileControl::SendSelect(std::shared_ptr<std::array<int, 3>> states) {
     newSelect_ = std::move(states);
-    if (inputState_ != nullptr) inputState_->SetNewSelcetAction(newSelect_);
+    for (battle::PcInputState* s : inputStates_) s->SetNewSelcetAction(newSelect_);
 }
 
 void UIMobileControl::OnNewPlayerTalk(const std::vector<std::string>& choices, const std::vector<bool>& halfAlpha) {

@@ -59,8 +59,10 @@ public:
     // Opens the tips bubble next to a skill button (the shared tips popup's opener); none: no tip.
     static inline std::function<void(engine::GameObject& button, const std::string& name, const std::string& text)> tipsOpener;
 
-    // The touch state the choice states go to (the touch device's); null: kept only here.
+    // The input states the choice states go to (the touch device's, and the keyboard's when both
+    // play); null: kept only here.
     void SetInputState(battle::PcInputState* state);
+    void AddInputState(battle::PcInputState& state);
     // The pad's state this frame; presses are latched until read.
     [[nodiscard]] battle::TouchFrame Poll();
 
@@ -125,7 +127,7 @@ private:
     std::string curScene_;
     std::string talkEndName_;
     core::EventHandle localPlayerCreate_{};
-    battle::PcInputState* inputState_ = nullptr;
+    std::vector<battle::PcInputState*> inputStates_;
 
     // Poll state per polled button.
     struct Polled {
