@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -29,8 +31,13 @@ constexpr int kMarkers = (kNumbers + kPerEmitter - 1) / kPerEmitter;
 struct Scene {
     engine::ManualClock clock;
     std::filesystem::path data = std::filesystem::temp_directory_path() / ("hud_bench_" + std::to_string(::getpid()));
+    std::unique_ptr<engine::AssetStore> store;
     engine::World world{clock};
     Scene() {
+        std::filesystem::create_directories(data / "Assets" / "Scenes");
+        std::ofstream(data / "Assets" / "Scenes" / "Bench.scene") << R"({"objects": []})";
+        store = std::make_unique<engine::AssetStore>(data.string());
+        world.SetAssetStore(store.get());
         world.LoadScene("Bench", engine::LoadMode::Single);
         engine::GameObject& holder = world.CreateObject("Bundles");
         world.KeepAcrossLoads(holder);
@@ -44,6 +51,7 @@ struct Scene {
         cam.AddComponent<engine::Camera>().orthographicSize = 17.5f;
     }
     ~Scene() {
+        world.SetAssetStore(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
