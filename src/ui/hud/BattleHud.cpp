@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "ui/hud/RegisterHud.h"
+#include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
@@ -50,7 +51,9 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     game_ = game.GetComponent<UIGame>();
     engine::GameObject& pad = InstantiateHudTemplate(world, UIMobileControl::kTemplate, &canvasObject);
     pad_ = pad.GetComponent<UIMobileControl>();
-    if (!game_ || !pad_) throw std::runtime_error("the HUD templates carry no HUD panels");
+    engine::GameObject& countDown = InstantiateHudTemplate(world, UICountDown::kTemplate, &canvasObject);
+    countDown_ = countDown.GetComponent<UICountDown>();
+    if (!game_ || !pad_ || !countDown_) throw std::runtime_error("the HUD templates carry no HUD panels");
     pad_->SetInputState(&touch_->state());
     canvas.RebuildLayout();
 }
@@ -62,6 +65,7 @@ BattleHud::~BattleHud() {
 
 UIMobileControl& BattleHud::Pad() const { return *pad_; }
 UIGame& BattleHud::Game() const { return *game_; }
+UICountDown& BattleHud::CountDown() const { return *countDown_; }
 engine::Canvas& BattleHud::Canvas() const { return *canvas_->GetComponent<engine::Canvas>(); }
 
 void BattleHud::SetTouchDevice(battle::MoblieInput& device) {

@@ -25,6 +25,7 @@ class UIFlyDamgeCritNum;
 class UIFlyDamgeNormalNum;
 class UIFlyNum;
 class UIFlyText;
+class UICountDown;
 class UIGame;
 class UIMobileControl;
 
@@ -50,6 +51,7 @@ public:
 
     [[nodiscard]] UIMobileControl& Pad() const;
     [[nodiscard]] UIGame& Game() const;
+    [[nodiscard]] UICountDown& CountDown() const;
     [[nodiscard]] engine::Canvas& Canvas() const;
     // The touch device the pad feeds (the HUD's own unless one is given).
     [[nodiscard]] battle::MoblieInput& Touch() { return *touch_; }
@@ -80,6 +82,7 @@ private:
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<UIGame> game_;
     engine::Ref<UIMobileControl> pad_;
+    engine::Ref<UICountDown> countDown_;
     battle::MoblieInput ownTouch_;
     battle::MoblieInput* touch_ = &ownTouch_;
     std::vector<Marker> markers_;

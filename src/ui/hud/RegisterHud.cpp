@@ -5,6 +5,7 @@
 #include "ui/framework/Registration.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UIButtonMask.h"
+#include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
@@ -20,6 +21,7 @@ void RegisterHudComponents() {
     r.TypeOf<UIButtonMask>();
     r.TypeOf<UIMobileControl>();
     r.TypeOf<UIGame>();
+    r.TypeOf<UICountDown>();
     r.TypeOf<TopBarSubPanel>();
     r.TypeOf<UIFlyNum>();
     r.TypeOf<UIFlyDamgeNormalNum>();

@@ -15,7 +15,9 @@
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "ui/framework/UIDriver.h"
+#include "platform/ui/Popup.h"
 #include "ui/hud/TopBarSubPanel.h"
+#include "ui/hud/UICountDown.h"
 
 namespace ui::test {
 namespace {
@@ -172,6 +174,28 @@ TEST_F(MatchHud, RoundTripTimesPickTheirSignalIcon) {
         EXPECT_EQ(bar->pingText()->text, std::to_string(c.ms) + "ms");
         at += 1.0f;
     }
+}
+
+TEST_F(MatchHud, ThePortalCountdownCountsTenSecondsAndHidesOnTheSceneChange) {
+    auto& bus = core::EventDispatcher::Instance();
+    UICountDown& count = hud->CountDown();
+    ASSERT_NE(count.element(), nullptr);
+    EXPECT_FALSE(count.element()->IsVisible());
+    bus.Dispatcher(GE::OnCountDown, true);
+    EXPECT_TRUE(count.element()->IsVisible());
+    std::vector<std::string> seen{count.countDownText()->text};
+    for (int s = 0; s < 12; ++s) {
+        world.Frame(0.5);
+        world.Frame(0.5);
+        seen.push_back(count.countDownText()->text);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "1", "1", "1"}));
+    bus.Dispatcher(GE::OnCountDown, false);
+    EXPECT_FALSE(count.element()->IsVisible());
+    // Hidden, it still hears the next portal.
+    bus.Dispatcher(GE::OnCountDown, true);
+    EXPECT_TRUE(count.element()->IsVisible());
+    EXPECT_EQ(count.countDownText()->text, "10");
 }
 
 }  // namespace
