@@ -141,7 +141,8 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
                 const auto& input = data.inputData;
                 if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
                     const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
-                    right = right || (move.x > sim::FP::Zero && move.y == sim::FP::Zero);
+                    // The press lands within a pixel of the joystick's centre: a sliver of vertical.
+                    right = right || (move.x > sim::FP::Zero && move.x > sim::FP::Abs(move.y) * sim::FP(20));
                 }
                 if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
             }
@@ -149,7 +150,9 @@ TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
     }
     EXPECT_TRUE(right) << "the joystick walks right";
     presses.erase(battle::kNoPressIndex);
-    EXPECT_GE(presses.size(), 3U) << "two taps on the attack button: counters 0, 1, 2";
+    // Each tap advances the counter by one: the press on the HUD did not also reach the mouse's
+    // fire button.
+    EXPECT_EQ(presses, (std::set<int>{1, 2})) << "two taps on the attack button";
     fs::remove_all(out);
     fs::remove(out.string() + ".log");
 }
