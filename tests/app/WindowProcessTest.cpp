@@ -110,5 +110,52 @@ TEST(WindowProcess, ScriptedWindowInputMovesTheHeroAndFiresAndThePeersAgree) {
     fs::remove(out.string() + ".log");
 }
 
+// The same with the HUD's on-screen controls by mouse: the joystick walks the hero right and the
+// attack button fires, through the touch device into the first client's records, and the peers
+// (one with the HUD, one headless) agree on every hash and checksum.
+TEST(WindowProcess, OnScreenControlsByMouseMoveTheHeroAndFireAndThePeersAgree) {
+    const char* source = std::getenv("GAME_SOURCE_DIR");
+    const std::string root = source ? source : ".";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb on this machine";
+    const fs::path out = fs::temp_directory_path() / ("window_hud_test_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command = "bash '" + root + "/scripts/match.sh' --bin '" GAME_BUILD_DIR "' --ticks 600 --record --out '" +
+                                out.string() + "' --window-input '" + root + "/tests/app/data/window-hud-input.txt' > '" +
+                                out.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << Read(out.string() + ".log") << Read(out / "alice.err");
+    EXPECT_NE(Read(out.string() + ".log").find("the peers agree"), std::string::npos);
+
+    std::string error;
+    const auto record = MatchRecord::ReadFile((out / "alice.replay").string(), error);
+    ASSERT_TRUE(record) << error;
+    bool right = false;
+    std::set<int> presses;
+    for (const auto& session : record->sessions) {
+        for (const auto& tick : session.ticks) {
+            for (const auto& bytes : tick.records) {
+                sim::SyncedData data;
+                std::size_t offset = 0;
+                ASSERT_TRUE(data.DecodeStored(bytes, offset));
+                if (data.OwnerId() != record->localId) continue;
+                const auto& input = data.inputData;
+                if (input.HasTDVector2(battle::InputKey::CharacterMoveKey)) {
+                    const auto move = input.GetTDVector2(battle::InputKey::CharacterMoveKey);
+                    // The press lands within a pixel of the joystick's centre: a sliver of vertical.
+                    right = right || (move.x > sim::FP::Zero && move.x > sim::FP::Abs(move.y) * sim::FP(20));
+                }
+                if (input.HasByte(battle::InputKey::ButtonIndex1)) presses.insert(input.GetByte(battle::InputKey::ButtonIndex1));
+            }
+        }
+    }
+    EXPECT_TRUE(right) << "the joystick walks right";
+    presses.erase(battle::kNoPressIndex);
+    // Each tap advances the counter by one: the press on the HUD did not also reach the mouse's
+    // fire button.
+    EXPECT_EQ(presses, (std::set<int>{1, 2})) << "two taps on the attack button";
+    fs::remove_all(out);
+    fs::remove(out.string() + ".log");
+}
+
 }  // namespace
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "core/debug/fpsClass.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/render/Camera.h"
@@ -27,6 +28,10 @@
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
+#include "ui/hud/BattleHud.h"
+#include "ui/hud/UIMobileControl.h"
+
+#include <SDL2/SDL.h>
 
 namespace app {
 namespace {
@@ -90,6 +95,47 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::CharacterLooks::Load(looksJson);
     view::CharacterLooks::Install();
     view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
+}
+
+void BattleView::BuildBattleHud(engine::World& world) {
+    battleHudScene_ = world.ActiveScene().Name();
+    battleHud_.reset();
+    heroHp_.clear();
+    try {
+        battleHud_ = std::make_unique<ui::BattleHud>(world, options_.windowWidth, options_.windowHeight);
+    } catch (const std::exception& e) {
+        // The battle plays on without it.
+        engine::Logger::Error(std::string("client: no battle HUD: ") + e.what());
+        return;
+    }
+    if (input_) {
+        battleHud_->SetTouchDevice(input_->Touch());
+        battleHud_->Pad().AddInputState(input_->Keyboard().state());
+    }
+}
+
+// Each hero's health change floats over it: a loss as damage, a gain as a heal.
+void BattleView::SyncBattleHud(const app::BattleState& state) {
+    if (!battleHud_) return;
+    const engine::Camera* camera = camera_.Get();
+    std::size_t hero = 0;
+    for (const app::BodyState& b : state.bodies) {
+        if (hero >= state.heroes.size()) break;
+        if (!b.enabled || (b.name.rfind("Player", 0) != 0 && b.name.rfind("Pilot", 0) != 0)) continue;
+        const engine::Vector3 world{static_cast<float>(static_cast<double>(b.x) / kOne), static_cast<float>(static_cast<double>(b.y) / kOne) + 1.0f, 0};
+        const engine::Vector3 screen = camera != nullptr ? camera->WorldToScreenPoint(world) : world;
+        battleHud_->PlaceMarker(static_cast<int>(hero), {screen.x, screen.y});
+        ++hero;
+    }
+    heroHp_.resize(state.heroes.size(), -1);
+    for (std::size_t i = 0; i < state.heroes.size(); ++i) {
+        const int hp = state.heroes[i].hp;
+        const int before = heroHp_[i];
+        heroHp_[i] = hp;
+        if (before < 0 || hp == before || static_cast<int>(i) >= battleHud_->MarkerCount()) continue;
+        battleHud_->Hit(static_cast<int>(i), hp < before ? ui::BattleHud::HitKind::Damage : ui::BattleHud::HitKind::Heal,
+                        std::abs(hp - before), false);
+    }
 }
 
 bool BattleView::QuitRequested() const { return window_ && window_->QuitRequested(); }
@@ -182,6 +228,7 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
         if (const core::fpsClass* counter = core::fpsClass::Instance()) line += "   " + counter->fpsInfo;
     }
     hud_->text = line;
+    SyncBattleHud(state);
 }
 
 void BattleView::Draw(engine::World& world) {
@@ -199,8 +246,25 @@ void BattleView::ApplySettings(const DisplaySettings& settings) {
 
 void BattleView::ChooseInput(bool bot) {
     if (!window_ || bot) return;
-    input_ = std::make_unique<battle::SdlInputDevice>();
-    window_->onEvent = [device = input_.get()](const SDL_Event& e) { device->HandleEvent(e); };
+    input_ = std::make_unique<HudPersonInput>();
+    if (battleHud_) {
+        battleHud_->SetTouchDevice(input_->Touch());
+        battleHud_->Pad().AddInputState(input_->Keyboard().state());
+    }
+    window_->onEvent = [this](const SDL_Event& e) {
+        // A left press on a HUD widget is the widget's, not the fire button's.
+        if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT) {
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                const engine::Vector2 at{static_cast<float>(e.button.x) + 0.5f,
+                                         static_cast<float>(options_.windowHeight - e.button.y) - 0.5f};
+                mouseOnHud_ = battleHud_ && engine::EventSystem::Raycast(at) != nullptr;
+            }
+            const bool onHud = mouseOnHud_;
+            if (e.type == SDL_MOUSEBUTTONUP) mouseOnHud_ = false;
+            if (onHud) return;
+        }
+        input_->Keyboard().HandleEvent(e);
+    };
 }
 
 battle::IInputDevice* BattleView::PersonInput() { return input_.get(); }
@@ -211,8 +275,11 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     // The script's clock is the drawn frames, as a person's reactions would be.
     if (script_ && present && battle) script_->PushDue(battleFrames_++, window_->Id());
     if (window_) window_->PollEvents();
-    if (input_) input_->Update();
     if (!hud_) BuildHud(world);
+    // The scene HUD belongs to its scene: a new level gets a new one.
+    if (battle && (window_ || !options_.screenshot.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
+    if (input_) input_->Keyboard().Update();
+    if (battleHud_) battleHud_->PollInput();
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);

@@ -2,7 +2,10 @@
 // The client's presentation of the battle: a camera over the level, one sprite per physics body
 // of the last recorded tick (the players' heroes, walls, everything else; placeholder art, made
 // here until the content has sprites), and a HUD canvas with the tick and the heroes' health. With a
-// window it draws about sixty frames a second and routes input; it writes the last frame to
+// window (or for a screenshot) the battle HUD joins it: the scene HUD panel, the on-screen
+// controls and the heroes' floating numbers. With a window it draws about sixty frames a second
+// and routes input: the person plays with the keyboard, mouse or gamepad and with the on-screen
+// controls (mouse presses on a HUD widget go to the HUD only). It writes the last frame to
 // a PNG when asked (the real window's pixels with a window, else an offscreen render).
 //
 // It only reads the battle's recorded state: positions cross into floats here, for display.
@@ -14,8 +17,8 @@
 
 #include "app/ClientOptions.h"
 #include "app/MatchView.h"
+#include "app/view/HudPersonInput.h"
 #include "app/view/InputScript.h"
-#include "battle/input/SdlInputDevice.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
 
@@ -27,6 +30,9 @@ class Window;
 }  // namespace engine
 namespace app {
 struct BattleState;
+}
+namespace ui {
+class BattleHud;
 }
 
 namespace app {
@@ -55,16 +61,24 @@ public:
     // The scene objects for a state (made on first use in the world's active scene).
     void Sync(engine::World& world, const app::BattleState& state);
     int FramesPresented() const { return presented_; }
+    // The battle HUD, once built (with a window or a screenshot); null otherwise.
+    ui::BattleHud* Hud() const { return battleHud_.get(); }
     bool ScreenshotWritten() const { return screenshotWritten_; }
 
 private:
     void BuildHud(engine::World& world);
+    void BuildBattleHud(engine::World& world);
+    void SyncBattleHud(const app::BattleState& state);
     void BuildArena(engine::World& world);
     void Draw(engine::World& world);
 
     ClientOptions options_;
     std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<battle::SdlInputDevice> input_;
+    std::unique_ptr<HudPersonInput> input_;
+    std::unique_ptr<ui::BattleHud> battleHud_;
+    std::string battleHudScene_;  // the scene the HUD was built in
+    bool mouseOnHud_ = false;  // the left button went down on a HUD widget
+    std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;
     int battleFrames_ = 0;  // frames since the battle was first shown (the script's clock)
     std::chrono::milliseconds presentEvery_{16};

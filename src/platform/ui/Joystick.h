@@ -5,6 +5,7 @@
 // option keeps one axis only. Release returns the handle to the centre.
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Signal.h"
 #include "platform/ui/EventSystem.h"
@@ -15,7 +16,15 @@ namespace engine {
 class Joystick : public Behaviour, public IPointerHandler {
 public:
     enum class AxisOptions { Both, Horizontal, Vertical };
+    // The package's placement kinds: a fixed pad, or one that sits where the thumb lands (and,
+    // with followThumb, is dragged along past its rim). Placement data only here.
+    enum class Kind { Static, Dynamic };
+    static void DescribeFields(FieldList<Joystick>& f) {
+        f.Add("handle", &Joystick::handle).Add("handleRange", &Joystick::handleRange).Add("deadZone", &Joystick::deadZone);
+    }
     Ref<RectTransform> handle;
+    Kind kind = Kind::Static;
+    bool followThumb = false;
     float handleRange = 1.0f;
     float deadZone = 0.0f;
     AxisOptions axisOptions = AxisOptions::Both;

@@ -170,6 +170,8 @@ struct UserData {
   std::vector<std::string> playerHeadFrameArray;
 
   int hunterLevel = 0;
+  // Random-card potion reward keys waiting per holder index (the first one's reward is shown).
+  std::map<int, std::vector<std::string>> DreamBottleDic;
   int astrolabeLevel = 0;
   std::set<int> unlockItemSet;
   std::vector<int> newUnlockItem;

@@ -82,6 +82,17 @@ void UIDriver::Drag(std::string_view path, engine::Vector2 delta, int steps) con
     events.PointerUp({from.x + delta.x, from.y + delta.y});
 }
 
+void UIDriver::Press(std::string_view path, engine::Vector2 offset) {
+    engine::GameObject& o = Get(path);
+    const engine::Vector2 at = ScreenCentre(o, path);
+    engine::EventSystem& events = engine::EventSystem::Current();
+    events.PointerDown(at);
+    if (offset.x != 0.0f || offset.y != 0.0f) events.PointerMove({at.x + offset.x, at.y + offset.y});
+    pressedAt_ = {at.x + offset.x, at.y + offset.y};
+}
+
+void UIDriver::Release() const { engine::EventSystem::Current().PointerUp(pressedAt_); }
+
 bool UIDriver::Type(std::string_view path, const std::string& text) const {
     engine::GameObject& o = Get(path);
     auto* field = o.GetComponent<engine::InputField>();

@@ -47,6 +47,10 @@ public:
     void Click(std::string_view path) const;
     // Press at the widget's centre, move by delta (screen pixels) in steps, release there.
     void Drag(std::string_view path, engine::Vector2 delta, int steps = 4) const;
+    // Press at the widget's centre (moved by offset) and keep the pointer down; Release lifts it
+    // where it last was. A held press spans frames, as a thumb on a button does.
+    void Press(std::string_view path, engine::Vector2 offset = {});
+    void Release() const;
     // Types into the text entry at path (what its content type takes); false when nothing was taken.
     bool Type(std::string_view path, const std::string& text) const;
     void Submit(std::string_view path) const;
@@ -59,6 +63,7 @@ public:
 private:
     [[nodiscard]] engine::Vector2 ScreenCentre(engine::GameObject& o, std::string_view path) const;
     engine::Ref<engine::GameObject> root_;
+    engine::Vector2 pressedAt_{};
 };
 
 }  // namespace ui

@@ -1,0 +1,91 @@
+#pragma once
+// The battle HUD as a scene sets it up: a canvas (kept across loads) holding the scene HUD panel
+// and the control pad from their templates, the touch device the pad feeds, and one head-up
+// spot per character with its floating-number emitters. The owner calls PollInput once per
+// rendered frame before the lockstep samples the record. Nothing here writes simulated state.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "battle/input/MoblieInput.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class Canvas;
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace ui {
+
+class UIFlyDamgeCritNum;
+class UIFlyDamgeNormalNum;
+class UIFlyNum;
+class UIFlyText;
+class UICountDown;
+class UIGame;
+class UIMobileControl;
+
+// A template instance: from the open bundles when the asset-bundle manager runs, else from the
+// world's asset store. std::runtime_error when neither has it.
+engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_view path, engine::GameObject* parent);
+
+class BattleHud {
+public:
+    static constexpr const char* kFlyDamageNormal = "Assets.Resources.Prefab.UI.Hud.FlyDamageNormal.prefab";
+    static constexpr const char* kFlyDamageCrit = "Assets.Resources.Prefab.UI.Hud.FlyDamageCrit.prefab";
+    static constexpr const char* kFlyHeal = "Assets.Resources.Prefab.UI.Hud.FlyHeal.prefab";
+    static constexpr const char* kFlyText = "Assets.Resources.Prefab.UI.Hud.FlyText.prefab";
+    // The canvas's reference size.
+    static constexpr int kReferenceWidth = 960;
+    static constexpr int kReferenceHeight = 540;
+
+    // Builds the canvas and both panels in the world's active scene; pixel size of the screen.
+    BattleHud(engine::World& world, int pixelWidth, int pixelHeight);
+    ~BattleHud();
+    BattleHud(const BattleHud&) = delete;
+    BattleHud& operator=(const BattleHud&) = delete;
+
+    [[nodiscard]] UIMobileControl& Pad() const;
+    [[nodiscard]] UIGame& Game() const;
+    [[nodiscard]] UICountDown& CountDown() const;
+    [[nodiscard]] engine::Canvas& Canvas() const;
+    // The touch device the pad feeds (the HUD's own unless one is given).
+    [[nodiscard]] battle::MoblieInput& Touch() { return *touch_; }
+    void SetTouchDevice(battle::MoblieInput& device);
+    // The pad's frame into the touch device.
+    void PollInput();
+
+    enum class HitKind { Damage, Critical, Dodge, Heal };
+    // A head-up spot (made on first use) at a screen point (pixels, y up).
+    void PlaceMarker(int character, engine::Vector2 screenPoint);
+    // One number over a character; local: the local player's (never capped game-wide). False when
+    // refused (emitter limit, pool cap, reconnecting).
+    bool Hit(int character, HitKind kind, int amount, bool local);
+    bool FlyText(int character, const std::string& text);
+    [[nodiscard]] int MarkerCount() const { return static_cast<int>(markers_.size()); }
+
+private:
+    struct Marker {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<UIFlyDamgeNormalNum> damage;
+        engine::Ref<UIFlyDamgeCritNum> critical;
+        engine::Ref<UIFlyNum> heal;
+        engine::Ref<UIFlyText> text;
+    };
+    Marker& MarkerOf(int character);
+
+    engine::World& world_;
+    engine::Ref<engine::GameObject> canvas_;
+    engine::Ref<UIGame> game_;
+    engine::Ref<UIMobileControl> pad_;
+    engine::Ref<UICountDown> countDown_;
+    battle::MoblieInput ownTouch_;
+    battle::MoblieInput* touch_ = &ownTouch_;
+    std::vector<Marker> markers_;
+};
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+#include "ui/hud/RegisterHud.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/ui/Joystick.h"
+#include "ui/framework/Registration.h"
+#include "ui/hud/TopBarSubPanel.h"
+#include "ui/hud/UIButtonMask.h"
+#include "ui/hud/UICountDown.h"
+#include "ui/hud/UIFlyObj.h"
+#include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
+#include "ui/widgets/RegisterWidgets.h"
+
+namespace ui {
+
+void RegisterHudComponents() {
+    RegisterUIComponents();
+    RegisterWidgetComponents();
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<engine::Joystick>();
+    r.TypeOf<UIButtonMask>();
+    r.TypeOf<UIMobileControl>();
+    r.TypeOf<UIGame>();
+    r.TypeOf<UICountDown>();
+    r.TypeOf<TopBarSubPanel>();
+    r.TypeOf<UIFlyNum>();
+    r.TypeOf<UIFlyDamgeNormalNum>();
+    r.TypeOf<UIFlyDamgeCritNum>();
+    r.TypeOf<UIFlyText>();
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+#include "ui/hud/TopBarSubPanel.h"
+
+#include <stdexcept>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "platform/room/NuvonNetwork.h"
+#include "player/store/UserDataManager.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace ui {
+
+std::string TopBarSubPanel::PingIcon(int ms) {
+    if (ms < 80) return "CommonUI/newPingSmallIcon_2";
+    if (ms < 120) return "CommonUI/newPingSmallIcon_1";
+    return "CommonUI/newPingSmallIcon_0";
+}
+
+void TopBarSubPanel::Awake() {
+    auto* builder = GetComponent<UIElementBuilder>();
+    if (builder == nullptr) throw std::runtime_error("TopBarSubPanel: no widget list on " + GetGameObject().Name());
+    settingBtn_ = builder->Widget(0).GetComponent<engine::Button>();
+    pingImage_ = builder->Widget(1).GetComponent<engine::Image>();
+    pingText_ = builder->Widget(2).GetComponent<engine::Text>();
+    GetGameObject().GetWorld().Destroy(*builder);
+    if (settingBtn_) settingBtn_->onClick.Connect([] { UINotificationUtil::ShowNewSettingNotification(); });
+    SetBtnGreyByGuide();
+}
+
+void TopBarSubPanel::SetBtnGreyByGuide() {
+    if (!settingBtn_) return;
+    const bool grey = player::UserDataManager::Instance().data().hunterLevel <= 1 && GetGameObject().GetWorld().ActiveScene().Name() == "Room";
+    settingBtn_->interactable = !grey;
+}
+
+void TopBarSubPanel::Update() { Refresh(GetGameObject().GetWorld().TimeSinceLevelLoad()); }
+
+void TopBarSubPanel::Refresh(float timeSinceLevelLoad) {
+    if (timeSinceLevelLoad < nextUpdatePingTime_) return;
+    nextUpdatePingTime_ = timeSinceLevelLoad + UpdatePintDeltaTime;
+    const int ms = pingSource ? pingSource() : room::NuvonNetwork::GetPing();
+    if (pingText_) pingText_->text = std::to_string(ms) + "ms";
+    iconName_ = PingIcon(ms);
+    // The content has no CommonUI atlas yet: the step shows as the icon's colour.
+    if (pingImage_) {
+        pingImage_->color = ms < 80 ? engine::Color{0.4f, 1, 0.4f, 1} : ms < 120 ? engine::Color{1, 0.85f, 0.2f, 1} : engine::Color{1, 0.3f, 0.3f, 1};
+    }
+}
+
+}  // namespace ui

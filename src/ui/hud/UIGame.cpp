@@ -1,0 +1,258 @@
+#include "ui/hud/UIGame.h"
+
+#include <stdexcept>
+
+#include "battle/characters/PropertyHolder.h"
+#include "battle/level/TriggerManager.h"
+#include "config/tables/BottleConfig.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "player/store/UserDataManager.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/hud/TopBarSubPanel.h"
+
+namespace ui {
+namespace {
+
+using GE = core::EventName::GameEvent;
+
+const char* ColorName(UIGame::BannerColor c) {
+    switch (c) {
+        case UIGame::BannerColor::red: return "red";
+        case UIGame::BannerColor::yellow: return "yellow";
+        case UIGame::BannerColor::green: return "green";
+        case UIGame::BannerColor::blue: return "blue";
+    }
+    return nullptr;
+}
+
+bool StartsWith(const std::string& s, std::string_view p) { return s.rfind(p, 0) == 0; }
+
+// The banner sprites are "CommonUI/banner_<colour>"; the content has no CommonUI atlas yet, so
+// the name is kept and the colour drawn as the image's tint.
+void Tint(engine::GameObject& o, engine::Color tint) {
+    if (auto* image = o.GetComponent<engine::Image>()) image->color = tint;
+}
+
+engine::Color TintOf(UIGame::BannerColor c) {
+    switch (c) {
+        case UIGame::BannerColor::red: return {0.6f, 0.12f, 0.12f, 0.8f};
+        case UIGame::BannerColor::green: return {0.12f, 0.5f, 0.12f, 0.8f};
+        case UIGame::BannerColor::blue: return {0.12f, 0.25f, 0.6f, 0.8f};
+        default: return {0.6f, 0.5f, 0.1f, 0.8f};
+    }
+}
+
+void SetText(engine::GameObject& o, const std::string& text) {
+    if (auto* t = o.GetComponent<engine::Text>()) t->text = text;
+}
+
+}  // namespace
+
+void UIGame::Awake() {
+    BaseUIPanel::Awake();
+    auto* builder = GetComponent<UIElementBuilder>();
+    if (builder == nullptr) throw std::runtime_error("UIGame: no widget list on " + GetGameObject().Name());
+    for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(static_cast<std::size_t>(i)));
+    GetGameObject().GetWorld().Destroy(*builder);
+
+    for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) WidgetObject(w).SetActive(false);
+
+    AddListener<int, std::string, std::string>(GE::OnShowBanner, [this](int c, const std::string& text, const std::string& sound) {
+        OnShowBanner(static_cast<BannerColor>(c), text, sound);
+    });
+    AddListener<bool>(GE::OnFinish, [this](bool success) { OnFinish(success); });
+    AddListener(GE::OnLocalCharacterDead, [this](const core::EventArgs&) { OnLocalCharacterDead(); });
+    AddListener(GE::OnLocalCharcterReborn, [this](const core::EventArgs&) { OnLocalCharcterReborn(); });
+    AddListener<int, battle::PropertyHolder*>(GE::OnNewReviveTimeCountDown,
+                                              [this](int seconds, battle::PropertyHolder* h) { OnNewReviveTimeCountDown(seconds, h); });
+
+    if (engine::GameObject& banner = WidgetObject(BannerObj); true) {
+        banner.SetActive(true);
+        if (auto* group = banner.GetComponent<engine::CanvasGroup>()) group->alpha = 0.0f;
+    }
+    WidgetObject(BossHpGridObj).SetActive(false);
+    if (auto* end = WidgetObject(EndBtn).GetComponent<engine::Button>()) {
+        end->onClick.Connect([this] {
+            UINotificationUtil::ShowEarnNotification();
+            WidgetObject(FinishBannerObj).SetActive(false);
+        });
+    }
+
+    curSceneName_ = GetGameObject().GetWorld().ActiveScene().Name();
+    const bool isRoom = StartsWith(curSceneName_, "Room");
+    const bool isLobby = curSceneName_ == "Lobby";
+    WidgetObject(GuideIntroduceBtn).SetActive(false);
+    WidgetObject(StartBtn).SetActive(false);
+    if (isLobby || isRoom) {
+        for (const int w : {FriendBtn, JoinObj, JoinBtn}) WidgetObject(w).SetActive(true);
+        if (isRoom) {
+            WidgetObject(MiniMapObj).SetActive(false);
+            WidgetObject(MiniMapTotalObj).SetActive(false);
+        }
+    } else {
+        for (const int w : {FriendBtn, JoinObj, JoinBtn}) WidgetObject(w).SetActive(false);
+    }
+    if (WidgetObject(TopBarBgObj).GetComponent<TopBarSubPanel>() == nullptr) {
+        // The top bar's widgets come with the template's own list on that object.
+        if (WidgetObject(TopBarBgObj).GetComponent<UIElementBuilder>() != nullptr) WidgetObject(TopBarBgObj).AddComponent<TopBarSubPanel>();
+    }
+    if (!isLobby) {
+        for (const int w : {DiamondBgObj, PlayerLevelBtn, ActivityBtn, WarTokenBtn, DailySignBtn, MailBtn, MomentBtn, NewYearObj, OpenBtn,
+                            BtnAry, ExchangeObj, SummonStoneObj, InviteBtn, ActivityInfoBtn, Preinstall}) {
+            WidgetObject(w).SetActive(false);
+        }
+    }
+    if (isRoom) {
+        WidgetObject(GameRoomObj).SetActive(true);
+    } else {
+        GetGameObject().GetWorld().Destroy(WidgetObject(GameRoomObj));
+    }
+
+    WidgetObject(SkyBottleObjPanel).SetActive(curSceneName_.find("SkyBattle") != std::string::npos);
+    WidgetObject(PtuibarObj).SetActive(false);
+    if (auto* revive = WidgetObject(ShowReviveNotificationBtn).GetComponent<engine::Button>()) {
+        revive->onClick.Connect([] { UINotificationUtil::ShowReviveNotification(); });
+    }
+    if (curSceneName_ != "DreamDramaMap") {
+        AddListener<int>(GE::OnReviveCount, [this](int seconds) { OnReviveCount(seconds); });
+        AddListener(GE::OnCloseReviveCount, [this](const core::EventArgs&) { OnCloseReviveCount(); });
+    }
+    // On the bus from creation to destruction: a potion used while the HUD is hidden (or after a
+    // hide and show) still records its reward key.
+    useBottleHandle_ = core::EventDispatcher::Instance().AddListener<battle::PropertyHolder*, const config::BottleConfig::Row*>(
+        core::EventName::DailyTaskEvent::OnUseBottle, [this](battle::PropertyHolder* h, const config::BottleConfig::Row* row) {
+            if (row != nullptr) OnUseBottle(h, row->ID);
+        });
+}
+
+void UIGame::OnShow() {
+    BaseUIPanel::OnShow();
+    IsOpen_ = true;
+    WidgetObject(LevelBtn).SetActive(false);
+}
+
+void UIGame::OnHide() {
+    IsOpen_ = false;
+    StopTimer();
+}
+
+void UIGame::OnDestroy() {
+    BaseUIPanel::OnDestroy();
+    if (useBottleHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, useBottleHandle_);
+    useBottleHandle_ = {};
+    CancelTimer(ownReviveTimerIndex_);
+    CancelTimer(reviveCountTimerIndex_);
+}
+
+void UIGame::UpdateByReconnect() {
+    BaseUIPanel::UpdateByReconnect();
+    UpdateUnlockItem();
+}
+
+void UIGame::CancelTimer(int& index) {
+    if (index != -1) core::VessaTimerManager::Instance().RemoveTimer(index);
+    index = -1;
+}
+
+void UIGame::SetLimitedTimeBtn(bool isShow) { WidgetObject(LimitedTimeBtn).SetActive(isShow); }
+
+void UIGame::OnShowBanner(BannerColor color, const std::string& text, const std::string& audioEffectName) {
+    if (sim::TandemManager::IsReconnecting()) return;
+    const char* name = ColorName(color);
+    bannerSpriteName_ = "CommonUI/banner_" + (name != nullptr ? std::string(name) : std::to_string(static_cast<int>(color)));
+    Tint(WidgetObject(BannerImage), TintOf(color));
+    SetText(WidgetObject(BannerText), text);
+    switch (color) {
+        case BannerColor::red: bannerShadowColor_ = {1, 0, 0, 0.5f}; break;
+        case BannerColor::green: bannerShadowColor_ = {0, 1, 0, 0.5f}; break;
+        case BannerColor::blue: bannerShadowColor_ = {0, 0, 1, 0.5f}; break;
+        default: bannerShadowColor_ = {1, 0.92156863f, 0.015686275f, 0.5f}; break;
+    }
+    if (auto* glide = WidgetObject(BannerObj).GetComponent<GlideSequence>()) glide->Play();
+    if (!audioEffectName.empty()) core::AudioClipManager::PlayEffectSound(audioEffectName, false);
+}
+
+void UIGame::OnFinish(bool isSuccess) {
+    OnLocalCharcterReborn();
+    OnCloseReviveCount();
+    IsFinish_ = isSuccess;
+    finishBannerSpriteName_ = isSuccess ? "CommonUI/banner_green" : "CommonUI/banner_red";
+    Tint(WidgetObject(FinishBannerImage), TintOf(isSuccess ? BannerColor::green : BannerColor::red));
+    SetText(WidgetObject(FinishBannerText), isSuccess ? "Victory!" : "Game Over!");
+    WidgetObject(FinishBannerObj).SetActive(true);
+}
+
+void UIGame::OnLocalCharacterDead() {
+    const bool delay = isDelayGameOverTime && isDelayGameOverTime();
+    if (delay && curSceneName_ != "DreamDramaMap") WidgetObject(ShowReviveNotificationBtn).SetActive(true);
+}
+
+void UIGame::OnLocalCharcterReborn() {
+    WidgetObject(NewReviveGroup).SetActive(false);
+    WidgetObject(ShowReviveNotificationBtn).SetActive(false);
+    CancelTimer(ownReviveTimerIndex_);
+    UINotificationUtil::HideNotification(kReviveNotification);
+}
+
+void UIGame::OnNewReviveTimeCountDown(int seconds, const battle::PropertyHolder* holder) {
+    if (holder == nullptr || !holder->isLocalPlayerHolder) return;
+    WidgetObject(NewReviveGroup).SetActive(true);
+    SetText(WidgetObject(NewReviveTime), std::to_string(seconds));
+    CancelTimer(ownReviveTimerIndex_);
+    auto left = std::make_shared<int>(seconds);
+    engine::Ref<engine::GameObject> text = &WidgetObject(NewReviveTime);
+    ownReviveTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
+        [left, text] {
+            if (text) SetText(*text, std::to_string(*left));
+            *left = std::max(1, *left - 1);
+        },
+        1.0f, seconds, 1.0f);
+}
+
+void UIGame::OnReviveCount(int seconds) {
+    WidgetObject(ReviveCountTimeObj).SetActive(true);
+    const std::string format = core::Utils::GetTranslationSafely(kReviveTimeKey);
+    SetText(WidgetObject(ReviveCountTimeText), core::Format(format, seconds));
+    CancelTimer(reviveCountTimerIndex_);
+    auto left = std::make_shared<int>(seconds);
+    engine::Ref<engine::GameObject> text = &WidgetObject(ReviveCountTimeText);
+    reviveCountTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
+        [left, text, format] {
+            *left -= 1;
+            if (text) SetText(*text, core::Format(format, *left));
+        },
+        1.0f, seconds, 1.0f);
+}
+
+void UIGame::OnCloseReviveCount() {
+    CancelTimer(reviveCountTimerIndex_);
+    WidgetObject(ReviveCountTimeObj).SetActive(false);
+}
+
+void UIGame::OnUseBottle(const battle::PropertyHolder* holder, const std::string& bottleId) {
+    if (holder == nullptr || bottleId.find("RandomCard") == std::string::npos) return;
+    const std::string key = bottleId + "_NewReward";
+    auto& dic = player::UserDataManager::Instance().mutableData().DreamBottleDic;
+    std::vector<std::string>& keys = dic[holder->index];
+    if (!keys.empty()) {
+        keys.push_back(key);
+        return;
+    }
+    keys = {key};
+    if (showDreamReward) {
+        showDreamReward(key, holder->index);
+    } else if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) {
+        triggers->DreamShowRewardNotification(key, holder->index);
+    }
+}
+
+}  // namespace ui

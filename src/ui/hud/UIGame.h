@@ -1,0 +1,95 @@
+#pragma once
+// The HUD panel of every playable scene: in a match its banners, the victory and game-over
+// banner, the revive button and the two revive countdowns, the random-card potion rewards and the
+// top bar; in waiting rooms and the lobby the friend and join buttons. The widgets come from the
+// template's element list by position (84 entries); which live is decided at creation from the
+// active scene's name.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/widgets/GlideSequence.h"
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace ui {
+
+class UIGame : public BaseUIPanel {
+public:
+    static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIGame.prefab";
+    static constexpr int kWidgetCount = 84;
+    enum class BannerColor : int { red = 0, yellow = 1, green = 2, blue = 3 };
+    // Widget positions used here (the template's list holds all 84).
+    enum Widget : int {
+        DebugBtn = 0, ConsoleBtn = 1, BannerObj = 2, BannerImage = 3, BannerText = 4, FinishBannerObj = 5, EndBtn = 6,
+        FinishBannerImage = 7, FinishBannerText = 8, FriendBtn = 11, FriendListObj = 12, MiniMapObj = 13, StartBtn = 15,
+        TopBarBgObj = 16, DiamondBgObj = 17, GameRoomObj = 19, BossHpGridObj = 21, FriendBtnIntroduceBtn = 22,
+        ShowReviveNotificationBtn = 23, ReviveCountTimeObj = 24, ReviveCountTimeText = 25, PlayerLevelBtn = 29,
+        DailySignBtn = 32, MailBtn = 33, MiniMapTotalObj = 38, MomentBtn = 39, NewYearObj = 40, JoinBtn = 42, JoinObj = 43,
+        OpenBtn = 47, BtnAry = 49, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
+        GuideIntroduceBtn = 59, PtuibarObj = 60, NewReviveTime = 61, NewReviveGroup = 62, WarTokenBtn = 63,
+        ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, Preinstall = 83,
+    };
+
+    // The translation key of the revive-time countdown's text.
+    static constexpr const char* kReviveTimeKey = "复活时间剩余秒";
+    static constexpr const char* kReviveNotification = "Assets.Resources.Prefab.UI.Notification.ReviveNotification.prefab";
+
+    void OnShowBanner(BannerColor color, const std::string& text, const std::string& audioEffectName);
+    void OnFinish(bool isSuccess);
+    void OnLocalCharacterDead();
+    void OnLocalCharcterReborn();
+    void OnNewReviveTimeCountDown(int seconds, const battle::PropertyHolder* holder);
+    void OnReviveCount(int seconds);
+    void OnCloseReviveCount();
+    void OnUseBottle(const battle::PropertyHolder* holder, const std::string& bottleId);
+    void SetLimitedTimeBtn(bool isShow);
+    void StopTimer() {}
+    [[nodiscard]] bool GetIsFinish() const { return IsFinish_; }
+    void UpdateUnlockItem() {}
+
+    [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
+    [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
+    [[nodiscard]] engine::Color bannerShadowColor() const { return bannerShadowColor_; }
+    [[nodiscard]] const std::string& bannerSpriteName() const { return bannerSpriteName_; }
+    [[nodiscard]] const std::string& finishBannerSpriteName() const { return finishBannerSpriteName_; }
+    // The dream reward shown for a holder's first random-card key (the level triggers' popup);
+    // tests and the client set it.
+    static inline std::function<void(const std::string& key, int holderIndex)> showDreamReward;
+    // Whether the match allows a delayed game over (revive offer); the match sets it.
+    static inline std::function<bool()> isDelayGameOverTime;
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnDestroy() override;
+    void UpdateByReconnect() override;
+
+private:
+    void CancelTimer(int& index);
+
+    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    std::string curSceneName_;
+    bool IsFinish_ = false;
+    bool IsOpen_ = false;
+    engine::Color bannerShadowColor_{};
+    std::string bannerSpriteName_;
+    std::string finishBannerSpriteName_;
+    // One timer per countdown, so that neither stops or loses the other.
+    int ownReviveTimerIndex_ = -1;
+    int reviveCountTimerIndex_ = -1;
+    core::EventHandle useBottleHandle_{};
+};
+
+}  // namespace ui

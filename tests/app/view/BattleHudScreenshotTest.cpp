@@ -1,0 +1,82 @@
+// The demo battle with its HUD, as the client's screenshot writes it: the on-screen controls, the
+// top bar, a banner and a hero's floating damage number over the arena, compared with the
+// checked-in image byte for byte. GAME_UPDATE_GOLDEN=1 rewrites the image (look at it first).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/BattleState.h"
+#include "app/view/BattleView.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
+#include "platform/ui/Fonts.h"
+#include "platform/window/Png.h"
+#include "ui/hud/HudFixture.h"
+#include "ui/hud/TopBarSubPanel.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::int64_t kUnit = std::int64_t{1} << 32;
+
+class BattleHudShot : public ui::test::HudWorld {};
+
+app::BodyState HudBody(const char* name, std::int64_t x, std::int64_t y) {
+    app::BodyState b;
+    b.name = name;
+    b.type = 2;
+    b.x = x;
+    b.y = y;
+    return b;
+}
+
+TEST_F(BattleHudShot, TheDemoBattleWithItsHudMatchesTheCheckedInImage) {
+    if (!fs::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "no default font";
+    ui::TopBarSubPanel::pingSource = [] { return 95; };
+    const fs::path shot = fs::temp_directory_path() / ("battle_hud_" + std::to_string(::getpid()) + ".png");
+    ClientOptions options;
+    options.screenshot = shot.string();
+    BattleView view(options);
+    app::BattleState state;
+    state.tick = 200;
+    const int h = BattleView::kArenaHalf;
+    state.bodies = {HudBody("Wall_0_16", 0, h * kUnit), HudBody("Wall_0_-16", 0, -h * kUnit), HudBody("Wall_16_0", h * kUnit, 0),
+                    HudBody("Wall_-16_0", -h * kUnit, 0), HudBody("Player_1", 0, 0), HudBody("Crate(Clone)", 6 * kUnit, 2 * kUnit)};
+    state.heroes = {{1, true, 9, 0, false}};
+    view.OnFrame(world.World(), &state);
+    ASSERT_NE(view.Hud(), nullptr);
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnShowBanner, 0, std::string("Boss 来了"), std::string());
+    for (int i = 0; i < 3; ++i) world.Frame(0.1);
+    state.tick = 201;
+    state.heroes[0].hp = 6;
+    view.OnFrame(world.World(), &state);
+    for (int i = 0; i < 3; ++i) world.Frame(0.1);
+    view.OnEnd(world.World(), &state);
+    ASSERT_TRUE(view.ScreenshotWritten());
+    const auto image = engine::LoadPng(shot.string());
+    ui::TopBarSubPanel::pingSource = nullptr;
+    const fs::path golden = fs::path(GAME_SOURCE_DIR) / "tests/platform/window/golden/battle_hud.png";
+    if (std::getenv("GAME_UPDATE_GOLDEN")) {
+        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+        fs::remove(shot);
+        return;
+    }
+    ASSERT_TRUE(fs::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+    const engine::ImageDiff diff = engine::Compare(*image, *engine::LoadPng(golden.string()));
+    if (!diff.Identical()) {
+        const fs::path actual = fs::temp_directory_path() / "actual-battle_hud.png";
+        fs::copy_file(shot, actual, fs::copy_options::overwrite_existing);
+        ADD_FAILURE() << diff.differentPixels << " pixels differ (largest channel difference " << diff.maxChannelDelta
+                      << "); this run's image is " << actual;
+    }
+    fs::remove(shot);
+}
+
+}  // namespace
+}  // namespace app

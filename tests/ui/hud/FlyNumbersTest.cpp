@@ -1,0 +1,126 @@
+// Floating numbers for a recorded hit sequence: each emitter lets maxText + 1 fly, the capped
+// kind stops at 30 game-wide while the local player's numbers still show, nothing shows while
+// the lockstep reconnects, and number objects come back from the pool after the warm-up.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HudFixture.h"
+#include "platform/engine/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "startup/resources/GameResourceManager.h"
+#include "ui/hud/UIFlyObj.h"
+
+namespace ui::test {
+namespace {
+
+using Kind = BattleHud::HitKind;
+using resources::GameObjectType;
+
+class FlyNumbers : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        MakeHud();
+    }
+    void TearDown() override {
+        resources::GameResourceManager::isReconnecting = nullptr;
+        HudWorld::TearDown();
+    }
+    // Lets every flying number finish its sequence.
+    void Land() {
+        for (int i = 0; i < 4; ++i) world.Frame(0.5);
+    }
+    resources::GameResourceManager& pool() { return resources::GameResourceManager::Instance(); }
+    // The number objects now showing under a marker's emitters.
+    std::vector<engine::GameObject*> Flying(int marker) {
+        std::vector<engine::GameObject*> out;
+        engine::GameObject* m = hud->Canvas().GetGameObject().Find("Markers/Marker" + std::to_string(marker));
+        for (engine::GameObject* emitter : m->Children()) {
+            for (engine::GameObject* n : emitter->Children()) {
+                if (n->ActiveSelf()) out.push_back(n);
+            }
+        }
+        return out;
+    }
+};
+
+struct Hit {
+    int marker;
+    Kind kind;
+    int amount;
+    bool local;
+    bool shown;
+};
+
+TEST_F(FlyNumbers, ARecordedHitSequenceRespectsTheEmitterLimitAndTheGameWideCap) {
+    std::vector<Hit> hits;
+    // Seven hits on one character at once: six fly, the seventh is dropped.
+    for (int i = 0; i < 7; ++i) hits.push_back({0, Kind::Damage, 10 + i, false, i < 6});
+    // Four more characters fill the capped kind to 30 (criticals on one emitter, heals on another).
+    for (int m = 1; m <= 4; ++m) {
+        for (int i = 0; i < 6; ++i) hits.push_back({m, m % 2 ? Kind::Critical : Kind::Heal, 100 + i, false, true});
+    }
+    // At the cap: hits between other characters show nothing, the local player's still do.
+    hits.push_back({5, Kind::Damage, 3, false, false});
+    hits.push_back({5, Kind::Dodge, 0, false, false});
+    hits.push_back({6, Kind::Damage, 4, true, true});
+    hits.push_back({6, Kind::Dodge, 0, true, true});
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const Hit& h = hits[i];
+        EXPECT_EQ(hud->Hit(h.marker, h.kind, h.amount, h.local), h.shown) << "hit " << i;
+    }
+    EXPECT_EQ(pool().LiveCount(GameObjectType::UIFlyNum), 30);
+    EXPECT_EQ(Flying(0).size(), 6u);
+    // The local player's dodge shows the dodge marker and no digits; a critical "+" and the number.
+    const auto local = Flying(6);
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_TRUE(local[0]->Child(0).ActiveSelf());
+    EXPECT_EQ(local[0]->Child(0).GetComponent<engine::Text>()->text, "4");
+    EXPECT_FALSE(local[1]->Child(0).ActiveSelf());
+    EXPECT_TRUE(local[1]->Child(1).ActiveSelf());
+    EXPECT_EQ(Flying(1)[0]->Child(0).GetComponent<engine::Text>()->text, "+100");
+    EXPECT_EQ(Flying(2)[0]->Child(0).GetComponent<engine::Text>()->text, "100");
+
+    // Landed: every number is back in the pool and the cap is free again.
+    Land();
+    EXPECT_EQ(pool().LiveCount(GameObjectType::UIFlyNum), 0);
+    EXPECT_TRUE(Flying(0).empty());
+    EXPECT_TRUE(hud->Hit(5, Kind::Damage, 3, false));
+}
+
+TEST_F(FlyNumbers, NumberObjectsAreReusedFromThePoolAfterTheWarmUp) {
+    std::set<const engine::GameObject*> warm;
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(hud->Hit(0, Kind::Damage, i, false));
+    for (engine::GameObject* o : Flying(0)) warm.insert(o);
+    Land();
+    EXPECT_EQ(pool().PooledCount(BattleHud::kFlyDamageNormal), 6u);
+    // Another character's emitter takes the same objects; the first emitter's list stays empty.
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(hud->Hit(1, Kind::Damage, i, false));
+    for (engine::GameObject* o : Flying(1)) EXPECT_TRUE(warm.count(o)) << "a new object after the warm-up";
+    EXPECT_EQ(pool().PooledCount(BattleHud::kFlyDamageNormal), 0u);
+    Land();
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(hud->Hit(0, Kind::Damage, i, false)) << "the first emitter's list was left";
+}
+
+TEST_F(FlyNumbers, NothingShowsWhileTheLockstepReconnectsButTheLocalPlayersKind) {
+    resources::GameResourceManager::isReconnecting = [] { return true; };
+    EXPECT_FALSE(hud->Hit(0, Kind::Damage, 5, false));
+    EXPECT_TRUE(hud->Hit(1, Kind::Damage, 5, true));
+    resources::GameResourceManager::isReconnecting = nullptr;
+    EXPECT_TRUE(hud->Hit(0, Kind::Damage, 5, false));
+}
+
+TEST_F(FlyNumbers, PickUpTextsAndTheirLimit) {
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(hud->FlyText(0, "+" + std::to_string(3)));
+    EXPECT_FALSE(hud->FlyText(0, "+3"));
+    const auto flying = Flying(0);
+    ASSERT_EQ(flying.size(), 6u);
+    EXPECT_EQ(flying[0]->GetComponent<engine::Text>()->text, "+3");
+}
+
+}  // namespace
+}  // namespace ui::test

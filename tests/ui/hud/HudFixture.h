@@ -1,0 +1,63 @@
+#pragma once
+// A headless world with the content builder's bundles (as the client has them) and the battle
+// HUD on a 960 x 540 canvas.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "../framework/PopupFixture.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "platform/engine/Preferences.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "player/store/UserDataManager.h"
+#include "ui/hud/BattleHud.h"
+#include "ui/hud/RegisterHud.h"
+#include "ui/hud/UIGame.h"
+#include "ui/hud/UIMobileControl.h"
+
+namespace ui::test {
+
+class HudWorld : public BundlePopupWorld {
+protected:
+    void SetUp() override {
+        BundlePopupWorld::SetUp();
+        // The account store reads the shipped settings table.
+        std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+        std::stringstream text;
+        text << table.rdbuf();
+        config::BaseSettingConfig::LoadInstance(text.str());
+        prefs = std::make_unique<engine::Preferences>(dataDir / "hud_prefs.json");
+        core::PlayerPrefsManager::SetStore(prefs.get());
+        RegisterHudComponents();
+        engine::EventSystem::Current().Reset();
+    }
+    void TearDown() override {
+        hud.reset();
+        world.Frame();
+        engine::EventSystem::Current().Reset();
+        core::PlayerPrefsManager::SetStore(nullptr);
+        BundlePopupWorld::TearDown();
+    }
+    void MakeHud() {
+        hud = std::make_unique<BattleHud>(world.World(), 960, 540);
+        Layout();
+    }
+    void Layout() {
+        hud->Canvas().RebuildLayout();
+        engine::Canvas::ForceUpdateCanvases();
+    }
+    UIMobileControl& pad() { return hud->Pad(); }
+    UIGame& game() { return hud->Game(); }
+
+    std::unique_ptr<engine::Preferences> prefs;
+    std::unique_ptr<BattleHud> hud;
+};
+
+}  // namespace ui::test
