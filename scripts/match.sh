@@ -17,9 +17,12 @@
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--window-input FILE]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
+#                    [--away SECONDS]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up
+#   --away SECONDS   a killed second client stays away that long before it is started again
+#                    (past 5 s its hero is played by its takeover AI meanwhile)
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
@@ -52,6 +55,7 @@ console=""
 window_input=""
 restart_at=""
 kill_when=""
+away=0
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -68,9 +72,12 @@ while (($#)); do
     --restart-server-at) restart_at=$2; shift 2 ;;
     --kill-before-settling) kill_when=final; shift ;;
     --kill-after-settled) kill_when=settled; shift ;;
+    --away) away=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
+
+[[ $away =~ ^[0-9]+$ ]] || { echo "match.sh: --away wants whole seconds" >&2; exit 2; }
 
 devserver=$bin/server/devserver/devserver
 client=$bin/src/app/client
@@ -188,6 +195,10 @@ wait_for() {  # name, pid, awk condition, what
 restart_bob() {  # when, for the log
   kill -9 "$pid_b"
   wait "$pid_b" 2>/dev/null || true
+  if ((away > 0)); then
+    echo "killed bob $1; away for $away s"
+    sleep "$away"
+  fi
   echo "killed bob $1; starting it again"
   start_client bob bob.2 "${extra_b[@]}"
   pid_b=$last_pid

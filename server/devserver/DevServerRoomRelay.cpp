@@ -130,11 +130,18 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
           BroadcastRoomProperties(*r, started, 0);
         }
         if (announced.entered) {
-          // The running value: the ms since the start tells the entering client to catch up.
+          // The running value: the ms since the start tells the entering client to catch up. Only
+          // that client is told: a positive value puts a lockstep into catch-up, and the players who
+          // stayed would stop sending their inputs until they were within a few ticks again.
           int64_t elapsed = std::clamp<int64_t>(clock_.NowMs() - r->relay.startMs(), 1, INT32_MAX);
           Hashtable entered{{std::string("playTime"), static_cast<int32_t>(elapsed)}};
           r->props.Merge(entered);
-          BroadcastRoomProperties(*r, entered, 0);
+          room::EventData changed;
+          changed.code = Ev::PropertiesChanged;
+          changed.parameters.Set(P::TargetActorNr, int32_t{0});
+          changed.parameters.Set(P::Properties, entered);
+          changed.parameters.Set(P::ActorNr, int32_t{0});
+          SendEventTo(*r, {c.actorNr}, changed);
         }
         for (const auto& tick : announced.catchUp) {
           room::EventData e;

@@ -22,8 +22,8 @@
 // 4. A member that announces the session's scene while it runs (late or back from a
 //    disconnection) gets a slot (its old one when it had one) and first receives every tick so
 //    far, with empty records for the slots that did not exist yet at a tick; the server then
-//    writes "playTime" = the ms since the start (at least 1), which tells that client's lockstep
-//    to catch up. A member that has been receiving all along gets nothing again when it repeats
+//    writes "playTime" = the ms since the start (at least 1) and tells only that client, whose
+//    lockstep it puts into catch-up. A member that has been receiving all along gets nothing again when it repeats
 //    its announcement.
 // 5. A session runs until every active member has announced another scene (the next level):
 //    that scene's session then replaces it. A "playTime" -1 write (a client resetting the room,

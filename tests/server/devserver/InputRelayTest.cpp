@@ -643,6 +643,9 @@ TEST_P(RelayThroughServer, StartsWhenEveryoneAnnouncedAndRelaysNumberedTicks) {
     const room::Value* v = b.peer.room()->CustomProperties.Find(std::string("playTime"));
     return v && *v == room::Value(static_cast<int32_t>(clock.NowMs() - startedAt));
   }));
+  // a played along all the time: it is not told to catch up.
+  Settle();
+  EXPECT_EQ(*a.peer.room()->CustomProperties.Find(std::string("playTime")), room::Value(int32_t{0}));
 
   // A reset ("playTime" -1, as a joining client writes it) leaves the running session alone.
   a.peer.SetRoomCustomProperties(room::Hashtable{{std::string("playTime"), int32_t{-1}}});
