@@ -184,6 +184,16 @@ const char* const kMigrations[] = {
     "CREATE INDEX invitations_bound ON invitations (bound_code);"
     "CREATE TABLE invite_claims (uid TEXT NOT NULL, kind INTEGER NOT NULL, idx INTEGER NOT NULL,"
     " level INTEGER NOT NULL, PRIMARY KEY (uid, kind, idx));",
+    // 12 -> 13: pets in rows of their own (level, star level, the five sigil slots as
+    // ';'-separated ids, -1 closed and 0 empty, and whether carried), moved from the row-named
+    // rewards; the time from which each sigil extraction is free.
+    "CREATE TABLE pets (uid TEXT NOT NULL, pet TEXT NOT NULL, level INTEGER NOT NULL, star INTEGER NOT NULL,"
+    " slots TEXT NOT NULL, wear INTEGER NOT NULL, PRIMARY KEY (uid, pet));"
+    "INSERT INTO pets (uid, pet, level, star, slots, wear)"
+    " SELECT uid, config, 0, 0, '0;-1;-1;-1;-1', 0 FROM owned_items WHERE type = 28;"
+    "DELETE FROM owned_items WHERE type = 28;"
+    "CREATE TABLE sigil_extractions (uid TEXT NOT NULL, kind INTEGER NOT NULL, free_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, kind));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -214,6 +214,7 @@ void RegisterCardPoolHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
 void RegisterInviteHandlers(HandlerRegistry& registry);
+void RegisterPetHandlers(HandlerRegistry& registry);
 // The invitation view of an account (its own code drawn when it has none yet).
 void FillInviteView(GameServer& server, const std::string& uid, net::S2C_InviteRefreshView& view);
 // The sign-in state and doll-machine plays of the login reply.

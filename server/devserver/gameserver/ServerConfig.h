@@ -32,6 +32,10 @@
 #include "config/tables/PlayerHeadFrameConfig.h"
 #include "config/tables/OutsideShopConfig.h"
 #include "config/tables/OutsideShopItemConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/PetLevelConfig.h"
+#include "config/tables/PetSigilConfig.h"
+#include "config/tables/PetStarLevelConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/ReviveConfig.h"
@@ -120,6 +124,15 @@ class ServerConfig {
   const config::NewTalentLevelConfig& talentPointPrices() const { return talentPointPrice_; }
   const config::PropertyStrengthenConfig& strengthens() const { return strengthen_; }
 
+  // The pet rows: pets with their prices and slot kinds, the prices of level and star steps,
+  // and the sigils.
+  const config::PetConfig& pets() const { return pet_; }
+  const config::PetLevelConfig& petLevels() const { return petLevel_; }
+  const config::PetStarLevelConfig& petStars() const { return petStar_; }
+  const config::PetSigilConfig& sigils() const { return sigil_; }
+  // `Value4` of a base-setting row; empty without the row.
+  std::vector<int> SettingAmounts(const std::string& id) const;
+
   // A lobby shop's row (OutsideShopConfig); null for a shop the rows do not hold.
   config::OutsideShopConfig::RowPtr Shop(const std::string& id) const { return shop_.TryGet(id); }
   // A fresh list of the shop: one offer per goods slot of its row, each slot's alternative
@@ -177,6 +190,10 @@ class ServerConfig {
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
   config::InviteConfig invite_;
+  config::PetConfig pet_;
+  config::PetLevelConfig petLevel_;
+  config::PetStarLevelConfig petStar_;
+  config::PetSigilConfig sigil_;
 };
 
 }  // namespace gameserver
