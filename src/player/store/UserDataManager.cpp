@@ -413,6 +413,9 @@ void UserDataManager::ClearCacheUserData() {
   speakerQueue_.clear();
   pendingTalentResets_.clear();
   pendingEffectBuys_.clear();
+  pendingPetUnlocks_.clear();
+  pendingExtractions_.clear();
+  pendingCountdownAsks_ = 0;
 }
 
 void UserDataManager::Update(float deltaTime) {

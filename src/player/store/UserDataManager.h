@@ -351,6 +351,23 @@ class UserDataManager {
   bool ClaimReviewReward();
   void OnOpenBoxCallBack(const net::S2C_OpenBox& m);
 
+  // ---- pets and sigils ----
+  // The unlock and the extraction replies carry no price the store can tie to another request:
+  // the store applies each only to the request of its own that waits for it, oldest first.
+  bool UnlockPet(const std::string& petId);
+  // `type` and `num` are the price shown (the "ExtralSigil" row's, 0 once the countdown ran
+  // out); the server refuses any other, and the store subtracts it on success.
+  bool ExtractSigil(int extractType, int type, int num);
+  bool AskSigilCountdowns();
+  // The extraction countdowns in seconds as the server last reported them.
+  struct SigilCountdowns {
+    int64_t magic = 0, advanced = 0;
+  };
+  const SigilCountdowns& sigilCountdowns() const { return sigilCountdowns_; }
+  void OnUnlockPetCallBack(const net::S2C_UnlockPet& m);
+  void OnCondensedTimeCallBack(const net::S2C_CondensedTime& m);
+  void OnExtractSigilCallBack(const net::S2C_ExtractSigil& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -537,6 +554,10 @@ class UserDataManager {
   bool pollFriendList_ = false;
   std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
   std::deque<std::string> pendingEffectBuys_;    // effects of the purchases sent, oldest first
+  std::deque<std::string> pendingPetUnlocks_;    // pets of the unlocks sent, oldest first
+  std::deque<std::pair<int, int>> pendingExtractions_;  // prices of the extractions sent
+  int pendingCountdownAsks_ = 0;
+  SigilCountdowns sigilCountdowns_;
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;
