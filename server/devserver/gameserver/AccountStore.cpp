@@ -194,6 +194,11 @@ const char* const kMigrations[] = {
     "DELETE FROM owned_items WHERE type = 28;"
     "CREATE TABLE sigil_extractions (uid TEXT NOT NULL, kind INTEGER NOT NULL, free_at INTEGER NOT NULL,"
     " PRIMARY KEY (uid, kind));",
+    // 13 -> 14: the astrolabe (completed stages and the fragments in the current one) and the
+    // eggs of the current set already smashed, with the factor each gave.
+    "CREATE TABLE astrolabes (uid TEXT PRIMARY KEY, level INTEGER NOT NULL, primed INTEGER NOT NULL);"
+    "CREATE TABLE smashed_eggs (uid TEXT NOT NULL, idx INTEGER NOT NULL, factor INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, idx));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -146,6 +146,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterMailSignHandlers(handlers_);
   RegisterInviteHandlers(handlers_);
   RegisterPetHandlers(handlers_);
+  RegisterFactorHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -270,6 +271,7 @@ LoginResult GameServer::Accept(const Account& a) {
   CardRecords(store_).FillLogin(a.uid, reply);
   AppearanceRecords(store_).FillLogin(a.uid, reply);
   PetRecords(store_).FillLogin(a.uid, reply);
+  reply.astrolabeLevel = AstrolabeLevelOf(store_, a.uid);
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;

@@ -82,6 +82,8 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(doll_, directory);
   LoadTable(invite_, directory);
   LoadTable(pet_, directory);
+  LoadTable(factor_, directory);
+  LoadTable(forging_, directory);
   LoadTable(petLevel_, directory);
   LoadTable(petStar_, directory);
   LoadTable(sigil_, directory);

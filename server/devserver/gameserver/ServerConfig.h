@@ -19,6 +19,8 @@
 #include "config/tables/CountConfig.h"
 #include "config/tables/DailySignConfig.h"
 #include "config/tables/DollMachineConfig.h"
+#include "config/tables/FactorConfig.h"
+#include "config/tables/ForgingConfig.h"
 #include "config/tables/InviteConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/TwentyEightDaysSignConfig.h"
@@ -126,6 +128,9 @@ class ServerConfig {
 
   // The pet rows: pets with their prices and slot kinds, the prices of level and star steps,
   // and the sigils.
+  // The factors (a light factor is also a material) and the forging recipes.
+  const config::FactorConfig& factors() const { return factor_; }
+  const config::ForgingConfig& forging() const { return forging_; }
   const config::PetConfig& pets() const { return pet_; }
   const config::PetLevelConfig& petLevels() const { return petLevel_; }
   const config::PetStarLevelConfig& petStars() const { return petStar_; }
@@ -191,6 +196,8 @@ class ServerConfig {
   config::DollMachineConfig doll_;
   config::InviteConfig invite_;
   config::PetConfig pet_;
+  config::FactorConfig factor_;
+  config::ForgingConfig forging_;
   config::PetLevelConfig petLevel_;
   config::PetStarLevelConfig petStar_;
   config::PetSigilConfig sigil_;

@@ -422,7 +422,8 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
     AccountStore store(path.string());
     SqlQuery(store.Handle(), "INSERT INTO owned_items (uid, type, config, num) VALUES ('p1', 28, 'Wolf', 1);").Row();
     SqlQuery(store.Handle(), "INSERT INTO owned_items (uid, type, config, num) VALUES ('p1', 30, 'Other', 2);").Row();
-    ASSERT_EQ(sqlite3_exec(store.Handle(), "DROP TABLE pets; DROP TABLE sigil_extractions; PRAGMA user_version=12;",
+    ASSERT_EQ(sqlite3_exec(store.Handle(), "DROP TABLE pets; DROP TABLE sigil_extractions; DROP TABLE astrolabes;"
+                           " DROP TABLE smashed_eggs; PRAGMA user_version=12;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
