@@ -23,7 +23,8 @@ class PetRepliesTest : public test::PlayerTablesFixture {
  protected:
   void SetUp() override {
     PlayerTablesFixture::SetUp();
-    Table("MaterialConfig", {{"500", {}}, {"3001", {}}, {"3002", {}}});
+    Table("MaterialConfig", {{"100", {}}, {"500", {}}, {"3001", {}}, {"3002", {}}, {"5001", {}}, {"5002", {}},
+                             {"5003", {}}, {"5004", {}}});
     Table("PetConfig", {{"Wolf", {{"MoneyType", "0"}, {"UnlockNeedNum", "300"}}}, {"Fox", {}}});
     ReloadTables();
     gameserver::Account a;
@@ -44,6 +45,9 @@ class PetRepliesTest : public test::PlayerTablesFixture {
     login.version = std::string("1.0");
     login.moneyData->diamond = 0;
     login.moneyData->crystal = 0;
+    login.moneyData->newYearMoney = 0;
+    login.moneyData->star = 0;
+    login.moneyData->dollMatchineCoin = 0;
     Deliver(net::NetSystemManager::GetProtocolBytes(login));
     ASSERT_FALSE(store->loginFillRefused());
   }
@@ -147,8 +151,6 @@ TEST_F(PetRepliesTest, AnExtractionAddsItsSigilAndSubtractsThePriceSentOnce) {
 TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
   Table("PetLevelConfig", {{"Wolf0", {{"Type", "0"}, {"Num", "100"}}}});
   Table("PetStarLevelConfig", {{"Wolf100", {{"Type", "0;3001"}, {"Num", "200;1"}}}});
-  Table("MaterialConfig", {{"500", {}}, {"3001", {}}, {"3002", {}}});
-  Table("PetConfig", {{"Wolf", {{"MoneyType", "0"}, {"UnlockNeedNum", "300"}}}, {"Fox", {}}});
   ReloadTables();
   gameserver::PetRecords(game.store()).Add("u1", "Wolf");
   Hold(0, 300);
@@ -191,6 +193,73 @@ TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
   EXPECT_EQ(Material(kGreatMight), 1);
   EXPECT_EQ(ledger.Balance("u1", kMight), Material(kMight));
   EXPECT_EQ(ledger.Balance("u1", kGreatMight), Material(kGreatMight));
+}
+
+TEST_F(PetRepliesTest, SplitsAndSmashesAreAppliedOnceToTheirRequest) {
+  Hold(5001, 3);
+  ASSERT_TRUE(store->SplitFactor(5001, 4));  // more than held: refused
+  Exchange();
+  EXPECT_EQ(Material(5001), 3);
+  EXPECT_EQ(Material(100), 0);
+  ASSERT_TRUE(store->SplitFactor(5001, 2));
+  Exchange();
+  EXPECT_EQ(Material(5001), 1);
+  EXPECT_EQ(Material(100), 10);
+  Deliver(replies.back());  // repeated
+  EXPECT_EQ(Material(100), 10);
+
+  net::C2S_Smashegg ask;
+  ask.uid = std::string("u1");
+  net.SendMessage(ask, false);
+  Exchange();
+  EXPECT_TRUE(store->smashedEggs().empty());
+  EXPECT_EQ(store->eggPrice(), 0) << "the free smash waits";
+  EXPECT_FALSE(store->SmashEgg(5)) << "past the row";
+  EXPECT_FALSE(store->SmashEgg(-1));
+  ASSERT_TRUE(store->SmashEgg(1));
+  Exchange();
+  ASSERT_EQ(store->smashedEggs().size(), 1u);
+  const int factor = store->smashedEggs().at(1);
+  EXPECT_EQ(Material(factor), factor == 5001 ? 2 : 1);
+  EXPECT_FALSE(store->SmashEgg(1)) << "smashed already";
+  net.SendMessage(ask, false);
+  Exchange();
+  EXPECT_EQ(store->eggPrice(), 10);
+  Hold(1, 10);
+  ASSERT_TRUE(store->SmashEgg(2));
+  Exchange();
+  EXPECT_EQ(store->data().newYearMoney, 0);
+  EXPECT_EQ(store->smashedEggs().size(), 2u);
+  ASSERT_TRUE(store->SmashEgg(3));  // nothing left to pay with: refused
+  Exchange();
+  EXPECT_EQ(store->smashedEggs().size(), 2u);
+  Deliver(replies.back());
+  EXPECT_EQ(ledger.Balance("u1", 1), 0);
+}
+
+TEST_F(PetRepliesTest, TheAstrolabeBoxTakesOnlyItsOwnReply) {
+  ASSERT_TRUE(store->AskAstrolabe());
+  Exchange();
+  EXPECT_EQ(store->astrolabe().level, 0);
+  // The shipped rows fill no astrolabe: the box is refused and nothing is granted.
+  ASSERT_TRUE(store->OpenAstrolabeBox());
+  EXPECT_FALSE(store->OpenAstrolabeBox()) << "one bundle awaited at a time";
+  Exchange();
+  net::S2C_OpenBox stray;
+  net::SampleOptions options;
+  options.arrayLength = 0;
+  net::FillSample(stray, options);
+  stray.rtCode = 2001;
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{500};
+  Deliver(net::NetSystemManager::GetProtocolBytes(stray));
+  EXPECT_EQ(store->diamond(), 0) << "a bundle nobody waits for";
+  ASSERT_TRUE(store->OpenAstrolabeBox()) << "the refused one no longer waits";
+  Deliver(net::NetSystemManager::GetProtocolBytes(stray));
+  EXPECT_EQ(store->diamond(), 500) << "the awaited bundle";
+  Deliver(net::NetSystemManager::GetProtocolBytes(stray));
+  EXPECT_EQ(store->diamond(), 500) << "once";
 }
 
 }  // namespace

@@ -140,6 +140,9 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnUnlockPetCallBack);
   Listen(&UserDataManager::OnCondensedTimeCallBack);
   Listen(&UserDataManager::OnExtractSigilCallBack);
+  Listen(&UserDataManager::OnSplitFactorCallBack);
+  Listen(&UserDataManager::OnAstrolabeDataCallBack);
+  Listen(&UserDataManager::OnFactorDataCallBack);
   Listen(&UserDataManager::OnDiamondChangeCallBack);
   Listen(&UserDataManager::OnPlaceAnOrderCallBack);
   Listen(&UserDataManager::OnPaymentSuccessfulCallBack);
@@ -399,6 +402,15 @@ void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
   if (m.rtCode != kOk) return;
   data_->nextFreeTime = m.Timeleft;
   data_->FreeSmashEgg = m.Timeleft < 1;
+  // Egg indexes index the view's row: pairs outside it, or past the shorter list, are left out.
+  smashedEggs_.clear();
+  const std::vector<int32_t> eggs = m.smashIndexArray.value_or(std::vector<int32_t>{});
+  const std::vector<int32_t> factors = m.factorIdArray.value_or(std::vector<int32_t>{});
+  for (size_t k = 0; k < eggs.size() && k < factors.size(); ++k) {
+    if (eggs[k] >= 0 && eggs[k] < kEggsPerSet) smashedEggs_[eggs[k]] = factors[k];
+  }
+  if (eggs.size() != factors.size()) engine::Logger::Error("S2C_Smashegg: egg and factor lists of unequal length");
+  eggPrice_ = std::max(m.price, 0);
   Raise(ev::RedImageEvent::FreeSmashEgg);
 }
 

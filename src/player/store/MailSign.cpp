@@ -59,7 +59,7 @@ void UserDataManager::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
   const BoxWait wait = *boxWait_;
   boxWait_.reset();
   if (m.rtCode != kOk) return;
-  if (wait.kind == BoxWait::Kind::MailClaim) {
+  if (wait.kind == BoxWait::Kind::MailClaim || wait.kind == BoxWait::Kind::Astrolabe) {
     AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_OpenBox");
     return;
   }

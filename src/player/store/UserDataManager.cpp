@@ -416,6 +416,9 @@ void UserDataManager::ClearCacheUserData() {
   pendingPetUnlocks_.clear();
   pendingExtractions_.clear();
   pendingCountdownAsks_ = 0;
+  pendingSplits_.clear();
+  pendingAstrolabeAsks_ = 0;
+  pendingSmashes_.clear();
 }
 
 void UserDataManager::Update(float deltaTime) {

@@ -368,6 +368,26 @@ class UserDataManager {
   void OnCondensedTimeCallBack(const net::S2C_CondensedTime& m);
   void OnExtractSigilCallBack(const net::S2C_ExtractSigil& m);
 
+  // ---- factors: splits, the astrolabe, eggs ----
+  // Each reply is applied to the store's own request that waits for it (the astrolabe's box is
+  // an S2C_OpenBox, which other requests are answered with too).
+  static constexpr int kEggsPerSet = 5;  // the smash-egg view's row
+  bool SplitFactor(int factorId, int num);
+  bool AskAstrolabe();
+  bool OpenAstrolabeBox();
+  // False for an egg outside the row or one the last egg state shows smashed.
+  bool SmashEgg(int eggIndex);
+  struct AstrolabeState {
+    int level = 0, primed = 0, fragments = 0;
+  };
+  const AstrolabeState& astrolabe() const { return astrolabe_; }
+  // The current egg set as the server last told it: egg index -> factor, and the next price.
+  const std::map<int, int>& smashedEggs() const { return smashedEggs_; }
+  int eggPrice() const { return eggPrice_; }
+  void OnSplitFactorCallBack(const net::S2C_SplitFactor& m);
+  void OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m);
+  void OnFactorDataCallBack(const net::S2C_FactorData& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -544,7 +564,7 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay } kind = Kind::MailClaim;
+    enum class Kind { MailClaim, DollPlay, Astrolabe } kind = Kind::MailClaim;
     int mailId = 0;
     bool answered = false;
   };
@@ -558,6 +578,12 @@ class UserDataManager {
   std::deque<std::pair<int, int>> pendingExtractions_;  // prices of the extractions sent
   int pendingCountdownAsks_ = 0;
   SigilCountdowns sigilCountdowns_;
+  std::deque<std::pair<int, int>> pendingSplits_;  // factor and count of the splits sent
+  int pendingAstrolabeAsks_ = 0;
+  std::deque<std::pair<int, int>> pendingSmashes_;  // egg and price of the smashes sent
+  AstrolabeState astrolabe_;
+  std::map<int, int> smashedEggs_;
+  int eggPrice_ = 0;
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;
