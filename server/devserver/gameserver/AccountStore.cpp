@@ -206,6 +206,21 @@ const char* const kMigrations[] = {
     "CREATE TABLE month_cards (uid TEXT PRIMARY KEY, week_until INTEGER NOT NULL DEFAULT 0,"
     " month_until INTEGER NOT NULL DEFAULT 0, week_buys INTEGER NOT NULL DEFAULT 0,"
     " month_buys INTEGER NOT NULL DEFAULT 0, claimed_day INTEGER NOT NULL DEFAULT -1);",
+    // 13 -> 14: pets in rows of their own (level, star level, the five sigil slots as
+    // ';'-separated ids, -1 closed and 0 empty, and whether carried), moved from the row-named
+    // rewards; the time from which each sigil extraction is free.
+    "CREATE TABLE pets (uid TEXT NOT NULL, pet TEXT NOT NULL, level INTEGER NOT NULL, star INTEGER NOT NULL,"
+    " slots TEXT NOT NULL, wear INTEGER NOT NULL, PRIMARY KEY (uid, pet));"
+    "INSERT INTO pets (uid, pet, level, star, slots, wear)"
+    " SELECT uid, config, 0, 0, '0;-1;-1;-1;-1', 0 FROM owned_items WHERE type = 28;"
+    "DELETE FROM owned_items WHERE type = 28;"
+    "CREATE TABLE sigil_extractions (uid TEXT NOT NULL, kind INTEGER NOT NULL, free_at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, kind));",
+    // 14 -> 15: the astrolabe (completed stages and the fragments in the current one) and the
+    // eggs of the current set already smashed, with the factor each gave.
+    "CREATE TABLE astrolabes (uid TEXT PRIMARY KEY, level INTEGER NOT NULL, primed INTEGER NOT NULL);"
+    "CREATE TABLE smashed_eggs (uid TEXT NOT NULL, idx INTEGER NOT NULL, factor INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, idx));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

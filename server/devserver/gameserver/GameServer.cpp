@@ -16,6 +16,7 @@
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
@@ -147,6 +148,8 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterTaskHandlers(handlers_);
   RegisterGiftPassHandlers(handlers_);
   RegisterEventHandlers(handlers_);
+  RegisterPetHandlers(handlers_);
+  RegisterFactorHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -270,6 +273,8 @@ LoginResult GameServer::Accept(const Account& a) {
   }
   CardRecords(store_).FillLogin(a.uid, reply);
   AppearanceRecords(store_).FillLogin(a.uid, reply);
+  PetRecords(store_).FillLogin(a.uid, reply);
+  reply.astrolabeLevel = AstrolabeLevelOf(store_, a.uid);
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;
@@ -709,11 +714,20 @@ bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::Owne
         return row >= 0 && static_cast<size_t>(row) < rows.size() && owned.count(rows[static_cast<size_t>(row)]->ID);
       });
     }
-    // This server keeps no pets for an account: only the empty form (the record that removes
-    // a pet) is its own.
+    // The empty form (the record that removes the pet), or an owned pet at no more than its
+    // level and star level, each slot closed, empty or holding the sigil the account put there.
     if (value.baseKey == "PlayerPetData") {
       const std::optional<net::S2C_PetData> pet = DecodeRecord<net::S2C_PetData>(value.record);
-      return pet && (!pet->petid || pet->petid->empty());
+      if (!pet) return false;
+      if (!pet->petid || pet->petid->empty()) return true;
+      const std::optional<Pet> held = PetRecords(store_).Find(uid, *pet->petid);
+      if (!held || pet->petlevel > held->level || pet->petstarlevel > held->star) return false;
+      const std::vector<int32_t> slots = pet->petgemarray.value_or(std::vector<int32_t>{});
+      if (slots.size() > held->slots.size()) return false;
+      for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i] != PetRecords::kClosed && slots[i] != 0 && slots[i] != held->slots[i]) return false;
+      }
+      return true;
     }
     // Looks: none, the default, or one the account owns.
     AppearanceRecords looks(store_);

@@ -223,6 +223,10 @@ void RegisterCardPoolHandlers(HandlerRegistry& registry);
 void RegisterShopHandlers(HandlerRegistry& registry);
 void RegisterMailSignHandlers(HandlerRegistry& registry);
 void RegisterInviteHandlers(HandlerRegistry& registry);
+void RegisterPetHandlers(HandlerRegistry& registry);
+void RegisterFactorHandlers(HandlerRegistry& registry);
+// The astrolabe's completed stages (the login reply's `astrolabeLevel`).
+int AstrolabeLevelOf(AccountStore& store, const std::string& uid);
 // The invitation view of an account (its own code drawn when it has none yet).
 void FillInviteView(GameServer& server, const std::string& uid, net::S2C_InviteRefreshView& view);
 void RegisterTaskHandlers(HandlerRegistry& registry);

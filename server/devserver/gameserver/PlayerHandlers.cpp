@@ -56,20 +56,6 @@ std::shared_ptr<net::MoneyData> MoneyTotals(PlayerLedger& ledger, const std::str
 
 namespace {
 
-// Seconds to the next free smash (0: one is free now).
-void SmashEgg(HandlerContext& c, net::C2S_Smashegg& m) {
-  net::S2C_Smashegg reply;
-  if (!FromSender(c, m.uid)) {
-    reply.rtCode = kBadParameters;
-  } else {
-    PlayerLedger ledger(c.server.store());
-    const int64_t next = ledger.FreeSmashAt(c.uid) + CurrentPlayerRules().freeSmashSeconds;
-    reply.rtCode = kOk;
-    reply.Timeleft = std::max<int64_t>(0, next - Clock()());
-  }
-  c.Reply(reply);
-}
-
 void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
   net::S2C_UseMaterial reply;
   reply.capUid = m.capUid;
@@ -145,7 +131,6 @@ std::string HeroName(int index) {
 }
 
 void RegisterPlayerHandlers(HandlerRegistry& r) {
-  r.Register<net::C2S_Smashegg>(SmashEgg);
   r.Register<net::C2S_UseMaterial>(UseMaterial);
   r.Register<net::C2S_RefreshVitality>(RefreshVitality);
 }

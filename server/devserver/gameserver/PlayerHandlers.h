@@ -1,6 +1,6 @@
 #pragma once
-// The game server's answers to the player's progression requests (the egg smash, materials and
-// vitality; heroes and the hunter rank are HeroHandlers'). Every request speaks
+// The game server's answers to the player's progression requests (materials and vitality; the
+// egg smash is FactorHandlers'; heroes and the hunter rank are HeroHandlers'). Every request speaks
 // for its sender's own account only, and every price is the server's own.
 
 #include <cstdint>

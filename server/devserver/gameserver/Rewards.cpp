@@ -10,13 +10,14 @@
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
 namespace {
 
-constexpr int kCard = 7, kHero = 8, kSkin = 9, kShipEffect = 21, kOutEffect = 22, kHead = 24, kHeadFrame = 25;
+constexpr int kCard = 7, kHero = 8, kSkin = 9, kShipEffect = 21, kOutEffect = 22, kHead = 24, kHeadFrame = 25, kPet = 28;
 
 // A skin key is the hero's name followed by the skin's number ("Bowman2"); none for another key.
 std::optional<std::pair<int, int>> SkinOf(const std::string& key) {
@@ -64,6 +65,8 @@ void GrantRow(AccountStore& store, const std::string& uid, const Reward& r) {
     HeroRecords(store).AddSkin(uid, role, skin);
   } else if (const std::optional<Look> look = LookOf(r.type)) {
     AppearanceRecords(store).Add(uid, *look, r.config);
+  } else if (r.type == kPet) {
+    PetRecords(store).Add(uid, r.config);
   } else {
     SqlQuery q(store.Handle(),
                "INSERT INTO owned_items (uid, type, config, num) VALUES (?1, ?2, ?3, ?4)"
@@ -111,6 +114,7 @@ int OwnedItems(AccountStore& store, const std::string& uid, int type, const std:
     return std::find(skins.begin(), skins.end(), skin->second) != skins.end() ? 1 : 0;
   }
   if (const std::optional<Look> look = LookOf(type)) return AppearanceRecords(store).Owns(uid, *look, config) ? 1 : 0;
+  if (type == kPet) return PetRecords(store).Find(uid, config) ? 1 : 0;
   SqlQuery q(store.Handle(), "SELECT num FROM owned_items WHERE uid = ?1 AND type = ?2 AND config = ?3;");
   q.Bind(1, uid).Bind(2, type).Bind(3, config);
   return q.Row() ? static_cast<int>(q.Int(0)) : 0;

@@ -1,8 +1,7 @@
 #pragma once
 // Reward lists granted by the game server: currencies and materials join the account's
 // balances, the types that name a config row join the rows of the family that keeps them
-// (cards, heroes, hero skins, looks; pets in owned_items). All or nothing, inside the caller's
-// transaction.
+// (cards, heroes, hero skins, looks, pets). All or nothing, inside the caller's transaction.
 
 #include <cstdint>
 #include <string>
@@ -21,10 +20,10 @@ using Reward = MailItem;
 bool NamesRow(int type);
 // Adds every reward; false, changing nothing, for a count below 1, a row type without a key, a
 // hero or skin key naming no hero, or a balance that would pass 32 bits. An owned card, hero,
-// skin or look is not added twice.
+// skin, look or pet is not added twice.
 bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector<Reward>& rewards);
-// How many of a row-named item the account holds (0 when none; 1 for an owned card, hero, skin
-// or look).
+// How many of a row-named item the account holds (0 when none; 1 for an owned card, hero, skin,
+// look or pet).
 int OwnedItems(AccountStore& store, const std::string& uid, int type, const std::string& config);
 
 // The three parallel lists of a reply, always of equal length.

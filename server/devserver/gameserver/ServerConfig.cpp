@@ -91,6 +91,12 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(giftSlot_, directory);
   LoadTable(rebate_, directory);
   LoadTable(invite_, directory);
+  LoadTable(pet_, directory);
+  LoadTable(factor_, directory);
+  LoadTable(forging_, directory);
+  LoadTable(petLevel_, directory);
+  LoadTable(petStar_, directory);
+  LoadTable(sigil_, directory);
 }
 
 std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {
@@ -116,6 +122,12 @@ std::vector<int> ServerConfig::SettingInts(const std::string& id) const {
   const auto row = baseSetting_.TryGet(id);
   if (!row || !row->Value3) return {};
   return std::vector<int>(row->Value3->begin(), row->Value3->end());
+}
+
+std::vector<int> ServerConfig::SettingAmounts(const std::string& id) const {
+  const auto row = baseSetting_.TryGet(id);
+  if (!row || !row->Value4) return {};
+  return std::vector<int>(row->Value4->begin(), row->Value4->end());
 }
 
 std::optional<std::vector<MailItem>> ServerConfig::DailySignReward(int day, int& boxId) const {

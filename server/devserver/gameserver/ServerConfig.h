@@ -21,6 +21,8 @@
 #include "config/tables/DailySignConfig.h"
 #include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
+#include "config/tables/FactorConfig.h"
+#include "config/tables/ForgingConfig.h"
 #include "config/tables/InviteConfig.h"
 #include "config/tables/GiftPackRefreshConfig.h"
 #include "config/tables/GiftpackConfig.h"
@@ -41,6 +43,10 @@
 #include "config/tables/PlayerHeadFrameConfig.h"
 #include "config/tables/OutsideShopConfig.h"
 #include "config/tables/OutsideShopItemConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/PetLevelConfig.h"
+#include "config/tables/PetSigilConfig.h"
+#include "config/tables/PetStarLevelConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
 #include "config/tables/ReviveConfig.h"
@@ -129,6 +135,18 @@ class ServerConfig {
   const config::TalentLevelConfig& talentLevels() const { return talentLevel_; }
   const config::NewTalentLevelConfig& talentPointPrices() const { return talentPointPrice_; }
   const config::PropertyStrengthenConfig& strengthens() const { return strengthen_; }
+
+  // The pet rows: pets with their prices and slot kinds, the prices of level and star steps,
+  // and the sigils.
+  // The factors (a light factor is also a material) and the forging recipes.
+  const config::FactorConfig& factors() const { return factor_; }
+  const config::ForgingConfig& forging() const { return forging_; }
+  const config::PetConfig& pets() const { return pet_; }
+  const config::PetLevelConfig& petLevels() const { return petLevel_; }
+  const config::PetStarLevelConfig& petStars() const { return petStar_; }
+  const config::PetSigilConfig& sigils() const { return sigil_; }
+  // `Value4` of a base-setting row; empty without the row.
+  std::vector<int> SettingAmounts(const std::string& id) const;
 
   // A lobby shop's row (OutsideShopConfig); null for a shop the rows do not hold.
   config::OutsideShopConfig::RowPtr Shop(const std::string& id) const { return shop_.TryGet(id); }
@@ -219,6 +237,12 @@ class ServerConfig {
   config::GiftpackConfig giftPack_;
   config::GiftPackRefreshConfig giftSlot_;
   config::GiftpackRebateConfig rebate_;
+  config::PetConfig pet_;
+  config::FactorConfig factor_;
+  config::ForgingConfig forging_;
+  config::PetLevelConfig petLevel_;
+  config::PetStarLevelConfig petStar_;
+  config::PetSigilConfig sigil_;
 };
 
 }  // namespace gameserver

@@ -137,6 +137,12 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnFirstRechargeGetRewardCallBack);
   Listen(&UserDataManager::OnRefreshPlayerData);
   Listen(&UserDataManager::OnUsePetCallBack);
+  Listen(&UserDataManager::OnUnlockPetCallBack);
+  Listen(&UserDataManager::OnCondensedTimeCallBack);
+  Listen(&UserDataManager::OnExtractSigilCallBack);
+  Listen(&UserDataManager::OnSplitFactorCallBack);
+  Listen(&UserDataManager::OnAstrolabeDataCallBack);
+  Listen(&UserDataManager::OnFactorDataCallBack);
   Listen(&UserDataManager::OnDiamondChangeCallBack);
   Listen(&UserDataManager::OnPlaceAnOrderCallBack);
   Listen(&UserDataManager::OnPaymentSuccessfulCallBack);
@@ -415,6 +421,15 @@ void UserDataManager::OnSmashEggCallBack(const net::S2C_Smashegg& m) {
   if (m.rtCode != kOk) return;
   data_->nextFreeTime = m.Timeleft;
   data_->FreeSmashEgg = m.Timeleft < 1;
+  // Egg indexes index the view's row: pairs outside it, or past the shorter list, are left out.
+  smashedEggs_.clear();
+  const std::vector<int32_t> eggs = m.smashIndexArray.value_or(std::vector<int32_t>{});
+  const std::vector<int32_t> factors = m.factorIdArray.value_or(std::vector<int32_t>{});
+  for (size_t k = 0; k < eggs.size() && k < factors.size(); ++k) {
+    if (eggs[k] >= 0 && eggs[k] < kEggsPerSet) smashedEggs_[eggs[k]] = factors[k];
+  }
+  if (eggs.size() != factors.size()) engine::Logger::Error("S2C_Smashegg: egg and factor lists of unequal length");
+  eggPrice_ = std::max(m.price, 0);
   Raise(ev::RedImageEvent::FreeSmashEgg);
 }
 
@@ -872,16 +887,26 @@ void UserDataManager::OnUpgradePetCallBack(const net::S2C_UpgradePet& m) {
   if (m.rtCode != kOk) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   const std::string petId = m.petId.value_or("");
-  for (const auto& pet : data_->petDataArray) {
-    if (pet->petid.value_or("") != petId) continue;
-    if (m.type != 0) {
-      const auto cost = config::PetLevelConfig::Current().Get(petId + std::to_string(pet->petlevel - 1));
+  // A pet the list lacks, or a step without its cost row, charges no material: the totals of
+  // the currencies still come in moneyData.
+  const auto pet = std::find_if(data_->petDataArray.begin(), data_->petDataArray.end(),
+                                [&](const PetPtr& p) { return p->petid.value_or("") == petId; });
+  if (pet == data_->petDataArray.end()) {
+    engine::Logger::Error("S2C_UpgradePet of " + petId + ": not in the pet list");
+  } else if (m.type != 0) {
+    const std::string key = petId + std::to_string((*pet)->petlevel - 1);
+    if (const auto cost = config::PetLevelConfig::Current().TryGet(key)) {
       ChargePairs(*this, Ints(cost->Type), Ints(cost->Num));
     } else {
-      const auto cost = config::PetStarLevelConfig::Current().Get(petId + std::to_string(pet->petstarlevel + 99));
-      ChargePairs(*this, Ints(cost->Type), Ints(cost->Num));
+      engine::Logger::Error("S2C_UpgradePet: no PetLevelConfig row " + key);
     }
-    break;
+  } else {
+    const std::string key = petId + std::to_string((*pet)->petstarlevel + 99);
+    if (const auto cost = config::PetStarLevelConfig::Current().TryGet(key)) {
+      ChargePairs(*this, Ints(cost->Type), Ints(cost->Num));
+    } else {
+      engine::Logger::Error("S2C_UpgradePet: no PetStarLevelConfig row " + key);
+    }
   }
   if (m.moneyData) SetMoney(*m.moneyData);
 }

@@ -413,6 +413,12 @@ void UserDataManager::ClearCacheUserData() {
   speakerQueue_.clear();
   pendingTalentResets_.clear();
   pendingEffectBuys_.clear();
+  pendingPetUnlocks_.clear();
+  pendingExtractions_.clear();
+  pendingCountdownAsks_ = 0;
+  pendingSplits_.clear();
+  pendingAstrolabeAsks_ = 0;
+  pendingSmashes_.clear();
 }
 
 void UserDataManager::Update(float deltaTime) {

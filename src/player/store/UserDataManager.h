@@ -398,6 +398,43 @@ class UserDataManager {
   void OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m);
   void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
 
+  // ---- pets and sigils ----
+  // The unlock and the extraction replies carry no price the store can tie to another request:
+  // the store applies each only to the request of its own that waits for it, oldest first.
+  bool UnlockPet(const std::string& petId);
+  // `type` and `num` are the price shown (the "ExtralSigil" row's, 0 once the countdown ran
+  // out); the server refuses any other, and the store subtracts it on success.
+  bool ExtractSigil(int extractType, int type, int num);
+  bool AskSigilCountdowns();
+  // The extraction countdowns in seconds as the server last reported them.
+  struct SigilCountdowns {
+    int64_t magic = 0, advanced = 0;
+  };
+  const SigilCountdowns& sigilCountdowns() const { return sigilCountdowns_; }
+  void OnUnlockPetCallBack(const net::S2C_UnlockPet& m);
+  void OnCondensedTimeCallBack(const net::S2C_CondensedTime& m);
+  void OnExtractSigilCallBack(const net::S2C_ExtractSigil& m);
+
+  // ---- factors: splits, the astrolabe, eggs ----
+  // Each reply is applied to the store's own request that waits for it (the astrolabe's box is
+  // an S2C_OpenBox, which other requests are answered with too).
+  static constexpr int kEggsPerSet = 5;  // the smash-egg view's row
+  bool SplitFactor(int factorId, int num);
+  bool AskAstrolabe();
+  bool OpenAstrolabeBox();
+  // False for an egg outside the row or one the last egg state shows smashed.
+  bool SmashEgg(int eggIndex);
+  struct AstrolabeState {
+    int level = 0, primed = 0, fragments = 0;
+  };
+  const AstrolabeState& astrolabe() const { return astrolabe_; }
+  // The current egg set as the server last told it: egg index -> factor, and the next price.
+  const std::map<int, int>& smashedEggs() const { return smashedEggs_; }
+  int eggPrice() const { return eggPrice_; }
+  void OnSplitFactorCallBack(const net::S2C_SplitFactor& m);
+  void OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m);
+  void OnFactorDataCallBack(const net::S2C_FactorData& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -574,7 +611,8 @@ class UserDataManager {
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
-    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest, Replacement } kind = Kind::MailClaim;
+    enum class Kind { MailClaim, DollPlay, AchievementChest, FreeGiftPack, CardChest, Replacement, Astrolabe } kind =
+        Kind::MailClaim;
     int mailId = 0;  // the mail, or the achievement of a chest
     bool answered = false;
     int type = 0, num = 0;  // a replacement's material and amount
@@ -595,6 +633,16 @@ class UserDataManager {
   bool pollFriendList_ = false;
   std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
   std::deque<std::string> pendingEffectBuys_;    // effects of the purchases sent, oldest first
+  std::deque<std::string> pendingPetUnlocks_;    // pets of the unlocks sent, oldest first
+  std::deque<std::pair<int, int>> pendingExtractions_;  // prices of the extractions sent
+  int pendingCountdownAsks_ = 0;
+  SigilCountdowns sigilCountdowns_;
+  std::deque<std::pair<int, int>> pendingSplits_;  // factor and count of the splits sent
+  int pendingAstrolabeAsks_ = 0;
+  std::deque<std::pair<int, int>> pendingSmashes_;  // egg and price of the smashes sent
+  AstrolabeState astrolabe_;
+  std::map<int, int> smashedEggs_;
+  int eggPrice_ = 0;
   std::string userChooseHero_;
   float bgmVolume_ = 1;
   float effectSoundVolume_ = 1;

@@ -1,0 +1,77 @@
+// Pet unlocks (275 -> 276), the sigil extraction countdowns (283 -> 284) and extractions
+// (285 -> 286). Neither the unlock nor the extraction reply says what it was priced at in a way
+// the store could check, and a late or repeated one would grant twice: the store applies a reply
+// only to the request of its own that waits for it, and a non-2001 code changes nothing.
+
+#include "platform/engine/Logger.h"
+#include "player/store/UserDataManager.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kOk = 2001;
+
+}  // namespace
+
+bool UserDataManager::UnlockPet(const std::string& petId) {
+  net::C2S_UnlockPet m;
+  m.uid = UserId();
+  m.petId = petId;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingPetUnlocks_.push_back(petId);
+  return true;
+}
+
+void UserDataManager::OnUnlockPetCallBack(const net::S2C_UnlockPet& m) {
+  if (pendingPetUnlocks_.empty()) {
+    engine::Logger::Error("S2C_UnlockPet without a request waiting: ignored");
+    return;
+  }
+  pendingPetUnlocks_.pop_front();
+  if (m.rtCode != kOk) return;
+  data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
+  if (m.moneyData) SetMoney(*m.moneyData);
+}
+
+bool UserDataManager::AskSigilCountdowns() {
+  net::C2S_CondensedTime m;
+  m.uid = UserId();
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  ++pendingCountdownAsks_;
+  return true;
+}
+
+void UserDataManager::OnCondensedTimeCallBack(const net::S2C_CondensedTime& m) {
+  if (pendingCountdownAsks_ == 0) return;
+  --pendingCountdownAsks_;
+  if (m.rtCode != kOk) return;
+  sigilCountdowns_ = {m.magicTime, m.advancedTime};
+}
+
+bool UserDataManager::ExtractSigil(int extractType, int type, int num) {
+  if (extractType != 0 && extractType != 1) return false;
+  net::C2S_ExtractSigil m;
+  m.uid = UserId();
+  m.extractType = extractType;
+  m.type = type;
+  m.num = num;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingExtractions_.emplace_back(type, num);
+  return true;
+}
+
+void UserDataManager::OnExtractSigilCallBack(const net::S2C_ExtractSigil& m) {
+  if (pendingExtractions_.empty()) {
+    engine::Logger::Error("S2C_ExtractSigil without a request waiting: ignored");
+    return;
+  }
+  const auto [type, num] = pendingExtractions_.front();
+  pendingExtractions_.pop_front();
+  if (m.rtCode != kOk) return;
+  if (m.boxdata) AddRewardLists(m.boxdata->typeArray, m.boxdata->configArray, m.boxdata->numArray, "S2C_ExtractSigil");
+  if (num > 0) CostMoneyNum(type, num);
+  sigilCountdowns_ = {m.magicTime, m.advancedTime};
+}
+
+}  // namespace player

@@ -1,0 +1,266 @@
+// The account store with the game server in the same process: its pet and sigil requests go
+// to the server, the server's replies come back through the messaging front-end. Each unlock
+// and extraction reply is applied once, to the request of the store's that waits for it; a
+// refused one changes nothing; the pet list is the server's.
+
+#include <gtest/gtest.h>
+
+#include "PlayerFixture.h"
+#include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
+#include "net/core/SampleValues.h"
+#include "player/store/UserDataManager.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PetRecords.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+
+namespace player {
+namespace {
+
+constexpr int kMight = 3001, kGreatMight = 3002;
+
+class PetRepliesTest : public test::PlayerTablesFixture {
+ protected:
+  void SetUp() override {
+    PlayerTablesFixture::SetUp();
+    Table("MaterialConfig", {{"100", {}}, {"500", {}}, {"3001", {}}, {"3002", {}}, {"5001", {}}, {"5002", {}},
+                             {"5003", {}}, {"5004", {}}});
+    Table("PetConfig", {{"Wolf", {{"MoneyType", "0"}, {"UnlockNeedNum", "300"}}}, {"Fox", {}}});
+    ReloadTables();
+    gameserver::Account a;
+    a.uid = "u1";
+    a.createdAt = 1;
+    ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+    net.Init(transport);
+    UserDataServices s;
+    s.localUserId = [] { return std::string("u1"); };
+    store = std::make_unique<UserDataManager>(net, std::move(s));
+    net::S2C_Login login;
+    net::SampleOptions options;
+    options.arrayLength = 0;
+    net::FillSample(login, options);
+    login.rtCode = 2001;
+    login.uid = std::string("u1");
+    login.nickname = std::string("Ann");
+    login.version = std::string("1.0");
+    login.moneyData->diamond = 0;
+    login.moneyData->crystal = 0;
+    login.moneyData->newYearMoney = 0;
+    login.moneyData->star = 0;
+    login.moneyData->dollMatchineCoin = 0;
+    Deliver(net::NetSystemManager::GetProtocolBytes(login));
+    ASSERT_FALSE(store->loginFillRefused());
+  }
+  void TearDown() override {
+    store.reset();
+    PlayerTablesFixture::TearDown();
+  }
+  void Deliver(const std::vector<uint8_t>& frame) { transport.Receive(net::NetSystemManager::kServerEventCode, frame); }
+  // The server answers every request sent since the last exchange; its frames are kept.
+  void Exchange() {
+    for (; answered_ < transport.operations.size(); ++answered_) {
+      const auto& frame = transport.operations[answered_].parameters.at(net::NetSystemManager::kFrameParameterKey);
+      for (const auto& reply : game.HandleMessage("u1", frame, "")) {
+        replies.push_back(reply);
+        Deliver(reply);
+      }
+    }
+  }
+  // Gives the account a balance on both sides, as a login would.
+  void Hold(int type, int num) {
+    ASSERT_TRUE(ledger.Add("u1", type, num));
+    store->AddOutsideType(type, "", num);
+  }
+  int Material(int id) {
+    const auto it = store->data().materialDic.find(id);
+    return it == store->data().materialDic.end() ? 0 : it->second;
+  }
+  int WolfLevel() {
+    for (const auto& p : store->data().petDataArray) {
+      if (p->petid.value_or("") == "Wolf") return p->petlevel;
+    }
+    return -2;
+  }
+
+  gameserver::GameServer game{gameserver::GameServerSettings{}};
+  gameserver::PlayerLedger ledger{game.store()};
+  net::testing::RecordingRoomTransport transport;
+  net::NetSystemManager net;
+  std::unique_ptr<UserDataManager> store;
+  std::vector<std::vector<uint8_t>> replies;
+
+ private:
+  size_t answered_ = 0;
+};
+
+TEST_F(PetRepliesTest, AnUnlockIsAppliedOnceAndARefusedOneChangesNothing) {
+  ASSERT_EQ(WolfLevel(), -1) << "a not-owned placeholder for every pet row";
+  Hold(0, 250);
+  ASSERT_TRUE(store->UnlockPet("Wolf"));
+  Exchange();
+  EXPECT_EQ(WolfLevel(), -1) << "refused: too few diamonds";
+  EXPECT_EQ(store->diamond(), 250);
+
+  Hold(0, 100);
+  ASSERT_TRUE(store->UnlockPet("Wolf"));
+  Exchange();
+  EXPECT_EQ(WolfLevel(), 0);
+  EXPECT_EQ(store->diamond(), 50);
+  EXPECT_EQ(store->data().petDataArray.size(), 2u);
+
+  // The same reply again, with no unlock waiting, and the request replayed: nothing more.
+  errors.clear();
+  Deliver(replies.back());
+  EXPECT_EQ(errors, std::vector<std::string>{"S2C_UnlockPet without a request waiting: ignored"});
+  ASSERT_TRUE(store->UnlockPet("Wolf"));
+  Exchange();
+  EXPECT_EQ(store->diamond(), 50);
+  EXPECT_EQ(ledger.Balance("u1", 0), 50);
+}
+
+TEST_F(PetRepliesTest, AnExtractionAddsItsSigilAndSubtractsThePriceSentOnce) {
+  Hold(0, 150);
+  ASSERT_TRUE(store->AskSigilCountdowns());
+  Exchange();
+  EXPECT_EQ(store->sigilCountdowns().magic, 0);
+  EXPECT_EQ(store->sigilCountdowns().advanced, 0);
+
+  ASSERT_TRUE(store->ExtractSigil(0, 0, 0));  // free
+  Exchange();
+  EXPECT_EQ(Material(kMight), 1);
+  EXPECT_EQ(store->diamond(), 150);
+  EXPECT_GT(store->sigilCountdowns().magic, 0);
+
+  ASSERT_TRUE(store->ExtractSigil(0, 0, 0));  // no longer free: refused
+  Exchange();
+  EXPECT_EQ(Material(kMight), 1);
+  EXPECT_EQ(store->diamond(), 150);
+
+  ASSERT_TRUE(store->ExtractSigil(0, 0, 100));
+  Exchange();
+  EXPECT_EQ(Material(kMight), 2);
+  EXPECT_EQ(store->diamond(), 50);
+  Deliver(replies.back());  // repeated: none waits for it
+  EXPECT_EQ(Material(kMight), 2);
+  EXPECT_EQ(store->diamond(), 50);
+  EXPECT_EQ(ledger.Balance("u1", 0), 50);
+  EXPECT_EQ(ledger.Balance("u1", kMight), 2);
+  EXPECT_FALSE(store->ExtractSigil(2, 0, 0)) << "no third extraction";
+}
+
+TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
+  Table("PetLevelConfig", {{"Wolf0", {{"Type", "0"}, {"Num", "100"}}}});
+  Table("PetStarLevelConfig", {{"Wolf100", {{"Type", "0;3001"}, {"Num", "200;1"}}}});
+  ReloadTables();
+  gameserver::PetRecords(game.store()).Add("u1", "Wolf");
+  Hold(0, 300);
+  Hold(kMight, 5);
+  auto send = [&](net::BaseProtocol& m) {
+    net.SendMessage(m, false);
+    Exchange();
+  };
+  net::C2S_UpgradePet star;
+  star.uid = std::string("u1");
+  star.petId = std::string("Wolf");
+  star.type = 0;
+  send(star);
+  EXPECT_EQ(store->diamond(), 100) << "the moneyData totals";
+  EXPECT_EQ(Material(kMight), 4) << "the star row's material";
+  net::C2S_UpgradePet level = star;
+  level.type = 1;
+  send(level);
+  EXPECT_EQ(WolfLevel(), 1);
+  EXPECT_EQ(store->diamond(), 0);
+  send(level);  // short: nothing changes
+  EXPECT_EQ(WolfLevel(), 1);
+
+  net::C2S_EquipPetSigil put;
+  put.uid = std::string("u1");
+  put.petId = std::string("Wolf");
+  put.sigilId = kMight;
+  put.index = 1;
+  put.type = 0;
+  send(put);
+  EXPECT_EQ(Material(kMight), 3);
+  net::C2S_ForgePetSigil forge;
+  forge.uid = std::string("u1");
+  forge.sigilIdArray = std::vector<int32_t>{kMight};
+  forge.sigilNumArray = std::vector<int32_t>{3};
+  send(forge);
+  EXPECT_EQ(Material(kMight), 0);
+  EXPECT_EQ(Material(kGreatMight), 1);
+  send(forge);  // none left to forge: refused
+  EXPECT_EQ(Material(kGreatMight), 1);
+  EXPECT_EQ(ledger.Balance("u1", kMight), Material(kMight));
+  EXPECT_EQ(ledger.Balance("u1", kGreatMight), Material(kGreatMight));
+}
+
+TEST_F(PetRepliesTest, SplitsAndSmashesAreAppliedOnceToTheirRequest) {
+  Hold(5001, 3);
+  ASSERT_TRUE(store->SplitFactor(5001, 4));  // more than held: refused
+  Exchange();
+  EXPECT_EQ(Material(5001), 3);
+  EXPECT_EQ(Material(100), 0);
+  ASSERT_TRUE(store->SplitFactor(5001, 2));
+  Exchange();
+  EXPECT_EQ(Material(5001), 1);
+  EXPECT_EQ(Material(100), 10);
+  Deliver(replies.back());  // repeated
+  EXPECT_EQ(Material(100), 10);
+
+  net::C2S_Smashegg ask;
+  ask.uid = std::string("u1");
+  net.SendMessage(ask, false);
+  Exchange();
+  EXPECT_TRUE(store->smashedEggs().empty());
+  EXPECT_EQ(store->eggPrice(), 0) << "the free smash waits";
+  EXPECT_FALSE(store->SmashEgg(5)) << "past the row";
+  EXPECT_FALSE(store->SmashEgg(-1));
+  ASSERT_TRUE(store->SmashEgg(1));
+  Exchange();
+  ASSERT_EQ(store->smashedEggs().size(), 1u);
+  const int factor = store->smashedEggs().at(1);
+  EXPECT_EQ(Material(factor), factor == 5001 ? 2 : 1);
+  EXPECT_FALSE(store->SmashEgg(1)) << "smashed already";
+  net.SendMessage(ask, false);
+  Exchange();
+  EXPECT_EQ(store->eggPrice(), 10);
+  Hold(1, 10);
+  ASSERT_TRUE(store->SmashEgg(2));
+  Exchange();
+  EXPECT_EQ(store->data().newYearMoney, 0);
+  EXPECT_EQ(store->smashedEggs().size(), 2u);
+  ASSERT_TRUE(store->SmashEgg(3));  // nothing left to pay with: refused
+  Exchange();
+  EXPECT_EQ(store->smashedEggs().size(), 2u);
+  Deliver(replies.back());
+  EXPECT_EQ(ledger.Balance("u1", 1), 0);
+}
+
+TEST_F(PetRepliesTest, TheAstrolabeBoxTakesOnlyItsOwnReply) {
+  ASSERT_TRUE(store->AskAstrolabe());
+  Exchange();
+  EXPECT_EQ(store->astrolabe().level, 0);
+  // The shipped rows fill no astrolabe: the box is refused and nothing is granted.
+  ASSERT_TRUE(store->OpenAstrolabeBox());
+  EXPECT_FALSE(store->OpenAstrolabeBox()) << "one bundle awaited at a time";
+  Exchange();
+  net::S2C_OpenBox stray;
+  net::SampleOptions options;
+  options.arrayLength = 0;
+  net::FillSample(stray, options);
+  stray.rtCode = 2001;
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{500};
+  Deliver(net::NetSystemManager::GetProtocolBytes(stray));
+  EXPECT_EQ(store->diamond(), 0) << "a bundle nobody waits for";
+  ASSERT_TRUE(store->OpenAstrolabeBox()) << "the refused one no longer waits";
+  Deliver(net::NetSystemManager::GetProtocolBytes(stray));
+  EXPECT_EQ(store->diamond(), 500) << "the awaited bundle";
+  Deliver(net::NetSystemManager::GetProtocolBytes(stray));
+  EXPECT_EQ(store->diamond(), 500) << "once";
+}
+
+}  // namespace
+}  // namespace player
