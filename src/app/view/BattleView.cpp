@@ -12,6 +12,8 @@
 #include "startup/resources/GameResourceManager.h"
 #include "view/effects/DayNight.h"
 #include "view/effects/Effects.h"
+#include "view/effects/FollowEffects.h"
+#include "view/effects/WarningSprites.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
@@ -109,6 +111,8 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
     view::RegisterEffectClasses();
     view::RegisterDayNightClasses();
+    view::RegisterWarningClasses();
+    view::RegisterFollowEffectClasses();
     view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
 }
