@@ -24,6 +24,18 @@ engine::GameObject* SpawnAt(const std::string& path, const engine::Transform& wh
                                                                               resources::GameObjectType::Normal);
 }
 
+// The effect's own return timer: restarted on each appearance, cancelled when the effect goes
+// back by any path, so a stale timer never returns it during a later use.
+void ReturnAfter(ViewTimer& timer, engine::Behaviour& effect, float seconds) {
+    engine::GameObject* self = &effect.GetGameObject();
+    timer.Start(effect, seconds, [self] { resources::GameResourceManager::Instance().ReturnGameObject(*self); });
+}
+
+void Restore(ViewTimer& timer, engine::Behaviour& effect, const engine::Vector3& templateScale) {
+    timer.Cancel();
+    effect.GetTransform().SetLocalScale(templateScale);
+}
+
 }  // namespace
 
 EffectManager& EffectManager::Instance() { return core::SingletonManager::GetInstance<EffectManager>(false); }
@@ -71,15 +83,9 @@ void AutoDestroy::Awake() {
     PoolStart();
 }
 
-void AutoDestroy::PoolStart() {
-    engine::GameObject* self = &GetGameObject();
-    timer_.Start(*this, delayDestroyTime, [self] { resources::GameResourceManager::Instance().ReturnGameObject(*self); });
-}
+void AutoDestroy::PoolStart() { ReturnAfter(timer_, *this, delayDestroyTime); }
 
-void AutoDestroy::ResetObj() {
-    timer_.Cancel();
-    GetTransform().SetLocalScale(localScale_);
-}
+void AutoDestroy::ResetObj() { Restore(timer_, *this, localScale_); }
 
 void AutoDestroyWhenFinishAnimation::DescribeFields(engine::FieldList<AutoDestroyWhenFinishAnimation>& f) {
     f.Add("animator", &AutoDestroyWhenFinishAnimation::animator);
@@ -91,15 +97,9 @@ void AutoDestroyWhenFinishAnimation::Awake() {
     PoolStart();
 }
 
-void AutoDestroyWhenFinishAnimation::PoolStart() {
-    engine::GameObject* self = &GetGameObject();
-    timer_.Start(*this, delayTime_, [self] { resources::GameResourceManager::Instance().ReturnGameObject(*self); });
-}
+void AutoDestroyWhenFinishAnimation::PoolStart() { ReturnAfter(timer_, *this, delayTime_); }
 
-void AutoDestroyWhenFinishAnimation::ResetObj() {
-    timer_.Cancel();
-    GetTransform().SetLocalScale(localScale_);
-}
+void AutoDestroyWhenFinishAnimation::ResetObj() { Restore(timer_, *this, localScale_); }
 
 void DelayActive::DescribeFields(engine::FieldList<DelayActive>& f) {
     f.Add("delayActiveObj", &DelayActive::delayActiveObj).Add("delayActiveTime", &DelayActive::delayActiveTime);
