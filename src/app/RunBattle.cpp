@@ -23,9 +23,11 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterRows.h"
 #include "battle/characters/CharacterServices.h"
+#include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/characters/WallHealth.h"
+#include "battle/dressing/Variants.h"
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/equipment/EquipmentInputServices.h"
 #include "battle/equipment/EquipmentManager.h"
@@ -610,6 +612,9 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::BaseStateManager>();
     classes.TypeOf<battle::CharacterHealth>();
     classes.TypeOf<battle::PropertyHolder>();
+    classes.TypeOf<battle::DeadLayerItemInit>();
+    classes.TypeOf<battle::dressing::SpriteRandom>();
+    classes.TypeOf<battle::dressing::GameObjectRandom>();
     classes.TypeOf<battle::BasePhysicsController>();
     classes.TypeOf<battle::BaseInputController>();
     classes.TypeOf<battle::equipment::EquipmentManager>();

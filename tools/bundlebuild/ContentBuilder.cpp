@@ -33,7 +33,60 @@ void CollectStrings(const nlohmann::json& j, std::set<std::string>& out) {
     }
 }
 
+bool HasComponent(const nlohmann::json& object, const std::set<std::string, std::less<>>& types, std::string* found) {
+    if (!object.is_object()) return false;
+    if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
+        for (const auto& c : *components) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+            const std::string type = c["type"].get<std::string>();
+            if (types.count(type)) {
+                if (found) *found = type;
+                return true;
+            }
+        }
+    }
+    if (const auto children = object.find("children"); children != object.end() && children->is_array()) {
+        for (const auto& child : *children) {
+            if (HasComponent(child, types, found)) return true;
+        }
+    }
+    return false;
+}
+
+// Day and night follow each peer's own clock: what they switch must carry nothing simulated.
+void CheckDayNightObjects(const nlohmann::json& object, const fs::path& file) {
+    if (!object.is_object()) return;
+    static const std::set<std::string, std::less<>> switches = {"DayActiveController", "NightActiveController"};
+    std::string found;
+    bool switched = false;
+    if (const auto components = object.find("components"); components != object.end() && components->is_array()) {
+        for (const auto& c : *components) {
+            if (c.is_object() && c.contains("type") && c["type"].is_string() && switches.count(c["type"].get<std::string>())) {
+                switched = true;
+            }
+        }
+    }
+    if (switched && HasComponent(object, SimulatedComponentTypes(), &found)) {
+        throw std::runtime_error(file.string() + ": the object \"" + object.value("name", std::string()) +
+                                 "\" is switched by day or night but carries the simulated " + found);
+    }
+    for (const char* key : {"children", "objects"}) {
+        if (const auto list = object.find(key); list != object.end() && list->is_array()) {
+            for (const auto& child : *list) CheckDayNightObjects(child, file);
+        }
+    }
+}
+
 }  // namespace
+
+const std::set<std::string, std::less<>>& SimulatedComponentTypes() {
+    static const std::set<std::string, std::less<>> types = {
+        "TDTransform2D", "TDCollider2D", "TDRigidBody2D", "FastPhysicsItem", "FastPhysicsTrigger", "PropertyHolder",
+        "BasePhysicsController", "BaseStateManager", "BaseInputController", "CharacterHealth", "EquipmentManager",
+        "BaseBullet", "BaseTrap", "BaseTrigger", "OnceTrigger", "GoldItem", "SoulItem", "StarItem", "BaseTimelineItem",
+        "AIBornItem", "CharacterAIController", "FollowPlayerHolder", "DeadLayerItemInit"};
+    return types;
+}
 
 std::string BundlePrefix() {
     std::string p = "asset bundle: 77 header bytes, skipped by the loader";
@@ -88,6 +141,7 @@ std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& ou
             } catch (const nlohmann::json::exception& e) {
                 throw std::runtime_error(s.file.string() + ": not valid JSON: " + e.what());
             }
+            CheckDayNightObjects(j, s.file);
             std::set<std::string> strings;
             CollectStrings(j, strings);
             const std::string self = ToLowerAscii(s.dotted);

@@ -9,6 +9,7 @@
 // checks on load.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,17 @@ struct BuiltBundle {
     BundleWorks::AssetBundleData record;
 };
 
+// Component types of the simulation as templates and scenes name them. An object switched by
+// DayActiveController or NightActiveController may carry none of them (nor may its children):
+// peers pick day or night from their own clocks.
+const std::set<std::string, std::less<>>& SimulatedComponentTypes();
+
 // The 77 bytes before every bundle's data.
 std::string BundlePrefix();
 
 // Builds into <out>/AssetBundles; returns the records in file-name order. Throws
-// std::runtime_error with the file and problem for a bad template or scene.
+// std::runtime_error with the file and problem for a bad template or scene (among them a
+// simulated component under a day or night switch).
 std::vector<BuiltBundle> BuildContent(const std::filesystem::path& assets, const std::filesystem::path& out, bool textDependencyFile);
 
 }  // namespace contentbuild

@@ -9,6 +9,11 @@
 #include "app/BattleState.h"
 #include "app/RunContent.h"
 #include "core/audio/AudioClipManager.h"
+#include "startup/resources/GameResourceManager.h"
+#include "view/effects/DayNight.h"
+#include "view/effects/Effects.h"
+#include "view/effects/FollowEffects.h"
+#include "view/effects/WarningSprites.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
@@ -35,6 +40,20 @@
 
 namespace app {
 namespace {
+
+constexpr const char* kHitEffect = "Assets.Resources.Prefab.Battle.CommonEffect.HitEffect.prefab";
+constexpr const char* kDeathEffect = "Assets.Resources.Prefab.Battle.CommonEffect.DeathEffect.prefab";
+
+// A pooled effect where a character stands; the pool's cap on effects (and a reconnection)
+// may refuse it, and a content fault costs the effect, not the battle.
+void ShowEffect(const char* path, const engine::Vector3& at) {
+    try {
+        resources::GameResourceManager::Instance().LoadSyncAndInstantiate(path, {at.x, at.y}, 0.0f,
+                                                                          resources::GameObjectType::Effect);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("client: effect ") + path + ": " + e.what());
+    }
+}
 
 using engine::Color;
 
@@ -95,6 +114,12 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::CharacterLooks::Load(looksJson);
     view::CharacterLooks::Install();
     view::RenderHooks::playEffectSound = [](const std::string& name) { core::AudioClipManager::PlayEffectSound(name); };
+    view::RegisterEffectClasses();
+    view::RegisterDayNightClasses();
+    view::RegisterWarningClasses();
+    view::RegisterFollowEffectClasses();
+    view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
+    view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
 }
 
 void BattleView::BuildBattleHud(engine::World& world) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "battle/dressing/Variants.h"
 #include "battle/level/LevelManager.h"
 #include "battle/levelobjects/PickUpManager.h"
 #include "battle/match/CustomTandemManager.h"
@@ -13,6 +14,7 @@
 #include "core/utils/UtilsMath.h"
 #include "net/core/Protocol16.h"
 #include "net/core/ProtocolErrors.h"
+#include "platform/engine/World.h"
 #include "platform/log/Logger.h"
 #include "platform/log/UnfilledHook.h"
 #include "platform/engine/GameObject.h"
@@ -175,6 +177,8 @@ void ProcessManager::SetAnimator() {
 }
 
 void ProcessManager::OnSyncedStart() {
+  // The scene's decoration variants come from the normal stream, so every peer shows the same.
+  battle::dressing::PickTandemVariants(GetWorld().ActiveScene());
   const bool pk = curGameMode == GameMode::PKMode;
   const auto* sceneManager = CustomTandemManager::instance;
   if (!CustomTandemManager::IsBigMap && !pk && sceneManager && !sceneManager->GetEnemyStaticFactorCardList().empty()) {

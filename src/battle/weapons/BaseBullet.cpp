@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/characters/BaseHealth.h"
+#include "battle/dressing/Variants.h"
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/weapons/WeaponServices.h"
@@ -155,6 +156,8 @@ void BaseBullet::InitSkillTime() {
 
 void BaseBullet::Init(const BaseCloneData& baseCloneData) {
     const auto& record = dynamic_cast<const CreatePrefabCloneData&>(baseCloneData);
+    // Its decoration variants come from the normal stream, so every peer shows the same ones.
+    dressing::PickTandemVariants(GetGameObject());
     index = WeaponServices::Get().GetIndex();
     damage = record.damage;
     targetHolderIndex = record.targetHolderIndex;

@@ -336,6 +336,11 @@ void BaseCharacterRenderController::OnHurt(battle::DamageParam& damageParam, int
         nextBeHitSoundTime_ = now + BeHitSoundDeltaTime;
         if (RenderHooks::playEffectSound) RenderHooks::playEffectSound(sound);
     }
+    if (RenderHooks::showHitEffect) RenderHooks::showHitEffect(GetTransform().Position());
+}
+
+void BaseCharacterRenderController::OnCharacterDead() {
+    if (RenderHooks::showDeathEffect) RenderHooks::showDeathEffect(GetTransform().Position());
 }
 
 void BaseCharacterRenderController::SetCharacterSpriteRendererNormal() {

@@ -100,7 +100,7 @@ public:
 
     void InitAfterPropertyHolderStart() override;
     void InitAfterPropertyHolderStartNextFrame() override {}
-    void OnCharacterDead() override {}
+    void OnCharacterDead() override;
     void OnCharacterReborn() override {}
     void OnCharacterDestroy() override;
 
@@ -205,7 +205,6 @@ public:
 
     void InitAfterPropertyHolderStart() override;
     void InitAfterPropertyHolderStartNextFrame() override;
-    void OnCharacterDead() override {}
     void OnCharacterReborn() override;
     void OnCharacterDestroy() override;
     void PoolStartImmediately() override;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/events/EventDispatcher.h"
+#include "platform/engine/Math.h"
 #include "platform/render/Material.h"
 
 namespace view {
@@ -24,6 +25,10 @@ void Guarded(const char* what, const std::function<void()>& f);
 struct RenderHooks {
     // Plays a one-shot sound by name (the client's audio); empty: no sound.
     static inline std::function<void(const std::string&)> playEffectSound;
+    // Shows the effect of a hit taken or of a death where the character stands (the client's
+    // pooled effects); empty: none.
+    static inline std::function<void(const engine::Vector3&)> showHitEffect;
+    static inline std::function<void(const engine::Vector3&)> showDeathEffect;
 };
 
 // The shared materials of hit flashes and death.
