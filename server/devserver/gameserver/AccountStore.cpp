@@ -206,6 +206,13 @@ const char* const kMigrations[] = {
     "CREATE TABLE month_cards (uid TEXT PRIMARY KEY, week_until INTEGER NOT NULL DEFAULT 0,"
     " month_until INTEGER NOT NULL DEFAULT 0, week_buys INTEGER NOT NULL DEFAULT 0,"
     " month_buys INTEGER NOT NULL DEFAULT 0, claimed_day INTEGER NOT NULL DEFAULT -1);",
+    // 13 -> 14: the anniversary: days signed and the UTC day of the last, the cake's progress;
+    // how often each reward was drawn or exchanged; the potions the dragon gave.
+    "CREATE TABLE anniversary (uid TEXT PRIMARY KEY, sign_days INTEGER NOT NULL DEFAULT 0,"
+    " sign_last INTEGER NOT NULL DEFAULT -1, cake INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE anniversary_rewards (uid TEXT NOT NULL, reward_id INTEGER NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, reward_id));"
+    "CREATE TABLE potions (uid TEXT NOT NULL, potion TEXT NOT NULL, PRIMARY KEY (uid, potion));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -147,6 +147,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterTaskHandlers(handlers_);
   RegisterGiftPassHandlers(handlers_);
   RegisterEventHandlers(handlers_);
+  RegisterAnniversaryHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -294,6 +295,7 @@ LoginResult GameServer::Accept(const Account& a) {
   FillTaskState(*this, a.uid, reply);
   FillPassState(*this, a.uid, reply);
   FillEventState(*this, a.uid, reply);
+  FillAnniversaryState(*this, a.uid, reply);
   FillAbsentRecords(reply);
 
   LoginResult result;
