@@ -597,5 +597,56 @@ TEST_F(AccountPushTest, EventRewardsReachTheStoreOnceForTheirRequest) {
   EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "no row gives up diamonds: refused, nothing taken";
 }
 
+// The anniversary's replies reach the store once, for their own request: a sign-in replayed
+// counts one day, a refused exchange takes nothing, and the dragon's potion is the server's.
+TEST_F(AccountPushTest, AnniversaryRepliesReachTheStoreOnceForTheirRequest) {
+  auto [client, store] = LoggedIn("Anniversary");
+  const std::string uid = client->uid();
+  gameserver::PlayerLedger ledger(game->store());
+  net::S2C_AnniversarySign stray;
+  stray.rtCode = 2001;
+  stray.dgMessage = std::string();
+  gameserver::FillAbsentRecords(stray);
+  client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(stray)), 0);
+  EXPECT_EQ(store->data().finishAnniversarySignDay, 0) << "a sign-in nobody asked for";
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->SignAnniversary());
+    Settle();
+  }
+  EXPECT_EQ(store->data().finishAnniversarySignDay, 1) << "one day, once";
+  EXPECT_TRUE(store->data().isFinishAnniversarySign);
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "the day's box, once";
+
+  ASSERT_TRUE(ledger.Add(uid, 1, 70));
+  store->SetNewYearMoney(70);
+  const int diamonds = store->diamond();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->ExchangeAnniversaryReward(1));
+    Settle();
+  }
+  EXPECT_EQ(store->diamond(), diamonds + 100) << "the shipped pool takes the first reward once";
+  EXPECT_EQ(store->newYearMoney(), 20);
+  EXPECT_EQ(store->newYearMoney(), ledger.Balance(uid, 1));
+
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(store->HitAnniversaryDragon());
+    Settle();
+  }
+  EXPECT_EQ(store->newYearMoney(), ledger.Balance(uid, 1)) << "two hits paid, the third refused";
+  EXPECT_EQ(store->newYearMoney(), 0);
+  std::vector<std::string> potions = store->data().potionlist;
+  ASSERT_EQ(potions.size(), 2u);
+  for (const std::string& potion : potions) EXPECT_TRUE(potion == "Bottle_Heal" || potion == "Bottle_Rage") << potion;
+  std::sort(potions.begin(), potions.end());
+  potions.erase(std::unique(potions.begin(), potions.end()), potions.end());
+  net::S2C_Login login;
+  gameserver::FillAnniversaryState(*game, uid, login);
+  ASSERT_TRUE(login.potionSerialize);
+  std::vector<std::string> kept;
+  for (const net::String& p : *login.potionSerialize) kept.push_back(p.value_or(""));
+  EXPECT_EQ(kept, potions) << "the next login lists what the server gave";
+}
+
 }  // namespace
 }  // namespace player::test

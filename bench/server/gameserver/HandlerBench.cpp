@@ -3,7 +3,8 @@
 // mail claim and read, daily and 28-day sign-in, doll machine, redeem code, daily task claim,
 // activeness view and box, achievement wear and chest, level-road reward, war-token view and
 // claim-all, first-recharge view and claim, gift-pack slot free claim and refresh, card view and
-// chest, rebate box, activity exchange view and exchange, memoir share, replacement), each
+// chest, rebate box, activity exchange view and exchange, memoir share, replacement; the
+// anniversary sign-in, five draws, cake, reward exchange and view, and a hit of the dragon), each
 // answered from
 // the account's database rows in one transaction. Counters:
 //   requests_per_s, p50_us, p99_us      the mix
@@ -48,7 +49,13 @@ struct Server {
     std::ofstream(folder / "TwentyEightDaysSignConfig.txt") << "1$0$$10\n2$4$$10\n";
     std::ofstream(folder / "DollMachineConfig.txt") << "LobbyDollMachineFirst$1$Pistol$1000\nLobbyDollMachine$1;1$Shotgun;$500;500\n";
     std::ofstream(folder / "BaseSettingConfig.txt") << "DollMachineCoinCost$0$0$10$$$$\nDollMachineDiamondCost$0$0$20$$$$\n"
-                                                   << "ExchangePanelA$0$0$1001$$0$5$\n";
+                                                   << "ExchangePanelA$0$0$1001$$0$5$\n"
+                                                   << "AnniversaryMap$0$0$0$$0;1$$\nAnniversaryLotteryNum$0$0$0$$0;1$$\n"
+                                                   << "AnniversaryCrystalExchange$0$0$0$$1;0;1001$$\n";
+    std::ofstream(folder / "AnniversarySignConfig.txt") << "1$1001\n";
+    std::ofstream(folder / "AnniversaryRewardConfig.txt") << "1$0$0$$1$100$0$1\n2$0$4$$1$100$0$1\n";
+    std::ofstream(folder / "AnniversaryPoolConfig.txt") << "1$1$1;2$50;50$1000000;1000000$10$5\n";
+    std::ofstream(folder / "ForgingConfig.txt") << "Bottle_Heal$0$$10$200$0$n\n";
     std::ofstream(folder / "DailyTaskConfig.txt") << "20001$5$0$10$Daily_20001$20$1$1\n";
     std::ofstream(folder / "AchievementConfig.txt") << "10003$1$0$$n$t$i$Card_1$1001\n";
     std::ofstream(folder / "TaskConfig.txt") << "1$0$20;40$1001;1001$0$$$$$$$$$$$$$$$Activeness_Name\n"
@@ -236,6 +243,26 @@ std::vector<Frame> Mix(gameserver::GameServer& game, const std::string& uid) {
   replace.config = std::string();
   replace.boxID = 1001;
   out.push_back(FrameOf(replace));
+  net::C2S_AnniversarySign anniversarySign;
+  anniversarySign.uid = uid;
+  out.push_back(FrameOf(anniversarySign));
+  net::C2S_GetAnniversaryLotteryReward draw;
+  draw.uid = uid;
+  draw.type = 1;
+  out.push_back(FrameOf(draw));
+  net::C2S_AnniversaryCakeInfoData cake;
+  cake.uid = uid;
+  out.push_back(FrameOf(cake));
+  net::C2S_AnniversaryExchangeReward rewardExchange;
+  rewardExchange.uid = uid;
+  rewardExchange.index = 2;
+  out.push_back(FrameOf(rewardExchange));
+  net::C2S_OpenAnniversaryRewardView rewardView;
+  rewardView.uid = uid;
+  out.push_back(FrameOf(rewardView));
+  net::C2S_AnniversaryHitDragon dragon;
+  dragon.uid = uid;
+  out.push_back(FrameOf(dragon));
   return out;
 }
 

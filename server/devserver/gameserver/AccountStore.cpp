@@ -221,6 +221,13 @@ const char* const kMigrations[] = {
     "CREATE TABLE astrolabes (uid TEXT PRIMARY KEY, level INTEGER NOT NULL, primed INTEGER NOT NULL);"
     "CREATE TABLE smashed_eggs (uid TEXT NOT NULL, idx INTEGER NOT NULL, factor INTEGER NOT NULL,"
     " PRIMARY KEY (uid, idx));",
+    // 15 -> 16: the anniversary: days signed and the UTC day of the last, the cake's progress;
+    // how often each reward was drawn or exchanged; the potions the dragon gave.
+    "CREATE TABLE anniversary (uid TEXT PRIMARY KEY, sign_days INTEGER NOT NULL DEFAULT 0,"
+    " sign_last INTEGER NOT NULL DEFAULT -1, cake INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE anniversary_rewards (uid TEXT NOT NULL, reward_id INTEGER NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, reward_id));"
+    "CREATE TABLE potions (uid TEXT NOT NULL, potion TEXT NOT NULL, PRIMARY KEY (uid, potion));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

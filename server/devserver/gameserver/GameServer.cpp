@@ -150,6 +150,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterEventHandlers(handlers_);
   RegisterPetHandlers(handlers_);
   RegisterFactorHandlers(handlers_);
+  RegisterAnniversaryHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -299,6 +300,7 @@ LoginResult GameServer::Accept(const Account& a) {
   FillTaskState(*this, a.uid, reply);
   FillPassState(*this, a.uid, reply);
   FillEventState(*this, a.uid, reply);
+  FillAnniversaryState(*this, a.uid, reply);
   FillAbsentRecords(reply);
 
   LoginResult result;

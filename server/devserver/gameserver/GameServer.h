@@ -235,6 +235,9 @@ void RegisterEventHandlers(HandlerRegistry& registry);
 // The exchange activities (TaskConfig rows with CheckType 1) and the share claim of the login.
 std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
 void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+void RegisterAnniversaryHandlers(HandlerRegistry& registry);
+// The anniversary's sign-in days, cake and the dragon's potions of the login reply.
+void FillAnniversaryState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The war token and first-recharge state of an account (the view replies and the login's
 // records), filled into the login reply by FillPassState.
 net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid);

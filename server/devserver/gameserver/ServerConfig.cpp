@@ -53,6 +53,10 @@ ServerConfig::CountBound RowBound(const config::CountConfigRow& row, int players
 
 ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(count_, directory);
+  LoadTable(anniversarySign_, directory);
+  LoadTable(anniversaryReward_, directory);
+  LoadTable(anniversaryPool_, directory);
+  LoadTable(forging_, directory);
   LoadTable(revive_, directory);
   LoadTable(affixation_, directory);
   LoadTable(baseSetting_, directory);
@@ -93,7 +97,6 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(invite_, directory);
   LoadTable(pet_, directory);
   LoadTable(factor_, directory);
-  LoadTable(forging_, directory);
   LoadTable(petLevel_, directory);
   LoadTable(petStar_, directory);
   LoadTable(sigil_, directory);

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "config/tables/AchievementConfig.h"
+#include "config/tables/AnniversaryPoolConfig.h"
+#include "config/tables/AnniversaryRewardConfig.h"
+#include "config/tables/AnniversarySignConfig.h"
+#include "config/tables/ForgingConfig.h"
 #include "config/tables/AffixationConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -22,7 +26,6 @@
 #include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
 #include "config/tables/FactorConfig.h"
-#include "config/tables/ForgingConfig.h"
 #include "config/tables/InviteConfig.h"
 #include "config/tables/GiftPackRefreshConfig.h"
 #include "config/tables/GiftpackConfig.h"
@@ -196,8 +199,21 @@ class ServerConfig {
   config::OpenTreasureItemConfig::RowPtr OpenTreasureItem(const std::string& id) const {
     return openTreasureItem_.TryGet(id);
   }
+  // The anniversary: sign-in days in day order, the exchange rewards in file order (the order
+  // of the state lists), the draw pools, the forging rows (the dragon's potions).
+  const std::vector<config::AnniversarySignConfig::RowPtr>& AnniversaryDays() const { return anniversarySign_.rowList(); }
+  const std::vector<config::AnniversaryRewardConfig::RowPtr>& AnniversaryRewards() const {
+    return anniversaryReward_.rowList();
+  }
+  config::AnniversaryRewardConfig::RowPtr AnniversaryReward(int id) const { return anniversaryReward_.TryGet(id); }
+  const std::vector<config::AnniversaryPoolConfig::RowPtr>& AnniversaryPools() const { return anniversaryPool_.rowList(); }
+  const std::vector<config::ForgingConfig::RowPtr>& Forgings() const { return forging_.rowList(); }
 
  private:
+  config::AnniversarySignConfig anniversarySign_;
+  config::AnniversaryRewardConfig anniversaryReward_;
+  config::AnniversaryPoolConfig anniversaryPool_;
+  config::ForgingConfig forging_;
   config::CountConfig count_;
   config::ReviveConfig revive_;
   config::AffixationConfig affixation_;
@@ -239,7 +255,6 @@ class ServerConfig {
   config::GiftpackRebateConfig rebate_;
   config::PetConfig pet_;
   config::FactorConfig factor_;
-  config::ForgingConfig forging_;
   config::PetLevelConfig petLevel_;
   config::PetStarLevelConfig petStar_;
   config::PetSigilConfig sigil_;

@@ -153,6 +153,10 @@ void UserDataManager::RegisterListeners() {
   Listen(&UserDataManager::OnGetRebateRewardCallBack);
   Listen(&UserDataManager::OnActivityExchangeCallBack);
   Listen(&UserDataManager::OnMemoirsShareRewardCallBack);
+  Listen(&UserDataManager::OnAnniversaryCakeCallBack);
+  Listen(&UserDataManager::OnAnniversaryLotteryCallBack);
+  Listen(&UserDataManager::OnAnniversaryExchangeCallBack);
+  Listen(&UserDataManager::OnAnniversaryHitDragonCallBack);
 }
 
 void UserDataManager::UnregisterListeners() {
@@ -343,13 +347,6 @@ void UserDataManager::OnDailySignCallBack(const net::S2C_DailySign& m) {
   ++data_->finishDailySign;
   if (m.itemData) AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_DailySign");
   Raise(ev::RedImageEvent::DailySign);
-}
-
-void UserDataManager::OnAnniversarySignCallBack(const net::S2C_AnniversarySign& m) {
-  if (m.rtCode != kOk) return;
-  data_->isFinishAnniversarySign = true;
-  ++data_->finishAnniversarySignDay;
-  Raise(ev::RedImageEvent::AnniversarySign);
 }
 
 void UserDataManager::OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& m) {

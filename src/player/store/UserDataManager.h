@@ -435,6 +435,21 @@ class UserDataManager {
   void OnAstrolabeDataCallBack(const net::S2C_AstrolabeData& m);
   void OnFactorDataCallBack(const net::S2C_FactorData& m);
 
+  // ---- the anniversary ----
+  // Each reply is applied once, to the oldest request of its kind still waiting: the sign-in
+  // counts the next day, the cake claim replaces the cake record, a lottery draw (five when
+  // `five`) and an exchange of the AnniversaryRewardConfig row `rewardId` subtract their row's
+  // price, and a hit of the dragon adds the potion the server drew and takes its energy total.
+  bool SignAnniversary();
+  bool ClaimAnniversaryCake();
+  bool DrawAnniversaryLottery(bool five);
+  bool ExchangeAnniversaryReward(int rewardId);
+  bool HitAnniversaryDragon();
+  void OnAnniversaryCakeCallBack(const net::S2C_AnniversaryCakeInfoData& m);
+  void OnAnniversaryLotteryCallBack(const net::S2C_GetAnniversaryLotteryReward& m);
+  void OnAnniversaryExchangeCallBack(const net::S2C_AnniversaryExchangeReward& m);
+  void OnAnniversaryHitDragonCallBack(const net::S2C_AnniversaryHitDragon& m);
+
   // ---- friends and invitations ----
   void AddFriend(const std::string& targetNickName);
   void FindFriends();
@@ -628,6 +643,16 @@ class UserDataManager {
   };
   std::optional<ExchangeWait> exchangeWait_;
   std::optional<int> firstRechargeWait_;  // the box asked for
+  // The anniversary's requests sent, oldest first: the draws of a lottery, the reward row of an
+  // exchange.
+  struct AnniversaryWait {
+    enum class Kind { Sign, Cake, Lottery, Exchange, Dragon } kind = Kind::Sign;
+    int value = 0;
+  };
+  std::deque<AnniversaryWait> anniversaryWaits_;
+  template <class M>
+  bool SendAnniversary(M& m, AnniversaryWait wait);
+  std::optional<AnniversaryWait> TakeAnniversaryWait(AnniversaryWait::Kind kind);
   void SendPaymentConfirmation();
 
   bool pollFriendList_ = false;
