@@ -6,7 +6,7 @@
 # machine is shared: compare only runs made in the same minutes).
 #   scripts/relay-load-pairs.sh OLD_BENCH NEW_BENCH [PAIRS]
 # The bench's own settings pass through (MATCH_BENCH_ROOMS, MATCH_BENCH_SECONDS, ...);
-# MATCH_BENCH_LOAD_THREADS defaults to 6 here: that many busy threads run beside each run.
+# MATCH_BENCH_LOAD_THREADS defaults to 8 here: that many busy threads run beside each run.
 set -euo pipefail
 if [[ $# -lt 2 ]]; then
   echo "usage: $0 OLD_BENCH NEW_BENCH [PAIRS]" >&2
@@ -15,7 +15,7 @@ fi
 old=$1
 new=$2
 pairs=${3:-3}
-export MATCH_BENCH_LOAD_THREADS=${MATCH_BENCH_LOAD_THREADS:-6}
+export MATCH_BENCH_LOAD_THREADS=${MATCH_BENCH_LOAD_THREADS:-8}
 export MATCH_BENCH_SECONDS=${MATCH_BENCH_SECONDS:-20}
 for bin in "$old" "$new"; do
   [[ -x $bin ]] || { echo "not a program: $bin" >&2; exit 2; }
@@ -23,7 +23,9 @@ done
 
 # One run: the counters the comparison needs, as name=value words (none from a failed run).
 run() {
-  { "$1" 2>/dev/null || true; } | { grep '^BM_RelayLoad' || true; } | tr -s ' ' '\n' |
+  # The loaded run only (a build from before the two runs has the one).
+  { "$1" --benchmark_filter='BM_RelayLoad(/iterations|/load_threads:[1-9])' 2>/dev/null || true; } |
+    { grep '^BM_RelayLoad' || true; } | tr -s ' ' '\n' |
     { grep -E '^(relay_p50_ms|relay_p99_ms|relay_max_ms|server_handoff_ticks|server_handoff_p50_ms|server_handoff_p99_ms|records_lost|clients_disconnected|load_start|busy_cores)=' || true; } |
     tr '\n' ' '
 }

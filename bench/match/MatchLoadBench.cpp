@@ -30,8 +30,9 @@
 //                  tick arrived.
 // A bounded, long run: not part of CI. MATCH_BENCH_SECONDS (default 60) and MATCH_BENCH_ROOMS
 // (default 50) shorten it for a smoke run.
-// MATCH_BENCH_LOAD_THREADS (default 0) loads the machine while it measures: as many threads
-// that only compute, in a process and session of their own (as another user's build would be).
+// The figure is two runs: the machine as it is (load_threads:0), then loaded by
+// MATCH_BENCH_LOAD_THREADS (default 8; 0 leaves the loaded run out) threads that only compute,
+// in a process and session of their own (as another user's build would be). Target for both.
 // The 1-minute load average is printed at the start and the end of the measured span
 // (load_start, load_end) beside the figures, and the cores busy over it (busy_cores: the whole
 // machine's, this run's own included).
@@ -263,7 +264,7 @@ void BM_RelayLoad(benchmark::State& state) {
     const int clientThreads = EnvInt("MATCH_BENCH_CLIENT_THREADS", 4);
     const int serviceThreads = EnvInt("MATCH_BENCH_SERVICE_THREADS", 4);
     const int transportThreads = EnvInt("MATCH_BENCH_TRANSPORT_THREADS", 4);
-    const int loadThreads = EnvInt("MATCH_BENCH_LOAD_THREADS", 0, 0);
+    const int loadThreads = static_cast<int>(state.range(0));
     for (auto _ : state) {
         MachineLoad load(loadThreads);
         devserver::ServerSettings settings;
@@ -508,7 +509,12 @@ void BM_RelayLoad(benchmark::State& state) {
         clients.clear();
     }
 }
-BENCHMARK(BM_RelayLoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+void RelayLoadRuns(benchmark::internal::Benchmark* b) {
+    b->ArgName("load_threads")->Arg(0);
+    const int loaded = EnvInt("MATCH_BENCH_LOAD_THREADS", 8, 0);
+    if (loaded > 0) b->Arg(loaded);
+}
+BENCHMARK(BM_RelayLoad)->Apply(RelayLoadRuns)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
