@@ -17,6 +17,7 @@
 #include "platform/engine/World.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/HashUtil.h"
+#include "ui/framework/Registration.h"
 
 namespace app {
 namespace {
@@ -46,6 +47,7 @@ protected:
 };
 
 TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
+    ui::RegisterUIComponents();  // the loading screen's template carries UI components, as the client has them
     auto folder = FolderContent(GAME_ASSETS_DIR);
     auto bundles = Bundles();
     ASSERT_TRUE(bundles);
@@ -63,7 +65,7 @@ TEST_F(RunContentTest, TheBundlesAnswerAsTheAssetsFolder) {
     ASSERT_TRUE(a && a->Root() && b && b->Root());
     EXPECT_EQ(b->Root()->Name(), a->Root()->Name());
     EXPECT_EQ(b->Root()->ChildCount(), a->Root()->ChildCount());
-    EXPECT_EQ(b->Root()->ChildCount(), 2U);
+    EXPECT_EQ(b->Root()->ChildCount(), 4U);
 }
 
 TEST_F(RunContentTest, AMissingEntryIsAnErrorNamingItsKey) {

@@ -14,6 +14,7 @@
 #include "startup/boot/Driver.h"
 #include "startup/boot/GameStart.h"
 #include "startup/boot/SceneLoader.h"
+#include "ui/framework/Registration.h"
 #include "startup/boot/UIGameEvent.h"
 #include "startup/bundles/AssetBundleManager.h"
 
@@ -111,6 +112,8 @@ int StartUpInWorld(engine::World& world, std::shared_ptr<boot::StartupHooks> hoo
     const auto listener = boot::UIGameEvent::Broadcast().Connect([&handedOver](const std::string& event) {
         if (event == "LoadSceneAsync_Name_Login") handedOver = true;
     });
+    // The start-up's templates (the loading screen) carry UI components.
+    ui::RegisterUIComponents();
     boot::GameStart::SetHooks(std::move(hooks));
     world.CreateObject("GameStart").AddComponent<boot::GameStart>();
     world.RunFrame();
@@ -134,6 +137,7 @@ int BootInWorld(engine::World& world, engine::Preferences& prefs, const BootOpti
     s.streamingAssetsPath = options.packageDir;
     s.preferences = &prefs;
     boot::Driver::Configure(s, std::make_shared<ConsoleView>(out));
+    ui::RegisterUIComponents();
     boot::GameStart::SetHooks(std::move(hooks));
     auto& driver = world.CreateObject("Driver").AddComponent<boot::Driver>();
 

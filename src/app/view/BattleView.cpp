@@ -33,7 +33,9 @@
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
 
 #include <SDL2/SDL.h>
@@ -137,6 +139,40 @@ void BattleView::BuildBattleHud(engine::World& world) {
         battleHud_->SetTouchDevice(input_->Touch());
         battleHud_->Pad().AddInputState(input_->Keyboard().state());
     }
+    // Only a window draws frames to take it down again; a screenshot shows the level itself.
+    if (window_) ShowLoadingScreen(world);
+}
+
+// The match moves between levels by itself, past the scene loader: the loading screen comes up
+// with each new level and goes at its first drawn frame, which re-skins a difficulty-2 level.
+void BattleView::ShowLoadingScreen(engine::World& world) {
+    engine::GameObject* screen = loadingScreen_.Get();
+    if (screen == nullptr) {
+        ui::LoadingSlider::roomDifficulty = []() -> std::optional<int> {
+            const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
+            if (room.link() == nullptr) return std::nullopt;
+            return room.difficulty;
+        };
+        engine::GameObject& canvasObject = world.CreateObject("LoadingScreen");
+        world.KeepAcrossLoads(canvasObject);
+        auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+        canvas.sortingOrder = 30;
+        canvas.pixelWidth = options_.windowWidth;
+        canvas.pixelHeight = options_.windowHeight;
+        canvasObject.AddComponent<engine::CanvasScaler>().referenceResolution = {960, 540};
+        try {
+            screen = &ui::InstantiateHudTemplate(world, kLoadingScreen, &canvasObject);
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("client: no loading screen: ") + e.what());
+            world.Destroy(canvasObject);
+            return;
+        }
+        screen->SetActive(false);
+        screen->AddComponent<ui::LoadingSlider>();
+        loadingScreen_ = screen;
+    }
+    if (screen->ActiveSelf()) screen->SetActive(false);
+    screen->SetActive(true);
 }
 
 // Each hero's health change floats over it: a loss as damage, a gain as a heal.
@@ -312,6 +348,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (present) {
         lastPresent_ = now;
         Draw(world);
+        if (engine::GameObject* screen = loadingScreen_.Get(); screen != nullptr && screen->ActiveSelf()) screen->SetActive(false);
     }
     engine::Input::EndFrame();
 }

@@ -19,6 +19,7 @@
 #include "app/MatchView.h"
 #include "app/view/HudPersonInput.h"
 #include "app/view/InputScript.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
 
@@ -68,6 +69,7 @@ public:
 private:
     void BuildHud(engine::World& world);
     void BuildBattleHud(engine::World& world);
+    void ShowLoadingScreen(engine::World& world);
     void SyncBattleHud(const app::BattleState& state);
     void BuildArena(engine::World& world);
     void Draw(engine::World& world);
@@ -77,6 +79,9 @@ private:
     std::unique_ptr<HudPersonInput> input_;
     std::unique_ptr<ui::BattleHud> battleHud_;
     std::string battleHudScene_;  // the scene the HUD was built in
+    // The loading screen, shown from a level's start to its first drawn frame.
+    static constexpr const char* kLoadingScreen = "Assets.Resources.Prefab.UI.Common.LoadingSlider.prefab";
+    engine::Ref<engine::GameObject> loadingScreen_;
     bool mouseOnHud_ = false;  // the left button went down on a HUD widget
     std::vector<int> heroHp_;
     std::unique_ptr<InputScript> script_;

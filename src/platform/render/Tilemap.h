@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -41,6 +42,8 @@ struct TileData {
 class TileBase {
 public:
     virtual ~TileBase() = default;
+    std::string name;
+    bool sixteenGrid = false;  // a sixteen-neighbour auto tile, which refreshes its own cells
     virtual void GetTileData(const Vector3Int& cell, const Tilemap& tilemap, TileData& data) const = 0;
 };
 

@@ -20,6 +20,7 @@ void RegisterUIComponents() {
     r.TypeOf<engine::Canvas>();
     r.TypeOf<engine::CanvasGroup>();
     r.TypeOf<engine::Image>();
+    r.TypeOf<engine::RawImage>();
     r.TypeOf<engine::Text>();
     r.TypeOf<engine::Button>();
     r.TypeOf<engine::Toggle>();

@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Joystick.h"
 #include "ui/framework/Registration.h"
+#include "ui/hud/LoadingSlider.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/hud/UIButtonMask.h"
 #include "ui/hud/UICountDown.h"
@@ -23,6 +24,7 @@ void RegisterHudComponents() {
     r.TypeOf<UIGame>();
     r.TypeOf<UICountDown>();
     r.TypeOf<TopBarSubPanel>();
+    r.TypeOf<LoadingSlider>();
     r.TypeOf<UIFlyNum>();
     r.TypeOf<UIFlyDamgeNormalNum>();
     r.TypeOf<UIFlyDamgeCritNum>();
