@@ -47,7 +47,7 @@ void RunTalkPanels::NewSelect(int index) { Say("answer " + std::to_string(index)
 void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std::to_string(holderIndex)); }
 void RunTalkPanels::TalkEnd(int holderIndex) { Say("ends for player " + std::to_string(holderIndex)); }
 
-void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count) {
+void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int /*clearCardNum*/) {
     Say("player " + std::to_string(player.Index()) + " may remove " + std::to_string(count) + " cards");
 }
 

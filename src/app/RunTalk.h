@@ -24,7 +24,7 @@ public:
     void NewSelect(int index) override;
     void TalkBegin(int holderIndex) override;
     void TalkEnd(int holderIndex) override;
-    void ShowClearCard(battle::talk::ITalkCharacter& player, int count) override;
+    void ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) override;
     void HideClearCard() override {}
     void OpenNotification(int type, int param) override;
     // A question put to the local player: its answer count.

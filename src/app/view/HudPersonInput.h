@@ -19,6 +19,7 @@ public:
     void SetButtonIndex(battle::ButtonName button, std::uint8_t index) override;
     [[nodiscard]] std::int32_t PendingOtherMessageTick() const override { return keyboard_.PendingOtherMessageTick(); }
     void SetOtherMessage(std::int32_t tick, const std::string& message) override { keyboard_.SetOtherMessage(tick, message); }
+    void SetUISelectKey(std::int32_t tick, int key) override { keyboard_.SetUISelectKey(tick, key); }
     void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
                                      std::int32_t tick) override {
         keyboard_.SetPredictionPosAndVelocity(position, std::move(speedBytes), tick);

@@ -30,6 +30,9 @@ public:
     virtual void SetButtonIndex(ButtonName button, std::uint8_t index) = 0;
     [[nodiscard]] virtual std::int32_t PendingOtherMessageTick() const = 0;
     virtual void SetOtherMessage(std::int32_t tick, const std::string& message) = 0;
+    // A panel's answer (keys 10 and 11), sent with the following records stamped with tick:
+    // every device a person answers panels on must carry it, so none may drop it.
+    virtual void SetUISelectKey(std::int32_t tick, int key) = 0;
     // What the local prediction hands over each step (keys 27, 28 and 42, and the aim of keys
     // 29 and 30); a device that does not predict ignores them.
     virtual void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,

@@ -21,6 +21,7 @@ public:
     void SetButtonIndex(ButtonName button, std::uint8_t index) override { state_.SetButtonIndex(button, index); }
     [[nodiscard]] std::int32_t PendingOtherMessageTick() const override { return state_.OtherMessageTickKey(); }
     void SetOtherMessage(std::int32_t tick, const std::string& message) override { state_.SetOtherMessage(tick, message); }
+    void SetUISelectKey(std::int32_t tick, int key) override { state_.SetUISelectKey(tick, key); }
     void SetPredictionPosAndVelocity(const sim::TDVector2& position, std::vector<std::uint8_t> speedBytes,
                                      std::int32_t tick) override {
         state_.SetPredictionPosAndVelocity(position, std::move(speedBytes), tick);

@@ -34,6 +34,7 @@ public:
     void SetButtonIndex(ButtonName button, std::uint8_t index) override;
     [[nodiscard]] std::int32_t PendingOtherMessageTick() const override;
     void SetOtherMessage(std::int32_t tick, const std::string& message) override;
+    void SetUISelectKey(std::int32_t tick, int key) override { SendUISelect(tick, key); }
 
     // The local prediction's hand-over, sent with the following records (as a keyboard device
     // does); the stick the prediction reads is the movement of the last record sampled.

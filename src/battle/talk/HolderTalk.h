@@ -25,6 +25,7 @@ public:
     virtual void ThrowPickUpCard(int position) = 0;
     [[nodiscard]] virtual int FindCard(const std::string& cardId) const = 0;
     virtual void PickUpCard(const std::string& cardId) = 0;
+    [[nodiscard]] virtual std::vector<std::string> PickUpCardIds() const { return {}; }
     virtual void ThrowCurrentWeapon() = 0;
     virtual void MixtureCard() = 0;
 };
@@ -43,6 +44,9 @@ public:
     void AddHp(int delta) override;
     [[nodiscard]] std::string WeaponName() const override { return equipment_ ? equipment_->WeaponName() : std::string(); }
     [[nodiscard]] int PickUpCardNum() const override { return equipment_ ? equipment_->PickUpCardNum() : 0; }
+    [[nodiscard]] std::vector<std::string> PickUpCardIds() const override {
+        return equipment_ ? equipment_->PickUpCardIds() : std::vector<std::string>{};
+    }
     void ThrowCard(int position) override {
         if (equipment_) equipment_->ThrowPickUpCard(position);
     }

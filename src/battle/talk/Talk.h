@@ -44,6 +44,8 @@ public:
     // Picked-up cards in hand order; ThrowCard removes the one at position without dropping it.
     [[nodiscard]] virtual int PickUpCardNum() const = 0;
     virtual void ThrowCard(int position) = 0;
+    // The picked-up cards' CardConfig ids in hand order (what the clear-card choice lists).
+    [[nodiscard]] virtual std::vector<std::string> PickUpCardIds() const { return {}; }
     virtual void SetBaseOperationInput(bool on) = 0;
     virtual void SetInvincible(bool on) = 0;
 
@@ -84,7 +86,9 @@ public:
     virtual void NewSelect(int index) = 0;
     virtual void TalkBegin(int holderIndex) = 0;
     virtual void TalkEnd(int holderIndex) = 0;
-    virtual void ShowClearCard(ITalkCharacter& player, int count) = 0;
+    // The card shop's choice of count picked-up cards to give up; clearCardNum is the offer's
+    // own number (count is smaller when the hand holds fewer cards).
+    virtual void ShowClearCard(ITalkCharacter& player, int count, int clearCardNum) = 0;
     virtual void HideClearCard() = 0;
     virtual void OpenNotification(int type, int param) = 0;
     // The hero panel of a hero the account does not own.

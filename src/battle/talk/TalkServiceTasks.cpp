@@ -258,7 +258,7 @@ int CardShopTalk::OnTalk() {
         }
         if (holder->PickUpCardNum() < 1) return 2;
         chosen_ = select;
-        if (IsLocal()) panels.ShowClearCard(*holder, std::min(holder->PickUpCardNum(), row->ClearCardNum));
+        if (IsLocal()) panels.ShowClearCard(*holder, std::min(holder->PickUpCardNum(), row->ClearCardNum), row->ClearCardNum);
         step = 2;
         isStart = true;
         return -1;

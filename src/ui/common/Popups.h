@@ -10,6 +10,9 @@
 
 #include "net/messages/AllMessages.h"
 
+namespace battle {
+class IInputDevice;
+}
 namespace engine {
 class GameObject;
 }
@@ -68,6 +71,14 @@ void ShowBaseSelectArrayNotification(const std::vector<std::string>& dataList, c
                                      int maxSelectNum, std::function<void(const std::vector<int>&)> onConfirmOKAction,
                                      std::function<void(const std::vector<int>&)> onConfirmNoOkAction,
                                      std::function<void(const std::vector<int>&)> onCancelAction);
+
+// The card shop's choice of picked-up cards to give up (CardConfig ids in hand order). The
+// answer leaves this client once, through the local device's next input records: the selected
+// positions as the card shop message, or UI choice -1 for a cancel. The card shop conversation
+// hides the popup when it applies the answer (HideClearCardNotification).
+void ShowClearCardNotification(const std::vector<std::string>& pickUpCardIds, int clearCardNum,
+                               battle::IInputDevice* device);
+void HideClearCardNotification();
 
 }  // namespace Popups
 }  // namespace ui

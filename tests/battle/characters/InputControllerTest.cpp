@@ -260,6 +260,7 @@ public:
     void SetButtonIndex(ButtonName, std::uint8_t) override {}
     std::int32_t PendingOtherMessageTick() const override { return 0; }
     void SetOtherMessage(std::int32_t, const std::string&) override {}
+    void SetUISelectKey(std::int32_t, int) override {}
     std::optional<TDVector2> Direction1(const TDVector2& from) const override { return TDVector2(FP(5), FP(2)) - from; }
     std::optional<std::pair<bool, TDVector2>> ClickScreen() const override { return std::pair{true, TDVector2(FP(5), FP(2))}; }
 };

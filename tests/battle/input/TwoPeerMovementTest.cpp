@@ -43,6 +43,7 @@ public:
     void SetButtonIndex(ButtonName button, std::uint8_t index) override { script_.SetButtonIndex(button, index); }
     std::int32_t PendingOtherMessageTick() const override { return script_.PendingOtherMessageTick(); }
     void SetOtherMessage(std::int32_t tick, const std::string& message) override { script_.SetOtherMessage(tick, message); }
+    void SetUISelectKey(std::int32_t tick, int key) override { script_.SetUISelectKey(tick, key); }
     std::optional<TDVector2> Direction1(const TDVector2& from) const override {
         return TDVector2(FP(tick_ % 17) - FP(8), FP(5) - FP(tick_ % 11)) - from;
     }

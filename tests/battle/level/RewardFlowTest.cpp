@@ -207,6 +207,7 @@ public:
     PlayerInputRecord SampleRecord() override { return {}; }
     void SetButtonIndex(ButtonName, std::uint8_t) override {}
     std::int32_t PendingOtherMessageTick() const override { return 0; }
+    void SetUISelectKey(std::int32_t, int) override {}
     void SetOtherMessage(std::int32_t tick, const std::string& message) override {
         if (tick > 0) messages.push_back(message);
     }

@@ -43,6 +43,7 @@ public:
     void SetButtonIndex(ButtonName, std::uint8_t) override {}
     std::int32_t PendingOtherMessageTick() const override { return 0; }
     void SetOtherMessage(std::int32_t, const std::string&) override {}
+    void SetUISelectKey(std::int32_t, int) override {}
     void SetPredictionPosAndVelocity(const TDVector2& p, std::vector<std::uint8_t> bytes, std::int32_t tick) override {
         predictions.push_back({p, bytes.size(), tick});
     }

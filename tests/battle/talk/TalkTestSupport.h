@@ -50,7 +50,7 @@ public:
     void NewSelect(int index) override { log.push_back("select:" + std::to_string(index)); }
     void TalkBegin(int i) override { log.push_back("begin" + std::to_string(i)); }
     void TalkEnd(int i) override { log.push_back("end" + std::to_string(i)); }
-    void ShowClearCard(ITalkCharacter& p, int count) override { Add(p, "clear:" + std::to_string(count)); }
+    void ShowClearCard(ITalkCharacter& p, int count, int) override { Add(p, "clear:" + std::to_string(count)); }
     void HideClearCard() override { log.push_back("hideclear"); }
     void OpenHeroPanel(const std::string& hero) override { log.push_back("hero:" + hero); }
     void OpenNotification(int type, int param) override {
@@ -115,7 +115,7 @@ public:
         return nextTimer;
     }
     void Cancel(int h) override { timers.erase(h); }
-    ITalkPanels& Panels() override { return panels; }
+    ITalkPanels& Panels() override { return panelsOverride ? *panelsOverride : panels; }
     battle::ai::ITreeContext& TreeContext() override { return context; }
     const TreeAsset* LoadTalkTree(const std::string& path) override {
         auto it = assets.find(path);
@@ -187,6 +187,7 @@ public:
     }
     battle::ai::StreamTreeContext context;
     PanelRecorder panels;
+    ITalkPanels* panelsOverride = nullptr;  // other panels than the recorder
     std::map<std::string, TreeAsset> assets;
     std::map<int, std::pair<FP, std::function<void()>>> timers;
     int nextTimer = 0;
