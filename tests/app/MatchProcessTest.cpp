@@ -412,10 +412,13 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
     EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
     // The first level's merchant: each hero's hand offers its talk, its bot answers through its
-    // input, and every peer runs both talks and sells each hero one heal bottle, priced from the
-    // shop's row inside the simulation (the peers' hashes agree throughout).
+    // input, and every peer runs both talks and sells a hero at most one heal bottle, priced from
+    // the shop's row inside the simulation (the peers' hashes agree throughout). A hero whose coins
+    // fall short of the price buys nothing, and the coins a bot has picked up by then depend on
+    // the run's timing, so one sale is the least.
     EXPECT_GE(FamilyCount(alice, "talk", "talks"), 2) << alice;
-    EXPECT_EQ(FamilyCount(alice, "talk", "purchases"), 2) << alice;
+    EXPECT_GE(FamilyCount(alice, "talk", "purchases"), 1) << alice;
+    EXPECT_LE(FamilyCount(alice, "talk", "purchases"), 2) << alice;
 
     // Every monster killed counts for its killer: the players' credited kills add up to the run's
     // kills, the boss to one of them. The caps are the settings' own (dodge 600 per mille, not the
