@@ -11,6 +11,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -26,13 +27,6 @@ constexpr int16_t kNotOpen = 4060;
 constexpr int kExchangeClaim = 9;  // id taskId * 1000 + item, day the exchange's number
 constexpr int kShareClaim = 10;
 constexpr int kMaxItems = 1000;
-
-bool FromSender(const HandlerContext& c, const net::String& uid) {
-  if (uid && *uid == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent an event request for '" + uid.value_or("") +
-                                         "': refused");
-  return false;
-}
 
 int At(const config::ConfigList<int32_t>& list, size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
 
@@ -58,7 +52,7 @@ void OpenExchangeView(HandlerContext& c, net::C2S_OpenExchangeView& m) {
   net::S2C_OpenExchangeView reply;
   reply.remainNum = std::vector<int32_t>{};
   const auto row = Activity(c.server.config(), m.taskId);
-  if (!FromSender(c, m.uid) || !row) {
+  if (!SpeaksForSender(c, m.uid) || !row) {
     reply.rtCode = row ? rt::kBadParameters : kNotOpen;
     c.Reply(reply);
     return;
@@ -81,7 +75,7 @@ void ActivityExchange(HandlerContext& c, net::C2S_ActivityExchange& m) {
     if (row) reply.remainNum = Remaining(store, c.uid, *row);
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid) || m.exchangeNum != 1) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || m.exchangeNum != 1) return answer(rt::kBadParameters);
   if (!row) return answer(kNotOpen);
   if (m.exchangeIndex < 0 || static_cast<size_t>(m.exchangeIndex) >= Items(*row)) return answer(rt::kBadParameters);
   const size_t i = static_cast<size_t>(m.exchangeIndex);
@@ -112,7 +106,7 @@ void MemoirsShareReward(HandlerContext& c, net::C2S_MemoirsShareReward& m) {
     reply.rtCode = code;
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters);
   if (HasClaim(store, c.uid, kShareClaim, 0, -1)) return answer(rt::kAlreadyClaimed);
   const std::vector<Reward>& rewards = c.server.settings().memoirShareRewards;
   if (!GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
@@ -138,7 +132,7 @@ std::optional<int> ReplacementBox(const ServerConfig& config, int type, int num,
 void Replacement(HandlerContext& c, net::C2S_Replacement& m) {
   AccountStore& store = c.server.store();
   auto answer = [&](int16_t code, const std::vector<Reward>& rewards, int boxId) { c.Reply(*OpenBoxOf(rewards, boxId, code)); };
-  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters, {}, 0);
+  if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters, {}, 0);
   const std::optional<int> box = ReplacementBox(c.server.config(), m.type, m.num, m.boxID);
   const auto contents = box ? c.server.config().TreasureContents(*box) : std::nullopt;
   if (!contents) return answer(rt::kBadParameters, {}, 0);

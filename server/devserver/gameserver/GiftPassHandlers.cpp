@@ -19,6 +19,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -42,13 +43,6 @@ constexpr int kFirstRechargeDays = 3;
 constexpr int kRebateFirstBox = 7;  // id 0, once
 constexpr int kRebatePack = 8;      // id the rebate pack, day the claim's number
 
-bool FromSender(const HandlerContext& c, const net::String& uid) {
-  if (uid && *uid == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a pass request for '" + uid.value_or("") +
-                                         "': refused");
-  return false;
-}
-
 bool Claimed(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
   return HasClaim(store, uid, kind, id, day);
 }
@@ -61,7 +55,7 @@ void Claim(AccountStore& store, const std::string& uid, int kind, int id, int64_
 template <class View>
 void ReplyState(HandlerContext& c, const net::String& uid, View (*state)(GameServer&, const std::string&)) {
   View reply;
-  if (FromSender(c, uid)) {
+  if (SpeaksForSender(c, uid)) {
     reply = state(c.server, c.uid);
   } else {
     reply.rtCode = rt::kBadParameters;
@@ -155,7 +149,7 @@ void WartokenGain(HandlerContext& c, net::C2S_WartokenGain& m) {
     reply.gainWartokenSpecialIndex = code == rt::kOk ? special : std::vector<int32_t>{};
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid) || season.rows.empty() || (m.gainAll != 0 && m.gainAll != 1) ||
+  if (!SpeaksForSender(c, m.uid) || season.rows.empty() || (m.gainAll != 0 && m.gainAll != 1) ||
       (m.isSpecial != 0 && m.isSpecial != 1)) {
     return answer(rt::kBadParameters);
   }
@@ -227,7 +221,7 @@ void MonthCardGain(HandlerContext& c, net::C2S_MonthCardGain& m) {
     box.rtCode = code;
     c.Reply(box);
   };
-  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters);
   AccountStore& store = c.server.store();
   Cards k = LoadCards(store, c.uid);
   const int64_t today = PlayerClockSeconds() / 86400;
@@ -290,7 +284,7 @@ void FirstRechargeGetReward(HandlerContext& c, net::C2S_FirstRechargeGetReward& 
   };
   const int pos = m.boxId - kFirstRechargeFirstBox;
   const auto contents = pos >= 0 && pos < kFirstRechargeDays ? c.server.config().TreasureContents(m.boxId) : std::nullopt;
-  if (!FromSender(c, m.uid) || !contents) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || !contents) return answer(rt::kBadParameters);
   if (recharge.count < 1 || recharge.day < pos + 1) return answer(kRewardNotReached);
   if (Claimed(store, c.uid, kFirstRechargeBox, pos, -1)) return answer(kRewardTaken);
   if (!GrantRewards(store, c.uid, *contents)) return answer(rt::kBadParameters);
@@ -381,7 +375,7 @@ void RefreshGiftPack(HandlerContext& c, net::C2S_RefreshGiftPack& m) {
   for (const auto& r : c.server.config().GiftSlots()) {
     if (r->ID == slot) row = r;
   }
-  if (!FromSender(c, m.uid) || !row) return answer(rt::kBadParameters, "no such gift-pack slot");
+  if (!SpeaksForSender(c, m.uid) || !row) return answer(rt::kBadParameters, "no such gift-pack slot");
   Slot s = LoadSlot(store, c.uid, slot);
   const int steps = row->RefreshType ? static_cast<int>(row->RefreshType->size()) : 0;
   if (s.used >= steps) return answer(kNoRefreshLeft, "no refresh left today");
@@ -407,7 +401,7 @@ void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
     box.rtCode = code;
     c.Reply(box);
   };
-  if (!FromSender(c, m.uid) || (m.freeType != 0 && m.freeType != 1)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || (m.freeType != 0 && m.freeType != 1)) return answer(rt::kBadParameters);
   // The slot whose current offer is this pack, of the kind the claim says.
   for (const auto& row : c.server.config().GiftSlots()) {
     Slot s = LoadSlot(store, c.uid, row->ID);
@@ -444,7 +438,7 @@ void GetRebateReward(HandlerContext& c, net::C2S_GetRebateReward& m) {
     reply.buyGiftInfoData = std::make_shared<net::S2C_BuyGiftInfo>(RebateState(c.server, c.uid));
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid) || (m.type != 0 && m.type != 1) || (m.type == 0 && m.boxId != 0)) {
+  if (!SpeaksForSender(c, m.uid) || (m.type != 0 && m.type != 1) || (m.type == 0 && m.boxId != 0)) {
     return answer(rt::kBadParameters);
   }
   const net::S2C_BuyGiftInfo state = RebateState(c.server, c.uid);

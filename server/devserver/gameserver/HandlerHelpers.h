@@ -21,7 +21,7 @@ inline const std::string& TextOf(const net::String& s) {
 
 // True when the request names its sender's own account; logs and refuses any other.
 inline bool SpeaksForSender(const HandlerContext& c, const net::String& uid) {
-  if (TextOf(uid) == c.uid) return true;
+  if (uid && !c.uid.empty() && *uid == c.uid) return true;
   room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a request for '" + TextOf(uid) + "': refused");
   return false;
 }

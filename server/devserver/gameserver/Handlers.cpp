@@ -6,6 +6,7 @@
 #include "net/core/Utf8.h"
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -27,12 +28,6 @@ const std::string& Text(const net::String& s) {
   return s ? *s : kEmpty;
 }
 
-bool IsSender(const HandlerContext& c, const net::String& uid) {
-  if (Text(uid) == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a request for '" + Text(uid) + "': refused");
-  return false;
-}
-
 bool PlausibleNickname(const std::string& name) {
   if (name.empty() || name.size() > 48) return false;
   for (unsigned char ch : name) {
@@ -47,7 +42,7 @@ void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
   net::S2C_SubmitName reply;
   reply.dgMessage = std::string();
   const std::string name = Text(m.nickname);
-  if (!IsSender(c, m.uid)) {
+  if (!SpeaksForSender(c, m.uid)) {
     reply.rtCode = kBadParameters;
   } else if (!PlausibleNickname(name)) {
     reply.rtCode = kBadName;
@@ -65,7 +60,7 @@ void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
   net::S2C_VarifyIdCard reply;
   reply.dgMessage = std::string();
   // Only the outcome is kept: the card number and the name never reach the database.
-  if (!IsSender(c, m.uid) || Text(m.id).empty() || Text(m.name).empty() || Text(m.id).size() > 32) {
+  if (!SpeaksForSender(c, m.uid) || Text(m.id).empty() || Text(m.name).empty() || Text(m.id).size() > 32) {
     reply.rtCode = kBadParameters;
   } else {
     reply.rtCode = kOk;
@@ -83,7 +78,7 @@ void Assoc(HandlerContext& c, net::C2S_Assoc& m) {
   const std::string email = Text(m.email);
   const std::string password = Text(m.password);
   const std::string cid = Text(m.cid);
-  if (!IsSender(c, m.uid) || !a || m.assocType < 1 || m.assocType > 7) {
+  if (!SpeaksForSender(c, m.uid) || !a || m.assocType < 1 || m.assocType > 7) {
     reply.rtCode = kBadParameters;
   } else if (!a->email.empty() || !a->cid.empty()) {
     reply.rtCode = kAlreadyBound;
@@ -110,7 +105,7 @@ void CheckUser(HandlerContext& c, net::C2S_CheckUser& m) {
   reply.dgMessage = std::string();
   reply.rtCode = kOk;
   devserver::ServerApi* api = c.server.serverApi();
-  reply.isIn = IsSender(c, m.uid) && api && !Text(m.gameId).empty() && api->HoldsPlaceIn(c.uid, Text(m.gameId));
+  reply.isIn = SpeaksForSender(c, m.uid) && api && !Text(m.gameId).empty() && api->HoldsPlaceIn(c.uid, Text(m.gameId));
   c.Reply(reply);
 }
 
@@ -185,7 +180,7 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
 constexpr int64_t kMostStarsPerRun = 10000;
 
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
-  if (!IsSender(c, m.uid) || Text(m.roomId).empty()) return;
+  if (!SpeaksForSender(c, m.uid) || Text(m.roomId).empty()) return;
   const std::string roomId = Text(m.roomId);
   AccountStore& store = c.server.store();
   // Only a room the account was matched into and joined counts, once, and each amount is
@@ -213,7 +208,7 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
 }
 
 void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
-  if (!IsSender(c, m.uid) || Text(m.id).empty()) return;
+  if (!SpeaksForSender(c, m.uid) || Text(m.id).empty()) return;
   AccountStore& store = c.server.store();
   // The price list is indexed by the revives the account bought in the room so far (the
   // client's count only when it is higher): sending 0 each time buys nothing cheaper.
@@ -235,7 +230,7 @@ void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
 }
 
 bool VitalityOne(HandlerContext& c, net::C2S_UseVitality& m, Confirmed& out) {
-  if (!IsSender(c, m.uid) || Text(m.id).empty()) return false;
+  if (!SpeaksForSender(c, m.uid) || Text(m.id).empty()) return false;
   Ledger counted = Ledger::Refused;
   if (c.server.config().IsVitalityCost(m.type, m.num)) {
     CatchUpVitality(c.server.store(), c.uid);
@@ -253,7 +248,7 @@ bool VitalityOne(HandlerContext& c, net::C2S_UseVitality& m, Confirmed& out) {
 // A ticketed mode's entry, charged once per room from the mode's row: the free entry while the
 // account holds a ticket, the paid one otherwise.
 Ledger AffixationOne(HandlerContext& c, net::C2S_EnterAffixation& m, Confirmed& out) {
-  if (!IsSender(c, m.uid) || Text(m.id).empty()) return Ledger::Refused;
+  if (!SpeaksForSender(c, m.uid) || Text(m.id).empty()) return Ledger::Refused;
   const std::string mode = Text(m.affixationId);
   const std::optional<int> ticket = c.server.config().TicketType(mode);
   const int64_t tickets = ticket ? PlayerLedger(c.server.store()).Balance(c.uid, *ticket) : 0;
@@ -271,7 +266,7 @@ Ledger AffixationOne(HandlerContext& c, net::C2S_EnterAffixation& m, Confirmed& 
 
 // A queued material use, charged once by its id; currencies are not spent this way.
 void MaterialOne(HandlerContext& c, net::C2S_UseMaterial& m, Confirmed& out) {
-  if (!IsSender(c, m.uid) || Text(m.id).empty() || !m.materialData || m.materialData->empty()) return;
+  if (!SpeaksForSender(c, m.uid) || Text(m.id).empty() || !m.materialData || m.materialData->empty()) return;
   std::vector<Amount> costs;
   for (const auto& entry : *m.materialData) {
     if (!entry || entry->id <= 4 || entry->num <= 0) return;
@@ -351,7 +346,7 @@ void EnterAffixation(HandlerContext& c, net::C2S_EnterAffixation& m) {
 }
 
 void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
-  if (!IsSender(c, m.uid)) return;
+  if (!SpeaksForSender(c, m.uid)) return;
   Confirmed confirmed;
   Each(m.countArray, [&](net::C2S_Count& x) { CountOne(c, x, confirmed); });
   Each(m.reviveArray, [&](net::C2S_Revive& x) { ReviveOne(c, x, confirmed); });

@@ -9,6 +9,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -28,13 +29,6 @@ constexpr int16_t kCodeExpired = 4063;
 constexpr int16_t kCodeUsedUp = 4065;
 constexpr int16_t kCodeKindClaimed = 4066;
 constexpr size_t kMaxCodeLength = 64;
-
-bool FromSender(const HandlerContext& c, const net::String& uid) {
-  if (uid && *uid == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a mail or sign-in request for '" +
-                                         uid.value_or("") + "': refused");
-  return false;
-}
 
 int64_t Today() { return PlayerClockSeconds() / 86400; }
 
@@ -126,7 +120,7 @@ void OpenMailTreasure(HandlerContext& c, net::C2S_OpenMailTreasure& m) {
   reply.dgMessage = std::string();
   reply.mailId = m.mailId;
   AccountStore& store = c.server.store();
-  const std::optional<OwnMail> mail = FromSender(c, m.uid) ? FindOwnMail(store, c.uid, m.mailId) : std::nullopt;
+  const std::optional<OwnMail> mail = SpeaksForSender(c, m.uid) ? FindOwnMail(store, c.uid, m.mailId) : std::nullopt;
   // Only the owner's unclaimed attachment that has not expired.
   const bool claimable = mail && !mail->items.empty() && mail->status != 2 && mail->endsAt > PlayerClockSeconds();
   const std::vector<Reward> items = claimable ? mail->items : std::vector<Reward>{};
@@ -142,13 +136,13 @@ void OpenMailTreasure(HandlerContext& c, net::C2S_OpenMailTreasure& m) {
 }
 
 void ReadMail(HandlerContext& c, net::C2S_ReadMail& m) {
-  const std::optional<OwnMail> mail = FromSender(c, m.uid) ? FindOwnMail(c.server.store(), c.uid, m.mailId) : std::nullopt;
+  const std::optional<OwnMail> mail = SpeaksForSender(c, m.uid) ? FindOwnMail(c.server.store(), c.uid, m.mailId) : std::nullopt;
   if (mail && mail->status == 0) SetMailStatus(c.server.store(), m.mailId, 1);
 }
 
 void DeleteMail(HandlerContext& c, net::C2S_DeleteMail& m) {
   AccountStore& store = c.server.store();
-  const std::optional<OwnMail> mail = FromSender(c, m.uid) ? FindOwnMail(store, c.uid, m.mailId) : std::nullopt;
+  const std::optional<OwnMail> mail = SpeaksForSender(c, m.uid) ? FindOwnMail(store, c.uid, m.mailId) : std::nullopt;
   // An unclaimed attachment is never thrown away.
   if (!mail || (!mail->items.empty() && mail->status != 2)) return;
   SqlQuery items(store.Handle(), "DELETE FROM mail_items WHERE mail_id = ?1;");
@@ -167,7 +161,7 @@ void DailySign(HandlerContext& c, net::C2S_DailySign& m) {
     reply.rtCode = code;
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters);
   AccountStore& store = c.server.store();
   SignIns s = LoadSignIns(store, c.uid);
   const int64_t today = Today();
@@ -195,7 +189,7 @@ void FillCycle(Reply& reply, const Cycle& cycle) {
 void TwentyEightDaysView(HandlerContext& c, net::C2S_TwentyEightDaysSignRefreshView& m) {
   net::S2C_TwentyEightDaysSignRefreshView reply;
   reply.refreshState = std::vector<int32_t>{};
-  if (!FromSender(c, m.uid)) {
+  if (!SpeaksForSender(c, m.uid)) {
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);
     return;
@@ -218,7 +212,7 @@ void TwentyEightDaysSign(HandlerContext& c, net::C2S_TwentyEightDaysSign& m) {
     reply.rtCode = code;
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid) || (m.signType != 0 && m.signType != 1)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || (m.signType != 0 && m.signType != 1)) return answer(rt::kBadParameters);
   AccountStore& store = c.server.store();
   const auto& rows = c.server.config().TwentyEightDays();
   SignIns s = LoadSignIns(store, c.uid);
@@ -257,7 +251,7 @@ void PlayDollMachine(HandlerContext& c, net::C2S_PlayDollMachine& m) {
   };
   const char* priceRow = m.useMoneyType == 0 ? "DollMachineDiamondCost" : m.useMoneyType == 3 ? "DollMachineCoinCost" : nullptr;
   const std::optional<int> price = priceRow ? c.server.config().BaseValue(priceRow) : std::nullopt;
-  if (!FromSender(c, m.uid) || !price || *price < 0) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || !price || *price < 0) return answer(rt::kBadParameters);
   if (!ledger.Spend(c.uid, {{m.useMoneyType, *price}})) return answer(rt::kNotEnough);
   SignIns s = LoadSignIns(c.server.store(), c.uid);
   s.dollPlays += 1;
@@ -286,7 +280,7 @@ void Exchange(HandlerContext& c, net::C2S_Exchange& m) {
     reply.rtCode = code;
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters);
   if (text.empty() || text.size() > kMaxCodeLength) return answer(kCodeUnknown);
   AccountStore& store = c.server.store();
   SqlQuery q(store.Handle(), "SELECT kind, title, uses_left, expires_at FROM redeem_codes WHERE code = ?1;");

@@ -4,6 +4,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 
@@ -14,17 +15,10 @@ namespace {
 // A gift pack's reward of week-card (config "0") or month-card ("1") days.
 constexpr int kCardDays = 20;
 
-bool ForSender(const HandlerContext& c, const net::String& uid) {
-  if (uid && *uid == c.uid) return true;
-  room::Log(room::LogLevel::Warning,
-            "game server: " + c.uid + " sent a payment request for '" + uid.value_or("") + "': refused");
-  return false;
-}
-
 void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   net::S2C_PlaceAnOrder reply;
   std::optional<std::string> number;
-  if (ForSender(c, m.uid) && c.server.MayGrow(GameServer::Growth::Order, c.uid)) {
+  if (SpeaksForSender(c, m.uid) && c.server.MayGrow(GameServer::Growth::Order, c.uid)) {
     number = c.server.orders().Place(c.server.store(), c.uid, m.gifpackID, m.gifpackNum);
   }
   if (number) {
@@ -60,7 +54,7 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
     }
     return true;
   };
-  if (!ForSender(c, m.uid) ||
+  if (!SpeaksForSender(c, m.uid) ||
       c.server.orders().ConfirmPaid(c.server.store(), c.uid, number, rewards, grant) != OrderDesk::Confirm::Granted) {
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);

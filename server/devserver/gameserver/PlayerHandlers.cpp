@@ -2,6 +2,7 @@
 // and changes nothing; prices come from the server's copy of the config rows, never from the
 // request.
 
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 
 #include <algorithm>
@@ -29,17 +30,6 @@ std::function<int64_t()>& Clock() {
   return clock;
 }
 
-const std::string& Text(const net::String& s) {
-  static const std::string kEmpty;
-  return s ? *s : kEmpty;
-}
-
-bool FromSender(const HandlerContext& c, const net::String& uid) {
-  if (Text(uid) == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a progression request for '" + Text(uid) + "': refused");
-  return false;
-}
-
 constexpr std::array<const char*, 7> kHeroes = {"BloodMage", "Bowman", "Scat", "Old", "Bubble", "CommanderLin", "Lillian"};
 
 }  // namespace
@@ -61,7 +51,7 @@ void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
   reply.capUid = m.capUid;
   reply.materialData.emplace();
   std::vector<std::pair<int, int>> costs;
-  bool valid = FromSender(c, m.uid) && m.materialData && !m.materialData->empty();
+  bool valid = SpeaksForSender(c, m.uid) && m.materialData && !m.materialData->empty();
   if (valid) {
     for (const auto& entry : *m.materialData) {
       // Currencies are not spent through this request.
@@ -85,7 +75,7 @@ void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
 void RefreshVitality(HandlerContext& c, net::C2S_RefreshVitality& m) {
   net::S2C_RefreshVitality reply;
   reply.vitalityData = std::make_shared<net::VitalityData>();
-  if (!FromSender(c, m.uid)) {
+  if (!SpeaksForSender(c, m.uid)) {
     reply.rtCode = kBadParameters;
     c.Reply(reply);
     return;

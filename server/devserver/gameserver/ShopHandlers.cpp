@@ -7,6 +7,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -18,12 +19,6 @@ namespace gameserver {
 namespace {
 
 constexpr int64_t kDayMs = 86400 * 1000;
-
-bool FromSender(const HandlerContext& c, const net::String& uid) {
-  if (uid && *uid == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a shop request for '" + uid.value_or("") + "': refused");
-  return false;
-}
 
 int64_t NowMs() { return PlayerClockSeconds() * 1000; }
 
@@ -122,7 +117,7 @@ void ListShop(HandlerContext& c, net::C2S_ShopList& m) {
   reply.curServerTime = NowMs();
   reply.shopDataArray.emplace();
   ShopRows rows(c.server.store(), c.uid, shop);
-  const std::optional<ShopList> list = FromSender(c, m.uid) ? CurrentList(c, rows, shop, reply.curServerTime) : std::nullopt;
+  const std::optional<ShopList> list = SpeaksForSender(c, m.uid) ? CurrentList(c, rows, shop, reply.curServerTime) : std::nullopt;
   if (!list) {
     reply.rtCode = rt::kBadParameters;
   } else {
@@ -153,7 +148,7 @@ void BuyOffer(HandlerContext& c, net::C2S_ShopBuy& m) {
     c.Reply(reply);
   };
   ShopRows rows(c.server.store(), c.uid, shop);
-  const std::optional<ShopList> list = FromSender(c, m.uid) ? CurrentList(c, rows, shop, NowMs()) : std::nullopt;
+  const std::optional<ShopList> list = SpeaksForSender(c, m.uid) ? CurrentList(c, rows, shop, NowMs()) : std::nullopt;
   if (!list || !RestsOn(*list, m.curServerTime) || m.index < 0 || static_cast<size_t>(m.index) >= list->offers.size()) {
     return answer(rt::kBadParameters);
   }
@@ -194,7 +189,7 @@ void RefreshOffers(HandlerContext& c, net::C2S_RefreshShop& m) {
     c.Reply(reply);
   };
   ShopRows rows(c.server.store(), c.uid, shop);
-  std::optional<ShopList> list = FromSender(c, m.uid) ? CurrentList(c, rows, shop, NowMs()) : std::nullopt;
+  std::optional<ShopList> list = SpeaksForSender(c, m.uid) ? CurrentList(c, rows, shop, NowMs()) : std::nullopt;
   if (!list || !RestsOn(*list, m.curServerTime)) return answer(rt::kBadParameters);
   reply.refreshTimeNumLeft = list->refreshesLeft;
   reply.shopDataArray = Records(list->offers);
@@ -217,7 +212,7 @@ void CrystalToStone(HandlerContext& c, net::C2S_CrystalToStone& m) {
   reply.rtCode = rt::kBadParameters;
   reply.dgMessage = std::string();
   reply.gainNum = 0;
-  reply.num = FromSender(c, m.uid) ? PlayerLedger(c.server.store()).Balance(c.uid, 4) : 0;
+  reply.num = SpeaksForSender(c, m.uid) ? PlayerLedger(c.server.store()).Balance(c.uid, 4) : 0;
   c.Reply(reply);
 }
 

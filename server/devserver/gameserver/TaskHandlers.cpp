@@ -11,6 +11,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
+#include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
@@ -31,13 +32,6 @@ constexpr int16_t kActivenessShort = 4059;
 enum ClaimKind { kDailyTask = 0, kAchievementChest = 1, kLevelReward = 2, kActiveBox = 3 };
 constexpr int64_t kOnce = -1;
 constexpr int kActivenessRow = 1;
-
-bool FromSender(const HandlerContext& c, const net::String& uid) {
-  if (uid && *uid == c.uid) return true;
-  room::Log(room::LogLevel::Warning, "game server: " + c.uid + " sent a task request for '" + uid.value_or("") +
-                                         "': refused");
-  return false;
-}
 
 int64_t Today() { return PlayerClockSeconds() / 86400; }
 
@@ -191,7 +185,7 @@ void ReceiveDailyTask(HandlerContext& c, net::C2S_ReceiveDailyTask& m) {
     reply.ActiveValue = Activeness(store, c.uid);
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid) || !IsDailyTask(c.server, m.taskId)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || !IsDailyTask(c.server, m.taskId)) return answer(rt::kBadParameters);
   const auto row = c.server.config().DailyTask(m.taskId);
   if (Claimed(store, c.uid, kDailyTask, m.taskId, Today())) return answer(rt::kAlreadyClaimed);
   if (Progress(store, c.uid, 0, m.taskId) < std::max(row->Num, 1)) return answer(kTaskNotFinished);
@@ -218,7 +212,7 @@ void ReceiveDailyTask(HandlerContext& c, net::C2S_ReceiveDailyTask& m) {
 void OpenTaskView(HandlerContext& c, net::C2S_OpenTaskView& m) {
   net::S2C_OpenTaskView reply;
   reply.activeBoxState = std::vector<int32_t>{};
-  if (!FromSender(c, m.uid) || m.taskType != kActivenessRow) {
+  if (!SpeaksForSender(c, m.uid) || m.taskType != kActivenessRow) {
     reply.rtCode = rt::kBadParameters;
     c.Reply(reply);
     return;
@@ -241,7 +235,7 @@ void OpenActiveBox(HandlerContext& c, net::C2S_OpenActiveBox& m) {
   };
   const auto row = c.server.config().Task(kActivenessRow);
   const size_t boxes = row && row->ActiveValue ? row->ActiveValue->size() : 0;
-  if (!FromSender(c, m.uid) || m.taskType != kActivenessRow || m.boxIndex < 0 ||
+  if (!SpeaksForSender(c, m.uid) || m.taskType != kActivenessRow || m.boxIndex < 0 ||
       static_cast<size_t>(m.boxIndex) >= boxes || !row->BoxID || static_cast<size_t>(m.boxIndex) >= row->BoxID->size()) {
     return answer(rt::kBadParameters);
   }
@@ -266,7 +260,7 @@ void WearAchievement(HandlerContext& c, net::C2S_WearAchievement& m) {
         static_cast<int32_t>(AccountColumn(store, c.uid, "SELECT worn_achievement FROM accounts WHERE uid = ?1;"));
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid)) return answer(rt::kBadParameters);
   if (m.achievementId != 0) {
     if (!IsAchievement(c.server, m.achievementId)) return answer(rt::kBadParameters);
     if (c.server.config().Achievement(m.achievementId)->CardConfig.empty()) return answer(kNotWearable);
@@ -286,7 +280,7 @@ void OpenAchievementTreasure(HandlerContext& c, net::C2S_OpenAchievementTreasure
     reply.rtCode = code;
     c.Reply(reply);
   };
-  if (!FromSender(c, m.uid) || !IsAchievement(c.server, m.achievementId)) return answer(rt::kBadParameters);
+  if (!SpeaksForSender(c, m.uid) || !IsAchievement(c.server, m.achievementId)) return answer(rt::kBadParameters);
   const int chest = c.server.config().Achievement(m.achievementId)->OpenTreasureId;
   const auto contents = chest != 0 ? c.server.config().TreasureContents(chest) : std::nullopt;
   if (!contents) return answer(rt::kBadParameters);
@@ -308,7 +302,7 @@ void ReceivePlayerLevelItem(HandlerContext& c, net::C2S_ReceivePlayerLevelItem& 
     c.Reply(reply);
   };
   const std::optional<LevelItems> reward =
-      FromSender(c, m.uid) && m.playerLevelId > 0 ? LevelRewardOf(c.server.config(), m.playerLevelId) : std::nullopt;
+      SpeaksForSender(c, m.uid) && m.playerLevelId > 0 ? LevelRewardOf(c.server.config(), m.playerLevelId) : std::nullopt;
   if (!reward) return answer(rt::kBadParameters);
   if (AccountColumn(store, c.uid, "SELECT certificates FROM accounts WHERE uid = ?1;") < m.playerLevelId) {
     return answer(kRewardNotReached);
