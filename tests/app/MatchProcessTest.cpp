@@ -354,9 +354,11 @@ bool FaultTestsWanted() {
 // settled once for each account.
 // A client killed in the first level plays it again from its start in one burst, many ticks a
 // frame, through the potions the heroes took meanwhile (a heal drunk, then a pick-up pressed where
-// it lay): the peers agree on every tick and both count the same potions used.
+// it lay): the peers agree on every tick and both count the same potions used. The merchant's
+// heal comes only once a hero's room is cleared, and when that is depends on the run's timing,
+// so the run goes on to the level's end, where every run so far had bought and drunk some.
 TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndThePeersAgree) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 700 --ticks 1000"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at 1000 --ticks 1600"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     EXPECT_EQ(Read(out / "bob.out").find("level Demo_Level1 passed "), std::string::npos) << "killed in the first level";
