@@ -47,6 +47,8 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
 #include "platform/room/KelBehaviour.h"
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
 #include "platform/room/NetworkingPeer.h"
 #include "battle/match/MatchQuit.h"
 #include "player/store/StoreRoomCallbacks.h"
@@ -519,6 +521,22 @@ int MatchClient::Run() {
     ui::RegisterUIComponents();
     ui::RegisterCommonPopups();
     roomData.hooks.showRoomStartCountdown = [] { ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false); };
+    // The master's countdown closes this client's room and tells the others through its own
+    // room client and front-end.
+    ui::RoomStartServices roomStart;
+    roomStart.isConnected = [&peer] { return peer.CustomIsConnected(); };
+    roomStart.closeRoom = [&peer] {
+        if (peer.inRoom()) peer.SetRoomIsOpen(false);
+    };
+    roomStart.sendRoomStart = [&net, &roomData] {
+        net::Room_RoomStart message;
+        message.syncedDataSceneName = roomData.syncedDataSceneName;
+        net.SendRoomMessage(message);
+    };
+    ui::UINotificationUtil::SetRoomStartServices(std::move(roomStart));
+    struct RoomStartReset {
+        ~RoomStartReset() { ui::UINotificationUtil::SetRoomStartServices({}); }
+    } roomStartReset;
     roomData.hooks.raiseLoadScene = [&nextScene](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
     };
@@ -745,6 +763,11 @@ int MatchClient::Run() {
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         o.ownManager = false;  // the room's lockstep carries the room mode manager
         o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
+        o.startCountdown = [](std::function<void()> start) {
+            if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
+            ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
+            return ui::UINotificationUtil::IsRoomStartCountPending();
+        };
         return o;
     };
 

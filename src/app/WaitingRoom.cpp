@@ -122,6 +122,18 @@ void WaitingRoom::Update() {
     if (startSent_ || Started() || !peer_.inRoom() || !peer_.isMasterClient() || !Gathered()) return;
     if (options_.readyToStart && !options_.readyToStart()) return;
     startSent_ = true;
+    if (!options_.startCountdown) {
+        StartBattle();
+        return;
+    }
+    std::weak_ptr<WaitingRoom*> self = self_;
+    const bool counting = options_.startCountdown([self] {
+        if (const auto room = self.lock()) (*room)->StartBattle();
+    });
+    if (!counting) startSent_ = false;
+}
+
+void WaitingRoom::StartBattle() {
     // The waiting room's session is over: the start keys go back to before a session, and the
     // relay's cached announcements of it go, before the room names the battle's scene.
     roomData_.ResetServerProperty(false);

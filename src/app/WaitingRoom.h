@@ -59,6 +59,10 @@ public:
         // When set, the master starts only once it answers true as well (the room's lockstep has
         // run long enough).
         std::function<bool()> readyToStart;
+        // When set, the master does not start at once: it hands the start to this countdown,
+        // which runs it when it ends and answers whether it began (a client not logged in, or a
+        // countdown already running, begins none; the master asks again on a later frame).
+        std::function<bool(std::function<void()> start)> startCountdown;
     };
 
     // Loads the scene beside the active one and makes its manager; throws
@@ -76,7 +80,7 @@ public:
 
     // Every member the run asks for is in the room with its hero record.
     [[nodiscard]] bool Gathered() const;
-    // This client wrote the start.
+    // This client wrote the start, or its countdown to the start is running.
     [[nodiscard]] bool StartSent() const { return startSent_; }
     // The room has moved on to the battle's scene.
     [[nodiscard]] bool Started() const;
@@ -90,6 +94,8 @@ public:
     class Services;
 
 private:
+    void StartBattle();
+
     engine::World& world_;
     room::NetworkingPeer& peer_;
     match::RoomCustomDataManager& roomData_;
@@ -100,6 +106,8 @@ private:
     std::string battleScene_;
     bool startSent_ = false;
     bool reloadAsked_ = false;
+    // The countdown's start holds this weakly: a waiting room gone before it ends starts nothing.
+    std::shared_ptr<WaitingRoom*> self_ = std::make_shared<WaitingRoom*>(this);
 };
 
 }  // namespace app

@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "app/WaitingRoom.h"
 #include "battle/match/NuvonRoomLink.h"
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/AssetStore.h"
+#include "session/PeerRoomTransport.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomCustomTandemManager.h"
 #include "platform/engine/Clock.h"
@@ -21,10 +29,17 @@
 namespace app {
 namespace {
 
-// One member: its room client, its room data and the link between them.
+// One member: its room client, its room data and the link between them, and the game front-end
+// that carries room messages.
 struct Member {
-    explicit Member(devserver::test::TestClient& c) : client(c), link(c.peer, data) {}
+    explicit Member(devserver::test::TestClient& c) : client(c), transport(c.peer), link(c.peer, data) {
+        net.Init(transport);
+        data.Init(net, c.peer);
+    }
+    ~Member() { data.ReleaseListeners(); }
     devserver::test::TestClient& client;
+    session::PeerRoomTransport transport;
+    net::NetSystemManager net;
     match::RoomCustomDataManager data;
     match::NuvonRoomLink link;
     std::unique_ptr<WaitingRoom> waiting;
@@ -152,6 +167,100 @@ TEST_F(WaitingRoomTest, WithoutItsOwnManagerTheMasterWaitsForTheRoomsSession) {
     ready = true;
     ASSERT_TRUE(FrameUntil([&] { return a->waiting->Started(); }));
     EXPECT_TRUE(a->waiting->StartSent());
+}
+
+// The master's start goes through the room start countdown: it closes the room and tells the
+// other member, whose own countdown opens on that message; the battle starts once the 3.5 s have
+// run, and not before.
+TEST_F(WaitingRoomTest, TheMastersCountdownTellsTheOtherMemberAndStartsTheBattleWhenItEnds) {
+    // The popup templates from their files under assets/.
+    ui::RegisterUIComponents();
+    ui::UINotificationUtil::ResetForTesting();
+    ui::UINotificationUtil::SetTemplateSource([this](std::string_view path) {
+        std::string file(path.substr(std::string_view("Assets.Resources.").size()));
+        file.resize(file.size() - std::string_view(".prefab").size());
+        std::replace(file.begin(), file.end(), '.', '/');
+        ui::UINotificationUtil::LoadedTemplate out;
+        if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+            auto asset = std::make_shared<engine::TemplateAsset>(std::string(path), engine::BuildTemplate(world, *text, path));
+            out.root = asset->Root();
+            out.keep = asset;
+        }
+        return out;
+    });
+    ui::RoomStartServices services;
+    services.isConnected = [this] { return a->client.peer.CustomIsConnected(); };
+    services.closeRoom = [this] { a->client.peer.SetRoomIsOpen(false); };
+    services.sendRoomStart = [this] {
+        net::Room_RoomStart message;
+        message.syncedDataSceneName = a->data.syncedDataSceneName;
+        a->net.SendRoomMessage(message);
+    };
+    ui::UINotificationUtil::SetRoomStartServices(services);
+    struct Reset {
+        ~Reset() { ui::UINotificationUtil::ResetForTesting(); }
+    } reset;
+
+    // Both members are in one session of the waiting room.
+    a->data.syncedDataSceneName = "WaitingSession";
+    b->data.syncedDataSceneName = "WaitingSession";
+    int heard = 0;
+    b->data.hooks.showRoomStartCountdown = [&heard] { ++heard; };
+    a->data.hooks.showRoomStartCountdown = [] { ADD_FAILURE() << "the master hears its own start"; };
+    int countdowns = 0;
+    WaitingRoom::Options o = Options();
+    o.startCountdown = [&countdowns](std::function<void()> start) {
+        ++countdowns;
+        if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
+        ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
+        return ui::UINotificationUtil::IsRoomStartCountPending();
+    };
+    a->WriteHero("BloodMage");
+    b->WriteHero("BloodMage");
+    a->waiting = std::make_unique<WaitingRoom>(world, a->client.peer, a->data, o);
+    Enter(*b);
+
+    ASSERT_TRUE(FrameUntil([&] { return heard == 1; }));
+    EXPECT_TRUE(a->waiting->StartSent());
+    EXPECT_TRUE(ui::UINotificationUtil::IsRoomStartCountPending());
+    ASSERT_TRUE(PumpUntil([&] { return b->client.peer.room() && !b->client.peer.room()->IsOpen; }));
+    // Until the countdown ends nobody leaves, however often the master's frame comes.
+    for (int i = 0; i < 30; ++i) {
+        engineClock.Advance(0.1);
+        Frame();
+    }
+    EXPECT_FALSE(a->waiting->Started());
+    EXPECT_FALSE(b->waiting->Started());
+    engineClock.Advance(0.5);
+    ASSERT_TRUE(FrameUntil([&] { return a->waiting->Started() && b->waiting->Started(); }));
+    EXPECT_EQ(countdowns, 1);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(b->data.curScene.value_or(""), "Demo_Level1");
+}
+
+// A master that is not logged in opens no countdown and tries again on a later frame.
+TEST_F(WaitingRoomTest, ACountdownThatDoesNotBeginIsAskedForAgain) {
+    a->WriteHero("BloodMage");
+    b->WriteHero("BloodMage");
+    int asked = 0;
+    std::function<void()> held;
+    WaitingRoom::Options o = Options();
+    o.startCountdown = [&](std::function<void()> start) {
+        if (++asked < 3) return false;
+        held = std::move(start);
+        return true;
+    };
+    a->waiting = std::make_unique<WaitingRoom>(world, a->client.peer, a->data, o);
+    ASSERT_TRUE(FrameUntil([&] { return asked == 3; }));
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(a->waiting->Started());
+    // The waiting room is gone before the countdown ends: its start does nothing.
+    a->waiting.reset();
+    ASSERT_TRUE(held);
+    held();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(a->data.curScene.has_value());
 }
 
 TEST_F(WaitingRoomTest, AMissingSceneFileIsAClearError) {

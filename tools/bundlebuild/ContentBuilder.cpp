@@ -113,6 +113,7 @@ std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& ou
             dotted = "Assets.Resources";
             for (const auto& part : rel) dotted += "." + part.string();
             if (rel.extension() == ".prefab") kind = engine::BundleKind::Template;
+            if (rel.extension() == ".png") kind = engine::BundleKind::Texture;
         }
         sources.push_back({entry.path(), dotted, kind});
     }
@@ -134,7 +135,13 @@ std::vector<BuiltBundle> BuildContent(const fs::path& assets, const fs::path& ou
         b.dottedPath = s.dotted;
         b.source = s.file;
         const std::string payload = ReadAll(s.file);
-        if (s.kind != engine::BundleKind::Text) {
+        if (s.kind == engine::BundleKind::Texture) {
+            try {
+                (void)engine::DecodeTexture(payload, s.dotted, s.file.string());
+            } catch (const engine::BundleFormatError& e) {
+                throw std::runtime_error(e.what());
+            }
+        } else if (s.kind != engine::BundleKind::Text) {
             nlohmann::json j;
             try {
                 j = nlohmann::json::parse(payload);

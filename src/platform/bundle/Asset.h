@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Texture;
+
 class Asset {
 public:
     virtual ~Asset() = default;
@@ -45,6 +47,17 @@ public:
 
 private:
     Ref<GameObject> root_;
+};
+
+// An image that is not cut into sprites (large pictures shown on raw images), decoded once.
+class TextureAsset final : public Asset {
+public:
+    TextureAsset(std::string name, std::shared_ptr<const Texture> texture)
+        : Asset(std::move(name)), texture_(std::move(texture)) {}
+    const std::shared_ptr<const Texture>& GetTexture() const { return texture_; }
+
+private:
+    std::shared_ptr<const Texture> texture_;
 };
 
 using AssetPtr = std::shared_ptr<Asset>;

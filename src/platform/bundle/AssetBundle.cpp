@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 
 #include "platform/engine/Logger.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "platform/render/Sprite.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
 
 namespace engine {
 
@@ -16,6 +24,8 @@ namespace {
 constexpr char kMagic[4] = {'G', 'B', 'D', 'L'};
 constexpr std::uint8_t kFormatVersion = 1;
 constexpr std::size_t kMaxName = 4096;
+// Larger pictures than any screen are refused before their pixels are allocated.
+constexpr int kMaxTextureSide = 8192;
 
 int openCount = 0;
 // Open scene bundles by scene name; the last opened answers (main thread only).
@@ -66,7 +76,7 @@ BundleContent DecodeBundle(const std::uint8_t* data, std::size_t size, std::stri
     if (data[at++] != kFormatVersion) throw fail("unknown bundle format version");
     BundleContent c;
     const std::uint8_t kind = data[at++];
-    if (kind < 1 || kind > 3) throw fail("unknown asset kind " + std::to_string(kind));
+    if (kind < 1 || kind > 4) throw fail("unknown asset kind " + std::to_string(kind));
     c.kind = static_cast<BundleKind>(kind);
     std::uint64_t len = 0;
     for (int shift = 0;; shift += 7) {
@@ -84,6 +94,25 @@ BundleContent DecodeBundle(const std::uint8_t* data, std::size_t size, std::stri
     if (n != size - at) throw fail(n > size - at ? "truncated payload" : "bytes after the payload");
     c.payload.assign(reinterpret_cast<const char*>(data + at), n);
     return c;
+}
+
+std::shared_ptr<Texture> DecodeTexture(std::string_view png, std::string name, std::string_view label) {
+    const auto fail = [&](const std::string& what) { return BundleFormatError(std::string(label) + ": " + what); };
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(png.data());
+    if (png.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw fail("image too large");
+    const int length = static_cast<int>(png.size());
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(bytes, length, &w, &h, &n)) throw fail(std::string("not a PNG image: ") + stbi_failure_reason());
+    if (w > kMaxTextureSide || h > kMaxTextureSide) throw fail("image larger than " + std::to_string(kMaxTextureSide) + " pixels a side");
+    stbi_uc* data = stbi_load_from_memory(bytes, length, &w, &h, &n, 4);
+    if (!data) throw fail(std::string("not a PNG image: ") + stbi_failure_reason());
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const stbi_uc* p = data + i * 4;
+        pixels[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    }
+    stbi_image_free(data);
+    return std::make_shared<Texture>(std::move(name), w, h, std::move(pixels));
 }
 
 AssetBundle::AssetBundle(BundleContent content, std::string label)
@@ -129,6 +158,13 @@ AssetPtr AssetBundle::LoadAsset(std::string_view name) {
     if (loaded_) return loaded_;
     if (content_.kind == BundleKind::Text) {
         loaded_ = std::make_shared<TextAsset>(content_.assetName, content_.payload);
+    } else if (content_.kind == BundleKind::Texture) {
+        try {
+            loaded_ = std::make_shared<TextureAsset>(content_.assetName, DecodeTexture(content_.payload, content_.assetName, label_));
+        } catch (const BundleFormatError& e) {
+            Logger::Error(e.what());
+            return nullptr;
+        }
     } else {
         World* world = World::TryCurrent();
         if (!world) {

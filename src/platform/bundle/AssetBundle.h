@@ -1,14 +1,14 @@
 #pragma once
-// The engine's asset bundles: one file holds one asset (a text, a template or a scene).
+// The engine's asset bundles: one file holds one asset (a text, a template, a scene or a texture).
 //
 // File layout (all integers little-endian):
 //   offset bytes          skipped unread (the loader passes how many; the game uses 77)
 //   4   magic             "GBDL"
 //   1   format version    1
-//   1   kind              1 text, 2 template, 3 scene
+//   1   kind              1 text, 2 template, 3 scene, 4 texture
 //   n   asset name        varint byte count (7 bits a byte, low group first) + UTF-8
 //   4   payload length    uint32
-//   ... payload           the file's bytes: text, template JSON or scene JSON
+//   ... payload           the file's bytes: text, template JSON, scene JSON or a PNG image
 // Nothing may follow the payload. A scene bundle lists no asset: while it is open the World
 // can load the scene of that name (the bundle answers the World's scene source).
 
@@ -32,7 +32,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class BundleKind : std::uint8_t { Text = 1, Template = 2, Scene = 3 };
+enum class BundleKind : std::uint8_t { Text = 1, Template = 2, Scene = 3, Texture = 4 };
 
 struct BundleContent {
     BundleKind kind = BundleKind::Text;
@@ -44,6 +44,8 @@ struct BundleContent {
 std::vector<std::uint8_t> EncodeBundle(const BundleContent& content);
 // Throws BundleFormatError naming `label` for a bad or truncated layout.
 BundleContent DecodeBundle(const std::uint8_t* data, std::size_t size, std::string_view label);
+// The RGBA texture of a PNG image; throws BundleFormatError naming `label` when it is not one.
+std::shared_ptr<Texture> DecodeTexture(std::string_view png, std::string name, std::string_view label);
 
 class AssetBundle {
 public:
@@ -61,7 +63,8 @@ public:
     std::vector<std::string> GetAllAssetNames() const;
     bool IsSceneBundle() const { return content_.kind == BundleKind::Scene; }
     const std::string& SceneName() const { return content_.assetName; }
-    // The asset, loaded once and then shared; null for an unknown name or a bad template.
+    // The asset, loaded once and then shared; null for an unknown name, a bad template or a bad
+    // image.
     AssetPtr LoadAsset(std::string_view name);
     // Closes the bundle; loaded assets stay alive while something holds them.
     void Unload();

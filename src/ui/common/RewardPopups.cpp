@@ -30,6 +30,7 @@
 #include "platform/engine/World.h"
 #include "platform/window/Screenshot.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/GatedPopups.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -384,6 +385,7 @@ void RegisterCommonPopups() {
     r.TypeOf<OpenTreasureNotification>();
     r.TypeOf<ConfirmNotificationInit>();
     r.TypeOf<PluginConfirmNotificationInit>();
+    RegisterGatedPopups();
 }
 
 // ---------------- openers ----------------

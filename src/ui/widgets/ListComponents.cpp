@@ -32,11 +32,14 @@ std::string Lower(std::string s) {
 // ---- ScrollRectInit ----
 
 void ScrollRectInit::Awake() {
+    if (scrollRect) viewport_ = scrollRect->viewport;
     if (containerTra) {
         if (auto* element = containerTra->GetGameObject().GetComponent<engine::PopupElement>()) {
             engine::Ref<ScrollRectInit> self(this);
             element->onShowFinished.Connect([self] {
-                if (self && self->scrollRect) self->scrollRect->SetEnabled(true);
+                if (!self || !self->scrollRect) return;
+                self->scrollRect->SetEnabled(true);
+                if (self->viewport_) self->scrollRect->viewport = self->viewport_;
             });
             element->onHideStarted.Connect([self] {
                 if (self && self->scrollRect) self->scrollRect->SetEnabled(false);

@@ -51,6 +51,11 @@ public:
 protected:
     void Awake() override;
     int DataCount() const { return dataArray ? static_cast<int>(dataArray->size()) : 0; }
+
+private:
+    // The scroll view's viewport when the list was created, put back each time the container
+    // has finished showing.
+    engine::Ref<engine::RectTransform> viewport_;
 };
 
 class ScrollRectSelectInit : public ScrollRectInit {

@@ -29,6 +29,7 @@ void RegisterWidgetComponents() {
     r.Register<engine::SpriteRenderer>("SpriteRenderer");
     r.Register<engine::TweenAnimation>("TweenAnimation");
     r.Register<AutoLoadAtlas>("AutoLoadAtlas");
+    r.Register<AutoLoadBigPicture>("AutoLoadBigPicture");
     r.Register<UIRedImageHelper>("UIRedImageHelper");
     r.Register<ScrollRectInit>("ScrollRectInit");
     r.Register<ScrollRectSelectInit>("ScrollRectSelectInit");

@@ -159,6 +159,20 @@ void AutoLoadAtlas::Awake() {
     }
 }
 
+void AutoLoadBigPicture::Awake() { rawImage = engine::Ref<engine::RawImage>(GetComponent<engine::RawImage>()); }
+
+void AutoLoadBigPicture::OnEnable() {
+    engine::RawImage* image = rawImage.Get();
+    if (image == nullptr) return;
+    const engine::AssetPtr asset = LoadAsset(loadPath, BundleWorks::UnloadChoice::UnloadImmediately);
+    const auto* texture = dynamic_cast<const engine::TextureAsset*>(asset.get());
+    image->texture = texture != nullptr ? texture->GetTexture() : nullptr;
+}
+
+void AutoLoadBigPicture::OnDisable() {
+    if (engine::RawImage* image = rawImage.Get()) image->texture = nullptr;
+}
+
 const std::map<std::string, int, std::less<>>& HeadIconUtil::characterNameIndexDic() {
     static const std::map<std::string, int, std::less<>> dic{
         {"BloodMage", 0}, {"Bowman", 1}, {"Scat", 2}, {"Scat2", 2},

@@ -23,9 +23,9 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Graphic.h"
 
 namespace engine {
-class Image;
 class Transform;
 }  // namespace engine
 
@@ -97,6 +97,20 @@ public:
 
 protected:
     void Awake() override;
+};
+
+// Puts a large picture that is in no atlas (a texture asset, "Assets.Resources.<...>.png") on the
+// raw image of its object while it is enabled; the texture goes again when it is disabled.
+class AutoLoadBigPicture : public engine::Behaviour {
+public:
+    static void DescribeFields(engine::FieldList<AutoLoadBigPicture>& f) { f.Add("loadPath", &AutoLoadBigPicture::loadPath); }
+    std::string loadPath;
+    engine::Ref<engine::RawImage> rawImage;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class HeadIconUtil {

@@ -16,6 +16,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RecyclingList.h"
+#include "platform/ui/StaggeredGridView.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
@@ -291,10 +292,12 @@ void SetCamrigFramingDontForceSetCenter(bool value) {
 void SetScrollRectInUIElement(engine::PopupElement& element, engine::ScrollRect& scroll) {
     engine::Ref<engine::ScrollRect> s(scroll);
     engine::Ref<engine::RecyclingList> list(scroll.GetComponent<engine::RecyclingList>());
+    engine::Ref<engine::StaggeredGridView> grid(scroll.GetComponent<engine::StaggeredGridView>());
     engine::Ref<engine::PopupElement> e(element);
-    const auto enable = [s, list](bool on) {
+    const auto enable = [s, list, grid](bool on) {
         if (s) s->SetEnabled(on);
         if (list) list->SetEnabled(on);
+        if (grid) grid->SetEnabled(on);
     };
     element.onShowFinished.Connect([enable] { enable(true); });
     element.onHideStarted.Connect([enable] { enable(false); });

@@ -13,7 +13,11 @@
 #include <filesystem>
 #include <limits>
 
+#include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "config/tables/OpenTreasureItemConfig.h"
+#include "config/tables/UnlockItemConfig.h"
+#include "core/text/UtilsText.h"
+#include "ui/common/GatedPopups.h"
 #include "platform/ui/Fonts.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/ui/Canvas.h"
@@ -48,6 +52,81 @@ TEST_F(SharedPopups, ToastsPlayTogetherNewestLastAtMostElevenAndFreedItemsAreReu
     EXPECT_EQ(last.Find("Notification Title")->GetComponent<engine::Text>()->text, "again");
     EXPECT_FALSE(last.Find("Notification Title/Image1")->ActiveSelf());
     EXPECT_TRUE(last.Find("Notification Title/Image1/Image2")->ActiveSelf()) << "active, but under the hidden first icon";
+}
+
+// The boss intro waits for the end of the beginner guide unless forced; the real-name check asks
+// only an unverified account and answers once; the card package view needs the card box
+// unlocked, else the lock toast of the unlock table's fifteenth row (by position, not key).
+TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
+    const auto shown = [](std::string_view path) {
+        engine::Popup* popup = UINotificationUtil::Cached(path);
+        return popup != nullptr && UIDriver::ForPopup(path).State("").visible;
+    };
+    auto boss = std::make_shared<config::PropertyConfigRow>();
+    boss->ID = "Boss_Wolf";
+
+    engine::GameObject& guideObject = world.World().CreateObject("Guide");
+    guideObject.SetActive(false);
+    auto& guide = guideObject.AddComponent<match::BeginnerGuideCustomTandemManager>();
+    match::CustomTandemManager::instance = &guide;
+    Popups::ShowVSNotification(boss);
+    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::VSNotification), nullptr);
+    Popups::ShowVSNotification(boss, true);
+    Settle();
+    EXPECT_TRUE(shown(UINotificationUtil::VSNotification));
+    EXPECT_EQ(Panel<VSNotification>(UINotificationUtil::VSNotification).bossRow(), boss);
+    EXPECT_EQ(UIDriver::ForPopup(UINotificationUtil::VSNotification).ReadText("BossName"), "Boss_Wolf");
+    match::CustomTandemManager::instance = nullptr;
+    world.World().DestroyImmediate(guideObject);
+
+    int confirms = 0;
+    int cancels = 0;
+    tables->store.mutableData().realType = 1;
+    Popups::ShowAuthenticationNotification([&] { ++confirms; }, [&] { ++cancels; });
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::AuthenticationNotification), nullptr);
+    Popups::ShowAuthenticationNotification(nullptr, [&] { ++cancels; });  // verified, no confirm: nothing
+    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::AuthenticationNotification), nullptr);
+    tables->store.mutableData().realType = 0;
+    Popups::ShowAuthenticationNotification([&] { ++confirms; }, [&] { ++cancels; });
+    Settle();
+    ASSERT_TRUE(shown(UINotificationUtil::AuthenticationNotification));
+    UIDriver auth = UIDriver::ForPopup(UINotificationUtil::AuthenticationNotification);
+    auth.Click("Background/CancelBtn");
+    auth.Click("Background/ConfirmBtn");  // while it hides: the answer is given once
+    Settle();
+    EXPECT_FALSE(shown(UINotificationUtil::AuthenticationNotification));
+    EXPECT_EQ(confirms, 1);
+    EXPECT_EQ(cancels, 1);
+    Popups::ShowAuthenticationNotification([&] { ++confirms; }, [&] { ++cancels; });
+    Settle();
+    UIDriver::ForPopup(UINotificationUtil::AuthenticationNotification).Click("Background/ConfirmBtn");
+    EXPECT_EQ(confirms, 2);
+    EXPECT_EQ(cancels, 1);
+
+    Rows unlocks;
+    for (int i = 0; i < 15; ++i) {
+        const std::string key = std::to_string(100 + i);
+        unlocks.push_back({key, {{"Name_I2Localize", "unlock_" + key}, {"NOKIntroduce_I2Localize", "why_" + key}}});
+    }
+    tables->Table("UnlockItemConfig", unlocks);
+    tables->Load();
+    auto package = std::make_shared<net::CardPackageData>();
+    package->cardPackage = "FirePack";
+    Popups::ShowCardMagicBoxNotification({package});
+    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::CardMagicBoxNotification), nullptr);
+    auto& toast = Panel<ToastNotification>(UINotificationUtil::ToastNotificationPath);
+    EXPECT_EQ(toast.curShowNum(), 1);
+    engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
+    EXPECT_EQ(layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text,
+              core::Utils::GetWhyUnlockItemLockStr(*config::UnlockItemConfig::Current().Get(114)));
+    tables->store.mutableData().unlockItemSet.insert(14);
+    Popups::ShowCardMagicBoxNotification({package});
+    Settle();
+    EXPECT_TRUE(shown(UINotificationUtil::CardMagicBoxNotification));
+    const CardPackages& held = Panel<CardMagicBoxNotification>(UINotificationUtil::CardMagicBoxNotification).dataArray();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->cardPackage, "FirePack");
 }
 
 TEST_F(SharedPopups, WarningsRequestedTogetherShowOneAfterAnother) {

@@ -119,10 +119,16 @@ TEST_F(ListTest, FilterShowsWhatPassesAndEverythingForAnEmptyText) {
 TEST_F(ListTest, ContainerElementWakesAndPutsToSleepTheScrollView) {
     engine::GameObject& panel = world_.World().CreateObject("Panel");
     auto& element = panel.AddComponent<engine::PopupElement>();
+    engine::GameObject& view = world_.World().CreateObject("Viewport");
+    view.SetParent(&scroll_->GetGameObject(), false);
+    auto& viewport = view.AddComponent<engine::RectTransform>();
+    scroll_->viewport = &viewport;
     MakeList<ScrollRectInit>([&](ScrollRectInit& l) { l.containerTra = &panel.GetTransform(); });
     EXPECT_FALSE(scroll_->Enabled());
+    scroll_->viewport = nullptr;  // lost while the container was hidden
     element.onShowFinished.Emit();
     EXPECT_TRUE(scroll_->Enabled());
+    EXPECT_EQ(scroll_->viewport.Get(), &viewport);
     scroll_->content->anchoredPosition = {0.0f, 40.0f};
     element.onHideStarted.Emit();
     EXPECT_FALSE(scroll_->Enabled());

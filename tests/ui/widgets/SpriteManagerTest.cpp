@@ -17,8 +17,27 @@
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/resources/GameResourceManager.h"
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
 namespace ui {
 namespace {
+
+// A 3 x 2 PNG whose pixels are 0xRRGGBBAA of their index: row 0 (the top) 0..2, row 1 3..5.
+std::string SmallPng() {
+    std::vector<unsigned char> rgba;
+    for (unsigned char i = 0; i < 6; ++i) {
+        for (unsigned char c : {static_cast<unsigned char>(0x10 * i), static_cast<unsigned char>(0x20 + i),
+                                static_cast<unsigned char>(0x40 + i), static_cast<unsigned char>(0xFF - i)}) {
+            rgba.push_back(c);
+        }
+    }
+    std::string out;
+    stbi_write_png_to_func([](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size)); },
+                           &out, 3, 2, 4, rgba.data(), 3 * 4);
+    return out;
+}
 
 // A sprite registered under a library name of its own, so a test can tell which atlas child
 // (or which cache) answered.
@@ -55,6 +74,8 @@ protected:
             src_.Write(std::string("Prefab/Battle/CommonEffect/WarningEffect/") + kind + "WarningEffect.prefab",
                        std::string(R"({"name": ")") + kind + R"(WarningEffect"})");
         }
+        src_.Write("Texture/Big/Sky.png", SmallPng());
+        src_.Write("Texture/Big/Note.txt", "not a picture");
         src_.Write("Prefab/Atlas/Extra.prefab", R"({"name": "Extra", "children": [)" + Child("star", "lib/extra") + "]}");
         contentbuild::BuildContent(src_.Path(), pkg_.Path(), false);
         engine::GameObject& keep = world_.World().CreateObject("Managers");
@@ -153,6 +174,44 @@ TEST_F(SpriteAtlasTest, MissingSpritesAreLoggedAndGiveNone) {
     EXPECT_EQ(SpriteManager::LoadSpriteForce(""), nullptr);
     EXPECT_EQ(SpriteManager::GetAtlsPath("boss"), "");
     EXPECT_THROW(SpriteManager::LoadSpriteInEditor("Battle/boss"), std::logic_error);
+}
+
+// A big picture is a texture asset of the bundles: on the raw image while enabled, gone while
+// disabled; a path that is no texture leaves the image empty.
+TEST_F(SpriteAtlasTest, BigPictureIsOnTheRawImageWhileEnabled) {
+    struct Case {
+        const char* path;
+        bool texture;
+    };
+    for (const Case& c : {Case{"Assets.Resources.Texture.Big.Sky.png", true}, Case{"Assets.Resources.Texture.Big.Note.txt", false},
+                          Case{"Assets.Resources.Texture.Big.Missing.png", false}}) {
+        testcommon::LogCapture quiet;
+        engine::GameObject& go = world_.World().CreateObject("Picture");
+        go.SetActive(false);
+        auto& image = go.AddComponent<engine::RawImage>();
+        go.AddComponent<AutoLoadBigPicture>().loadPath = c.path;
+        go.SetActive(true);
+        ASSERT_EQ(image.texture != nullptr, c.texture) << c.path;
+        if (c.texture) {
+            EXPECT_EQ(image.texture->Width(), 3);
+            EXPECT_EQ(image.texture->Height(), 2);
+            EXPECT_EQ(image.texture->Pixel(0, 0), 0x002040FFu);
+            EXPECT_EQ(image.texture->Pixel(2, 1), 0x502545FAu);
+        }
+        go.SetActive(false);
+        EXPECT_EQ(image.texture, nullptr) << c.path;
+        go.SetActive(true);
+        EXPECT_EQ(image.texture != nullptr, c.texture) << c.path;
+        world_.World().DestroyImmediate(go);
+    }
+}
+
+// The content builder refuses an image it cannot decode instead of bundling it.
+TEST(BigPictureContent, ABrokenImageStopsTheContentBuild) {
+    testcommon::TempFolder src{"picture_src"};
+    testcommon::TempFolder pkg{"picture_pkg"};
+    src.Write("Texture/Big/Broken.png", "\x89PNG not really");
+    EXPECT_THROW(contentbuild::BuildContent(src.Path(), pkg.Path(), false), std::runtime_error);
 }
 
 TEST_F(SpriteAtlasTest, HeadIconPathsByHeroIndexSkinAndFamily) {

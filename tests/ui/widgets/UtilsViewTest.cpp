@@ -14,7 +14,9 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RecyclingList.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/StaggeredGridView.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "sim/lockstep/TDFollowTransform2D.h"
@@ -224,13 +226,19 @@ TEST_F(ViewUtilsTest, FollowCameraTouchesScrollSleepAndDestroyByName) {
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     auto& content = Make("Content", &view).AddComponent<engine::RectTransform>();
     scroll.content = &content;
+    auto& list = view.AddComponent<engine::RecyclingList>();
+    auto& grid = view.AddComponent<engine::StaggeredGridView>();
     SetScrollRectInUIElement(element, scroll);
     EXPECT_FALSE(scroll.Enabled());
     EXPECT_EQ(scroll.scrollSensitivity, 10.0f);
     element.onShowFinished.Emit();
     EXPECT_TRUE(scroll.Enabled());
+    EXPECT_TRUE(list.Enabled());
+    EXPECT_TRUE(grid.Enabled());
     element.onHideStarted.Emit();
     EXPECT_FALSE(scroll.Enabled());
+    EXPECT_FALSE(list.Enabled());
+    EXPECT_FALSE(grid.Enabled());
     content.anchoredPosition = {3.0f, 4.0f};
     popup.GetTransform().SetLocalScale({0.8f, 0.8f, 0.8f});
     element.onHideFinished.Emit();
