@@ -520,7 +520,11 @@ int MatchClient::Run() {
     // The master's room start message shows the start countdown on the other clients.
     ui::RegisterUIComponents();
     ui::RegisterCommonPopups();
-    roomData.hooks.showRoomStartCountdown = [] { ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false); };
+    roomData.hooks.showRoomStartCountdown = [this] {
+        const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+        ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
+        if (!counting && ui::UINotificationUtil::IsRoomStartCountPending()) Print("start countdown heard");
+    };
     // The master's countdown closes this client's room and tells the others through its own
     // room client and front-end.
     ui::RoomStartServices roomStart;
@@ -763,10 +767,12 @@ int MatchClient::Run() {
         o.localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
         o.ownManager = false;  // the room's lockstep carries the room mode manager
         o.readyToStart = [&roomBattle] { return roomBattle && roomBattle->LastState().tick >= kRoomTicks; };
-        o.startCountdown = [](std::function<void()> start) {
+        o.startCountdown = [this](std::function<void()> start) {
             if (ui::UINotificationUtil::IsRoomStartCountPending()) return false;
             ui::UINotificationUtil::ShowRoomStartCountNotification(std::move(start), true);
-            return ui::UINotificationUtil::IsRoomStartCountPending();
+            const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
+            if (counting) Print("start countdown sent");
+            return counting;
         };
         return o;
     };
@@ -889,6 +895,9 @@ int MatchClient::Run() {
                     if (!waiting->Started()) break;
                     endRoomLockstep();
                     waiting.reset();
+                    // The battle is built into the running world, not loaded: the waiting room's
+                    // scene popups (the start countdown) go as a scene load would take them.
+                    ui::UINotificationUtil::BeforeSceneLoad();
                     nextScene.clear();
                     startBattle();
                 } else if (ActiveMembers(peer) >= options_.players && HeroRecordsIn(peer, roomData)) {

@@ -145,6 +145,9 @@ TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     const std::string alice = Read(out / "alice.out");
     const std::string bob = Read(out / "bob.out");
     EXPECT_NE(alice.find("final 250 "), std::string::npos) << alice;
+    // The master counted down to the start and told the other, whose own countdown showed.
+    EXPECT_NE((alice + bob).find("start countdown sent\n"), std::string::npos) << alice << bob;
+    EXPECT_NE((alice + bob).find("start countdown heard\n"), std::string::npos) << alice << bob;
     const auto starting = [](const std::string& output, const std::string& prefix) {
         std::vector<std::string> found;
         for (const auto& l : Lines(output)) {

@@ -9,6 +9,26 @@
 
 namespace engine {
 
+ShownBand FitScrolledContent(RectTransform& content, const RectTransform* viewport, float height) {
+    content.anchorMin = {0.0f, 1.0f};
+    content.anchorMax = {1.0f, 1.0f};
+    content.pivot = {0.0f, 1.0f};
+    content.sizeDelta.y = height;
+    const float viewH = viewport ? viewport->LocalRect().height : 0.0f;
+    const float top = std::max(0.0f, content.anchoredPosition.y);
+    return {top, top + viewH};
+}
+
+RectTransform& PlaceCellTopLeft(GameObject& cell, Vector2 position) {
+    auto* rt = cell.GetComponent<RectTransform>();
+    if (!rt) rt = &cell.AddComponent<RectTransform>();
+    rt->anchorMin = {0.0f, 1.0f};
+    rt->anchorMax = {0.0f, 1.0f};
+    rt->pivot = {0.0f, 1.0f};
+    rt->anchoredPosition = position;
+    return *rt;
+}
+
 float RecyclingList::ContentHeight() const {
     const int cols = std::max(1, columns);
     const int rows = (count_ + cols - 1) / cols;
@@ -60,27 +80,18 @@ GameObject& RecyclingList::TakeCell() {
 
 void RecyclingList::Bind(GameObject& cell, int index) {
     const int cols = std::max(1, columns);
-    auto* rt = cell.GetComponent<RectTransform>();
-    if (!rt) rt = &cell.AddComponent<RectTransform>();
-    rt->anchorMin = {0.0f, 1.0f};
-    rt->anchorMax = {0.0f, 1.0f};
-    rt->pivot = {0.0f, 1.0f};
-    rt->sizeDelta = cellSize;
-    rt->anchoredPosition = {static_cast<float>(index % cols) * (cellSize.x + spacing.x),
-                            -static_cast<float>(index / cols) * (cellSize.y + spacing.y)};
+    PlaceCellTopLeft(cell, {static_cast<float>(index % cols) * (cellSize.x + spacing.x),
+                            -static_cast<float>(index / cols) * (cellSize.y + spacing.y)})
+        .sizeDelta = cellSize;
     if (onBindCell) onBindCell(cell, index);
 }
 
 void RecyclingList::Refresh() {
     if (!content) return;
     const int cols = std::max(1, columns);
-    content->anchorMin = {0.0f, 1.0f};
-    content->anchorMax = {1.0f, 1.0f};
-    content->pivot = {0.0f, 1.0f};
-    content->sizeDelta.y = ContentHeight();
-    const auto* view = GetComponent<RectTransform>();
-    const float viewH = view ? view->LocalRect().height : 0.0f;
-    const float top = std::max(0.0f, content->anchoredPosition.y);
+    const ShownBand band = FitScrolledContent(*content, GetComponent<RectTransform>(), ContentHeight());
+    const float top = band.top;
+    const float viewH = band.bottom - band.top;
     const float step = cellSize.y + spacing.y;
     int first = 0;
     int last = -1;

@@ -17,6 +17,16 @@
 
 namespace engine {
 
+// The scrolled content of a cell view, anchored at the viewport's top and `height` tall; the band
+// [top, bottom) of the content the viewport shows.
+struct ShownBand {
+    float top = 0.0f;
+    float bottom = 0.0f;
+};
+ShownBand FitScrolledContent(RectTransform& content, const RectTransform* viewport, float height);
+// Anchors a cell at the content's top left and puts its top left corner at `position`.
+RectTransform& PlaceCellTopLeft(GameObject& cell, Vector2 position);
+
 class RecyclingList : public Behaviour {
 public:
     Ref<RectTransform> content;

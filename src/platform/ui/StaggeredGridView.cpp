@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
+#include "platform/ui/RecyclingList.h"
 
 namespace engine {
 
@@ -77,17 +78,11 @@ GameObject& StaggeredGridView::DequeueCell(const GameObject& cellTemplate) {
 void StaggeredGridView::Refresh() {
     if (!content) return;
     Layout();
-    content->anchorMin = {0.0f, 1.0f};
-    content->anchorMax = {1.0f, 1.0f};
-    content->pivot = {0.0f, 1.0f};
-    content->sizeDelta.y = ContentHeight();
-    const auto* view = GetComponent<RectTransform>();
-    const float viewH = view ? view->LocalRect().height : 0.0f;
-    const float top = std::max(0.0f, content->anchoredPosition.y);
-    // An item is visible while any of it is inside [top, top + viewH).
+    const ShownBand band = FitScrolledContent(*content, GetComponent<RectTransform>(), ContentHeight());
+    // An item is visible while any of it is inside the band.
     const auto inView = [&](int i) {
         const Place& p = places_[static_cast<std::size_t>(i)];
-        return p.height > 0.0f && p.top < top + viewH && p.top + p.height > top;
+        return p.height > 0.0f && p.top < band.bottom && p.top + p.height > band.top;
     };
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (it->first >= count_ || !it->second || !inView(it->first)) {
@@ -101,13 +96,8 @@ void StaggeredGridView::Refresh() {
         if (visible_.contains(i) || !inView(i) || !cellProvider) continue;
         GameObject* cell = cellProvider(*this, i);
         if (cell == nullptr) continue;
-        auto* rt = cell->GetComponent<RectTransform>();
-        if (!rt) rt = &cell->AddComponent<RectTransform>();
-        rt->anchorMin = {0.0f, 1.0f};
-        rt->anchorMax = {0.0f, 1.0f};
-        rt->pivot = {0.0f, 1.0f};
         const Place& p = places_[static_cast<std::size_t>(i)];
-        rt->anchoredPosition = {p.x, -p.top};
+        PlaceCellTopLeft(*cell, {p.x, -p.top});
         visible_[i] = cell;
     }
 }
