@@ -23,6 +23,7 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/CharacterRows.h"
 #include "battle/characters/CharacterServices.h"
+#include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/characters/WallHealth.h"
@@ -625,6 +626,8 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::traps::BaseTrap>();
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
+    // The dead-player marker's template.
+    classes.TypeOf<battle::DeadLayerItemInit>();
     classes.TypeOf<battle::ai::CharacterAIController>();
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();

@@ -4,6 +4,7 @@
 
 #include "battle/ai/CampManager.h"
 #include "battle/characters/BattleUtils.h"
+#include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/SerializeData.h"
@@ -13,6 +14,8 @@
 #include "config/tables/PropertyConfig.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
+#include "sim/lockstep/LegalPosition.h"
+#include "startup/resources/GameResourceManager.h"
 
 namespace match {
 
@@ -177,6 +180,32 @@ void MatchCharacterServices::WallFall(const config::StaticSceneObjConfig::Row& r
                                       int lastHurtHolderIndex) {
   battle::level::DropUtils::FallAction(row.GoldFall.get(), row.TreasureFall.get(), row.FallDirectly.get(), position,
                                        lastHurtHolderIndex, 0);
+}
+
+bool MatchCharacterServices::CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size,
+                                                    sim::TDVector2& result) {
+  bool found = false;
+  sim::LegalPosition::CalculateLegalPosition(
+      around, size, sim::FP::Zero, size, 1,
+      [&](std::span<const sim::TDVector2> spots) {
+        if (spots.empty()) return;
+        result = spots.front();
+        found = true;
+      },
+      battle::ai::CampManager::ColliderMask, true, true, sim::LegalPositionRequest::LookUpArea, 0);
+  return found;
+}
+
+engine::GameObject* MatchCharacterServices::SyncInstantiate(const std::string& path, const sim::TDVector2& position) {
+  return resources::GameResourceManager::Instance().LoadSyncAndSyncInstantiate(path, position, sim::FP::Zero, nullptr,
+                                                                              std::shared_ptr<sim::TDPlayerInfo>{});
+}
+
+void MatchCharacterServices::SyncReturn(engine::GameObject& object) {
+  // Only the markers go back here for now: the healths' own returns reach this hook from their
+  // reset too, and returning characters and walls through it is not wired yet.
+  if (!object.GetComponent<battle::DeadLayerItemInit>()) return;
+  resources::GameResourceManager::Instance().SyncReturn(object);
 }
 
 }  // namespace match

@@ -6,6 +6,7 @@
 
 #include "CharacterTestSupport.h"
 #include "battle/characters/CheckNumLimitHelper.h"
+#include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/characters/PropertyHolder.h"
@@ -13,6 +14,7 @@
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/LockstepTestWorld.h"
@@ -418,6 +420,52 @@ TEST_F(PropertyHolderStatsTest, ASpawnedHolderTakesItsCreatorsScale) {
     carried.isSerialized = true;  // its own carried scale wins
     carried.Init(creator.holderCloneData);
     EXPECT_EQ(carried.addScaleMul, FP(0));
+}
+
+// The broadphase item grows and shrinks with the body, from the size it had at start.
+TEST_F(PropertyHolderStatsTest, TheBroadphaseItemIsScaledWithItsHolder) {
+    engine::GameObject& o = world_.World().CreateObject("Big", *scene_);
+    o.AddComponent<sim::TDTransform2D>();
+    auto& item = o.AddComponent<sim::FastPhysicsItem>();
+    item.SetSize(sim::TDVector2(FP(2), FP(1)));
+    auto& h = o.AddComponent<PropertyHolder>();
+    h.itemSize = item.size;  // recorded at start
+    h.ChangeAddScaleMul(FP::Half);
+    h.RefreshScale();
+    EXPECT_EQ(item.Size(), sim::TDVector2(FP(3), FP(3) / FP(2)));
+    h.ChangeAddScaleMul(-FP::Half);
+    h.RefreshScale();
+    EXPECT_EQ(item.Size(), sim::TDVector2(FP(2), FP(1)));
+}
+
+// The marker's item stands for the fallen player: its holder, following its transform, of its
+// item's size; given back to the pool it no longer names the player.
+TEST_F(PropertyHolderStatsTest, TheDeadPlayerMarkerFollowsThePlayerUntilReturned) {
+    engine::GameObject& p = world_.World().CreateObject("Fallen", *scene_);
+    auto& t = p.AddComponent<sim::TDTransform2D>();
+    auto& own = p.AddComponent<sim::FastPhysicsItem>();
+    own.SetSize(sim::TDVector2(FP(3) / FP(2), FP(3) / FP(2)));
+    own.isStatic = true;
+    auto& h = p.AddComponent<PropertyHolder>();
+    h.holderCloneData.holder = engine::Ref<PropertyHolder>(&h);
+
+    engine::GameObject& m = world_.World().CreateObject("DeadLayer", *scene_);
+    m.AddComponent<sim::TDTransform2D>();
+    auto& item = m.AddComponent<sim::FastPhysicsItem>();
+    auto& marker = m.AddComponent<DeadLayerItemInit>();
+    marker.Awake();
+    marker.Init(h.holderCloneData);
+    EXPECT_EQ(sim::FastPhysicsItem::As<PropertyHolder>(item.customData), &h);
+    EXPECT_EQ(item.Size(), own.Size());
+    EXPECT_TRUE(item.isStatic);
+    t.SetPosition(sim::TDVector2(FP(4), FP(-2)));
+    t.SetRotation(FP(90));
+    EXPECT_EQ(item.getPos(), sim::TDVector2(FP(4), FP(-2)));
+    EXPECT_EQ(item.getRot().RawValue(), FP(90).RawValue());
+
+    marker.ResetObj();
+    EXPECT_EQ(item.customData.Get(), nullptr);
+    EXPECT_EQ(item.getPos(), sim::TDVector2());
 }
 
 TEST(CheckNumLimitHelperTest, ALimitCountsLiveObjectsOfTheCurrentUseOnly) {
