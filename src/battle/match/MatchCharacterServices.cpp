@@ -4,7 +4,6 @@
 
 #include "battle/ai/CampManager.h"
 #include "battle/characters/BattleUtils.h"
-#include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/SerializeData.h"
@@ -15,7 +14,6 @@
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
 #include "sim/lockstep/LegalPosition.h"
-#include "startup/resources/GameResourceManager.h"
 
 namespace match {
 
@@ -194,18 +192,6 @@ bool MatchCharacterServices::CalculateLegalPosition(const sim::TDVector2& around
       },
       battle::ai::CampManager::ColliderMask, true, true, sim::LegalPositionRequest::LookUpArea, 0);
   return found;
-}
-
-engine::GameObject* MatchCharacterServices::SyncInstantiate(const std::string& path, const sim::TDVector2& position) {
-  return resources::GameResourceManager::Instance().LoadSyncAndSyncInstantiate(path, position, sim::FP::Zero, nullptr,
-                                                                              std::shared_ptr<sim::TDPlayerInfo>{});
-}
-
-void MatchCharacterServices::SyncReturn(engine::GameObject& object) {
-  // Only the markers go back here for now: the healths' own returns reach this hook from their
-  // reset too, and returning characters and walls through it is not wired yet.
-  if (!object.GetComponent<battle::DeadLayerItemInit>()) return;
-  resources::GameResourceManager::Instance().SyncReturn(object);
 }
 
 }  // namespace match

@@ -3,8 +3,7 @@
 // carried data, and the match process's game mode, scale caps and death accounting. Installed
 // with battle::CharacterServices::Set when a match scene runs. The scene's row substitutions, the
 // camps' names, one-shot skills, the hit and kill credits, the level's health scaling and the
-// property limits read from the settings, the legal-position search and the dead-player marker
-// are answered here too; every other question keeps the
+// property limits read from the settings and the legal-position search are answered here too; every other question keeps the
 // characters' neutral answer.
 
 #include "battle/characters/CharacterServices.h"
@@ -56,10 +55,6 @@ class MatchCharacterServices : public battle::CharacterServices {
   // One free spot near `around` for an object of `size`, searched at once against the camps'
   // colliders (the centre allowed), so every peer places alike inside the tick.
   bool CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size, sim::TDVector2& result) override;
-  // The dead-player marker through the resource manager's synced pool (other objects are not
-  // returned through this hook yet).
-  engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) override;
-  void SyncReturn(engine::GameObject& object) override;
 };
 
 }  // namespace match
