@@ -1,5 +1,6 @@
 #include "app/RunSkills.h"
 
+#include "battle/buffs/FallSkill.h"
 #include "battle/buffs/SkillControllerBuffs.h"
 #include "battle/buffs/SkillTriggers.h"
 #include "battle/buffs/SmallSkills.h"
@@ -20,6 +21,7 @@ namespace app {
 RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skills::SkillWorld*()> skillWorld)
     : buffs_(buffs), skillWorld_(std::move(skillWorld)) {
     buffs_.characters = &characters;
+    battle::buffs::BuffHitTriggers::matchWorld = &buffs_;
     battle::buffs::RegisterBuffLibrarySkills();
     // One buff world per match: every character's container lives in it.
     battle::buffs::UseControllerBuffSkillContainers([this](battle::PropertyHolder&) { return &buffs_; });
@@ -32,10 +34,14 @@ RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skil
 RunSkills::~RunSkills() {
     battle::skills::UseOneShotSkills(nullptr);
     battle::buffs::UseControllerBuffSkillContainers(nullptr);
-    if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
+    if (linked_) {
+        battle::buffs::SetBuffWorld(*linked_, nullptr);
+        battle::buffs::FallSkill::SetFallWorld(*linked_, nullptr);
+    }
     buffs_.makeTriggerController = nullptr;
     buffs_.makeTriggerSkillAndBuffSkillController = nullptr;
     buffs_.characters = nullptr;
+    battle::buffs::BuffHitTriggers::matchWorld = nullptr;
     // The match is over: its row amendments go with it.
     buffs_.EndMatch();
 }
@@ -49,12 +55,14 @@ void RunSkills::PrepareCharacter(const engine::GameObject& characterTemplate) {
     if (!character.GetComponent<battle::skills::SkillControllerHitBuffs>()) {
         character.AddComponent<battle::skills::SkillControllerHitBuffs>();
     }
+    if (!character.GetComponent<battle::buffs::BuffHitTriggers>()) character.AddComponent<battle::buffs::BuffHitTriggers>();
 }
 
 void RunSkills::RegisterClasses() {
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
     classes.TypeOf<battle::skills::BaseSkillController>();
     classes.TypeOf<battle::skills::SkillControllerHitBuffs>();
+    classes.TypeOf<battle::buffs::BuffHitTriggers>();
 }
 
 void RunSkills::OnSimulationStart() {
@@ -63,8 +71,12 @@ void RunSkills::OnSimulationStart() {
     world->limits = match::PropertyLimitManager::SkillLimits();
     world->raiseUseEvent = [this](const std::string& name, bool, int) { ++uses_[name]; };
     if (world == linked_) return;
-    if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
+    if (linked_) {
+        battle::buffs::SetBuffWorld(*linked_, nullptr);
+        battle::buffs::FallSkill::SetFallWorld(*linked_, nullptr);
+    }
     battle::buffs::SetBuffWorld(*world, &buffs_);
+    battle::buffs::FallSkill::SetFallWorld(*world, &fall_);
     battle::buffs::UseSkillTriggerControllers(buffs_, *world);
     linked_ = world;
 }
@@ -103,7 +115,8 @@ std::vector<std::string> RunSkills::Summary() const {
                         " kills " + std::to_string(process ? process->KillCount(index) : 0) + " bosses " +
                         std::to_string(process ? process->BossKillCount(index) : 0));
     }
-    lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_));
+    lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_) +
+                    " skill drops " + std::to_string(fall_.itemsMade));
     // The caps the settings gave (raw fixed point for the speed, per mille for the dodge).
     lines.push_back("limits speed raw " + std::to_string(match::PropertyLimitManager::MoveSpeedLimit.RawValue()) + " dodge " +
                     std::to_string(match::PropertyLimitManager::DodgeLimit));

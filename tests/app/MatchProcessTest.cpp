@@ -412,6 +412,16 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     }
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
+    // The boss's death skill is a drop skill: its pick-ups come through the match's drop
+    // services on every peer (the last count of the run's skills lines).
+    for (const std::string& output : {alice, again}) {
+        int skillDrops = -1;
+        for (const auto& l : Lines(output)) {
+            const size_t at = l.rfind(" skill drops ");
+            if (l.rfind("skills ", 0) == 0 && at != std::string::npos) skillDrops = std::stoi(l.substr(at + 13));
+        }
+        EXPECT_GT(skillDrops, 0) << output;
+    }
     EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
     // The first level's merchant: each hero's hand offers its talk, its bot answers through its
     // input, and every peer runs both talks and sells a hero at most one heal bottle, priced from
