@@ -4,6 +4,7 @@
 #include "battle/buffs/SkillControllerBuffs.h"
 #include "battle/buffs/SkillTriggers.h"
 #include "battle/buffs/SmallSkills.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/match/ProcessManager.h"
@@ -13,6 +14,7 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/skills/SkillServices.h"
+#include "battle/weapons/BaseWeapon.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 
@@ -114,6 +116,31 @@ std::vector<std::string> RunSkills::Summary() const {
                         " buffs " + (buffs.empty() ? "-" : buffs) + " skills " + (uses.empty() ? "-" : uses) +
                         " kills " + std::to_string(process ? process->KillCount(index) : 0) + " bosses " +
                         std::to_string(process ? process->BossKillCount(index) : 0));
+    }
+    // A boss's weapon: the uses of each of its skill containers, its life long (read while it
+    // lives, counted on after it fell).
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || h->isPlayer() || !h->propertyConfigRow || h->propertyConfigRow->CharacterType != 2) continue;
+        const auto* equipment = h->GetComponent<battle::equipment::EquipmentManager>();
+        const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
+        if (!weapon || !weapon->skillHolder) continue;
+        for (const auto& c : weapon->skillHolder->skillContainerArray) {
+            const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
+            if (container && container->row && !container->skillUseEventName.empty()) {
+                bossContainers_.emplace(container->skillUseEventName, container->row->Id);
+            }
+        }
+    }
+    if (!bossContainers_.empty()) {
+        std::map<std::string, int> byRow;
+        for (const auto& [event, id] : bossContainers_) {
+            const auto used = uses_.find(event);
+            byRow[id] += used == uses_.end() ? 0 : used->second;
+        }
+        std::string uses;
+        for (const auto& [id, n] : byRow) uses += (uses.empty() ? "" : ",") + id + ":" + std::to_string(n);
+        lines.push_back("boss weapon skills " + uses);
     }
     lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_) +
                     " skill drops " + std::to_string(fall_.itemsMade));

@@ -45,7 +45,8 @@ public:
 
     // What the heroes carry and did (speed, active buffs and the uses of each skill container
     // of their skill holder, a line per player) and how many buffs were added and one-shot
-    // skills made in the battle so far, and the pick-ups the drop skills made.
+    // skills made in the battle so far, and the pick-ups the drop skills made; a line with the
+    // uses of each container of the bosses' weapons once a boss was seen.
     [[nodiscard]] std::vector<std::string> Summary() const;
 
     // What the buffs and the cards see of the characters; counts the buffs they add.
@@ -64,6 +65,8 @@ private:
     int oneShotSkills_ = 0;
     // Uses of the skill containers, by their use event's name.
     std::map<std::string, int> uses_;
+    // The use events of the bosses' weapon containers seen so far, with the containers' rows.
+    mutable std::map<std::string, std::string> bossContainers_;
 };
 
 }  // namespace app
