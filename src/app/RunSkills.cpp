@@ -1,8 +1,10 @@
 #include "app/RunSkills.h"
 
+#include "battle/buffs/FallSkill.h"
 #include "battle/buffs/SkillControllerBuffs.h"
 #include "battle/buffs/SkillTriggers.h"
 #include "battle/buffs/SmallSkills.h"
+#include "battle/equipment/EquipmentManager.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/match/ProcessManager.h"
@@ -12,6 +14,7 @@
 #include "battle/skills/SkillContainer.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/skills/SkillServices.h"
+#include "battle/weapons/BaseWeapon.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 
@@ -20,6 +23,7 @@ namespace app {
 RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skills::SkillWorld*()> skillWorld)
     : buffs_(buffs), skillWorld_(std::move(skillWorld)) {
     buffs_.characters = &characters;
+    battle::buffs::BuffHitTriggers::matchWorld = &buffs_;
     battle::buffs::RegisterBuffLibrarySkills();
     // One buff world per match: every character's container lives in it.
     battle::buffs::UseControllerBuffSkillContainers([this](battle::PropertyHolder&) { return &buffs_; });
@@ -32,10 +36,14 @@ RunSkills::RunSkills(battle::buffs::BuffWorld& buffs, std::function<battle::skil
 RunSkills::~RunSkills() {
     battle::skills::UseOneShotSkills(nullptr);
     battle::buffs::UseControllerBuffSkillContainers(nullptr);
-    if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
+    if (linked_) {
+        battle::buffs::SetBuffWorld(*linked_, nullptr);
+        battle::buffs::FallSkill::SetFallWorld(*linked_, nullptr);
+    }
     buffs_.makeTriggerController = nullptr;
     buffs_.makeTriggerSkillAndBuffSkillController = nullptr;
     buffs_.characters = nullptr;
+    battle::buffs::BuffHitTriggers::matchWorld = nullptr;
     // The match is over: its row amendments go with it.
     buffs_.EndMatch();
 }
@@ -49,12 +57,14 @@ void RunSkills::PrepareCharacter(const engine::GameObject& characterTemplate) {
     if (!character.GetComponent<battle::skills::SkillControllerHitBuffs>()) {
         character.AddComponent<battle::skills::SkillControllerHitBuffs>();
     }
+    if (!character.GetComponent<battle::buffs::BuffHitTriggers>()) character.AddComponent<battle::buffs::BuffHitTriggers>();
 }
 
 void RunSkills::RegisterClasses() {
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
     classes.TypeOf<battle::skills::BaseSkillController>();
     classes.TypeOf<battle::skills::SkillControllerHitBuffs>();
+    classes.TypeOf<battle::buffs::BuffHitTriggers>();
 }
 
 void RunSkills::OnSimulationStart() {
@@ -63,8 +73,12 @@ void RunSkills::OnSimulationStart() {
     world->limits = match::PropertyLimitManager::SkillLimits();
     world->raiseUseEvent = [this](const std::string& name, bool, int) { ++uses_[name]; };
     if (world == linked_) return;
-    if (linked_) battle::buffs::SetBuffWorld(*linked_, nullptr);
+    if (linked_) {
+        battle::buffs::SetBuffWorld(*linked_, nullptr);
+        battle::buffs::FallSkill::SetFallWorld(*linked_, nullptr);
+    }
     battle::buffs::SetBuffWorld(*world, &buffs_);
+    battle::buffs::FallSkill::SetFallWorld(*world, &fall_);
     battle::buffs::UseSkillTriggerControllers(buffs_, *world);
     linked_ = world;
 }
@@ -103,7 +117,33 @@ std::vector<std::string> RunSkills::Summary() const {
                         " kills " + std::to_string(process ? process->KillCount(index) : 0) + " bosses " +
                         std::to_string(process ? process->BossKillCount(index) : 0));
     }
-    lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_));
+    // A boss's weapon: the uses of each of its skill containers, its life long (read while it
+    // lives, counted on after it fell).
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        const battle::PropertyHolder* h = ref.Get();
+        if (!h || h->isPlayer() || !h->propertyConfigRow || h->propertyConfigRow->CharacterType != 2) continue;
+        const auto* equipment = h->GetComponent<battle::equipment::EquipmentManager>();
+        const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
+        if (!weapon || !weapon->skillHolder) continue;
+        for (const auto& c : weapon->skillHolder->skillContainerArray) {
+            const auto* container = dynamic_cast<const battle::skills::SkillContainer*>(c.get());
+            if (container && container->row && !container->skillUseEventName.empty()) {
+                bossContainers_.emplace(container->skillUseEventName, container->row->Id);
+            }
+        }
+    }
+    if (!bossContainers_.empty()) {
+        std::map<std::string, int> byRow;
+        for (const auto& [event, id] : bossContainers_) {
+            const auto used = uses_.find(event);
+            byRow[id] += used == uses_.end() ? 0 : used->second;
+        }
+        std::string uses;
+        for (const auto& [id, n] : byRow) uses += (uses.empty() ? "" : ",") + id + ":" + std::to_string(n);
+        lines.push_back("boss weapon skills " + uses);
+    }
+    lines.push_back("buffs added " + std::to_string(characters.added) + " one-shot skills " + std::to_string(oneShotSkills_) +
+                    " skill drops " + std::to_string(fall_.itemsMade));
     // The caps the settings gave (raw fixed point for the speed, per mille for the dodge).
     lines.push_back("limits speed raw " + std::to_string(match::PropertyLimitManager::MoveSpeedLimit.RawValue()) + " dodge " +
                     std::to_string(match::PropertyLimitManager::DodgeLimit));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunFallWorld.h"
 #include "battle/buffs/BuffWorld.h"
 #include "battle/equipment/EquipmentBuffCharacters.h"
 
@@ -32,17 +33,20 @@ public:
     RunSkills(const RunSkills&) = delete;
     RunSkills& operator=(const RunSkills&) = delete;
 
-    // A character template gets its skill controller (and the hit-buff forwarder beside it)
-    // before it is copied, so its holder finds them as it wakes.
+    // A character template gets its skill controller (and the hit-buff forwarder beside it) and
+    // the forwarder of its hits to its buff triggers before it is copied, so its holder finds
+    // them as it wakes.
     static void PrepareCharacter(const engine::GameObject& characterTemplate);
     // The classes of the parts above, for template files that name them.
     static void RegisterClasses();
-    // At the lockstep's start: the buffs reach this lockstep's skill world.
+    // At the lockstep's start: the buffs and the drop skills' match reach this lockstep's skill
+    // world.
     void OnSimulationStart();
 
     // What the heroes carry and did (speed, active buffs and the uses of each skill container
     // of their skill holder, a line per player) and how many buffs were added and one-shot
-    // skills made in the battle so far.
+    // skills made in the battle so far, and the pick-ups the drop skills made; a line with the
+    // uses of each container of the bosses' weapons once a boss was seen.
     [[nodiscard]] std::vector<std::string> Summary() const;
 
     // What the buffs and the cards see of the characters; counts the buffs they add.
@@ -57,9 +61,12 @@ private:
     battle::buffs::BuffWorld& buffs_;
     std::function<battle::skills::SkillWorld*()> skillWorld_;
     battle::skills::SkillWorld* linked_ = nullptr;
+    RunFallWorld fall_;
     int oneShotSkills_ = 0;
     // Uses of the skill containers, by their use event's name.
     std::map<std::string, int> uses_;
+    // The use events of the bosses' weapon containers seen so far, with the containers' rows.
+    mutable std::map<std::string, std::string> bossContainers_;
 };
 
 }  // namespace app

@@ -415,6 +415,37 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     }
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;
     EXPECT_GT(FamilyCount(alice, "objects", "traps"), 0) << alice;
+    // The boss's death skill is a drop skill: its pick-ups come through the match's drop
+    // services on every peer (the last count of the run's skills lines).
+    for (const std::string& output : {alice, again}) {
+        int skillDrops = -1;
+        for (const auto& l : Lines(output)) {
+            const size_t at = l.rfind(" skill drops ");
+            if (l.rfind("skills ", 0) == 0 && at != std::string::npos) skillDrops = std::stoi(l.substr(at + 13));
+        }
+        EXPECT_GT(skillDrops, 0) << output;
+    }
+    // The boss fights with its weapon: the tree's volley fires the first container's orbs, its
+    // smash the second container's chained stabs, alike on both peers (the last boss line of
+    // the run's skills lines).
+    const auto bossUses = [](const std::string& output) {
+        std::map<std::string, int> uses;
+        for (const auto& l : Lines(output)) {
+            const size_t at = l.find(" boss weapon skills ");
+            if (l.rfind("skills ", 0) != 0 || at == std::string::npos) continue;
+            uses.clear();
+            std::stringstream list(l.substr(at + 20));
+            for (std::string entry; std::getline(list, entry, ',');) {
+                const size_t colon = entry.find(':');
+                if (colon != std::string::npos) uses[entry.substr(0, colon)] = std::stoi(entry.substr(colon + 1));
+            }
+        }
+        return uses;
+    };
+    const std::map<std::string, int> bossFought = bossUses(alice);
+    EXPECT_GT(bossFought.count("Boss_Orbs") ? bossFought.at("Boss_Orbs") : 0, 0) << alice;
+    EXPECT_GT(bossFought.count("Boss_Stabs") ? bossFought.at("Boss_Stabs") : 0, 0) << alice;
+    EXPECT_EQ(bossUses(again), bossFought) << again;
     EXPECT_NE(Script().find("alice: family level rewards 2 "), std::string::npos) << Script();
     // The first level's merchant: each hero's hand offers its talk, its bot answers through its
     // input, and every peer runs both talks and sells a hero at most one heal bottle, priced from

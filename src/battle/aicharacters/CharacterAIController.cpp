@@ -29,7 +29,15 @@ void CharacterAIController::OnSyncedStart() {
     if (spawnTarget_) controller_->behaviorTree.targetPosition = *spawnTarget_;
     controller_->OnSyncedStart(delayRunAIWhenStart, sim::TandemManager::ServerGameStartBeginTime);
     controller_->isActive = active_;
+    if (!enabled_) controller_->SetDisable(true);
 }
+
+void CharacterAIController::SetAIEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (controller_) controller_->SetDisable(!enabled);
+}
+
+int CharacterAIController::TreeTargetIndex() const { return controller_ ? controller_->behaviorTree.targetIndex : 0; }
 
 void CharacterAIController::SetAITree(const std::string& assetPath) {
     aiTree = assetPath;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "battle/characters/CharacterParts.h"
 #include "battle/characters/PlayerConnection.h"
 #include "sim/math/TDVector2.h"
 #include "platform/engine/Fields.h"
@@ -24,7 +25,7 @@ class CharacterAiWorld;
 class ITreeAssetSource;
 class ITreeContext;
 
-class CharacterAIController final : public sim::TandemBehaviour, public ITakeoverAI {
+class CharacterAIController final : public sim::TandemBehaviour, public ITakeoverAI, public ICharacterAI {
 public:
     struct Services {
         CharacterAiWorld* world = nullptr;
@@ -54,6 +55,11 @@ public:
     void SetAIActive(bool active) override;
     [[nodiscard]] bool AIActive() const { return active_; }
 
+    // ---- ICharacterAI: the holder pauses the mind (entrances, show-outs) and asks for the
+    // tree's target (its skills aim at it and their target conditions read it).
+    void SetAIEnabled(bool enabled) override;
+    [[nodiscard]] int TreeTargetIndex() const override;
+
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     void OnDestroy() override;
@@ -63,8 +69,9 @@ private:
     std::unique_ptr<BaseAIController> controller_;
     std::optional<sim::TDVector2> spawnTarget_;
     CharacterAiUnit* unit_ = nullptr;
-    // What a takeover set before the mind was made.
+    // What a takeover and the holder set before the mind was made.
     bool active_ = true;
+    bool enabled_ = true;
 };
 
 }  // namespace battle::ai

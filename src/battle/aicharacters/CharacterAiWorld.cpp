@@ -84,6 +84,23 @@ void CharacterAiUnit::Move(sim::TDVector2 direction) {
     if (ICharacterPhysics* physics = h ? h->physicsController() : nullptr) physics->Move(direction);
 }
 
+bool CharacterAiUnit::IsWeaponHasSpecialSkill() const {
+    const PropertyHolder* h = Holder();
+    const auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr;
+    return equipment && equipment->IsWeaponHasSpecialSkill();
+}
+
+sim::FP CharacterAiUnit::GetWeaponAccumlateTime(int skillIndex) const {
+    const PropertyHolder* h = Holder();
+    const auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr;
+    return equipment ? equipment->GetWeaponAccumlateTime(skillIndex) : sim::FP(0);
+}
+
+void CharacterAiUnit::StopWeaponAccumlate(int skillIndex) {
+    PropertyHolder* h = Holder();
+    if (auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr) equipment->StopWeaponAccumlate(skillIndex);
+}
+
 void CharacterAiUnit::StartWeaponAccumlate(int skillIndex) {
     PropertyHolder* h = Holder();
     if (auto* equipment = h ? h->GetComponent<equipment::EquipmentManager>() : nullptr) equipment->StartWeaponAccumlate(skillIndex);

@@ -44,8 +44,11 @@ public:
     [[nodiscard]] int MaxHp() const override;
     void Move(sim::TDVector2 direction) override;
     // The equipment manager's weapon (nothing without an equipment manager).
+    [[nodiscard]] bool IsWeaponHasSpecialSkill() const override;
+    [[nodiscard]] sim::FP GetWeaponAccumlateTime(int skillIndex) const override;
     void StartWeaponAccumlate(int skillIndex) override;
     void EndWeaponAccumlate(int skillIndex) override;
+    void StopWeaponAccumlate(int skillIndex) override;
     [[nodiscard]] BaseBehaviorTree* Tree() override { return tree_; }
     [[nodiscard]] sim::FP Speed() const override;
     void SetPosition(sim::TDVector2 position) override;

@@ -6,14 +6,10 @@
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/skills/AddWeaponSpeedAtTickSkillBuff.h"
 #include "battle/skills/SkillBuffs.h"
 
 namespace battle::buffs {
-
-AddWeaponSpeedAtTickSkillBuff::Hook& AddWeaponSpeedAtTickSkillBuff::Apply() {
-    static Hook hook;
-    return hook;
-}
 
 namespace {
 CharacterHealth* HealthOf(PropertyHolder& holder) { return dynamic_cast<CharacterHealth*>(holder.health()); }
@@ -78,7 +74,8 @@ void PropertyBuffSkill::ChangeProperty() {
         skillBuffList.push_back(std::move(buff));
     }
     if (first && r.AddWeaponSpeedTick) {
-        auto buff = std::make_unique<AddWeaponSpeedAtTickSkillBuff>();
+        // The weapon's attack streak: each listed attack count brings its speed step.
+        auto buff = std::make_unique<skills::AddWeaponSpeedAtTickSkillBuff>();
         buff->Init(*r.AddWeaponSpeedTick, ListOrEmpty(r.AddWeaponSpeedWhenAtTick));
         skillBuffList.push_back(std::move(buff));
     }

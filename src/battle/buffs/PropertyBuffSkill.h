@@ -13,27 +13,6 @@
 
 namespace battle::buffs {
 
-// Weapon speed that changes at given ticks of an attack. The weapons library applies it
-// through Apply, which it fills; until then the modifier changes nothing.
-class AddWeaponSpeedAtTickSkillBuff final : public skills::BaseSkillBuff {
-public:
-    using Hook = std::function<void(skills::SkillContainer&, const AddWeaponSpeedAtTickSkillBuff&, bool add)>;
-    static Hook& Apply();
-
-    void Init(std::vector<int> ticks, std::vector<int> speeds) {
-        addWeaponSpeedTick = std::move(ticks);
-        addWeaponSpeedWhenAtTick = std::move(speeds);
-    }
-    void Add(skills::SkillContainer& container) override {
-        if (Apply()) Apply()(container, *this, true);
-    }
-    void Remove(skills::SkillContainer& container) override {
-        if (Apply()) Apply()(container, *this, false);
-    }
-    std::vector<int> addWeaponSpeedTick;
-    std::vector<int> addWeaponSpeedWhenAtTick;
-};
-
 class PropertyBuffSkill : public BaseBuffSkill {
 public:
     void ChangeProperty() override;

@@ -61,9 +61,10 @@ void UseSkillTriggerControllers(BuffWorld& buffs, skills::SkillWorld& skillWorld
 }
 
 BuffSkillContainer* BuffHitTriggers::Container() const {
-    if (world_ == nullptr || world_->characters == nullptr) return nullptr;
+    BuffWorld* world = world_ != nullptr ? world_ : matchWorld;
+    if (world == nullptr || world->characters == nullptr) return nullptr;
     const PropertyHolder* holder = GetGameObject().GetComponent<PropertyHolder>();
-    return holder != nullptr ? world_->characters->Container(holder->index) : nullptr;
+    return holder != nullptr ? world->characters->Container(holder->index) : nullptr;
 }
 
 void BuffHitTriggers::OnAttackHit(DamageParam& param, bool isCritical) {

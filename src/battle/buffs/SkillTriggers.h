@@ -20,6 +20,10 @@ void UseSkillTriggerControllers(BuffWorld& buffs, skills::SkillWorld& skillWorld
 // or heals, to its buff container.
 class BuffHitTriggers final : public engine::Component, public IHitTriggers, public ITargetBuffChecks {
 public:
+    // The match's buff world, for the characters copied from templates (a copy keeps no world
+    // of its own); null outside a match.
+    static inline BuffWorld* matchWorld = nullptr;
+
     void Init(BuffWorld& world) { world_ = &world; }
     void OnAttackHit(DamageParam& param, bool isCritical) override;
     void OnBeHit(DamageParam& param) override;

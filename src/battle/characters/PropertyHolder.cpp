@@ -1,5 +1,6 @@
 // Data, stats, modifiers, currencies, masks and carried data of the property holder.
 #include "battle/characters/PropertyHolder.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 
 #include <algorithm>
 #include <charconv>
@@ -197,7 +198,11 @@ void PropertyHolder::RefreshScale() {
     CharacterServices& services = CharacterServices::Get();
     bulletScaleMul = services.GetBulletScale(FP(1) + addBulletScaleMul + addScaleMul);
     scaleMul = services.GetCharacterScale(FP(1) + addScaleMul);
-    // The synced collider takes the unscaled size recorded at start times the body scale.
+    // The broadphase item and the synced collider take the unscaled sizes recorded at start
+    // times the body scale.
+    if (auto* item = GetGameObject().GetComponent<sim::FastPhysicsItem>(); item && itemSize != sim::TDVector2::zero) {
+        item->SetSize(itemSize * scaleMul);
+    }
     if (sim::TDCollider2D* collider = tdCollider2D()) {
         if (auto* circle = dynamic_cast<sim::TDCircleCollider2D*>(collider); circle && colliderRadius != FP::Zero) {
             circle->radius = colliderRadius * scaleMul;

@@ -11,6 +11,7 @@
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "config/tables/PetSigilConfig.h"
@@ -123,6 +124,7 @@ void PropertyHolder::OnSyncedStart() {
         }
     }
     // 11-13.
+    if (const auto* item = GetGameObject().GetComponent<sim::FastPhysicsItem>()) itemSize = item->size;
     if (sim::TDCollider2D* collider = tdCollider2D()) {
         if (auto* circle = dynamic_cast<sim::TDCircleCollider2D*>(collider)) colliderRadius = circle->radius;
         else if (auto* box = dynamic_cast<sim::TDBoxCollider2D*>(collider)) colliderSize = box->size;

@@ -55,14 +55,28 @@ void BotPlayer::Press(PlayerInputRecord& record, ButtonName button, bool& wasDow
     record.buttonIndex[Index(button)] = presses;
 }
 
-void BotPlayer::Walk(PlayerInputRecord& record, const BotSight& sight, const TDVector2& target) {
+void BotPlayer::Walk(PlayerInputRecord& record, const BotSight& sight, const TDVector2& target, bool slow) const {
     record.move = Toward(sight.position, target);
-    if (sight.step <= FP::Zero || sight.tick < 0 || record.move == TDVector2::zero) return;
+    if (record.move == TDVector2::zero) return;
     const FP distance = TDVector2::Distance(sight.position, target);
+    if (slow && reach_.slowDown > FP::Zero && distance < reach_.slowDown) record.move = record.move * (distance / reach_.slowDown);
+    if (sight.step <= FP::Zero || sight.tick < 0) return;
     const FP ahead = sight.step * FP(kClaimSteps);
     record.predictionPos = distance <= ahead ? target : sight.position + record.move * ahead;
     record.predictionTick = sight.tick;
     record.predictionVelocity = sight.speedState;
+}
+
+bool BotPlayer::Stalled(const BotSight& sight, const TDVector2& target) {
+    // Closer by a margin: creeping nearer by ever smaller amounts must not keep the chase alive.
+    const FP distance = TDVector2::Distance(sight.position, target);
+    if (chasing_ != target || distance + FP(1) / FP(8) <= closest_) {
+        chasing_ = target;
+        closest_ = distance;
+        staleSights_ = 0;
+        return false;
+    }
+    return ++staleSights_ >= reach_.chaseSights;
 }
 
 PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
@@ -120,8 +134,9 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
             }
         } else {
             pickUpDown_ = false;
+            if (Stalled(sight, *item)) leftLying_.push_back(*item);
         }
-        Walk(r, sight, *item);
+        Walk(r, sight, *item, true);
         return r;
     }
     if (sight.warpGate) {
@@ -129,8 +144,17 @@ PlayerInputRecord BotPlayer::Decide(const BotSight& sight) {
             Press(r, ButtonName::Button15, gateDown_, gatePresses_);
         } else {
             gateDown_ = false;
+            if (standing_ > 0) {
+                // Let the last moves play out where it stands, then walk again afresh.
+                if (--standing_ == 0) chasing_.reset();
+                return r;
+            }
+            if (Stalled(sight, *sight.warpGate)) {
+                standing_ = reach_.standSights;
+                return r;
+            }
         }
-        Walk(r, sight, *sight.warpGate);
+        Walk(r, sight, *sight.warpGate, true);
     }
     return r;
 }

@@ -3,7 +3,10 @@
 // character, living enemies, items on the ground, an open warp gate) and answers with that tick's
 // input record, nothing else. It fights first (walks into reach of the nearest enemy, pressing
 // its first skill button on the way, and holds the attack, aiming at it), then collects what lies on the ground, then walks into the warp gate.
-// An item still lying after a few presses at it is left there.
+// An item still lying after a few presses at it is left there, and so is one it gets no closer
+// to for a bounded number of sights (behind something, or missed again and again when its moves
+// arrive late). Near an item or the gate it slows down, so a late move overshoots little; a gate
+// it gets no closer to makes it stand for a while before it tries again.
 //
 // The decision is fixed-point arithmetic on the sight alone, ties going to the earlier entry, so
 // two peers that feed it the same sight get the same record. Presses are edges: a pick-up or a
@@ -60,6 +63,12 @@ public:
         // sights, then leaves it for good.
         sim::FP talk = sim::FP(3) / sim::FP(2);
         int talkSights = 400;
+        // Sights without getting closer to an item before the bot leaves it where it lies; for
+        // the gate, before it stands still for `standSights` sights and tries again.
+        int chaseSights = 150;
+        int standSights = 30;
+        // Within this distance of an item or the gate the move shrinks with the distance.
+        sim::FP slowDown = sim::FP(2);
     };
 
     BotPlayer() = default;
@@ -72,7 +81,10 @@ public:
 
 private:
     void Press(PlayerInputRecord& record, ButtonName button, bool& wasDown, std::uint8_t& presses);
-    static void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target);
+    void Walk(PlayerInputRecord& record, const BotSight& sight, const sim::TDVector2& target, bool slow = false) const;
+    // Counts a sight spent walking to `target`; true once the bot got no closer for
+    // reach_.chaseSights sights in a row.
+    bool Stalled(const BotSight& sight, const sim::TDVector2& target);
 
     Reach reach_;
     std::uint8_t attackPresses_ = 0;
@@ -87,6 +99,11 @@ private:
     std::optional<sim::TDVector2> tryingItem_;
     int tries_ = 0;
     std::vector<sim::TDVector2> leftLying_;
+    // The item or gate being walked to, the closest the bot came and the sights since.
+    std::optional<sim::TDVector2> chasing_;
+    sim::FP closest_;
+    int staleSights_ = 0;
+    int standing_ = 0;
     int talkSights_ = 0;
     std::vector<sim::TDVector2> talkedTo_;
 };

@@ -13,6 +13,7 @@
 #include "config/tables/PropertyConfig.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/ProcessManager.h"
+#include "sim/lockstep/LegalPosition.h"
 
 namespace match {
 
@@ -177,6 +178,20 @@ void MatchCharacterServices::WallFall(const config::StaticSceneObjConfig::Row& r
                                       int lastHurtHolderIndex) {
   battle::level::DropUtils::FallAction(row.GoldFall.get(), row.TreasureFall.get(), row.FallDirectly.get(), position,
                                        lastHurtHolderIndex, 0);
+}
+
+bool MatchCharacterServices::CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size,
+                                                    sim::TDVector2& result) {
+  bool found = false;
+  sim::LegalPosition::CalculateLegalPosition(
+      around, size, sim::FP::Zero, size, 1,
+      [&](std::span<const sim::TDVector2> spots) {
+        if (spots.empty()) return;
+        result = spots.front();
+        found = true;
+      },
+      battle::ai::CampManager::ColliderMask, true, true, sim::LegalPositionRequest::LookUpArea, 0);
+  return found;
 }
 
 }  // namespace match

@@ -3,7 +3,7 @@
 // carried data, and the match process's game mode, scale caps and death accounting. Installed
 // with battle::CharacterServices::Set when a match scene runs. The scene's row substitutions, the
 // camps' names, one-shot skills, the hit and kill credits, the level's health scaling and the
-// property limits read from the settings are answered here too; every other question keeps the
+// property limits read from the settings and the legal-position search are answered here too; every other question keeps the
 // characters' neutral answer.
 
 #include "battle/characters/CharacterServices.h"
@@ -52,6 +52,9 @@ class MatchCharacterServices : public battle::CharacterServices {
   // last attacker.
   void FallAction(battle::PropertyHolder& holder, const config::PropertyConfig::Row& row, int lastAttackerIndex) override;
   void WallFall(const config::StaticSceneObjConfig::Row& row, const sim::TDVector2& position, int lastHurtHolderIndex) override;
+  // One free spot near `around` for an object of `size`, searched at once against the camps'
+  // colliders (the centre allowed), so every peer places alike inside the tick.
+  bool CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size, sim::TDVector2& result) override;
 };
 
 }  // namespace match

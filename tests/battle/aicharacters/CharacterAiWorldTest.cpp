@@ -198,6 +198,23 @@ TEST_F(CharacterAiWorldTest, TheMindComponentRunsItsTreeAndLetsGoOfItWithTheChar
     EXPECT_FALSE(monster.physics->moves.empty());
     EXPECT_LT(monster.physics->moves.size(), 7u);
     for (const TDVector2& d : monster.physics->moves) EXPECT_GT(d.x, FP(0));
+    // The holder reads the tree's target through the mind (its skills aim there), and pauses
+    // the mind while it makes an entrance.
+    const battle::ICharacterAI& asPart = mind;
+    EXPECT_EQ(asPart.TreeTargetIndex(), 1);
+    const std::size_t movesBefore = monster.physics->moves.size();
+    mind.SetAIEnabled(false);
+    for (int i = 0; i < 10; ++i) {
+        context.now = context.now + FP(1) / 50;
+        mind.OnSyncedUpdate();
+    }
+    EXPECT_EQ(monster.physics->moves.size(), movesBefore);
+    mind.SetAIEnabled(true);
+    for (int i = 0; i < 10; ++i) {
+        context.now = context.now + FP(1) / 50;
+        mind.OnSyncedUpdate();
+    }
+    EXPECT_GT(monster.physics->moves.size(), movesBefore);
 
     world_.World().DestroyImmediate(*monster.object);
     EXPECT_EQ(unit->Tree(), nullptr);

@@ -100,6 +100,21 @@ TEST_F(SkillTriggersTest, TheHitPipelineReachesTheTriggersThroughTheCharactersOb
     EXPECT_EQ(uses, Ids{"Strike by 1"});
 }
 
+// A character copied from a template carries the forwarder without a world of its own: the
+// match's world serves it, and outside a match the hit reaches nothing.
+TEST_F(SkillTriggersTest, AForwarderWithoutItsOwnWorldUsesTheMatchsWorld) {
+    s.AddBuff(1, "OnAttack");
+    auto& forwarder = s[1].holder->GetGameObject().AddComponent<BuffHitTriggers>();
+    DamageParam p = HitOn(2, 1);
+    forwarder.OnAttackHit(p, false);
+    EXPECT_TRUE(uses.empty()) << "no match world";
+    BuffHitTriggers::matchWorld = &s.buffWorld;
+    s.Tick();
+    forwarder.OnAttackHit(p, false);
+    BuffHitTriggers::matchWorld = nullptr;
+    EXPECT_EQ(uses, Ids{"Strike by 1"});
+}
+
 TEST_F(SkillTriggersTest, AKillingHitFiresTheKillersKillTriggersOnly) {
     s.AddBuff(1, "OnKill");
     s[1].holder->GetGameObject().AddComponent<BuffHitTriggers>().Init(s.buffWorld);

@@ -6,6 +6,7 @@
 
 #include "BuffTestSupport.h"
 #include "battle/buffs/PropertyBuffSkill.h"
+#include "battle/skills/AddWeaponSpeedAtTickSkillBuff.h"
 #include "battle/skills/SkillBuffs.h"
 
 namespace battle::buffs::test {
@@ -32,6 +33,8 @@ protected:
                       {"WeaponRate", {{"ClassName", "PropertyBuffSkill"}, {"Duration", "-1"}, {"AddAttackSpped", "100"},
                                       {"ReduceReloadTimePercent", "20"}, {"TriggerByWeaponDamageType", "2"},
                                       {"AddExtraWeapon", "1"}}},
+                      {"Streak", {{"ClassName", "PropertyBuffSkill"}, {"Duration", "-1"}, {"AddWeaponSpeedTick", "2;3"},
+                                  {"AddWeaponSpeedWhenAtTick", "1000;2000"}}},
                   });
         s.Add(1);
     }
@@ -126,6 +129,23 @@ TEST_F(StatBuffsTest, ToggledWeaponConditionReusesTheModifiersMadeOnce) {
 
     s.Buffs(1).Delete(i);
     EXPECT_EQ(H().addAttackSpeed.RawValue(), 0);
+    EXPECT_TRUE(s.characters.equipmentBuffs[1].empty());
+}
+
+// The weapon's attack streak goes to the equipment as the skill library's streak buff, with a
+// speed step per listed attack count.
+TEST_F(StatBuffsTest, AnAttackStreakRowHandsTheWeaponItsSpeedSteps) {
+    s.characters.weaponDamageTypes[1] = {2};
+    const int i = s.AddBuff(1, "Streak");
+    auto& buff = dynamic_cast<PropertyBuffSkill&>(*s.Buffs(1).Find(i));
+    ASSERT_EQ(buff.skillBuffList.size(), 1u);
+    auto* streak = dynamic_cast<skills::AddWeaponSpeedAtTickSkillBuff*>(buff.skillBuffList[0].get());
+    ASSERT_NE(streak, nullptr);
+    std::vector<int> counts;
+    for (const auto& [count, step] : streak->skillBuffDic) counts.push_back(count);
+    EXPECT_EQ(counts, (std::vector<int>{2, 3}));
+    EXPECT_EQ(s.characters.equipmentBuffs[1], (std::vector<skills::BaseSkillBuff*>{streak}));
+    s.Buffs(1).Delete(i);
     EXPECT_TRUE(s.characters.equipmentBuffs[1].empty());
 }
 

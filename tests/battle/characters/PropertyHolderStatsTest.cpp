@@ -13,6 +13,7 @@
 #include "common/LogCapture.h"
 #include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/LockstepTestWorld.h"
@@ -418,6 +419,22 @@ TEST_F(PropertyHolderStatsTest, ASpawnedHolderTakesItsCreatorsScale) {
     carried.isSerialized = true;  // its own carried scale wins
     carried.Init(creator.holderCloneData);
     EXPECT_EQ(carried.addScaleMul, FP(0));
+}
+
+// The broadphase item grows and shrinks with the body, from the size it had at start.
+TEST_F(PropertyHolderStatsTest, TheBroadphaseItemIsScaledWithItsHolder) {
+    engine::GameObject& o = world_.World().CreateObject("Big", *scene_);
+    o.AddComponent<sim::TDTransform2D>();
+    auto& item = o.AddComponent<sim::FastPhysicsItem>();
+    item.SetSize(sim::TDVector2(FP(2), FP(1)));
+    auto& h = o.AddComponent<PropertyHolder>();
+    h.itemSize = item.size;  // recorded at start
+    h.ChangeAddScaleMul(FP::Half);
+    h.RefreshScale();
+    EXPECT_EQ(item.Size(), sim::TDVector2(FP(3), FP(3) / FP(2)));
+    h.ChangeAddScaleMul(-FP::Half);
+    h.RefreshScale();
+    EXPECT_EQ(item.Size(), sim::TDVector2(FP(2), FP(1)));
 }
 
 TEST(CheckNumLimitHelperTest, ALimitCountsLiveObjectsOfTheCurrentUseOnly) {

@@ -105,6 +105,43 @@ TEST(BotPlayer, AnItemTheHandDoesNotTakeIsLeftAfterItsTriesAndTheBotGoesOn) {
     EXPECT_GT(bot.Decide(s).move.y, FP::Zero);
 }
 
+// An item the bot gets no closer to (behind something, or overshot again and again while its
+// moves arrive late) is left after its sights; getting closer by a margin starts them again. A
+// gate it gets no closer to makes it stand, then walk again.
+TEST(BotPlayer, AnItemOrGateItGetsNoCloserToDoesNotHoldItForEver) {
+    BotPlayer::Reach reach;
+    reach.chaseSights = 3;
+    reach.standSights = 2;
+    BotPlayer bot(reach);
+    BotSight s = At(V(0, 0));
+    s.pickUps = {V(0, 6)};
+    s.warpGate = V(9, 0);
+    std::vector<int> ys;
+    for (const int y : {0, 0, 0, 1, 1, 1, 1}) {
+        s.position = V(0, y);
+        ys.push_back(bot.Decide(s).move.y > FP::Zero ? 1 : 0);
+    }
+    // Closer at the fourth sight; three more sights without progress leave it, so the next
+    // walks to the gate, gets no closer, stands three sights and walks again.
+    EXPECT_EQ(ys, (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
+    std::vector<int> xs;
+    for (int i = 0; i < 8; ++i) xs.push_back(bot.Decide(s).move.x > FP::Zero ? 1 : 0);
+    EXPECT_EQ(xs, (std::vector<int>{1, 1, 1, 0, 0, 0, 1, 1}));
+}
+
+// Near an item or the gate the move shrinks with the distance; towards an enemy it does not.
+TEST(BotPlayer, SlowsDownNearAnItemOrTheGate) {
+    BotPlayer bot;
+    BotSight s = At(V(0, 0));
+    s.pickUps = {V(0, 3) / FP(2)};
+    const PlayerInputRecord near = bot.Decide(s);
+    EXPECT_EQ(near.move.x.RawValue(), 0);
+    EXPECT_EQ(near.move.y.RawValue(), ((V(0, 3) / FP(2)).normalized().y * (TDVector2::Distance(TDVector2::zero, V(0, 3) / FP(2)) / FP(2))).RawValue());
+    s.pickUps.clear();
+    s.enemies = {V(0, 6)};
+    EXPECT_EQ(bot.Decide(s).move.y.RawValue(), V(0, 6).normalized().y.RawValue());
+}
+
 // An NPC comes before the items (its goods are made at the buyer's feet) and after the enemies;
 // the bot stands by it until the sight says it had its talk, or gives up after its sights.
 TEST(BotPlayer, WaitsByAnNpcUntilItHadItsTalkThenGoesOn) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DemoLevelPeers.h"
+#include "battle/characters/DeadLayerItemInit.h"
 #include "battle/characters/BaseInputController.h"
 #include "battle/characters/BasePhysicsController.h"
 #include "battle/equipment/BattleWeaponServices.h"
@@ -163,6 +164,7 @@ TEST(DemoContent, EverySceneAndTemplateFileReads) {
     r.TypeOf<StarItem>();
     r.TypeOf<BasePhysicsController>();
     r.TypeOf<BaseInputController>();
+    r.TypeOf<DeadLayerItemInit>();
     equipment::BattleWeaponServices::RegisterTemplateClasses();
     r.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     r.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
