@@ -32,6 +32,7 @@
 #include "app/WaitingRoom.h"
 #include "battle/match/NuvonRoomLink.h"
 #include "battle/match/SceneChanges.h"
+#include "battle/characters/PlayerDataText.h"
 #include "battle/level/LevelServices.h"
 #include "platform/engine/Preferences.h"
 #include "platform/log/Logger.h"
@@ -151,6 +152,9 @@ constexpr const char* kLoadSceneEvent = "LoadSceneAsync_Name_LoadInNuvon";
 // prints its lockstep checksum every kRoomPrintEvery ticks.
 constexpr int kRoomTicks = 100;
 constexpr int kRoomPrintEvery = 25;
+// A level's heroes have taken up their carried data by this tick (the equipment rebuilds a tick
+// after the hero starts).
+constexpr int kArrivalTick = 5;
 
 // The hero this account plays: its chosen hero's record, else its first, else the starting hero.
 match::RolePtr HeroRecord(player::UserDataManager& store) {
@@ -509,6 +513,7 @@ int MatchClient::Run() {
     Clock::duration simulationBefore{};
     std::chrono::nanoseconds simulationCpuBefore{};
     bool levelClosed = false;
+    bool arrivalPrinted = false;
     int tickOffset = 0;
     std::string nextScene;
     // Fresh seeds and lockstep session names as the room moves on: the milliseconds of the
@@ -650,6 +655,14 @@ int MatchClient::Run() {
         }
         tickOffset = roomData.totalGameTicks + static_cast<int>(runOptions.levelIndex) * (sim::TandemManager::RunInFirstTick + 1);
         levelClosed = false;
+        arrivalPrinted = false;
+        // The heroes' data the room carried into this level (none in the first).
+        for (const auto& [id, carried] : roomData.playerDataDic) {
+            if (carried && !carried->empty()) {
+                Print("carried " + runLevels[runOptions.levelIndex] + " player " + std::to_string(id) + " " +
+                      battle::SerializePlayerData(*carried));
+            }
+        }
         runOptions.changeScene = [&](const battle::level::LevelChange& change) {
             match::NextLevel next;
             next.scene = change.nextScene;
@@ -691,9 +704,15 @@ int MatchClient::Run() {
             if (levelClosed) return;
             const int tick = tickOffset + state.tick;
             const int passed = battle->LevelPassedTick();
+            // What the heroes hold once they have taken up their carried data (a few ticks in).
+            if (!arrivalPrinted && state.tick >= kArrivalTick) {
+                arrivalPrinted = true;
+                for (const std::string& line : battle->CarriedSummary()) Print("arrived " + battle->SceneName() + " " + line);
+            }
             if (passed >= 0 && state.tick >= passed) {
                 levelClosed = true;
                 ++levelsPassed;
+                for (const std::string& line : battle->CarriedSummary()) Print("leaving " + battle->SceneName() + " " + line);
                 Print("level " + battle->SceneName() + " passed " + std::to_string(tickOffset + passed) + " kills " +
                       std::to_string(battle->Kills()));
                 if (!battle->RunEnded()) return;

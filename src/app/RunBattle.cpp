@@ -24,6 +24,7 @@
 #include "battle/characters/CharacterRows.h"
 #include "battle/characters/CharacterServices.h"
 #include "battle/characters/DeadLayerItemInit.h"
+#include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/characters/WallHealth.h"
@@ -256,6 +257,13 @@ public:
         void Send(const std::shared_ptr<net::BaseProtocol>& message) override {
             if (battle->options_.send) battle->options_.send(message);
         }
+        // The match manager wakes before the level file is read: its rules are read again once
+        // the scene's data is there (LoadLevelScene).
+        void InitPlayerDataSerialize() override {
+            if (battle->managerObject_) battle::level::InitPlayerDataSerialize(*battle->managerObject_);
+            else battle::PlayerDataSerializeUtil::Init({});
+        }
+        void CleanPlayerDataSerialize() override { battle::PlayerDataSerializeUtil::Clean(); }
     };
 
     class Level final : public RunLevelServices {
@@ -645,6 +653,7 @@ void RunBattle::LoadLevelScene() {
     sceneTemplates_ = engine::BuildSceneObjects(world_, options_.content->SceneText(name), name + ".scene");
     for (engine::GameObject* root : sceneTemplates_) levelRoots_.push_back(&world_.Instantiate(*root));
     battle::level::PrepareLevelScene(levelRoots_, *managerObject_);
+    battle::level::InitPlayerDataSerialize(*managerObject_);
     WatchLevelObjects(levelRoots_, parts_->level.families);
 }
 
@@ -659,6 +668,20 @@ std::vector<std::string> RunBattle::SkillsSummary() const {
         const auto* mind = h->GetComponent<battle::ai::CharacterAIController>();
         const bool playing = mind && mind->AIActive() && !mind->aiTree.empty();
         lines.push_back("player " + std::to_string(index) + " mind " + (playing ? mind->aiTree : std::string("-")));
+    }
+    return lines;
+}
+
+std::vector<std::string> RunBattle::CarriedSummary() const {
+    std::vector<std::string> lines;
+    const auto& room = match::RoomCustomDataManager::Instance().playerDataDic;
+    for (const auto& [index, ref] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = ref.Get();
+        if (!h || !h->isPlayer()) continue;
+        const auto it = room.find(index);
+        battle::PlayerDataMap carried = it != room.end() && it->second ? *it->second : battle::PlayerDataMap{};
+        lines.push_back("player " + std::to_string(index) + " " +
+                        battle::PlayerDataSerializeUtil::Serialize(h->GetGameObject(), &carried));
     }
     return lines;
 }

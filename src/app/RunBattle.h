@@ -154,6 +154,9 @@ public:
     // What the characters' skills and buffs did so far (RunSkills::Summary), and the takeover
     // mind playing each player ("player N mind TREE", "-" for none).
     [[nodiscard]] std::vector<std::string> SkillsSummary() const;
+    // What each hero would carry to the next level now: "player N TEXT", the text of its parts
+    // over the carried data it came with.
+    [[nodiscard]] std::vector<std::string> CarriedSummary() const;
     [[nodiscard]] const std::string& SceneName() const { return options_.levels.at(options_.levelIndex); }
     [[nodiscard]] bool IsLastLevel() const { return options_.levelIndex + 1 >= options_.levels.size(); }
 

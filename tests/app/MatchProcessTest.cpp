@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/PlayerDataText.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/SaveRecordManager.h"
 #include "platform/save/SaveFile.h"
@@ -138,6 +139,22 @@ std::vector<std::string> Words(const std::string& output, const std::string& hea
         return words;
     }
     return {};
+}
+
+// The heroes' data of the lines "HEAD LEVEL player N TEXT" of a client's output, by level and
+// player.
+std::map<std::pair<std::string, int>, battle::PlayerDataMap> HeroData(const std::string& output, const std::string& head) {
+    std::map<std::pair<std::string, int>, battle::PlayerDataMap> found;
+    for (const auto& l : Lines(output)) {
+        if (l.rfind(head + " ", 0) != 0) continue;
+        std::stringstream fields(l.substr(head.size() + 1));
+        std::string level, word, text;
+        int player = 0;
+        fields >> level >> word >> player >> text;
+        battle::PlayerDataMap& data = found[{level, player}];
+        EXPECT_TRUE(battle::DeserializePlayerData(text, data)) << l;
+    }
+    return found;
 }
 
 TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
@@ -499,6 +516,47 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     // The demo's cap (8.8) lies between the speeds the heroes' buffs give (7 and up by 0.5): a
     // hero at exactly the cap was clipped there.
     EXPECT_EQ(fastest, speedCap) << "no buffed hero reached the speed cap: " << alice;
+
+    // What each hero holds when a level passes is what the room carries into the next one, and
+    // what it holds there once it has taken it up: weapons, cards, skill holder, money, every key
+    // but the HP (a hero that left dead comes back with 1, and the start may heal) and the
+    // potions, which are used again at the start and so carry one level fewer. The same on both peers and on the client that came back.
+    const std::vector<std::string> levels{"Demo_Level1", "Demo_Level2", "Demo_Boss"};
+    std::map<std::pair<std::string, int>, battle::PlayerDataMap> carriedSeen;
+    for (const std::string* output : {&alice, &before, &again}) {
+        const auto leaving = HeroData(*output, "leaving");
+        const auto carried = HeroData(*output, "carried");
+        const auto arrived = HeroData(*output, "arrived");
+        for (const auto& [at, data] : carried) {
+            const auto [seen, first] = carriedSeen.emplace(at, data);
+            EXPECT_EQ(seen->second, data) << at.first << " player " << at.second << " differs between peers";
+            EXPECT_FALSE(data.at(1).empty()) << "no weapon carried: " << *output;
+            EXPECT_TRUE(data.contains(4)) << "no money carried: " << *output;
+            const auto level = std::find(levels.begin(), levels.end(), at.first);
+            ASSERT_NE(level, levels.begin()) << "nothing is carried into the first level";
+            if (const auto left = leaving.find({*(level - 1), at.second}); left != leaving.end()) {
+                EXPECT_EQ(left->second, data) << *(level - 1) << " player " << at.second;
+            }
+            const auto there = arrived.find(at);
+            ASSERT_NE(there, arrived.end()) << at.first << " player " << at.second << ": " << *output;
+            battle::PlayerDataMap expected = data, taken = there->second;
+            expected.erase(0);
+            taken.erase(0);
+            std::string potions;
+            for (std::stringstream entries(data.contains(15) ? data.at(15) : std::string()); entries.good();) {
+                std::string entry;
+                std::getline(entries, entry, '%');
+                if (entry.empty()) continue;
+                const int left = std::stoi(entry.substr(0, entry.find('^')));
+                if (left > 0) potions += (potions.empty() ? "" : "%") + std::to_string(left - 1) + entry.substr(entry.find('^'));
+            }
+            expected[15] = potions;
+            EXPECT_EQ(taken, expected) << at.first << " player " << at.second << ": " << *output;
+        }
+    }
+    for (const auto& level : {"Demo_Level2", "Demo_Boss"}) {
+        for (int player : {1, 2}) EXPECT_TRUE(carriedSeen.contains({level, player})) << level << " player " << player;
+    }
 
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     for (const std::string& output : {alice, again}) {

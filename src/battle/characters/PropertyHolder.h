@@ -74,21 +74,33 @@ enum class SatisfiedCheckType : int {
     ScaleAddDamege = 21,
 };
 
-// Keys of the player data carried between levels that the holder and its health write.
+// Keys of the player data carried between levels, by number; each part writes and reads its own.
 enum class SerializeKey : int {
     CharacterHealthCurHp = 0,
+    EquipmentManagerWeapon = 1,
+    EquipmentManagerPickUpCard = 2,
+    EquipmentManagerExtraWeapon = 3,
     PropertyHolderMoney = 4,
+    BaseSkillControllerSkillHolder = 5,
+    BaseAIControllerBehaviourTree = 6,
+    NPCTalker = 7,
     TransformCharacterHealthCurHp = 8,
     TransformSkillRow = 9,
+    BaseSkillControllerTransformSkillHolder = 10,
     PropertyHolderStar = 11,
     HolderScaleMul = 12,
     HolderBulletScaleMul = 13,
+    EquipmentManagerRewardCard = 14,
+    EquipmentManagerBottleUse = 15,
     PropertyHolderExp = 16,
     PropertyHolderDiamond = 17,
     PropertyHolderCrystal = 18,
     PropertyHolderNewYearMoney = 19,
+    EquipmentManagerExtraWeaponMaxNum = 20,
     PropertyMaterial = 21,
     PropertyCardPackageEnergy = 22,
+    EquipmentManagerCardPackage = 23,
+    EquipmentManagerForginBottle = 24,
 };
 
 // Applies the carried text of one key when it is there and not empty. A text that apply cannot
@@ -265,6 +277,7 @@ public:
     int onDestroyTimerIndex = -1;
     int relocationTimerIndex = -1;
     bool isFinishShowOffEffect = false;
+    // Whether the character's broadphase item is in the results (see SetFastPhysicsItemEnabled).
     bool fastPhysicsItemEnabled = true;
     bool canBaseOperationInput = true;
     std::function<void()> onDestroy;
@@ -381,6 +394,9 @@ public:
     void Reborn(bool isRevive, bool isAddLivePlayer);
     void DestroyPropertyImmediately(bool isGameDead, bool isUseDeadSkill);
     void Destroy();
+    // Takes the character's broadphase item out of every query result while entering or
+    // hidden (it stays in its tree), and back.
+    void SetFastPhysicsItemEnabled(bool value);
     void SetDisappear(bool value);
     // The position-rectify callback of a player: moves it to a legal spot near `position`.
     void Relocate(const sim::TDVector2& position);

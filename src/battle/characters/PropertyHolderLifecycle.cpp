@@ -10,9 +10,9 @@
 
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterHealth.h"
-#include "battle/characters/PropertyHolder.h"
-#include "sim/broadphase/FastPhysicsItem.h"
+#include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "config/tables/PetSigilConfig.h"
 #include "core/events/EventDispatcher.h"
@@ -21,6 +21,7 @@
 #include "core/utils/UtilsRandom.h"
 #include "platform/engine/GameObject.h"
 #include "platform/log/Logger.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDCollider2D.h"
 #include "sim/physics/Body.h"
@@ -117,11 +118,8 @@ void PropertyHolder::OnSyncedStart() {
                                                              : static_cast<MiniMapShowType>(row->MiniMapShowType);
     CalculateProperty(row);
     if (isPlayer()) {
-        if (const PlayerDataMap* carried = services.GetPlayerDataDic(playerId)) {
-            DeSerialize(*carried);
-            // Before the health's start, so that a carried HP stays.
-            if (auto* health = GetGameObject().GetComponent<CharacterHealth>()) health->DeSerialize(*carried);
-        }
+        // The keys the scene reads, before the health's start, so that a carried HP stays.
+        PlayerDataSerializeUtil::Deserialize(GetGameObject(), services.GetPlayerDataDic(playerId));
     }
     // 11-13.
     if (const auto* item = GetGameObject().GetComponent<sim::FastPhysicsItem>()) itemSize = item->size;
@@ -194,7 +192,7 @@ void PropertyHolder::OnSyncedStart() {
     if (!serializeTransformSkillRow.empty()) {
         if (input_) input_->SetCanBaseOperationInput(false);
         else if (ai_) ai_->SetAIEnabled(false);
-        fastPhysicsItemEnabled = false;
+        SetFastPhysicsItemEnabled(false);
         InvincibleState(true);
     } else if (isPlayer()) {
         PlayerShowOffEffect(row, nullptr);
@@ -251,7 +249,7 @@ FP PropertyHolder::DeadSkills(const config::PropertyConfig::Row& row) {
 void PropertyHolder::PlayerShowOffEffect(const PropertyRowPtr& row, const std::shared_ptr<std::vector<std::string>>& effects) {
     if (input_) input_->SetCanBaseOperationInput(false);
     canBaseOperationInput = false;
-    fastPhysicsItemEnabled = false;
+    SetFastPhysicsItemEnabled(false);
     InvincibleState(true);
     engine::Ref<PropertyHolder> self(this);
     SetTimer(
@@ -278,7 +276,7 @@ void PropertyHolder::PlayerShowOffEffect(const PropertyRowPtr& row, const std::s
 
 void PropertyHolder::ShowShowOutEffect(const PropertyRowPtr& row, const std::shared_ptr<std::vector<std::string>>& effects) {
     if (ai_) ai_->SetAIEnabled(false);
-    fastPhysicsItemEnabled = false;
+    SetFastPhysicsItemEnabled(false);
     InvincibleState(true);
     engine::Ref<PropertyHolder> self(this);
     SetTimer(
@@ -312,11 +310,11 @@ void PropertyHolder::FinishEntrance(const PropertyRowPtr& row, bool isPlayerEntr
         canBaseOperationInput = true;
         services.ShowSprites(*this, true);
         isFinishShowOffEffect = true;
-        fastPhysicsItemEnabled = true;
+        SetFastPhysicsItemEnabled(true);
         InvincibleState(false);
     } else {
         if (ai_) ai_->SetAIEnabled(true);
-        fastPhysicsItemEnabled = true;
+        SetFastPhysicsItemEnabled(true);
         InvincibleState(false);
         services.ShowSprites(*this, true);
         isFinishShowOffEffect = true;
@@ -590,11 +588,16 @@ void PropertyHolder::Destroy() {
     if (sim::TandemManager* manager = sim::TandemManager::Instance()) manager->SyncedDestroy(GetGameObject());
 }
 
+void PropertyHolder::SetFastPhysicsItemEnabled(bool value) {
+    fastPhysicsItemEnabled = value;
+    if (auto* item = GetComponent<sim::FastPhysicsItem>()) item->SetIsDisable(!value);
+}
+
 void PropertyHolder::SetDisappear(bool value) {
     if (isDisappear == value) return;
     isDisappear = value;
     SetColliderBodyEnabled(!value);
-    fastPhysicsItemEnabled = !value;
+    SetFastPhysicsItemEnabled(!value);
     if (value) {
         if (input_) input_->SetCanBaseOperationInput(false);
         canBaseOperationInput = false;

@@ -1,5 +1,6 @@
 #include "battle/level/LevelScene.h"
 
+#include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/level/SerializeData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -31,6 +32,18 @@ void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::Ga
 std::string NextSceneOf(const engine::GameObject& managerObject) {
     const auto* data = managerObject.GetComponent<SceneSerializeData>();
     return data ? data->FindValue("NextScene").value_or("") : std::string();
+}
+
+void InitPlayerDataSerialize(engine::GameObject& managerObject) {
+    std::vector<PlayerDataSerializeUtil::SceneEntry> entries;
+    if (auto* data = managerObject.GetComponent<SceneSerializeData>()) {
+        if (data->Find("NoSerializePropertyHolderData")) {
+            (void)data->FindOrAdd("NoSerializeNPC");
+            (void)data->FindOrAdd("NoSerializePet");
+        }
+        for (const SerializeEntry& e : data->entries) entries.emplace_back(e.key, e.value);
+    }
+    PlayerDataSerializeUtil::Init(entries);
 }
 
 }  // namespace battle::level

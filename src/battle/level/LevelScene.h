@@ -21,4 +21,9 @@ void PrepareLevelScene(const std::vector<engine::GameObject*>& roots, engine::Ga
 // The scene's "NextScene" value on the manager's object; empty when there is none (the last level).
 [[nodiscard]] std::string NextSceneOf(const engine::GameObject& managerObject);
 
+// The rules of the player data this scene carries, from the scene's data on the manager's object
+// (none: everything travels). A scene without the holder's data gets "NoSerializeNPC" and
+// "NoSerializePet" added to its data, for the NPCs and pets that read them.
+void InitPlayerDataSerialize(engine::GameObject& managerObject);
+
 }  // namespace battle::level

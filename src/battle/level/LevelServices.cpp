@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/text/StringFormat.h"
 
+#include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/RewardItems.h"
 #include "platform/log/UnfilledHook.h"
@@ -99,10 +99,14 @@ int LevelServices::SyncedSkyBattleIndex() {
 bool LevelServices::IsArbitrationPeer() { return sim::TandemManager::isArbitrationPlayer; }
 
 std::string LevelServices::CarriedDataOf(PropertyHolder& holder) {
-    if (!holder.moneyData) return {};
-    const HolderMoneyData& m = *holder.moneyData;
-    return core::Format("{0}_{1}_{2}_{3}_{4}_{5}", m.money, m.star, m.exp, m.diamond, m.crystal, m.newYearMoney);
+    // A copy: the room's dictionary changes only when the room's new text comes back, on every
+    // peer alike.
+    const std::map<int, std::string>* before = PlayerDataDic(holder.index);
+    PlayerDataMap carried = before ? *before : PlayerDataMap{};
+    return PlayerDataSerializeUtil::Serialize(holder.GetGameObject(), &carried);
 }
+
+bool LevelServices::CheckNeedSerialize(int key) { return PlayerDataSerializeUtil::CheckNeedSerialize(key); }
 
 void LevelServices::ApplyReward(PropertyHolder& holder, const RewardItem& item, int weaponIndex) {
     ApplyRewardItem(holder, PlayerDataDic(holder.index), item, weaponIndex);

@@ -112,7 +112,8 @@ public:
     // The run ends here: the settlement goes to the server.
     virtual void SendSettlement() {}
 
-    // The character's data carried into the next level.
+    // The character's data carried into the next level: the text its parts write under the
+    // scene's rules over its carried dictionary of the level before.
     virtual std::string CarriedDataOf(PropertyHolder& holder);
 
     // The hero index of a player's holder for the reward row's character addition (-1 none).
@@ -140,11 +141,9 @@ public:
     // The player's carried data (key to text), or null.
     // Seam.
     virtual std::map<int, std::string>* PlayerDataDic(int playerId);
-    // Whether the scene writes that part of the live character into the carried data anyway.
-    virtual bool CheckNeedSerialize(int key) {
-        (void)key;
-        return false;
-    }
+    // Whether the scene carries that part of the live character (the scene's rules); when it
+    // does not, a reward goes into the carried data instead.
+    virtual bool CheckNeedSerialize(int key);
     // The next level equips the weapon in the slot (0 main, n extra n).
     virtual void SetWeaponHook(PropertyHolder& holder, int weaponIndex, const std::string& weaponName) {
         (void)holder;

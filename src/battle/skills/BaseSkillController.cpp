@@ -433,6 +433,26 @@ void BaseSkillController::DeSerialize(const PlayerDataMap& map) {
     }
 }
 
+void BaseSkillController::Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const {
+    if (!allowed) {
+        Serialize(map);
+        return;
+    }
+    Serialize(map, [&allowed](SkillControllerSerializeKey key) { return allowed(static_cast<int>(key)); });
+}
+
+void BaseSkillController::DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) {
+    if (!allowed) {
+        DeSerialize(map);
+        return;
+    }
+    PlayerDataMap read;
+    for (const auto& [key, value] : map) {
+        if (allowed(key)) read.emplace(key, value);
+    }
+    DeSerialize(read);
+}
+
 // ---- shape changes ----------------------------------------------------------------------
 
 void BaseSkillController::Transform(const TransformRowData& data, bool isShouldSave) {

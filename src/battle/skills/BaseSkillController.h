@@ -80,6 +80,7 @@ enum class SkillControllerSerializeKey : int {
 class BaseSkillController : public sim::TandemBehaviour,
                             public ICharacterSkills,
                             public IPropertyHolderProcess,
+                            public ISerializePart,
                             public core::IPoolObj {
 public:
     static constexpr const char* kChangeSkillHolderEvent = "GameEventOnChangeSkillHolder";
@@ -140,6 +141,9 @@ public:
     // ---- carried between levels ----
     void Serialize(PlayerDataMap& map, const std::function<bool(SkillControllerSerializeKey)>& allowed = nullptr) const;
     void DeSerialize(const PlayerDataMap& map);
+    // The same through the holder, which hands the carried data to its parts.
+    void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const override;
+    void DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) override;
 
     // ---- shape changes ----
     void Transform(const TransformRowData& data, bool isShouldSave);

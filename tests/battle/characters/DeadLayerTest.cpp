@@ -5,6 +5,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "platform/engine/GameObject.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/broadphase/FastPhysicsManager.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 #include "sim/lockstep/TDTransform2D.h"
 
@@ -53,6 +54,32 @@ TEST(DeadLayerMarker, FollowsTheDeadPlayerUntilReturned) {
     EXPECT_EQ(item.customData.Get(), nullptr);
     EXPECT_FALSE(item.getPos);
     EXPECT_FALSE(item.getRot);
+}
+
+// A hidden character's broadphase item stays in its tree but out of every result, and comes
+// back when the character is shown again.
+TEST(CharacterBroadphaseItem, LeavesTheResultsWhileTheCharacterIsHidden) {
+    sim::FastPhysicsManager::Init();  // without a lockstep every change runs at once
+    struct Done {
+        ~Done() { sim::FastPhysicsManager::Destroy(); }
+    } done;
+    sim::test::TestWorld world;
+    engine::Scene& scene = world.AddScene("Hidden");
+    engine::GameObject& o = world.World().CreateObject("Hero", scene);
+    o.AddComponent<sim::TDTransform2D>();
+    auto& item = o.AddComponent<sim::FastPhysicsItem>();
+    item.size = TDVector2(FP(1), FP(1));
+    auto& holder = o.AddComponent<PropertyHolder>();
+    ASSERT_FALSE(item.isDisable());
+    holder.SetDisappear(true);
+    EXPECT_TRUE(item.isDisable());
+    EXPECT_FALSE(holder.fastPhysicsItemEnabled);
+    holder.SetDisappear(false);
+    EXPECT_FALSE(item.isDisable());
+    holder.SetFastPhysicsItemEnabled(false);
+    EXPECT_TRUE(item.isDisable());
+    holder.SetFastPhysicsItemEnabled(true);
+    EXPECT_FALSE(item.isDisable());
 }
 
 TEST(DeadLayerMarker, RefusesCloneDataWithoutAHolder) {

@@ -6,6 +6,8 @@
 
 #include "CharacterTestSupport.h"
 #include "battle/characters/CheckNumLimitHelper.h"
+#include "battle/characters/PlayerDataSerializeUtil.h"
+#include "battle/characters/PlayerDataText.h"
 #include "battle/characters/PlayerNPCPropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/characters/PropertyHolder.h"
@@ -286,6 +288,31 @@ TEST_F(PropertyHolderStatsTest, CarriedDataRoundTrips) {
     b.Serialize(again);
     EXPECT_EQ(again, map);
 
+}
+
+// A character's text follows the scene's rules: in a scene without the holder's data only the
+// stars and materials travel, over the carried dictionary of the level before, and the next
+// scene reads only the keys it allows.
+TEST_F(PropertyHolderStatsTest, TheCharactersCarriedTextFollowsTheScenesRules) {
+    PropertyHolder& a = MakeHolder("A");
+    a.moneyData.emplace();
+    a.SetMoney(12);
+    a.SetStar(3);
+    PlayerDataSerializeUtil::Init({{"NoSerializePropertyHolderData", std::nullopt}});
+    PlayerDataMap before{{4, "7"}, {1, "Sword^"}};
+    const std::string text = PlayerDataSerializeUtil::Serialize(a.GetGameObject(), &before);
+    EXPECT_EQ(text, "1@Sword^$4@7$11@3$17@0$18@0$21@$");
+    PlayerDataMap read;
+    ASSERT_TRUE(DeserializePlayerData(text, read));
+
+    PlayerDataSerializeUtil::Init({{"PropertyHolderNoSerialize", "PropertyHolderStar"}});
+    PropertyHolder& b = MakeHolder("B");
+    b.moneyData.emplace();
+    PlayerDataSerializeUtil::Deserialize(b.GetGameObject(), &read);
+    EXPECT_EQ(b.money(), 7);
+    EXPECT_EQ(b.star(), 0) << "this scene keeps the stars back";
+    PlayerDataSerializeUtil::Init({});
+    PlayerDataSerializeUtil::Clean();
 }
 
 // Regression: one malformed key of a player's room data threw out of the player's start and

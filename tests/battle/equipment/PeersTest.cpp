@@ -7,6 +7,7 @@
 #include <set>
 
 #include "battle/characters/CharacterServices.h"
+#include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/PlayerDataText.h"
 #include "sim/input/TandemInput.h"
 #include "sim/lockstep/TDCollider2D.h"
@@ -92,6 +93,8 @@ protected:
         CharacterServices::Set(&services);
         TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
+        // A scene without rules: every key travels.
+        PlayerDataSerializeUtil::Init({});
         weapons::WeaponServices::Get().skillWorld = &skillPeer.world;
         for (const auto& [path, row] : std::map<std::string, std::string>{
                  {"Assets.Pistol", "Pistol"}, {"Assets.Rifle", "Rifle"}, {"Assets.Wand", "Wand"}}) {
@@ -110,6 +113,7 @@ protected:
         ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
     }
     void TearDown() override {
+        PlayerDataSerializeUtil::Clean();
         TandemManager::IsNewServer = false;
         CharacterServices::Set(nullptr);
         weapons::WeaponServices::Get().skillWorld = nullptr;

@@ -66,6 +66,8 @@ int EventTick(const Peer& p, const std::string& name, int nth = 0) {
 }
 
 TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
+    // The scene carries every key (its data has no rules).
+    PlayerDataSerializeUtil::Init({});
     RunTo(1700);
     // Groups at 1 s, 5 s and 9 s of simulation time, each on the first tick at or past its time.
     ASSERT_EQ(spawnTimes[&a].size(), 3u);
@@ -123,10 +125,11 @@ TEST_F(LevelFlow, WavesTriggersGateAndLevelChangeRunTheSameOnBothPeers) {
     const LevelChange& change = a.roomWrites[0];
     EXPECT_EQ(change.nextScene, "Grass_Level_2");
     ASSERT_EQ(change.players.size(), 2u);
+    // Each holder's keys in the carried text: money 10 and 20, stars 1 and 2.
     EXPECT_EQ(change.players[0].holderIndex, 1);
-    EXPECT_EQ(change.players[0].carriedData, "10_1_0_0_0_0");
+    EXPECT_EQ(change.players[0].carriedData, "4@10$9@$11@1$16@0$17@0$18@0$19@0$21@$22@0$");
     EXPECT_EQ(change.players[1].holderIndex, 2);
-    EXPECT_EQ(change.players[1].carriedData, "20_2_0_0_0_0");
+    EXPECT_EQ(change.players[1].carriedData, "4@20$9@$11@2$16@0$17@0$18@0$19@0$21@$22@0$");
     EXPECT_EQ(change.players[0].rewardChoice, 2);
     EXPECT_EQ(change.players[1].rewardChoice, 0);
 }

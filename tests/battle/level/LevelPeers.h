@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/characters/PlayerDataSerializeUtil.h"
 #include "battle/characters/BaseStateManager.h"
 #include "battle/characters/CharacterParts.h"
 #include "battle/characters/CharacterTestSupport.h"
@@ -172,6 +173,7 @@ protected:
         for (const auto& [name, handle] : listeners) core::EventDispatcher::Instance().RemoveListener(name, handle);
         TandemManager::IsNewServer = false;
         LevelServices::Set(nullptr);
+        PlayerDataSerializeUtil::Clean();
     }
 
     // Builds both peers with `level` adding the scene's level objects, and starts them.
