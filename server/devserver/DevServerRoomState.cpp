@@ -91,7 +91,8 @@ std::string ServerKeyRefusal(const std::string& key, const Value& v) {
 // hook's form; none for the keys it does not check. A value of the wrong type has an empty base
 // key (refused).
 std::optional<OwnedValue> OwnedValueOf(const std::string& key, const Value& v) {
-  for (const char* base : {"PlayerRoleData", "PlayerPetData", "PlayerHeadFrame", "PlayerShipEffect", "PlayerOutEffect"}) {
+  for (const char* base :
+       {"PlayerRoleData", "PlayerPetData", "PlayerHeadFrame", "PlayerShipEffect", "PlayerOutEffect", "PlayerWeapon"}) {
     if (key.rfind(base, 0) != 0) continue;
     OwnedValue owned;
     const std::string b = base;

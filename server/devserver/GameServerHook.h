@@ -110,8 +110,8 @@ class GameServerHook {
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
   // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its
-  // ship effects ("PlayerShipEffect", the texts), or the deck it takes into a run
-  // ("NewCardPackage", CardConfig row indexes). A game server accepts only what the account
+  // ship effects ("PlayerShipEffect", the texts), its lobby weapon text ("PlayerWeapon", one
+  // text), or the deck it takes into a run ("NewCardPackage", CardConfig row indexes). A game server accepts only what the account
   // owns; without accounts everything passes.
   virtual bool AcceptsOwnedValue(const std::string& uid, const OwnedValue& value) {
     (void)uid, (void)value;

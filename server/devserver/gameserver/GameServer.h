@@ -170,6 +170,7 @@ class GameServer : public devserver::GameServerHook {
  private:
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
   bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
+  bool WeaponTextHeld(const std::string& uid, const std::string& text);
   devserver::LoginResult Accept(const Account& account);
   void FillTasks(const std::string& uid, net::S2C_Login& reply);
   std::optional<Account> CreateAccount(std::string uid, int loginType, const std::string& nickname,
