@@ -84,6 +84,8 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
   const std::string others = PlayMatch({&third, &fourth});
   net::C2S_ResendCount theirs;
   theirs.countArray.emplace().push_back(Count(others, 10, 0, 0));
+  theirs.countArray->back()->gameType = 1;
+  theirs.countArray->back()->level = 9;
   Resend(theirs);
 
   const Account after = Balances(uid);
@@ -99,9 +101,13 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
   net::C2S_ResendCount real;
   real.countArray.emplace().push_back(Count(played, 5, 0, 0));
   real.countArray->push_back(Count(played, 5, 0, 0));
+  real.countArray->front()->gameType = 1;
+  real.countArray->front()->level = 2;
+  real.countArray->back()->level = 8;  // the repeat counts nothing, its level neither
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}})) << "the level its run reached";
 }
 
 TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
