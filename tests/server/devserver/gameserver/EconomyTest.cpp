@@ -7,6 +7,7 @@
 
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/HeroRecords.h"
 #include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
@@ -390,6 +391,43 @@ TEST_F(EconomyTest, APlayersHeroPetFrameAndEffectsInTheRoomAreWhatItsAccountOwns
   play("PlayerShipEffect" + id,
        {"effects it does not own", room::Value(std::vector<std::string>{"", "Comet"}), false});
   play("PlayerShipEffect" + id, {"no effects", room::Value(std::vector<std::string>{}), true});
+  net::C2S_TimeCheck ping;
+  Send(*partner, ping);
+  EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
+  EXPECT_TRUE(player->peer.inRoom() && partner->peer.inRoom());
+}
+
+TEST_F(EconomyTest, APlayersWeaponTextInTheRoomNamesWeaponRowsOwnedSkinsAndNoMoreThanItCanCarry) {
+  PlayMatch({player, partner});
+  const std::string key = "PlayerWeapon" + std::to_string(player->peer.player()->ID);
+  HeroRecords(game->store()).AddSkin(uid, 0, 1);  // BloodMage1
+  struct Case {
+    const char* what;
+    std::string text;
+    bool accepted;
+  };
+  // The shipped rows: four weapons, one extra weapon a character.
+  const Case cases[] = {
+      {"a weapon without a row", "1^$Laser^", false},
+      {"a main weapon without a row", "Laser^$Pistol^", false},
+      {"a skin without a row", "1^$Pistol^NoSuchSkin", false},
+      {"a skin it does not own", "1^$Pistol^BloodMage2", false},
+      {"two extra weapons", "1^$Pistol^%Sword^", false},
+      {"an entry of three parts", "1^$Pistol^^", false},
+      {"an empty extra entry", "1^$", true},
+      {"an extra without a name", "1^$^BloodMage1", false},
+      {"not a text", "", false},
+      {"the doll machine's weapon", "1^$Claw^", true},
+      {"a weapon in its own skin", "Shotgun^BloodMage1$Pistol^BloodMage1", true},
+      {"none", "", true},
+  };
+  for (const Case& k : cases) {
+    const room::Value value = std::string(k.what) == "not a text" ? room::Value(int32_t{7}) : room::Value(k.text);
+    player->peer.SetRoomCustomProperties(room::Hashtable{{key, value}});
+    for (int i = 0; i < 30; ++i) Pump();
+    const room::Value* seen = partner->peer.room()->CustomProperties.Find(key);
+    EXPECT_EQ(seen && *seen == value, k.accepted) << k.what;
+  }
   net::C2S_TimeCheck ping;
   Send(*partner, ping);
   EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
