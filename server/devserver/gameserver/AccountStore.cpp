@@ -241,6 +241,9 @@ const char* const kMigrations[] = {
     " WHERE card_pool_counts.uid = accounts.uid);"
     "UPDATE accounts SET deck_edited = 1 WHERE uid IN"
     " (SELECT uid FROM card_pages WHERE cards != '');",
+    // 17 -> 18: the level number each matched room reached, which bounds what its settlements
+    // may say they reached and earned.
+    "ALTER TABLE match_members ADD COLUMN level INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -502,6 +505,17 @@ int AccountStore::MatchPlayers(const std::string& uid, const std::string& roomId
   Statement s(db_, "SELECT players FROM match_members WHERE room_id = ?1 AND uid = ?2 AND joined = 1;");
   s.Bind(1, roomId).Bind(2, uid);
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+void AccountStore::RaiseMatchLevel(const std::string& roomId, int64_t level) {
+  Statement s(db_, "UPDATE match_members SET level = ?2 WHERE room_id = ?1 AND level < ?2;");
+  s.Bind(1, roomId).Bind(2, level).Run();
+}
+
+int64_t AccountStore::MatchLevel(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT level FROM match_members WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid);
+  return s.Step() ? s.Int(0) : 0;
 }
 
 Ledger AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id,

@@ -814,6 +814,14 @@ void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomNam
   }
 }
 
+void GameServer::OnRoomLevel(const std::string& roomName, int64_t level) {
+  try {
+    store_.RaiseMatchLevel(roomName, level);
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+  }
+}
+
 void GameServer::CancelMatch(const std::string& gameId) {
   std::erase_if(waiting_, [&](const WaitingRoom& w) { return w.gameId == gameId; });
 }

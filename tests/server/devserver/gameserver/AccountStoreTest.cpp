@@ -183,8 +183,9 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
         "INSERT INTO card_pool_counts VALUES ('drawer', 'PoolA', 4), ('drawer', 'PoolB', 3);"
         "INSERT INTO card_pages VALUES ('drawer', 0, 'mine', 'Fire_Card1', 1), ('risen', 0, 'named', '', 1);"
         "DROP TABLE progress; ALTER TABLE accounts DROP COLUMN cards_drawn;"
-        "ALTER TABLE accounts DROP COLUMN deck_edited; PRAGMA user_version=" +
-        std::to_string(AccountStore::kSchemaVersion - 1) + ";";
+        "ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
+        "INSERT INTO match_members (room_id, uid, players, joined, matched_at) VALUES ('r', 'risen', 2, 1, 0);"
+        "PRAGMA user_version=16;";
     ASSERT_EQ(sqlite3_exec(store.Handle(), back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   }
   AccountStore store(path);
@@ -209,6 +210,11 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
   }
   ASSERT_TRUE(store.Create(Guest("new"), {}));
   EXPECT_EQ(figure("new", "hunter_level"), 0) << "a new account starts before the first rank";
+  // A match from before the room levels were kept: still the account's, at no level yet.
+  EXPECT_EQ(store.MatchPlayers("risen", "r"), 2);
+  EXPECT_EQ(store.MatchLevel("risen", "r"), 0);
+  store.RaiseMatchLevel("r", 2);
+  EXPECT_EQ(store.MatchLevel("risen", "r"), 2);
 }
 
 TEST_F(AccountStoreTest, NewerSchemaIsRefused) {

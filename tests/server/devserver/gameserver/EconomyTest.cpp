@@ -51,6 +51,22 @@ class EconomyTest : public GameServerHarness {
 
   Account Balances(const std::string& who) { return *game->store().Find(who); }
 
+  // A time check answered: whatever the client sent before it has been handled.
+  void RoundTrip(Client& c) {
+    const size_t before = All<net::S2C_TimeCheck>(c).size();
+    net::C2S_TimeCheck ping;
+    Send(c, ping);
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_TimeCheck>(c).size() > before; }));
+  }
+
+  // The client moves its room to `level`, as a level change does.
+  void WriteRoomLevel(Client& c, int32_t level) {
+    room::Hashtable t;
+    t.Set(std::string("level"), level);
+    c.peer.SetRoomCustomProperties(t);
+    RoundTrip(c);
+  }
+
   // The partner's account did not move and the server still answers it.
   void ExpectPartnerUndisturbed(const Account& before) {
     const Account now = Balances(partnerUid);
@@ -99,6 +115,7 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
 
   // The room it did play still counts, once.
   const std::string played = PlayMatch({player, partner});
+  WriteRoomLevel(*player, 2);
   net::C2S_ResendCount real;
   real.countArray.emplace().push_back(Count(played, 5, 0, 0));
   real.countArray->push_back(Count(played, 5, 0, 0));
@@ -116,14 +133,49 @@ TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
   const Account before = Balances(uid);
   const Account partnerBefore = Balances(partnerUid);
   // "BigMapGrass-d" for two players: diamonds 10 + 5 + 2 + first pass 10; crystals 1 + first
-  // pass 1. Stars are pick-ups without a row column: a run's worth.
+  // pass 1. Stars are pick-ups without a row column: a level's worth, and the room is at its
+  // first level.
   net::C2S_ResendCount resend;
   resend.countArray.emplace().push_back(Count(played, 1000000, 50000, 10000, "BigMapGrass-d"));
   Resend(resend);
   const Account after = Balances(uid);
   EXPECT_EQ(after.diamond, before.diamond + 27);
   EXPECT_EQ(after.crystal, before.crystal + 2);
-  EXPECT_EQ(after.star, before.star + 10000);
+  EXPECT_EQ(after.star, before.star + 1000);
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRoomReached) {
+  const std::string played = PlayMatch({player, partner});
+  const Account before = Balances(uid);
+  const Account partnerBefore = Balances(partnerUid);
+  // Only the master (or the arbitration player, here the same) moves the room on.
+  WriteRoomLevel(*partner, 9);
+  EXPECT_EQ(game->store().MatchLevel(uid, played), 0) << "the partner's level 9 was refused";
+  WriteRoomLevel(*player, 3);
+  WriteRoomLevel(*player, 2);
+  EXPECT_EQ(game->store().MatchLevel(uid, played), 3) << "a lower number keeps the highest";
+
+  // A run claiming a level past the room's is refused whole, and confirmed so that it is dropped.
+  net::C2S_ResendCount past;
+  past.countArray.emplace().push_back(Count(played, 5, 100, 0));
+  past.countArray->back()->gameType = 1;
+  past.countArray->back()->level = 4;
+  auto confirm = Resend(past);
+  EXPECT_EQ(Size(confirm->countRoomNameArray), 1U);
+  EXPECT_EQ(game->store().SettlementCount(uid), 0);
+  EXPECT_EQ(Balances(uid).star, before.star);
+  EXPECT_TRUE(PlayerLedger(game->store()).Progress(uid).empty());
+
+  // At the room's level it counts, its stars bounded by three levels' worth.
+  net::C2S_ResendCount real;
+  real.countArray.emplace().push_back(Count(played, 5, 1000000, 0));
+  real.countArray->back()->gameType = 1;
+  real.countArray->back()->level = 3;
+  Resend(real);
+  EXPECT_EQ(game->store().SettlementCount(uid), 1);
+  EXPECT_EQ(Balances(uid).star, before.star + 3000);
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 3}}));
   ExpectPartnerUndisturbed(partnerBefore);
 }
 

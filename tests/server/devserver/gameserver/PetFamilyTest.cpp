@@ -425,7 +425,8 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
     ASSERT_EQ(sqlite3_exec(store.Handle(), "DROP TABLE pets; DROP TABLE sigil_extractions; DROP TABLE astrolabes;"
                            " DROP TABLE smashed_eggs; DROP TABLE anniversary; DROP TABLE anniversary_rewards; DROP TABLE potions;"
                            " DROP TABLE progress; ALTER TABLE accounts DROP COLUMN cards_drawn;"
-                           " ALTER TABLE accounts DROP COLUMN deck_edited; PRAGMA user_version=13;",
+                           " ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
+                           " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
