@@ -238,6 +238,9 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     if (const Value* level = r->props.Find(std::string("level")); level && level->As<int32_t>()) {
       hook_.OnRoomLevel(r->name, *level->As<int32_t>());
     }
+    if (const Value* scene = r->props.Find(std::string("sceneName")); scene && scene->As<std::string>()) {
+      hook_.OnRoomSceneEntered(r->name);
+    }
     it = rooms_.emplace(key, std::move(r)).first;
     created = true;
   }
@@ -595,6 +598,9 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
       }
       if (const std::string* s = k.As<std::string>(); s && *s == "level" && v.As<int32_t>()) {
         hook_.OnRoomLevel(r->name, *v.As<int32_t>());
+      }
+      if (const std::string* s = k.As<std::string>(); s && *s == "sceneName" && v.As<std::string>()) {
+        hook_.OnRoomSceneEntered(r->name);
       }
       if (const uint8_t* b = k.As<uint8_t>()) {
         if (*b == room::GamePropertyKey::IsOpen && v.As<bool>()) r->isOpen = *v.As<bool>();

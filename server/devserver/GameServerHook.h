@@ -110,6 +110,8 @@ class GameServerHook {
   // The room's level number ("level", written by its master as it moves the room on) is now
   // `level`: the most a settlement of that room may say it reached.
   virtual void OnRoomLevel(const std::string& roomName, int64_t level) { (void)roomName, (void)level; }
+  // The room's master moved it into a scene ("sceneName"): one more level of the run entered.
+  virtual void OnRoomSceneEntered(const std::string& roomName) { (void)roomName; }
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
   // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its

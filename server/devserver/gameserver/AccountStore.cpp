@@ -241,9 +241,10 @@ const char* const kMigrations[] = {
     " WHERE card_pool_counts.uid = accounts.uid);"
     "UPDATE accounts SET deck_edited = 1 WHERE uid IN"
     " (SELECT uid FROM card_pages WHERE cards != '');",
-    // 17 -> 18: the level number each matched room reached, which bounds what its settlements
-    // may say they reached and earned.
-    "ALTER TABLE match_members ADD COLUMN level INTEGER NOT NULL DEFAULT 0;",
+    // 17 -> 18: the level number each matched room reached and the scenes it entered, which
+    // bound what its settlements may say they reached and earned.
+    "ALTER TABLE match_members ADD COLUMN level INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN scenes INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -514,6 +515,17 @@ void AccountStore::RaiseMatchLevel(const std::string& roomId, int64_t level) {
 
 int64_t AccountStore::MatchLevel(const std::string& uid, const std::string& roomId) {
   Statement s(db_, "SELECT level FROM match_members WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid);
+  return s.Step() ? s.Int(0) : 0;
+}
+
+void AccountStore::CountMatchScene(const std::string& roomId) {
+  Statement s(db_, "UPDATE match_members SET scenes = scenes + 1 WHERE room_id = ?1;");
+  s.Bind(1, roomId).Run();
+}
+
+int64_t AccountStore::MatchScenes(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT scenes FROM match_members WHERE room_id = ?1 AND uid = ?2;");
   s.Bind(1, roomId).Bind(2, uid);
   return s.Step() ? s.Int(0) : 0;
 }

@@ -160,6 +160,9 @@ class AccountStore {
   // lower one written later keeps the highest. A room the server never matched is not kept.
   void RaiseMatchLevel(const std::string& roomId, int64_t level);
   int64_t MatchLevel(const std::string& uid, const std::string& roomId);
+  // The scenes the matched room's master moved it into: the levels of the run entered.
+  void CountMatchScene(const std::string& roomId);
+  int64_t MatchScenes(const std::string& uid, const std::string& roomId);
 
   // The ledgers: a new identity applies its change in one transaction with the checks.
   // A settlement counts only for a room the account was matched into and joined, once; its

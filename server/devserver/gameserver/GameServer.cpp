@@ -822,6 +822,14 @@ void GameServer::OnRoomLevel(const std::string& roomName, int64_t level) {
   }
 }
 
+void GameServer::OnRoomSceneEntered(const std::string& roomName) {
+  try {
+    store_.CountMatchScene(roomName);
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+  }
+}
+
 void GameServer::CancelMatch(const std::string& gameId) {
   std::erase_if(waiting_, [&](const WaitingRoom& w) { return w.gameId == gameId; });
 }

@@ -115,6 +115,7 @@ class GameServer : public devserver::GameServerHook {
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
   void OnRoomLevel(const std::string& roomName, int64_t level) override;
+  void OnRoomSceneEntered(const std::string& roomName) override;
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;

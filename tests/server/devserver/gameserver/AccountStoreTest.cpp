@@ -184,6 +184,7 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
         "INSERT INTO card_pages VALUES ('drawer', 0, 'mine', 'Fire_Card1', 1), ('risen', 0, 'named', '', 1);"
         "DROP TABLE progress; ALTER TABLE accounts DROP COLUMN cards_drawn;"
         "ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
+        "ALTER TABLE match_members DROP COLUMN scenes;"
         "INSERT INTO match_members (room_id, uid, players, joined, matched_at) VALUES ('r', 'risen', 2, 1, 0);"
         "PRAGMA user_version=16;";
     ASSERT_EQ(sqlite3_exec(store.Handle(), back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -215,6 +216,9 @@ TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) 
   EXPECT_EQ(store.MatchLevel("risen", "r"), 0);
   store.RaiseMatchLevel("r", 2);
   EXPECT_EQ(store.MatchLevel("risen", "r"), 2);
+  EXPECT_EQ(store.MatchScenes("risen", "r"), 0);
+  store.CountMatchScene("r");
+  EXPECT_EQ(store.MatchScenes("risen", "r"), 1);
 }
 
 TEST_F(AccountStoreTest, NewerSchemaIsRefused) {

@@ -59,10 +59,12 @@ class EconomyTest : public GameServerHarness {
     EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_TimeCheck>(c).size() > before; }));
   }
 
-  // The client moves its room to `level`, as a level change does.
-  void WriteRoomLevel(Client& c, int32_t level) {
+  // The client writes the room's level number, and with `scene` also moves the room into a
+  // scene, as a level change does.
+  void WriteRoomLevel(Client& c, int32_t level, const std::string& scene = "") {
     room::Hashtable t;
     t.Set(std::string("level"), level);
+    if (!scene.empty()) t.Set(std::string("sceneName"), scene);
     c.peer.SetRoomCustomProperties(t);
     RoundTrip(c);
   }
@@ -150,11 +152,14 @@ TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRoomReached) 
   const Account before = Balances(uid);
   const Account partnerBefore = Balances(partnerUid);
   // Only the master (or the arbitration player, here the same) moves the room on.
-  WriteRoomLevel(*partner, 9);
+  WriteRoomLevel(*partner, 9, "Level9");
   EXPECT_EQ(game->store().MatchLevel(uid, played), 0) << "the partner's level 9 was refused";
-  WriteRoomLevel(*player, 3);
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 0);
+  WriteRoomLevel(*player, 2, "Level2");
+  WriteRoomLevel(*player, 3, "Level3");
   WriteRoomLevel(*player, 2);
   EXPECT_EQ(game->store().MatchLevel(uid, played), 3) << "a lower number keeps the highest";
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 2);
 
   // A run claiming a level past the room's is refused whole, and confirmed so that it is dropped.
   net::C2S_ResendCount past;
@@ -167,14 +172,14 @@ TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRoomReached) 
   EXPECT_EQ(Balances(uid).star, before.star);
   EXPECT_TRUE(PlayerLedger(game->store()).Progress(uid).empty());
 
-  // At the room's level it counts, its stars bounded by three levels' worth.
+  // At the room's level it counts, its stars bounded by the two scenes' worth.
   net::C2S_ResendCount real;
   real.countArray.emplace().push_back(Count(played, 5, 1000000, 0));
   real.countArray->back()->gameType = 1;
   real.countArray->back()->level = 3;
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
-  EXPECT_EQ(Balances(uid).star, before.star + 3000);
+  EXPECT_EQ(Balances(uid).star, before.star + 2000);
   EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 3}}));
   ExpectPartnerUndisturbed(partnerBefore);
 }

@@ -426,6 +426,7 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
                            " DROP TABLE smashed_eggs; DROP TABLE anniversary; DROP TABLE anniversary_rewards; DROP TABLE potions;"
                            " DROP TABLE progress; ALTER TABLE accounts DROP COLUMN cards_drawn;"
                            " ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
+                           " ALTER TABLE match_members DROP COLUMN scenes;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
