@@ -91,7 +91,8 @@ std::string ServerKeyRefusal(const std::string& key, const Value& v) {
 // hook's form; none for the keys it does not check. A value of the wrong type has an empty base
 // key (refused).
 std::optional<OwnedValue> OwnedValueOf(const std::string& key, const Value& v) {
-  for (const char* base : {"PlayerRoleData", "PlayerPetData", "PlayerHeadFrame", "PlayerShipEffect", "PlayerOutEffect"}) {
+  for (const char* base :
+       {"PlayerRoleData", "PlayerPetData", "PlayerHeadFrame", "PlayerShipEffect", "PlayerOutEffect", "PlayerWeapon"}) {
     if (key.rfind(base, 0) != 0) continue;
     OwnedValue owned;
     const std::string b = base;
@@ -114,9 +115,10 @@ std::optional<OwnedValue> OwnedValueOf(const std::string& key, const Value& v) {
 
 // Room keys that reset or steer the whole game: the master writes them, and so does the player
 // that moves the room to the next level (the lockstep's arbitration player: the active player
-// of the smallest actor number). Another member's write would restart or reseed every peer.
+// of the smallest actor number). Another member's write would restart or reseed every peer, or
+// (the level number) let a settlement claim levels the room never reached.
 bool IsGameKey(const std::string& key) {
-  return key == "playTime" || key == "isReadyAll" || key == "randomSeed" || key == "sceneName";
+  return key == "playTime" || key == "isReadyAll" || key == "randomSeed" || key == "sceneName" || key == "level";
 }
 
 }  // namespace
@@ -233,6 +235,12 @@ void DevServer::OpJoinGame(Connection& c, const Parameters& p) {
     r->publishUserId = GetBool(p, P::PublishUserId);
     if (settings_.serverPacedTicks) r->props.Set(std::string("isNewServer"), true);
     if (settings_.developerRooms) r->props.Set(std::string("DeveloperMode"), true);
+    if (const Value* level = r->props.Find(std::string("level")); level && level->As<int32_t>()) {
+      hook_.OnRoomLevel(r->name, *level->As<int32_t>());
+    }
+    if (const Value* scene = r->props.Find(std::string("sceneName")); scene && scene->As<std::string>()) {
+      hook_.OnRoomSceneEntered(r->name);
+    }
     it = rooms_.emplace(key, std::move(r)).first;
     created = true;
   }
@@ -587,6 +595,12 @@ void DevServer::OpSetProperties(Connection& c, const Parameters& p) {
         r->props.Remove(k);
       } else {
         r->props.Set(k, v);
+      }
+      if (const std::string* s = k.As<std::string>(); s && *s == "level" && v.As<int32_t>()) {
+        hook_.OnRoomLevel(r->name, *v.As<int32_t>());
+      }
+      if (const std::string* s = k.As<std::string>(); s && *s == "sceneName" && v.As<std::string>()) {
+        hook_.OnRoomSceneEntered(r->name);
       }
       if (const uint8_t* b = k.As<uint8_t>()) {
         if (*b == room::GamePropertyKey::IsOpen && v.As<bool>()) r->isOpen = *v.As<bool>();

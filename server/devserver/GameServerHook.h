@@ -107,11 +107,16 @@ class GameServerHook {
     (void)uid, (void)roomName, (void)isMatch, (void)inactive;
   }
   virtual void OnDisconnected(const std::string& uid) { (void)uid; }
+  // The room's level number ("level", written by its master as it moves the room on) is now
+  // `level`: the most a settlement of that room may say it reached.
+  virtual void OnRoomLevel(const std::string& roomName, int64_t level) { (void)roomName, (void)level; }
+  // The room's master moved it into a scene ("sceneName"): one more level of the run entered.
+  virtual void OnRoomSceneEntered(const std::string& roomName) { (void)roomName; }
   // Whether the account may show this value of one of its own per-player room keys: its hero
   // (`baseKey` "PlayerRoleData", `record` the frame of an S2C_RoleData), its pet
   // ("PlayerPetData", an S2C_PetData frame), its head frame ("PlayerHeadFrame", one text) or its
-  // ship effects ("PlayerShipEffect", the texts), or the deck it takes into a run
-  // ("NewCardPackage", CardConfig row indexes). A game server accepts only what the account
+  // ship effects ("PlayerShipEffect", the texts), its lobby weapon text ("PlayerWeapon", one
+  // text), or the deck it takes into a run ("NewCardPackage", CardConfig row indexes). A game server accepts only what the account
   // owns; without accounts everything passes.
   virtual bool AcceptsOwnedValue(const std::string& uid, const OwnedValue& value) {
     (void)uid, (void)value;

@@ -601,6 +601,38 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     }
 }
 
+// A devserver killed in the second level and started again on its ports and data: the room is
+// gone with it, so each client's reconnection logs in again as the same account, finds no room
+// to go back to and settles the run as far as it went, in the room it played, once; the
+// restarted game server still knows the room and the levels it entered.
+TEST_F(MatchProcess, ADevserverKilledAndStartedAgainIsLoggedIntoAgainAndTheRunSettlesOnce) {
+    ASSERT_EQ(Match("--print-every 10 --restart-server-at 2100 --ticks 2600"), 0) << Script();
+    EXPECT_NE(Script().find("killed the devserver after tick 2100; starting it again"), std::string::npos) << Script();
+    const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
+    gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
+    std::string room;
+    for (const std::string& output : {alice, bob}) {
+        EXPECT_NE(output.find("level Demo_Level1 passed "), std::string::npos) << output;
+        EXPECT_EQ(output.find("level Demo_Level2 passed "), std::string::npos) << "cut in the second level";
+        const std::vector<std::string> account = Words(output, "account "), settled = Words(output, "settled ");
+        ASSERT_FALSE(account.empty()) << output;
+        ASSERT_EQ(settled.size(), 2u) << output;
+        EXPECT_EQ(settled[1], account[0]) << "the account it played as";
+        if (room.empty()) room = settled[0];
+        EXPECT_EQ(settled[0], room) << "the room it played in";
+        EXPECT_NE(output.find("settlement confirmed"), std::string::npos) << output;
+        EXPECT_EQ(store.SettlementCount(settled[1]), 1) << settled[1];
+        EXPECT_EQ(store.MatchScenes(settled[1], room), 2) << "the first level and the second, across the restart";
+    }
+    const auto line = [](const std::string& text, const std::string& head) {
+        const size_t at = text.find(head);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_FALSE(line(alice, "final ").empty());
+    EXPECT_EQ(line(alice, "final "), line(bob, "final "));
+    ExpectNoUnfilledHook();
+}
+
 TEST_F(MatchProcess, FivePercentPacketLossStillAgrees) {
     if (!FaultTestsWanted()) GTEST_SKIP() << "set GAME_FAULT_TESTS=1 to run the fault tests";
     if (::geteuid() != 0) GTEST_SKIP() << "network namespaces need root";

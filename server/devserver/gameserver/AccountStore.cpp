@@ -228,6 +228,23 @@ const char* const kMigrations[] = {
     "CREATE TABLE anniversary_rewards (uid TEXT NOT NULL, reward_id INTEGER NOT NULL, num INTEGER NOT NULL,"
     " PRIMARY KEY (uid, reward_id));"
     "CREATE TABLE potions (uid TEXT NOT NULL, potion TEXT NOT NULL, PRIMARY KEY (uid, potion));",
+    // 16 -> 17: the hunter rank counts from 0 (no rank reached), so the old starting 1 becomes 0
+    // and a rank reached stays; the figures the rank requirements read: the level reached per
+    // game type, the cards drawn (at least what the pools' counters hold) and whether a deck page
+    // was ever changed (a page that holds cards).
+    "UPDATE accounts SET hunter_level = 0 WHERE hunter_level = 1;"
+    "CREATE TABLE progress (uid TEXT NOT NULL, game_type INTEGER NOT NULL, level INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, game_type));"
+    "ALTER TABLE accounts ADD COLUMN cards_drawn INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE accounts ADD COLUMN deck_edited INTEGER NOT NULL DEFAULT 0;"
+    "UPDATE accounts SET cards_drawn = (SELECT IFNULL(SUM(num), 0) FROM card_pool_counts"
+    " WHERE card_pool_counts.uid = accounts.uid);"
+    "UPDATE accounts SET deck_edited = 1 WHERE uid IN"
+    " (SELECT uid FROM card_pages WHERE cards != '');",
+    // 17 -> 18: the level number each matched room reached and the scenes it entered, which
+    // bound what its settlements may say they reached and earned.
+    "ALTER TABLE match_members ADD COLUMN level INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE match_members ADD COLUMN scenes INTEGER NOT NULL DEFAULT 0;",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
@@ -380,9 +397,9 @@ bool AccountStore::Create(const Account& a, const std::vector<Hero>& heroes) {
   try {
     Statement s(db_,
                 "INSERT INTO accounts (uid, nickname, login_type, email, password_hash, cid, is_finish_guide,"
-                " real_type, real_time, created_at, diamond, star, crystal, new_year_money, coin, vitality)"
+                " real_type, real_time, created_at, diamond, star, crystal, new_year_money, coin, vitality, hunter_level)"
                 " VALUES (?1, ?2, ?3, NULLIF(?4, ''), ?5, NULLIF(?6, ''), ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15,"
-                " ?16);");
+                " ?16, 0);");
     s.Bind(1, a.uid).Bind(2, a.nickname).Bind(3, a.loginType).Bind(4, a.email).Bind(5, a.passwordHash);
     s.Bind(6, a.cid).Bind(7, a.isFinishGuide ? 1 : 0).Bind(8, a.realType).Bind(9, a.realTime).Bind(10, a.createdAt);
     s.Bind(11, a.diamond).Bind(12, a.star).Bind(13, a.crystal).Bind(14, a.newYearMoney).Bind(15, a.coin);
@@ -489,6 +506,28 @@ int AccountStore::MatchPlayers(const std::string& uid, const std::string& roomId
   Statement s(db_, "SELECT players FROM match_members WHERE room_id = ?1 AND uid = ?2 AND joined = 1;");
   s.Bind(1, roomId).Bind(2, uid);
   return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+void AccountStore::RaiseMatchLevel(const std::string& roomId, int64_t level) {
+  Statement s(db_, "UPDATE match_members SET level = ?2 WHERE room_id = ?1 AND level < ?2;");
+  s.Bind(1, roomId).Bind(2, level).Run();
+}
+
+int64_t AccountStore::MatchLevel(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT level FROM match_members WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid);
+  return s.Step() ? s.Int(0) : 0;
+}
+
+void AccountStore::CountMatchScene(const std::string& roomId) {
+  Statement s(db_, "UPDATE match_members SET scenes = scenes + 1 WHERE room_id = ?1;");
+  s.Bind(1, roomId).Run();
+}
+
+int64_t AccountStore::MatchScenes(const std::string& uid, const std::string& roomId) {
+  Statement s(db_, "SELECT scenes FROM match_members WHERE room_id = ?1 AND uid = ?2;");
+  s.Bind(1, roomId).Bind(2, uid);
+  return s.Step() ? s.Int(0) : 0;
 }
 
 Ledger AccountStore::RecordOnce(const char* ledgerInsert, const std::string& uid, const std::string& id,

@@ -119,7 +119,7 @@ struct TaskProgress {
 
 class AccountStore {
  public:
-  static constexpr int kSchemaVersion = 16;
+  static constexpr int kSchemaVersion = 18;
   // Session secrets kept per account (one per device that logged in with a credential).
   static constexpr int kSecretsPerAccount = 8;
 
@@ -156,6 +156,13 @@ class AccountStore {
   void MarkJoined(const std::string& uid, const std::string& roomId);
   // The players of the match when the account was matched into the room and joined it; 0 otherwise.
   int MatchPlayers(const std::string& uid, const std::string& roomId);
+  // The highest level number the matched room has reached (0 before its master wrote one); a
+  // lower one written later keeps the highest. A room the server never matched is not kept.
+  void RaiseMatchLevel(const std::string& roomId, int64_t level);
+  int64_t MatchLevel(const std::string& uid, const std::string& roomId);
+  // The scenes the matched room's master moved it into: the levels of the run entered.
+  void CountMatchScene(const std::string& roomId);
+  int64_t MatchScenes(const std::string& uid, const std::string& roomId);
 
   // The ledgers: a new identity applies its change in one transaction with the checks.
   // A settlement counts only for a room the account was matched into and joined, once; its

@@ -10,6 +10,7 @@
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 
 namespace gameserver {
@@ -127,6 +128,7 @@ void ChangeNewCardPage(HandlerContext& c, net::C2S_ChangeNewCardPage& m) {
   } else {
     at.page->cards = cards;
     CardRecords(c.server.store()).SetPage(c.uid, *at.page);
+    PlayerLedger(c.server.store()).MarkDeckEdited(c.uid);  // a hunter-rank figure
     reply.rtCode = rt::kOk;
     reply.newCardPackageConfig = std::vector<net::String>(cards.begin(), cards.end());
   }

@@ -118,6 +118,7 @@ void RandomCardPool(HandlerContext& c, net::C2S_RandomCardPool& m) {
     for (const auto& mat : *reply.materialDataArray) reply.materialessenceDataArray->push_back(mat);
     reply.cardPoolData->rewardNum += m.num;
     SetPoolCount(c.server.store(), c.uid, id, reply.cardPoolData->rewardNum);
+    ledger.AddCardsDrawn(c.uid, m.num);
   }
   c.Reply(reply);
 }

@@ -20,6 +20,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
+#include "server/devserver/gameserver/Rewards.h"
 
 namespace gameserver {
 
@@ -276,6 +277,19 @@ LoginResult GameServer::Accept(const Account& a) {
   AppearanceRecords(store_).FillLogin(a.uid, reply);
   PetRecords(store_).FillLogin(a.uid, reply);
   reply.astrolabeLevel = AstrolabeLevelOf(store_, a.uid);
+  // The hunter rank and the figures its requirements read, as the server counts them.
+  PlayerLedger ledger(store_);
+  reply.hunterLevel = ledger.HunterLevel(a.uid);
+  reply.processDataArray.emplace();
+  for (const auto& [type, reached] : ledger.Progress(a.uid)) {
+    auto p = std::make_shared<net::ProcessData>();
+    p->totalGameType = type;
+    p->level = reached;
+    reply.processDataArray->push_back(std::move(p));
+  }
+  reply.totalDailyTaskFinishNum = ledger.DailyTasksClaimed(a.uid);
+  reply.totalRandomCardNum = ledger.CardsDrawn(a.uid);
+  reply.isEditorCardPackage = ledger.DeckEdited(a.uid);
   reply.role = std::move(roles);
   reply.roleData = std::move(roleData);
   reply.version = settings_.clientVersion;
@@ -696,6 +710,37 @@ bool GameServer::RoleRecordHeld(const std::string& uid, const net::S2C_RoleData&
   return true;
 }
 
+// A published weapon text ("main$extra%extra", each entry "name^skin", "1" the hero's base
+// weapon) names weapons of the weapon rows, skins of the skin rows the account owns, and no more
+// extra weapons than a character can carry. The server keeps no record of which weapons were
+// picked up in the lobby, so that is what it can hold the text to.
+bool GameServer::WeaponTextHeld(const std::string& uid, const std::string& text) {
+  if (text.empty()) return true;
+  auto split = [](const std::string& t, char at) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t to; (to = t.find(at, from)) != std::string::npos; from = to + 1) parts.push_back(t.substr(from, to - from));
+    parts.push_back(t.substr(from));
+    return parts;
+  };
+  auto entryHeld = [&](const std::string& entry, bool main) {
+    const std::vector<std::string> parts = split(entry, '^');
+    if (parts.size() > 2) return false;
+    const std::string& name = parts[0];
+    const std::string skin = parts.size() > 1 ? parts[1] : std::string();
+    if (name.empty()) return main && skin.empty();  // no weapon
+    if (name != "1" && !config_.weapons().TryGet(name)) return false;
+    if (skin.empty() || name == "1") return true;  // the base weapon wears the hero's own skin
+    return config_.skins().TryGet(skin) && (!NamesHeroSkin(skin) || OwnsHeroSkin(store_, uid, skin));
+  };
+  const size_t dollar = text.find('$');
+  if (!entryHeld(text.substr(0, dollar), true)) return false;
+  if (dollar == std::string::npos || dollar + 1 == text.size()) return true;
+  const std::vector<std::string> extras = split(text.substr(dollar + 1), '%');
+  if (static_cast<int64_t>(extras.size()) > config_.MostExtraWeapons()) return false;
+  return std::all_of(extras.begin(), extras.end(), [&](const std::string& e) { return entryHeld(e, false); });
+}
+
 bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) {
   try {
     if (value.baseKey == "PlayerRoleData") {
@@ -731,6 +776,10 @@ bool GameServer::AcceptsOwnedValue(const std::string& uid, const devserver::Owne
       }
       return true;
     }
+    if (value.baseKey == "PlayerWeapon") {
+      return std::all_of(value.texts.begin(), value.texts.end(),
+                         [&](const std::string& t) { return WeaponTextHeld(uid, t); });
+    }
     // Looks: none, the default, or one the account owns.
     AppearanceRecords looks(store_);
     if (value.baseKey == "PlayerHeadFrame") {
@@ -760,6 +809,22 @@ void GameServer::OnRoomJoined(const std::string& uid, const std::string& roomNam
   // Joining the room it was matched into is what makes the account's settlement of it count.
   try {
     store_.MarkJoined(uid, roomName);
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+  }
+}
+
+void GameServer::OnRoomLevel(const std::string& roomName, int64_t level) {
+  try {
+    store_.RaiseMatchLevel(roomName, level);
+  } catch (const StoreError& e) {
+    room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
+  }
+}
+
+void GameServer::OnRoomSceneEntered(const std::string& roomName) {
+  try {
+    store_.CountMatchScene(roomName);
   } catch (const StoreError& e) {
     room::Log(room::LogLevel::Error, std::string("game server: ") + e.what());
   }

@@ -114,6 +114,8 @@ class GameServer : public devserver::GameServerHook {
   devserver::PlayerProfile Profile(const std::string& uid) override;
   void OnRoomJoined(const std::string& uid, const std::string& roomName, bool isMatch) override;
   void OnRoomLeft(const std::string& uid, const std::string& roomName, bool isMatch, bool inactive) override;
+  void OnRoomLevel(const std::string& roomName, int64_t level) override;
+  void OnRoomSceneEntered(const std::string& roomName) override;
   void OnDisconnected(const std::string& uid) override;
   void ForgetLogin(const std::string& uid) override;
   bool AcceptsOwnedValue(const std::string& uid, const devserver::OwnedValue& value) override;
@@ -170,6 +172,7 @@ class GameServer : public devserver::GameServerHook {
  private:
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
   bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
+  bool WeaponTextHeld(const std::string& uid, const std::string& text);
   devserver::LoginResult Accept(const Account& account);
   void FillTasks(const std::string& uid, net::S2C_Login& reply);
   std::optional<Account> CreateAccount(std::string uid, int loginType, const std::string& nickname,

@@ -176,8 +176,10 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
   record(1, m.achievemenetTask);
 }
 
-// Stars have no count-row column (they are the run's pick-ups): a run's worth at most.
-constexpr int64_t kMostStarsPerRun = 10000;
+// Stars are the run's pick-ups and have no count-row column. The rows bound what one drop gives
+// but not how many drops a level makes (its monsters, chests and launchers are the scene's), so
+// a run earns at most a level's worth for each level its room entered.
+constexpr int64_t kMostStarsPerLevel = 1000;
 
 void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   if (!SpeaksForSender(c, m.uid) || Text(m.roomId).empty()) return;
@@ -186,11 +188,21 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
   // Only a room the account was matched into and joined counts, once, and each amount is
   // bounded by what the run's count row can give for the match's players.
   const int players = store.MatchPlayers(c.uid, roomId);
+  // A room starts at level 1; its master raises the number as it moves the room on (the
+  // adventure map keeps it and counts its scenes instead).
+  const int64_t roomLevel = std::max<int64_t>(1, store.MatchLevel(c.uid, roomId));
+  const int64_t levelsEntered = std::max<int64_t>(1, store.MatchScenes(c.uid, roomId));
+  if (players > 0 && m.level > roomLevel) {
+    room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId + "' refused: level " +
+                                           std::to_string(m.level) + " past the room's " + std::to_string(roomLevel));
+    out.counts.emplace_back(roomId);
+    return;
+  }
   std::vector<Amount> gains;
   if (players > 0 && m.moneyData) {
     const ServerConfig::CountBound most = c.server.config().MostEarned(Text(m.passCountConfig), players);
     gains = {{0, std::clamp<int64_t>(m.moneyData->diamond, 0, most.diamond)},
-             {2, std::clamp<int64_t>(m.moneyData->star, 0, kMostStarsPerRun)},
+             {2, std::clamp<int64_t>(m.moneyData->star, 0, levelsEntered * kMostStarsPerLevel)},
              {4, std::clamp<int64_t>(m.moneyData->crystal, 0, most.crystal)}};
   }
   const Ledger counted = store.RecordSettlement(c.uid, roomId, gains, UnixSeconds());
@@ -199,6 +211,8 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
       out.balancesChanged = true;
     }
     RecordTasks(c, m);
+    // The level the run reached in its game type: what the hunter ranks' play goals read.
+    PlayerLedger(store).RecordProgress(c.uid, m.gameType, std::max(m.level, 0));
   } else if (counted == Ledger::Refused) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId +
                                            "' refused: " + (players == 0 ? "not a room it played" : "a balance past 32 bits"));

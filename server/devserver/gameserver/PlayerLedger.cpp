@@ -66,6 +66,42 @@ bool PlayerLedger::RaiseHunterLevel(const std::string& uid, int from) {
   return q.Changes() == 1;
 }
 
+std::map<int, int> PlayerLedger::Progress(const std::string& uid) {
+  SqlQuery q(db_, "SELECT game_type, level FROM progress WHERE uid = ?1 ORDER BY game_type;");
+  q.Bind(1, uid);
+  std::map<int, int> out;
+  while (q.Row()) out[static_cast<int>(q.Int(0))] = static_cast<int>(q.Int(1));
+  return out;
+}
+
+void PlayerLedger::RecordProgress(const std::string& uid, int gameType, int level) {
+  SqlQuery q(db_,
+             "INSERT INTO progress (uid, game_type, level) VALUES (?1, ?2, ?3)"
+             " ON CONFLICT(uid, game_type) DO UPDATE SET level = MAX(level, ?3);");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(gameType)).Bind(3, static_cast<int64_t>(level));
+  q.Row();
+}
+
+int PlayerLedger::CardsDrawn(const std::string& uid) {
+  return static_cast<int>(std::min<int64_t>(AccountInt(db_, uid, "cards_drawn"), INT32_MAX));
+}
+
+void PlayerLedger::AddCardsDrawn(const std::string& uid, int num) {
+  SqlQuery q(db_, "UPDATE accounts SET cards_drawn = MIN(cards_drawn + ?2, 2147483647) WHERE uid = ?1;");
+  q.Bind(1, uid).Bind(2, static_cast<int64_t>(std::max(num, 0)));
+  q.Row();
+}
+
+bool PlayerLedger::DeckEdited(const std::string& uid) { return AccountInt(db_, uid, "deck_edited") != 0; }
+void PlayerLedger::MarkDeckEdited(const std::string& uid) { SetAccountInt(db_, uid, "deck_edited", 1); }
+
+int PlayerLedger::DailyTasksClaimed(const std::string& uid) {
+  // Kind 0 of the claims table: a daily task's reward, one row per task and day.
+  SqlQuery q(db_, "SELECT COUNT(*) FROM claims WHERE uid = ?1 AND kind = 0;");
+  q.Bind(1, uid);
+  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
+}
+
 std::pair<int, int64_t> PlayerLedger::Vitality(const std::string& uid) {
   return {static_cast<int>(AccountInt(db_, uid, "vitality")), AccountInt(db_, uid, "vitality_at")};
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The progression side of an account in the game server's database: balances by money type
 // (0 diamond, 1 new-year money, 2 stars, 3 claw-machine coins, 4 crystal, other ids materials),
-// heroes, the hunter rank and the vitality and free-egg clocks. Spending is all or nothing.
+// heroes, the hunter rank and the figures its requirements read, and the vitality and free-egg
+// clocks. Spending is all or nothing.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,18 @@ class PlayerLedger {
   // Raises the rank from `from` to `from` + 1 in one step; false, changing nothing, when the
   // rank is no longer `from`.
   bool RaiseHunterLevel(const std::string& uid, int from);
+
+  // Game type -> the highest level a counted settlement reached in it.
+  std::map<int, int> Progress(const std::string& uid);
+  void RecordProgress(const std::string& uid, int gameType, int level);
+  // Cards drawn from the card pools over the account's life.
+  int CardsDrawn(const std::string& uid);
+  void AddCardsDrawn(const std::string& uid, int num);
+  // Whether a page of the card deck was ever changed.
+  bool DeckEdited(const std::string& uid);
+  void MarkDeckEdited(const std::string& uid);
+  // Daily-task rewards received over the account's life.
+  int DailyTasksClaimed(const std::string& uid);
 
   // Vitality and the time its last point was counted.
   std::pair<int, int64_t> Vitality(const std::string& uid);

@@ -120,6 +120,12 @@ int OwnedItems(AccountStore& store, const std::string& uid, int type, const std:
   return q.Row() ? static_cast<int>(q.Int(0)) : 0;
 }
 
+bool NamesHeroSkin(const std::string& key) { return SkinOf(key).has_value(); }
+
+bool OwnsHeroSkin(AccountStore& store, const std::string& uid, const std::string& key) {
+  return SkinOf(key) && OwnedItems(store, uid, kSkin, key) > 0;
+}
+
 std::vector<Reward> ListRewards(const config::ConfigList<int32_t>& types, const config::ConfigList<std::string>& configs,
                                 const config::ConfigList<int32_t>& nums) {
   std::vector<Reward> out;

@@ -25,6 +25,10 @@ bool GrantRewards(AccountStore& store, const std::string& uid, const std::vector
 // How many of a row-named item the account holds (0 when none; 1 for an owned card, hero, skin,
 // look or pet).
 int OwnedItems(AccountStore& store, const std::string& uid, int type, const std::string& config);
+// Whether a key names a hero skin beyond the first ("Bowman2": Bowman's skin 2), and whether the
+// account owns it.
+bool NamesHeroSkin(const std::string& key);
+bool OwnsHeroSkin(AccountStore& store, const std::string& uid, const std::string& key);
 
 // The three parallel lists of a reply, always of equal length.
 struct RewardLists {

@@ -74,6 +74,8 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(cardPool_, directory);
   LoadTable(cardPoolBox_, directory);
   LoadTable(skin_, directory);
+  LoadTable(weapon_, directory);
+  LoadTable(buffSkill_, directory);
   LoadTable(head_, directory);
   LoadTable(headFrame_, directory);
   LoadTable(outEffect_, directory);
@@ -224,6 +226,19 @@ std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> ServerConfig::Ra
     for (const std::string& key : *row->NewHunterItemConfig) out.push_back(rankItem_.TryGet(key));
   }
   return out;
+}
+
+int ServerConfig::MostExtraWeapons() const {
+  int most = 0;
+  for (const auto& row : property_.rowList()) most = std::max(most, row->ExtraWeapon);
+  for (const auto& row : buffSkill_.rowList()) most += std::max(row->AddExtraWeapon, 0);
+  return most;
+}
+
+std::optional<int> ServerConfig::RankBox(int rank) const {
+  const auto row = rank_.TryGet(rank);
+  if (!row) return std::nullopt;
+  return row->NewTreasureConfig;
 }
 
 std::optional<Amount> ServerConfig::HeroLevelPrice(const std::string& hero, int level) const {

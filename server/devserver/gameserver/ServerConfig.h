@@ -55,6 +55,8 @@
 #include "config/tables/ReviveConfig.h"
 #include "config/tables/ShipEffectConfig.h"
 #include "config/tables/SkinConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "config/tables/BuffSkillConfig.h"
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentLevelConfig.h"
 #include "config/tables/TalentPageConfig.h"
@@ -110,6 +112,9 @@ class ServerConfig {
   // The requirement rows of rank `rank`, in the row's order; none without that rank row. A key
   // without a requirement row stands as a null entry, which is never met.
   std::optional<std::vector<config::NewHunterItemConfig::RowPtr>> RankRequirements(int rank) const;
+  // The reward box (a NewTreasureConfig key) opened when rank `rank` is reached; none without
+  // that rank row.
+  std::optional<int> RankBox(int rank) const;
 
   // The price a base-setting row names: the first money type of `Value3` and the first amount of
   // `Value4`; none without the row or either value.
@@ -127,6 +132,10 @@ class ServerConfig {
   const config::NewCardGiveCardConfig& cardPoolBoxes() const { return cardPoolBox_; }
 
   const config::SkinConfig& skins() const { return skin_; }
+  const config::WeaponConfig& weapons() const { return weapon_; }
+  // The most extra weapons a character can carry: the largest ExtraWeapon of the character rows
+  // and every AddExtraWeapon a buff row can add on top.
+  int MostExtraWeapons() const;
   const config::PlayerHeadConfig& heads() const { return head_; }
   const config::PlayerHeadFrameConfig& headFrames() const { return headFrame_; }
   const config::BirthAndEesurrectionEffectConfig& outEffects() const { return outEffect_; }
@@ -232,6 +241,8 @@ class ServerConfig {
   config::NewCardPoolConfig cardPool_;
   config::NewCardGiveCardConfig cardPoolBox_;
   config::SkinConfig skin_;
+  config::WeaponConfig weapon_;
+  config::BuffSkillConfig buffSkill_;
   config::PlayerHeadConfig head_;
   config::PlayerHeadFrameConfig headFrame_;
   config::BirthAndEesurrectionEffectConfig outEffect_;

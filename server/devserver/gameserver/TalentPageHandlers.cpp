@@ -11,6 +11,7 @@
 #include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/ResultCodes.h"
+#include "server/devserver/gameserver/Rewards.h"
 
 namespace gameserver {
 namespace {
@@ -196,37 +197,46 @@ void ShortcutUseData(HandlerContext& c, net::C2S_ShortcutUseData& m) {
   c.Reply(reply);
 }
 
-// The database holds the account's hero records (owned heroes and their levels) and nothing
-// else the rank requirements read: the game-type levels, talents, skins, counters and the deck
-// flag are the client's own. A requirement on those is never met here, and says so.
+// The rank requirements read figures of the account. The database holds the hero records (levels,
+// talent levels, skins), the levels reached per game type, the daily-task rewards received, the
+// cards drawn, the astrolabe and whether a deck page was changed: every check type reads them.
+// A type outside 0 to 8 is never met (the rule logs it).
 bool HunterRequirementMet(const config::NewHunterItemConfig::RowPtr& item, const config::HunterAccount& account,
                           const std::string& uid) {
   if (!item) {
-    room::Log(room::LogLevel::Warning, "game server: a hunter rank names a requirement without a row: refused");
-    return false;
-  }
-  if (item->CheckType != 1 && item->CheckType != 6) {
-    room::Log(room::LogLevel::Warning, "game server: hunter requirement " + item->ID + " of " + uid + " (check type " +
-                                           std::to_string(item->CheckType) +
-                                           ") reads a figure the game server does not hold: refused");
+    room::Log(room::LogLevel::Warning, "game server: a hunter rank of " + uid + " names a requirement without a row: refused");
     return false;
   }
   return config::IsNewHunterItemFinish(*item, account);
 }
 
-// The account figures from the database: the hero records in the order of the login reply.
+// The account figures from the database, the hero records as the login reply lists them (every
+// hero in index order, those not owned at level -1).
 config::HunterAccount HunterFigures(AccountStore& store, const std::string& uid, int level) {
   config::HunterAccount account;
   account.hunterLevel = level;
-  for (const Hero& h : store.Heroes(uid)) {
-    if (HeroName(h.role).empty()) continue;
+  HeroRecords heroes(store);
+  for (int role = 0; role < HeroRecords::kHeroCount; ++role) {
+    const std::optional<HeroState> h = heroes.Hero(uid, role);
     config::HunterHero hero;
-    hero.roleLevel = h.level;
+    if (h) {
+      hero.roleLevel = h->level;
+      hero.talentLevel = h->talentLevel;
+      hero.skinCount = static_cast<int32_t>(heroes.Skins(uid, role).size());
+    }
     account.roleDataArray.push_back(hero);
   }
+  PlayerLedger ledger(store);
+  for (const auto& [type, reached] : ledger.Progress(uid)) account.processDataDic[type] = reached;
+  account.totalDailyTaskFinishNum = ledger.DailyTasksClaimed(uid);
+  account.totalRandomCardNum = ledger.CardsDrawn(uid);
+  account.astrolabeLevel = AstrolabeLevelOf(store, uid);
+  account.isEditorCardPackage = ledger.DeckEdited(uid);
   return account;
 }
 
+// A rise opens the new rank's reward box and credits it, in the rise's transaction: a box that
+// cannot be credited (a balance past 32 bits) leaves the rank where it was.
 void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
   net::S2C_LevelUpHunter reply;
   reply.openBoxData = std::make_shared<net::S2C_OpenBox>();
@@ -239,13 +249,28 @@ void LevelUpHunter(HandlerContext& c, net::C2S_LevelUpHunter& m) {
     reply.rtCode = rt::kBadParameters;
   } else if (level < CurrentPlayerRules().maxHunterLevel) {
     // Only a rank the rank rows define, with every requirement met (all are tested).
-    if (const auto needs = c.server.config().RankRequirements(level + 1)) {
+    const auto needs = c.server.config().RankRequirements(level + 1);
+    const int box = c.server.config().RankBox(level + 1).value_or(0);
+    if (needs) {
       const config::HunterAccount account = HunterFigures(c.server.store(), c.uid, level);
       bool met = true;
       for (const auto& item : *needs) met = HunterRequirementMet(item, account, c.uid) && met;
+      const std::optional<std::vector<Reward>> contents = c.server.config().TreasureContents(box);
+      if (!contents) {
+        room::Log(room::LogLevel::Warning, "game server: hunter rank " + std::to_string(level + 1) + " names box " +
+                                               std::to_string(box) + ", which has no row: the rise opens nothing");
+      }
+      const std::vector<Reward> rewards = contents.value_or(std::vector<Reward>{});
       if (met && ledger.RaiseHunterLevel(c.uid, level)) {
-        reply.rtCode = rt::kOk;
-        reply.curHunterLevel = level + 1;
+        if (GrantRewards(c.server.store(), c.uid, rewards)) {
+          reply.rtCode = rt::kOk;
+          reply.curHunterLevel = level + 1;
+          reply.openBoxData = OpenBoxOf(rewards, box, rt::kOk);
+        } else {
+          ledger.SetHunterLevel(c.uid, level);
+          room::Log(room::LogLevel::Warning, "game server: the box of hunter rank " + std::to_string(level + 1) +
+                                                 " cannot be credited to " + c.uid + ": no rise");
+        }
       }
     }
   }

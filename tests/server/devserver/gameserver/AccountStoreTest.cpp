@@ -171,6 +171,56 @@ TEST_F(AccountStoreTest, TextThatLooksLikeSqlIsStoredAsText) {
   EXPECT_EQ(store.AccountCount(), 1U);
 }
 
+TEST_F(AccountStoreTest, TheHunterRankMovesToCountFromZeroAndKeepsRanksReached) {
+  {
+    AccountStore store(path);
+    ASSERT_TRUE(store.Create(Guest("fresh"), {}));
+    ASSERT_TRUE(store.Create(Guest("risen"), {}));
+    ASSERT_TRUE(store.Create(Guest("drawer"), {}));
+    // Back to the schema before: ranks counted from 1, no figures of the rank requirements.
+    const std::string back =
+        "UPDATE accounts SET hunter_level = 1; UPDATE accounts SET hunter_level = 3 WHERE uid = 'risen';"
+        "INSERT INTO card_pool_counts VALUES ('drawer', 'PoolA', 4), ('drawer', 'PoolB', 3);"
+        "INSERT INTO card_pages VALUES ('drawer', 0, 'mine', 'Fire_Card1', 1), ('risen', 0, 'named', '', 1);"
+        "DROP TABLE progress; ALTER TABLE accounts DROP COLUMN cards_drawn;"
+        "ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
+        "ALTER TABLE match_members DROP COLUMN scenes;"
+        "INSERT INTO match_members (room_id, uid, players, joined, matched_at) VALUES ('r', 'risen', 2, 1, 0);"
+        "PRAGMA user_version=16;";
+    ASSERT_EQ(sqlite3_exec(store.Handle(), back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  AccountStore store(path);
+  EXPECT_EQ(store.SchemaVersion(), AccountStore::kSchemaVersion);
+  auto figure = [&](const std::string& uid, const char* column) {
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = std::string("SELECT ") + column + " FROM accounts WHERE uid = ?1;";
+    sqlite3_prepare_v2(store.Handle(), sql.c_str(), -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
+    const int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_finalize(s);
+    return v;
+  };
+  struct Case {
+    const char* uid;
+    int64_t rank, drawn, edited;
+  };
+  for (const Case& c : std::vector<Case>{{"fresh", 0, 0, 0}, {"risen", 3, 0, 0}, {"drawer", 0, 7, 1}}) {
+    EXPECT_EQ(figure(c.uid, "hunter_level"), c.rank) << c.uid;
+    EXPECT_EQ(figure(c.uid, "cards_drawn"), c.drawn) << c.uid;
+    EXPECT_EQ(figure(c.uid, "deck_edited"), c.edited) << c.uid;
+  }
+  ASSERT_TRUE(store.Create(Guest("new"), {}));
+  EXPECT_EQ(figure("new", "hunter_level"), 0) << "a new account starts before the first rank";
+  // A match from before the room levels were kept: still the account's, at no level yet.
+  EXPECT_EQ(store.MatchPlayers("risen", "r"), 2);
+  EXPECT_EQ(store.MatchLevel("risen", "r"), 0);
+  store.RaiseMatchLevel("r", 2);
+  EXPECT_EQ(store.MatchLevel("risen", "r"), 2);
+  EXPECT_EQ(store.MatchScenes("risen", "r"), 0);
+  store.CountMatchScene("r");
+  EXPECT_EQ(store.MatchScenes("risen", "r"), 1);
+}
+
 TEST_F(AccountStoreTest, NewerSchemaIsRefused) {
   { AccountStore store(path); }
   sqlite3* db = nullptr;

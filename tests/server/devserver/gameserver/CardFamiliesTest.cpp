@@ -165,6 +165,7 @@ TEST_F(CardFamiliesTest, PagesHoldOwnedCardsAtBoundsCheckedIndexes) {
       {"saved", "p1", 1, {"C2", "C1"}, 2001},
       {"another page emptied", "p1", 2, {}, 2001},
   };
+  bool saved = false;
   for (const Case& c : edits) {
     net::C2S_ChangeNewCardPage m;
     m.uid = c.uid;
@@ -173,7 +174,13 @@ TEST_F(CardFamiliesTest, PagesHoldOwnedCardsAtBoundsCheckedIndexes) {
     const auto reply = Ask<net::S2C_ChangeNewCardPage>(m);
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    // A refused edit changes no page; the first page saved marks the deck as changed (a
+    // hunter-rank figure).
+    saved = saved || c.code == 2001;
+    EXPECT_EQ(ledger.DeckEdited("p1"), saved) << c.name;
   }
+  EXPECT_TRUE(ledger.DeckEdited("p1"));
+  EXPECT_FALSE(ledger.DeckEdited("p2"));
   EXPECT_EQ(PageCards(1), (std::vector<std::string>{"C2", "C1"}));
   EXPECT_TRUE(PageCards(0).empty());
   EXPECT_EQ(cards.Pages("p1").size(), 5u);
@@ -259,6 +266,8 @@ TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCou
   }
   EXPECT_EQ(cards.Cards("p1"), (std::map<std::string, int>{{"C1", 0}, {"C2", 0}}));
   EXPECT_TRUE(cards.Cards("p2").empty());
+  EXPECT_EQ(ledger.CardsDrawn("p1"), 3) << "the draws paid for count, the box does not";
+  EXPECT_EQ(ledger.CardsDrawn("p2"), 0);
   net::C2S_RefreshCardPool refresh;
   refresh.uid = std::string("p1");
   const auto pools = Ask<net::S2C_RefreshCardPool>(refresh);

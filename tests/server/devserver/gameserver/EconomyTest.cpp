@@ -7,6 +7,7 @@
 
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/HeroRecords.h"
 #include "net/NetSystemManager.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
@@ -50,6 +51,24 @@ class EconomyTest : public GameServerHarness {
 
   Account Balances(const std::string& who) { return *game->store().Find(who); }
 
+  // A time check answered: whatever the client sent before it has been handled.
+  void RoundTrip(Client& c) {
+    const size_t before = All<net::S2C_TimeCheck>(c).size();
+    net::C2S_TimeCheck ping;
+    Send(c, ping);
+    EXPECT_TRUE(PumpUntil([&] { return All<net::S2C_TimeCheck>(c).size() > before; }));
+  }
+
+  // The client writes the room's level number, and with `scene` also moves the room into a
+  // scene, as a level change does.
+  void WriteRoomLevel(Client& c, int32_t level, const std::string& scene = "") {
+    room::Hashtable t;
+    t.Set(std::string("level"), level);
+    if (!scene.empty()) t.Set(std::string("sceneName"), scene);
+    c.peer.SetRoomCustomProperties(t);
+    RoundTrip(c);
+  }
+
   // The partner's account did not move and the server still answers it.
   void ExpectPartnerUndisturbed(const Account& before) {
     const Account now = Balances(partnerUid);
@@ -84,6 +103,8 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
   const std::string others = PlayMatch({&third, &fourth});
   net::C2S_ResendCount theirs;
   theirs.countArray.emplace().push_back(Count(others, 10, 0, 0));
+  theirs.countArray->back()->gameType = 1;
+  theirs.countArray->back()->level = 9;
   Resend(theirs);
 
   const Account after = Balances(uid);
@@ -96,12 +117,17 @@ TEST_F(EconomyTest, SettlementsOfRoomsNeverPlayedCountNothing) {
 
   // The room it did play still counts, once.
   const std::string played = PlayMatch({player, partner});
+  WriteRoomLevel(*player, 2);
   net::C2S_ResendCount real;
   real.countArray.emplace().push_back(Count(played, 5, 0, 0));
   real.countArray->push_back(Count(played, 5, 0, 0));
+  real.countArray->front()->gameType = 1;
+  real.countArray->front()->level = 2;
+  real.countArray->back()->level = 8;  // the repeat counts nothing, its level neither
   Resend(real);
   EXPECT_EQ(game->store().SettlementCount(uid), 1);
   EXPECT_EQ(Balances(uid).diamond, before.diamond + 5);
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 2}})) << "the level its run reached";
 }
 
 TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
@@ -109,14 +135,52 @@ TEST_F(EconomyTest, SettlementAmountsAreBoundedByTheRunsCountRow) {
   const Account before = Balances(uid);
   const Account partnerBefore = Balances(partnerUid);
   // "BigMapGrass-d" for two players: diamonds 10 + 5 + 2 + first pass 10; crystals 1 + first
-  // pass 1. Stars are pick-ups without a row column: a run's worth.
+  // pass 1. Stars are pick-ups without a row column: a level's worth, and the room is at its
+  // first level.
   net::C2S_ResendCount resend;
   resend.countArray.emplace().push_back(Count(played, 1000000, 50000, 10000, "BigMapGrass-d"));
   Resend(resend);
   const Account after = Balances(uid);
   EXPECT_EQ(after.diamond, before.diamond + 27);
   EXPECT_EQ(after.crystal, before.crystal + 2);
-  EXPECT_EQ(after.star, before.star + 10000);
+  EXPECT_EQ(after.star, before.star + 1000);
+  ExpectPartnerUndisturbed(partnerBefore);
+}
+
+TEST_F(EconomyTest, StarsAndTheLevelReachedAreBoundedByTheLevelsTheRoomReached) {
+  const std::string played = PlayMatch({player, partner});
+  const Account before = Balances(uid);
+  const Account partnerBefore = Balances(partnerUid);
+  // Only the master (or the arbitration player, here the same) moves the room on.
+  WriteRoomLevel(*partner, 9, "Level9");
+  EXPECT_EQ(game->store().MatchLevel(uid, played), 0) << "the partner's level 9 was refused";
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 0);
+  WriteRoomLevel(*player, 2, "Level2");
+  WriteRoomLevel(*player, 3, "Level3");
+  WriteRoomLevel(*player, 2);
+  EXPECT_EQ(game->store().MatchLevel(uid, played), 3) << "a lower number keeps the highest";
+  EXPECT_EQ(game->store().MatchScenes(uid, played), 2);
+
+  // A run claiming a level past the room's is refused whole, and confirmed so that it is dropped.
+  net::C2S_ResendCount past;
+  past.countArray.emplace().push_back(Count(played, 5, 100, 0));
+  past.countArray->back()->gameType = 1;
+  past.countArray->back()->level = 4;
+  auto confirm = Resend(past);
+  EXPECT_EQ(Size(confirm->countRoomNameArray), 1U);
+  EXPECT_EQ(game->store().SettlementCount(uid), 0);
+  EXPECT_EQ(Balances(uid).star, before.star);
+  EXPECT_TRUE(PlayerLedger(game->store()).Progress(uid).empty());
+
+  // At the room's level it counts, its stars bounded by the two scenes' worth.
+  net::C2S_ResendCount real;
+  real.countArray.emplace().push_back(Count(played, 5, 1000000, 0));
+  real.countArray->back()->gameType = 1;
+  real.countArray->back()->level = 3;
+  Resend(real);
+  EXPECT_EQ(game->store().SettlementCount(uid), 1);
+  EXPECT_EQ(Balances(uid).star, before.star + 2000);
+  EXPECT_EQ(PlayerLedger(game->store()).Progress(uid), (std::map<int, int>{{1, 3}}));
   ExpectPartnerUndisturbed(partnerBefore);
 }
 
@@ -384,6 +448,43 @@ TEST_F(EconomyTest, APlayersHeroPetFrameAndEffectsInTheRoomAreWhatItsAccountOwns
   play("PlayerShipEffect" + id,
        {"effects it does not own", room::Value(std::vector<std::string>{"", "Comet"}), false});
   play("PlayerShipEffect" + id, {"no effects", room::Value(std::vector<std::string>{}), true});
+  net::C2S_TimeCheck ping;
+  Send(*partner, ping);
+  EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));
+  EXPECT_TRUE(player->peer.inRoom() && partner->peer.inRoom());
+}
+
+TEST_F(EconomyTest, APlayersWeaponTextInTheRoomNamesWeaponRowsOwnedSkinsAndNoMoreThanItCanCarry) {
+  PlayMatch({player, partner});
+  const std::string key = "PlayerWeapon" + std::to_string(player->peer.player()->ID);
+  HeroRecords(game->store()).AddSkin(uid, 0, 1);  // BloodMage1
+  struct Case {
+    const char* what;
+    std::string text;
+    bool accepted;
+  };
+  // The shipped rows: four weapons, one extra weapon a character.
+  const Case cases[] = {
+      {"a weapon without a row", "1^$Laser^", false},
+      {"a main weapon without a row", "Laser^$Pistol^", false},
+      {"a skin without a row", "1^$Pistol^NoSuchSkin", false},
+      {"a skin it does not own", "1^$Pistol^BloodMage2", false},
+      {"two extra weapons", "1^$Pistol^%Sword^", false},
+      {"an entry of three parts", "1^$Pistol^^", false},
+      {"an empty extra entry", "1^$", true},
+      {"an extra without a name", "1^$^BloodMage1", false},
+      {"not a text", "", false},
+      {"the doll machine's weapon", "1^$Claw^", true},
+      {"a weapon in its own skin", "Shotgun^BloodMage1$Pistol^BloodMage1", true},
+      {"none", "", true},
+  };
+  for (const Case& k : cases) {
+    const room::Value value = std::string(k.what) == "not a text" ? room::Value(int32_t{7}) : room::Value(k.text);
+    player->peer.SetRoomCustomProperties(room::Hashtable{{key, value}});
+    for (int i = 0; i < 30; ++i) Pump();
+    const room::Value* seen = partner->peer.room()->CustomProperties.Find(key);
+    EXPECT_EQ(seen && *seen == value, k.accepted) << k.what;
+  }
   net::C2S_TimeCheck ping;
   Send(*partner, ping);
   EXPECT_TRUE(PumpUntil([&] { return Last<net::S2C_TimeCheck>(*partner) != nullptr; }));

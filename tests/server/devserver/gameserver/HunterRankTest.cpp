@@ -1,13 +1,16 @@
 // Hunter rank rises over the real room server on loopback: the game server checks each
-// requirement of the next rank row from its own database and refuses what it cannot check,
-// with the other account of the match untouched and still answered.
+// requirement of the next rank row from its own database and opens the new rank's box, with the
+// other account of the match untouched and still answered.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/HeroRecords.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
+#include "server/devserver/gameserver/Rewards.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver::test {
 namespace {
@@ -26,20 +29,39 @@ class HunterRankTest : public GameServerHarness {
     partnerUid = partner->peer.AuthValues.UserId;
   }
 
-  // Rank 2 needs two heroes; rank 3 a hero at level 2 and the second hero record at level 1;
-  // rank 4 a daily-task count (the client's own figure); rank 5 a requirement without a row.
+  // One rank per check type, each with the figure the database holds: rank 1 two heroes (its
+  // box 7001 gives 30 diamonds and two of material 3001), rank 2 a hero at level 2 and the hero
+  // record at position 1 at level 1 (its box has no row), then a daily-task reward, a talent
+  // level, skins, the astrolabe, a game type's level, cards drawn and a changed deck page; rank 10
+  // a check type outside 0 to 8, rank 11 a requirement without a row.
   void WriteRows() {
     std::ofstream ranks(rows.Path() / "NewHunterConfig.txt", std::ios::binary);
-    ranks << "1$a/b;a/c$R1$0$$$\n"
-          << "2$a/b;a/c$R2$0$Own2$$\n"
-          << "3$a/b;a/c$R3$0$Star2;Second1$$\n"
-          << "4$a/b;a/c$R4$0$Daily0$$\n"
-          << "5$a/b;a/c$R5$0$NoSuchRow$$\n";
+    ranks << "1$a/b;a/c$R1$7001$Own2$$\n"
+          << "2$a/b;a/c$R2$7002$Star2;Second1$$\n"
+          << "3$a/b;a/c$R3$0$Daily1$$\n"
+          << "4$a/b;a/c$R4$0$Talent1$$\n"
+          << "5$a/b;a/c$R5$0$Skins$$\n"
+          << "6$a/b;a/c$R6$0$Astro1$$\n"
+          << "7$a/b;a/c$R7$0$Play$$\n"
+          << "8$a/b;a/c$R8$0$Drawn10$$\n"
+          << "9$a/b;a/c$R9$0$Deck$$\n"
+          << "10$a/b;a/c$R10$0$Type9$$\n"
+          << "11$a/b;a/c$R11$0$NoSuchRow$$\n";
     std::ofstream items(rows.Path() / "NewHunterItemConfig.txt", std::ios::binary);
     items << "Own2$Own2$6$$$0$0$0$0$0$0$0$2$0\n"
           << "Star2$Star2$1$$$-1$2$0$0$0$0$0$0$0\n"
           << "Second1$Second1$1$$$1$1$0$0$0$0$0$0$0\n"
-          << "Daily0$Daily0$3$$$0$0$0$0$0$0$0$0$0\n";
+          << "Daily1$Daily1$3$$$0$0$0$0$1$0$0$0$0\n"
+          << "Talent1$Talent1$2$$$0$0$-1$1$0$0$0$0$0\n"
+          // Seven hero records without skins count -7; two skins make -5.
+          << "Skins$Skins$8$$$0$0$0$0$0$0$0$0$-5\n"
+          << "Astro1$Astro1$5$$$0$0$0$0$0$0$1$0$0\n"
+          << "Play$Play$0$1;3$9;2$0$0$0$0$0$0$0$0$0\n"
+          << "Drawn10$Drawn10$4$$$0$0$0$0$0$10$0$0$0\n"
+          << "Deck$Deck$7$$$0$0$0$0$0$0$0$0$0\n"
+          << "Type9$Type9$9$$$0$0$0$0$0$0$0$0$0\n";
+    std::ofstream boxes(rows.Path() / "NewTreasureConfig.txt", std::ios::binary);
+    boxes << "7001$1$1$1$$0;3001$;$30;2$\n";
   }
 
   std::shared_ptr<net::S2C_LevelUpHunter> Rise(const std::string& named) {
@@ -52,7 +74,7 @@ class HunterRankTest : public GameServerHarness {
   }
 
   void ExpectPartnerUndisturbed() {
-    EXPECT_EQ(PlayerLedger(game->store()).HunterLevel(partnerUid), 1);
+    EXPECT_EQ(PlayerLedger(game->store()).HunterLevel(partnerUid), 0);
     const size_t before = All<net::S2C_TimeCheck>(*partner).size();
     net::C2S_TimeCheck ping;
     ping.cTime = 7;
@@ -70,7 +92,8 @@ class HunterRankTest : public GameServerHarness {
 
 TEST_F(HunterRankTest, ARiseNeedsEveryRequirementOfTheNextRankFromTheDatabase) {
   PlayerLedger ledger(game->store());
-  // Accounts start at rank 1 with BloodMage (hero record 0) at level 0.
+  HeroRecords heroes(game->store());
+  // Accounts start before the first rank with BloodMage (hero record 0) at level 0.
   struct Case {
     const char* name;
     std::function<void()> before;
@@ -79,26 +102,88 @@ TEST_F(HunterRankTest, ARiseNeedsEveryRequirementOfTheNextRankFromTheDatabase) {
     int rank;
   };
   const std::vector<Case> cases = {
-      {"one hero of two", [] {}, false, 5001, 1},
-      {"names another account", [&] { ledger.SetHeroLevel(uid, 2, 0); }, true, 4001, 1},
-      {"two heroes", [] {}, false, 2001, 2},
-      {"no hero at level 2", [] {}, false, 5001, 2},
-      {"second record below 1", [&] { ledger.SetHeroLevel(uid, 0, 2); }, false, 5001, 2},
-      {"both met", [&] { ledger.SetHeroLevel(uid, 2, 1); }, false, 2001, 3},
-      {"a daily-task count the server does not hold", [] {}, false, 5001, 3},
-      {"a requirement without a row", [&] { ledger.SetHunterLevel(uid, 4); }, false, 5001, 4},
-      {"past the last rank row", [&] { ledger.SetHunterLevel(uid, 5); }, false, 5001, 5},
+      {"one hero of two", [] {}, false, 5001, 0},
+      {"names another account", [&] { ledger.SetHeroLevel(uid, 1, 0); }, true, 4001, 0},
+      {"two heroes", [] {}, false, 2001, 1},
+      {"no hero at level 2", [] {}, false, 5001, 1},
+      {"record 1 below 1", [&] { ledger.SetHeroLevel(uid, 0, 2); }, false, 5001, 1},
+      {"both met", [&] { ledger.SetHeroLevel(uid, 1, 1); }, false, 2001, 2},
+      {"no daily-task reward", [] {}, false, 5001, 2},
+      {"a daily-task reward", [&] { AddClaim(game->store(), uid, 0, 7, 3); }, false, 2001, 3},
+      {"no talent level", [] {}, false, 5001, 3},
+      {"a talent level", [&] { heroes.SetTalentLevels(uid, 1, 1, 0, 0); }, false, 2001, 4},
+      {"one skin", [&] { heroes.AddSkin(uid, 0, 1); }, false, 5001, 4},
+      {"two skins", [&] { heroes.AddSkin(uid, 1, 1); }, false, 2001, 5},
+      {"no astrolabe", [] {}, false, 5001, 5},
+      {"an astrolabe stage",
+       [&] { SqlQuery(game->store().Handle(), "INSERT INTO astrolabes VALUES ('" + uid + "', 1, 0);").Row(); }, false,
+       2001, 6},
+      {"game type 3 at level 1", [&] { ledger.RecordProgress(uid, 3, 1); }, false, 5001, 6},
+      {"game type 3 at level 2", [&] { ledger.RecordProgress(uid, 3, 2); }, false, 2001, 7},
+      {"nine cards drawn", [&] { ledger.AddCardsDrawn(uid, 9); }, false, 5001, 7},
+      {"ten cards drawn", [&] { ledger.AddCardsDrawn(uid, 1); }, false, 2001, 8},
+      {"no deck page changed", [] {}, false, 5001, 8},
+      {"a deck page changed", [&] { ledger.MarkDeckEdited(uid); }, false, 2001, 9},
+      {"a check type outside 0 to 8", [] {}, false, 5001, 9},
+      {"a requirement without a row", [&] { ledger.SetHunterLevel(uid, 10); }, false, 5001, 10},
+      {"past the last rank row", [&] { ledger.SetHunterLevel(uid, 11); }, false, 5001, 11},
   };
   for (const Case& c : cases) {
     c.before();
+    const int diamonds = ledger.Balance(uid, 0);
     const auto reply = Rise(c.otherAccount ? partnerUid : uid);
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
     EXPECT_EQ(reply->curHunterLevel, c.rank) << c.name;
     EXPECT_EQ(ledger.HunterLevel(uid), c.rank) << c.name;
     ASSERT_TRUE(reply->openBoxData) << c.name;
+    // Rank 1 opens box 7001 and credits it; no other rise gives anything.
+    const bool boxed = c.code == 2001 && c.rank == 1;
+    EXPECT_EQ(reply->openBoxData->boxID, boxed ? 7001 : c.code == 2001 && c.rank == 2 ? 7002 : 0) << c.name;
+    EXPECT_EQ(reply->openBoxData->typeArray.value_or(std::vector<int32_t>{}),
+              boxed ? std::vector<int32_t>({0, 3001}) : std::vector<int32_t>{})
+        << c.name;
+    EXPECT_EQ(ledger.Balance(uid, 0) - diamonds, boxed ? 30 : 0) << c.name;
   }
+  EXPECT_EQ(ledger.Balance(uid, 3001), 2);
   ExpectPartnerUndisturbed();
+}
+
+TEST_F(HunterRankTest, ARiseWhoseBoxCannotBeCreditedLeavesTheRank) {
+  PlayerLedger ledger(game->store());
+  ledger.SetHeroLevel(uid, 1, 0);
+  ASSERT_TRUE(ledger.Add(uid, 0, INT32_MAX - ledger.Balance(uid, 0)));
+  const auto reply = Rise(uid);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->rtCode, 5001);
+  EXPECT_EQ(ledger.HunterLevel(uid), 0);
+  EXPECT_EQ(ledger.Balance(uid, 3001), 0) << "nothing of the box is kept";
+  ExpectPartnerUndisturbed();
+}
+
+TEST_F(HunterRankTest, TheLoginCarriesTheRankAndTheFiguresItsRequirementsRead) {
+  PlayerLedger ledger(game->store());
+  ledger.SetHunterLevel(uid, 3);
+  ledger.RecordProgress(uid, 1, 4);
+  ledger.RecordProgress(uid, 1, 2);  // a lower level reached later keeps the highest
+  AddClaim(game->store(), uid, 0, 7, 3);
+  AddClaim(game->store(), uid, 0, 7, 4);
+  ledger.AddCardsDrawn(uid, 12);
+  ledger.MarkDeckEdited(uid);
+  const std::string secret = player->peer.AuthValues.Token;
+  clients.clear();
+  Client& again = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(again), 2001);
+  const auto login = Last<net::S2C_Login>(again);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->hunterLevel, 3);
+  ASSERT_TRUE(login->processDataArray);
+  ASSERT_EQ(login->processDataArray->size(), 1U);
+  EXPECT_EQ((*login->processDataArray)[0]->totalGameType, 1);
+  EXPECT_EQ((*login->processDataArray)[0]->level, 4);
+  EXPECT_EQ(login->totalDailyTaskFinishNum, 2);
+  EXPECT_EQ(login->totalRandomCardNum, 12);
+  EXPECT_TRUE(login->isEditorCardPackage);
 }
 
 class ShippedHunterRankTest : public HunterRankTest {
@@ -109,14 +194,26 @@ class ShippedHunterRankTest : public HunterRankTest {
   }
 };
 
-TEST_F(ShippedHunterRankTest, TheShippedRank2IsRefusedWhileItNeedsADailyTaskCount) {
-  // Rank 2 of the shipped rows asks for a hero at level 2 and five daily tasks done.
+TEST_F(ShippedHunterRankTest, TheShippedFirstRanksOpenTheirBoxes) {
+  // Rank 1 of the shipped rows asks for level 1 in game type 1 and opens box 3001 (5 of
+  // material 3001, 10 diamonds); rank 2 a hero at level 2 and five daily-task rewards.
   PlayerLedger ledger(game->store());
+  EXPECT_EQ(Rise(uid)->rtCode, 5001);
+  ledger.RecordProgress(uid, 1, 1);
+  const int diamonds = ledger.Balance(uid, 0);
+  const auto first = Rise(uid);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rtCode, 2001);
+  EXPECT_EQ(first->curHunterLevel, 1);
+  EXPECT_EQ(first->openBoxData->boxID, 3001);
+  EXPECT_EQ(ledger.Balance(uid, 0) - diamonds, 10);
+  EXPECT_EQ(ledger.Balance(uid, 3001), 5);
   ledger.SetHeroLevel(uid, 0, 2);
-  const auto reply = Rise(uid);
-  ASSERT_TRUE(reply);
-  EXPECT_EQ(reply->rtCode, 5001);
-  EXPECT_EQ(ledger.HunterLevel(uid), 1);
+  for (int day = 0; day < 4; ++day) AddClaim(game->store(), uid, 0, 1, day);
+  EXPECT_EQ(Rise(uid)->rtCode, 5001);
+  AddClaim(game->store(), uid, 0, 1, 4);
+  EXPECT_EQ(Rise(uid)->rtCode, 2001);
+  EXPECT_EQ(ledger.HunterLevel(uid), 2);
   ExpectPartnerUndisturbed();
 }
 

@@ -153,7 +153,8 @@ TEST_F(InviteFamilyTest, EachTierGivesItsTreasureOnce) {
   while (claims.Row()) rows.emplace_back(claims.Int(0), claims.Int(1));
   EXPECT_EQ(rows, (std::vector<std::pair<int64_t, int64_t>>{{1, 2}, {2, 1}}));
 
-  // The invited account's tasks count its hunter rank (1 at the start) once it bound a code.
+  // The invited account's tasks count its hunter rank (0 at the start) once it bound a code.
+  ledger.SetHunterLevel("p2", 1);
   net::C2S_InviteGetReward own;
   own.uid = std::string("p2");
   own.type = 1;

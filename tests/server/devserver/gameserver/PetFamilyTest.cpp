@@ -424,6 +424,9 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
     SqlQuery(store.Handle(), "INSERT INTO owned_items (uid, type, config, num) VALUES ('p1', 30, 'Other', 2);").Row();
     ASSERT_EQ(sqlite3_exec(store.Handle(), "DROP TABLE pets; DROP TABLE sigil_extractions; DROP TABLE astrolabes;"
                            " DROP TABLE smashed_eggs; DROP TABLE anniversary; DROP TABLE anniversary_rewards; DROP TABLE potions;"
+                           " DROP TABLE progress; ALTER TABLE accounts DROP COLUMN cards_drawn;"
+                           " ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
+                           " ALTER TABLE match_members DROP COLUMN scenes;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

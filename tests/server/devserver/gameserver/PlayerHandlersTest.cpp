@@ -187,7 +187,7 @@ TEST_F(PlayerHandlersTest, HunterRankEggShopAnswers) {
   hunter.uid = std::string("p1");
   auto up = Ask<net::S2C_LevelUpHunter>(hunter);
   EXPECT_EQ(up->rtCode, 2001);
-  EXPECT_EQ(up->curHunterLevel, 2);
+  EXPECT_EQ(up->curHunterLevel, 1) << "an account starts before the first rank";
   ledger.SetHunterLevel("p1", 30);
   EXPECT_EQ(Ask<net::S2C_LevelUpHunter>(hunter)->rtCode, 5001);
 
@@ -205,7 +205,7 @@ TEST_F(PlayerHandlersTest, HunterRankEggShopAnswers) {
   ASSERT_EQ(replies.size(), 1U);
   auto refused = net::NetSystemManager::Instance().GetProtocol(replies[0]);
   EXPECT_EQ(dynamic_cast<net::S2C_LevelUpHunter&>(*refused).rtCode, 5001);
-  EXPECT_EQ(PlayerLedger(unranked.store()).HunterLevel("p3"), 1);
+  EXPECT_EQ(PlayerLedger(unranked.store()).HunterLevel("p3"), 0);
   hunter.uid = std::string("p1");
 
   net::C2S_Smashegg egg;
