@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
@@ -321,6 +322,7 @@ void TipsNotification::OnDestroy() {
 void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
                                TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align,
                                TipsCloseType closeType) {
+    if (vessaTimerIndex_ > 0) core::VessaTimerManager::Instance().RemoveTimer(vessaTimerIndex_);
     targetObj_ = &targetObj;
     title_ = title;
     tips_ = tips;
@@ -332,6 +334,32 @@ void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string&
     } else {
         notification_->Show();
     }
+    if (!dontResetVessaTimerIndex_) vessaTimerIndex_ = -1;
+    dontResetVessaTimerIndex_ = false;
+}
+
+int TipsNotification::SetTipsDelayHalf(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                                       TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align,
+                                       TipsCloseType closeType) {
+    core::VessaTimerManager& timers = core::VessaTimerManager::Instance();
+    if (vessaTimerIndex_ > 0) timers.RemoveTimer(vessaTimerIndex_);
+    vessaTimerIndex_ = timers.SetTimer(
+        [target = engine::Ref<engine::GameObject>(&targetObj), title, tips, anchorPoint, align, closeType] {
+            if (!target) return;
+            dontResetVessaTimerIndex_ = true;
+            Popups::ShowTips(*target, title, tips, anchorPoint, align, closeType);
+            dontResetVessaTimerIndex_ = false;
+        },
+        0.5f);
+    return vessaTimerIndex_;
+}
+
+void TipsNotification::Hide(int index) {
+    TipsNotification* tips = Instance.Get();
+    if (tips == nullptr || index != vessaTimerIndex_ || index < 0) return;
+    core::VessaTimerManager::Instance().RemoveTimer(index);
+    tips->notification_->Hide();
+    vessaTimerIndex_ = -1;
 }
 
 void TipsNotification::Update() {

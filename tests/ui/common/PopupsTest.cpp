@@ -193,6 +193,53 @@ TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecond
     EXPECT_FALSE(d.State("").visible);
 }
 
+TEST_F(SharedPopups, ADelayedTipsShowsHalfASecondLaterUnlessItsHandleHidesItFirst) {
+    engine::GameObject& canvasGo = world.World().CreateObject("DelayCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    engine::GameObject& target = world.World().CreateObject("Target");
+    target.SetParent(&canvasGo, false);
+    target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
+    canvas.RebuildLayout();
+    const auto later = [&target](const std::string& text) {
+        return TipsNotification::SetTipsDelayHalf(target, "T", text, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
+                                                  TipsInit::Align::Middle, TipsCloseType::CustomClose);
+    };
+    const auto shown = [] {
+        engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::TipsNotificationPath);
+        return popup != nullptr && popup->IsVisible();
+    };
+    const auto text = [] { return UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath).ReadText("Bg/Text"); };
+    // Before the tips popup exists a hide does nothing: the delayed show still comes.
+    const int first = later("first");
+    TipsNotification::Hide(first);
+    Run(0.4f);
+    EXPECT_FALSE(shown()) << "not before half a second";
+    Run(0.2f);
+    ASSERT_TRUE(shown());
+    TipsNotification::Hide(first);
+    Settle();
+    EXPECT_FALSE(shown()) << "the handle closes the bubble its delay showed";
+
+    const int cancelled = later("cancelled");
+    Run(0.3f);
+    TipsNotification::Hide(cancelled);
+    Run(0.5f);
+    EXPECT_FALSE(shown()) << "hidden within the half second: never shown";
+
+    const int replaced = later("replaced");
+    Popups::ShowTips(target, "T", "direct", TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::Middle,
+                     TipsCloseType::CustomClose);
+    Run(0.6f);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(text(), "direct") << "a direct show cancels the delayed one";
+    TipsNotification::Hide(replaced);
+    TipsNotification::Hide(first);
+    Settle();
+    EXPECT_TRUE(shown()) << "stale handles close nothing";
+}
+
 TEST_F(SharedPopups, TheRulesPageShowsOneEntryPerHeadingAndHidesTheRest) {
     Popups::ShowCommonRuleNotification("eight");
     Settle();
