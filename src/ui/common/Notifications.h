@@ -295,6 +295,29 @@ protected:
     void OnDestroy() override;
 };
 
+// The start-up scenes' one-line toast, before bundles and the opener exist: the text set last
+// stays 1.5 s (scaled frame time), then the popup hides; every SetText restarts the countdown.
+// SetText does not show the popup; the text is "Notification Title Container/Notification Title"
+// under the container assigned in the scene.
+class ToastInit : public engine::Behaviour {
+public:
+    static constexpr float LastTime = 1.5f;
+    static void DescribeFields(engine::FieldList<ToastInit>& f) { f.Add("container", &ToastInit::container); }
+    engine::Ref<engine::RectTransform> container;
+    void SetText(const std::string& str);
+    [[nodiscard]] engine::Text& text() const { return *text_; }
+    [[nodiscard]] bool IsCountingDown() const { return hideIn_ >= 0; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Ref<engine::Popup> notification_;
+    engine::Ref<engine::Text> text_;
+    float hideIn_ = -1;  // seconds left of the pending hide; -1: none
+};
+
 // Registers the classes of the shared popups' templates (after RegisterUIComponents).
 void RegisterCommonPopups();
 

@@ -372,6 +372,33 @@ void PluginConfirmNotificationInit::Hide() {
     self->notification_->Hide(true);
 }
 
+// ---------------- start-up toast ----------------
+
+void ToastInit::Awake() {
+    notification_ = &PopupOn(*this);
+    engine::GameObject* line =
+        container ? container->GetGameObject().Find("Notification Title Container/Notification Title") : nullptr;
+    engine::Text* found = line ? line->GetComponent<engine::Text>() : nullptr;
+    if (found == nullptr) {
+        throw PopupOpenError("ToastInit " + GetGameObject().Name() +
+                             ": no text \"Notification Title Container/Notification Title\" under its container");
+    }
+    text_ = found;
+}
+
+void ToastInit::SetText(const std::string& str) {
+    text_->text = str;
+    hideIn_ = LastTime;
+}
+
+void ToastInit::Update() {
+    if (hideIn_ < 0) return;
+    hideIn_ -= GetGameObject().GetWorld().DeltaTime();
+    if (hideIn_ > 0) return;
+    hideIn_ = -1;
+    notification_->Hide();
+}
+
 void RegisterCommonPopups() {
     RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
@@ -384,6 +411,7 @@ void RegisterCommonPopups() {
     r.TypeOf<OpenTreasureNotification>();
     r.TypeOf<ConfirmNotificationInit>();
     r.TypeOf<PluginConfirmNotificationInit>();
+    r.TypeOf<ToastInit>();
 }
 
 // ---------------- openers ----------------

@@ -471,6 +471,42 @@ TEST_F(SharedPopups, TheStartUpDialogAsksWithoutQueueAndForgetsItsAnswersOnceClo
     EXPECT_EQ(PluginConfirmNotificationInit::Instance.Get(), nullptr);
 }
 
+// The start-up scenes' toast, as the scene file authors it.
+constexpr const char* kStartupToastScene = R"({"objects": [
+ {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  {"name": "Toast", "components": [
+    {"type": "RectTransform"}, {"type": "CanvasGroup"},
+    {"type": "Popup", "fields": {"elementCategory": "Init", "elementName": "Toast"}},
+    {"type": "ToastInit", "fields": {"container": "box"}}],
+   "children": [
+    {"name": "Container", "id": "box", "components": [{"type": "RectTransform"}], "children": [
+     {"name": "Notification Title Container", "components": [{"type": "RectTransform"}], "children": [
+      {"name": "Notification Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]}]}]})";
+
+TEST_F(SharedPopups, TheStartUpToastHidesOneAndAHalfSecondsAfterItsLastText) {
+    const auto roots = engine::BuildSceneObjects(world.World(), kStartupToastScene, "FirstScene.scene");
+    ASSERT_EQ(roots.size(), 1u);
+    if (roots[0]->IsTemplate()) world.World().Instantiate(*roots[0]);
+    world.Frame();
+    const std::vector<ToastInit*> toasts = world.World().FindComponents<ToastInit>(true);
+    ASSERT_EQ(toasts.size(), 1u);
+    auto& toast = *toasts[0];
+    engine::GameObject* object = &toast.GetGameObject();
+    auto& popup = *object->GetComponent<engine::Popup>();
+    toast.SetText("first");
+    EXPECT_FALSE(popup.IsVisible()) << "setting the text does not show it";
+    popup.Show();
+    Run(1.0f);
+    toast.SetText("second");
+    Run(1.0f);
+    EXPECT_TRUE(popup.IsVisible()) << "the second text restarted the countdown";
+    EXPECT_EQ(toast.text().text, "second");
+    Run(0.6f);
+    Settle();
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_FALSE(toast.IsCountingDown());
+}
+
 TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
     const auto folder = std::filesystem::temp_directory_path() / ("ui_shots_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
