@@ -30,6 +30,7 @@
 #include "platform/engine/World.h"
 #include "platform/window/Screenshot.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/FullViewNotification.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -412,6 +413,7 @@ void RegisterCommonPopups() {
     r.TypeOf<ConfirmNotificationInit>();
     r.TypeOf<PluginConfirmNotificationInit>();
     r.TypeOf<ToastInit>();
+    r.TypeOf<BaseFullViewNotification>();
 }
 
 // ---------------- openers ----------------
