@@ -30,6 +30,7 @@
 #include "platform/engine/World.h"
 #include "platform/window/Screenshot.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/ComponentAdders.h"
 #include "ui/common/FullViewNotification.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
@@ -414,6 +415,9 @@ void RegisterCommonPopups() {
     r.TypeOf<PluginConfirmNotificationInit>();
     r.TypeOf<ToastInit>();
     r.TypeOf<BaseFullViewNotification>();
+    r.TypeOf<AutoAddComponent>();
+    r.TypeOf<PanelInit>();
+    r.TypeOf<AutoAddDuringBuilderCreate>();
 }
 
 // ---------------- openers ----------------
