@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui {
@@ -31,16 +32,6 @@ T& PartOf(engine::GameObject& under, std::string_view path) {
     T* c = Part(under, path).GetComponent<T>();
     if (c == nullptr) {
         throw std::runtime_error(under.Name() + ": \"" + std::string(path) + "\" has no " +
-                                 engine::UnqualifiedTypeName(typeid(T)));
-    }
-    return *c;
-}
-
-template <class T>
-T& TabWidget(const UIElementBuilder& b, std::size_t i) {
-    T* c = b.Widget(i).GetComponent<T>();
-    if (c == nullptr) {
-        throw std::runtime_error("tab widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
                                  engine::UnqualifiedTypeName(typeid(T)));
     }
     return *c;
@@ -116,10 +107,10 @@ void BaseFullViewNotification::CreateTabItems(int totalCount, const std::vector<
             item->go = &go;
             auto* builder = go.GetComponent<UIElementBuilder>();
             if (builder == nullptr) throw std::runtime_error(go.Name() + ": a tab without its widget list");
-            item->bgImg = &TabWidget<engine::Image>(*builder, 0);
-            item->nameTxt = &TabWidget<engine::Text>(*builder, 1);
-            item->redImg = &TabWidget<engine::Image>(*builder, 2);
-            item->button = &TabWidget<engine::Button>(*builder, 3);
+            item->bgImg = &common::BuilderWidget<engine::Image>(*builder, 0);
+            item->nameTxt = &common::BuilderWidget<engine::Text>(*builder, 1);
+            item->redImg = &common::BuilderWidget<engine::Image>(*builder, 2);
+            item->button = &common::BuilderWidget<engine::Button>(*builder, 3);
             GetGameObject().GetWorld().Destroy(*builder);
             item->View = this;
             item->Index = data.Index;

@@ -10,6 +10,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -25,16 +26,6 @@ T& Need(engine::GameObject& owner, std::string_view path) {
     if (c == nullptr) {
         throw std::runtime_error(owner.Name() + ": no " + engine::UnqualifiedTypeName(typeid(T)) + " at \"" +
                                  std::string(path) + "\"");
-    }
-    return *c;
-}
-
-template <class T>
-T& Widget(const UIElementBuilder& b, std::size_t i) {
-    T* c = b.Widget(i).GetComponent<T>();
-    if (c == nullptr) {
-        throw std::runtime_error("widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
-                                 engine::UnqualifiedTypeName(typeid(T)));
     }
     return *c;
 }
@@ -123,10 +114,10 @@ bool ToastNotification::SetItemImage(engine::Image& image, const std::string& sp
 
 void WarningNotification::Awake() {
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        titleText_ = &Widget<engine::Text>(b, 0);
-        messageText = &Widget<engine::Text>(b, 1);
-        closeBtn_ = &Widget<engine::Button>(b, 2);
-        scrollRect_ = &Widget<engine::ScrollRect>(b, 3);
+        titleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+        messageText = &common::BuilderWidget<engine::Text>(b, 1);
+        closeBtn_ = &common::BuilderWidget<engine::Button>(b, 2);
+        scrollRect_ = &common::BuilderWidget<engine::ScrollRect>(b, 3);
     });
     notification_ = &OwnPopup(*this);
     notification_->onHideStarted.Connect([this] { UpdateOnHide(); });
@@ -181,12 +172,12 @@ void WarningNotification::UpdateView(const Data& d) {
 
 void ConfirmNotification::Awake() {
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        titleText_ = &Widget<engine::Text>(b, 0);
-        messageText_ = &Widget<engine::Text>(b, 1);
-        confirmBtn_ = &Widget<engine::Button>(b, 2);
-        cancelBtn_ = &Widget<engine::Button>(b, 3);
-        confirmBtnText_ = &Widget<engine::Text>(b, 4);
-        scrollRect_ = &Widget<engine::ScrollRect>(b, 5);
+        titleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+        messageText_ = &common::BuilderWidget<engine::Text>(b, 1);
+        confirmBtn_ = &common::BuilderWidget<engine::Button>(b, 2);
+        cancelBtn_ = &common::BuilderWidget<engine::Button>(b, 3);
+        confirmBtnText_ = &common::BuilderWidget<engine::Text>(b, 4);
+        scrollRect_ = &common::BuilderWidget<engine::ScrollRect>(b, 5);
     });
     notification_ = &OwnPopup(*this);
     if (scrollRect_->content) baseContentSizeDelta_ = scrollRect_->content->sizeDelta;
@@ -295,9 +286,9 @@ void MultiConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
 
 void TipsNotification::Awake() {
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        tipsTitleText_ = &Widget<engine::Text>(b, 0);
-        tipsText_ = &Widget<engine::Text>(b, 1);
-        bgRect_ = &Widget<engine::RectTransform>(b, 2);
+        tipsTitleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+        tipsText_ = &common::BuilderWidget<engine::Text>(b, 1);
+        bgRect_ = &common::BuilderWidget<engine::RectTransform>(b, 2);
     });
     notification_ = &OwnPopup(*this);
     offsetWidth_ = bgRect_->sizeDelta.x - tipsText_->Rect().sizeDelta.x;
@@ -421,10 +412,10 @@ void TipsNotification::Layout() {
 void CommonRuleNotification::Awake() {
     BaseUIPanel::Awake();
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        leftTitleIcon_ = &Widget<engine::Image>(b, 0);
-        rightTitleIcon_ = &Widget<engine::Image>(b, 1);
-        titleText_ = &Widget<engine::Text>(b, 2);
-        closeBtn_ = &Widget<engine::Button>(b, 3);
+        leftTitleIcon_ = &common::BuilderWidget<engine::Image>(b, 0);
+        rightTitleIcon_ = &common::BuilderWidget<engine::Image>(b, 1);
+        titleText_ = &common::BuilderWidget<engine::Text>(b, 2);
+        closeBtn_ = &common::BuilderWidget<engine::Button>(b, 3);
         ruleItem_ = &b.Widget(4);
         content_ = &Need<engine::RectTransform>(b.Widget(5), "Viewport/Content");
     });

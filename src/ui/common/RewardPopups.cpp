@@ -30,6 +30,7 @@
 #include "platform/engine/World.h"
 #include "platform/window/Screenshot.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/BuilderWidgets.h"
 #include "ui/common/ComponentAdders.h"
 #include "ui/common/FullViewNotification.h"
 #include "ui/common/Notifications.h"
@@ -49,14 +50,6 @@ engine::Popup& PopupOn(engine::Component& self) {
     auto* popup = self.GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(self.GetGameObject().Name() + ": no Popup");
     return *popup;
-}
-
-template <class T>
-T& WidgetAt(const UIElementBuilder& b, std::size_t i) {
-    T* c = b.Widget(i).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
-                                               engine::UnqualifiedTypeName(typeid(T)));
-    return *c;
 }
 
 template <class Table>
@@ -97,10 +90,10 @@ void CommonRuleNotification::Show(const std::string& id) {
             if (b == nullptr) throw std::runtime_error("CommonRuleNotification: a rule entry has no UIElementBuilder");
             RuleItem item;
             item.go = &go;
-            item.iconLeft = &WidgetAt<engine::Image>(*b, 0);
-            item.iconRight = &WidgetAt<engine::Image>(*b, 1);
-            item.titleText = &WidgetAt<engine::Text>(*b, 2);
-            item.ruleText = &WidgetAt<engine::Text>(*b, 3);
+            item.iconLeft = &common::BuilderWidget<engine::Image>(*b, 0);
+            item.iconRight = &common::BuilderWidget<engine::Image>(*b, 1);
+            item.titleText = &common::BuilderWidget<engine::Text>(*b, 2);
+            item.ruleText = &common::BuilderWidget<engine::Text>(*b, 3);
             item.index = static_cast<int>(ruleItems_.size());
             world.Destroy(*b);
             ruleItems_.push_back(item);
@@ -133,17 +126,17 @@ void OpenTreasureNotification::Awake() {
     BaseUIPanel::Awake();
     auto* b = GetGameObject().GetComponent<UIElementBuilder>();
     if (b == nullptr) throw std::runtime_error("OpenTreasureNotification: no UIElementBuilder");
-    type0Image_ = &WidgetAt<engine::Image>(*b, 0);
-    bgImage_ = &WidgetAt<engine::Image>(*b, 1);
-    iconImage_ = &WidgetAt<engine::Image>(*b, 2);
-    rarityText_ = &WidgetAt<engine::Text>(*b, 3);
-    nameText_ = &WidgetAt<engine::Text>(*b, 4);
-    btn_ = &WidgetAt<engine::Button>(*b, 5);
+    type0Image_ = &common::BuilderWidget<engine::Image>(*b, 0);
+    bgImage_ = &common::BuilderWidget<engine::Image>(*b, 1);
+    iconImage_ = &common::BuilderWidget<engine::Image>(*b, 2);
+    rarityText_ = &common::BuilderWidget<engine::Text>(*b, 3);
+    nameText_ = &common::BuilderWidget<engine::Text>(*b, 4);
+    btn_ = &common::BuilderWidget<engine::Button>(*b, 5);
     effectImageObj_ = &b->Widget(6);
     itemObj_ = &b->Widget(7);
-    getText_ = &WidgetAt<engine::Text>(*b, 8);
-    type7EffectImage_ = &WidgetAt<engine::Image>(*b, 9);
-    type8EffectImage_ = &WidgetAt<engine::Image>(*b, 10);
+    getText_ = &common::BuilderWidget<engine::Text>(*b, 8);
+    type7EffectImage_ = &common::BuilderWidget<engine::Image>(*b, 9);
+    type8EffectImage_ = &common::BuilderWidget<engine::Image>(*b, 10);
     engine::GameObject& groups = b->Widget(11);
     GetGameObject().GetWorld().Destroy(*b);
     for (int i = 1;; ++i) {

@@ -162,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"BelowFromCentreLeft", A::TipsUpAndTargetDown, L::TipsRightAndTargetMiddle, 0, -1, -1}),
     [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecondNorOnIt) {
-    engine::GameObject& canvasGo = world.World().CreateObject("TouchCanvas");
+// An 80 x 40 widget on a 960 x 540 canvas of its own, for the tips to point at.
+engine::GameObject& MakeTipsTarget(sim::test::TestWorld& world, const char* canvasName) {
+    engine::GameObject& canvasGo = world.World().CreateObject(canvasName);
     auto& canvas = canvasGo.AddComponent<engine::Canvas>();
     canvas.pixelWidth = 960;
     canvas.pixelHeight = 540;
@@ -171,6 +172,11 @@ TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecond
     target.SetParent(&canvasGo, false);
     target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
     canvas.RebuildLayout();
+    return target;
+}
+
+TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecondNorOnIt) {
+    engine::GameObject& target = MakeTipsTarget(world, "TouchCanvas");
     Popups::ShowTips(target, "T", "words", TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::Middle,
                      TipsCloseType::ClickOutSideClose);
     auto& tips = Panel<TipsNotification>(UINotificationUtil::TipsNotificationPath);
@@ -194,14 +200,7 @@ TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecond
 }
 
 TEST_F(SharedPopups, ADelayedTipsShowsHalfASecondLaterUnlessItsHandleHidesItFirst) {
-    engine::GameObject& canvasGo = world.World().CreateObject("DelayCanvas");
-    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
-    canvas.pixelWidth = 960;
-    canvas.pixelHeight = 540;
-    engine::GameObject& target = world.World().CreateObject("Target");
-    target.SetParent(&canvasGo, false);
-    target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
-    canvas.RebuildLayout();
+    engine::GameObject& target = MakeTipsTarget(world, "DelayCanvas");
     const auto later = [&target](const std::string& text) {
         return TipsNotification::SetTipsDelayHalf(target, "T", text, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
                                                   TipsInit::Align::Middle, TipsCloseType::CustomClose);
