@@ -24,6 +24,7 @@ class MyRoleData;
 }  // namespace player
 namespace config {
 struct SkinConfigRow;
+struct GoldConfigRow;
 struct OpenTreasureItemConfigRow;
 }  // namespace config
 
@@ -77,6 +78,15 @@ void SetMaterialColorByRarity(const std::string& config, int type, engine::Text&
 // The item's translated name and its rarity.
 std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type);
 void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor);
+
+// ---- run items ----
+// The translated kind of an in-run item: 1 weapon, 2 gold by its GoldConfig row's money kind,
+// 3 card, 4 skill, 5 potion. Another type, or a gold row of another kind, throws
+// std::invalid_argument; a gold id the table lacks throws in the lookup.
+std::string GetGameItemTypeName(int type, const std::string& config);
+// "<color=#RRGGBB><kind>*<amount></color>" of a gold row, in its money kind's colour; a row of
+// another kind throws std::invalid_argument.
+std::string GetGoldNameNum(const config::GoldConfigRow& goldRow);
 
 // ---- money ----
 // The colour of a money type's name: its SpecialColor (0xRRGGBB) or, without one, its rarity's.
