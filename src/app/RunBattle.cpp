@@ -531,6 +531,13 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
         if (!bot || parts_->input.device != bot) return;
         bot->SendUISelect(std::max(1, sim::TandemManager::Ticks()), parts_->talk.localPurchases == 0 ? 0 : answers - 1);
     };
+    // The clear-card popup answers through the local device; the bot gives up the first cards
+    // it is asked for, pressing the popup's items and its confirm as a person would.
+    parts_->talk.panels.device = parts_->input.device;
+    parts_->talk.panels.onClearCard = [this](int count) {
+        if (!parts_->device || parts_->input.device != parts_->device.get()) return;
+        RunTalkPanels::AnswerClearCard(count);
+    };
     match::MatchTalk::Set(&parts_->talk, &parts_->treeRuntime, [this] { parts_->talk.CountTalk(); });
     {
         const sim::AuthoredGrid floor = OpenFloor();

@@ -10,6 +10,10 @@
 #include "platform/engine/Logger.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
+#include "platform/ui/Selectable.h"
+#include "ui/common/Popups.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
 
 namespace app {
 
@@ -47,9 +51,34 @@ void RunTalkPanels::NewSelect(int index) { Say("answer " + std::to_string(index)
 void RunTalkPanels::TalkBegin(int holderIndex) { Say("begins for player " + std::to_string(holderIndex)); }
 void RunTalkPanels::TalkEnd(int holderIndex) { Say("ends for player " + std::to_string(holderIndex)); }
 
-void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int /*clearCardNum*/) {
+void RunTalkPanels::ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) {
     Say("player " + std::to_string(player.Index()) + " may remove " + std::to_string(count) + " cards");
+    // A popup that cannot open stays in the view: the talk waits for an answer as it would for a
+    // player who looks away.
+    try {
+        ui::Popups::ShowClearCardNotification(player.PickUpCardIds(), clearCardNum, device);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the clear-card popup did not open: ") + e.what());
+        return;
+    }
+    if (onClearCard) onClearCard(count);
 }
+
+void RunTalkPanels::AnswerClearCard(int count) {
+    try {
+        const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::BaseSelectListNotificationPath);
+        engine::GameObject& content = popup.Get("Background/Scroll View/Viewport/Content");
+        // Child 0 is the list's item template; the cards follow it.
+        for (std::size_t i = 1; i < content.ChildCount() && static_cast<int>(i) <= count; ++i) {
+            if (auto* button = content.Child(i).GetComponent<engine::Button>()) button->onClick.Emit();
+        }
+        if (auto* confirm = popup.Get("Background/ConfirmBtn").GetComponent<engine::Button>()) confirm->onClick.Emit();
+    } catch (const ui::UIDriverError& e) {
+        engine::Logger::Error(std::string("battle: the clear-card popup cannot be answered: ") + e.what());
+    }
+}
+
+void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));

@@ -1,8 +1,9 @@
 #pragma once
 // NPC talk in a run's battle: the talk scene over the lockstep (its clock and timers, the trees'
 // Normal stream, the talk rows of the config tables, the level's shop prices, goods made as
-// pick-ups reserved for the buyer, the match log) and the headless client's dialogue panels,
-// which log what the local player is told and hand each question to an answerer (the bot).
+// pick-ups reserved for the buyer, the match log) and the client's dialogue panels, which log
+// what the local player is told and hand each question to an answerer (the bot); the card shop's
+// clear-card choice is the shared selection-list popup, answered through the local input device.
 // Talks entered and purchases made are counted for the run's summary (every player's, on this
 // peer: every peer runs every talk).
 
@@ -12,6 +13,10 @@
 #include "app/RunFamilies.h"
 #include "battle/match/log/MatchLogTalk.h"
 #include "battle/talk/TalkTableRows.h"
+
+namespace battle {
+class IInputDevice;
+}
 
 namespace app {
 
@@ -25,10 +30,17 @@ public:
     void TalkBegin(int holderIndex) override;
     void TalkEnd(int holderIndex) override;
     void ShowClearCard(battle::talk::ITalkCharacter& player, int count, int clearCardNum) override;
-    void HideClearCard() override {}
+    void HideClearCard() override;
     void OpenNotification(int type, int param) override;
     // A question put to the local player: its answer count.
     std::function<void(int answers)> onQuestion;
+    // A bot's answer on the open clear-card popup: it selects the first count cards and confirms,
+    // pressing the popup's own buttons; a popup not open is logged.
+    static void AnswerClearCard(int count);
+    // The clear-card popup is open for the local player: how many cards it asks for.
+    std::function<void(int count)> onClearCard;
+    // Where the local player's popup answers go (not owned); none: the popup only logs them.
+    battle::IInputDevice* device = nullptr;
 };
 
 class RunTalkScene final : public match::MatchLogTalkScene {

@@ -2,6 +2,9 @@
 
 #include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "config/tables/CardConfig.h"
 #include "battle/level/SerializeData.h"
 #include "battle/match/MatchInputServices.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -37,6 +40,71 @@ MatchInputServices* Router() { return dynamic_cast<MatchInputServices*>(&battle:
 
 }  // namespace
 
+// ---- the talker's equipment ----
+
+namespace {
+
+battle::equipment::EquipmentManager* EquipmentOf(const battle::PropertyHolder& holder) {
+    return holder.GetComponent<battle::equipment::EquipmentManager>();
+}
+
+}  // namespace
+
+std::string MatchTalkEquipment::WeaponName() const {
+    const battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_);
+    const battle::weapons::BaseWeapon* weapon = equipment ? equipment->currentWeapon() : nullptr;
+    return weapon ? weapon->ToString() : std::string();
+}
+
+int MatchTalkEquipment::PickUpCardNum() const {
+    const battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_);
+    return equipment ? equipment->PickUpCardNum() : 0;
+}
+
+void MatchTalkEquipment::ThrowPickUpCard(int position) {
+    if (battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_)) equipment->ThrowPickUpCard(position, false);
+}
+
+int MatchTalkEquipment::FindCard(const std::string& cardId) const {
+    const battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_);
+    if (!equipment || !equipment->pickUpCardList) return -1;
+    const battle::equipment::CardList& cards = *equipment->pickUpCardList;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (cards[i] && cards[i]->row && cards[i]->row->ID == cardId) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void MatchTalkEquipment::PickUpCard(const std::string& cardId) {
+    battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_);
+    if (!equipment) return;
+    config::CardConfig::RowPtr row = config::CardConfig::Current().TryGet(cardId);
+    if (!row) {
+        engine::Logger::Error("talk: no CardConfig row \"" + cardId + "\" for " + holder_.GetGameObject().Name());
+        return;
+    }
+    equipment->curReadingCard = std::move(row);
+    equipment->PickUpCard();
+}
+
+std::vector<std::string> MatchTalkEquipment::PickUpCardIds() const {
+    std::vector<std::string> ids;
+    const battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_);
+    if (!equipment || !equipment->pickUpCardList) return ids;
+    for (const auto& card : *equipment->pickUpCardList) ids.push_back(card && card->row ? card->row->ID : std::string());
+    return ids;
+}
+
+void MatchTalkEquipment::ThrowCurrentWeapon() {
+    if (battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_)) equipment->ThrowCurrentWeapon();
+}
+
+void MatchTalkEquipment::MixtureCard() {
+    if (battle::equipment::EquipmentManager* equipment = EquipmentOf(holder_)) equipment->MixtureCard();
+}
+
+// ---- the installed scene ----
+
 void MatchTalk::Set(battle::talk::ITalkScene* scene, battle::ai::BehaviorManager* runtime,
                     std::function<void()> onEnterTalk) {
     installedScene = scene;
@@ -66,7 +134,10 @@ void NpcTalkerBehaviour::OnSyncedStart() {
         return;
     }
     battle::PropertyHolder* holder = o.GetComponent<battle::PropertyHolder>();
-    if (holder) character_ = std::make_unique<battle::talk::HolderTalkCharacter>(*holder);
+    if (holder) {
+        equipment_ = std::make_unique<MatchTalkEquipment>(*holder);
+        character_ = std::make_unique<battle::talk::HolderTalkCharacter>(*holder, equipment_.get());
+    }
     talker_ = std::make_unique<battle::talk::NPCTalker>(*scene, character_.get());
     battle::talk::NPCTalker::StartData start;
     start.hasHolder = holder != nullptr;
@@ -112,7 +183,8 @@ void TalkControllerBehaviour::OnSyncedStart() {
                               (holder ? ": the battle has no talk scene" : ": no property holder") + "; the player cannot talk");
         return;
     }
-    character_ = std::make_unique<battle::talk::HolderTalkCharacter>(*holder);
+    equipment_ = std::make_unique<MatchTalkEquipment>(*holder);
+    character_ = std::make_unique<battle::talk::HolderTalkCharacter>(*holder, equipment_.get());
     controller_ = std::make_unique<battle::talk::BaseTalkController>(*character_, *scene, *runtime);
     controller_->onEnterTalk = installedOnEnterTalk;
     if (MatchInputServices* router = Router()) {
@@ -128,6 +200,7 @@ void TalkControllerBehaviour::Leave() {
     }
     controller_.reset();
     character_.reset();
+    equipment_.reset();
 }
 
 void TalkControllerBehaviour::OnDestroy() { Leave(); }

@@ -2,7 +2,8 @@
 // NPC dialogue on the match's characters: the talker part of an NPC's object (scene files name it
 // "NPCTalker") and the talk-controller part of every player character ("BaseTalkController").
 // Both reach the battle's talk scene and tree runtime through MatchTalk::Set; without them the
-// parts stay idle (an error names the object). The level objects' talk questions (a player's
+// parts stay idle (an error names the object). A talker's weapon and picked-up cards are those of
+// its object's equipment manager (MatchTalkEquipment), so the pay and card-shop talks see them. The level objects' talk questions (a player's
 // hand offering an NPC) go through MatchLevelObjectServices to these parts, and the players'
 // dialogue answers from the input record reach their controllers through MatchInputServices.
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "battle/talk/HolderTalk.h"
 #include "battle/talk/Talk.h"
@@ -23,6 +25,25 @@ class FastPhysicsItem;
 }
 
 namespace match {
+
+// A character's weapon and picked-up cards as the talks see them: the equipment manager of the
+// holder's object, looked up at each call (none: no weapon and no cards).
+class MatchTalkEquipment final : public battle::talk::ITalkEquipment {
+public:
+    explicit MatchTalkEquipment(battle::PropertyHolder& holder) : holder_(holder) {}
+    [[nodiscard]] std::string WeaponName() const override;
+    [[nodiscard]] int PickUpCardNum() const override;
+    void ThrowPickUpCard(int position) override;
+    [[nodiscard]] int FindCard(const std::string& cardId) const override;
+    // The card read and taken as from a trigger (the card's own list); an unknown id is logged.
+    void PickUpCard(const std::string& cardId) override;
+    [[nodiscard]] std::vector<std::string> PickUpCardIds() const override;
+    void ThrowCurrentWeapon() override;
+    void MixtureCard() override;
+
+private:
+    battle::PropertyHolder& holder_;
+};
 
 class MatchTalk {
 public:
@@ -51,6 +72,7 @@ public:
     [[nodiscard]] static battle::talk::NPCTalker* Of(sim::FastPhysicsItem& item);
 
 private:
+    std::unique_ptr<MatchTalkEquipment> equipment_;
     std::unique_ptr<battle::talk::HolderTalkCharacter> character_;
     std::unique_ptr<battle::talk::NPCTalker> talker_;
 };
@@ -68,6 +90,7 @@ public:
 
 private:
     void Leave();
+    std::unique_ptr<MatchTalkEquipment> equipment_;
     std::unique_ptr<battle::talk::HolderTalkCharacter> character_;
     std::unique_ptr<battle::talk::BaseTalkController> controller_;
     int routedIndex_ = 0;

@@ -4,11 +4,13 @@
 #include <stdexcept>
 
 #include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "ui/common/BuilderWidgets.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
 #include "ui/widgets/SpriteManager.h"
@@ -24,16 +26,6 @@ T& Need(engine::GameObject& owner, std::string_view path) {
     if (c == nullptr) {
         throw std::runtime_error(owner.Name() + ": no " + engine::UnqualifiedTypeName(typeid(T)) + " at \"" +
                                  std::string(path) + "\"");
-    }
-    return *c;
-}
-
-template <class T>
-T& Widget(const UIElementBuilder& b, std::size_t i) {
-    T* c = b.Widget(i).GetComponent<T>();
-    if (c == nullptr) {
-        throw std::runtime_error("widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
-                                 engine::UnqualifiedTypeName(typeid(T)));
     }
     return *c;
 }
@@ -122,10 +114,10 @@ bool ToastNotification::SetItemImage(engine::Image& image, const std::string& sp
 
 void WarningNotification::Awake() {
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        titleText_ = &Widget<engine::Text>(b, 0);
-        messageText = &Widget<engine::Text>(b, 1);
-        closeBtn_ = &Widget<engine::Button>(b, 2);
-        scrollRect_ = &Widget<engine::ScrollRect>(b, 3);
+        titleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+        messageText = &common::BuilderWidget<engine::Text>(b, 1);
+        closeBtn_ = &common::BuilderWidget<engine::Button>(b, 2);
+        scrollRect_ = &common::BuilderWidget<engine::ScrollRect>(b, 3);
     });
     notification_ = &OwnPopup(*this);
     notification_->onHideStarted.Connect([this] { UpdateOnHide(); });
@@ -180,12 +172,12 @@ void WarningNotification::UpdateView(const Data& d) {
 
 void ConfirmNotification::Awake() {
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        titleText_ = &Widget<engine::Text>(b, 0);
-        messageText_ = &Widget<engine::Text>(b, 1);
-        confirmBtn_ = &Widget<engine::Button>(b, 2);
-        cancelBtn_ = &Widget<engine::Button>(b, 3);
-        confirmBtnText_ = &Widget<engine::Text>(b, 4);
-        scrollRect_ = &Widget<engine::ScrollRect>(b, 5);
+        titleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+        messageText_ = &common::BuilderWidget<engine::Text>(b, 1);
+        confirmBtn_ = &common::BuilderWidget<engine::Button>(b, 2);
+        cancelBtn_ = &common::BuilderWidget<engine::Button>(b, 3);
+        confirmBtnText_ = &common::BuilderWidget<engine::Text>(b, 4);
+        scrollRect_ = &common::BuilderWidget<engine::ScrollRect>(b, 5);
     });
     notification_ = &OwnPopup(*this);
     if (scrollRect_->content) baseContentSizeDelta_ = scrollRect_->content->sizeDelta;
@@ -294,9 +286,9 @@ void MultiConfirmNotification::UpdateView(const std::shared_ptr<Data>& data) {
 
 void TipsNotification::Awake() {
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        tipsTitleText_ = &Widget<engine::Text>(b, 0);
-        tipsText_ = &Widget<engine::Text>(b, 1);
-        bgRect_ = &Widget<engine::RectTransform>(b, 2);
+        tipsTitleText_ = &common::BuilderWidget<engine::Text>(b, 0);
+        tipsText_ = &common::BuilderWidget<engine::Text>(b, 1);
+        bgRect_ = &common::BuilderWidget<engine::RectTransform>(b, 2);
     });
     notification_ = &OwnPopup(*this);
     offsetWidth_ = bgRect_->sizeDelta.x - tipsText_->Rect().sizeDelta.x;
@@ -321,6 +313,7 @@ void TipsNotification::OnDestroy() {
 void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
                                TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align,
                                TipsCloseType closeType) {
+    if (vessaTimerIndex_ > 0) core::VessaTimerManager::Instance().RemoveTimer(vessaTimerIndex_);
     targetObj_ = &targetObj;
     title_ = title;
     tips_ = tips;
@@ -332,6 +325,32 @@ void TipsNotification::SetTips(engine::GameObject& targetObj, const std::string&
     } else {
         notification_->Show();
     }
+    if (!dontResetVessaTimerIndex_) vessaTimerIndex_ = -1;
+    dontResetVessaTimerIndex_ = false;
+}
+
+int TipsNotification::SetTipsDelayHalf(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                                       TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align,
+                                       TipsCloseType closeType) {
+    core::VessaTimerManager& timers = core::VessaTimerManager::Instance();
+    if (vessaTimerIndex_ > 0) timers.RemoveTimer(vessaTimerIndex_);
+    vessaTimerIndex_ = timers.SetTimer(
+        [target = engine::Ref<engine::GameObject>(&targetObj), title, tips, anchorPoint, align, closeType] {
+            if (!target) return;
+            dontResetVessaTimerIndex_ = true;
+            Popups::ShowTips(*target, title, tips, anchorPoint, align, closeType);
+            dontResetVessaTimerIndex_ = false;
+        },
+        0.5f);
+    return vessaTimerIndex_;
+}
+
+void TipsNotification::Hide(int index) {
+    TipsNotification* tips = Instance.Get();
+    if (tips == nullptr || index != vessaTimerIndex_ || index < 0) return;
+    core::VessaTimerManager::Instance().RemoveTimer(index);
+    tips->notification_->Hide();
+    vessaTimerIndex_ = -1;
 }
 
 void TipsNotification::Update() {
@@ -393,10 +412,10 @@ void TipsNotification::Layout() {
 void CommonRuleNotification::Awake() {
     BaseUIPanel::Awake();
     BindWidgets(*this, [this](const UIElementBuilder& b) {
-        leftTitleIcon_ = &Widget<engine::Image>(b, 0);
-        rightTitleIcon_ = &Widget<engine::Image>(b, 1);
-        titleText_ = &Widget<engine::Text>(b, 2);
-        closeBtn_ = &Widget<engine::Button>(b, 3);
+        leftTitleIcon_ = &common::BuilderWidget<engine::Image>(b, 0);
+        rightTitleIcon_ = &common::BuilderWidget<engine::Image>(b, 1);
+        titleText_ = &common::BuilderWidget<engine::Text>(b, 2);
+        closeBtn_ = &common::BuilderWidget<engine::Button>(b, 3);
         ruleItem_ = &b.Widget(4);
         content_ = &Need<engine::RectTransform>(b.Widget(5), "Viewport/Content");
     });

@@ -156,8 +156,18 @@ public:
     static inline engine::Ref<TipsNotification> Instance;
     float textMaxWidth = 220.0f;
 
+    // Showing the bubble cancels a pending delayed show.
     void SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
                  TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align, TipsCloseType closeType);
+    // Shows the bubble 0.5 s from now (real time) unless cancelled; a target gone by then shows
+    // nothing. The handle is what Hide takes.
+    static int SetTipsDelayHalf(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                                TipsInit::TipsAndTargetAnchorPoint anchorPoint, TipsInit::Align align,
+                                TipsCloseType closeType);
+    // For the current delayed show's handle: cancels it, or hides the bubble it showed. Another
+    // handle (older, or replaced by a direct SetTips), or no tips popup yet: nothing.
+    static void Hide(int index);
+    [[nodiscard]] static int PendingDelayHandle() { return vessaTimerIndex_; }
     [[nodiscard]] engine::RectTransform& bgRect() const { return *bgRect_; }
     // The inside of the bubble for the outside-touch check, in canvas units.
     [[nodiscard]] const engine::Rect& insideRect() const { return rect_; }
@@ -180,6 +190,9 @@ private:
     TipsInit::Align align_{};
     TipsCloseType closeType_ = TipsCloseType::CustomClose;
     engine::Rect rect_{};
+    // The pending delayed show's timer (-1: none); the delayed show keeps it through its SetTips.
+    static inline int vessaTimerIndex_ = 0;
+    static inline bool dontResetVessaTimerIndex_ = false;
     double closeCheckFrom_ = -1;  // real time from which outside touches close the bubble
     bool wasPointerDown_ = false;
     std::uint64_t beforeLoad_ = 0;
@@ -280,6 +293,29 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+};
+
+// The start-up scenes' one-line toast, before bundles and the opener exist: the text set last
+// stays 1.5 s (scaled frame time), then the popup hides; every SetText restarts the countdown.
+// SetText does not show the popup; the text is "Notification Title Container/Notification Title"
+// under the container assigned in the scene.
+class ToastInit : public engine::Behaviour {
+public:
+    static constexpr float LastTime = 1.5f;
+    static void DescribeFields(engine::FieldList<ToastInit>& f) { f.Add("container", &ToastInit::container); }
+    engine::Ref<engine::RectTransform> container;
+    void SetText(const std::string& str);
+    [[nodiscard]] engine::Text& text() const { return *text_; }
+    [[nodiscard]] bool IsCountingDown() const { return hideIn_ >= 0; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    engine::Ref<engine::Popup> notification_;
+    engine::Ref<engine::Text> text_;
+    float hideIn_ = -1;  // seconds left of the pending hide; -1: none
 };
 
 // Registers the classes of the shared popups' templates (after RegisterUIComponents).

@@ -6,11 +6,15 @@
 #include <limits>
 #include <stdexcept>
 
+#include "battle/levelobjects/DropUtils.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
+#include "config/tables/BottleConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/CardPackageConfig.h"
 #include "config/tables/CommonRuleConfig.h"
+#include "config/tables/GoldConfig.h"
 #include "config/tables/MaterialConfig.h"
+#include "config/tables/MaterialFallConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/OpenTreasureConfig.h"
@@ -20,8 +24,10 @@
 #include "config/tables/PlayerHeadFrameConfig.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/ShipBodyEffectConfig.h"
+#include "config/tables/SkillHolderConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/UnlockItemConfig.h"
+#include "config/tables/WeaponConfig.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -29,7 +35,11 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/window/Screenshot.h"
+#include "player/rules/PlayerNewCardPackageData.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/BuilderWidgets.h"
+#include "ui/common/ComponentAdders.h"
+#include "ui/common/FullViewNotification.h"
 #include "ui/common/GatedPopups.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/UIUtils.h"
@@ -48,14 +58,6 @@ engine::Popup& PopupOn(engine::Component& self) {
     auto* popup = self.GetGameObject().GetComponent<engine::Popup>();
     if (popup == nullptr) throw std::runtime_error(self.GetGameObject().Name() + ": no Popup");
     return *popup;
-}
-
-template <class T>
-T& WidgetAt(const UIElementBuilder& b, std::size_t i) {
-    T* c = b.Widget(i).GetComponent<T>();
-    if (c == nullptr) throw std::runtime_error("widget " + std::to_string(i) + " (" + b.Widget(i).Name() + ") is no " +
-                                               engine::UnqualifiedTypeName(typeid(T)));
-    return *c;
 }
 
 template <class Table>
@@ -96,10 +98,10 @@ void CommonRuleNotification::Show(const std::string& id) {
             if (b == nullptr) throw std::runtime_error("CommonRuleNotification: a rule entry has no UIElementBuilder");
             RuleItem item;
             item.go = &go;
-            item.iconLeft = &WidgetAt<engine::Image>(*b, 0);
-            item.iconRight = &WidgetAt<engine::Image>(*b, 1);
-            item.titleText = &WidgetAt<engine::Text>(*b, 2);
-            item.ruleText = &WidgetAt<engine::Text>(*b, 3);
+            item.iconLeft = &common::BuilderWidget<engine::Image>(*b, 0);
+            item.iconRight = &common::BuilderWidget<engine::Image>(*b, 1);
+            item.titleText = &common::BuilderWidget<engine::Text>(*b, 2);
+            item.ruleText = &common::BuilderWidget<engine::Text>(*b, 3);
             item.index = static_cast<int>(ruleItems_.size());
             world.Destroy(*b);
             ruleItems_.push_back(item);
@@ -132,17 +134,17 @@ void OpenTreasureNotification::Awake() {
     BaseUIPanel::Awake();
     auto* b = GetGameObject().GetComponent<UIElementBuilder>();
     if (b == nullptr) throw std::runtime_error("OpenTreasureNotification: no UIElementBuilder");
-    type0Image_ = &WidgetAt<engine::Image>(*b, 0);
-    bgImage_ = &WidgetAt<engine::Image>(*b, 1);
-    iconImage_ = &WidgetAt<engine::Image>(*b, 2);
-    rarityText_ = &WidgetAt<engine::Text>(*b, 3);
-    nameText_ = &WidgetAt<engine::Text>(*b, 4);
-    btn_ = &WidgetAt<engine::Button>(*b, 5);
+    type0Image_ = &common::BuilderWidget<engine::Image>(*b, 0);
+    bgImage_ = &common::BuilderWidget<engine::Image>(*b, 1);
+    iconImage_ = &common::BuilderWidget<engine::Image>(*b, 2);
+    rarityText_ = &common::BuilderWidget<engine::Text>(*b, 3);
+    nameText_ = &common::BuilderWidget<engine::Text>(*b, 4);
+    btn_ = &common::BuilderWidget<engine::Button>(*b, 5);
     effectImageObj_ = &b->Widget(6);
     itemObj_ = &b->Widget(7);
-    getText_ = &WidgetAt<engine::Text>(*b, 8);
-    type7EffectImage_ = &WidgetAt<engine::Image>(*b, 9);
-    type8EffectImage_ = &WidgetAt<engine::Image>(*b, 10);
+    getText_ = &common::BuilderWidget<engine::Text>(*b, 8);
+    type7EffectImage_ = &common::BuilderWidget<engine::Image>(*b, 9);
+    type8EffectImage_ = &common::BuilderWidget<engine::Image>(*b, 10);
     engine::GameObject& groups = b->Widget(11);
     GetGameObject().GetWorld().Destroy(*b);
     for (int i = 1;; ++i) {
@@ -373,6 +375,33 @@ void PluginConfirmNotificationInit::Hide() {
     self->notification_->Hide(true);
 }
 
+// ---------------- start-up toast ----------------
+
+void ToastInit::Awake() {
+    notification_ = &PopupOn(*this);
+    engine::GameObject* line =
+        container ? container->GetGameObject().Find("Notification Title Container/Notification Title") : nullptr;
+    engine::Text* found = line ? line->GetComponent<engine::Text>() : nullptr;
+    if (found == nullptr) {
+        throw PopupOpenError("ToastInit " + GetGameObject().Name() +
+                             ": no text \"Notification Title Container/Notification Title\" under its container");
+    }
+    text_ = found;
+}
+
+void ToastInit::SetText(const std::string& str) {
+    text_->text = str;
+    hideIn_ = LastTime;
+}
+
+void ToastInit::Update() {
+    if (hideIn_ < 0) return;
+    hideIn_ -= GetGameObject().GetWorld().DeltaTime();
+    if (hideIn_ > 0) return;
+    hideIn_ = -1;
+    notification_->Hide();
+}
+
 void RegisterCommonPopups() {
     RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
@@ -386,6 +415,11 @@ void RegisterCommonPopups() {
     r.TypeOf<ConfirmNotificationInit>();
     r.TypeOf<PluginConfirmNotificationInit>();
     RegisterGatedPopups();
+    r.TypeOf<ToastInit>();
+    r.TypeOf<BaseFullViewNotification>();
+    r.TypeOf<AutoAddComponent>();
+    r.TypeOf<PanelInit>();
+    r.TypeOf<AutoAddDuringBuilderCreate>();
 }
 
 // ---------------- openers ----------------
@@ -686,6 +720,136 @@ void UIUtils::FastSetTipsBtn(engine::Button& btn, const std::string& localizeKey
                          static_cast<TipsInit::Align>(align), TipsCloseType::CustomClose);
     });
     btn.onPointerUp.Connect([] { UINotificationUtil::HideNotification(UINotificationUtil::TipsNotificationPath); });
+}
+
+namespace {
+
+// What a run item's card shows, before the per-type changes.
+struct RunItemLook {
+    std::string icon;
+    int rarity = 0;
+    std::string name, introduction;  // translated: the tips bubble shows these
+};
+
+template <class Table>
+std::string Translated(std::string_view term) {
+    return GetTranslationSafely(Table::GetI2LocalizeTerm(term));
+}
+
+void ShowSprite(engine::Image& image, const std::string& path) { image.sprite = SpriteManager::LoadSpriteForce(path); }
+
+}  // namespace
+
+void UIUtils::SetGameUIItem(int type, const std::string& config, engine::Button* btn, engine::Image& itemImage,
+                            engine::Image* itemBgImage, engine::Image* rarityImage, engine::Text* nameText,
+                            engine::Text* introduceText, engine::Text* rarityText, const std::string& raritySpritePath,
+                            const std::string& bgSpritePath, int tipsAndTargetAnchorPoint, int align,
+                            std::function<void()> btnExtraDownAction, std::function<void()> btnExtraUpAction) {
+    std::string id = config;
+    std::string skinId;
+    if (type == 1) {
+        if (const auto hat = config.find('^'); hat != std::string::npos) {
+            id = config.substr(0, hat);
+            skinId = config.substr(hat + 1);
+        }
+    }
+    RunItemLook look;
+    std::string rarityPrefix = raritySpritePath;
+    std::optional<std::string> shownName, shownIntroduction;
+    bool showBg = false;
+    std::string bgPath;
+    std::string rarityNameSuffix;
+    battle::level::DropUtils::ItemTypeCallbacks fill;
+    fill.weapon = [&](const config::WeaponConfigRow& row) {
+        look = {row.Sprite, row.Rarity, Translated<config::WeaponConfig>(row.Name_I2Localize),
+                Translated<config::WeaponConfig>(row.Introduce_I2Localize)};
+        if (!skinId.empty()) {
+            const auto skin = config::SkinConfig::Current().TryGet(skinId);
+            if (skin && skin->BaseWeaponSpritePath && !skin->BaseWeaponSpritePath->empty()) {
+                look.icon = skin->BaseWeaponSpritePath->front();
+            }
+        }
+    };
+    fill.gold = [&](const config::GoldConfigRow& row) {
+        look = {row.Sprite, row.Rarity, Translated<config::GoldConfig>(row.Name_I2Localize),
+                Translated<config::GoldConfig>(row.Introduce_I2Localize)};
+        if (row.Type == 1 && rarityPrefix == "CardRewardNotification/rewardsGiftBox_") {
+            rarityPrefix = "CardRewardNotification/rewardsGiftBox_soul_";
+        }
+        shownName = row.Type == 4 ? GetTranslationSafely("传奇书籍") : GetTranslationSafely("一箱") + GetGameItemTypeName(2, row.ID);
+        shownIntroduction = GetTranslationSafely(row.Type == 4 ? "一本传奇书" : "一箱宝物") + GetGoldNameNum(row);
+    };
+    fill.card = [&](const config::CardConfigRow& row) {
+        look = {row.Icon, row.CardRarity, Translated<config::CardConfig>(row.Name_I2Localize),
+                Translated<config::CardConfig>(row.Introduction_I2Localize)};
+        showBg = true;
+        const std::string rarity = std::to_string(row.CardRarity);
+        bgPath = row.CardRarity > 3 ? bgSpritePath + rarity
+                 : row.IsCollect    ? "NewCardBoxNotiffiction/newCardFrameBig_collection_" + rarity
+                                    : "NewCardBoxNotiffiction/newCardFrameBig_" + rarity;
+        if (row.IsCollect) rarityNameSuffix = GetTranslationSafely("典藏卡牌");
+    };
+    fill.skillHolder = [&](const config::SkillHolderConfigRow& row) {
+        look = {row.Spirte, row.Rarity, Translated<config::SkillHolderConfig>(row.Name_I2Localize),
+                Translated<config::SkillHolderConfig>(row.Introduction_I2Localize)};
+    };
+    fill.bottle = [&](const config::BottleConfigRow& row) {
+        look = {row.Sprite, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
+                Translated<config::BottleConfig>(row.Introduce_I2Localize)};
+    };
+    fill.materialFall = [&](const config::MaterialFallConfigRow& row) {
+        look = {row.SpritePath, row.Rarity, Translated<config::BottleConfig>(row.Name_I2Localize),
+                Translated<config::BottleConfig>(row.Introduction_I2Localize)};
+    };
+    fill.cardPackage = [&](const config::NewCardPackageConfigRow& row) {
+        const config::CardConfig& cards = config::CardConfig::Current();
+        const auto card = cards.Get(row.ID);
+        const int level = Account().data().newCardPackageData->GetCardLevel(row.ID);
+        const auto& described = level < 1 ? card : cards.Get(row.ID + std::to_string(level));
+        look = {card->Icon, card->CardRarity, Translated<config::CardConfig>(card->Name_I2Localize),
+                Translated<config::CardConfig>(described->Introduction_I2Localize)};
+        showBg = true;
+        bgPath = bgSpritePath + std::to_string(card->CardRarity);
+    };
+    battle::level::DropUtils::ItemTypeAction(type, id, fill);
+
+    ShowSprite(itemImage, look.icon);
+    itemImage.Rect().sizeDelta = itemImage.sprite ? engine::Vector2{static_cast<float>(itemImage.sprite->Rect().width),
+                                                                    static_cast<float>(itemImage.sprite->Rect().height)}
+                                                  : engine::Vector2{60, 60};
+    if (itemBgImage) {
+        itemBgImage->GetGameObject().SetActive(showBg);
+        if (showBg) ShowSprite(*itemBgImage, bgPath);
+    }
+    const engine::Color colour = GetGameItemColor(look.rarity);
+    if (nameText) {
+        nameText->text = shownName.value_or(look.name);
+        nameText->color = colour;
+    }
+    if (introduceText) introduceText->text = shownIntroduction.value_or(look.introduction);
+    if (rarityText) {
+        rarityText->text = GetGameItemColorStr(look.rarity) + rarityNameSuffix;
+        rarityText->color = colour;
+    }
+    if (rarityImage) {
+        rarityImage->GetGameObject().SetActive(true);
+        ShowSprite(*rarityImage, rarityPrefix + std::to_string(look.rarity));
+    }
+    if (btn == nullptr) return;
+    btn->onPointerDown.Clear();
+    btn->onPointerUp.Clear();
+    engine::Ref<engine::GameObject> target(&itemImage.GetGameObject());
+    btn->onPointerDown.Connect([target, name = look.name, introduction = look.introduction, tipsAndTargetAnchorPoint, align,
+                                down = std::move(btnExtraDownAction)] {
+        if (down) down();
+        if (!target) return;
+        Popups::ShowTips(*target, name, introduction, static_cast<TipsInit::TipsAndTargetAnchorPoint>(tipsAndTargetAnchorPoint),
+                         static_cast<TipsInit::Align>(align), TipsCloseType::CustomClose);
+    });
+    btn->onPointerUp.Connect([up = std::move(btnExtraUpAction)] {
+        if (up) up();
+        UINotificationUtil::HideNotification(UINotificationUtil::TipsNotificationPath);
+    });
 }
 
 std::string ScreenshotTool::GetPath(const std::string& platform, const std::string& persistentDataPath,

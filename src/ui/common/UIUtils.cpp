@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/CardPackageConfig.h"
+#include "config/tables/GoldConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/NewTreasureConfig.h"
@@ -25,6 +27,7 @@
 #include "config/tables/ShipBodyEffectConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/UnlockItemConfig.h"
+#include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/Logger.h"
 #include "platform/ui/Text.h"
@@ -111,6 +114,37 @@ engine::Color GetOpenTreasureItemColor(int rarity, std::string& rarityStr) {
     }
     rarityStr = GetTranslationSafely(kRarities[static_cast<size_t>(rarity)].name);
     return engine::Color::FromRgba8(kRarities[static_cast<size_t>(rarity)].rgba);
+}
+
+namespace {
+
+// The money kinds a gold drop grants (its GoldConfig Type), as localisation keys.
+constexpr std::array<const char*, 7> kGoldKinds = {"金币", "灵魂", "星星", "钻石", "经验", "魔晶", "萤石"};
+
+int GoldKind(const config::GoldConfigRow& row) {
+    if (row.Type < 0 || row.Type >= static_cast<int>(kGoldKinds.size())) {
+        throw std::invalid_argument(core::Format("goldRow:{0}没有type:{1}", row.ID, row.Type));
+    }
+    return row.Type;
+}
+
+}  // namespace
+
+std::string GetGameItemTypeName(int type, const std::string& config) {
+    switch (type) {
+        case 1: return GetTranslationSafely("武器");
+        case 2: return GetTranslationSafely(kGoldKinds[static_cast<std::size_t>(GoldKind(*config::GoldConfig::Current().Get(config)))]);
+        case 3: return GetTranslationSafely("卡牌");
+        case 4: return GetTranslationSafely("技能2");
+        case 5: return GetTranslationSafely("药瓶");
+        default: throw std::invalid_argument(core::Format("没有此类型的type：{0} configId：{1}", type, config));
+    }
+}
+
+std::string GetGoldNameNum(const config::GoldConfigRow& goldRow) {
+    const int kind = GoldKind(goldRow);
+    const char* colour = (kind == 1 || kind == 3) ? "43CFFF" : (kind == 5 || kind == 6) ? "FE5DFF" : "F7C323";
+    return core::Format("<color=#{0}>{1}*{2}</color>", colour, GetGameItemTypeName(2, goldRow.ID), goldRow.Money);
 }
 
 std::string ColorHex(const engine::Color& c) {

@@ -16,14 +16,17 @@
 #include "platform/render/Sprite.h"
 
 namespace engine {
+class Button;
+class Image;
 class Text;
-}
+}  // namespace engine
 namespace player {
 class UserDataManager;
 class MyRoleData;
 }  // namespace player
 namespace config {
 struct SkinConfigRow;
+struct GoldConfigRow;
 struct OpenTreasureItemConfigRow;
 }  // namespace config
 
@@ -77,6 +80,27 @@ void SetMaterialColorByRarity(const std::string& config, int type, engine::Text&
 // The item's translated name and its rarity.
 std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type);
 void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor);
+
+// ---- run items ----
+// The translated kind of an in-run item: 1 weapon, 2 gold by its GoldConfig row's money kind,
+// 3 card, 4 skill, 5 potion. Another type, or a gold row of another kind, throws
+// std::invalid_argument; a gold id the table lacks throws in the lookup.
+std::string GetGameItemTypeName(int type, const std::string& config);
+// Fills a run item's card from its in-run type (1 to 7) and config id ("<weapon>^<skin>" for a
+// weapon in a skin): icon (sized to its sprite, 60 x 60 without one), background, rarity frame
+// (raritySpritePath + rarity), name in the rarity colour, introduction and rarity name; every
+// widget but itemImage may be absent. With a button, holding it shows the item's name and
+// introduction in the tips bubble at the icon (after btnExtraDownAction) and releasing hides it
+// (after btnExtraUpAction); a second set-up replaces the first. A type outside 1 to 7 throws
+// before anything is drawn.
+void SetGameUIItem(int type, const std::string& config, engine::Button* btn, engine::Image& itemImage,
+                   engine::Image* itemBgImage, engine::Image* rarityImage, engine::Text* nameText,
+                   engine::Text* introduceText, engine::Text* rarityText, const std::string& raritySpritePath,
+                   const std::string& bgSpritePath, int tipsAndTargetAnchorPoint, int align,
+                   std::function<void()> btnExtraDownAction = nullptr, std::function<void()> btnExtraUpAction = nullptr);
+// "<color=#RRGGBB><kind>*<amount></color>" of a gold row, in its money kind's colour; a row of
+// another kind throws std::invalid_argument.
+std::string GetGoldNameNum(const config::GoldConfigRow& goldRow);
 
 // ---- money ----
 // The colour of a money type's name: its SpecialColor (0xRRGGBB) or, without one, its rarity's.

@@ -20,6 +20,7 @@
 #include "ui/common/GatedPopups.h"
 #include "platform/ui/Fonts.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/window/Png.h"
@@ -241,8 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"BelowFromCentreLeft", A::TipsUpAndTargetDown, L::TipsRightAndTargetMiddle, 0, -1, -1}),
     [](const ::testing::TestParamInfo<PlaceCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecondNorOnIt) {
-    engine::GameObject& canvasGo = world.World().CreateObject("TouchCanvas");
+// An 80 x 40 widget on a 960 x 540 canvas of its own, for the tips to point at.
+engine::GameObject& MakeTipsTarget(sim::test::TestWorld& world, const char* canvasName) {
+    engine::GameObject& canvasGo = world.World().CreateObject(canvasName);
     auto& canvas = canvasGo.AddComponent<engine::Canvas>();
     canvas.pixelWidth = 960;
     canvas.pixelHeight = 540;
@@ -250,6 +252,11 @@ TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecond
     target.SetParent(&canvasGo, false);
     target.AddComponent<engine::RectTransform>().sizeDelta = {80, 40};
     canvas.RebuildLayout();
+    return target;
+}
+
+TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecondNorOnIt) {
+    engine::GameObject& target = MakeTipsTarget(world, "TouchCanvas");
     Popups::ShowTips(target, "T", "words", TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::Middle,
                      TipsCloseType::ClickOutSideClose);
     auto& tips = Panel<TipsNotification>(UINotificationUtil::TipsNotificationPath);
@@ -270,6 +277,163 @@ TEST_F(SharedPopups, AnOutsideTouchClosesTheBubbleButNotInTheFirstTenthOfASecond
     EXPECT_TRUE(d.State("").visible) << "a touch on the bubble";
     touch({1, 1});
     EXPECT_FALSE(d.State("").visible);
+}
+
+TEST_F(SharedPopups, ADelayedTipsShowsHalfASecondLaterUnlessItsHandleHidesItFirst) {
+    engine::GameObject& target = MakeTipsTarget(world, "DelayCanvas");
+    const auto later = [&target](const std::string& text) {
+        return TipsNotification::SetTipsDelayHalf(target, "T", text, TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp,
+                                                  TipsInit::Align::Middle, TipsCloseType::CustomClose);
+    };
+    const auto shown = [] {
+        engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::TipsNotificationPath);
+        return popup != nullptr && popup->IsVisible();
+    };
+    const auto text = [] { return UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath).ReadText("Bg/Text"); };
+    // Before the tips popup exists a hide does nothing: the delayed show still comes.
+    const int first = later("first");
+    TipsNotification::Hide(first);
+    Run(0.4f);
+    EXPECT_FALSE(shown()) << "not before half a second";
+    Run(0.2f);
+    ASSERT_TRUE(shown());
+    TipsNotification::Hide(first);
+    Settle();
+    EXPECT_FALSE(shown()) << "the handle closes the bubble its delay showed";
+
+    const int cancelled = later("cancelled");
+    Run(0.3f);
+    TipsNotification::Hide(cancelled);
+    Run(0.5f);
+    EXPECT_FALSE(shown()) << "hidden within the half second: never shown";
+
+    const int replaced = later("replaced");
+    Popups::ShowTips(target, "T", "direct", TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp, TipsInit::Align::Middle,
+                     TipsCloseType::CustomClose);
+    Run(0.6f);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(text(), "direct") << "a direct show cancels the delayed one";
+    TipsNotification::Hide(replaced);
+    TipsNotification::Hide(first);
+    Settle();
+    EXPECT_TRUE(shown()) << "stale handles close nothing";
+}
+
+// A run item's card: the widgets SetGameUIItem fills, on a canvas, and the sprites it may load.
+struct RunItemCard {
+    explicit RunItemCard(sim::test::TestWorld& w) {
+        engine::GameObject& canvasGo = w.World().CreateObject("CardCanvas");
+        canvasGo.AddComponent<engine::Canvas>();
+        const auto part = [&](const char* objectName) -> engine::GameObject& {
+            engine::GameObject& o = w.World().CreateObject(objectName);
+            o.SetParent(&canvasGo, false);
+            o.AddComponent<engine::RectTransform>();
+            return o;
+        };
+        icon = &part("Icon").AddComponent<engine::Image>();
+        bg = &part("Bg").AddComponent<engine::Image>();
+        frame = &part("Frame").AddComponent<engine::Image>();
+        name = &part("Name").AddComponent<engine::Text>();
+        intro = &part("Intro").AddComponent<engine::Text>();
+        rarity = &part("Rarity").AddComponent<engine::Text>();
+        engine::GameObject& b = part("Button");
+        b.AddComponent<engine::Image>();
+        button = &b.AddComponent<engine::Button>();
+        // Sprites of three atlases; each w x h pixels.
+        for (const auto& [atlasName, sprites] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                 {"Items", {"sword", "skinSword", "coin", "card", "frame_1", "frame_2", "frame_3", "frame_4", "cardBg_1", "cardBg_4"}},
+                 {"CardRewardNotification", {"rewardsGiftBox_1", "rewardsGiftBox_soul_1"}},
+                 {"NewCardBoxNotiffiction", {"newCardFrameBig_3", "newCardFrameBig_collection_3"}}}) {
+            engine::GameObject& atlas = w.World().CreateObject(atlasName);
+            for (const std::string& sprite : sprites) {
+                engine::GameObject& o = w.World().CreateObject(sprite);
+                o.SetParent(&atlas, false);
+                o.AddComponent<engine::SpriteRenderer>().sprite =
+                    engine::Sprite::Create(engine::Texture::Solid(sprite, 30, 20, engine::Color::White()));
+            }
+            SpriteManager::AddSprite(atlas, true);
+        }
+    }
+    void Fill(int type, const std::string& config, const std::string& rarityPrefix = "Items/frame_",
+              std::function<void()> down = nullptr) {
+        UIUtils::SetGameUIItem(type, config, button, *icon, bg, frame, name, intro, rarity, rarityPrefix, "Items/cardBg_",
+                               0, 2, std::move(down), nullptr);
+    }
+    static SpritePtr Sprite(const std::string& path) { return SpriteManager::LoadSpriteForce(path); }
+    engine::Image *icon, *bg, *frame;
+    engine::Text *name, *intro, *rarity;
+    engine::Button* button;
+};
+
+TEST_F(SharedPopups, RunItemCardsShowTheirItemByTypeAndHoldingOneShowsItsTips) {
+    tables->Table("WeaponConfig", {{"Sword", {{"Sprite", "Items/sword"}, {"Rarity", "2"}, {"Name_I2Localize", "Sword_Name"}}}});
+    tables->Table("SkinConfig", {{"Plain", {{"BaseWeaponSpritePath", ""}}}, {"Gold", {{"BaseWeaponSpritePath", "Items/skinSword"}}}},
+                  true);
+    tables->Table("GoldConfig", {{"souls", {{"Type", "1"}, {"Money", "5"}, {"Rarity", "1"}, {"Sprite", "Items/coin"}}},
+                                 {"books", {{"Type", "4"}, {"Money", "3"}, {"Rarity", "1"}, {"Name_I2Localize", "Book_Name"},
+                                            {"Introduce_I2Localize", "Book_Intro"}}}});
+    tables->Table("CardConfig", {{"Big", {{"Icon", "Items/card"}, {"CardRarity", "4"}}},
+                                 {"Rare", {{"Icon", "Items/card"}, {"CardRarity", "3"}, {"IsCollect", "1"}}},
+                                 {"Lost", {{"Icon", "Items/none"}, {"CardRarity", "3"}}},
+                                 {"Kept", {{"Icon", "Items/card"}, {"CardRarity", "1"}, {"Introduction_I2Localize", "Kept_Intro"}}},
+                                 {"Kept2", {{"Icon", "Items/card"}, {"CardRarity", "1"}, {"Introduction_I2Localize", "Kept2_Intro"}}}});
+    tables->Table("NewCardPackageConfig", {{"Kept", {{"Rarity", "1"}}}}, true);
+    tables->Load();
+    RunItemCard card(world);
+
+    card.Fill(1, "Sword^Plain");
+    EXPECT_EQ(card.icon->sprite, RunItemCard::Sprite("Items/sword")) << "an empty skin sprite list keeps the weapon's";
+    EXPECT_FALSE(card.bg->GetGameObject().ActiveSelf());
+    EXPECT_EQ(card.frame->sprite, RunItemCard::Sprite("Items/frame_2"));
+    EXPECT_EQ(card.name->color, UIUtils::GetGameItemColor(2));
+    EXPECT_EQ(card.icon->Rect().sizeDelta, (engine::Vector2{30, 20}));
+    ASSERT_NE(RunItemCard::Sprite("Items/skinSword"), nullptr);
+    ASSERT_NE(RunItemCard::Sprite("Items/skinSword"), RunItemCard::Sprite("Items/sword"));
+    card.Fill(1, "Sword^Gold");
+    EXPECT_EQ(card.icon->sprite, RunItemCard::Sprite("Items/skinSword"));
+
+    card.Fill(2, "souls", "CardRewardNotification/rewardsGiftBox_");
+    EXPECT_EQ(card.frame->sprite, RunItemCard::Sprite("CardRewardNotification/rewardsGiftBox_soul_1"));
+    card.Fill(2, "souls", "Items/frame_");
+    EXPECT_EQ(card.frame->sprite, RunItemCard::Sprite("Items/frame_1")) << "another prefix is kept";
+
+    int downs = 0;
+    card.Fill(2, "books", "Items/frame_", [&downs] { ++downs; });
+    EXPECT_EQ(card.name->text, "传奇书籍");
+    EXPECT_EQ(card.intro->text, "一本传奇书<color=#F7C323>经验*3</color>");
+    card.button->onPointerDown.Emit();
+    EXPECT_EQ(downs, 1);
+    UIDriver tips = UIDriver::ForPopup(UINotificationUtil::TipsNotificationPath);
+    EXPECT_TRUE(tips.State("").visible);
+    EXPECT_EQ(tips.ReadText("Bg/Title"), "Config/GoldConfig/Book_Name") << "the tips show the gold row's own texts";
+    EXPECT_EQ(tips.ReadText("Bg/Text"), "Config/GoldConfig/Book_Intro");
+    card.button->onPointerUp.Emit();
+    Settle();
+    EXPECT_FALSE(tips.State("").visible);
+
+    card.Fill(3, "Big");
+    EXPECT_TRUE(card.bg->GetGameObject().ActiveSelf());
+    EXPECT_EQ(card.bg->sprite, RunItemCard::Sprite("Items/cardBg_4"));
+    card.Fill(3, "Rare");
+    EXPECT_EQ(card.bg->sprite, RunItemCard::Sprite("NewCardBoxNotiffiction/newCardFrameBig_collection_3"));
+    EXPECT_EQ(card.rarity->text, "传说典藏卡牌");
+    card.Fill(3, "Lost");
+    EXPECT_EQ(card.icon->Rect().sizeDelta, (engine::Vector2{60, 60})) << "no sprite";
+    EXPECT_EQ(card.bg->sprite, RunItemCard::Sprite("NewCardBoxNotiffiction/newCardFrameBig_3"));
+
+    // A card of the collection: its own introduction until the player has it at level 1 or more,
+    // then that of the levelled card.
+    tables->store.mutableData().newCardPackageData->AddCard("Kept");
+    card.Fill(7, "Kept");
+    EXPECT_EQ(card.intro->text, "Config/CardConfig/Kept_Intro");
+    EXPECT_EQ(card.bg->sprite, RunItemCard::Sprite("Items/cardBg_1"));
+    tables->store.mutableData().newCardPackageData->SetCardLevel("Kept", 2);
+    card.Fill(7, "Kept");
+    EXPECT_EQ(card.intro->text, "Config/CardConfig/Kept2_Intro");
+
+    card.icon->sprite = nullptr;
+    EXPECT_ANY_THROW(card.Fill(8, "x"));
+    EXPECT_EQ(card.icon->sprite, nullptr) << "nothing drawn for another type";
 }
 
 TEST_F(SharedPopups, TheRulesPageShowsOneEntryPerHeadingAndHidesTheRest) {
@@ -501,6 +665,42 @@ TEST_F(SharedPopups, TheStartUpDialogAsksWithoutQueueAndForgetsItsAnswersOnceClo
     PluginConfirmNotificationInit::Hide();
     Settle();
     EXPECT_EQ(PluginConfirmNotificationInit::Instance.Get(), nullptr);
+}
+
+// The start-up scenes' toast, as the scene file authors it.
+constexpr const char* kStartupToastScene = R"({"objects": [
+ {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+  {"name": "Toast", "components": [
+    {"type": "RectTransform"}, {"type": "CanvasGroup"},
+    {"type": "Popup", "fields": {"elementCategory": "Init", "elementName": "Toast"}},
+    {"type": "ToastInit", "fields": {"container": "box"}}],
+   "children": [
+    {"name": "Container", "id": "box", "components": [{"type": "RectTransform"}], "children": [
+     {"name": "Notification Title Container", "components": [{"type": "RectTransform"}], "children": [
+      {"name": "Notification Title", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]}]}]}]}]})";
+
+TEST_F(SharedPopups, TheStartUpToastHidesOneAndAHalfSecondsAfterItsLastText) {
+    const auto roots = engine::BuildSceneObjects(world.World(), kStartupToastScene, "FirstScene.scene");
+    ASSERT_EQ(roots.size(), 1u);
+    if (roots[0]->IsTemplate()) world.World().Instantiate(*roots[0]);
+    world.Frame();
+    const std::vector<ToastInit*> toasts = world.World().FindComponents<ToastInit>(true);
+    ASSERT_EQ(toasts.size(), 1u);
+    auto& toast = *toasts[0];
+    engine::GameObject* object = &toast.GetGameObject();
+    auto& popup = *object->GetComponent<engine::Popup>();
+    toast.SetText("first");
+    EXPECT_FALSE(popup.IsVisible()) << "setting the text does not show it";
+    popup.Show();
+    Run(1.0f);
+    toast.SetText("second");
+    Run(1.0f);
+    EXPECT_TRUE(popup.IsVisible()) << "the second text restarted the countdown";
+    EXPECT_EQ(toast.text().text, "second");
+    Run(0.6f);
+    Settle();
+    EXPECT_FALSE(popup.IsVisible());
+    EXPECT_FALSE(toast.IsCountingDown());
 }
 
 TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {

@@ -1,6 +1,7 @@
 // The helpers every panel shows items, rarities, money and times with: rarity colours and names,
 // icon scopes of material ids, Chinese numerals, durations, the UTC+8 date of a Unix time in any
-// device zone, elapsed-time checks, skin prices, gift buttons and the reward bundle check.
+// device zone, elapsed-time checks, skin prices, gift buttons, the reward bundle check and the
+// kind and amount texts of run items.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <ctime>
 
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/GoldConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "player/rules/RoleRecords.h"
@@ -100,6 +102,40 @@ TEST(UIUtilsChinese, NumeralsReadAsWritten) {
         {-3, "-三"},         {9, "九"},            {2024, "二千零二十四"},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(UIUtils::ConvertToChinese(n), text) << n;
+}
+
+TEST_F(UIUtilsTables, RunItemKindsAndGoldAmountsInTheirMoneysColour) {
+    tables.Table("GoldConfig", {{"coins", {{"Type", "0"}, {"Money", "12"}}},
+                                {"souls", {{"Type", "1"}, {"Money", "3"}}},
+                                {"books", {{"Type", "4"}, {"Money", "3"}}},
+                                {"fluorite", {{"Type", "6"}, {"Money", "40"}}},
+                                {"odd", {{"Type", "7"}, {"Money", "1"}}}});
+    tables.Load();
+    const struct {
+        const char* id;
+        const char* expected;
+    } golds[] = {{"coins", "<color=#F7C323>金币*12</color>"},
+                 {"souls", "<color=#43CFFF>灵魂*3</color>"},
+                 {"books", "<color=#F7C323>经验*3</color>"},
+                 {"fluorite", "<color=#FE5DFF>萤石*40</color>"}};
+    for (const auto& g : golds) {
+        EXPECT_EQ(UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get(g.id)), g.expected) << g.id;
+    }
+    const std::pair<int, const char*> kinds[] = {{1, "武器"}, {3, "卡牌"}, {4, "技能2"}, {5, "药瓶"}};
+    for (const auto& [type, name] : kinds) EXPECT_EQ(UIUtils::GetGameItemTypeName(type, "any"), name) << type;
+    EXPECT_EQ(UIUtils::GetGameItemTypeName(2, "souls"), "灵魂");
+    try {
+        (void)UIUtils::GetGoldNameNum(*config::GoldConfig::Current().Get("odd"));
+        ADD_FAILURE() << "a gold row of another kind";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "goldRow:odd没有type:7");
+    }
+    try {
+        (void)UIUtils::GetGameItemTypeName(8, "x");
+        ADD_FAILURE() << "an item type outside the run's";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "没有此类型的type：8 configId：x");
+    }
 }
 
 TEST_F(UIUtilsTables, DurationsShowTheAskedUnitsInGold) {

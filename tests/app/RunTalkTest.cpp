@@ -1,0 +1,102 @@
+// The run's talk panels: the card shop's clear-card choice is the shared selection-list popup of
+// the content bundles, and its answer leaves through the local input device once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/RunTalk.h"
+#include "battle/characters/InputMessages.h"
+#include "battle/characters/InputServices.h"
+#include "config/tables/CardConfig.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/Text.h"
+#include "ui/common/Notifications.h"
+#include "ui/framework/PopupFixture.h"
+
+namespace app {
+namespace {
+
+// What a device was told by the popup.
+class AnswerRecorder final : public battle::IInputDevice {
+public:
+    battle::PlayerInputRecord SampleRecord() override { return {}; }
+    void SetButtonIndex(battle::ButtonName, std::uint8_t) override {}
+    std::int32_t PendingOtherMessageTick() const override { return 0; }
+    void SetOtherMessage(std::int32_t, const std::string& message) override { messages.push_back(message); }
+    void SetUISelectKey(std::int32_t, int key) override { keys.push_back(key); }
+    std::vector<std::string> messages;
+    std::vector<int> keys;
+};
+
+// The talking player: his picked-up cards.
+class CardHolder final : public battle::talk::ITalkCharacter {
+public:
+    int Index() const override { return 1; }
+    int PlayerId() const override { return 1; }
+    bool IsLocal() const override { return true; }
+    int Gold() const override { return 100; }
+    void AddGold(int) override {}
+    int Hp() const override { return 10; }
+    void AddHp(int) override {}
+    std::string WeaponName() const override { return ""; }
+    int PickUpCardNum() const override { return static_cast<int>(cards.size()); }
+    void ThrowCard(int) override {}
+    std::vector<std::string> PickUpCardIds() const override { return cards; }
+    void SetBaseOperationInput(bool) override {}
+    void SetInvincible(bool) override {}
+    std::vector<std::string> cards{"Card_1", "Fire_Card1", "Fire_Card2"};
+};
+
+class RunTalkPopups : public ui::test::BundlePopupWorld {
+protected:
+    void SetUp() override {
+        BundlePopupWorld::SetUp();
+        ui::RegisterCommonPopups();
+        std::ifstream in(std::string(GAME_ASSETS_DIR) + "/Config/CardConfig.txt", std::ios::binary);
+        ASSERT_TRUE(in) << "no CardConfig under " << GAME_ASSETS_DIR;
+        std::ostringstream text;
+        text << in.rdbuf();
+        config::CardConfig::LoadInstance(text.str());
+        panels.device = &device;
+    }
+    static engine::Popup* ClearCardPopup() {
+        return ui::UINotificationUtil::Cached(ui::UINotificationUtil::BaseSelectListNotificationPath);
+    }
+
+    AnswerRecorder device;
+    CardHolder player;
+    RunTalkPanels panels;
+};
+
+TEST_F(RunTalkPopups, TheClearCardChoiceOpensThePopupAndTheBotsAnswerLeavesOnce) {
+    std::vector<int> asked;
+    panels.onClearCard = [&asked](int count) { asked.push_back(count); };
+    panels.ShowClearCard(player, 2, 2);
+    Settle();
+    engine::Popup* popup = ClearCardPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->title->text, "选择你要清除的2张卡牌");
+    EXPECT_EQ(asked, std::vector<int>{2});
+
+    RunTalkPanels::AnswerClearCard(2);
+    RunTalkPanels::AnswerClearCard(2);  // a second press of the same opening sends nothing
+    EXPECT_EQ(device.messages, std::vector<std::string>{battle::GetCardShopOtherMessage({0, 1})});
+    EXPECT_TRUE(device.keys.empty());
+
+    panels.HideClearCard();
+    Settle();
+    EXPECT_FALSE(popup->IsVisible());
+}
+
+TEST_F(RunTalkPopups, ABotAnswerWithoutAnOpenPopupSendsNothing) {
+    RunTalkPanels::AnswerClearCard(2);
+    EXPECT_TRUE(device.messages.empty());
+    EXPECT_TRUE(device.keys.empty());
+}
+
+}  // namespace
+}  // namespace app
