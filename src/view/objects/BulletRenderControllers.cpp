@@ -1,0 +1,163 @@
+#include "view/objects/BulletRenderControllers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/weapons/BaseBullet.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/SpriteRenderer.h"
+#include "sim/lockstep/TDTransform2D.h"
+#include "sim/lockstep/TandemManager.h"
+#include "view/render/ViewBus.h"
+#include "view/skin/BaseSkinController.h"
+#include "view/sorting/SpriteSorting.h"
+
+namespace view {
+namespace {
+
+engine::GameObject* MakeEffect(const std::string& path, const engine::Vector2& at) {
+    if (path.empty() || !BulletViewHooks::createEffect) return nullptr;
+    return BulletViewHooks::createEffect(path, at);
+}
+
+}  // namespace
+
+void BaseBulletRenderController::Attach(battle::weapons::BaseBullet& bullet) {
+    bullet_ = &bullet;
+    engine::Ref<BaseBulletRenderController> self(this);
+    bullet.onDestroy.push_back([self](engine::GameObject* hit, const sim::TDVector2& p) {
+        if (auto* s = self.Get()) {
+            const engine::Vector2 at{p.x.AsFloat(), p.y.AsFloat()};
+            Guarded("bullet impact", [s, hit, at] { s->OnHit(hit, at); });
+        }
+    });
+}
+
+std::string BaseBulletRenderController::SkinPath(bool muzzle) const {
+    const auto* skin = GetGameObject().GetComponent<BaseSkinController>();
+    if (!skin) return {};
+    const std::optional<std::string> path = muzzle ? skin->BulletMuzzleFlashObjPath() : skin->BulletHitObjPath();
+    return path ? *path : std::string();
+}
+
+void BaseBulletRenderController::Start() { Guarded("bullet muzzle flash", [this] { PoolStart(); }); }
+
+void BaseBulletRenderController::PoolStart() {
+    if (sim::TandemManager::IsReconnecting()) return;
+    const battle::weapons::BaseBullet* b = bullet_.Get();
+    const float scale = b ? b->scaleMulF : 1.0f;
+    engine::Transform& tra = GetGameObject().GetTransform();
+    engine::Transform* origin = tra.Find("MuzzleFlashEffectPosTra");
+    if (!origin) origin = &tra;
+    std::string path = SkinPath(true);
+    if (path.empty()) path = muzzleFlashEffectStr;
+    const engine::Vector3 o = origin->Position();
+    if (engine::GameObject* flash = MakeEffect(path, {o.x, o.y})) {
+        flash->GetTransform().SetLocalScale({scale, scale, scale});
+        for (auto* sorter : flash->GetComponentsInChildren<SpriteRendererSortingLayer>(true)) {
+            sorter->referenceTra = &GetGameObject();
+            sorter->referenceOffset = 2;
+        }
+        flash->GetTransform().SetEulerAngles({0, 0, tra.EulerAngles().z});
+    }
+    if (TrailEffectStr.empty()) return;
+    if (engine::Transform* trail = tra.Find(kTrailPath)) {
+        trail->GetGameObject().SetActive(true);
+        return;
+    }
+    engine::Transform* sprite = tra.Find("Sprite");
+    if (!sprite) return;
+    const engine::Vector3 p = tra.Position();
+    if (engine::GameObject* trail = MakeEffect(TrailEffectStr, {p.x, p.y})) {
+        // Named so that the next life of this pooled bullet finds it again.
+        trail->SetName(kTrailName);
+        trail->GetTransform().SetParent(sprite, false);
+        trail->GetTransform().SetLocalPosition({0, 0, 0});
+        trail->GetTransform().SetLocalRotation(engine::Quaternion::Identity());
+    }
+}
+
+void BaseBulletRenderController::OnHit(engine::GameObject*, const engine::Vector2& hitPoint) {
+    battle::weapons::BaseBullet* b = bullet_.Get();
+    std::string path = SkinPath(false);
+    if (path.empty()) path = impactEffectStr;
+    if (engine::GameObject* impact = MakeEffect(path, hitPoint)) {
+        const float s = b ? b->scaleMulF : 1.0f;
+        impact->GetTransform().SetLocalScale({s, s, s});
+    }
+    if (TrailEffectStr.empty()) return;
+    if (engine::Transform* trail = GetGameObject().GetTransform().Find(kTrailPath)) trail->GetGameObject().SetActive(false);
+}
+
+// ---- arrow ------------------------------------------------------------------------------------
+
+engine::Transform* ArrowBulletRenderController::renderTra() const { return renderTra_.Get(); }
+
+void ArrowBulletRenderController::Attach(battle::weapons::BaseBullet& bullet) {
+    BaseBulletRenderController::Attach(bullet);
+    BindParts();
+    if (isNeedRotateArrow) {
+        engine::Ref<ArrowBulletRenderController> self(this);
+        bullet.onInit.push_back([self] {
+            if (auto* s = self.Get()) Guarded("arrow facing", [s] { s->OnInit(); });
+        });
+    }
+}
+
+void ArrowBulletRenderController::BindParts() {
+    renderTra_ = GetGameObject().GetTransform().Find("Sprite");
+    if (!renderTra_) throw std::invalid_argument("arrow view " + GetGameObject().Name() + ": no \"Sprite\" child");
+    renderTraLocalPos_ = renderTra_->LocalPosition();
+    renderSpriteRendererArray_.clear();
+    for (auto* r : renderTra_->GetGameObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) renderSpriteRendererArray_.emplace_back(r);
+    renderTraLocalScale_ = renderTra_->LocalScale();
+}
+
+void ArrowBulletRenderController::OnInit() {
+    battle::weapons::BaseBullet* b = bullet_.Get();
+    auto* td = b ? b->GetComponent<sim::TDTransform2D>() : nullptr;
+    if (!td || !renderTra_) return;
+    const float r = td->rotation().AsFloat();
+    engine::Vector3 s = renderTraLocalScale_;
+    if (r < -90.0f || r > 90.0f) s.y = -s.y;
+    renderTra_->SetLocalScale(s);
+}
+
+void ArrowBulletRenderController::OnHit(engine::GameObject* hitObject, const engine::Vector2& hitPoint) {
+    BaseBulletRenderController::OnHit(hitObject, hitPoint);
+    for (auto& r : renderSpriteRendererArray_) {
+        if (auto* sr = r.Get()) sr->sortingOrder = kStuckOrder;
+    }
+    if (!hitObject) return;
+    hitTra_ = &hitObject->GetTransform();
+    const engine::Vector3 at = hitTra_->Position();
+    offset_ = {at.x - hitPoint.x, at.y - hitPoint.y, at.z};
+    lerpTime_ = GetWorld().TimeSinceLevelLoad() + kCatchUpTime;
+}
+
+void ArrowBulletRenderController::LateUpdate() {
+    engine::Transform* hit = hitTra_.Get();
+    if (!hit || !renderTra_) return;
+    const engine::Vector3 h = hit->Position();
+    const engine::Vector3 target{h.x - offset_.x, h.y - offset_.y, renderTra_->Position().z};
+    if (GetWorld().TimeSinceLevelLoad() >= lerpTime_) {
+        renderTra_->SetPosition(target);
+        return;
+    }
+    const engine::Vector3 p = renderTra_->Position();
+    const float k = std::min(GetWorld().DeltaTime() * kCatchUpRate, 1.0f);
+    renderTra_->SetPosition({p.x + (target.x - p.x) * k, p.y + (target.y - p.y) * k, target.z});
+}
+
+void ArrowBulletRenderController::ResetObj() {
+    BaseBulletRenderController::ResetObj();
+    hitTra_ = nullptr;
+    if (renderTra_) renderTra_->SetLocalPosition(renderTraLocalPos_);
+    for (auto& r : renderSpriteRendererArray_) {
+        if (auto* sr = r.Get()) sr->sortingOrder = kFlyingOrder;
+    }
+}
+
+}  // namespace view

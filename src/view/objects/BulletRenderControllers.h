@@ -1,0 +1,92 @@
+#pragma once
+// Bullet render controllers: next to a simulated bullet, the muzzle flash when it comes into
+// play, the impact where it stops, its trail, and an arrow sticking in what it hit. Effects are
+// made on this peer only (the pool's effect kind), outside the simulation. The bullet's
+// delegates run inside the tick: a content error there is logged and goes no further.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/events/IPoolObj.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class SpriteRenderer;
+}  // namespace engine
+namespace battle::weapons {
+class BaseBullet;
+}
+
+namespace view {
+
+struct BulletViewHooks {
+    // Makes a pooled effect at a world point; none when the path names nothing or the pool refuses.
+    static inline std::function<engine::GameObject*(const std::string& path, const engine::Vector2& at)> createEffect;
+};
+
+class BaseBulletRenderController : public engine::Behaviour, public core::IPoolObj {
+public:
+    static constexpr const char* kTrailPath = "Sprite/TrailParticle(Clone)";
+    static constexpr const char* kTrailName = "TrailParticle(Clone)";
+
+    // ---- template settings ----
+    std::string muzzleFlashEffectStr;
+    std::string impactEffectStr;
+    std::string TrailEffectStr;
+
+    // The creation step: the bullet, its hit delegate, the skin.
+    virtual void Attach(battle::weapons::BaseBullet& bullet);
+    virtual void OnHit(engine::GameObject* hitObject, const engine::Vector2& hitPoint);
+
+    void PoolStartImmediately() override {}
+    void PoolStart() override;
+    void ResetObj() override {}
+
+    [[nodiscard]] battle::weapons::BaseBullet* bullet() const { return bullet_.Get(); }
+
+protected:
+    void Start() override;
+    [[nodiscard]] std::string SkinPath(bool muzzle) const;
+
+    engine::Ref<battle::weapons::BaseBullet> bullet_;
+};
+
+// An arrow: flipped by its flight's half-plane, stuck in what it hit, catching up with a moving
+// target for half a second, then riding on it at the hit point.
+class ArrowBulletRenderController : public BaseBulletRenderController {
+public:
+    static constexpr float kCatchUpTime = 0.5f;
+    static constexpr float kCatchUpRate = 25.0f;
+    static constexpr int kStuckOrder = -32758;
+    static constexpr int kFlyingOrder = 32767;
+
+    bool isNeedRotateArrow = false;
+
+    void Attach(battle::weapons::BaseBullet& bullet) override;
+    // The sprite root and its sprites (part of Attach).
+    void BindParts();
+    void OnHit(engine::GameObject* hitObject, const engine::Vector2& hitPoint) override;
+    void ResetObj() override;
+    void OnInit();
+
+    [[nodiscard]] engine::Transform* renderTra() const;
+    [[nodiscard]] bool isStuck() const { return static_cast<bool>(hitTra_); }
+
+protected:
+    void LateUpdate() override;
+
+private:
+    engine::Ref<engine::Transform> renderTra_;
+    std::vector<engine::Ref<engine::SpriteRenderer>> renderSpriteRendererArray_;
+    engine::Vector3 renderTraLocalPos_{}, renderTraLocalScale_{1, 1, 1};
+    engine::Ref<engine::Transform> hitTra_;
+    engine::Vector3 offset_{};
+    float lerpTime_ = 0;
+};
+
+}  // namespace view
