@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "common/LogCapture.h"
+#include "battle/level/BaseTrigger.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -291,6 +292,22 @@ TEST_F(BulletViews, AnArrowCatchesUpWithAMovingTargetForHalfASecondThenRidesAtTh
     EXPECT_NEAR(arrow.renderTra()->LocalPosition().x, 0.25f, kTol);
 }
 
+TEST_F(BulletViews, FacingOfScaleReverseAndSwordInHandBulletsFollowsTheNormalisedAngle) {
+    const engine::Vector3 authored{0.5f, 0.7f, 1};
+    const struct {
+        float z;
+        float scaleX;
+        bool right;
+    } cases[] = {{100, -0.5f, false}, {10, 0.5f, true}, {300, 0.5f, true}, {200, -0.5f, false}, {-90, 0.5f, true}, {270, 0.5f, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScaleReverseBulletRenderController::FacingScale(c.z, authored).x, c.scaleX) << c.z;
+        EXPECT_EQ(SwordInHandBulletRenderController::PointsRight(c.z), c.right) << c.z;
+    }
+    EXPECT_NEAR(NormalDegree(300), -60.0f, kTol);
+    EXPECT_NEAR(NormalDegree(200), -160.0f, kTol);
+    EXPECT_NEAR(NormalDegree(180), -180.0f, kTol);
+}
+
 // ---- map objects ------------------------------------------------------------------------------
 
 TEST(MapObjectViews, ABoxShowsOneDamageStagePerShareOfItsHealth) {
@@ -361,6 +378,30 @@ TEST(ShopDigitRows, ColoursSignsAndBarsFollowTheDiscount) {
     EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(20).second, "MapItemCommon/discountGreenBar");
     EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(-20).first, "MapItemCommon/discountNumPlus");
     EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(-20).second, "MapItemCommon/discountRedBar");
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class PortalTableView : public ViewWorld {};
+
+TEST_F(PortalTableView, TheHighlightFollowsTheLastSelectionChange) {
+    engine::GameObject& table = world.CreateObject("PortalTable");
+    world.CreateObject("Sprite").SetParent(&table, false);
+    engine::GameObject& highlight = world.CreateObject("Sprite2");
+    highlight.SetParent(&table, false);
+    auto& trigger = table.AddComponent<battle::level::BaseTrigger>();
+    auto& v = table.AddComponent<PortalTableRenderController>();
+    v.Attach(trigger);
+    EXPECT_EQ(v.sprite2Obj(), &highlight);
+    trigger.OnPlayerCanTriggerChange(true);
+    trigger.OnPlayerCanTriggerChange(true);  // a second character selects it
+    EXPECT_TRUE(highlight.ActiveSelf());
+    trigger.OnPlayerCanTriggerChange(false);  // either drops it
+    EXPECT_FALSE(highlight.ActiveSelf());
 }
 
 }  // namespace

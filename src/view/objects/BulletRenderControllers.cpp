@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
@@ -158,6 +159,46 @@ void ArrowBulletRenderController::ResetObj() {
     for (auto& r : renderSpriteRendererArray_) {
         if (auto* sr = r.Get()) sr->sortingOrder = kFlyingOrder;
     }
+}
+
+// ---- facing ---------------------------------------------------------------------------------
+
+float NormalDegree(float degrees) {
+    float d = std::fmod(degrees + 180.0f, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d - 180.0f;
+}
+
+engine::Vector3 ScaleReverseBulletRenderController::FacingScale(float degrees, const engine::Vector3& authored) {
+    const float d = NormalDegree(degrees);
+    if (d >= -90.0f && d <= 90.0f) return authored;
+    return {-authored.x, authored.y, authored.z};
+}
+
+void ScaleReverseBulletRenderController::Attach(battle::weapons::BaseBullet& bullet) {
+    BaseBulletRenderController::Attach(bullet);
+    const auto sprites = GetGameObject().GetComponentsInChildren<engine::SpriteRenderer>(true);
+    if (!sprites.empty()) {
+        sr_ = sprites.front();
+        srLocalScale_ = sprites.front()->GetTransform().LocalScale();
+    }
+}
+
+void ScaleReverseBulletRenderController::PoolStart() {
+    BaseBulletRenderController::PoolStart();
+    if (auto* r = sr_.Get()) r->GetTransform().SetLocalScale(FacingScale(GetGameObject().GetTransform().EulerAngles().z, srLocalScale_));
+}
+
+bool SwordInHandBulletRenderController::PointsRight(float degrees) {
+    const float z = NormalDegree(degrees);
+    return z >= -90.0f && z <= 90.0f;
+}
+
+void SwordInHandBulletRenderController::PoolStart() {
+    BaseBulletRenderController::PoolStart();
+    engine::Transform* sprite = GetGameObject().GetTransform().Find("Sprite");
+    auto* a = sprite ? sprite->GetGameObject().GetComponent<engine::Animator>() : nullptr;
+    if (a && PointsRight(GetGameObject().GetTransform().EulerAngles().z)) a->SetBool("isNormal2", true);
 }
 
 }  // namespace view

@@ -89,4 +89,29 @@ private:
     float lerpTime_ = 0;
 };
 
+// Degrees folded into [-180, 180).
+float NormalDegree(float degrees);
+
+// A sprite that must not turn upside down: mirrored on x while the bullet flies into the left
+// half-plane.
+class ScaleReverseBulletRenderController : public BaseBulletRenderController {
+public:
+    void Attach(battle::weapons::BaseBullet& bullet) override;
+    void PoolStart() override;
+    // The sprite's scale for a bullet at world z `degrees`, from its authored scale.
+    static engine::Vector3 FacingScale(float degrees, const engine::Vector3& authored);
+
+private:
+    engine::Ref<engine::SpriteRenderer> sr_;
+    engine::Vector3 srLocalScale_{1, 1, 1};
+};
+
+// A sword held in the hand: its animator's "isNormal2" is set while it points right (never
+// cleared here; a reused object's animator resets it).
+class SwordInHandBulletRenderController : public BaseBulletRenderController {
+public:
+    void PoolStart() override;
+    static bool PointsRight(float degrees);
+};
+
 }  // namespace view

@@ -32,6 +32,30 @@ engine::Animator* AnimatorOf(const engine::GameObject& go) {
 
 }  // namespace
 
+namespace {
+
+battle::WallHealth* HealthOf(battle::traps::BaseTrap& trap) {
+    return trap.wallHealth ? trap.wallHealth : trap.GetComponent<battle::WallHealth>();
+}
+
+config::StaticSceneObjConfig::RowPtr SceneObjRowOf(const battle::traps::BaseTrap& trap) {
+    if (!trap.row) return nullptr;
+    return config::StaticSceneObjConfig::Current().Get(trap.row->StaticSceneObj);
+}
+
+// Runs `f` at the end of the trap's synced start, after what was there before.
+template <class C>
+void AfterTrapStart(battle::traps::BaseTrap& trap, C& controller, void (C::*f)()) {
+    engine::Ref<C> self(&controller);
+    auto start = trap.onSyncedStart;
+    trap.onSyncedStart = [self, start, f] {
+        if (start) start();
+        if (auto* s = self.Get()) Guarded("trap view start", [s, f] { (s->*f)(); });
+    };
+}
+
+}  // namespace
+
 // ---- breakable box --------------------------------------------------------------------------
 
 int BrokenBoxRenderController::StageIndex(float curHp, float maxHp, int count) {
@@ -105,11 +129,7 @@ void KeepSkillHolderTrapRenderController::Attach(battle::traps::BaseTrap& trap) 
             });
         }
     };
-    auto start = trap.onSyncedStart;
-    trap.onSyncedStart = [self, start] {
-        if (start) start();
-        if (auto* s = self.Get()) Guarded("trap clips", [s] { s->OnSyncedStart(); });
-    };
+    AfterTrapStart(trap, *this, &KeepSkillHolderTrapRenderController::OnSyncedStart);
 }
 
 void KeepSkillHolderTrapRenderController::OnSyncedStart() {
@@ -119,6 +139,67 @@ void KeepSkillHolderTrapRenderController::OnSyncedStart() {
         engine::Animator* a = animatorArray_.at(static_cast<std::size_t>(group)).Get();
         if (a) SetAnimatorClipPlayTime(*a, clip, clip + "Speed", seconds);
     }
+}
+
+
+void AnimatorTrapRenderController::Attach(battle::traps::BaseTrap& trap) {
+    trap_ = &trap;
+    const auto animators = GetGameObject().GetComponentsInChildren<engine::Animator>(true);
+    if (!animators.empty()) animator_ = animators.front();
+    if (battle::WallHealth* h = HealthOf(trap)) {
+        engine::Ref<AnimatorTrapRenderController> self(this);
+        engine::Ref<battle::WallHealth> health(h);
+        h->onHurt.push_back([self, health](battle::DamageParam&, int) {
+            auto* s = self.Get();
+            auto* hp = health.Get();
+            if (s && hp && s->animator_) s->animator_->SetInteger("param", hp->maxHP - hp->curHP());
+        });
+    }
+    AfterTrapStart(trap, *this, &AnimatorTrapRenderController::OnSyncedStart);
+}
+
+void AnimatorTrapRenderController::OnSyncedStart() {
+    battle::traps::BaseTrap* trap = trap_.Get();
+    engine::Animator* a = animator_.Get();
+    if (!trap || !a) return;
+    const auto row = SceneObjRowOf(*trap);
+    if (!row) return;
+    const std::string clip = std::to_string(row->MaxHp);
+    SetAnimatorClipPlayTime(*a, clip, clip + "Speed", static_cast<float>(row->DestroyLastTime) * 0.001f);
+}
+
+void TrapDestroyRenderController::Attach(battle::traps::BaseTrap& trap) {
+    trap_ = &trap;
+    animator_ = AnimatorOf(GetGameObject());
+    if (battle::WallHealth* h = HealthOf(trap)) {
+        engine::Ref<TrapDestroyRenderController> self(this);
+        h->onHpZero.push_back([self] {
+            if (auto* s = self.Get(); s && s->animator_) s->animator_->SetTrigger("onHpZero");
+        });
+        h->onHurt.push_back([self](battle::DamageParam&, int) {
+            if (auto* s = self.Get(); s && s->animator_) s->animator_->SetTrigger("beHit");
+        });
+    }
+    AfterTrapStart(trap, *this, &TrapDestroyRenderController::OnSyncedStart);
+}
+
+void TrapDestroyRenderController::OnSyncedStart() {
+    battle::traps::BaseTrap* trap = trap_.Get();
+    engine::Animator* a = animator_.Get();
+    if (!trap || !a) return;
+    if (const auto row = SceneObjRowOf(*trap)) {
+        SetAnimatorClipPlayTime(*a, "OnHpZero", "onHpZeroSpeed", static_cast<float>(row->DestroyLastTime) * 0.001f);
+    }
+}
+
+void PortalTableRenderController::Attach(battle::level::BaseTrigger& trigger) {
+    engine::GameObject& go = GetGameObject();
+    if (go.ChildCount() < 2) throw std::invalid_argument("portal table " + go.Name() + ": no highlight (second child)");
+    sprite2Obj_ = &go.Child(1);
+    engine::Ref<PortalTableRenderController> self(this);
+    trigger.onPlayerCanTriggerChange.Connect([self](bool can) {
+        if (auto* s = self.Get(); s && s->sprite2Obj_) s->sprite2Obj_->SetActive(can);
+    });
 }
 
 // ---- triggers -------------------------------------------------------------------------------

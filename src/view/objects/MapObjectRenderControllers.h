@@ -65,6 +65,39 @@ private:
     std::vector<engine::Ref<engine::Animator>> animatorArray_;
 };
 
+// A trap whose animator shows one stage per hit taken, the last one its destruction.
+class AnimatorTrapRenderController final : public engine::Behaviour {
+public:
+    void Attach(battle::traps::BaseTrap& trap);
+    [[nodiscard]] engine::Animator* animator() const { return animator_.Get(); }
+
+private:
+    void OnSyncedStart();
+    engine::Ref<battle::traps::BaseTrap> trap_;
+    engine::Ref<engine::Animator> animator_;
+};
+
+// A destructible trap: a hit animation per hit, the destruction when its health runs out.
+class TrapDestroyRenderController final : public engine::Behaviour {
+public:
+    void Attach(battle::traps::BaseTrap& trap);
+
+private:
+    void OnSyncedStart();
+    engine::Ref<battle::traps::BaseTrap> trap_;
+    engine::Ref<engine::Animator> animator_;
+};
+
+// The portal table's highlight while a character has it as its nearest target.
+class PortalTableRenderController final : public engine::Behaviour {
+public:
+    void Attach(battle::level::BaseTrigger& trigger);
+    [[nodiscard]] engine::GameObject* sprite2Obj() const { return sprite2Obj_.Get(); }
+
+private:
+    engine::Ref<engine::GameObject> sprite2Obj_;
+};
+
 // A chest: its animator stays off until the chest is opened, then plays for DelayTime.
 class BaseTreasureRenderController final : public engine::Behaviour {
 public:

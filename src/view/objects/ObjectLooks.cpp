@@ -297,6 +297,11 @@ void RegisterObjectRenderClasses() {
     registry.Register<FlamethrowerWeaponRenderController>();
     registry.Register<BaseBulletRenderController>();
     registry.Register<ArrowBulletRenderController>();
+    registry.Register<ScaleReverseBulletRenderController>();
+    registry.Register<SwordInHandBulletRenderController>();
+    registry.Register<AnimatorTrapRenderController>();
+    registry.Register<TrapDestroyRenderController>();
+    registry.Register<PortalTableRenderController>();
     registry.Register<BrokenBoxRenderController>();
     registry.Register<KeepSkillHolderTrapRenderController>();
     registry.Register<BaseTreasureRenderController>();
