@@ -152,7 +152,7 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
     engine::GameObject& sprite = Child(render, "Sprite");
     engine::GameObject& art = Child(sprite, "Art");
     art.GetTransform().SetLocalPosition({look.value("grip", 0.0f), 0, 0});
-    SpriteOn(art, look.value("sprite", std::string()), SpriteSortingLayer::Default, root, look.value("sortingOffset", 0.05f));
+    SpriteOn(art, look.value("sprite", std::string()), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f));
     if (look.contains("dead")) {
         engine::GameObject& dead = Child(root, "Dead");
         SpriteOn(dead, look.at("dead").get<std::string>(), SpriteSortingLayer::Default, root, -1);
