@@ -356,6 +356,15 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     EXPECT_GE(bullets[&a], 1);
     EXPECT_EQ(bullets[&b], 0);
     EXPECT_GT(kickingFrames, 0);
+    // The pistol's kick (after the damage delay, 0 for the demo pistol) ends 0.02 s before the next shot.
+    int pistols = 0;
+    for (auto* c : world.World().FindComponents<view::PistolWeaponRenderController>(true)) {
+        if (!drawn.count(&c->GetGameObject()) || !c->weapon()) continue;
+        ++pistols;
+        const float interval = c->weapon()->attackInterval().AsFloat();
+        EXPECT_NEAR(c->normalGlideSequence.delayTime + c->normalGlideSequence.Total(), interval - 0.02f, 1e-4f);
+    }
+    EXPECT_GE(pistols, 2);
     EXPECT_GT(effects["Assets.Resources.Prefab.Battle.CommonEffect.MuzzleFlash.prefab"], 0);
     EXPECT_GT(effects["Assets.Resources.Prefab.Battle.CommonEffect.BulletImpact.prefab"], 0);
     ASSERT_GT(checksums[&a].size(), 100u);
