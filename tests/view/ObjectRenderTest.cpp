@@ -308,6 +308,34 @@ TEST_F(BulletViews, FacingOfScaleReverseAndSwordInHandBulletsFollowsTheNormalise
     EXPECT_NEAR(NormalDegree(180), -180.0f, kTol);
 }
 
+TEST_F(BulletViews, AGroundStabRisesWithItsHitAndWithdrawsBeforeItsLifeEnds) {
+    auto& stab = world.CreateObject("Stab").AddComponent<GroundStabBulletRenderController>();
+    stab.Configure(0.3f, 0.4f, 2000);
+    EXPECT_NEAR(stab.layerDelay(), 0.3f, kTol);
+    EXPECT_NEAR(stab.withdrawDelay(), 1.6f, kTol);
+    stab.SetAnimator();
+    EXPECT_TRUE(stab.timersPending());
+    stab.ResetObj();
+    EXPECT_FALSE(stab.timersPending()) << "a pooled stab leaves no timer behind";
+}
+
+TEST_F(BulletViews, AnIceFieldDrawsAVariantInItsRangeAndEndsItBeforeItsLifeEnds) {
+    auto& ice = world.CreateObject("Ice").AddComponent<SamaelIceAttBulletRenderController>();
+    ice.randomMin = 1;
+    ice.randomMax = 3;
+    ice.animationTime = 0.5f;
+    for (int i = 0; i < 20; ++i) {
+        ice.Configure(3000);
+        EXPECT_GE(ice.randomParam(), 1);
+        EXPECT_LE(ice.randomParam(), 3);
+    }
+    EXPECT_NEAR(ice.endDelay(), 2.5f, kTol);
+    ice.SetAnimator();
+    EXPECT_TRUE(ice.timerPending());
+    ice.ResetObj();
+    EXPECT_FALSE(ice.timerPending());
+}
+
 // ---- map objects ------------------------------------------------------------------------------
 
 TEST(MapObjectViews, ABoxShowsOneDamageStagePerShareOfItsHealth) {

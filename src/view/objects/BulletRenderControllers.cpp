@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
+#include "battle/weapons/ArrowBullet.h"
 #include "battle/weapons/BaseBullet.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -200,5 +202,91 @@ void SwordInHandBulletRenderController::PoolStart() {
     auto* a = sprite ? sprite->GetGameObject().GetComponent<engine::Animator>() : nullptr;
     if (a && PointsRight(GetGameObject().GetTransform().EulerAngles().z)) a->SetBool("isNormal2", true);
 }
+
+// ---- ground stab and ice field --------------------------------------------------------------
+
+void GroundStabBulletRenderController::Attach(battle::weapons::BaseBullet& bullet) {
+    bullet_ = &bullet;
+    const auto animators = GetGameObject().GetComponentsInChildren<engine::Animator>(true);
+    if (!animators.empty()) animator_ = animators.front();
+    const auto* ice = dynamic_cast<const battle::weapons::SamaelIceAttBullet*>(&bullet);
+    Configure(bullet.beginHitTime.AsFloat(), ice ? ice->destroyTime.AsFloat() : 0.0f, bullet.row ? bullet.row->LiveTime : 0);
+    Subscribe();
+}
+
+void GroundStabBulletRenderController::Configure(float beginHitTime, float destroyTime, int liveTimeMs) {
+    startTime_ = beginHitTime;
+    endTime_ = destroyTime;
+    liveTimeMs_ = liveTimeMs;
+}
+
+void GroundStabBulletRenderController::Subscribe() {
+    // The bullet empties its start list when it goes back to the pool.
+    battle::weapons::BaseBullet* b = bullet_.Get();
+    if (!b) return;
+    engine::Ref<GroundStabBulletRenderController> self(this);
+    b->onSyncedStart.push_back([self] {
+        if (auto* s = self.Get()) Guarded("ground stab", [s] { s->SetAnimator(); });
+    });
+}
+
+void GroundStabBulletRenderController::SetAnimator() {
+    if (engine::Animator* a = animator_.Get()) {
+        SetAnimatorClipPlayTime(*a, "0", "0Speed", startTime_);
+        SetAnimatorClipPlayTime(*a, "2", "2Speed", endTime_);
+    }
+    engine::Ref<GroundStabBulletRenderController> self(this);
+    setLayerTimer_.Start(*this, layerDelay(), [self] {
+        auto* s = self.Get();
+        if (!s || !s->animator_ || s->isAlwaysLowerLayer) return;
+        for (auto* r : s->GetGameObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+            SpriteSortingLayerUtil::SetSpriteSortingLayer(*r, SpriteSortingLayer::Effect);
+        }
+    });
+    setAnimatorTimer_.Start(*this, withdrawDelay(), [self] {
+        if (auto* s = self.Get(); s && s->animator_) s->animator_->SetBool("autoTrue", false);
+    });
+}
+
+void GroundStabBulletRenderController::PoolStart() { Subscribe(); }
+
+void GroundStabBulletRenderController::ResetObj() {
+    if (engine::Animator* a = animator_.Get()) a->SetBool("autoTrue", true);
+    setLayerTimer_.Cancel();
+    setAnimatorTimer_.Cancel();
+}
+
+void SamaelIceAttBulletRenderController::Attach(battle::weapons::BaseBullet& bullet) {
+    bullet_ = &bullet;
+    if (engine::Transform* sprite = GetGameObject().GetTransform().Find("Sprite")) animator_ = sprite->GetGameObject().GetComponent<engine::Animator>();
+    Configure(bullet.row ? bullet.row->LiveTime : 0);
+    Subscribe();
+}
+
+void SamaelIceAttBulletRenderController::Configure(int liveTimeMs) {
+    liveTimeMs_ = liveTimeMs;
+    // A visual choice of this peer only: never from the simulation's streams.
+    static std::mt19937 local{std::random_device{}()};
+    randomParam_ = std::uniform_int_distribution<int>(std::min(randomMin, randomMax), std::max(randomMin, randomMax))(local);
+}
+
+void SamaelIceAttBulletRenderController::Subscribe() {
+    battle::weapons::BaseBullet* b = bullet_.Get();
+    if (!b) return;
+    engine::Ref<SamaelIceAttBulletRenderController> self(this);
+    b->onSyncedStart.push_back([self] {
+        if (auto* s = self.Get()) Guarded("ice field", [s] { s->SetAnimator(); });
+    });
+}
+
+void SamaelIceAttBulletRenderController::SetAnimator() {
+    if (engine::Animator* a = animator_.Get()) a->SetInteger("param", randomParam_);
+    engine::Ref<SamaelIceAttBulletRenderController> self(this);
+    timer_.Start(*this, endDelay(), [self] {
+        if (auto* s = self.Get(); s && s->animator_) s->animator_->SetInteger("param", s->randomParam_ + 10);
+    });
+}
+
+void SamaelIceAttBulletRenderController::PoolStart() { Subscribe(); }
 
 }  // namespace view

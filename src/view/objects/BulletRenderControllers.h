@@ -12,6 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "view/render/RenderControllers.h"
 
 namespace engine {
 class GameObject;
@@ -87,6 +88,61 @@ private:
     engine::Ref<engine::Transform> hitTra_;
     engine::Vector3 offset_{};
     float lerpTime_ = 0;
+};
+
+// A ground stab: its rise and withdrawal clips fitted to the bullet's hit start and end, drawn
+// over the ground once it hits, withdrawn before its life ends.
+class GroundStabBulletRenderController : public engine::Behaviour, public core::IPoolObj {
+public:
+    bool isAlwaysLowerLayer = false;
+
+    void Attach(battle::weapons::BaseBullet& bullet);
+    // The times (s) the stab's own clocks start from: its hit start, its hit end, its life.
+    void Configure(float beginHitTime, float destroyTime, int liveTimeMs);
+    void SetAnimator();
+    // Seconds after the start: to the effect layer, withdrawal.
+    [[nodiscard]] float layerDelay() const { return startTime_; }
+    [[nodiscard]] float withdrawDelay() const { return static_cast<float>(liveTimeMs_) / 1000.0f - endTime_; }
+    [[nodiscard]] bool timersPending() const { return setLayerTimer_.Pending() || setAnimatorTimer_.Pending(); }
+
+    void PoolStartImmediately() override {}
+    void PoolStart() override;
+    void ResetObj() override;
+
+private:
+    void Subscribe();
+    engine::Ref<battle::weapons::BaseBullet> bullet_;
+    engine::Ref<engine::Animator> animator_;
+    float startTime_ = 0, endTime_ = 0;
+    int liveTimeMs_ = 0;
+    ViewTimer setLayerTimer_, setAnimatorTimer_;
+};
+
+// An ice field in one of its visual variants, switching to the variant's end animation
+// `animationTime` seconds before its life ends. The variant is a local, unseeded choice.
+class SamaelIceAttBulletRenderController : public engine::Behaviour, public core::IPoolObj {
+public:
+    int randomMin = 0, randomMax = 0;
+    float animationTime = 0;
+
+    void Attach(battle::weapons::BaseBullet& bullet);
+    void Configure(int liveTimeMs);
+    void SetAnimator();
+    [[nodiscard]] int randomParam() const { return randomParam_; }
+    [[nodiscard]] float endDelay() const { return static_cast<float>(liveTimeMs_) / 1000.0f - animationTime; }
+    [[nodiscard]] bool timerPending() const { return timer_.Pending(); }
+
+    void PoolStartImmediately() override {}
+    void PoolStart() override;
+    void ResetObj() override { timer_.Cancel(); }
+
+private:
+    void Subscribe();
+    engine::Ref<battle::weapons::BaseBullet> bullet_;
+    engine::Ref<engine::Animator> animator_;
+    int liveTimeMs_ = 0;
+    int randomParam_ = 0;
+    ViewTimer timer_;
 };
 
 // Degrees folded into [-180, 180).

@@ -190,7 +190,20 @@ void DressBullet(battle::weapons::BaseBullet& bullet) {
     const nlohmann::json& look = *it;
     engine::GameObject& sprite = Child(root, "Sprite");
     SpriteOn(sprite, look.value("sprite", std::string()), SpriteSortingLayer::Effect, root, 0);
-    auto& controller = dynamic_cast<BaseBulletRenderController&>(root.AddComponent(look.value("controller", std::string("BaseBulletRenderController"))));
+    engine::Component& component = root.AddComponent(look.value("controller", std::string("BaseBulletRenderController")));
+    if (auto* stab = dynamic_cast<GroundStabBulletRenderController*>(&component)) {
+        stab->isAlwaysLowerLayer = look.value("isAlwaysLowerLayer", false);
+        stab->Attach(bullet);
+        return;
+    }
+    if (auto* ice = dynamic_cast<SamaelIceAttBulletRenderController*>(&component)) {
+        ice->randomMin = look.value("randomMin", 0);
+        ice->randomMax = look.value("randomMax", 0);
+        ice->animationTime = look.value("animationTime", 0.0f);
+        ice->Attach(bullet);
+        return;
+    }
+    auto& controller = dynamic_cast<BaseBulletRenderController&>(component);
     controller.muzzleFlashEffectStr = look.value("muzzle", std::string());
     controller.impactEffectStr = look.value("impact", std::string());
     controller.TrailEffectStr = look.value("trail", std::string());
@@ -298,6 +311,8 @@ void RegisterObjectRenderClasses() {
     registry.Register<BaseBulletRenderController>();
     registry.Register<ArrowBulletRenderController>();
     registry.Register<ScaleReverseBulletRenderController>();
+    registry.Register<GroundStabBulletRenderController>();
+    registry.Register<SamaelIceAttBulletRenderController>();
     registry.Register<SwordInHandBulletRenderController>();
     registry.Register<AnimatorTrapRenderController>();
     registry.Register<TrapDestroyRenderController>();
