@@ -10,6 +10,8 @@
 
 #include "common/LogCapture.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/traps/BaseTrap.h"
+#include "platform/render/Animator.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -430,6 +432,51 @@ TEST_F(PortalTableView, TheHighlightFollowsTheLastSelectionChange) {
     EXPECT_TRUE(highlight.ActiveSelf());
     trigger.OnPlayerCanTriggerChange(false);  // either drops it
     EXPECT_FALSE(highlight.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class TrapViews : public ViewWorld {
+protected:
+    void SetUp() override {
+        ViewWorld::SetUp();
+        config::ConfigManager::ResetForTesting();
+        config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
+        config::ConfigManager::Init(source, false);
+    }
+    battle::traps::BaseTrap& Trap(const std::string& sceneObj, std::vector<int> keepParams) {
+        engine::GameObject& o = world.CreateObject("Trap");
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.SetParent(&o, false);
+        sprite.AddComponent<engine::Animator>();
+        auto& trap = o.AddComponent<battle::traps::BaseTrap>();
+        auto row = std::make_shared<config::TrapConfigRow>();
+        row->StaticSceneObj = sceneObj;
+        row->KeepSkillHolderUseParam = std::make_shared<std::vector<int>>(std::move(keepParams));
+        trap.row = row;
+        trap.onSyncedStart = [this] { ++started; };
+        return trap;
+    }
+    int started = 0;
+};
+
+// The trap's synced start runs inside the tick: a missing row or a missing animator is logged
+// by the view, and the start itself goes on as on a peer without presentation.
+TEST_F(TrapViews, AContentErrorAtTheTrapsStartStaysInTheView) {
+    battle::traps::BaseTrap& missingRow = Trap("NoSuchObject", {});
+    missingRow.GetGameObject().AddComponent<AnimatorTrapRenderController>().Attach(missingRow);
+    battle::traps::BaseTrap& twoGroups = Trap("", {100, 100, 100, 100, 100, 0, 100, 100, 100, 100, 100, 1});
+    twoGroups.GetGameObject().AddComponent<KeepSkillHolderTrapRenderController>().Attach(twoGroups);
+    testcommon::LogCapture log;
+    EXPECT_NO_THROW(missingRow.onSyncedStart());
+    EXPECT_NO_THROW(twoGroups.onSyncedStart());
+    EXPECT_EQ(started, 2);
+    ASSERT_EQ(log.Entries().size(), 2u);
+    for (const auto& [type, message] : log.Entries()) EXPECT_NE(message.find("view: trap"), std::string::npos) << message;
 }
 
 }  // namespace
