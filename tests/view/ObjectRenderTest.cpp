@@ -75,6 +75,26 @@ TEST(WeaponRenderTiming, AKickMovesOutAndBackAndASwingBackIsTheMirror) {
     EXPECT_NEAR(seq.Sample(1.0f, false).second, 0.0f, kTol);
 }
 
+TEST(WeaponRenderTiming, PistolAndShotgunKicksWaitForTheDamageDelay) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto& pistol = world.CreateObject("Pistol").AddComponent<PistolWeaponRenderController>();
+    pistol.normalGlideSequence = KickSequence({{0.05f, {-0.1f, 0}, 20}, {0.15f, {0, 0}, 0}});
+    pistol.Fit(0.5f, 0.1f);
+    EXPECT_NEAR(pistol.normalGlideSequence.Total(), 0.38f, kTol);
+    EXPECT_NEAR(pistol.normalGlideSequence.delayTime, 0.1f, kTol);
+
+    auto& shotgun = world.CreateObject("Shotgun").AddComponent<ShotgunWeaponRenderController>();
+    shotgun.rotationSequence = KickSequence({{0.05f, {}, 30}, {0.05f, {}, 30}, {0.2f, {}, 0}});
+    shotgun.moveSequence = KickSequence({{0.1f, {-0.1f, 0}, 0}, {0.1f, {}, 0}});
+    shotgun.Fit(0.42f, 0.1f);  // fitted turn 0.05, 0.05, 0.2
+    EXPECT_NEAR(shotgun.rotationSequence.Duration(2), 0.2f, kTol);
+    EXPECT_NEAR(shotgun.moveSequence.Duration(0), 0.06f, kTol);
+    EXPECT_NEAR(shotgun.moveSequence.Duration(1), 0.04f, kTol);
+    EXPECT_NEAR(shotgun.moveSequence.delayTime, 0.2f, kTol);
+    EXPECT_NEAR(shotgun.rotationSequence.delayTime, 0.1f, kTol);
+}
+
 TEST(WeaponRenderTiming, ARifleBurstKicksOncePerExtraShot) {
     const std::vector<float> kicks = RifleWeaponRenderController::BurstKickTimes({100, 250, 400});
     ASSERT_EQ(kicks.size(), 3u);

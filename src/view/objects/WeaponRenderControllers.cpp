@@ -330,9 +330,12 @@ void PistolWeaponRenderController::OnSyncedStart() {
 void PistolWeaponRenderController::RefreshAnimation() {
     battle::weapons::BaseWeapon* w = weapon_.Get();
     if (!w) return;
-    const float lead = DamageLeadTime(Container(0));
-    normalGlideSequence.FitTo(FittedAttackTime(w->attackInterval().AsFloat(), lead, skillAnimatorTime));
-    normalGlideSequence.delayTime = lead;
+    Fit(w->attackInterval().AsFloat(), DamageLeadTime(Container(0)));
+}
+
+void PistolWeaponRenderController::Fit(float attackInterval, float leadTime) {
+    normalGlideSequence.FitTo(FittedAttackTime(attackInterval, leadTime, skillAnimatorTime));
+    normalGlideSequence.delayTime = leadTime;
     StopKick();
 }
 
@@ -399,9 +402,12 @@ void ShotgunWeaponRenderController::OnSyncedStart() {
 void ShotgunWeaponRenderController::RefreshAnimation() {
     battle::weapons::BaseWeapon* w = weapon_.Get();
     if (!w) return;
+    Fit(w->attackInterval().AsFloat(), DamageLeadTime(Container(0)));
+}
+
+void ShotgunWeaponRenderController::Fit(float attackInterval, float lead) {
     if (rotationSequence.size() < 3 || moveSequence.size() < 2) throw std::invalid_argument("shotgun view: too few steps");
-    const float lead = DamageLeadTime(Container(0));
-    rotationSequence.FitTo(FittedAttackTime(w->attackInterval().AsFloat(), lead, skillAnimatorTime));
+    rotationSequence.FitTo(FittedAttackTime(attackInterval, lead, skillAnimatorTime));
     rotationSequence.delayTime = lead;
     const float d2 = rotationSequence.Duration(2);
     moveSequence.SetDuration(0, 0.3f * d2);

@@ -180,6 +180,8 @@ public:
     void RefreshAnimation() override;
     void Stop() override;
     void OnFire();
+    // The kick's fit for a fire rate and the damage delay (seconds).
+    void Fit(float attackInterval, float leadTime);
     // The reload view's path: the animator path below 0.75 s, the tween path from it on.
     static bool ReloadUsesTweens(float reloadTime) { return reloadTime >= 0.75f; }
 };
@@ -206,6 +208,9 @@ public:
     KickSequence moveSequence;      // at least two steps
     void OnSyncedStart() override;
     void RefreshAnimation() override;
+    // The turn's fit for a fire rate and the damage delay; the slide takes half the turn's third
+    // step, 3 : 2, after its first two.
+    void Fit(float attackInterval, float leadTime);
     void Stop() override;
     void OnFire();
 
