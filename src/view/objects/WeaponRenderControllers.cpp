@@ -262,7 +262,8 @@ void BaseWeaponRenderController::LateUpdate() {
     battle::weapons::BaseWeapon* w = weapon_.Get();
     if (!w || !renderTra_) return;
     if (kick_ && kickTra_) {
-        const float t = LevelTime() - kickStart_ - kick_->delayTime;
+        float t = LevelTime() - kickStart_ - kick_->delayTime;
+        if (kickHoldAt_ >= 0 && t > kickHoldAt_) t = kickHoldAt_;
         if (t >= kick_->Total()) {
             StopKick();
         } else {
@@ -302,15 +303,31 @@ void BaseWeaponRenderController::LateUpdate() {
     FrameStep();
 }
 
-void BaseWeaponRenderController::PlayKick(const KickSequence& seq, bool reverse) {
+void BaseWeaponRenderController::PlayKick(const KickSequence& seq, bool reverse, int holdAfter) {
     if (seq.size() == 0) return;
     kick_ = &seq;
     kickReverse_ = reverse;
     kickStart_ = LevelTime();
+    kickHoldAt_ = -1;
+    if (holdAfter >= 0) {
+        kickHoldAt_ = 0;
+        for (std::size_t i = 0; i < seq.size() && static_cast<int>(i) < holdAfter; ++i) kickHoldAt_ += seq.Duration(i);
+    }
+}
+
+void BaseWeaponRenderController::ReleaseKick(const KickSequence& seq, std::size_t from) {
+    if (seq.size() == 0) return;
+    float at = 0;
+    for (std::size_t i = 0; i < seq.size() && i < from; ++i) at += seq.Duration(i);
+    kick_ = &seq;
+    kickReverse_ = false;
+    kickHoldAt_ = -1;
+    kickStart_ = LevelTime() - seq.delayTime - at;
 }
 
 void BaseWeaponRenderController::StopKick() {
     kick_ = nullptr;
+    kickHoldAt_ = -1;
     if (kickTra_) {
         kickTra_->SetLocalPosition({0, 0, 0});
         kickTra_->SetLocalRotation(engine::Quaternion::Identity());
@@ -474,7 +491,7 @@ void KnifeRenderController::RefreshAnimation() {
 
 void KnifeRenderController::Stop() { StopKick(); }
 
-void KnifeRenderController::OnStartAccumlate() { PlayKick(accumlateGlideSequence); }
+void KnifeRenderController::OnStartAccumlate() { PlayKick(accumlateGlideSequence, false, 2); }  // wind-up, hold
 
 bool KnifeRenderController::NextSwingIsReverse(float now) {
     battle::skills::SkillContainer* c = Container(0);
@@ -495,7 +512,7 @@ bool KnifeRenderController::NextSwingIsReverse(float now) {
 
 void KnifeRenderController::OnFire(bool, int) {
     if (isCanAccumlate_) {
-        PlayKick(accumlateGlideSequence);
+        ReleaseKick(accumlateGlideSequence, 2);  // strike, return
         return;
     }
     PlayKick(normalGlideSequence, NextSwingIsReverse(sim::TandemManager::Time().AsFloat()));

@@ -134,8 +134,11 @@ protected:
     void ListenContainer(const char* prefix, int i, std::function<void(bool, int)> handler);
     void ListenContainer(const char* prefix, int i, std::function<void()> handler);
     void StopListening();
-    // Plays `seq` on the sprite under the root (restarting a running one).
-    void PlayKick(const KickSequence& seq, bool reverse = false);
+    // Plays `seq` on the sprite under the root (restarting a running one); with `holdAfter`
+    // steps it stops at the end of those until ReleaseKick.
+    void PlayKick(const KickSequence& seq, bool reverse = false, int holdAfter = -1);
+    // Plays `seq` from step `from` (a charged strike, ending a hold).
+    void ReleaseKick(const KickSequence& seq, std::size_t from);
     void StopKick();
     [[nodiscard]] engine::Transform* kickTra() const;
 
@@ -169,6 +172,7 @@ private:
     const KickSequence* kick_ = nullptr;
     bool kickReverse_ = false;
     float kickStart_ = 0;
+    float kickHoldAt_ = -1;  // seconds into the kick it waits at; -1: none
     std::vector<std::pair<std::string, core::EventHandle>> viewListeners_;
 };
 
