@@ -14,6 +14,8 @@
 #include "view/effects/Effects.h"
 #include "view/effects/FollowEffects.h"
 #include "view/effects/WarningSprites.h"
+#include "view/objects/BulletRenderControllers.h"
+#include "view/objects/ObjectLooks.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
@@ -45,16 +47,18 @@ namespace {
 
 constexpr const char* kHitEffect = "Assets.Resources.Prefab.Battle.CommonEffect.HitEffect.prefab";
 constexpr const char* kDeathEffect = "Assets.Resources.Prefab.Battle.CommonEffect.DeathEffect.prefab";
+constexpr const char* kObjectLooks = "Assets.Resources.View.ObjectLooks.json";
 
 // A pooled effect where a character stands; the pool's cap on effects (and a reconnection)
 // may refuse it, and a content fault costs the effect, not the battle.
-void ShowEffect(const char* path, const engine::Vector3& at) {
+engine::GameObject* ShowEffect(const std::string& path, const engine::Vector3& at) {
     try {
-        resources::GameResourceManager::Instance().LoadSyncAndInstantiate(path, {at.x, at.y}, 0.0f,
-                                                                          resources::GameObjectType::Effect);
+        return resources::GameResourceManager::Instance().LoadSyncAndInstantiate(path, {at.x, at.y}, 0.0f,
+                                                                                 resources::GameObjectType::Effect);
     } catch (const std::exception& e) {
-        engine::Logger::Error(std::string("client: effect ") + path + ": " + e.what());
+        engine::Logger::Error("client: effect " + path + ": " + e.what());
     }
+    return nullptr;
 }
 
 using engine::Color;
@@ -100,6 +104,8 @@ BattleView::BattleView(const ClientOptions& options) : options_(options) {
 
 BattleView::~BattleView() {
     view::CharacterLooks::Uninstall();
+    view::ObjectLooks::Uninstall();
+    view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
 }
 
@@ -110,6 +116,26 @@ void BattleView::UseContent(RunContent& content) {
         return;
     }
     UseLooks(*looks);
+    // Weapons, bullets, traps and triggers: without their looks they stay placeholders.
+    const std::optional<std::string> objects = content.Text(kObjectLooks);
+    if (!objects) {
+        engine::Logger::Error(std::string("client: no ") + kObjectLooks + "; weapons and bullets are drawn as placeholders");
+        return;
+    }
+    UseObjectLooks(*objects);
+}
+
+void BattleView::UseObjectLooks(const std::string& looksJson) {
+    try {
+        view::ObjectLooks::Load(looksJson);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("client: ") + kObjectLooks + ": " + e.what());
+        return;
+    }
+    view::ObjectLooks::Install();
+    view::BulletViewHooks::createEffect = [](const std::string& path, const engine::Vector2& at) {
+        return ShowEffect(path, {at.x, at.y, 0});
+    };
 }
 
 void BattleView::UseLooks(const std::string& looksJson) {
@@ -247,6 +273,7 @@ void BattleView::Sync(engine::World& world, const app::BattleState& state) {
     for (const view::BaseCharacterRenderController* c : world.FindComponents<view::BaseCharacterRenderController>()) {
         dressed.insert(c->GetGameObject().Name());
     }
+    for (const engine::GameObject* o : view::ObjectLooks::DressedObjects(world)) dressed.insert(o->Name());
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         engine::SpriteRenderer& r = *bodies_[i];
         if (i >= state.bodies.size() || !state.bodies[i].enabled) {

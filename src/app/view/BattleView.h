@@ -55,6 +55,8 @@ public:
     void UseContent(RunContent& content) override;
     // The same from the looks asset's text (tests, tools).
     void UseLooks(const std::string& looksJson);
+    // The looks of weapons, bullets, traps and triggers (logged and skipped when faulty).
+    void UseObjectLooks(const std::string& looksJson);
     // With a window and no --bot, the person at it plays with keyboard, mouse or gamepad.
     void ChooseInput(bool bot) override;
     battle::IInputDevice* PersonInput() override;

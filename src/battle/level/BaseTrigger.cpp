@@ -90,6 +90,11 @@ void BaseTrigger::Create() {
     }
 }
 
+void BaseTrigger::Awake() {
+    sim::TandemBehaviour::Awake();
+    if (onCreatedForView) onCreatedForView(*this);
+}
+
 void BaseTrigger::OnSyncedStart() {
     Create();
     if (canSeePlayerIndex != -1) {

@@ -77,7 +77,11 @@ public:
     engine::Signal<bool> onSetTriggerEnable;
     engine::Signal<bool> onPlayerCanTriggerChange;
 
+    // Presentation: called on a peer that draws when a trigger object is made (none headless).
+    static inline std::function<void(BaseTrigger&)> onCreatedForView;
+
     [[nodiscard]] std::string ToString() const;
+    void Awake() override;
     void OnSyncedStart() override;
 
     virtual bool CanTrigger(PropertyHolder& holder);

@@ -43,6 +43,7 @@ void BaseTrap::Awake() {
         }
     }
     fastPhysicsItem_ = GetComponent<sim::FastPhysicsItem>();
+    if (onCreatedForView) onCreatedForView(*this);
 }
 
 TDVector2 BaseTrap::TrapPosition() {

@@ -74,6 +74,8 @@ public:
     bool isDestroy = false;
     std::function<void(int, KeepSkillHolderState)> onKeepSkillHolderStateChangeAction;
     std::function<void()> onSyncedStart;
+    // Presentation: called on a peer that draws when a trap object is made (none headless).
+    static inline std::function<void(BaseTrap&)> onCreatedForView;
 
     void Awake() override;
     void OnSyncedStart() override;

@@ -56,6 +56,7 @@ FP BaseBullet::Now() const { return sim::TandemManager::Time(); }
 void BaseBullet::Awake() {
     sim::TandemBehaviour::Awake();
     OnCreate();
+    if (onCreatedForView) onCreatedForView(*this);
 }
 
 void BaseBullet::OnCreate() {

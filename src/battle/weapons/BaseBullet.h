@@ -149,6 +149,8 @@ public:
     engine::Ref<PropertyHolder> holder1;
     std::vector<int> BulletMoveSpeedList;
     bool isHidden = false;  // sprites hidden while end skills run (presentation reads it)
+    // Presentation: called on a peer that draws when a bullet object is made (none headless).
+    static inline std::function<void(BaseBullet&)> onCreatedForView;
 
 protected:
     void Awake() override;

@@ -15,6 +15,7 @@ using sim::TDVector2;
 void BaseWeapon::Awake() {
     sim::TandemBehaviour::Awake();
     InitWeapon();
+    if (onCreatedForView) onCreatedForView(*this);
 }
 
 skills::SkillUser BaseWeapon::WeaponUser() const {

@@ -54,7 +54,7 @@ const std::map<std::string, int>& StateNames() {
 const engine::AnimationClip* FindClip(const engine::AnimatorController& c, std::string_view name) {
     for (const auto& layer : c.layers) {
         for (const auto& state : layer.states) {
-            if (state.clip && state.clip->name == name) return state.clip.get();
+            if (state.clip && (name.empty() || state.clip->name == name)) return state.clip.get();  // empty: the first clip
         }
     }
     return nullptr;

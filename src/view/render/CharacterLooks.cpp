@@ -35,7 +35,7 @@ engine::Color ColorOf(const nlohmann::json& j, const std::string& where) {
 
 // Placeholder art: a shape of the body colour with a darker rim, squashed or stretched per frame.
 std::shared_ptr<engine::Texture> Paint(const std::string& name, const std::string& shape, int w, int h, engine::Color body,
-                                       float squash, bool flat) {
+                                       float squash, bool flat, bool eyes = true) {
     auto t = engine::Texture::Solid(name, w, h, engine::Color::Clear());
     const engine::Color rim{body.r * 0.55f, body.g * 0.55f, body.b * 0.55f, body.a};
     const float cx = static_cast<float>(w) / 2.0f;
@@ -54,7 +54,7 @@ std::shared_ptr<engine::Texture> Paint(const std::string& name, const std::strin
         }
     }
     // Two eyes, so that the facing shows.
-    if (!flat) {
+    if (!flat && eyes) {
         const int ey = static_cast<int>(cy - ry * 0.2f);
         for (int ex : {static_cast<int>(cx + rx * 0.15f), static_cast<int>(cx + rx * 0.5f)}) {
             if (ex >= 0 && ex < w && ey >= 0 && ey < h) t->SetPixel(ex, ey, 0x141414FFu);
@@ -64,8 +64,8 @@ std::shared_ptr<engine::Texture> Paint(const std::string& name, const std::strin
 }
 
 std::shared_ptr<const engine::Sprite> Frame(const std::string& name, const std::string& shape, int w, int h, float ppu,
-                                            engine::Color body, float squash, bool flat) {
-    auto sprite = engine::Sprite::Create(Paint(name, shape, w, h, body, squash, flat), {0, 0, w, h}, {0.5f, 0.2f}, ppu);
+                                            engine::Color body, float squash, bool flat, bool eyes = true) {
+    auto sprite = engine::Sprite::Create(Paint(name, shape, w, h, body, squash, flat, eyes), {0, 0, w, h}, {0.5f, 0.2f}, ppu);
     sprite->name = name;
     engine::SpriteLibrary::Register(sprite);
     return sprite;
@@ -128,14 +128,19 @@ std::shared_ptr<engine::AnimatorController> BuildController(const std::string& n
 
 }  // namespace
 
-void CharacterLooks::Load(const std::string& text) {
+void CharacterLooks::LoadSprites(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text);
-    std::map<std::string, CharacterLook> looks;
     for (const auto& s : j.value("sprites", nlohmann::json::array())) {
         const std::string name = s.at("name").get<std::string>();
         Frame(name, s.value("shape", "disc"), s.value("width", 16), s.value("height", 8), s.value("ppu", 16.0f),
-              ColorOf(s.at("color"), name), 1.0f, false);
+              ColorOf(s.at("color"), name), 1.0f, false, s.value("eyes", true));
     }
+}
+
+void CharacterLooks::Load(const std::string& text) {
+    LoadSprites(text);
+    const nlohmann::json j = nlohmann::json::parse(text);
+    std::map<std::string, CharacterLook> looks;
     for (const auto& [row, c] : j.at("characters").items()) {
         CharacterLook look;
         look.controller = c.value("controller", look.controller);

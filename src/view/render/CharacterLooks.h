@@ -32,6 +32,8 @@ public:
     // Reads the asset's text; std::invalid_argument naming the fault.
     static void Load(const std::string& json);
     static void Clear();
+    // Paints and registers the placeholder sprites listed under "sprites" of a looks document.
+    static void LoadSprites(const std::string& json);
     [[nodiscard]] static const CharacterLook* Find(const std::string& propertyRow);
     // Builds the look on a fresh character; false when its row has none. The character's
     // hub is joined by the render controller.

@@ -24,6 +24,9 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "sim/broadphase/FastPhysicsManager.h"
+#include "view/objects/BulletRenderControllers.h"
+#include "view/objects/ObjectLooks.h"
+#include "view/objects/WeaponRenderControllers.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
 
@@ -292,6 +295,78 @@ TEST_F(DemoLevel1Bot, APeerThatDrawsAgreesWithAHeadlessPeerOnEveryTick) {
     EXPECT_GE(controllers[&a], 3) << "the heroes and the monsters are dressed";
     EXPECT_EQ(controllers[&b], 0);
     EXPECT_EQ(following[&a], 1) << "peer a follows the other player's hero";
+    ASSERT_GT(checksums[&a].size(), 100u);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_EQ(traces[&a], traces[&b]);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+}
+
+}  // namespace
+}  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+// Peer a draws weapons, bullets, traps and triggers as well as characters; peer b is headless.
+// The heroes' guns kick and their bullets flash and hit on peer a only, and the two peers' ticks
+// stay equal.
+TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHeadlessPeersAre) {
+    view::CharacterLooks::Load(ReadAsset("View/Looks.json"));
+    view::ObjectLooks::Load(ReadAsset("View/ObjectLooks.json"));
+    std::set<const engine::GameObject*> drawn;
+    const auto onA = [this] { return sim::TandemManager::Instance() == a.manager; };
+    view::CharacterLooks::dressFilter = [onA](PropertyHolder&) { return onA(); };
+    view::ObjectLooks::dressFilter = [onA, &drawn](engine::GameObject& o) {
+        if (!onA()) return false;
+        drawn.insert(&o);
+        return true;
+    };
+    std::map<std::string, int> effects;
+    view::BulletViewHooks::createEffect = [&effects](const std::string& path, const engine::Vector2&) -> engine::GameObject* {
+        ++effects[path];
+        return nullptr;
+    };
+    view::CharacterLooks::Install();
+    view::ObjectLooks::Install();
+    // Frames in which a hero's gun plays its kick, on the drawing peer.
+    int kickingFrames = 0;
+    const auto plain = script;
+    script = [&, plain](Peer& p, int tick) {
+        plain(p, tick);
+        if (&p != &a) return;
+        for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>()) {
+            if (c->IsKicking()) ++kickingFrames;
+        }
+    };
+    StartFight();
+    const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
+    RunTo(20 * second);
+    script = plain;
+    view::CharacterLooks::Uninstall();
+    view::ObjectLooks::Uninstall();
+    view::CharacterLooks::dressFilter = nullptr;
+    view::ObjectLooks::dressFilter = nullptr;
+    view::BulletViewHooks::createEffect = nullptr;
+    std::map<Peer*, int> weaponViews, bullets;
+    for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>(true)) ++weaponViews[drawn.count(&c->GetGameObject()) ? &a : &b];
+    for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) ++bullets[drawn.count(&c->GetGameObject()) ? &a : &b];
+    EXPECT_GE(weaponViews[&a], 2) << "both heroes' pistols";
+    EXPECT_EQ(weaponViews[&b], 0);
+    EXPECT_GE(bullets[&a], 1);
+    EXPECT_EQ(bullets[&b], 0);
+    EXPECT_GT(kickingFrames, 0);
+    // The pistol's kick (after the damage delay, 0 for the demo pistol) ends 0.02 s before the next shot.
+    int pistols = 0;
+    for (auto* c : world.World().FindComponents<view::PistolWeaponRenderController>(true)) {
+        if (!drawn.count(&c->GetGameObject()) || !c->weapon()) continue;
+        ++pistols;
+        const float interval = c->weapon()->attackInterval().AsFloat();
+        EXPECT_NEAR(c->normalGlideSequence.delayTime + c->normalGlideSequence.Total(), interval - 0.02f, 1e-4f);
+    }
+    EXPECT_GE(pistols, 2);
+    EXPECT_GT(effects["Assets.Resources.Prefab.Battle.CommonEffect.MuzzleFlash.prefab"], 0);
+    EXPECT_GT(effects["Assets.Resources.Prefab.Battle.CommonEffect.BulletImpact.prefab"], 0);
     ASSERT_GT(checksums[&a].size(), 100u);
     EXPECT_EQ(checksums[&a], checksums[&b]);
     EXPECT_EQ(traces[&a], traces[&b]);

@@ -1,0 +1,38 @@
+#pragma once
+// The looks of weapons, bullets, traps and map triggers, read from one JSON asset
+// ("Assets.Resources.View.ObjectLooks.json"; docs/content.md): the render template each gets on
+// a peer that draws (its sprite objects and its render controller) and the animator controllers
+// of chests, gates and traps. A headless peer never installs the hooks.
+
+#include <functional>
+#include <string>
+
+#include <vector>
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace view {
+
+class ObjectLooks {
+public:
+    // Reads the asset's text; std::invalid_argument (or the JSON error) naming the fault.
+    static void Load(const std::string& json);
+    static void Clear();
+    // The classes and the creation hooks of weapons, bullets, traps and triggers.
+    static void Install();
+    static void Uninstall();
+    // Which objects get a look (all when empty): one process may hold a peer that draws beside
+    // one that does not.
+    static inline std::function<bool(engine::GameObject&)> dressFilter;
+    // The objects of the world that carry a look made here (the client draws no placeholder
+    // for them).
+    [[nodiscard]] static std::vector<const engine::GameObject*> DressedObjects(const engine::World& world);
+};
+
+// Registers the weapon, bullet, trap and trigger view classes for template files.
+void RegisterObjectRenderClasses();
+
+}  // namespace view

@@ -1,0 +1,503 @@
+// Views of weapons, bullets, traps, boxes and triggers: attack animations timed to the fire rate,
+// the sprite's pose by the aim and the move-direction table, sword swings, bow frames, bullet
+// flashes, impacts and trails over pooled lives, arrows catching up with their target, box damage
+// stages, trap clip times and the shop's price digits.
+
+#include "view/ViewTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/LogCapture.h"
+#include "battle/level/BaseTrigger.h"
+#include "battle/traps/BaseTrap.h"
+#include "platform/render/Animator.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/SpriteRenderer.h"
+#include "sim/lockstep/TandemManager.h"
+#include "view/objects/BulletRenderControllers.h"
+#include "view/objects/MapObjectRenderControllers.h"
+#include "view/objects/ObjectLooks.h"
+#include "view/objects/WeaponRenderControllers.h"
+#include "view/skin/BaseSkinController.h"
+
+namespace view::test {
+namespace {
+
+constexpr float kTol = 1e-5f;
+
+// ---- attack animation times -------------------------------------------------------------------
+
+struct FitCase {
+    const char* name;
+    float attackInterval, lead, preferred;
+    float expected;
+};
+
+TEST(WeaponRenderTiming, TheAttackAnimationFitsTheFireRate) {
+    const FitCase cases[] = {
+        {"pistol, 0.5 s interval, 0.1 s damage delay", 0.5f, 0.1f, 0.0f, 0.38f},
+        {"a shorter preferred time is used", 0.5f, 0.1f, 0.2f, 0.2f},
+        {"a longer preferred time is ignored", 0.5f, 0.1f, 0.5f, 0.38f},
+        {"knife, 0.4 s interval", 0.4f, 0.0f, 0.0f, 0.38f},
+        {"an interval at the 0.02 s floor keeps a time above 0", 0.02f, 0.0f, 0.0f, KickSequence::kMinFittedTime},
+        {"a lead longer than the interval keeps a time above 0", 0.1f, 0.2f, 0.0f, KickSequence::kMinFittedTime},
+    };
+    for (const FitCase& c : cases) {
+        EXPECT_NEAR(FittedAttackTime(c.attackInterval, c.lead, c.preferred), c.expected, kTol) << c.name;
+    }
+}
+
+TEST(WeaponRenderTiming, EveryFitScalesTheAuthoredStepsSoATooShortFitDoesNotSpoilTheNext) {
+    KickSequence seq({{0.1f, {-0.1f, 0}, 20}, {0.3f, {0, 0}, 0}});
+    seq.FitTo(0.38f);
+    EXPECT_NEAR(seq.Duration(0), 0.095f, kTol);
+    EXPECT_NEAR(seq.Duration(1), 0.285f, kTol);
+    // A fit at 0 or below once left every later fit dividing by 0.
+    seq.FitTo(-0.5f);
+    EXPECT_GT(seq.Duration(0), 0.0f);
+    EXPECT_NEAR(seq.Total(), KickSequence::kMinFittedTime, kTol);
+    seq.FitTo(0.2f);
+    EXPECT_NEAR(seq.Duration(0), 0.05f, kTol);
+    EXPECT_NEAR(seq.Duration(1), 0.15f, kTol);
+}
+
+TEST(WeaponRenderTiming, AKickMovesOutAndBackAndASwingBackIsTheMirror) {
+    KickSequence seq({{0.1f, {-0.2f, 0}, 30}, {0.1f, {0, 0}, 0}});
+    const auto half = seq.Sample(0.05f, false);
+    EXPECT_NEAR(half.first.x, -0.1f, kTol);
+    EXPECT_NEAR(half.second, 15.0f, kTol);
+    EXPECT_NEAR(seq.Sample(0.1f, false).second, 30.0f, kTol);
+    EXPECT_NEAR(seq.Sample(0.15f, false).second, 15.0f, kTol);
+    EXPECT_NEAR(seq.Sample(0.05f, true).second, -15.0f, kTol);
+    EXPECT_NEAR(seq.Sample(1.0f, false).second, 0.0f, kTol);
+}
+
+TEST(WeaponRenderTiming, PistolAndShotgunKicksWaitForTheDamageDelay) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto& pistol = world.CreateObject("Pistol").AddComponent<PistolWeaponRenderController>();
+    pistol.normalGlideSequence = KickSequence({{0.05f, {-0.1f, 0}, 20}, {0.15f, {0, 0}, 0}});
+    pistol.Fit(0.5f, 0.1f);
+    EXPECT_NEAR(pistol.normalGlideSequence.Total(), 0.38f, kTol);
+    EXPECT_NEAR(pistol.normalGlideSequence.delayTime, 0.1f, kTol);
+
+    auto& shotgun = world.CreateObject("Shotgun").AddComponent<ShotgunWeaponRenderController>();
+    shotgun.rotationSequence = KickSequence({{0.05f, {}, 30}, {0.05f, {}, 30}, {0.2f, {}, 0}});
+    shotgun.moveSequence = KickSequence({{0.1f, {-0.1f, 0}, 0}, {0.1f, {}, 0}});
+    shotgun.Fit(0.42f, 0.1f);  // fitted turn 0.05, 0.05, 0.2
+    EXPECT_NEAR(shotgun.rotationSequence.Duration(2), 0.2f, kTol);
+    EXPECT_NEAR(shotgun.moveSequence.Duration(0), 0.06f, kTol);
+    EXPECT_NEAR(shotgun.moveSequence.Duration(1), 0.04f, kTol);
+    EXPECT_NEAR(shotgun.moveSequence.delayTime, 0.2f, kTol);
+    EXPECT_NEAR(shotgun.rotationSequence.delayTime, 0.1f, kTol);
+}
+
+TEST(WeaponRenderTiming, ARifleBurstKicksOncePerExtraShot) {
+    const std::vector<float> kicks = RifleWeaponRenderController::BurstKickTimes({100, 250, 400});
+    ASSERT_EQ(kicks.size(), 3u);
+    EXPECT_NEAR(kicks[0], 0.1f, kTol);
+    EXPECT_NEAR(kicks[1], 0.15f, kTol);
+    EXPECT_NEAR(kicks[2], 0.15f, kTol);
+}
+
+TEST(WeaponRenderTiming, APistolReloadUsesTheAnimatorBelowThreeQuartersOfASecond) {
+    EXPECT_FALSE(PistolWeaponRenderController::ReloadUsesTweens(0.6f));
+    EXPECT_TRUE(PistolWeaponRenderController::ReloadUsesTweens(0.75f));
+}
+
+TEST(WeaponRenderTiming, BowFramesFollowTheChargeAndStopAtTheLast) {
+    EXPECT_EQ(BowWeaponRenderController::CalculateProgess(0.5f, 1.0f, 4), 2);
+    EXPECT_EQ(BowWeaponRenderController::CalculateProgess(0.0f, 1.0f, 4), 0);
+    EXPECT_EQ(BowWeaponRenderController::CalculateProgess(1.7f, 1.0f, 4), 3);
+}
+
+// ---- pose -------------------------------------------------------------------------------------
+
+struct PoseCase {
+    float aim;
+    bool twoSide;
+    float scaleX, rotZ;
+};
+
+TEST(WeaponRenderPose, TheSpriteIsMirroredOnlyPastAQuarterTurn) {
+    const PoseCase cases[] = {
+        {90.0f, false, 1, 0},      {-90.0f, false, 1, 0},     {90.001f, false, -1, 180}, {-90.001f, false, -1, -180},
+        {0.0f, false, 1, 0},       {180.0f, false, -1, 180},  {30.0f, true, 1, -30},     {150.0f, true, -1, 210},
+    };
+    for (const PoseCase& c : cases) {
+        const WeaponPose p = PoseForAim(c.aim, c.twoSide);
+        EXPECT_EQ(p.scale.x, c.scaleX) << c.aim;
+        EXPECT_NEAR(p.rotation.z, c.rotZ, 1e-3f) << c.aim << (c.twoSide ? " two-sided" : "");
+    }
+}
+
+TEST(WeaponRenderPose, TheMoveDirectionTableGivesItsCellsAndItsTwoExactAngles) {
+    const struct {
+        int code;
+        float z1;
+        engine::Vector3 expected;
+    } cases[] = {
+        {2004, 200, {180, 0, 45}}, {1001, 45, {0, 0, -60}}, {1001, 46, {180, 0, 0}}, {2002, 90, {0, 0, -30}},
+        {2002, 91, {180, 0, 0}},   {6, 270, {0, 0, 45}},    {8000, 0, {0, 0, 0}},    {3005, 225, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const engine::Vector3 r = BaseWeaponRenderController::GetRotation(c.code, c.z1);
+        EXPECT_EQ(r.x, c.expected.x) << c.code;
+        EXPECT_EQ(r.y, 0.0f) << c.code;
+        EXPECT_EQ(r.z, c.expected.z) << c.code;
+    }
+}
+
+TEST(WeaponRenderPose, SwordSwingsGoBackUpOnlyRightAfterADownSwing) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto& knife = world.CreateObject("Sword").AddComponent<KnifeRenderController>();
+    knife.SetSwingTime(0.38f);  // 0.4 s interval
+    EXPECT_NEAR(knife.fireDeltaTime(), 0.4f, kTol);
+    EXPECT_FALSE(knife.NextSwingIsReverse(1.0f));
+    EXPECT_TRUE(knife.NextSwingIsReverse(1.3f)) << "within 0.4 s and a step of the last";
+    EXPECT_TRUE(knife.isUp());
+    EXPECT_FALSE(knife.NextSwingIsReverse(1.5f)) << "the last swing went up";
+    EXPECT_FALSE(knife.NextSwingIsReverse(5.0f)) << "after a pause";
+}
+
+// ---- bullets ----------------------------------------------------------------------------------
+
+class BulletViews : public ViewWorld {
+protected:
+    void SetUp() override {
+        ViewWorld::SetUp();
+        RegisterObjectRenderClasses();
+        // Reconnection is the running manager's state.
+        world.CreateObject("Lockstep").AddComponent<sim::TandemManager>();
+        BulletViewHooks::createEffect = [this](const std::string& path, const engine::Vector2& at) -> engine::GameObject* {
+            made.push_back({path, at});
+            engine::GameObject& e = world.CreateObject(path);
+            e.GetTransform().SetPosition({at.x, at.y, 0});
+            return &e;
+        };
+    }
+    void TearDown() override {
+        BulletViewHooks::createEffect = nullptr;
+        sim::TandemManager::SetReconnectState(false);
+        ViewWorld::TearDown();
+    }
+    struct Made {
+        std::string path;
+        engine::Vector2 at;
+    };
+    std::vector<Made> made;
+};
+
+TEST_F(BulletViews, AnImpactAppearsAtTheHitPointAndTheTrailIsTurnedOff) {
+    engine::GameObject& b = world.CreateObject("Bullet");
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&b, false);
+    engine::GameObject& trail = world.CreateObject(BaseBulletRenderController::kTrailName);
+    trail.SetParent(&sprite, false);
+    auto& c = b.AddComponent<BaseBulletRenderController>();
+    c.impactEffectStr = "Impact";
+    c.TrailEffectStr = "Trail";
+    c.OnHit(nullptr, {3.5f, -2.0f});
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].path, "Impact");
+    EXPECT_EQ(made[0].at.x, 3.5f);
+    EXPECT_EQ(made[0].at.y, -2.0f);
+    EXPECT_FALSE(trail.ActiveSelf());
+}
+
+// A skin naming its own muzzle flash, or none.
+class PathSkin final : public BaseSkinController {
+public:
+    std::string muzzle;
+    [[nodiscard]] std::optional<std::string> BulletMuzzleFlashObjPath() const override { return muzzle; }
+    [[nodiscard]] std::optional<std::string> BulletHitObjPath() const override { return std::string(); }
+
+protected:
+    [[nodiscard]] const SkinColumn& spriteGetFunc() const override { return column_; }
+    [[nodiscard]] const SkinColumn& animatorGetFunc() const override { return column_; }
+
+private:
+    SkinColumn column_;
+};
+
+TEST_F(BulletViews, TheMuzzleFlashComesFromTheSkinOrTheTemplateAndNeverDuringReconnection) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> skinPath;  // none: no skin
+        bool reconnecting;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"template path", std::nullopt, false, {"Flash"}},
+        {"the skin's path", std::string("SkinFlash"), false, {"SkinFlash"}},
+        {"a skin with an empty path falls back", std::string(), false, {"Flash"}},
+        {"reconnecting", std::nullopt, true, {}},
+    };
+    for (const Case& c : cases) {
+        made.clear();
+        engine::GameObject& b = world.CreateObject("Bullet");
+        b.GetTransform().SetPosition({1, 2, 0});
+        if (c.skinPath) b.AddComponent<PathSkin>().muzzle = *c.skinPath;
+        auto& v = b.AddComponent<BaseBulletRenderController>();
+        v.muzzleFlashEffectStr = "Flash";
+        sim::TandemManager::SetReconnectState(c.reconnecting);
+        v.PoolStart();
+        sim::TandemManager::SetReconnectState(false);
+        std::vector<std::string> paths;
+        for (const Made& m : made) paths.push_back(m.path);
+        EXPECT_EQ(paths, c.expected) << c.name;
+        if (!made.empty()) {
+            EXPECT_EQ(made[0].at.x, 1.0f) << c.name;
+            EXPECT_EQ(made[0].at.y, 2.0f) << c.name;
+        }
+    }
+}
+
+TEST_F(BulletViews, OneTrailServesEveryPooledLifeOfABullet) {
+    engine::GameObject& b = world.CreateObject("Bullet");
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&b, false);
+    auto& v = b.AddComponent<BaseBulletRenderController>();
+    v.TrailEffectStr = "Trail";
+    for (int life = 0; life < 3; ++life) {
+        v.PoolStart();
+        v.OnHit(nullptr, {0, 0});
+        v.ResetObj();
+    }
+    EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const Made& m) { return m.path == "Trail"; }), 1);
+    engine::Transform* trail = b.GetTransform().Find(BaseBulletRenderController::kTrailPath);
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FALSE(trail->GetGameObject().ActiveSelf()) << "off after the last hit";
+    v.PoolStart();
+    EXPECT_TRUE(trail->GetGameObject().ActiveSelf());
+    sim::TandemManager::SetReconnectState(true);
+    v.OnHit(nullptr, {0, 0});
+    v.PoolStart();
+    EXPECT_FALSE(trail->GetGameObject().ActiveSelf()) << "a life begun during reconnection shows no trail";
+}
+
+TEST_F(BulletViews, AnArrowCatchesUpWithAMovingTargetForHalfASecondThenRidesAtTheHitPoint) {
+    engine::GameObject& b = world.CreateObject("Arrow");
+    engine::GameObject& sprite = world.CreateObject("Sprite");
+    sprite.SetParent(&b, false);
+    sprite.GetTransform().SetLocalPosition({0.25f, 0, 0});
+    auto& r = sprite.AddComponent<engine::SpriteRenderer>();
+    engine::GameObject& target = world.CreateObject("Monster");
+    target.GetTransform().SetPosition({2, 0, 0});
+    auto& arrow = b.AddComponent<ArrowBulletRenderController>();
+    arrow.BindParts();
+    Run(0.02f);
+    arrow.OnHit(&target, {1.5f, 0});
+    EXPECT_EQ(r.sortingOrder, ArrowBulletRenderController::kStuckOrder);
+    // The target walks on; the arrow closes 25 x frame time of the gap each frame.
+    const float step = 0.02f;
+    float x = 0.25f;
+    for (int f = 0; f < 10; ++f) {
+        target.GetTransform().SetPosition({2.0f + 0.05f * static_cast<float>(f + 1), 0, 0});
+        clock.Advance(step);
+        world.RunFrame();
+        const float goal = 1.5f + 0.05f * static_cast<float>(f + 1);
+        x += (goal - x) * std::min(step * ArrowBulletRenderController::kCatchUpRate, 1.0f);
+        EXPECT_NEAR(arrow.renderTra()->Position().x, x, 1e-4f) << "frame " << f;
+    }
+    Run(0.5f);
+    target.GetTransform().SetPosition({7, 3, 0});
+    Run(0.02f);
+    EXPECT_NEAR(arrow.renderTra()->Position().x, 6.5f, kTol);
+    EXPECT_NEAR(arrow.renderTra()->Position().y, 3.0f, kTol);
+    arrow.ResetObj();
+    EXPECT_FALSE(arrow.isStuck());
+    EXPECT_EQ(r.sortingOrder, ArrowBulletRenderController::kFlyingOrder);
+    EXPECT_NEAR(arrow.renderTra()->LocalPosition().x, 0.25f, kTol);
+}
+
+TEST_F(BulletViews, FacingOfScaleReverseAndSwordInHandBulletsFollowsTheNormalisedAngle) {
+    const engine::Vector3 authored{0.5f, 0.7f, 1};
+    const struct {
+        float z;
+        float scaleX;
+        bool right;
+    } cases[] = {{100, -0.5f, false}, {10, 0.5f, true}, {300, 0.5f, true}, {200, -0.5f, false}, {-90, 0.5f, true}, {270, 0.5f, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScaleReverseBulletRenderController::FacingScale(c.z, authored).x, c.scaleX) << c.z;
+        EXPECT_EQ(SwordInHandBulletRenderController::PointsRight(c.z), c.right) << c.z;
+    }
+    EXPECT_NEAR(NormalDegree(300), -60.0f, kTol);
+    EXPECT_NEAR(NormalDegree(200), -160.0f, kTol);
+    EXPECT_NEAR(NormalDegree(180), -180.0f, kTol);
+}
+
+TEST_F(BulletViews, AGroundStabRisesWithItsHitAndWithdrawsBeforeItsLifeEnds) {
+    auto& stab = world.CreateObject("Stab").AddComponent<GroundStabBulletRenderController>();
+    stab.Configure(0.3f, 0.4f, 2000);
+    EXPECT_NEAR(stab.layerDelay(), 0.3f, kTol);
+    EXPECT_NEAR(stab.withdrawDelay(), 1.6f, kTol);
+    stab.SetAnimator();
+    EXPECT_TRUE(stab.timersPending());
+    stab.ResetObj();
+    EXPECT_FALSE(stab.timersPending()) << "a pooled stab leaves no timer behind";
+}
+
+TEST_F(BulletViews, AnIceFieldDrawsAVariantInItsRangeAndEndsItBeforeItsLifeEnds) {
+    auto& ice = world.CreateObject("Ice").AddComponent<SamaelIceAttBulletRenderController>();
+    ice.randomMin = 1;
+    ice.randomMax = 3;
+    ice.animationTime = 0.5f;
+    for (int i = 0; i < 20; ++i) {
+        ice.Configure(3000);
+        EXPECT_GE(ice.randomParam(), 1);
+        EXPECT_LE(ice.randomParam(), 3);
+    }
+    EXPECT_NEAR(ice.endDelay(), 2.5f, kTol);
+    ice.SetAnimator();
+    EXPECT_TRUE(ice.timerPending());
+    ice.ResetObj();
+    EXPECT_FALSE(ice.timerPending());
+}
+
+// ---- map objects ------------------------------------------------------------------------------
+
+TEST(MapObjectViews, ABoxShowsOneDamageStagePerShareOfItsHealth) {
+    const struct {
+        float cur, max;
+        int count, stage;
+    } cases[] = {
+        {10, 10, 4, 0}, {8, 10, 4, 1}, {7, 10, 4, 1}, {5, 10, 4, 2}, {1, 10, 4, 3}, {0, 10, 4, 3},
+        // hit-counter mode: MaxHp 4, one HP a hit
+        {4, 4, 4, 0},   {3, 4, 4, 1},  {2, 4, 4, 2},  {1, 4, 4, 3},
+        // a half goes to the even neighbour: x = 2.5 -> 2, x = 0.5 -> 0
+        {3, 8, 4, 2},   {7, 8, 4, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BrokenBoxRenderController::StageIndex(c.cur, c.max, c.count), c.stage) << c.cur << "/" << c.max;
+    }
+}
+
+TEST(MapObjectViews, ASustainedSkillGroupTimesFiveClipsAndSkipsItsContainerIndex) {
+    const auto clips = KeepSkillClipTimes({1000, 500, 2000, 500, 3000, 0, 100, 200, 300, 400, 500, 1});
+    ASSERT_EQ(clips.size(), 10u);
+    const char* names[] = {"0", "1", "2", "3", "4"};
+    const float seconds[] = {1.0f, 0.5f, 2.0f, 0.5f, 3.0f};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(std::get<0>(clips[static_cast<std::size_t>(k)]), 0);
+        EXPECT_EQ(std::get<1>(clips[static_cast<std::size_t>(k)]), names[k]);
+        EXPECT_NEAR(std::get<2>(clips[static_cast<std::size_t>(k)]), seconds[k], kTol);
+    }
+    EXPECT_EQ(std::get<0>(clips[5]), 1);
+    EXPECT_NEAR(std::get<2>(clips[9]), 0.5f, kTol);
+}
+
+class ShopDigits : public ViewWorld {};
+
+TEST_F(ShopDigits, PriceDigitsAreLaidRightToLeftAroundTheBase) {
+    std::vector<engine::SpriteRenderer*> digits;
+    for (int i = 0; i < 5; ++i) digits.push_back(&world.CreateObject("Num" + std::to_string(i + 1)).AddComponent<engine::SpriteRenderer>());
+    const engine::Vector2 base{1.0f, 0.5f};
+    const float half = 0.1f;
+    const struct {
+        int num;
+        int last;
+        float firstX;  // the least significant digit
+    } cases[] = {
+        {1234, 3, 1.0f + 2 * half},  // an even count: n / 2 half-widths
+        {123, 2, 1.0f + 2 * half},   // an odd count: n - 1
+        {-80, 1, 1.0f + 1 * half},
+        {7, 0, 1.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShopPriceDigits::SetNumSprite(c.num, digits, half, base, "MapItemCommon/damageNum_yellow_"), c.last) << c.num;
+        EXPECT_NEAR(digits[0]->GetTransform().LocalPosition().x, c.firstX, kTol) << c.num;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            EXPECT_EQ(digits[i]->visible, static_cast<int>(i) <= c.last) << c.num << " digit " << i;
+            if (static_cast<int>(i) <= c.last) {
+                EXPECT_NEAR(digits[i]->GetTransform().LocalPosition().x, c.firstX - 2 * half * static_cast<float>(i), kTol);
+                EXPECT_EQ(digits[i]->GetTransform().LocalPosition().y, 0.5f);
+            }
+        }
+    }
+}
+
+TEST(ShopDigitRows, ColoursSignsAndBarsFollowTheDiscount) {
+    EXPECT_STREQ(ShopPriceDigits::PricePrefix(80, 100), "MapItemCommon/damageNum_green_");
+    EXPECT_STREQ(ShopPriceDigits::PricePrefix(100, 100), "MapItemCommon/damageNum_yellow_");
+    EXPECT_STREQ(ShopPriceDigits::PricePrefix(120, 100), "MapItemCommon/damageNum_redOrange_");
+    EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(20).first, "MapItemCommon/discountNumMinus");
+    EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(20).second, "MapItemCommon/discountGreenBar");
+    EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(-20).first, "MapItemCommon/discountNumPlus");
+    EXPECT_STREQ(ShopPriceDigits::ReduceSignAndBar(-20).second, "MapItemCommon/discountRedBar");
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class PortalTableView : public ViewWorld {};
+
+TEST_F(PortalTableView, TheHighlightFollowsTheLastSelectionChange) {
+    engine::GameObject& table = world.CreateObject("PortalTable");
+    world.CreateObject("Sprite").SetParent(&table, false);
+    engine::GameObject& highlight = world.CreateObject("Sprite2");
+    highlight.SetParent(&table, false);
+    auto& trigger = table.AddComponent<battle::level::BaseTrigger>();
+    auto& v = table.AddComponent<PortalTableRenderController>();
+    v.Attach(trigger);
+    EXPECT_EQ(v.sprite2Obj(), &highlight);
+    trigger.OnPlayerCanTriggerChange(true);
+    trigger.OnPlayerCanTriggerChange(true);  // a second character selects it
+    EXPECT_TRUE(highlight.ActiveSelf());
+    trigger.OnPlayerCanTriggerChange(false);  // either drops it
+    EXPECT_FALSE(highlight.ActiveSelf());
+}
+
+}  // namespace
+}  // namespace view::test
+
+namespace view::test {
+namespace {
+
+class TrapViews : public ViewWorld {
+protected:
+    void SetUp() override {
+        ViewWorld::SetUp();
+        config::ConfigManager::ResetForTesting();
+        config::test::MapConfigSource source = config::test::MinimalSourceForAllTables();
+        config::ConfigManager::Init(source, false);
+    }
+    battle::traps::BaseTrap& Trap(const std::string& sceneObj, std::vector<int> keepParams) {
+        engine::GameObject& o = world.CreateObject("Trap");
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.SetParent(&o, false);
+        sprite.AddComponent<engine::Animator>();
+        auto& trap = o.AddComponent<battle::traps::BaseTrap>();
+        auto row = std::make_shared<config::TrapConfigRow>();
+        row->StaticSceneObj = sceneObj;
+        row->KeepSkillHolderUseParam = std::make_shared<std::vector<int>>(std::move(keepParams));
+        trap.row = row;
+        trap.onSyncedStart = [this] { ++started; };
+        return trap;
+    }
+    int started = 0;
+};
+
+// The trap's synced start runs inside the tick: a missing row or a missing animator is logged
+// by the view, and the start itself goes on as on a peer without presentation.
+TEST_F(TrapViews, AContentErrorAtTheTrapsStartStaysInTheView) {
+    battle::traps::BaseTrap& missingRow = Trap("NoSuchObject", {});
+    missingRow.GetGameObject().AddComponent<AnimatorTrapRenderController>().Attach(missingRow);
+    battle::traps::BaseTrap& twoGroups = Trap("", {100, 100, 100, 100, 100, 0, 100, 100, 100, 100, 100, 1});
+    twoGroups.GetGameObject().AddComponent<KeepSkillHolderTrapRenderController>().Attach(twoGroups);
+    testcommon::LogCapture log;
+    EXPECT_NO_THROW(missingRow.onSyncedStart());
+    EXPECT_NO_THROW(twoGroups.onSyncedStart());
+    EXPECT_EQ(started, 2);
+    ASSERT_EQ(log.Entries().size(), 2u);
+    for (const auto& [type, message] : log.Entries()) EXPECT_NE(message.find("view: trap"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace view::test
