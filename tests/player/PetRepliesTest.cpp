@@ -300,7 +300,7 @@ TEST_F(PetRepliesTest, TheAstrolabeBoxTakesOnlyItsOwnReply) {
   ASSERT_TRUE(store->AskAstrolabe());
   Exchange();
   EXPECT_EQ(store->astrolabe().level, 0);
-  // The shipped rows fill no astrolabe: the box is refused and nothing is granted.
+  // The astrolabe is not full: the box is refused and nothing is granted.
   ASSERT_TRUE(store->OpenAstrolabeBox());
   EXPECT_FALSE(store->OpenAstrolabeBox()) << "one bundle awaited at a time";
   Exchange();
