@@ -228,6 +228,15 @@ const char* const kMigrations[] = {
     "CREATE TABLE anniversary_rewards (uid TEXT NOT NULL, reward_id INTEGER NOT NULL, num INTEGER NOT NULL,"
     " PRIMARY KEY (uid, reward_id));"
     "CREATE TABLE potions (uid TEXT NOT NULL, potion TEXT NOT NULL, PRIMARY KEY (uid, potion));",
+    // 16 -> 17: the climbing modes' runs as each member's counted settlement gave them (the
+    // rankings and the level boxes read them); the abyss energy of the UTC day.
+    "CREATE TABLE climb_runs (uid TEXT NOT NULL, room_id TEXT NOT NULL, game_type INTEGER NOT NULL,"
+    " season INTEGER NOT NULL, week INTEGER NOT NULL, party INTEGER NOT NULL, nicknames TEXT NOT NULL,"
+    " heroes TEXT NOT NULL, levels TEXT NOT NULL, skins TEXT NOT NULL, own_hero TEXT NOT NULL,"
+    " own_skin INTEGER NOT NULL, floors INTEGER NOT NULL, time_ms INTEGER NOT NULL, at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, room_id));"
+    "CREATE INDEX climb_runs_board ON climb_runs (game_type, week, floors);"
+    "CREATE TABLE abyss_energy (uid TEXT PRIMARY KEY, day INTEGER NOT NULL, num INTEGER NOT NULL);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -151,6 +151,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterPetHandlers(handlers_);
   RegisterFactorHandlers(handlers_);
   RegisterAnniversaryHandlers(handlers_);
+  RegisterClimbHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -301,6 +302,7 @@ LoginResult GameServer::Accept(const Account& a) {
   FillPassState(*this, a.uid, reply);
   FillEventState(*this, a.uid, reply);
   FillAnniversaryState(*this, a.uid, reply);
+  FillClimbState(*this, a.uid, reply);
   FillAbsentRecords(reply);
 
   LoginResult result;

@@ -236,6 +236,13 @@ void RegisterEventHandlers(HandlerRegistry& registry);
 std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
 void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 void RegisterAnniversaryHandlers(HandlerRegistry& registry);
+void RegisterClimbHandlers(HandlerRegistry& registry);
+// A counted settlement's run in the climbing tables (the tower and the deep dark) and its abyss
+// energy; `players` the match's size as the server made it.
+void RecordClimbRun(GameServer& server, const std::string& uid, const std::string& roomId, const net::C2S_Count& m,
+                    int players);
+// The climbing seasons and the abyss box of the login reply.
+void FillClimbState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The anniversary's sign-in days, cake and the dragon's potions of the login reply.
 void FillAnniversaryState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The war token and first-recharge state of an account (the view replies and the login's

@@ -199,6 +199,7 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
       out.balancesChanged = true;
     }
     RecordTasks(c, m);
+    RecordClimbRun(c.server, c.uid, roomId, m, players);
   } else if (counted == Ledger::Refused) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId +
                                            "' refused: " + (players == 0 ? "not a room it played" : "a balance past 32 bits"));

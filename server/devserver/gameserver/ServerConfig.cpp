@@ -100,6 +100,36 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(petLevel_, directory);
   LoadTable(petStar_, directory);
   LoadTable(sigil_, directory);
+  LoadTable(tower_, directory);
+  LoadTable(deepDark_, directory);
+}
+
+namespace {
+
+template <class Row>
+std::optional<ServerConfig::ClimbSeason> LatestSeason(const std::vector<std::shared_ptr<Row>>& rows,
+                                                     config::ConfigList<int32_t> Row::*floors) {
+  std::shared_ptr<Row> latest;
+  for (const auto& row : rows) {
+    if (row && (!latest || row->ID > latest->ID)) latest = row;
+  }
+  if (!latest) return std::nullopt;
+  ServerConfig::ClimbSeason out;
+  out.season = latest->ID;
+  const auto& levels = (*latest).*floors;
+  const auto& boxes = latest->NewTreasureConfig;
+  if (levels && boxes) {
+    for (size_t i = 0; i < levels->size() && i < boxes->size(); ++i) out.boxes.push_back({(*levels)[i], (*boxes)[i]});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<ServerConfig::ClimbSeason> ServerConfig::CurrentClimbSeason(int gameType) const {
+  if (gameType == 1) return LatestSeason(tower_.rowList(), &config::NewTowerConfigRow::TowerLevel);
+  if (gameType == 5) return LatestSeason(deepDark_.rowList(), &config::NewDeepDarkConfigRow::DeepDarkLevel);
+  return std::nullopt;
 }
 
 std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {

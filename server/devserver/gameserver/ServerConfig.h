@@ -30,6 +30,8 @@
 #include "config/tables/GiftPackRefreshConfig.h"
 #include "config/tables/GiftpackConfig.h"
 #include "config/tables/GiftpackRebateConfig.h"
+#include "config/tables/NewDeepDarkConfig.h"
+#include "config/tables/NewTowerConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/OpenTreasureConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
@@ -175,6 +177,19 @@ class ServerConfig {
   std::optional<std::pair<int, std::string>> DrawDollPrize(const std::string& rowId,
                                                            const std::function<int(int)>& pick) const;
 
+  // A climbing mode's current season (the highest row of NewTowerConfig for the tower, of
+  // NewDeepDarkConfig for the deep dark) and its level boxes in the row's order: the floor that
+  // opens each and its NewTreasureConfig id (the common part of the two lists). None for
+  // another mode or without a row.
+  struct LevelBox {
+    int floor = 0, treasure = 0;
+  };
+  struct ClimbSeason {
+    int season = 0;
+    std::vector<LevelBox> boxes;
+  };
+  std::optional<ClimbSeason> CurrentClimbSeason(int gameType) const;
+
   // The contents a NewTreasureConfig box lists (its entries of a positive count); none without
   // the row.
   std::optional<std::vector<MailItem>> TreasureContents(int boxId) const;
@@ -240,6 +255,8 @@ class ServerConfig {
   config::OutsideShopItemConfig shopItem_;
   config::DailySignConfig dailySign_;
   config::NewTreasureConfig treasure_;
+  config::NewTowerConfig tower_;
+  config::NewDeepDarkConfig deepDark_;
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
   config::InviteConfig invite_;
