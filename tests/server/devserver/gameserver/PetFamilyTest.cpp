@@ -424,7 +424,7 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
     SqlQuery(store.Handle(), "INSERT INTO owned_items (uid, type, config, num) VALUES ('p1', 30, 'Other', 2);").Row();
     ASSERT_EQ(sqlite3_exec(store.Handle(), "DROP TABLE pets; DROP TABLE sigil_extractions; DROP TABLE astrolabes;"
                            " DROP TABLE smashed_eggs; DROP TABLE anniversary; DROP TABLE anniversary_rewards; DROP TABLE potions;"
-                           " PRAGMA user_version=13;",
+                           " DROP TABLE climb_runs; DROP TABLE abyss_energy; PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
