@@ -687,8 +687,9 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
   }
 }
 
-// Forging and pet raising charge their rows' materials: each reply is applied only to the store's
-// own request waiting for it, and the same reply again changes nothing.
+// Forging and pet raising charge their rows' materials, the abyss box grants its rewards: each
+// reply is applied only to the store's own request waiting for it, and the same reply again
+// changes nothing.
 TEST_F(StoreTest, ForgingAndPetRepliesChargeOnlyForTheirRequest) {
   net.Init(transport);
   struct AskedCase {
@@ -721,6 +722,22 @@ TEST_F(StoreTest, ForgingAndPetRepliesChargeOnlyForTheirRequest) {
          EXPECT_EQ(s.data().petDataArray[0]->petstarlevel, 1);
        },
        {"UserDataEventOnCrystalChange"}}},
+      {[](UserDataManager& s) { return s.OpenAbyssBox(); },
+       {"abyss box", Reply<net::S2C_GetAbyssBox>([](auto& m) {
+          m.abyssBoxInfoData = Make<net::S2C_AbyssBoxInfoData>([](auto& b) {
+            b.curNum = 100;
+            b.state = 2;
+          });
+          m.boxData->typeArray = std::vector<int32_t>{0};
+          m.boxData->configArray = std::vector<net::String>{std::string()};
+          m.boxData->numArray = std::vector<int32_t>{5};
+        }),
+        [](UserDataManager& s) {
+          EXPECT_EQ(s.diamond(), 105);
+          ASSERT_TRUE(s.data().abyssBoxInfoData);
+          EXPECT_EQ(s.data().abyssBoxInfoData->state, 2);
+        },
+        {"UserDataEventOnDiamondChange"}}},
   };
   for (const auto& [ask, c] : cases) {
     SCOPED_TRACE(c.name);

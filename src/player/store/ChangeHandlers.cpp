@@ -529,9 +529,24 @@ void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRecha
   Raise(ev::RedImageEvent::FirstRecharge);
 }
 
+bool UserDataManager::OpenAbyssBox() {
+  net::C2S_GetAbyssBox m;
+  m.uid = UserId();
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  ++pendingAbyssBoxes_;
+  return true;
+}
+
+// The box's rewards are granted here, once, for the store's own request.
 void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
+  if (pendingAbyssBoxes_ == 0) {
+    engine::Logger::Error("S2C_GetAbyssBox without a request waiting: ignored");
+    return;
+  }
+  --pendingAbyssBoxes_;
   if (m.rtCode != kOk) return;
   data_->abyssBoxInfoData = m.abyssBoxInfoData;
+  if (m.boxData) AddRewardLists(m.boxData->typeArray, m.boxData->configArray, m.boxData->numArray, "S2C_GetAbyssBox");
 }
 
 // Heroes and skins.

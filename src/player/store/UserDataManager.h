@@ -413,6 +413,9 @@ class UserDataManager {
   bool UpgradePet(const std::string& petId, int type);
   bool EquipPetSigil(const std::string& petId, int sigilId, int index, int type);
   bool ForgePetSigils(const std::vector<int32_t>& sigilIds, const std::vector<int32_t>& nums);
+  // The day's abyss box (sent while the energy is 100 or more); its reply replaces the box
+  // record and grants the box, once.
+  bool OpenAbyssBox();
   // The extraction countdowns in seconds as the server last reported them.
   struct SigilCountdowns {
     int64_t magic = 0, advanced = 0;
@@ -677,6 +680,7 @@ class UserDataManager {
   std::deque<std::string> pendingPetUpgrades_;  // pets of the level and star requests sent
   std::deque<std::string> pendingSigilEquips_;  // pets of the socket requests sent
   int pendingSigilForges_ = 0;
+  int pendingAbyssBoxes_ = 0;
   std::deque<std::string> pendingForgings_;     // recipes of the forging requests sent
   SigilCountdowns sigilCountdowns_;
   std::deque<std::pair<int, int>> pendingSplits_;  // factor and count of the splits sent
