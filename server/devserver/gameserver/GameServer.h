@@ -42,10 +42,9 @@ struct GameServerSettings {
   // a login of type `channelLoginType` is its session token, answered with the channel account.
   int channelLoginType = 7;
   std::function<std::optional<std::string>(const std::string& token)> verifyChannelToken;
-  // Real-money gift packs: id -> price in hundredths and rewards.
-  std::map<int32_t, GiftPackOffer> giftPacks = {
-      {1000003, {600, {{0, "0", 60}}}}, {1000004, {3000, {{0, "0", 300}}}}, {1000008, {64800, {{0, "0", 6480}}}},
-      {1000013, {99, {{0, "0", 10}}}}};
+  // Real-money gift packs: id -> price in hundredths, rewards and per-account limit. Empty: the
+  // `GiftpackConfig` rows of the server's config (ServerConfig::GiftPackOffers).
+  std::map<int32_t, GiftPackOffer> giftPacks;
   // crypto_pwhash cost; tests and benchmarks lower it.
   uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
   size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
@@ -163,7 +162,7 @@ class GameServer : public devserver::GameServerHook {
   net::S2C_RefreshPlayerData BalancesMessage(const std::string& uid);
   net::S2C_DiamondChange DiamondMessage(const std::string& uid);
   // Every gift pack the account can see, with its purchase counters (always the whole list).
-  net::RecordArray<net::S2C_GiftPackData> GiftPackList() const;
+  net::RecordArray<net::S2C_GiftPackData> GiftPackList(const std::string& uid);
   static std::shared_ptr<net::S2C_MailData> MailMessage(const Mail& mail);
   void Push(const std::string& uid, net::BaseProtocol& message);
 
@@ -200,8 +199,8 @@ class GameServer : public devserver::GameServerHook {
   };
   std::map<Growth, GrowthWindows> growth_;
   HandlerRegistry handlers_;
-  OrderDesk orders_;
   ServerConfig config_;
+  OrderDesk orders_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
   // While a handler runs: the pushes it made, sent once its transaction has committed.

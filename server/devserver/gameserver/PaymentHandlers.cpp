@@ -71,7 +71,7 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   reply.typeArray = std::move(types);
   reply.configArray = std::move(configs);
   reply.numArray = std::move(nums);
-  reply.giftpackArray = c.server.GiftPackList();
+  reply.giftpackArray = c.server.GiftPackList(c.uid);
   c.Reply(reply);
 }
 

@@ -126,6 +126,29 @@ std::optional<ServerConfig::ClimbSeason> LatestSeason(const std::vector<std::sha
 
 }  // namespace
 
+std::map<int32_t, GiftPackOffer> ServerConfig::GiftPackOffers() const {
+  std::map<int32_t, GiftPackOffer> offers;
+  for (const auto& row : giftPack_.rowList()) {
+    if (!row || row->Price <= 0) continue;
+    const size_t types = row->Type ? row->Type->size() : 0, nums = row->Num ? row->Num->size() : 0;
+    const size_t configs = row->Config ? row->Config->size() : 0;
+    if (types == 0 || types != nums || (configs != 0 && configs != types)) {
+      room::Log(room::LogLevel::Warning, "game server: gift pack " + std::to_string(row->ID) + " has reward lists of " +
+                                             std::to_string(types) + ", " + std::to_string(configs) + " and " +
+                                             std::to_string(nums) + " entries: not offered");
+      continue;
+    }
+    GiftPackOffer offer;
+    offer.priceFen = row->Price;
+    offer.limit = std::max(row->PayNum, 0);
+    for (size_t i = 0; i < types; ++i) {
+      offer.rewards.push_back({(*row->Type)[i], configs ? (*row->Config)[i] : std::string(), (*row->Num)[i]});
+    }
+    offers.emplace(row->ID, std::move(offer));
+  }
+  return offers;
+}
+
 std::optional<ServerConfig::ClimbSeason> ServerConfig::CurrentClimbSeason(int gameType) const {
   if (gameType == 1) return LatestSeason(tower_.rowList(), &config::NewTowerConfigRow::TowerLevel);
   if (gameType == 5) return LatestSeason(deepDark_.rowList(), &config::NewDeepDarkConfigRow::DeepDarkLevel);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@
 #include "config/tables/TalentPageConfig.h"
 #include "config/tables/SeasonWarTokenConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/OrderDesk.h"
 
 namespace gameserver {
 
@@ -202,6 +204,10 @@ class ServerConfig {
   const std::vector<config::TaskConfig::RowPtr>& Tasks() const { return task_.rowList(); }
   // A BaseSettingConfig row; null without it.
   config::BaseSettingConfig::RowPtr BaseRow(const std::string& key) const { return baseSetting_.TryGet(key); }
+  // The real-money packs of the gift-pack rows: price `Price`, rewards the parallel `Type`,
+  // `Config` and `Num` lists, limit `PayNum` (0: unlimited). A row without a price, without
+  // rewards or with lists of unequal length is not offered (logged when the rows are read).
+  std::map<int32_t, GiftPackOffer> GiftPackOffers() const;
   // Gift packs and the refreshable slots (in file order).
   config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
   const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }
