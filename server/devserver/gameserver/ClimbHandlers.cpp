@@ -149,9 +149,9 @@ Board ReadBoard(AccountStore& store, const std::string& uid, int gameType, int n
   return b;
 }
 
-void RankTower(HandlerContext& c, net::C2S_RankTower& m) {
-  net::S2C_RankTower reply;
-  Board b = SpeaksForSender(c, m.uid) ? ReadBoard(c.server.store(), c.uid, kTower, m.num, m.rank) : Board{};
+// The fields both ranking replies share; a refused request gets an empty ranking.
+template <class Reply>
+void FillRanking(Reply& reply, Board b) {
   if (!b.selfBest) b.selfBest = std::vector<net::String>{std::string()};
   reply.roomNicknameArray = std::move(b.nicknames);
   reply.characterName = std::move(b.heroes);
@@ -161,24 +161,20 @@ void RankTower(HandlerContext& c, net::C2S_RankTower& m) {
   reply.gameResult = std::move(b.floors);
   reply.selfBest = std::move(b.selfBest);
   reply.endTime = b.endTime;
+  if constexpr (requires { reply.cardPackageDate; }) reply.cardPackageDate = std::move(b.packages);
+}
+
+void RankTower(HandlerContext& c, net::C2S_RankTower& m) {
+  net::S2C_RankTower reply;
+  FillRanking(reply, SpeaksForSender(c, m.uid) ? ReadBoard(c.server.store(), c.uid, kTower, m.num, m.rank) : Board{});
   c.Reply(reply);
 }
 
 void RankEndless(HandlerContext& c, net::C2S_RankEndless& m) {
   net::S2C_RankEndless reply;
   const bool own = SpeaksForSender(c, m.uid);
-  Board b = own ? ReadBoard(c.server.store(), c.uid, kDeepDark, 0, m.rank) : Board{};
-  if (!b.selfBest) b.selfBest = std::vector<net::String>{std::string()};
   reply.rtCode = own ? rt::kOk : rt::kBadParameters;
-  reply.roomNicknameArray = std::move(b.nicknames);
-  reply.characterName = std::move(b.heroes);
-  reply.characterLevel = std::move(b.levels);
-  reply.characterSkin = std::move(b.skins);
-  reply.gameTime = std::move(b.times);
-  reply.gameResult = std::move(b.floors);
-  reply.cardPackageDate = std::move(b.packages);
-  reply.selfBest = std::move(b.selfBest);
-  reply.endTime = b.endTime;
+  FillRanking(reply, own ? ReadBoard(c.server.store(), c.uid, kDeepDark, 0, m.rank) : Board{});
   c.Reply(reply);
 }
 
