@@ -48,7 +48,7 @@ class ShopPaymentTest : public ::testing::Test {
     GameServerSettings s;
     s.databasePath = (folder.Path() / "accounts.db").string();
     s.configDirectory = folder.Path().string();
-    s.giftPacks = test::TestGiftPacks();
+    s.giftPacks = packs;
     if (shippedRows) {
       s.configDirectory = DEVSERVER_TEST_CONFIG_DIR;
       s.giftPacks.clear();
@@ -56,6 +56,7 @@ class ShopPaymentTest : public ::testing::Test {
     game = std::make_unique<GameServer>(s);
   }
   bool shippedRows = false;  // the shipped config, its gift packs from the rows
+  std::map<int32_t, GiftPackOffer> packs = test::TestGiftPacks();
 
   // The replies to a request sent by `sender`.
   std::vector<std::unique_ptr<net::BaseProtocol>> Send(net::BaseProtocol& request, const std::string& sender) {
@@ -337,6 +338,26 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   Start();
   EXPECT_EQ(place(1000013)->rtCode, 4001) << "after a restart";
   EXPECT_EQ(place(1000015)->rtCode, 2001);
+}
+
+// A pack's reward that names a row (here a card) joins the family's rows, not the materials.
+TEST_F(ShopPaymentTest, APacksCardJoinsTheCards) {
+  packs[5000] = {100, {{7, "Fire_Card1", 1}, {0, "", 5}}};
+  Start();
+  net::C2S_PlaceAnOrder place;
+  place.uid = std::string("p1");
+  place.gifpackID = 5000;
+  place.gifpackNum = 1;
+  const auto placed = Ask<net::S2C_PlaceAnOrder>(place);
+  ASSERT_EQ(placed->rtCode, 2001);
+  ASSERT_TRUE(game->orders().NotifyPaid(*placed->orderNumber, 100));
+  net::C2S_PaymentSuccessful confirm;
+  confirm.uid = std::string("p1");
+  confirm.orderNumber = *placed->orderNumber;
+  EXPECT_EQ(Ask<net::S2C_PaymentSuccessful>(confirm)->rtCode, 2001);
+  EXPECT_EQ(OwnedItems(game->store(), "p1", 7, "Fire_Card1"), 1);
+  EXPECT_EQ(Balance("p1", 7), 0) << "not a material";
+  EXPECT_EQ(Balance("p1", 0), 55);
 }
 
 }  // namespace
