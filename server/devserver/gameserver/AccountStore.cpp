@@ -237,6 +237,11 @@ const char* const kMigrations[] = {
     " PRIMARY KEY (uid, room_id));"
     "CREATE INDEX climb_runs_board ON climb_runs (game_type, week, floors);"
     "CREATE TABLE abyss_energy (uid TEXT PRIMARY KEY, day INTEGER NOT NULL, num INTEGER NOT NULL);",
+    // 17 -> 18: the fire book: each task slot's level step, the settlements counted when its
+    // task began and whether the last level was taken; the book's experience.
+    "CREATE TABLE fire_book_tasks (uid TEXT NOT NULL, slot INTEGER NOT NULL, step INTEGER NOT NULL,"
+    " base INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));"
+    "CREATE TABLE fire_book (uid TEXT PRIMARY KEY, exp INTEGER NOT NULL);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -148,6 +148,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterTaskHandlers(handlers_);
   RegisterGiftPassHandlers(handlers_);
   RegisterEventHandlers(handlers_);
+  RegisterFireBookHandlers(handlers_);
   RegisterPetHandlers(handlers_);
   RegisterFactorHandlers(handlers_);
   RegisterAnniversaryHandlers(handlers_);
@@ -301,6 +302,7 @@ LoginResult GameServer::Accept(const Account& a) {
   FillTaskState(*this, a.uid, reply);
   FillPassState(*this, a.uid, reply);
   FillEventState(*this, a.uid, reply);
+  reply.fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>(FireBookState(*this, a.uid));
   FillAnniversaryState(*this, a.uid, reply);
   FillClimbState(*this, a.uid, reply);
   FillAbsentRecords(reply);

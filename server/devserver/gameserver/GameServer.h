@@ -78,6 +78,9 @@ struct GameServerSettings {
   int rebateNewYearMoneyPerOrder = 10;
   // The one-time reward for sharing the memoir.
   std::vector<MailItem> memoirShareRewards = {{0, "", 20}};
+  // The fire book's seven experience boxes: the NewTreasureConfig box each opens (no config
+  // row names them).
+  std::vector<int32_t> fireBookBoxes = std::vector<int32_t>(7, 1001);
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -235,6 +238,9 @@ void RegisterEventHandlers(HandlerRegistry& registry);
 std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
 void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 void RegisterAnniversaryHandlers(HandlerRegistry& registry);
+void RegisterFireBookHandlers(HandlerRegistry& registry);
+// The fire book of an account (the login reply's `fireBookInfo`).
+net::S2C_FireBookRefreshView FireBookState(GameServer& server, const std::string& uid);
 void RegisterClimbHandlers(HandlerRegistry& registry);
 // A counted settlement's run in the climbing tables (the tower and the deep dark) and its abyss
 // energy; `players` the match's size as the server made it.

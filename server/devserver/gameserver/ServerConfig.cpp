@@ -95,6 +95,7 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(giftSlot_, directory);
   LoadTable(rebate_, directory);
   LoadTable(invite_, directory);
+  LoadTable(fireBook_, directory);
   LoadTable(pet_, directory);
   LoadTable(factor_, directory);
   LoadTable(petLevel_, directory);

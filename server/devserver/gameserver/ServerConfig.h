@@ -27,6 +27,7 @@
 #include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
 #include "config/tables/FactorConfig.h"
+#include "config/tables/FireBookConfig.h"
 #include "config/tables/InviteConfig.h"
 #include "config/tables/GiftPackRefreshConfig.h"
 #include "config/tables/GiftpackConfig.h"
@@ -172,6 +173,7 @@ class ServerConfig {
   std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
   // The invitation task rows.
   const config::InviteConfig& inviteTasks() const { return invite_; }
+  const std::vector<config::FireBookConfig::RowPtr>& FireBook() const { return fireBook_.rowList(); }
   // The 28-day sign-in rows in file order.
   const std::vector<config::TwentyEightDaysSignConfig::RowPtr>& TwentyEightDays() const { return days28_.rowList(); }
   // A doll-machine prize of the row `rowId` drawn by its weights (`pick(total)` in [0, total)):
@@ -266,6 +268,7 @@ class ServerConfig {
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
   config::InviteConfig invite_;
+  config::FireBookConfig fireBook_;
   config::DailyTaskConfig dailyTask_;
   config::AchievementConfig achievement_;
   config::PlayerLevelConfig playerLevel_;
