@@ -495,15 +495,39 @@ void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
   Raise(ev::RedImageEvent::Activity);
 }
 
+// The red dot follows every successful fire-book reply; the rewards and the stored book only
+// the one the store's own request waits for.
 void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m) {
+  const bool waited = fireBookTaskWait_;
+  fireBookTaskWait_ = false;
   if (m.rtCode != kOk) return;
   if (m.taskStateArray) data_->isFinishFireBookTask = !Contains(m.taskStateArray, 1);
+  if (waited) {
+    if (m.itemData) {
+      AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_FireBookGetReward");
+    }
+    if (!data_->fireBookInfo) data_->fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>();
+    auto& book = *data_->fireBookInfo;
+    if (m.taskLevelArray) book.taskLevelArray = m.taskLevelArray;
+    if (m.taskStateArray) book.taskStateArray = m.taskStateArray;
+    if (m.taskProcessArray) book.taskProcessArray = m.taskProcessArray;
+    if (m.boxStateArray) book.boxStateArray = m.boxStateArray;
+    book.curExp = m.curExp;
+  }
   Raise(ev::RedImageEvent::Activity);
 }
 
 void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m) {
+  const bool waited = fireBookBoxWait_;
+  fireBookBoxWait_ = false;
   if (m.rtCode != kOk) return;
   data_->isFinishFireBookTask = !Contains(m.boxStateArray, 1);
+  if (waited) {
+    AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_FireBookGetBox");
+    if (!data_->fireBookInfo) data_->fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>();
+    if (m.boxStateArray) data_->fireBookInfo->boxStateArray = m.boxStateArray;
+    data_->fireBookInfo->curExp = m.curExp;
+  }
   Raise(ev::RedImageEvent::Activity);
 }
 

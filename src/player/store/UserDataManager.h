@@ -394,6 +394,10 @@ class UserDataManager {
   // Gives up `num` of `type` for the box `boxId` (a row of the replacement tab): charged and
   // granted only when the server's S2C_OpenBox says 2001.
   bool Replace(int type, int num, int boxId);
+  // Fire-book task rewards (`index` -1: every ready task) and the next ready box: one of each at
+  // a time; the rewards of its 2001 reply are granted once and its lists replace the stored book.
+  bool CollectFireBookTask(int index);
+  bool OpenFireBookBox();
   void OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m);
   void OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m);
   void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
@@ -651,6 +655,8 @@ class UserDataManager {
   bool giftRefreshWait_ = false;
   bool rebateWait_ = false;
   bool memoirWait_ = false;
+  bool fireBookTaskWait_ = false;
+  bool fireBookBoxWait_ = false;
   struct ExchangeWait {
     int taskId = 0, index = 0;
   };
