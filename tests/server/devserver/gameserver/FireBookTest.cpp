@@ -1,10 +1,11 @@
 // The fire book answered from the game server's database: task rewards and experience boxes,
-// each request case with its reply code and the rows after it.
+// each request case with its reply code and the rows after it; the transfer reward refused.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,41 @@ TEST_F(FireBookTest, ABoxRequestOpensTheFirstReadyBoxOnce) {
   const auto refused = Exchange(view);
   ASSERT_TRUE(As<net::S2C_FireBookRefreshView>(refused, 0));
   EXPECT_EQ(As<net::S2C_FireBookRefreshView>(refused, 0)->rtCode, 4001);
+}
+
+// No account of this server came from a test server: every view says so and every claim is
+// refused, whoever asks.
+TEST_F(FireBookTest, TheTransferRewardIsShownToNoneAndRefused) {
+  for (auto [uid, viewCode, claimCode] : std::vector<std::tuple<std::string, int16_t, int16_t>>{
+           {"t1", 2001, 4060}, {"t2", 4001, 4001}}) {
+    net::C2S_TransferRewardView view;
+    view.uid = uid;
+    const auto views = Exchange(view);
+    auto* shown = As<net::S2C_TransferRewardView>(views, 0);
+    ASSERT_TRUE(shown) << uid;
+    EXPECT_EQ(shown->rtCode, viewCode) << uid;
+    EXPECT_EQ(shown->transferPlayer, 0) << uid;
+    net::C2S_TransferRewardExchange exchange;
+    exchange.uid = uid;
+    exchange.type = 3;
+    exchange.name = std::string("BloodMage1");
+    exchange.num = 1;
+    exchange.index = 0;
+    const auto exchanged = Exchange(exchange);
+    ASSERT_TRUE(As<net::S2C_TransferRewardExchange>(exchanged, 0)) << uid;
+    EXPECT_EQ(As<net::S2C_TransferRewardExchange>(exchanged, 0)->rtCode, claimCode) << uid;
+    net::C2S_TransferRewardOpenBox box;
+    box.uid = uid;
+    box.boxindex = 0;
+    const auto opened = Exchange(box);
+    ASSERT_TRUE(As<net::S2C_TransferRewardOpenBox>(opened, 0)) << uid;
+    EXPECT_EQ(As<net::S2C_TransferRewardOpenBox>(opened, 0)->rtCode, claimCode) << uid;
+    EXPECT_EQ(Held("t1", 0), 30) << uid;
+  }
+  net::S2C_Login login;
+  FillEventState(*game, "t1", login);
+  ASSERT_TRUE(login.transferReward);
+  EXPECT_EQ(login.transferReward->transferPlayer, 0);
 }
 
 TEST(FireBookBoxes, TheDefaultBoxesAreShippedRows) {
