@@ -424,7 +424,8 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
     SqlQuery(store.Handle(), "INSERT INTO owned_items (uid, type, config, num) VALUES ('p1', 30, 'Other', 2);").Row();
     ASSERT_EQ(sqlite3_exec(store.Handle(), "DROP TABLE pets; DROP TABLE sigil_extractions; DROP TABLE astrolabes;"
                            " DROP TABLE smashed_eggs; DROP TABLE anniversary; DROP TABLE anniversary_rewards; DROP TABLE potions;"
-                           " DROP TABLE climb_runs; DROP TABLE abyss_energy; PRAGMA user_version=13;",
+                           " DROP TABLE climb_runs; DROP TABLE abyss_energy; DROP TABLE fire_book_tasks; DROP TABLE fire_book;"
+                           " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }
