@@ -133,9 +133,14 @@ bool TakeTask(GameServer& server, const std::string& uid, size_t i, const Slot& 
 }
 
 void FireBookRefreshView(HandlerContext& c, net::C2S_FireBookRefreshView& m) {
-  net::S2C_FireBookRefreshView reply = FireBookState(c.server, c.uid);
-  if (!SpeaksForSender(c, m.uid)) reply = net::S2C_FireBookRefreshView{}, reply.rtCode = rt::kBadParameters;
-  c.Reply(reply);
+  if (SpeaksForSender(c, m.uid)) {
+    net::S2C_FireBookRefreshView reply = FireBookState(c.server, c.uid);
+    c.Reply(reply);
+    return;
+  }
+  net::S2C_FireBookRefreshView refused;
+  refused.rtCode = rt::kBadParameters;
+  c.Reply(refused);
 }
 
 void FireBookGetReward(HandlerContext& c, net::C2S_FireBookGetReward& m) {
@@ -166,9 +171,14 @@ void FireBookGetReward(HandlerContext& c, net::C2S_FireBookGetReward& m) {
   } else {
     return answer(rt::kBadParameters);
   }
+  // A task whose box names no row is refused before any slot moves.
+  for (size_t i : chosen) {
+    const int box = slots[i].row->BoxID;
+    if (box > 0 && !c.server.config().TreasureContents(box)) return answer(rt::kBadParameters);
+  }
   std::vector<Reward> rewards;
   for (size_t i : chosen) {
-    if (!TakeTask(c.server, c.uid, i, slots[i], rewards)) return answer(rt::kBadParameters);
+    if (!TakeTask(c.server, c.uid, i, slots[i], rewards)) throw StoreError("a fire-book task box cannot be read");
   }
   // Rows taken above are undone with the request when the rewards cannot be granted.
   if (!GrantRewards(store, c.uid, rewards)) throw StoreError("a fire-book task reward cannot be granted");

@@ -139,6 +139,26 @@ TEST_F(FireBookTest, ABoxRequestOpensTheFirstReadyBoxOnce) {
   EXPECT_EQ(As<net::S2C_FireBookRefreshView>(refused, 0)->rtCode, 4001);
 }
 
+TEST_F(FireBookTest, ACollectionWithATaskBoxNamingNoRowMovesNoSlot) {
+  WriteRows("FireBookConfig", "1$1$1$1$0$T1\n2$1$2$1$9999$T2\n");
+  GameServerSettings s;
+  StartGame(s, {});
+  defaultSender = "t1";
+  Settle(1);
+  net::C2S_FireBookGetReward m;
+  m.uid = std::string("t1");
+  m.getType = 1;
+  m.index = -1;
+  const auto replies = Exchange(m);
+  auto* reply = As<net::S2C_FireBookGetReward>(replies, 0);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->rtCode, 4001);
+  EXPECT_EQ(*reply->taskStateArray, (Ints{1, 1})) << "both still ready";
+  EXPECT_EQ(reply->curExp, 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM fire_book_tasks;"), 0);
+  EXPECT_EQ(Held("t1", 0), 30);
+}
+
 // No account of this server came from a test server: every view says so and every claim is
 // refused, whoever asks.
 TEST_F(FireBookTest, TheTransferRewardIsShownToNoneAndRefused) {
