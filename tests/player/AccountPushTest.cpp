@@ -2,6 +2,7 @@
 // login reply, then kept current by the pushes the server sends when it changes the account.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <mutex>
@@ -595,6 +596,50 @@ TEST_F(AccountPushTest, EventRewardsReachTheStoreOnceForTheirRequest) {
   ASSERT_TRUE(store->Replace(0, 5, 3001));
   Settle();
   EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0)) << "no row gives up diamonds: refused, nothing taken";
+}
+
+// The fire book's rewards reach the store once, for its own request; a box nobody asked for
+// grants nothing.
+TEST_F(AccountPushTest, FireBookRewardsReachTheStoreOnceForTheirRequest) {
+  auto [client, store] = LoggedIn("FireBook");
+  const std::string uid = client->uid();
+  ASSERT_TRUE(store->data().fireBookInfo);
+  EXPECT_EQ(*store->data().fireBookInfo->taskLevelArray, (std::vector<int32_t>{1, 1, 1})) << "the shipped rows";
+  const int diamond = store->diamond(), crystal = store->crystal();
+
+  net::S2C_FireBookGetBox stray;
+  stray.rtCode = 2001;
+  stray.boxStateArray = std::vector<int32_t>(7, 2);
+  stray.typeArray = std::vector<int32_t>{0};
+  stray.configArray = std::vector<net::String>{std::string()};
+  stray.numArray = std::vector<int32_t>{1000};
+  client->net.OnEvent(180, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(stray)), 0);
+  EXPECT_EQ(store->diamond(), diamond) << "a box nobody asked for";
+  EXPECT_EQ(*store->data().fireBookInfo->boxStateArray, std::vector<int32_t>(7, 0));
+
+  ASSERT_TRUE(store->CollectFireBookTask(0));
+  Settle();
+  EXPECT_EQ(store->data().fireBookInfo->curExp, 0) << "no run counted yet: refused";
+  for (int i = 0; i < 5; ++i) {
+    const std::string sql = "INSERT INTO settlements (uid, room_id, counted_at) VALUES ('" + uid + "', 'fb" +
+                            std::to_string(i) + "', 1);";
+    ASSERT_EQ(sqlite3_exec(game->store().Handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->CollectFireBookTask(0));
+    Settle();
+  }
+  EXPECT_EQ(store->data().fireBookInfo->curExp, 50) << "the first task, once";
+  EXPECT_EQ(*store->data().fireBookInfo->taskLevelArray, (std::vector<int32_t>{2, 1, 1}));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(store->OpenFireBookBox());
+    Settle();
+  }
+  EXPECT_EQ(*store->data().fireBookInfo->boxStateArray, (std::vector<int32_t>{2, 0, 0, 0, 0, 0, 0}));
+  gameserver::PlayerLedger ledger(game->store());
+  EXPECT_GT(store->crystal() + store->diamond(), crystal + diamond) << "the first box's contents";
+  EXPECT_EQ(store->diamond(), ledger.Balance(uid, 0));
+  EXPECT_EQ(store->crystal(), ledger.Balance(uid, 4));
 }
 
 // The anniversary's replies reach the store once, for their own request: a sign-in replayed

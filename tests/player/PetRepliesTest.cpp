@@ -3,6 +3,9 @@
 // and extraction reply is applied once, to the request of the store's that waits for it; a
 // refused one changes nothing; the pet list is the server's.
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
@@ -155,44 +158,100 @@ TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
   gameserver::PetRecords(game.store()).Add("u1", "Wolf");
   Hold(0, 300);
   Hold(kMight, 5);
-  auto send = [&](net::BaseProtocol& m) {
-    net.SendMessage(m, false);
-    Exchange();
-  };
-  net::C2S_UpgradePet star;
-  star.uid = std::string("u1");
-  star.petId = std::string("Wolf");
-  star.type = 0;
-  send(star);
+  ASSERT_TRUE(store->UpgradePet("Wolf", 0));
+  Exchange();
   EXPECT_EQ(store->diamond(), 100) << "the moneyData totals";
   EXPECT_EQ(Material(kMight), 4) << "the star row's material";
-  net::C2S_UpgradePet level = star;
-  level.type = 1;
-  send(level);
+  ASSERT_TRUE(store->UpgradePet("Wolf", 1));
+  Exchange();
   EXPECT_EQ(WolfLevel(), 1);
   EXPECT_EQ(store->diamond(), 0);
-  send(level);  // short: nothing changes
+  ASSERT_TRUE(store->UpgradePet("Wolf", 1));  // short: nothing changes
+  Exchange();
   EXPECT_EQ(WolfLevel(), 1);
 
-  net::C2S_EquipPetSigil put;
-  put.uid = std::string("u1");
-  put.petId = std::string("Wolf");
-  put.sigilId = kMight;
-  put.index = 1;
-  put.type = 0;
-  send(put);
+  ASSERT_TRUE(store->EquipPetSigil("Wolf", kMight, 1, 0));
+  Exchange();
   EXPECT_EQ(Material(kMight), 3);
-  net::C2S_ForgePetSigil forge;
-  forge.uid = std::string("u1");
-  forge.sigilIdArray = std::vector<int32_t>{kMight};
-  forge.sigilNumArray = std::vector<int32_t>{3};
-  send(forge);
+  ASSERT_TRUE(store->ForgePetSigils({kMight}, {3}));
+  Exchange();
   EXPECT_EQ(Material(kMight), 0);
   EXPECT_EQ(Material(kGreatMight), 1);
-  send(forge);  // none left to forge: refused
+  ASSERT_TRUE(store->ForgePetSigils({kMight}, {3}));  // none left to forge: refused
+  Exchange();
   EXPECT_EQ(Material(kGreatMight), 1);
+  EXPECT_FALSE(store->ForgePetSigils({kMight}, {})) << "unequal lists are not sent";
   EXPECT_EQ(ledger.Balance("u1", kMight), Material(kMight));
   EXPECT_EQ(ledger.Balance("u1", kGreatMight), Material(kGreatMight));
+
+  ASSERT_TRUE(store->UsePet("Wolf", true));
+  Exchange();
+  const auto carried = std::find_if(store->data().petDataArray.begin(), store->data().petDataArray.end(),
+                                    [](const auto& p) { return p->petid.value_or("") == "Wolf"; });
+  ASSERT_NE(carried, store->data().petDataArray.end());
+  EXPECT_TRUE((*carried)->iswear);
+}
+
+// Each of these replies charges, adds or replaces: delivered again with nothing waiting, or
+// answering a request for another pet, it changes nothing.
+TEST_F(PetRepliesTest, PetAndForgingRepliesApplyOnlyToTheRequestWaitingForThem) {
+  // The server prices from the shipped rows: the wolf's first star 200 diamonds and a sigil, the
+  // healing bottle 20 stars.
+  Table("PetStarLevelConfig", {{"Wolf100", {{"Type", "0;3001"}, {"Num", "200;1"}}}});
+  Table("ForgingConfig", {{"Bottle_Heal", {{"MaterialType", "2"}, {"MaterialNum", "20"}, {"WeaponType", "200"}}}});
+  ReloadTables();
+  gameserver::PetRecords(game.store()).Add("u1", "Wolf");
+  Hold(0, 300);
+  Hold(2, 50);
+  Hold(kMight, 6);
+  struct Step {
+    const char* name;
+    std::function<bool()> send;
+  };
+  const std::vector<Step> steps = {
+      {"star-up", [&] { return store->UpgradePet("Wolf", 0); }},
+      {"socket", [&] { return store->EquipPetSigil("Wolf", kMight, 1, 0); }},
+      {"sigil forging", [&] { return store->ForgePetSigils({kMight}, {3}); }},
+      {"carry", [&] { return store->UsePet("Wolf", true); }},
+      {"potion", [&] { return store->Forge("Bottle_Heal", 1); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.send());
+    Exchange();
+    const auto before = store->data().materialDic;
+    const int diamonds = store->diamond();
+    const auto potions = store->data().potionlist;
+    errors.clear();
+    Deliver(replies.back());
+    EXPECT_EQ(store->data().materialDic, before);
+    EXPECT_EQ(store->diamond(), diamonds);
+    EXPECT_EQ(store->data().potionlist, potions);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("without a request waiting: ignored"), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(Material(kMight), 1);
+  EXPECT_EQ(store->starNum(), 30);
+  EXPECT_EQ(store->data().potionlist, std::vector<std::string>{"Bottle_Heal"});
+  EXPECT_EQ(ledger.Balance("u1", 0), store->diamond());
+  EXPECT_EQ(ledger.Balance("u1", 2), store->starNum());
+  for (int id : {kMight, kGreatMight}) EXPECT_EQ(ledger.Balance("u1", id), Material(id)) << id;
+
+  // A star-up reply of another pet, while the store waits for the wolf's, is not the wolf's.
+  ASSERT_TRUE(store->UpgradePet("Wolf", 0));
+  net::S2C_UpgradePet fox;
+  net::SampleOptions options;
+  options.arrayLength = 0;
+  net::FillSample(fox, options);
+  fox.rtCode = 2001;
+  fox.petId = std::string("Fox");
+  fox.type = 0;
+  errors.clear();
+  Deliver(net::NetSystemManager::GetProtocolBytes(fox));
+  EXPECT_EQ(errors, std::vector<std::string>{"S2C_UpgradePet of Fox answers the request for Wolf: ignored"});
+  EXPECT_EQ(store->diamond(), 100);
+  EXPECT_EQ(Material(kMight), 1);
 }
 
 TEST_F(PetRepliesTest, SplitsAndSmashesAreAppliedOnceToTheirRequest) {
@@ -241,7 +300,7 @@ TEST_F(PetRepliesTest, TheAstrolabeBoxTakesOnlyItsOwnReply) {
   ASSERT_TRUE(store->AskAstrolabe());
   Exchange();
   EXPECT_EQ(store->astrolabe().level, 0);
-  // The shipped rows fill no astrolabe: the box is refused and nothing is granted.
+  // The astrolabe is not full: the box is refused and nothing is granted.
   ASSERT_TRUE(store->OpenAstrolabeBox());
   EXPECT_FALSE(store->OpenAstrolabeBox()) << "one bundle awaited at a time";
   Exchange();

@@ -15,6 +15,7 @@
 #include "core/events/EventName.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
 #include "net/core/SampleValues.h"
 #include "platform/engine/Preferences.h"
 #include "player/store/CardPackageEnergy.h"
@@ -194,6 +195,7 @@ class StoreTest : public test::PlayerTablesFixture {
 
   testcommon::TempFolder folder_{"player_store"};
   std::unique_ptr<engine::Preferences> prefs_;
+  net::testing::RecordingRoomTransport transport;  // sends succeed once a test inits it
   net::NetSystemManager net;
   std::unique_ptr<UserDataManager> store;
   std::string scene = "Login";
@@ -655,29 +657,6 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
          }));
        }),
        [](UserDataManager& s) { EXPECT_EQ(s.data().materialDic.at(501), 0); }, {}},
-      {"potion forged", Reply<net::S2C_Forging>([](auto& m) { m.ForgingItemId = std::string("potion"); }),
-       [](UserDataManager& s) {
-         EXPECT_EQ(s.data().potionlist, (std::vector<std::string>{"potion"}));
-         EXPECT_EQ(s.data().materialDic.at(500), 7);
-       },
-       {}},
-      {"pet star-up charges row 100", Reply<net::S2C_UpgradePet>([](auto& m) {
-         m.petId = std::string("Fox");
-         m.type = 0;
-         m.petDataArray.emplace();
-         m.petDataArray->push_back(Make<net::S2C_PetData>([](auto& p) {
-           p.petid = std::string("Fox");
-           p.petlevel = 2;
-           p.petstarlevel = 1;
-         }));
-         m.moneyData = Money(100, 3);
-       }),
-       [](UserDataManager& s) {
-         EXPECT_EQ(s.crystal(), 3);
-         EXPECT_EQ(s.data().materialDic.at(500), 8);
-         EXPECT_EQ(s.data().petDataArray[0]->petstarlevel, 1);
-       },
-       {"UserDataEventOnCrystalChange"}},
       {"card package level-up adds a new one", Reply<net::S2C_LevelUpCardPackage>([](auto& m) {
          m.packageData = Make<net::CardPackageData>([](auto& p) {
            p.cardPackage = std::string("Z");
@@ -705,6 +684,79 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
     SCOPED_TRACE(c.name);
     c.check(*store);
     EXPECT_EQ(raised, c.events);
+  }
+}
+
+// Forging and pet raising charge their rows' materials, the abyss box grants its rewards: each
+// reply is applied only to the store's own request waiting for it, and the same reply again
+// changes nothing.
+TEST_F(StoreTest, ForgingAndPetRepliesChargeOnlyForTheirRequest) {
+  net.Init(transport);
+  struct AskedCase {
+    std::function<bool(UserDataManager&)> ask;
+    HandlerCase handler;
+  };
+  const std::vector<AskedCase> cases = {
+      {[](UserDataManager& s) { return s.Forge("potion", 1); },
+      {"potion forged", Reply<net::S2C_Forging>([](auto& m) { m.ForgingItemId = std::string("potion"); }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.data().potionlist, (std::vector<std::string>{"potion"}));
+         EXPECT_EQ(s.data().materialDic.at(500), 7);
+       },
+       {}}},
+      {[](UserDataManager& s) { return s.UpgradePet("Fox", 0); },
+      {"pet star-up charges row 100", Reply<net::S2C_UpgradePet>([](auto& m) {
+         m.petId = std::string("Fox");
+         m.type = 0;
+         m.petDataArray.emplace();
+         m.petDataArray->push_back(Make<net::S2C_PetData>([](auto& p) {
+           p.petid = std::string("Fox");
+           p.petlevel = 2;
+           p.petstarlevel = 1;
+         }));
+         m.moneyData = Money(100, 3);
+       }),
+       [](UserDataManager& s) {
+         EXPECT_EQ(s.crystal(), 3);
+         EXPECT_EQ(s.data().materialDic.at(500), 8);
+         EXPECT_EQ(s.data().petDataArray[0]->petstarlevel, 1);
+       },
+       {"UserDataEventOnCrystalChange"}}},
+      {[](UserDataManager& s) { return s.OpenAbyssBox(); },
+       {"abyss box", Reply<net::S2C_GetAbyssBox>([](auto& m) {
+          m.abyssBoxInfoData = Make<net::S2C_AbyssBoxInfoData>([](auto& b) {
+            b.curNum = 100;
+            b.state = 2;
+          });
+          m.boxData->typeArray = std::vector<int32_t>{0};
+          m.boxData->configArray = std::vector<net::String>{std::string()};
+          m.boxData->numArray = std::vector<int32_t>{5};
+        }),
+        [](UserDataManager& s) {
+          EXPECT_EQ(s.diamond(), 105);
+          ASSERT_TRUE(s.data().abyssBoxInfoData);
+          EXPECT_EQ(s.data().abyssBoxInfoData->state, 2);
+        },
+        {"UserDataEventOnDiamondChange"}}},
+  };
+  for (const auto& [ask, c] : cases) {
+    SCOPED_TRACE(c.name);
+    StopRecording();
+    store = std::make_unique<UserDataManager>(net, Services());
+    auto login = RecordedLogin();
+    Deliver(login);
+    auto reply = c.reply();
+    Deliver(*reply);  // before its request: nothing waits for it
+    EXPECT_TRUE(store->data().potionlist.empty());
+    EXPECT_EQ(store->data().materialDic.at(500), 9);
+    raised.clear();
+    Record({ev::UserDataEvent::OnCrystalChange, ev::UserDataEvent::OnDiamondChange});
+    ASSERT_TRUE(ask(*store));
+    Deliver(*reply);
+    c.check(*store);
+    EXPECT_EQ(raised, c.events);
+    Deliver(*reply);  // again: applied once
+    c.check(*store);
   }
 }
 

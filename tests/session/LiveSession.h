@@ -16,6 +16,7 @@
 #include "server/devserver/Clock.h"
 #include "server/devserver/DevServer.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/TestGiftPacks.h"
 #include "session/LoginManager.h"
 #include "session/PeerRoomTransport.h"
 #include "session/ReconnectManager.h"
@@ -110,6 +111,7 @@ class LiveSession : public SessionFixture {
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
     s.requireRealName = requireRealName;
+    s.giftPacks = gameserver::test::TestGiftPacks();
     if (adjustSettings) adjustSettings(s);
     game = std::make_unique<gameserver::GameServer>(s);
     devserver::ServerSettings settings;

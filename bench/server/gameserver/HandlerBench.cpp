@@ -64,7 +64,8 @@ struct Server {
     std::ofstream(folder / "OpenTreasureItemConfig.txt") << "Diamond_100$2$0$$100\n";
     std::ofstream(folder / "SeasonWarTokenConfig.txt") << "1$1$1$0$$100$0$4$$20$0\n2$2$1$4$$5$0$4$$30$0\n";
     std::ofstream(folder / "GiftPackRefreshConfig.txt") << "1$0;0;2$0;0;0$1000000;1000001\n";
-    std::ofstream(folder / "GiftpackConfig.txt") << "1000000$0$$60$99$1$1$1$0$$$0$$$$$$n\n1000001$0$$6$99$1$1$1$0$$$0$$$$$$n\n";
+    std::ofstream(folder / "GiftpackConfig.txt") << "1000000$0$$60$99$1$1$1$0$$$0$$$$$$n\n1000001$0$$6$99$1$1$1$0$$$0$$$$$$n\n"
+                                                << "1000013$0$$10$99$1$1$1$0$$$0$$$$$$n\n";
     gameserver::GameServerSettings s;
     s.dailyTaskIds = {20001};
     s.achievementIds = {10003};

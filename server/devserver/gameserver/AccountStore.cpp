@@ -245,6 +245,20 @@ const char* const kMigrations[] = {
     // bound what its settlements may say they reached and earned.
     "ALTER TABLE match_members ADD COLUMN level INTEGER NOT NULL DEFAULT 0;"
     "ALTER TABLE match_members ADD COLUMN scenes INTEGER NOT NULL DEFAULT 0;",
+    // 18 -> 19: the climbing modes' runs as each member's counted settlement gave them (the
+    // rankings and the level boxes read them); the abyss energy of the UTC day.
+    "CREATE TABLE climb_runs (uid TEXT NOT NULL, room_id TEXT NOT NULL, game_type INTEGER NOT NULL,"
+    " season INTEGER NOT NULL, week INTEGER NOT NULL, party INTEGER NOT NULL, nicknames TEXT NOT NULL,"
+    " heroes TEXT NOT NULL, levels TEXT NOT NULL, skins TEXT NOT NULL, own_hero TEXT NOT NULL,"
+    " own_skin INTEGER NOT NULL, floors INTEGER NOT NULL, time_ms INTEGER NOT NULL, at INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, room_id));"
+    "CREATE INDEX climb_runs_board ON climb_runs (game_type, week, floors);"
+    "CREATE TABLE abyss_energy (uid TEXT PRIMARY KEY, day INTEGER NOT NULL, num INTEGER NOT NULL);",
+    // 19 -> 20: the fire book: each task slot's level step, the settlements counted when its
+    // task began and whether the last level was taken; the book's experience.
+    "CREATE TABLE fire_book_tasks (uid TEXT NOT NULL, slot INTEGER NOT NULL, step INTEGER NOT NULL,"
+    " base INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));"
+    "CREATE TABLE fire_book (uid TEXT PRIMARY KEY, exp INTEGER NOT NULL);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

@@ -5,7 +5,8 @@
 // each item can be exchanged CanExchangeNum times, at its row's price. A replacement is one of
 // the items of the "ExchangePanelA" and "ExchangePanelB" rows: the request must name one of
 // them exactly, and the server charges and grants by the row. The share reward is granted once
-// per account: the server cannot see the share itself.
+// per account: the server cannot see the share itself. No account here came from a test server:
+// the transfer reward is shown to none and refused (217, 220, 222).
 
 #include <algorithm>
 
@@ -141,6 +142,56 @@ void Replacement(HandlerContext& c, net::C2S_Replacement& m) {
   answer(rt::kOk, *contents, *box);
 }
 
+// The transfer reward is for accounts moved over from a test server; this server has none, so
+// every account's view is "no transfer reward" and its claims are refused.
+net::S2C_TransferRewardView NoTransferReward(int16_t code) {
+  net::S2C_TransferRewardView view;
+  view.rtCode = code;
+  view.dgMessage = std::string();
+  view.transferPlayer = 0;
+  view.rewardArray = std::vector<std::shared_ptr<net::TransferRewardData>>{};
+  view.rewardNums = std::vector<int32_t>{};
+  view.rewardOrangeCards = std::vector<net::String>{};
+  view.rewardOrangeCardNums = std::vector<int32_t>{};
+  view.rewardPurpleCards = std::vector<net::String>{};
+  view.rewardPurpleCardNums = std::vector<int32_t>{};
+  view.rewardSkins = std::vector<net::String>{};
+  view.rewardSkinNums = std::vector<int32_t>{};
+  return view;
+}
+
+void TransferRewardView(HandlerContext& c, net::C2S_TransferRewardView& m) {
+  net::S2C_TransferRewardView reply = NoTransferReward(SpeaksForSender(c, m.uid) ? rt::kOk : rt::kBadParameters);
+  c.Reply(reply);
+}
+
+void TransferRewardExchange(HandlerContext& c, net::C2S_TransferRewardExchange& m) {
+  net::S2C_TransferRewardExchange reply;
+  reply.rtCode = SpeaksForSender(c, m.uid) ? kNotOpen : rt::kBadParameters;
+  reply.dgMessage = std::string();
+  reply.typeArray = std::vector<int32_t>{};
+  reply.configArray = std::vector<net::String>{};
+  reply.numArray = std::vector<int32_t>{};
+  reply.type = m.type;
+  reply.rewardOrangeCardNums = std::vector<int32_t>{};
+  reply.rewardPurpleCardNums = std::vector<int32_t>{};
+  reply.rewardSkinNums = std::vector<int32_t>{};
+  reply.index = m.index;
+  c.Reply(reply);
+}
+
+void TransferRewardOpenBox(HandlerContext& c, net::C2S_TransferRewardOpenBox& m) {
+  net::S2C_TransferRewardOpenBox reply;
+  reply.rtCode = SpeaksForSender(c, m.uid) ? kNotOpen : rt::kBadParameters;
+  reply.dgMessage = std::string();
+  reply.typeArray = std::vector<int32_t>{};
+  reply.configArray = std::vector<net::String>{};
+  reply.numArray = std::vector<int32_t>{};
+  reply.rewardNums = std::vector<int32_t>{};
+  reply.boxindex = m.boxindex;
+  c.Reply(reply);
+}
+
 }  // namespace
 
 std::vector<int32_t> ExchangeActivities(const ServerConfig& config) {
@@ -155,6 +206,7 @@ void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& 
   reply.taskIds = ExchangeActivities(server.config());
   if (!reply.anniversaryInfoData) reply.anniversaryInfoData = std::make_shared<net::S2C_AnniversaryInfoData>();
   reply.anniversaryInfoData->isGetMemoirsShareReward = HasClaim(server.store(), uid, kShareClaim, 0, -1);
+  reply.transferReward = std::make_shared<net::S2C_TransferRewardView>(NoTransferReward(rt::kOk));
 }
 
 void RegisterEventHandlers(HandlerRegistry& r) {
@@ -162,6 +214,9 @@ void RegisterEventHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_ActivityExchange>(ActivityExchange);
   r.Register<net::C2S_MemoirsShareReward>(MemoirsShareReward);
   r.Register<net::C2S_Replacement>(Replacement);
+  r.Register<net::C2S_TransferRewardView>(TransferRewardView);
+  r.Register<net::C2S_TransferRewardExchange>(TransferRewardExchange);
+  r.Register<net::C2S_TransferRewardOpenBox>(TransferRewardOpenBox);
 }
 
 }  // namespace gameserver

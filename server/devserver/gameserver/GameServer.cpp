@@ -126,8 +126,8 @@ void HandlerRegistry::Add(int32_t code, Handler handler) {
 GameServer::GameServer(GameServerSettings settings)
     : settings_(std::move(settings)),
       store_(settings_.databasePath),
-      orders_(settings_.giftPacks, settings_.databasePath),
-      config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory) {
+      config_(settings_.configDirectory.empty() ? std::string(DEVSERVER_CONFIG_DIR) : settings_.configDirectory),
+      orders_(settings_.giftPacks.empty() ? config_.GiftPackOffers() : settings_.giftPacks, settings_.databasePath) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   passwords_ = std::make_unique<PasswordWorker>(
       settings_.passwordOpsLimit, settings_.passwordMemLimit,
@@ -149,9 +149,11 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterTaskHandlers(handlers_);
   RegisterGiftPassHandlers(handlers_);
   RegisterEventHandlers(handlers_);
+  RegisterFireBookHandlers(handlers_);
   RegisterPetHandlers(handlers_);
   RegisterFactorHandlers(handlers_);
   RegisterAnniversaryHandlers(handlers_);
+  RegisterClimbHandlers(handlers_);
   SeedReviewCode(*this);
 }
 
@@ -306,7 +308,7 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.vitalityData = std::make_shared<net::VitalityData>();
   reply.vitalityData->curVitality = ReplyInt(a.vitality);
   reply.curLoginTime = UnixSeconds();
-  reply.giftpackArray = GiftPackList();
+  reply.giftpackArray = GiftPackList(a.uid);
   FillTasks(a.uid, reply);
   FillSignIns(*this, a.uid, reply);
   reply.inviteViewInfo = std::make_shared<net::S2C_InviteRefreshView>();
@@ -314,7 +316,9 @@ LoginResult GameServer::Accept(const Account& a) {
   FillTaskState(*this, a.uid, reply);
   FillPassState(*this, a.uid, reply);
   FillEventState(*this, a.uid, reply);
+  reply.fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>(FireBookState(*this, a.uid));
   FillAnniversaryState(*this, a.uid, reply);
+  FillClimbState(*this, a.uid, reply);
   FillAbsentRecords(reply);
 
   LoginResult result;
@@ -877,15 +881,15 @@ net::S2C_RefreshPlayerData GameServer::BalancesMessage(const std::string& uid) {
   return m;
 }
 
-net::RecordArray<net::S2C_GiftPackData> GameServer::GiftPackList() const {
-  // The dev server's packs are unlimited and never time out.
+net::RecordArray<net::S2C_GiftPackData> GameServer::GiftPackList(const std::string& uid) {
+  // The dev server's packs never time out; a limited one counts the account's paid orders.
   net::RecordArray<net::S2C_GiftPackData> list;
   list.emplace();
-  for (const auto& [id, offer] : settings_.giftPacks) {
+  for (const auto& [id, offer] : orders_.offers()) {
     auto pack = std::make_shared<net::S2C_GiftPackData>();
     pack->gifpackID = id;
-    pack->totalbuyNum = -1;
-    pack->lavebuyNum = -1;
+    pack->totalbuyNum = offer.limit > 0 ? offer.limit : -1;
+    pack->lavebuyNum = offer.limit > 0 ? std::max(offer.limit - OrderDesk::Bought(store_, uid, id), 0) : -1;
     pack->LaveTime = -1;
     list->push_back(std::move(pack));
   }

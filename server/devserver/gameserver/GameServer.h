@@ -42,10 +42,9 @@ struct GameServerSettings {
   // a login of type `channelLoginType` is its session token, answered with the channel account.
   int channelLoginType = 7;
   std::function<std::optional<std::string>(const std::string& token)> verifyChannelToken;
-  // Real-money gift packs: id -> price in hundredths and rewards.
-  std::map<int32_t, GiftPackOffer> giftPacks = {
-      {1000003, {600, {{0, "0", 60}}}}, {1000004, {3000, {{0, "0", 300}}}}, {1000008, {64800, {{0, "0", 6480}}}},
-      {1000013, {99, {{0, "0", 10}}}}};
+  // Real-money gift packs: id -> price in hundredths, rewards and per-account limit. Empty: the
+  // `GiftpackConfig` rows of the server's config (ServerConfig::GiftPackOffers).
+  std::map<int32_t, GiftPackOffer> giftPacks;
   // crypto_pwhash cost; tests and benchmarks lower it.
   uint64_t passwordOpsLimit = 2;        // crypto_pwhash_OPSLIMIT_INTERACTIVE
   size_t passwordMemLimit = 67108864;   // crypto_pwhash_MEMLIMIT_INTERACTIVE
@@ -79,6 +78,9 @@ struct GameServerSettings {
   int rebateNewYearMoneyPerOrder = 10;
   // The one-time reward for sharing the memoir.
   std::vector<MailItem> memoirShareRewards = {{0, "", 20}};
+  // The fire book's seven experience boxes: the NewTreasureConfig box each opens (no config
+  // row names them).
+  std::vector<int32_t> fireBookBoxes = std::vector<int32_t>(7, 1001);
   // Password work waiting for the worker, per address and in all (a login past it is refused).
   size_t maxPasswordJobsPerAddress = 4;
   size_t maxPasswordJobs = 64;
@@ -165,7 +167,7 @@ class GameServer : public devserver::GameServerHook {
   net::S2C_RefreshPlayerData BalancesMessage(const std::string& uid);
   net::S2C_DiamondChange DiamondMessage(const std::string& uid);
   // Every gift pack the account can see, with its purchase counters (always the whole list).
-  net::RecordArray<net::S2C_GiftPackData> GiftPackList() const;
+  net::RecordArray<net::S2C_GiftPackData> GiftPackList(const std::string& uid);
   static std::shared_ptr<net::S2C_MailData> MailMessage(const Mail& mail);
   void Push(const std::string& uid, net::BaseProtocol& message);
 
@@ -203,8 +205,8 @@ class GameServer : public devserver::GameServerHook {
   };
   std::map<Growth, GrowthWindows> growth_;
   HandlerRegistry handlers_;
-  OrderDesk orders_;
   ServerConfig config_;
+  OrderDesk orders_;
   net::ProtocolMap protocols_;
   std::deque<WaitingRoom> waiting_;
   // While a handler runs: the pushes it made, sent once its transaction has committed.
@@ -239,6 +241,16 @@ void RegisterEventHandlers(HandlerRegistry& registry);
 std::vector<int32_t> ExchangeActivities(const ServerConfig& config);
 void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 void RegisterAnniversaryHandlers(HandlerRegistry& registry);
+void RegisterFireBookHandlers(HandlerRegistry& registry);
+// The fire book of an account (the login reply's `fireBookInfo`).
+net::S2C_FireBookRefreshView FireBookState(GameServer& server, const std::string& uid);
+void RegisterClimbHandlers(HandlerRegistry& registry);
+// A counted settlement's run in the climbing tables (the tower and the deep dark) and its abyss
+// energy; `players` the match's size as the server made it.
+void RecordClimbRun(GameServer& server, const std::string& uid, const std::string& roomId, const net::C2S_Count& m,
+                    int players);
+// The climbing seasons and the abyss box of the login reply.
+void FillClimbState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The anniversary's sign-in days, cake and the dragon's potions of the login reply.
 void FillAnniversaryState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
 // The war token and first-recharge state of an account (the view replies and the login's

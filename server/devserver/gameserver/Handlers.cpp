@@ -213,6 +213,7 @@ void CountOne(HandlerContext& c, net::C2S_Count& m, Confirmed& out) {
     RecordTasks(c, m);
     // The level the run reached in its game type: what the hunter ranks' play goals read.
     PlayerLedger(store).RecordProgress(c.uid, m.gameType, std::max(m.level, 0));
+    RecordClimbRun(c.server, c.uid, roomId, m, players);
   } else if (counted == Ledger::Refused) {
     room::Log(room::LogLevel::Warning, "game server: settlement of " + c.uid + " for '" + roomId +
                                            "' refused: " + (players == 0 ? "not a room it played" : "a balance past 32 bits"));

@@ -4,6 +4,7 @@
 
 #include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
 
@@ -16,6 +17,7 @@ std::optional<std::string> OrderDesk::Place(AccountStore& store, const std::stri
                                             int32_t num) {
   const auto offer = offers_.find(giftPackId);
   if (offer == offers_.end() || num < 1 || num > 1000) return std::nullopt;
+  if (offer->second.limit > 0 && Bought(store, uid, giftPackId) + num > offer->second.limit) return std::nullopt;
   std::lock_guard lock(mutex_);
   // 128 random bits: order numbers cannot be guessed from one another, nor across restarts.
   unsigned char random[16];
@@ -30,6 +32,12 @@ std::optional<std::string> OrderDesk::Place(AccountStore& store, const std::stri
   order.priceFen = offer->second.priceFen * num;
   if (!store.AddOrder(order, devserver::UnixSeconds())) return std::nullopt;
   return order.number;
+}
+
+int OrderDesk::Bought(AccountStore& store, const std::string& uid, int32_t giftPackId) {
+  SqlQuery q(store.Handle(), "SELECT COALESCE(SUM(num), 0) FROM orders WHERE uid = ?1 AND gift_pack_id = ?2 AND paid = 1;");
+  q.Bind(1, uid).Bind(2, giftPackId);
+  return q.Row() ? static_cast<int>(q.Int(0)) : 0;
 }
 
 std::optional<int64_t> OrderDesk::PriceOf(const std::string& orderNumber) const {

@@ -32,6 +32,7 @@ struct GiftPackReward {
 struct GiftPackOffer {
   int64_t priceFen = 0;  // hundredths of the currency unit, for one pack
   std::vector<GiftPackReward> rewards;
+  int limit = 0;         // packs an account may buy; 0: unlimited
 };
 
 class OrderDesk {
@@ -43,8 +44,12 @@ class OrderDesk {
   OrderDesk(std::map<int32_t, GiftPackOffer> offers, const std::string& databasePath);
   ~OrderDesk();
 
-  // A new order of `num` packs for `uid`; nothing for an unknown pack or a count below 1.
+  // A new order of `num` packs for `uid`; nothing for an unknown pack, a count below 1 or one
+  // past the pack's limit (the packs of the account's paid orders count).
   std::optional<std::string> Place(AccountStore& store, const std::string& uid, int32_t giftPackId, int32_t num);
+  // The packs of `giftPackId` in the account's paid orders (granted or not).
+  static int Bought(AccountStore& store, const std::string& uid, int32_t giftPackId);
+  const std::map<int32_t, GiftPackOffer>& offers() const { return offers_; }
   std::optional<int64_t> PriceOf(const std::string& orderNumber) const;
   // The channel's notice: true when the order exists, is not paid yet and `paidFen` is its price.
   bool NotifyPaid(const std::string& orderNumber, int64_t paidFen);

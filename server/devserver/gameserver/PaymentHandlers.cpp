@@ -7,6 +7,7 @@
 #include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/ResultCodes.h"
+#include "server/devserver/gameserver/Rewards.h"
 
 namespace gameserver {
 
@@ -38,17 +39,18 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   const std::string number = m.orderNumber ? std::string(*m.orderNumber) : std::string();
   // The rewards go in in one transaction, all or none (a balance past 32 bits refuses them);
   // the reply carries them as a change, which the client adds itself: no balance push.
+  // A reward naming a row (a card, hero, skin, look or pet) joins its family's rows.
   auto grant = [&](const std::vector<GiftPackReward>& gains) {
-    std::vector<Amount> changes;
+    std::vector<Reward> changes;
     std::vector<const GiftPackReward*> cardDays;
     for (const GiftPackReward& r : gains) {
       if (r.type == kCardDays) {
         cardDays.push_back(&r);
       } else {
-        changes.push_back({r.type, r.num});
+        changes.push_back({r.type, r.config, r.num});
       }
     }
-    if (!c.server.store().Apply(c.uid, changes)) return false;
+    if (!GrantRewards(c.server.store(), c.uid, changes)) return false;
     for (const GiftPackReward* r : cardDays) {
       if (!AddCardDays(c.server, c.uid, r->config == "1" ? 1 : 0, r->num)) throw StoreError("bad card days in a gift pack");
     }
@@ -71,7 +73,7 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   reply.typeArray = std::move(types);
   reply.configArray = std::move(configs);
   reply.numArray = std::move(nums);
-  reply.giftpackArray = c.server.GiftPackList();
+  reply.giftpackArray = c.server.GiftPackList(c.uid);
   c.Reply(reply);
 }
 

@@ -97,11 +97,65 @@ ServerConfig::ServerConfig(const std::string& directory) {
   LoadTable(giftSlot_, directory);
   LoadTable(rebate_, directory);
   LoadTable(invite_, directory);
+  LoadTable(fireBook_, directory);
   LoadTable(pet_, directory);
   LoadTable(factor_, directory);
   LoadTable(petLevel_, directory);
   LoadTable(petStar_, directory);
   LoadTable(sigil_, directory);
+  LoadTable(tower_, directory);
+  LoadTable(deepDark_, directory);
+}
+
+namespace {
+
+template <class Row>
+std::optional<ServerConfig::ClimbSeason> LatestSeason(const std::vector<std::shared_ptr<Row>>& rows,
+                                                     config::ConfigList<int32_t> Row::*floors) {
+  std::shared_ptr<Row> latest;
+  for (const auto& row : rows) {
+    if (row && (!latest || row->ID > latest->ID)) latest = row;
+  }
+  if (!latest) return std::nullopt;
+  ServerConfig::ClimbSeason out;
+  out.season = latest->ID;
+  const auto& levels = (*latest).*floors;
+  const auto& boxes = latest->NewTreasureConfig;
+  if (levels && boxes) {
+    for (size_t i = 0; i < levels->size() && i < boxes->size(); ++i) out.boxes.push_back({(*levels)[i], (*boxes)[i]});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::map<int32_t, GiftPackOffer> ServerConfig::GiftPackOffers() const {
+  std::map<int32_t, GiftPackOffer> offers;
+  for (const auto& row : giftPack_.rowList()) {
+    if (!row || row->Price <= 0) continue;
+    const size_t types = row->Type ? row->Type->size() : 0, nums = row->Num ? row->Num->size() : 0;
+    const size_t configs = row->Config ? row->Config->size() : 0;
+    if (types == 0 || types != nums || (configs != 0 && configs != types)) {
+      room::Log(room::LogLevel::Warning, "game server: gift pack " + std::to_string(row->ID) + " has reward lists of " +
+                                             std::to_string(types) + ", " + std::to_string(configs) + " and " +
+                                             std::to_string(nums) + " entries: not offered");
+      continue;
+    }
+    GiftPackOffer offer;
+    offer.priceFen = row->Price;
+    offer.limit = std::max(row->PayNum, 0);
+    for (size_t i = 0; i < types; ++i) {
+      offer.rewards.push_back({(*row->Type)[i], configs ? (*row->Config)[i] : std::string(), (*row->Num)[i]});
+    }
+    offers.emplace(row->ID, std::move(offer));
+  }
+  return offers;
+}
+
+std::optional<ServerConfig::ClimbSeason> ServerConfig::CurrentClimbSeason(int gameType) const {
+  if (gameType == 1) return LatestSeason(tower_.rowList(), &config::NewTowerConfigRow::TowerLevel);
+  if (gameType == 5) return LatestSeason(deepDark_.rowList(), &config::NewDeepDarkConfigRow::DeepDarkLevel);
+  return std::nullopt;
 }
 
 std::vector<std::string> ServerConfig::SettingTexts(const std::string& id) const {

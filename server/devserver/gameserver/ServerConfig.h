@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +27,13 @@
 #include "config/tables/DailyTaskConfig.h"
 #include "config/tables/DollMachineConfig.h"
 #include "config/tables/FactorConfig.h"
+#include "config/tables/FireBookConfig.h"
 #include "config/tables/InviteConfig.h"
 #include "config/tables/GiftPackRefreshConfig.h"
 #include "config/tables/GiftpackConfig.h"
 #include "config/tables/GiftpackRebateConfig.h"
+#include "config/tables/NewDeepDarkConfig.h"
+#include "config/tables/NewTowerConfig.h"
 #include "config/tables/NewTreasureConfig.h"
 #include "config/tables/OpenTreasureConfig.h"
 #include "config/tables/OpenTreasureItemConfig.h"
@@ -62,6 +66,7 @@
 #include "config/tables/TalentPageConfig.h"
 #include "config/tables/SeasonWarTokenConfig.h"
 #include "server/devserver/gameserver/AccountStore.h"
+#include "server/devserver/gameserver/OrderDesk.h"
 
 namespace gameserver {
 
@@ -177,12 +182,26 @@ class ServerConfig {
   std::optional<std::vector<MailItem>> DailySignReward(int day, int& boxId) const;
   // The invitation task rows.
   const config::InviteConfig& inviteTasks() const { return invite_; }
+  const std::vector<config::FireBookConfig::RowPtr>& FireBook() const { return fireBook_.rowList(); }
   // The 28-day sign-in rows in file order.
   const std::vector<config::TwentyEightDaysSignConfig::RowPtr>& TwentyEightDays() const { return days28_.rowList(); }
   // A doll-machine prize of the row `rowId` drawn by its weights (`pick(total)` in [0, total)):
   // its type and item id (empty: nothing caught); none without the row.
   std::optional<std::pair<int, std::string>> DrawDollPrize(const std::string& rowId,
                                                            const std::function<int(int)>& pick) const;
+
+  // A climbing mode's current season (the highest row of NewTowerConfig for the tower, of
+  // NewDeepDarkConfig for the deep dark) and its level boxes in the row's order: the floor that
+  // opens each and its NewTreasureConfig id (the common part of the two lists). None for
+  // another mode or without a row.
+  struct LevelBox {
+    int floor = 0, treasure = 0;
+  };
+  struct ClimbSeason {
+    int season = 0;
+    std::vector<LevelBox> boxes;
+  };
+  std::optional<ClimbSeason> CurrentClimbSeason(int gameType) const;
 
   // The contents a NewTreasureConfig box lists (its entries of a positive count); none without
   // the row.
@@ -196,6 +215,10 @@ class ServerConfig {
   const std::vector<config::TaskConfig::RowPtr>& Tasks() const { return task_.rowList(); }
   // A BaseSettingConfig row; null without it.
   config::BaseSettingConfig::RowPtr BaseRow(const std::string& key) const { return baseSetting_.TryGet(key); }
+  // The real-money packs of the gift-pack rows: price `Price`, rewards the parallel `Type`,
+  // `Config` and `Num` lists, limit `PayNum` (0: unlimited). A row without a price, without
+  // rewards or with lists of unequal length is not offered (logged when the rows are read).
+  std::map<int32_t, GiftPackOffer> GiftPackOffers() const;
   // Gift packs and the refreshable slots (in file order).
   config::GiftpackConfig::RowPtr GiftPack(int id) const { return giftPack_.TryGet(id); }
   const std::vector<config::GiftPackRefreshConfig::RowPtr>& GiftSlots() const { return giftSlot_.rowList(); }
@@ -251,9 +274,12 @@ class ServerConfig {
   config::OutsideShopItemConfig shopItem_;
   config::DailySignConfig dailySign_;
   config::NewTreasureConfig treasure_;
+  config::NewTowerConfig tower_;
+  config::NewDeepDarkConfig deepDark_;
   config::TwentyEightDaysSignConfig days28_;
   config::DollMachineConfig doll_;
   config::InviteConfig invite_;
+  config::FireBookConfig fireBook_;
   config::DailyTaskConfig dailyTask_;
   config::AchievementConfig achievement_;
   config::PlayerLevelConfig playerLevel_;

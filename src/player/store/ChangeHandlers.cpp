@@ -495,15 +495,39 @@ void UserDataManager::OnInviteGetBoxCallBack(const net::S2C_InviteGetBox& m) {
   Raise(ev::RedImageEvent::Activity);
 }
 
+// The red dot follows every successful fire-book reply; the rewards and the stored book only
+// the one the store's own request waits for.
 void UserDataManager::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& m) {
+  const bool waited = fireBookTaskWait_;
+  fireBookTaskWait_ = false;
   if (m.rtCode != kOk) return;
   if (m.taskStateArray) data_->isFinishFireBookTask = !Contains(m.taskStateArray, 1);
+  if (waited) {
+    if (m.itemData) {
+      AddRewardLists(m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, "S2C_FireBookGetReward");
+    }
+    if (!data_->fireBookInfo) data_->fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>();
+    auto& book = *data_->fireBookInfo;
+    if (m.taskLevelArray) book.taskLevelArray = m.taskLevelArray;
+    if (m.taskStateArray) book.taskStateArray = m.taskStateArray;
+    if (m.taskProcessArray) book.taskProcessArray = m.taskProcessArray;
+    if (m.boxStateArray) book.boxStateArray = m.boxStateArray;
+    book.curExp = m.curExp;
+  }
   Raise(ev::RedImageEvent::Activity);
 }
 
 void UserDataManager::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& m) {
+  const bool waited = fireBookBoxWait_;
+  fireBookBoxWait_ = false;
   if (m.rtCode != kOk) return;
   data_->isFinishFireBookTask = !Contains(m.boxStateArray, 1);
+  if (waited) {
+    AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_FireBookGetBox");
+    if (!data_->fireBookInfo) data_->fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>();
+    if (m.boxStateArray) data_->fireBookInfo->boxStateArray = m.boxStateArray;
+    data_->fireBookInfo->curExp = m.curExp;
+  }
   Raise(ev::RedImageEvent::Activity);
 }
 
@@ -529,9 +553,24 @@ void UserDataManager::OnFirstRechargeGetRewardCallBack(const net::S2C_FirstRecha
   Raise(ev::RedImageEvent::FirstRecharge);
 }
 
+bool UserDataManager::OpenAbyssBox() {
+  net::C2S_GetAbyssBox m;
+  m.uid = UserId();
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  ++pendingAbyssBoxes_;
+  return true;
+}
+
+// The box's rewards are granted here, once, for the store's own request.
 void UserDataManager::OnGetAybssBoxCallBack(const net::S2C_GetAbyssBox& m) {
+  if (pendingAbyssBoxes_ == 0) {
+    engine::Logger::Error("S2C_GetAbyssBox without a request waiting: ignored");
+    return;
+  }
+  --pendingAbyssBoxes_;
   if (m.rtCode != kOk) return;
   data_->abyssBoxInfoData = m.abyssBoxInfoData;
+  if (m.boxData) AddRewardLists(m.boxData->typeArray, m.boxData->configArray, m.boxData->numArray, "S2C_GetAbyssBox");
 }
 
 // Heroes and skins.
@@ -868,20 +907,50 @@ void UserDataManager::OnUseMaterialCallBack(const net::S2C_UseMaterial& m) {
 }
 
 void UserDataManager::OnForgingCallBack(const net::S2C_Forging& m) {
+  if (pendingForgings_.empty()) {
+    engine::Logger::Error("S2C_Forging without a request waiting: ignored");
+    return;
+  }
+  const std::string asked = pendingForgings_.front();
+  pendingForgings_.pop_front();
   if (m.rtCode != kOk) {
     engine::Logger::Error("锻造失败");
     return;
   }
   const std::string id = m.ForgingItemId.value_or("");
-  const auto row = config::ForgingConfig::Current().Get(id);
+  if (id != asked) {
+    engine::Logger::Error("S2C_Forging of " + id + " answers the forging of " + asked + ": ignored");
+    return;
+  }
+  const auto row = config::ForgingConfig::Current().TryGet(id);
+  if (!row) {
+    engine::Logger::Error("S2C_Forging: no ForgingConfig row " + id);
+    return;
+  }
   ChargePairs(*this, Ints(row->MaterialType), Ints(row->MaterialNum));
   if (row->WeaponType == 200) data_->potionlist.push_back(id);
 }
 
 // Pets: the list is always rebuilt from the reply.
 
+bool UserDataManager::TakePetWait(std::deque<std::string>& waits, int rtCode, const std::string& petId,
+                                  const char* reply) {
+  if (waits.empty()) {
+    engine::Logger::Error(std::string(reply) + " without a request waiting: ignored");
+    return false;
+  }
+  const std::string asked = waits.front();
+  waits.pop_front();
+  if (rtCode != kOk) return false;
+  if (petId != asked) {
+    engine::Logger::Error(std::string(reply) + " of " + petId + " answers the request for " + asked + ": ignored");
+    return false;
+  }
+  return true;
+}
+
 void UserDataManager::OnUpgradePetCallBack(const net::S2C_UpgradePet& m) {
-  if (m.rtCode != kOk) return;
+  if (!TakePetWait(pendingPetUpgrades_, m.rtCode, m.petId.value_or(""), "S2C_UpgradePet")) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   const std::string petId = m.petId.value_or("");
   // A pet the list lacks, or a step without its cost row, charges no material: the totals of
@@ -909,12 +978,17 @@ void UserDataManager::OnUpgradePetCallBack(const net::S2C_UpgradePet& m) {
 }
 
 void UserDataManager::OnForgePetSigilCallBack(const net::S2C_ForgePetSigil& m) {
+  if (pendingSigilForges_ == 0) {
+    engine::Logger::Error("S2C_ForgePetSigil without a request waiting: ignored");
+    return;
+  }
+  --pendingSigilForges_;
   if (m.rtCode != kOk || !m.materialData) return;
   for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
 }
 
 void UserDataManager::OnEquipPetSigilCallBack(const net::S2C_EquipPetSigil& m) {
-  if (m.rtCode != kOk) return;
+  if (!TakePetWait(pendingSigilEquips_, m.rtCode, m.petId.value_or(""), "S2C_EquipPetSigil")) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   if (m.materialData) {
     for (const auto& entry : *m.materialData) AddOutsideType(entry->id, "", entry->num);
@@ -922,6 +996,12 @@ void UserDataManager::OnEquipPetSigilCallBack(const net::S2C_EquipPetSigil& m) {
 }
 
 void UserDataManager::OnUsePetCallBack(const net::S2C_UsePet& m) {
+  // The reply names no pet: the oldest carry request waiting is the one it answers.
+  if (pendingPetUses_.empty()) {
+    engine::Logger::Error("S2C_UsePet without a request waiting: ignored");
+    return;
+  }
+  pendingPetUses_.pop_front();
   if (m.rtCode != kOk) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
 }

@@ -1,5 +1,5 @@
-// Timed events: the activity exchanges, the memoir share reward and the replacement. Each reply
-// is applied once, to the request that waits for it; a refusal changes nothing.
+// Timed events: the activity exchanges, the fire book's requests, the memoir share reward and the
+// replacement. Each reply is applied once, to the request that waits for it; a refusal changes nothing.
 
 #include "config/tables/TaskConfig.h"
 #include "player/store/UserDataManager.h"
@@ -33,6 +33,25 @@ bool UserDataManager::ClaimMemoirShareReward() {
   m.uid = UserId();
   if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
   memoirWait_ = true;
+  return true;
+}
+
+bool UserDataManager::CollectFireBookTask(int index) {
+  if (index < -1) return false;
+  net::C2S_FireBookGetReward m;
+  m.uid = UserId();
+  m.getType = index < 0 ? 1 : 0;
+  m.index = index;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  fireBookTaskWait_ = true;
+  return true;
+}
+
+bool UserDataManager::OpenFireBookBox() {
+  net::C2S_FireBookGetBox m;
+  m.uid = UserId();
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  fireBookBoxWait_ = true;
   return true;
 }
 

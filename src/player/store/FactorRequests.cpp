@@ -47,6 +47,17 @@ void UserDataManager::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
   if (services_.logEvent) services_.logEvent(30006, {"0", std::to_string(factor), std::to_string(num)});
 }
 
+bool UserDataManager::Forge(const std::string& forgingItemId, int num) {
+  if (forgingItemId.empty() || num < 1) return false;
+  net::C2S_Forging m;
+  m.uid = UserId();
+  m.ForgingItemId = forgingItemId;
+  m.ForgingItemNum = num;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingForgings_.push_back(forgingItemId);
+  return true;
+}
+
 bool UserDataManager::AskAstrolabe() {
   net::C2S_AstrolabeData m;
   m.uid = UserId();

@@ -1,7 +1,9 @@
-// Pet unlocks (275 -> 276), the sigil extraction countdowns (283 -> 284) and extractions
-// (285 -> 286). Neither the unlock nor the extraction reply says what it was priced at in a way
-// the store could check, and a late or repeated one would grant twice: the store applies a reply
-// only to the request of its own that waits for it, and a non-2001 code changes nothing.
+// Pet carrying (273 -> 274), unlocks (275 -> 276), raising (277 -> 278), sockets (279 -> 280),
+// sigil forging (281 -> 282), the sigil extraction countdowns (283 -> 284) and extractions
+// (285 -> 286); the replies of carrying, raising, sockets and forging are applied in
+// ChangeHandlers.cpp. No reply says what it was priced at in a way the store could check, and
+// a late or repeated one would charge or grant twice: the store applies a reply only to the
+// request of its own that waits for it, and a non-2001 code changes nothing.
 
 #include "platform/engine/Logger.h"
 #include "player/store/UserDataManager.h"
@@ -32,6 +34,49 @@ void UserDataManager::OnUnlockPetCallBack(const net::S2C_UnlockPet& m) {
   if (m.rtCode != kOk) return;
   data_->petDataArray = MyPetData::GetPetDataArray(m.petDataArray);
   if (m.moneyData) SetMoney(*m.moneyData);
+}
+
+bool UserDataManager::UsePet(const std::string& petId, bool wear) {
+  net::C2S_UsePet m;
+  m.uid = UserId();
+  m.petId = petId;
+  m.iswear = wear;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingPetUses_.push_back(petId);
+  return true;
+}
+
+bool UserDataManager::UpgradePet(const std::string& petId, int type) {
+  net::C2S_UpgradePet m;
+  m.uid = UserId();
+  m.petId = petId;
+  m.type = type;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingPetUpgrades_.push_back(petId);
+  return true;
+}
+
+bool UserDataManager::EquipPetSigil(const std::string& petId, int sigilId, int index, int type) {
+  net::C2S_EquipPetSigil m;
+  m.uid = UserId();
+  m.petId = petId;
+  m.sigilId = sigilId;
+  m.index = index;
+  m.type = type;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingSigilEquips_.push_back(petId);
+  return true;
+}
+
+bool UserDataManager::ForgePetSigils(const std::vector<int32_t>& sigilIds, const std::vector<int32_t>& nums) {
+  if (sigilIds.empty() || sigilIds.size() != nums.size()) return false;
+  net::C2S_ForgePetSigil m;
+  m.uid = UserId();
+  m.sigilIdArray = sigilIds;
+  m.sigilNumArray = nums;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  ++pendingSigilForges_;
+  return true;
 }
 
 bool UserDataManager::AskSigilCountdowns() {

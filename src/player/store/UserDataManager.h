@@ -394,6 +394,10 @@ class UserDataManager {
   // Gives up `num` of `type` for the box `boxId` (a row of the replacement tab): charged and
   // granted only when the server's S2C_OpenBox says 2001.
   bool Replace(int type, int num, int boxId);
+  // Fire-book task rewards (`index` -1: every ready task) and the next ready box: one of each at
+  // a time; the rewards of its 2001 reply are granted once and its lists replace the stored book.
+  bool CollectFireBookTask(int index);
+  bool OpenFireBookBox();
   void OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m);
   void OnMemoirsShareRewardCallBack(const net::S2C_MemoirsShareReward& m);
   void OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m);
@@ -406,6 +410,16 @@ class UserDataManager {
   // out); the server refuses any other, and the store subtracts it on success.
   bool ExtractSigil(int extractType, int type, int num);
   bool AskSigilCountdowns();
+  // Carrying, raising, socketing and forging: the replies charge or add materials (or, for
+  // carrying, replace the list), so each is applied once, to the oldest request of its kind
+  // still waiting; a reply naming another pet than that request's is logged and ignored.
+  bool UsePet(const std::string& petId, bool wear);
+  bool UpgradePet(const std::string& petId, int type);
+  bool EquipPetSigil(const std::string& petId, int sigilId, int index, int type);
+  bool ForgePetSigils(const std::vector<int32_t>& sigilIds, const std::vector<int32_t>& nums);
+  // The day's abyss box (sent while the energy is 100 or more); its reply replaces the box
+  // record and grants the box, once.
+  bool OpenAbyssBox();
   // The extraction countdowns in seconds as the server last reported them.
   struct SigilCountdowns {
     int64_t magic = 0, advanced = 0;
@@ -420,6 +434,9 @@ class UserDataManager {
   // an S2C_OpenBox, which other requests are answered with too).
   static constexpr int kEggsPerSet = 5;  // the smash-egg view's row
   bool SplitFactor(int factorId, int num);
+  // A weapon or potion recipe of `ForgingConfig`; its materials are subtracted when the
+  // server's reply for this request says 2001.
+  bool Forge(const std::string& forgingItemId, int num);
   bool AskAstrolabe();
   bool OpenAstrolabeBox();
   // False for an egg outside the row or one the last egg state shows smashed.
@@ -638,6 +655,8 @@ class UserDataManager {
   bool giftRefreshWait_ = false;
   bool rebateWait_ = false;
   bool memoirWait_ = false;
+  bool fireBookTaskWait_ = false;
+  bool fireBookBoxWait_ = false;
   struct ExchangeWait {
     int taskId = 0, index = 0;
   };
@@ -654,6 +673,8 @@ class UserDataManager {
   bool SendAnniversary(M& m, AnniversaryWait wait);
   std::optional<AnniversaryWait> TakeAnniversaryWait(AnniversaryWait::Kind kind);
   void SendPaymentConfirmation();
+  // Pops the oldest pet request of `waits`; true when the reply is a 2001 for that pet.
+  static bool TakePetWait(std::deque<std::string>& waits, int rtCode, const std::string& petId, const char* reply);
 
   bool pollFriendList_ = false;
   std::deque<std::string> pendingTalentResets_;  // heroes of the resets sent, oldest first
@@ -661,6 +682,12 @@ class UserDataManager {
   std::deque<std::string> pendingPetUnlocks_;    // pets of the unlocks sent, oldest first
   std::deque<std::pair<int, int>> pendingExtractions_;  // prices of the extractions sent
   int pendingCountdownAsks_ = 0;
+  std::deque<std::string> pendingPetUses_;      // pets of the carry requests sent
+  std::deque<std::string> pendingPetUpgrades_;  // pets of the level and star requests sent
+  std::deque<std::string> pendingSigilEquips_;  // pets of the socket requests sent
+  int pendingSigilForges_ = 0;
+  int pendingAbyssBoxes_ = 0;
+  std::deque<std::string> pendingForgings_;     // recipes of the forging requests sent
   SigilCountdowns sigilCountdowns_;
   std::deque<std::pair<int, int>> pendingSplits_;  // factor and count of the splits sent
   int pendingAstrolabeAsks_ = 0;

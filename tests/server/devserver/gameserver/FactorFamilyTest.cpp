@@ -25,17 +25,20 @@ std::string ConfigWithAstrolabe() {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "factor_family_config";
   std::filesystem::remove_all(dir);
   std::filesystem::copy(std::filesystem::path(DEVSERVER_TEST_CONFIG_DIR), dir);
-  auto append = [&](const char* file, const std::string& row) {
-    std::string text;
+  // Puts the row in place of the shipped one of the same key.
+  auto put = [&](const char* file, const std::string& row) {
+    const std::string key = row.substr(0, row.find('$') + 1);
+    std::string text, line;
     {
       std::ifstream in(dir / file);
-      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      while (std::getline(in, line)) {
+        if (!line.empty() && line.rfind(key, 0) != 0) text += line + "\n";
+      }
     }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::ofstream(dir / file, std::ios::trunc) << text << "\n" << row << "\n";
+    std::ofstream(dir / file, std::ios::trunc) << text << row << "\n";
   };
-  append("BaseSettingConfig.txt", "UnLockStarPlateConsume$0$0$0$$2;2;2;2;2;2;5$$");
-  append("NewTreasureConfig.txt", "100001$3$1$1$$4$$30$");
+  put("BaseSettingConfig.txt", "UnLockStarPlateConsume$0$0$0$$2;2;2;2;2;2;5$$");
+  put("NewTreasureConfig.txt", "100001$3$1$1$$4$$30$");
   return dir.string();
 }
 
@@ -155,12 +158,14 @@ TEST_F(FactorFamilyTest, TheAstrolabeFillsItsStagesAndTheCentreBoxOpensOncePerFi
   EXPECT_EQ(held.Balance("p1", 4), 30);
   EXPECT_EQ(prime(1), 4010) << "no fragment left";
 
-  // The shipped rows have no stage needs: nothing is primed.
-  ASSERT_TRUE(ledger.Add("p1", kFragments, 5));
+  // The shipped rows' first stage takes 10 fragments.
+  ASSERT_TRUE(ledger.Add("p1", kFragments, 15));
   net::C2S_PrimeAstrolabe m;
   m.uid = std::string("p1");
-  m.primeFragmentnum = 1;
-  EXPECT_EQ(Ask<net::S2C_PrimeAstrolabe>(m)->rtCode, 4001);
+  m.primeFragmentnum = 11;
+  EXPECT_EQ(Ask<net::S2C_PrimeAstrolabe>(m)->rtCode, 4001) << "past the stage's need";
+  m.primeFragmentnum = 10;
+  EXPECT_EQ(Ask<net::S2C_PrimeAstrolabe>(m)->rtCode, 2001);
   EXPECT_EQ(ledger.Balance("p1", kFragments), 5);
 }
 
@@ -246,6 +251,24 @@ TEST_F(FactorFamilyTest, ForgingTakesTheRecipesMaterials) {
     EXPECT_EQ(ledger.Balance("p1", 0), c.diamondsAfter) << c.name;
     EXPECT_EQ(ledger.Balance("p1", 101), c.materialAfter) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace gameserver
+
+namespace gameserver {
+namespace {
+
+// The boxes the client asks for by a fixed id (the astrolabe's centre, the three first-recharge
+// days) are in the shipped rows, so they are not refused as unknown.
+TEST(ShippedBoxRows, TheBoxesTheClientNamesHaveContents) {
+  const ServerConfig config(DEVSERVER_TEST_CONFIG_DIR);
+  for (int box : {100001, 210000, 210001, 210002}) {
+    const auto contents = config.TreasureContents(box);
+    ASSERT_TRUE(contents) << box;
+    EXPECT_FALSE(contents->empty()) << box;
+  }
+  EXPECT_GT(config.SettingInts("UnLockStarPlateConsume").size(), 6u) << "six plates and the centre box";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "net/messages/AllMessages.h"
 #include "server/devserver/RoomHarness.h"
 #include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/TestGiftPacks.h"
 
 namespace gameserver::test {
 
@@ -57,6 +58,7 @@ class GameServerHarness : public ::testing::Test {
     s.databasePath = (folder.Path() / "accounts.db").string();
     s.passwordOpsLimit = crypto_pwhash_OPSLIMIT_MIN;
     s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
+    s.giftPacks = TestGiftPacks();
     if (adjustSettings) adjustSettings(s);
     game = std::make_unique<GameServer>(s);
     devserver::ServerSettings settings;

@@ -13,6 +13,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/Rewards.h"
+#include "server/devserver/gameserver/TestGiftPacks.h"
 
 namespace gameserver {
 namespace {
@@ -47,8 +48,15 @@ class ShopPaymentTest : public ::testing::Test {
     GameServerSettings s;
     s.databasePath = (folder.Path() / "accounts.db").string();
     s.configDirectory = folder.Path().string();
+    s.giftPacks = packs;
+    if (shippedRows) {
+      s.configDirectory = DEVSERVER_TEST_CONFIG_DIR;
+      s.giftPacks.clear();
+    }
     game = std::make_unique<GameServer>(s);
   }
+  bool shippedRows = false;  // the shipped config, its gift packs from the rows
+  std::map<int32_t, GiftPackOffer> packs = test::TestGiftPacks();
 
   // The replies to a request sent by `sender`.
   std::vector<std::unique_ptr<net::BaseProtocol>> Send(net::BaseProtocol& request, const std::string& sender) {
@@ -277,6 +285,79 @@ TEST_F(ShopPaymentTest, OrdersAreTheSendersOwnAndGrantedOnceAfterARestart) {
     }
   }
   EXPECT_EQ(Rows("SELECT granted FROM orders WHERE uid = 'p1'"), 1);
+}
+
+// The shipped rows: a pack is priced at its `Price` and grants its reward lists; the crystal
+// packs, whose lists are of unequal length, are not offered; the first week and month cards
+// (`PayNum` 1) are sold once per account, across a restart.
+TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
+  shippedRows = true;
+  Start();
+  const auto& offers = game->orders().offers();
+  ASSERT_TRUE(offers.count(1000000));
+  EXPECT_EQ(offers.at(1000000).priceFen, 99);
+  ASSERT_EQ(offers.at(1000000).rewards.size(), 2u);
+  EXPECT_EQ(offers.at(1000000).rewards[1].type, 30);
+  EXPECT_EQ(offers.at(1000000).rewards[1].config, "1001");
+  EXPECT_EQ(offers.at(1000000).limit, 0);
+  for (int32_t crystal = 1000003; crystal <= 1000008; ++crystal) EXPECT_FALSE(offers.count(crystal)) << crystal;
+  EXPECT_EQ(offers.at(1000013).limit, 1);
+
+  auto place = [&](int32_t pack) {
+    net::C2S_PlaceAnOrder m;
+    m.uid = std::string("p1");
+    m.gifpackID = pack;
+    m.gifpackNum = 1;
+    return Ask<net::S2C_PlaceAnOrder>(m);
+  };
+  EXPECT_EQ(place(1000003)->rtCode, 4001) << "not offered";
+  auto buy = [&](int32_t pack, int64_t price) {
+    const auto placed = place(pack);
+    EXPECT_EQ(placed->rtCode, 2001);
+    EXPECT_TRUE(game->orders().NotifyPaid(*placed->orderNumber, price));
+    net::C2S_PaymentSuccessful m;
+    m.uid = std::string("p1");
+    m.orderNumber = *placed->orderNumber;
+    return Ask<net::S2C_PaymentSuccessful>(m);
+  };
+  const auto granted = buy(1000013, 1399);
+  ASSERT_EQ(granted->rtCode, 2001);
+  EXPECT_EQ(*granted->typeArray, (std::vector<int32_t>{0, 30}));
+  EXPECT_EQ(*granted->numArray, (std::vector<int32_t>{60, 1}));
+  EXPECT_EQ(Balance("p1", 0), 110);
+  ASSERT_EQ(granted->giftpackArray->size(), offers.size()) << "the complete list";
+  for (const auto& pack : *granted->giftpackArray) {
+    SCOPED_TRACE(pack->gifpackID);
+    const bool once = pack->gifpackID == 1000013 || pack->gifpackID == 1000015;
+    EXPECT_EQ(pack->totalbuyNum, once ? 1 : -1);
+    EXPECT_EQ(pack->lavebuyNum, pack->gifpackID == 1000013 ? 0 : (once ? 1 : -1));
+  }
+  EXPECT_EQ(place(1000013)->rtCode, 4001) << "bought already";
+  EXPECT_EQ(buy(1000000, 99)->rtCode, 2001) << "unlimited";
+  EXPECT_EQ(buy(1000000, 99)->rtCode, 2001);
+  Start();
+  EXPECT_EQ(place(1000013)->rtCode, 4001) << "after a restart";
+  EXPECT_EQ(place(1000015)->rtCode, 2001);
+}
+
+// A pack's reward that names a row (here a card) joins the family's rows, not the materials.
+TEST_F(ShopPaymentTest, APacksCardJoinsTheCards) {
+  packs[5000] = {100, {{7, "Fire_Card1", 1}, {0, "", 5}}};
+  Start();
+  net::C2S_PlaceAnOrder place;
+  place.uid = std::string("p1");
+  place.gifpackID = 5000;
+  place.gifpackNum = 1;
+  const auto placed = Ask<net::S2C_PlaceAnOrder>(place);
+  ASSERT_EQ(placed->rtCode, 2001);
+  ASSERT_TRUE(game->orders().NotifyPaid(*placed->orderNumber, 100));
+  net::C2S_PaymentSuccessful confirm;
+  confirm.uid = std::string("p1");
+  confirm.orderNumber = *placed->orderNumber;
+  EXPECT_EQ(Ask<net::S2C_PaymentSuccessful>(confirm)->rtCode, 2001);
+  EXPECT_EQ(OwnedItems(game->store(), "p1", 7, "Fire_Card1"), 1);
+  EXPECT_EQ(Balance("p1", 7), 0) << "not a material";
+  EXPECT_EQ(Balance("p1", 0), 55);
 }
 
 }  // namespace
