@@ -42,13 +42,15 @@ class ClimbFamilyTest : public ::testing::Test {
   std::shared_ptr<R> Ask(net::BaseProtocol& request, const std::string& sender = "p1") {
     return test::AskDirectly<R>(game, request, sender);
   }
-  // The sender's settlement of a run of the room (matched and joined by `members` unless
-  // `matched` is false).
+  // The sender's settlement of a run of the room (matched and joined by `members`, and reaching the
+  // run's level, unless `matched` is false).
   void Settle(const std::string& sender, const RunOf& run, const std::vector<std::string>& members,
               bool matched = true) {
     if (matched && !game.store().MatchPlayers(sender, run.room)) {
       game.store().AddMatch(run.room, members, 0);
       for (const auto& m : members) game.store().MarkJoined(m, run.room);
+      // The room went as far as the run says: a settlement past the room's level is refused.
+      game.store().RaiseMatchLevel(run.room, run.floors);
     }
     net::C2S_Count m;
     m.uid = sender;
