@@ -831,19 +831,26 @@ int MatchClient::Run() {
                     roomData.SetPlyaerCharacter(PublishedRole(store, HeroRecord(store)));
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
-                    // the lockstep must hear, so build at once with the queue held.
+                    // the lockstep must hear, so build at once with the queue held, once the
+                    // heroes' records are in (the scene makes every hero from them).
                     const std::string at = roomData.curScene.value_or("");
                     if (MatchRunning(peer) && !at.empty() && at != WaitingRoom::kSceneName) {
                         rejoining = true;
-                        startBattle();
+                        if (HeroRecordsIn(peer, roomData)) startBattle();
                     }
                 }
                 break;
             case Phase::Waiting: {
                 // A room still before its first level gathers in the waiting room until the
                 // master starts the battle; a room already past it (a player coming back between
-                // levels) builds the level once every player's hero record is in.
+                // levels) builds the level once every player's hero record is in; a player back
+                // in a running match, once the records of the players there (its own among them)
+                // are, whoever else is still away.
                 const std::string at = roomData.curScene.value_or("");
+                if (rejoining) {
+                    if (HeroRecordsIn(peer, roomData)) startBattle();
+                    break;
+                }
                 if (!waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
                     try {
                         waiting = std::make_unique<WaitingRoom>(world, peer, roomData, waitingOptions());

@@ -368,6 +368,58 @@ TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndTh
     EXPECT_EQ(FamilyCount(again, "level", "bottles"), bottles) << again;
 }
 
+// A client away for more than the takeover's five seconds: its hero is played by the offline
+// tree meanwhile on the peer that stayed, the owner gets it back when it returns and catches up,
+// and both peers end on the same state. Away that long, it comes back about the end of the first
+// level (either side of it), so the run goes on well past its return.
+TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGetsItsHeroBack) {
+    ASSERT_EQ(Match("--print-every 100 --kill-at 200 --away 36 --ticks 3000"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
+    // The players' ids are their actor numbers in the room, in the order the game server matched them.
+    const auto actorOf = [](const std::string& output) {
+        const std::vector<std::string> w = Words(output, "joined ");
+        return w.size() == 3 && w[1] == "actor" ? w[2] : std::string();
+    };
+    const std::string away = actorOf(again), stayed = actorOf(alice);
+    ASSERT_FALSE(away.empty()) << again;
+    ASSERT_FALSE(stayed.empty()) << alice;
+    ASSERT_EQ(actorOf(Read(out / "bob.out")), away) << "back in its own place";
+    // Per printed tick: the away hero's mind as the peer that stayed saw it.
+    int firstTaken = -1, lastTaken = -1, backAfter = -1;
+    for (const auto& l : Lines(alice)) {
+        const std::vector<std::string> w = Words(l, "skills ");
+        if (w.size() != 5 || w[1] != "player" || w[2] != away || w[3] != "mind") continue;
+        const int tick = std::stoi(w[0]);
+        if (w[4] == offlineTree) {
+            if (firstTaken < 0) firstTaken = tick;
+            lastTaken = tick;
+        } else if (w[4] == "-" && lastTaken >= 0 && backAfter < 0) {
+            backAfter = tick;
+        }
+    }
+    EXPECT_GT(firstTaken, 200) << alice;
+    EXPECT_GT(lastTaken, firstTaken) << "taken over for the time it was away: " << alice;
+    EXPECT_GT(backAfter, lastTaken) << "handed back after its return: " << alice;
+    // Its own hero, never taken over on either peer.
+    for (const std::string& output : {alice, again}) {
+        for (const auto& l : Lines(output)) {
+            const std::vector<std::string> w = Words(l, "skills ");
+            if (w.size() == 5 && w[1] == "player" && w[2] == stayed && w[3] == "mind") {
+                EXPECT_EQ(w[4], "-") << l;
+            }
+        }
+    }
+    const auto finalLine = [](const std::string& text) {
+        const size_t at = text.find("final ");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_FALSE(finalLine(alice).empty()) << alice;
+    EXPECT_EQ(finalLine(alice), finalLine(again));
+    ExpectNoUnfilledHook();
+}
+
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     ASSERT_EQ(Match("--print-every 10 --kill-at 2100 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
