@@ -262,7 +262,7 @@ for stem in alice bob; do
   if [[ -n $full ]]; then
     # A run that stalls in a level and is cut by the tick limit is no finished run.
     want=$(grep -h "^run levels " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $3 }' | tail -n 1)
-    passed=$(grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $2 }' | sort -u | wc -l)
+    passed=$({ grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null || true; } | awk '{ print $2 }' | sort -u | wc -l)
     if [[ -z $want || $passed -lt $want ]]; then
       echo "$stem: passed $passed of ${want:-?} levels"
       failed=1
