@@ -334,6 +334,36 @@ TEST_F(MatchProcess, ConsoleCommandRunsOnBothPeersInADeveloperRoom) {
 #endif
 }
 
+// Both heroes fall at once (each player types the console's die-at-once): the revive count-down
+// of ten seconds runs out on the same tick on both peers, the match is lost there, the run ends
+// without passing a level and each account's settlement reaches the game server once.
+TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDownAndIsSettledOnce) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0"), 0) << Script();
+    std::vector<std::string> ends;
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        const std::vector<std::string> revive = Words(output, "revive ");
+        ASSERT_EQ(revive.size(), 2u) << output;
+        EXPECT_EQ(revive[1], "10") << "seconds to revive";
+        const std::vector<std::string> over = Words(output, "game over ");
+        ASSERT_EQ(over.size(), 1u) << output;
+        // The game over lands in the tick the count-down ends: the first state after it.
+        EXPECT_EQ(std::stoi(over[0]), std::stoi(revive[0]) + 10 * 50 + 1) << output;
+        const std::vector<std::string> final = Words(output, "final ");
+        ASSERT_EQ(final.size(), 2u) << output;
+        EXPECT_EQ(final[0], over[0]) << "the run ends with the match";
+        EXPECT_TRUE(Words(output, "level ").empty()) << output;
+        EXPECT_NE(output.find("settlement confirmed"), std::string::npos) << output;
+        ends.push_back(revive[0] + " " + over[0] + " " + final[1]);
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    ExpectNoUnfilledHook();
+#endif
+}
+
 TEST_F(MatchProcess, ConsoleCommandIsRefusedOnBothPeersOutsideADeveloperRoom) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
