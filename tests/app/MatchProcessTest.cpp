@@ -400,10 +400,11 @@ TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndTh
 
 // A client away for more than the takeover's five seconds: its hero is played by the offline
 // tree meanwhile on the peer that stayed, the owner gets it back when it returns and catches up,
-// and both peers end on the same state. Away that long, it comes back about the end of the first
-// level (either side of it), so the run goes on well past its return.
+// and both peers end on the same state. The room server notices the killed client some seconds
+// after its end, the takeover comes five seconds later, and the client comes back before the first
+// level ends; the run goes on into the second level with both.
 TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGetsItsHeroBack) {
-    ASSERT_EQ(Match("--print-every 100 --kill-at 200 --away 36 --ticks 3000"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 25 --kill-at 200 --away 16 --ticks 2000"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
