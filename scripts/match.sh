@@ -15,7 +15,8 @@
 #
 #   scripts/match.sh [--bin BUILD_DIR] [--ticks N] [--out DIR] [--print-every N]
 #                    [--kill-at TICK] [--loss PERCENT] [--perturb-tick N] [--record]
-#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--window-input FILE]
+#                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
+#                    [--window-input FILE]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
 #                    [--away SECONDS]
 #
@@ -29,6 +30,7 @@
 #   --record         each client keeps its run in OUT/NAME.replay (`client --replay` plays it)
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
+#   --console-both C developer builds: both clients type console command C at its tick
 #   --restart-server-at TICK  kill the devserver (SIGKILL) once the first client passed TICK and
 #                    start it again on the same ports and data: the clients reconnect
 #   --kill-before-settling    kill the second client between its last tick and its settlement
@@ -52,6 +54,7 @@ perturb=""
 record=""
 developer_rooms=()
 console=""
+console_both=""
 window_input=""
 restart_at=""
 kill_when=""
@@ -68,6 +71,7 @@ while (($#)); do
     --record) record=1; shift ;;
     --developer-rooms) developer_rooms=(--developer-rooms); shift ;;
     --console) console=$2; shift 2 ;;
+    --console-both) console_both=$2; shift 2 ;;
     --window-input) window_input=$2; shift 2 ;;
     --restart-server-at) restart_at=$2; shift 2 ;;
     --kill-before-settling) kill_when=final; shift ;;
@@ -168,6 +172,7 @@ start_client() {  # name, output stem, extra args...
 
 extra_a=()
 [[ -n $console ]] && extra_a=(--console "$console")
+[[ -n $console_both ]] && extra_a=(--console "$console_both")
 if [[ -n $window_input ]]; then
   command -v Xvfb >/dev/null || { echo "match.sh: --window-input needs Xvfb" >&2; exit 2; }
   [[ -f $window_input ]] || { echo "match.sh: no input script $window_input" >&2; exit 2; }
@@ -178,6 +183,7 @@ if [[ -n $window_input ]]; then
 fi
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
+[[ -n $console_both ]] && extra_b+=(--console "$console_both")
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"
@@ -262,7 +268,7 @@ for stem in alice bob; do
   if [[ -n $full ]]; then
     # A run that stalls in a level and is cut by the tick limit is no finished run.
     want=$(grep -h "^run levels " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $3 }' | tail -n 1)
-    passed=$(grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $2 }' | sort -u | wc -l)
+    passed=$({ grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null || true; } | awk '{ print $2 }' | sort -u | wc -l)
     if [[ -z $want || $passed -lt $want ]]; then
       echo "$stem: passed $passed of ${want:-?} levels"
       failed=1

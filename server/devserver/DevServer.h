@@ -199,6 +199,7 @@ class DevServer : public ServerApi {
   room::Hashtable PlayerTable(const ServerRoom& r, const Actor& a, bool forSelf) const;
   std::vector<int> ActiveActors(const ServerRoom& r, int except = -1) const;
   std::set<int> ActiveSet(const ServerRoom& r) const;
+  std::set<int> AwaySet(const ServerRoom& r) const;  // the members away holding a place
   void BroadcastRoomProperties(ServerRoom& r, const room::Hashtable& props, int sender);
   void RunTimers();
   // Puts the room's next relay tick on the schedule.

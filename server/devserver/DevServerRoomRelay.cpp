@@ -118,7 +118,7 @@ void DevServer::OpRaiseEvent(Connection& c, const Parameters& p) {
         if (v >= 1 && v <= 1000) step = static_cast<int>(v);
       }
       if (playerId == c.actorNr) {
-        InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step);
+        InputRelay::AnnounceResult announced = r->relay.Announce(c.actorNr, scene, ActiveSet(*r), clock_.NowMs(), step, AwaySet(*r));
         NoteTickDue(*r);
         ScheduleTick(*r);
         if (announced.started) {

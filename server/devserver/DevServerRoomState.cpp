@@ -146,6 +146,14 @@ std::set<int> DevServer::ActiveSet(const ServerRoom& r) const {
   return out;
 }
 
+std::set<int> DevServer::AwaySet(const ServerRoom& r) const {
+  std::set<int> out;
+  for (const auto& [nr, a] : r.actors) {
+    if (!a.active) out.insert(nr);
+  }
+  return out;
+}
+
 void DevServer::SendEventTo(ServerRoom& r, const std::vector<int>& actors, const room::EventData& event) {
   std::vector<uint8_t> message = room::EncodeEvent(event);
   for (int nr : actors) {

@@ -160,7 +160,8 @@ int32_t InputRelay::MaskFor(const std::set<int>& activeActors) const {
 }
 
 InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sceneName,
-                                                const std::set<int>& activeActors, int64_t nowMs, int stepMs) {
+                                                const std::set<int>& activeActors, int64_t nowMs, int stepMs,
+                                                const std::set<int>& awayActors) {
   AnnounceResult result;
   announced_[actor] = sceneName;
   if (running_ && sceneName == sceneName_) {
@@ -208,10 +209,15 @@ InputRelay::AnnounceResult InputRelay::Announce(int actor, const std::string& sc
   history_.shrink_to_fit();
   historyBytes_ = 0;
   historyFull_ = false;
-  for (int a : activeActors) {  // std::set: ascending actor numbers
+  // The members away holding a place have their slots too, so that every peer's lockstep (which
+  // counts them as players) gets a record of theirs each tick, and they come back into them.
+  std::set<int> members = activeActors;
+  members.insert(awayActors.begin(), awayActors.end());
+  for (int a : members) {  // std::set: ascending actor numbers
     Slot slot;
     slot.actor = a;
     slot.trueIndex = static_cast<int>(slots_.size()) + 1;
+    slot.receiving = activeActors.count(a) != 0;
     slots_.push_back(std::move(slot));
   }
   result.started = true;

@@ -5,8 +5,9 @@
 // A session belongs to one lockstep scene name (the name every record and start announcement
 // carries):
 // 1. It starts when every active member of the room has announced its start (event 196) with
-//    the same scene name. Its slots are those members in ascending actor order; a slot's
-//    trueIndex is its position + 1 and never changes during the session. The start time is the
+//    the same scene name. Its slots are those members and the members away who still hold a
+//    place, in ascending actor order (the room's players as every lockstep counts them); a
+//    slot's trueIndex is its position + 1 and never changes during the session. The start time is the
 //    server's clock at that moment; the server then writes "startTime", "playTime" 0,
 //    "isReadyAll" 1 and "isSend" true into the room properties.
 // 2. Tick k is due once now >= start + (k + 1) x step (step: the room property "stepDeltaTime",
@@ -77,8 +78,9 @@ class InputRelay {
     bool entered = false;                          // the actor entered the running session late
     std::vector<std::vector<uint8_t>> catchUp;     // ticks so far, for the announcing actor
   };
+  // awayActors: the members away who hold a place in the room (they get slots, not receiving).
   AnnounceResult Announce(int actor, const std::string& sceneName, const std::set<int>& activeActors, int64_t nowMs,
-                          int stepMs);
+                          int stepMs, const std::set<int>& awayActors = {});
 
   // Queues the records of one event 199 from `actor`; false with a reason when refused.
   // `overflowed` (when given) is set when the actor's queue had no room left for a record.

@@ -27,6 +27,7 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "app/RunMatchLog.h"
 #include "config/ConfigManager.h"
+#include "core/events/EventDispatcher.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "app/RunBattle.h"
 #include "app/WaitingRoom.h"
@@ -369,6 +370,7 @@ int MatchClient::Run() {
         startup->RoomCustomDataManagerInit();
         startup->LogManagerInit();
         startup->UtilsInit();
+        startup->GameLogicInit();
         startup->UploadRecordManagerInit();
         startup->ResendCountManagerInit();
     } else {
@@ -603,7 +605,12 @@ int MatchClient::Run() {
         roomData.roomName = peer.room() ? peer.room()->Name : !targetRoom.empty() ? targetRoom : options_.room;
         roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
         match::ProcessManager* process = battle ? battle->Process() : nullptr;
-        settlement = process ? process->SendCountToServer(false) : nullptr;
+        if (process && process->isGameOver) {
+            // A lost match: the game over sent and queued its settlement already.
+            settlement = process->countProtocol;
+        } else {
+            settlement = process ? process->SendCountToServer(false) : nullptr;
+        }
         if (process) RaiseRunFinished();
         if (settlement) {
             // The run is over and its settlement queued on disk: not a room to go back to, and
@@ -615,6 +622,19 @@ int MatchClient::Run() {
         settleBy = Clock::now() + std::chrono::seconds(10);
         phase = Phase::Settling;
     };
+
+    // Everybody down with a revive offered: the count-down the HUD shows, at the tick it began.
+    core::EventDispatcher& eventBus = core::EventDispatcher::Instance();
+    const core::EventHandle reviveCountdown = eventBus.AddListener<int>("GameEventOnReviveCount", [&](int seconds) {
+        if (battle && !levelClosed) {
+            Print("revive " + std::to_string(tickOffset + sim::TandemManager::Ticks()) + " " + std::to_string(seconds));
+        }
+    });
+    struct ListenerRemoval {
+        core::EventDispatcher& bus;
+        core::EventHandle handle;
+        ~ListenerRemoval() { bus.RemoveListener("GameEventOnReviveCount", handle); }
+    } reviveCountdownRemoval{eventBus, reviveCountdown};
 
     const auto reportDesync = [&](const app::DesyncWatch::Report& r) {
         if (desyncPrinted) return;
@@ -724,7 +744,9 @@ int MatchClient::Run() {
                       std::to_string(ThreadCpuTime().count()) +
                       " wall " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count()));
             }
-            if (tick >= options_.ticks || battle->RunEnded()) {
+            const bool lost = battle->GameOver();
+            if (lost) Print("game over " + std::to_string(tick));
+            if (tick >= options_.ticks || battle->RunEnded() || lost) {
                 // Printed once the settlement is queued (a client killed at this line settles
                 // the run it played when it comes back).
                 levelClosed = true;
@@ -879,19 +901,26 @@ int MatchClient::Run() {
                     roomData.SetPlyaerCharacter(PublishedRole(store, HeroRecord(store)));
                     phase = Phase::Waiting;
                     // A match already running (a player coming back): the room's cache holds what
-                    // the lockstep must hear, so build at once with the queue held.
+                    // the lockstep must hear, so build at once with the queue held, once the
+                    // heroes' records are in (the scene makes every hero from them).
                     const std::string at = roomData.curScene.value_or("");
                     if (MatchRunning(peer) && !at.empty() && at != WaitingRoom::kSceneName) {
                         rejoining = true;
-                        startBattle();
+                        if (HeroRecordsIn(peer, roomData)) startBattle();
                     }
                 }
                 break;
             case Phase::Waiting: {
                 // A room still before its first level gathers in the waiting room until the
                 // master starts the battle; a room already past it (a player coming back between
-                // levels) builds the level once every player's hero record is in.
+                // levels) builds the level once every player's hero record is in; a player back
+                // in a running match, once the records of the players there (its own among them)
+                // are, whoever else is still away.
                 const std::string at = roomData.curScene.value_or("");
+                if (rejoining) {
+                    if (HeroRecordsIn(peer, roomData)) startBattle();
+                    break;
+                }
                 if (!waiting && (at.empty() || at == WaitingRoom::kSceneName)) {
                     try {
                         waiting = std::make_unique<WaitingRoom>(world, peer, roomData, waitingOptions());

@@ -31,6 +31,9 @@
 //   checksum <tick> <32 hex digits>    each lockstep checksum this client sends (every 500th tick)
 //   desync <tick> ...                  the first disagreeing tick, when one is found
 //   level <scene> passed <tick> kills <n>
+//   revive <tick> <seconds>            everybody is down: the revive count-down began
+//   game over <tick>                   the match was lost (the first tick after it): the run ends
+//                                      and is settled as lost
 //   final <tick> <16 hex digits>       the state hash at the end of the run (once its settlement
 //                                      is queued)
 //   settled <room> <uid>               the game server confirmed this account's settlement

@@ -8,6 +8,7 @@
 
 #include "app/RunBattle.h"
 #include "app/MatchClient.h"
+#include "app/account/ClientStartupHooks.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
@@ -260,6 +261,8 @@ ReplayResult ReplayMatch(const MatchRecord& record, std::FILE* out, const std::s
     }
     const std::string assetsDir = std::filesystem::path(tables).parent_path().string();
     GlobalsScope globals;
+    // The run was played under the start-up's game-logic settings.
+    ApplyGameLogicSettings();
     const std::vector<std::uint8_t> roomBefore = match::RoomCustomDataManager::Instance().Serialize();
     const bool developerBefore = match::RoomCustomDataManager::Instance().developerMode;
 

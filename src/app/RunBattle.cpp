@@ -493,6 +493,12 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     world_.SetActiveScene(scene_);
     config_ = std::make_shared<sim::TandemConfig>();
     config_->gravity2D = TDVector2(FP::Zero, FP::Zero);
+    // The layer rules in force (the start-up's game-logic settings, or the scene before, which
+    // took them over) hold in this battle too.
+    if (const auto& before = sim::TandemManager::ActiveConfig) {
+        config_->physics2DIgnoreMatrix = before->physics2DIgnoreMatrix;
+        config_->physics3DIgnoreMatrix = before->physics3DIgnoreMatrix;
+    }
     sim::TandemManager::ActiveConfig = config_;
 
     parts_->scene.battle = this;
@@ -734,6 +740,11 @@ void RunBattle::TearDown() {
 }
 
 match::ProcessManager* RunBattle::Process() const { return match::ProcessManager::Instance; }
+
+bool RunBattle::GameOver() const {
+    const match::ProcessManager* process = Process();
+    return process && process->isGameOver;
+}
 
 RunFamilies RunBattle::Families() const {
     RunFamilies families = parts_->level.families;

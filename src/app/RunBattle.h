@@ -148,6 +148,9 @@ public:
     // The tick the level passed at (-1 while it goes on), and whether the run ended with it.
     [[nodiscard]] int LevelPassedTick() const { return levelPassedTick_; }
     [[nodiscard]] bool RunEnded() const { return runEnded_; }
+    // The match is lost (everybody down past the revive count-down): the run ends with it, its
+    // settlement sent by the match process.
+    [[nodiscard]] bool GameOver() const;
     [[nodiscard]] int Kills() const { return kills_; }
     // What the level flow, the level objects and talk did in this battle (the run's summary).
     [[nodiscard]] RunFamilies Families() const;

@@ -24,7 +24,9 @@ int ActiveMembers(room::NetworkingPeer& peer) {
 
 bool HeroRecordsIn(room::NetworkingPeer& peer, const match::RoomCustomDataManager& roomData) {
     for (const auto& p : peer.playerList()) {
-        if (p && !p->IsInactive && !roomData.playerRoleDataDic.contains(p->ID)) return false;
+        if (!p || p->IsInactive) continue;
+        const auto role = roomData.playerRoleDataDic.find(p->ID);
+        if (role == roomData.playerRoleDataDic.end() || !role->second) return false;
     }
     return true;
 }

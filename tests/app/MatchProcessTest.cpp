@@ -354,6 +354,36 @@ TEST_F(MatchProcess, ConsoleCommandRunsOnBothPeersInADeveloperRoom) {
 #endif
 }
 
+// Both heroes fall at once (each player types the console's die-at-once): the revive count-down
+// of ten seconds runs out on the same tick on both peers, the match is lost there, the run ends
+// without passing a level and each account's settlement reaches the game server once.
+TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDownAndIsSettledOnce) {
+#ifndef GAME_DEV_BUILD
+    GTEST_SKIP() << "the console is a developer-build tool";
+#else
+    ASSERT_EQ(Match("--ticks 1500 --print-every 100 --developer-rooms --console-both 100:9:0"), 0) << Script();
+    std::vector<std::string> ends;
+    for (const std::string stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (stem + ".out"));
+        const std::vector<std::string> revive = Words(output, "revive ");
+        ASSERT_EQ(revive.size(), 2u) << output;
+        EXPECT_EQ(revive[1], "10") << "seconds to revive";
+        const std::vector<std::string> over = Words(output, "game over ");
+        ASSERT_EQ(over.size(), 1u) << output;
+        // The game over lands in the tick the count-down ends: the first state after it.
+        EXPECT_EQ(std::stoi(over[0]), std::stoi(revive[0]) + 10 * 50 + 1) << output;
+        const std::vector<std::string> final = Words(output, "final ");
+        ASSERT_EQ(final.size(), 2u) << output;
+        EXPECT_EQ(final[0], over[0]) << "the run ends with the match";
+        EXPECT_TRUE(Words(output, "level ").empty()) << output;
+        EXPECT_NE(output.find("settlement confirmed"), std::string::npos) << output;
+        ends.push_back(revive[0] + " " + over[0] + " " + final[1]);
+    }
+    EXPECT_EQ(ends[0], ends[1]);
+    ExpectNoUnfilledHook();
+#endif
+}
+
 TEST_F(MatchProcess, ConsoleCommandIsRefusedOnBothPeersOutsideADeveloperRoom) {
 #ifndef GAME_DEV_BUILD
     GTEST_SKIP() << "the console is a developer-build tool";
@@ -386,6 +416,59 @@ TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndTh
     const int bottles = FamilyCount(alice, "level", "bottles");
     EXPECT_GT(bottles, 0) << alice;
     EXPECT_EQ(FamilyCount(again, "level", "bottles"), bottles) << again;
+}
+
+// A client away for more than the takeover's five seconds: its hero is played by the offline
+// tree meanwhile on the peer that stayed, the owner gets it back when it returns and catches up,
+// and both peers end on the same state. The room server notices the killed client some seconds
+// after its end, the takeover comes five seconds later, and the client comes back before the first
+// level ends; the run goes on into the second level with both.
+TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGetsItsHeroBack) {
+    ASSERT_EQ(Match("--print-every 25 --kill-at 200 --away 16 --ticks 2000"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
+    // The players' ids are their actor numbers in the room, in the order the game server matched them.
+    const auto actorOf = [](const std::string& output) {
+        const std::vector<std::string> w = Words(output, "joined ");
+        return w.size() == 3 && w[1] == "actor" ? w[2] : std::string();
+    };
+    const std::string away = actorOf(again), stayed = actorOf(alice);
+    ASSERT_FALSE(away.empty()) << again;
+    ASSERT_FALSE(stayed.empty()) << alice;
+    ASSERT_EQ(actorOf(Read(out / "bob.out")), away) << "back in its own place";
+    // Per printed tick: the away hero's mind as the peer that stayed saw it.
+    int firstTaken = -1, lastTaken = -1, backAfter = -1;
+    for (const auto& l : Lines(alice)) {
+        const std::vector<std::string> w = Words(l, "skills ");
+        if (w.size() != 5 || w[1] != "player" || w[2] != away || w[3] != "mind") continue;
+        const int tick = std::stoi(w[0]);
+        if (w[4] == offlineTree) {
+            if (firstTaken < 0) firstTaken = tick;
+            lastTaken = tick;
+        } else if (w[4] == "-" && lastTaken >= 0 && backAfter < 0) {
+            backAfter = tick;
+        }
+    }
+    EXPECT_GT(firstTaken, 200) << alice;
+    EXPECT_GT(lastTaken, firstTaken) << "taken over for the time it was away: " << alice;
+    EXPECT_GT(backAfter, lastTaken) << "handed back after its return: " << alice;
+    // Its own hero, never taken over on either peer.
+    for (const std::string& output : {alice, again}) {
+        for (const auto& l : Lines(output)) {
+            const std::vector<std::string> w = Words(l, "skills ");
+            if (w.size() == 5 && w[1] == "player" && w[2] == stayed && w[3] == "mind") {
+                EXPECT_EQ(w[4], "-") << l;
+            }
+        }
+    }
+    const auto finalLine = [](const std::string& text) {
+        const size_t at = text.find("final ");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_FALSE(finalLine(alice).empty()) << alice;
+    EXPECT_EQ(finalLine(alice), finalLine(again));
+    ExpectNoUnfilledHook();
 }
 
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {

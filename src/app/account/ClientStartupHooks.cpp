@@ -114,7 +114,7 @@ void ClientStartupHooks::UtilsInit() { player::CardPackageEnergy::Init(); }
 
 void ClientStartupHooks::PropertyLimitManagerInit() { match::PropertyLimitManager::Init(); }
 
-void ClientStartupHooks::GameLogicInit() {
+void ApplyGameLogicSettings() {
     // The engine's float physics is the local prediction's only (it never meets layer 10 of the
     // lockstep); the lockstep's settings carry the rule.
     if (!sim::TandemManager::ActiveConfig) sim::TandemManager::ActiveConfig = std::make_shared<sim::TandemConfig>();
@@ -122,6 +122,8 @@ void ClientStartupHooks::GameLogicInit() {
     battle::ai::BaseAIController::AITickDeltaTime =
         sim::TandemManager::DeltaTime() + battle::ai::BaseAIController::RunAIDeltaTime;
 }
+
+void ClientStartupHooks::GameLogicInit() { ApplyGameLogicSettings(); }
 
 void ClientStartupHooks::UploadRecordManagerInit() {
     if (services_.uploadRecord) {

@@ -39,6 +39,11 @@ std::string DescribeAccount(const player::UserDataManager& store, const std::str
 
 // The services of the run a client owns. A step whose entry is empty is one this client has
 // nothing for (the boot-only client connects nowhere).
+// The game-logic settings of the start-up: layer 10 (the monsters' camp) ignores itself in the
+// lockstep's active settings, which every battle's settings take over, and the AI's think
+// interval. A replay applies them as the run it plays did.
+void ApplyGameLogicSettings();
+
 struct ClientServices {
     std::function<void()> netSystem;       // the front-end over the room client
     // The account store's step (making the client's own store and its Init); unset: the

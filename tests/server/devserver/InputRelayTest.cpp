@@ -146,6 +146,34 @@ TEST(InputRelay, ALateMemberCatchesUpWithEmptyRecordsForTicksBeforeItsSlot) {
   EXPECT_TRUE(relay.Advance(1000, {2, 5}).empty());
 }
 
+// The next level begins while a member is away holding its place: the session starts without
+// it, keeps its slot (empty records, its bit clear) where every peer's lockstep counts it, and it
+// comes back into that slot.
+TEST(InputRelay, AMemberAwayWhenTheNextSceneStartsKeepsItsSlotAndComesBackIntoIt) {
+  InputRelay relay;
+  const auto started = relay.Announce(3, "next", {3}, 0, 10, {1});
+  ASSERT_TRUE(started.started) << "the away member is not waited for";
+  EXPECT_EQ(relay.TrueIndexOf(1), 1);
+  EXPECT_EQ(relay.TrueIndexOf(3), 2);
+  std::string error;
+  ASSERT_TRUE(relay.Submit(3, Record(3, "next", 9), error));
+  auto t0 = Decode(relay.Advance(10, {3}).at(0));
+  ASSERT_EQ(t0.size(), 2u);
+  EXPECT_EQ(t0[0].owner, 1);
+  EXPECT_EQ(t0[0].input, std::nullopt);
+  EXPECT_EQ(t0[0].mask, 0b10);
+  EXPECT_EQ(t0[1].input, 9);
+
+  const auto back = relay.Announce(1, "next", {1, 3}, 15, 10);
+  EXPECT_FALSE(back.started);
+  EXPECT_TRUE(back.entered);
+  ASSERT_EQ(back.catchUp.size(), 1u);
+  EXPECT_EQ(Decode(back.catchUp[0]).size(), 2u);
+  EXPECT_EQ(relay.TrueIndexOf(1), 1) << "its own slot";
+  auto t1 = Decode(relay.Advance(20, {1, 3}).at(0));
+  EXPECT_EQ(t1[0].mask, 0b11);
+}
+
 TEST(InputRelay, AFullQueueDetachesItsActorWhoCatchesUpOnReturn) {
   RelaySettings tiny;
   tiny.maxQueuedRecords = 2;
