@@ -13,6 +13,7 @@
 #include "view/effects/AttackEffects.h"
 #include "view/effects/CameraEffects.h"
 #include "view/effects/DayNight.h"
+#include "view/effects/Decorations.h"
 #include "view/effects/Effects.h"
 #include "view/effects/FollowEffects.h"
 #include "view/effects/WarningSprites.h"
@@ -150,6 +151,7 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RegisterFollowEffectClasses();
     view::RegisterAttackEffectClasses();
     view::RegisterCameraEffectClasses();
+    view::RegisterDecorationClasses();
     view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
 }
