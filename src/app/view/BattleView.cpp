@@ -10,7 +10,10 @@
 #include "app/RunContent.h"
 #include "core/audio/AudioClipManager.h"
 #include "startup/resources/GameResourceManager.h"
+#include "view/effects/AttackEffects.h"
+#include "view/effects/CameraEffects.h"
 #include "view/effects/DayNight.h"
+#include "view/effects/Decorations.h"
 #include "view/effects/Effects.h"
 #include "view/effects/FollowEffects.h"
 #include "view/effects/WarningSprites.h"
@@ -146,6 +149,9 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RegisterDayNightClasses();
     view::RegisterWarningClasses();
     view::RegisterFollowEffectClasses();
+    view::RegisterAttackEffectClasses();
+    view::RegisterCameraEffectClasses();
+    view::RegisterDecorationClasses();
     view::RenderHooks::showHitEffect = [](const engine::Vector3& at) { ShowEffect(kHitEffect, at); };
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
 }

@@ -1,0 +1,189 @@
+#include "view/effects/AttackEffects.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/level/SerializeData.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/utils/UtilsMath.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "startup/resources/GameResourceManager.h"
+#include "view/render/RenderControllers.h"
+#include "view/sorting/SpriteSorting.h"
+
+namespace view {
+namespace {
+
+int ScenePlayerRunAudio() {
+    try {
+        const auto value = battle::level::SceneSerializeData::Instance().FindValue("PlayerRunAudio");
+        return value ? std::stoi(*value) : 0;
+    } catch (const std::runtime_error&) {
+        return 0;  // a scene without scene data
+    }
+}
+
+engine::Transform* RenderRootOf(battle::PropertyHolder& holder) {
+    if (auto* rc = holder.GetComponent<BaseCharacterRenderController>(); rc && rc->renderTra()) return rc->renderTra();
+    return &holder.GetTransform();
+}
+
+}  // namespace
+
+void RunSmokeEffect::DescribeFields(engine::FieldList<RunSmokeEffect>& f) { f.Add("soundStr", &RunSmokeEffect::soundStr); }
+
+void RunSmokeEffect::Awake() {
+    if (engine::Transform* sprite = GetTransform().Find("Sprite")) {
+        cloneSpriteSr_ = sprite->GetComponent<engine::SpriteRenderer>();
+        cloneSpriteSortingLayer_ = sprite->GetComponent<SpriteRendererSortingLayer>();
+    }
+    if (engine::SpriteRenderer* sr = cloneSpriteSr_.Get()) sr->visible = false;
+    isPlayer_ = ScenePlayerRunAudio();
+}
+
+void RunSmokeEffect::Init(const battle::BaseCloneData& cloneData) {
+    const auto& record = dynamic_cast<const battle::PropertyHolderCloneData&>(cloneData);
+    battle::PropertyHolder* holder = record.holder.Get();
+    propertyHolder_ = engine::Ref<battle::PropertyHolder>(holder);
+    if (!holder) return;
+    GetTransform().SetParent(RenderRootOf(*holder), true);
+    GetTransform().SetLocalPosition({0, 0, 0});
+    if (auto* heights = holder->GetComponent<SpriteHeightSystem>(); heights && cloneSpriteSr_) {
+        heights->AddSpriteRenderer({cloneSpriteSr_.Get()});
+    }
+}
+
+void RunSmokeEffect::LateUpdate() {
+    const float now = GetWorld().TimeSinceLevelLoad();
+    battle::PropertyHolder* holder = propertyHolder_.Get();
+    const bool reconnecting = resources::GameResourceManager::isReconnecting && resources::GameResourceManager::isReconnecting();
+    if (!reconnecting && isMove_ && now >= nextShowRunSmokeTime_) {
+        if (holder && holder->isLocalPlayerHolder && isPlayer_ == 0 && !soundStr.empty()) {
+            core::AudioClipManager::PlayEffectSound(soundStr);
+        }
+        nextShowRunSmokeTime_ = now + ShowRumSmokeDeltaTime;
+        ShowPuff(now);
+    }
+    if (!usingSpriteList_.empty() && now >= usingSpriteList_.front().endTime) {
+        Retire(usingSpriteList_.front());
+        usingSpriteList_.pop_front();
+    }
+    const auto* physics = holder ? dynamic_cast<const battle::BasePhysicsController*>(holder->physicsController()) : nullptr;
+    isMove_ = physics && physics->isMove();
+}
+
+void RunSmokeEffect::ShowPuff(float now) {
+    engine::SpriteRenderer* templ = cloneSpriteSr_.Get();
+    if (!templ) return;
+    engine::SpriteRenderer* puff = nullptr;
+    while (!puff && !unusedSpriteList_.empty()) {
+        puff = unusedSpriteList_.back().Get();
+        unusedSpriteList_.pop_back();
+    }
+    if (!puff) {
+        engine::GameObject& copy = GetWorld().Instantiate(templ->GetGameObject());
+        // The copy keeps the order it is given, not one from its own position.
+        if (auto* sorting = copy.GetComponent<SpriteRendererSortingLayer>()) sorting->SetEnabled(false);
+        puff = copy.GetComponent<engine::SpriteRenderer>();
+    }
+    puff->GetTransform().SetPosition(templ->GetTransform().Position());
+    puff->visible = true;
+    puff->SetSortingLayerId(templ->SortingLayerId());
+    if (SpriteRendererSortingLayer* sorting = cloneSpriteSortingLayer_.Get()) sorting->SetSortingOrder();
+    puff->sortingOrder = templ->sortingOrder;
+    Data data;
+    if (!dataPool_.empty()) {
+        data = dataPool_.back();
+        dataPool_.pop_back();
+    }
+    data.sr = engine::Ref<engine::SpriteRenderer>(puff);
+    data.endTime = now + ShowRumSmokeDeltaTime;
+    usingSpriteList_.push_back(data);
+}
+
+void RunSmokeEffect::Retire(Data& data) {
+    if (engine::SpriteRenderer* sr = data.sr.Get()) {
+        sr->visible = false;
+        unusedSpriteList_.push_back(data.sr);
+    }
+    data.sr = engine::Ref<engine::SpriteRenderer>();
+    dataPool_.push_back(data);
+}
+
+void RunSmokeEffect::ResetObj() {
+    for (Data& data : usingSpriteList_) Retire(data);
+    usingSpriteList_.clear();
+    if (battle::PropertyHolder* holder = propertyHolder_.Get()) {
+        if (auto* heights = holder->GetComponent<SpriteHeightSystem>(); heights && cloneSpriteSr_) {
+            heights->RemoveSpriteRenderer({cloneSpriteSr_.Get()});
+        }
+    }
+    GetTransform().SetParent(nullptr, true);
+    propertyHolder_ = engine::Ref<battle::PropertyHolder>();
+    isMove_ = false;
+}
+
+void RunSmokeEffect::OnDestroy() {
+    for (const Data& data : usingSpriteList_) {
+        if (engine::SpriteRenderer* sr = data.sr.Get()) GetWorld().Destroy(sr->GetGameObject());
+    }
+    for (const auto& ref : unusedSpriteList_) {
+        if (engine::SpriteRenderer* sr = ref.Get()) GetWorld().Destroy(sr->GetGameObject());
+    }
+    usingSpriteList_.clear();
+    unusedSpriteList_.clear();
+}
+
+std::vector<engine::SpriteRenderer*> RunSmokeEffect::ShownPuffs() const {
+    std::vector<engine::SpriteRenderer*> out;
+    for (const Data& data : usingSpriteList_) {
+        if (engine::SpriteRenderer* sr = data.sr.Get(); sr && sr->visible) out.push_back(sr);
+    }
+    return out;
+}
+
+void WolfAttEffect::Awake() { spriteTra_ = engine::Ref<engine::Transform>(GetTransform().Find("Sprite")); }
+
+void WolfAttEffect::Init(const battle::BaseCloneData& cloneData) {
+    (void)cloneData;
+    engine::Transform* sprite = spriteTra_.Get();
+    if (!sprite) return;
+    engine::Vector3 s = sprite->LocalScale();
+    s.y = GetTransform().EulerAngles().z == 0.0f ? std::abs(s.y) : -std::abs(s.y);
+    sprite->SetLocalScale(s);
+}
+
+void MirrorRotateAttEffect::Awake() {
+    if (GetTransform().ChildCount() > 0) child_ = engine::Ref<engine::Transform>(&GetTransform().Child(0));
+}
+
+void MirrorRotateAttEffect::Init(const battle::BaseCloneData& cloneData) {
+    (void)cloneData;
+    std::vector<engine::Transform*> array;
+    if (engine::Transform* c = child_.Get()) array.push_back(c);
+    core::Utils::SetTransformRotationZAndAutoSetChildMirrorRotation(GetTransform().EulerAngles().z, GetTransform(), &array);
+}
+
+void HammerEffect::Init(const battle::BaseCloneData& cloneData) {
+    MirrorRotateAttEffect::Init(cloneData);
+    engine::Transform* t = &GetTransform();
+    for (int depth = 0; depth < 3; ++depth) {
+        if (t->ChildCount() == 0) return;
+        t = &t->Child(0);
+    }
+    t->SetRotation(engine::Quaternion::Identity());
+}
+
+void RegisterAttackEffectClasses() {
+    auto& registry = engine::ComponentRegistry::Global();
+    registry.Register<RunSmokeEffect>();
+    registry.Register<WolfAttEffect>();
+    registry.Register<MirrorRotateAttEffect>();
+    registry.Register<HammerEffect>();
+}
+
+}  // namespace view

@@ -1,0 +1,101 @@
+#pragma once
+// Pooled effects that shape themselves from their spawning record: dust puffs behind a running
+// character, slashes and bites facing the attack.
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "battle/characters/CloneData.h"
+#include "core/events/IPoolObj.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace battle {
+class PropertyHolder;
+}
+
+namespace view {
+
+class SpriteRendererSortingLayer;
+
+// Puffs left every 0.3 s while the character moves; each lives 0.3 s of level time. Puff
+// renderers and their records are recycled; at most one puff retires per frame.
+class RunSmokeEffect : public engine::Behaviour, public battle::ICloneObj, public core::IPoolObj {
+public:
+    static constexpr float ShowRumSmokeDeltaTime = 0.3f;
+    static void DescribeFields(engine::FieldList<RunSmokeEffect>& f);
+    std::string soundStr;
+
+    void Init(const battle::BaseCloneData& cloneData) override;
+    void PoolStartImmediately() override {}
+    void PoolStart() override {}
+    // Puffs still in use are hidden too: while the effect waits in the pool nothing retires them.
+    void ResetObj() override;
+
+    [[nodiscard]] std::size_t usingCount() const { return usingSpriteList_.size(); }
+    [[nodiscard]] std::size_t unusedCount() const { return unusedSpriteList_.size(); }
+    [[nodiscard]] int IsPlayer() const { return isPlayer_; }
+    // The puffs on screen, oldest first.
+    [[nodiscard]] std::vector<engine::SpriteRenderer*> ShownPuffs() const;
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    struct Data {
+        engine::Ref<engine::SpriteRenderer> sr;
+        float endTime = 0.0f;
+    };
+    void ShowPuff(float now);
+    void Retire(Data& data);
+
+    engine::Ref<battle::PropertyHolder> propertyHolder_;
+    engine::Ref<engine::SpriteRenderer> cloneSpriteSr_;
+    engine::Ref<SpriteRendererSortingLayer> cloneSpriteSortingLayer_;
+    std::vector<Data> dataPool_;
+    std::vector<engine::Ref<engine::SpriteRenderer>> unusedSpriteList_;
+    std::list<Data> usingSpriteList_;
+    float nextShowRunSmokeTime_ = 0.0f;
+    bool isMove_ = false;
+    int isPlayer_ = 0;
+};
+
+// A bite: its sprite flips vertically whenever the effect is turned at all.
+class WolfAttEffect : public engine::Behaviour, public battle::ICloneObj {
+public:
+    void Init(const battle::BaseCloneData& cloneData) override;
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Ref<engine::Transform> spriteTra_;
+};
+
+// Child 0 is mirrored when the effect points left.
+class MirrorRotateAttEffect : public engine::Behaviour, public battle::ICloneObj {
+public:
+    void Init(const battle::BaseCloneData& cloneData) override;
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Ref<engine::Transform> child_;
+};
+
+// The swing is mirrored; its head (child 0 three levels down) always stands upright.
+class HammerEffect : public MirrorRotateAttEffect {
+public:
+    void Init(const battle::BaseCloneData& cloneData) override;
+};
+
+void RegisterAttackEffectClasses();
+
+}  // namespace view

@@ -1,0 +1,135 @@
+#include "view/effects/AttackEffects.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/characters/BasePhysicsController.h"
+#include "battle/characters/PropertyHolder.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Logger.h"
+#include "view/sorting/SpriteSorting.h"
+
+namespace view {
+namespace {
+
+class RunSmokeEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Logger::SetConsoleOutput(false);
+        engine::GameObject& hero = world.CreateObject("Hero");
+        physics = &hero.AddComponent<battle::BasePhysicsController>();
+        holder = &hero.AddComponent<battle::PropertyHolder>();
+        engine::GameObject& smoke = world.CreateObject("RunSmoke");
+        engine::GameObject& sprite = world.CreateObject("Sprite");
+        sprite.GetTransform().SetParent(&smoke.GetTransform());
+        sprite.AddComponent<engine::SpriteRenderer>();
+        sprite.AddComponent<SpriteRendererSortingLayer>();
+        effect = &smoke.AddComponent<RunSmokeEffect>();
+        templ = sprite.GetComponent<engine::SpriteRenderer>();
+        battle::PropertyHolderCloneData record;
+        record.holder = engine::Ref<battle::PropertyHolder>(holder);
+        effect->Init(record);
+    }
+    // Frames of 1/16 s: a puff every 5 frames, each shown for 5 frames.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.Advance(1.0 / 16.0);
+            world.RunFrame();
+        }
+    }
+    engine::ManualClock clock;
+    engine::World world{clock};
+    battle::BasePhysicsController* physics = nullptr;
+    battle::PropertyHolder* holder = nullptr;
+    RunSmokeEffect* effect = nullptr;
+    engine::SpriteRenderer* templ = nullptr;
+};
+
+TEST_F(RunSmokeEffectTest, PuffsFollowMovingOneFrameLateAndAreRecycled) {
+    EXPECT_FALSE(templ->visible);  // the template puff is never drawn
+    EXPECT_EQ(effect->GetTransform().Parent(), &holder->GetTransform());
+    EXPECT_EQ(effect->IsPlayer(), 0);  // no scene data: the run sound is on
+    Frames(3);
+    EXPECT_EQ(effect->usingCount(), 0u);  // standing
+    physics->SetIsMoveForce(true);
+    Frames(1);
+    EXPECT_EQ(effect->usingCount(), 0u);  // the move is seen one frame later
+    holder->GetTransform().SetPosition({2, 3, 0});
+    Frames(1);
+    ASSERT_EQ(effect->ShownPuffs().size(), 1u);
+    engine::SpriteRenderer* first = effect->ShownPuffs().front();
+    EXPECT_EQ(first->GetTransform().Position().x, 2.0f);
+    EXPECT_EQ(first->GetTransform().Parent(), nullptr);  // stays where it was left
+    EXPECT_EQ(first->sortingOrder, templ->sortingOrder);
+    holder->GetTransform().SetPosition({5, 3, 0});
+    Frames(20);
+    // A puff shows in the frame before the previous one retires: two copies, then reused.
+    EXPECT_EQ(effect->usingCount() + effect->unusedCount(), 2u);
+    Frames(40);
+    EXPECT_EQ(effect->usingCount() + effect->unusedCount(), 2u);
+    for (engine::SpriteRenderer* puff : effect->ShownPuffs()) EXPECT_EQ(puff->GetTransform().Position().x, 5.0f);
+}
+
+TEST_F(RunSmokeEffectTest, ReturnToPoolHidesPuffsStillShown) {
+    physics->SetIsMoveForce(true);
+    Frames(2);
+    ASSERT_EQ(effect->ShownPuffs().size(), 1u);
+    engine::SpriteRenderer* puff = effect->ShownPuffs().front();
+    effect->ResetObj();  // its character went while running
+    EXPECT_FALSE(puff->visible);
+    EXPECT_EQ(effect->usingCount(), 0u);
+    EXPECT_EQ(effect->unusedCount(), 1u);
+    EXPECT_EQ(effect->GetTransform().Parent(), nullptr);
+}
+
+class AttackEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Logger::SetConsoleOutput(false); }
+    // An effect with a chain of `depth` children under it, the first named "Sprite".
+    engine::GameObject& Effect(int depth) {
+        engine::GameObject& root = world.CreateObject("Att");
+        engine::Transform* parent = &root.GetTransform();
+        for (int i = 0; i < depth; ++i) {
+            engine::GameObject& child = world.CreateObject(i == 0 ? "Sprite" : "Part");
+            child.GetTransform().SetParent(parent);
+            parent = &child.GetTransform();
+        }
+        return root;
+    }
+    engine::ManualClock clock;
+    engine::World world{clock};
+};
+
+TEST_F(AttackEffectTest, BiteFlipsWhenTurnedAtAll) {
+    for (const float z : {0.0f, 90.0f, 180.0f, 359.0f}) {
+        SCOPED_TRACE(z);
+        engine::GameObject& bite = Effect(1);
+        bite.GetTransform().SetEulerAngles({0, 0, z});
+        auto& wolf = bite.AddComponent<WolfAttEffect>();
+        wolf.Init(battle::BaseCloneData{});
+        const float y = bite.GetTransform().Child(0).LocalScale().y;
+        EXPECT_EQ(y, z == 0.0f ? 1.0f : -1.0f);
+        wolf.Init(battle::BaseCloneData{});  // the same again: no double flip
+        EXPECT_EQ(bite.GetTransform().Child(0).LocalScale().y, y);
+    }
+}
+
+TEST_F(AttackEffectTest, HammerMirrorsItsSwingAndKeepsItsHeadUpright) {
+    struct Case {
+        float z;
+        bool mirrored;
+    };
+    for (const Case c : {Case{30.0f, false}, Case{150.0f, true}, Case{-120.0f, true}}) {
+        SCOPED_TRACE(c.z);
+        engine::GameObject& swing = Effect(3);
+        swing.GetTransform().SetEulerAngles({0, 0, c.z});
+        auto& hammer = swing.AddComponent<HammerEffect>();
+        hammer.Init(battle::BaseCloneData{});
+        engine::Transform& arm = swing.GetTransform().Child(0);
+        EXPECT_EQ(arm.LocalScale().x, c.mirrored ? -1.0f : 1.0f);
+        const engine::Quaternion head = arm.Child(0).Child(0).Rotation();
+        EXPECT_NEAR(head.w * head.w, 1.0f, 1e-5f);
+    }
+}
+
+}  // namespace
+}  // namespace view
