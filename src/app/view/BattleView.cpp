@@ -42,6 +42,9 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
+#include "ui/hud/UIRoomChange.h"
+#include "battle/match/CustomTandemManager.h"
+#include "view/skin/ViewAssets.h"
 
 #include <SDL2/SDL.h>
 
@@ -156,7 +159,23 @@ void BattleView::UseLooks(const std::string& looksJson) {
     view::RenderHooks::showDeathEffect = [](const engine::Vector3& at) { ShowEffect(kDeathEffect, at); };
 }
 
+// The room ship's dressing reads each player's ship effects from the mode manager and its
+// animations from the view's controllers.
+static void WireRoomChange() {
+    ui::UIRoomChange::shipEffects = [](int id) {
+        std::vector<std::string> effects;
+        if (match::CustomTandemManager* manager = match::CustomTandemManager::instance) {
+            if (const net::StringArray ids = manager->GetPlayerShipEffect(id)) {
+                for (const net::String& effect : *ids) effects.push_back(effect.value_or(""));
+            }
+        }
+        return effects;
+    };
+    ui::UIRoomChange::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+}
+
 void BattleView::BuildBattleHud(engine::World& world) {
+    WireRoomChange();
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
     heroHp_.clear();

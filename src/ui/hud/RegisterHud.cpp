@@ -10,6 +10,9 @@
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
+#include "ui/hud/UIRoomChange.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Tilemap.h"
 #include "ui/widgets/RegisterWidgets.h"
 
 namespace ui {
@@ -29,6 +32,9 @@ void RegisterHudComponents() {
     r.TypeOf<UIFlyDamgeNormalNum>();
     r.TypeOf<UIFlyDamgeCritNum>();
     r.TypeOf<UIFlyText>();
+    r.TypeOf<UIRoomChange>();
+    r.Register<engine::Tilemap>("Tilemap");
+    r.Register<engine::Animator>("Animator");
 }
 
 }  // namespace ui
