@@ -21,7 +21,9 @@
 #                    [--away SECONDS]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
-#                    rejoins the room and catches up
+#                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
+#                    ticks after the client passed LEVEL (how long a level lasts depends on the
+#                    run's timing, so a point inside the next level is named that way)
 #   --away SECONDS   a killed second client stays away that long before it is started again
 #                    (past 5 s its hero is played by its takeover AI meanwhile)
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
@@ -31,8 +33,9 @@
 #   --developer-rooms the devserver hosts developer rooms (console commands run there)
 #   --console C      developer builds: the first client types console command C at a tick
 #   --console-both C developer builds: both clients type console command C at its tick
-#   --restart-server-at TICK  kill the devserver (SIGKILL) once the first client passed TICK and
-#                    start it again on the same ports and data: the clients reconnect
+#   --restart-server-at TICK  kill the devserver (SIGKILL) once the first client passed TICK (as
+#                    for --kill-at) and start it again on the same ports and data: the clients
+#                    reconnect
 #   --kill-before-settling    kill the second client between its last tick and its settlement
 #                    (SIGKILL at its "final" line) and start it again: it settles the run it played
 #   --kill-after-settled      kill the second client once it printed "settled" and start it again:
@@ -82,6 +85,10 @@ while (($#)); do
 done
 
 [[ $away =~ ^[0-9]+$ ]] || { echo "match.sh: --away wants whole seconds" >&2; exit 2; }
+for t in "$kill_at" "$restart_at"; do
+  [[ -z $t || $t =~ ^[0-9]+$ || $t =~ ^[A-Za-z0-9_]+\+[0-9]+$ ]] ||
+    { echo "match.sh: a tick is a number or LEVEL+TICKS, not '$t'" >&2; exit 2; }
+done
 
 devserver=$bin/server/devserver/devserver
 client=$bin/src/app/client
@@ -197,6 +204,15 @@ wait_for() {  # name, pid, awk condition, what
     sleep 0.02
   done
 }
+# The awk condition of "the client passed TICK", TICK as --kill-at takes it.
+passed_tick() {
+  if [[ $1 == *+* ]]; then
+    echo "\$1 == \"level\" && \$2 == \"${1%+*}\" && \$3 == \"passed\" { base = \$4 + 0; seen = 1 }
+          seen && \$1 == \"hash\" && \$2 + 0 >= base + ${1##*+}"
+  else
+    echo "\$1 == \"hash\" && \$2 + 0 >= $1"
+  fi
+}
 # Kills the second client (SIGKILL) and starts it again.
 restart_bob() {  # when, for the log
   kill -9 "$pid_b"
@@ -214,7 +230,7 @@ failed=0
 if [[ -n $restart_at ]]; then
   # Once the first client passed the tick, the devserver is killed and started again on the
   # same ports and data.
-  wait_for alice "$pid_a" "\$1 == \"hash\" && \$2 + 0 >= $restart_at" "tick $restart_at"
+  wait_for alice "$pid_a" "$(passed_tick "$restart_at")" "tick $restart_at"
   kill -9 "$server_pid"
   wait "$server_pid" 2>/dev/null || true
   echo "killed the devserver after tick $restart_at; starting it again"
@@ -227,7 +243,7 @@ if [[ -n $kill_when ]]; then
 fi
 if [[ -n $kill_at ]]; then
   # Once the second client passed the tick it is killed and started again.
-  wait_for bob "$pid_b" "\$1 == \"hash\" && \$2 + 0 >= $kill_at" "tick $kill_at"
+  wait_for bob "$pid_b" "$(passed_tick "$kill_at")" "tick $kill_at"
   restart_bob "after tick $kill_at"
 fi
 

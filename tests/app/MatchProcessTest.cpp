@@ -406,9 +406,9 @@ bool FaultTestsWanted() {
 // frame, through the potions the heroes took meanwhile (a heal drunk, then a pick-up pressed where
 // it lay): the peers agree on every tick and both count the same potions used. The merchant's
 // heal comes only once a hero's room is cleared, and when that is depends on the run's timing,
-// so the run goes on to the level's end, where every run so far had bought and drunk some.
+// so the run goes on past the level's end, where every run so far had bought and drunk some.
 TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndThePeersAgree) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 1000 --ticks 1600"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at 1200 --ticks 3000"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     EXPECT_EQ(Read(out / "bob.out").find("level Demo_Level1 passed "), std::string::npos) << "killed in the first level";
@@ -472,7 +472,7 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
 }
 
 TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 2100 --record"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at Demo_Level1+600 --record"), 0) << Script();
     const std::string before = Read(out / "bob.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string alice = Read(out / "alice.out");
@@ -689,8 +689,8 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
 // to go back to and settles the run as far as it went, in the room it played, once; the
 // restarted game server still knows the room and the levels it entered.
 TEST_F(MatchProcess, ADevserverKilledAndStartedAgainIsLoggedIntoAgainAndTheRunSettlesOnce) {
-    ASSERT_EQ(Match("--print-every 10 --restart-server-at 2100 --ticks 2600"), 0) << Script();
-    EXPECT_NE(Script().find("killed the devserver after tick 2100; starting it again"), std::string::npos) << Script();
+    ASSERT_EQ(Match("--print-every 10 --restart-server-at Demo_Level1+600 --ticks 4000"), 0) << Script();
+    EXPECT_NE(Script().find("killed the devserver after tick Demo_Level1+600; starting it again"), std::string::npos) << Script();
     const std::string alice = Read(out / "alice.out"), bob = Read(out / "bob.out");
     gameserver::AccountStore store((out / "devserver-data" / "accounts.db").string());
     std::string room;

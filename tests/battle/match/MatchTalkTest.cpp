@@ -84,6 +84,13 @@ protected:
         };
     }
     void TearDown() override {
+        // The heroes' talk controllers leave the talk runtimes they joined, so they go first:
+        // the worlds outlive this fixture's members.
+        for (engine::Scene* scene : world.World().LoadedScenes()) {
+            for (std::size_t i = 0; i < scene->RootCount(); ++i) {
+                if (auto* talk = scene->Root(i).GetComponent<TalkControllerBehaviour>()) world.World().DestroyImmediate(*talk);
+            }
+        }
         MatchTalk::Set(nullptr, nullptr, {});
         battle::equipment::EquipmentServices::Set(nullptr);
         LevelObjectsPeers::TearDown();
