@@ -416,6 +416,7 @@ void RegisterCommonPopups() {
     r.TypeOf<PluginConfirmNotificationInit>();
     RegisterGatedPopups();
     r.TypeOf<ToastInit>();
+    r.TypeOf<TipsInit>();
     r.TypeOf<BaseFullViewNotification>();
     r.TypeOf<AutoAddComponent>();
     r.TypeOf<PanelInit>();
