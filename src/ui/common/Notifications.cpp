@@ -369,7 +369,7 @@ void TipsNotification::Update() {
 
 void TipsNotification::Layout() {
     using Anchor = TipsInit::TipsAndTargetAnchorPoint;
-    using TipsInit::Align;
+    using Align = TipsInit::Align;
     tipsTitleText_->text = title_;
     tipsText_->text = tips_;
     const float w = std::min(textMaxWidth, static_cast<float>(std::max(tipsText_->PreferredWidth(),
@@ -405,6 +405,69 @@ void TipsNotification::Layout() {
     const engine::Vector2 q = root->ScreenToCanvas(p);
     bgRect_->SetPosition(q);
     rect_ = {q.x - w * 0.5f, q.y - h * 0.5f, w, h};
+}
+
+// ---------------- start-up tips ----------------
+
+void TipsInit::Awake() {
+    notification_ = GetGameObject().GetComponent<engine::Popup>();
+    if (!notification_ || !tipsTitleText || !tipsText || !bgRect) {
+        throw std::runtime_error("TipsInit " + GetGameObject().Name() +
+                                 ": needs a Popup and its title text, tips text and background in the scene");
+    }
+    offsetWidth_ = bgRect->sizeDelta.x - tipsText->Rect().sizeDelta.x;
+    offsetHeight_ = bgRect->sizeDelta.y - tipsText->Rect().sizeDelta.y;
+    notification_->onShowStarted.Connect([this] { OnInAnimationsStart(); });
+}
+
+void TipsInit::SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                       TipsAndTargetAnchorPoint anchorPoint, Align align) {
+    targetObj_ = &targetObj;
+    title_ = title;
+    tips_ = tips;
+    anchorPoint_ = anchorPoint;
+    align_ = align;
+    if (notification_->IsVisible()) {
+        OnInAnimationsStart();  // already shown: the show event does not come again
+    } else {
+        notification_->Show();
+    }
+}
+
+void TipsInit::OnInAnimationsStart() {
+    tipsTitleText->text = title_;
+    tipsText->text = tips_;
+    const float w = std::min(textMaxWidth, static_cast<float>(tipsText->PreferredWidth())) + offsetWidth_;
+    bgRect->sizeDelta = {w, bgRect->sizeDelta.y};
+    tipsText->Rect().sizeDelta.x = w - offsetWidth_;
+    const float h = static_cast<float>(tipsText->PreferredHeight()) + offsetHeight_;
+    bgRect->sizeDelta = {w, h};
+    engine::GameObject* target = targetObj_.Get();
+    if (target == nullptr) return;
+    auto* targetRect = target->GetComponent<engine::RectTransform>();
+    engine::Canvas* canvas = engine::Canvas::Of(*target);
+    engine::Canvas* root = engine::Canvas::Of(GetGameObject());
+    if (targetRect == nullptr || canvas == nullptr || root == nullptr) {
+        throw std::invalid_argument("TipsInit: the target " + target->Name() + " is no widget on a canvas");
+    }
+    engine::Vector2 at = root->ScreenToCanvas(canvas->CanvasToScreen(targetRect->Position()));
+    // The target's size in the bubble canvas's units for the vertical step; the horizontal one
+    // takes the target's own width as it stands.
+    const engine::Vector2 S = root->ScreenToCanvas(canvas->CanvasToScreen(targetRect->Size()));
+    const float targetWidth = targetRect->Size().x;
+    switch (anchorPoint_) {
+        case TipsAndTargetAnchorPoint::TipsDownAndTargetUp: at.y += (h + S.y) * 0.5f; break;
+        case TipsAndTargetAnchorPoint::TipsUpAndTargetDown: at.y += (h + S.y) * -0.5f; break;
+        case TipsAndTargetAnchorPoint::Middle: break;
+    }
+    switch (align_) {
+        case Align::TipsLeftAndTargetRight: at.x += (targetWidth + w) * 0.5f; break;
+        case Align::TipsRightAndTargetLeft: at.x += (targetWidth + w) * -0.5f; break;
+        case Align::TipsLeftAndTargetMiddle: at.x += targetWidth * 0.5f; break;
+        case Align::TipsRightAndTargetMiddle: at.x += targetWidth * -0.5f; break;
+        case Align::Middle: break;
+    }
+    bgRect->SetPosition(at);
 }
 
 // ---------------- rules ----------------

@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "net/messages/AllMessages.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace battle {
 class IInputDevice;
@@ -25,17 +31,48 @@ namespace ui {
 
 class ToastNotification;
 
-// How a tips bubble sits beside its target.
-namespace TipsInit {
-enum class TipsAndTargetAnchorPoint : int { TipsDownAndTargetUp = 0, TipsUpAndTargetDown = 1, Middle = 2 };
-enum class Align : int {
-    TipsLeftAndTargetRight = 0,
-    TipsRightAndTargetLeft = 1,
-    Middle = 2,
-    TipsLeftAndTargetMiddle = 3,
-    TipsRightAndTargetMiddle = 4,
+// How a tips bubble sits beside its target (the enumerations), and the start-up scenes' bubble,
+// before the popup library exists: widgets assigned in the scene, no outside-touch close, and its
+// own placement in the bubble canvas's units (the width measures the text only; "from the
+// centre" shifts by half the target's width).
+class TipsInit : public engine::Behaviour {
+public:
+    enum class TipsAndTargetAnchorPoint : int { TipsDownAndTargetUp = 0, TipsUpAndTargetDown = 1, Middle = 2 };
+    enum class Align : int {
+        TipsLeftAndTargetRight = 0,
+        TipsRightAndTargetLeft = 1,
+        Middle = 2,
+        TipsLeftAndTargetMiddle = 3,
+        TipsRightAndTargetMiddle = 4,
+    };
+    static void DescribeFields(engine::FieldList<TipsInit>& f) {
+        f.Add("tipsTitleText", &TipsInit::tipsTitleText)
+            .Add("tipsText", &TipsInit::tipsText)
+            .Add("bgRect", &TipsInit::bgRect)
+            .Add("textMaxWidth", &TipsInit::textMaxWidth);
+    }
+    engine::Ref<engine::Text> tipsTitleText, tipsText;
+    engine::Ref<engine::RectTransform> bgRect;
+    float textMaxWidth = 220.0f;
+
+    // Stores the bubble's target and texts and shows it; the layout runs as the show starts. A
+    // target that is no widget on a canvas throws there (std::invalid_argument).
+    void SetTips(engine::GameObject& targetObj, const std::string& title, const std::string& tips,
+                 TipsAndTargetAnchorPoint anchorPoint, Align align);
+
+protected:
+    void Awake() override;
+
+private:
+    void OnInAnimationsStart();
+
+    engine::Ref<engine::Popup> notification_;
+    float offsetWidth_ = 0, offsetHeight_ = 0;
+    engine::Ref<engine::GameObject> targetObj_;
+    std::string title_, tips_;
+    TipsAndTargetAnchorPoint anchorPoint_{};
+    Align align_{};
 };
-}  // namespace TipsInit
 enum class TipsCloseType : int { CustomClose = 0, ClickOutSideClose = 1 };
 
 namespace Popups {

@@ -42,6 +42,7 @@
 #include "ui/common/FullViewNotification.h"
 #include "ui/common/GatedPopups.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/SpriteMask.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/ListComponents.h"
@@ -416,6 +417,8 @@ void RegisterCommonPopups() {
     r.TypeOf<PluginConfirmNotificationInit>();
     RegisterGatedPopups();
     r.TypeOf<ToastInit>();
+    r.TypeOf<TipsInit>();
+    r.TypeOf<SpriteMaskMatForUGUI>();
     r.TypeOf<BaseFullViewNotification>();
     r.TypeOf<AutoAddComponent>();
     r.TypeOf<PanelInit>();

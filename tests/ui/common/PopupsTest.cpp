@@ -703,6 +703,95 @@ TEST_F(SharedPopups, TheStartUpToastHidesOneAndAHalfSecondsAfterItsLastText) {
     EXPECT_FALSE(toast.IsCountingDown());
 }
 
+// The start-up scenes' tips bubble, as the scene file authors it: margins 20 x 20 around the text.
+constexpr const char* kStartupTipsScene = R"({"objects": [
+ {"name": "TipsCanvas", "components": [{"type": "Canvas", "fields": {"sortingOrder": 5}}], "children": [
+  {"name": "Tips", "components": [
+    {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+    {"type": "CanvasGroup"},
+    {"type": "Popup", "fields": {"elementCategory": "Init", "elementName": "Tips"}},
+    {"type": "TipsInit", "fields": {"tipsTitleText": "title", "tipsText": "text", "bgRect": "bg"}}],
+   "children": [
+    {"name": "Bg", "id": "bg", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [120, 60]}}],
+     "children": [
+      {"name": "Title", "id": "title", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+      {"name": "Text", "id": "text", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [100, 40]}}, {"type": "Text"}]}]}]}]}]})";
+
+struct StartupPlaceCase {
+    const char* name;
+    TipsInit::TipsAndTargetAnchorPoint anchor;
+    TipsInit::Align align;
+    float dy;   // bubble centre minus target centre, in halves of (target + bubble) heights
+    float dx;   // in halves of (target + bubble) widths
+    float dxt;  // in halves of the target's width alone
+};
+
+class StartupTipsPlacement : public CommonPopupWorld, public ::testing::WithParamInterface<StartupPlaceCase> {};
+
+// The target's canvas draws at twice the bubble canvas's scale: the vertical step takes the
+// target's height in the bubble's units, the horizontal one the target's own width.
+TEST_P(StartupTipsPlacement, TheStartUpBubbleSitsBesideItsTargetByItsOwnArithmetic) {
+    const StartupPlaceCase& c = GetParam();
+    const auto roots = engine::BuildSceneObjects(world.World(), kStartupTipsScene, "FirstScene.scene");
+    ASSERT_EQ(roots.size(), 1u);
+    if (roots[0]->IsTemplate()) world.World().Instantiate(*roots[0]);
+    world.Frame();
+    const std::vector<TipsInit*> found = world.World().FindComponents<TipsInit>(true);
+    ASSERT_EQ(found.size(), 1u);
+    TipsInit& tips = *found[0];
+    engine::Canvas* root = engine::Canvas::Of(tips.GetGameObject());
+    ASSERT_NE(root, nullptr);
+    root->pixelWidth = 960;
+    root->pixelHeight = 540;
+    root->RebuildLayout();
+
+    engine::GameObject& canvasGo = world.World().CreateObject("StartupTargetCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.pixelWidth = 960;
+    canvas.pixelHeight = 540;
+    canvas.scaleFactor = 2.0f;
+    engine::GameObject& target = world.World().CreateObject("Target");
+    target.SetParent(&canvasGo, false);
+    auto& tr = target.AddComponent<engine::RectTransform>();
+    tr.SetAnchorsAndPivot({0, 0}, {0.5f, 0.5f});
+    tr.anchoredPosition = {150, 100};  // (300, 200) on the screen
+    tr.sizeDelta = {40, 20};           // 80 x 40 on the screen
+    canvas.RebuildLayout();
+
+    const std::string longTitle = "A title much wider than the few words of the text below it";
+    tips.SetTips(target, longTitle, "Few words", c.anchor, c.align);
+    auto& popup = *tips.GetGameObject().GetComponent<engine::Popup>();
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_EQ(tips.tipsTitleText->text, longTitle);
+    const engine::Vector2 size = tips.bgRect->sizeDelta;
+    EXPECT_FLOAT_EQ(size.x, static_cast<float>(tips.tipsText->PreferredWidth()) + 20.0f) << "the title is not measured";
+    EXPECT_LT(size.x, static_cast<float>(tips.tipsTitleText->PreferredWidth()));
+    const engine::Vector2 at = tips.bgRect->Position();
+    EXPECT_FLOAT_EQ(at.x, 300 + c.dx * (40 + size.x) * 0.5f + c.dxt * 40 * 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(at.y, 200 + c.dy * (40 + size.y) * 0.5f) << c.name;
+
+    // No outside-touch close: the start-up bubble stays until code hides it.
+    Run(0.3f);
+    engine::EventSystem::Current().PointerDown({1, 1});
+    world.Frame(0.02f);
+    engine::EventSystem::Current().PointerUp({1, 1});
+    world.Frame(0.02f);
+    EXPECT_TRUE(popup.IsVisible());
+}
+
+using SA = TipsInit::TipsAndTargetAnchorPoint;
+using SL = TipsInit::Align;
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, StartupTipsPlacement,
+    ::testing::Values(StartupPlaceCase{"AboveLeft", SA::TipsDownAndTargetUp, SL::TipsRightAndTargetLeft, 1, -1, 0},
+                      StartupPlaceCase{"BelowRight", SA::TipsUpAndTargetDown, SL::TipsLeftAndTargetRight, -1, 1, 0},
+                      StartupPlaceCase{"Centred", SA::Middle, SL::Middle, 0, 0, 0},
+                      StartupPlaceCase{"AboveFromCentreRight", SA::TipsDownAndTargetUp, SL::TipsLeftAndTargetMiddle, 1, 0, 1},
+                      StartupPlaceCase{"BelowFromCentreLeft", SA::TipsUpAndTargetDown, SL::TipsRightAndTargetMiddle, -1, 0, -1}),
+    [](const ::testing::TestParamInfo<StartupPlaceCase>& p) { return std::string(p.param.name); });
+
 TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
     const auto folder = std::filesystem::temp_directory_path() / ("ui_shots_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
