@@ -381,16 +381,18 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
 namespace battle::level::test {
 namespace {
 
-// Peer a draws the heroes' guns as hammers: the punches, and the events the hammer raises for its
-// holder's arms on every use, stay on peer a; the two peers' ticks stay equal.
+// Peer a draws the characters, and the heroes' guns as hammers: the punches, and the events the
+// hammer raises for its holder's arms on every use, stay on peer a; the two peers' ticks agree.
 TEST_F(DemoLevel1Bot, HammerViewsDrawnOnOnePeerLeaveItsTicksAsTheHeadlessPeersAre) {
     std::string looks = ReadAsset("View/ObjectLooks.json");
     const std::string pistol = "\"PistolWeaponRenderController\"";
     const auto at = looks.find(pistol);
     ASSERT_NE(at, std::string::npos);
     looks.replace(at, pistol.size(), "\"HammerWeaponRenderController\"");
+    view::CharacterLooks::Load(ReadAsset("View/Looks.json"));
     view::ObjectLooks::Load(looks);
     const auto onA = [this] { return sim::TandemManager::Instance() == a.manager; };
+    view::CharacterLooks::dressFilter = [onA](PropertyHolder&) { return onA(); };
     view::ObjectLooks::dressFilter = [onA](engine::GameObject&) { return onA(); };
     int uses = 0;
     std::vector<std::pair<std::string, core::EventHandle>> heard;
@@ -398,11 +400,14 @@ TEST_F(DemoLevel1Bot, HammerViewsDrawnOnOnePeerLeaveItsTicksAsTheHeadlessPeersAr
         const std::string name = "GameEventOnHammerWeaponUse" + std::to_string(i);
         heard.emplace_back(name, core::EventDispatcher::Instance().AddListener(name, [&uses](const core::EventArgs&) { ++uses; }));
     }
+    view::CharacterLooks::Install();
     view::ObjectLooks::Install();
     StartFight();
     const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
-    RunTo(10 * second);
+    RunTo(20 * second);
+    view::CharacterLooks::Uninstall();
     view::ObjectLooks::Uninstall();
+    view::CharacterLooks::dressFilter = nullptr;
     view::ObjectLooks::dressFilter = nullptr;
     for (const auto& [name, handle] : heard) core::EventDispatcher::Instance().RemoveListener(name, handle);
     int hammers = 0;
