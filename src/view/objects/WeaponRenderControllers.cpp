@@ -468,6 +468,11 @@ void BaseWeaponRenderController::ListenChargeAndUse(std::function<void()> onStar
     ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::move(onFire));
 }
 
+float BaseWeaponRenderController::ChargeTime() const {
+    const battle::skills::SkillContainer* c = Container(0);
+    return c ? c->accumlateTime.AsFloat() : 0.0f;
+}
+
 void FitChargeToSwing(const KickSequence& swing, KickSequence& charge, float accumlateTime) {
     for (std::size_t i = 0; i < swing.size(); ++i) {
         const std::size_t k = i == 0 ? 0 : i + 1;
@@ -478,14 +483,7 @@ void FitChargeToSwing(const KickSequence& swing, KickSequence& charge, float acc
 
 void KnifeRenderController::OnSyncedStart() {
     BaseWeaponRenderController::OnSyncedStart();
-    engine::Ref<KnifeRenderController> self(this);
-    ListenChargeAndUse(
-        [self] {
-            if (auto* s = self.Get()) s->OnStartAccumlate();
-        },
-        [self](bool a, int i) {
-            if (auto* s = self.Get()) s->OnFire(a, i);
-        });
+    ListenChargeAndUse(*this);
 }
 
 void KnifeRenderController::RefreshAnimation() {
@@ -546,21 +544,11 @@ KickStep Timed(const KickSequence& seq, std::size_t i) {
 
 void AxeWeaponRenderController::OnSyncedStart() {
     BaseWeaponRenderController::OnSyncedStart();
-    engine::Ref<AxeWeaponRenderController> self(this);
-    ListenChargeAndUse(
-        [self] {
-            if (auto* s = self.Get()) s->OnStartAccumlate();
-        },
-        [self](bool a, int i) {
-            if (auto* s = self.Get()) s->OnFire(a, i);
-        });
+    ListenChargeAndUse(*this);
 }
 
 void AxeWeaponRenderController::RefreshAnimation() {
-    battle::weapons::BaseWeapon* w = weapon_.Get();
-    battle::skills::SkillContainer* c = Container(0);
-    if (!w) return;
-    Fit(w->attackInterval().AsFloat(), c ? c->accumlateTime.AsFloat() : 0.0f);
+    if (battle::weapons::BaseWeapon* w = weapon_.Get()) Fit(w->attackInterval().AsFloat(), ChargeTime());
 }
 
 void AxeWeaponRenderController::Fit(float attackInterval, float accumlateTime) {
@@ -603,21 +591,13 @@ void AxeWeaponRenderController::OnFire(bool isAccumlate, int) {
 
 void HammerWeaponRenderController::OnSyncedStart() {
     BaseWeaponRenderController::OnSyncedStart();
-    engine::Ref<HammerWeaponRenderController> self(this);
-    ListenChargeAndUse(
-        [self] {
-            if (auto* s = self.Get()) s->OnStartAccumlate();
-        },
-        [self](bool a, int i) {
-            if (auto* s = self.Get()) s->OnFire(a, i);
-        });
+    ListenChargeAndUse(*this);
 }
 
 void HammerWeaponRenderController::RefreshAnimation() {
     battle::weapons::BaseWeapon* w = weapon_.Get();
-    battle::skills::SkillContainer* c = Container(0);
     if (!w) return;
-    Fit(w->attackInterval().AsFloat(), c ? c->accumlateTime.AsFloat() : 0.0f);
+    Fit(w->attackInterval().AsFloat(), ChargeTime());
     if (w->holder) RaiseForHolder(onWeaponAnimationInit());
 }
 

@@ -138,6 +138,20 @@ protected:
     // The swung weapons' registrations on container 0: the charge's start (only when it has a
     // charge time) and each use.
     void ListenChargeAndUse(std::function<void()> onStartAccumlate, std::function<void(bool, int)> onFire);
+    // The same for a kind whose handlers are its OnStartAccumlate and OnFire.
+    template <class Kind>
+    void ListenChargeAndUse(Kind& kind) {
+        engine::Ref<Kind> self(&kind);
+        ListenChargeAndUse(
+            [self] {
+                if (auto* s = self.Get()) s->OnStartAccumlate();
+            },
+            [self](bool a, int i) {
+                if (auto* s = self.Get()) s->OnFire(a, i);
+            });
+    }
+    // Container 0's charge time, seconds (0 without a container).
+    [[nodiscard]] float ChargeTime() const;
     // Plays `seq` on the sprite under the root (restarting a running one); with `holdAfter`
     // steps it stops at the end of those until ReleaseKick.
     void PlayKick(const KickSequence& seq, bool reverse = false, int holdAfter = -1);
