@@ -296,6 +296,25 @@ TEST_F(HammerEvents, APlainPunchRaisesTheUseEventWhenItsFirstStepEnds) {
     EXPECT_EQ(heard.size(), 1u) << "once per punch";
 }
 
+TEST_F(HammerEvents, AChargedStrikeDuringTheWindUpWaitsForItsEnd) {
+    Hear("GameEventOnHammerWeaponUse7");
+    auto& hammer = Weapon<HammerWeaponRenderController>("Hammer");
+    hammer.accumlateGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 40}, {0.1f, {}, -60}, {0.1f, {}, 0}});
+    hammer.Fit(0.22f, 1.0f);  // wind-up 0.1 s, hold 0.9 s, strike 0.1 s, return 0.1 s
+    hammer.OnStartAccumlate();
+    Run(0.04f);
+    hammer.OnFire(true, 0);
+    Run(0.04f);
+    EXPECT_TRUE(heard.empty()) << "0.08 s: the wind-up is still playing, the strike has not begun";
+    Run(0.08f);  // 0.16 s: the wind-up ended at 0.1 s, the strike runs from the hold's pose
+    EXPECT_EQ(heard, std::vector<std::string>{"GameEventOnHammerWeaponUse7"});
+    const float z = hammer.GetGameObject().GetTransform().Find("Render/Sprite")->LocalEulerAngles().z;
+    EXPECT_LT(z, 40.0f);
+    EXPECT_GT(z, -60.0f);
+    hammer.Stop();
+    EXPECT_EQ(hammer.IsKicking(), false);
+}
+
 TEST_F(HammerEvents, WithoutAHolderTheHammerRaisesNothing) {
     Hear("GameEventOnHammerWeaponStop0");
     auto& hammer = Weapon<HammerWeaponRenderController>("Hammer");

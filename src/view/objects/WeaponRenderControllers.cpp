@@ -264,6 +264,11 @@ engine::Vector3 BaseWeaponRenderController::GetRotation(int num, float rotation)
 void BaseWeaponRenderController::LateUpdate() {
     battle::weapons::BaseWeapon* w = weapon_.Get();
     if (!w || !renderTra_) return;
+    if (afterWindUp_ && LevelTime() >= afterWindUpAt_) {
+        const std::function<void()> strike = std::move(afterWindUp_);
+        afterWindUp_ = nullptr;
+        strike();
+    }
     if (kick_ && kickTra_) {
         float t = LevelTime() - kickStart_ - kick_->delayTime;
         if (kickHoldAt_ >= 0 && t > kickHoldAt_) t = kickHoldAt_;
@@ -308,6 +313,7 @@ void BaseWeaponRenderController::LateUpdate() {
 
 void BaseWeaponRenderController::PlayKick(const KickSequence& seq, bool reverse, int holdAfter) {
     if (seq.size() == 0) return;
+    afterWindUp_ = nullptr;
     kick_ = &seq;
     kickReverse_ = reverse;
     kickStart_ = LevelTime();
@@ -322,13 +328,27 @@ void BaseWeaponRenderController::ReleaseKick(const KickSequence& seq, std::size_
     if (seq.size() == 0) return;
     float at = 0;
     for (std::size_t i = 0; i < seq.size() && i < from; ++i) at += seq.Duration(i);
+    afterWindUp_ = nullptr;
     kick_ = &seq;
     kickReverse_ = false;
     kickHoldAt_ = -1;
     kickStart_ = LevelTime() - seq.delayTime - at;
 }
 
+void BaseWeaponRenderController::AfterWindUp(std::function<void()> strike) {
+    if (kick_ && kickHoldAt_ >= 0) {
+        const float windUpEnd = kickStart_ + kick_->delayTime + kick_->Duration(0);
+        if (LevelTime() < windUpEnd) {
+            afterWindUp_ = std::move(strike);
+            afterWindUpAt_ = windUpEnd;
+            return;
+        }
+    }
+    strike();
+}
+
 void BaseWeaponRenderController::StopKick() {
+    afterWindUp_ = nullptr;
     kick_ = nullptr;
     kickHoldAt_ = -1;
     if (kickTra_) {
@@ -523,7 +543,10 @@ bool KnifeRenderController::NextSwingIsReverse(float now) {
 
 void KnifeRenderController::OnFire(bool, int) {
     if (isCanAccumlate_) {
-        ReleaseKick(accumlateGlideSequence, 2);  // strike, return
+        engine::Ref<KnifeRenderController> self(this);
+        AfterWindUp([self] {
+            if (auto* s = self.Get()) s->ReleaseKick(s->accumlateGlideSequence, 2);  // strike, return
+        });
         return;
     }
     PlayKick(normalGlideSequence, NextSwingIsReverse(sim::TandemManager::Time().AsFloat()));
@@ -584,7 +607,10 @@ void AxeWeaponRenderController::OnFire(bool isAccumlate, int) {
         PlayKick(normalGlideSequence);
         return;
     }
-    ReleaseKick(isAccumlate ? spin_ : strike_, 2);
+    engine::Ref<AxeWeaponRenderController> self(this);
+    AfterWindUp([self, isAccumlate] {
+        if (auto* s = self.Get()) s->ReleaseKick(isAccumlate ? s->spin_ : s->strike_, 2);
+    });
 }
 
 // ---- hammer and spear -------------------------------------------------------------------------
@@ -633,7 +659,10 @@ const KickSequence& HammerWeaponRenderController::NextPunch() {
 void HammerWeaponRenderController::OnFire(bool, int) {
     usePending_ = false;
     if (isCanAccumlate_) {
-        PlayTween2();
+        engine::Ref<HammerWeaponRenderController> self(this);
+        AfterWindUp([self] {
+            if (auto* s = self.Get()) s->PlayTween2();
+        });
         return;
     }
     const KickSequence& punch = NextPunch();

@@ -158,6 +158,9 @@ protected:
     // Plays `seq` from step `from` (a charged strike, ending a hold).
     void ReleaseKick(const KickSequence& seq, std::size_t from);
     void StopKick();
+    // Runs `strike` once the charge's wind-up (step 0 of the held kick) is over: now when none is
+    // playing. A later kick or StopKick drops it.
+    void AfterWindUp(std::function<void()> strike);
     [[nodiscard]] engine::Transform* kickTra() const;
 
     engine::Ref<battle::weapons::BaseWeapon> weapon_;
@@ -191,6 +194,8 @@ private:
     bool kickReverse_ = false;
     float kickStart_ = 0;
     float kickHoldAt_ = -1;  // seconds into the kick it waits at; -1: none
+    std::function<void()> afterWindUp_;
+    float afterWindUpAt_ = 0;
     std::vector<std::pair<std::string, core::EventHandle>> viewListeners_;
 };
 
