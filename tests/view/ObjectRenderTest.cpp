@@ -9,7 +9,10 @@
 #include <cmath>
 
 #include "common/LogCapture.h"
+#include "battle/characters/PropertyHolder.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "core/events/EventDispatcher.h"
 #include "battle/traps/BaseTrap.h"
 #include "platform/render/Animator.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -114,6 +117,20 @@ TEST(WeaponRenderTiming, BowFramesFollowTheChargeAndStopAtTheLast) {
     EXPECT_EQ(BowWeaponRenderController::CalculateProgess(1.7f, 1.0f, 4), 3);
 }
 
+TEST(WeaponRenderPose, TheNockedArrowIsFlippedOnlyWhilePointingLeft) {
+    const engine::Vector3 base{0.8f, 0.6f, 1};
+    const struct {
+        float z;
+        bool flipped;
+    } cases[] = {{0, false}, {90, false}, {90.5f, true}, {200, true}, {270, false}, {-90, false}, {-100, true}, {180, true}};
+    for (const auto& c : cases) {
+        const engine::Vector3 s = BowWeaponRenderController::ArrowScale(c.z, base);
+        EXPECT_EQ(s.x, base.x) << c.z;
+        EXPECT_EQ(s.y, c.flipped ? -base.y : base.y) << c.z;
+        EXPECT_EQ(s.z, base.z) << c.z;
+    }
+}
+
 // ---- pose -------------------------------------------------------------------------------------
 
 struct PoseCase {
@@ -162,6 +179,148 @@ TEST(WeaponRenderPose, SwordSwingsGoBackUpOnlyRightAfterADownSwing) {
     EXPECT_TRUE(knife.isUp());
     EXPECT_FALSE(knife.NextSwingIsReverse(1.5f)) << "the last swing went up";
     EXPECT_FALSE(knife.NextSwingIsReverse(5.0f)) << "after a pause";
+}
+
+// ---- axe, hammer, spear -----------------------------------------------------------------------
+
+TEST(WeaponRenderTiming, AnAxeChargeTakesItsTimesFromTheSwingAndEndsInASpinOrAStrike) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto& axe = world.CreateObject("Axe").AddComponent<AxeWeaponRenderController>();
+    axe.normalGlideSequence = KickSequence({{0.1f, {}, 40}, {0.2f, {}, -70}, {0.1f, {}, 0}});
+    axe.accumlateGlideSequence = KickSequence({{0.1f, {}, 40}, {0.1f, {}, 50}, {0.1f, {}, 0}, {0.1f, {}, 0}, {0.1f, {}, 0}});
+    axe.Fit(0.42f, 1.0f);  // swing fitted to 0.4 s: 0.1, 0.2, 0.1
+    ASSERT_TRUE(axe.isCanAccumlate());
+    const KickSequence& c = axe.accumlateGlideSequence;
+    const float expected[] = {0.1f, 0.9f, 0.3f, 0.2f, 0.1f};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(c.Duration(i), expected[i], kTol) << "charge step " << i;
+    EXPECT_EQ(axe.baseAnimation1RotationZ(), -70.0f);
+    // Released early: from the hold's pose to the swing's hit pose, then back to rest.
+    ASSERT_EQ(axe.strike().size(), 4u);
+    EXPECT_NEAR(axe.strike().Sample(1.0f + 0.2f, false).second, -70.0f, 1e-3f);
+    EXPECT_NEAR(axe.strike().Sample(1.0f + 0.1f, false).second, -10.0f, 1e-3f) << "half way from 50 to -70";
+    // Charged: a turn to -360 from the hold's pose, nothing after it.
+    ASSERT_EQ(axe.spin().size(), 3u);
+    EXPECT_NEAR(axe.spin().Total(), 1.3f, kTol);
+    EXPECT_NEAR(axe.spin().Sample(1.0f + 0.15f, false).second, -155.0f, 1e-3f);
+
+    auto& plain = world.CreateObject("Axe2").AddComponent<AxeWeaponRenderController>();
+    plain.normalGlideSequence = KickSequence({{0.1f, {}, 40}});
+    plain.Fit(0.42f, 0.0f);
+    EXPECT_FALSE(plain.isCanAccumlate()) << "no charge time: a plain swing, no charge steps needed";
+    axe.accumlateGlideSequence = KickSequence({{0.1f, {}, 0}});
+    EXPECT_THROW(axe.Fit(0.42f, 1.0f), std::invalid_argument) << "a charging axe authored with too few steps";
+}
+
+TEST(WeaponRenderTiming, AHammerAlternatesItsPunchesStartingWithTheSecond) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    auto& hammer = world.CreateObject("Hammer").AddComponent<HammerWeaponRenderController>();
+    hammer.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 0}});
+    EXPECT_EQ(&hammer.NextPunch(), &hammer.normalGlideSequence) << "one punch only";
+    EXPECT_EQ(hammer.fistindex(), 0);
+    hammer.normalGlideSequence2 = KickSequence({{0.1f, {}, -30}, {0.1f, {}, 0}});
+    const KickSequence* order[] = {&hammer.normalGlideSequence2, &hammer.normalGlideSequence, &hammer.normalGlideSequence2,
+                                   &hammer.normalGlideSequence, &hammer.normalGlideSequence2};
+    for (int use = 0; use < 5; ++use) EXPECT_EQ(&hammer.NextPunch(), order[use]) << "use " << use + 1;
+    // The hold takes the charge time less the wind-up, as the sword's.
+    hammer.accumlateGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 40}, {0.1f, {}, -60}, {0.1f, {}, 0}});
+    hammer.Fit(0.22f, 1.0f);  // punch fitted to 0.2 s: 0.1, 0.1
+    EXPECT_NEAR(hammer.accumlateGlideSequence.Duration(1), 0.9f, kTol);
+    EXPECT_NEAR(hammer.accumlateGlideSequence.Duration(2), 0.1f, kTol);
+}
+
+class HammerEvents : public ViewWorld {
+protected:
+    void SetUp() override {
+        ViewWorld::SetUp();
+        engine::GameObject& hero = world.CreateObject("Hero");
+        holder = &hero.AddComponent<battle::PropertyHolder>();
+        holder->index = 7;
+    }
+    void TearDown() override {
+        for (const auto& [name, handle] : listened) core::EventDispatcher::Instance().RemoveListener(name, handle);
+        ViewWorld::TearDown();
+    }
+    template <class T>
+    T& Weapon(const char* name) {
+        engine::GameObject& w = world.CreateObject(name);
+        engine::GameObject& render = world.CreateObject("Render");
+        render.SetParent(&w, false);
+        world.CreateObject("Sprite").SetParent(&render, false);
+        auto& weapon = w.AddComponent<battle::weapons::BaseWeapon>();
+        auto& view = w.AddComponent<T>();
+        view.normalGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 0}});
+        view.AwakeAfterBaseWeapon(weapon);
+        weapon.holder = holder;
+        return view;
+    }
+    void Hear(const std::string& name) {
+        listened.emplace_back(name, core::EventDispatcher::Instance().AddListener(name, [this, name](const core::EventArgs&) {
+            heard.push_back(name);
+        }));
+    }
+    battle::PropertyHolder* holder = nullptr;
+    std::vector<std::pair<std::string, core::EventHandle>> listened;
+    std::vector<std::string> heard;
+};
+
+TEST_F(HammerEvents, TheHammerNamesItsEventsWithTheHoldersIndexAndTheSpearWithTheIndexAlone) {
+    for (const char* name : {"GameEventOnHammerWeaponStop7", "GameEventOnHammerWeaponAnimationInit7",
+                             "GameEventOnHammerWeaponStartAccumlate7", "GameEventOnHammerWeaponUse7", "7"}) {
+        Hear(name);
+    }
+    auto& hammer = Weapon<HammerWeaponRenderController>("Hammer");
+    hammer.Stop();
+    hammer.RefreshAnimation();
+    hammer.OnStartAccumlate();
+    EXPECT_EQ(heard, (std::vector<std::string>{"GameEventOnHammerWeaponStop7", "GameEventOnHammerWeaponAnimationInit7",
+                                                "GameEventOnHammerWeaponStartAccumlate7"}));
+    heard.clear();
+    auto& spear = Weapon<SpearRenderController>("Spear");
+    spear.Stop();
+    EXPECT_EQ(heard, std::vector<std::string>{"7"});
+}
+
+TEST_F(HammerEvents, APlainPunchRaisesTheUseEventWhenItsFirstStepEnds) {
+    Hear("GameEventOnHammerWeaponUse7");
+    auto& hammer = Weapon<HammerWeaponRenderController>("Hammer");
+    hammer.RefreshAnimation();  // no fire rate: the punch takes the smallest time, split evenly
+    hammer.normalGlideSequence.FitTo(0.2f);
+    hammer.OnFire(false, 0);
+    Run(0.08f);
+    EXPECT_TRUE(heard.empty()) << "the punch has not landed yet";
+    Run(0.04f);
+    EXPECT_EQ(heard, std::vector<std::string>{"GameEventOnHammerWeaponUse7"});
+    Run(0.2f);
+    EXPECT_EQ(heard.size(), 1u) << "once per punch";
+}
+
+TEST_F(HammerEvents, AChargedStrikeDuringTheWindUpWaitsForItsEnd) {
+    Hear("GameEventOnHammerWeaponUse7");
+    auto& hammer = Weapon<HammerWeaponRenderController>("Hammer");
+    hammer.accumlateGlideSequence = KickSequence({{0.1f, {}, 30}, {0.1f, {}, 40}, {0.1f, {}, -60}, {0.1f, {}, 0}});
+    hammer.Fit(0.22f, 1.0f);  // wind-up 0.1 s, hold 0.9 s, strike 0.1 s, return 0.1 s
+    hammer.OnStartAccumlate();
+    Run(0.04f);
+    hammer.OnFire(true, 0);
+    Run(0.04f);
+    EXPECT_TRUE(heard.empty()) << "0.08 s: the wind-up is still playing, the strike has not begun";
+    Run(0.08f);  // 0.16 s: the wind-up ended at 0.1 s, the strike runs from the hold's pose
+    EXPECT_EQ(heard, std::vector<std::string>{"GameEventOnHammerWeaponUse7"});
+    const float z = hammer.GetGameObject().GetTransform().Find("Render/Sprite")->LocalEulerAngles().z;
+    EXPECT_LT(z, 40.0f);
+    EXPECT_GT(z, -60.0f);
+    hammer.Stop();
+    EXPECT_EQ(hammer.IsKicking(), false);
+}
+
+TEST_F(HammerEvents, WithoutAHolderTheHammerRaisesNothing) {
+    Hear("GameEventOnHammerWeaponStop0");
+    auto& hammer = Weapon<HammerWeaponRenderController>("Hammer");
+    hammer.weapon()->holder = nullptr;
+    hammer.Stop();
+    EXPECT_TRUE(heard.empty()) << "holder 0's arms must not move for a weapon lying on the ground";
 }
 
 // ---- bullets ----------------------------------------------------------------------------------

@@ -174,8 +174,24 @@ void DressWeapon(battle::weapons::BaseWeapon& weapon) {
         c->normalGlideSequence = steps("kick");
         c->accumlateGlideSequence = steps("charge");
     }
+    if (auto* c = dynamic_cast<AxeWeaponRenderController*>(&controller)) {
+        c->normalGlideSequence = steps("kick");
+        c->accumlateGlideSequence = steps("charge");
+    }
+    if (auto* c = dynamic_cast<HammerWeaponRenderController*>(&controller)) {
+        c->normalGlideSequence = steps("kick");
+        c->accumlateGlideSequence = steps("charge");
+        c->normalGlideSequence2 = steps("kick2");
+        c->IsDoubleAnimation = look.value("isDoubleAnimation", false);
+    }
     if (auto* c = dynamic_cast<BowWeaponRenderController*>(&controller)) {
         c->restSprite = look.value("sprite", std::string());
+        c->isNeedRotateArrow = look.value("isNeedRotateArrow", false);
+        if (look.contains("arrow")) {
+            engine::GameObject& arrow = Child(sprite, "Arrow");
+            SpriteOn(arrow, look.at("arrow").get<std::string>(), SpriteSortingLayer::Default, root, look.value("sortingOffset", -5.0f) + 1);
+            arrow.SetActive(false);
+        }
         for (const auto& f : look.value("frames", nlohmann::json::array())) c->lineFrames.push_back(f.get<std::string>());
     }
     controller.AwakeAfterBaseWeapon(weapon);
@@ -305,6 +321,9 @@ void RegisterObjectRenderClasses() {
     registry.Register<RifleWeaponRenderController>();
     registry.Register<ShotgunWeaponRenderController>();
     registry.Register<KnifeRenderController>();
+    registry.Register<AxeWeaponRenderController>();
+    registry.Register<HammerWeaponRenderController>();
+    registry.Register<SpearRenderController>();
     registry.Register<BowWeaponRenderController>();
     registry.Register<AnimatorWeaponRenderController>();
     registry.Register<FlamethrowerWeaponRenderController>();

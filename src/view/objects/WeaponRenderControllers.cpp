@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/skills/BaseSkill.h"
 #include "battle/skills/SkillContainer.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "config/tables/SkillConfig.h"
+#include "core/events/EventDispatcher.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -261,6 +264,11 @@ engine::Vector3 BaseWeaponRenderController::GetRotation(int num, float rotation)
 void BaseWeaponRenderController::LateUpdate() {
     battle::weapons::BaseWeapon* w = weapon_.Get();
     if (!w || !renderTra_) return;
+    if (afterWindUp_ && LevelTime() >= afterWindUpAt_) {
+        const std::function<void()> strike = std::move(afterWindUp_);
+        afterWindUp_ = nullptr;
+        strike();
+    }
     if (kick_ && kickTra_) {
         float t = LevelTime() - kickStart_ - kick_->delayTime;
         if (kickHoldAt_ >= 0 && t > kickHoldAt_) t = kickHoldAt_;
@@ -305,6 +313,7 @@ void BaseWeaponRenderController::LateUpdate() {
 
 void BaseWeaponRenderController::PlayKick(const KickSequence& seq, bool reverse, int holdAfter) {
     if (seq.size() == 0) return;
+    afterWindUp_ = nullptr;
     kick_ = &seq;
     kickReverse_ = reverse;
     kickStart_ = LevelTime();
@@ -319,13 +328,27 @@ void BaseWeaponRenderController::ReleaseKick(const KickSequence& seq, std::size_
     if (seq.size() == 0) return;
     float at = 0;
     for (std::size_t i = 0; i < seq.size() && i < from; ++i) at += seq.Duration(i);
+    afterWindUp_ = nullptr;
     kick_ = &seq;
     kickReverse_ = false;
     kickHoldAt_ = -1;
     kickStart_ = LevelTime() - seq.delayTime - at;
 }
 
+void BaseWeaponRenderController::AfterWindUp(std::function<void()> strike) {
+    if (kick_ && kickHoldAt_ >= 0) {
+        const float windUpEnd = kickStart_ + kick_->delayTime + kick_->Duration(0);
+        if (LevelTime() < windUpEnd) {
+            afterWindUp_ = std::move(strike);
+            afterWindUpAt_ = windUpEnd;
+            return;
+        }
+    }
+    strike();
+}
+
 void BaseWeaponRenderController::StopKick() {
+    afterWindUp_ = nullptr;
     kick_ = nullptr;
     kickHoldAt_ = -1;
     if (kickTra_) {
@@ -456,18 +479,31 @@ void ShotgunWeaponRenderController::FrameStep() {
 
 // ---- sword ----------------------------------------------------------------------------------
 
-void KnifeRenderController::OnSyncedStart() {
-    BaseWeaponRenderController::OnSyncedStart();
-    engine::Ref<KnifeRenderController> self(this);
+void BaseWeaponRenderController::ListenChargeAndUse(std::function<void()> onStartAccumlate,
+                                                    std::function<void(bool, int)> onFire) {
     battle::skills::SkillContainer* c = Container(0);
     if (c && c->accumlateTime != sim::FP(0)) {
-        ListenContainer(battle::skills::SkillContainer::kStartAccumlateEvent, 0, std::function<void()>([self] {
-                            if (auto* s = self.Get()) s->OnStartAccumlate();
-                        }));
+        ListenContainer(battle::skills::SkillContainer::kStartAccumlateEvent, 0, std::move(onStartAccumlate));
     }
-    ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::function<void(bool, int)>([self](bool a, int i) {
-                        if (auto* s = self.Get()) s->OnFire(a, i);
-                    }));
+    ListenContainer(battle::skills::SkillContainer::kUseEvent, 0, std::move(onFire));
+}
+
+float BaseWeaponRenderController::ChargeTime() const {
+    const battle::skills::SkillContainer* c = Container(0);
+    return c ? c->accumlateTime.AsFloat() : 0.0f;
+}
+
+void FitChargeToSwing(const KickSequence& swing, KickSequence& charge, float accumlateTime) {
+    for (std::size_t i = 0; i < swing.size(); ++i) {
+        const std::size_t k = i == 0 ? 0 : i + 1;
+        if (k < charge.size()) charge.SetDuration(k, swing.Duration(i));
+    }
+    charge.SetDuration(1, std::max(accumlateTime - charge.Duration(0), KickSequence::kMinFittedTime));
+}
+
+void KnifeRenderController::OnSyncedStart() {
+    BaseWeaponRenderController::OnSyncedStart();
+    ListenChargeAndUse(*this);
 }
 
 void KnifeRenderController::RefreshAnimation() {
@@ -478,12 +514,7 @@ void KnifeRenderController::RefreshAnimation() {
     normalGlideSequence.FitTo(t);
     isCanAccumlate_ = c && c->accumlateTime != sim::FP(0);
     if (isCanAccumlate_ && accumlateGlideSequence.size() >= 4) {
-        for (std::size_t i = 0; i < normalGlideSequence.size(); ++i) {
-            const std::size_t k = i == 0 ? 0 : i + 1;
-            if (k < accumlateGlideSequence.size()) accumlateGlideSequence.SetDuration(k, normalGlideSequence.Duration(i));
-        }
-        accumlateGlideSequence.SetDuration(
-            1, std::max(c->accumlateTime.AsFloat() - accumlateGlideSequence.Duration(0), KickSequence::kMinFittedTime));
+        FitChargeToSwing(normalGlideSequence, accumlateGlideSequence, c->accumlateTime.AsFloat());
     }
     fireDeltaTime_ = t + 0.02f;
     StopKick();
@@ -512,11 +543,155 @@ bool KnifeRenderController::NextSwingIsReverse(float now) {
 
 void KnifeRenderController::OnFire(bool, int) {
     if (isCanAccumlate_) {
-        ReleaseKick(accumlateGlideSequence, 2);  // strike, return
+        engine::Ref<KnifeRenderController> self(this);
+        AfterWindUp([self] {
+            if (auto* s = self.Get()) s->ReleaseKick(s->accumlateGlideSequence, 2);  // strike, return
+        });
         return;
     }
     PlayKick(normalGlideSequence, NextSwingIsReverse(sim::TandemManager::Time().AsFloat()));
 }
+
+// ---- axe ------------------------------------------------------------------------------------
+
+namespace {
+
+// Step i of `seq` with the time the fit gave it.
+KickStep Timed(const KickSequence& seq, std::size_t i) {
+    KickStep k = seq.Step(i);
+    k.duration = seq.Duration(i);
+    return k;
+}
+
+}  // namespace
+
+void AxeWeaponRenderController::OnSyncedStart() {
+    BaseWeaponRenderController::OnSyncedStart();
+    ListenChargeAndUse(*this);
+}
+
+void AxeWeaponRenderController::RefreshAnimation() {
+    if (battle::weapons::BaseWeapon* w = weapon_.Get()) Fit(w->attackInterval().AsFloat(), ChargeTime());
+}
+
+void AxeWeaponRenderController::Fit(float attackInterval, float accumlateTime) {
+    StopKick();  // the kick may be one of the endings rebuilt below
+    const float t = FittedAttackTime(attackInterval, 0, skillAnimatorTime);
+    normalGlideSequence.FitTo(t);
+    isCanAccumlate_ = accumlateTime != 0;
+    if (!isCanAccumlate_) return;
+    KickSequence& swing = normalGlideSequence;
+    KickSequence& charge = accumlateGlideSequence;
+    if (swing.size() < 3 || charge.size() < 5) throw std::invalid_argument("axe view: a charging axe needs 3 swing and 5 charge steps");
+    charge.SetDuration(0, swing.Duration(0));
+    charge.SetDuration(1, std::max(accumlateTime - charge.Duration(0), KickSequence::kMinFittedTime));
+    charge.SetDuration(2, std::max(t - swing.Duration(0), KickSequence::kMinFittedTime));
+    charge.SetDuration(3, swing.Duration(1));
+    charge.SetDuration(4, swing.Duration(2));
+    baseAnimation1RotationZ_ = swing.Step(1).turn;
+    KickStep spin = Timed(charge, 2);
+    spin.turn = -360.0f;  // a full turn back, from wherever the hold left it
+    spin_ = KickSequence({Timed(charge, 0), Timed(charge, 1), spin});
+    KickStep hit = Timed(charge, 3);
+    hit.turn = baseAnimation1RotationZ_;
+    strike_ = KickSequence({Timed(charge, 0), Timed(charge, 1), hit, Timed(charge, 4)});
+}
+
+void AxeWeaponRenderController::Stop() { StopKick(); }
+
+// Both endings share the wind-up and the hold.
+void AxeWeaponRenderController::OnStartAccumlate() { PlayKick(strike_, false, 2); }
+
+void AxeWeaponRenderController::OnFire(bool isAccumlate, int) {
+    if (!isCanAccumlate_) {
+        PlayKick(normalGlideSequence);
+        return;
+    }
+    engine::Ref<AxeWeaponRenderController> self(this);
+    AfterWindUp([self, isAccumlate] {
+        if (auto* s = self.Get()) s->ReleaseKick(isAccumlate ? s->spin_ : s->strike_, 2);
+    });
+}
+
+// ---- hammer and spear -------------------------------------------------------------------------
+
+void HammerWeaponRenderController::OnSyncedStart() {
+    BaseWeaponRenderController::OnSyncedStart();
+    ListenChargeAndUse(*this);
+}
+
+void HammerWeaponRenderController::RefreshAnimation() {
+    battle::weapons::BaseWeapon* w = weapon_.Get();
+    if (!w) return;
+    Fit(w->attackInterval().AsFloat(), ChargeTime());
+    if (w->holder) RaiseForHolder(onWeaponAnimationInit());
+}
+
+void HammerWeaponRenderController::Fit(float attackInterval, float accumlateTime) {
+    StopKick();
+    usePending_ = false;
+    normalGlideSequence.FitTo(FittedAttackTime(attackInterval, 0, skillAnimatorTime));
+    isCanAccumlate_ = accumlateTime != 0;
+    if (!isCanAccumlate_) return;
+    if (accumlateGlideSequence.size() < 4) throw std::invalid_argument("hammer view: a charging hammer needs 4 charge steps");
+    FitChargeToSwing(normalGlideSequence, accumlateGlideSequence, accumlateTime);
+}
+
+void HammerWeaponRenderController::Stop() {
+    StopKick();
+    usePending_ = false;
+    RaiseForHolder(onWeaponStop());
+}
+
+void HammerWeaponRenderController::OnStartAccumlate() {
+    PlayKick(accumlateGlideSequence, false, 2);  // wind-up, hold
+    RaiseForHolder(onWeaponStartAccumlateEventName());
+}
+
+const KickSequence& HammerWeaponRenderController::NextPunch() {
+    if (normalGlideSequence2.size() == 0) return normalGlideSequence;
+    fistindex_ += 1;
+    const KickSequence& punch = fistindex_ % 2 != 0 ? normalGlideSequence2 : normalGlideSequence;
+    if (fistindex_ >= 2147483646) fistindex_ = 0;
+    return punch;
+}
+
+void HammerWeaponRenderController::OnFire(bool, int) {
+    usePending_ = false;
+    if (isCanAccumlate_) {
+        engine::Ref<HammerWeaponRenderController> self(this);
+        AfterWindUp([self] {
+            if (auto* s = self.Get()) s->PlayTween2();
+        });
+        return;
+    }
+    const KickSequence& punch = NextPunch();
+    PlayKick(punch);
+    // The first punch lands at the end of its first step: the arms follow it then.
+    if (&punch == &normalGlideSequence && punch.size() >= 2) {
+        usePending_ = true;
+        useAt_ = LevelTime() + punch.delayTime + punch.Duration(0);
+    }
+}
+
+void HammerWeaponRenderController::PlayTween2() {
+    RaiseForHolder(onUseWeaponEventName());
+    ReleaseKick(accumlateGlideSequence, 2);  // strike, return
+}
+
+void HammerWeaponRenderController::FrameStep() {
+    if (!usePending_ || LevelTime() < useAt_) return;
+    usePending_ = false;
+    RaiseForHolder(onUseWeaponEventName());
+}
+
+void HammerWeaponRenderController::RaiseForHolder(const std::string& name) {
+    battle::weapons::BaseWeapon* w = weapon_.Get();
+    if (!w || !w->holder) return;  // another holder's index would move that character's arms
+    core::EventDispatcher::Instance().Dispatcher(name + std::to_string(w->holder->index));
+}
+
+void SpearRenderController::PlayTween2() { ReleaseKick(accumlateGlideSequence, 2); }
 
 // ---- bow ------------------------------------------------------------------------------------
 
@@ -539,8 +714,23 @@ void BowWeaponRenderController::RefreshAnimation() { waitTime_ = DamageLeadTime(
 
 void BowWeaponRenderController::Stop() { nextNormalTime_ = 0; }
 
+engine::Vector3 BowWeaponRenderController::ArrowScale(float worldZ, const engine::Vector3& baseScale) {
+    const float a = worldZ > 180.0f ? worldZ - 360.0f : worldZ;
+    if (a >= -90.0f && a <= 90.0f) return baseScale;
+    return {baseScale.x, -baseScale.y, baseScale.z};
+}
+
+void BowWeaponRenderController::InitComponent() {
+    arrowTra_ = kickTra_ ? kickTra_->Find("Arrow") : nullptr;
+    if (arrowTra_ && isNeedRotateArrow) baseArrowLocalScale_ = arrowTra_->LocalScale();
+}
+
 void BowWeaponRenderController::ShowFrame(int frame) {
     shownFrame_ = frame;
+    if (engine::Transform* arrow = arrowTra_.Get()) {
+        arrow->GetGameObject().SetActive(frame >= 0);
+        if (frame >= 0 && isNeedRotateArrow) arrow->SetLocalScale(ArrowScale(arrow->EulerAngles().z, baseArrowLocalScale_));
+    }
     auto* r = kickTra_ ? kickTra_->GetGameObject().GetComponent<engine::SpriteRenderer>() : nullptr;
     if (!r) return;
     const std::string& name = frame < 0 || lineFrames.empty() ? restSprite : lineFrames[static_cast<std::size_t>(frame)];

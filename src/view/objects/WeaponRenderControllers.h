@@ -9,6 +9,7 @@
 // An attack animation is a list of timed steps ("kicks": a displacement and a turn of the
 // sprite, relative to its rest pose) played in render time on the sprite under the root.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -134,12 +135,32 @@ protected:
     void ListenContainer(const char* prefix, int i, std::function<void(bool, int)> handler);
     void ListenContainer(const char* prefix, int i, std::function<void()> handler);
     void StopListening();
+    // The swung weapons' registrations on container 0: the charge's start (only when it has a
+    // charge time) and each use.
+    void ListenChargeAndUse(std::function<void()> onStartAccumlate, std::function<void(bool, int)> onFire);
+    // The same for a kind whose handlers are its OnStartAccumlate and OnFire.
+    template <class Kind>
+    void ListenChargeAndUse(Kind& kind) {
+        engine::Ref<Kind> self(&kind);
+        ListenChargeAndUse(
+            [self] {
+                if (auto* s = self.Get()) s->OnStartAccumlate();
+            },
+            [self](bool a, int i) {
+                if (auto* s = self.Get()) s->OnFire(a, i);
+            });
+    }
+    // Container 0's charge time, seconds (0 without a container).
+    [[nodiscard]] float ChargeTime() const;
     // Plays `seq` on the sprite under the root (restarting a running one); with `holdAfter`
     // steps it stops at the end of those until ReleaseKick.
     void PlayKick(const KickSequence& seq, bool reverse = false, int holdAfter = -1);
     // Plays `seq` from step `from` (a charged strike, ending a hold).
     void ReleaseKick(const KickSequence& seq, std::size_t from);
     void StopKick();
+    // Runs `strike` once the charge's wind-up (step 0 of the held kick) is over: now when none is
+    // playing. A later kick or StopKick drops it.
+    void AfterWindUp(std::function<void()> strike);
     [[nodiscard]] engine::Transform* kickTra() const;
 
     engine::Ref<battle::weapons::BaseWeapon> weapon_;
@@ -173,6 +194,8 @@ private:
     bool kickReverse_ = false;
     float kickStart_ = 0;
     float kickHoldAt_ = -1;  // seconds into the kick it waits at; -1: none
+    std::function<void()> afterWindUp_;
+    float afterWindUpAt_ = 0;
     std::vector<std::pair<std::string, core::EventHandle>> viewListeners_;
 };
 
@@ -253,11 +276,93 @@ private:
     float nextFiringTime_ = 0;
 };
 
+// The charge of a sword-like weapon timed from its swing: the wind-up and the steps after the hold
+// take the swing's steps' times (charge step i for swing step 0, i + 1 for the others), the hold
+// the rest of the charge time.
+void FitChargeToSwing(const KickSequence& swing, KickSequence& charge, float accumlateTime);
+
+// The axe: a swing per use; a charge winds up, holds, then spins a full turn when the charge was
+// completed or strikes to the swing's hit pose and returns when it was released early.
+class AxeWeaponRenderController : public BaseWeaponRenderController {
+public:
+    KickSequence normalGlideSequence;     // at least three steps when the axe can charge
+    KickSequence accumlateGlideSequence;  // 0 wind-up, 1 hold, 2 charged spin, 3 strike, 4 return
+    void OnSyncedStart() override;
+    void RefreshAnimation() override;
+    void Stop() override;
+    void OnStartAccumlate();
+    void OnFire(bool isAccumlate, int skillIndex);
+    // The fit for a fire rate and a charge time (0: the axe cannot charge).
+    void Fit(float attackInterval, float accumlateTime);
+    [[nodiscard]] bool isCanAccumlate() const { return isCanAccumlate_; }
+    // The swing's turn at the end of its step 1: where the early strike ends.
+    [[nodiscard]] float baseAnimation1RotationZ() const { return baseAnimation1RotationZ_; }
+    // The charge's two endings: wind-up, hold, then the spin, or the strike and the return.
+    [[nodiscard]] const KickSequence& spin() const { return spin_; }
+    [[nodiscard]] const KickSequence& strike() const { return strike_; }
+
+private:
+    bool isCanAccumlate_ = false;
+    float baseAnimation1RotationZ_ = 0;
+    KickSequence spin_, strike_;
+};
+
+// The hammer: punches (alternating two when a second is authored) and the sword's charge; the
+// holder's character view moves its arms with it from the events it raises with the holder's
+// index.
+class HammerWeaponRenderController : public BaseWeaponRenderController {
+public:
+    KickSequence normalGlideSequence;
+    KickSequence accumlateGlideSequence;  // 0 wind-up, 1 hold, 2 strike, 3 return
+    KickSequence normalGlideSequence2;    // optional second punch
+    bool IsDoubleAnimation = false;       // read by the holder's movement code
+    void OnSyncedStart() override;
+    void RefreshAnimation() override;
+    void Stop() override;
+    void OnStartAccumlate();
+    void OnFire(bool isAccumlate, int skillIndex);
+    virtual std::string onUseWeaponEventName() const { return "GameEventOnHammerWeaponUse"; }
+    virtual std::string onWeaponStartAccumlateEventName() const { return "GameEventOnHammerWeaponStartAccumlate"; }
+    virtual std::string onWeaponAnimationInit() const { return "GameEventOnHammerWeaponAnimationInit"; }
+    virtual std::string onWeaponStop() const { return "GameEventOnHammerWeaponStop"; }
+    // The charged strike.
+    virtual void PlayTween2();
+    // The fit for a fire rate and a charge time (0: the hammer cannot charge).
+    void Fit(float attackInterval, float accumlateTime);
+    // The punch a plain use plays; moves the punch counter.
+    const KickSequence& NextPunch();
+    [[nodiscard]] int fistindex() const { return fistindex_; }
+    [[nodiscard]] bool isCanAccumlate() const { return isCanAccumlate_; }
+
+protected:
+    void FrameStep() override;
+    // Raises `name` followed by the holder's index on the game's bus; without a holder nothing.
+    void RaiseForHolder(const std::string& name);
+
+private:
+    bool isCanAccumlate_ = false;
+    int fistindex_ = 0;
+    bool usePending_ = false;
+    float useAt_ = 0;
+};
+
+// The spear: the hammer's punches and charge, its strike as authored, and event names that are the
+// holder's index alone.
+class SpearRenderController : public HammerWeaponRenderController {
+public:
+    std::string onUseWeaponEventName() const override { return ""; }
+    std::string onWeaponStartAccumlateEventName() const override { return ""; }
+    std::string onWeaponAnimationInit() const override { return ""; }
+    std::string onWeaponStop() const override { return ""; }
+    void PlayTween2() override;
+};
+
 // The bow: string frames through the charge, the release pose for the damage delay.
 class BowWeaponRenderController : public BaseWeaponRenderController {
 public:
     std::vector<std::string> lineFrames;  // sprite names of the string frames
     std::string restSprite;               // the string at rest
+    bool isNeedRotateArrow = false;       // the nocked arrow turns upright when aimed to the left
     void OnSyncedStart() override;
     void RefreshAnimation() override;
     void Stop() override;
@@ -266,12 +371,18 @@ public:
     [[nodiscard]] float waitTime() const { return waitTime_; }
     // floor(elapsed / (total / count)), at most count - 1.
     static int CalculateProgess(float elapsed, float total, int count);
+    // The nocked arrow's scale at world z `worldZ` (degrees): its set-up scale, flipped on y
+    // while it points into the left half-plane.
+    static engine::Vector3 ArrowScale(float worldZ, const engine::Vector3& baseScale);
 
 protected:
+    void InitComponent() override;
     void FrameStep() override;
 
 private:
     void ShowFrame(int frame);
+    engine::Ref<engine::Transform> arrowTra_;  // "Arrow" under the sprite; shown while drawn
+    engine::Vector3 baseArrowLocalScale_{1, 1, 1};
     float waitTime_ = 0;
     float nextNormalTime_ = 0;
     int shownFrame_ = -1;

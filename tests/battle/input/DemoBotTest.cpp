@@ -21,6 +21,7 @@
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/weapons/BaseWeapon.h"
+#include "core/events/EventDispatcher.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Transform.h"
 #include "sim/broadphase/FastPhysicsManager.h"
@@ -367,6 +368,52 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     EXPECT_GE(pistols, 2);
     EXPECT_GT(effects["Assets.Resources.Prefab.Battle.CommonEffect.MuzzleFlash.prefab"], 0);
     EXPECT_GT(effects["Assets.Resources.Prefab.Battle.CommonEffect.BulletImpact.prefab"], 0);
+    ASSERT_GT(checksums[&a].size(), 100u);
+    EXPECT_EQ(checksums[&a], checksums[&b]);
+    EXPECT_EQ(traces[&a], traces[&b]);
+    EXPECT_TRUE(a.manager->Lockstep()->ChecksumOk());
+    EXPECT_TRUE(b.manager->Lockstep()->ChecksumOk());
+}
+
+}  // namespace
+}  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+// Peer a draws the characters, and the heroes' guns as hammers: the punches, and the events the
+// hammer raises for its holder's arms on every use, stay on peer a; the two peers' ticks agree.
+TEST_F(DemoLevel1Bot, HammerViewsDrawnOnOnePeerLeaveItsTicksAsTheHeadlessPeersAre) {
+    std::string looks = ReadAsset("View/ObjectLooks.json");
+    const std::string pistol = "\"PistolWeaponRenderController\"";
+    const auto at = looks.find(pistol);
+    ASSERT_NE(at, std::string::npos);
+    looks.replace(at, pistol.size(), "\"HammerWeaponRenderController\"");
+    view::CharacterLooks::Load(ReadAsset("View/Looks.json"));
+    view::ObjectLooks::Load(looks);
+    const auto onA = [this] { return sim::TandemManager::Instance() == a.manager; };
+    view::CharacterLooks::dressFilter = [onA](PropertyHolder&) { return onA(); };
+    view::ObjectLooks::dressFilter = [onA](engine::GameObject&) { return onA(); };
+    int uses = 0;
+    std::vector<std::pair<std::string, core::EventHandle>> heard;
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "GameEventOnHammerWeaponUse" + std::to_string(i);
+        heard.emplace_back(name, core::EventDispatcher::Instance().AddListener(name, [&uses](const core::EventArgs&) { ++uses; }));
+    }
+    view::CharacterLooks::Install();
+    view::ObjectLooks::Install();
+    StartFight();
+    const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
+    RunTo(20 * second);
+    view::CharacterLooks::Uninstall();
+    view::ObjectLooks::Uninstall();
+    view::CharacterLooks::dressFilter = nullptr;
+    view::ObjectLooks::dressFilter = nullptr;
+    for (const auto& [name, handle] : heard) core::EventDispatcher::Instance().RemoveListener(name, handle);
+    int hammers = 0;
+    for (auto* c : world.World().FindComponents<view::HammerWeaponRenderController>(true)) hammers += c->weapon() ? 1 : 0;
+    EXPECT_GE(hammers, 2) << "both heroes' guns";
+    EXPECT_GT(uses, 0);
     ASSERT_GT(checksums[&a].size(), 100u);
     EXPECT_EQ(checksums[&a], checksums[&b]);
     EXPECT_EQ(traces[&a], traces[&b]);
