@@ -198,11 +198,13 @@ public:
 
     class Parts;
 
+    // The classes the level's scene file and the hero and monster template files name.
+    static void RegisterLevelClasses();
+
 private:
     engine::World& world_;
     engine::Scene& scene_;
     RunOptions options_;
-    static void RegisterLevelClasses();
     void LoadLevelScene();
     // Takes the battle's objects out of the scene and its services out of the process.
     void TearDown();

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/RunBattle.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/BattleWeaponServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
@@ -15,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/HashUtil.h"
 #include "ui/framework/Registration.h"
@@ -135,6 +139,35 @@ TEST_F(RunContentTest, TheStarEffectComesFromTheBundles) {
         battle::level::ResourceLevelObjectServices().InstantiateStarEffect(battle::level::LevelObjectServices::kPickUpStarEffect);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->Name().rfind("PickUpStarEffect", 0), 0U) << effect->Name();
+}
+
+// Hits, bullets and spawners find the character behind a broadphase item through its first
+// custom slot: every character template of the run makes a holder that fills it.
+TEST_F(RunContentTest, EveryCharacterTemplatesBroadphaseItemLeadsToItsHolder) {
+    auto content = Bundles();
+    ASSERT_TRUE(content);
+    RunBattle::RegisterLevelClasses();
+    battle::equipment::BattleWeaponServices::RegisterTemplateClasses();
+    for (const char* key : {"Assets.Resources.Prefab.Battle.Character.Player.BloodMage.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Player.Bowman.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Monster.Slime.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Monster.SlimeBig.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Monster.Bat.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Monster.CrowdSlime.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Monster.CrowdArcher.prefab",
+                            "Assets.Resources.Prefab.Battle.Character.Boss.SlimeKing.prefab"}) {
+        SCOPED_TRACE(key);
+        testcommon::LogCapture log;
+        std::shared_ptr<engine::TemplateAsset> made = content->Template(world, key);
+        ASSERT_TRUE(made && made->Root()) << (log.Entries().empty() ? std::string() : log.Entries().front().second);
+        engine::GameObject& character = world.Instantiate(*made->Root());
+        auto* holder = character.GetComponent<battle::PropertyHolder>();
+        auto* item = character.GetComponent<sim::FastPhysicsItem>();
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(sim::FastPhysicsItem::As<battle::PropertyHolder>(item->customData), holder);
+        world.DestroyImmediate(character);
+    }
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ void PropertyHolder::Awake() {
     ai_ = o.GetComponent<ICharacterAI>();
     hasPickUp_ = o.GetComponent<IPickUpController>() != nullptr;
     processList_ = o.GetComponentsInChildren<IPropertyHolderProcess>(false);
+    // Hits, bullets and spawners find the character behind a broadphase item through this slot.
+    if (auto* item = o.GetComponent<sim::FastPhysicsItem>()) item->customData = engine::Ref<engine::Object>(this);
     holderCloneData.holder = this;
     layer = o.Layer();
     if (onCreatedForView) onCreatedForView(*this);

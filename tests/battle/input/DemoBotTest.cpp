@@ -2,6 +2,7 @@
 // records only: heroes made from the hero template fire their real weapon at the monsters until
 // the last one dies and the warp gate opens, take what lies on the ground and walk through the
 // gate, with both peers in agreement on every tick.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -281,9 +282,22 @@ TEST_F(DemoLevel1Bot, APeerThatDrawsAgreesWithAHeadlessPeerOnEveryTick) {
         return true;
     };
     view::CharacterLooks::Install();
+    // The most characters peer a shows at once: the monsters may all be dead by the end.
+    int mostDressed = 0;
+    const auto plain = script;
+    script = [&, plain](Peer& p, int tick) {
+        plain(p, tick);
+        if (&p != &a) return;
+        int dressed = 0;
+        for (auto* c : world.World().FindComponents<view::BaseCharacterRenderController>(true)) {
+            if (drawn.count(c->GetGameObject().GetComponent<PropertyHolder>())) ++dressed;
+        }
+        mostDressed = std::max(mostDressed, dressed);
+    };
     StartFight();
     const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
     RunTo(20 * second);
+    script = plain;
     view::CharacterLooks::Uninstall();
     view::CharacterLooks::dressFilter = nullptr;
     std::map<Peer*, int> controllers;
@@ -293,7 +307,8 @@ TEST_F(DemoLevel1Bot, APeerThatDrawsAgreesWithAHeadlessPeerOnEveryTick) {
         ++controllers[p];
         if (c->isCharacterPrediction()) ++following[p];
     }
-    EXPECT_GE(controllers[&a], 3) << "the heroes and the monsters are dressed";
+    EXPECT_GE(mostDressed, 3) << "the heroes and the monsters are dressed";
+    EXPECT_GE(controllers[&a], 2) << "the heroes keep theirs";
     EXPECT_EQ(controllers[&b], 0);
     EXPECT_EQ(following[&a], 1) << "peer a follows the other player's hero";
     ASSERT_GT(checksums[&a].size(), 100u);
@@ -332,6 +347,8 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     view::ObjectLooks::Install();
     // Frames in which a hero's gun plays its kick, on the drawing peer.
     int kickingFrames = 0;
+    // The most bullets peer a shows at once: the fight may be over by the end.
+    int mostBullets = 0;
     const auto plain = script;
     script = [&, plain](Peer& p, int tick) {
         plain(p, tick);
@@ -339,6 +356,11 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
         for (auto* c : world.World().FindComponents<view::BaseWeaponRenderController>()) {
             if (c->IsKicking()) ++kickingFrames;
         }
+        int shown = 0;
+        for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) {
+            if (drawn.count(&c->GetGameObject())) ++shown;
+        }
+        mostBullets = std::max(mostBullets, shown);
     };
     StartFight();
     const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
@@ -354,7 +376,7 @@ TEST_F(DemoLevel1Bot, WeaponsBulletsAndTrapsDrawnOnOnePeerLeaveItsTicksAsTheHead
     for (auto* c : world.World().FindComponents<view::BaseBulletRenderController>(true)) ++bullets[drawn.count(&c->GetGameObject()) ? &a : &b];
     EXPECT_GE(weaponViews[&a], 2) << "both heroes' pistols";
     EXPECT_EQ(weaponViews[&b], 0);
-    EXPECT_GE(bullets[&a], 1);
+    EXPECT_GE(mostBullets, 1);
     EXPECT_EQ(bullets[&b], 0);
     EXPECT_GT(kickingFrames, 0);
     // The pistol's kick (after the damage delay, 0 for the demo pistol) ends 0.02 s before the next shot.
