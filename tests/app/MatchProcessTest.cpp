@@ -408,7 +408,7 @@ bool FaultTestsWanted() {
 // heal comes only once a hero's room is cleared, and when that is depends on the run's timing,
 // so the run goes on past the level's end, where every run so far had bought and drunk some.
 TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndThePeersAgree) {
-    ASSERT_EQ(Match("--print-every 10 --kill-at 1200 --ticks 3000"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 10 --kill-at 800 --ticks 3000"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     EXPECT_EQ(Read(out / "bob.out").find("level Demo_Level1 passed "), std::string::npos) << "killed in the first level";
@@ -424,7 +424,7 @@ TEST_F(MatchProcess, AClientKilledInTheFirstLevelCatchesUpThroughItsPotionsAndTh
 // after its end, the takeover comes five seconds later, and the client comes back before the first
 // level ends; the run goes on into the second level with both.
 TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGetsItsHeroBack) {
-    ASSERT_EQ(Match("--print-every 25 --kill-at 200 --away 16 --ticks 2000"), 0) << Script();
+    ASSERT_EQ(Match("--print-every 25 --kill-at 50 --away 16 --ticks 2000"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
