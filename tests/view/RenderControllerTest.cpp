@@ -8,10 +8,12 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/SerializeData.h"
 #include "common/LogCapture.h"
+#include "config/tables/PrefabInitConfig.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "view/render/CharacterLooks.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
+#include "view/skin/ViewAssets.h"
 
 namespace view::test {
 namespace {
@@ -220,6 +222,88 @@ TEST_F(RenderControllers, TheRoomFactorTotalSkipsIdsTheTableLacks) {
 TEST_F(RenderControllers, TheOldShieldGroupShowsTheFacingFoldedToAQuarter) {
     for (const auto& [facing, shown] : std::vector<std::pair<float, float>>{{30, 30}, {100, 10}, {-100, -10}, {45, -45}}) {
         EXPECT_FLOAT_EQ(OldShieldRenderController::Fold(facing), shown) << facing;
+    }
+}
+
+// A shape change takes the look of the shape's object template; going back restores the look
+// saved in its slot, copied slots included, and a slot never saved leaves the look alone.
+TEST_F(RenderControllers, AShapeChangeTakesTheTemplatesLookAndGivesTheSavedOneBack) {
+    auto& hero = Character("Hero");
+    hero.InitAfterPropertyHolderStart();
+    engine::Transform& root = hero.GetGameObject().GetTransform();
+    engine::SpriteRenderer& main = *hero.characterSpriteRenderer();
+    const auto heroController = hero.animator()->Controller();
+    const auto heroSprite = main.sprite;
+    const engine::Vector3 heroSpriteAt = main.GetTransform().LocalPosition();
+    root.SetLocalScale({-1, 1, 1});  // facing left
+
+    auto shape = std::make_shared<config::PrefabInitConfigRow>();
+    shape->ID = "BombShape";
+    shape->Value2 = config::MakeConfigList<int32_t>({1500, 2000, 100, 250});
+    shape->Value3 = CharacterLooks::Find("Bomb")->sprite;
+    shape->Value4 = CharacterLooks::Find("Bomb")->animator;
+    battle::TransformRowData record;
+    record.type = 1;
+    record.prefabInitRow = shape;
+    const auto expectShape = [&] {
+        EXPECT_EQ(hero.animator()->Controller(), ViewAssets::Get().LoadAnimatorController(shape->Value4));
+        EXPECT_EQ(main.sprite, engine::SpriteLibrary::Find(shape->Value3));
+        EXPECT_FLOAT_EQ(main.GetTransform().LocalPosition().x, 0.1f);
+        EXPECT_FLOAT_EQ(main.GetTransform().LocalPosition().y, 0.25f);
+        EXPECT_FLOAT_EQ(root.LocalScale().x, 1.5f);
+        EXPECT_FLOAT_EQ(root.LocalScale().y, 2.0f);
+    };
+    const auto expectHero = [&] {
+        EXPECT_EQ(hero.animator()->Controller(), heroController);
+        EXPECT_EQ(main.sprite, heroSprite);
+        EXPECT_EQ(main.GetTransform().LocalPosition().x, heroSpriteAt.x);
+        EXPECT_EQ(main.GetTransform().LocalPosition().y, heroSpriteAt.y);
+        EXPECT_EQ(root.LocalScale().x, -1.0f);
+        EXPECT_EQ(root.LocalScale().y, 1.0f);
+    };
+    hero.Transform(record, true);
+    expectShape();
+    hero.TransformReset(1);
+    expectHero();
+
+    hero.Transform(record, true);
+    hero.TransformData(1, 2);
+    hero.TransformReset(2);
+    expectHero();
+    hero.Transform(record, false);
+    hero.TransformReset(0);  // never saved
+    expectShape();
+
+    testcommon::LogCapture log;
+    battle::TransformRowData bare;
+    bare.type = 1;
+    EXPECT_NO_THROW(hero.Transform(bare, true));
+    expectShape();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].second.find("no object template"), std::string::npos);
+}
+
+// With sprite lighting on, every character carries a light that shines for players and for the
+// first camp only; with it off, none.
+TEST_F(RenderControllers, ThePlayerLightShinesForPlayersAndTheFirstCamp) {
+    EXPECT_EQ(Character("Hero").playerLightObj(), nullptr);
+    RenderHooks::createPlayerLight = [this]() -> engine::GameObject* { return &world.CreateObject("PlayerLight"); };
+    auto& hero = Character("Hero");
+    RenderHooks::createPlayerLight = nullptr;
+    engine::GameObject* light = hero.playerLightObj();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->GetTransform().Parent(), &hero.GetGameObject().GetTransform());
+    battle::PropertyHolder& holder = *hero.GetGameObject().GetComponent<battle::PropertyHolder>();
+    struct Case {
+        int index;
+        int layer;
+        bool shines;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{0, 8, true}, Case{1, 0, true}, Case{0, 9, false}}) {
+        holder.index = c.index;
+        hero.GetGameObject().SetLayer(c.layer);
+        hero.SetPlayerLight();
+        EXPECT_EQ(light->ActiveSelf(), c.shines) << c.index << " " << c.layer;
     }
 }
 

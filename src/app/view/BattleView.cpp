@@ -38,7 +38,10 @@
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
+#include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
+#include "platform/render/CameraRig.h"
+#include "player/store/UserDataManager.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
@@ -113,6 +116,8 @@ BattleView::~BattleView() {
     view::ObjectLooks::Uninstall();
     view::BulletViewHooks::createEffect = nullptr;
     view::RenderHooks::playEffectSound = nullptr;
+    match::MatchCharacterServices::shakeCamera = nullptr;
+    player::UserDataManager::onShakeChanged = nullptr;
 }
 
 void BattleView::UseContent(RunContent& content) {
@@ -281,6 +286,17 @@ void BattleView::BuildArena(engine::World& world) {
     camera.orthographicSize = static_cast<float>(kArenaHalf) + 1.5f;
     camera.backgroundColor = Color{0.09f, 0.11f, 0.16f, 1};
     camera_ = &camera;
+    // The rig holds the camera over the arena's centre; the hits' shake rides on it.
+    engine::GameObject& centre = world.CreateObject("Camera Target");
+    auto& rig = cam.AddComponent<engine::CameraRig>();
+    rig.follow = &centre.GetTransform();
+    rig.camera = &camera;
+    cam.AddComponent<view::CameraShake>();
+    view::CameraShake::IsShake = player::UserDataManager::StoredIsShake();
+    player::UserDataManager::onShakeChanged = [](bool on) { view::CameraShake::IsShake = on; };
+    match::MatchCharacterServices::shakeCamera = [](float duration, float range, float frequency) {
+        view::CameraShake::StartShake(duration, range, frequency);
+    };
 }
 
 void BattleView::Sync(engine::World& world, const app::BattleState& state) {

@@ -20,6 +20,7 @@ TransformRowData TransformSkill::MakeRecord(const config::SkillConfigRow& skillR
     data.transformEffect = skillRow.TransformEffect;
     const auto prefab = config::PrefabInitConfig::Current().Get(skillRow.TransformPath);
     data.propertyRow = config::PropertyConfig::Current().Get(prefab->Value1);
+    data.prefabInitRow = prefab;
     data.serializeText = "0" + skillRow.Id;
     return data;
 }
@@ -70,6 +71,7 @@ TransformRowData TransformSkill::MakeRecord(const config::BuffSkillConfigRow& bu
     data.transformEffect = buffRow.TransformEffect;
     const auto prefab = config::PrefabInitConfig::Current().Get(buffRow.TransformPath);
     data.propertyRow = config::PropertyConfig::Current().Get(prefab->Value1);
+    data.prefabInitRow = prefab;
     data.serializeText = "1" + buffRow.Id;
     return data;
 }

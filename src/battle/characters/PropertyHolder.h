@@ -33,6 +33,10 @@
 #include "sim/math/FP.h"
 #include "sim/math/TDVector2.h"
 
+namespace config {
+struct PrefabInitConfigRow;
+}
+
 namespace battle {
 
 class BaseStateManager;
@@ -132,6 +136,8 @@ struct TransformRowData {
     std::string serializeText;
     // Names this shape change among the records of the character (0: none given).
     int index = 0;
+    // The shape's object template: its sprite, animator and scales (read by the view only).
+    std::shared_ptr<const config::PrefabInitConfigRow> prefabInitRow;
 };
 
 class PropertyHolder : public sim::TandemBehaviour, public core::IPoolObj, public ICloneObj, public sim::IAddTrackingObj {

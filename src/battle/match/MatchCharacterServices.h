@@ -6,6 +6,8 @@
 // property limits read from the settings and the legal-position search are answered here too; every other question keeps the
 // characters' neutral answer.
 
+#include <functional>
+
 #include "battle/characters/CharacterServices.h"
 
 namespace match {
@@ -55,6 +57,13 @@ class MatchCharacterServices : public battle::CharacterServices {
   // One free spot near `around` for an object of `size`, searched at once against the camps'
   // colliders (the centre allowed), so every peer places alike inside the tick.
   bool CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size, sim::TDVector2& result) override;
+
+  // Presentation only: the client's view installs it (the camera shake); empty on a peer
+  // without one, and nothing it does reaches the simulation.
+  static inline std::function<void(float duration, float range, float frequency)> shakeCamera;
+  void ShakeCamera(float duration, float range, float frequency) override {
+    if (shakeCamera) shakeCamera(duration, range, frequency);
+  }
 };
 
 }  // namespace match

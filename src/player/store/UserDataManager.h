@@ -513,6 +513,8 @@ class UserDataManager {
   int PassedBigMap() const;
   void SetPassedBigMap(int v);
   bool isShake() const;                            // true until turned off
+  static bool StoredIsShake();                     // the same, without a store (the battle view)
+  static inline std::function<void(bool)> onShakeChanged;  // the battle view's camera shake follows it
   void SetIsShake(bool v);
   int IsAppraise() const;                          // per player
   void SetIsAppraise(int v);

@@ -104,10 +104,12 @@ int UserDataManager::PassedBigMap() const { return GetInt(PlayerPrefsKey::Passed
 void UserDataManager::SetPassedBigMap(int v) { Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::PassedBigMap, v); }
 
 // One default for shake, the start-up one: on until the player turns it off.
-bool UserDataManager::isShake() const { return GetInt(PlayerPrefsKey::IsShake, 1) == 1; }
+bool UserDataManager::isShake() const { return StoredIsShake(); }
+bool UserDataManager::StoredIsShake() { return GetInt(PlayerPrefsKey::IsShake, 1) == 1; }
 void UserDataManager::SetIsShake(bool v) {
   Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::IsShake, v ? 1 : 0);
   cameraShake_ = v;
+  if (onShakeChanged) onShakeChanged(v);
 }
 
 int UserDataManager::IsAppraise() const { return GetInt(PlayerPrefsKey::IsAppraise, 0, UserId()); }

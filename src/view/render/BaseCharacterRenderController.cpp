@@ -7,6 +7,7 @@
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/SerializeData.h"
+#include "config/tables/PrefabInitConfig.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -16,6 +17,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "view/render/RenderControllers.h"
 #include "view/render/ViewBus.h"
+#include "view/skin/ViewAssets.h"
 
 namespace view {
 namespace {
@@ -143,6 +145,16 @@ void BaseCharacterRenderController::Start() {
             weaponRotateTra_ = parent;
             weaponRotateTraLocalPos_ = parent->LocalPosition();
         }
+    }
+    if (RenderHooks::createPlayerLight && !playerLightObj_) {
+        Guarded("player light", [&] {
+            if (engine::GameObject* light = RenderHooks::createPlayerLight()) {
+                light->SetParent(&GetGameObject(), false);
+                light->GetTransform().SetLocalPosition({0, 0, 0});
+                playerLightObj_ = light;
+                SetPlayerLight();
+            }
+        });
     }
     if (h) {
         if (auto* d = h->GetGameObject().GetComponent<battle::level::SerializeData>()) {
@@ -434,11 +446,20 @@ void BaseCharacterRenderController::SetShadowShowOrHide(bool isShow) {
 
 // ---- the hub's life ----
 
+void BaseCharacterRenderController::SetPlayerLight() {
+    engine::GameObject* light = playerLightObj_.Get();
+    if (light == nullptr) return;
+    const battle::PropertyHolder* h = holder_.Get();
+    constexpr int kFirstCampLayer = 8;
+    light->SetActive((h != nullptr && h->isPlayer()) || GetGameObject().Layer() == kFirstCampLayer);
+}
+
 void BaseCharacterRenderController::InitAfterPropertyHolderStart() {
     isSyncedStart_ = true;
     battle::PropertyHolder* h = holder_.Get();
     holderType_ = HolderType();
     isNeedRotate = holderType_ != 1;
+    SetPlayerLight();
     if (!heightSystem() && characterSpriteRenderer_) setWhiteOnHitSpriteRendererList_.push_back(characterSpriteRenderer_);
     if (!h) return;
     // Follow mode: another player's hero, or every hero while a replay plays back.
@@ -483,6 +504,84 @@ void BaseCharacterRenderController::ResetObj() {
     isCharacterPrediction_ = false;
     setWhiteOnHitSpriteRendererList_.clear();
     isSyncedStart_ = false;
+}
+
+// ---- shape changes ----------------------------------------------------------------------------
+
+namespace {
+
+bool IsShapeSlotIndex(int type) { return type >= 0 && type < 3; }
+
+}  // namespace
+
+void BaseCharacterRenderController::Transform(const battle::TransformRowData& transformRowData, bool isShouldSave) {
+    const int type = transformRowData.type;
+    const config::PrefabInitConfigRow* p = transformRowData.prefabInitRow.get();
+    if (!IsShapeSlotIndex(type) || p == nullptr) {
+        engine::Logger::Error(GetGameObject().Name() + ": shape change " + std::to_string(type) +
+                              (p == nullptr ? " carries no object template" : " names no slot") + "; the look stays");
+        return;
+    }
+    battle::PropertyHolder* holder = propertyHolder();
+    const float a = holder != nullptr ? holder->scaleMul.AsFloat() : 1.0f;
+    engine::SpriteRenderer* main = characterSpriteRenderer_.Get();
+    engine::Transform& root = GetGameObject().GetTransform();
+    if (!savedLooks_) savedLooks_.emplace();
+    if (isShouldSave) {
+        SavedLook& look = (*savedLooks_)[static_cast<std::size_t>(type)];
+        look.animatorController = animator_ ? animator_->Controller() : nullptr;
+        look.sprite = main != nullptr ? main->sprite : nullptr;
+        if (main != nullptr) {
+            const engine::Vector3 at = main->GetTransform().LocalPosition();
+            look.spriteLocalPos = {at.x, at.y};
+        }
+        const engine::Vector3 scale = root.LocalScale();
+        look.scale = a != 0.0f ? engine::Vector2{scale.x / a, scale.y / a} : engine::Vector2{scale.x, scale.y};
+        look.saved = true;
+    }
+    try {
+        if (animator_ && animator_->Enabled()) animator_->SetController(ViewAssets::Get().LoadAnimatorController(p->Value4));
+    } catch (const std::exception& e) {
+        engine::Logger::Error(GetGameObject().Name() + ": shape animator " + p->Value4 + ": " + e.what());
+    }
+    if (main != nullptr) main->sprite = ViewAssets::Get().LoadSprite(p->Value3);
+    const std::vector<int32_t> none;
+    const std::vector<int32_t>& v = p->Value2 ? *p->Value2 : none;
+    if (v.size() < 4) {
+        engine::Logger::Error(GetGameObject().Name() + ": object template " + p->ID + " has " + std::to_string(v.size()) +
+                              " scale and position values, needs 4 or 6");
+        return;
+    }
+    if (main != nullptr) {
+        if (v.size() > 5) main->GetTransform().SetLocalScale({a * static_cast<float>(v[4]) * 0.001f, a * static_cast<float>(v[5]) * 0.001f, 0});
+        main->GetTransform().SetLocalPosition({static_cast<float>(v[2]) * 0.001f, static_cast<float>(v[3]) * 0.001f, 0});
+    }
+    root.SetLocalScale({a * static_cast<float>(v[0]) * 0.001f, a * static_cast<float>(v[1]) * 0.001f, 0});
+}
+
+void BaseCharacterRenderController::TransformReset(int type) {
+    if (!IsShapeSlotIndex(type) || !savedLooks_) return;
+    const SavedLook& look = (*savedLooks_)[static_cast<std::size_t>(type)];
+    // A slot never saved holds no look: blanking the character with it would be worse.
+    if (!look.saved) return;
+    battle::PropertyHolder* holder = propertyHolder();
+    const float a = holder != nullptr ? holder->scaleMul.AsFloat() : 1.0f;
+    try {
+        if (animator_ && animator_->Enabled()) animator_->SetController(look.animatorController);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(GetGameObject().Name() + ": saved animator: " + e.what());
+    }
+    if (engine::SpriteRenderer* main = characterSpriteRenderer_.Get()) {
+        main->sprite = look.sprite;
+        main->GetTransform().SetLocalPosition({look.spriteLocalPos.x, look.spriteLocalPos.y, 0});
+    }
+    GetGameObject().GetTransform().SetLocalScale({look.scale.x * a, look.scale.y * a, 0});
+}
+
+void BaseCharacterRenderController::TransformData(int fromType, int toType) {
+    if (!IsShapeSlotIndex(fromType) || !IsShapeSlotIndex(toType)) return;
+    if (!savedLooks_) savedLooks_.emplace();
+    (*savedLooks_)[static_cast<std::size_t>(toType)] = (*savedLooks_)[static_cast<std::size_t>(fromType)];
 }
 
 }  // namespace view

@@ -14,6 +14,7 @@
 // the controller moves it toward the simulated position at the simulated speed, through every
 // point where the simulated body bounced off an obstacle.
 
+#include <array>
 #include <deque>
 #include <map>
 #include <optional>
@@ -59,7 +60,8 @@ private:
 class BaseCharacterRenderController : public core::EventBehaviour,
                                       public battle::IPropertyHolderProcess,
                                       public battle::ICharacterHitView,
-                                      public battle::ICharacterFollowView {
+                                      public battle::ICharacterFollowView,
+                                      public battle::ITransform {
 public:
     static constexpr float WhiteTimeWhenHit = 0.2f;
     static constexpr float SuperArmorTimeWhenHit = 1.0f;
@@ -84,6 +86,9 @@ public:
     [[nodiscard]] bool isFlyYOffset() const { return isFlyYOffset_; }
     [[nodiscard]] engine::Vector2 flyYOffset() const { return flyYOffset_; }
     [[nodiscard]] bool isDisableAllSpriteRenderer() const { return isDisableAllSpriteRenderer_; }
+    [[nodiscard]] engine::GameObject* playerLightObj() const { return playerLightObj_.Get(); }
+    // The light shines for players and for characters of the first camp only.
+    void SetPlayerLight();
 
     void Lock(bool lock) { isLock_ = lock; }
     void SetIsDisableAllSpriteRenderer(bool isDisable);
@@ -110,6 +115,12 @@ public:
 
     // The hurt callback of the health component.
     virtual void OnHurt(battle::DamageParam& damageParam, int truelyDamageNum);
+
+    // Shape changes: the look of the shape's object template, and back to the look saved in
+    // its slot. A record without a template, or an unknown slot, is logged and changes nothing.
+    void Transform(const battle::TransformRowData& transformRowData, bool isShouldSave) override;
+    void TransformReset(int type) override;
+    void TransformData(int fromType, int toType) override;
 
 protected:
     void Awake() override;
@@ -160,6 +171,18 @@ protected:
     float nextBeHitSoundTime_ = 0;
     engine::Vector3 renderTraLocalPos_{};
     engine::Vector3 weaponRotateTraLocalPos_{};
+
+    // The look saved per shape slot: animator controller, main sprite, its local position and
+    // the root's scale without the hub's multiplier.
+    struct SavedLook {
+        std::shared_ptr<const engine::AnimatorController> animatorController;
+        std::shared_ptr<const engine::Sprite> sprite;
+        engine::Vector2 spriteLocalPos{};
+        engine::Vector2 scale{1, 1};
+        bool saved = false;
+    };
+    std::optional<std::array<SavedLook, 3>> savedLooks_;
+    engine::Ref<engine::GameObject> playerLightObj_;
 
 private:
     void PlayerMove(float speed, float deltaTimeMove);

@@ -12,6 +12,10 @@
 #include "platform/engine/Math.h"
 #include "platform/render/Material.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace view {
 
 core::EventDispatcher& ViewBus();
@@ -29,6 +33,9 @@ struct RenderHooks {
     // pooled effects); empty: none.
     static inline std::function<void(const engine::Vector3&)> showHitEffect;
     static inline std::function<void(const engine::Vector3&)> showDeathEffect;
+    // Sprite lighting: makes a character's light object (the lighting setup's template); empty
+    // when sprite lighting is off, and characters then carry no light.
+    static inline std::function<engine::GameObject*()> createPlayerLight;
 };
 
 // The shared materials of hit flashes and death.

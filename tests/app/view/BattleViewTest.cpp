@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/view/BattleView.h"
 #include "app/BattleState.h"
 #include "app/BattleState.h"
+#include "battle/match/MatchCharacterServices.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
+#include "player/store/UserDataManager.h"
+#include "view/effects/CameraEffects.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Screenshot.h"
@@ -62,6 +68,41 @@ TEST(BattleView, DrawsEveryEnabledBodyWhereTheStatePutsItAndTheTickInTheHud) {
     state.bodies.resize(4);
     view.Sync(world, state);
     EXPECT_EQ(engine::RenderOffscreen(world, 960, 540)->Pixel(480, 270), 0x171C29FFu);
+}
+
+// A hit's shake asked of the match's character services reaches the battle camera, and the
+// player's shake setting turns it off.
+TEST(BattleView, TheMatchShakeMovesTheBattleCameraUnlessTheSettingIsOff) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    ClientOptions options;
+    BattleView view(options);
+    app::BattleState state;
+    view.Sync(world, state);
+    const auto cameraY = [&] {
+        const auto cameras = world.FindComponents<engine::Camera>();
+        return cameras.empty() ? -99.0f : cameras.front()->GetGameObject().GetTransform().Position().y;
+    };
+    const auto frame = [&] {
+        clock.Advance(0.02);
+        world.RunFrame();
+    };
+    frame();
+    EXPECT_EQ(cameraY(), 0.0f);
+    ASSERT_TRUE(player::UserDataManager::onShakeChanged);
+    player::UserDataManager::onShakeChanged(true);
+    match::MatchCharacterServices services;
+    static_cast<battle::CharacterServices&>(services).ShakeCamera(1.0f, 0.5f, 0.05f);
+    frame();
+    EXPECT_EQ(std::abs(cameraY()), 0.5f);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(cameraY(), 0.0f);  // the shake is over
+
+    player::UserDataManager::onShakeChanged(false);
+    static_cast<battle::CharacterServices&>(services).ShakeCamera(1.0f, 0.5f, 0.05f);
+    frame();
+    EXPECT_EQ(cameraY(), 0.0f);
+    view::CameraShake::IsShake = true;
 }
 
 }  // namespace
