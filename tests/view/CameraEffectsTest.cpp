@@ -60,7 +60,9 @@ TEST_F(CameraShakeTest, SettingOffOrNoCameraLeavesItStill) {
     EXPECT_EQ(Frames(3), (std::vector<float>{0, 0, 0}));
     CameraShake::IsShake = true;
     world.Destroy(rig->GetGameObject());
-    Frame();
+    rig = nullptr;  // gone at the frame's end: the frame runs without reading it
+    clock.Advance(kShakeFrame);
+    world.RunFrame();
     EXPECT_EQ(CameraShake::instance, nullptr);
     CameraShake::StartShake(1.0f, 0.4f, 0.05f);  // nothing to shake: no fault
 }
