@@ -1,6 +1,7 @@
 #include "ui/common/Notifications.h"
 
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 
 #include "core/text/UtilsText.h"
@@ -18,6 +19,32 @@
 namespace ui {
 
 namespace {
+
+// A tips bubble's background sized to its text: at most maxWidth wide plus the frame's margins.
+std::pair<float, float> FitBubble(engine::RectTransform& bg, engine::Text& tips, float preferredWidth, float maxWidth,
+                                  float offsetWidth, float offsetHeight) {
+    const float w = std::min(maxWidth, preferredWidth) + offsetWidth;
+    bg.sizeDelta = {w, bg.sizeDelta.y};
+    tips.Rect().sizeDelta.x = w - offsetWidth;
+    const float h = static_cast<float>(tips.PreferredHeight()) + offsetHeight;
+    bg.sizeDelta = {w, h};
+    return {w, h};
+}
+
+// The widget a bubble points at, its canvas and the bubble's own canvas; a target that is no
+// widget on a canvas is refused.
+struct TargetWidget {
+    engine::RectTransform* rect;
+    engine::Canvas* canvas;
+    engine::Canvas* root;
+};
+TargetWidget WidgetOnCanvas(engine::GameObject& target, engine::GameObject& bubble, const char* who) {
+    TargetWidget t{target.GetComponent<engine::RectTransform>(), engine::Canvas::Of(target), engine::Canvas::Of(bubble)};
+    if (t.rect == nullptr || t.canvas == nullptr || t.root == nullptr) {
+        throw std::invalid_argument(std::string(who) + ": the target " + target.Name() + " is no widget on a canvas");
+    }
+    return t;
+}
 
 template <class T>
 T& Need(engine::GameObject& owner, std::string_view path) {
@@ -372,21 +399,12 @@ void TipsNotification::Layout() {
     using Align = TipsInit::Align;
     tipsTitleText_->text = title_;
     tipsText_->text = tips_;
-    const float w = std::min(textMaxWidth, static_cast<float>(std::max(tipsText_->PreferredWidth(),
-                                                                       tipsTitleText_->PreferredWidth()))) +
-                    offsetWidth_;
-    bgRect_->sizeDelta = {w, bgRect_->sizeDelta.y};
-    tipsText_->Rect().sizeDelta.x = w - offsetWidth_;
-    const float h = static_cast<float>(tipsText_->PreferredHeight()) + offsetHeight_;
-    bgRect_->sizeDelta = {w, h};
+    const auto [w, h] = FitBubble(*bgRect_, *tipsText_,
+                                  static_cast<float>(std::max(tipsText_->PreferredWidth(), tipsTitleText_->PreferredWidth())),
+                                  textMaxWidth, offsetWidth_, offsetHeight_);
     engine::GameObject* target = targetObj_.Get();
     if (target == nullptr) return;
-    auto* targetRect = target->GetComponent<engine::RectTransform>();
-    engine::Canvas* canvas = engine::Canvas::Of(*target);
-    engine::Canvas* root = engine::Canvas::Of(GetGameObject());
-    if (targetRect == nullptr || canvas == nullptr || root == nullptr) {
-        throw std::invalid_argument("TipsNotification: the target " + target->Name() + " is no widget on a canvas");
-    }
+    const auto [targetRect, canvas, root] = WidgetOnCanvas(*target, GetGameObject(), "TipsNotification");
     engine::Vector2 p = canvas->CanvasToScreen(targetRect->Position());
     const engine::Vector2 T = canvas->CanvasToScreen(targetRect->Size());
     const engine::Vector2 B = root->CanvasToScreen({w, h});
@@ -437,19 +455,12 @@ void TipsInit::SetTips(engine::GameObject& targetObj, const std::string& title, 
 void TipsInit::OnInAnimationsStart() {
     tipsTitleText->text = title_;
     tipsText->text = tips_;
-    const float w = std::min(textMaxWidth, static_cast<float>(tipsText->PreferredWidth())) + offsetWidth_;
-    bgRect->sizeDelta = {w, bgRect->sizeDelta.y};
-    tipsText->Rect().sizeDelta.x = w - offsetWidth_;
-    const float h = static_cast<float>(tipsText->PreferredHeight()) + offsetHeight_;
-    bgRect->sizeDelta = {w, h};
+    // The width measures the text alone, not the title.
+    const auto [w, h] = FitBubble(*bgRect, *tipsText, static_cast<float>(tipsText->PreferredWidth()), textMaxWidth,
+                                  offsetWidth_, offsetHeight_);
     engine::GameObject* target = targetObj_.Get();
     if (target == nullptr) return;
-    auto* targetRect = target->GetComponent<engine::RectTransform>();
-    engine::Canvas* canvas = engine::Canvas::Of(*target);
-    engine::Canvas* root = engine::Canvas::Of(GetGameObject());
-    if (targetRect == nullptr || canvas == nullptr || root == nullptr) {
-        throw std::invalid_argument("TipsInit: the target " + target->Name() + " is no widget on a canvas");
-    }
+    const auto [targetRect, canvas, root] = WidgetOnCanvas(*target, GetGameObject(), "TipsInit");
     engine::Vector2 at = root->ScreenToCanvas(canvas->CanvasToScreen(targetRect->Position()));
     // The target's size in the bubble canvas's units for the vertical step; the horizontal one
     // takes the target's own width as it stands.
