@@ -37,6 +37,7 @@
 #include "battle/input/LevelBotEyes.h"
 #include "battle/input/ScriptedInputDevice.h"
 #include "battle/level/AIBornItem.h"
+#include "battle/level/AimToTarget.h"
 #include "battle/level/BaseTrigger.h"
 #include "battle/level/LevelScene.h"
 #include "battle/level/SerializeData.h"
@@ -640,6 +641,7 @@ void RunBattle::RegisterLevelClasses() {
     classes.TypeOf<battle::BaseInputController>();
     classes.TypeOf<battle::equipment::EquipmentManager>();
     classes.TypeOf<battle::level::AIBornItem>();
+    classes.TypeOf<battle::level::AimToTarget>();
     classes.TypeOf<battle::level::BaseTrigger>();
     classes.TypeOf<battle::level::OnceTrigger>();
     classes.TypeOf<battle::level::SerializeData>();

@@ -10,6 +10,11 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
     switches += o.switches;
     trapsMoved += o.trapsMoved;
     setPieces += o.setPieces;
+    spawned += o.spawned;
+    bigSpawned += o.bigSpawned;
+    spawnsTurned += o.spawnsTurned;
+    spawnCamps += o.spawnCamps;
+    preloaded += o.preloaded;
     talks += o.talks;
     purchases += o.purchases;
     return *this;
@@ -20,6 +25,8 @@ std::vector<std::string> RunFamilies::Lines() const {
     return {
         "family level rewards " + n(rewards) + " drops " + n(drops) + " chosen " + n(rewardsChosen) + " bottles " + n(bottles),
         "family objects switches " + n(switches) + " traps " + n(trapsMoved) + " setpieces " + n(setPieces),
+        "family spawns made " + n(spawned) + " big " + n(bigSpawned) + " turned " + n(spawnsTurned) + " camps " + n(spawnCamps) +
+            " preloaded " + n(preloaded),
         "family talk talks " + n(talks) + " purchases " + n(purchases),
     };
 }

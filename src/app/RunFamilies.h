@@ -20,6 +20,14 @@ struct RunFamilies {
     int switches = 0;
     int trapsMoved = 0;
     int setPieces = 0;
+    // Spawners: characters made (big spawners' among them), those turned by the spawner's aim
+    // and those moved into the spawner's camp.
+    int spawned = 0;
+    int bigSpawned = 0;
+    int spawnsTurned = 0;
+    int spawnCamps = 0;
+    // Templates the spawners loaded ahead as the level's scene started.
+    int preloaded = 0;
     // Talk: NPC talks begun, shop purchases.
     int talks = 0;
     int purchases = 0;

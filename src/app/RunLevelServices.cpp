@@ -6,6 +6,7 @@
 #include "battle/ai/tree/TaskRegistry.h"
 #include "battle/aicharacters/CharacterAIController.h"
 #include "battle/buffs/Bottles.h"
+#include "battle/characters/BasePhysicsController.h"
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/BigAIBornItem.h"
@@ -23,6 +24,7 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TandemManager.h"
 
 namespace app {
@@ -43,6 +45,10 @@ battle::level::RoomLevel RunLevelServices::Room() {
 std::string RunLevelServices::ReplaceAIBorn(const std::string& id) {
     const match::ProcessManager* process = match::ProcessManager::Instance;
     return process ? process->GetAIBornConfigReplace(id) : id;
+}
+
+void RunLevelServices::PreloadTemplate(const std::string& name) {
+    if (LoadTemplate(name)) ++families.preloaded;
 }
 
 std::string RunLevelServices::ReplaceBigAIBorn(const std::string& id) {
@@ -176,6 +182,22 @@ void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilie
         }
         for (auto* piece : root->GetComponentsInChildren<battle::level::BaseTimelineItem>(true)) {
             piece->onPlay.Connect([&families] { ++families.setPieces; });
+        }
+        for (auto* spawner : root->GetComponentsInChildren<battle::level::BaseBornItem>(true)) {
+            const bool big = dynamic_cast<battle::level::BigAIBornItem*>(spawner) != nullptr;
+            engine::Ref<battle::level::BaseBornItem> ref(spawner);
+            spawner->addCheckDestroyObj.Connect([&families, ref, big](engine::GameObject& made) {
+                const battle::level::BaseBornItem* s = ref.Get();
+                if (!s) return;
+                ++families.spawned;
+                if (big) ++families.bigSpawned;
+                const auto* physics = made.GetComponent<battle::BasePhysicsController>();
+                if (s->aimToTarget.Get() && physics && physics->direction1RotationZ == s->bornRotate) ++families.spawnsTurned;
+                const auto* item = made.GetComponent<sim::FastPhysicsItem>();
+                if (s->lastCampLayer != -1 && made.Layer() == s->lastCampLayer && item && item->layer() == s->lastCampLayer) {
+                    ++families.spawnCamps;
+                }
+            });
         }
     }
 }

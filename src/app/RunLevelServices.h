@@ -21,6 +21,8 @@ class RunLevelServices : public battle::level::LevelServices {
 public:
     battle::level::RoomLevel Room() override;
     std::string ReplaceAIBorn(const std::string& id) override;
+    // A spawner's template loaded (and dressed for the run) as the scene starts; counted.
+    void PreloadTemplate(const std::string& name) override;
     std::string ReplaceBigAIBorn(const std::string& id) override;
     std::string ReplaceShopRandom(const std::string& id) override;
     // The room's carried data of the player, made empty when it has none yet.
@@ -54,8 +56,8 @@ public:
 // The level-object classes the scene files name beyond the level flow's own: big spawners,
 // switches, moving traps and their hit boxes, set pieces and their timelines; and the set pieces' clip kinds and the talk trees' tasks.
 void RegisterLevelObjectClasses();
-// Counts each firing of the switches and each set piece played under roots into families (which
-// must outlive them).
+// Counts each firing of the switches, each set piece played and each character a spawner made
+// (turned by its aim, moved into its camp) under roots into families (which must outlive them).
 void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& families);
 // The moving traps under roots that got past their first point.
 void CountLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& into);

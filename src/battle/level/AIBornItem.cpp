@@ -1,5 +1,7 @@
 #include "battle/level/AIBornItem.h"
 
+#include "battle/ai/CampManager.h"
+#include "battle/characters/CharacterServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/LevelServices.h"
 #include "battle/level/LevelManager.h"
@@ -7,6 +9,8 @@
 #include "battle/level/SerializeData.h"
 #include "config/items/WeightedPick.h"
 #include "config/level/SpawnTables.h"
+#include "config/tables/BigAIBornConfig.h"
+#include "config/tables/BigAIBornItemConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/Logger.h"
@@ -27,6 +31,49 @@ using sim::TDVector2;
 TDVector2 BaseBornItem::Position() {
     if (sim::TDTransform2D* t = tdTransform2D()) return t->position();
     return {};
+}
+
+void BaseBornItem::DescribeFields(engine::FieldList<BaseBornItem>& f) {
+    f.Add("size", &BaseBornItem::size).Add("aimToTarget", &BaseBornItem::aimToTarget);
+}
+
+void BaseBornItem::Start() {
+    const auto* data = GetComponent<BuilderCreateSerializeData>();
+    if (!data) return;
+    LevelServices& services = LevelServices::Get();
+    // A missing row is reported by the synced start, which cannot run without it.
+    if (const auto big = data->FindValue("BigAIBornConfig")) {
+        const auto row = config::BigAIBornConfig::Current().TryGet(services.ReplaceBigAIBorn(*big));
+        if (!row || !row->BigAIBornItemConfig) return;
+        for (const std::string& id : *row->BigAIBornItemConfig) InitObjectPool(id, true);
+        return;
+    }
+    if (const auto id = data->FindValue("AIBornConfig")) InitObjectPool(services.ReplaceAIBorn(*id), false);
+}
+
+void BaseBornItem::InitObjectPool(const std::string& id, bool isBigAIBornItemConfig) {
+    LevelServices& services = LevelServices::Get();
+    if (isBigAIBornItemConfig) {
+        const auto row = config::BigAIBornItemConfig::Current().TryGet(id);
+        if (!row || !row->PrefabName) return;
+        for (const std::string& name : *row->PrefabName) {
+            if (!name.empty()) services.PreloadTemplate(name);
+        }
+        return;
+    }
+    const auto row = config::AIBornConfig::Current().TryGet(id);
+    if (!row) return;
+    for (const std::string& name : config::AIBornPreloadTemplates(*row)) services.PreloadTemplate(name);
+}
+
+void BaseBornItem::OnSyncedStart() {
+    if (AimToTarget* aim = aimToTarget.Get()) bornRotate = aim->GetRotate(Position());
+}
+
+void BaseBornItem::Dress(engine::GameObject& obj, int camp) {
+    if (aimToTarget.Get()) AimToTarget::SetRotate(obj, bornRotate);
+    lastCampLayer = camp != 0 ? ai::CampManager::GetLayerByPrefabInitValue14(camp, CharacterServices::Get().IsPKMode()) : -1;
+    if (lastCampLayer != -1) SetSelfCamp(obj, lastCampLayer);
 }
 
 void BaseBornItem::OnSyncedUpdate() {
@@ -56,7 +103,8 @@ void BaseBornItem::Destroy() {
 // ---- AIBornItem -------------------------------------------------------------------------------
 
 void AIBornItem::DescribeFields(engine::FieldList<AIBornItem>& f) {
-    f.Add("customIndex", &AIBornItem::customIndex)
+    f.Inherit<BaseBornItem>()
+        .Add("customIndex", &AIBornItem::customIndex)
         .Add("cardPlayerNumList", &AIBornItem::cardPlayerNumList)
         .Add("cardList", &AIBornItem::cardList);
 }
@@ -79,6 +127,7 @@ TDVector2 AIBornItem::MovePos() {
 }
 
 void AIBornItem::OnSyncedStart() {
+    BaseBornItem::OnSyncedStart();
     LevelServices& services = LevelServices::Get();
     row = config::AIBornConfig::Current().Get(RowId());
     interval = core::Utils::ToMilliFP(row->Interval);
@@ -153,6 +202,7 @@ void AIBornItem::CreateGroup(int n, TDVector2 base, bool withDeathCallback) {
         if (!obj) continue;
         if (checkNumLimitHelper) checkNumLimitHelper->AddLimitNum();
         ++createdCount;
+        Dress(*obj, row->Camp);
         PropertyHolder* holder = obj->GetComponent<PropertyHolder>();
         if (holder && i == 0 && customIndex != 0) holder->customIndex = customIndex;
         if (holder && addCardList) services.SetSpawnBaseCards(*holder, *addCardList);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/characters/CheckNumLimitHelper.h"
+#include "battle/level/AimToTarget.h"
 #include "config/tables/AIBornConfig.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -31,11 +32,18 @@ class BuilderCreateSerializeData;
 
 class BaseBornItem : public sim::TandemBehaviour {
 public:
+    // The fields set on a placed spawner of either kind.
+    static void DescribeFields(engine::FieldList<BaseBornItem>& f);
+
     sim::FP delayActiveTime;
     sim::FP destroyTime = sim::FP(-1);
     sim::FP interval;
     sim::TDVector2 size;
+    // When set, what the spawner creates faces by it (bornRotate, taken at the synced start).
+    engine::Ref<AimToTarget> aimToTarget;
     sim::FP bornRotate;
+    // The camp layer the last created object was moved into; -1 when it kept its own.
+    int lastCampLayer = -1;
     sim::FP nextBornTime;
     bool isStopUpdate = false;
     int BigAiBornType = 0;
@@ -45,12 +53,19 @@ public:
     engine::Signal<engine::GameObject&> onCreateObj;
     bool isCalledOnCreateObj = false;
 
+    // Preloads the templates the spawner's row names (InitObjectPool).
+    void Start() override;
+    void OnSyncedStart() override;
     void OnSyncedUpdate() override;
     virtual void Born() = 0;
+    // The templates of an AIBornConfig row, or of a BigAIBornItemConfig entry, loaded now.
+    static void InitObjectPool(const std::string& id, bool isBigAIBornItemConfig);
     virtual void Destroy();
 
 protected:
     void OnCreate(engine::GameObject& obj);
+    // A created object turned by aimToTarget, when set, and moved into the row's camp (not 0).
+    void Dress(engine::GameObject& obj, int camp);
     sim::TDVector2 Position();
     bool destroyed_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "battle/characters/HolderPlacement.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/DreamWaveCounters.h"
 #include "battle/level/LevelManager.h"
@@ -65,6 +66,7 @@ int BigAIBornItem::StepTarget() const {
 }
 
 void BigAIBornItem::OnSyncedStart() {
+    BaseBornItem::OnSyncedStart();
     LevelServices& services = LevelServices::Get();
     engine::GameObject& self = GetGameObject();
     for (std::size_t i = 0; i < self.ChildCount(); ++i) {
@@ -252,7 +254,10 @@ void BigAIBornItem::BornEntry(const std::string& id, bool isBoss) {
         }
         std::vector<TDVector2> points = found->second;
         const unsigned area = posAreaDic[group];
-        const TDVector2 s = size;
+        // Extra points are spaced by the template's own size.
+        const std::string& name = itemRow->PrefabName && i < itemRow->PrefabName->size() ? (*itemRow->PrefabName)[i] : std::string();
+        const engine::GameObject* tmpl = name.empty() ? nullptr : services.LoadTemplate(name);
+        const TDVector2 s = tmpl ? HolderPlacement::GetCalculateLegalPositionPrefabSize(nullptr, *tmpl) : size;
         while (static_cast<int>(points.size()) > n && !points.empty()) {
             const int at = sim::TDRandom::Range(0, static_cast<int>(points.size()), sim::RandomSeedType::Normal);
             points.erase(points.begin() + at);
@@ -316,6 +321,8 @@ void BigAIBornItem::BornCharacters(TDVector2 p, const config::BigAIBornItemConfi
     if (!itemRow->PrefabName || ii >= itemRow->PrefabName->size()) return;
     const std::string& name = (*itemRow->PrefabName)[ii];
     const int camp = itemRow->Camp && ii < itemRow->Camp->size() ? (*itemRow->Camp)[ii] : 0;
+    const std::string tree =
+        itemRow->SpecialBehaviourTree && ii < itemRow->SpecialBehaviourTree->size() ? (*itemRow->SpecialBehaviourTree)[ii] : std::string();
     const unsigned area = posAreaDic[(*itemRow->Type)[ii]];
     const engine::GameObject* tmpl = services.LoadTemplate(name);
     if (!tmpl) {
@@ -338,7 +345,14 @@ void BigAIBornItem::BornCharacters(TDVector2 p, const config::BigAIBornItemConfi
         engine::GameObject* obj = SyncedInstantiateNamed(*tmpl, name, at);
         if (!obj) continue;
         ++createdCount;
-        if (!obj->GetComponent<PropertyHolder>()) engine::Logger::Error("BigAIBornItemConfig只能生成角色以及静态建筑预制");
+        const bool character = obj->GetComponent<PropertyHolder>() != nullptr;
+        Dress(*obj, character ? camp : 0);
+        if (character) {
+            // The tree walks nowhere: its point is where the character was made.
+            if (!tree.empty()) services.SetSpawnTree(*obj, tree, at);
+        } else {
+            engine::Logger::Error("BigAIBornItemConfig只能生成角色以及静态建筑预制");
+        }
         if (camp != 2) {
             if (extraRound) {
                 const int x = LevelManager::Instance().CalculateAIBornNextRoundNum();

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kBrushTime = "GameEventOnBrushTime";
     static constexpr const char* kNoWaveSize = "BigAIBornConfig {0} 没有第{1}波的TotalBornNum";
 
+    static void DescribeFields(engine::FieldList<BigAIBornItem>& f) { f.Inherit<BaseBornItem>(); }
+
     std::shared_ptr<const config::BigAIBornConfig::Row> row;
     std::map<int, std::vector<sim::TDVector2>> posDic;
     std::map<int, unsigned> posAreaDic;

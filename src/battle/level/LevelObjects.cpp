@@ -2,6 +2,8 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "core/utils/UtilsMath.h"
+#include "sim/broadphase/FastPhysicsItem.h"
+#include "sim/lockstep/TDCollider2D.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
 #include "startup/resources/PrefabInit.h"
@@ -38,6 +40,23 @@ engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, c
     if (!obj || name.starts_with("Assets")) return obj;
     if (auto* init = obj->GetComponent<resources::PrefabInit>()) init->Init(name, false);
     return obj;
+}
+
+void SetSelfCamp(engine::GameObject& obj, int layer) {
+    obj.SetLayer(layer);
+    if (auto* collider = obj.GetComponent<sim::TDCollider2D>()) {
+        if (auto* body = collider->BodyIfCreated()) {
+            const int hook = collider->PhysicsIfMade() ? collider->PhysicsIfMade()->hookLayer : -1;
+            body->SetLayer(hook != -1 ? hook : layer);
+        }
+    }
+    auto* item = obj.GetComponent<sim::FastPhysicsItem>();
+    if (!item) return;
+    item->SetLayer(layer);
+    if (auto* holder = sim::FastPhysicsItem::As<PropertyHolder>(item->customData)) {
+        holder->layer = layer;
+        holder->RefreshLayerMask();
+    }
 }
 
 const sim::TDVector2& AddNumPosOffsetMul(std::size_t i) {

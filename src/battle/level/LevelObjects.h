@@ -37,6 +37,11 @@ engine::GameObject* SyncedInstantiateAt(const engine::GameObject& original, cons
 engine::GameObject* SyncedInstantiateNamed(const engine::GameObject& original, const std::string& name,
                                            const sim::TDVector2& pos);
 
+// Moves an object into the camp of a physics layer: the object's layer, its collider's body (the
+// collider's hook layer when it has one), its broadphase item and, for a character, its layer
+// masks.
+void SetSelfCamp(engine::GameObject& obj, int layer);
+
 // Offsets, in units of a spawner's size, of the 2nd to 9th character of a group: (-1, 0), (1, 0),
 // (0, 1), (0, -1), then the four diagonals at 1.414 (ToMilliFP(1414)).
 inline constexpr std::size_t kAddNumPosOffsetCount = 8;

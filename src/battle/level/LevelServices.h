@@ -98,6 +98,8 @@ public:
 
     // The template of a dotted asset path or object-template id; null when it cannot be loaded.
     virtual const engine::GameObject* LoadTemplate(const std::string& name);
+    // A spawner's template loaded ahead of its first use (when the scene starts).
+    virtual void PreloadTemplate(const std::string& name) { (void)LoadTemplate(name); }
 
     // Room state read at the level end.
     virtual int GameType() { return 0; }

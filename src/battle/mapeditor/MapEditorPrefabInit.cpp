@@ -54,8 +54,8 @@ void MapEditorPrefabInit::OnSyncedStart() {
         return;
     }
     row = config::PrefabInitConfig::Current().Get(MapEditorServices::Get().GetCharacterPrefabInitReplace(prefabInitId));
-    aimToTarget = GetComponent<IAimToTarget>();
-    if (aimToTarget) rotate = aimToTarget->Facing(MarkerPosition());
+    aimToTarget = GetComponent<level::AimToTarget>();
+    if (aimToTarget) rotate = aimToTarget->GetRotate(MarkerPosition());
     sim::SyncTimer* timer = sim::TandemManager::Timer();
     if (!timer) return;
     engine::Ref<MapEditorPrefabInit> self(*this);
@@ -111,7 +111,7 @@ void MapEditorPrefabInit::Create() {
     const std::string id = PickAlternative(*row, prefabInitId);
     if (!id.empty()) {
         if (engine::GameObject* obj = Instantiate(id, MarkerPosition(), MarkerRotation())) {
-            if (aimToTarget) aimToTarget->ApplyFacing(*obj, rotate);
+            if (aimToTarget) level::AimToTarget::SetRotate(*obj, rotate);
             onCreateObj.Emit(*obj);
             PropertyHolder* holder = obj->GetComponent<PropertyHolder>();
             if (addCheckDestroyObj.Count() > 0) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/level/AimToTarget.h"
 #include "config/tables/PrefabInitConfig.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -27,15 +28,6 @@ class TDFollowTransform2D;
 }
 
 namespace battle::mapeditor {
-
-// The facing a created object gets from its marker (the aim component, when the scene has one).
-class IAimToTarget {
-public:
-    virtual ~IAimToTarget() = default;
-    // The facing in degrees for an object at pos.
-    [[nodiscard]] virtual sim::FP Facing(const sim::TDVector2& pos) = 0;
-    virtual void ApplyFacing(engine::GameObject& created, sim::FP facing) = 0;
-};
 
 // A component whose object others watch for destruction (characters count as such too).
 class IListenDestroy {
@@ -105,7 +97,8 @@ protected:
     [[nodiscard]] sim::FP MarkerRotation();
 
     engine::Ref<sim::TDFollowTransform2D> followTra;
-    IAimToTarget* aimToTarget = nullptr;
+    // The facing given to the created object (the aim component beside the marker, when any).
+    level::AimToTarget* aimToTarget = nullptr;
     // A marker creates once: its object goes with the creation.
     bool created_ = false;
 

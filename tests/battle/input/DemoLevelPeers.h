@@ -76,6 +76,7 @@ inline void RegisterDemoComponents() {
     r.TypeOf<CharacterHealth>();
     r.TypeOf<PropertyHolder>();
     r.TypeOf<AIBornItem>();
+    r.TypeOf<AimToTarget>();
     r.TypeOf<BaseTrigger>();
     r.TypeOf<OnceTrigger>();
     r.TypeOf<SerializeData>();
