@@ -299,6 +299,22 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
     EXPECT_GT(dashes, 0);
     EXPECT_GE(buffsAdded, 2);
 
+    // The first level's spawners aim at the arena's centre: everything they made faces it, its
+    // templates were loaded as the scene started, the bats and the nest's slimes were moved into
+    // their rows' camp, and the nest (a big spawner) made its group. Alike on both peers.
+    std::vector<std::vector<std::string>> spawns;
+    for (const char* stem : {"alice", "bob"}) {
+        const std::string output = Read(out / (std::string(stem) + ".out"));
+        const int made = FamilyCount(output, "spawns", "made");
+        EXPECT_GT(made, 0) << output;
+        EXPECT_EQ(FamilyCount(output, "spawns", "turned"), made) << output;
+        EXPECT_EQ(FamilyCount(output, "spawns", "big"), 2) << output;
+        EXPECT_GT(FamilyCount(output, "spawns", "camps"), 2) << output;
+        EXPECT_GT(FamilyCount(output, "spawns", "preloaded"), 0) << output;
+        spawns.push_back(Words(output, "family spawns "));
+    }
+    EXPECT_EQ(spawns[0], spawns[1]);
+
 }
 
 TEST_F(MatchProcess, FirstDisagreeingTickAndStateDumpsOnBothPeers) {

@@ -47,7 +47,8 @@ inline const char* kSpawnRows =
     "AIBorn_More$-1$1000$60000$Monster_Slime$100$$0$1$$0$0$$\n"
     "AIBorn_Limit$-1$200$200$Monster_Slime$100$$0$0$$0$2$$\n"
     "AIBorn_Crowd$-1$200$100000$Monster_Slime$100$$0$0$20000;20000$0$3$$\n"
-    "AIBorn_Give$9000$1000$4000$Monster_Slime$100$Assets.Resources.AITree.Test.Give.asset$0$0$$0$0$1;2$Card_1;Card_2;Card_3\n";
+    "AIBorn_Give$9000$1000$4000$Monster_Slime$100$Assets.Resources.AITree.Test.Give.asset$0$0$$0$0$1;2$Card_1;Card_2;Card_3\n"
+    "AIBorn_Aim$-1$200$200$Monster_Slime$100$$0$0$$3$1$$\n";
 
 // A reward set whose one list offers three items in order.
 inline const char* kRewardSets = "Set_Test$$Reward_Test$0$$$\n";

@@ -123,3 +123,53 @@ TEST_F(Spawners, EachCharacterGetsTheRowsCardsAndItsTreeWithTheTargetPoint) {
 
 }  // namespace
 }  // namespace battle::level::test
+
+namespace battle::level::test {
+namespace {
+
+// A spawner with an aim turns what it makes: towards the aim's target (aim type 0) or as the
+// target is turned (any other type); a row with a camp moves it into that camp's layer (camp 3:
+// layer 14). Exact raw rotations, alike on both peers.
+struct AimCase {
+    int aimType;
+    TDVector2 target;
+    FP targetRotation;
+    FP expected;
+};
+
+class AimedSpawners : public Spawners, public ::testing::WithParamInterface<AimCase> {};
+
+TEST_P(AimedSpawners, TurnWhatTheyMakeAndTheRowsCampMovesIt) {
+    const AimCase c = GetParam();
+    Start([&c, this](Peer& p, engine::Scene& scene) {
+        engine::GameObject& target = Add(p, scene, "Target", c.target);
+        target.GetComponent<sim::TDTransform2D>()->SetRotation(c.targetRotation);
+        engine::GameObject& s = Add(p, scene, "Spawner", TDVector2(FP(10), FP(0)));
+        auto& aim = s.AddComponent<AimToTarget>();
+        aim.aimType = c.aimType;
+        aim.tdTransform2D = engine::Ref<sim::TDTransform2D>(target.GetComponent<sim::TDTransform2D>());
+        s.AddComponent<AIBornItem>().aimToTarget = engine::Ref<AimToTarget>(aim);
+        s.AddComponent<BuilderCreateSerializeData>().Set("AIBornConfig", "AIBorn_Aim");
+    });
+    RunTo(40);
+    std::vector<std::pair<std::int64_t, int>> made;
+    for (Peer* p : {&a, &b}) {
+        p->manager->Activate();
+        for (PropertyHolder* m : LivingMonsters()) {
+            made.emplace_back(m->GetGameObject().GetComponent<sim::TDTransform2D>()->rotation().RawValue(),
+                              m->GetGameObject().Layer());
+        }
+    }
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0], std::make_pair(c.expected.RawValue(), 14));
+    EXPECT_EQ(made[1], made[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aims, AimedSpawners,
+    ::testing::Values(AimCase{0, TDVector2(FP(10), FP(10)), FP(0), FP::Atan2(FP(10), FP(0)) * FP::Rad2Deg},
+                      AimCase{0, TDVector2(FP(0), FP(0)), FP(0), FP::Atan2(FP(0), FP(-10)) * FP::Rad2Deg},
+                      AimCase{1, TDVector2(FP(0), FP(5)), FP(30), FP(30)}));
+
+}  // namespace
+}  // namespace battle::level::test
