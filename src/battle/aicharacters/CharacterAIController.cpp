@@ -44,6 +44,25 @@ void CharacterAIController::SetAITree(const std::string& assetPath) {
     if (controller_) controller_->SetAITree(assetPath);
 }
 
+void CharacterAIController::Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const {
+    const int key = BaseAIController::SerializeKey_BaseAIControllerBehaviourTree;
+    if (allowed && !allowed(key)) return;
+    if (controller_) {
+        controller_->Serialize(map, true);
+        return;
+    }
+    // Not started yet: the tree it will load.
+    map[key] = aiTree;
+}
+
+void CharacterAIController::DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) {
+    const int key = BaseAIController::SerializeKey_BaseAIControllerBehaviourTree;
+    if (allowed && !allowed(key)) return;
+    const auto it = map.find(key);
+    // An empty path would only drop the tree the template gives.
+    if (it != map.end() && !it->second.empty()) SetAITree(it->second);
+}
+
 void CharacterAIController::SetAIActive(bool active) {
     active_ = active;
     if (controller_) controller_->isActive = active;

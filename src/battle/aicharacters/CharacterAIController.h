@@ -6,6 +6,8 @@
 // them the component does nothing. On a player character it is the takeover AI: without a tree
 // until the connection hands it one, and thinking only while the connection lets it.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +27,10 @@ class CharacterAiWorld;
 class ITreeAssetSource;
 class ITreeContext;
 
-class CharacterAIController final : public sim::TandemBehaviour, public ITakeoverAI, public ICharacterAI {
+class CharacterAIController final : public sim::TandemBehaviour,
+                                   public ITakeoverAI,
+                                   public ICharacterAI,
+                                   public ISerializePart {
 public:
     struct Services {
         CharacterAiWorld* world = nullptr;
@@ -59,6 +64,12 @@ public:
     // tree's target (its skills aim at it and their target conditions read it).
     void SetAIEnabled(bool enabled) override;
     [[nodiscard]] int TreeTargetIndex() const override;
+
+    // ---- ISerializePart: the tree the mind last loaded (before its start: the one it will
+    // load) travels to the next level under key 6, written even when empty, read back only when
+    // not empty.
+    void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const override;
+    void DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) override;
 
     void OnSyncedStart() override;
     void OnSyncedUpdate() override;

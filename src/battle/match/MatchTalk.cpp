@@ -153,10 +153,29 @@ void NpcTalkerBehaviour::OnSyncedStart() {
     start.objectTalkAITree = ValueOf(own, "TalkAITree");
     start.cannotTalk = ValueOf(own, "CannotTalk");
     talker_->OnSyncedStart(start);
+    if (!carried_.empty()) talker_->DeSerialize(carried_);
     if (auto* item = o.GetComponent<sim::FastPhysicsItem>()) {
         item->customData2 = engine::Ref<engine::Object>(*this);
     } else {
         engine::Logger::Error("NPCTalker " + o.Name() + " has no broadphase item; no player can reach it");
+    }
+}
+
+void NpcTalkerBehaviour::Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const {
+    if (!talker_) return;
+    if (allowed && !allowed(battle::talk::NPCTalker::SerializeKey)) return;
+    talker_->Serialize(map);
+}
+
+void NpcTalkerBehaviour::DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) {
+    const int key = battle::talk::NPCTalker::SerializeKey;
+    if (allowed && !allowed(key)) return;
+    const auto it = map.find(key);
+    if (it == map.end()) return;
+    if (talker_) {
+        talker_->DeSerialize(map);
+    } else {
+        carried_[key] = it->second;
     }
 }
 

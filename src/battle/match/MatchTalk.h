@@ -8,11 +8,13 @@
 // dialogue answers from the input record reach their controllers through MatchInputServices.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "battle/characters/CharacterParts.h"
 #include "battle/talk/HolderTalk.h"
 #include "battle/talk/Talk.h"
 #include "sim/lockstep/TandemBehaviour.h"
@@ -60,11 +62,14 @@ public:
 // The talk part of an NPC: at its synced start it reads its placement ("NPCTalkConfig",
 // "TalkAITree", "CannotTalk"), loads its tree and puts itself in its broadphase item's second
 // custom-data slot, where the players' hands find it.
-class NpcTalkerBehaviour final : public sim::TandemBehaviour {
+class NpcTalkerBehaviour final : public sim::TandemBehaviour, public battle::ISerializePart {
 public:
     NpcTalkerBehaviour();
     ~NpcTalkerBehaviour() override;
     void OnSyncedStart() override;
+    // A carried NPC's mute flag (key 7); one read before the talker exists waits for it.
+    void Serialize(std::map<int, std::string>& map, const std::function<bool(int)>& allowed) const override;
+    void DeSerialize(const std::map<int, std::string>& map, const std::function<bool(int)>& allowed) override;
     void OnDestroy() override;
     // Null before the synced start (or without a talk scene).
     [[nodiscard]] battle::talk::NPCTalker* Talker() const { return talker_.get(); }
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<MatchTalkEquipment> equipment_;
     std::unique_ptr<battle::talk::HolderTalkCharacter> character_;
     std::unique_ptr<battle::talk::NPCTalker> talker_;
+    std::map<int, std::string> carried_;
 };
 
 // The talk controller of a player character: made at its synced start, its answers routed from
