@@ -10,6 +10,7 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
     switches += o.switches;
     trapsMoved += o.trapsMoved;
     setPieces += o.setPieces;
+    plates += o.plates;
     spawned += o.spawned;
     bigSpawned += o.bigSpawned;
     spawnsTurned += o.spawnsTurned;
@@ -24,7 +25,7 @@ std::vector<std::string> RunFamilies::Lines() const {
     const auto n = [](int v) { return std::to_string(v); };
     return {
         "family level rewards " + n(rewards) + " drops " + n(drops) + " chosen " + n(rewardsChosen) + " bottles " + n(bottles),
-        "family objects switches " + n(switches) + " traps " + n(trapsMoved) + " setpieces " + n(setPieces),
+        "family objects switches " + n(switches) + " traps " + n(trapsMoved) + " setpieces " + n(setPieces) + " plates " + n(plates),
         "family spawns made " + n(spawned) + " big " + n(bigSpawned) + " turned " + n(spawnsTurned) + " camps " + n(spawnCamps) +
             " preloaded " + n(preloaded),
         "family talk talks " + n(talks) + " purchases " + n(purchases),

@@ -20,6 +20,8 @@ struct RunFamilies {
     int switches = 0;
     int trapsMoved = 0;
     int setPieces = 0;
+    // Plates only characters other than players set off (the boss's hand), of those switches.
+    int plates = 0;
     // Spawners: characters made (big spawners' among them), those turned by the spawner's aim
     // and those moved into the spawner's camp.
     int spawned = 0;

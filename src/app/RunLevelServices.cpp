@@ -14,6 +14,7 @@
 #include "battle/level/SimpleTriggers.h"
 #include "battle/level/WayPointMove.h"
 #include "battle/levelobjects/SetPieces.h"
+#include "battle/levelobjects/SpecialPickUps.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/talk/TalkTasks.h"
 #include "battle/traps/MoveTrap.h"
@@ -162,6 +163,8 @@ void RegisterLevelObjectClasses() {
     engine::ComponentRegistry& classes = engine::ComponentRegistry::Global();
     classes.TypeOf<battle::level::BigAIBornItem>();
     classes.TypeOf<battle::level::SwitchTrigger>();
+    classes.TypeOf<battle::level::BossPickUpController>();
+    classes.TypeOf<battle::level::NpcPickUpController>();
     classes.TypeOf<battle::level::SizeSerialize>();
     classes.TypeOf<battle::traps::MoveTrap1>();
     classes.TypeOf<engine::timeline::PlayableDirector>();
@@ -178,7 +181,12 @@ void RegisterLevelObjectClasses() {
 void WatchLevelObjects(const std::vector<engine::GameObject*>& roots, RunFamilies& families) {
     for (const engine::GameObject* root : roots) {
         for (auto* s : root->GetComponentsInChildren<battle::level::SwitchTrigger>(true)) {
-            s->onTrigger.Connect([&families] { ++families.switches; });
+            // Only a character that is no player (a boss's hand) sets off such a plate.
+            const bool byOthers = s->forHolderType == 2 && s->triggerWay == battle::level::TriggerWay::PlayerInsideAutoTrigger;
+            s->onTrigger.Connect([&families, byOthers] {
+                ++families.switches;
+                if (byOthers) ++families.plates;
+            });
         }
         for (auto* piece : root->GetComponentsInChildren<battle::level::BaseTimelineItem>(true)) {
             piece->onPlay.Connect([&families] { ++families.setPieces; });

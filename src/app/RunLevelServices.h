@@ -53,8 +53,9 @@ public:
     RunFamilies families;
 };
 
-// The level-object classes the scene files name beyond the level flow's own: big spawners,
-// switches, moving traps and their hit boxes, set pieces and their timelines; and the set pieces' clip kinds and the talk trees' tasks.
+// The level-object classes the scene files and templates name beyond the level flow's own: big
+// spawners, switches, the bosses' and NPCs' hands, moving traps and their hit boxes, set pieces
+// and their timelines; and the set pieces' clip kinds and the talk trees' tasks.
 void RegisterLevelObjectClasses();
 // Counts each firing of the switches, each set piece played and each character a spawner made
 // (turned by its aim, moved into its camp) under roots into families (which must outlive them).

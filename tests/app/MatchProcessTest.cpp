@@ -520,13 +520,15 @@ TEST_F(MatchProcess, AClientKilledInTheSecondLevelRejoinsAndTheRunSettlesOnce) {
     // unfilled: the second level's end offered both players a reward, each bot chose its own
     // through its input and every peer applied both; monsters and chests dropped their items; the first level's
     // switch fired under the heroes' seats and its moving trap went along its points; the boss
-    // level's opening set piece played. The summary shows each family's count.
+    // level's opening set piece played and the boss set off its plate. The summary shows each family's count.
     ExpectNoUnfilledHook();
     for (const std::string& output : {alice, again}) {
         EXPECT_EQ(FamilyCount(output, "level", "rewards"), 2) << output;
         EXPECT_EQ(FamilyCount(output, "level", "chosen"), 2) << output;
         EXPECT_GT(FamilyCount(output, "level", "drops"), 0) << output;
         EXPECT_EQ(FamilyCount(output, "objects", "setpieces"), 1) << output;
+        // The boss's hand set off the plate under its spawner (once: the plate goes with it).
+        EXPECT_EQ(FamilyCount(output, "objects", "plates"), 1) << output;
         EXPECT_GT(FamilyCount(output, "level", "bottles"), 0) << output;
     }
     EXPECT_GT(FamilyCount(alice, "objects", "switches"), 0) << alice;

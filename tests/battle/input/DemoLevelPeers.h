@@ -21,6 +21,8 @@
 #include "battle/level/SimpleTriggers.h"
 #include "battle/levelobjects/GoldItem.h"
 #include "battle/levelobjects/SetPieces.h"
+#include "battle/levelobjects/SpecialPickUps.h"
+#include "battle/level/BigAIBornItem.h"
 #include "battle/skills/SkillHolder.h"
 #include "battle/traps/BaseTrap.h"
 #include "battle/traps/MoveTrap.h"
@@ -86,6 +88,8 @@ inline void RegisterDemoComponents() {
     r.TypeOf<traps::BaseTrap>();
     r.TypeOf<traps::MoveTrap1>();
     r.TypeOf<SwitchTrigger>();
+    r.TypeOf<BossPickUpController>();
+    r.TypeOf<BigAIBornItem>();
     r.TypeOf<SizeSerialize>();
     r.TypeOf<engine::timeline::PlayableDirector>();
     r.TypeOf<BaseTimelineItem>();
@@ -130,7 +134,7 @@ protected:
     void LoadScene(const std::string& sceneName) {
         RegisterDemoComponents();
         skillHolders = std::make_unique<skills::SkillHolderManager>(skillWorld, [] { return std::make_unique<IdleContainer>(); });
-        for (const char* table : {"AIBornConfig", "PrefabInitConfig", "TrapConfig", "StaticSceneObjConfig", "TreasureConfig",
+        for (const char* table : {"AIBornConfig", "BigAIBornConfig", "BigAIBornItemConfig", "PrefabInitConfig", "TrapConfig", "StaticSceneObjConfig", "TreasureConfig",
                                   "BottleConfig", "GoldConfig", "SkillContainerConfig", "BuffSkillConfig"}) {
             config::FindConfigTable(table)->loadInstance(ReadAsset(std::filesystem::path("Config") / (std::string(table) + ".txt")));
         }

@@ -47,10 +47,11 @@ TEST_F(DemoLevel1, TheFilePlacesTheObjectsAndTheWavesComeOnTheirTicks) {
     EXPECT_EQ(p.Get<sim::TDTransform2D>("SlimeSpawner")->position(), At(6, 2));
     EXPECT_EQ(p.Get<sim::TDTransform2D>("Chest")->position(), At(0, -5));
 
-    // Slimes at 1, 5 and 9 s, bats at 2 and 6 s; two players add one to every group.
+    // Slimes at 1, 5 and 9 s, bats at 2 and 6 s; two players add one to every group; the nest's
+    // two slimes at 3 s.
     const int second = (FP(1) / TandemManager::DeltaTime()).AsInt();
     RunTo(3 * second);
-    EXPECT_EQ(LivingByRow(), (std::map<std::string, int>{{"Slime", 2}, {"Wolf", 2}}));
+    EXPECT_EQ(LivingByRow(), (std::map<std::string, int>{{"Slime", 4}, {"Wolf", 2}}));
     RunTo(10 * second);
     EXPECT_FALSE(traces[&a].empty());
     EXPECT_EQ(traces[&a], traces[&b]);
@@ -94,7 +95,7 @@ TEST_F(DemoLevel1, SpawnedMonstersAreFoundByTheirOwnPeersCasts) {
             // Slimes and bats have no sizes in their rows: the box around their circle.
             EXPECT_EQ(m->GetComponent<sim::FastPhysicsItem>()->Size(), TDVector2(FP::One, FP::One)) << m->propertyConfigId;
         }
-        ASSERT_EQ(living.size(), 4u);
+        ASSERT_EQ(living.size(), 6u);  // two slimes and two bats of the spawners, the nest's two
         std::set<const engine::GameObject*> found;
         for (sim::FastPhysicsItem* item :
              sim::FastPhysicsManager::BoxCastAll(TDVector2::zero, TDVector2(FP(100), FP(100)), 1 << 10)) {
@@ -151,7 +152,7 @@ TEST_P(DemoLevels, WavesComeFromTheRowsAndBothPeersSeeTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, DemoLevels,
-    ::testing::Values(LevelCase{"Demo_Level1", "Demo_Level2", {{"Slime", 6}, {"Wolf", 4}}, At(12, 0)},
+    ::testing::Values(LevelCase{"Demo_Level1", "Demo_Level2", {{"Slime", 8}, {"Wolf", 4}}, At(12, 0)},
                       LevelCase{"Demo_Level2", "Demo_Boss", {{"Slime", 5}, {"SlimeBig", 1}, {"Wolf", 4}}, At(14, 0)},
                       LevelCase{"Demo_Boss", "", {{"Samael", 1}, {"Slime", 6}}, At(14, 0)}),
     [](const ::testing::TestParamInfo<LevelCase>& p) { return std::string(p.param.scene); });
