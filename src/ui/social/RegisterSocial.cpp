@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/social/Announcement.h"
+#include "ui/social/Chat.h"
 #include "ui/social/Friends.h"
 #include "ui/social/Heads.h"
 #include "ui/social/Mail.h"
@@ -11,6 +12,8 @@ namespace ui {
 
 void RegisterSocialPanels() {
     auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<UIChat>();
+    r.TypeOf<ChatNotification>();
     r.TypeOf<SpeakerSubPanel>();
     r.TypeOf<AnnouncementNotification>();
     r.TypeOf<MailNotification>();

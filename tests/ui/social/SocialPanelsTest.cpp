@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/PlayerHeadConfig.h"
+#include "platform/room/NetworkingPeer.h"
 #include "core/events/EventName.h"
 #include "platform/tween/TweenManager.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/Announcement.h"
+#include "ui/social/Chat.h"
 #include "ui/social/Friends.h"
 #include "ui/social/Heads.h"
 #include "ui/social/Mail.h"
@@ -383,6 +386,95 @@ TEST_F(SocialPanels, AnEmptyFriendNameSendsNothingAndKeepsThePopup) {
     d.Click("Background/SendBtn");
     ASSERT_EQ(Sent<net::C2S_FriendAdd>().size(), 1u);
     EXPECT_EQ(*Sent<net::C2S_FriendAdd>()[0]->targetName, "Mae");
+}
+
+}  // namespace
+}  // namespace ui::test
+
+namespace ui::test {
+namespace {
+
+// ---- chat -------------------------------------------------------------------------------------
+
+class ChatPanels : public SocialWorld {
+protected:
+    void SetUp() override {
+        SocialWorld::SetUp();
+        match::RoomCustomDataManager::Instance().Init(tables->net, peer);
+        ChatBox::services.playerName = [](int id) -> std::optional<std::string> {
+            if (id == 1) return std::string("<b>Ann</b>");
+            if (id == 2) return std::string("Bob");
+            return std::nullopt;
+        };
+        ChatBox::services.localActor = [] { return 1; };
+    }
+    void TearDown() override {
+        ChatBox::services = {};
+        match::RoomCustomDataManager::Instance().ReleaseListeners();
+        match::RoomCustomDataManager::Instance().ClearData();
+        SocialWorld::TearDown();
+    }
+    void Hear(int id, int type, const std::string& content) {
+        net::C2S_Chat m;
+        m.id = id;
+        m.type = type;
+        m.content = content;
+        Deliver(m);
+    }
+    room::NetworkingPeer peer;
+};
+
+TEST_F(ChatPanels, LinesShowLiterallyUnderTheirSenderAndALeftSenderDoesNotBreakTheHistory) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    Hear(2, 0, "<color=red>hi</color>");
+    EXPECT_EQ(Shown(*chat.msgText()), "Bob冒号<color=red>hi</color>");
+    EXPECT_NE(chat.msgText()->text.find("<color=white>"), std::string::npos) << "the format's own colour stays";
+    tables->errors.clear();
+    Hear(7, 0, "from one who left");
+    EXPECT_EQ(ErrorsWith("OnChatCallBack找不到id 7"), 1u);
+    EXPECT_EQ(Shown(*chat.msgText()), "Bob冒号<color=red>hi</color>") << "the newest line stays";
+    Hear(1, 1, "3");  // an emoji never enters the history
+    chat.OnChatBtnClick();
+    const auto cells = chat.box().Cells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[0], 2)), "<color=red>hi</color>");
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[1], 1)), "?");
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "CommonUI/headIcon_default");
+}
+
+TEST_F(ChatPanels, ATypedLineIsBoundedAndSentUnderTheLocalActorAndEmojisCoolDown) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIDriver d(hud);
+    chat.OnChatBtnClick();
+    auto* input = d.Get("ChatObj/Input").GetComponent<engine::InputField>();
+    input->SetText("");
+    chat.OnSendBtnClick();
+    EXPECT_TRUE(Sent<net::C2S_Chat>().empty()) << "an empty input";
+    input->SetText(std::string(31, 'x'));
+    chat.OnSendBtnClick();
+    EXPECT_TRUE(Sent<net::C2S_Chat>().empty());
+    EXPECT_EQ(input->GetText(), std::string(31, 'x')) << "the refused text stays";
+    input->SetText(std::string(30, 'y'));
+    chat.OnSendBtnClick();
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_Chat>()[0]->id, 1);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[0]->content, std::string(30, 'y'));
+    EXPECT_TRUE(input->GetText().empty());
+
+    chat.OnEmojiBtnClick();
+    EXPECT_TRUE(chat.isEmojiShow());
+    EXPECT_FALSE(chat.isChatShow()) << "the two overlays exclude each other";
+    chat.OnEmojiCellClick(3);
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 2u);
+    EXPECT_EQ(Sent<net::C2S_Chat>()[1]->type, 1);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[1]->content, "3");
+    EXPECT_FALSE(chat.canClickEmojiBtn());
+    chat.OnEmojiCellClick(4);
+    EXPECT_EQ(Sent<net::C2S_Chat>().size(), 2u) << "within the cool-down";
+    Run(5.2f);
+    EXPECT_TRUE(chat.canClickEmojiBtn());
 }
 
 }  // namespace
