@@ -31,15 +31,6 @@ namespace {
 using core::Utils::GetTranslationSafely;
 using social::Bound;
 
-template <class T>
-T* Part(engine::GameObject& cell, std::size_t index) {
-    auto* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
-    engine::GameObject& go = *builder->gameobjectList[index];
-    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
-    else return go.GetComponent<T>();
-}
-
 engine::Text* TextOf(engine::GameObject* go) {
     engine::GameObject* t = go ? go->Find("Text") : nullptr;
     return t ? t->GetComponent<engine::Text>() : nullptr;
@@ -49,9 +40,9 @@ engine::Text* TextOf(engine::GameObject* go) {
 // "?" with the plain head.
 void DrawChatCell(engine::GameObject& cell, const net::C2S_Chat& chat) {
     const std::optional<std::string> name = ChatBox::PlayerName(chat.id);
-    if (auto* n = Part<engine::Text>(cell, 1)) n->text = engine::NoParse(name.value_or("?"));
-    if (auto* t = Part<engine::Text>(cell, 2)) t->text = engine::NoParse(chat.content.value_or(""));
-    auto* icon = Part<engine::Image>(cell, 0);
+    if (auto* n = social::CellPart<engine::Text>(cell, 1)) n->text = engine::NoParse(name.value_or("?"));
+    if (auto* t = social::CellPart<engine::Text>(cell, 2)) t->text = engine::NoParse(chat.content.value_or(""));
+    auto* icon = social::CellPart<engine::Image>(cell, 0);
     if (icon == nullptr) return;
     const auto& roles = match::RoomCustomDataManager::Instance().playerRoleDataDic;
     const auto it = roles.find(chat.id);
@@ -65,6 +56,12 @@ void DrawChatCell(engine::GameObject& cell, const net::C2S_Chat& chat) {
 }  // namespace
 
 // ---- the shared chat box ------------------------------------------------------------------------
+
+int ChatBox::LocalActor() {
+    if (services.localActor) return services.localActor();
+    const auto self = room::NuvonNetwork::player();
+    return self ? self->ID : 0;
+}
 
 std::optional<std::string> ChatBox::PlayerName(int id) {
     if (services.playerName) return services.playerName(id);
@@ -111,7 +108,7 @@ void ChatBox::OnSendBtnClick() {
         return;
     }
     net::C2S_Chat m;
-    m.id = services.localActor ? services.localActor() : (room::NuvonNetwork::player() ? room::NuvonNetwork::player()->ID : 0);
+    m.id = LocalActor();
     m.type = 0;
     m.content = core::FilterSensitiveWords::ChangeToSensitiveWords(typed);
     UIChat::SendChatProtocol(m);
@@ -137,7 +134,7 @@ void ChatBox::OnShortCutBtnClick(int index) {
     const std::vector<std::string> texts = PhraseTexts();
     if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;
     net::C2S_Chat m;
-    m.id = services.localActor ? services.localActor() : (room::NuvonNetwork::player() ? room::NuvonNetwork::player()->ID : 0);
+    m.id = LocalActor();
     m.type = 0;
     m.content = texts[static_cast<std::size_t>(index)];
     UIChat::SendChatProtocol(m);
@@ -279,8 +276,7 @@ void UIChat::OnEmojiCellClick(int index) {
     if (!canClickEmojiBtn_ || index < 0 || index >= kEmojis) return;
     OnEmojiBtnClick();
     net::C2S_Chat m;
-    m.id = ChatBox::services.localActor ? ChatBox::services.localActor()
-                                         : (room::NuvonNetwork::player() ? room::NuvonNetwork::player()->ID : 0);
+    m.id = ChatBox::LocalActor();
     m.type = 1;
     m.content = std::to_string(index);
     SendChatProtocol(m);

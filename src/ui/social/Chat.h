@@ -36,6 +36,7 @@ public:
     };
     static inline Services services;
     [[nodiscard]] static std::optional<std::string> PlayerName(int id);
+    [[nodiscard]] static int LocalActor();
 
     // Binds the phrase buttons ("FastItem1" to "FastItem6" below phraseArea) and the history
     // cell template ("ChatItem" below the list).

@@ -28,15 +28,6 @@ using social::SetSprite;
 constexpr int kOk = 2001;
 constexpr int kNoInviteGameType = 5;
 
-template <class T>
-T* Part(engine::GameObject& cell, std::size_t index) {
-    auto* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
-    engine::GameObject& go = *builder->gameobjectList[index];
-    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
-    else return go.GetComponent<T>();
-}
-
 // A friend's picture: the row's sprite, or (logged) the table's first row's.
 template <class Table>
 std::string SpriteOf(const std::string& id) {
@@ -121,9 +112,9 @@ void FriendListSubPanel::Redraw() {
     for (std::size_t i = 0; i < friends.size(); ++i) {
         if (cells_[i].go.Get() != made_[i].Get()) {
             cells_[i] = Cell{made_[i], {}, false};
-            if (auto* arrow = Part<engine::GameObject>(*made_[i], 10)) arrow->SetActive(false);
-            if (auto* icon = Part<engine::Image>(*made_[i], 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
-            if (auto* del = Part<engine::GameObject>(*made_[i], 9)) del->SetActive(false);
+            if (auto* arrow = social::CellPart<engine::GameObject>(*made_[i], 10)) arrow->SetActive(false);
+            if (auto* icon = social::CellPart<engine::Image>(*made_[i], 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
+            if (auto* del = social::CellPart<engine::GameObject>(*made_[i], 9)) del->SetActive(false);
         }
         DrawCell(i, friends[i]);
     }
@@ -134,14 +125,14 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
     if (cell.IsRefresh || !cell.go) return;
     engine::GameObject& go = *cell.go;
     cell.friendInfo = f;
-    if (auto* name = Part<engine::Text>(go, 1)) name->text = engine::NoParse(f.Name);
-    if (auto* head = Part<engine::Image>(go, 0)) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
-    if (auto* frame = Part<engine::Image>(go, 12)) SetSprite(*frame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
+    if (auto* name = social::CellPart<engine::Text>(go, 1)) name->text = engine::NoParse(f.Name);
+    if (auto* head = social::CellPart<engine::Image>(go, 0)) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
+    if (auto* frame = social::CellPart<engine::Image>(go, 12)) SetSprite(*frame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
     for (int s = 0; s < 5; ++s) {
-        if (auto* label = Part<engine::GameObject>(go, kStateLabels[s])) label->SetActive(s == f.State);
+        if (auto* label = social::CellPart<engine::GameObject>(go, kStateLabels[s])) label->SetActive(s == f.State);
     }
-    auto* invite = Part<engine::Button>(go, 5);
-    auto* join = Part<engine::Button>(go, 6);
+    auto* invite = social::CellPart<engine::Button>(go, 5);
+    auto* join = social::CellPart<engine::Button>(go, 6);
     const auto own = UIUtils::Account().state();
     const std::string myRoom = services.roomName ? services.roomName() : (room::NuvonNetwork::inRoom() && room::NuvonNetwork::room()
                                                                                ? room::NuvonNetwork::room()->Name
@@ -182,7 +173,7 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
             }
         });
     }
-    if (auto* headBtn = Part<engine::GameObject>(go, 0) ? Part<engine::GameObject>(go, 0)->GetComponent<engine::Button>() : nullptr) {
+    if (auto* headBtn = social::CellPart<engine::GameObject>(go, 0) ? social::CellPart<engine::GameObject>(go, 0)->GetComponent<engine::Button>() : nullptr) {
         headBtn->onClick.Clear();
         engine::Ref<FriendListSubPanel> self(this);
         const int i = static_cast<int>(index);
@@ -190,7 +181,7 @@ void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) 
             if (self) self->OnDeletFriendBtnClick(i);
         });
     }
-    if (auto* del = Part<engine::GameObject>(go, 9) ? Part<engine::GameObject>(go, 9)->GetComponent<engine::Button>() : nullptr) {
+    if (auto* del = social::CellPart<engine::GameObject>(go, 9) ? social::CellPart<engine::GameObject>(go, 9)->GetComponent<engine::Button>() : nullptr) {
         del->onClick.Clear();
         engine::Ref<FriendListSubPanel> self(this);
         const int i = static_cast<int>(index);
@@ -204,9 +195,9 @@ void FriendListSubPanel::CloseSettings(std::size_t index) {
     Cell& cell = cells_[index];
     cell.IsRefresh = false;
     if (!cell.go) return;
-    if (auto* arrow = Part<engine::GameObject>(*cell.go, 10)) arrow->SetActive(false);
-    if (auto* icon = Part<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
-    if (auto* del = Part<engine::GameObject>(*cell.go, 9)) del->SetActive(false);
+    if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(false);
+    if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
+    if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(false);
 }
 
 void FriendListSubPanel::OnRefeshLoopListView2() {
@@ -219,9 +210,9 @@ void FriendListSubPanel::OnDeletFriendBtnClick(int index) {
     Cell& cell = cells_[static_cast<std::size_t>(index)];
     cell.IsRefresh = true;
     if (cell.go) {
-        if (auto* arrow = Part<engine::GameObject>(*cell.go, 10)) arrow->SetActive(true);
-        if (auto* icon = Part<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_on");
-        if (auto* del = Part<engine::GameObject>(*cell.go, 9)) del->SetActive(true);
+        if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(true);
+        if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_on");
+        if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(true);
     }
     StopFindFriends(false);
 }

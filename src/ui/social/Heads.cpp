@@ -26,15 +26,6 @@ constexpr int kOk = 2001;
 const engine::Color kPageOn{255 / 255.0f, 195 / 255.0f, 109 / 255.0f, 1.0f};
 const engine::Color kPageOff{145 / 255.0f, 80 / 255.0f, 43 / 255.0f, 1.0f};
 
-template <class T>
-T* Part(engine::GameObject& cell, std::size_t index) {
-    auto* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
-    engine::GameObject& go = *builder->gameobjectList[index];
-    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
-    else return go.GetComponent<T>();
-}
-
 // The row of an id, or (logged) the table's first row, so that a picture still shows.
 template <class Table>
 typename Table::RowPtr RowOrDefault(const std::string& id) {
@@ -187,12 +178,12 @@ void NewHeadIconInfoNotification::DrawCells(bool frames) {
         } else if (const auto row = RowOrDefault<config::PlayerHeadConfig>(id)) {
             sprite = row->SpritePath;
         }
-        if (auto* mark = Part<engine::GameObject>(cell, light)) mark->SetActive(id == worn);
-        if (auto* icon = Part<engine::Image>(cell, 0)) SetSprite(*icon, sprite);
-        if (auto* bg = Part<engine::Image>(cell, bar)) {
+        if (auto* mark = social::CellPart<engine::GameObject>(cell, light)) mark->SetActive(id == worn);
+        if (auto* icon = social::CellPart<engine::Image>(cell, 0)) SetSprite(*icon, sprite);
+        if (auto* bg = social::CellPart<engine::Image>(cell, bar)) {
             SetSprite(*bg, Owns(owned, id) ? "CommonUI/CommonUI_midItemBar_1" : "CommonUI/CommonUI_midItemBar_1_none");
         }
-        if (auto* b = Part<engine::Button>(cell, button)) {
+        if (auto* b = social::CellPart<engine::Button>(cell, button)) {
             b->onClick.Clear();
             const int index = static_cast<int>(i);
             b->onClick.Connect([self, index, frames] {
@@ -269,7 +260,7 @@ void NewHeadIconInfoNotification::OnHeadCellClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= showHeadList_.size()) return;
     for (std::size_t i = 0; i < headCloneList_.size(); ++i) {
         if (!headCloneList_[i]) continue;
-        if (auto* mark = Part<engine::GameObject>(*headCloneList_[i], 2)) mark->SetActive(static_cast<int>(i) == index);
+        if (auto* mark = social::CellPart<engine::GameObject>(*headCloneList_[i], 2)) mark->SetActive(static_cast<int>(i) == index);
     }
     UpdateHeadInfo(showHeadList_[static_cast<std::size_t>(index)]);
     SetStateShow();
@@ -279,7 +270,7 @@ void NewHeadIconInfoNotification::OnFrameCellClick(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= showHeadFrameList_.size()) return;
     for (std::size_t i = 0; i < headFrameCloneList_.size(); ++i) {
         if (!headFrameCloneList_[i]) continue;
-        if (auto* mark = Part<engine::GameObject>(*headFrameCloneList_[i], 1)) mark->SetActive(static_cast<int>(i) == index);
+        if (auto* mark = social::CellPart<engine::GameObject>(*headFrameCloneList_[i], 1)) mark->SetActive(static_cast<int>(i) == index);
     }
     UpdateHeadFrameInfo(showHeadFrameList_[static_cast<std::size_t>(index)]);
     SetStateShow();
@@ -388,7 +379,7 @@ void SelectPlayerHeadNotification::UpdateView() {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         engine::GameObject& cell = *cells[i];
         const bool isWorn = rows[i]->ID == worn;
-        if (auto* bg = Part<engine::Image>(cell, 0)) {
+        if (auto* bg = social::CellPart<engine::Image>(cell, 0)) {
             SetSprite(*bg, isWorn ? "SettingNotification/cardIconWoodenBarYellow" : "SettingNotification/cardIconWoodenBarPurple");
             if (auto* b = bg->GetGameObject().GetComponent<engine::Button>()) {
                 b->onClick.Clear();
@@ -398,8 +389,8 @@ void SelectPlayerHeadNotification::UpdateView() {
                 });
             }
         }
-        if (auto* light = Part<engine::GameObject>(cell, 2)) light->SetActive(isWorn);
-        if (auto* head = Part<engine::Image>(cell, 1)) SetSprite(*head, rows[i]->SpritePath);
+        if (auto* light = social::CellPart<engine::GameObject>(cell, 2)) light->SetActive(isWorn);
+        if (auto* head = social::CellPart<engine::Image>(cell, 1)) SetSprite(*head, rows[i]->SpritePath);
     }
     SetNameLine();
 }
@@ -420,7 +411,7 @@ void SelectPlayerHeadNotification::OnCellSelect(int index) {
     curSelect_ = ids_[static_cast<std::size_t>(index)];
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         if (!cells_[i]) continue;
-        if (auto* light = Part<engine::GameObject>(*cells_[i], 2)) light->SetActive(static_cast<int>(i) == index);
+        if (auto* light = social::CellPart<engine::GameObject>(*cells_[i], 2)) light->SetActive(static_cast<int>(i) == index);
     }
     SetNameLine();
 }

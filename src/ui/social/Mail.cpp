@@ -31,15 +31,6 @@ using social::SetSprite;
 
 constexpr int kOk = 2001;
 
-template <class T>
-T* Child(engine::GameObject& cell, std::size_t index) {
-    auto* builder = cell.GetComponent<UIElementBuilder>();
-    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
-    engine::GameObject& go = *builder->gameobjectList[index];
-    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
-    else return go.GetComponent<T>();
-}
-
 template <class Table>
 std::string Tr(const std::string& cell) {
     return GetTranslationSafely(Table::GetI2LocalizeTerm(cell));
@@ -190,13 +181,13 @@ void MailNotification::RedrawMailCells() {
 void MailNotification::DrawMailCell(engine::GameObject& cell, const Mail& mail) {
     if (!mail) return;
     const bool selected = mail == currentSelectMailData_;
-    if (auto* bg = Child<engine::Image>(cell, 0)) bg->color.a = selected ? 1.0f : 0.9f;
-    if (auto* light = Child<engine::GameObject>(cell, 1)) light->SetActive(selected);
-    if (auto* icon = Child<engine::Image>(cell, 2)) {
+    if (auto* bg = social::CellPart<engine::Image>(cell, 0)) bg->color.a = selected ? 1.0f : 0.9f;
+    if (auto* light = social::CellPart<engine::GameObject>(cell, 1)) light->SetActive(selected);
+    if (auto* icon = social::CellPart<engine::Image>(cell, 2)) {
         SetSprite(*icon, mail->status != 0 ? "MailNotification/mailHeadIcon_1" : "MailNotification/mailHeadIcon_0");
     }
-    if (auto* title = Child<engine::Text>(cell, 3)) title->text = engine::NoParse(mail->title.value_or(""));
-    if (auto* time = Child<engine::Text>(cell, 4)) {
+    if (auto* title = social::CellPart<engine::Text>(cell, 3)) title->text = engine::NoParse(mail->title.value_or(""));
+    if (auto* time = social::CellPart<engine::Text>(cell, 4)) {
         if (mail->type == 0) {
             time->text = Date(mail->start, false);
         } else {
@@ -205,7 +196,7 @@ void MailNotification::DrawMailCell(engine::GameObject& cell, const Mail& mail) 
                                       core::Format(GetTranslationSafely("有效期"), left / 86400, (left % 86400) / 3600));
         }
     }
-    if (auto* btn = Child<engine::Button>(cell, 5)) {
+    if (auto* btn = social::CellPart<engine::Button>(cell, 5)) {
         btn->onClick.Clear();
         engine::Ref<MailNotification> self(this);
         btn->onClick.Connect([self, mail] {
@@ -273,11 +264,11 @@ void MailNotification::UpdateContentView() {
 }
 
 void MailNotification::DrawRewardCell(engine::GameObject& cell, int type, const std::string& config, int num) {
-    auto* bg = Child<engine::Image>(cell, 0);
-    auto* item = Child<engine::Image>(cell, 1);
-    auto* numText = Child<engine::Text>(cell, 2);
-    auto* yes = Child<engine::GameObject>(cell, 3);
-    auto* head = Child<engine::Image>(cell, 4);
+    auto* bg = social::CellPart<engine::Image>(cell, 0);
+    auto* item = social::CellPart<engine::Image>(cell, 1);
+    auto* numText = social::CellPart<engine::Text>(cell, 2);
+    auto* yes = social::CellPart<engine::GameObject>(cell, 3);
+    auto* head = social::CellPart<engine::Image>(cell, 4);
     if (yes) yes->SetActive(currentSelectMailData_ && currentSelectMailData_->status == 2);
     auto show = [](auto* w, bool on) {
         if (w) w->GetGameObject().SetActive(on);

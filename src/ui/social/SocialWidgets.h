@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
@@ -25,6 +26,17 @@ T& Bound(const UIElementBuilder& builder, std::size_t index, const std::string& 
         if (c == nullptr) throw std::runtime_error(panel + ": element " + std::to_string(index) + " (" + go.Name() + ") lacks its widget");
         return *c;
     }
+}
+
+// A cell's widget: the component T (or the object) at index of the cell's own element list;
+// null when the cell has no such entry.
+template <class T>
+T* CellPart(engine::GameObject& cell, std::size_t index) {
+    auto* builder = cell.GetComponent<UIElementBuilder>();
+    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
+    engine::GameObject& go = *builder->gameobjectList[index];
+    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
+    else return go.GetComponent<T>();
 }
 
 // The element list of a panel's object, or std::runtime_error.
