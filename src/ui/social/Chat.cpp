@@ -7,6 +7,7 @@
 #include "battle/match/SingleCustomTandemManager.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "core/events/EventDispatcher.h"
+#include "core/timers/VessaTimerManager.h"
 #include "core/text/FilterSensitiveWords.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -178,6 +179,25 @@ void UIChat::Awake() {
     emojiGrid_ = &Bound<engine::GameObject>(e, 4, me);
     emojiBtn_ = &Bound<engine::Button>(e, 5, me);
     emojiBtnMask_ = &Bound<engine::Image>(e, 7, me);
+    cardBoxBtn_ = &Bound<engine::Button>(e, 8, me);
+    backpackBTn_ = &Bound<engine::Button>(e, 9, me);
+    emojiMask_ = &Bound<engine::RectTransform>(e, 14, me);
+    emojiArrow_ = &Bound<engine::RectTransform>(e, 15, me);
+    chatArrow_ = &Bound<engine::RectTransform>(e, 18, me);
+    newCardBoxBtn_ = &Bound<engine::Button>(e, 24, me);
+    auto places = [](engine::GameObject& group) {
+        auto rect = [&group](const char* name) -> engine::RectTransform* {
+            engine::GameObject* go = group.Find(name);
+            return go ? go->GetComponent<engine::RectTransform>() : nullptr;
+        };
+        return Places{rect("uprect"), rect("downrect"), rect("moverect")};
+    };
+    chatPlaces_ = places(Bound<engine::GameObject>(e, 10, me));
+    emojiPlaces_ = places(Bound<engine::GameObject>(e, 11, me));
+    backpackPlaces_ = places(Bound<engine::GameObject>(e, 13, me));
+    cardPlaces_ = places(Bound<engine::GameObject>(e, 23, me));
+    cardBoxOpenEffect_ = newCardBoxBtn_->GetGameObject().Find("OpenEffect");
+    cardBoxAperture_ = newCardBoxBtn_->GetGameObject().Find("Image");
     for (std::size_t g : {10u, 11u, 12u, 13u, 23u}) groups_.emplace_back(&Bound<engine::GameObject>(e, g, me));
     engine::GameObject& list = Bound<engine::GameObject>(e, 16, me);
     chatObj_ = &Bound<engine::GameObject>(e, 17, me);
@@ -313,6 +333,65 @@ void UIChat::OnChatCallBack(const net::C2S_Chat& protocol) {
 void UIChat::HideOrShowBtn(bool IsShow) {
     chatBtn_->GetGameObject().SetActive(IsShow);
     emojiBtn_->GetGameObject().SetActive(IsShow);
+}
+
+void UIChat::HideOrShowCardBtn(bool IsShow) { cardBoxBtn_->GetGameObject().SetActive(IsShow); }
+void UIChat::HideOrShowPackBtn(bool IsShow) { backpackBTn_->GetGameObject().SetActive(IsShow); }
+
+namespace {
+
+engine::RectTransform* RectOf(engine::Component& c) { return c.GetGameObject().GetComponent<engine::RectTransform>(); }
+
+void MoveTo(engine::RectTransform* rect, const engine::Ref<engine::RectTransform>& place, float dy = 0) {
+    if (rect && place) rect->anchoredPosition = {place->anchoredPosition.x, place->anchoredPosition.y + dy};
+}
+
+}  // namespace
+
+void UIChat::ChangeBtnPos(bool IsMinMap) {
+    auto place = [IsMinMap](const Places& p) -> const engine::Ref<engine::RectTransform>& { return IsMinMap ? p.down : p.up; };
+    MoveTo(RectOf(*chatBtn_), place(chatPlaces_));
+    MoveTo(RectOf(*emojiBtn_), place(emojiPlaces_));
+    MoveTo(RectOf(*newCardBoxBtn_), place(cardPlaces_));
+    MoveTo(RectOf(*backpackBTn_), place(backpackPlaces_));
+    MoveTo(emojiMask_.Get(), place(emojiPlaces_));
+    emojiArrow_->anchoredPosition = IsMinMap ? engine::Vector2{169, -128} : engine::Vector2{169, -37};
+    chatArrow_->anchoredPosition = IsMinMap ? engine::Vector2{169, -78} : engine::Vector2{169, 20};
+    for (engine::Button* b : {chatBtn_.Get(), emojiBtn_.Get(), cardBoxBtn_.Get(), newCardBoxBtn_.Get(), backpackBTn_.Get()}) {
+        b->GetGameObject().SetActive(true);
+    }
+    const std::string scene = engine::World::Current().ActiveScene().Name();
+    if (scene == "prologueMap_001" || scene == "OrcSnow_test" || scene == "TrainingRoom1") HideOrShowBtn(false);
+    if (scene == "OrcSnow_test" || scene == "TrainingRoom1") {
+        // The card box goes where the backpack stood, the backpack 50 units lower.
+        MoveTo(RectOf(*newCardBoxBtn_), backpackPlaces_.down);
+        MoveTo(RectOf(*backpackBTn_), backpackPlaces_.down, -50);
+    }
+}
+
+void UIChat::SetBtnPosAndActive() {
+    for (engine::Button* b : {cardBoxBtn_.Get(), newCardBoxBtn_.Get(), backpackBTn_.Get()}) b->GetGameObject().SetActive(false);
+    MoveTo(RectOf(*chatBtn_), chatPlaces_.move);
+    MoveTo(RectOf(*emojiBtn_), emojiPlaces_.move);
+    MoveTo(emojiMask_.Get(), emojiPlaces_.move);
+}
+
+void UIChat::ChangeArrowAndPosition() {
+    emojiArrow_->anchoredPosition = {169, -128};
+    chatArrow_->anchoredPosition = {169, -150};
+    if (auto* box = chatObj_->GetComponent<engine::RectTransform>()) box->anchoredPosition.x = -320.5f;
+}
+
+void UIChat::UpdateCardBoxBtn(int onActiveCardNum) {
+    cardactivation_ = onActiveCardNum;
+    const bool any = onActiveCardNum >= 1;
+    if (cardBoxOpenEffect_) cardBoxOpenEffect_->SetActive(any);
+    if (cardBoxAperture_) cardBoxAperture_->SetActive(any);
+    if (!any) return;
+    engine::Ref<engine::GameObject> ring = cardBoxAperture_;
+    core::VessaTimerManager::Instance().SetTimer([ring] {
+        if (ring) ring->SetActive(false);
+    }, 3.0f);
 }
 
 void UIChat::ShowBtn(bool IsShow) {

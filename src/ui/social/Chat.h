@@ -16,6 +16,7 @@
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -74,8 +75,17 @@ public:
     void OnEmojiCellClick(int index);
     void OnChatCallBack(const net::C2S_Chat& protocol);
     void HideOrShowBtn(bool IsShow);
+    void HideOrShowCardBtn(bool IsShow);
+    void HideOrShowPackBtn(bool IsShow);
     void ShowBtn(bool IsShow);
     void SetBtnGreyByGuide();
+    // Button layouts the HUD asks for: beside the minimap or not, and the room scenes' places.
+    void ChangeBtnPos(bool IsMinMap);
+    void SetBtnPosAndActive();
+    void ChangeArrowAndPosition();
+    // Cards that can be activated now: both card-box effects while any, the ring for 3 s.
+    void UpdateCardBoxBtn(int onActiveCardNum);
+    [[nodiscard]] int cardactivation() const { return cardactivation_; }
 
     [[nodiscard]] bool isChatShow() const { return isChatShow_; }
     [[nodiscard]] bool isEmojiShow() const { return isEmojiShow_; }
@@ -91,7 +101,15 @@ protected:
 
 private:
     ChatBox box_;
-    engine::Ref<engine::Button> chatBtn_, emojiBtn_;
+    engine::Ref<engine::Button> chatBtn_, emojiBtn_, cardBoxBtn_, backpackBTn_, newCardBoxBtn_;
+    engine::Ref<engine::RectTransform> emojiMask_, emojiArrow_, chatArrow_;
+    // "uprect", "downrect" and "moverect" of the chat, emoji, new card and backpack groups.
+    struct Places {
+        engine::Ref<engine::RectTransform> up, down, move;
+    };
+    Places chatPlaces_, emojiPlaces_, cardPlaces_, backpackPlaces_;
+    engine::Ref<engine::GameObject> cardBoxOpenEffect_, cardBoxAperture_;
+    int cardactivation_ = 0;
     engine::Ref<engine::Text> typeText_, msgText_;
     engine::Ref<engine::GameObject> emojiSelectObj_, emojiGrid_, chatObj_;
     engine::Ref<engine::Image> emojiBtnMask_;

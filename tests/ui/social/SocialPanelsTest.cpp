@@ -477,5 +477,35 @@ TEST_F(ChatPanels, ATypedLineIsBoundedAndSentUnderTheLocalActorAndEmojisCoolDown
     EXPECT_TRUE(chat.canClickEmojiBtn());
 }
 
+TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSeconds) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIDriver d(hud);
+    auto at = [&](const char* path) { return d.Get(path).GetComponent<engine::RectTransform>()->anchoredPosition; };
+    chat.ChangeBtnPos(true);
+    EXPECT_EQ(at("Bottom/ChatBtn").y, at("Bottom/downrect").y);
+    EXPECT_EQ(at("EmojiGroup/EmojiBtn").y, at("EmojiGroup/downrect").y);
+    EXPECT_EQ(at("EmojiSelect/EmojiArrow").y, -128.0f);
+    chat.ChangeBtnPos(false);
+    EXPECT_EQ(at("Bottom/ChatBtn").y, at("Bottom/uprect").y);
+    EXPECT_EQ(at("ChatObj/ChatArrow").y, 20.0f);
+    chat.SetBtnPosAndActive();
+    EXPECT_EQ(at("Bottom/ChatBtn").x, at("Bottom/moverect").x);
+    EXPECT_FALSE(d.State("BackpackGroup/BackpackBtn").active);
+    chat.ChangeArrowAndPosition();
+    EXPECT_EQ(at("ChatObj").x, -320.5f);
+
+    chat.ChangeBtnPos(false);  // the buttons show again
+    chat.UpdateCardBoxBtn(2);
+    EXPECT_EQ(chat.cardactivation(), 2);
+    EXPECT_TRUE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active);
+    EXPECT_TRUE(d.State("NewCardGroup/NewCardBoxBtn/Image").active);
+    Run(3.2f);
+    EXPECT_TRUE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active) << "the glow stays while cards wait";
+    EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/Image").active) << "the ring is short";
+    chat.UpdateCardBoxBtn(0);
+    EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active);
+}
+
 }  // namespace
 }  // namespace ui::test
