@@ -156,7 +156,9 @@ std::vector<engine::GameObject*> ChatBox::Cells() const { return social::ShownCe
 
 void UIChat::SendChatProtocol(net::C2S_Chat& protocol) {
     net::NetSystemManager& net = UIUtils::Account().net();
-    if (match::CustomTandemManager::GetInstance<match::SingleCustomTandemManager>() == nullptr) {
+    const bool alone = isSinglePlayer ? isSinglePlayer()
+                                      : match::CustomTandemManager::GetInstance<match::SingleCustomTandemManager>() != nullptr;
+    if (!alone) {
         net.SendMessage(protocol, false);
         return;
     }

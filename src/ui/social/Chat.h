@@ -65,6 +65,9 @@ public:
     static constexpr int kEmojis = 9;
 
     static void SendChatProtocol(net::C2S_Chat& protocol);
+    // Whether the run is single-player (no relay); by default whether a single-player mode
+    // manager runs.
+    static inline std::function<bool()> isSinglePlayer;
 
     void OnSendBtnClick() { box_.OnSendBtnClick(); }
     void OnShortCutClick() { box_.OnShortCutClick(); }

@@ -9,6 +9,7 @@
 #include "config/tables/PlayerHeadConfig.h"
 #include "platform/room/NetworkingPeer.h"
 #include "core/events/EventName.h"
+#include "core/text/FilterSensitiveWords.h"
 #include "platform/tween/TweenManager.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/Announcement.h"
@@ -410,6 +411,7 @@ protected:
     }
     void TearDown() override {
         ChatBox::services = {};
+        UIChat::isSinglePlayer = nullptr;
         match::RoomCustomDataManager::Instance().ReleaseListeners();
         match::RoomCustomDataManager::Instance().ClearData();
         SocialWorld::TearDown();
@@ -462,19 +464,39 @@ TEST_F(ChatPanels, ATypedLineIsBoundedAndSentUnderTheLocalActorAndEmojisCoolDown
     EXPECT_EQ(Sent<net::C2S_Chat>()[0]->id, 1);
     EXPECT_EQ(*Sent<net::C2S_Chat>()[0]->content, std::string(30, 'y'));
     EXPECT_TRUE(input->GetText().empty());
+    core::FilterSensitiveWords::InitFromText("darn");
+    input->SetText("Oh DARN");
+    chat.OnSendBtnClick();
+    core::FilterSensitiveWords::ResetForTesting();
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 2u);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[1]->content, "oh****") << "the word filter's form is what leaves";
 
     chat.OnEmojiBtnClick();
     EXPECT_TRUE(chat.isEmojiShow());
     EXPECT_FALSE(chat.isChatShow()) << "the two overlays exclude each other";
     chat.OnEmojiCellClick(3);
-    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 2u);
-    EXPECT_EQ(Sent<net::C2S_Chat>()[1]->type, 1);
-    EXPECT_EQ(*Sent<net::C2S_Chat>()[1]->content, "3");
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 3u);
+    EXPECT_EQ(Sent<net::C2S_Chat>()[2]->type, 1);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[2]->content, "3");
     EXPECT_FALSE(chat.canClickEmojiBtn());
     chat.OnEmojiCellClick(4);
-    EXPECT_EQ(Sent<net::C2S_Chat>().size(), 2u) << "within the cool-down";
+    EXPECT_EQ(Sent<net::C2S_Chat>().size(), 3u) << "within the cool-down";
     Run(5.2f);
     EXPECT_TRUE(chat.canClickEmojiBtn());
+}
+
+TEST_F(ChatPanels, AloneALineComesBackAtOnceWithoutAServer) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIChat::isSinglePlayer = [] { return true; };
+    chat.OnChatBtnClick();
+    UIDriver(hud).Get("ChatObj/Input").GetComponent<engine::InputField>()->SetText("solo");
+    chat.OnSendBtnClick();
+    EXPECT_TRUE(transport.operations.empty()) << "nothing goes to a server";
+    EXPECT_EQ(Shown(*chat.msgText()), "<b>Ann</b>冒号solo");
+    ASSERT_EQ(match::RoomCustomDataManager::Instance().chatList.size(), 1u);
+    ASSERT_EQ(chat.box().Cells().size(), 1u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*chat.box().Cells()[0], 2)), "solo");
 }
 
 TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSeconds) {
