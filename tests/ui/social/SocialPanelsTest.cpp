@@ -499,6 +499,33 @@ TEST_F(ChatPanels, AloneALineComesBackAtOnceWithoutAServer) {
     EXPECT_EQ(Shown(*PartOf<engine::Text>(*chat.box().Cells()[0], 2)), "solo");
 }
 
+TEST_F(ChatPanels, TheMapsChatAreaOpensOnItsEventAndFollowsTheRoomsLinesOnlyWhileOpen) {
+    UINotificationUtil::ShowChatNotification();
+    Settle();
+    auto& area = Panel<ChatNotification>(UINotificationUtil::ChatNotification);
+    EXPECT_FALSE(area.isChatShow());
+    core::EventDispatcher::Instance().Dispatcher(ChatNotification::kShowEvent);
+    EXPECT_TRUE(area.isChatShow());
+    Hear(2, 0, "<i>map</i>");
+    ASSERT_EQ(area.box().Cells().size(), 1u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*area.box().Cells()[0], 2)), "<i>map</i>");
+    area.OnBeginGame();
+    EXPECT_FALSE(area.isChatShow());
+    Hear(2, 0, "unseen");
+    EXPECT_EQ(area.box().Cells().size(), 1u) << "closed, the area is not redrawn";
+    area.OnShortCutBtnClick(0);
+    EXPECT_TRUE(Sent<net::C2S_Chat>().empty()) << "no canned phrases without their row";
+    tables->Table("BaseI2LocalizeConfig", {{"ShortcutStatement", {{"value1_I2Localize", "p1;p2;p3;p4;p5;p6"}}}}, true);
+    tables->Load();
+    area.OnShortCutClick();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChatNotification);
+    EXPECT_TRUE(d.ReadText("Background/ChatObj/ShortCutContent/FastItem2").ends_with("p2"));
+    area.OnShortCutBtnClick(1);
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 1u);
+    EXPECT_TRUE(Sent<net::C2S_Chat>()[0]->content->ends_with("p2")) << *Sent<net::C2S_Chat>()[0]->content;
+    EXPECT_FALSE(d.State("Background/ChatObj/ShortCutContent").active) << "the phrases hide once one is sent";
+}
+
 TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSeconds) {
     engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
     auto& chat = *hud.GetComponent<UIChat>();
