@@ -22,6 +22,10 @@
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/common/Notifications.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/RegisterSocial.h"
 
 namespace app {
 namespace {
@@ -59,6 +63,19 @@ private:
 };
 
 }  // namespace
+
+void ClientLobbyServices::Mail() {
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterSocialPanels();
+        ui::UINotificationUtil::ShowMailNotification();
+        ++shown_.mailOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("mail: ") + e.what());
+        engine::Logger::Error("lobby: the mail popup did not open: " + std::string(e.what()));
+    }
+}
 
 void ClientLobbyServices::SetLobbyScene(bool inLobby) { account_.isLobbyScene = inLobby; }
 

@@ -44,6 +44,9 @@ struct LobbyShown {
     std::vector<std::string> statues;
     // The heroes whose locked statue or double opened the hero window.
     std::vector<std::string> lockedHeroes;
+    // Openings of the mail popup by the mailbox, and why one failed (no popup template).
+    int mailOpened = 0;
+    std::vector<std::string> popupErrors;
 };
 
 // The lobby's view of the client. peer may be null (no actors to re-key, no name); templates:
@@ -75,6 +78,8 @@ public:
     void StatueFreeze(battle::level::BaseTrigger& statue, sim::FP reopenAfter) override;
     void HideStatueHero(battle::level::BaseTrigger& statue) override;
     void NewCharacter(const std::string& hero) override { shown_.lockedHeroes.push_back(hero); }
+    // The mailbox opens the mail popup over the account's mails.
+    void Mail() override;
 
 private:
     room::NetworkingPeer* peer_;

@@ -489,6 +489,23 @@ TEST_F(StoreTest, ChangeHandlersUpdateTheStoreAndRaiseTheirEvents) {
          m.time = 2;
        }),
        [](UserDataManager& s) { EXPECT_EQ(s.speakerQueue().size(), 2u); }, {}},
+      {"a huge speaker count is bounded", Reply<net::S2C_ServerSpeaker>([](auto& m) {
+         m.content = std::string("spam");
+         m.time = 2000000000;
+       }),
+       [](UserDataManager& s) { EXPECT_EQ(s.speakerQueue().size(), 100u); }, {}},
+      {"the speaker queue is bounded", Reply<net::S2C_ServerSpeaker>([](auto& m) {
+         m.content = std::string("line");
+         m.time = 100;
+       }),
+       [](UserDataManager& s) {
+         net::S2C_ServerSpeaker more;
+         more.content = std::string("more");
+         more.time = 100;
+         for (int i = 0; i < 3; ++i) s.OnServerSpeakerCallBack(more);
+         EXPECT_EQ(s.speakerQueue().size(), 300u);
+         EXPECT_EQ(s.speakerQueue().back(), "more");
+       }, {}},
       {"achievement treasure", Reply<net::S2C_OpenAchievementTreasure>([](auto& m) { m.wearAchievementId = 10001; }),
        [](UserDataManager& s) {
          EXPECT_EQ(s.data().achievementDataRedImageList[0], 0);

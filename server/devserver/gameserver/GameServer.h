@@ -94,6 +94,9 @@ struct GameServerSettings {
   size_t maxNewOrdersPerAddressPerMinute = 60;
   size_t maxNewRevivesPerConnectionPerMinute = 60;
   size_t maxNewRevivesPerAddressPerMinute = 240;
+  // A new nick name (a rename) is refused when it contains one of these words (compared
+  // lower-cased, ASCII letters only folded).
+  std::vector<std::string> nameFilterWords;
 };
 
 class GameServer : public devserver::GameServerHook {

@@ -2,6 +2,7 @@
 // request speaks for its sender's own account: the uid a message names is never trusted.
 
 #include <algorithm>
+#include <cctype>
 
 #include "net/core/Utf8.h"
 #include "net/messages/AllMessages.h"
@@ -54,6 +55,73 @@ void SubmitName(HandlerContext& c, net::C2S_SubmitName& m) {
     reply.nickname = name;
   }
   c.Reply(reply);
+}
+
+// The rename rule: 3 to 16 UTF-16 units of ASCII letters, digits, '_' and CJK ideographs.
+bool RenameFollowsRule(const std::string& name) {
+  size_t units = 0;
+  for (size_t i = 0; i < name.size();) {
+    const unsigned char lead = static_cast<unsigned char>(name[i]);
+    if (lead < 0x80) {
+      if (!std::isalnum(lead) && lead != '_') return false;
+      ++i;
+      ++units;
+      continue;
+    }
+    // Only three-byte forms can be CJK ideographs (U+4E00 to U+9FFF).
+    if ((lead & 0xF0) != 0xE0 || i + 2 >= name.size()) return false;
+    const unsigned char b1 = static_cast<unsigned char>(name[i + 1]);
+    const unsigned char b2 = static_cast<unsigned char>(name[i + 2]);
+    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+    const uint32_t cp = (static_cast<uint32_t>(lead & 0x0F) << 12) | (static_cast<uint32_t>(b1 & 0x3F) << 6) | (b2 & 0x3Fu);
+    if (cp < 0x4E00 || cp > 0x9FFF) return false;
+    i += 3;
+    ++units;
+  }
+  return units >= 3 && units <= 16;
+}
+
+bool RenameFiltered(const std::string& name, const std::vector<std::string>& words) {
+  auto lower = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  const std::string text = lower(name);
+  return std::any_of(words.begin(), words.end(),
+                     [&](const std::string& w) { return !w.empty() && text.find(lower(w)) != std::string::npos; });
+}
+
+// A rename costs one rename card, taken in the request's own transaction; the name is checked
+// here whatever the client checked.
+void ChangeName(HandlerContext& c, net::C2S_ChangeName& m) {
+  net::S2C_ChangeName reply;
+  reply.dgMessage = std::string();
+  const std::optional<Account> account = c.server.store().Find(c.uid);
+  reply.nickname = account ? account->nickname : std::string();
+  const std::string name = Text(m.nickname);
+  const std::optional<int> card = c.server.config().BaseValue("RenameCardType");
+  PlayerLedger ledger(c.server.store());
+  if (!SpeaksForSender(c, m.uid) || !account) {
+    reply.rtCode = kBadParameters;
+  } else if (!RenameFollowsRule(name) || RenameFiltered(name, c.server.settings().nameFilterWords)) {
+    reply.rtCode = kBadName;
+  } else if (c.server.store().NicknameTaken(name)) {
+    reply.rtCode = kNameTaken;
+  } else if (!card) {
+    room::Log(room::LogLevel::Error, "game server: no RenameCardType setting: rename of " + c.uid + " refused");
+    reply.rtCode = kBadParameters;
+  } else if (!ledger.Spend(c.uid, {{*card, 1}})) {
+    reply.rtCode = kNotEnough;
+  } else {
+    c.server.store().SetNickname(c.uid, name);
+    reply.rtCode = kOk;
+    reply.nickname = name;
+  }
+  c.Reply(reply);
+  if (reply.rtCode == kOk) {
+    net::S2C_RefreshPlayerData balances = c.server.BalancesMessage(c.uid);
+    c.server.Push(c.uid, balances);
+  }
 }
 
 void VerifyIdCard(HandlerContext& c, net::C2S_VarifyIdCard& m) {
@@ -375,6 +443,7 @@ void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
 
 void RegisterAccountHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_SubmitName>(SubmitName);
+  r.Register<net::C2S_ChangeName>(ChangeName);
   r.Register<net::C2S_VarifyIdCard>(VerifyIdCard);
   r.Register<net::C2S_Assoc>(Assoc);
   r.Register<net::C2S_CheckUser>(CheckUser);

@@ -448,6 +448,9 @@ void RoomCustomDataManager::OnNuvonPlayerDisconnected(int id) {
 
 void RoomCustomDataManager::OnChat(const net::C2S_Chat& chat) {
   if (chat.type != 0) return;
+  if (chatList.size() >= kChatHistoryLines) {
+    chatList.erase(chatList.begin(), chatList.begin() + static_cast<std::ptrdiff_t>(chatList.size() - kChatHistoryLines + 1));
+  }
   chatList.push_back(std::make_shared<net::C2S_Chat>(chat));
 }
 

@@ -226,6 +226,8 @@ class RoomCustomDataManager {
   PlayerTable<net::String> PlayerHeadFrameDic;
   int32_t PlayerArbitrationID = 0;
   std::vector<int32_t> bigMapMoveNodeInfoCopy;
+  // The room's text lines, oldest first; past kChatHistoryLines the oldest go.
+  static constexpr size_t kChatHistoryLines = 100;
   std::vector<std::shared_ptr<net::C2S_Chat>> chatList;
   int32_t recordLocalPlayerSelect = 0;
   int32_t curskyBattleScore = 0;

@@ -2,6 +2,8 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace engine {
@@ -44,8 +46,10 @@ bool NoLineStart(char32_t c) {
     }
 }
 
+constexpr std::string_view kNoParseEnd = "</noparse>";
+
 bool IsTag(std::string_view s, std::size_t at, std::size_t& end) {
-    static const std::string_view kTags[] = {"color", "/color", "b", "/b", "i", "/i", "size", "/size"};
+    static const std::string_view kTags[] = {"color", "/color", "b", "/b", "i", "/i", "size", "/size", "noparse", "/noparse"};
     if (s[at] != '<') return false;
     const std::size_t close = s.find('>', at);
     if (close == std::string_view::npos) return false;
@@ -53,7 +57,7 @@ bool IsTag(std::string_view s, std::size_t at, std::size_t& end) {
     const std::size_t eq = inner.find('=');
     const std::string_view name = inner.substr(0, eq);
     for (auto t : kTags) {
-        if (name == t && (eq == std::string_view::npos) == (t[0] == '/' || t == "b" || t == "i")) {
+        if (name == t && (eq == std::string_view::npos) == (t[0] == '/' || t == "b" || t == "i" || t == "noparse")) {
             end = close + 1;
             return true;
         }
@@ -75,6 +79,16 @@ RichText ParseRichText(std::string_view text) {
             continue;
         }
         const std::string_view tag = text.substr(i + 1, end - i - 2);
+        if (tag == "noparse") {
+            // Everything up to the closing tag (or the end) is shown as it stands.
+            const std::size_t stop = std::min(text.find(kNoParseEnd, end), text.size());
+            for (std::size_t k = end; k < stop; ++k) {
+                out.plain.push_back(text[k]);
+                out.colors.push_back(stack.empty() ? std::nullopt : stack.back());
+            }
+            i = stop == text.size() ? stop : stop + kNoParseEnd.size();
+            continue;
+        }
         if (tag.rfind("color=", 0) == 0) {
             Color c;
             const bool ok = Color::TryParseHtml(std::string(tag.substr(6)), c);
@@ -88,6 +102,20 @@ RichText ParseRichText(std::string_view text) {
 }
 
 std::string StripRichText(std::string_view text) { return ParseRichText(text).plain; }
+
+std::string NoParse(std::string_view text) {
+    std::string out = "<noparse>";
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, kNoParseEnd.size(), kNoParseEnd) == 0) {
+            // A closing tag in the text itself: its '<' alone in a run of its own, then the rest.
+            out += "<</noparse><noparse>/noparse>";
+            i += kNoParseEnd.size();
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out + "</noparse>";
+}
 
 FontLibrary& FontLibrary::Default() {
     static FontLibrary library;

@@ -59,8 +59,10 @@ private:
     bool initialised_ = false;
 };
 
-// The text without its rich-text tags.
+// The text without its rich-text tags. Between <noparse> and </noparse> nothing is a tag.
 std::string StripRichText(std::string_view text);
+// Text from outside (other players, downloads) made to show as it stands inside rich text.
+std::string NoParse(std::string_view text);
 
 // The text without its tags, and for every byte of it the colour of the innermost
 // <color=#RRGGBB[AA]> around it (none: the element's own colour). A colour tag with a value

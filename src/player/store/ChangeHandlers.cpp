@@ -35,6 +35,8 @@ namespace {
 constexpr int kOk = 2001;
 // One broadcast line is queued this often at most, however many times the server asks.
 constexpr int kMaxSpeakerRepeats = 100;
+// Lines waiting in all; a broadcast past it queues only what fits.
+constexpr size_t kMaxSpeakerQueue = 300;
 
 void Raise(std::string_view name) { core::EventDispatcher::Instance().Dispatcher(name); }
 
@@ -389,7 +391,13 @@ void UserDataManager::OnServerSpeakerCallBack(const net::S2C_ServerSpeaker& m) {
                           std::to_string(kMaxSpeakerRepeats) + " times");
     times = kMaxSpeakerRepeats;
   }
-  for (int i = 0; i < times; ++i) speakerQueue_.push_back(m.content.value_or(""));
+  for (int i = 0; i < times; ++i) {
+    if (speakerQueue_.size() >= kMaxSpeakerQueue) {
+      engine::Logger::Error("S2C_ServerSpeaker: " + std::to_string(kMaxSpeakerQueue) + " lines wait already: the rest dropped");
+      break;
+    }
+    speakerQueue_.push_back(m.content.value_or(""));
+  }
 }
 
 void UserDataManager::OnUpdateConfigCallBack(const net::S2C_UpdateConfig& m) {

@@ -326,6 +326,10 @@ class UserDataManager {
   StrengthDataManager& strengthDataManager() { return *strength_; }
   ActiveTimeDataManager& activetimeDataManager() { return activeTime_; }
   std::deque<std::string>& speakerQueue() { return speakerQueue_; }
+  // The front-end the store talks through (panels send and listen on it too) and the account's
+  // user id as requests name it.
+  net::NetSystemManager& net() { return net_; }
+  std::string userId() const { return UserId(); }
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& dailyTaskArray() { return dailyTaskArray_; }
 
   // ---- real-money purchases ----

@@ -213,6 +213,20 @@ TEST_F(RoomDataTest, DepartureThinsTheTablesAndTheChat) {
   EXPECT_EQ(m.chatList[0]->id, 1);
 }
 
+TEST_F(RoomDataTest, TheChatKeepsItsNewestLinesOnly) {
+  const size_t most = match::RoomCustomDataManager::kChatHistoryLines;
+  for (size_t i = 0; i < most + 5; ++i) {
+    net::C2S_Chat chat;
+    chat.id = 1;
+    chat.type = 0;
+    chat.content = std::to_string(i);
+    m.OnChat(chat);
+  }
+  ASSERT_EQ(m.chatList.size(), most);
+  EXPECT_EQ(*m.chatList.front()->content, "5");
+  EXPECT_EQ(*m.chatList.back()->content, std::to_string(most + 4));
+}
+
 // ---- outside input ----
 
 TEST_F(RoomDataTest, AKeyOfTheWrongTypeIsSkippedAndTheOthersApply) {

@@ -87,6 +87,18 @@ TEST(Fonts, RichTextColoursNestAndBadValuesKeepTheOuterColour) {
     EXPECT_FALSE(r.colors[4]);
 }
 
+TEST(Fonts, TextMadeLiteralShowsAsItStandsInsideColours) {
+    const std::vector<std::string> cases = {"plain", "<color=red>x</color>", "<b>", "a</noparse>b<i>c",
+                                            "</noparse></noparse>", "<noparse>", "<", ""};
+    for (const std::string& outside : cases) {
+        const RichText r = ParseRichText("<color=#FF0000>" + NoParse(outside) + "</color>!");
+        EXPECT_EQ(r.plain, outside + "!") << outside;
+        ASSERT_EQ(r.colors.size(), outside.size() + 1) << outside;
+        for (std::size_t i = 0; i < outside.size(); ++i) EXPECT_EQ(r.colors[i]->ToRgba8(), 0xFF0000FFu) << outside;
+        EXPECT_FALSE(r.colors.back()) << outside;
+    }
+}
+
 TEST(Fonts, AMissingFontFileIsAClearError) {
     FontLibrary library;
     library.Register("Broken", "/nonexistent/font.ttf");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "net/NetSystemManager.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/GameServerHarness.h"
 
 namespace gameserver::test {
@@ -13,6 +14,7 @@ namespace {
 class SocialFamilyTest : public GameServerHarness {
  protected:
   void SetUp() override {
+    adjustSettings = [](GameServerSettings& s) { s.nameFilterWords = {"Badword"}; };
     GameServerHarness::SetUp();
     speaker = &LoggedInGuest("Sol");
     mate = &LoggedInGuest("Mae");
@@ -109,6 +111,57 @@ TEST_F(SocialFamilyTest, RemovingAFriendSpeaksForTheSenderAndTakesBothDirections
   EXPECT_FALSE(game->store().AreFriends(a, b));
   EXPECT_FALSE(game->store().AreFriends(b, a));
   EXPECT_TRUE(game->store().AreFriends(o, b));
+}
+
+// A rename is checked by the server (rule, filter, free name) and costs one rename card (material
+// 301 by the shipped setting) in the same request; without a card nothing changes.
+TEST_F(SocialFamilyTest, ARenameIsCheckedAndChargedByTheServer) {
+  const std::string a = speaker->peer.AuthValues.UserId;
+  PlayerLedger ledger{game->store()};
+  struct Case {
+    const char* name;
+    std::string uid, nickname;
+    int cards;  // held before the request
+    int16_t code;
+    std::string shown;  // the reply's name
+  };
+  const std::vector<Case> cases = {
+      {"another account", outsider->peer.AuthValues.UserId, "Fresh", 1, 4001, "Sol"},
+      {"too short", a, "Ab", 1, 4005, "Sol"},
+      {"seventeen", a, std::string(17, 'a'), 1, 4005, "Sol"},
+      {"markup", a, "<b>Sol</b>", 1, 4005, "Sol"},
+      {"a filtered word", a, "xxbadWORDxx", 1, 4005, "Sol"},
+      {"taken", a, "Mae", 1, 4006, "Sol"},
+      {"no card", a, "Fresh", 0, 4010, "Sol"},
+      {"sixteen with a card", a, std::string(16, 'z'), 1, 2001, std::string(16, 'z')},
+      {"ideographs", a, "\xe5\xb0\x8f\xe6\x98\x8e\xe5\x90\x8c", 1, 2001, "\xe5\xb0\x8f\xe6\x98\x8e\xe5\x90\x8c"},
+  };
+  size_t replies = 0;
+  for (const Case& c : cases) {
+    const int before = ledger.Balance(a, 301);
+    if (before < c.cards) {
+      ASSERT_TRUE(ledger.Add(a, 301, c.cards - before));
+    }
+    if (before > c.cards) {
+      ASSERT_TRUE(ledger.Spend(a, {{301, before - c.cards}}));
+    }
+    net::C2S_ChangeName m;
+    m.uid = c.uid;
+    m.nickname = c.nickname;
+    Send(*speaker, m);
+    ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_ChangeName>(*speaker).size() > replies; })) << c.name;
+    ++replies;
+    const auto reply = Last<net::S2C_ChangeName>(*speaker);
+    EXPECT_EQ(reply->rtCode, c.code) << c.name;
+    EXPECT_EQ(*reply->nickname, c.shown) << c.name;
+    EXPECT_EQ(game->store().Find(a)->nickname, c.shown) << c.name;
+    EXPECT_EQ(ledger.Balance(a, 301), c.code == 2001 ? c.cards - 1 : c.cards) << c.name;
+    if (c.code == 2001) {
+      // The account's balances follow, so a client's own deduction is replaced by the truth.
+      ASSERT_TRUE(PumpUntil([&] { return Last<net::S2C_RefreshPlayerData>(*speaker) != nullptr; })) << c.name;
+    }
+  }
+  EXPECT_EQ(game->store().Find(outsider->peer.AuthValues.UserId)->nickname, "Oto");
 }
 
 }  // namespace

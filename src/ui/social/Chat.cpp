@@ -1,0 +1,495 @@
+#include "ui/social/Chat.h"
+
+#include <algorithm>
+
+#include "battle/match/CustomTandemManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SingleCustomTandemManager.h"
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/timers/VessaTimerManager.h"
+#include "core/text/FilterSensitiveWords.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+#include "platform/room/NuvonNetwork.h"
+#include "platform/ui/Fonts.h"
+#include "player/store/UserDataManager.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/social/CellList.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+namespace {
+
+using core::Utils::GetTranslationSafely;
+using social::Bound;
+
+engine::Text* TextOf(engine::GameObject* go) {
+    engine::GameObject* t = go ? go->Find("Text") : nullptr;
+    return t ? t->GetComponent<engine::Text>() : nullptr;
+}
+
+// One history cell: the sender's head, name and line. A sender who has left the room is named
+// "?" with the plain head.
+void DrawChatCell(engine::GameObject& cell, const net::C2S_Chat& chat) {
+    const std::optional<std::string> name = ChatBox::PlayerName(chat.id);
+    if (auto* n = social::CellPart<engine::Text>(cell, 1)) n->text = engine::NoParse(name.value_or("?"));
+    if (auto* t = social::CellPart<engine::Text>(cell, 2)) t->text = engine::NoParse(chat.content.value_or(""));
+    auto* icon = social::CellPart<engine::Image>(cell, 0);
+    if (icon == nullptr) return;
+    const auto& roles = match::RoomCustomDataManager::Instance().playerRoleDataDic;
+    const auto it = roles.find(chat.id);
+    if (it != roles.end() && it->second && name) {
+        HeadIconUtil::SetHeadIcon(*icon, it->second->role.value_or(""), it->second->curSkin, "CommonUI", std::nullopt, false);
+    } else {
+        social::SetSprite(*icon, "CommonUI/headIcon_default");
+    }
+}
+
+}  // namespace
+
+// ---- the shared chat box ------------------------------------------------------------------------
+
+int ChatBox::LocalActor() {
+    if (services.localActor) return services.localActor();
+    const auto self = room::NuvonNetwork::player();
+    return self ? self->ID : 0;
+}
+
+std::optional<std::string> ChatBox::PlayerName(int id) {
+    if (services.playerName) return services.playerName(id);
+    if (const auto* players = sim::TandemManager::Players()) {
+        for (const auto& p : *players) {
+            if (p && p->id == id) return p->name;
+        }
+    }
+    return std::nullopt;
+}
+
+void ChatBox::Bind(engine::GameObject& list, engine::GameObject& phraseArea, engine::InputField& input) {
+    list_ = &list;
+    viewport_ = list.Find("Viewport");
+    phraseArea_ = &phraseArea;
+    input_ = &input;
+    chatItem_ = list.Find("Viewport/ChatItem");
+    if (!viewport_ || !chatItem_) throw std::runtime_error(list.Name() + ": no \"Viewport/ChatItem\" cell");
+    chatItem_->SetActive(false);
+    for (int i = 1; i <= kPhrases; ++i) {
+        engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
+        if (item == nullptr) break;
+        if (auto* b = item->GetComponent<engine::Button>()) phraseBtns_.emplace_back(b);
+    }
+}
+
+std::vector<std::string> ChatBox::PhraseTexts() {
+    const std::string sceneName = engine::World::TryCurrent() ? engine::World::Current().ActiveScene().Name() : std::string();
+    const auto row = config::BaseI2LocalizeConfig::Current().TryGet(sceneName == "DreamDramaMap" ? "DreamDramaShortcutStatement"
+                                                                                                 : "ShortcutStatement");
+    std::vector<std::string> out;
+    if (!row || !row->value1_I2Localize) return out;
+    for (const std::string& term : *row->value1_I2Localize) {
+        out.push_back(GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(term)));
+    }
+    return out;
+}
+
+void ChatBox::OnSendBtnClick() {
+    const std::string typed = input_->GetText();
+    if (typed.empty()) return;
+    if (social::Utf16Units(typed) > kMostUnits) {
+        Popups::ShowWarningNotification(GetTranslationSafely("提示"), GetTranslationSafely("不能超过30个字符"));
+        return;
+    }
+    net::C2S_Chat m;
+    m.id = LocalActor();
+    m.type = 0;
+    m.content = core::FilterSensitiveWords::ChangeToSensitiveWords(typed);
+    UIChat::SendChatProtocol(m);
+    input_->SetText("");
+}
+
+void ChatBox::OnShortCutClick() {
+    if (phraseArea_) phraseArea_->SetActive(true);
+    if (viewport_) viewport_->SetActive(false);
+    const std::vector<std::string> texts = PhraseTexts();
+    for (std::size_t i = 0; i < phraseBtns_.size() && i < texts.size(); ++i) {
+        if (engine::Text* t = TextOf(&phraseBtns_[i]->GetGameObject())) t->text = texts[i];
+    }
+}
+
+void ChatBox::OnCancelClick() {
+    if (phraseArea_) phraseArea_->SetActive(false);
+    if (viewport_) viewport_->SetActive(true);
+}
+
+void ChatBox::OnShortCutBtnClick(int index) {
+    OnCancelClick();
+    const std::vector<std::string> texts = PhraseTexts();
+    if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) return;
+    net::C2S_Chat m;
+    m.id = LocalActor();
+    m.type = 0;
+    m.content = texts[static_cast<std::size_t>(index)];
+    UIChat::SendChatProtocol(m);
+}
+
+void ChatBox::RefreshHistory() {
+    if (!chatItem_) return;
+    const auto& lines = match::RoomCustomDataManager::Instance().chatList;
+    const auto cells = social::FillCells(*chatItem_, cells_, lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i]) DrawChatCell(*cells[i], *lines[i]);
+    }
+}
+
+std::vector<engine::GameObject*> ChatBox::Cells() const { return social::ShownCells(cells_); }
+
+// ---- the HUD's chat panel -----------------------------------------------------------------------
+
+void UIChat::SendChatProtocol(net::C2S_Chat& protocol) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    const bool alone = isSinglePlayer ? isSinglePlayer()
+                                      : match::CustomTandemManager::GetInstance<match::SingleCustomTandemManager>() != nullptr;
+    if (!alone) {
+        net.SendMessage(protocol, false);
+        return;
+    }
+    // Alone there is no relay: the line comes back through the receive path at once.
+    net.OnEvent(net::NetSystemManager::kServerEventCode, net::EventContent::Bytes(net::NetSystemManager::GetProtocolBytes(protocol)), 0);
+}
+
+void UIChat::Awake() {
+    if (engine::World::Current().ActiveScene().Name() == "Lobby") {
+        GetGameObject().SetActive(false);
+        return;
+    }
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "UIChat";
+    chatBtn_ = &Bound<engine::Button>(e, 0, me);
+    typeText_ = &Bound<engine::Text>(e, 1, me);
+    msgText_ = &Bound<engine::Text>(e, 2, me);
+    emojiSelectObj_ = &Bound<engine::GameObject>(e, 3, me);
+    emojiGrid_ = &Bound<engine::GameObject>(e, 4, me);
+    emojiBtn_ = &Bound<engine::Button>(e, 5, me);
+    emojiBtnMask_ = &Bound<engine::Image>(e, 7, me);
+    cardBoxBtn_ = &Bound<engine::Button>(e, 8, me);
+    backpackBTn_ = &Bound<engine::Button>(e, 9, me);
+    emojiMask_ = &Bound<engine::RectTransform>(e, 14, me);
+    emojiArrow_ = &Bound<engine::RectTransform>(e, 15, me);
+    chatArrow_ = &Bound<engine::RectTransform>(e, 18, me);
+    newCardBoxBtn_ = &Bound<engine::Button>(e, 24, me);
+    auto places = [](engine::GameObject& group) {
+        auto rect = [&group](const char* name) -> engine::RectTransform* {
+            engine::GameObject* go = group.Find(name);
+            return go ? go->GetComponent<engine::RectTransform>() : nullptr;
+        };
+        return Places{rect("uprect"), rect("downrect"), rect("moverect")};
+    };
+    chatPlaces_ = places(Bound<engine::GameObject>(e, 10, me));
+    emojiPlaces_ = places(Bound<engine::GameObject>(e, 11, me));
+    backpackPlaces_ = places(Bound<engine::GameObject>(e, 13, me));
+    cardPlaces_ = places(Bound<engine::GameObject>(e, 23, me));
+    cardBoxOpenEffect_ = newCardBoxBtn_->GetGameObject().Find("OpenEffect");
+    cardBoxAperture_ = newCardBoxBtn_->GetGameObject().Find("Image");
+    for (std::size_t g : {10u, 11u, 12u, 13u, 23u}) groups_.emplace_back(&Bound<engine::GameObject>(e, g, me));
+    engine::GameObject& list = Bound<engine::GameObject>(e, 16, me);
+    chatObj_ = &Bound<engine::GameObject>(e, 17, me);
+    engine::Button& shortCut = Bound<engine::Button>(e, 19, me);
+    engine::GameObject& phraseArea = Bound<engine::GameObject>(e, 20, me);
+    engine::Button& cancel = Bound<engine::Button>(e, 21, me);
+    engine::InputField& input = Bound<engine::InputField>(e, 22, me);
+    social::DropElements(*this);
+    typeText_->text = GetTranslationSafely("队伍");
+    box_.Bind(list, phraseArea, input);
+    UIUtils::Account().net().AddListener<net::C2S_Chat>(this, &UIChat::OnChatCallBack);
+    listening_ = true;
+    // The emoji grid: cell i shows "Emoji/i_0" on its first child's button.
+    engine::GameObject* emojiCell = emojiGrid_->Find("EmojiItem");
+    if (emojiCell == nullptr) throw std::runtime_error(me + ": the emoji grid has no \"EmojiItem\"");
+    std::vector<engine::Ref<engine::GameObject>> emojis;
+    const auto cells = social::FillCells(*emojiCell, emojis, kEmojis);
+    engine::Ref<UIChat> self(this);
+    for (int i = 0; i < kEmojis; ++i) {
+        engine::GameObject& cell = *cells[static_cast<std::size_t>(i)];
+        if (cell.ChildCount() > 0) {
+            if (auto* image = cell.Child(0).GetComponent<engine::Image>()) social::SetSprite(*image, core::Format("Emoji/{0}_0", i));
+        }
+        if (auto* b = cell.GetComponentInChildren<engine::Button>(true)) {
+            b->onClick.Connect([self, i] {
+                if (self) self->OnEmojiCellClick(i);
+            });
+        }
+    }
+    chatBtn_->onClick.Connect([self] {
+        if (self) self->OnChatBtnClick();
+    });
+    emojiBtn_->onClick.Connect([self] {
+        if (self) self->OnEmojiBtnClick();
+    });
+    input.onEndEdit.Connect([self](const std::string&) {
+        if (self) self->OnSendBtnClick();
+    });
+    shortCut.onClick.Connect([self] {
+        if (self) self->OnShortCutClick();
+    });
+    cancel.onClick.Connect([self] {
+        if (self) self->OnCancelClick();
+    });
+    for (int i = 1; i <= ChatBox::kPhrases; ++i) {
+        engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
+        auto* b = item ? item->GetComponent<engine::Button>() : nullptr;
+        if (b == nullptr) break;
+        b->onClick.Connect([self, i] {
+            if (self) self->OnShortCutBtnClick(i - 1);
+        });
+    }
+    emojiSelectObj_->SetActive(false);
+    chatObj_->SetActive(false);
+    emojiBtnMask_->GetGameObject().SetActive(false);
+    AddListener("GameEventOnShowEye", [self] {
+        if (self && engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") self->ShowBtn(true);
+    });
+    AddListener("GameEventOnHideEye", [self] {
+        if (self && engine::World::Current().ActiveScene().Name() != "BeginnerGuideStage1") self->ShowBtn(false);
+    });
+}
+
+void UIChat::OnShow() {
+    BaseUIPanel::OnShow();
+    SetBtnGreyByGuide();
+}
+
+void UIChat::OnDestroy() {
+    if (listening_) UIUtils::Account().net().RemoveListener<net::C2S_Chat>(this, &UIChat::OnChatCallBack);
+    listening_ = false;
+    BaseUIPanel::OnDestroy();
+}
+
+void UIChat::OnChatBtnClick() {
+    isChatShow_ = !isChatShow_;
+    chatObj_->SetActive(isChatShow_);
+    if (isChatShow_ && isEmojiShow_) {
+        isEmojiShow_ = false;
+        emojiSelectObj_->SetActive(false);
+    }
+    box_.RefreshHistory();
+}
+
+void UIChat::OnEmojiBtnClick() {
+    if (!canClickEmojiBtn_) return;
+    isEmojiShow_ = !isEmojiShow_;
+    emojiSelectObj_->SetActive(isEmojiShow_);
+    if (isEmojiShow_ && isChatShow_) {
+        isChatShow_ = false;
+        chatObj_->SetActive(false);
+    }
+}
+
+void UIChat::OnEmojiCellClick(int index) {
+    if (!canClickEmojiBtn_ || index < 0 || index >= kEmojis) return;
+    OnEmojiBtnClick();
+    net::C2S_Chat m;
+    m.id = ChatBox::LocalActor();
+    m.type = 1;
+    m.content = std::to_string(index);
+    SendChatProtocol(m);
+    canClickEmojiBtn_ = false;
+    nextCanClickEmojiBtnTime_ = now_ + CoolTime;
+    emojiBtnMask_->GetGameObject().SetActive(true);
+    emojiBtnMask_->fillAmount = 1.0f;
+}
+
+void UIChat::Update() {
+    now_ += engine::World::Current().UnscaledDeltaTime();
+    if (canClickEmojiBtn_) return;
+    const float fill = std::clamp((nextCanClickEmojiBtnTime_ - now_) / CoolTime, 0.0f, 1.0f);
+    emojiBtnMask_->fillAmount = fill;
+    if (fill <= 0.0f) {
+        emojiBtnMask_->GetGameObject().SetActive(false);
+        canClickEmojiBtn_ = true;
+    }
+}
+
+void UIChat::OnChatCallBack(const net::C2S_Chat& protocol) {
+    if (protocol.type != 0) return;
+    const std::optional<std::string> name = ChatBox::PlayerName(protocol.id);
+    if (!name) {
+        engine::Logger::Error("OnChatCallBack找不到id " + std::to_string(protocol.id));
+        return;
+    }
+    // Both the name and the line are the players' own words: literal inside the line's colours.
+    msgText_->text = core::Format("{0}{1}<color=white>{2}</color>", engine::NoParse(*name), GetTranslationSafely("冒号"),
+                                  engine::NoParse(protocol.content.value_or("")));
+    if (chatObj_->ActiveSelf()) box_.RefreshHistory();
+}
+
+void UIChat::HideOrShowBtn(bool IsShow) {
+    chatBtn_->GetGameObject().SetActive(IsShow);
+    emojiBtn_->GetGameObject().SetActive(IsShow);
+}
+
+void UIChat::HideOrShowCardBtn(bool IsShow) { cardBoxBtn_->GetGameObject().SetActive(IsShow); }
+void UIChat::HideOrShowPackBtn(bool IsShow) { backpackBTn_->GetGameObject().SetActive(IsShow); }
+
+namespace {
+
+engine::RectTransform* RectOf(engine::Component& c) { return c.GetGameObject().GetComponent<engine::RectTransform>(); }
+
+void MoveTo(engine::RectTransform* rect, const engine::Ref<engine::RectTransform>& place, float dy = 0) {
+    if (rect && place) rect->anchoredPosition = {place->anchoredPosition.x, place->anchoredPosition.y + dy};
+}
+
+}  // namespace
+
+void UIChat::ChangeBtnPos(bool IsMinMap) {
+    auto place = [IsMinMap](const Places& p) -> const engine::Ref<engine::RectTransform>& { return IsMinMap ? p.down : p.up; };
+    MoveTo(RectOf(*chatBtn_), place(chatPlaces_));
+    MoveTo(RectOf(*emojiBtn_), place(emojiPlaces_));
+    MoveTo(RectOf(*newCardBoxBtn_), place(cardPlaces_));
+    MoveTo(RectOf(*backpackBTn_), place(backpackPlaces_));
+    MoveTo(emojiMask_.Get(), place(emojiPlaces_));
+    emojiArrow_->anchoredPosition = IsMinMap ? engine::Vector2{169, -128} : engine::Vector2{169, -37};
+    chatArrow_->anchoredPosition = IsMinMap ? engine::Vector2{169, -78} : engine::Vector2{169, 20};
+    for (engine::Button* b : {chatBtn_.Get(), emojiBtn_.Get(), cardBoxBtn_.Get(), newCardBoxBtn_.Get(), backpackBTn_.Get()}) {
+        b->GetGameObject().SetActive(true);
+    }
+    const std::string scene = engine::World::Current().ActiveScene().Name();
+    if (scene == "prologueMap_001" || scene == "OrcSnow_test" || scene == "TrainingRoom1") HideOrShowBtn(false);
+    if (scene == "OrcSnow_test" || scene == "TrainingRoom1") {
+        // The card box goes where the backpack stood, the backpack 50 units lower.
+        MoveTo(RectOf(*newCardBoxBtn_), backpackPlaces_.down);
+        MoveTo(RectOf(*backpackBTn_), backpackPlaces_.down, -50);
+    }
+}
+
+void UIChat::SetBtnPosAndActive() {
+    for (engine::Button* b : {cardBoxBtn_.Get(), newCardBoxBtn_.Get(), backpackBTn_.Get()}) b->GetGameObject().SetActive(false);
+    MoveTo(RectOf(*chatBtn_), chatPlaces_.move);
+    MoveTo(RectOf(*emojiBtn_), emojiPlaces_.move);
+    MoveTo(emojiMask_.Get(), emojiPlaces_.move);
+}
+
+void UIChat::ChangeArrowAndPosition() {
+    emojiArrow_->anchoredPosition = {169, -128};
+    chatArrow_->anchoredPosition = {169, -150};
+    if (auto* box = chatObj_->GetComponent<engine::RectTransform>()) box->anchoredPosition.x = -320.5f;
+}
+
+void UIChat::UpdateCardBoxBtn(int onActiveCardNum) {
+    cardactivation_ = onActiveCardNum;
+    const bool any = onActiveCardNum >= 1;
+    if (cardBoxOpenEffect_) cardBoxOpenEffect_->SetActive(any);
+    if (cardBoxAperture_) cardBoxAperture_->SetActive(any);
+    if (!any) return;
+    engine::Ref<engine::GameObject> ring = cardBoxAperture_;
+    core::VessaTimerManager::Instance().SetTimer([ring] {
+        if (ring) ring->SetActive(false);
+    }, 3.0f);
+}
+
+void UIChat::ShowBtn(bool IsShow) {
+    for (const auto& g : groups_) {
+        if (g) g->SetActive(IsShow);
+    }
+    chatObj_->SetActive(IsShow && isChatShow_);
+}
+
+void UIChat::SetBtnGreyByGuide() {
+    if (UIUtils::Account().data().hunterLevel < 2) {
+        core::Utils::SetUIGreyBtn(*emojiBtn_, false);
+        core::Utils::SetUIGreyBtn(*chatBtn_, false);
+    } else {
+        core::Utils::SetUINormalBtn(*emojiBtn_);
+        core::Utils::SetUINormalBtn(*chatBtn_);
+    }
+}
+
+// ---- the adventure map's chat area ----------------------------------------------------------------
+
+void ChatNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "ChatNotification";
+    engine::InputField& input = Bound<engine::InputField>(e, 0, me);
+    engine::GameObject& list = Bound<engine::GameObject>(e, 1, me);
+    engine::Button& shortCut = Bound<engine::Button>(e, 2, me);
+    engine::GameObject& phraseArea = Bound<engine::GameObject>(e, 3, me);
+    engine::Button& cancel = Bound<engine::Button>(e, 4, me);
+    chatObj_ = &Bound<engine::GameObject>(e, 5, me);
+    social::DropElements(*this);
+    if (engine::World::Current().ActiveScene().Name() == "Lobby") GetGameObject().SetActive(false);
+    box_.Bind(list, phraseArea, input);
+    engine::Ref<ChatNotification> self(this);
+    input.onEndEdit.Connect([self](const std::string&) {
+        if (self) self->OnSendBtnClick();
+    });
+    shortCut.onClick.Connect([self] {
+        if (self) self->OnShortCutClick();
+    });
+    cancel.onClick.Connect([self] {
+        if (self) self->OnCancelClick();
+    });
+    for (int i = 1; i <= ChatBox::kPhrases; ++i) {
+        engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
+        auto* b = item ? item->GetComponent<engine::Button>() : nullptr;
+        if (b == nullptr) break;
+        b->onClick.Connect([self, i] {
+            if (self) self->OnShortCutBtnClick(i - 1);
+        });
+    }
+    chatObj_->SetActive(false);
+    showHandle_ = core::EventDispatcher::Instance().AddListener<>(kShowEvent, [self] {
+        if (self) self->OnChatBtnClick();
+    });
+}
+
+void ChatNotification::OnChatBtnClick() {
+    if (!chatObj_) return;
+    if (isChatShow_) {
+        isChatShow_ = false;
+        chatObj_->SetActive(false);
+        RemoveChatListener();
+        return;
+    }
+    isChatShow_ = true;
+    chatObj_->SetActive(true);
+    if (!listening_) UIUtils::Account().net().AddListener<net::C2S_Chat>(this, &ChatNotification::OnChatProtocolCallBack);
+    listening_ = true;
+    box_.RefreshHistory();
+}
+
+void ChatNotification::OnChatProtocolCallBack(const net::C2S_Chat&) {
+    if (chatObj_ && chatObj_->ActiveSelf()) box_.RefreshHistory();
+}
+
+void ChatNotification::OnBeginGame() {
+    if (isChatShow_) OnChatBtnClick();
+}
+
+void ChatNotification::RemoveChatListener() {
+    if (listening_) UIUtils::Account().net().RemoveListener<net::C2S_Chat>(this, &ChatNotification::OnChatProtocolCallBack);
+    listening_ = false;
+}
+
+void ChatNotification::OnHide() {
+    RemoveChatListener();
+    BaseUIPanel::OnHide();
+}
+
+void ChatNotification::OnDestroy() {
+    RemoveChatListener();
+    if (showHandle_) core::EventDispatcher::Instance().RemoveListener(kShowEvent, showHandle_);
+    showHandle_ = {};
+    BaseUIPanel::OnDestroy();
+}
+
+}  // namespace ui

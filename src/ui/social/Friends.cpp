@@ -1,0 +1,285 @@
+#include "ui/social/Friends.h"
+
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "config/tables/PlayerHeadFrameConfig.h"
+#include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/room/NuvonNetwork.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Text.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/CellList.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui {
+namespace {
+
+using core::Utils::GetTranslationSafely;
+using social::Bound;
+using social::SetSprite;
+
+constexpr int kOk = 2001;
+constexpr int kNoInviteGameType = 5;
+
+// A friend's picture: the row's sprite, or (logged) the table's first row's.
+template <class Table>
+std::string SpriteOf(const std::string& id) {
+    if (const auto row = Table::Current().TryGet(id)) return row->SpritePath;
+    engine::Logger::Error(std::string(Table::Name) + ": no row \"" + id + "\" for a friend: drawn with the first row");
+    const auto& rows = Table::Current().rowList();
+    return rows.empty() ? std::string() : rows.front()->SpritePath;
+}
+
+// Cell widgets by element: 0 head, 1 name, 2 online, 3 playing, 4 in a room, 5 invite, 6 join,
+// 7 offline, 8 matching, 9 delete, 10 arrow, 11 settings icon, 12 frame.
+constexpr std::size_t kStateLabels[5] = {7, 2, 4, 3, 8};
+
+}  // namespace
+
+void FriendListSubPanel::StopFindFriends(bool isstop) {
+    IsNeedFindFriend = isstop;
+    UIUtils::Account().SetPollFriendList(isstop);
+}
+
+void FriendListSubPanel::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "FriendListSubPanel";
+    engine::GameObject& list = Bound<engine::GameObject>(e, 0, me);
+    addFriendBtn_ = &Bound<engine::Button>(e, 1, me);
+    addFriendTextBtn_ = &Bound<engine::Button>(e, 2, me);
+    social::DropElements(*this);
+    friendItem_ = list.Find("FriendItem");
+    if (!friendItem_) throw std::runtime_error(me + ": the list has no \"FriendItem\" cell");
+    friendItem_->SetActive(false);
+    Instance = this;
+    engine::Ref<FriendListSubPanel> self(this);
+    updateHandle_ = core::EventDispatcher::Instance().AddListener<>(core::EventName::UserDataEvent::OnFriendListUpdate, [self] {
+        if (self) self->OnFriendListUpdate();
+    });
+    for (engine::Button* b : {addFriendBtn_.Get(), addFriendTextBtn_.Get()}) {
+        b->onClick.Connect([self] {
+            if (self) self->OnAddFriendBtnClick();
+        });
+    }
+    Redraw();
+}
+
+void FriendListSubPanel::OnEnable() {
+    BaseUIPanel::OnEnable();
+    if (!listeningDelete_) UIUtils::Account().net().AddListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
+    listeningDelete_ = true;
+    Redraw();
+    StopFindFriends(true);
+}
+
+void FriendListSubPanel::OnDisable() {
+    StopFindFriends(false);
+    if (listeningDelete_) UIUtils::Account().net().RemoveListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
+    listeningDelete_ = false;
+    OnRefeshLoopListView2();
+    BaseUIPanel::OnDisable();
+}
+
+void FriendListSubPanel::OnDestroy() {
+    if (updateHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::UserDataEvent::OnFriendListUpdate, updateHandle_);
+    updateHandle_ = {};
+    if (listeningDelete_) UIUtils::Account().net().RemoveListener<net::S2C_DeleteFriend>(this, &FriendListSubPanel::OndeleteFriend);
+    listeningDelete_ = false;
+    if (Instance == this) Instance = nullptr;
+    BaseUIPanel::OnDestroy();
+}
+
+std::vector<room::FriendInfo> FriendListSubPanel::Friends() const {
+    if (services.friends) return services.friends();
+    const std::vector<room::FriendInfo>* live = room::NuvonNetwork::Friends();
+    return live ? *live : std::vector<room::FriendInfo>{};
+}
+
+void FriendListSubPanel::OnFriendListUpdate() { Redraw(); }
+
+void FriendListSubPanel::Redraw() {
+    const std::vector<room::FriendInfo> friends = Friends();
+    social::FillCells(*friendItem_, made_, friends.size());
+    cells_.resize(friends.size());
+    for (std::size_t i = 0; i < friends.size(); ++i) {
+        if (cells_[i].go.Get() != made_[i].Get()) {
+            cells_[i] = Cell{made_[i], {}, false};
+            if (auto* arrow = social::CellPart<engine::GameObject>(*made_[i], 10)) arrow->SetActive(false);
+            if (auto* icon = social::CellPart<engine::Image>(*made_[i], 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
+            if (auto* del = social::CellPart<engine::GameObject>(*made_[i], 9)) del->SetActive(false);
+        }
+        DrawCell(i, friends[i]);
+    }
+}
+
+void FriendListSubPanel::DrawCell(std::size_t index, const room::FriendInfo& f) {
+    Cell& cell = cells_[index];
+    if (cell.IsRefresh || !cell.go) return;
+    engine::GameObject& go = *cell.go;
+    cell.friendInfo = f;
+    if (auto* name = social::CellPart<engine::Text>(go, 1)) name->text = engine::NoParse(f.Name);
+    if (auto* head = social::CellPart<engine::Image>(go, 0)) SetSprite(*head, SpriteOf<config::PlayerHeadConfig>(f.Playerhead));
+    if (auto* frame = social::CellPart<engine::Image>(go, 12)) SetSprite(*frame, SpriteOf<config::PlayerHeadFrameConfig>(f.PlayerheadFrame));
+    for (int s = 0; s < 5; ++s) {
+        if (auto* label = social::CellPart<engine::GameObject>(go, kStateLabels[s])) label->SetActive(s == f.State);
+    }
+    auto* invite = social::CellPart<engine::Button>(go, 5);
+    auto* join = social::CellPart<engine::Button>(go, 6);
+    const auto own = UIUtils::Account().state();
+    const std::string myRoom = services.roomName ? services.roomName() : (room::NuvonNetwork::inRoom() && room::NuvonNetwork::room()
+                                                                               ? room::NuvonNetwork::room()->Name
+                                                                               : std::string());
+    const match::RoomCustomDataManager& roomData = match::RoomCustomDataManager::Instance();
+    bool showInvite = false, showJoin = false;
+    int inviteValue = 0;
+    if (f.State == 1) {
+        showInvite = own == player::UserState::inRoom;
+    } else if (f.State == 2) {
+        const bool otherRoom = !myRoom.empty() && myRoom != f.Room;
+        showInvite = own == player::UserState::inRoom && otherRoom && roomData.gameType != kNoInviteGameType;
+        inviteValue = roomData.gameType * 2000 + roomData.difficulty * 100;
+        // The join button shows whenever pressing it does something.
+        showJoin = own == player::UserState::online || (own == player::UserState::inRoom && otherRoom);
+    }
+    if (roomData.matchingTime != -1) showInvite = showJoin = false;
+    const std::string userId = f.UserId;
+    const std::string friendRoom = f.Room;
+    if (invite) {
+        invite->onClick.Clear();
+        invite->GetGameObject().SetActive(showInvite);
+        engine::Ref<engine::GameObject> button(&invite->GetGameObject());
+        invite->onClick.Connect([userId, inviteValue, button] {
+            if (services.invite) services.invite(userId, inviteValue);
+            else room::NuvonNetwork::InviteUser(userId, inviteValue);
+            if (button) button->SetActive(false);
+        });
+    }
+    if (join) {
+        join->onClick.Clear();
+        join->GetGameObject().SetActive(showJoin);
+        join->onClick.Connect([friendRoom] {
+            // Leaves the current room for the friend's, or joins it from the lobby.
+            if (match::RoomCustomDataManager::Instance().gameType != kNoInviteGameType ||
+                UIUtils::Account().state() == player::UserState::inRoom) {
+                UIUtils::Account().CreateRoom(friendRoom);
+            }
+        });
+    }
+    if (auto* headBtn = social::CellPart<engine::GameObject>(go, 0) ? social::CellPart<engine::GameObject>(go, 0)->GetComponent<engine::Button>() : nullptr) {
+        headBtn->onClick.Clear();
+        engine::Ref<FriendListSubPanel> self(this);
+        const int i = static_cast<int>(index);
+        headBtn->onClick.Connect([self, i] {
+            if (self) self->OnDeletFriendBtnClick(i);
+        });
+    }
+    if (auto* del = social::CellPart<engine::GameObject>(go, 9) ? social::CellPart<engine::GameObject>(go, 9)->GetComponent<engine::Button>() : nullptr) {
+        del->onClick.Clear();
+        engine::Ref<FriendListSubPanel> self(this);
+        const int i = static_cast<int>(index);
+        del->onClick.Connect([self, i] {
+            if (self) self->OnDeleteConfirm(i);
+        });
+    }
+}
+
+void FriendListSubPanel::CloseSettings(std::size_t index) {
+    Cell& cell = cells_[index];
+    cell.IsRefresh = false;
+    if (!cell.go) return;
+    if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(false);
+    if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_off");
+    if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(false);
+}
+
+void FriendListSubPanel::OnRefeshLoopListView2() {
+    for (std::size_t i = 0; i < cells_.size(); ++i) CloseSettings(i);
+}
+
+void FriendListSubPanel::OnDeletFriendBtnClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
+    OnRefeshLoopListView2();
+    Cell& cell = cells_[static_cast<std::size_t>(index)];
+    cell.IsRefresh = true;
+    if (cell.go) {
+        if (auto* arrow = social::CellPart<engine::GameObject>(*cell.go, 10)) arrow->SetActive(true);
+        if (auto* icon = social::CellPart<engine::Image>(*cell.go, 11)) SetSprite(*icon, "CommonUI/friendSettingIcon_on");
+        if (auto* del = social::CellPart<engine::GameObject>(*cell.go, 9)) del->SetActive(true);
+    }
+    StopFindFriends(false);
+}
+
+void FriendListSubPanel::OnDeleteConfirm(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cells_.size()) return;
+    const room::FriendInfo f = cells_[static_cast<std::size_t>(index)].friendInfo;
+    engine::Ref<FriendListSubPanel> self(this);
+    Popups::ShowBaseConfirmNotification(
+        GetTranslationSafely("提示"), core::Format(GetTranslationSafely("是否删除好友：{0}"), engine::NoParse(f.Name)),
+        [self, f] {
+            net::C2S_DeleteFriend m;
+            m.uid = UIUtils::Account().userId();
+            m.friend_ = f.UserId;
+            UIUtils::Account().net().SendMessage(m, false);
+            StopFindFriends(true);
+            if (self) self->OnRefeshLoopListView2();
+        },
+        [self] {
+            StopFindFriends(true);
+            if (self) self->OnRefeshLoopListView2();
+        });
+}
+
+void FriendListSubPanel::OndeleteFriend(const net::S2C_DeleteFriend& protocol) {
+    const bool ok = protocol.rtCode == kOk;
+    const std::string message = engine::NoParse(protocol.dgMessage.value_or(""));
+    Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"),
+                                        core::Format(GetTranslationSafely(ok ? "删除好友,{0}" : "删除好友失败,{0}"), message),
+                                        [ok] { engine::Logger::Info(ok ? "删除成功" : "删除失败"); });
+    Redraw();
+}
+
+void FriendListSubPanel::OnAddFriendBtnClick() { UINotificationUtil::ShowAddFriendNotification(); }
+
+std::vector<engine::GameObject*> FriendListSubPanel::Cells() const { return social::ShownCells(made_); }
+
+bool FriendListSubPanel::IsRefresh(int cell) const {
+    return cell >= 0 && static_cast<std::size_t>(cell) < cells_.size() && cells_[static_cast<std::size_t>(cell)].IsRefresh;
+}
+
+// ---- add-friend popup -------------------------------------------------------------------------
+
+void AddFriendNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "AddFriendNotification";
+    closeBtn_ = &Bound<engine::Button>(e, 0, me);
+    inputField_ = &Bound<engine::InputField>(e, 1, me);
+    btn_ = &Bound<engine::Button>(e, 2, me);
+    social::DropElements(*this);
+    engine::Ref<AddFriendNotification> self(this);
+    closeBtn_->onClick.Connect([self] {
+        if (self) self->OnCloseBtnClick();
+    });
+    btn_->onClick.Connect([self] {
+        if (self) self->OnAddFriendClick();
+    });
+}
+
+void AddFriendNotification::OnAddFriendClick() {
+    const std::string name = inputField_->GetText();
+    if (name.empty()) return;
+    UIUtils::Account().AddFriend(name);
+    social::PopupOf(*this).Hide();
+}
+
+void AddFriendNotification::OnCloseBtnClick() { social::PopupOf(*this).Hide(); }
+
+}  // namespace ui

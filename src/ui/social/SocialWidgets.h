@@ -1,0 +1,57 @@
+#pragma once
+// What the social and profile panels share: widgets bound from a template's element list, a
+// sprite set by its path (the path kept, so that what a widget was told to show can be read
+// back), the panel's popup, and the account and front-end they talk through.
+
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Popup.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace ui::social {
+
+// The component T on the element list's object at index; std::runtime_error naming the panel
+// when the template lacks it.
+template <class T>
+T& Bound(const UIElementBuilder& builder, std::size_t index, const std::string& panel) {
+    engine::GameObject& go = builder.Widget(index);
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+        return go;
+    } else {
+        T* c = go.GetComponent<T>();
+        if (c == nullptr) throw std::runtime_error(panel + ": element " + std::to_string(index) + " (" + go.Name() + ") lacks its widget");
+        return *c;
+    }
+}
+
+// A cell's widget: the component T (or the object) at index of the cell's own element list;
+// null when the cell has no such entry.
+template <class T>
+T* CellPart(engine::GameObject& cell, std::size_t index) {
+    auto* builder = cell.GetComponent<UIElementBuilder>();
+    if (builder == nullptr || index >= builder->gameobjectList.size() || !builder->gameobjectList[index]) return nullptr;
+    engine::GameObject& go = *builder->gameobjectList[index];
+    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
+    else return go.GetComponent<T>();
+}
+
+// The element list of a panel's object, or std::runtime_error.
+UIElementBuilder& ElementsOf(engine::Component& panel);
+// Destroys the element list once bound.
+void DropElements(engine::Component& panel);
+
+engine::Popup& PopupOf(engine::Component& panel);
+
+// The image shows the sprite of the path (none when the atlas lacks it); the path is kept on the
+// image's object as its "sprite path" for readers.
+void SetSprite(engine::Image& image, const std::string& path);
+[[nodiscard]] std::string SpritePathOf(const engine::GameObject& go);
+
+// Length in UTF-16 code units, as the game counts text (a character past the basic plane is two).
+[[nodiscard]] std::size_t Utf16Units(std::string_view utf8);
+
+}  // namespace ui::social

@@ -1,0 +1,560 @@
+// The social and profile panels driven through their templates: the announcement board and the
+// loudspeaker strip, the mail popup against the game server in the same process, renaming, the
+// head icon popups and the friend list. Texts from other players and downloads show literally;
+// ids without rows are drawn with defaults; a bundle that answers no claim is not revealed.
+
+#include <gtest/gtest.h>
+
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/PlayerHeadConfig.h"
+#include "platform/room/NetworkingPeer.h"
+#include "core/events/EventName.h"
+#include "core/text/FilterSensitiveWords.h"
+#include "platform/tween/TweenManager.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/social/Announcement.h"
+#include "ui/social/Chat.h"
+#include "ui/social/Friends.h"
+#include "ui/social/Heads.h"
+#include "ui/social/Mail.h"
+#include "ui/social/Rename.h"
+#include "ui/social/SocialFixture.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui::test {
+namespace {
+
+using social::SpritePathOf;
+
+class SocialPanels : public SocialWorld {};
+
+template <class T>
+T* PartOf(engine::GameObject& cell, std::size_t index) {
+    auto* b = cell.GetComponent<UIElementBuilder>();
+    engine::GameObject& go = *b->gameobjectList.at(index);
+    if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
+    else return go.GetComponent<T>();
+}
+
+// ---- announcement board and loudspeaker ---------------------------------------------------------
+
+TEST_F(SocialPanels, TheBoardMakesOneTabPerPageAndShowsItsTextsLiterally) {
+    const std::string doc = R"([{"btn":"News","title":"<color=red>Big</color>","content":"one"},
+                               {"btn":"B","title":"t2","content":"two"},{"btn":"C","title":"t3","content":"<b>three</b>"}])";
+    ASSERT_TRUE(Popups::ShowAnnouncementNotification(doc));
+    Settle();
+    auto& board = Panel<AnnouncementNotification>(UINotificationUtil::AnnouncementNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::AnnouncementNotification);
+    ASSERT_EQ(board.allBtns().size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(board.allBtns()[static_cast<std::size_t>(i)]->Name(), std::to_string(i));
+    EXPECT_EQ(Shown(*d.Get("Background/Title").GetComponent<engine::Text>()), "<color=red>Big</color>") << "the title shows as it stands";
+    EXPECT_EQ(SpritePathOf(*board.allBtns()[0]), "HuntingInfoNotification/navWoodenBarMid_select");
+    EXPECT_EQ(SpritePathOf(*board.allBtns()[1]), "HuntingInfoNotification/navWoodenBarMid");
+    d.Click("Background/Tabs/2");
+    EXPECT_EQ(board.shownPage(), 2);
+    EXPECT_EQ(Shown(*d.Get("Background/Content").GetComponent<engine::Text>()), "<b>three</b>");
+    EXPECT_EQ(SpritePathOf(*board.allBtns()[2]), "HuntingInfoNotification/navWoodenBarMid_select");
+
+    // A second showing in the same scene has only the new document's tabs.
+    ASSERT_TRUE(Popups::ShowAnnouncementNotification(R"([{"btn":"Only","title":"x","content":"y"}])"));
+    Settle();
+    ASSERT_EQ(board.allBtns().size(), 1u);
+    EXPECT_EQ(d.Get("Background/Tabs").ChildCount(), 2u) << "the template and one tab";
+}
+
+TEST_F(SocialPanels, AMalformedBoardIsRefusedWithAClearLogLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not JSON", "[{"},
+        {"an object", R"({"btn":"a","title":"b","content":"c"})"},
+        {"a page without its title", R"([{"btn":"a","content":"c"}])"},
+        {"a number for a text", R"([{"btn":"a","title":3,"content":"c"}])"},
+        {"a page that is no object", R"(["page"])"},
+    };
+    for (const auto& [name, doc] : cases) {
+        tables->errors.clear();
+        EXPECT_FALSE(Popups::ShowAnnouncementNotification(doc)) << name;
+        EXPECT_FALSE(Visible(UINotificationUtil::AnnouncementNotification)) << name;
+        ASSERT_EQ(tables->errors.size(), 1u) << name;
+        EXPECT_NE(tables->errors[0].find("AnnouncementNotification: the board is refused"), std::string::npos) << name;
+    }
+}
+
+TEST_F(SocialPanels, TheLoudspeakerScrollsEachQueuedLineInTurnAndHidesWhenEmpty) {
+    engine::GameObject& strip = Instantiate(SpeakerSubPanel::kTemplate);
+    auto& speaker = *strip.GetComponent<SpeakerSubPanel>();
+    EXPECT_FALSE(strip.ActiveSelf()) << "nothing queued";
+    EXPECT_EQ(SpeakerSubPanel::ScrollSeconds(std::string(11, 'x')), 4.0f);
+    EXPECT_EQ(SpeakerSubPanel::ScrollSeconds(std::string(44, 'x')), 8.0f);
+    net::S2C_ServerSpeaker m;
+    m.content = std::string("<color=red>sale</color>");
+    m.time = 2;
+    Deliver(m);
+    ASSERT_TRUE(strip.ActiveSelf());
+    EXPECT_EQ(Shown(*speaker.speakerText()), "<color=red>sale</color>");
+    net::S2C_ServerSpeaker other;
+    other.content = std::string("second");
+    other.time = 1;
+    Deliver(other);  // waits for the running scroll
+    EXPECT_EQ(store->speakerQueue().size(), 3u);
+    for (const char* expected : {"<color=red>sale</color>", "second"}) {
+        EXPECT_EQ(Shown(*speaker.speakerText()), expected);
+        Run(SpeakerSubPanel::ScrollSeconds(expected) + 0.05f);
+        if (std::string(expected) != "second") Run(4.0f);  // the second repeat of the first line
+    }
+    EXPECT_TRUE(store->speakerQueue().empty());
+    EXPECT_FALSE(strip.ActiveSelf());
+}
+
+// ---- mail -------------------------------------------------------------------------------------
+
+class MailPanel : public SocialWorld {
+protected:
+    // The server's mails of the account, pushed as a login would list them.
+    void PushMails() {
+        for (const gameserver::Mail& m : game.store().Mails("me", 10)) Deliver(*gameserver::GameServer::MailMessage(m));
+    }
+};
+
+TEST_F(MailPanel, AMailIsReadClaimedOnceAndDeletedAndAnotherBundleIsNotRevealed) {
+    ASSERT_TRUE(game.SendMail("me", "<b>gift</b>", "for you", "GM", 30, {{0, "", 50}}));
+    PushMails();
+    UINotificationUtil::ShowMailNotification();
+    Settle();
+    auto& mail = Panel<MailNotification>(UINotificationUtil::MailNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::MailNotification);
+    ASSERT_EQ(mail.MailCells().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_ReadMail>().size(), 1u) << "the first mail is selected and read";
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*mail.MailCells()[0], 2)), "MailNotification/mailHeadIcon_1");
+    EXPECT_EQ(Shown(*d.Get("Background/MailArea/MailTitle").GetComponent<engine::Text>()), "<b>gift</b>");
+    EXPECT_TRUE(d.State("Background/MailArea/ReceiveBtn").active);
+    EXPECT_FALSE(d.State("Background/MailArea/DeleteBtn").active);
+    Exchange();  // the read
+
+    // Another panel's bundle while the popup is shown: neither revealed nor granted.
+    const int diamonds = store->diamond();
+    net::S2C_OpenBox stray;
+    stray.rtCode = 2001;
+    stray.typeArray = std::vector<int32_t>{0};
+    stray.configArray = std::vector<net::String>{std::string()};
+    stray.numArray = std::vector<int32_t>{999};
+    Deliver(stray);
+    EXPECT_FALSE(Visible(UINotificationUtil::OpenTreasureNotification));
+    EXPECT_EQ(store->diamond(), diamonds);
+
+    d.Click("Background/MailArea/ReceiveBtn");
+    ASSERT_EQ(Sent<net::C2S_OpenMailTreasure>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_OpenMailTreasure>()[0]->uid, "me");
+    Exchange();  // the claim's reply and its bundle
+    EXPECT_TRUE(Visible(UINotificationUtil::OpenTreasureNotification)) << "its own bundle is revealed";
+    EXPECT_EQ(store->diamond(), diamonds + 50) << "granted once, by the account";
+    EXPECT_EQ(mail.currentSelectMailData()->status, 2);
+    EXPECT_FALSE(d.State("Background/MailArea/ReceiveBtn").active);
+    EXPECT_TRUE(d.State("Background/MailArea/DeleteBtn").active);
+    EXPECT_TRUE(PartOf<engine::GameObject>(*mail.RewardCells()[0], 3)->ActiveSelf()) << "the claimed mark";
+
+    // A second claim of the same mail: the server refuses it and nothing more is granted.
+    mail.OnReceiveBtnClick();
+    Exchange();
+    Deliver(stray);
+    EXPECT_EQ(store->diamond(), diamonds + 50);
+
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    d.Click("Background/MailArea/DeleteBtn");
+    Exchange();
+    EXPECT_TRUE(game.store().Mails("me", 10).empty()) << "deleted on the server";
+    EXPECT_TRUE(d.State("Background/NoMail").active);
+    EXPECT_FALSE(d.State("Background/MailArea").active);
+}
+
+TEST_F(MailPanel, RewardLinesTakeTheirTypesFormatAndAnIdWithoutARowIsNamedAndLogged) {
+    const std::string diamond = MailNotification::RewardLine(0, "", 5);
+    EXPECT_NE(diamond.find("】 *5"), std::string::npos) << diamond;
+    const std::string head = MailNotification::RewardLine(24, "A", 1);
+    EXPECT_NE(head.find(" 1】"), std::string::npos) << head;
+    tables->errors.clear();
+    const std::string missing = MailNotification::RewardLine(24, "<b>Z</b>", 1);
+    EXPECT_NE(engine::StripRichText(missing).find("<b>Z</b>"), std::string::npos) << "the server's id shows literally";
+    EXPECT_EQ(tables->errors.size(), 1u);
+}
+
+// ---- rename -----------------------------------------------------------------------------------
+
+TEST_F(SocialPanels, TheNameRuleChecksThePatternFirstThenTheLength) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ab", "昵称长度非法"},          {"abc", ""},
+        {std::string(16, 'a'), ""},      {std::string(17, 'a'), "昵称长度非法"},
+        {"a<b>", "昵称非法"},            {"x", "昵称长度非法"},
+        {"\xe5\xb0\x8f\xe6\x98\x8e", "昵称长度非法"}, {"\xe5\xb0\x8f\xe6\x98\x8e\xe5\x90\x8c", ""},
+        {"ab\xf0\x9f\x98\x80", "昵称非法"},
+    };
+    for (const auto& [name, broken] : cases) EXPECT_EQ(NewRenameNotification::CheckName(name), broken) << name;
+}
+
+TEST_F(SocialPanels, ARenameWithoutACardGoesToTheOfferAndWithOneIsSentAndShown) {
+    int offers = 0;
+    NewRenameNotification::services.openRenameCardOffer = [&] { ++offers; };
+    UINotificationUtil::ShowNewRenameNotification();
+    Settle();
+    auto& rename = Panel<NewRenameNotification>(UINotificationUtil::NewRenameNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewRenameNotification);
+    EXPECT_EQ(rename.materialType(), 301);
+    EXPECT_EQ(d.ReadText("Background/Num"), "拥有:0");
+    EXPECT_EQ(d.ReadText("Background/RenameBtn"), "BuyRenameCard");
+    ASSERT_TRUE(d.Type("Background/RenameInput", "Fresh"));
+    d.Click("Background/RenameBtn");
+    EXPECT_EQ(offers, 1);
+    EXPECT_TRUE(Sent<net::C2S_ChangeName>().empty());
+    EXPECT_TRUE(Visible(UINotificationUtil::NewRenameNotification));
+
+    // One card on both sides; the confirmation's yes sends the request.
+    ASSERT_TRUE(ledger.Add("me", 301, 1));
+    store->AddOutsideType(301, "", 1);
+    rename.Show();
+    Settle();
+    EXPECT_EQ(d.ReadText("Background/RenameBtn"), "RenameConfirm");
+    d.Click("Background/RenameBtn");
+    Confirm();
+    ASSERT_EQ(Sent<net::C2S_ChangeName>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_ChangeName>()[0]->nickname, "Fresh");
+    Exchange();
+    EXPECT_EQ(store->data().Nickname, "Fresh");
+    EXPECT_EQ(game.store().Find("me")->nickname, "Fresh");
+    EXPECT_EQ(d.ReadText("Background/Num"), "拥有:0");
+    EXPECT_EQ(d.ReadText("Background/RenameBtn"), "BuyRenameCard");
+    EXPECT_EQ(ledger.Balance("me", 301), 0);
+    EXPECT_EQ(store->GetMoneyNum(301), 0) << "the server's balances agree with the local deduction";
+
+    // A refusal shows the result code's text and changes nothing.
+    rename.Show();
+    net::S2C_ChangeName refused;
+    refused.rtCode = 4005;
+    refused.nickname = std::string("Fresh");
+    Deliver(refused);
+    EXPECT_EQ(Toasts().back(), "ApiMessage/4005");
+    EXPECT_EQ(store->data().Nickname, "Fresh");
+    NewRenameNotification::services = {};
+}
+
+// ---- heads and frames -------------------------------------------------------------------------
+
+TEST_F(SocialPanels, OwnedHeadsComeFirstAndOnlyAnOwnedUnwornOneCanBeSaved) {
+    store->mutableData().playerHead = "A";
+    store->mutableData().playerHeadFrame = "F1";
+    UINotificationUtil::ShowNewHeadIconInfoNotification();
+    Settle();
+    ASSERT_EQ(Sent<net::C2S_HeadInfoRefreshView>().size(), 1u);
+    auto& heads = Panel<NewHeadIconInfoNotification>(UINotificationUtil::NewHeadIconInfoNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewHeadIconInfoNotification);
+    net::S2C_HeadInfoRefreshView info;
+    info.rtCode = 2001;
+    info.playerHeadArray = std::vector<net::String>{std::string("A"), std::string("C"), std::string("Z")};
+    info.playerHeadFrameArray = std::vector<net::String>{std::string("F1")};
+    tables->errors.clear();
+    Deliver(info);
+    EXPECT_EQ(heads.showHeadList(), (std::vector<std::string>{"A", "C", "Z", "B", "D"}));
+    const auto cells = heads.HeadCells();
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[3], 4)), "CommonUI/CommonUI_midItemBar_1_none");
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 4)), "CommonUI/CommonUI_midItemBar_1");
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[2], 0)), "Head/A") << "an owned id without a row: the first row's picture";
+    EXPECT_EQ(ErrorsWith("no row \"Z\""), 1u);
+    EXPECT_EQ(d.ReadText("Background/State"), "Wearing") << "the worn head shows first";
+    EXPECT_FALSE(d.State("Background/SaveBtn").active);
+    heads.OnHeadCellClick(3);  // B, not owned
+    EXPECT_EQ(d.ReadText("Background/State"), "NotUnLock");
+    EXPECT_FALSE(d.State("Background/SaveBtn").active);
+    heads.OnHeadCellClick(1);  // C, owned
+    EXPECT_TRUE(d.State("Background/SaveBtn").active);
+    d.Click("Background/SaveBtn");
+    ASSERT_EQ(Sent<net::C2S_ChangePlayerHead>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_ChangePlayerHead>()[0]->newHead, "C");
+    net::S2C_ChangePlayerHead refused;
+    refused.rtCode = 4001;
+    refused.newHead = std::string("A");
+    Deliver(refused);
+    EXPECT_EQ(Toasts().back(), "SaveHeadFail");
+    EXPECT_EQ(store->data().playerHead, "A");
+    net::S2C_ChangePlayerHead done;
+    done.rtCode = 2001;
+    done.newHead = std::string("C");
+    Deliver(done);
+    EXPECT_EQ(store->data().playerHead, "C");
+    EXPECT_EQ(d.ReadText("Background/State"), "Wearing");
+    // Reopening starts on the head page.
+    heads.SelectPage(1);
+    UINotificationUtil::HideNotification(UINotificationUtil::NewHeadIconInfoNotification);
+    Settle();
+    EXPECT_EQ(heads.pageIndex(), 0);
+}
+
+TEST_F(SocialPanels, TheOlderChooserSendsOnlyAChangeAndAlwaysCloses) {
+    store->mutableData().playerHead = "B";
+    UINotificationUtil::ShowSelectPlayerHeadNotification();
+    Settle();
+    auto& chooser = Panel<SelectPlayerHeadNotification>(UINotificationUtil::SelectPlayerHeadNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::SelectPlayerHeadNotification);
+    const auto cells = chooser.Cells();
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "SettingNotification/cardIconWoodenBarYellow");
+    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[1], 2)->ActiveSelf());
+    d.Click("Background/UseHeadBtn");
+    EXPECT_TRUE(Sent<net::C2S_ChangePlayerHead>().empty());
+    Settle();
+    EXPECT_FALSE(Visible(UINotificationUtil::SelectPlayerHeadNotification));
+
+    UINotificationUtil::ShowSelectPlayerHeadNotification();
+    Settle();
+    chooser.OnCellSelect(3);
+    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[1], 2)->ActiveSelf()) << "the highlight moves";
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "SettingNotification/cardIconWoodenBarYellow")
+        << "the yellow bar stays on the worn head";
+    // A head the account does not own: the server refuses it.
+    chooser.OnUseHeadBtnClick();
+    ASSERT_EQ(Sent<net::C2S_ChangePlayerHead>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_ChangePlayerHead>()[0]->newHead, "D");
+    Exchange();
+    EXPECT_EQ(store->data().playerHead, "B");
+}
+
+// ---- friends ----------------------------------------------------------------------------------
+
+TEST_F(SocialPanels, FriendsShowTheirStateAndAHeadWithoutARowIsDrawnWithTheDefault) {
+    std::vector<room::FriendInfo> friends = {
+        {"u1", "<color=red>Red</color>", 1, "", "A", "F2"},
+        {"u2", "Zed", 2, "r9", "nohead", "F1"},
+        {"u3", "Off", 0, "", "B", "F1"},
+    };
+    std::string myRoom;
+    std::vector<std::pair<std::string, int>> invited;
+    FriendListSubPanel::services.friends = [&] { return friends; };
+    FriendListSubPanel::services.roomName = [&] { return myRoom; };
+    FriendListSubPanel::services.invite = [&](const std::string& id, int value) { invited.emplace_back(id, value); };
+    tables->errors.clear();
+    engine::GameObject& list = Instantiate(FriendListSubPanel::kTemplate);
+    auto& panel = *list.GetComponent<FriendListSubPanel>();
+    EXPECT_TRUE(FriendListSubPanel::IsNeedFindFriend);
+    const auto cells = panel.Cells();
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[0], 1)), "<color=red>Red</color>");
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "Head/A");
+    EXPECT_GT(ErrorsWith("no row \"nohead\" for a friend"), 0u);
+    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[2], 7)->ActiveSelf()) << "the offline label";
+    for (auto* c : cells) {
+        EXPECT_FALSE(PartOf<engine::GameObject>(*c, 5)->ActiveSelf()) << "no invite outside a room";
+    }
+    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[1], 6)->ActiveSelf()) << "an online player may join a friend's room";
+
+    // In a waiting room of its own: both the online friend and the one in another room can be invited.
+    inWaitingRoom = true;
+    myRoom = "r1";
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::UserDataEvent::OnFriendListUpdate);
+    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[0], 5)->ActiveSelf());
+    EXPECT_TRUE(PartOf<engine::GameObject>(*cells[1], 5)->ActiveSelf());
+    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[2], 5)->ActiveSelf()) << "not an offline one";
+    PartOf<engine::Button>(*cells[0], 5)->onClick.Emit();
+    EXPECT_EQ(invited, (std::vector<std::pair<std::string, int>>{{"u1", 0}}));
+    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[0], 5)->ActiveSelf()) << "pressed, the button hides";
+    myRoom = "r9";
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::UserDataEvent::OnFriendListUpdate);
+    EXPECT_FALSE(PartOf<engine::GameObject>(*cells[1], 5)->ActiveSelf()) << "a friend in the player's own room";
+
+    // Opening one friend's settings pauses the refresh and keeps that cell through redraws.
+    panel.OnDeletFriendBtnClick(1);
+    EXPECT_FALSE(FriendListSubPanel::IsNeedFindFriend);
+    friends[1].Name = "Renamed";
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::UserDataEvent::OnFriendListUpdate);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[1], 1)), "Zed");
+    panel.OnDeletFriendBtnClick(0);
+    EXPECT_FALSE(panel.IsRefresh(1)) << "opening another closes the first";
+    panel.OnDeleteConfirm(0);
+    Confirm();
+    ASSERT_EQ(Sent<net::C2S_DeleteFriend>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_DeleteFriend>()[0]->uid, "me");
+    EXPECT_EQ(*Sent<net::C2S_DeleteFriend>()[0]->friend_, "u1");
+    EXPECT_TRUE(FriendListSubPanel::IsNeedFindFriend);
+    FriendListSubPanel::services = {};
+}
+
+TEST_F(SocialPanels, AnEmptyFriendNameSendsNothingAndKeepsThePopup) {
+    UINotificationUtil::ShowAddFriendNotification();
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::AddFriendNotification);
+    d.Click("Background/SendBtn");
+    EXPECT_TRUE(Sent<net::C2S_FriendAdd>().empty());
+    EXPECT_TRUE(Visible(UINotificationUtil::AddFriendNotification));
+    ASSERT_TRUE(d.Type("Background/NameInput", "Mae"));
+    d.Click("Background/SendBtn");
+    ASSERT_EQ(Sent<net::C2S_FriendAdd>().size(), 1u);
+    EXPECT_EQ(*Sent<net::C2S_FriendAdd>()[0]->targetName, "Mae");
+}
+
+}  // namespace
+}  // namespace ui::test
+
+namespace ui::test {
+namespace {
+
+// ---- chat -------------------------------------------------------------------------------------
+
+class ChatPanels : public SocialWorld {
+protected:
+    void SetUp() override {
+        SocialWorld::SetUp();
+        match::RoomCustomDataManager::Instance().Init(tables->net, peer);
+        ChatBox::services.playerName = [](int id) -> std::optional<std::string> {
+            if (id == 1) return std::string("<b>Ann</b>");
+            if (id == 2) return std::string("Bob");
+            return std::nullopt;
+        };
+        ChatBox::services.localActor = [] { return 1; };
+    }
+    void TearDown() override {
+        ChatBox::services = {};
+        UIChat::isSinglePlayer = nullptr;
+        match::RoomCustomDataManager::Instance().ReleaseListeners();
+        match::RoomCustomDataManager::Instance().ClearData();
+        SocialWorld::TearDown();
+    }
+    void Hear(int id, int type, const std::string& content) {
+        net::C2S_Chat m;
+        m.id = id;
+        m.type = type;
+        m.content = content;
+        Deliver(m);
+    }
+    room::NetworkingPeer peer;
+};
+
+TEST_F(ChatPanels, LinesShowLiterallyUnderTheirSenderAndALeftSenderDoesNotBreakTheHistory) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    Hear(2, 0, "<color=red>hi</color>");
+    EXPECT_EQ(Shown(*chat.msgText()), "Bob冒号<color=red>hi</color>");
+    EXPECT_NE(chat.msgText()->text.find("<color=white>"), std::string::npos) << "the format's own colour stays";
+    tables->errors.clear();
+    Hear(7, 0, "from one who left");
+    EXPECT_EQ(ErrorsWith("OnChatCallBack找不到id 7"), 1u);
+    EXPECT_EQ(Shown(*chat.msgText()), "Bob冒号<color=red>hi</color>") << "the newest line stays";
+    Hear(1, 1, "3");  // an emoji never enters the history
+    chat.OnChatBtnClick();
+    const auto cells = chat.box().Cells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[0], 2)), "<color=red>hi</color>");
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*cells[1], 1)), "?");
+    EXPECT_EQ(SpritePathOf(*PartOf<engine::GameObject>(*cells[1], 0)), "CommonUI/headIcon_default");
+}
+
+TEST_F(ChatPanels, ATypedLineIsBoundedAndSentUnderTheLocalActorAndEmojisCoolDown) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIDriver d(hud);
+    chat.OnChatBtnClick();
+    auto* input = d.Get("ChatObj/Input").GetComponent<engine::InputField>();
+    input->SetText("");
+    chat.OnSendBtnClick();
+    EXPECT_TRUE(Sent<net::C2S_Chat>().empty()) << "an empty input";
+    input->SetText(std::string(31, 'x'));
+    chat.OnSendBtnClick();
+    EXPECT_TRUE(Sent<net::C2S_Chat>().empty());
+    EXPECT_EQ(input->GetText(), std::string(31, 'x')) << "the refused text stays";
+    input->SetText(std::string(30, 'y'));
+    chat.OnSendBtnClick();
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_Chat>()[0]->id, 1);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[0]->content, std::string(30, 'y'));
+    EXPECT_TRUE(input->GetText().empty());
+    core::FilterSensitiveWords::InitFromText("darn");
+    input->SetText("Oh DARN");
+    chat.OnSendBtnClick();
+    core::FilterSensitiveWords::ResetForTesting();
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 2u);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[1]->content, "oh****") << "the word filter's form is what leaves";
+
+    chat.OnEmojiBtnClick();
+    EXPECT_TRUE(chat.isEmojiShow());
+    EXPECT_FALSE(chat.isChatShow()) << "the two overlays exclude each other";
+    chat.OnEmojiCellClick(3);
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 3u);
+    EXPECT_EQ(Sent<net::C2S_Chat>()[2]->type, 1);
+    EXPECT_EQ(*Sent<net::C2S_Chat>()[2]->content, "3");
+    EXPECT_FALSE(chat.canClickEmojiBtn());
+    chat.OnEmojiCellClick(4);
+    EXPECT_EQ(Sent<net::C2S_Chat>().size(), 3u) << "within the cool-down";
+    Run(5.2f);
+    EXPECT_TRUE(chat.canClickEmojiBtn());
+}
+
+TEST_F(ChatPanels, AloneALineComesBackAtOnceWithoutAServer) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIChat::isSinglePlayer = [] { return true; };
+    chat.OnChatBtnClick();
+    UIDriver(hud).Get("ChatObj/Input").GetComponent<engine::InputField>()->SetText("solo");
+    chat.OnSendBtnClick();
+    EXPECT_TRUE(transport.operations.empty()) << "nothing goes to a server";
+    EXPECT_EQ(Shown(*chat.msgText()), "<b>Ann</b>冒号solo");
+    ASSERT_EQ(match::RoomCustomDataManager::Instance().chatList.size(), 1u);
+    ASSERT_EQ(chat.box().Cells().size(), 1u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*chat.box().Cells()[0], 2)), "solo");
+}
+
+TEST_F(ChatPanels, TheMapsChatAreaOpensOnItsEventAndFollowsTheRoomsLinesOnlyWhileOpen) {
+    UINotificationUtil::ShowChatNotification();
+    Settle();
+    auto& area = Panel<ChatNotification>(UINotificationUtil::ChatNotification);
+    EXPECT_FALSE(area.isChatShow());
+    core::EventDispatcher::Instance().Dispatcher(ChatNotification::kShowEvent);
+    EXPECT_TRUE(area.isChatShow());
+    Hear(2, 0, "<i>map</i>");
+    ASSERT_EQ(area.box().Cells().size(), 1u);
+    EXPECT_EQ(Shown(*PartOf<engine::Text>(*area.box().Cells()[0], 2)), "<i>map</i>");
+    area.OnBeginGame();
+    EXPECT_FALSE(area.isChatShow());
+    Hear(2, 0, "unseen");
+    EXPECT_EQ(area.box().Cells().size(), 1u) << "closed, the area is not redrawn";
+    area.OnShortCutBtnClick(0);
+    EXPECT_TRUE(Sent<net::C2S_Chat>().empty()) << "no canned phrases without their row";
+    tables->Table("BaseI2LocalizeConfig", {{"ShortcutStatement", {{"value1_I2Localize", "p1;p2;p3;p4;p5;p6"}}}}, true);
+    tables->Load();
+    area.OnShortCutClick();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChatNotification);
+    EXPECT_TRUE(d.ReadText("Background/ChatObj/ShortCutContent/FastItem2").ends_with("p2"));
+    area.OnShortCutBtnClick(1);
+    ASSERT_EQ(Sent<net::C2S_Chat>().size(), 1u);
+    EXPECT_TRUE(Sent<net::C2S_Chat>()[0]->content->ends_with("p2")) << *Sent<net::C2S_Chat>()[0]->content;
+    EXPECT_FALSE(d.State("Background/ChatObj/ShortCutContent").active) << "the phrases hide once one is sent";
+}
+
+TEST_F(ChatPanels, TheButtonsTakeTheirPlacesAndTheCardBoxRingGoesAfterThreeSeconds) {
+    engine::GameObject& hud = Instantiate("Assets.Resources.Prefab.UI.Social.UIChat.prefab");
+    auto& chat = *hud.GetComponent<UIChat>();
+    UIDriver d(hud);
+    auto at = [&](const char* path) { return d.Get(path).GetComponent<engine::RectTransform>()->anchoredPosition; };
+    chat.ChangeBtnPos(true);
+    EXPECT_EQ(at("Bottom/ChatBtn").y, at("Bottom/downrect").y);
+    EXPECT_EQ(at("EmojiGroup/EmojiBtn").y, at("EmojiGroup/downrect").y);
+    EXPECT_EQ(at("EmojiSelect/EmojiArrow").y, -128.0f);
+    chat.ChangeBtnPos(false);
+    EXPECT_EQ(at("Bottom/ChatBtn").y, at("Bottom/uprect").y);
+    EXPECT_EQ(at("ChatObj/ChatArrow").y, 20.0f);
+    chat.SetBtnPosAndActive();
+    EXPECT_EQ(at("Bottom/ChatBtn").x, at("Bottom/moverect").x);
+    EXPECT_FALSE(d.State("BackpackGroup/BackpackBtn").active);
+    chat.ChangeArrowAndPosition();
+    EXPECT_EQ(at("ChatObj").x, -320.5f);
+
+    chat.ChangeBtnPos(false);  // the buttons show again
+    chat.UpdateCardBoxBtn(2);
+    EXPECT_EQ(chat.cardactivation(), 2);
+    EXPECT_TRUE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active);
+    EXPECT_TRUE(d.State("NewCardGroup/NewCardBoxBtn/Image").active);
+    Run(3.2f);
+    EXPECT_TRUE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active) << "the glow stays while cards wait";
+    EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/Image").active) << "the ring is short";
+    chat.UpdateCardBoxBtn(0);
+    EXPECT_FALSE(d.State("NewCardGroup/NewCardBoxBtn/OpenEffect").active);
+}
+
+}  // namespace
+}  // namespace ui::test
