@@ -16,6 +16,7 @@
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UITeamShow.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 
@@ -58,16 +59,21 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     game_ = game.GetComponent<UIGame>();
     engine::GameObject& info = InstantiateHudTemplate(world, UIPlayerInfo::kTemplate, &canvasObject);
     playerInfo_ = info.GetComponent<UIPlayerInfo>();
+    engine::GameObject& team = InstantiateHudTemplate(world, UITeamShow::kTemplate, &canvasObject);
+    team_ = team.GetComponent<UITeamShow>();
     engine::GameObject& pad = InstantiateHudTemplate(world, UIMobileControl::kTemplate, &canvasObject);
     pad_ = pad.GetComponent<UIMobileControl>();
     engine::GameObject& countDown = InstantiateHudTemplate(world, UICountDown::kTemplate, &canvasObject);
     countDown_ = countDown.GetComponent<UICountDown>();
-    if (!game_ || !pad_ || !countDown_ || !followers_ || !playerInfo_) throw std::runtime_error("the HUD templates carry no HUD panels");
+    if (!game_ || !pad_ || !countDown_ || !followers_ || !playerInfo_ || !team_) throw std::runtime_error("the HUD templates carry no HUD panels");
     pad_->SetInputState(&touch_->state());
     // The characters of a level that started before its HUD.
     followers_->AdoptLiving();
     for (const auto& [index, holder] : battle::PropertyManager::Instance().propertyDic()) {
-        if (battle::PropertyHolder* h = holder.Get(); h != nullptr && h->isLocalPlayerHolder) playerInfo_->OnCharacterCreate(*h);
+        battle::PropertyHolder* h = holder.Get();
+        if (h == nullptr) continue;
+        if (h->isLocalPlayerHolder) playerInfo_->OnCharacterCreate(*h);
+        team_->OnCharacterCreate(*h);
     }
     canvas.RebuildLayout();
 }
@@ -82,6 +88,7 @@ UIGame& BattleHud::Game() const { return *game_; }
 UICountDown& BattleHud::CountDown() const { return *countDown_; }
 UIFollowObjManager& BattleHud::Followers() const { return *followers_; }
 UIPlayerInfo& BattleHud::PlayerInfo() const { return *playerInfo_; }
+UITeamShow& BattleHud::Team() const { return *team_; }
 engine::Canvas& BattleHud::Canvas() const { return *canvas_->GetComponent<engine::Canvas>(); }
 
 void BattleHud::SetTouchDevice(battle::MoblieInput& device) {

@@ -30,6 +30,7 @@ class UIGame;
 class UIMobileControl;
 class UIFollowObjManager;
 class UIPlayerInfo;
+class UITeamShow;
 
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] UIFollowObjManager& Followers() const;
     // The local player's status block.
     [[nodiscard]] UIPlayerInfo& PlayerInfo() const;
+    // The party column.
+    [[nodiscard]] UITeamShow& Team() const;
     // The touch device the pad feeds (the HUD's own unless one is given).
     [[nodiscard]] battle::MoblieInput& Touch() { return *touch_; }
     void SetTouchDevice(battle::MoblieInput& device);
@@ -89,6 +92,7 @@ private:
     engine::Ref<UIGame> game_;
     engine::Ref<UIFollowObjManager> followers_;
     engine::Ref<UIPlayerInfo> playerInfo_;
+    engine::Ref<UITeamShow> team_;
     engine::Ref<UIMobileControl> pad_;
     engine::Ref<UICountDown> countDown_;
     battle::MoblieInput ownTouch_;

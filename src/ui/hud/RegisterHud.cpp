@@ -10,6 +10,7 @@
 #include "ui/hud/UIFlyObj.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UITeamShow.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIRoomChange.h"
@@ -40,6 +41,7 @@ void RegisterHudComponents() {
     r.TypeOf<UIFollowObjPlayer>();
     r.TypeOf<UIFollowObjManager>();
     r.TypeOf<UIPlayerInfo>();
+    r.TypeOf<UITeamShow>();
     r.Register<engine::Tilemap>("Tilemap");
     r.Register<engine::Animator>("Animator");
 }

@@ -56,16 +56,6 @@ void SetShown(engine::GameObject* o, bool show) {
     if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
 }
 
-std::vector<HudPlayer> LockstepPlayers() {
-    std::vector<HudPlayer> out;
-    if (const auto* list = sim::TandemManager::Players()) {
-        for (const auto& p : *list) {
-            if (p) out.push_back({p->id, p->trueIndex, p->name, p->roomIndex});
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 // ---- UIFollow ----
@@ -174,8 +164,7 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     if (!holder.isPlayer() || holder.isLocalPlayerHolder) {
         SetShown(nickNameText_.Get(), false);
     } else {
-        const std::vector<HudPlayer> list = players ? players() : LockstepPlayers();
-        for (const HudPlayer& p : list) {
+        for (const HudPlayer& p : HudPlayers::List()) {
             if (p.trueIndex == holder.index && nickNameText_) nickNameText_->text = p.name;
         }
         hideBaseBar_ = true;

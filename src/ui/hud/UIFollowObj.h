@@ -18,6 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/hud/HudPlayers.h"
 
 namespace engine {
 class CanvasGroup;
@@ -57,23 +58,12 @@ protected:
     void LateUpdate() override { Refresh(); }
 };
 
-// A lockstep player as the markers and the party list see it.
-struct HudPlayer {
-    int id = 0;         // room actor id
-    int trueIndex = 0;  // the player's character index
-    std::string name;
-    int roomIndex = 0;
-};
-
 class UIFollowObj : public BaseUIPanel {
 public:
     static constexpr float MaxSpeakTextWidth = 250.0f;
     static constexpr const char* kAddGoldKey = "金币加";
     static constexpr const char* kTalkingStr[3] = {"...", ".", ".."};
 
-    // The lockstep's players and the local one's id (the running lockstep's unless set).
-    static inline std::function<std::vector<HudPlayer>()> players;
-    static inline std::function<int()> localPlayerId;
     // Simulation seconds (the running lockstep's unless set).
     static inline std::function<float()> simulationTime;
 

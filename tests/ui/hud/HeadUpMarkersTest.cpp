@@ -28,12 +28,12 @@ class HeadUpMarkers : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
-        UIFollowObj::players = [] { return std::vector<HudPlayer>{{11, 1, "Ann", 0}, {12, 2, "Bob", 1}}; };
+        HudPlayers::source = [] { return std::vector<HudPlayer>{{11, 1, "Ann", 0}, {12, 2, "Bob", 1}}; };
         UIFollowObj::simulationTime = [this] { return now; };
         MakeHud();
     }
     void TearDown() override {
-        UIFollowObj::players = nullptr;
+        HudPlayers::Reset();
         UIFollowObj::simulationTime = nullptr;
         HudWorld::TearDown();
     }

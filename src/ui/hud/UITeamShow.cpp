@@ -1,0 +1,275 @@
+#include "ui/hud/UITeamShow.h"
+
+#include <stdexcept>
+
+#include "battle/characters/BaseHealth.h"
+#include "battle/characters/BaseInputController.h"
+#include "battle/characters/PlayerConnection.h"
+#include "battle/characters/PropertyHolder.h"
+#include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+namespace {
+
+using GE = core::EventName::GameEvent;
+
+template <class T>
+T* Child(engine::GameObject& o, std::string_view path) {
+    engine::GameObject* c = o.Find(path);
+    return c != nullptr ? c->GetComponent<T>() : nullptr;
+}
+
+void SetShown(engine::GameObject* o, bool show) {
+    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
+}
+
+bool BigMap() { return UITeamShow::isBigMap && UITeamShow::isBigMap(); }
+
+}  // namespace
+
+void UITeamShow::Awake() {
+    BaseUIPanel::Awake();
+    auto* builder = GetComponent<UIElementBuilder>();
+    if (builder == nullptr || static_cast<int>(builder->gameobjectList.size()) < kWidgetCount)
+        throw std::runtime_error("UITeamShow: the widget list needs " + std::to_string(kWidgetCount) + " entries");
+    shieldGridObj_ = &builder->Widget(0);
+    shieldslider_ = &builder->Widget(1);
+    powerslider_ = &builder->Widget(2);
+    GetGameObject().GetWorld().Destroy(*builder);
+    for (int i = 0; i < kSlots; ++i) {
+        engine::GameObject* holder = GetGameObject().Find("HeadFrameBg" + std::to_string(i + 1));
+        if (holder == nullptr) throw std::runtime_error("UITeamShow: no slot HeadFrameBg" + std::to_string(i + 1));
+        SlotWidgets& s = slots_[static_cast<std::size_t>(i)];
+        s.holder = holder;
+        s.headIcon = Child<engine::Image>(*holder, "HeadIconImage");
+        s.headFrame = Child<engine::Image>(*holder, "HeadFrameBgImg");
+        s.captain = holder->Find("CaptainText");
+        s.name = Child<engine::Text>(*holder, "NameText");
+        s.playerIndex = Child<engine::Image>(*holder, "PlayerIndex");
+        s.slider = Child<engine::Slider>(*holder, "HpSlider");
+        s.hptext = Child<engine::Text>(*holder, "HpSlider/Text");
+        s.eye = Child<engine::Image>(*holder, "EyeImage");
+        s.connection = Child<engine::Button>(*holder, "HandUpModeImage");
+    }
+    AddListener(std::string("UserDataEventOnUserChooseHeroChange"), [this](const core::EventArgs&) { UpdateItemView(); });
+    AddListener(std::string("RoomEventOnRoomPlayerChange"), [this](const core::EventArgs&) { UpdateItemView(); });
+    AddListener(std::string("UserDataEventOnUserChangeSkin"), [this](const core::EventArgs&) { UpdateItemView(); });
+    AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
+        if (h != nullptr) OnCharacterCreate(*h);
+    });
+    AddListener<battle::PropertyHolder*>(GE::OnPlayerStateChange, [this](battle::PropertyHolder* h) {
+        if (h != nullptr) OnPlayerStateChange(*h);
+    });
+    AddListener<battle::PropertyHolder*>(GE::OnUpdateConnectSteate, [this](battle::PropertyHolder* h) {
+        if (h != nullptr) OnUpdateConnectState(*h);
+    });
+    AddListener(GE::OnArbitrationPlayerChange, [this](const core::EventArgs&) { OnArbitrationPlayerChange(); });
+    // Heard while hidden too.
+    localPlayerCreate_ = core::EventDispatcher::Instance().AddListener("OnStateFrameLocalPlayerCreate", [this](const core::EventArgs&) {
+        UpdateItemView();
+        if (!BigMap()) {
+            SetShown(shieldGridObj_.Get(), false);
+            SetShown(shieldslider_.Get(), false);
+        }
+    });
+    // A HUD built after the lockstep made its players.
+    UpdateItemView();
+}
+
+void UITeamShow::OnDestroy() {
+    BaseUIPanel::OnDestroy();
+    if (localPlayerCreate_) core::EventDispatcher::Instance().RemoveListener("OnStateFrameLocalPlayerCreate", localPlayerCreate_);
+    localPlayerCreate_ = {};
+}
+
+std::string UITeamShow::GetNickname() const { return slots_[0].name ? slots_[0].name->text : std::string(); }
+
+void UITeamShow::UpdateItemView() {
+    teammateDic_.clear();
+    indexTrueIndexDic_.clear();
+    const std::optional<HudPlayer> local = HudPlayers::Local();
+    if (!local) return;
+    teammateDic_[local->trueIndex] = 0;
+    indexTrueIndexDic_[0] = local->trueIndex;
+    slots_[0].eyeSprite = "CommonUI/headLookEye_" + std::to_string(local->trueIndex);
+    if (slots_[0].eye) slots_[0].eye->sprite = SpriteManager::LoadSpriteForce(slots_[0].eyeSprite);
+    curSeeTrueIndex_ = local->trueIndex;
+    if (slots_[0].slider) SetShown(&slots_[0].slider->GetGameObject(), true);
+    UpdateItem(&*local, 0);
+    const std::vector<HudPlayer> players = HudPlayers::List();
+    int next = 1;
+    for (int p = 0; p < kSlots; ++p) {
+        SlotWidgets& holderSlot = slots_[static_cast<std::size_t>(p)];
+        if (p < static_cast<int>(players.size())) {
+            SetShown(holderSlot.holder.Get(), true);
+            const HudPlayer& player = players[static_cast<std::size_t>(p)];
+            // Four slots: past them a player is not shown.
+            if (player.id == local->id || next >= kSlots) continue;
+            teammateDic_[player.trueIndex] = next;
+            indexTrueIndexDic_[next] = player.trueIndex;
+            if (slots_[static_cast<std::size_t>(next)].slider) SetShown(&slots_[static_cast<std::size_t>(next)].slider->GetGameObject(), true);
+            UpdateItem(&player, next);
+            ++next;
+        } else {
+            SetShown(holderSlot.holder.Get(), false);
+            if (holderSlot.slider) SetShown(&holderSlot.slider->GetGameObject(), false);
+        }
+    }
+}
+
+void UITeamShow::UpdateItem(const HudPlayer* player, int index) {
+    if (player == nullptr) {
+        engine::Logger::Error("player null");
+        return;
+    }
+    if (index < 0 || index >= kSlots) return;
+    SlotWidgets& s = slots_[static_cast<std::size_t>(index)];
+    const std::string scene = GetGameObject().GetWorld().ActiveScene().Name();
+    if (scene == "Lobby") {
+        SetShown(s.captain.Get(), false);
+        if (s.playerIndex) SetShown(&s.playerIndex->GetGameObject(), false);
+    } else {
+        const std::vector<HudPlayer> players = HudPlayers::List();
+        SetShown(s.captain.Get(), !players.empty() && players.front().id == player->id);
+        s.indexSprite = core::Format("CommonUI/{0}_{1}", index == 0 ? "PlayerIconBig" : "PlayerIconSmall", player->roomIndex);
+        if (s.playerIndex) {
+            SetShown(&s.playerIndex->GetGameObject(), true);
+            s.playerIndex->sprite = SpriteManager::LoadSpriteForce(s.indexSprite);
+        }
+    }
+    if (playerHero && s.headIcon) {
+        if (const auto hero = playerHero(player->id)) HeadIconUtil::SetHeadIcon(*s.headIcon, hero->first, hero->second, "CommonUI", std::nullopt, true);
+    }
+    // Another player's name is plain text.
+    if (s.name) s.name->text = player->name;
+    if (index == 0 && !BigMap()) {
+        if (s.slider) SetShown(&s.slider->GetGameObject(), false);
+        SetShown(s.holder->Find("HpGrid"), false);
+    }
+}
+
+void UITeamShow::RefreshPlayerHp(int index, int curHp, int maxHp) {
+    if (index < 0 || index >= kSlots) return;
+    if (curHp == 0 && maxHp == 0) maxHp = 1;
+    SlotWidgets& s = slots_[static_cast<std::size_t>(index)];
+    if (s.slider) s.slider->SetValue(static_cast<float>(curHp) / static_cast<float>(maxHp));
+    if (s.hptext) s.hptext->text = std::to_string(curHp) + "/" + std::to_string(maxHp);
+}
+
+void UITeamShow::AttachHealth(battle::PropertyHolder& holder, int slot) {
+    auto* health = holder.GetGameObject().GetComponent<battle::BaseHealth>();
+    if (health == nullptr) return;
+    RefreshPlayerHp(slot, health->curHP(), health->maxHP);
+    // Also while the panel is hidden; ends with the character.
+    health->onHurt.push_back([self = engine::Ref<UITeamShow>(this), h = engine::Ref<battle::PropertyHolder>(&holder)](battle::DamageParam&, int) {
+        UITeamShow* panel = self.Get();
+        if (panel == nullptr || !h) return;
+        const auto it = panel->teammateDic_.find(h->index);
+        const auto* hp = h->GetGameObject().GetComponent<battle::BaseHealth>();
+        if (it != panel->teammateDic_.end() && hp != nullptr) panel->RefreshPlayerHp(it->second, hp->curHP(), hp->maxHP);
+    });
+}
+
+void UITeamShow::OnCharacterCreate(battle::PropertyHolder& holder) {
+    if (holder.isLocalPlayerHolder) return;
+    const auto it = teammateDic_.find(holder.index);
+    if (it == teammateDic_.end()) return;
+    AttachHealth(holder, it->second);
+}
+
+void UITeamShow::OnPlayerStateChange(battle::PropertyHolder& holder) {
+    if (holder.isLocalPlayerHolder) return;
+    const auto it = teammateDic_.find(holder.index);
+    const auto* health = holder.GetGameObject().GetComponent<battle::BaseHealth>();
+    if (it != teammateDic_.end() && health != nullptr) RefreshPlayerHp(it->second, health->curHP(), health->maxHP);
+}
+
+void UITeamShow::OnUpdateConnectState(battle::PropertyHolder& holder) {
+    if (!holder.isPlayer()) return;
+    const auto* input = holder.GetGameObject().GetComponent<battle::BaseInputController>();
+    if (input == nullptr || !input->connection) return;
+    const auto it = teammateDic_.find(holder.index);
+    if (it == teammateDic_.end() || it->second < 0 || it->second >= kSlots) {
+        engine::Logger::Error("OnUpdateConnectSteate没有 " + std::to_string(holder.index));
+        return;
+    }
+    SlotWidgets& s = slots_[static_cast<std::size_t>(it->second)];
+    std::string owner;
+    for (const HudPlayer& p : HudPlayers::List()) {
+        if (p.trueIndex == holder.index) owner = p.name;
+    }
+    struct Look {
+        bool badge;
+        bool clickable;
+        const char* sprite;
+        const char* prefix;
+        float alpha;
+    };
+    Look look{};
+    switch (input->connection->playerConnectionState) {
+        case battle::PlayerConnection::Normal:
+        case battle::PlayerConnection::AI: look = {false, false, "", "", 1.0f}; break;
+        case battle::PlayerConnection::Offline: look = {true, false, "CommonUI/headSmall_disconnect", "离线标识", 0.5f}; break;
+        case battle::PlayerConnection::OfflineHandUp: look = {true, true, "CommonUI/headSmall_robot", "托管标识", 1.0f}; break;
+        case battle::PlayerConnection::KickOut: look = {true, false, "CommonUI/headSmall_delect", "移除标识", 0.5f}; break;
+        case battle::PlayerConnection::HandUp: look = {true, false, "CommonUI/headSmall_robot", "挂机模式标识", 1.0f}; break;
+        default:
+            engine::Logger::Error(holder.GetGameObject().Name() + "没有这种状态" +
+                                  std::to_string(static_cast<int>(input->connection->playerConnectionState)) + " " +
+                                  std::to_string(input->connection->disconnectTotalTime.AsFloat()));
+            return;
+    }
+    if (engine::Button* b = s.connection.Get()) {
+        SetShown(&b->GetGameObject(), look.badge);
+        if (auto* image = b->GetComponent<engine::Image>()) {
+            image->raycastTarget = look.clickable;
+            if (look.badge) image->sprite = SpriteManager::LoadSpriteForce(look.sprite);
+        }
+    }
+    s.badgeSprite = look.sprite;
+    if (s.name) s.name->text = (look.prefix[0] != '\0' ? core::Utils::GetTranslationSafely(look.prefix) : std::string()) + owner;
+    if (engine::Image* icon = s.headIcon.Get()) icon->color.a = look.alpha;
+}
+
+void UITeamShow::OnArbitrationPlayerChange() {
+    if (BigMap()) {
+        for (SlotWidgets& s : slots_) {
+            if (s.connection) s.connection->interactable = false;
+        }
+        return;
+    }
+    const bool arbitration = HudPlayers::IsArbitrationPlayer();
+    const int captain = HudPlayers::SmallestAndActiveId();
+    for (const HudPlayer& p : HudPlayers::List()) {
+        const auto it = teammateDic_.find(p.trueIndex);
+        if (it == teammateDic_.end() || it->second < 0 || it->second >= kSlots) {
+            engine::Logger::Error("OnArbitrationPlayerChange不存在TrueIndex " + std::to_string(p.trueIndex));
+            continue;
+        }
+        SlotWidgets& s = slots_[static_cast<std::size_t>(it->second)];
+        if (s.connection) s.connection->interactable = arbitration;
+        SetShown(s.captain.Get(), p.id == captain);
+    }
+}
+
+float UITeamShow::headAlpha(int slot) const {
+    const engine::Image* icon = slots_.at(static_cast<std::size_t>(slot)).headIcon.Get();
+    return icon != nullptr ? icon->color.a : 1.0f;
+}
+
+bool UITeamShow::badgeInteractable(int slot) const {
+    const engine::Button* b = slots_.at(static_cast<std::size_t>(slot)).connection.Get();
+    return b != nullptr && b->interactable;
+}
+
+}  // namespace ui
