@@ -17,6 +17,7 @@
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
+#include "ui/hud/UIBossBars.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 
@@ -59,13 +60,15 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     game_ = game.GetComponent<UIGame>();
     engine::GameObject& info = InstantiateHudTemplate(world, UIPlayerInfo::kTemplate, &canvasObject);
     playerInfo_ = info.GetComponent<UIPlayerInfo>();
+    engine::GameObject& bosses = InstantiateHudTemplate(world, UIBossBars::kTemplate, &canvasObject);
+    bossBars_ = bosses.GetComponent<UIBossBars>();
     engine::GameObject& team = InstantiateHudTemplate(world, UITeamShow::kTemplate, &canvasObject);
     team_ = team.GetComponent<UITeamShow>();
     engine::GameObject& pad = InstantiateHudTemplate(world, UIMobileControl::kTemplate, &canvasObject);
     pad_ = pad.GetComponent<UIMobileControl>();
     engine::GameObject& countDown = InstantiateHudTemplate(world, UICountDown::kTemplate, &canvasObject);
     countDown_ = countDown.GetComponent<UICountDown>();
-    if (!game_ || !pad_ || !countDown_ || !followers_ || !playerInfo_ || !team_) throw std::runtime_error("the HUD templates carry no HUD panels");
+    if (!game_ || !pad_ || !countDown_ || !followers_ || !playerInfo_ || !team_ || !bossBars_) throw std::runtime_error("the HUD templates carry no HUD panels");
     pad_->SetInputState(&touch_->state());
     // The characters of a level that started before its HUD.
     followers_->AdoptLiving();
@@ -74,6 +77,7 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
         if (h == nullptr) continue;
         if (h->isLocalPlayerHolder) playerInfo_->OnCharacterCreate(*h);
         team_->OnCharacterCreate(*h);
+        if (!h->isDead()) bossBars_->OnCharacterCreate(*h);
     }
     canvas.RebuildLayout();
 }
@@ -89,6 +93,7 @@ UICountDown& BattleHud::CountDown() const { return *countDown_; }
 UIFollowObjManager& BattleHud::Followers() const { return *followers_; }
 UIPlayerInfo& BattleHud::PlayerInfo() const { return *playerInfo_; }
 UITeamShow& BattleHud::Team() const { return *team_; }
+UIBossBars& BattleHud::BossBars() const { return *bossBars_; }
 engine::Canvas& BattleHud::Canvas() const { return *canvas_->GetComponent<engine::Canvas>(); }
 
 void BattleHud::SetTouchDevice(battle::MoblieInput& device) {

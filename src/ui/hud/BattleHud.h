@@ -31,6 +31,7 @@ class UIMobileControl;
 class UIFollowObjManager;
 class UIPlayerInfo;
 class UITeamShow;
+class UIBossBars;
 
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] UIPlayerInfo& PlayerInfo() const;
     // The party column.
     [[nodiscard]] UITeamShow& Team() const;
+    // One bar per living boss.
+    [[nodiscard]] UIBossBars& BossBars() const;
     // The touch device the pad feeds (the HUD's own unless one is given).
     [[nodiscard]] battle::MoblieInput& Touch() { return *touch_; }
     void SetTouchDevice(battle::MoblieInput& device);
@@ -93,6 +96,7 @@ private:
     engine::Ref<UIFollowObjManager> followers_;
     engine::Ref<UIPlayerInfo> playerInfo_;
     engine::Ref<UITeamShow> team_;
+    engine::Ref<UIBossBars> bossBars_;
     engine::Ref<UIMobileControl> pad_;
     engine::Ref<UICountDown> countDown_;
     battle::MoblieInput ownTouch_;

@@ -11,6 +11,8 @@
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
+#include "ui/hud/BossHPColorChange.h"
+#include "ui/hud/UIBossBars.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIRoomChange.h"
@@ -42,6 +44,8 @@ void RegisterHudComponents() {
     r.TypeOf<UIFollowObjManager>();
     r.TypeOf<UIPlayerInfo>();
     r.TypeOf<UITeamShow>();
+    r.TypeOf<BossHPColorChange>();
+    r.TypeOf<UIBossBars>();
     r.Register<engine::Tilemap>("Tilemap");
     r.Register<engine::Animator>("Animator");
 }
