@@ -45,6 +45,8 @@
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UITeamShow.h"
+#include "net/messages/SocialMessages.h"
 #include "ui/common/Popups.h"
 #include "battle/equipment/BaseCard.h"
 #include "battle/equipment/EquipmentManager.h"
@@ -227,6 +229,12 @@ static void WirePlayerInfo() {
         return ids;
     };
     Info::showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    ui::UITeamShow::roomChatList = [] {
+        const auto& list = match::RoomCustomDataManager::Instance().chatList;
+        return std::vector<std::shared_ptr<const net::C2S_Chat>>(list.begin(), list.end());
+    };
+    ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
+    ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
 }
 
 void BattleView::BuildBattleHud(engine::World& world) {

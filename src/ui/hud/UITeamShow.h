@@ -6,6 +6,9 @@
 // others; a player without a slot is not shown.
 
 #include <array>
+#include <deque>
+#include <memory>
+#include <vector>
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,6 +20,8 @@
 #include "ui/hud/HudPlayers.h"
 
 namespace engine {
+class Animator;
+class AnimatorController;
 class Button;
 class GameObject;
 class Image;
@@ -25,6 +30,9 @@ class Text;
 }  // namespace engine
 namespace battle {
 class PropertyHolder;
+}
+namespace net {
+class C2S_Chat;
 }
 
 namespace ui {
@@ -39,6 +47,31 @@ public:
     static inline std::function<std::optional<std::pair<std::string, int>>(int playerId)> playerHero;
     // The adventure map is on (its health comes from the room).
     static inline std::function<bool()> isBigMap;
+    // The room's chat lines, oldest first (the room data manager's list).
+    static inline std::function<std::vector<std::shared_ptr<const net::C2S_Chat>>()> roomChatList;
+    // Whether the lockstep engine runs (lines wait for it).
+    static inline std::function<bool()> lockstepRunning;
+    // Points the follow camera at a character with a camera size.
+    static inline std::function<void(battle::PropertyHolder&, float)> followCamera;
+    // The animator controller of an emoji (by asset path), or none.
+    static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> emojiController;
+    // Lines held until the lockstep engine runs, at most this many (the oldest go first).
+    static constexpr std::size_t kMostWaitingLines = 32;
+    static constexpr int kMarkerLineUnits = 20;
+
+    // A line of the room (the protocol listener's handler).
+    void OnChatCallBack(const net::C2S_Chat& message);
+    void Speak(int index, int playerTrueIndex, const std::string& str, bool isShowOnFollowObj);
+    void UpdateChatInfo();
+    void OnLocalCharacterDead();
+    void OnLocalCharacterReborn();
+    void OnHideEye();
+    void OnShowEye();
+    void OnEyeBtnClick(int index);
+    [[nodiscard]] std::size_t WaitingLines() const { return waiting_.size(); }
+    [[nodiscard]] bool isEyeShow() const { return isEyeShow_; }
+    [[nodiscard]] const std::string& eyeSprite(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).eyeSprite; }
+    [[nodiscard]] const std::string& emojiSprite(int slot) const { return slots_.at(static_cast<std::size_t>(slot)).emojiSprite; }
 
     void UpdateItemView();
     void UpdateItem(const HudPlayer* player, int index);
@@ -59,6 +92,7 @@ public:
 
 protected:
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -73,7 +107,14 @@ private:
         std::string badgeSprite;
         std::string indexSprite;
         std::string eyeSprite;
+        std::string emojiSprite;
+        engine::Ref<engine::GameObject> speakObj, emojiObj;
+        engine::Ref<engine::Text> chatText;
+        engine::Ref<engine::Animator> emojiAnimator;
+        engine::Ref<engine::Image> emojiImage;
     };
+    void HandleLine(const net::C2S_Chat& message);
+    void SetEyes(bool shown);
     void AttachHealth(battle::PropertyHolder& holder, int slot);
 
     std::array<SlotWidgets, kSlots> slots_;
@@ -82,6 +123,10 @@ private:
     std::map<int, int> indexTrueIndexDic_;
     int curSeeTrueIndex_ = 0;
     core::EventHandle localPlayerCreate_{};
+    std::vector<engine::Ref<engine::Text>> chatContentTextArray_;
+    std::deque<std::shared_ptr<const net::C2S_Chat>> waiting_;
+    bool isEyeShow_ = false;
+    bool isForceHideEye_ = false;
 };
 
 }  // namespace ui
