@@ -70,8 +70,9 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     countDown_ = countDown.GetComponent<UICountDown>();
     if (!game_ || !pad_ || !countDown_ || !followers_ || !playerInfo_ || !team_ || !bossBars_) throw std::runtime_error("the HUD templates carry no HUD panels");
     pad_->SetInputState(&touch_->state());
-    // The characters of a level that started before its HUD.
+    // The characters and the objective of a level that started before its HUD.
     followers_->AdoptLiving();
+    playerInfo_->OnMissionInit();
     for (const auto& [index, holder] : battle::PropertyManager::Instance().propertyDic()) {
         battle::PropertyHolder* h = holder.Get();
         if (h == nullptr) continue;

@@ -70,6 +70,10 @@ void UIPlayerInfo::Awake() {
     powertext_ = Child<engine::Text>(&WidgetObject(PowerSlider), "Text");
     powerImg_ = Child<engine::Image>(&WidgetObject(PowerSlider), "power");
     powerMarktext_ = Child<engine::Text>(&WidgetObject(PowerSlider), "power/Text2");
+    missionText_ = WidgetObject(MissionText).GetComponent<engine::Text>();
+    missionNumText_ = WidgetObject(MissionNumText).GetComponent<engine::Text>();
+    upBannerText_ = WidgetObject(UpBannerText).GetComponent<engine::Text>();
+    missionImage_ = WidgetObject(MissionImage).GetComponent<engine::Image>();
     if (powerslider_ && powerslider_->handleRect) powerHandle_ = &powerslider_->handleRect->GetGameObject();
 
     AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
@@ -98,6 +102,7 @@ void UIPlayerInfo::Awake() {
         SetShown(&WidgetObject(PowerSlider), false);
     } else {
         SetShown(&WidgetObject(PowerSlider), true);
+        RegisterMissionEvents();
     }
     if (scene == "TrainingRoom1") {
         SetShown(&WidgetObject(GoldObj), false);
@@ -202,6 +207,7 @@ void UIPlayerInfo::Update() {
     if (bulletNumSkillCondition_ != nullptr && weaponClipText_) {
         weaponClipText_->text = core::Format("{0}/{1}", std::max(0, bulletNumSkillCondition_->curCilp), bulletNumSkillCondition_->clipCapacity);
     }
+    UpdateMission();
 }
 
 void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {

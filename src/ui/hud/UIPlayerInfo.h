@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Object.h"
+#include "platform/render/Sprite.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -41,7 +42,7 @@ public:
         PickUpShowObj = 0, FollowObj = 2, AimObj = 3, HpGridObj = 4, ShieldGridObj = 5, WeaponClipText = 6, GoldText = 7,
         BulletObj = 8, MissionImage = 9, MissionNumText = 10, MissionObj = 11, GoldObj = 12, BeHitRedAnimator = 34,
         HpSlider = 35, ShieldSlider = 36, PowerSlider = 37, PlayerInfo = 38, PowerLightImg = 39, PowerTitleLightImg = 40,
-        ActiveTxt = 41,
+        ActiveTxt = 41, MissionText = 25, UpBannerText = 26,
     };
 
     // The local character's held weapon's ammunition state, or none (the client's equipment).
@@ -54,6 +55,27 @@ public:
     // The other message of the next input record.
     static inline std::function<void(const std::string&)> sendOtherMessage;
     static inline std::function<void(const std::string&)> showToast;
+
+    // The kind of objective the mission box shows.
+    enum class GameContent : int {
+        Unkonwn = 0, TriggerCreateWarpGate = 1, CleanEnemy = 2, PK = 3, Escape = 4, Boss = 5, Tower = 6, SurviveCountDown = 7,
+        SurviveCount = 8, SpecialCreateWarpGate = 9, NormalCountDown = 10, BrushType = 11, DeepDark = 12,
+    };
+    // The room's level number (the tower floor).
+    static inline std::function<int()> roomLevel;
+    // Simulation seconds (the running lockstep's unless set).
+    static inline std::function<float()> simulationTime;
+
+    // Mission handlers (the trigger manager's events call them; tests may too).
+    void OnMissionInit();
+    void OnUpdateMission();
+    void OnSurviveCountDown(float endTime);
+    void OnSurviveCount(int wavesLeft);
+    void OnSurviveCountVictory();
+    void OnCountDownTo(float endTime, const char* title);
+    [[nodiscard]] GameContent gameContent() const { return gameContent_; }
+    [[nodiscard]] int totalMission() const { return totalMission_; }
+    [[nodiscard]] const std::string& missionIcon() const { return missionIcon_; }
 
     // Handlers (the events call them; tests may too).
     void OnCharacterCreate(battle::PropertyHolder& holder);
@@ -76,6 +98,11 @@ protected:
     void Update() override;
 
 private:
+    void RegisterMissionEvents();
+    void UpdateMission();
+    void SetMission(GameContent kind, const char* icon, const std::string& title, std::optional<engine::Color> colour);
+    void SetCounter(const std::string& text, bool shown);
+    [[nodiscard]] float Now() const;
     [[nodiscard]] bool IsLocal(const battle::PropertyHolder& holder) const;
     void SetOverlay(float param);
     static void SetBar(engine::Slider* bar, engine::Text* text, int cur, int max);
@@ -96,6 +123,12 @@ private:
     float overlayParam_ = 0;
     int hitFlashes_ = 0;
     int aimShows_ = 0;
+    GameContent gameContent_ = GameContent::Unkonwn;
+    int totalMission_ = 0;
+    float endCountdownTime_ = -1;
+    std::string missionIcon_;
+    engine::Ref<engine::Text> missionText_, missionNumText_, upBannerText_;
+    engine::Ref<engine::Image> missionImage_;
 };
 
 }  // namespace ui

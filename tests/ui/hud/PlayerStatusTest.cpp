@@ -11,6 +11,7 @@
 #include "battle/characters/DamageParam.h"
 #include "battle/skills/SkillConditions.h"
 #include "core/prefs/PlayerPrefsManager.h"
+#include "sim/math/FP.h"
 #include "player/store/CardPackageEnergy.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIPlayerInfo.h"
@@ -182,6 +183,60 @@ TEST_F(PlayerStatus, TheRefreshWaitsAFifthOfASecondAndActivatesTheFirstCardNotHe
     EXPECT_EQ(sent.size(), 2u);
     core::EventDispatcher::Instance().RemoveListener(GE::OnCardActive, h);
     core::PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerAutoActiveCard, 0);
+}
+
+}  // namespace
+}  // namespace ui::test
+
+namespace ui::test {
+namespace {
+
+class MissionBox : public PlayerStatus {
+protected:
+    void SetUp() override {
+        PlayerStatus::SetUp();
+        UIPlayerInfo::simulationTime = [this] { return now; };
+    }
+    void TearDown() override {
+        UIPlayerInfo::simulationTime = nullptr;
+        PlayerStatus::TearDown();
+    }
+    std::string Counter() { return Read(PI::MissionNumText); }
+    float now = 10;
+};
+
+TEST_F(MissionBox, CountdownsWavesAndALevelWithoutObjective) {
+    auto& bus = core::EventDispatcher::Instance();
+    // No objective: the box goes.
+    bus.Dispatcher(std::string("GameEventOnMissionInit"));
+    EXPECT_FALSE(Shown(PI::MissionObj));
+    EXPECT_EQ(info().totalMission(), 0);
+
+    bus.Dispatcher(std::string("GameEventOnSurviveCountDown"), sim::FP(10 + 3725));
+    EXPECT_TRUE(Shown(PI::MissionObj));
+    EXPECT_EQ(info().gameContent(), UIPlayerInfo::GameContent::SurviveCountDown);
+    EXPECT_EQ(Counter(), "62:05") << "no hours in a countdown";
+    EXPECT_EQ(info().missionIcon(), "CommonUI/newIcons_5");
+    now = 3734.8f;
+    world.Frame();
+    EXPECT_EQ(Counter(), "00:01") << "raised to a whole second";
+    now = 3735;
+    world.Frame();
+    EXPECT_EQ(info().gameContent(), UIPlayerInfo::GameContent::Unkonwn) << "it ends once";
+    EXPECT_FALSE(Shown(PI::MissionNumText));
+
+    bus.Dispatcher(std::string("GameEventOnSurviveCount"), 3);
+    EXPECT_EQ(info().gameContent(), UIPlayerInfo::GameContent::SurviveCount);
+    EXPECT_EQ(Counter(), "3");
+    EXPECT_TRUE(Shown(PI::MissionNumText));
+
+    bus.Dispatcher(std::string("GameEventOnDelayTriggerFindWarpGate"), sim::FP(5));
+    EXPECT_EQ(info().gameContent(), UIPlayerInfo::GameContent::NormalCountDown);
+    EXPECT_EQ(Counter(), "00:05");
+    EXPECT_EQ(Read(PI::MissionText), "传送门打开");
+    // Set up once: a later initialisation finds an objective already there.
+    bus.Dispatcher(std::string("GameEventOnMissionInit"));
+    EXPECT_TRUE(Shown(PI::MissionObj));
 }
 
 }  // namespace
