@@ -41,17 +41,7 @@ protected:
         auto row = std::make_shared<config::PropertyConfigRow>();
         row->ID = id;
         row->CharacterType = 2;
-        engine::GameObject& o = world.World().CreateObject(id);
-        HudCharacter c;
-        c.holder = &o.AddComponent<battle::PropertyHolder>();
-        c.health = &o.AddComponent<battle::CharacterHealth>();
-        c.health->maxHP = maxHp;
-        c.health->SetCurHP(maxHp);
-        c.holder->index = index;
-        c.holder->propertyConfigRow = row;
-        battle::PropertyManager::Instance().Register(index, *c.holder);
-        core::EventDispatcher::Instance().Dispatcher(GE::OnCharacterCreate, c.holder);
-        return c;
+        return MakeHudCharacter(world.World(), index, maxHp, 0, false, row);
     }
     void Settle(float seconds = 1.5f) {
         for (float t = 0; t < seconds; t += 0.05f) world.Frame(0.05);

@@ -2,11 +2,14 @@
 // Characters for the HUD tests: a scene object with a property holder and a health, registered
 // under its index, announced on the bus as the battle does, and destroyed again.
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
+#include "config/tables/PropertyConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/GameObject.h"
@@ -19,7 +22,9 @@ struct HudCharacter {
     battle::CharacterHealth* health = nullptr;
 };
 
-inline HudCharacter MakeHudCharacter(engine::World& world, int index, int hp, int shield, bool local = false) {
+// row: the character's config row (a boss's has character type 2), or none.
+inline HudCharacter MakeHudCharacter(engine::World& world, int index, int hp, int shield, bool local = false,
+                                     std::shared_ptr<const config::PropertyConfigRow> row = nullptr) {
     engine::GameObject& o = world.CreateObject("Character" + std::to_string(index));
     HudCharacter c;
     c.holder = &o.AddComponent<battle::PropertyHolder>();
@@ -30,6 +35,7 @@ inline HudCharacter MakeHudCharacter(engine::World& world, int index, int hp, in
     c.health->SetCurShield(shield);
     c.holder->index = index;
     c.holder->isLocalPlayerHolder = local;
+    c.holder->propertyConfigRow = std::move(row);
     battle::PropertyManager::Instance().Register(index, *c.holder);
     core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnCharacterCreate, c.holder);
     return c;
