@@ -1,3 +1,4 @@
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIBossBars.h"
 
 #include <algorithm>
@@ -33,9 +34,9 @@ float GameStart() {
 void UIBossBars::Awake() {
     BaseUIPanel::Awake();
     AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) OnCharacterCreate(*h);
+        if (h != nullptr) HudGuarded("boss bar", [&] { OnCharacterCreate(*h); });
     });
-    AddListener<int>(GE::OnCharacterDestroy, [this](int index) { OnCharacterDestroy(index); });
+    AddListener<int>(GE::OnCharacterDestroy, [this](int index) { HudGuarded("boss bar", [&] { OnCharacterDestroy(index); }); });
 }
 
 BossHPColorChange* UIBossBars::Bar(std::size_t i) const { return i < bosses_.size() ? bosses_[i].bar.Get() : nullptr; }
@@ -51,7 +52,7 @@ void UIBossBars::Attach(BossEntry& boss) {
     };
     if (auto* health = holder->GetGameObject().GetComponent<battle::BaseHealth>()) {
         health->onHurt.push_back([live = boss.live, refresh](battle::DamageParam&, int) {
-            if (*live) refresh();
+            if (*live) HudGuarded("boss bar", refresh);
         });
     }
     AddListener<int>(HealEvent(boss.index), [refresh](int) { refresh(); });

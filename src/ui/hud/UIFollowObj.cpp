@@ -1,3 +1,4 @@
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIFollowObj.h"
 
 #include <algorithm>
@@ -140,8 +141,9 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     const int i = holder.index;
     AddListener<int>(Indexed(GE::OnPickUpGold, i), [this](int amount) { OnPickUpGold(amount); });
     AddListener<std::string, bool>(Indexed(GE::OnSpeak, i), [this](const std::string& text, bool force) { OnSpeak(text, force); });
-    AddListener<int, bool, battle::PropertyHolder*>(Indexed(GE::OnBeHurt, i),
-        [this](int damage, bool critical, battle::PropertyHolder* attacker) { OnBeHurt(damage, critical, attacker); });
+    AddListener<int, bool, battle::PropertyHolder*>(Indexed(GE::OnBeHurt, i), [this](int damage, bool critical, battle::PropertyHolder* attacker) {
+        HudGuarded("hit number", [&] { OnBeHurt(damage, critical, attacker); });
+    });
     AddListener<battle::skills::BulletNumSkillCondition*>(Indexed(battle::skills::BulletNumSkillCondition::kReloadEvent, i),
         [this](battle::skills::BulletNumSkillCondition* c) { OnReload(c); });
     AddListener<sim::FP, sim::FP>(Indexed(GE::OnBeginBeSaved, i),
@@ -152,7 +154,7 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     AddListener(Indexed(GE::OnNewTalkBegin, i), [this](const core::EventArgs&) { OnTalkBegin(); });
     AddListener(Indexed(GE::OnNewTalkEnd, i), [this](const core::EventArgs&) { OnTalkEnd(); });
     AddListener<bool>(Indexed(GE::OnCharacterDisappear, i), [this](bool d) { OnCharacterDisappear(d); });
-    AddListener<int>(Indexed(GE::OnAddBlood, i), [this](int amount) { OnAddBlood(amount); });
+    AddListener<int>(Indexed(GE::OnAddBlood, i), [this](int amount) { HudGuarded("heal number", [&] { OnAddBlood(amount); }); });
     AddListener<bool>(Indexed(GE::OnForceHideSpeak, i), [this](bool hide) { OnForceHideSpeak(hide); });
     AddListener<bool>(Indexed(GE::OnShowBlood, i), [this](bool show) { ShowBlood(show); });
     AddListener<sim::FP, std::string>(Indexed(GE::OnNewTalkBeginTime, i),
@@ -175,7 +177,7 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     if (battle::BaseHealth* health = Health()) {
         // The health outlives neither the character nor, through the reference, this marker.
         health->onStateChange.push_back([self = engine::Ref<UIFollowObj>(this), h = engine::Ref<battle::PropertyHolder>(&holder)] {
-            if (UIFollowObj* m = self.Get(); m != nullptr && m->holder_.Get() == h.Get()) m->OnStateChange();
+            if (UIFollowObj* m = self.Get(); m != nullptr && m->holder_.Get() == h.Get()) HudGuarded("marker bars", [m] { m->OnStateChange(); });
         });
     }
 }
@@ -402,9 +404,9 @@ void UIFollowObjPlayer::OnPickUpStar(int amount) {
 void UIFollowObjManager::Awake() {
     BaseUIPanel::Awake();
     AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) OnCharacterCreate(*h);
+        if (h != nullptr) HudGuarded("head-up marker", [&] { OnCharacterCreate(*h); });
     });
-    AddListener<int>(GE::OnCharacterDestroy, [this](int index) { OnCharacterDestroy(index); });
+    AddListener<int>(GE::OnCharacterDestroy, [this](int index) { HudGuarded("head-up marker", [&] { OnCharacterDestroy(index); }); });
 }
 
 void UIFollowObjManager::OnCharacterCreate(battle::PropertyHolder& holder) {

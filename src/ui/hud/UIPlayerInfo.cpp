@@ -1,3 +1,4 @@
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIPlayerInfo.h"
 
 #include <algorithm>
@@ -77,11 +78,11 @@ void UIPlayerInfo::Awake() {
     if (powerslider_ && powerslider_->handleRect) powerHandle_ = &powerslider_->handleRect->GetGameObject();
 
     AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) OnCharacterCreate(*h);
+        if (h != nullptr) HudGuarded("status block", [&] { OnCharacterCreate(*h); });
     });
     AddListener<battle::PropertyHolder*>(GE::OnAim, [this](battle::PropertyHolder* t) { OnAim(t); });
     AddListener<battle::PropertyHolder*>(GE::OnPlayerStateChange, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) UpdateState(*h);
+        if (h != nullptr) HudGuarded("status block", [&] { UpdateState(*h); });
     });
     AddListener<battle::PropertyHolder*>(GE::OnCardPackageEnergyChange, [this](battle::PropertyHolder* h) {
         if (h == nullptr) return;
@@ -134,8 +135,10 @@ void UIPlayerInfo::OnCharacterCreate(battle::PropertyHolder& holder) {
                                      battle::DamageParam&, int dealt) {
             UIPlayerInfo* p = self.Get();
             if (p == nullptr || !h) return;
-            p->UpdateState(*h.Get());
-            p->OnBeHurt(dealt);
+            HudGuarded("status block", [&] {
+                p->UpdateState(*h.Get());
+                p->OnBeHurt(dealt);
+            });
         });
     }
     holder.onMoneyChange = [self = engine::Ref<UIPlayerInfo>(this), previous = holder.onMoneyChange] {

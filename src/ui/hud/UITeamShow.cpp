@@ -1,3 +1,4 @@
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/UITeamShow.h"
 
 #include <algorithm>
@@ -135,13 +136,13 @@ void UITeamShow::Awake() {
     AddListener(std::string("RoomEventOnRoomPlayerChange"), [this](const core::EventArgs&) { UpdateItemView(); });
     AddListener(std::string("UserDataEventOnUserChangeSkin"), [this](const core::EventArgs&) { UpdateItemView(); });
     AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) OnCharacterCreate(*h);
+        if (h != nullptr) HudGuarded("party column", [&] { OnCharacterCreate(*h); });
     });
     AddListener<battle::PropertyHolder*>(GE::OnPlayerStateChange, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) OnPlayerStateChange(*h);
+        if (h != nullptr) HudGuarded("party column", [&] { OnPlayerStateChange(*h); });
     });
     AddListener<battle::PropertyHolder*>(GE::OnUpdateConnectSteate, [this](battle::PropertyHolder* h) {
-        if (h != nullptr) OnUpdateConnectState(*h);
+        if (h != nullptr) HudGuarded("party column", [&] { OnUpdateConnectState(*h); });
     });
     AddListener(GE::OnArbitrationPlayerChange, [this](const core::EventArgs&) { OnArbitrationPlayerChange(); });
     AddListener(GE::OnLocalCharacterDead, [this](const core::EventArgs&) { OnLocalCharacterDead(); });
@@ -401,7 +402,7 @@ void UITeamShow::AttachHealth(battle::PropertyHolder& holder, int slot) {
         if (panel == nullptr || !h) return;
         const auto it = panel->teammateDic_.find(h->index);
         const auto* hp = h->GetGameObject().GetComponent<battle::BaseHealth>();
-        if (it != panel->teammateDic_.end() && hp != nullptr) panel->RefreshPlayerHp(it->second, hp->curHP(), hp->maxHP);
+        if (it != panel->teammateDic_.end() && hp != nullptr) HudGuarded("party column", [&] { panel->RefreshPlayerHp(it->second, hp->curHP(), hp->maxHP); });
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,18 @@ TEST_F(BossBar, BarsFollowTheirBossesAndTheVersusPopupWaitsForTheStart) {
     core::EventDispatcher::Instance().Dispatcher(std::string(GE::OnAddBlood) + "102", 5);
     Settle();
     EXPECT_EQ(bar(0).CurHp(), 1500);
+}
+
+TEST_F(BossBar, AMissingLayerSettingIsLoggedNotThrownIntoTheTick) {
+    std::ifstream table(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+    std::string text, line;
+    while (std::getline(table, line)) {
+        if (line.rfind("BossperHp$", 0) != 0) text += line + "\n";
+    }
+    config::BaseSettingConfig::LoadInstance(text);
+    // The creation is raised inside the tick: nothing may come back out of the HUD.
+    EXPECT_NO_THROW(MakeBoss(101, 5000));
+    EXPECT_TRUE(hud->BossBars().Bar(0)->ColorList().empty());
 }
 
 }  // namespace
