@@ -1,4 +1,3 @@
-#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIBossBars.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/GatedPopups.h"
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/BossHPColorChange.h"
 #include "ui/widgets/SpriteManager.h"

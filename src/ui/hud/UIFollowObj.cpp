@@ -1,4 +1,3 @@
-#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIFollowObj.h"
 
 #include <algorithm>
@@ -8,7 +7,10 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/skills/SkillConditions.h"
+#include "config/ConfigHelper.h"
+#include "config/tables/NewCardPackageConfig.h"
 #include "config/tables/PropertyConfig.h"
+#include "platform/render/Animator.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFlyObj.h"
 #include "ui/widgets/GlideSequence.h"
@@ -111,6 +114,13 @@ void UIFollowObj::Awake() {
     shieldBar_ = ChildComponent<CustomBar>(root, "BloodObj/Shield");
     bloodBar_ = ChildComponent<CustomBar>(root, "BloodObj/Blood");
     addGoldFormat_ = core::Utils::GetTranslationSafely(kAddGoldKey);
+    cardobj_ = root.Find("CardEffect/cardactivate");
+    if (engine::GameObject* card = cardobj_.Get()) {
+        cardeffect_ = ChildComponent<engine::Animator>(*card, "effect");
+        cardimge_ = ChildComponent<engine::Image>(*card, "cardinfo/card");
+        cardframe_ = ChildComponent<engine::Image>(*card, "cardinfo/cardframe");
+        card->SetActive(false);
+    }
 }
 
 std::string UIFollowObj::GetSpecialName() const {
@@ -162,6 +172,9 @@ void UIFollowObj::Init(battle::PropertyHolder& holder) {
     AddListener(Indexed(GE::OnNewTalkEndTime, i), [this](const core::EventArgs&) { OnNewTalkEndTime(); });
     AddListener<sim::FP>(Indexed(GE::OnBeginGoHome, i), [this](sim::FP length) { OnGoHomeTime(length.AsFloat()); });
     AddListener(Indexed(GE::OnStopGoHome, i), [this](const core::EventArgs&) { OnGoHomeEnd(); });
+    AddListener<std::string>(GE::OnCardActive, [this](const std::string& id) {
+        if (IsLocalPlayer()) HudGuarded("card flash", [&] { ShowCardEffect(id); });
+    });
 
     if (!holder.isPlayer() || holder.isLocalPlayerHolder) {
         SetShown(nickNameText_.Get(), false);
@@ -374,6 +387,44 @@ void UIFollowObj::OnCharacterReborn() {
 
 void UIFollowObj::OnCharacterDisappear(bool isDisappear) {
     if (hideBaseBar_) SetShown(nickNameText_.Get(), !isDisappear);
+}
+
+void UIFollowObj::ShowCardEffect(const std::string& cardId) {
+    cardlist_.push_back(cardId);
+    ShowNewestCard();
+}
+
+void UIFollowObj::ShowNewestCard() {
+    if (cardlist_.empty() || !cardobj_) return;
+    const std::string id = cardlist_.back();
+    std::string origin = id;
+    config::ConfigHelper::IsExtraCard(id, origin);
+    const auto& packages = config::NewCardPackageConfig::Instance();
+    const auto package = packages ? packages->TryGet(origin) : nullptr;
+    if (!package) {
+        // An unknown card flashes nothing and leaves the queue.
+        engine::Logger::Error("card flash: no card package " + origin);
+        std::erase(cardlist_, id);
+        return;
+    }
+    shownCardSprite_ = package->UISpriteBig;
+    const std::string rarity = std::to_string(package->Rarity);
+    shownCardFrame_ = package->IsCollect && package->Rarity > 1 ? "NewCardBoxNotiffiction/newCardFrameBig_collection_" + rarity
+                                                                : "NewCardBoxNotiffiction/newCardFrameBig_" + rarity;
+    if (cardimge_) cardimge_->sprite = SpriteManager::LoadSpriteForce(shownCardSprite_);
+    if (cardframe_) cardframe_->sprite = SpriteManager::LoadSpriteForce(shownCardFrame_);
+    if (cardeffect_ && effectController)
+        cardeffect_->SetController(effectController(core::Format("Assets.Resources.Animation.UI.CardActivate_{0}.CardActivate_{0}.controller", rarity)));
+    cardobj_->SetActive(true);
+    core::VessaTimerManager::Instance().SetTimer(
+        [self = engine::Ref<UIFollowObj>(this), id] {
+            UIFollowObj* m = self.Get();
+            if (m == nullptr) return;
+            if (m->cardobj_) m->cardobj_->SetActive(false);
+            if (const auto it = std::find(m->cardlist_.begin(), m->cardlist_.end(), id); it != m->cardlist_.end()) m->cardlist_.erase(it);
+            m->ShowNewestCard();
+        },
+        1.2f);
 }
 
 void UIFollowObj::OnDestroy() {

@@ -21,6 +21,8 @@
 #include "ui/hud/HudPlayers.h"
 
 namespace engine {
+class Animator;
+class AnimatorController;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -93,6 +95,13 @@ public:
     void OnTalkBegin();
     void OnTalkEnd();
     void OnForceHideSpeak(bool hide);
+    // The local player's card activation flash: each shown for 1.2 s, the newest first.
+    void ShowCardEffect(const std::string& cardId);
+    [[nodiscard]] const std::vector<std::string>& cardlist() const { return cardlist_; }
+    [[nodiscard]] const std::string& shownCardSprite() const { return shownCardSprite_; }
+    [[nodiscard]] const std::string& shownCardFrame() const { return shownCardFrame_; }
+    // The animator controllers of the flashes (by asset path), or none.
+    static inline std::function<std::shared_ptr<const engine::AnimatorController>(const std::string&)> effectController;
 
     [[nodiscard]] battle::PropertyHolder* holder() const { return holder_.Get(); }
     [[nodiscard]] bool hideBaseBar() const { return hideBaseBar_; }
@@ -112,6 +121,7 @@ protected:
 
 private:
     void StartTimedBar(float length, std::string icon);
+    void ShowNewestCard();
     void SetIcon(std::string icon);
     void CancelTalkTimer();
     [[nodiscard]] battle::BaseHealth* Health() const;
@@ -140,6 +150,11 @@ private:
     int talkingTimerIndex_ = -1;
     int talkingStep_ = 0;
     int fadeTimerIndex_ = -1;
+    engine::Ref<engine::GameObject> cardobj_;
+    engine::Ref<engine::Animator> cardeffect_;
+    engine::Ref<engine::Image> cardimge_, cardframe_;
+    std::vector<std::string> cardlist_;
+    std::string shownCardSprite_, shownCardFrame_;
 };
 
 class UIFollowObjPlayer : public UIFollowObj {

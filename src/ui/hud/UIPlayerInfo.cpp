@@ -1,4 +1,3 @@
-#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIPlayerInfo.h"
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/CardPackageEnergy.h"
+#include "ui/hud/HudGuard.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
 

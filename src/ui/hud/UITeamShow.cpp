@@ -1,4 +1,3 @@
-#include "ui/hud/HudGuard.h"
 #include "ui/hud/UITeamShow.h"
 
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "sim/lockstep/TandemManager.h"
 #include "battle/characters/PropertyManager.h"
+#include "ui/hud/HudGuard.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"

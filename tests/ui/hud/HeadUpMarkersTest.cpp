@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "battle/skills/SkillConditions.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
 #include "sim/math/FP.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIFlyObj.h"
@@ -220,6 +224,42 @@ TEST_F(HeadUpMarkers, AnotherPlayersMarkerNeverShowsAReloadBar) {
     world.Frame();
     EXPECT_FALSE(Shown(1, "StateObj/ReloadFilledBar"));
     (void)self;
+}
+
+std::string ShippedTable(const std::string& name) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(HeadUpMarkers, CardActivationsFlashOnTheLocalMarkerEachForItsOwnTime) {
+    config::CardConfig::LoadInstance(ShippedTable("CardConfig"));
+    config::NewCardPackageConfig::LoadInstance(ShippedTable("NewCardPackageConfig"));
+    MakeHudCharacter(world.World(), 1, 10, 0, true);
+    MakeHudCharacter(world.World(), 2, 10, 0);
+    auto& bus = core::EventDispatcher::Instance();
+    UIFollowObj& self = *markers().Marker(1);
+    bus.Dispatcher(GE::OnCardActive, std::string("Fire_Card1"));
+    EXPECT_TRUE(Shown(1, "CardEffect/cardactivate"));
+    EXPECT_FALSE(Shown(2, "CardEffect/cardactivate")) << "only the local player's marker flashes";
+    EXPECT_EQ(self.shownCardFrame(), "NewCardBoxNotiffiction/newCardFrameBig_1");
+    for (int i = 0; i < 2; ++i) world.Frame(0.25);
+    bus.Dispatcher(GE::OnCardActive, std::string("Ice_Card1"));
+    EXPECT_EQ(self.shownCardSprite(), "CardBig/Ice_Card1") << "the newest shows at once";
+    EXPECT_EQ(self.shownCardFrame(), "NewCardBoxNotiffiction/newCardFrameBig_collection_2");
+    EXPECT_EQ(self.cardlist(), (std::vector<std::string>{"Fire_Card1", "Ice_Card1"}));
+    // The first one's time ends: it leaves the queue and the second shows again.
+    for (int i = 0; i < 3; ++i) world.Frame(0.25);
+    EXPECT_EQ(self.cardlist(), (std::vector<std::string>{"Ice_Card1"}));
+    EXPECT_TRUE(Shown(1, "CardEffect/cardactivate"));
+    for (int i = 0; i < 8; ++i) world.Frame(0.25);
+    EXPECT_TRUE(self.cardlist().empty());
+    EXPECT_FALSE(Shown(1, "CardEffect/cardactivate"));
+    // An unknown card flashes nothing.
+    bus.Dispatcher(GE::OnCardActive, std::string("NoSuchCard"));
+    EXPECT_FALSE(Shown(1, "CardEffect/cardactivate"));
+    EXPECT_TRUE(self.cardlist().empty());
 }
 
 }  // namespace
