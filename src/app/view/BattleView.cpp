@@ -52,6 +52,7 @@
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
 #include "config/tables/CardConfig.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/hud/LoadingSlider.h"
@@ -199,6 +200,18 @@ static void WirePlayerInfo() {
         const auto* e = equipment(h);
         const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
         return w != nullptr && w->skillContainer != nullptr ? w->skillContainer->bulletNumSkillCondition : nullptr;
+    };
+    // The main skill container's charge, else the special one's (container 1).
+    ui::UIFollowObj::chargeOf = [equipment](battle::PropertyHolder& h) -> std::optional<ui::UIFollowObj::Charge> {
+        const auto* e = equipment(h);
+        const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
+        if (w == nullptr) return std::nullopt;
+        const battle::skills::SkillContainer* special =
+            w->hasSpecialSkill() ? dynamic_cast<const battle::skills::SkillContainer*>(w->skillHolder->skillContainerArray[1].get()) : nullptr;
+        for (const battle::skills::SkillContainer* c : {static_cast<const battle::skills::SkillContainer*>(w->skillContainer), special}) {
+            if (c != nullptr && c->isAccumlating()) return ui::UIFollowObj::Charge{c->accumalteBeginTime.AsFloat(), c->accumlateTime.AsFloat()};
+        }
+        return std::nullopt;
     };
     Info::cardCount = [equipment](battle::PropertyHolder& h) {
         const auto* e = equipment(h);

@@ -215,6 +215,14 @@ void UIFollowObj::OnStateChange() {
 
 void UIFollowObj::Update() {
     const float now = Now();
+    if (!hideBaseBar_ && chargeOf && holder_) {
+        const std::optional<Charge> charge = chargeOf(*holder_.Get());
+        if (charge) Fill(accumlatingBar_.Get(), charge->begin, charge->length, now);
+        if (charge.has_value() != isShowAccumlatingBar_) {
+            isShowAccumlatingBar_ = charge.has_value();
+            SetShown(accumlatingBar_.Get(), isShowAccumlatingBar_);
+        }
+    }
     if (bulletNumSkillCondition_ != nullptr && !hideBaseBar_) {
         if (!holder_ || bulletNumSkillCondition_->ownerHolderIndex != holder_->index) {
             bulletNumSkillCondition_ = nullptr;

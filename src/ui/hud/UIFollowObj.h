@@ -68,6 +68,13 @@ public:
 
     // Simulation seconds (the running lockstep's unless set).
     static inline std::function<float()> simulationTime;
+    // The charge under way of a character's weapon or skills: begin (simulation seconds) and
+    // length, or none (the client's equipment).
+    struct Charge {
+        float begin = 0;
+        float length = 0;
+    };
+    static inline std::function<std::optional<Charge>(battle::PropertyHolder&)> chargeOf;
 
     // Binds the character: listeners, name, bars.
     virtual void Init(battle::PropertyHolder& holder);
@@ -150,6 +157,7 @@ private:
     int talkingTimerIndex_ = -1;
     int talkingStep_ = 0;
     int fadeTimerIndex_ = -1;
+    bool isShowAccumlatingBar_ = false;
     engine::Ref<engine::GameObject> cardobj_;
     engine::Ref<engine::Animator> cardeffect_;
     engine::Ref<engine::Image> cardimge_, cardframe_;

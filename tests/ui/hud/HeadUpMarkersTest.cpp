@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ protected:
     void TearDown() override {
         HudPlayers::Reset();
         UIFollowObj::simulationTime = nullptr;
+        UIFollowObj::chargeOf = nullptr;
         HudWorld::TearDown();
     }
     UIFollowObjManager& markers() { return hud->Followers(); }
@@ -224,6 +226,24 @@ TEST_F(HeadUpMarkers, AnotherPlayersMarkerNeverShowsAReloadBar) {
     world.Frame();
     EXPECT_FALSE(Shown(1, "StateObj/ReloadFilledBar"));
     (void)self;
+}
+
+TEST_F(HeadUpMarkers, TheChargeBarShowsWhileAChargeRunsButNeverOnAnotherPlayer) {
+    std::optional<UIFollowObj::Charge> charge;
+    UIFollowObj::chargeOf = [&charge](battle::PropertyHolder&) { return charge; };
+    MakeHudCharacter(world.World(), 1, 10, 0, true);
+    MakeHudCharacter(world.World(), 2, 10, 0);
+    world.Frame();
+    EXPECT_FALSE(Shown(1, "StateObj/AccumlateBar"));
+    charge = UIFollowObj::Charge{0.5f, 2.0f};
+    now = 1.5f;
+    world.Frame();
+    EXPECT_TRUE(Shown(1, "StateObj/AccumlateBar"));
+    EXPECT_FLOAT_EQ(SliderValue(1, "StateObj/AccumlateBar"), 0.5f);
+    EXPECT_FALSE(Shown(2, "StateObj/AccumlateBar"));
+    charge.reset();
+    world.Frame();
+    EXPECT_FALSE(Shown(1, "StateObj/AccumlateBar"));
 }
 
 std::string ShippedTable(const std::string& name) {
