@@ -43,6 +43,18 @@
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
 #include "ui/hud/BattleHud.h"
+#include "ui/hud/UIFollowObj.h"
+#include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UITeamShow.h"
+#include "net/messages/SocialMessages.h"
+#include "ui/common/Popups.h"
+#include "battle/equipment/BaseCard.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/weapons/BaseWeapon.h"
+#include "battle/skills/SkillContainer.h"
+#include "battle/skills/SkillHolder.h"
+#include "config/tables/CardConfig.h"
+#include "sim/lockstep/TandemManager.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIRoomChange.h"
@@ -118,6 +130,7 @@ BattleView::~BattleView() {
     view::RenderHooks::playEffectSound = nullptr;
     match::MatchCharacterServices::shakeCamera = nullptr;
     player::UserDataManager::onShakeChanged = nullptr;
+    ui::UIPlayerInfo::sendOtherMessage = nullptr;
 }
 
 void BattleView::UseContent(RunContent& content) {
@@ -179,8 +192,67 @@ static void WireRoomChange() {
     ui::UIRoomChange::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
 }
 
+// The status block reads the local character's equipment and the match's card draw.
+static void WirePlayerInfo() {
+    using Info = ui::UIPlayerInfo;
+    const auto equipment = [](battle::PropertyHolder& h) { return h.GetGameObject().GetComponent<battle::equipment::EquipmentManager>(); };
+    Info::weaponAmmo = [equipment](battle::PropertyHolder& h) -> const battle::skills::BulletNumSkillCondition* {
+        const auto* e = equipment(h);
+        const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
+        return w != nullptr && w->skillContainer != nullptr ? w->skillContainer->bulletNumSkillCondition : nullptr;
+    };
+    // The main skill container's charge, else the special one's (container 1).
+    ui::UIFollowObj::chargeOf = [equipment](battle::PropertyHolder& h) -> std::optional<ui::UIFollowObj::Charge> {
+        const auto* e = equipment(h);
+        const battle::weapons::BaseWeapon* w = e != nullptr ? e->weapon.Get() : nullptr;
+        if (w == nullptr) return std::nullopt;
+        const battle::skills::SkillContainer* special =
+            w->hasSpecialSkill() ? dynamic_cast<const battle::skills::SkillContainer*>(w->skillHolder->skillContainerArray[1].get()) : nullptr;
+        for (const battle::skills::SkillContainer* c : {static_cast<const battle::skills::SkillContainer*>(w->skillContainer), special}) {
+            if (c != nullptr && c->isAccumlating()) return ui::UIFollowObj::Charge{c->accumalteBeginTime.AsFloat(), c->accumlateTime.AsFloat()};
+        }
+        return std::nullopt;
+    };
+    Info::cardCount = [equipment](battle::PropertyHolder& h) {
+        const auto* e = equipment(h);
+        return e != nullptr ? e->CardPackageNum() : 0;
+    };
+    Info::containCard = [equipment](battle::PropertyHolder& h, const std::string& id) {
+        const auto* e = equipment(h);
+        if (e == nullptr) return false;
+        for (const auto* list : {&e->talentCardList, &e->baseCardList, &e->rewardCardList, &e->cardPackageList, &e->pickUpCardList}) {
+            if (!list->has_value()) continue;
+            for (const auto& card : **list) {
+                if (card && card->row && card->row->ID == id) return true;
+            }
+        }
+        return false;
+    };
+    Info::newCardPackage = [] {
+        std::vector<std::string> ids;
+        match::CustomTandemManager* manager = match::CustomTandemManager::instance;
+        const auto local = sim::TandemManager::LocalPlayer();
+        const auto& cards = config::CardConfig::Instance();
+        if (manager == nullptr || !local || !cards) return ids;
+        if (const auto package = manager->GetNewCardPackage(local->id)) {
+            for (const int32_t i : *package) {
+                if (i >= 0 && static_cast<std::size_t>(i) < cards->rowList().size()) ids.push_back(cards->rowList()[static_cast<std::size_t>(i)]->ID);
+            }
+        }
+        return ids;
+    };
+    Info::showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    ui::UITeamShow::roomChatList = [] {
+        const auto& list = match::RoomCustomDataManager::Instance().chatList;
+        return std::vector<std::shared_ptr<const net::C2S_Chat>>(list.begin(), list.end());
+    };
+    ui::UITeamShow::isBigMap = [] { return match::CustomTandemManager::IsBigMap; };
+    ui::UITeamShow::emojiController = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+}
+
 void BattleView::BuildBattleHud(engine::World& world) {
     WireRoomChange();
+    WirePlayerInfo();
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
     heroHp_.clear();
@@ -195,6 +267,10 @@ void BattleView::BuildBattleHud(engine::World& world) {
         battleHud_->SetTouchDevice(input_->Touch());
         battleHud_->Pad().AddInputState(input_->Keyboard().state());
     }
+    // The automatic card activation travels in the next record of the device the pad feeds.
+    ui::UIPlayerInfo::sendOtherMessage = [this](const std::string& message) {
+        if (battleHud_) battleHud_->Touch().state().SetOtherMessage(message);
+    };
     // Only a window draws frames to take it down again; a screenshot shows the level itself.
     if (window_) ShowLoadingScreen(world);
 }
@@ -244,6 +320,8 @@ void BattleView::SyncBattleHud(const app::BattleState& state) {
         battleHud_->PlaceMarker(static_cast<int>(hero), {screen.x, screen.y});
         ++hero;
     }
+    // The battle's own hit events reach the characters' head-up markers once they exist.
+    if (battleHud_->Followers().Count() > 0) return;
     heroHp_.resize(state.heroes.size(), -1);
     for (std::size_t i = 0; i < state.heroes.size(); ++i) {
         const int hp = state.heroes[i].hp;

@@ -11,6 +11,7 @@
 #include "platform/engine/Signal.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
@@ -85,7 +86,9 @@ private:
 
 class Slider : public Selectable {
 public:
-    static void DescribeFields(FieldList<Slider>& f) { f.template Inherit<Selectable>(); }
+    static void DescribeFields(FieldList<Slider>& f) {
+        f.template Inherit<Selectable>().Add("fillRect", &Slider::fillRect).Add("handleRect", &Slider::handleRect);
+    }
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     float minValue = 0.0f;
     float maxValue = 1.0f;

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
 #include "platform/bundle/Asset.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -12,6 +14,10 @@
 #include "ui/hud/RegisterHud.h"
 #include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
+#include "ui/hud/UIFollowObj.h"
+#include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UITeamShow.h"
+#include "ui/hud/UIBossBars.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 
@@ -47,14 +53,33 @@ BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : wo
     engine::GameObject& markers = world.CreateObject("Markers");
     markers.SetParent(&canvasObject, false);
     markers.AddComponent<engine::RectTransform>().Stretch();
+    // Under the panels: the markers' numbers never cover a button.
+    engine::GameObject& followers = InstantiateHudTemplate(world, UIFollowObjManager::kTemplate, &canvasObject);
+    followers_ = followers.GetComponent<UIFollowObjManager>();
     engine::GameObject& game = InstantiateHudTemplate(world, UIGame::kTemplate, &canvasObject);
     game_ = game.GetComponent<UIGame>();
+    engine::GameObject& info = InstantiateHudTemplate(world, UIPlayerInfo::kTemplate, &canvasObject);
+    playerInfo_ = info.GetComponent<UIPlayerInfo>();
+    engine::GameObject& bosses = InstantiateHudTemplate(world, UIBossBars::kTemplate, &canvasObject);
+    bossBars_ = bosses.GetComponent<UIBossBars>();
+    engine::GameObject& team = InstantiateHudTemplate(world, UITeamShow::kTemplate, &canvasObject);
+    team_ = team.GetComponent<UITeamShow>();
     engine::GameObject& pad = InstantiateHudTemplate(world, UIMobileControl::kTemplate, &canvasObject);
     pad_ = pad.GetComponent<UIMobileControl>();
     engine::GameObject& countDown = InstantiateHudTemplate(world, UICountDown::kTemplate, &canvasObject);
     countDown_ = countDown.GetComponent<UICountDown>();
-    if (!game_ || !pad_ || !countDown_) throw std::runtime_error("the HUD templates carry no HUD panels");
+    if (!game_ || !pad_ || !countDown_ || !followers_ || !playerInfo_ || !team_ || !bossBars_) throw std::runtime_error("the HUD templates carry no HUD panels");
     pad_->SetInputState(&touch_->state());
+    // The characters and the objective of a level that started before its HUD.
+    followers_->AdoptLiving();
+    playerInfo_->OnMissionInit();
+    for (const auto& [index, holder] : battle::PropertyManager::Instance().propertyDic()) {
+        battle::PropertyHolder* h = holder.Get();
+        if (h == nullptr) continue;
+        if (h->isLocalPlayerHolder) playerInfo_->OnCharacterCreate(*h);
+        team_->OnCharacterCreate(*h);
+        if (!h->isDead()) bossBars_->OnCharacterCreate(*h);
+    }
     canvas.RebuildLayout();
 }
 
@@ -66,6 +91,10 @@ BattleHud::~BattleHud() {
 UIMobileControl& BattleHud::Pad() const { return *pad_; }
 UIGame& BattleHud::Game() const { return *game_; }
 UICountDown& BattleHud::CountDown() const { return *countDown_; }
+UIFollowObjManager& BattleHud::Followers() const { return *followers_; }
+UIPlayerInfo& BattleHud::PlayerInfo() const { return *playerInfo_; }
+UITeamShow& BattleHud::Team() const { return *team_; }
+UIBossBars& BattleHud::BossBars() const { return *bossBars_; }
 engine::Canvas& BattleHud::Canvas() const { return *canvas_->GetComponent<engine::Canvas>(); }
 
 void BattleHud::SetTouchDevice(battle::MoblieInput& device) {

@@ -28,6 +28,10 @@ class UIFlyText;
 class UICountDown;
 class UIGame;
 class UIMobileControl;
+class UIFollowObjManager;
+class UIPlayerInfo;
+class UITeamShow;
+class UIBossBars;
 
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
@@ -53,6 +57,14 @@ public:
     [[nodiscard]] UIGame& Game() const;
     [[nodiscard]] UICountDown& CountDown() const;
     [[nodiscard]] engine::Canvas& Canvas() const;
+    // The characters' head-up markers (made from the battle's character events).
+    [[nodiscard]] UIFollowObjManager& Followers() const;
+    // The local player's status block.
+    [[nodiscard]] UIPlayerInfo& PlayerInfo() const;
+    // The party column.
+    [[nodiscard]] UITeamShow& Team() const;
+    // One bar per living boss.
+    [[nodiscard]] UIBossBars& BossBars() const;
     // The touch device the pad feeds (the HUD's own unless one is given).
     [[nodiscard]] battle::MoblieInput& Touch() { return *touch_; }
     void SetTouchDevice(battle::MoblieInput& device);
@@ -81,6 +93,10 @@ private:
     engine::World& world_;
     engine::Ref<engine::GameObject> canvas_;
     engine::Ref<UIGame> game_;
+    engine::Ref<UIFollowObjManager> followers_;
+    engine::Ref<UIPlayerInfo> playerInfo_;
+    engine::Ref<UITeamShow> team_;
+    engine::Ref<UIBossBars> bossBars_;
     engine::Ref<UIMobileControl> pad_;
     engine::Ref<UICountDown> countDown_;
     battle::MoblieInput ownTouch_;

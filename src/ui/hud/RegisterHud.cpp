@@ -8,6 +8,11 @@
 #include "ui/hud/UIButtonMask.h"
 #include "ui/hud/UICountDown.h"
 #include "ui/hud/UIFlyObj.h"
+#include "ui/hud/UIFollowObj.h"
+#include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UITeamShow.h"
+#include "ui/hud/BossHPColorChange.h"
+#include "ui/hud/UIBossBars.h"
 #include "ui/hud/UIGame.h"
 #include "ui/hud/UIMobileControl.h"
 #include "ui/hud/UIRoomChange.h"
@@ -33,6 +38,14 @@ void RegisterHudComponents() {
     r.TypeOf<UIFlyDamgeCritNum>();
     r.TypeOf<UIFlyText>();
     r.TypeOf<UIRoomChange>();
+    r.TypeOf<UIFollow>();
+    r.TypeOf<UIFollowObj>();
+    r.TypeOf<UIFollowObjPlayer>();
+    r.TypeOf<UIFollowObjManager>();
+    r.TypeOf<UIPlayerInfo>();
+    r.TypeOf<UITeamShow>();
+    r.TypeOf<BossHPColorChange>();
+    r.TypeOf<UIBossBars>();
     r.Register<engine::Tilemap>("Tilemap");
     r.Register<engine::Animator>("Animator");
 }

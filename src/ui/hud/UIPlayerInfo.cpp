@@ -1,0 +1,282 @@
+#include "ui/hud/UIPlayerInfo.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "battle/characters/BaseHealth.h"
+#include "battle/characters/InputMessages.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/skills/SkillConditions.h"
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/CardConfig.h"
+#include "core/events/EventName.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/World.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/store/CardPackageEnergy.h"
+#include "ui/hud/HudGuard.h"
+#include "ui/hud/UIFollowObj.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+namespace {
+
+using GE = core::EventName::GameEvent;
+constexpr engine::Color kMarkBrown{173 / 255.0f, 116 / 255.0f, 91 / 255.0f, 1};
+constexpr const char* kLowBar = "CommonUI/cardBoxSoulLowLineTitleBar";
+constexpr const char* kYellowBar = "CommonUI/cardBoxSoulLowLineTitleYellowBar";
+
+template <class T>
+T* Child(engine::GameObject* o, std::string_view path) {
+    engine::GameObject* c = o != nullptr ? o->Find(path) : nullptr;
+    return c != nullptr ? c->GetComponent<T>() : nullptr;
+}
+
+void SetShown(engine::GameObject* o, bool show) {
+    if (o != nullptr && o->ActiveSelf() != show) o->SetActive(show);
+}
+
+}  // namespace
+
+void UIPlayerInfo::Awake() {
+    BaseUIPanel::Awake();
+    auto* builder = GetComponent<UIElementBuilder>();
+    if (builder == nullptr || static_cast<int>(builder->gameobjectList.size()) < kWidgetCount)
+        throw std::runtime_error("UIPlayerInfo: the widget list needs " + std::to_string(kWidgetCount) + " entries");
+    for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(i));
+    GetGameObject().GetWorld().Destroy(*builder);
+
+    engine::GameObject& follow = WidgetObject(FollowObj);
+    aimfollow_ = follow.GetComponent<UIFollow>();
+    if (!aimfollow_) aimfollow_ = &follow.AddComponent<UIFollow>();
+    aimAnimator_ = WidgetObject(AimObj).GetComponent<engine::Animator>();
+    follow.SetActive(false);
+    beHitRed_ = WidgetObject(BeHitRedAnimator).GetComponent<engine::Animator>();
+    goldText_ = WidgetObject(GoldText).GetComponent<engine::Text>();
+    weaponClipText_ = WidgetObject(WeaponClipText).GetComponent<engine::Text>();
+    activeTxt_ = WidgetObject(ActiveTxt).GetComponent<engine::Text>();
+    hpslider_ = WidgetObject(HpSlider).GetComponent<engine::Slider>();
+    shieldslider_ = WidgetObject(ShieldSlider).GetComponent<engine::Slider>();
+    powerslider_ = WidgetObject(PowerSlider).GetComponent<engine::Slider>();
+    hptext_ = Child<engine::Text>(&WidgetObject(HpSlider), "Text");
+    shieldtext_ = Child<engine::Text>(&WidgetObject(ShieldSlider), "Text");
+    powertext_ = Child<engine::Text>(&WidgetObject(PowerSlider), "Text");
+    powerImg_ = Child<engine::Image>(&WidgetObject(PowerSlider), "power");
+    powerMarktext_ = Child<engine::Text>(&WidgetObject(PowerSlider), "power/Text2");
+    missionText_ = WidgetObject(MissionText).GetComponent<engine::Text>();
+    missionNumText_ = WidgetObject(MissionNumText).GetComponent<engine::Text>();
+    upBannerText_ = WidgetObject(UpBannerText).GetComponent<engine::Text>();
+    missionImage_ = WidgetObject(MissionImage).GetComponent<engine::Image>();
+    if (powerslider_ && powerslider_->handleRect) powerHandle_ = &powerslider_->handleRect->GetGameObject();
+
+    AddListener<battle::PropertyHolder*>(GE::OnCharacterCreate, [this](battle::PropertyHolder* h) {
+        if (h != nullptr) HudGuarded("status block", [&] { OnCharacterCreate(*h); });
+    });
+    AddListener<battle::PropertyHolder*>(GE::OnAim, [this](battle::PropertyHolder* t) { OnAim(t); });
+    AddListener<battle::PropertyHolder*>(GE::OnPlayerStateChange, [this](battle::PropertyHolder* h) {
+        if (h != nullptr) HudGuarded("status block", [&] { UpdateState(*h); });
+    });
+    AddListener<battle::PropertyHolder*>(GE::OnCardPackageEnergyChange, [this](battle::PropertyHolder* h) {
+        if (h == nullptr) return;
+        // Read when the refresh runs, not when the event was raised.
+        core::VessaTimerManager::Instance().SetTimer(
+            [self = engine::Ref<UIPlayerInfo>(this), held = engine::Ref<battle::PropertyHolder>(h)] {
+                if (UIPlayerInfo* p = self.Get(); p != nullptr && held) p->RefreshEnergy(*held.Get());
+            },
+            0.2f);
+    });
+
+    const std::string scene = GetGameObject().GetWorld().ActiveScene().Name();
+    const bool quiet = scene == "Lobby" || scene.rfind("Room", 0) == 0 || scene == "DreamDramaMap";
+    if (quiet) {
+        SetShown(&WidgetObject(MissionObj), false);
+        SetShown(&WidgetObject(GoldObj), scene == "DreamDramaMap");
+        SetShown(&WidgetObject(GoldText), scene == "DreamDramaMap");
+        SetShown(&WidgetObject(PowerSlider), false);
+    } else {
+        SetShown(&WidgetObject(PowerSlider), true);
+        RegisterMissionEvents();
+    }
+    if (scene == "TrainingRoom1") {
+        SetShown(&WidgetObject(GoldObj), false);
+        SetShown(&WidgetObject(GoldText), false);
+    }
+    if (scene == "Lobby") {
+        isLobbyScene_ = true;
+        SetShown(&WidgetObject(BulletObj), false);
+        SetShown(&WidgetObject(WeaponClipText), false);
+    }
+}
+
+bool UIPlayerInfo::IsLocal(const battle::PropertyHolder& holder) const { return holder.isLocalPlayerHolder; }
+
+void UIPlayerInfo::SetBar(engine::Slider* bar, engine::Text* text, int cur, int max) {
+    if (bar != nullptr) bar->SetValue(max != 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f);
+    if (text != nullptr) text->text = max != 0 ? std::to_string(cur) + "/" + std::to_string(max) : "0/0";
+}
+
+void UIPlayerInfo::OnCharacterCreate(battle::PropertyHolder& holder) {
+    if (!IsLocal(holder)) return;
+    holder_ = &holder;
+    const bool boss = holder.propertyConfigRow && holder.propertyConfigRow->CharacterType == 2;
+    SetShown(&WidgetObject(HpGridObj), !boss);
+    UpdateState(holder);
+    if (auto* health = holder.GetGameObject().GetComponent<battle::BaseHealth>()) {
+        // Ends with the character; the reference keeps a gone panel out of it.
+        health->onHurt.push_back([self = engine::Ref<UIPlayerInfo>(this), h = engine::Ref<battle::PropertyHolder>(&holder)](
+                                     battle::DamageParam&, int dealt) {
+            UIPlayerInfo* p = self.Get();
+            if (p == nullptr || !h) return;
+            HudGuarded("status block", [&] {
+                p->UpdateState(*h.Get());
+                p->OnBeHurt(dealt);
+            });
+        });
+    }
+    holder.onMoneyChange = [self = engine::Ref<UIPlayerInfo>(this), previous = holder.onMoneyChange] {
+        if (previous) previous();
+        if (UIPlayerInfo* p = self.Get()) p->UpdateMoney();
+    };
+    UpdateMoney();
+}
+
+void UIPlayerInfo::UpdateState(battle::PropertyHolder& holder) {
+    if (!IsLocal(holder)) return;
+    const auto* health = holder.GetGameObject().GetComponent<battle::BaseHealth>();
+    const int hp = health != nullptr ? health->curHP() : 0;
+    const int shield = health != nullptr ? health->curShield() : 0;
+    SetBar(hpslider_.Get(), hptext_.Get(), hp, health != nullptr ? health->maxHP : 0);
+    SetBar(shieldslider_.Get(), shieldtext_.Get(), shield, health != nullptr ? health->maxShield : 0);
+    pholder_ = &holder;
+    if (shield > 0 || hp != 1) SetOverlay(0);
+}
+
+void UIPlayerInfo::SetOverlay(float param) {
+    overlayParam_ = param;
+    if (engine::Animator* a = beHitRed_.Get(); a != nullptr && a->Controller()) a->SetFloat("param", param);
+}
+
+void UIPlayerInfo::OnBeHurt(int truelyDamage) {
+    const battle::PropertyHolder* h = holder_.Get();
+    const auto* health = h != nullptr ? h->GetGameObject().GetComponent<battle::BaseHealth>() : nullptr;
+    if (health == nullptr) return;
+    if (health->curHP() == 1 && health->curShield() == 0) {
+        SetOverlay(1);
+        return;
+    }
+    SetOverlay(0);
+    if (truelyDamage < 1) return;
+    engine::Animator* a = beHitRed_.Get();
+    // A flash never restarts one that still plays.
+    const bool idle = a == nullptr || !a->Controller() || a->GetCurrentAnimatorStateInfo(0).IsName("Default");
+    if (!idle) return;
+    if (a != nullptr) a->SetTrigger("beHit");
+    ++hitFlashes_;
+}
+
+void UIPlayerInfo::UpdateMoney() {
+    if (engine::Text* t = goldText_.Get(); t != nullptr && holder_) t->text = std::to_string(holder_->money());
+}
+
+void UIPlayerInfo::OnAim(battle::PropertyHolder* target) {
+    if (target == oldAimTargetHolder_.Get()) return;
+    oldAimTargetHolder_ = target;
+    engine::GameObject& root = WidgetObject(FollowObj);
+    if (target == nullptr) {
+        SetShown(&root, false);
+        return;
+    }
+    SetShown(&root, true);
+    aimfollow_->target = &target->GetGameObject();
+    if (engine::Animator* a = aimAnimator_.Get()) a->SetTrigger("aim");
+    ++aimShows_;
+}
+
+void UIPlayerInfo::Update() {
+    if (weaponAmmo && holder_) {
+        bulletNumSkillCondition_ = weaponAmmo(*holder_.Get());
+        const bool shown = bulletNumSkillCondition_ != nullptr && !isLobbyScene_;
+        SetShown(&WidgetObject(BulletObj), shown);
+        SetShown(&WidgetObject(WeaponClipText), shown);
+    }
+    if (bulletNumSkillCondition_ != nullptr && weaponClipText_) {
+        weaponClipText_->text = core::Format("{0}/{1}", std::max(0, bulletNumSkillCondition_->curCilp), bulletNumSkillCondition_->clipCapacity);
+    }
+    UpdateMission();
+}
+
+void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
+    const std::vector<int>& cost = player::CardPackageEnergy::CardPackageEnergyList();
+    const std::vector<int>& total = player::CardPackageEnergy::CardPackageEnergyTotalList();
+    const int n = static_cast<int>(std::min(cost.size(), total.size()));
+    const int energy = holder.cardPackageEnergyNum;
+    const int owned = cardCount ? cardCount(holder) : 0;
+    int activatable = 0;
+    const auto setText = [](engine::Text* t, const std::string& s) { if (t != nullptr) t->text = s; };
+    const auto setMark = [this](engine::Color c) { if (powerMarktext_) powerMarktext_->color = c; };
+    const auto full = [this] { if (powerslider_) powerslider_->SetValue(1.0f); };
+    int level = 0;
+    while (level < n && !(energy < total[static_cast<std::size_t>(level)])) ++level;
+    if (level < n) {
+        const int prev = level > 0 ? total[static_cast<std::size_t>(level - 1)] : 0;
+        activatable = level - owned;
+        if (owned >= kMaxCards) {
+            full();
+            setText(powertext_.Get(), "Max");
+        } else if (activatable < 1) {
+            const int step = cost[static_cast<std::size_t>(level)];
+            const float v = step != 0 ? static_cast<float>(energy - prev) / static_cast<float>(step) : 0.0f;
+            if (powerslider_) powerslider_->SetValue(v);
+            SetShown(powerHandle_.Get(), v > 0);
+            setText(powertext_.Get(), core::Format("{0}/{1}", energy - prev, step));
+            setMark(kMarkBrown);
+        } else {
+            full();
+            setText(powertext_.Get(), core::Utils::GetTranslationSafely("可激活"));
+            setMark(engine::Color::White());
+        }
+    } else {
+        setText(powertext_.Get(), "Max");
+        full();
+        activatable = n - owned;
+    }
+    setText(activeTxt_.Get(), std::to_string(activatable));
+    const bool glow = activatable >= 1 && owned < kMaxCards;
+    SetShown(&WidgetObject(PowerLightImg), glow);
+    SetShown(&WidgetObject(PowerTitleLightImg), glow);
+    energyImage_ = glow ? kYellowBar : kLowBar;
+    if (powerImg_) powerImg_->sprite = SpriteManager::LoadSpriteForce(energyImage_);
+    if (activatable >= 1) setMark(glow ? engine::Color::White() : kMarkBrown);
+
+    if (activatable < 1 || core::PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerAutoActiveCard, 0) != 1) return;
+    std::vector<std::string> offered = newCardPackage ? newCardPackage() : std::vector<std::string>{};
+    std::erase_if(offered, [&](const std::string& id) { return containCard && containCard(holder, id); });
+    if (offered.empty()) return;
+    const std::string& card = offered.front();
+    if (sendOtherMessage) sendOtherMessage(battle::GetOtherMessage(battle::OtherMessageKeyValue::EquipmentManagerCardPackage, card));
+    core::EventDispatcher::Instance().Dispatcher(GE::OnCardActive, card);
+    std::string tip = "CardActiveTips";
+    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
+        if (const auto row = table->TryGet("CardActiveTips"); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
+            tip = row->value1_I2Localize->front();
+    }
+    std::string name = card;
+    if (const auto& cards = config::CardConfig::Instance()) {
+        if (const auto row = cards->TryGet(card)) name = config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize);
+    }
+    const std::string text = core::Format(core::Utils::GetTranslationSafely(tip), core::Utils::GetTranslationSafely(name));
+    if (showCardName_.empty() || showCardName_ != card) {
+        if (showToast) showToast(text);
+        showCardName_ = card;
+    }
+}
+
+}  // namespace ui

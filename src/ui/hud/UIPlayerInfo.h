@@ -1,0 +1,134 @@
+#pragma once
+// The local player's own status on the HUD: health and shield bars with their numbers, gold, the
+// held weapon's ammunition, the card-energy bar with the number of cards that can be activated
+// (and the automatic activation, which travels in the next input record), the marker over the
+// aim target and the red overlay of a hit or of the last point of health. Driven by bus events
+// and a per-frame update; it never writes simulated state.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/render/Sprite.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class Image;
+class Slider;
+class Text;
+}  // namespace engine
+namespace battle {
+class BaseHealth;
+class PropertyHolder;
+namespace skills {
+class BulletNumSkillCondition;
+}
+}  // namespace battle
+
+namespace ui {
+
+class UIFollow;
+
+class UIPlayerInfo : public BaseUIPanel {
+public:
+    static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIPlayerInfo.prefab";
+    static constexpr int kWidgetCount = 42;
+    static constexpr int kMaxCards = 15;
+    enum Widget : int {
+        PickUpShowObj = 0, FollowObj = 2, AimObj = 3, HpGridObj = 4, ShieldGridObj = 5, WeaponClipText = 6, GoldText = 7,
+        BulletObj = 8, MissionImage = 9, MissionNumText = 10, MissionObj = 11, GoldObj = 12, BeHitRedAnimator = 34,
+        HpSlider = 35, ShieldSlider = 36, PowerSlider = 37, PlayerInfo = 38, PowerLightImg = 39, PowerTitleLightImg = 40,
+        ActiveTxt = 41, MissionText = 25, UpBannerText = 26,
+    };
+
+    // The local character's held weapon's ammunition state, or none (the client's equipment).
+    static inline std::function<const battle::skills::BulletNumSkillCondition*(battle::PropertyHolder&)> weaponAmmo;
+    // Cards in the character's card package list (0 without a list) and whether it holds a card.
+    static inline std::function<int(battle::PropertyHolder&)> cardCount;
+    static inline std::function<bool(battle::PropertyHolder&, const std::string&)> containCard;
+    // The card ids of the local player's new-card package, in order (the match's draw).
+    static inline std::function<std::vector<std::string>()> newCardPackage;
+    // The other message of the next input record.
+    static inline std::function<void(const std::string&)> sendOtherMessage;
+    static inline std::function<void(const std::string&)> showToast;
+
+    // The kind of objective the mission box shows.
+    enum class GameContent : int {
+        Unkonwn = 0, TriggerCreateWarpGate = 1, CleanEnemy = 2, PK = 3, Escape = 4, Boss = 5, Tower = 6, SurviveCountDown = 7,
+        SurviveCount = 8, SpecialCreateWarpGate = 9, NormalCountDown = 10, BrushType = 11, DeepDark = 12,
+    };
+    // The room's level number (the tower floor).
+    static inline std::function<int()> roomLevel;
+    // Simulation seconds (the running lockstep's unless set).
+    static inline std::function<float()> simulationTime;
+
+    // Mission handlers (the trigger manager's events call them; tests may too).
+    void OnMissionInit();
+    void OnUpdateMission();
+    void OnSurviveCountDown(float endTime);
+    void OnSurviveCount(int wavesLeft);
+    void OnSurviveCountVictory();
+    void OnCountDownTo(float endTime, const char* title);
+    [[nodiscard]] GameContent gameContent() const { return gameContent_; }
+    [[nodiscard]] int totalMission() const { return totalMission_; }
+    [[nodiscard]] const std::string& missionIcon() const { return missionIcon_; }
+
+    // Handlers (the events call them; tests may too).
+    void OnCharacterCreate(battle::PropertyHolder& holder);
+    void UpdateState(battle::PropertyHolder& holder);
+    void OnBeHurt(int truelyDamage);
+    void UpdateMoney();
+    void OnAim(battle::PropertyHolder* target);
+    // The deferred part of the energy event: the bar and the automatic activation.
+    void RefreshEnergy(battle::PropertyHolder& holder);
+
+    [[nodiscard]] battle::PropertyHolder* GetHolder() const { return pholder_.Get(); }
+    [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
+    [[nodiscard]] const std::string& energyImage() const { return energyImage_; }
+    [[nodiscard]] float overlayParam() const { return overlayParam_; }
+    [[nodiscard]] int hitFlashes() const { return hitFlashes_; }
+    [[nodiscard]] int aimShows() const { return aimShows_; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    void RegisterMissionEvents();
+    void UpdateMission();
+    void SetMission(GameContent kind, const char* icon, const std::string& title, std::optional<engine::Color> colour);
+    void SetCounter(const std::string& text, bool shown);
+    [[nodiscard]] float Now() const;
+    [[nodiscard]] bool IsLocal(const battle::PropertyHolder& holder) const;
+    void SetOverlay(float param);
+    static void SetBar(engine::Slider* bar, engine::Text* text, int cur, int max);
+
+    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    engine::Ref<battle::PropertyHolder> holder_, pholder_, oldAimTargetHolder_;
+    engine::Ref<engine::Slider> hpslider_, shieldslider_, powerslider_;
+    engine::Ref<engine::Text> hptext_, shieldtext_, powertext_, powerMarktext_, goldText_, weaponClipText_, activeTxt_;
+    engine::Ref<engine::Image> powerImg_;
+    engine::Ref<engine::GameObject> powerHandle_;
+    engine::Ref<UIFollow> aimfollow_;
+    engine::Ref<engine::Animator> beHitRed_;
+    engine::Ref<engine::Animator> aimAnimator_;
+    const battle::skills::BulletNumSkillCondition* bulletNumSkillCondition_ = nullptr;
+    bool isLobbyScene_ = false;
+    std::string showCardName_;
+    std::string energyImage_;
+    float overlayParam_ = 0;
+    int hitFlashes_ = 0;
+    int aimShows_ = 0;
+    GameContent gameContent_ = GameContent::Unkonwn;
+    int totalMission_ = 0;
+    float endCountdownTime_ = -1;
+    std::string missionIcon_;
+    engine::Ref<engine::Text> missionText_, missionNumText_, upBannerText_;
+    engine::Ref<engine::Image> missionImage_;
+};
+
+}  // namespace ui
