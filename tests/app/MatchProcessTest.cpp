@@ -459,14 +459,11 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
     ASSERT_EQ(ActorOf(Read(out / "bob.out")), away) << "back in its own place";
     // Per printed tick: the away hero's mind as the peer that stayed saw it.
     int firstTaken = -1, lastTaken = -1, backAfter = -1;
-    for (const auto& l : Lines(alice)) {
-        const std::vector<std::string> w = Words(l, "skills ");
-        if (w.size() != 5 || w[1] != "player" || w[2] != away || w[3] != "mind") continue;
-        const int tick = std::stoi(w[0]);
-        if (w[4] == offlineTree) {
+    for (const auto& [tick, mind] : MindOf(alice, away)) {
+        if (mind == offlineTree) {
             if (firstTaken < 0) firstTaken = tick;
             lastTaken = tick;
-        } else if (w[4] == "-" && lastTaken >= 0 && backAfter < 0) {
+        } else if (mind == "-" && lastTaken >= 0 && backAfter < 0) {
             backAfter = tick;
         }
     }
@@ -475,12 +472,7 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
     EXPECT_GT(backAfter, lastTaken) << "handed back after its return: " << alice;
     // Its own hero, never taken over on either peer.
     for (const std::string& output : {alice, again}) {
-        for (const auto& l : Lines(output)) {
-            const std::vector<std::string> w = Words(l, "skills ");
-            if (w.size() == 5 && w[1] == "player" && w[2] == stayed && w[3] == "mind") {
-                EXPECT_EQ(w[4], "-") << l;
-            }
-        }
+        for (const auto& [tick, mind] : MindOf(output, stayed)) EXPECT_EQ(mind, "-") << "tick " << tick;
     }
     EXPECT_FALSE(FinalLine(alice).empty()) << alice;
     EXPECT_EQ(FinalLine(alice), FinalLine(again));
