@@ -18,7 +18,7 @@
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
-#                    [--away SECONDS]
+#                    [--away SECONDS] [--back-at TICK]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -26,6 +26,9 @@
 #                    run's timing, so a point inside the next level is named that way)
 #   --away SECONDS   a killed second client stays away that long before it is started again
 #                    (past 5 s its hero is played by its takeover AI meanwhile)
+#   --back-at TICK   a killed second client is started again once the first client passed TICK
+#                    (as --kill-at takes it), so that it comes back at a point of the run rather
+#                    than after a time (a level that begins while it is away is played without it)
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
@@ -62,6 +65,7 @@ window_input=""
 restart_at=""
 kill_when=""
 away=0
+back_at=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -80,12 +84,13 @@ while (($#)); do
     --kill-before-settling) kill_when=final; shift ;;
     --kill-after-settled) kill_when=settled; shift ;;
     --away) away=$2; shift 2 ;;
+    --back-at) back_at=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
 
 [[ $away =~ ^[0-9]+$ ]] || { echo "match.sh: --away wants whole seconds" >&2; exit 2; }
-for t in "$kill_at" "$restart_at"; do
+for t in "$kill_at" "$restart_at" "$back_at"; do
   [[ -z $t || $t =~ ^[0-9]+$ || $t =~ ^[A-Za-z0-9_]+\+[0-9]+$ ]] ||
     { echo "match.sh: a tick is a number or LEVEL+TICKS, not '$t'" >&2; exit 2; }
 done
@@ -220,6 +225,10 @@ restart_bob() {  # when, for the log
   if ((away > 0)); then
     echo "killed bob $1; away for $away s"
     sleep "$away"
+  fi
+  if [[ -n $back_at ]]; then
+    echo "killed bob $1; away until alice passed $back_at"
+    wait_for alice "$pid_a" "$(passed_tick "$back_at")" "tick $back_at"
   fi
   echo "killed bob $1; starting it again"
   start_client bob bob.2 "${extra_b[@]}"

@@ -157,6 +157,31 @@ std::map<std::pair<std::string, int>, battle::PlayerDataMap> HeroData(const std:
     return found;
 }
 
+// The player's actor number in the room as a client's "joined ROOM actor N" line gives it; empty
+// when the line is missing. The players' ids are these numbers, in the order the game server
+// matched them.
+std::string ActorOf(const std::string& output) {
+    const std::vector<std::string> w = Words(output, "joined ");
+    return w.size() == 3 && w[1] == "actor" ? w[2] : std::string();
+}
+
+// A player's mind at every printed tick of a client's output ("skills TICK player ID mind TREE",
+// "-" for none), by tick.
+std::map<int, std::string> MindOf(const std::string& output, const std::string& player) {
+    std::map<int, std::string> minds;
+    for (const auto& l : Lines(output)) {
+        const std::vector<std::string> w = Words(l, "skills ");
+        if (w.size() == 5 && w[1] == "player" && w[2] == player && w[3] == "mind") minds[std::stoi(w[0])] = w[4];
+    }
+    return minds;
+}
+
+// A client's "final TICK HASH" line; empty when it has none.
+std::string FinalLine(const std::string& output) {
+    const size_t at = output.find("final ");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
 TEST_F(MatchProcess, TwoClientsAgreeOnEveryTick) {
     ASSERT_EQ(Match("--ticks 250 --print-every 50 --record"), 0) << Script();
     const std::string alice = Read(out / "alice.out");
@@ -444,25 +469,17 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
     const std::string alice = Read(out / "alice.out");
     const std::string again = Read(out / "bob.2.out");
     const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
-    // The players' ids are their actor numbers in the room, in the order the game server matched them.
-    const auto actorOf = [](const std::string& output) {
-        const std::vector<std::string> w = Words(output, "joined ");
-        return w.size() == 3 && w[1] == "actor" ? w[2] : std::string();
-    };
-    const std::string away = actorOf(again), stayed = actorOf(alice);
+    const std::string away = ActorOf(again), stayed = ActorOf(alice);
     ASSERT_FALSE(away.empty()) << again;
     ASSERT_FALSE(stayed.empty()) << alice;
-    ASSERT_EQ(actorOf(Read(out / "bob.out")), away) << "back in its own place";
+    ASSERT_EQ(ActorOf(Read(out / "bob.out")), away) << "back in its own place";
     // Per printed tick: the away hero's mind as the peer that stayed saw it.
     int firstTaken = -1, lastTaken = -1, backAfter = -1;
-    for (const auto& l : Lines(alice)) {
-        const std::vector<std::string> w = Words(l, "skills ");
-        if (w.size() != 5 || w[1] != "player" || w[2] != away || w[3] != "mind") continue;
-        const int tick = std::stoi(w[0]);
-        if (w[4] == offlineTree) {
+    for (const auto& [tick, mind] : MindOf(alice, away)) {
+        if (mind == offlineTree) {
             if (firstTaken < 0) firstTaken = tick;
             lastTaken = tick;
-        } else if (w[4] == "-" && lastTaken >= 0 && backAfter < 0) {
+        } else if (mind == "-" && lastTaken >= 0 && backAfter < 0) {
             backAfter = tick;
         }
     }
@@ -471,19 +488,65 @@ TEST_F(MatchProcess, AClientAwayLongerThanTheTakeoverTimeIsPlayedByItsTreeAndGet
     EXPECT_GT(backAfter, lastTaken) << "handed back after its return: " << alice;
     // Its own hero, never taken over on either peer.
     for (const std::string& output : {alice, again}) {
-        for (const auto& l : Lines(output)) {
-            const std::vector<std::string> w = Words(l, "skills ");
-            if (w.size() == 5 && w[1] == "player" && w[2] == stayed && w[3] == "mind") {
-                EXPECT_EQ(w[4], "-") << l;
-            }
+        for (const auto& [tick, mind] : MindOf(output, stayed)) EXPECT_EQ(mind, "-") << "tick " << tick;
+    }
+    EXPECT_FALSE(FinalLine(alice).empty()) << alice;
+    EXPECT_EQ(FinalLine(alice), FinalLine(again));
+    ExpectNoUnfilledHook();
+}
+
+// A client killed in the first level and started again only once the second level has begun
+// without it: there its hero never has its player, the takeover begins five seconds into that
+// level, and the client comes back into the level after it, catches up through the takeover on
+// its own hero and gets it back. Both peers see the same mind at every tick and agree on every
+// state.
+TEST_F(MatchProcess, AClientBackInTheSecondLevelAfterATakeoverBegunThereGetsItsHeroBackAndThePeersAgree) {
+    ASSERT_EQ(Match("--print-every 10 --kill-at 200 --back-at Demo_Level1+300 --ticks 4200"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string again = Read(out / "bob.2.out");
+    const std::string offlineTree = "Assets.Resources.AITree.PlayerAITree.OfflinePlayerAITree.asset";
+    EXPECT_EQ(Read(out / "bob.out").find("level Demo_Level1 passed "), std::string::npos) << "killed in the first level";
+    EXPECT_EQ(again.find("level Demo_Level1 passed "), std::string::npos) << "back in the second level: " << again;
+    const std::vector<std::string> passed = Words(alice, "level Demo_Level1 passed ");
+    ASSERT_FALSE(passed.empty()) << alice;
+    const int second = std::stoi(passed[0]);
+    const std::string away = ActorOf(again);
+    ASSERT_FALSE(away.empty()) << again;
+    ASSERT_EQ(ActorOf(Read(out / "bob.out")), away) << "back in its own place";
+    // The second level as the peer that stayed saw the away hero's mind.
+    const std::map<int, std::string> stayed = MindOf(alice, away);
+    int firstTaken = -1, lastTaken = -1, backAfter = -1;
+    bool freeAtStart = false;
+    for (const auto& [tick, mind] : stayed) {
+        if (tick <= second) continue;
+        if (mind == offlineTree) {
+            if (firstTaken < 0) firstTaken = tick;
+            lastTaken = tick;
+        } else if (mind == "-") {
+            if (firstTaken < 0) freeAtStart = true;
+            if (lastTaken >= 0 && backAfter < 0) backAfter = tick;
         }
     }
-    const auto finalLine = [](const std::string& text) {
-        const size_t at = text.find("final ");
-        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
-    };
-    EXPECT_FALSE(finalLine(alice).empty()) << alice;
-    EXPECT_EQ(finalLine(alice), finalLine(again));
+    EXPECT_TRUE(freeAtStart) << "the level begins with the hero's own mind: " << alice;
+    // Offline after a second without its player, handed up five seconds after it left.
+    EXPECT_GT(firstTaken, second + 200) << alice;
+    EXPECT_GT(lastTaken, firstTaken) << "taken over until its return: " << alice;
+    EXPECT_GT(backAfter, lastTaken) << "handed back after its return: " << alice;
+    // The client that came back played the level from its start, its own hero taken over too.
+    const std::map<int, std::string> own = MindOf(again, away);
+    ASSERT_FALSE(own.empty()) << again;
+    EXPECT_LE(own.begin()->first, second + 10) << again;
+    int compared = 0;
+    for (const auto& [tick, mind] : own) {
+        const auto it = stayed.find(tick);
+        if (it == stayed.end()) continue;
+        EXPECT_EQ(mind, it->second) << "tick " << tick;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << again;
+    EXPECT_EQ(own.count(firstTaken) ? own.at(firstTaken) : std::string(), offlineTree) << again;
+    EXPECT_FALSE(FinalLine(alice).empty()) << alice;
+    EXPECT_EQ(FinalLine(alice), FinalLine(again));
     ExpectNoUnfilledHook();
 }
 

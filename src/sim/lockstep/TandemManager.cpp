@@ -340,11 +340,15 @@ void TandemManager::MatchStart() {
 
     AddPlayers();
 
-    // Ticks 0 to 14 carry an empty record for every player.
+    // Ticks 0 to 14 carry an empty record for every player, made here, not relayed: no player
+    // is active in them. A pooled record keeps the mask of the tick it carried last, which is
+    // this peer's own history (a client that came back has another), and the tick's mask
+    // decides how long each hero has been without its player.
     for (int t = 0; t < RunInFirstTick; ++t) {
         for (const auto& info : PlayerInfos()) {
             auto record = SyncedData::pool().GetNew();
             record->Init(info->id, t, lockstep_->curSceneName);
+            record->activePlayer = 0;
             lockstep_->OnCustomEventDataReceivedSpecial(std::move(record));
         }
     }

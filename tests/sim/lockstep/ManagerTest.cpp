@@ -265,6 +265,24 @@ TEST_F(Manager, FifteenWarmUpTicksRunInTheFirstFrame) {
     (void)p;
 }
 
+// The warm-up ticks' records are made by every peer itself from its record pool, whose records
+// keep the mask of the tick they carried last (each peer's own history): nobody is active in
+// those ticks on any peer, whatever the pool held.
+TEST_F(Manager, NoPlayerIsActiveInTheWarmUpTicksWhateverMaskThePooledRecordsCarried) {
+    std::vector<std::unique_ptr<SyncedData>> used;
+    for (int i = 0; i < 64; ++i) {
+        used.push_back(SyncedData::pool().GetNew());
+        used.back()->activePlayer = 0b11;
+    }
+    for (auto& r : used) SyncedData::pool().GiveBack(std::move(r));
+    std::vector<int> smallestActive;
+    AddProbe("P", "p").onUpdate = [&smallestActive](Probe&) { smallestActive.push_back(TandemManager::smallestAndActiveId); };
+    LocalManager();
+    world.Frame();
+    ASSERT_EQ(manager->Lockstep()->Ticks(), TandemManager::RunInFirstTick);
+    EXPECT_EQ(smallestActive, std::vector<int>(TandemManager::RunInFirstTick, -1));
+}
+
 TEST_F(Manager, TileMapRefreshesWhenTheSimulationStarts) {
     engine::GameObject& map = Object("Map");
     CountingTileMap& tiles = map.AddComponent<CountingTileMap>();
