@@ -10,10 +10,10 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "session/LoginManager.h"
 #include "ui/common/Popups.h"
-#include "platform/ui/Canvas.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/BattleHud.h"
 
@@ -46,17 +46,9 @@ LoginScreenServices UILogin::services;
 bool UILogin::isFirst = true;
 
 UILogin& UILogin::Open(engine::World& world, int pixelWidth, int pixelHeight) {
-    engine::GameObject& canvasObject = world.CreateObject("LoginCanvas");
-    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
-    canvas.sortingOrder = 10;
-    canvas.pixelWidth = pixelWidth;
-    canvas.pixelHeight = pixelHeight;
-    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
-    scaler.referenceResolution = {960.0f, 540.0f};
-    engine::GameObject& screen = InstantiateHudTemplate(world, kTemplate, &canvasObject);
+    engine::GameObject& screen = OpenScreenTemplate(world, kTemplate, pixelWidth, pixelHeight, 10);
     auto* login = screen.GetComponent<UILogin>();
     if (login == nullptr) throw std::runtime_error(std::string(kTemplate) + " carries no login screen");
-    canvas.RebuildLayout();
     return *login;
 }
 

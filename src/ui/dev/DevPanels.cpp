@@ -1,0 +1,15 @@
+#include "ui/dev/DevPanels.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/dev/TestPendulum.h"
+#include "ui/dev/UIMain.h"
+
+namespace ui::dev {
+
+void RegisterDevPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<UIMain>();
+    r.TypeOf<TestPendulum>();
+}
+
+}  // namespace ui::dev

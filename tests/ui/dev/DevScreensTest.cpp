@@ -1,0 +1,140 @@
+// The developer hub from its template, driven as a developer would: room names that would leave
+// the replay folder are refused and touch nothing, a room whose replay exists is joined only
+// after the replay's deletion is confirmed. The test pendulum placed late in a run, and after a
+// stall, takes a bounded number of steps in a frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "battle/match/SaveRecordManager.h"
+#include "common/TempFolder.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Popup.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/dev/DevPanels.h"
+#include "ui/dev/TestPendulum.h"
+#include "ui/dev/UIMain.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/hud/BattleHud.h"
+
+namespace ui::dev::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DevHub : public ui::test::CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        RegisterDevPanels();
+        match::SaveRecordManager::persistentFolder = [this] { return folder.Path().string(); };
+        UIMain::services = {};
+        UIMain::services.joinOrCreateRoom = [this](const std::string& name) { joined.push_back(name); };
+        UIMain::services.init = [this] { ++inits; };
+    }
+    void TearDown() override {
+        UIMain::services = {};
+        match::SaveRecordManager::persistentFolder = nullptr;
+        CommonPopupWorld::TearDown();
+    }
+    UIDriver OpenHub() {
+        engine::GameObject& hub = OpenScreenTemplate(world.World(), UIMain::kTemplate, 960, 540, 10);
+        Settle();
+        return UIDriver(hub);
+    }
+    void CreateRoom(UIDriver& hub, const std::string& name) {
+        hub.Get("RoomInputField").GetComponent<engine::InputField>()->SetText(name);
+        hub.Click("CreateRoomBtn");
+        Settle();
+    }
+    static bool Shown(std::string_view path) {
+        engine::Popup* popup = UINotificationUtil::Cached(path);
+        return popup != nullptr && UIDriver::ForPopup(path).State("").visible;
+    }
+
+    testcommon::TempFolder folder{"ui_dev_hub"};
+    std::vector<std::string> joined;
+    int inits = 0;
+};
+
+TEST_F(DevHub, RoomNamesThatLeaveTheReplayFolderAreRefusedAndTouchNothing) {
+    const fs::path replays = folder.Path() / "RecordReplay";
+    fs::create_directories(replays / "room-7");
+    fs::create_directories(folder.Path() / "victim");
+    std::ofstream(folder.Path() / "victim" / "keep.txt") << "x";
+    std::ofstream(folder.Path() / "keep.txt") << "x";
+    UIDriver hub = OpenHub();
+    EXPECT_EQ(inits, 1) << "the first hub asks whether the player is still in a room";
+    for (const std::string& name : std::vector<std::string>{"../victim", "..", "room-7/../../victim", "a/b", "a\\b",
+                                                            (folder.Path() / "victim").string(), "/tmp"}) {
+        CreateRoom(hub, name);
+        EXPECT_FALSE(Shown(UINotificationUtil::BaseConfirmNotificationPath)) << name;
+    }
+    EXPECT_TRUE(joined.empty());
+    EXPECT_TRUE(fs::exists(folder.Path() / "victim" / "keep.txt"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "keep.txt"));
+    EXPECT_TRUE(fs::is_directory(replays / "room-7"));
+
+    CreateRoom(hub, "");
+    EXPECT_TRUE(joined.empty()) << "an empty name is refused";
+
+    // A second hub of the same program run does not ask again.
+    OpenHub();
+    EXPECT_EQ(inits, 1);
+}
+
+TEST_F(DevHub, ARoomWithAReplayIsJoinedOnlyOnceItsDeletionIsConfirmed) {
+    const fs::path replays = folder.Path() / "RecordReplay";
+    fs::create_directories(replays / "room-7");
+    fs::create_directories(replays / "room-8");
+    UIDriver hub = OpenHub();
+    CreateRoom(hub, "room-7");
+    ASSERT_TRUE(Shown(UINotificationUtil::BaseConfirmNotificationPath));
+    EXPECT_TRUE(joined.empty()) << "asked first";
+    EXPECT_TRUE(fs::is_directory(replays / "room-7"));
+    UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+    Settle();
+    EXPECT_EQ(joined, std::vector<std::string>{"room-7"});
+    EXPECT_FALSE(fs::exists(replays / "room-7"));
+    EXPECT_TRUE(fs::is_directory(replays / "room-8")) << "only that room's replays";
+
+    CreateRoom(hub, "room-9");
+    EXPECT_EQ(joined, (std::vector<std::string>{"room-7", "room-9"})) << "no replay: joined at once";
+}
+
+TEST(TestPendulumTest, APendulumStartedLateOrAfterAStallTakesABoundedNumberOfStepsInAFrame) {
+    sim::test::TestWorld world;
+    world.AddScene("Pendulum");
+    for (int i = 0; i < 600; ++i) world.Frame(1.0f);  // ten minutes of engine time
+    engine::GameObject& pivot = world.World().CreateObject("Pivot");
+    engine::GameObject& bob = world.World().CreateObject("Bob");
+    bob.GetTransform().SetPosition({2.0f, 0.0f, 0.0f});
+    auto& pendulum = world.World().CreateObject("Pendulum").AddComponent<TestPendulum>();
+    pendulum.Pivot = &pivot;
+    pendulum.Bob = &bob;
+    world.Frame(0.02f);
+    EXPECT_EQ(pendulum.lastFrameSteps(), 0) << "the clock starts at the first run";
+    EXPECT_FLOAT_EQ(pendulum.ropeLength, 2.0f);
+    world.Frame(0.05f);
+    EXPECT_GE(pendulum.lastFrameSteps(), 4);
+    EXPECT_LE(pendulum.lastFrameSteps(), 5);
+    world.Frame(30.0f);  // a stall
+    EXPECT_EQ(pendulum.lastFrameSteps(), TestPendulum::kMaxStepsPerFrame);
+    EXPECT_LT(pendulum.accumulator, pendulum.dt) << "the rest of the stall is dropped";
+    world.Frame(0.02f);
+    EXPECT_LE(pendulum.lastFrameSteps(), 3) << "a frame of 0.02 s (the engine clock is float)";
+    // The bob swings down on its rope.
+    const engine::Vector3 p = pendulum.currentStatePosition;
+    EXPECT_LT(p.y, 0.0f);
+    EXPECT_LE(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 2.0f + 1e-4f);
+}
+
+}  // namespace
+}  // namespace ui::dev::test
