@@ -2,12 +2,14 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/dev/TestPendulum.h"
+#include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIMain.h"
 
 namespace ui::dev {
 
 void RegisterDevPanels() {
     auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<UIEditorLogin>();
     r.TypeOf<UIMain>();
     r.TypeOf<TestPendulum>();
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/match/CustomTandemManager.h"
 #include "battle/match/SaveRecordManager.h"
+#include "platform/room/NetworkingPeer.h"
 #include "common/TempFolder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -20,7 +22,11 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/dev/DevPanels.h"
 #include "ui/dev/TestPendulum.h"
+#include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIMain.h"
+#include "session/LoginManager.h"
+#include "net/RecordingRoomTransport.h"
+#include "platform/ui/Dropdown.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/BattleHud.h"
 
@@ -107,6 +113,68 @@ TEST_F(DevHub, ARoomWithAReplayIsJoinedOnlyOnceItsDeletionIsConfirmed) {
 
     CreateRoom(hub, "room-9");
     EXPECT_EQ(joined, (std::vector<std::string>{"room-7", "room-9"})) << "no replay: joined at once";
+}
+
+// The developer login without a server: what each control puts in the login's authentication
+// values, the next scene 0.01 s after creation, and the route group shown.
+class DevLogin : public ui::test::CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        RegisterDevPanels();
+        net.Init(transport);
+        peer.settings.ServerAddress = "127.0.0.1";
+        peer.settings.ServerPort = 1;  // nothing listens: only the key-values are looked at
+        login = std::make_unique<session::LoginManager>(peer, net, hooks);
+        UIEditorLogin::services = {};
+        UIEditorLogin::services.login = login.get();
+        UIEditorLogin::services.serverEntries = {"local", "other"};
+        UIEditorLogin::services.selectServer = [this](int index) { servers.push_back(index); };
+    }
+    void TearDown() override {
+        UIEditorLogin::services = {};
+        login.reset();
+        CommonPopupWorld::TearDown();
+    }
+    room::NetworkingPeer peer;
+    net::testing::RecordingRoomTransport transport;
+    net::NetSystemManager net;
+    session::SessionHooks hooks;
+    std::unique_ptr<session::LoginManager> login;
+    std::vector<int> servers;
+};
+
+TEST_F(DevLogin, TheScreenConnectsByTypedUidAsADeveloperLoginAndSettlesItsGroupsAndNextScene) {
+    login->nextScene = "Lobby";
+    engine::GameObject& screen = OpenScreenTemplate(world.World(), UIEditorLogin::kTemplate, 960, 540, 10);
+    EXPECT_EQ(servers, std::vector<int>{0}) << "the first entry's settings are in force at once";
+    Run(0.1f, 0.02f);
+    UIDriver d(screen);
+    EXPECT_EQ(login->nextScene, "Main") << "the next scene dropdown's first entry";
+    EXPECT_TRUE(d.State("NewLoinObj").active);
+    EXPECT_FALSE(d.State("OldLoginObj").active);
+    EXPECT_FALSE(d.State("NewLoinObj/AutoLoginBtn").active) << "no last login";
+
+    d.Click("IsNewLoginToggle");  // on, as the group already is
+    EXPECT_TRUE(d.State("NewLoinObj").active);
+    d.Click("IsNewLoginToggle");
+    EXPECT_FALSE(d.State("NewLoinObj").active);
+    EXPECT_TRUE(d.State("OldLoginObj").active);
+    EXPECT_FALSE(d.State("OldLoginObj/ChooseLobbyObj").active);
+    ASSERT_TRUE(d.Type("OldLoginObj/ConnectToServerObj/UserIdInputField", "dev_one"));
+    ASSERT_TRUE(d.Type("OldLoginObj/ConnectToServerObj/NickNameInputField", "Dev"));
+    d.Click("OldLoginObj/ConnectToServerObj/ConnectBtn");
+    EXPECT_EQ(peer.AuthValues.UserId, "dev_one");
+    EXPECT_EQ(peer.AuthValues.GetKeyValue("nickname"), "Dev");
+    EXPECT_EQ(peer.AuthValues.GetKeyValue("developer"), "1");
+    EXPECT_EQ(peer.AuthValues.GetKeyValue("password"), "");
+
+    d.Get("NextSceneDropdown").GetComponent<engine::Dropdown>()->SetValue(1);
+    EXPECT_EQ(login->nextScene, "Lobby");
+    d.Get("IsSingleMode").GetComponent<engine::Toggle>()->SetIsOn(true);
+    d.Get("IsSingleMode").GetComponent<engine::Toggle>()->SetIsOn(false);
+    EXPECT_FALSE(match::CustomTandemManager::IsSingleMode);
+    match::CustomTandemManager::IsSingleMode = true;
 }
 
 TEST(TestPendulumTest, APendulumStartedLateOrAfterAStallTakesABoundedNumberOfStepsInAFrame) {
