@@ -63,6 +63,9 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
+#ifdef GAME_DEV_BUILD
+#include "ui/dev/DevPanels.h"
+#endif
 
 namespace app {
 namespace {
@@ -223,6 +226,15 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
     std::string settledRun, room;
     if (!std::getline(in, settledRun) || !std::getline(in, room) || settledRun != run) return {};
     return room;
+}
+
+void RegisterClientPanels() {
+    ui::RegisterUIComponents();
+    ui::RegisterCommonPopups();
+    ui::RegisterLoginPanels();
+#ifdef GAME_DEV_BUILD
+    ui::dev::RegisterDevPanels();
+#endif
 }
 
 bool LoadClientTables(std::string& tablesDir) {
@@ -495,8 +507,7 @@ int MatchClient::Run() {
     // The login screen is the run's first screen: a person at the window logs in through it; the
     // bot (headless, or --bot) presses its guest button, or, once this device has logged in
     // before, the welcome panel's start.
-    ui::RegisterUIComponents();
-    ui::RegisterLoginPanels();
+    RegisterClientPanels();
     bool connectFailed = false;
     ui::LoginScreenServices& screenServices = ui::UILogin::services;
     screenServices = {};
