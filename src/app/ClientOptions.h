@@ -14,9 +14,11 @@
 //   client --replay FILE
 //   client --help
 //
-// The client logs in as a guest named NAME (its guest account and session secret are kept in
-// the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
-// account), starts up from its asset bundles (the shipped ones of --package, default the build's
+// The client's first screen is the login screen: with --window the person at it logs in as a
+// guest or by e-mail; headless, or with --bot, the bot presses its guest button (or, once the
+// data folder holds a login, the welcome panel's start) and logs in as a guest named NAME (its
+// guest account and session secret are kept in the data folder, default REPORT-DIR/client-NAME,
+// so a restarted client logs in as the same account), starts up from its asset bundles (the shipped ones of --package, default the build's
 // content folder; with --cdn the start-up first checks the content server's signed version file
 // against --content-key and takes its updates), asks the game server for a match, joins the matched room (or rejoins the room it
 // still holds a place in), waits until it holds N players, plays the run's levels (at most the
