@@ -38,11 +38,7 @@ void UIEditorLogin::Click(Widget w, std::function<void()> handler) {
 
 void UIEditorLogin::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIEditorLogin: no widget list on " + GetGameObject().Name());
-    widgets_.resize(kWidgetCount);
-    for (std::size_t i = 0; i < kWidgetCount; ++i) widgets_[i] = &builder->Widget(i);
-    GetGameObject().GetWorld().Destroy(*builder);
+    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
 
     engine::Ref<UIEditorLogin> self(this);
     auto& servers = Get<engine::Dropdown>(kServerDropDown);

@@ -22,11 +22,7 @@ bool UIMain::isFirstTime = true;
 
 void UIMain::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UIMain: no widget list on " + GetGameObject().Name());
-    widgets_.resize(kWidgetCount);
-    for (std::size_t i = 0; i < kWidgetCount; ++i) widgets_[i] = &builder->Widget(i);
-    GetGameObject().GetWorld().Destroy(*builder);
+    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
 
     Bind(kCreateRoomBtn, [this] { OnCreateRoomBtnClick(); });
     Bind(kClearAllReplayBtn, [] { match::SaveRecordManager::ClearAllReplay(); });

@@ -59,11 +59,7 @@ void UILogin::Close() {
 
 void UILogin::Awake() {
     BaseUIPanel::Awake();
-    auto* builder = GetComponent<UIElementBuilder>();
-    if (builder == nullptr) throw std::runtime_error("UILogin: no widget list on " + GetGameObject().Name());
-    widgets_.resize(kWidgetCount);
-    for (std::size_t i = 0; i < kWidgetCount; ++i) widgets_[i] = &builder->Widget(i);
-    GetGameObject().GetWorld().Destroy(*builder);
+    widgets_ = UIElementBuilder::TakeWidgets(*this, kWidgetCount);
 
     if (engine::Text* version = widgets_[kVersionText]->GetComponent<engine::Text>()) {
         version->text = "Version:" + (services.assetVersion ? services.assetVersion() : std::string());
