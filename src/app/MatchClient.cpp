@@ -533,7 +533,7 @@ int MatchClient::Run() {
     login.onLoginRefused = [&loginScreen] {
         if (ui::UILogin* screen = loginScreen.Get()) screen->OnVkSDKLoginFail();
     };
-    if (!view_ || options_.bot) {
+    if (!view_ || options_.bot || options_.guestLogin) {
         ui::UIDriver screen(loginScreen->GetGameObject());
         const char* const button = screen.State("LoginPanel").active ? "LoginPanel/VisitorLoginBtn" : "WelcomePanel/StartGameBtn";
         std::fprintf(stderr, "client %s: login screen: %s\n", options_.name.c_str(), button);

@@ -43,7 +43,9 @@ protected:
         s.passwordMemLimit = crypto_pwhash_MEMLIMIT_MIN;
         s.verifySignInToken = [this](const std::string& idToken) { return channel.VerifySignIn(idToken); };
         game = std::make_unique<gameserver::GameServer>(s);
-        server = std::make_unique<devserver::DevServer>(devserver::ServerSettings{}, *game, clock);
+        devserver::ServerSettings settings;
+        settings.port = 0;  // a free one: the test programs run side by side
+        server = std::make_unique<devserver::DevServer>(settings, *game, clock);
         ASSERT_TRUE(server->Start());
         client = std::make_unique<session::test::SessionClient>(server->port(), [] { return int64_t{0}; });
         client->name = "Ann";
