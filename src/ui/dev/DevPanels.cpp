@@ -4,6 +4,7 @@
 #include "ui/dev/TestPendulum.h"
 #include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIMain.h"
+#include "ui/dev/UIRoom.h"
 
 namespace ui::dev {
 
@@ -11,6 +12,7 @@ void RegisterDevPanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<UIEditorLogin>();
     r.TypeOf<UIMain>();
+    r.TypeOf<UIRoom>();
     r.TypeOf<TestPendulum>();
 }
 

@@ -24,6 +24,8 @@
 #include "ui/dev/TestPendulum.h"
 #include "ui/dev/UIEditorLogin.h"
 #include "ui/dev/UIMain.h"
+#include "ui/dev/UIRoom.h"
+#include "core/events/EventDispatcher.h"
 #include "session/LoginManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/ui/Dropdown.h"
@@ -113,6 +115,37 @@ TEST_F(DevHub, ARoomWithAReplayIsJoinedOnlyOnceItsDeletionIsConfirmed) {
 
     CreateRoom(hub, "room-9");
     EXPECT_EQ(joined, (std::vector<std::string>{"room-7", "room-9"})) << "no replay: joined at once";
+}
+
+// The simple room screen: the enter button for the master only, the player count following the
+// room's joins and leaves, back and enter handed to the lobby front end.
+TEST_F(DevHub, TheRoomScreenFollowsTheRoomAndOnlyTheMasterEnters) {
+    bool master = false;
+    int players = 1;
+    int entered = 0, left = 0;
+    std::string scene;
+    UIRoom::services = {};
+    UIRoom::services.isMasterClient = [&] { return master; };
+    UIRoom::services.playerCount = [&] { return players; };
+    UIRoom::services.enterGame = [&] { ++entered; };
+    UIRoom::services.leaveRoom = [&] { ++left; };
+    UIRoom::services.setGameSceneName = [&](const std::string& s) { scene = s; };
+    UIDriver room(OpenScreenTemplate(world.World(), UIRoom::kTemplate, 960, 540, 10));
+    Settle();
+    EXPECT_EQ(scene, "BigMap");
+    EXPECT_FALSE(room.State("EnterGameBtn").active) << "not the master";
+    EXPECT_EQ(room.ReadText("PlayerNumText"), "玩家人数：1");
+    master = true;
+    players = 2;
+    core::EventDispatcher::Instance().Dispatcher("MainTutorialMenuEventOnPlayerConnect");
+    EXPECT_TRUE(room.State("EnterGameBtn").active);
+    EXPECT_EQ(room.ReadText("PlayerNumText"), "玩家人数：2");
+    room.Click("SelectHero1");  // no behaviour
+    room.Click("EnterGameBtn");
+    room.Click("BackBtn");
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(left, 1);
+    UIRoom::services = {};
 }
 
 // The developer login without a server: what each control puts in the login's authentication
