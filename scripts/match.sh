@@ -191,7 +191,7 @@ if [[ -n $window_input ]]; then
   start_virtual_display "$out" || { echo "match.sh: Xvfb did not start (see $out/xvfb.err)" >&2; exit 2; }
   # The display libraries SDL loads keep allocations at exit that are not ours (see window.sh).
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  extra_a+=(--window --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
+  extra_a+=(--window --guest-login --input-script "$(cd "$(dirname "$window_input")" && pwd)/$(basename "$window_input")")
 fi
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")

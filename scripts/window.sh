@@ -52,7 +52,7 @@ done
 # ours. The headless match runs of the same client keep leak checking on.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 "$bin/src/app/client" --server "127.0.0.1:$port" --room window --name viewer --players 1 --ticks "$ticks" \
-  --print-every "$ticks" --report-dir "$out" --window --screenshot "$out/window.png" >"$out/client.out" 2>"$out/client.err"
+  --print-every "$ticks" --report-dir "$out" --window --guest-login --screenshot "$out/window.png" >"$out/client.out" 2>"$out/client.err"
 code=$?
 [[ $code -eq 0 ]] || echo "window.sh: the client failed with $code (see $out/client.err)" >&2
 exit $code

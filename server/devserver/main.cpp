@@ -5,14 +5,15 @@
 //
 //   devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]
 //             [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server] [--content DIR] [--content-port N]
-//             [--developer-rooms] [--config DIR] [--review-code CODE]
+//             [--developer-rooms] [--developer-logins] [--config DIR] [--review-code CODE]
 //
 // --data DIR holds the account database "accounts.db" and the record file "beacons.log"
 // (default: the folder "devserver-data" in the working directory). --no-game-server runs the
 // room server alone, accepting every login as the uid it names. --content DIR serves that
 // folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
-// the client run console commands there. --config DIR is the folder of the config tables the
+// the client run console commands there. --developer-logins lets the developer tools of a
+// developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --upload-token T is the token record uploads must carry;
@@ -45,7 +46,7 @@ void OnSignal(int) { g_stop = true; }
 constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
-    "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms]\n"
+    "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
     "                 [--transport-threads N] [--config DIR] [--review-code CODE]\n";
 
 int Usage() {
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--developer-rooms") {
       settings.developerRooms = true;
+      continue;
+    }
+    if (arg == "--developer-logins") {
+      gameSettings.acceptDeveloperLogins = true;
       continue;
     }
     if (arg == "--help") {
@@ -148,6 +153,7 @@ int main(int argc, char** argv) {
     if (withGameServer) {
       gameSettings.databasePath = (dataDir / "accounts.db").string();
       gameSettings.verifyChannelToken = [&channel](const std::string& token) { return channel.Verify(token); };
+      gameSettings.verifySignInToken = [&channel](const std::string& idToken) { return channel.VerifySignIn(idToken); };
       const auto tableText = [&tablesDir](const char* name) {
         std::ifstream in(tablesDir / name, std::ios::binary);
         std::ostringstream text;

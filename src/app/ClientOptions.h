@@ -5,7 +5,7 @@
 //          [--print-every N] [--report-dir DIR] [--seed N] [--timeout SECONDS]
 //          [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window] [--screenshot FILE]
 //          [--package DIR] [--cdn URL --content-key FILE]
-//          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--levels NAME,NAME...]
+//          [--upload-server http://HOST:PORT] [--record FILE] [--bot] [--guest-login] [--levels NAME,NAME...]
 //          [--perturb-tick N]   (developer builds only: a test aid that breaks determinism)
 //          [--input-script FILE] (developer builds only, with --window: input events played
 //                                 into the window as if a person gave them)
@@ -14,9 +14,12 @@
 //   client --replay FILE
 //   client --help
 //
-// The client logs in as a guest named NAME (its guest account and session secret are kept in
-// the data folder, default REPORT-DIR/client-NAME, so a restarted client logs in as the same
-// account), starts up from its asset bundles (the shipped ones of --package, default the build's
+// The client's first screen is the login screen: with --window the person at it logs in as a
+// guest or by e-mail; headless, or with --bot, the bot presses its guest button (or, once the
+// data folder holds a login, the welcome panel's start; --guest-login has it do so with a window
+// too) and logs in as a guest named NAME (its
+// guest account and session secret are kept in the data folder, default REPORT-DIR/client-NAME,
+// so a restarted client logs in as the same account), starts up from its asset bundles (the shipped ones of --package, default the build's
 // content folder; with --cdn the start-up first checks the content server's signed version file
 // against --content-key and takes its updates), asks the game server for a match, joins the matched room (or rejoins the room it
 // still holds a place in), waits until it holds N players, plays the run's levels (at most the
@@ -68,6 +71,8 @@ struct ClientOptions {
     bool window = false;
     // The bot plays the local hero even with a window open (headless runs always play it).
     bool bot = false;
+    // The login screen's guest button is pressed by the client itself (headless and --bot: always).
+    bool guestLogin = false;
     bool help = false;  // --help: print the usage and stop
     std::string screenshot;
     int windowWidth = 960;

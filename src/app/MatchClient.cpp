@@ -59,8 +59,14 @@
 #include "sim/roomlink/RoomServerClock.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
+#include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/RegisterSocial.h"
+#include "ui/login/EmailNotifications.h"
+#include "ui/login/UILogin.h"
+#ifdef GAME_DEV_BUILD
+#include "ui/dev/DevPanels.h"
+#endif
 
 namespace app {
 namespace {
@@ -221,6 +227,15 @@ std::string SettledRun(const std::filesystem::path& dataDir, const std::string& 
     std::string settledRun, room;
     if (!std::getline(in, settledRun) || !std::getline(in, room) || settledRun != run) return {};
     return room;
+}
+
+void RegisterClientPanels() {
+    ui::RegisterUIComponents();
+    ui::RegisterCommonPopups();
+    ui::RegisterLoginPanels();
+#ifdef GAME_DEV_BUILD
+    ui::dev::RegisterDevPanels();
+#endif
 }
 
 bool LoadClientTables(std::string& tablesDir) {
@@ -490,10 +505,40 @@ int MatchClient::Run() {
     // Heard before the lobby front-end's own listener, which moves into the room at once.
     net.protocolMap.AddListener<net::S2C_Match, MatchFound>(&matchFound, &MatchFound::On);
 
-    if (!login.VisitorLogin()) {
-        std::fprintf(stderr, "client: cannot connect to %s:%u\n", options_.serverHost.c_str(),
-                     static_cast<unsigned>(options_.serverPort));
-        return kExitFailed;
+    // The login screen is the run's first screen: a person at the window logs in through it; the
+    // bot (headless, or --bot) presses its guest button, or, once this device has logged in
+    // before, the welcome panel's start.
+    RegisterClientPanels();
+    bool connectFailed = false;
+    ui::LoginScreenServices& screenServices = ui::UILogin::services;
+    screenServices = {};
+    screenServices.login = &login;
+    // This platform has no channel SDK: the welcome panel's start logs in again as the last account.
+    screenServices.channelLogin = [&login, &connectFailed] {
+        if (!login.AutoLoginLastUid()) connectFailed = true;
+    };
+    screenServices.connectFailed = [&connectFailed] { connectFailed = true; };
+    screenServices.appId = store.data().appid_Id;
+    ui::EmailLoginNotification::services = {&login, [&menu](const std::string& email, const std::string& password) {
+                                                menu.BindingWithEmail(email, password);
+                                            }};
+    struct LoginScreenReset {
+        ~LoginScreenReset() {
+            ui::UILogin::services = {};
+            ui::EmailLoginNotification::services = {};
+        }
+    } loginScreenReset;
+    engine::Ref<ui::UILogin> loginScreen(&ui::UILogin::Open(world, options_.windowWidth, options_.windowHeight));
+    // The channel SDK was made ready by the start-up.
+    loginScreen->OnSDKInitCallBackSuccess();
+    login.onLoginRefused = [&loginScreen] {
+        if (ui::UILogin* screen = loginScreen.Get()) screen->OnVkSDKLoginFail();
+    };
+    if (!view_ || options_.bot || options_.guestLogin) {
+        ui::UIDriver screen(loginScreen->GetGameObject());
+        const char* const button = screen.State("LoginPanel").active ? "LoginPanel/VisitorLoginBtn" : "WelcomePanel/StartGameBtn";
+        std::fprintf(stderr, "client %s: login screen: %s\n", options_.name.c_str(), button);
+        screen.Click(button);
     }
 
     enum class Phase { Login, Matching, Joining, Waiting, Building, Running, Settling, Done };
@@ -848,12 +893,18 @@ int MatchClient::Run() {
         }
         switch (phase) {
             case Phase::Login:
-                if (!refusal.empty() || disconnected) {
+                if (connectFailed) {
+                    std::fprintf(stderr, "client: cannot connect to %s:%u\n", options_.serverHost.c_str(),
+                                 static_cast<unsigned>(options_.serverPort));
+                    result = kExitFailed;
+                    phase = Phase::Done;
+                } else if (!refusal.empty() || disconnected) {
                     std::fprintf(stderr, "client %s: login refused: %s\n", options_.name.c_str(), refusal.c_str());
                     result = kExitFailed;
                     phase = Phase::Done;
                 } else if (entered && !accountPrinted) {
                     accountPrinted = true;
+                    if (ui::UILogin* screen = loginScreen.Get()) screen->Close();
                     events.repairable = true;
                     store.AfterSceneLoaded("Lobby");
                     match::CheckRecordUploadsInLobby();

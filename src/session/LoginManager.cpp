@@ -46,6 +46,28 @@ size_t Utf16Length(const std::string& text) {
   return units;
 }
 
+namespace {
+
+// ICU's dialect: \\w takes Unicode letters and digits, as the rule was written for.
+bool WholeMatch(const char* pattern, const std::string& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
+  if (U_FAILURE(status) || !compiled) return false;
+  std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(icu::UnicodeString::fromUTF8(text), status));
+  return U_SUCCESS(status) && matcher && matcher->matches(status) && U_SUCCESS(status);
+}
+
+}  // namespace
+
+std::string EmailRegisterRefusal(const std::string& email, const std::string& password) {
+  if (email.empty() || password.empty()) return "输入不能为空";
+  if (!WholeMatch("^\\w+([-+.]\\w+)*@\\w+([-.]\\w+)*\\.\\w+([-.]\\w+)*$", email)) return "请输入正确的邮箱地址";
+  const size_t units = Utf16Length(password);
+  if (units < 6 || units > 20) return "密码长度要求";
+  if (!WholeMatch("^[A-Za-z0-9]{6,20}$", password)) return "密码字符要求";
+  return {};
+}
+
 LoginManager::LoginManager(room::NetworkingPeer& peer, net::NetSystemManager& net, const SessionHooks& hooks,
                            LoginSettings settings)
     : room::KelBehaviour(peer), net_(net), hooks_(hooks), settings_(std::move(settings)) {
@@ -124,11 +146,12 @@ bool LoginManager::SDKLogin(const std::string& token, LoginType type, const std:
                     {"appid", appid}});
 }
 
+#ifdef GAME_DEV_BUILD
 bool LoginManager::EditorConnect(const std::string& userId, const std::string& nickName) {
   room::NuvonNetwork::IsNewLogin = false;
   return Login(userId,
                {{"uid", userId}, {"nickname", nickName}, {"loginType", "0"}, {"cid", ""}, {"email", ""},
-                {"isRegister", "0"}, {"password", ""}},
+                {"isRegister", "0"}, {"password", ""}, {"developer", "1"}},
                userId);
 }
 
@@ -138,8 +161,9 @@ bool LoginManager::EditorFacebookLogin() { return EditorPlatformLogin(LoginType:
 
 bool LoginManager::EditorPlatformLogin(LoginType type) {
   return Login("", {{"uid", ""}, {"nickname", ""}, {"loginType", std::to_string(static_cast<int>(type))},
-                    {"cid", net::NewGuid()}, {"email", ""}, {"isRegister", "0"}, {"password", ""}});
+                    {"cid", net::NewGuid()}, {"email", ""}, {"isRegister", "0"}, {"password", ""}, {"developer", "1"}});
 }
+#endif
 
 bool LoginManager::Connect() {
   auto& a = client().AuthValues;

@@ -89,9 +89,14 @@ class LoginManager : public room::KelBehaviour {
   bool EmailLogin(const std::string& email, const std::string& password, bool isRegister);
   bool AutoLoginLastUid();
   bool SDKLogin(const std::string& token, LoginType type, const std::string& sdkauthcode, const std::string& appid);
+#ifdef GAME_DEV_BUILD
+  // The developer tools' logins (developer builds only): a typed uid with no credential, or a
+  // channel login with a fresh made-up channel id. They carry "developer" = "1"; a game server
+  // takes them only when it was started for developers.
   bool EditorConnect(const std::string& userId, const std::string& nickName);
   bool EditorGooglePlayLogin();
   bool EditorFacebookLogin();
+#endif
   bool HaveLastUid() const;
   void SendMessageGetShopFreeGoods();
   void GetFreeFactorBackPack();
@@ -127,7 +132,9 @@ class LoginManager : public room::KelBehaviour {
   // Installs fresh authentication values (the key-values in this order, the stored secret of
   // `secretOf`) and connects.
   bool Login(const std::string& userId, const KeyValues& keys, const std::string& secretOf = "");
+#ifdef GAME_DEV_BUILD
   bool EditorPlatformLogin(LoginType type);
+#endif
   std::string AppId() const;
   bool Connect();
   void SubmitName(const std::string& name, const std::string& invite);
@@ -148,5 +155,9 @@ class LoginManager : public room::KelBehaviour {
 
 // Length in UTF-16 code units of UTF-8 text (a malformed byte counts as one unit).
 size_t Utf16Length(const std::string& text);
+
+// The registration form's rule, checked in order: both given, an e-mail address, 6 to 20
+// UTF-16 units of password, letters and digits only. Empty when valid, else the warning's key.
+std::string EmailRegisterRefusal(const std::string& email, const std::string& password);
 
 }  // namespace session

@@ -44,6 +44,10 @@ TEST(ClientOptions, ReadsEveryOption) {
     ClientOptions watched;
     ASSERT_TRUE(ParseClientOptions({"--window", "--bot"}, watched, error)) << error;
     EXPECT_TRUE(watched.window && watched.bot);
+    EXPECT_FALSE(watched.guestLogin);
+    ClientOptions person;
+    ASSERT_TRUE(ParseClientOptions({"--window", "--guest-login"}, person, error)) << error;
+    EXPECT_TRUE(person.window && person.guestLogin && !person.bot);
     EXPECT_TRUE(headless.screenshot.empty());
 }
 

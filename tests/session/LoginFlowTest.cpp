@@ -82,15 +82,19 @@ TEST_F(LoginParametersTest, EveryEntryPointSetsItsKeysInTheDocumentedOrder) {
   EXPECT_EQ(Keys(peer.AuthValues), with({"uid=", "nickname=", "loginType=6", "cid=tok", "email=", "isRegister=0",
                                          "password=", "sdktoken=code", "appid=app"}));
 
+#ifdef GAME_DEV_BUILD
   login->EditorConnect("dev", "Dev");
   EXPECT_EQ(peer.AuthValues.UserId, "dev");
-  EXPECT_EQ(Keys(peer.AuthValues), with({"uid=dev", "nickname=Dev", "loginType=0", "cid=", "email=", "isRegister=0", "password="}));
+  EXPECT_EQ(Keys(peer.AuthValues),
+            with({"uid=dev", "nickname=Dev", "loginType=0", "cid=", "email=", "isRegister=0", "password=", "developer=1"}));
 
   login->EditorFacebookLogin();
   auto keys = Keys(peer.AuthValues);
-  ASSERT_EQ(keys.size(), 12U);
+  ASSERT_EQ(keys.size(), 13U);
   EXPECT_EQ(keys[2], "loginType=3");
   EXPECT_EQ(keys[3].size(), std::string("cid=").size() + 36) << "a GUID in its default text form";
+  EXPECT_EQ(keys[7], "developer=1");
+#endif
   EXPECT_EQ(peer.AuthValues.authType, room::CustomAuthenticationType::EditorLogin);
 }
 
@@ -238,6 +242,35 @@ TEST_F(LoginFlowTest, GuestLoginEndToEndThenReloginWithAndWithoutTheSessionSecre
   EXPECT_TRUE(impostor.scenes.empty() || impostor.scenes.back() == "Login");
   EXPECT_FALSE(impostor.peer.insideLobby());
 }
+
+#ifdef GAME_DEV_BUILD
+// The developer tools' logins name any uid, or make up a channel id: a game server started for
+// developers takes them, any other refuses them.
+TEST_F(LoginFlowTest, DeveloperLoginsNeedTheDevelopersServer) {
+  SessionClient& refused = NewClient("Dev");
+  ASSERT_TRUE(refused.login.EditorConnect("dev_one", "Dev"));
+  ASSERT_TRUE(PumpUntil([&] { return !refused.warnings.empty(); }));
+  EXPECT_TRUE(refused.scenes.empty());
+  EXPECT_FALSE(game->store().Find("dev_one"));
+  clients.clear();
+
+  adjustSettings = [](gameserver::GameServerSettings& s) { s.acceptDeveloperLogins = true; };
+  StartServer(0);
+  SessionClient& dev = NewClient("Dev");
+  ASSERT_TRUE(dev.login.EditorConnect("dev_one", "Dev"));
+  ASSERT_TRUE(PumpUntil([&] { return !dev.scenes.empty(); })) << ::testing::PrintToString(dev.warnings);
+  EXPECT_EQ(dev.uid(), "dev_one");
+  dev.peer.DisconnectFromServer();
+  ASSERT_TRUE(PumpUntil([&] { return !dev.peer.connected(); }));
+  clients.clear();
+
+  SessionClient& channel = NewClient("DevTwo");
+  ASSERT_TRUE(channel.login.EditorGooglePlayLogin());
+  ASSERT_TRUE(PumpUntil([&] { return !channel.scenes.empty(); })) << ::testing::PrintToString(channel.warnings);
+  ASSERT_TRUE(channel.login.loginProtocol);
+  EXPECT_EQ(channel.login.loginProtocol->loginType, 2);
+}
+#endif
 
 TEST_F(LoginFlowTest, RealNameVerificationAuthenticatesAgainOnTheOpenConnection) {
   requireRealName = true;

@@ -80,6 +80,24 @@ std::optional<std::string> ChannelService::Verify(const std::string& token) cons
     return it->second;
 }
 
+std::optional<ChannelService::Session> ChannelService::SignIn(const std::string& account) {
+    if (account.empty() || account.size() > 64) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    const std::string userId = "gp_" + account;
+    const std::string idToken = RandomHex(32);
+    if (auto it = liveIdToken_.find(userId); it != liveIdToken_.end()) idTokens_.erase(it->second);
+    liveIdToken_[userId] = idToken;
+    idTokens_[idToken] = userId;
+    return Session{idToken, userId};
+}
+
+std::optional<std::string> ChannelService::VerifySignIn(const std::string& idToken) const {
+    std::lock_guard lock(mutex_);
+    const auto it = idTokens_.find(idToken);
+    if (it == idTokens_.end()) return std::nullopt;
+    return it->second;
+}
+
 bool ChannelService::Pay(const std::string& token, const std::string& orderNumber, const std::string& amount) {
     PaymentNotice notice;
     {

@@ -37,6 +37,10 @@ public:
     std::optional<Session> LoginAccount(const std::string& account, const std::string& password);
     // The channel account of a live token; each login replaces the account's earlier token.
     std::optional<std::string> Verify(const std::string& token) const;
+    // The sign-in provider's stand-in: a signed-in user (its id) and the ID token the game
+    // server verifies; a later sign-in of the user replaces the token.
+    std::optional<Session> SignIn(const std::string& account);
+    std::optional<std::string> VerifySignIn(const std::string& idToken) const;
     // Charges `amount` (whole units, at most two decimals) for `orderNumber` in the session of
     // `token`; true when the game accepted the payment.
     bool Pay(const std::string& token, const std::string& orderNumber, const std::string& amount);
@@ -54,6 +58,8 @@ private:
     std::map<std::string, std::string> accounts_;      // account -> password hash
     std::map<std::string, std::string> tokens_;        // token -> open id
     std::map<std::string, std::string> liveToken_;     // open id -> token
+    std::map<std::string, std::string> idTokens_;      // ID token -> signed-in user id
+    std::map<std::string, std::string> liveIdToken_;   // user id -> ID token
     uint64_t nextGuest_ = 1;
 };
 

@@ -349,12 +349,37 @@ std::optional<Account> GameServer::CreateAccount(std::string uid, int loginType,
   return std::nullopt;
 }
 
+namespace {
+// The login type of the sign-in provider's logins (its token is an ID token).
+constexpr int kGooglePlayLogin = 2;
+}  // namespace
+
+LoginResult GameServer::DeveloperLogin(int loginType, const std::string& uid, const std::string& nickname,
+                                       const std::string& cid) {
+  if (!settings_.acceptDeveloperLogins) return Refuse(kCredentialRefused, "developer logins need the devserver's developer flag");
+  if (loginType == 0) {
+    if (!PlausibleUid(uid)) return Refuse(kBadParameters, "a uid of 1 to 32 letters, digits, '_' or '-'");
+    if (std::optional<Account> a = store_.Find(uid)) return Accept(*a);
+    std::optional<Account> a = CreateAccount(uid, 0, nickname.substr(0, 64), "", "", "");
+    if (!a) return Refuse(kCredentialRefused, "account " + uid + " was just taken");
+    return Accept(*a);
+  }
+  if (loginType >= 2 && loginType <= 7 && !cid.empty() && cid.size() <= 64) {
+    if (std::optional<Account> a = store_.FindByCid(loginType, cid)) return Accept(*a);
+    std::optional<Account> a = CreateAccount("", loginType, "", "", "", cid);
+    if (!a) return Refuse(kBadParameters, "no free uid");
+    return Accept(*a);
+  }
+  return Refuse(kBadParameters, "not a developer login");
+}
+
 LoginResult GameServer::Authenticate(const LoginRequest& request) {
   const int loginType = ParseInt(request.Get("loginType"), -2);
   std::string uid = request.Get("uid");
   if (uid.empty()) uid = request.claimedUserId;
   const std::string nickname = request.Get("nickname");
   try {
+    if (request.Get("developer") == "1") return DeveloperLogin(loginType, uid, nickname, request.Get("cid"));
     if (loginType == -1) {
       // The room server checked the secret already.
       std::optional<Account> a = store_.Find(uid);
@@ -398,7 +423,12 @@ LoginResult GameServer::Authenticate(const LoginRequest& request) {
     }
     if (loginType >= 2 && loginType <= 7) {
       std::string cid = request.Get("cid");
-      if (loginType == settings_.channelLoginType && settings_.verifyChannelToken) {
+      if (loginType == kGooglePlayLogin) {
+        const std::optional<std::string> user =
+            settings_.verifySignInToken ? settings_.verifySignInToken(cid) : std::optional<std::string>();
+        if (!user || user->empty()) return Refuse(kSdkRefused, "the sign-in provider does not know this ID token");
+        cid = *user;
+      } else if (loginType == settings_.channelLoginType && settings_.verifyChannelToken) {
         const std::optional<std::string> openId = settings_.verifyChannelToken(cid);
         if (!openId || openId->empty()) return Refuse(kSdkRefused, "the channel does not know this login token");
         cid = *openId;

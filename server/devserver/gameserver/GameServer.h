@@ -38,10 +38,16 @@ struct GameServerSettings {
   bool requireRealName = false;
   // Channel SDK tokens cannot be verified without the channel: refused unless this is on.
   bool acceptUnverifiedSdkLogins = false;
+  // The developer tools' logins (key "developer" = "1": a typed uid with no credential, or a
+  // channel login with a made-up channel id): refused unless this is on.
+  bool acceptDeveloperLogins = false;
   // The channel that can verify its own tokens (the devserver's channel endpoint): the token of
   // a login of type `channelLoginType` is its session token, answered with the channel account.
   int channelLoginType = 7;
   std::function<std::optional<std::string>(const std::string& token)> verifyChannelToken;
+  // The sign-in provider's check of a GooglePlay login's ID token, answered with the user id;
+  // without it such logins are refused (a bare user id proves nothing).
+  std::function<std::optional<std::string>(const std::string& idToken)> verifySignInToken;
   // Real-money gift packs: id -> price in hundredths, rewards and per-account limit. Empty: the
   // `GiftpackConfig` rows of the server's config (ServerConfig::GiftPackOffers).
   std::map<int32_t, GiftPackOffer> giftPacks;
@@ -186,6 +192,7 @@ class GameServer : public devserver::GameServerHook {
 
   // Whether the address may create another account now (counted when it may).
   bool MayCreateAccount(uint32_t address);
+  devserver::LoginResult DeveloperLogin(int loginType, const std::string& uid, const std::string& nickname, const std::string& cid);
   devserver::LoginResult FinishPasswordLogin(const PasswordWorker::Done& done);
 
   GameServerSettings settings_;

@@ -299,7 +299,19 @@ void RoomCustomDataManager::ApplyChange(const Hashtable& changed, int senderId) 
           }
           table[id] = static_cast<PlayerConnection>(state);
         });
-  merge(keys::AIBehaviourTree, playerAIBehaviourTreeDic, Store<net::String>(ReadText));
+  merge(keys::AIBehaviourTree, playerAIBehaviourTreeDic,
+        [&](const std::string& key, const Value& v, PlayerTable<net::String>& table, int id) {
+          net::String tree = ReadText(key, v);
+          if (id >= AIStartIndex && id <= AILastIndex) {
+            // The own write is applied before the server has it: judged by the same rule.
+            const bool fromMaster = senderId > 0 ? senderId == masterId : IsMaster();
+            if (!fromMaster) throw std::runtime_error("an AI player's tree is the master's to choose");
+            if (tree && !tree->empty() && !(hooks.isOfferedAiTree && hooks.isOfferedAiTree(*tree))) {
+              throw std::runtime_error("'" + *tree + "' is not a tree of the AI list");
+            }
+          }
+          table[id] = std::move(tree);
+        });
   merge(keys::NewCardPackage, playerNewCardPackageDic, Store<net::IntArray>(ReadIntArray));
   merge(keys::PlayerAstrolabeLevel, playerAstrolabeLevelDic, Store<int32_t>(ReadInt));
   if (merge(keys::PlayerSelectLightFactor, playerSelectLightFactorDic, Store<net::IntArray>(ReadIntArray)) && !IsMaster()) {
@@ -585,6 +597,11 @@ void RoomCustomDataManager::SetPlayerRandomCardPackage(const std::vector<int32_t
 }
 void RoomCustomDataManager::SetPlayerNewCardPackage(const std::vector<int32_t>& rows) {
   Write(Hashtable{{PlayerKey(keys::NewCardPackage, OwnId()), rows}});
+}
+
+void RoomCustomDataManager::SetAIBehaviourTree(int id, const std::string& tree) {
+  if (id < AIStartIndex || id > AILastIndex) throw std::out_of_range("no AI player id " + std::to_string(id));
+  Write(Hashtable{{PlayerKey(keys::AIBehaviourTree, id), tree}});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,6 +124,10 @@ class RoomCustomDataManager {
   void SetPlayerHeadFrame(const std::string& frame);
   void SetPlayerRandomCardPackage(const std::vector<int32_t>& rows);
   void SetPlayerNewCardPackage(const std::vector<int32_t>& rows);
+  // The behaviour tree of AI player id (50 to 59), chosen by the master: every peer takes it from
+  // the room (a tree of the AI list, written by the master; anything else is refused alike on
+  // every peer, the writer's own included).
+  void SetAIBehaviourTree(int id, const std::string& tree);
 
   // ---- room keys ----
   void SetArbitration(int id);

@@ -59,6 +59,8 @@ struct RoomDataHooks {
   std::function<void(bool save)> setSaveRecord;
   // The clock seed: local time in 100 ns ticks since year 1, low 32 bits.
   std::function<int32_t()> clockSeed;
+  // Whether a behaviour tree is one the AI players may be given (the AI list file); unset: none.
+  std::function<bool(const std::string& tree)> isOfferedAiTree;
 };
 
 }  // namespace match

@@ -141,6 +141,13 @@ void Dropdown::Hide() {
     }
 }
 
+void Dropdown::Awake() {
+    Selectable::Awake();
+    for (const std::string& text : optionTexts) options.push_back({text, nullptr});
+    optionTexts.clear();
+    if (!options.empty()) RefreshShownValue();
+}
+
 void Dropdown::OnDestroy() { Hide(); }
 
 }  // namespace engine

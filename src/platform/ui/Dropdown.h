@@ -33,7 +33,13 @@ public:
         std::string text;
         std::shared_ptr<const Sprite> image;
     };
+    // A template's options are texts only (optionTexts), taken into options when the control wakes.
+    static void DescribeFields(FieldList<Dropdown>& f) {
+        f.Inherit<Selectable>().Add("optionTexts", &Dropdown::optionTexts).Add("captionText", &Dropdown::captionText)
+            .Add("itemHeight", &Dropdown::itemHeight);
+    }
     std::vector<OptionData> options;
+    std::vector<std::string> optionTexts;
     Ref<Text> captionText;
     Ref<Image> captionImage;
     float itemHeight = 30.0f;
@@ -58,6 +64,7 @@ protected:
     virtual void DestroyDropdownList(GameObject& list);
     virtual DropdownItem CreateItem(GameObject& list, int index);
     virtual void DestroyItem(DropdownItem& item);
+    void Awake() override;
     void OnDestroy() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
@@ -24,6 +25,7 @@ void RegisterUIComponents() {
     r.TypeOf<engine::Text>();
     r.TypeOf<engine::Button>();
     r.TypeOf<engine::Toggle>();
+    r.TypeOf<engine::Dropdown>();
     r.TypeOf<engine::Slider>();
     r.TypeOf<engine::InputField>();
     r.TypeOf<engine::VerticalLayoutGroup>();

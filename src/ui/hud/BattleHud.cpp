@@ -36,6 +36,21 @@ engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_vie
     return world.Instantiate(*root, parent);
 }
 
+engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view path, int pixelWidth, int pixelHeight,
+                                       int sortingOrder) {
+    engine::GameObject& canvasObject = world.CreateObject("ScreenCanvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    canvas.pixelWidth = pixelWidth;
+    canvas.pixelHeight = pixelHeight;
+    auto& scaler = canvasObject.AddComponent<engine::CanvasScaler>();
+    scaler.referenceResolution = {static_cast<float>(BattleHud::kReferenceWidth), static_cast<float>(BattleHud::kReferenceHeight)};
+    engine::GameObject& screen = InstantiateHudTemplate(world, path, &canvasObject);
+    canvasObject.SetName(screen.Name() + "Canvas");
+    canvas.RebuildLayout();
+    return screen;
+}
+
 BattleHud::BattleHud(engine::World& world, int pixelWidth, int pixelHeight) : world_(world) {
     RegisterHudComponents();
     engine::GameObject& canvasObject = world.CreateObject("BattleHud");

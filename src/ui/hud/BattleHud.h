@@ -36,6 +36,10 @@ class UIBossBars;
 // A template instance: from the open bundles when the asset-bundle manager runs, else from the
 // world's asset store. std::runtime_error when neither has it.
 engine::GameObject& InstantiateHudTemplate(engine::World& world, std::string_view path, engine::GameObject* parent);
+// A full screen from its template on a canvas of its own (the canvas's name is the screen's, with
+// "Canvas" appended); the screen's object is the canvas's child.
+engine::GameObject& OpenScreenTemplate(engine::World& world, std::string_view path, int pixelWidth, int pixelHeight,
+                                       int sortingOrder);
 
 class BattleHud {
 public:

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/match/AIRandomManager.h"
 #include "battle/match/MatchTestSupport.h"
 #include "battle/match/NuvonRoomLink.h"
 #include "platform/room/NetworkingPeer.h"
@@ -390,6 +391,58 @@ namespace {
 
 // The real room client in its offline mode: the room's base options reach the manager through
 // the join's complete table, and an own write is applied before the setter returns.
+// Two peers of a developer room: the master adds an AI player and later gives it another tree
+// of the AI list; every write reaches the other peer as the room server relays it. A tree
+// outside the list, and a change by the other player, are refused alike on both peers (the
+// writer's own early apply included), so their room states stay byte for byte the same.
+TEST(AiPlayerTreeTest, TwoPeersAgreeOnAnAiPlayersTreeChangedAfterItWasAdded) {
+  test::ReplayModeGuard modeGuard;
+  sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;
+  testcommon::LogCapture logs;
+  struct Peer {
+    RoomCustomDataManager m;
+    test::FakeRoomLink link{m};
+  };
+  Peer master, other;
+  master.link.localId = 1;
+  other.link.localId = 2;
+  for (Peer* p : {&master, &other}) {
+    p->m.ClearData();
+    p->m.SetLink(&p->link);
+    p->m.hooks.isOfferedAiTree = [](const std::string& tree) {
+      return tree == "NormalPlayerAITree" || tree == "OfflinePlayerAITree";
+    };
+  }
+  // The writer applied its write already; the server relays it to the other peer.
+  const auto relay = [&](Peer& from, Peer& to) { to.m.OnNuvonCustomRoomPropertiesChanged(from.link.writes.back(), from.link.localId); };
+  const auto agree = [&](const char* step) {
+    EXPECT_EQ(master.m.Serialize(), other.m.Serialize()) << step;
+  };
+
+  player::MyRoleData role;
+  role.role = "Hero";
+  role.skinArray = std::vector<int32_t>{};
+  master.m.Write(AIRandomManager::AIPlayerProperties(50, role, "w", "电脑!1", {}));
+  relay(master, other);
+  agree("added");
+  for (Peer* p : {&master, &other}) EXPECT_EQ(p->m.playerAIBehaviourTreeDic.at(50), std::optional<std::string>("NormalPlayerAITree"));
+
+  master.m.SetAIBehaviourTree(50, "OfflinePlayerAITree");
+  relay(master, other);
+  agree("changed by the master");
+  for (Peer* p : {&master, &other}) EXPECT_EQ(p->m.playerAIBehaviourTreeDic.at(50), std::optional<std::string>("OfflinePlayerAITree"));
+
+  const size_t errorsBefore = logs.Entries().size();
+  other.m.SetAIBehaviourTree(50, "NormalPlayerAITree");
+  relay(other, master);
+  master.m.SetAIBehaviourTree(50, "../../Boss/Dragon");
+  relay(master, other);
+  agree("a forged change and a tree outside the list");
+  for (Peer* p : {&master, &other}) EXPECT_EQ(p->m.playerAIBehaviourTreeDic.at(50), std::optional<std::string>("OfflinePlayerAITree"));
+  EXPECT_EQ(logs.Entries().size(), errorsBefore + 4) << "each refusal is logged on both peers";
+  EXPECT_THROW(master.m.SetAIBehaviourTree(2, "NormalPlayerAITree"), std::out_of_range) << "a human player's id";
+}
+
 TEST(NuvonRoomLinkTest, TheRoomClientFeedsTheManager) {
   test::ReplayModeGuard modeGuard;
   sim::ReplayRecord::replayMode = sim::ReplayMode::NO_REPLAY;

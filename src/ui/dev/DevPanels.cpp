@@ -1,0 +1,19 @@
+#include "ui/dev/DevPanels.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/dev/TestPendulum.h"
+#include "ui/dev/UIEditorLogin.h"
+#include "ui/dev/UIMain.h"
+#include "ui/dev/UIRoom.h"
+
+namespace ui::dev {
+
+void RegisterDevPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<UIEditorLogin>();
+    r.TypeOf<UIMain>();
+    r.TypeOf<UIRoom>();
+    r.TypeOf<TestPendulum>();
+}
+
+}  // namespace ui::dev

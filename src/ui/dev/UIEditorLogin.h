@@ -1,0 +1,70 @@
+#pragma once
+// The developer login screen: the room-server entry to connect with, a connect by typed user id
+// and nick name, every login route of the login manager, the scene loaded once the login is in,
+// and three process-wide switches read when a match starts (asynchronous lockstep updates,
+// asynchronous physics queries, single-player mode). Developer builds only; the game server
+// takes its developer logins only when started for developers.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace session {
+class LoginManager;
+}
+
+namespace ui::dev {
+
+struct DevLoginServices {
+    session::LoginManager* login = nullptr;
+    // The room-server entries by name; choosing one puts its settings in force (false: the
+    // entry holds no server settings, and the settings are cleared).
+    std::vector<std::string> serverEntries;
+    std::function<void(int index)> selectServer;
+    std::function<std::string()> assetVersion;
+    std::function<void()> channelLogin;
+    // The room client's lobby list (the lobby statistics) and joining one of them.
+    std::function<std::vector<std::string>()> lobbies;
+    std::function<void(int index)> joinLobby;
+    std::function<void(std::function<void(int row)> onPick)> showLobbyList;
+};
+
+class UIEditorLogin : public BaseUIPanel {
+public:
+    static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Dev.UIEditorLogin.prefab";
+    static constexpr const char* CustomNuvonServerSettingName = "CustomNuvonServerSettings";
+    static DevLoginServices services;
+
+    enum Widget : std::size_t {
+        kServerDropDown, kConnectBtn, kUserIdInputField, kNickNameInputField, kConnectToServerObj, kChooseLobbyObj,
+        kJoinBtn, kChooseBtn, kLobbytext, kSyncWindowInputField, kNextSceneDropdown, kVersionText, kIsNewLoginToggle,
+        kVisitorLoginBtn, kGooglePlayLoginBtn, kFaceBookLoginBtn, kEmailLoginBtn, kEmailInputField,
+        kEmailPasswordInputField, kIsRegisterEmailToggle, kOldLoginObj, kNewLoinObj, kAutoLoginBtn, kIsMultiThreadToggle,
+        kIsTandemMultiThreadToggle, kIsTwoMutiThreadToggle, kIsSingleMode, kMySDKBtn, kWidgetCount
+    };
+
+    int curLobbyIndex = 0;
+
+    void OnServerDropDownValueChage(int index);
+    void OnConnectBtnClick();
+    void OnNextSceneDropdownValueChange(int index);
+    void IsNewLoginToggleOnValueChange(bool isOn);
+    void UpdateLobbyText();
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    template <class W>
+    W& Get(Widget w) const;
+    void Click(Widget w, std::function<void()> handler);
+    std::vector<engine::Ref<engine::GameObject>> widgets_;
+    float sinceCreation_ = 0.0f;
+    bool timerFired_ = false;
+};
+
+}  // namespace ui::dev
