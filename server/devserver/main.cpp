@@ -12,7 +12,8 @@
 // room server alone, accepting every login as the uid it names. --content DIR serves that
 // folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
-// the client run console commands there. --config DIR is the folder of the config tables the
+// the client run console commands there, and lets the game server grant materials to the
+// developer tools (C2S_AddMaterial, refused otherwise). --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --upload-token T is the token record uploads must carry;
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     }
     if (arg == "--developer-rooms") {
       settings.developerRooms = true;
+      gameSettings.developerTools = true;
       continue;
     }
     if (arg == "--help") {

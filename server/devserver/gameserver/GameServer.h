@@ -94,6 +94,8 @@ struct GameServerSettings {
   size_t maxNewOrdersPerAddressPerMinute = 60;
   size_t maxNewRevivesPerConnectionPerMinute = 60;
   size_t maxNewRevivesPerAddressPerMinute = 240;
+  // The developer tools' requests (the material grant) are served only on a developer server.
+  bool developerTools = false;
 };
 
 class GameServer : public devserver::GameServerHook {
