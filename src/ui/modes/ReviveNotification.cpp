@@ -29,6 +29,7 @@ namespace {
 constexpr const char* kFree = "免费";
 
 int LocalPlayerId() {
+    if (ReviveNotification::services.localPlayerId) return ReviveNotification::services.localPlayerId();
     const auto local = sim::TandemManager::LocalPlayer();
     return local ? local->id : -1;
 }

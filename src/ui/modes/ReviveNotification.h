@@ -29,6 +29,8 @@ struct ReviveServices {
     // Keeps the purchase in the settlement resend queue under the account's uid.
     std::function<void(const std::string& uid, std::shared_ptr<net::C2S_Revive>)> queue;
     std::function<std::string()> localUid;
+    // The local lockstep player's id (the room's key of its revives); the lockstep's without.
+    std::function<int()> localPlayerId;
     std::function<std::string()> newId;
     // The revive request into the local player's input record.
     std::function<void(const std::string& otherMessage)> putInput;
