@@ -35,15 +35,18 @@ void MatchInputServices::SendRevive(battle::PropertyHolder& holder) {
   if (holder.isLocalPlayerHolder && onLocalPlayerRevive) onLocalPlayerRevive();
 }
 
-int MatchInputServices::RevivesAllowedInLevel(int ownerId) {
-  const ProcessManager* process = ProcessManager::Instance;
-  if (!process || !process->IsDelayGameOverTime()) return 0;
-  const RoomCustomDataManager& room = RoomCustomDataManager::Instance();
+int RevivesAllowedInLevel(bool matchOffersRevive, const RoomCustomDataManager& room, int playerId) {
+  if (!matchOffersRevive) return 0;
   const auto row = config::ReviveConfig::Current().TryGet(config::ReviveConfigKey(room.gameType, room.difficulty));
   if (!row || !row->Diamond) return 0;
-  const auto earlier = room.playerReviveTimeDic.find(ownerId);
+  const auto earlier = room.playerReviveTimeDic.find(playerId);
   const int used = earlier == room.playerReviveTimeDic.end() ? 0 : earlier->second;
   return std::max(0, static_cast<int>(row->Diamond->size()) - std::max(0, used));
+}
+
+int MatchInputServices::RevivesAllowedInLevel(int ownerId) {
+  const ProcessManager* process = ProcessManager::Instance;
+  return match::RevivesAllowedInLevel(process && process->IsDelayGameOverTime(), RoomCustomDataManager::Instance(), ownerId);
 }
 
 int MatchInputServices::SmallestActivePlayerId() { return sim::TandemManager::smallestAndActiveId; }

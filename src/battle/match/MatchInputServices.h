@@ -12,6 +12,13 @@
 
 namespace match {
 
+class RoomCustomDataManager;
+
+// The revives a run still allows a player in this level: the room's price row (its game type,
+// the long map's by difficulty) less the player's revives of earlier levels; none while the
+// match offers no revive.
+[[nodiscard]] int RevivesAllowedInLevel(bool matchOffersRevive, const RoomCustomDataManager& room, int playerId);
+
 class MatchInputServices : public battle::equipment::EquipmentInputServices {
  public:
   void SkillAccumulate(battle::PropertyHolder& holder, int slot, bool start) override;
@@ -28,8 +35,7 @@ class MatchInputServices : public battle::equipment::EquipmentInputServices {
   void RemoveHolderIndex(battle::PropertyHolder& holder) override;
   // Only the local player's own revive reaches the buyer's hook (the revive panel's report).
   void SendRevive(battle::PropertyHolder& holder) override;
-  // The revives of the room's price row (its game type, the long map's by difficulty) less the
-  // owner's revives of earlier levels; none while the match offers no revive.
+  // From the room and the match process (RevivesAllowedInLevel above).
   [[nodiscard]] int RevivesAllowedInLevel(int ownerId) override;
 
   static inline std::function<void()> onLocalPlayerRevive;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "battle/characters/BaseInputController.h"
+#include "battle/characters/InputServices.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/match/MatchInputServices.h"
@@ -37,7 +38,7 @@ int LocalPlayerId() {
 battle::PropertyHolder* LocalHolder() { return battle::PropertyManager::Instance().localPlayer.Get(); }
 
 int LevelRevives(battle::PropertyHolder* holder) {
-    auto* input = holder ? dynamic_cast<battle::BaseInputController*>(holder->inputController()) : nullptr;
+    auto* input = holder ? holder->GetGameObject().GetComponent<battle::BaseInputController>() : nullptr;
     return input ? input->reviveTime : 0;
 }
 
@@ -118,15 +119,15 @@ void ReviveNotification::UpdateView() {
     if (!price) {
         costDiamondObj_->SetActive(false);
         cannotReviveObj_->SetActive(true);
-        Utils::SetUIGrey(confirmBtn_->GetGameObject());
-        if (engine::GameObject* label = confirmBtn_->GetGameObject().Find("Label")) Utils::SetUINormal(*label);
+        core::Utils::SetUIGrey(confirmBtn_->GetGameObject());
+        if (engine::GameObject* label = confirmBtn_->GetGameObject().Find("Label")) core::Utils::SetUINormal(*label);
         confirmBtn_->onClick.Clear();
         return;
     }
     costDiamondObj_->SetActive(true);
     cannotReviveObj_->SetActive(false);
     ShowBalance();
-    Utils::SetUINormal(confirmBtn_->GetGameObject());
+    core::Utils::SetUINormal(confirmBtn_->GetGameObject());
     costDiamond_ = *price;
     if (player::UserDataManager::Instance().data().monthCardDay >= 1) costDiamond_ = 0;
     numText_->text = costDiamond_ == 0 ? core::Utils::GetTranslationSafely(kFree) : std::to_string(costDiamond_);
@@ -163,7 +164,13 @@ void ReviveNotification::OnCountConfirm(const net::S2C_CountConfirm& confirm) {
     if (Names(confirm.reviveId, pendingId_)) {
         pendingId_.clear();
         needSendProtocol_ = true;
-        if (services.putInput) services.putInput(kReviveMessage);
+        if (services.putInput) {
+            services.putInput(kReviveMessage);
+        } else if (battle::IInputDevice* device = battle::InputServices::Get().Device()) {
+            device->SetOtherMessage(std::max(1, sim::TandemManager::Ticks()), kReviveMessage);
+        } else {
+            engine::Logger::Error("ReviveNotification: no input device for the bought revive");
+        }
     } else if (Names(confirm.reviveRefusedId, pendingId_)) {
         pendingId_.clear();
         engine::Logger::Warning("ReviveNotification: the game server refused the revive");

@@ -32,7 +32,8 @@ struct ReviveServices {
     // The local lockstep player's id (the room's key of its revives); the lockstep's without.
     std::function<int()> localPlayerId;
     std::function<std::string()> newId;
-    // The revive request into the local player's input record.
+    // The revive request into the local player's input record (the input services' device
+    // when empty).
     std::function<void(const std::string& otherMessage)> putInput;
     std::function<void(int event, const std::vector<std::string>& values)> logEvent;
     // The analytics purchase hook (count, diamonds).
