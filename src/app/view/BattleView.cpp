@@ -38,13 +38,16 @@
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
+#include "battle/match/ProcessManager.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
+#include "ui/modes/RegisterModes.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
+#include "ui/hud/UIGame.h"
 #include "ui/hud/UIRoomChange.h"
 #include "battle/match/CustomTandemManager.h"
 #include "view/skin/ViewAssets.h"
@@ -181,6 +184,9 @@ static void WireRoomChange() {
 
 void BattleView::BuildBattleHud(engine::World& world) {
     WireRoomChange();
+    // The revive offer: its button shows when the match sells revives, its popup is a mode panel.
+    ui::RegisterModeComponents();
+    ui::UIGame::isDelayGameOverTime = [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); };
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
     heroHp_.clear();

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/hud/DamageTest.h"
 #include "ui/widgets/GlideSequence.h"
 
 namespace battle {
@@ -38,7 +40,9 @@ public:
         DailySignBtn = 32, MailBtn = 33, MiniMapTotalObj = 38, MomentBtn = 39, NewYearObj = 40, JoinBtn = 42, JoinObj = 43,
         OpenBtn = 47, BtnAry = 49, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
         GuideIntroduceBtn = 59, PtuibarObj = 60, NewReviveTime = 61, NewReviveGroup = 62, WarTokenBtn = 63,
-        ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, Preinstall = 83,
+        ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
+        TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
+        Preinstall = 83,
     };
 
     // The translation key of the revive-time countdown's text.
@@ -54,7 +58,9 @@ public:
     void OnCloseReviveCount();
     void OnUseBottle(const battle::PropertyHolder* holder, const std::string& bottleId);
     void SetLimitedTimeBtn(bool isShow);
-    void StopTimer() {}
+    // Discards a running damage test (also when the player leaves a room).
+    void StopTimer() { damageTest_.StopTimer(); }
+    [[nodiscard]] DamageTest& damageTest() { return damageTest_; }
     [[nodiscard]] bool GetIsFinish() const { return IsFinish_; }
     void UpdateUnlockItem() {}
 
@@ -66,6 +72,10 @@ public:
     // The dream reward shown for a holder's first random-card key (the level triggers' popup);
     // tests and the client set it.
     static inline std::function<void(const std::string& key, int holderIndex)> showDreamReward;
+    // The developer tools' material grant goes to the game server through this (the front-end's
+    // send when empty), for the room client's user id.
+    static inline std::function<void(net::C2S_AddMaterial&)> sendAddMaterial;
+    static inline std::function<std::string()> localUserId;
     // Whether the match allows a delayed game over (revive offer); the match sets it.
     static inline std::function<bool()> isDelayGameOverTime;
 
@@ -74,10 +84,13 @@ protected:
     void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
+    void Update() override;
     void UpdateByReconnect() override;
 
 private:
     void CancelTimer(int& index);
+    void SetUpDeveloperTools();
+    void OnAddMaterialClick();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
@@ -90,6 +103,8 @@ private:
     int ownReviveTimerIndex_ = -1;
     int reviveCountTimerIndex_ = -1;
     core::EventHandle useBottleHandle_{};
+    DamageTest damageTest_;
+    core::EventHandle damageTestHandle_{};
 };
 
 }  // namespace ui

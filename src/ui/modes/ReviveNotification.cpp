@@ -76,18 +76,16 @@ void ReviveNotification::Awake() {
     match::MatchInputServices::onLocalPlayerRevive = [] {
         if (Instance) Instance->SendReviveProtocol();
     };
-    net::NetSystemManager::Instance().AddListener<net::S2C_CountConfirm, ReviveNotification>(this, &ReviveNotification::OnCountConfirm);
-    listening_ = true;
+    listeningOn_ = services.net ? services.net : &net::NetSystemManager::Instance();
+    listeningOn_->AddListener<net::S2C_CountConfirm, ReviveNotification>(this, &ReviveNotification::OnCountConfirm);
     // The balance shown is the server's: it follows every change the account hears.
     diamondHandle_ = core::EventDispatcher::Instance().AddListener(core::EventName::UserDataEvent::OnDiamondChange,
                                                                    [this](const core::EventArgs&) { ShowBalance(); });
 }
 
 void ReviveNotification::OnDestroy() {
-    if (listening_) {
-        net::NetSystemManager::Instance().RemoveListener<net::S2C_CountConfirm, ReviveNotification>(this, &ReviveNotification::OnCountConfirm);
-    }
-    listening_ = false;
+    if (listeningOn_) listeningOn_->RemoveListener<net::S2C_CountConfirm, ReviveNotification>(this, &ReviveNotification::OnCountConfirm);
+    listeningOn_ = nullptr;
     if (diamondHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::UserDataEvent::OnDiamondChange, diamondHandle_);
     diamondHandle_ = {};
     if (Instance.Get() == this) {

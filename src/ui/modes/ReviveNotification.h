@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/events/EventDispatcher.h"
+#include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
@@ -24,6 +25,8 @@ namespace ui {
 
 // What the panel needs of the client; the client sets them (tests record instead).
 struct ReviveServices {
+    // The front-end whose confirmations the panel hears (the process-wide one when null).
+    net::NetSystemManager* net = nullptr;
     std::function<bool()> isConnected;
     std::function<void(net::C2S_Revive&)> send;
     // Keeps the purchase in the settlement resend queue under the account's uid.
@@ -81,7 +84,7 @@ private:
     // The purchase sent and not yet answered: one at a time.
     std::string pendingId_;
     core::EventHandle diamondHandle_{};
-    bool listening_ = false;
+    net::NetSystemManager* listeningOn_ = nullptr;
 };
 
 }  // namespace ui
