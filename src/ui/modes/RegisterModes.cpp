@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/framework/Registration.h"
 #include "ui/modes/ReviveNotification.h"
+#include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
 
 namespace ui {
@@ -11,6 +12,7 @@ void RegisterModeComponents() {
     RegisterUIComponents();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<ReviveNotification>();
+    r.TypeOf<SceneBannerNotification>();
     r.TypeOf<ShopSelectNotification>();
     r.TypeOf<ShopConfirmNotification>();
 }
