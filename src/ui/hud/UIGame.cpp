@@ -1,9 +1,12 @@
 #include "ui/hud/UIGame.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/TriggerManager.h"
+#include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "net/NetSystemManager.h"
@@ -13,6 +16,7 @@
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/Logger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
@@ -130,6 +134,11 @@ void UIGame::Awake() {
             WidgetObject(w).SetActive(false);
         }
     }
+    if (isLobby) {
+        if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
+            question->onClick.Connect([this] { OnQuestionBtnClick(); });
+        }
+    }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);
     } else {
@@ -213,6 +222,32 @@ void UIGame::OnAddMaterialClick() {
             net::NetSystemManager::Instance().SendMessage(grant, false);
         }
     }
+}
+
+bool UIGame::IsWebAddress(std::string_view url) {
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return false;
+    std::string scheme(url.substr(0, schemeEnd));
+    for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (scheme != "http" && scheme != "https") return false;
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.empty() || host.front() == ':' || host.front() == '@') return false;
+    // No spaces, controls or characters outside printable ASCII anywhere in the address.
+    return std::all_of(url.begin(), url.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u > 0x20 && u < 0x7F && ch != '\\' && ch != '"' && ch != '<' && ch != '>';
+    });
+}
+
+void UIGame::OnQuestionBtnClick() {
+    const auto row = config::BaseSettingConfig::Current().TryGet("OpenUrl");
+    const std::string url = row && row->Value2 && !row->Value2->empty() ? (*row->Value2)[0] : std::string();
+    if (!IsWebAddress(url)) {
+        engine::Logger::Warning("UIGame: the question page \"" + url + "\" is not a web address; not opened");
+        return;
+    }
+    if (openUrl) openUrl(url);
 }
 
 void UIGame::UpdateByReconnect() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/messages/AllMessages.h"
@@ -38,7 +39,7 @@ public:
         TopBarBgObj = 16, DiamondBgObj = 17, GameRoomObj = 19, BossHpGridObj = 21, FriendBtnIntroduceBtn = 22,
         ShowReviveNotificationBtn = 23, ReviveCountTimeObj = 24, ReviveCountTimeText = 25, PlayerLevelBtn = 29,
         DailySignBtn = 32, MailBtn = 33, MiniMapTotalObj = 38, MomentBtn = 39, NewYearObj = 40, JoinBtn = 42, JoinObj = 43,
-        OpenBtn = 47, BtnAry = 49, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
+        OpenBtn = 47, BtnAry = 49, QuestionBtn = 54, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
         GuideIntroduceBtn = 59, PtuibarObj = 60, NewReviveTime = 61, NewReviveGroup = 62, WarTokenBtn = 63,
         ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
         TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
@@ -76,6 +77,11 @@ public:
     // send when empty), for the room client's user id.
     static inline std::function<void(net::C2S_AddMaterial&)> sendAddMaterial;
     static inline std::function<std::string()> localUserId;
+    // The system browser; the question button opens the base setting "OpenUrl" with it, only
+    // when that is a web address (the table is downloaded and the server may override rows).
+    static inline std::function<void(const std::string& url)> openUrl;
+    [[nodiscard]] static bool IsWebAddress(std::string_view url);
+    void OnQuestionBtnClick();
     // Whether the match allows a delayed game over (revive offer); the match sets it.
     static inline std::function<bool()> isDelayGameOverTime;
 
