@@ -135,6 +135,7 @@ void UIGame::Awake() {
         }
     }
     if (isLobby) {
+        UpdateUnlockItem();
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });
         }

@@ -34,6 +34,8 @@ public:
     enum class BannerColor : int { red = 0, yellow = 1, green = 2, blue = 3 };
     // Widget positions used here (the template's list holds all 84).
     enum Widget : int {
+        AddDiamondBg = 18, GifBtn = 44, TaskBtn = 45, ShopBtn = 46, MonthCardBtn = 48, AddCrystalBtn = 53, ExchangeBtn = 65,
+        AddSumStoneBtn = 68, FirstBtn = 71, RebateBtn = 81, AnniversaryBtn = 82,
         DebugBtn = 0, ConsoleBtn = 1, BannerObj = 2, BannerImage = 3, BannerText = 4, FinishBannerObj = 5, EndBtn = 6,
         FinishBannerImage = 7, FinishBannerText = 8, FriendBtn = 11, FriendListObj = 12, MiniMapObj = 13, StartBtn = 15,
         TopBarBgObj = 16, DiamondBgObj = 17, GameRoomObj = 19, BossHpGridObj = 21, FriendBtnIntroduceBtn = 22,
@@ -63,7 +65,9 @@ public:
     void StopTimer() { damageTest_.StopTimer(); }
     [[nodiscard]] DamageTest& damageTest() { return damageTest_; }
     [[nodiscard]] bool GetIsFinish() const { return IsFinish_; }
-    void UpdateUnlockItem() {}
+    // The lobby's unlock rules: which feature buttons the account's unlock items, hunter level,
+    // tasks and sign-in show. Nothing outside the lobby.
+    void UpdateUnlockItem();
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -102,6 +106,9 @@ private:
     std::string curSceneName_;
     bool IsFinish_ = false;
     bool IsOpen_ = false;
+    // Base-setting switches; read by the closing button states (off until then).
+    bool isAnniversaryOpen_ = false;
+    bool isRebateOpen_ = false;
     engine::Color bannerShadowColor_{};
     std::string bannerSpriteName_;
     std::string finishBannerSpriteName_;
