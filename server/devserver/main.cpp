@@ -12,8 +12,9 @@
 // room server alone, accepting every login as the uid it names. --content DIR serves that
 // folder's version file and update packages over HTTP ("content on URL"). --developer-rooms marks
 // every room it creates as a developer room (the room key "DeveloperMode"): developer builds of
-// the client run console commands there. --developer-logins lets the developer tools of a
-// developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
+// the client run console commands there, and lets the game server grant materials to the
+// developer tools (C2S_AddMaterial, refused otherwise). --developer-logins lets the developer tools
+// of a developer build log in as any uid they name (refused without it). --config DIR is the folder of the config tables the
 // client ships: the game server's prices, rewards and task lists (default: the source tree's assets/Config).
 // --review-code CODE is the code the client's rate-the-app prompt redeems (none without it).
 // --upload-token T is the token record uploads must carry;
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     }
     if (arg == "--developer-rooms") {
       settings.developerRooms = true;
+      gameSettings.developerTools = true;
       continue;
     }
     if (arg == "--developer-logins") {

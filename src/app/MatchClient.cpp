@@ -45,6 +45,9 @@
 #include "session/ReconnectManager.h"
 #include "startup/sdk/SDKController.h"
 #include "session/ResendCountManager.h"
+#include "ui/hud/UIGame.h"
+#include "ui/modes/ReviveNotification.h"
+#include "net/rules/Guid.h"
 #include "session/TutorialMenuMgr.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/World.h"
@@ -595,6 +598,29 @@ int MatchClient::Run() {
     struct RoomStartReset {
         ~RoomStartReset() { ui::UINotificationUtil::SetRoomStartServices({}); }
     } roomStartReset;
+    // The revive offer buys from the game server through this client's front-end and queue.
+    ui::ReviveServices revive;
+    revive.net = &net;
+    revive.isConnected = [&peer] { return peer.CustomIsConnected(); };
+    revive.send = [&net](net::C2S_Revive& m) { net.SendMessage(m, false); };
+    revive.queue = [&resend](const std::string& uid, std::shared_ptr<net::C2S_Revive> m) { resend.Save(uid, std::move(m)); };
+    revive.localUid = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    revive.newId = [] { return net::NewGuid(); };
+    revive.logEvent = [&beacons](int event, const std::vector<std::string>& values) { beacons.LogEventToServer(event, nullptr, values); };
+    revive.purchase = [&beacons](int count, int diamonds) {
+        beacons.PurchaseItem(count, diamonds, session::LogManager::PurchaseAndUseItem::Revive, "");
+    };
+    ui::ReviveNotification::services = std::move(revive);
+    // The developer tools' material grant (developer builds) goes the same way.
+    ui::UIGame::sendAddMaterial = [&net](net::C2S_AddMaterial& m) { net.SendMessage(m, false); };
+    ui::UIGame::localUserId = [&peer] { return peer.player() ? peer.player()->UserId : std::string(); };
+    struct ReviveReset {
+        ~ReviveReset() {
+            ui::ReviveNotification::services = {};
+            ui::UIGame::sendAddMaterial = nullptr;
+            ui::UIGame::localUserId = nullptr;
+        }
+    } reviveReset;
     roomData.hooks.raiseLoadScene = [&nextScene](const std::string& event) {
         if (event.rfind(kLoadSceneEvent, 0) == 0) nextScene = event.substr(std::string_view(kLoadSceneEvent).size());
     };

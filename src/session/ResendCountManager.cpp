@@ -156,7 +156,8 @@ void ResendCountManager::OnCountConfirmCallBack(const net::S2C_CountConfirm& con
       confirmed = Contains(confirm.countRoomNameArray, Text(c->roomId));
       if (confirmed) SetLogInfo(*c);
     } else if (auto r = std::dynamic_pointer_cast<net::C2S_Revive>(m)) {
-      confirmed = Contains(confirm.reviveId, Text(r->id));
+      // A refused revive is never charged later: it leaves the queue too.
+      confirmed = Contains(confirm.reviveId, Text(r->id)) || Contains(confirm.reviveRefusedId, Text(r->id));
     } else if (auto v = std::dynamic_pointer_cast<net::C2S_UseVitality>(m)) {
       confirmed = Contains(confirm.useVitality, Text(v->id));
     } else if (auto a = std::dynamic_pointer_cast<net::C2S_EnterAffixation>(m)) {

@@ -136,6 +136,17 @@ TEST_F(ResendCountManagerTest, ConfirmationRemovesEveryMatchAndReportsEachSettle
   EXPECT_EQ(queue->Find("u"), nullptr) << "an emptied list leaves the queue";
 }
 
+// A revive the server refused (a short balance) is never charged later: it leaves the queue.
+TEST_F(ResendCountManagerTest, ARefusedReviveLeavesTheQueue) {
+  queue->Save("u", Revive("u", "rev-1"));
+  queue->Save("u", Revive("u", "rev-2"));
+  net::S2C_CountConfirm refused = Confirm("u", {});
+  refused.reviveRefusedId = std::vector<net::String>{std::string("rev-2")};
+  queue->OnCountConfirmCallBack(refused);
+  ASSERT_EQ(queue->Find("u")->size(), 1U);
+  EXPECT_EQ(*std::dynamic_pointer_cast<net::C2S_Revive>(queue->Find("u")->front())->id, "rev-1");
+}
+
 TEST_F(ResendCountManagerTest, ConfirmationsThatConfirmNothingChangeNothing) {
   queue->Save("u", Count("u", "run-1"));
   net::S2C_CountConfirm refused = Confirm("u", {std::string("run-1")});

@@ -103,6 +103,8 @@ struct GameServerSettings {
   // A new nick name (a rename) is refused when it contains one of these words (compared
   // lower-cased, ASCII letters only folded).
   std::vector<std::string> nameFilterWords;
+  // The developer tools' requests (the material grant) are served only on a developer server.
+  bool developerTools = false;
 };
 
 class GameServer : public devserver::GameServerHook {

@@ -216,7 +216,7 @@ void Match(HandlerContext& c, net::C2S_Match& m) {
 // ----- settlement and the account requests of a run
 
 struct Confirmed {
-  std::vector<net::String> counts, revives, vitality, affixations, materials;
+  std::vector<net::String> counts, revives, revivesRefused, vitality, affixations, materials;
   bool balancesChanged = false;  // rewards counted: every balance is pushed after the confirmation
   bool diamondChanged = false;   // a revive was paid
 };
@@ -297,7 +297,9 @@ void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   // client's count only when it is higher): sending 0 each time buys nothing cheaper.
   const std::string room = c.roomName.empty() ? store.LastMatchedRoom(c.uid) : c.roomName;
   const int used = std::max(m.reviveTime, store.RevivesIn(c.uid, room));
-  const std::optional<int64_t> price = c.server.config().RevivePrice(m.gameType, used);
+  std::optional<int64_t> price = c.server.config().RevivePrice(m.gameType, used);
+  // An active week or month card makes every revive it sells free.
+  if (price && MonthCardState(c.server, c.uid).day >= 1) price = 0;
   // A resend of a revive already counted adds no row: confirmed whatever the bound.
   if (price && !store.HasRevive(c.uid, Text(m.id)) && !c.server.MayGrow(GameServer::Growth::Revive, c.uid)) return;
   const Ledger counted =
@@ -306,6 +308,8 @@ void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   if (counted == Ledger::Refused) {
     room::Log(room::LogLevel::Warning, "game server: revive '" + Text(m.id) + "' of " + c.uid + " refused: " +
                                            (price ? "the diamonds are short" : "no such revive is sold"));
+    // Named as refused, so that the buyer revives nobody and stops resending it.
+    out.revivesRefused.emplace_back(Text(m.id));
     return;
   }
   if (counted == Ledger::Counted && *price > 0) out.diamondChanged = true;
@@ -368,6 +372,7 @@ void SendConfirm(HandlerContext& c, Confirmed& confirmed) {
   reply.uid = c.uid;
   reply.countRoomNameArray = std::move(confirmed.counts);
   reply.reviveId = std::move(confirmed.revives);
+  reply.reviveRefusedId = std::move(confirmed.revivesRefused);
   reply.useVitality = std::move(confirmed.vitality);
   reply.enterAffixation = std::move(confirmed.affixations);
   reply.useMaterial = std::move(confirmed.materials);
@@ -428,6 +433,23 @@ void EnterAffixation(HandlerContext& c, net::C2S_EnterAffixation& m) {
   }
 }
 
+// The developer tools' material grant: only on a server run with its developer flag, for the
+// session's own account, materials only (not currencies) and a bounded amount.
+void AddMaterial(HandlerContext& c, net::C2S_AddMaterial& m) {
+  constexpr int32_t kMostGranted = 1000000;
+  if (!c.server.settings().developerTools) {
+    room::Log(room::LogLevel::Warning, "game server: material grant of " + c.uid + " refused: not a developer server");
+    return;
+  }
+  if (!SpeaksForSender(c, m.uid) || m.materialId <= 4 || m.num <= 0 || m.num > kMostGranted ||
+      !c.server.store().Apply(c.uid, {{m.materialId, m.num}})) {
+    room::Log(room::LogLevel::Warning, "game server: material grant of " + c.uid + " refused");
+    return;
+  }
+  net::S2C_RefreshPlayerData balances = c.server.BalancesMessage(c.uid);
+  c.Reply(balances);
+}
+
 void ResendCount(HandlerContext& c, net::C2S_ResendCount& m) {
   if (!SpeaksForSender(c, m.uid)) return;
   Confirmed confirmed;
@@ -458,6 +480,7 @@ void RegisterSettlementHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_Revive>(Revive);
   r.Register<net::C2S_UseVitality>(UseVitality);
   r.Register<net::C2S_EnterAffixation>(EnterAffixation);
+  r.Register<net::C2S_AddMaterial>(AddMaterial);
 }
 
 }  // namespace gameserver

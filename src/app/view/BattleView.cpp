@@ -38,10 +38,12 @@
 #include "platform/window/Png.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/Window.h"
+#include "battle/match/ProcessManager.h"
 #include "battle/match/MatchCharacterServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "platform/render/CameraRig.h"
 #include "player/store/UserDataManager.h"
+#include "ui/modes/RegisterModes.h"
 #include "ui/hud/BattleHud.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/hud/UIPlayerInfo.h"
@@ -57,6 +59,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/hud/LoadingSlider.h"
 #include "ui/hud/UIMobileControl.h"
+#include "ui/hud/UIGame.h"
 #include "ui/hud/UIRoomChange.h"
 #include "battle/match/CustomTandemManager.h"
 #include "view/skin/ViewAssets.h"
@@ -253,6 +256,9 @@ static void WirePlayerInfo() {
 void BattleView::BuildBattleHud(engine::World& world) {
     WireRoomChange();
     WirePlayerInfo();
+    // The revive offer: its button shows when the match sells revives, its popup is a mode panel.
+    ui::RegisterModeComponents();
+    ui::UIGame::isDelayGameOverTime = [] { return match::ProcessManager::Instance && match::ProcessManager::Instance->IsDelayGameOverTime(); };
     battleHudScene_ = world.ActiveScene().Name();
     battleHud_.reset();
     heroHp_.clear();

@@ -176,6 +176,12 @@ void BaseInputController::RunOtherMessage(const OtherMessage& m) {
         case K::Revive:
             if (!IsReviveForOwnCharacter(m, h.index)) break;
             if (!services.IsMatchOver() && h.isDead()) {
+                // Past the revives the run sells (or in a match that sells none) the request
+                // changes nothing, on every peer alike.
+                if (reviveTime >= services.RevivesAllowedInLevel(owner ? owner->Id() : -1)) {
+                    engine::Logger::Warning("input: revive beyond the allowed count ignored");
+                    break;
+                }
                 ++reviveTime;
                 services.SendRevive(h);
                 h.Reborn(true, true);

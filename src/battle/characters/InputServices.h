@@ -7,6 +7,7 @@
 // (engine::UnfilledHook). Every action runs inside the tick on every peer and must act alike.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -108,8 +109,11 @@ public:
     virtual void SetTalkSelect(PropertyHolder& holder, int value) { Unfilled("SetTalkSelect"); (void)holder; (void)value; }
     virtual void PickUpCard(PropertyHolder& holder) { (void)holder; }
     virtual void SetTalkOtherMessage(PropertyHolder& holder, const std::string& data) { Unfilled("SetTalkOtherMessage"); (void)holder; (void)data; }
-    // The paid revive confirmed on this peer is reported to the game server.
+    // A revive applied in the tick (every peer, every player's); the buyer's own peer reports it.
     virtual void SendRevive(PropertyHolder& holder) { (void)holder; }
+    // How many revives the run still allows the owner in this level (its revives of earlier
+    // levels taken off); every peer answers alike from the room. Unbounded without a match.
+    [[nodiscard]] virtual int RevivesAllowedInLevel(int ownerId) { (void)ownerId; return std::numeric_limits<int>::max(); }
     virtual void ThrowPickUpCard(PropertyHolder& holder, int index) { (void)holder; (void)index; }
     [[nodiscard]] virtual int WeaponCount(PropertyHolder& holder) { Unfilled("WeaponCount"); (void)holder; return 0; }
     virtual void PlayerSetRewardIndex(PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) {

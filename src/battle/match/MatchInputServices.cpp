@@ -1,9 +1,14 @@
 #include "battle/match/MatchInputServices.h"
 
+#include <algorithm>
+
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/level/TriggerManager.h"
 #include "battle/match/CustomTandemManager.h"
+#include "battle/match/ProcessManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/level/CountRewards.h"
 #include "battle/skills/BaseSkillController.h"
 #include "sim/lockstep/TandemManager.h"
 
@@ -24,6 +29,24 @@ int MatchInputServices::WeaponCount(battle::PropertyHolder& holder) {
   if (!equipment) return 0;
   const int extra = equipment->extraWeaponList ? static_cast<int>(equipment->extraWeaponList->size()) : 0;
   return (equipment->weapon.Get() ? 1 : 0) + extra;
+}
+
+void MatchInputServices::SendRevive(battle::PropertyHolder& holder) {
+  if (holder.isLocalPlayerHolder && onLocalPlayerRevive) onLocalPlayerRevive();
+}
+
+int RevivesAllowedInLevel(bool matchOffersRevive, const RoomCustomDataManager& room, int playerId) {
+  if (!matchOffersRevive) return 0;
+  const auto row = config::ReviveConfig::Current().TryGet(config::ReviveConfigKey(room.gameType, room.difficulty));
+  if (!row || !row->Diamond) return 0;
+  const auto earlier = room.playerReviveTimeDic.find(playerId);
+  const int used = earlier == room.playerReviveTimeDic.end() ? 0 : earlier->second;
+  return std::max(0, static_cast<int>(row->Diamond->size()) - std::max(0, used));
+}
+
+int MatchInputServices::RevivesAllowedInLevel(int ownerId) {
+  const ProcessManager* process = ProcessManager::Instance;
+  return match::RevivesAllowedInLevel(process && process->IsDelayGameOverTime(), RoomCustomDataManager::Instance(), ownerId);
 }
 
 int MatchInputServices::SmallestActivePlayerId() { return sim::TandemManager::smallestAndActiveId; }

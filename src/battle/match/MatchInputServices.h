@@ -4,12 +4,20 @@
 // state and takeover tree from the room, and the dialogue choices routed to the players' talk
 // controllers (talk registers them with `talk`).
 
+#include <functional>
 #include <string>
 
 #include "battle/equipment/EquipmentInputServices.h"
 #include "battle/talk/HolderTalk.h"
 
 namespace match {
+
+class RoomCustomDataManager;
+
+// The revives a run still allows a player in this level: the room's price row (its game type,
+// the long map's by difficulty) less the player's revives of earlier levels; none while the
+// match offers no revive.
+[[nodiscard]] int RevivesAllowedInLevel(bool matchOffersRevive, const RoomCustomDataManager& room, int playerId);
 
 class MatchInputServices : public battle::equipment::EquipmentInputServices {
  public:
@@ -25,6 +33,12 @@ class MatchInputServices : public battle::equipment::EquipmentInputServices {
   void PlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override;
   void DreamPlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override;
   void RemoveHolderIndex(battle::PropertyHolder& holder) override;
+  // Only the local player's own revive reaches the buyer's hook (the revive panel's report).
+  void SendRevive(battle::PropertyHolder& holder) override;
+  // From the room and the match process (RevivesAllowedInLevel above).
+  [[nodiscard]] int RevivesAllowedInLevel(int ownerId) override;
+
+  static inline std::function<void()> onLocalPlayerRevive;
 
   battle::talk::TalkInputRouter talk;
 };

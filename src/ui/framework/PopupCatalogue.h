@@ -136,6 +136,8 @@
     X(AuthenticationNotification, AuthenticationNotification, Scene)                 \
     X(AchievementNotification, AchievementNotification, Scene)                       \
     X(CardMagicBoxNotification, CardMagicBoxNotification, Scene)                     \
+    X(ShopSelectNotification, ShopSelectNotification, Scene)                         \
+    X(ShopConfirmNotification, ShopConfirmNotification, Scene)                       \
     X(CharacterNotification, CharacterNotification, Scene)
 
 #define UI_POPUP_SHOW_PANEL(X)                                                             \

@@ -1,21 +1,28 @@
 #include "ui/hud/UIGame.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/TriggerManager.h"
+#include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BottleConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "net/NetSystemManager.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/log/Logger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/TopBarSubPanel.h"
 
@@ -64,7 +71,7 @@ void UIGame::Awake() {
     for (int i = 0; i < kWidgetCount; ++i) widgets_.emplace_back(&builder->Widget(static_cast<std::size_t>(i)));
     GetGameObject().GetWorld().Destroy(*builder);
 
-    for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) WidgetObject(w).SetActive(false);
+    SetUpDeveloperTools();
 
     AddListener<int, std::string, std::string>(GE::OnShowBanner, [this](int c, const std::string& text, const std::string& sound) {
         OnShowBanner(static_cast<BannerColor>(c), text, sound);
@@ -88,6 +95,22 @@ void UIGame::Awake() {
     }
 
     curSceneName_ = GetGameObject().GetWorld().ActiveScene().Name();
+    const bool isTraining = curSceneName_ == "OrcSnow_test" || curSceneName_ == "TrainingRoom1";
+    DamageTest::Widgets test;
+    test.testShowObj = &WidgetObject(TestShowObj);
+    test.timeTxt = WidgetObject(TimeTxt).GetComponent<engine::Text>();
+    test.damageTxt = WidgetObject(DamageTxt).GetComponent<engine::Text>();
+    test.secondTxt = WidgetObject(SecondTxt).GetComponent<engine::Text>();
+    test.tipsTxt = WidgetObject(TipsTxt).GetComponent<engine::Text>();
+    test.resetBtn = WidgetObject(ResetBtn).GetComponent<engine::Button>();
+    test.recordObjRect = &WidgetObject(RecordObjRect);
+    test.tabObj = &WidgetObject(TabObj);
+    damageTest_.SetUp(test, isTraining);
+    if (isTraining) {
+        // On the bus for the panel's life: hits count while the HUD is hidden too.
+        damageTestHandle_ = core::EventDispatcher::Instance().AddListener<int>(GE::OnShowDamageTest,
+                                                                               [this](int damage) { damageTest_.OnHit(damage); });
+    }
     const bool isRoom = StartsWith(curSceneName_, "Room");
     const bool isLobby = curSceneName_ == "Lobby";
     WidgetObject(GuideIntroduceBtn).SetActive(false);
@@ -109,6 +132,12 @@ void UIGame::Awake() {
         for (const int w : {DiamondBgObj, PlayerLevelBtn, ActivityBtn, WarTokenBtn, DailySignBtn, MailBtn, MomentBtn, NewYearObj, OpenBtn,
                             BtnAry, ExchangeObj, SummonStoneObj, InviteBtn, ActivityInfoBtn, Preinstall}) {
             WidgetObject(w).SetActive(false);
+        }
+    }
+    if (isLobby) {
+        UpdateUnlockItem();
+        if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
+            question->onClick.Connect([this] { OnQuestionBtnClick(); });
         }
     }
     if (isRoom) {
@@ -136,6 +165,7 @@ void UIGame::Awake() {
 
 void UIGame::OnShow() {
     BaseUIPanel::OnShow();
+    StopTimer();
     IsOpen_ = true;
     WidgetObject(LevelBtn).SetActive(false);
 }
@@ -149,8 +179,76 @@ void UIGame::OnDestroy() {
     BaseUIPanel::OnDestroy();
     if (useBottleHandle_) core::EventDispatcher::Instance().RemoveListener(core::EventName::DailyTaskEvent::OnUseBottle, useBottleHandle_);
     useBottleHandle_ = {};
+    if (damageTestHandle_) core::EventDispatcher::Instance().RemoveListener(GE::OnShowDamageTest, damageTestHandle_);
+    damageTestHandle_ = {};
     CancelTimer(ownReviveTimerIndex_);
     CancelTimer(reviveCountTimerIndex_);
+}
+
+void UIGame::Update() {
+    damageTest_.Update(GetGameObject().GetWorld().DeltaTime());
+    // The rate-the-game button for one day after the prompt was offered.
+    std::int64_t stamp = 0;
+    try {
+        stamp = std::stoll(player::UserDataManager::Instance().LastAppraiseTime());
+    } catch (const std::exception&) {
+        stamp = 0;
+    }
+    SetLimitedTimeBtn(!UIUtils::CheckDayTime(stamp, 1));
+}
+
+// The hidden developer buttons exist only in developer builds; elsewhere they are removed.
+void UIGame::SetUpDeveloperTools() {
+    for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) WidgetObject(w).SetActive(false);
+#ifdef GAME_DEV_BUILD
+    if (auto* grant = WidgetObject(AddMaterailBtn).GetComponent<engine::Button>()) {
+        grant->onClick.Connect([this] { OnAddMaterialClick(); });
+    }
+#else
+    for (const int w : {DebugBtn, ConsoleBtn, AddMaterailBtn}) GetGameObject().GetWorld().Destroy(WidgetObject(w));
+#endif
+}
+
+void UIGame::OnAddMaterialClick() {
+    const std::string uid = localUserId ? localUserId() : std::string();
+    for (const auto& row : config::MaterialConfig::Current().rowList()) {
+        if (!row) continue;
+        net::C2S_AddMaterial grant;
+        grant.uid = uid;
+        grant.materialId = row->ID;
+        grant.num = 1000;
+        if (sendAddMaterial) {
+            sendAddMaterial(grant);
+        } else {
+            net::NetSystemManager::Instance().SendMessage(grant, false);
+        }
+    }
+}
+
+bool UIGame::IsWebAddress(std::string_view url) {
+    const auto schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return false;
+    std::string scheme(url.substr(0, schemeEnd));
+    for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (scheme != "http" && scheme != "https") return false;
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.empty() || host.front() == ':' || host.front() == '@') return false;
+    // No spaces, controls or characters outside printable ASCII anywhere in the address.
+    return std::all_of(url.begin(), url.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u > 0x20 && u < 0x7F && ch != '\\' && ch != '"' && ch != '<' && ch != '>';
+    });
+}
+
+void UIGame::OnQuestionBtnClick() {
+    const auto row = config::BaseSettingConfig::Current().TryGet("OpenUrl");
+    const std::string url = row && row->Value2 && !row->Value2->empty() ? (*row->Value2)[0] : std::string();
+    if (!IsWebAddress(url)) {
+        engine::Logger::Warning("UIGame: the question page \"" + url + "\" is not a web address; not opened");
+        return;
+    }
+    if (openUrl) openUrl(url);
 }
 
 void UIGame::UpdateByReconnect() {

@@ -9,13 +9,16 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/hud/DamageTest.h"
 #include "ui/widgets/GlideSequence.h"
 
 namespace battle {
@@ -31,14 +34,18 @@ public:
     enum class BannerColor : int { red = 0, yellow = 1, green = 2, blue = 3 };
     // Widget positions used here (the template's list holds all 84).
     enum Widget : int {
+        AddDiamondBg = 18, GifBtn = 44, TaskBtn = 45, ShopBtn = 46, MonthCardBtn = 48, AddCrystalBtn = 53, ExchangeBtn = 65,
+        AddSumStoneBtn = 68, FirstBtn = 71, RebateBtn = 81, AnniversaryBtn = 82,
         DebugBtn = 0, ConsoleBtn = 1, BannerObj = 2, BannerImage = 3, BannerText = 4, FinishBannerObj = 5, EndBtn = 6,
         FinishBannerImage = 7, FinishBannerText = 8, FriendBtn = 11, FriendListObj = 12, MiniMapObj = 13, StartBtn = 15,
         TopBarBgObj = 16, DiamondBgObj = 17, GameRoomObj = 19, BossHpGridObj = 21, FriendBtnIntroduceBtn = 22,
         ShowReviveNotificationBtn = 23, ReviveCountTimeObj = 24, ReviveCountTimeText = 25, PlayerLevelBtn = 29,
         DailySignBtn = 32, MailBtn = 33, MiniMapTotalObj = 38, MomentBtn = 39, NewYearObj = 40, JoinBtn = 42, JoinObj = 43,
-        OpenBtn = 47, BtnAry = 49, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
+        OpenBtn = 47, BtnAry = 49, QuestionBtn = 54, AddMaterailBtn = 55, LimitedTimeBtn = 56, SkyBottleObjPanel = 57, ActivityBtn = 58,
         GuideIntroduceBtn = 59, PtuibarObj = 60, NewReviveTime = 61, NewReviveGroup = 62, WarTokenBtn = 63,
-        ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, Preinstall = 83,
+        ExchangeObj = 64, SummonStoneObj = 66, ActivityInfoBtn = 69, InviteBtn = 70, LevelBtn = 72, TestShowObj = 73,
+        TimeTxt = 74, DamageTxt = 75, SecondTxt = 76, ResetBtn = 77, RecordObjRect = 78, TabObj = 79, TipsTxt = 80,
+        Preinstall = 83,
     };
 
     // The translation key of the revive-time countdown's text.
@@ -54,9 +61,13 @@ public:
     void OnCloseReviveCount();
     void OnUseBottle(const battle::PropertyHolder* holder, const std::string& bottleId);
     void SetLimitedTimeBtn(bool isShow);
-    void StopTimer() {}
+    // Discards a running damage test (also when the player leaves a room).
+    void StopTimer() { damageTest_.StopTimer(); }
+    [[nodiscard]] DamageTest& damageTest() { return damageTest_; }
     [[nodiscard]] bool GetIsFinish() const { return IsFinish_; }
-    void UpdateUnlockItem() {}
+    // The lobby's unlock rules: which feature buttons the account's unlock items, hunter level,
+    // tasks and sign-in show. Nothing outside the lobby.
+    void UpdateUnlockItem();
 
     [[nodiscard]] engine::GameObject& WidgetObject(int position) const { return *widgets_.at(static_cast<std::size_t>(position)).Get(); }
     [[nodiscard]] const std::string& curSceneName() const { return curSceneName_; }
@@ -66,6 +77,15 @@ public:
     // The dream reward shown for a holder's first random-card key (the level triggers' popup);
     // tests and the client set it.
     static inline std::function<void(const std::string& key, int holderIndex)> showDreamReward;
+    // The developer tools' material grant goes to the game server through this (the front-end's
+    // send when empty), for the room client's user id.
+    static inline std::function<void(net::C2S_AddMaterial&)> sendAddMaterial;
+    static inline std::function<std::string()> localUserId;
+    // The system browser; the question button opens the base setting "OpenUrl" with it, only
+    // when that is a web address (the table is downloaded and the server may override rows).
+    static inline std::function<void(const std::string& url)> openUrl;
+    [[nodiscard]] static bool IsWebAddress(std::string_view url);
+    void OnQuestionBtnClick();
     // Whether the match allows a delayed game over (revive offer); the match sets it.
     static inline std::function<bool()> isDelayGameOverTime;
 
@@ -74,15 +94,21 @@ protected:
     void OnShow() override;
     void OnHide() override;
     void OnDestroy() override;
+    void Update() override;
     void UpdateByReconnect() override;
 
 private:
     void CancelTimer(int& index);
+    void SetUpDeveloperTools();
+    void OnAddMaterialClick();
 
     std::vector<engine::Ref<engine::GameObject>> widgets_;
     std::string curSceneName_;
     bool IsFinish_ = false;
     bool IsOpen_ = false;
+    // Base-setting switches; read by the closing button states (off until then).
+    bool isAnniversaryOpen_ = false;
+    bool isRebateOpen_ = false;
     engine::Color bannerShadowColor_{};
     std::string bannerSpriteName_;
     std::string finishBannerSpriteName_;
@@ -90,6 +116,8 @@ private:
     int ownReviveTimerIndex_ = -1;
     int reviveCountTimerIndex_ = -1;
     core::EventHandle useBottleHandle_{};
+    DamageTest damageTest_;
+    core::EventHandle damageTestHandle_{};
 };
 
 }  // namespace ui

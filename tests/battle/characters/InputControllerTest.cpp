@@ -2,6 +2,7 @@
 // dialogue choices and other messages; bad or foreign payloads are ignored without throwing.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
         calls.push_back("reward " + std::to_string(c) + " " + std::to_string(w) + " " + std::to_string(s));
     }
     void PlayerEquipmentManagerCardPackage(PropertyHolder&, const std::string& id) override { calls.push_back("package " + id); }
+    int revivesAllowed = std::numeric_limits<int>::max();
+    int RevivesAllowedInLevel(int) override { return revivesAllowed; }
+    void SendRevive(PropertyHolder&) override { calls.push_back("revive"); }
 };
 
 class InputController : public ::testing::Test {
@@ -222,6 +226,42 @@ TEST_F(InputController, OtherMessagesApplyOnceAndBadPayloadsAreConsumed) {
         EXPECT_EQ(input->otherMessageTickKey, c.tick) << c.text;
     }
     EXPECT_TRUE(log.Contains("revive for another character"));
+}
+
+// A revive request acts only on a dead character and only within the revives the run allows in
+// this level; past them, or from a living character, it changes nothing.
+TEST_F(InputController, ARevivePastTheAllowedCountOrFromALivingCharacterChangesNothing) {
+    struct Case {
+        const char* what;
+        int allowed;
+        bool dead;
+        int reviveTimeBefore;
+        bool reborn;
+    };
+    const Case cases[] = {
+        {"first of two", 2, true, 0, true},
+        {"second of two", 2, true, 1, true},
+        {"third of two", 2, true, 2, false},
+        {"a match that sells none", 0, true, 0, false},
+        {"a living character", 2, false, 0, false},
+    };
+    int tick = 0;
+    for (const Case& c : cases) {
+        services.calls.clear();
+        services.revivesAllowed = c.allowed;
+        input->reviveTime = c.reviveTimeBefore;
+        if (c.dead) states->SetOpeationState(OperationMoveState::Dead, FP(0), false);
+        ASSERT_EQ(holder->isDead(), c.dead) << c.what;
+        PlayerInputRecord r = EmptyInputRecord();
+        r.otherMessage = "3";
+        r.otherMessageTick = ++tick;
+        Tick(r);
+        EXPECT_EQ(holder->isDead(), c.dead && !c.reborn) << c.what;
+        EXPECT_EQ(input->reviveTime, c.reviveTimeBefore + (c.reborn ? 1 : 0)) << c.what;
+        EXPECT_EQ(services.calls, c.reborn ? std::vector<std::string>{"revive"} : std::vector<std::string>{}) << c.what;
+        if (holder->isDead()) holder->Reborn(true, true);
+        ASSERT_FALSE(holder->isDead()) << c.what;
+    }
 }
 
 TEST_F(InputController, ConsoleCommandsNeedADeveloperRoom) {

@@ -65,6 +65,7 @@ TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
     };
     auto boss = std::make_shared<config::PropertyConfigRow>();
     boss->ID = "Boss_Wolf";
+    boss->Name_I2Localize = "Boss_Wolf_Name";
 
     engine::GameObject& guideObject = world.World().CreateObject("Guide");
     guideObject.SetActive(false);
@@ -76,7 +77,8 @@ TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
     Settle();
     EXPECT_TRUE(shown(UINotificationUtil::VSNotification));
     EXPECT_EQ(Panel<VSNotification>(UINotificationUtil::VSNotification).bossRow(), boss);
-    EXPECT_EQ(UIDriver::ForPopup(UINotificationUtil::VSNotification).ReadText("BossName"), "Boss_Wolf");
+    EXPECT_EQ(UIDriver::ForPopup(UINotificationUtil::VSNotification).ReadText("UIE - Notification Container/Shake/BossName"),
+              "Config/PropertyConfig/Boss_Wolf_Name");
     match::CustomTandemManager::instance = nullptr;
     world.World().DestroyImmediate(guideObject);
 

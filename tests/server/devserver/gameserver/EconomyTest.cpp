@@ -221,10 +221,94 @@ TEST_F(EconomyTest, RevivesArePricedFromTheRowsByTheRevivesAlreadyBoughtAndNeedT
   ASSERT_EQ(Size(confirm->reviveId), 2U) << "30 and 60 are paid; 90 is more than the 10 left";
   EXPECT_EQ(*(*confirm->reviveId)[0], "revive-0");
   EXPECT_EQ(*(*confirm->reviveId)[1], "revive-1");
+  ASSERT_EQ(Size(confirm->reviveRefusedId), 3U) << "named as refused, so that the buyer revives nobody";
+  EXPECT_EQ(*(*confirm->reviveRefusedId)[0], "revive-2");
+  EXPECT_EQ(*(*confirm->reviveRefusedId)[1], "revive-3");
+  EXPECT_EQ(*(*confirm->reviveRefusedId)[2], "revive-unsold");
   EXPECT_EQ(Balances(uid).diamond, 10);
   ASSERT_TRUE(Last<net::S2C_DiamondChange>(*player));
   EXPECT_EQ(Last<net::S2C_DiamondChange>(*player)->diamond, 10);
   ExpectPartnerUndisturbed(partnerBefore);
+}
+
+// A revive is priced by the server alone: with an active month card every revive is free, and a
+// resend of a paid one is confirmed again without a second charge.
+TEST_F(EconomyTest, RevivesAreFreeWithAnActiveCardAndChargedOnceWhateverTheResends) {
+  const auto revive = [&](const std::string& id) {
+    auto r = std::make_shared<net::C2S_Revive>();
+    r->uid = uid;
+    r->gameType = 5;
+    r->reviveTime = 0;
+    r->id = id;
+    return r;
+  };
+  net::C2S_ResendCount first;
+  first.reviveArray.emplace();
+  first.reviveArray->push_back(revive("paid"));
+  auto confirm = Resend(first);
+  ASSERT_EQ(Size(confirm->reviveId), 1U);
+  EXPECT_EQ(Balances(uid).diamond, 70) << "30 diamonds, the row's first price";
+  confirm = Resend(first);
+  ASSERT_EQ(Size(confirm->reviveId), 1U) << "a resend is confirmed";
+  EXPECT_EQ(Balances(uid).diamond, 70) << "and not charged again";
+
+  ASSERT_TRUE(AddCardDays(*game, uid, 1, 30));
+  net::C2S_ResendCount carded;
+  carded.reviveArray.emplace();
+  for (const char* id : {"carded-0", "carded-1"}) carded.reviveArray->push_back(revive(id));
+  confirm = Resend(carded);
+  EXPECT_EQ(Size(confirm->reviveId), 2U);
+  EXPECT_EQ(Size(confirm->reviveRefusedId), 0U);
+  EXPECT_EQ(Balances(uid).diamond, 70) << "free with the card";
+}
+
+// The developer tools' material grant is served only by a server with the developer flag.
+TEST_F(EconomyTest, TheMaterialGrantIsRefusedWithoutTheDeveloperFlag) {
+  constexpr int32_t kMaterial = 1001;
+  net::C2S_AddMaterial grant;
+  grant.uid = uid;
+  grant.materialId = kMaterial;
+  grant.num = 1000;
+  Send(*player, grant);
+  RoundTrip(*player);
+  EXPECT_EQ(PlayerLedger(game->store()).Balance(uid, kMaterial), 0);
+}
+
+class DeveloperServerTest : public EconomyTest {
+ protected:
+  void SetUp() override {
+    adjustSettings = [](GameServerSettings& s) { s.developerTools = true; };
+    EconomyTest::SetUp();
+  }
+};
+
+TEST_F(DeveloperServerTest, TheMaterialGrantAddsMaterialsOnlyForTheSendersOwnAccount) {
+  constexpr int32_t kMaterial = 1001;
+  struct Case {
+    const char* what;
+    bool ownUid;
+    int32_t materialId;
+    int32_t num;
+    int expected;
+  };
+  const Case cases[] = {
+      {"a grant", true, kMaterial, 1000, 1000},
+      {"for another account", false, kMaterial, 1000, 1000},
+      {"a currency", true, 0, 1000, 1000},
+      {"a negative amount", true, kMaterial, -5, 1000},
+      {"another grant", true, kMaterial, 1000, 2000},
+  };
+  for (const Case& c : cases) {
+    net::C2S_AddMaterial grant;
+    grant.uid = c.ownUid ? uid : partnerUid;
+    grant.materialId = c.materialId;
+    grant.num = c.num;
+    Send(*player, grant);
+    RoundTrip(*player);
+    EXPECT_EQ(PlayerLedger(game->store()).Balance(uid, kMaterial), c.expected) << c.what;
+    EXPECT_EQ(PlayerLedger(game->store()).Balance(partnerUid, kMaterial), 0) << c.what;
+  }
+  EXPECT_EQ(Balances(uid).diamond, 100) << "no currency granted";
 }
 
 TEST_F(EconomyTest, VitalityChargesNeedTheBalanceAndAPositiveCost) {

@@ -1,0 +1,20 @@
+#include "ui/modes/RegisterModes.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/framework/Registration.h"
+#include "ui/modes/ReviveNotification.h"
+#include "ui/modes/SceneBannerNotification.h"
+#include "ui/modes/ShopThemes.h"
+
+namespace ui {
+
+void RegisterModeComponents() {
+    RegisterUIComponents();
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<ReviveNotification>();
+    r.TypeOf<SceneBannerNotification>();
+    r.TypeOf<ShopSelectNotification>();
+    r.TypeOf<ShopConfirmNotification>();
+}
+
+}  // namespace ui

@@ -1,0 +1,121 @@
+// The lobby menu's question button opens the base setting's web page, and only a web address:
+// the setting comes from a downloaded table whose rows the server may override.
+#include <string>
+#include <vector>
+
+#include "HudFixture.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/TaskConfig.h"
+#include "player/store/UserDataManager.h"
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace ui::test {
+namespace {
+
+TEST(LobbyAddress, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses) {
+    struct Case {
+        const char* url;
+        bool web;
+    };
+    const Case cases[] = {
+        {"https://example.invalid/question", true},
+        {"http://example.invalid", true},
+        {"HTTPS://Example.invalid/a?b=c#d", true},
+        {"https://example.invalid:8443/q", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"ftp://example.invalid/", false},
+        {"httpsx://example.invalid", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"", false},
+        {" https://example.invalid", false},
+        {"https://example.invalid/a b", false},
+        {"https://example.invalid/\"><script>", false},
+        {"intent://example.invalid#Intent;end", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UIGame::IsWebAddress(c.url), c.web) << c.url;
+}
+
+class LobbyHud : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        world.AddScene("Lobby");
+        LoadScene("Lobby");
+        UIGame::openUrl = [this](const std::string& url) { opened.push_back(url); };
+        MakeHud();
+    }
+    void TearDown() override {
+        UIGame::openUrl = nullptr;
+        HudWorld::TearDown();
+    }
+    void ClickQuestion() { game().WidgetObject(UIGame::QuestionBtn).GetComponent<engine::Button>()->onClick.Emit(); }
+    std::vector<std::string> opened;
+};
+
+TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
+    ClickQuestion();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/question"}) << "the shipped setting";
+    config::BaseSettingConfig::LoadInstance("OpenUrl$0$0$0$file:///etc/passwd$$$\n");
+    ClickQuestion();
+    EXPECT_EQ(opened.size(), 1U) << "an overridden row that is no web address is not opened";
+}
+
+// The unlock rules over a table of account states: which of the lobby's feature buttons show.
+TEST_F(LobbyHud, TheUnlockRulesShowTheFeaturesTheAccountHasOpened) {
+    std::ifstream tasks(std::string(GAME_SOURCE_DIR) + "/assets/Config/TaskConfig.txt", std::ios::binary);
+    std::stringstream text;
+    text << tasks.rdbuf();
+    config::TaskConfig::LoadInstance(text.str());
+    using U = player::UnlockItem;
+    const player::UserData saved = player::UserDataManager::Instance().data();
+    struct Case {
+        const char* what;
+        std::set<U> unlocked;
+        int season;
+        std::vector<int> taskIds;
+        bool signedIn;
+        std::vector<int> shown, hidden;
+    };
+    const Case cases[] = {
+        {"a new account", {}, 0, {}, false,
+         {UIGame::ActivityInfoBtn},
+         {UIGame::PlayerLevelBtn, UIGame::DailySignBtn, UIGame::ActivityBtn, UIGame::WarTokenBtn, UIGame::ShopBtn, UIGame::TaskBtn,
+          UIGame::GifBtn, UIGame::FirstBtn, UIGame::MonthCardBtn, UIGame::Preinstall, UIGame::InviteBtn, UIGame::QuestionBtn}},
+        {"hunters without the battle pass", {U::NewHunter}, 2, {}, false,
+         {UIGame::PlayerLevelBtn, UIGame::ActivityBtn, UIGame::ActivityInfoBtn},
+         {UIGame::DailySignBtn, UIGame::WarTokenBtn}},
+        {"the battle pass in season 0", {U::NewHunter, U::HuntingTrial}, 0, {}, false, {UIGame::PlayerLevelBtn}, {UIGame::WarTokenBtn}},
+        {"the battle pass in a season", {U::NewHunter, U::HuntingTrial}, 2, {}, false, {UIGame::WarTokenBtn}, {}},
+        {"the shop, tasks, gifts, privilege and shortcut",
+         {U::Shop, U::EveryDayMission, U::GiftpackElite, U::Privilege, U::ShortcutApplication}, 0, {}, false,
+         {UIGame::ShopBtn, UIGame::AddDiamondBg, UIGame::AddSumStoneBtn, UIGame::TaskBtn, UIGame::AddCrystalBtn, UIGame::GifBtn,
+          UIGame::FirstBtn, UIGame::MonthCardBtn, UIGame::Preinstall},
+         {UIGame::AnniversaryBtn, UIGame::RebateBtn}},
+        {"the last task id decides the activity button", {U::NewHunter}, 0, {47, 1}, false, {}, {UIGame::ActivityBtn}},
+        {"an activity task last", {U::NewHunter}, 0, {1, 47}, false, {UIGame::ActivityBtn}, {}},
+        {"signed in below hunter level 4 without a bind code", {U::NewHunter}, 0, {}, true, {}, {UIGame::ActivityInfoBtn, UIGame::InviteBtn}},
+    };
+    for (const Case& c : cases) {
+        player::UserData& d = player::UserDataManager::Instance().mutableData();
+        d.unlockItemSet.clear();
+        for (U u : c.unlocked) d.unlockItemSet.insert(static_cast<int>(u));
+        d.wartokenData = std::make_shared<net::S2C_WartokenView>();
+        d.wartokenData->seasonIndex = c.season;
+        d.TaskIds = c.taskIds;
+        d.hunterLevel = 1;
+        d.isFinishDailySign = c.signedIn;
+        d.inviteViewInfo.reset();
+        game().UpdateUnlockItem();
+        for (int w : c.shown) EXPECT_TRUE(game().WidgetObject(w).ActiveSelf()) << c.what << ": widget " << w;
+        for (int w : c.hidden) EXPECT_FALSE(game().WidgetObject(w).ActiveSelf()) << c.what << ": widget " << w;
+    }
+    player::UserDataManager::Instance().mutableData() = saved;
+    config::TaskConfig::LoadInstance("");
+}
+
+}  // namespace
+}  // namespace ui::test
