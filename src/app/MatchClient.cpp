@@ -60,6 +60,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardRewardNotification.h"
 
 namespace app {
 namespace {
@@ -527,6 +528,7 @@ int MatchClient::Run() {
     // The master's room start message shows the start countdown on the other clients.
     ui::RegisterUIComponents();
     ui::RegisterCommonPopups();
+    ui::run::RegisterRunPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
