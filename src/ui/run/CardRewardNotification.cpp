@@ -24,6 +24,7 @@
 #include "ui/common/BuilderWidgets.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardPackageRandomNotification.h"
 
 namespace ui::run {
 
@@ -429,7 +430,11 @@ void CardRewardNotification::Update() {
     timeText_->text = core::Format("{0} s", static_cast<int>(left));
 }
 
-void RegisterRunPanels() { engine::ComponentRegistry::Global().TypeOf<CardRewardNotification>(); }
+void RegisterRunPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<CardRewardNotification>();
+    r.TypeOf<CardPackageRandomNotification>();
+}
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
                                 bool isBottleCard, battle::IInputDevice* device) {
