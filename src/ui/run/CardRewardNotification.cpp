@@ -25,6 +25,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardPackageRandomNotification.h"
+#include "ui/run/EarnNotification.h"
 
 namespace ui::run {
 
@@ -434,6 +435,7 @@ void RegisterRunPanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<CardRewardNotification>();
     r.TypeOf<CardPackageRandomNotification>();
+    r.TypeOf<EarnNotification>();
 }
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
