@@ -25,6 +25,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardPackageRandomNotification.h"
+#include "ui/run/CountNotification.h"
 #include "ui/run/EarnNotification.h"
 
 namespace ui::run {
@@ -436,6 +437,7 @@ void RegisterRunPanels() {
     r.TypeOf<CardRewardNotification>();
     r.TypeOf<CardPackageRandomNotification>();
     r.TypeOf<EarnNotification>();
+    r.TypeOf<CountNotification>();
 }
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
