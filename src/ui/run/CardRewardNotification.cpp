@@ -12,6 +12,7 @@
 #include "battle/level/TriggerManager.h"
 #include "battle/skills/BaseSkillController.h"
 #include "battle/skills/SkillHolder.h"
+#include "config/ConfigHelper.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -24,6 +25,8 @@
 #include "ui/common/BuilderWidgets.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
 #include "ui/run/CardPackageRandomNotification.h"
 #include "ui/run/CountNotification.h"
 #include "ui/run/EarnNotification.h"
@@ -181,9 +184,13 @@ void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow
     const bool hasSkillHolder = std::any_of(dataList.begin(), dataList.end(), [](const auto& d) { return d.type == 4; });
 
     battle::PropertyHolder* local = LocalHolder();
+    RebuildTally(local);
     int empty = -1;
     weaponSlots_ = local ? LiveWeaponSlots(*local, empty) : std::vector<std::string>{};
     weaponIndex_ = empty;
+    // The tally previews with the current weapon, whether or not a weapon is offered.
+    equipmentManager_.SetWeaponSerialize(weaponSlots_.empty() ? std::string() : weaponSlots_.front());
+    equipmentManager_.RefreshComboList();
     weaponStrip_->SetActive(hasWeapon);
     FillStrip(*weaponStrip_, weaponItems_, weaponSlots_, 1);
     if (weaponIndex_ == -1) weaponIndex_ = weaponSlots_.size() > 1 ? 1 : 0;
@@ -200,6 +207,50 @@ void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow
         for (PackageItem& slot : skillHolderItems_) SetSlotHighLight(slot, slot.index == 0);
     }
     FillItems(dataList);
+}
+
+void CardRewardNotification::RebuildTally(battle::PropertyHolder* local) {
+    equipmentManager_.cardNumDic.emplace();
+    auto* equipment = local ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+    if (equipment == nullptr || !equipment->cardNumDic) return;
+    for (const auto& [id, count] : *equipment->cardNumDic) {
+        if (count > 0) equipmentManager_.cardNumDic->emplace_back(config::CardConfig::Current().Get(id), count);
+    }
+}
+
+void CardRewardNotification::FillCombos(CardItem& item) {
+    using battle::equipment::CardComboRules;
+    item.combos.clear();
+    const auto card = OriginCard(config::CardConfig::Current().Get(item.data.config));
+    const auto* combos = config::ConfigHelper::GetCardComboRowList(card->ID);
+    if (combos == nullptr) return;
+    for (const auto& combo : *combos) {
+        int suit = 0;
+        if (equipmentManager_.HaveCardCombo(combo)) {
+            suit = kActive;
+        } else {
+            const bool weapon = CardComboRules::CheckCardComboWeaponAndDamageType(*combo, equipmentManager_);
+            int n = 0;
+            const bool cards = CardComboRules::CheckCardComboCardConfig(*combo, equipmentManager_, card, n);
+            suit = weapon && cards ? kCompletes : weapon ? n + 1 : n;
+        }
+        item.combos.emplace_back(combo, suit);
+    }
+    std::stable_sort(item.combos.begin(), item.combos.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    engine::GameObject* grid = item.object ? item.object->Find("CardComboGrid") : nullptr;
+    if (grid == nullptr) return;
+    engine::GameObject& content = ContentOf(*grid);
+    EnsureEntries(content, item.combos.size());
+    for (std::size_t i = 0; i < item.combos.size(); ++i) {
+        engine::GameObject& icon = content.Child(i + 1);
+        if (auto* image = icon.GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(item.combos[i].first->IconSpritePath);
+        // Active or completed by this card: in colour; the rest greyed.
+        if (item.combos[i].second > kCompletes - 1) {
+            core::Utils::SetUINormalSingle(icon);
+        } else {
+            core::Utils::SetUIGreySingle(icon);
+        }
+    }
 }
 
 void CardRewardNotification::FillStrip(engine::GameObject& strip, std::vector<PackageItem>& into,
@@ -277,6 +328,10 @@ void CardRewardNotification::FillItem(CardItem& item) {
     UIUtils::SetGameUIItem(item.data.type, item.data.config, nullptr, *item.cardImage, nullptr, nullptr, item.nameText.Get(),
                            item.introduceText.Get(), nullptr, "CardRewardNotification/newInGameReward_colorLine_",
                            "CommonUI/cardFrameNew_", 0, 0);
+    if (item.data.type == 3) FillCombos(item);
+    if (engine::GameObject* grid = item.object ? item.object->Find("CardComboGrid") : nullptr) {
+        grid->SetActive(item.data.canSeeType == 0 && item.data.type == 3);
+    }
     if (item.data.canSeeType != 0) {
         item.nameStr = item.nameText ? item.nameText->text : std::string();
         item.introduceStr = item.introduceText ? item.introduceText->text : std::string();
@@ -371,6 +426,7 @@ void CardRewardNotification::ShowChosen(CardItem& item) {
         if (item.cardImage) item.cardImage->GetGameObject().SetActive(true);
         if (item.nameText) item.nameText->text = item.nameStr;
         if (item.introduceText) item.introduceText->text = item.introduceStr;
+        if (engine::GameObject* grid = item.object->Find("CardComboGrid")) grid->SetActive(item.data.type == 3);
     }
 }
 

@@ -6,15 +6,18 @@
 // the seconds left before the time-out chooses. It never changes simulated state itself.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/level/LevelServices.h"
+#include "config/tables/CardComboConfig.h"
 #include "config/tables/CardRewardConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/run/SimpleEquipmentManager.h"
 
 namespace battle {
 class IInputDevice;
@@ -41,7 +44,13 @@ public:
         battle::level::RewardItem data;
         std::string nameStr, introduceStr;  // a hidden item's real texts, shown once chosen
         bool big = false, dark = false;
+        // A card's combo preview, best first: (combo, suitNum); suitNum kActive the combo is on,
+        // kCompletes this card completes it, else the copies the player would then hold (+1
+        // when the weapon condition holds).
+        std::vector<std::pair<config::CardComboConfig::RowPtr, int>> combos;
     };
+    static constexpr int kActive = 2147483647;
+    static constexpr int kCompletes = 2147483646;
     // One weapon or skill-holder slot of a strip.
     struct PackageItem {
         engine::Ref<engine::GameObject> object;
@@ -78,6 +87,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& weaponSlots() const { return weaponSlots_; }
     [[nodiscard]] const std::vector<CardItem>& items() const { return items_; }
     [[nodiscard]] std::size_t markerCount() const { return cloneObjlist_.size(); }
+    [[nodiscard]] const SimpleEquipmentManager& equipmentManager() const { return equipmentManager_; }
 
     // The live weapon slots of a character: entry 0 its weapon, then its extra weapons, then
     // empty slots up to 1 + its extra-weapon maximum; emptyIndex is the first empty slot or -1.
@@ -98,6 +108,8 @@ private:
     void ShowChosen(CardItem& item);
     void AddMarker(int holderIndex, const battle::level::RewardItem& item);
     void SendChoice(int index);
+    void RebuildTally(battle::PropertyHolder* local);
+    void FillCombos(CardItem& item);
 
     engine::Ref<engine::GameObject> countObj_;
     engine::Ref<engine::Text> timeText_;
@@ -109,6 +121,8 @@ private:
     engine::Ref<engine::GameObject> weaponStrip_, skillHolderStrip_;
     engine::Ref<engine::GameObject> playerSelectItemClone_;
 
+    // The local player's cards and weapon, for the combo previews.
+    SimpleEquipmentManager equipmentManager_;
     std::vector<CardItem> items_;
     std::vector<PackageItem> weaponItems_, skillHolderItems_;
     std::vector<std::string> weaponSlots_, skillHolderSlots_;

@@ -15,6 +15,10 @@
 #include "battle/characters/InputMessages.h"
 #include "battle/input/PcInputDevice.h"
 #include "battle/level/LevelPeers.h"
+#include "config/ConfigHelper.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/CardPackageConfig.h"
+#include "config/tables/CardComboConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/GoldConfig.h"
 #include "platform/tween/TweenManager.h"
@@ -91,6 +95,11 @@ protected:
         LevelPeers::SetUp();
         battle::test::LoadSample<config::CardConfig>("CardConfig");
         battle::test::LoadSample<config::GoldConfig>("GoldConfig");
+        battle::test::LoadSample<config::CardComboConfig>("CardComboConfig");
+        config::ConfigHelper::ResetForTesting();
+        battle::test::LoadSample<config::BaseSettingConfig>("BaseSettingConfig");
+        battle::test::LoadSample<config::CardPackageConfig>("CardPackageConfig");
+        config::ConfigHelper::Init();  // the card indexes over the tables just loaded
         config::CardRewardRandomConfig::LoadInstance(
             "Set_Peers$$Reward_Peers$0$$$\n"
             "Potion_RandomCard_NewReward$$Reward_Bottle$1$$$\n");
@@ -106,6 +115,7 @@ protected:
         b.Hero(2)->GetGameObject().GetComponent<battle::BaseInputController>()->deviceOverride = &deviceB;
     }
     void TearDown() override {
+        config::ConfigHelper::ResetForTesting();
         InputServices::Set(nullptr);
         LevelPeers::TearDown();
         UINotificationUtil::ResetForTesting();
@@ -156,6 +166,15 @@ TEST_F(CardRewardPeers, EachPlayersChoiceIsAppliedOnBothPeersOnTheSameTick) {
     EXPECT_TRUE(Popup().State("CountObj").active);
     EXPECT_EQ(Popup().ReadText("CountObj/TimeText"), "15 s");
     ASSERT_EQ(Panel().items().size(), 3u);
+    // A hero without cards or weapon: Fire_Card1 would hold one card of the fire-ice combo (with
+    // its weapon condition, none, met) and one of the fire-guard combo (whose weapon is missing).
+    const auto& combos = Panel().items()[2].combos;
+    ASSERT_EQ(combos.size(), 2u);
+    EXPECT_EQ(combos[0].first->ID, "Combo_FireIce");
+    EXPECT_EQ(combos[0].second, 2);
+    EXPECT_EQ(combos[1].first->ID, "Combo_FireGuard");
+    EXPECT_EQ(combos[1].second, 1);
+    EXPECT_TRUE(Panel().items()[1].combos.empty()) << "gold has no combos";
 
     // The first tap makes the item the candidate and sends nothing; the second sends it once.
     ItemButton(2).onClick.Emit();
