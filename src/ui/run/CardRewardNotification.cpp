@@ -27,6 +27,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/run/CardConfirmNotification.h"
 #include "ui/run/CardPackageRandomNotification.h"
 #include "ui/run/CountNotification.h"
 #include "ui/run/EarnNotification.h"
@@ -494,6 +495,7 @@ void RegisterRunPanels() {
     r.TypeOf<CardPackageRandomNotification>();
     r.TypeOf<EarnNotification>();
     r.TypeOf<CountNotification>();
+    r.TypeOf<CardConfirmNotification>();
 }
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
