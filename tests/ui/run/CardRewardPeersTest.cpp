@@ -26,6 +26,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/PopupFixture.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
@@ -82,14 +83,7 @@ protected:
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_card_reward_" + std::to_string(::getpid()));
-        engine::GameObject& holder = world.World().CreateObject("Bundles");
-        world.World().KeepAcrossLoads(holder);
-        auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
-        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir_, GAME_CONTENT_DIR));
-        bool ready = false;
-        bundles.Init([&ready] { ready = true; });
-        for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
-        ASSERT_TRUE(ready) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
         RegisterCommonPopups();
         run::RegisterRunPanels();
         LevelPeers::SetUp();
