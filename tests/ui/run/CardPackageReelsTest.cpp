@@ -2,6 +2,7 @@
 // position 15, the rest hidden; a dealt position off the package table hides its reel and a pool
 // without usable entries fills the strip with the dealt package's own art, each logged. The
 // lever sends the pull in the local record.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct DealCase {
     std::vector<std::pair<std::string, std::string>> reels;
     int errors;
 };
+
+void PrintTo(const DealCase& c, std::ostream* os) { *os << c.name; }
 
 class CardPackageReels : public BundlePopupWorld, public ::testing::WithParamInterface<DealCase> {
 protected:

@@ -3,6 +3,7 @@
 // the met combos are those of the last refresh.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct WeaponCase {
     std::vector<std::string> weapons;  // set in turn; the last one counts
     std::vector<std::string> met;
 };
+
+void PrintTo(const WeaponCase& c, std::ostream* os) { *os << c.name; }
 
 class CardTallyWeapons : public CardTally, public ::testing::WithParamInterface<WeaponCase> {};
 

@@ -1,6 +1,7 @@
 // The end-of-run reward screen: time, grade and bar targets per game type from the settlement's
 // record, the bars' texts along the way, and the fail markers: the single bar's only on a lost
 // run, the chapter bar's only below the final.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct EarnCase {
     std::string textAtTarget;
     bool failsAtTarget;
 };
+
+void PrintTo(const EarnCase& c, std::ostream* os) { *os << c.name; }
 
 class EarnFigures : public ::testing::TestWithParam<EarnCase> {};
 
