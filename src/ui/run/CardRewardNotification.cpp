@@ -29,6 +29,7 @@
 #include "ui/widgets/UtilsView.h"
 #include "ui/run/CardConfirmNotification.h"
 #include "ui/run/CardPackageRandomNotification.h"
+#include "ui/run/CardTipsNotification.h"
 #include "ui/run/CountNotification.h"
 #include "ui/run/EarnNotification.h"
 
@@ -245,6 +246,19 @@ void CardRewardNotification::FillCombos(CardItem& item) {
     for (std::size_t i = 0; i < item.combos.size(); ++i) {
         engine::GameObject& icon = content.Child(i + 1);
         if (auto* image = icon.GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(item.combos[i].first->IconSpritePath);
+        if (auto* button = icon.GetComponent<engine::Button>()) {
+            button->onClick.Clear();
+            engine::Ref<engine::GameObject> target(&icon);
+            const auto combo = item.combos[i].first;
+            button->onClick.Connect([this, target, combo, card] {
+                if (!target) return;
+                try {
+                    ShowCardTipsNotification(*target, combo, card, equipmentManager_);
+                } catch (const std::exception& e) {
+                    engine::Logger::Error(std::string("card reward: the combo tips did not open: ") + e.what());
+                }
+            });
+        }
         // Active or completed by this card: in colour; the rest greyed.
         if (item.combos[i].second > kCompletes - 1) {
             core::Utils::SetUINormalSingle(icon);
@@ -435,7 +449,13 @@ void CardRewardNotification::OnPlayerSelectReward(battle::PropertyHolder& holder
     if (shownIn_ != sim::TandemManager::Instance()) return;
     if (holder.isLocalPlayerHolder && index >= 0 && static_cast<std::size_t>(index) < items_.size()) {
         ShowChosen(items_[static_cast<std::size_t>(index)]);
-        for (CardItem& item : items_) item.dark = item.index != index;
+        for (CardItem& item : items_) {
+            item.dark = item.index != index;
+            if (item.object) {
+                if (item.dark) core::Utils::SetDark(*item.object);
+                else core::Utils::SetDarkNormal(*item.object);
+            }
+        }
     }
     battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
     if (triggers == nullptr) return;
@@ -463,6 +483,7 @@ void CardRewardNotification::AddMarker(int holderIndex, const battle::level::Rew
 
 void CardRewardNotification::OnHideSet() {
     for (CardItem& item : items_) {
+        if (item.dark && item.object) core::Utils::SetDarkNormal(*item.object);
         item.dark = false;
         SetActive(item.heightLightImageObj, false);
         SetActive(item.lightObj, false);
@@ -496,6 +517,7 @@ void RegisterRunPanels() {
     r.TypeOf<EarnNotification>();
     r.TypeOf<CountNotification>();
     r.TypeOf<CardConfirmNotification>();
+    r.TypeOf<CardTipsNotification>();
 }
 
 void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,

@@ -32,6 +32,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
+#include "ui/run/CardTipsNotification.h"
 
 namespace ui::test {
 namespace {
@@ -169,6 +170,17 @@ TEST_F(CardRewardPeers, EachPlayersChoiceIsAppliedOnBothPeersOnTheSameTick) {
     EXPECT_EQ(combos[1].first->ID, "Combo_FireGuard");
     EXPECT_EQ(combos[1].second, 1);
     EXPECT_TRUE(Panel().items()[1].combos.empty()) << "gold has no combos";
+    // A combo icon opens its tips with the hero's progress and the offered card counted.
+    engine::GameObject& icon = Popup().Get("ScrollView/Content").Child(3).Find("CardComboGrid/Content")->Child(1);
+    icon.GetComponent<engine::Button>()->onClick.Emit();
+    engine::Popup* tips = UINotificationUtil::Cached(UINotificationUtil::CardTipsNotification);
+    ASSERT_NE(tips, nullptr);
+    EXPECT_TRUE(tips->IsVisible());
+    const auto& rows = tips->DataAs<run::CardTipsNotification>()->rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cardComboRow->ID, "Combo_FireIce");
+    EXPECT_EQ(rows[0].needItemDataList[0].isSuitable, 1) << "the offered Fire_Card1";
+    UINotificationUtil::HideNotification(UINotificationUtil::CardTipsNotification);
 
     // The first tap makes the item the candidate and sends nothing; the second sends it once.
     ItemButton(2).onClick.Emit();

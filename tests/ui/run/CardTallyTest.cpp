@@ -17,6 +17,7 @@
 #include "config/tables/SkillContainerConfig.h"
 #include "config/tables/SkillHolderConfig.h"
 #include "config/tables/WeaponConfig.h"
+#include "ui/run/CardTipsNotification.h"
 #include "ui/run/SimpleEquipmentManager.h"
 
 namespace ui::test {
@@ -106,6 +107,79 @@ TEST_F(CardTally, TheMetCombosAreThoseOfTheLastRefresh) {
     EXPECT_FALSE(tally.HaveCardCombo(Combo("Combo_FireIce")));
     tally.RefreshComboList();
     EXPECT_TRUE(tally.HaveCardCombo(Combo("Combo_FireIce")));
+}
+
+
+// The combo rows of the tips bubble.
+using run::CardComboUIData;
+
+std::vector<int> Suitable(const CardComboUIData& row) {
+    std::vector<int> out;
+    for (const auto& line : row.needItemDataList) out.push_back(line.isSuitable);
+    return out;
+}
+
+TEST_F(CardTally, AComboTheTallyHasListsEveryRequirementMetAndMarksItOwnedOnlyWithAnAddedCard) {
+    Count({"Fire_Card1", "Ice_Card1"});
+    tally.RefreshComboList();
+    CardComboUIData row;
+    row.Init(Combo("Combo_FireIce"), tally, nullptr);
+    EXPECT_EQ(row.suitableNum, CardComboUIData::kHave);
+    EXPECT_FALSE(row.isAlreadyHave);
+    EXPECT_EQ(Suitable(row), (std::vector<int>{2, 2}));
+    row.Init(Combo("Combo_FireIce"), tally, Card("Ice_Card1"));
+    EXPECT_TRUE(row.isAlreadyHave);
+}
+
+struct NeedCase {
+    const char* name;
+    std::vector<std::string> held;
+    std::string weapon;
+    std::string combo;
+    std::string added;
+    int suitableNum;
+    std::vector<int> lines;  // weapons, then damage types, then cards
+};
+
+void PrintTo(const NeedCase& c, std::ostream* os) { *os << c.name; }
+
+class ComboRequirements : public CardTally, public ::testing::WithParamInterface<NeedCase> {};
+
+TEST_P(ComboRequirements, CountTheTallyAndTheAddedCard) {
+    const NeedCase& c = GetParam();
+    Count(c.held);
+    if (!c.weapon.empty()) tally.SetWeaponSerialize(c.weapon);
+    CardComboUIData row;
+    row.Init(Combo(c.combo), tally, c.added.empty() ? nullptr : Card(c.added));
+    EXPECT_EQ(row.suitableNum, c.suitableNum);
+    EXPECT_EQ(Suitable(row), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ComboRequirements,
+    ::testing::Values(
+        // Fire-guard: Sword or Shotgun, Fire_Card1 x2, Guard_Card1 x1, three needed.
+        NeedCase{"TheAddedCopyMeetsWhatTheOwnDoNot", {"Fire_Card1"}, "", "Combo_FireGuard", "Fire_Card1", 2, {0, 0, 1, 0}},
+        NeedCase{"OwnCopiesAlreadyMeetIt", {"Fire_Card1", "Fire_Card1"}, "", "Combo_FireGuard", "Fire_Card1", 2, {0, 0, 2, 0}},
+        NeedCase{"TheNamedWeaponHeld", {"Fire_Card1", "Fire_Card1", "Guard_Card1"}, "Sword^", "Combo_FireGuard", "",
+                 CardComboUIData::kAllMet, {2, 0, 2, 2}},
+        // Guard: damage type 2, Guard_Card1 x2, Card_1 x1, three needed.
+        NeedCase{"NoWeaponMeetsNoDamageType", {"Guard_Card1"}, "", "Combo_Guard", "", 1, {0, 0, 0}},
+        NeedCase{"TheDamageTypeHeld", {"Guard_Card1"}, "Pistol^", "Combo_Guard", "Card_1", 3, {2, 0, 1}},
+        // Fire-ice has no weapon condition: its point and both cards make NeedNum + 1.
+        NeedCase{"AllMetWithoutTheComboOn", {"Fire_Card1"}, "", "Combo_FireIce", "Ice_Card1", CardComboUIData::kAllMet, {2, 1}}),
+    [](const ::testing::TestParamInfo<NeedCase>& i) { return std::string(i.param.name); });
+
+TEST_F(CardTally, ACardsRowsComeBestFirstAndAnExtraCardShowsItsOrigins) {
+    for (const char* card : {"Fire_Card1", "Fire_CardEcho"}) {
+        const auto rows = run::CardComboRows(Card(card), tally, nullptr);
+        ASSERT_EQ(rows.size(), 2u) << card;
+        EXPECT_EQ(rows[0].cardComboRow->ID, "Combo_FireIce");
+        EXPECT_EQ(rows[1].cardComboRow->ID, "Combo_FireGuard");
+        EXPECT_FALSE(rows[0].isEnd);
+        EXPECT_TRUE(rows[1].isEnd);
+    }
+    EXPECT_TRUE(run::CardComboRows(Card("Speed_Card1"), tally, nullptr).empty());
 }
 
 }  // namespace
