@@ -12,6 +12,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
+#include "sim/lockstep/TandemManager.h"
 #include "ui/common/BuilderWidgets.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -163,6 +164,7 @@ EarnRun CurrentEarnRun() {
     run.gameType = room.gameType;
     run.difficulty = room.difficulty;
     run.skyBattleBoxIndex = room.curskyBattleBoxIndex;
+    if (const auto* players = sim::TandemManager::Players()) run.players = static_cast<int>(players->size());
     if (match::ProcessManager* process = match::ProcessManager::Instance) {
         run.isGameOver = process->isGameOver;
         run.won = process->livePlayer > 0;
@@ -193,7 +195,6 @@ void EarnNotification::Awake() {
     comfailImg_ = engine::Ref<engine::GameObject>(&builder->Widget(15));
     comLevelTxt_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 16));
     countBtn_ = engine::Ref<engine::Button>(&common::BuilderWidget<engine::Button>(*builder, 18));
-    GetGameObject().GetWorld().Destroy(*builder);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
 
     engine::Ref<EarnNotification> self(this);
@@ -205,6 +206,18 @@ void EarnNotification::Awake() {
     });
 
     run_ = runSource ? runSource() : CurrentEarnRun();
+    // The party's heads: one item per player of the match on the row of the game type.
+    engine::GameObject& heads = builder->Widget(run_.gameType == 2 ? 14 : 0);
+    builder->Widget(run_.gameType == 2 ? 0 : 14).SetActive(false);
+    heads.SetActive(true);
+    if (engine::GameObject* layout = heads.Find("HeadIconLayOut")) {
+        for (int i = 1;; ++i) {
+            engine::GameObject* item = layout->Find("HeadBgItem" + std::to_string(i));
+            if (item == nullptr) break;
+            item->SetActive(i <= run_.players);
+        }
+    }
+    GetGameObject().GetWorld().Destroy(*builder);
     figures_ = ComputeEarnFigures(run_);
     newTimeText_->text = figures_.timeText;
     if (rewardLevelImage_->GetGameObject().Parent()) rewardLevelImage_->GetGameObject().Parent()->SetActive(figures_.gradeShown);

@@ -28,6 +28,7 @@ struct EarnRun {
     int skyBattleBoxIndex = 0;
     bool isGameOver = false;
     bool won = false;  // a player was still alive at the end
+    int players = 0;   // in the match's lockstep
 };
 
 // The bars' set-up of a run.

@@ -124,10 +124,13 @@ protected:
 TEST_F(EarnScreen, ALostTowerRunFillsItsBarToTheTargetAndMarksWhereItStopped) {
     for (const bool won : {false, true}) {
         UINotificationUtil::ResetForTesting();
-        run::EarnNotification::runSource = [won] { return EarnRun{1, 0, 20, 61000, "", 0, !won, won}; };
+        run::EarnNotification::runSource = [won] { return EarnRun{1, 0, 20, 61000, "", 0, !won, won, 3}; };
         UINotificationUtil::ShowEarnNotification();
         UIDriver screen = UIDriver::ForPopup(UINotificationUtil::EarnNotification);
         EXPECT_EQ(screen.ReadText("NewTimeText"), "00:01:01");
+        // Three players: three heads on the stage modes' row, the long map's row hidden.
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(screen.State("PlayersRect/HeadIconLayOut/HeadBgItem" + std::to_string(i)).active, i <= 3);
+        EXPECT_FALSE(screen.State("ComPlayerRect").active);
         EXPECT_FALSE(screen.State("ChapterBar/ComProgress").active);
         EXPECT_EQ(screen.ReadText("SingleBar/Progress/LevelGroup/Level6"), "21");
         Frames(4, 0.1f);
