@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/LobbyRun.h"
+#include "app/RunEndScreens.h"
 #include "app/MatchRecord.h"
 #include "app/RunContent.h"
 #include "app/boot/BootClient.h"
@@ -70,6 +71,7 @@
 #ifdef GAME_DEV_BUILD
 #include "ui/dev/DevPanels.h"
 #endif
+#include "ui/run/CardRewardNotification.h"
 
 namespace app {
 namespace {
@@ -577,6 +579,7 @@ int MatchClient::Run() {
     ui::RegisterUIComponents();
     ui::RegisterCommonPopups();
     ui::RegisterSocialPanels();
+    ui::run::RegisterRunPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
@@ -1037,6 +1040,9 @@ int MatchClient::Run() {
             case Phase::Running:
                 if (finalPrinted) {
                     settle();
+                    // The bot looks at the run's reward screen and statistics as a person would
+                    // after the finish banner (in the window the banner's end button opens them).
+                    if (settlement && (!options_.window || options_.bot)) ShowRunEndScreens([this](const std::string& l) { Print(l); });
                     Print("final " + std::to_string(finalTick) + " " + app::HashHex(finalHash));
                     for (const std::string& line : finalSkills) Print("skills " + std::to_string(finalTick) + " " + line);
                 } else if (peer.insideLobby() && !reconnect.isReconnect()) {

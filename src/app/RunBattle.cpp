@@ -282,6 +282,7 @@ public:
             return battle->IsLastLevel() ? std::string() : battle->options_.levels[battle->options_.levelIndex + 1];
         }
         void ChangeSceneInGame(const battle::level::LevelChange& change) override {
+            HideRewardPanel();  // the level's reward popup goes with the level
             if (battle->options_.changeScene) battle->options_.changeScene(change);
         }
         void SendSettlement() override { battle->OnRunEnded(); }
@@ -310,15 +311,18 @@ public:
             if (battle->options_.showGuideIntroduce) battle->options_.showGuideIntroduce(guideId);
         }
         // Where the bot plays the local hero it answers the reward popup as a person would: the
-        // first offer, kept on the current weapon, sent with its records.
+        // first offer, kept on the current weapon, sent with its records by the popup's buttons
+        // (straight from the bot when the popup could not open).
         void ShowCardRewards(const std::string& row,
                              const std::map<int, std::vector<battle::level::RewardItem>>& offers) override {
+            device = battle->parts_->input.device;
             RunLevelServices::ShowCardRewards(row, offers);
             battle::ScriptedInputDevice* bot = battle->parts_->device.get();
             const auto local = sim::TandemManager::LocalPlayer();
             if (!bot || battle->parts_->input.device != bot || !local) return;
             const auto own = offers.find(local->id);
             if (own == offers.end() || own->second.empty()) return;
+            if (rewardPanelShown && AnswerCardReward()) return;
             bot->SendOtherMessage(std::max(1, sim::TandemManager::Ticks()),
                                   battle::GetOtherMessage(battle::OtherMessageKeyValue::SelectRewardCard, "0_0_0"));
         }
@@ -541,6 +545,7 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     // The clear-card popup answers through the local device; the bot gives up the first cards
     // it is asked for, pressing the popup's items and its confirm as a person would.
     parts_->talk.panels.device = parts_->input.device;
+    parts_->level.device = parts_->input.device;
     parts_->talk.panels.onClearCard = [this](int count) {
         if (!parts_->device || parts_->input.device != parts_->device.get()) return;
         RunTalkPanels::AnswerClearCard(count);

@@ -27,6 +27,10 @@
 #include "platform/engine/Logger.h"
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TandemManager.h"
+#include "platform/ui/Selectable.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/run/CardRewardNotification.h"
 
 namespace app {
 
@@ -99,6 +103,54 @@ void RunLevelServices::ShowCardRewards(const std::string& row,
         for (const auto& item : own->second) shown += " " + std::to_string(item.type) + ":" + item.config;
     }
     engine::Logger::Info("battle: reward offer " + row + ":" + (shown.empty() ? std::string(" none") : shown));
+    rewardPanelShown = false;
+    if (own == offers.end()) return;
+    try {
+        ui::run::ShowCardRewardNotification(row, own->second, false, device);
+        rewardPanelShown = true;
+    } catch (const std::exception& e) {
+        // A view error stays in the view: the time-out chooses for a player without a panel.
+        engine::Logger::Error(std::string("battle: the card reward popup did not open: ") + e.what());
+    }
+}
+
+void RunLevelServices::ShowBottleCardRewards(const std::vector<battle::level::RewardItem>& offers) {
+    rewardPanelShown = false;
+    try {
+        ui::run::ShowCardRewardNotification(std::string(), offers, true, device);
+        rewardPanelShown = true;
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the bottle card popup did not open: ") + e.what());
+    }
+}
+
+void RunLevelServices::HideRewardPanel() {
+    try {
+        ui::run::HideCardRewardNotification();
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the card reward popup did not hide: ") + e.what());
+    }
+}
+
+bool RunLevelServices::AnswerCardReward() {
+    try {
+        const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::UINotificationUtil::CardRewardNotification);
+        // Child 0 of each list is its entry template; the entries follow it.
+        engine::GameObject& slots = popup.Get("PackageGrid/WeaponStrip/Content");
+        if (slots.ChildCount() > 1) {
+            if (auto* slot = slots.Child(1).GetComponent<engine::Button>()) slot->onClick.Emit();
+        }
+        engine::GameObject& items = popup.Get("ScrollView/Content");
+        if (items.ChildCount() < 2) return false;
+        auto* item = items.Child(1).GetComponent<engine::Button>();
+        if (!item) return false;
+        item->onClick.Emit();
+        item->onClick.Emit();
+        return true;
+    } catch (const ui::UIDriverError& e) {
+        engine::Logger::Error(std::string("battle: the card reward popup cannot be answered: ") + e.what());
+        return false;
+    }
 }
 
 void RunLevelServices::ApplyReward(battle::PropertyHolder& holder, const battle::level::RewardItem& item, int weaponIndex) {

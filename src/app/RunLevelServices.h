@@ -14,6 +14,9 @@
 namespace engine {
 class GameObject;
 }
+namespace battle {
+class IInputDevice;
+}
 
 namespace app {
 
@@ -32,8 +35,20 @@ public:
     void SetSpawnTree(engine::GameObject& character, const std::string& treePath, const sim::TDVector2& target) override;
     bool IsHandUp(int playerId) override;
     int ExtraWeaponMaxNum(battle::PropertyHolder& holder) override;
+    // The card reward popup with the local player's offer (logged too); a popup that cannot open
+    // is logged and the choice is left to the time-out (or to the bot's fallback).
     void ShowCardRewards(const std::string& row,
                          const std::map<int, std::vector<battle::level::RewardItem>>& offers) override;
+    void ShowBottleCardRewards(const std::vector<battle::level::RewardItem>& offers) override;
+    void HideRewardPanel() override;
+    // A bot's answer on the open card reward popup: the current weapon's slot, then the first
+    // item twice (candidate, then sent), through the popup's own buttons. False when no popup
+    // with an item is open.
+    static bool AnswerCardReward();
+    // Where the popup's choices go (not owned).
+    battle::IInputDevice* device = nullptr;
+    // The popup opened for the last offer.
+    bool rewardPanelShown = false;
     void ApplyReward(battle::PropertyHolder& holder, const battle::level::RewardItem& item, int weaponIndex) override;
     // A potion picked up or taken as a reward: a fresh use.
     void UseBottleOnce(battle::PropertyHolder& holder, const config::BottleConfigRow& row) override;

@@ -87,6 +87,8 @@ std::optional<RewardCardChoice> ParseRewardCardChoice(std::string_view data, int
     const auto weapon = ParseInputInt(parts[1]);
     const auto skill = ParseInputInt(parts[2]);
     if (!card || !weapon || !skill) return Refuse("reward choice", data), std::nullopt;
+    // A player names an item of his offer; "no reward" is the level's own choice, never a record's.
+    if (*card < 0) return Refuse("reward item index", data), std::nullopt;
     if (*weapon < 0 || *weapon >= weaponCount) return Refuse("weapon index", data), std::nullopt;
     return RewardCardChoice{*card, *weapon, *skill};
 }

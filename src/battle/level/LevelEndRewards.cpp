@@ -305,25 +305,20 @@ void TriggerManager::ShowRewardNotification(ChangeSceneType type) {
 
 void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex,
                                           bool isChangeToNextScene) {
-    (void)skillHolderIndex;
     PropertyHolder* holder = HolderOf(holderIndex);
     if (!holder) {
         engine::Logger::Error("holedr==null 2670");
         return;
     }
     if (holderSelectCardRewardDic.count(holderIndex) != 0) return;
+    // Checked before anything is recorded or raised: a choice outside the player's own offer is
+    // ignored (on every peer alike) and the player may still choose, or the time-out does.
+    if (index != -1 && !RewardChoiceInRange(holderIndex, index, weaponIndex, skillHolderIndex)) return;
     holderSelectCardRewardDic[holderIndex] = index;
     if (index != -1) {
         const auto it = holderRewardDic.find(holderIndex);
-        if (it == holderRewardDic.end() || it->second.empty()) {
-            engine::Logger::Error("HolderDicNull");
-            holderSelectCardRewardDic[holderIndex] = -1;
-            return;
-        }
         core::EventDispatcher::Instance().Dispatcher("GameEventOnPlayerSelectReward", holderIndex, index);
-        if (index < 0 || static_cast<std::size_t>(index) >= it->second.size()) {
-            engine::Logger::Error("data==null 2696");
-        } else if (!IsPlayer(holderIndex)) {
+        if (!IsPlayer(holderIndex)) {
             engine::Logger::Error("playerInfo==null 2700");
         } else {
             LevelServices::Get().ApplyReward(*holder, it->second[static_cast<std::size_t>(index)], weaponIndex);
@@ -339,6 +334,21 @@ void TriggerManager::PlayerSetRewardIndex(int holderIndex, int index, int weapon
             FP(2));
     }
     if (!isChangeToNextScene && holder->isLocalPlayerHolder) LevelServices::Get().HideRewardPanel();
+}
+
+bool TriggerManager::RewardChoiceInRange(int holderIndex, int index, int weaponIndex, int skillHolderIndex) const {
+    const auto it = holderRewardDic.find(holderIndex);
+    PropertyHolder* holder = HolderOf(holderIndex);
+    const int weapons = holder && weaponIndex != 0 ? 1 + LevelServices::Get().ExtraWeaponMaxNum(*holder) : 1;
+    // One skill-holder slot: the character's current one.
+    const bool inRange = it != holderRewardDic.end() && index >= 0 && static_cast<std::size_t>(index) < it->second.size() &&
+                         weaponIndex >= 0 && weaponIndex < weapons && skillHolderIndex == 0;
+    if (!inRange) {
+        engine::Logger::Error("reward choice out of range: holder " + std::to_string(holderIndex) + " item " +
+                              std::to_string(index) + " weapon slot " + std::to_string(weaponIndex) + " skill-holder slot " +
+                              std::to_string(skillHolderIndex));
+    }
+    return inRange;
 }
 
 void TriggerManager::PlayerEquipmentManagerCardPackage(int holderIndex, const std::string& cardId) {
@@ -407,17 +417,12 @@ void TriggerManager::DreamShowRewardNotification(const std::string& key, int hol
 
 void TriggerManager::DreamPlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex,
                                                bool isChangeToNextScene) {
-    (void)weaponIndex;
-    (void)skillHolderIndex;
     PropertyHolder* holder = HolderOf(holderIndex);
     const auto it = holderRewardDic.find(holderIndex);
     if (!holder || DreamholderSelectCardRewardDic.count(holderIndex) != 0 || it == holderRewardDic.end()) return;
+    if (index != -1 && !RewardChoiceInRange(holderIndex, index, weaponIndex, skillHolderIndex)) return;
     DreamholderSelectCardRewardDic[holderIndex] = index;
     if (index == -1) return;
-    if (it->second.empty() || index < 0 || static_cast<std::size_t>(index) >= it->second.size()) {
-        DreamholderSelectCardRewardDic[holderIndex] = -1;
-        return;
-    }
     LevelServices& services = LevelServices::Get();
     core::EventDispatcher::Instance().Dispatcher("GameEventOnPlayerSelectReward", holderIndex, index);
     const Item item = it->second[static_cast<std::size_t>(index)];

@@ -154,6 +154,9 @@ public:
     // count-down for everyone still undecided); all choices in moves the room on 2 s later.
     // weaponIndex: the weapon slot a weapon goes to (0 main, n extra n).
     void PlayerSetRewardIndex(int holderIndex, int index, int weaponIndex, int skillHolderIndex, bool isChangeToNextScene);
+    // The choice names an item of the player's own offer, one of his weapon slots and his one
+    // skill-holder slot (logged when not).
+    [[nodiscard]] bool RewardChoiceInRange(int holderIndex, int index, int weaponIndex, int skillHolderIndex) const;
 
     // The draw of one player's offer from a reward set: the given reward list, or one drawn from
     // the set; rowUsed receives the list drawn from. isPhantom (bottles): offers of cards the

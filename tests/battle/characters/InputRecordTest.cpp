@@ -170,6 +170,7 @@ TEST(InputMessagesTest, MalformedPayloadsAreIgnoredWithOneLogLineAndNeverThrow) 
         {"key not a number", [] { return GetOtherMessageKeyValue("x_1").has_value(); }},
         {"bare key not a number", [] { return GetOtherMessageKeyValue("3a").has_value(); }},
         {"card piece not a number", [] { return GetCardShopSelectArray("1$$2").has_value(); }},
+        {"negative reward item index", [] { return ParseRewardCardChoice("-1_0_0", 3).has_value(); }},
         {"negative weapon index", [] { return ParseRewardCardChoice("1_-1_0", 3).has_value(); }},
         {"weapon index out of range", [] { return ParseRewardCardChoice("1_3_0", 3).has_value(); }},
         {"reward part not a number", [] { return ParseRewardCardChoice("1_a_0", 3).has_value(); }},

@@ -20,6 +20,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/Selectable.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/framework/PopupFixture.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/Popups.h"
 #include "ui/framework/Registration.h"
@@ -104,14 +105,7 @@ protected:
         RegisterUIComponents();
         UINotificationUtil::ResetForTesting();
         dataDir_ = std::filesystem::temp_directory_path() / ("ui_clear_card_" + std::to_string(::getpid()));
-        engine::GameObject& holder = world.World().CreateObject("Bundles");
-        world.World().KeepAcrossLoads(holder);
-        auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
-        bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir_, GAME_CONTENT_DIR));
-        bool ready = false;
-        bundles.Init([&ready] { ready = true; });
-        for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
-        ASSERT_TRUE(ready) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir_)) << "no bundles in " << GAME_CONTENT_DIR;
         RegisterCommonPopups();
         static talktest::Registered registered;
         LevelPeers::SetUp();

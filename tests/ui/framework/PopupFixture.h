@@ -15,6 +15,21 @@
 
 namespace ui::test {
 
+// Puts the asset-bundle manager over the build's content folder into the world (kept across
+// loads, its downloads in dataDir) and lets it start; false when it did not get ready.
+inline bool InstallTestBundles(sim::test::TestWorld& world, const std::filesystem::path& dataDir,
+                               BundleWorks::AssetBundleManager** installed = nullptr) {
+    engine::GameObject& holder = world.World().CreateObject("Bundles");
+    world.World().KeepAcrossLoads(holder);
+    auto& bundles = holder.AddComponent<BundleWorks::AssetBundleManager>();
+    bundles.SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir, GAME_CONTENT_DIR));
+    bool ready = false;
+    bundles.Init([&ready] { ready = true; });
+    for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
+    if (installed != nullptr) *installed = &bundles;
+    return ready;
+}
+
 class BundlePopupWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,14 +38,7 @@ protected:
         world.AddScene("FirstScene");
         world.AddScene("SecondScene");
         dataDir = std::filesystem::temp_directory_path() / ("ui_popup_data_" + std::to_string(::getpid()));
-        engine::GameObject& holder = world.World().CreateObject("Bundles");
-        world.World().KeepAcrossLoads(holder);
-        bundles = &holder.AddComponent<BundleWorks::AssetBundleManager>();
-        bundles->SetPathResolver(BundleWorks::AssetBundlePathResolver(dataDir, GAME_CONTENT_DIR));
-        bool ready = false;
-        bundles->Init([&ready] { ready = true; });
-        for (int frame = 0; frame < 10 && !ready; ++frame) world.Frame();
-        ASSERT_TRUE(ready) << "no bundles in " << GAME_CONTENT_DIR;
+        ASSERT_TRUE(InstallTestBundles(world, dataDir, &bundles)) << "no bundles in " << GAME_CONTENT_DIR;
     }
     void TearDown() override {
         UINotificationUtil::ResetForTesting();

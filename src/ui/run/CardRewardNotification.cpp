@@ -1,0 +1,537 @@
+#include "ui/run/CardRewardNotification.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "battle/characters/InputMessages.h"
+#include "battle/characters/InputServices.h"
+#include "battle/characters/PropertyHolder.h"
+#include "battle/characters/PropertyManager.h"
+#include "battle/equipment/EquipmentManager.h"
+#include "battle/level/TriggerManager.h"
+#include "battle/skills/BaseSkillController.h"
+#include "battle/skills/SkillHolder.h"
+#include "config/ConfigHelper.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/common/BuilderWidgets.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+#include "ui/run/CardConfirmNotification.h"
+#include "ui/run/CardPackageRandomNotification.h"
+#include "ui/run/CardTipsNotification.h"
+#include "ui/run/CountNotification.h"
+#include "ui/run/EarnNotification.h"
+
+namespace ui::run {
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+constexpr float kBigScale = 1.08f;
+constexpr const char* kNoRow = "暂无实现";
+
+engine::Popup& PopupOf(engine::Component& panel) {
+    auto* popup = panel.GetGameObject().GetComponent<engine::Popup>();
+    if (popup == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no Popup");
+    return *popup;
+}
+
+template <class T>
+engine::Ref<T> Part(engine::GameObject& o, std::string_view path) {
+    engine::GameObject* child = o.Find(path);
+    return engine::Ref<T>(child ? child->GetComponent<T>() : nullptr);
+}
+
+engine::Ref<engine::GameObject> ChildObj(engine::GameObject& o, std::string_view path) { return engine::Ref<engine::GameObject>(o.Find(path)); }
+
+void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+// The list's content: its first child is the entry template, the entries follow it.
+engine::GameObject& ContentOf(engine::GameObject& list) {
+    engine::GameObject* content = list.Find("Content");
+    if (content == nullptr || content->ChildCount() == 0) {
+        throw std::runtime_error("CardRewardNotification: " + list.Name() + " has no Content with an entry template");
+    }
+    return *content;
+}
+
+// Makes the content hold count entries after the template (reused within a scene).
+void EnsureEntries(engine::GameObject& content, std::size_t count) {
+    engine::GameObject& proto = content.Child(0);
+    proto.SetActive(false);
+    while (content.ChildCount() < count + 1) content.GetWorld().Instantiate(proto, &content);
+    for (std::size_t i = 1; i < content.ChildCount(); ++i) content.Child(i).SetActive(i <= count);
+}
+
+battle::PropertyHolder* LocalHolder() {
+    const auto local = sim::TandemManager::LocalPlayer();
+    return local ? battle::PropertyManager::Instance().GetHolder(local->id) : nullptr;
+}
+
+}  // namespace
+
+void CardRewardNotification::Awake() {
+    BaseUIPanel::Awake();
+    auto* builder = GetComponent<UIElementBuilder>();
+    if (builder == nullptr) throw std::runtime_error("CardRewardNotification: no widget list on " + GetGameObject().Name());
+    countObj_ = engine::Ref<engine::GameObject>(&builder->Widget(0));
+    timeText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 1));
+    scrollRect_ = engine::Ref<engine::GameObject>(&builder->Widget(2));
+    introduceText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 4));
+    titleText_ = engine::Ref<engine::Text>(&common::BuilderWidget<engine::Text>(*builder, 5));
+    playerSelectRect_ = engine::Ref<engine::GameObject>(&builder->Widget(6));
+    packageGrid_ = engine::Ref<engine::GameObject>(&builder->Widget(7));
+    GetGameObject().GetWorld().Destroy(*builder);
+    if (packageGrid_->ChildCount() < 2) throw std::runtime_error("CardRewardNotification: the package grid needs two strips");
+    weaponStrip_ = engine::Ref<engine::GameObject>(&packageGrid_->Child(0));
+    skillHolderStrip_ = engine::Ref<engine::GameObject>(&packageGrid_->Child(1));
+    PopupOf(*this).SetData(this);
+    AddListener<int, int>(kSelectEvent, [this](const int& holderIndex, const int& index) {
+        if (battle::PropertyHolder* holder = battle::PropertyManager::Instance().GetHolder(holderIndex)) {
+            OnPlayerSelectReward(*holder, index);
+        }
+    });
+    weaponStrip_->SetActive(false);
+    skillHolderStrip_->SetActive(false);
+    if (playerSelectRect_->ChildCount() == 0) throw std::runtime_error("CardRewardNotification: no choice marker template");
+    playerSelectItemClone_ = engine::Ref<engine::GameObject>(&playerSelectRect_->Child(0));
+    playerSelectItemClone_->SetActive(false);
+}
+
+void CardRewardNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    // The in-level panels this one replaces are not built in this client: nothing else to close.
+}
+
+std::vector<std::string> CardRewardNotification::LiveWeaponSlots(battle::PropertyHolder& holder, int& emptyIndex) {
+    using battle::equipment::EquipmentManager;
+    std::vector<std::string> slots;
+    emptyIndex = -1;
+    auto* equipment = holder.GetGameObject().GetComponent<EquipmentManager>();
+    if (equipment == nullptr) return slots;
+    const int max = std::max(0, equipment->extraWeaponMaxNum);
+    int transform = -1;
+    for (std::size_t i = 0; i < holder.transformRowDataArray.size(); ++i) {
+        if (holder.transformRowDataArray[i]) {
+            transform = static_cast<int>(i);
+            break;
+        }
+    }
+    if (transform >= 0 && equipment->weaponRowListBeforeTransformList) {
+        slots = (*equipment->weaponRowListBeforeTransformList)[static_cast<std::size_t>(transform)];
+        for (int i = 0; i <= max; ++i) {
+            if (static_cast<int>(slots.size()) < i + 1) slots.emplace_back();
+            if (emptyIndex == -1 && slots[static_cast<std::size_t>(i)].empty()) emptyIndex = i;
+        }
+        return slots;
+    }
+    if (equipment->weapon) {
+        slots.push_back(EquipmentManager::GetWeaponSerialize(*equipment->weapon));
+    } else {
+        slots.emplace_back();
+        emptyIndex = 0;
+    }
+    if (equipment->extraWeaponList) {
+        for (const auto& w : *equipment->extraWeaponList) slots.push_back(w ? EquipmentManager::GetWeaponSerialize(*w) : std::string());
+    }
+    while (static_cast<int>(slots.size()) < 1 + max) {
+        if (emptyIndex == -1) emptyIndex = static_cast<int>(slots.size());
+        slots.emplace_back();
+    }
+    return slots;
+}
+
+void CardRewardNotification::Show(config::CardRewardConfig::RowPtr cardRewardRow,
+                                  const std::vector<battle::level::RewardItem>& dataList, bool isBottleCard) {
+    BaseUIPanel::Show();
+    if (isBottleCard) {
+        for (CardItem& item : items_) {
+            SetItemBig(item, false);
+            SetItemHighLightFirst(item, false);
+        }
+    }
+    isCardBottle_ = isBottleCard;
+    shownIn_ = sim::TandemManager::Instance();
+    PopupOf(*this).Show();
+    if (cardRewardRow) {
+        titleText_->text = GetTranslationSafely(config::CardRewardConfig::GetI2LocalizeTerm(cardRewardRow->Name_I2Localize));
+        introduceText_->text = GetTranslationSafely("SelectRewardTips");
+    } else {
+        titleText_->text = kNoRow;
+        introduceText_->text = kNoRow;
+    }
+    const auto* players = sim::TandemManager::Players();
+    if (isBottleCard || !players || players->size() < 2) {
+        endTime_ = 0.0f;
+        countObj_->SetActive(false);
+    } else {
+        endTime_ = sim::TandemManager::TimeF() + battle::level::TriggerManager::CardRewardCountTime().AsFloat();
+        countObj_->SetActive(true);
+    }
+    const bool hasWeapon = std::any_of(dataList.begin(), dataList.end(), [](const auto& d) { return d.type == 1; });
+    const bool hasSkillHolder = std::any_of(dataList.begin(), dataList.end(), [](const auto& d) { return d.type == 4; });
+
+    battle::PropertyHolder* local = LocalHolder();
+    RebuildTally(local);
+    int empty = -1;
+    weaponSlots_ = local ? LiveWeaponSlots(*local, empty) : std::vector<std::string>{};
+    weaponIndex_ = empty;
+    // The tally previews with the current weapon, whether or not a weapon is offered.
+    equipmentManager_.SetWeaponSerialize(weaponSlots_.empty() ? std::string() : weaponSlots_.front());
+    equipmentManager_.RefreshComboList();
+    weaponStrip_->SetActive(hasWeapon);
+    FillStrip(*weaponStrip_, weaponItems_, weaponSlots_, 1);
+    if (weaponIndex_ == -1) weaponIndex_ = weaponSlots_.size() > 1 ? 1 : 0;
+    for (PackageItem& slot : weaponItems_) SetSlotHighLight(slot, slot.index == weaponIndex_);
+
+    skillHolderIndex_ = 0;
+    if (hasSkillHolder) {
+        std::string current;
+        auto* skills = local ? local->GetGameObject().GetComponent<battle::skills::BaseSkillController>() : nullptr;
+        if (skills && skills->skillHolder && skills->skillHolder->row) current = skills->skillHolder->row->Id;
+        skillHolderSlots_ = {current};
+        skillHolderStrip_->SetActive(true);
+        FillStrip(*skillHolderStrip_, skillHolderItems_, skillHolderSlots_, 4);
+        for (PackageItem& slot : skillHolderItems_) SetSlotHighLight(slot, slot.index == 0);
+    }
+    FillItems(dataList);
+}
+
+void CardRewardNotification::RebuildTally(battle::PropertyHolder* local) {
+    equipmentManager_.cardNumDic.emplace();
+    auto* equipment = local ? local->GetGameObject().GetComponent<battle::equipment::EquipmentManager>() : nullptr;
+    if (equipment == nullptr || !equipment->cardNumDic) return;
+    for (const auto& [id, count] : *equipment->cardNumDic) {
+        if (count > 0) equipmentManager_.cardNumDic->emplace_back(config::CardConfig::Current().Get(id), count);
+    }
+}
+
+void CardRewardNotification::FillCombos(CardItem& item) {
+    using battle::equipment::CardComboRules;
+    item.combos.clear();
+    const auto card = OriginCard(config::CardConfig::Current().Get(item.data.config));
+    const auto* combos = config::ConfigHelper::GetCardComboRowList(card->ID);
+    if (combos == nullptr) return;
+    for (const auto& combo : *combos) {
+        int suit = 0;
+        if (equipmentManager_.HaveCardCombo(combo)) {
+            suit = kActive;
+        } else {
+            const bool weapon = CardComboRules::CheckCardComboWeaponAndDamageType(*combo, equipmentManager_);
+            int n = 0;
+            const bool cards = CardComboRules::CheckCardComboCardConfig(*combo, equipmentManager_, card, n);
+            suit = weapon && cards ? kCompletes : weapon ? n + 1 : n;
+        }
+        item.combos.emplace_back(combo, suit);
+    }
+    std::stable_sort(item.combos.begin(), item.combos.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
+    engine::GameObject* grid = item.object ? item.object->Find("CardComboGrid") : nullptr;
+    if (grid == nullptr) return;
+    engine::GameObject& content = ContentOf(*grid);
+    EnsureEntries(content, item.combos.size());
+    for (std::size_t i = 0; i < item.combos.size(); ++i) {
+        engine::GameObject& icon = content.Child(i + 1);
+        if (auto* image = icon.GetComponent<engine::Image>()) image->sprite = SpriteManager::LoadSpriteForce(item.combos[i].first->IconSpritePath);
+        if (auto* button = icon.GetComponent<engine::Button>()) {
+            button->onClick.Clear();
+            engine::Ref<engine::GameObject> target(&icon);
+            const auto combo = item.combos[i].first;
+            button->onClick.Connect([this, target, combo, card] {
+                if (!target) return;
+                try {
+                    ShowCardTipsNotification(*target, combo, card, equipmentManager_);
+                } catch (const std::exception& e) {
+                    engine::Logger::Error(std::string("card reward: the combo tips did not open: ") + e.what());
+                }
+            });
+        }
+        // Active or completed by this card: in colour; the rest greyed.
+        if (item.combos[i].second > kCompletes - 1) {
+            core::Utils::SetUINormalSingle(icon);
+        } else {
+            core::Utils::SetUIGreySingle(icon);
+        }
+    }
+}
+
+void CardRewardNotification::FillStrip(engine::GameObject& strip, std::vector<PackageItem>& into,
+                                       const std::vector<std::string>& slots, int type) {
+    engine::GameObject& content = ContentOf(strip);
+    EnsureEntries(content, slots.size());
+    into.clear();
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        engine::GameObject& o = content.Child(i + 1);
+        PackageItem slot;
+        slot.object = engine::Ref<engine::GameObject>(&o);
+        slot.yellowImageObj = ChildObj(o, "YellowImage");
+        slot.redImageObj = ChildObj(o, "RedImage");
+        slot.warningTextObj = ChildObj(o, "WarningText");
+        slot.itemImageObj = ChildObj(o, "ItemImage");
+        slot.nameText = Part<engine::Text>(o, "NameText");
+        slot.type = type;
+        slot.index = static_cast<int>(i);
+        slot.data = slots[i];
+        SetActive(slot.itemImageObj, !slot.data.empty());
+        if (slot.nameText) slot.nameText->text = slot.data.substr(0, slot.data.rfind('^'));
+        SetActive(slot.yellowImageObj, false);
+        SetActive(slot.redImageObj, false);
+        SetActive(slot.warningTextObj, false);
+        if (auto* btn = o.GetComponent<engine::Button>()) {
+            btn->onClick.Clear();
+            engine::Ref<CardRewardNotification> self(this);
+            btn->onClick.Connect([self, type, i] {
+                if (self) self->OnPackageItemSelect(type, static_cast<int>(i));
+            });
+        }
+        into.push_back(std::move(slot));
+    }
+}
+
+void CardRewardNotification::SetSlotHighLight(PackageItem& slot, bool isActive) {
+    if (slot.itemImageObj && slot.itemImageObj->ActiveSelf()) {
+        // The weapon in the slot would be replaced.
+        SetActive(slot.redImageObj, isActive);
+        SetActive(slot.warningTextObj, isActive);
+    } else {
+        SetActive(slot.yellowImageObj, isActive);
+    }
+}
+
+void CardRewardNotification::FillItems(const std::vector<battle::level::RewardItem>& dataList) {
+    engine::GameObject& content = ContentOf(*scrollRect_);
+    EnsureEntries(content, dataList.size());
+    items_.clear();
+    for (std::size_t i = 0; i < dataList.size(); ++i) {
+        engine::GameObject& o = content.Child(i + 1);
+        CardItem item;
+        item.object = engine::Ref<engine::GameObject>(&o);
+        item.itemBtn = engine::Ref<engine::Button>(o.GetComponent<engine::Button>());
+        item.cardImage = Part<engine::Image>(o, "CardImage");
+        item.nameText = Part<engine::Text>(o, "NameText");
+        item.introduceText = Part<engine::Text>(o, "IntroduceText");
+        item.heightLightImageObj = ChildObj(o, "HeightLightImage");
+        item.confirmObj = ChildObj(o, "ConfirmObj");
+        item.selectImageObj = ChildObj(o, "SelectImage");
+        item.lightObj = ChildObj(o, "LightObj");
+        item.index = static_cast<int>(i);
+        item.data = dataList[i];
+        items_.push_back(std::move(item));
+    }
+    for (CardItem& item : items_) FillItem(item);
+}
+
+void CardRewardNotification::FillItem(CardItem& item) {
+    SetActive(item.heightLightImageObj, false);
+    SetActive(item.lightObj, false);
+    SetActive(item.selectImageObj, false);
+    SetActive(item.confirmObj, false);
+    if (!item.cardImage) throw std::runtime_error("CardRewardNotification: an entry has no CardImage");
+    UIUtils::SetGameUIItem(item.data.type, item.data.config, nullptr, *item.cardImage, nullptr, nullptr, item.nameText.Get(),
+                           item.introduceText.Get(), nullptr, "CardRewardNotification/newInGameReward_colorLine_",
+                           "CommonUI/cardFrameNew_", 0, 0);
+    if (item.data.type == 3) FillCombos(item);
+    if (engine::GameObject* grid = item.object ? item.object->Find("CardComboGrid") : nullptr) {
+        grid->SetActive(item.data.canSeeType == 0 && item.data.type == 3);
+    }
+    if (item.data.canSeeType != 0) {
+        item.nameStr = item.nameText ? item.nameText->text : std::string();
+        item.introduceStr = item.introduceText ? item.introduceText->text : std::string();
+        std::string name = GetTranslationSafely("未知");
+        std::string introduce = name;
+        if (item.data.canSeeType == 1) {
+            name = core::Format(GetTranslationSafely("未知奖励"), UIUtils::GetGameItemTypeName(item.data.type, item.data.config));
+            introduce = GetTranslationSafely(item.data.type == 2 ? "未知数量" : "未知");
+        }
+        if (item.nameText) item.nameText->text = name;
+        if (item.introduceText) item.introduceText->text = introduce;
+        item.cardImage->GetGameObject().SetActive(false);
+    } else {
+        item.cardImage->GetGameObject().SetActive(true);
+    }
+    if (item.itemBtn) {
+        item.itemBtn->onClick.Clear();
+        engine::Ref<CardRewardNotification> self(this);
+        const int index = item.index;
+        item.itemBtn->onClick.Connect([self, index] {
+            if (self) self->OnItemClick(index);
+        });
+    }
+}
+
+void CardRewardNotification::SetItemHighLightFirst(CardItem& item, bool isActive) {
+    SetActive(item.heightLightImageObj, isActive);
+    SetActive(item.confirmObj, isActive);
+    SetActive(item.lightObj, isActive);
+}
+
+void CardRewardNotification::SetItemBig(CardItem& item, bool big) {
+    item.big = big;
+    if (item.object) {
+        const float s = big ? kBigScale : 1.0f;
+        item.object->GetTransform().SetLocalScale({s, s, s});
+    }
+}
+
+void CardRewardNotification::SetHighLightFirst(int index) {
+    if (index == activeItemIndex_ || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    if (activeItemIndex_ == -1) {
+        core::EventDispatcher::Instance().Dispatcher(kFirstClickEvent);
+    } else if (static_cast<std::size_t>(activeItemIndex_) < items_.size()) {
+        SetItemHighLightFirst(items_[static_cast<std::size_t>(activeItemIndex_)], false);
+    }
+    SetItemHighLightFirst(items_[static_cast<std::size_t>(index)], true);
+    for (CardItem& item : items_) SetItemBig(item, item.index == index);
+    activeItemIndex_ = index;
+}
+
+void CardRewardNotification::OnItemClick(int index) {
+    if (isCardItemClick_ || index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    const bool wasCandidate = items_[static_cast<std::size_t>(index)].heightLightImageObj &&
+                              items_[static_cast<std::size_t>(index)].heightLightImageObj->ActiveSelf();
+    SetHighLightFirst(index);
+    if (!wasCandidate) return;
+    isCardItemClick_ = true;
+    SendChoice(index);
+}
+
+void CardRewardNotification::SendChoice(int index) {
+    const auto key = isCardBottle_ ? battle::OtherMessageKeyValue::SelectBottleRandomCard : battle::OtherMessageKeyValue::SelectRewardCard;
+    const std::string message = battle::GetOtherMessage(
+        key, std::to_string(index) + "_" + std::to_string(weaponIndex_) + "_" + std::to_string(skillHolderIndex_));
+    if (device == nullptr) {
+        engine::Logger::Error("card reward: no local input device for the choice " + message);
+        return;
+    }
+    device->SetOtherMessage(std::max(1, sim::TandemManager::Ticks()), message);
+}
+
+void CardRewardNotification::OnPackageItemSelect(int type, int index) {
+    if (isCardItemClick_) return;
+    std::vector<PackageItem>& strip = type == 1 ? weaponItems_ : skillHolderItems_;
+    int& selected = type == 1 ? weaponIndex_ : skillHolderIndex_;
+    if (index < 0 || static_cast<std::size_t>(index) >= strip.size()) return;
+    if (selected >= 0 && static_cast<std::size_t>(selected) < strip.size()) SetSlotHighLight(strip[static_cast<std::size_t>(selected)], false);
+    selected = index;
+    SetSlotHighLight(strip[static_cast<std::size_t>(index)], true);
+}
+
+void CardRewardNotification::ShowChosen(CardItem& item) {
+    SetItemBig(item, false);
+    SetHighLightFirst(item.index);
+    SetActive(item.heightLightImageObj, true);
+    SetActive(item.lightObj, true);
+    SetActive(item.selectImageObj, true);
+    SetActive(item.confirmObj, false);
+    if (item.data.canSeeType != 0) {
+        // Revealed once chosen.
+        if (item.cardImage) item.cardImage->GetGameObject().SetActive(true);
+        if (item.nameText) item.nameText->text = item.nameStr;
+        if (item.introduceText) item.introduceText->text = item.introduceStr;
+        if (engine::GameObject* grid = item.object->Find("CardComboGrid")) grid->SetActive(item.data.type == 3);
+    }
+}
+
+void CardRewardNotification::OnPlayerSelectReward(battle::PropertyHolder& holder, int index) {
+    if (shownIn_ != sim::TandemManager::Instance()) return;
+    if (holder.isLocalPlayerHolder && index >= 0 && static_cast<std::size_t>(index) < items_.size()) {
+        ShowChosen(items_[static_cast<std::size_t>(index)]);
+        for (CardItem& item : items_) {
+            item.dark = item.index != index;
+            if (item.object) {
+                if (item.dark) core::Utils::SetDark(*item.object);
+                else core::Utils::SetDarkNormal(*item.object);
+            }
+        }
+    }
+    battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance();
+    if (triggers == nullptr) return;
+    const auto offer = triggers->holderRewardDic.find(holder.index);
+    // The trigger manager reports only choices inside the holder's own offer; checked again here.
+    if (offer == triggers->holderRewardDic.end() || index < 0 || static_cast<std::size_t>(index) >= offer->second.size()) return;
+    const battle::level::RewardItem& item = offer->second[static_cast<std::size_t>(index)];
+    if (item.config.rfind(kRewardNotificationShield, 0) == 0) return;
+    AddMarker(holder.index, item);
+}
+
+void CardRewardNotification::AddMarker(int holderIndex, const battle::level::RewardItem& item) {
+    engine::GameObject& marker = GetGameObject().GetWorld().Instantiate(*playerSelectItemClone_, playerSelectRect_.Get());
+    marker.SetActive(true);
+    cloneObjlist_.emplace_back(&marker);
+    if (auto name = Part<engine::Text>(marker, "NameText")) {
+        name->text = item.type == 2 ? UIUtils::GetGameItemTypeName(2, item.config) : item.config;
+    }
+    if (auto badge = Part<engine::Text>(marker, "PlayerIndex")) badge->text = "P" + std::to_string(holderIndex);
+    if (auto image = Part<engine::Image>(marker, "ItemImage")) {
+        UIUtils::SetGameUIItem(item.type, item.config, nullptr, *image, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               "CardRewardNotification/chooseRewardsBar_", "CommonUI/cardFrameNew_", 0, 0);
+    }
+}
+
+void CardRewardNotification::OnHideSet() {
+    for (CardItem& item : items_) {
+        if (item.dark && item.object) core::Utils::SetDarkNormal(*item.object);
+        item.dark = false;
+        SetActive(item.heightLightImageObj, false);
+        SetActive(item.lightObj, false);
+        SetActive(item.selectImageObj, false);
+        SetActive(item.confirmObj, false);
+        SetItemBig(item, false);
+    }
+    activeItemIndex_ = -1;
+}
+
+void CardRewardNotification::OnHideNotification() {
+    PopupOf(*this).Hide();
+    isCardItemClick_ = false;
+    for (auto it = cloneObjlist_.rbegin(); it != cloneObjlist_.rend(); ++it) {
+        if (engine::GameObject* o = it->Get()) GetGameObject().GetWorld().DestroyImmediate(*o);
+    }
+    cloneObjlist_.clear();
+    OnHideSet();
+}
+
+void CardRewardNotification::Update() {
+    if (endTime_ == 0.0f || !timeText_) return;
+    const float left = std::max(0.0f, std::ceil(endTime_ - sim::TandemManager::TimeF()));
+    timeText_->text = core::Format("{0} s", static_cast<int>(left));
+}
+
+void RegisterRunPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<CardRewardNotification>();
+    r.TypeOf<CardPackageRandomNotification>();
+    r.TypeOf<EarnNotification>();
+    r.TypeOf<CountNotification>();
+    r.TypeOf<CardConfirmNotification>();
+    r.TypeOf<CardTipsNotification>();
+}
+
+void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
+                                bool isBottleCard, battle::IInputDevice* device) {
+    RegisterRunPanels();  // the template names the class: known before it is made
+    auto& panel = UINotificationUtil::PanelOf<CardRewardNotification>(UINotificationUtil::CardRewardNotification);
+    panel.device = device;
+    panel.Show(config::CardRewardConfig::Current().TryGet(cardRewardRow), dataList, isBottleCard);
+}
+
+void HideCardRewardNotification() {
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::CardRewardNotification);
+    if (popup == nullptr) return;
+    if (auto* panel = popup->DataAs<CardRewardNotification>()) panel->OnHideNotification();
+}
+
+}  // namespace ui::run

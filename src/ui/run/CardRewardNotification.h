@@ -1,0 +1,149 @@
+#pragma once
+// The level-end card reward popup (and the random-card bottle's, one choice at a time): the
+// local player's offer, the weapon slot and skill-holder slot the reward goes to, two taps to
+// send the choice in the local input record, and then only what the simulation reports back:
+// the local player's final choice, a marker per reported choice and, with two or more players,
+// the seconds left before the time-out chooses. It never changes simulated state itself.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/level/LevelServices.h"
+#include "config/tables/CardComboConfig.h"
+#include "config/tables/CardRewardConfig.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/run/SimpleEquipmentManager.h"
+
+namespace battle {
+class IInputDevice;
+class PropertyHolder;
+}  // namespace battle
+
+namespace ui::run {
+
+class CardRewardNotification : public BaseUIPanel {
+public:
+    static constexpr const char* kSelectEvent = "GameEventOnPlayerSelectReward";
+    static constexpr const char* kFirstClickEvent = "BeginnerGuideEventOnRewardNotificationClickFirst";
+    // Chosen items whose id starts so get no choice marker.
+    static constexpr const char* kRewardNotificationShield = "Resources_AtlantisMap";
+
+    // One offered item of the list.
+    struct CardItem {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::Button> itemBtn;
+        engine::Ref<engine::Image> cardImage;
+        engine::Ref<engine::Text> nameText, introduceText;
+        engine::Ref<engine::GameObject> heightLightImageObj, confirmObj, selectImageObj, lightObj;
+        int index = 0;
+        battle::level::RewardItem data;
+        std::string nameStr, introduceStr;  // a hidden item's real texts, shown once chosen
+        bool big = false, dark = false;
+        // A card's combo preview, best first: (combo, suitNum); suitNum kActive the combo is on,
+        // kCompletes this card completes it, else the copies the player would then hold (+1
+        // when the weapon condition holds).
+        std::vector<std::pair<config::CardComboConfig::RowPtr, int>> combos;
+    };
+    static constexpr int kActive = 2147483647;
+    static constexpr int kCompletes = 2147483646;
+    // One weapon or skill-holder slot of a strip.
+    struct PackageItem {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::GameObject> yellowImageObj, redImageObj, warningTextObj, itemImageObj;
+        engine::Ref<engine::Text> nameText;
+        int type = 1;  // 1 weapon slot, 4 skill-holder slot
+        int index = 0;
+        std::string data;
+    };
+
+    using BaseUIPanel::Show;
+    // Fills and shows the panel for the local player's offer (no row: placeholder texts).
+    void Show(config::CardRewardConfig::RowPtr cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
+              bool isBottleCard);
+    // Hides the panel and clears the showing: markers destroyed newest first, highlights off.
+    void OnHideNotification();
+    void OnHideSet();
+    // A choice the simulation accepted.
+    void OnPlayerSelectReward(battle::PropertyHolder& holder, int index);
+    void SetHighLightFirst(int index);
+    // type 1: the weapon slot; any other: the skill-holder slot.
+    void OnPackageItemSelect(int type, int index);
+    // A tap on an item: the first makes it the candidate, a tap on the candidate sends it.
+    void OnItemClick(int index);
+
+    // Where the choice goes (not owned; the local player's input device).
+    battle::IInputDevice* device = nullptr;
+
+    [[nodiscard]] int weaponIndex() const { return weaponIndex_; }
+    [[nodiscard]] int skillHolderIndex() const { return skillHolderIndex_; }
+    [[nodiscard]] int activeItemIndex() const { return activeItemIndex_; }
+    [[nodiscard]] bool isCardItemClick() const { return isCardItemClick_; }
+    [[nodiscard]] float endTime() const { return endTime_; }
+    [[nodiscard]] const std::vector<std::string>& weaponSlots() const { return weaponSlots_; }
+    [[nodiscard]] const std::vector<CardItem>& items() const { return items_; }
+    [[nodiscard]] std::size_t markerCount() const { return cloneObjlist_.size(); }
+    [[nodiscard]] const SimpleEquipmentManager& equipmentManager() const { return equipmentManager_; }
+
+    // The live weapon slots of a character: entry 0 its weapon, then its extra weapons, then
+    // empty slots up to 1 + its extra-weapon maximum; emptyIndex is the first empty slot or -1.
+    static std::vector<std::string> LiveWeaponSlots(battle::PropertyHolder& holder, int& emptyIndex);
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void Update() override;
+
+private:
+    void FillItems(const std::vector<battle::level::RewardItem>& dataList);
+    void FillItem(CardItem& item);
+    void FillStrip(engine::GameObject& strip, std::vector<PackageItem>& into, const std::vector<std::string>& slots, int type);
+    void SetSlotHighLight(PackageItem& slot, bool isActive);
+    void SetItemHighLightFirst(CardItem& item, bool isActive);
+    void SetItemBig(CardItem& item, bool big);
+    void ShowChosen(CardItem& item);
+    void AddMarker(int holderIndex, const battle::level::RewardItem& item);
+    void SendChoice(int index);
+    void RebuildTally(battle::PropertyHolder* local);
+    void FillCombos(CardItem& item);
+
+    engine::Ref<engine::GameObject> countObj_;
+    engine::Ref<engine::Text> timeText_;
+    engine::Ref<engine::GameObject> scrollRect_;
+    engine::Ref<engine::Text> introduceText_;
+    engine::Ref<engine::Text> titleText_;
+    engine::Ref<engine::GameObject> playerSelectRect_;
+    engine::Ref<engine::GameObject> packageGrid_;
+    engine::Ref<engine::GameObject> weaponStrip_, skillHolderStrip_;
+    engine::Ref<engine::GameObject> playerSelectItemClone_;
+
+    // The local player's cards and weapon, for the combo previews.
+    SimpleEquipmentManager equipmentManager_;
+    std::vector<CardItem> items_;
+    std::vector<PackageItem> weaponItems_, skillHolderItems_;
+    std::vector<std::string> weaponSlots_, skillHolderSlots_;
+    std::vector<engine::Ref<engine::GameObject>> cloneObjlist_;
+    float endTime_ = 0.0f;
+    int weaponIndex_ = -1;
+    int skillHolderIndex_ = 0;
+    bool isCardItemClick_ = false;
+    int activeItemIndex_ = -1;
+    bool isCardBottle_ = false;
+    // The lockstep the panel was opened under: reports from another are not this panel's.
+    const void* shownIn_ = nullptr;
+};
+
+void RegisterRunPanels();
+
+// Opens the card reward popup for the local player's offer; a row id the table lacks shows the
+// placeholder texts.
+void ShowCardRewardNotification(const std::string& cardRewardRow, const std::vector<battle::level::RewardItem>& dataList,
+                                bool isBottleCard, battle::IInputDevice* device);
+// Hides it when it is open.
+void HideCardRewardNotification();
+
+}  // namespace ui::run

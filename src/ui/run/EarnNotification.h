@@ -1,0 +1,101 @@
+#pragma once
+// The end-of-run reward screen: the run's time and grade as the settlement reported them, the
+// progress bar that fills up to how far the run got (the single bar of the stage modes, the
+// chapter bar of the long map), and the buttons on to the statistics table and the trophy
+// panel. Everything is computed when the screen is created, from what the match flow still holds
+// after the match (its settlement record, the room's game type and difficulty, the players still
+// alive); it changes no match state.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+
+namespace ui::run {
+
+// What the screen shows of a run, computed from the settlement and the room.
+struct EarnRun {
+    int gameType = 0;
+    int difficulty = 0;
+    int finishedScenes = 0;  // mulArray[0] of the settlement: scenes finished, + 1 with a player alive
+    int gameTimeMs = 0;
+    std::string passCountConfig;
+    int skyBattleBoxIndex = 0;
+    bool isGameOver = false;
+    bool won = false;  // a player was still alive at the end
+    int players = 0;   // in the match's lockstep
+};
+
+// The bars' set-up of a run.
+struct EarnBars {
+    bool singleShown = false, chapterShown = false;
+    std::vector<std::string> labels;      // of the bar shown
+    std::vector<std::string> iconSprites;  // the single bar's stage icons
+    float maxValue = 0.0f;
+    int curLevel = 0;
+    int lastLevel = 0;  // long map: the final's mark
+    int chapterLength = 0;  // long map: levels per chapter (5 or 6)
+};
+
+struct EarnFigures {
+    std::string timeText;
+    bool gradeShown = true;
+    // The grade icon's sprite; empty: no sprite. keepGrade: the sprite is not changed.
+    std::string gradeSprite;
+    bool keepGrade = false;
+    EarnBars bars;
+};
+
+[[nodiscard]] EarnFigures ComputeEarnFigures(const EarnRun& run);
+// The single bar's level text at value v (labels as set up).
+[[nodiscard]] std::string SingleBarLevelText(const EarnRun& run, const EarnBars& bars, float v);
+// The single bar's fail marker at value v: only on a lost run, once the bar reached its target.
+[[nodiscard]] bool SingleBarFails(const EarnRun& run, const EarnBars& bars, float v);
+// The chapter bar's level text and fail marker at value v.
+[[nodiscard]] std::string ChapterBarLevelText(const EarnBars& bars, float v);
+[[nodiscard]] bool ChapterBarFails(const EarnBars& bars, float v);
+// The run as the match flow holds it after the match (none: a run of game type 0 at 0).
+[[nodiscard]] EarnRun CurrentEarnRun();
+
+class EarnNotification : public engine::Behaviour {
+public:
+    // Where a new screen reads its run: the match flow's (CurrentEarnRun) unless set.
+    static inline std::function<EarnRun()> runSource;
+
+    [[nodiscard]] const EarnFigures& figures() const { return figures_; }
+    [[nodiscard]] float singleValue() const { return progress_ ? progress_->Value() : 0.0f; }
+    [[nodiscard]] float chapterValue() const { return comProgress_ ? comProgress_->Value() : 0.0f; }
+    // The bars start moving (the opening waits of the screen have passed).
+    void StartBars();
+
+    void OpenTrophy();
+    void OnCountBtnClick();
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    void OnLevelChangeShow(float v);
+    void OnComLevelChangeShow(float v);
+
+    engine::Ref<engine::Button> closeBtn_, countBtn_;
+    engine::Ref<engine::Text> newTimeText_, levelTxt_, comLevelTxt_;
+    engine::Ref<engine::Image> rewardLevelImage_;
+    engine::Ref<engine::Slider> progress_, comProgress_;
+    engine::Ref<engine::GameObject> failImg_, comfailImg_;
+    std::vector<engine::Ref<engine::Text>> levelTxtArray_, sceneLevelTxtArray_;
+    std::vector<engine::Ref<engine::Image>> iconImgArray_, pointImgArray_, scenePointImgArray_;
+    EarnRun run_;
+    EarnFigures figures_;
+    bool isStartAnim_ = false, isStartComAnim_ = false;
+    float waited_ = 0.0f;
+    int framesSeen_ = 0;
+};
+
+}  // namespace ui::run
