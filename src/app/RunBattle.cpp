@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/ai/BaseAIController.h"
+#include "battle/ai/CampManager.h"
 #include "battle/ai/tasks/AiTasks.h"
 #include "battle/ai/tree/BehaviorManager.h"
 #include "battle/ai/tree/TaskRegistry.h"
@@ -80,6 +81,8 @@
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "app/RunLevelServices.h"
 #include "app/RunMatchLog.h"
+#include "app/RunPrefabRows.h"
+#include "battle/level/LevelObjects.h"
 #include "app/RunSkills.h"
 #include "app/RunTalk.h"
 #include "battle/match/MatchTalk.h"
@@ -267,6 +270,21 @@ public:
         void CleanPlayerDataSerialize() override { battle::PlayerDataSerializeUtil::Clean(); }
     };
 
+    // The match's answers, with the dead players' markers counted for the summary.
+    class Characters final : public match::MatchCharacterServices {
+    public:
+        RunFamilies* families = nullptr;
+        engine::GameObject* SyncInstantiate(const std::string& path, const TDVector2& position) override {
+            engine::GameObject* made = MatchCharacterServices::SyncInstantiate(path, position);
+            if (made && families && made->GetComponent<battle::DeadLayerItemInit>()) ++families->deadMarkers;
+            return made;
+        }
+        void SyncReturn(engine::GameObject& object) override {
+            if (families && object.GetComponent<battle::DeadLayerItemInit>()) ++families->markersReturned;
+            MatchCharacterServices::SyncReturn(object);
+        }
+    };
+
     class Level final : public RunLevelServices {
     public:
         RunBattle* battle = nullptr;
@@ -433,7 +451,7 @@ public:
     Scene scene;
     Level level;
     Input input;
-    match::MatchCharacterServices characters;
+    Characters characters;
     match::MatchEquipmentServices equipment;
     LevelObjects levelObjects;
     // What the bottles act in: the simulation's clock and timers. One for the process, as the
@@ -508,6 +526,8 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
 
     parts_->scene.battle = this;
     parts_->level.battle = this;
+    parts_->characters.families = &parts_->level.families;
+    CharacterRowReceiver::onApplied = [this] { ++parts_->level.families.templateRows; };
     parts_->device = std::make_unique<battle::ScriptedInputDevice>(battle::BotPlayer::Script(parts_->eyes, {}));
     parts_->input.device = options_.inputDevice ? options_.inputDevice : parts_->device.get();
     match::CustomTandemManager::services = &parts_->scene;
@@ -520,6 +540,13 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     battle::level::LevelObjectServices::Set(&parts_->levelObjects);
     // Chests, shop stands, portals and the other object triggers, and the level's drop hooks.
     battle::level::RegisterLevelObjectTriggers();
+    // The template initialiser's camp step: the match's camp table and the full camp move.
+    resources::PrefabInitServices::GetLayerByPrefabInitValue14 = [this](int value14) {
+        return battle::ai::CampManager::GetLayerByPrefabInitValue14(value14, parts_->characters.IsPKMode());
+    };
+    resources::PrefabInitServices::SetSelfCamp = [](engine::GameObject& object, int layer, bool) {
+        battle::level::SetSelfCamp(object, layer);
+    };
     battle::buffs::RegisterBottles(Parts::BuffWorld());
     battle::tasks::InstallRunTasks();
     parts_->weapons = std::make_unique<battle::equipment::BattleWeaponServices>(
@@ -659,6 +686,7 @@ void RunBattle::RegisterLevelClasses() {
     // A destructible trap's body.
     classes.TypeOf<battle::WallHealth>();
     classes.TypeOf<battle::ai::CharacterAIController>();
+    classes.TypeOf<CharacterRowReceiver>();
     RunSkills::RegisterClasses();
     match::MatchTalk::RegisterClasses();
     if (!classes.Find("CharacterPrefabInit")) classes.Register<resources::CharacterPrefabInit>("CharacterPrefabInit");
@@ -735,6 +763,9 @@ void RunBattle::TearDown() {
     parts_->weapons->Uninstall();
     Parts::BuffWorld().timer = nullptr;
     battle::level::LevelObjectServices::Set(nullptr);
+    resources::PrefabInitServices::GetLayerByPrefabInitValue14 = nullptr;
+    resources::PrefabInitServices::SetSelfCamp = nullptr;
+    CharacterRowReceiver::onApplied = nullptr;
     battle::level::TriggerManager::ClearTypeHandlers();
     battle::level::LevelServices::SetDropHooks({});
     battle::equipment::EquipmentServices::Set(nullptr);
@@ -766,21 +797,26 @@ const engine::GameObject* RunBattle::LevelTemplate(const std::string& name) {
     if (!row) return Template(name);
     const engine::GameObject* made = Template(row->BasePrefabName);
     if (!made || !made->GetComponent<battle::PropertyHolder>()) return made;
+    PrepareRowCharacter(const_cast<engine::GameObject&>(*made), *row);
+    return made;
+}
+
+void RunBattle::PrepareRowCharacter(engine::GameObject& character, const config::PrefabInitConfig::Row& row) {
     // A monster walks by its physics controller and thinks with the tree of its row.
-    auto& character = const_cast<engine::GameObject&>(*made);
     if (!character.GetComponent<battle::BasePhysicsController>()) character.AddComponent<battle::BasePhysicsController>();
     // A monster whose property row names a weapon attacks with it (its tree's attacks go there).
-    const auto property = config::PropertyConfig::Current().TryGet(row->Value1);
+    const auto property = config::PropertyConfig::Current().TryGet(row.Value1);
     if (property && !property->BaseWeapon.empty() && !character.GetComponent<battle::equipment::EquipmentManager>()) {
         character.AddComponent<battle::equipment::EquipmentManager>();
     }
     RunSkills::PrepareCharacter(character);
-    if (!character.GetComponent<battle::ai::CharacterAIController>() && !row->Value5.empty()) {
+    if (!character.GetComponent<battle::ai::CharacterAIController>() && !row.Value5.empty()) {
         auto& mind = character.AddComponent<battle::ai::CharacterAIController>();
-        mind.aiTree = row->Value5;
-        mind.delayRunAIWhenStart = row->Value11;
+        mind.aiTree = row.Value5;
+        mind.delayRunAIWhenStart = row.Value11;
     }
-    return made;
+    // The row's columns for the holder, health, equipment and mind of each object made from it.
+    if (!character.GetComponent<CharacterRowReceiver>()) character.AddComponent<CharacterRowReceiver>();
 }
 
 const engine::GameObject* RunBattle::Template(const std::string& prefabPath) {

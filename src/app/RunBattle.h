@@ -23,6 +23,7 @@
 //
 // One battle per process: the broadphase, the scene manager and the level flow are process-wide.
 
+#include "config/tables/PrefabInitConfig.h"
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -200,6 +201,10 @@ public:
 
     // The classes the level's scene file and the hero and monster template files name.
     static void RegisterLevelClasses();
+    // What a character template a row dresses carries in the run beside its file's parts: the
+    // physics controller, the equipment when its property row names a weapon, the skill parts,
+    // the mind of its tree and the receiver of the row's columns.
+    static void PrepareRowCharacter(engine::GameObject& character, const config::PrefabInitConfig::Row& row);
 
 private:
     engine::World& world_;

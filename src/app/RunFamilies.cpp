@@ -18,6 +18,9 @@ RunFamilies& RunFamilies::operator+=(const RunFamilies& o) {
     preloaded += o.preloaded;
     talks += o.talks;
     purchases += o.purchases;
+    deadMarkers += o.deadMarkers;
+    markersReturned += o.markersReturned;
+    templateRows += o.templateRows;
     return *this;
 }
 
@@ -29,6 +32,7 @@ std::vector<std::string> RunFamilies::Lines() const {
         "family spawns made " + n(spawned) + " big " + n(bigSpawned) + " turned " + n(spawnsTurned) + " camps " + n(spawnCamps) +
             " preloaded " + n(preloaded),
         "family talk talks " + n(talks) + " purchases " + n(purchases),
+        "family characters markers " + n(deadMarkers) + " returned " + n(markersReturned) + " rows " + n(templateRows),
     };
 }
 

@@ -336,9 +336,13 @@ TEST_F(MatchProcess, TheRunFillsEveryHookAndItsSkillsAndBuffsActAlikeOnBothPeers
         EXPECT_EQ(FamilyCount(output, "spawns", "big"), 2) << output;
         EXPECT_GT(FamilyCount(output, "spawns", "camps"), 2) << output;
         EXPECT_GT(FamilyCount(output, "spawns", "preloaded"), 0) << output;
+        // Each spawned character was dressed with its row's columns by the run's receiver.
+        EXPECT_EQ(FamilyCount(output, "characters", "rows"), made) << output;
         spawns.push_back(Words(output, "family spawns "));
+        spawns.push_back(Words(output, "family characters "));
     }
-    EXPECT_EQ(spawns[0], spawns[1]);
+    EXPECT_EQ(spawns[0], spawns[2]);
+    EXPECT_EQ(spawns[1], spawns[3]);
 
 }
 
@@ -418,6 +422,9 @@ TEST_F(MatchProcess, ARunWhoseHeroesAllDieEndsInAGameOverAfterTheReviveCountDown
         EXPECT_EQ(final[0], over[0]) << "the run ends with the match";
         EXPECT_TRUE(Words(output, "level ").empty()) << output;
         EXPECT_NE(output.find("settlement confirmed"), std::string::npos) << output;
+        // Each fallen hero left its marker, where a teammate could save it; none was taken back.
+        EXPECT_EQ(FamilyCount(output, "characters", "markers"), 2) << output;
+        EXPECT_EQ(FamilyCount(output, "characters", "returned"), 0) << output;
         ends.push_back(revive[0] + " " + over[0] + " " + final[1]);
     }
     EXPECT_EQ(ends[0], ends[1]);

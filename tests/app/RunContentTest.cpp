@@ -8,17 +8,26 @@
 #include <fstream>
 
 #include "app/RunBattle.h"
+#include "battle/aicharacters/CharacterAIController.h"
+#include "battle/characters/CharacterHealth.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/equipment/BattleWeaponServices.h"
 #include "battle/levelobjects/LevelObjectServices.h"
 #include "common/LogCapture.h"
 #include "common/TempFolder.h"
 #include "config/ILoadConfig.h"
+#include "config/tables/PrefabInitConfig.h"
+#include "config/tables/PropertyAdditionConfig.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/SkinConfig.h"
+#include "config/tables/TalkSelfConfig.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "sim/broadphase/FastPhysicsItem.h"
+#include "startup/resources/PrefabInit.h"
+#include "startup/resources/PrefabRows.h"
 #include "startup/bundles/AssetBundleManager.h"
 #include "startup/bundles/HashUtil.h"
 #include "ui/framework/Registration.h"
@@ -168,6 +177,72 @@ TEST_F(RunContentTest, EveryCharacterTemplatesBroadphaseItemLeadsToItsHolder) {
         EXPECT_EQ(sim::FastPhysicsItem::As<battle::PropertyHolder>(item->customData), holder);
         world.DestroyImmediate(character);
     }
+}
+
+// The shipped slime template dressed as the run dresses a row's character: each object made
+// from it takes the columns of the row it is made for, and a reuse for another row keeps
+// nothing of the last.
+TEST_F(RunContentTest, ARowDressedShippedCharacterTakesEachRowsColumnsAndNothingOfTheLast) {
+    auto content = Bundles();
+    ASSERT_TRUE(content);
+    RunBattle::RegisterLevelClasses();
+    battle::equipment::BattleWeaponServices::RegisterTemplateClasses();
+    const auto table = [&](const char* name) {
+        const std::optional<std::string> text = content->Tables().LoadConfig(name);
+        EXPECT_TRUE(text) << name;
+        return text.value_or("");
+    };
+    config::PropertyConfig::LoadInstance(table("PropertyConfig"));
+    config::PropertyAdditionConfig::LoadInstance(table("PropertyAdditionConfig"));
+    config::SkinConfig::LoadInstance(table("SkinConfig"));
+    config::TalkSelfConfig::LoadInstance(table("TalkSelfConfig"));
+    const std::string slime = "Assets.Resources.Prefab.Battle.Character.Monster.Slime.prefab";
+    // A row of every column the receiver takes, beside the shipped ones.
+    config::PrefabInitConfig::LoadInstance(
+        table("PrefabInitConfig") +
+        resources::test::PrefabRow({{0, "Flagged_Slime"}, {1, slime}, {2, "Slime"}, {3, "1000;1000;0;0"},
+                                    {6, "Assets.Resources.AITree.Monster.RangedKiter.asset"}, {10, "Wolf_Self1;Wolf_Self2"},
+                                    {12, "700"}, {13, "1"}, {14, "1"}, {16, "1"}, {17, "1"}, {18, "Talk_Slime"},
+                                    {19, "Assets.Resources.AITree.WalkAround.BaseWalkAround.asset"}, {20, "1"},
+                                    {22, "1"}, {28, "1"}}));
+    std::shared_ptr<engine::TemplateAsset> made = content->Template(world, slime);
+    ASSERT_TRUE(made && made->Root());
+    RunBattle::PrepareRowCharacter(*made->Root(), *config::PrefabInitConfig::Current().Get("Monster_Slime"));
+    engine::GameObject& character = world.Instantiate(*made->Root());
+    auto* init = character.GetComponent<resources::PrefabInit>();
+    auto* holder = character.GetComponent<battle::PropertyHolder>();
+    auto* health = character.GetComponent<battle::CharacterHealth>();
+    auto* mind = character.GetComponent<battle::ai::CharacterAIController>();
+    ASSERT_TRUE(init && holder && health && mind);
+
+    init->Init("Flagged_Slime", false);
+    ASSERT_EQ(holder->additionRowList.size(), 2U);
+    EXPECT_EQ(holder->additionRowList[0]->ID, "Wolf_Self1");
+    EXPECT_EQ(holder->additionRowList[1]->ID, "Wolf_Self2");
+    EXPECT_TRUE(holder->cannotSetAsTarget);
+    EXPECT_TRUE(holder->isBlockFriendBullet);
+    EXPECT_EQ(holder->_dontShowShowOutEffect, 2);
+    EXPECT_TRUE(holder->isDontPlayAnimationOnDead);
+    EXPECT_TRUE(holder->isKinematicDefault);
+    EXPECT_TRUE(health->isDontUseLevelManager);
+    EXPECT_EQ(mind->aiTree, "Assets.Resources.AITree.Monster.RangedKiter.asset");
+    EXPECT_EQ(mind->delayRunAIWhenStart, 700);
+    EXPECT_EQ(mind->talkSelfId, "Talk_Slime");
+    EXPECT_EQ(mind->walkAroundAITreePath, "Assets.Resources.AITree.WalkAround.BaseWalkAround.asset");
+
+    init->Init("Monster_Slime", false);
+    EXPECT_TRUE(holder->additionRowList.empty());
+    EXPECT_FALSE(holder->cannotSetAsTarget);
+    EXPECT_FALSE(holder->isBlockFriendBullet);
+    EXPECT_EQ(holder->_dontShowShowOutEffect, 0);
+    EXPECT_FALSE(holder->isDontPlayAnimationOnDead);
+    EXPECT_FALSE(holder->isKinematicDefault);
+    EXPECT_FALSE(health->isDontUseLevelManager);
+    EXPECT_EQ(mind->aiTree, "Assets.Resources.AITree.Monster.MeleeChaser.asset");
+    EXPECT_EQ(mind->delayRunAIWhenStart, 0);
+    EXPECT_TRUE(mind->talkSelfId.empty());
+    EXPECT_TRUE(mind->walkAroundAITreePath.empty());
+    world.DestroyImmediate(character);
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ void CharacterAIController::OnSyncedStart() {
     controller_ = std::make_unique<BaseAIController>(*unit_, *services->world, *services->trees, *services->context,
                                                      *services->manager);
     unit_->SetTree(&controller_->behaviorTree);
+    controller_->walkAroundAITreePath = walkAroundAITreePath;
+    if (!talkSelfId.empty()) {
+        const std::optional<TalkSelfRow> bubbles = services->world->TalkSelf(talkSelfId);
+        if (bubbles) controller_->SetTalkSelf(&*bubbles);
+    }
     // A player's takeover mind has no tree until the takeover names one.
     if (!aiTree.empty()) controller_->SetAITree(aiTree);
     if (spawnTarget_) controller_->behaviorTree.targetPosition = *spawnTarget_;

@@ -44,6 +44,10 @@ public:
     // The tree asset path and the start delay in milliseconds (the object-template row's).
     std::string aiTree;
     int delayRunAIWhenStart = 0;
+    // The row's speech bubbles (a TalkSelfConfig id) and walk-around tree; empty: none / the
+    // default walk-around.
+    std::string talkSelfId;
+    std::string walkAroundAITreePath;
 
     CharacterAIController();
     ~CharacterAIController() override;

@@ -5,6 +5,7 @@
 #include "battle/ai/CampManager.h"
 #include "battle/characters/BattleUtils.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/equipment/EquipmentServices.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/SerializeData.h"
 #include "battle/level/TriggerManager.h"
@@ -192,6 +193,14 @@ bool MatchCharacterServices::CalculateLegalPosition(const sim::TDVector2& around
       },
       battle::ai::CampManager::ColliderMask, true, true, sim::LegalPositionRequest::LookUpArea, 0);
   return found;
+}
+
+engine::GameObject* MatchCharacterServices::SyncInstantiate(const std::string& path, const sim::TDVector2& position) {
+  return battle::equipment::EquipmentServices::Get().SyncInstantiate(path, position);
+}
+
+void MatchCharacterServices::SyncReturn(engine::GameObject& object) {
+  battle::equipment::EquipmentServices::Get().SyncDestroy(object);
 }
 
 }  // namespace match

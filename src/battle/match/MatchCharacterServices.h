@@ -3,7 +3,8 @@
 // carried data, and the match process's game mode, scale caps and death accounting. Installed
 // with battle::CharacterServices::Set when a match scene runs. The scene's row substitutions, the
 // camps' names, one-shot skills, the hit and kill credits, the level's health scaling and the
-// property limits read from the settings and the legal-position search are answered here too; every other question keeps the
+// property limits read from the settings, the legal-position search and the synced objects of
+// a template path are answered here too; every other question keeps the
 // characters' neutral answer.
 
 #include <functional>
@@ -57,6 +58,10 @@ class MatchCharacterServices : public battle::CharacterServices {
   // One free spot near `around` for an object of `size`, searched at once against the camps'
   // colliders (the centre allowed), so every peer places alike inside the tick.
   bool CalculateLegalPosition(const sim::TDVector2& around, const sim::TDVector2& size, sim::TDVector2& result) override;
+  // Simulated objects of a template path (the dead player's marker) through the match's
+  // equipment services, so they come from and go back to the battle's templates and lockstep.
+  engine::GameObject* SyncInstantiate(const std::string& path, const sim::TDVector2& position) override;
+  void SyncReturn(engine::GameObject& object) override;
 
   // Presentation only: the client's view installs it (the camera shake); empty on a peer
   // without one, and nothing it does reaches the simulation.
