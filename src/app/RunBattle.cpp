@@ -80,6 +80,7 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "battle/match/modes/LobbyTriggerManager.h"
 #include "app/RunLevelServices.h"
+#include "battle/buffs/BuffSkillContainer.h"
 #include "app/RunMatchLog.h"
 #include "app/RunPrefabRows.h"
 #include "battle/level/LevelObjects.h"
@@ -304,6 +305,20 @@ public:
             if (battle->options_.changeScene) battle->options_.changeScene(change);
         }
         void SendSettlement() override { battle->OnRunEnded(); }
+        void PlayerGameOver() override {
+            if (match::ProcessManager* process = match::ProcessManager::Instance) process->PlayerGameOver();
+        }
+        int BuffCountOf(const battle::PropertyHolder& holder, std::string_view id) override {
+            const battle::buffs::BuffWorld& buffs = Parts::BuffWorld();
+            const battle::buffs::BuffSkillContainer* container =
+                buffs.characters != nullptr ? buffs.characters->Container(holder.index) : nullptr;
+            if (container == nullptr) return 0;
+            int n = 0;
+            for (const auto& data : container->buffSkillDataList) {
+                if (data && data->skill != nullptr && data->baseBuffSkillConfig == id) ++n;
+            }
+            return n;
+        }
         int GameType() override { return match::RoomCustomDataManager::Instance().gameType; }
 
         // Room writes of a new card package chosen from a bottle (the chooser's peer only).

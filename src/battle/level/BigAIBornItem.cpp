@@ -7,6 +7,7 @@
 #include "battle/characters/HolderPlacement.h"
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/DreamWaveCounters.h"
+#include "battle/level/DreamWaveTimer.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
@@ -17,6 +18,7 @@
 #include "core/text/StringFormat.h"
 #include "core/utils/UtilsMath.h"
 #include "platform/engine/Logger.h"
+#include "platform/engine/Scene.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TDTransform2D.h"
 #include "sim/lockstep/TandemManager.h"
@@ -82,8 +84,11 @@ void BigAIBornItem::OnSyncedStart() {
     BigAiBornType = config::BigAIBornLifeType(*row);
     if (BigAiBornType == 2 || BigAiBornType == 3) {
         engine::Ref<BigAIBornItem> ref(this);
-        clearMonsterListener_ = core::EventDispatcher::Instance().AddListener<FP>(kClearMonsterGetTime, [ref](FP t) {
-            if (BigAIBornItem* s = ref.Get()) s->ControlBorn(t);
+        // Only this peer's wave clock moves this spawner (two peers may share one process).
+        TandemManager* peer = TandemManager::Instance();
+        clearMonsterListener_ = core::EventDispatcher::Instance().AddListener<FP>(kClearMonsterGetTime, [ref, peer](FP t) {
+            BigAIBornItem* s = ref.Get();
+            if (s != nullptr && TandemManager::Instance() == peer) s->ControlBorn(t);
         });
         listening_ = true;
         DreamWaveCounters::Instance().Reset();
@@ -109,6 +114,9 @@ void BigAIBornItem::OnSyncedStart() {
             if (std::find(roundIndexList.begin(), roundIndexList.end(), i) == roundIndexList.end()) roundIndexList.push_back(i);
         }
         roundBornIndex = 0;
+        if (self.GetScene() && self.GetScene()->Name().find(DreamWaveTimer::kScene) != std::string::npos) {
+            if (DreamWaveTimer* waves = DreamWaveTimer::Current()) waves->EnsureListening();
+        }
         core::EventDispatcher::Instance().Dispatcher(kBrushTime, row, interval * FP(row->BornTime) + ToMilliFP(row->GroupTime));
     } else if (BigAiBornType == 0) {
         interval = ToMilliFP(row->Interval);

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/characters/HolderPlacement.h"
@@ -251,6 +252,14 @@ public:
     // The run's sky-battle chest index, as synced to every peer (not the local player's own
     // record, which other peers do not share). Seam.
     virtual int SyncedSkyBattleIndex();
+    // The wave clock ran out of a wave's time: the run is lost (the match's game over).
+    virtual void PlayerGameOver() {}
+    // How many of the character's live buffs were asked for under the row id `id`.
+    [[nodiscard]] virtual int BuffCountOf(const PropertyHolder& holder, std::string_view id) {
+        (void)holder;
+        (void)id;
+        return 0;
+    }
     // The shown text of a term (the term itself without a translation).
     virtual std::string Translate(const std::string& term) { return term; }
     // Background music of the survive phase; empty stops it.

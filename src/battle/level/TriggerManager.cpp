@@ -8,6 +8,7 @@
 #include "battle/characters/PropertyHolder.h"
 #include "battle/characters/PropertyManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/level/DreamWaveTimer.h"
 #include "battle/level/LevelManager.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
@@ -72,6 +73,9 @@ void TriggerManager::OnSyncedStart() {
     const int players = TandemManager::Players() ? static_cast<int>(TandemManager::Players()->size()) : 1;
     LevelManager::Instance().Init(LevelServices::Get().Room(), players, keys);
     const std::string sceneName = GetGameObject().GetScene() ? GetGameObject().GetScene()->Name() : std::string();
+    if (sceneName.find(DreamWaveTimer::kScene) != std::string::npos) {
+        if (DreamWaveTimer* waves = DreamWaveTimer::Current()) waves->EnsureListening();
+    }
     TandemManager::Timer()->DreamLevelAction([self, sceneName] {
         if (TriggerManager* m = self.Get()) LevelManager::Instance().OnSyncedUpdateTime(sceneName, m->IsTimeLevel);
     });

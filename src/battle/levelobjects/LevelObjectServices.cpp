@@ -2,6 +2,7 @@
 
 #include "battle/characters/CloneData.h"
 #include "battle/characters/PropertyHolder.h"
+#include "battle/level/DreamWaveTimer.h"
 #include "battle/level/LevelObjects.h"
 #include "battle/level/LevelServices.h"
 #include "config/tables/BaseSettingConfig.h"
@@ -27,6 +28,11 @@ LevelObjectServices& LevelObjectServices::Get() {
     static LevelObjectServices defaults;
     LevelObjectServices* s = Installed();
     return s ? *s : defaults;
+}
+
+bool LevelObjectServices::IsShowGoHomeBtn() {
+    const level::DreamWaveTimer* waves = level::DreamWaveTimer::Find();
+    return waves != nullptr && waves->IsShowGoHomeBtn;
 }
 
 void LevelObjectServices::Set(LevelObjectServices* services) { Installed() = services; }

@@ -91,8 +91,8 @@ public:
     }
     // The match process counts a player's rescue of a team-mate. Seam (reported unfilled).
     virtual void CountRescue(PropertyHolder& rescuer);
-    // The account flag that moves the go-home point.
-    virtual bool IsShowGoHomeBtn() { return false; }
+    // The flag that moves the go-home point: set by the wave clock while a wave runs.
+    virtual bool IsShowGoHomeBtn();
     // Presentation of a star pick-up: the star effect following the picker on every peer
     // (outside the simulation; skipped when the pool refuses it), and the "PickUpStarSoundEffect"
     // setting's sound on the picker's peer.

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/characters/PlayerDataSerializeUtil.h"
@@ -64,6 +66,8 @@ struct Peer {
     std::vector<std::pair<int, std::string>> events;
     std::vector<LevelChange> roomWrites;
     int settlements = 0;
+    std::vector<int> gameOvers;        // ticks of the run's game overs
+    std::vector<std::string> music;    // music the level flow played
     std::vector<std::pair<int, std::string>> rewardOffers;  // (tick, reward row shown)
     std::map<int, std::vector<RewardItem>> offers;
     std::vector<std::pair<int, std::string>> applied;        // (holder, reward config)
@@ -109,6 +113,13 @@ protected:
     }
     bool RunGoesOn() override { return runGoesOn; }
     void SendSettlement() override { ++Current()->settlements; }
+    void PlayerGameOver() override { Current()->gameOvers.push_back(TandemManager::Ticks()); }
+    void PlayBGM(const std::string& name) override { Current()->music.push_back(name); }
+    // Monsters carry `monsterBuffs` buffs of every row id asked for.
+    int BuffCountOf(const PropertyHolder& holder, std::string_view id) override {
+        (void)id;
+        return holder.isPlayer() ? 0 : monsterBuffs;
+    }
     std::string NextScene() override { return "Grass_Level_2"; }
     bool IsArbitrationPeer() override { return Current() == &a; }
     void ChangeSceneInGame(const LevelChange& change) override { Current()->roomWrites.push_back(change); }
@@ -179,8 +190,8 @@ protected:
 
     // Builds both peers with `level` adding the scene's level objects, and starts them.
     void Start(const std::function<void(Peer&, engine::Scene&)>& level) {
-        MakePeer(a, 1, "LevelA", level);
-        MakePeer(b, 2, "LevelB", level);
+        MakePeer(a, 1, sceneNames[0], level);
+        MakePeer(b, 2, sceneNames[1], level);
         ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
     }
 
@@ -241,6 +252,8 @@ protected:
     // Adds parts to a hero after its character components (parts that look for them when made).
     std::function<void(engine::GameObject&)> finishHero;
     bool runGoesOn = true;
+    int monsterBuffs = 0;
+    std::array<std::string, 2> sceneNames{"LevelA", "LevelB"};
     int nextRoundNum = 0;
     Peer a;
     Peer b;
