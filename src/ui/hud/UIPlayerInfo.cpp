@@ -1,4 +1,4 @@
-include "ui/hud/UIPlayerInfo.h"
+#include "ui/hud/UIPlayerInfo.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -47,7 +47,7 @@ struct SettingsServices {
     std::function<void()> singlePlayerEndGame;
     std::function<void()> clearRecordFlag;
     std::function<void()> refreshActors;
-    // The local player's nick name on the room client.
+    // The local player's nick name (default: the room client's).
     std::function<std::string()> localNickName;
     std::function<void(const std::string& text)> setClipboard;
     std::function<void(const std::string& url)> openUrl;

@@ -8,6 +8,7 @@
 #include "platform/engine/Logger.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/room/NuvonNetwork.h"
 #include "platform/ui/Popup.h"
 #include "player/store/Binding.h"
 #include "player/store/UserDataManager.h"
@@ -460,7 +461,7 @@ void AccountSubPanel::Redraw() {
     for (const auto& r : Store().data().roleDataArray) roles.emplace_back(r);
     groupInit_->dataArray = std::move(roles);
     groupInit_->Refresh();
-    SetNickName(S().localNickName ? S().localNickName() : std::string());
+    SetNickName(S().localNickName ? S().localNickName() : room::NuvonNetwork::playerName());
 }
 
 void AccountSubPanel::SetNickName(const std::string& name) { nickNameText_->text = name; }
