@@ -65,6 +65,7 @@
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/settings/Settings.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -580,6 +581,7 @@ int MatchClient::Run() {
     ui::RegisterCommonPopups();
     ui::RegisterSocialPanels();
     ui::run::RegisterRunPanels();
+    ui::RegisterSettingsPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

@@ -3,6 +3,7 @@
 #include "core/audio/AudioClipManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
+#include "player/store/Binding.h"
 #include "player/store/UserDataManager.h"
 
 #include "core/prefs/PlayerPrefsManager.h"
@@ -205,6 +206,7 @@ void TutorialMenuMgr::Bind(int assocType, const std::string& email, const std::s
   assoc.email = email;
   assoc.password = password;
   assoc.cid = cid;
+  if (store) player::NoteBindingRequest(*store, assocType);
   // Credentials go only over the encrypted channel; before the key exchange the send is refused.
   net_.SendMessage(assoc, true);
 }
@@ -322,6 +324,7 @@ void TutorialMenuMgr::OnAssoc(const net::S2C_Assoc& reply) {
     }
     return;
   }
+  if (store) player::OnBindingSucceeded(*store);
   if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), hooks_.Translate("绑定成功"), true);
 }
 

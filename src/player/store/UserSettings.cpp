@@ -51,11 +51,13 @@ void UserDataManager::SetJoystickType(int v) {
 void UserDataManager::SetBgmVolume(float v) {
   bgmVolume_ = v;
   Prefs::SavePlayerPrefs<float>(PlayerPrefsKey::BGMVolume, v);
+  core::AudioClipManager::ChangeBGMVolume(v);
 }
 
 void UserDataManager::SetEffectSoundVolume(float v) {
   effectSoundVolume_ = v;
   Prefs::SavePlayerPrefs<float>(PlayerPrefsKey::EffectSoundVolume, v);
+  core::AudioClipManager::ChangeEffectSoundVolume(v);
 }
 
 int UserDataManager::lastSelectBigMap() {
@@ -68,10 +70,16 @@ void UserDataManager::SetLastSelectBigMap(int v) {
 }
 
 bool UserDataManager::isShowFPS() const { return GetInt(PlayerPrefsKey::ShowFPS, 0) == 1; }
-void UserDataManager::SetIsShowFPS(bool v) { Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::ShowFPS, v ? 1 : 0); }
+void UserDataManager::SetIsShowFPS(bool v) {
+  Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::ShowFPS, v ? 1 : 0);
+  Apply(services_.showFps, "UserDataServices::showFps", v);
+}
 
 int UserDataManager::resolutionLevel() const { return GetInt(PlayerPrefsKey::ResolutionLevel, 0); }
-void UserDataManager::SetResolutionLevel(int v) { Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::ResolutionLevel, v); }
+void UserDataManager::SetResolutionLevel(int v) {
+  Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::ResolutionLevel, v);
+  Apply(services_.applyResolutionLevel, "UserDataServices::applyResolutionLevel", v);
+}
 
 float UserDataManager::statickJoystickOffset() const { return GetFloat(PlayerPrefsKey::StaticJoystickOffset, 0); }
 void UserDataManager::SetStatickJoystickOffset(float v) {
@@ -86,7 +94,10 @@ void UserDataManager::SetClickBtnOffset(float v) {
 }
 
 int UserDataManager::effectNumLevel() const { return GetInt(PlayerPrefsKey::EffectNumLevel, 1); }
-void UserDataManager::SetEffectNumLevel(int v) { Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::EffectNumLevel, v); }
+void UserDataManager::SetEffectNumLevel(int v) {
+  Prefs::SavePlayerPrefs<int32_t>(PlayerPrefsKey::EffectNumLevel, v);
+  Apply(services_.applyEffectNumLimits, "UserDataServices::applyEffectNumLimits", EffectNumLimits(v));
+}
 
 std::array<int, 3> UserDataManager::EffectNumLimits(int level) {
   if (level == 0) return {10, 10, 10};

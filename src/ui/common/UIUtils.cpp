@@ -27,6 +27,7 @@
 #include "config/tables/ShipBodyEffectConfig.h"
 #include "config/tables/SkinConfig.h"
 #include "config/tables/UnlockItemConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/Logger.h"
@@ -458,6 +459,26 @@ std::string ConvertToChinese(std::int64_t input) {
 }
 
 // ---- small checks ----
+
+int GetPlayerSkillEffectShow() {
+    return core::PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerEffectShow, 0);
+}
+
+void SetPlayerSkillEffectShow(int choice) {
+    core::PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerEffectShow, choice);
+}
+
+bool GetPlayerAutoActiveCard(bool def) {
+    const std::string stored = core::PlayerPrefsManager::GetPlayerPrefs<std::string>(core::PlayerPrefsKey::PlayerAutoActiveCard, std::string());
+    if (stored == "True") return true;
+    if (stored == "False") return false;
+    SetPlayerAutoActiveCard(def);
+    return def;
+}
+
+void SetPlayerAutoActiveCard(bool on) {
+    core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::PlayerAutoActiveCard, on ? "True" : "False");
+}
 
 bool SetGiftBtnGrey(int totalnum, int lavenum, int /*laveTime*/) { return lavenum != 0 && (totalnum == -1 || lavenum > 0); }
 

@@ -164,6 +164,13 @@ std::string ConvertToChinese(std::int64_t input);
 // ---- small checks ----
 bool SetGiftBtnGrey(int totalnum, int lavenum, int laveTime);
 std::string BigMapSceneToBaseBigMap(const std::string& sceneName);
+// The stored skill-effect display (0 every player's, 1 the local player's only, 2 none; 0 when
+// unset) and the card auto-activation ("True"/"False"; def when unset or unreadable, which is
+// then stored).
+int GetPlayerSkillEffectShow();
+void SetPlayerSkillEffectShow(int choice);
+bool GetPlayerAutoActiveCard(bool def);
+void SetPlayerAutoActiveCard(bool on);
 
 }  // namespace ui::UIUtils
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/CardPackageEnergy.h"
+#include "ui/common/UIUtils.h"
 #include "ui/hud/HudGuard.h"
 #include "ui/hud/UIFollowObj.h"
 #include "ui/widgets/SpriteManager.h"
@@ -256,7 +257,7 @@ void UIPlayerInfo::RefreshEnergy(battle::PropertyHolder& holder) {
     if (powerImg_) powerImg_->sprite = SpriteManager::LoadSpriteForce(energyImage_);
     if (activatable >= 1) setMark(glow ? engine::Color::White() : kMarkBrown);
 
-    if (activatable < 1 || core::PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerAutoActiveCard, 0) != 1) return;
+    if (activatable < 1 || !UIUtils::GetPlayerAutoActiveCard(false)) return;
     std::vector<std::string> offered = newCardPackage ? newCardPackage() : std::vector<std::string>{};
     std::erase_if(offered, [&](const std::string& id) { return containCard && containCard(holder, id); });
     if (offered.empty()) return;

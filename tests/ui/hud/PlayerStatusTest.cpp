@@ -13,6 +13,7 @@
 #include "core/prefs/PlayerPrefsManager.h"
 #include "sim/math/FP.h"
 #include "player/store/CardPackageEnergy.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UIPlayerInfo.h"
 
@@ -156,7 +157,7 @@ TEST_F(PlayerStatus, TheEnergyBarForATableOfEnergiesAndCardCounts) {
 
 TEST_F(PlayerStatus, TheRefreshWaitsAFifthOfASecondAndActivatesTheFirstCardNotHeld) {
     const HudCharacter self = MakeHudCharacter(world.World(), 1, 3, 0, true);
-    core::PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerAutoActiveCard, 1);
+    UIUtils::SetPlayerAutoActiveCard(true);
     offered = {"1001", "1002"};
     held = "1001";
     std::vector<std::string> activated;
@@ -182,7 +183,7 @@ TEST_F(PlayerStatus, TheRefreshWaitsAFifthOfASecondAndActivatesTheFirstCardNotHe
     world.Frame(0.3);
     EXPECT_EQ(sent.size(), 2u);
     core::EventDispatcher::Instance().RemoveListener(GE::OnCardActive, h);
-    core::PlayerPrefsManager::SavePlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerAutoActiveCard, 0);
+    UIUtils::SetPlayerAutoActiveCard(false);
 }
 
 }  // namespace
