@@ -38,6 +38,7 @@ class CardRepliesTest : public test::PlayerTablesFixture {
   void SetUp() override {
     PlayerTablesFixture::SetUp();
     Table("MaterialConfig", {{"101", {}}});
+    Table("CardConfig", {{"Fire", {}}, {"Ice", {}}});
     Table("NewCardPackageConfig",
           {{"Fire", {{"Level", "2"}, {"MaterialConfig", "101"}, {"LevelUpNeedMaterialNum", "10;20;40"}}},
            {"Ice", {{"Level", "0"}, {"MaterialConfig", "101"}, {"LevelUpNeedMaterialNum", "5"}}}});
