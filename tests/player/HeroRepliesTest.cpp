@@ -225,6 +225,20 @@ TEST_F(HeroRepliesTest, CardRepliesOutsideThePagesOrTheRowsAreLoggedAndChangeNot
          m.level = 4;
          Hand(m);
        }, "S2C_LevelCard c1 level 4: no such card level"},
+      {"a page change past the list", [&] {
+         net::S2C_ChangeNewCardPage m;
+         m.rtCode = 2001;
+         m.index = 5;
+         m.newCardPackageConfig = std::vector<net::String>{std::string("c1")};
+         Hand(m);
+       }, "S2C_ChangeNewCardPage for page 5: no such page"},
+      {"a page change with an unknown card", [&] {
+         net::S2C_ChangeNewCardPage m;
+         m.rtCode = 2001;
+         m.index = 1;
+         m.newCardPackageConfig = std::vector<net::String>{std::string("c1"), std::string("c9")};
+         Hand(m);
+       }, "S2C_ChangeNewCardPage for page 1: no such card c9"},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -233,6 +247,9 @@ TEST_F(HeroRepliesTest, CardRepliesOutsideThePagesOrTheRowsAreLoggedAndChangeNot
   }
   EXPECT_EQ(cards.GetCurWearingPage(), 0);
   EXPECT_TRUE(cards.playerCardDic.empty());
+  for (const auto& page : cards.newCardPageDataList) {
+    EXPECT_FALSE(page->newCardPackageConfig && !page->newCardPackageConfig->empty());
+  }
   // A composed card within the rows is added.
   net::S2C_LevelCard composed;
   composed.rtCode = 2001;

@@ -1,7 +1,8 @@
 // The card family: old-style packages bought and raised at their CardPackageConfig rows'
 // prices, new-style cards composed and raised at their NewCardPackageConfig rows' prices, and
 // the card pages (decks) edited, worn and named. Page indexes are checked against the account's
-// pages, a page holds only owned cards, at most "NormalNewCardPackageCardNum" of them.
+// pages, a page holds only owned cards, at most "NormalNewCardPackageCardNum" of them, and no two
+// that one's MutuallyExclusiveCard list keeps apart.
 
 #include <algorithm>
 #include <set>
@@ -16,7 +17,7 @@
 namespace gameserver {
 namespace {
 
-constexpr size_t kMostPageNameCharacters = 9;
+constexpr size_t kMostPageNameUnits = 9;  // UTF-16 units, as the client counts them
 
 bool IsBasePackage(const ServerConfig& config, const std::string& id) {
   for (const char* list : {"BaseCardPackage", "BaseRandomCardPackage"}) {
@@ -105,6 +106,18 @@ size_t PageSize(const ServerConfig& config) {
   return static_cast<size_t>(std::max(config.BaseValue("NormalNewCardPackageCardNum").value_or(0), 0));
 }
 
+// Whether a card of the list names another card of the list in its MutuallyExclusiveCard list.
+bool ExcludedPair(const ServerConfig& config, const std::vector<std::string>& cards) {
+  for (const std::string& card : cards) {
+    const auto row = config.newCards().TryGet(card);
+    if (!row || !row->MutuallyExclusiveCard) continue;
+    for (const std::string& other : *row->MutuallyExclusiveCard) {
+      if (other != card && std::find(cards.begin(), cards.end(), other) != cards.end()) return true;
+    }
+  }
+  return false;
+}
+
 void ChangeNewCardPage(HandlerContext& c, net::C2S_ChangeNewCardPage& m) {
   net::S2C_ChangeNewCardPage reply;
   reply.index = m.index;
@@ -120,6 +133,7 @@ void ChangeNewCardPage(HandlerContext& c, net::C2S_ChangeNewCardPage& m) {
       if (card) cards.push_back(*card);
     }
     if (at.page->wear && cards.empty()) valid = false;
+    if (valid && ExcludedPair(c.server.config(), cards)) valid = false;
   }
   if (!valid) {
     reply.rtCode = rt::kBadParameters;
@@ -152,16 +166,16 @@ void WearCardPage(HandlerContext& c, net::C2S_WearCardPage& m) {
   c.Reply(reply);
 }
 
-// A page name: not empty, under ten characters, no control characters (the word filter is the
-// client's).
-bool PlausiblePageName(const std::string& name) {
+// A page name: not empty, under ten UTF-16 units (a character outside the BMP is two), no control
+// characters, no word of the filter list. The client's own pattern is its translation's to set.
+bool PlausiblePageName(const std::string& name, const std::vector<std::string>& filterWords) {
   if (name.empty() || !net::utf8::IsValid(reinterpret_cast<const uint8_t*>(name.data()), name.size())) return false;
-  size_t characters = 0;
+  size_t units = 0;
   for (unsigned char ch : name) {
     if (ch < 0x20 || ch == 0x7f) return false;
-    if ((ch & 0xC0) != 0x80) ++characters;
+    if ((ch & 0xC0) != 0x80) units += ch >= 0xF0 ? 2 : 1;
   }
-  return characters <= kMostPageNameCharacters;
+  return units <= kMostPageNameUnits && !ContainsFilteredWord(name, filterWords);
 }
 
 void ChangeCardPageName(HandlerContext& c, net::C2S_ChangeCardPageName& m) {
@@ -169,7 +183,7 @@ void ChangeCardPageName(HandlerContext& c, net::C2S_ChangeCardPageName& m) {
   reply.index = m.index;
   reply.name = m.name ? m.name : std::string();
   PageAt at = SendersPage(c, m.uid, m.index);
-  if (!at.page || !PlausiblePageName(TextOf(m.name))) {
+  if (!at.page || !PlausiblePageName(TextOf(m.name), c.server.settings().nameFilterWords)) {
     reply.rtCode = rt::kBadParameters;
   } else {
     at.page->name = TextOf(m.name);

@@ -81,16 +81,6 @@ bool RenameFollowsRule(const std::string& name) {
   return units >= 3 && units <= 16;
 }
 
-bool RenameFiltered(const std::string& name, const std::vector<std::string>& words) {
-  auto lower = [](std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-  };
-  const std::string text = lower(name);
-  return std::any_of(words.begin(), words.end(),
-                     [&](const std::string& w) { return !w.empty() && text.find(lower(w)) != std::string::npos; });
-}
-
 // A rename costs one rename card, taken in the request's own transaction; the name is checked
 // here whatever the client checked.
 void ChangeName(HandlerContext& c, net::C2S_ChangeName& m) {
@@ -103,7 +93,7 @@ void ChangeName(HandlerContext& c, net::C2S_ChangeName& m) {
   PlayerLedger ledger(c.server.store());
   if (!SpeaksForSender(c, m.uid) || !account) {
     reply.rtCode = kBadParameters;
-  } else if (!RenameFollowsRule(name) || RenameFiltered(name, c.server.settings().nameFilterWords)) {
+  } else if (!RenameFollowsRule(name) || ContainsFilteredWord(name, c.server.settings().nameFilterWords)) {
     reply.rtCode = kBadName;
   } else if (c.server.store().NicknameTaken(name)) {
     reply.rtCode = kNameTaken;

@@ -868,6 +868,14 @@ bool KnownPage(PlayerNewCardPackageData& cards, int index, const char* reply) {
 
 void UserDataManager::OnChangeNewCardPage(const net::S2C_ChangeNewCardPage& m) {
   if (m.rtCode != kOk || !KnownPage(*data_->newCardPackageData, m.index, "S2C_ChangeNewCardPage")) return;
+  if (m.newCardPackageConfig) {
+    for (const net::String& card : *m.newCardPackageConfig) {
+      if (card && config::NewCardPackageConfig::Current().TryGet(*card)) continue;
+      engine::Logger::Error("S2C_ChangeNewCardPage for page " + std::to_string(m.index) + ": no such card " +
+                            card.value_or(""));
+      return;
+    }
+  }
   data_->newCardPackageData->GetPageData(m.index).newCardPackageConfig = m.newCardPackageConfig;
   Raise(ev::UserDataEvent::OnNewPackageAllPanelUpdate);
   data_->isEditorCardPackage = true;

@@ -27,7 +27,9 @@ GameServerSettings CardRows(const testcommon::TempFolder& folder) {
   write("BaseSettingConfig", {"BaseCardPackage$0$0$0$P1$$$", "BaseRandomCardPackage$0$0$0$P2$$$",
                               "NormalNewCardPackageCardNum$0$0$2$$$$"});
   write("CardPackageConfig", {"P1$$$0$$$$$2$10$n", "P11$$$0$$$$$2$20$n", "P2$$$0$$$$$2$5$n", "X$$$0$$$$$2$1$n"});
-  write("NewCardPackageConfig", {"C1$1$0$0$1$501$5;10$0$0$$$$", "C2$1$0$0$1$501$5;10$0$0$$$$"});
+  // C3 may not share a page with C1.
+  write("NewCardPackageConfig",
+        {"C1$1$0$0$1$501$5;10$0$0$$$$", "C2$1$0$0$1$501$5;10$0$0$$$$", "C3$1$0$0$1$501$5;10$0$0$$$$C1"});
   // Pool1 draws only C1: one for 5 stars, ten for 40; an owned C1 comes as 4 fragments; its box
   // fills at 3 draws and gives C2.
   std::vector<std::string> pool(25);
@@ -45,6 +47,7 @@ GameServerSettings CardRows(const testcommon::TempFolder& folder) {
   write("NewCardGiveCardConfig", {"Box1$3$1$1$C2"});
   GameServerSettings s;
   s.configDirectory = folder.Path().string();
+  s.nameFilterWords = {"curse"};
   return s;
 }
 
@@ -207,6 +210,94 @@ TEST_F(CardFamiliesTest, PagesHoldOwnedCardsAtBoundsCheckedIndexes) {
   }
   EXPECT_EQ(cards.Pages("p1")[1].name, "牌组一");
   EXPECT_TRUE(cards.Pages("p2").empty());
+}
+
+TEST_F(CardFamiliesTest, ForgedPagesAreRefusedAndTheStoredPagesStayAsTheyWere) {
+  for (const char* card : {"C1", "C2", "C3"}) cards.SetCardLevel("p1", card, 0);
+  auto change = [&](int index, const std::vector<std::string>& list) {
+    net::C2S_ChangeNewCardPage m;
+    m.uid = std::string("p1");
+    m.index = index;
+    m.newCardPackageConfig = std::vector<net::String>(list.begin(), list.end());
+    const auto reply = Ask<net::S2C_ChangeNewCardPage>(m);
+    return reply ? reply->rtCode : int16_t{-1};
+  };
+  // Worn page 0 holds C2, page 1 holds C1 then C2 (edited: added, reordered, one removed).
+  ASSERT_EQ(change(0, {"C2"}), 2001);
+  ASSERT_EQ(change(1, {"C2"}), 2001);
+  ASSERT_EQ(change(1, {"C2", "C1"}), 2001);
+  ASSERT_EQ(change(1, {"C1", "C2"}), 2001);
+  ASSERT_EQ(change(2, {"C3"}), 2001);
+  ASSERT_EQ(change(2, {}), 2001);
+  const std::vector<CardPage> stored = cards.Pages("p1");
+  struct Forged {
+    const char* name;
+    int index;
+    std::vector<std::string> list;
+  };
+  const std::vector<Forged> forged = {
+      {"an unknown card", 1, {"C1", "C9"}},
+      {"one card over the page size", 1, {"C1", "C2", "C3"}},
+      {"an excluded pair", 1, {"C1", "C3"}},
+      {"an excluded pair the other way round", 1, {"C3", "C1"}},
+      {"the worn page emptied", 0, {}},
+      {"an index past the pages", 5, {"C1"}},
+  };
+  for (const Forged& f : forged) {
+    EXPECT_EQ(change(f.index, f.list), 4001) << f.name;
+    const std::vector<CardPage> now = cards.Pages("p1");
+    ASSERT_EQ(now.size(), stored.size()) << f.name;
+    for (size_t i = 0; i < now.size(); ++i) {
+      EXPECT_EQ(now[i].cards, stored[i].cards) << f.name << " page " << i;
+      EXPECT_EQ(now[i].wear, stored[i].wear) << f.name << " page " << i;
+    }
+  }
+  // C3 alone is allowed; a page holding it and C2 may be worn, an oversized or outside one not.
+  EXPECT_EQ(change(3, {"C3", "C2"}), 2001);
+  for (const auto& [index, code] : std::vector<std::pair<int, int16_t>>{{-1, 4001}, {5, 4001}, {4, 4001}, {3, 2001}}) {
+    net::C2S_WearCardPage m;
+    m.uid = std::string("p1");
+    m.index = index;
+    EXPECT_EQ(Ask<net::S2C_WearCardPage>(m)->rtCode, code) << index;
+  }
+  // A new login carries the pages as stored.
+  net::S2C_Login login;
+  cards.FillLogin("p1", login);
+  ASSERT_TRUE(login.NewCardPageDataArray);
+  ASSERT_EQ(login.NewCardPageDataArray->size(), 5u);
+  const std::vector<std::vector<std::string>> expected = {{"C2"}, {"C1", "C2"}, {}, {"C3", "C2"}, {}};
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& page = (*login.NewCardPageDataArray)[i];
+    std::vector<std::string> got;
+    for (const net::String& card : page->newCardPackageConfig.value_or(std::vector<net::String>{})) {
+      got.push_back(card.value_or(""));
+    }
+    EXPECT_EQ(got, expected[i]) << i;
+    EXPECT_EQ(page->isWear, i == 3) << i;
+  }
+}
+
+TEST_F(CardFamiliesTest, PageNamesAreCheckedInUtf16UnitsAndAgainstTheWordFilter) {
+  struct Named {
+    const char* name;
+    std::string text;
+    int16_t code;
+  };
+  const std::vector<Named> names = {
+      {"nine units", "ninechars", 2001},
+      {"ten units", "tenchars!!", 4001},
+      {"eight plus one character outside the BMP", "eightchr\xF0\x9F\x83\x8F", 4001},
+      {"seven plus one character outside the BMP", "sevench\xF0\x9F\x83\x8F", 2001},
+      {"a filtered word", "myCURSE", 4001},
+  };
+  for (const Named& n : names) {
+    net::C2S_ChangeCardPageName m;
+    m.uid = std::string("p1");
+    m.index = 2;
+    m.name = n.text;
+    EXPECT_EQ(Ask<net::S2C_ChangeCardPageName>(m)->rtCode, n.code) << n.name;
+  }
+  EXPECT_EQ(cards.Pages("p1")[2].name, "sevench\xF0\x9F\x83\x8F");
 }
 
 TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCount) {
