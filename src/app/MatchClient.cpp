@@ -60,8 +60,6 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
-#include "ui/modes/ChooseGameType.h"
-#include "ui/modes/RegisterModes.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
@@ -235,30 +233,9 @@ void RegisterClientPanels() {
     ui::RegisterUIComponents();
     ui::RegisterCommonPopups();
     ui::RegisterLoginPanels();
-    ui::RegisterModePanels();
 #ifdef GAME_DEV_BUILD
     ui::dev::RegisterDevPanels();
 #endif
-}
-
-// The run's room comes from the lobby's game-type choice: the adventure map's room (game type
-// 0), as the choice's big-map step makes it. Without the popup the room is made directly.
-void OpenRunRoom(session::TutorialMenuMgr& menu) {
-    ui::ChooseGameTypeNotification::services.createRoom = [&menu](int gameType, int difficulty, const std::string& config) {
-        menu.JoinOrCreateRoomInLobbyScene(gameType, difficulty, config);
-    };
-    struct Reset {
-        ~Reset() { ui::ChooseGameTypeNotification::services = {}; }
-    } reset;
-    try {
-        ui::UINotificationUtil::ShowChooseGameTypeNotification();
-        ui::UINotificationUtil::PanelOf<ui::ChooseGameTypeNotification>(ui::UINotificationUtil::ChooseGameTypeNotification)
-            .OnBigMapBtnClick();
-        return;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "client: no game-type choice (%s); the room is made directly\n", e.what());
-    }
-    menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
 }
 
 bool LoadClientTables(std::string& tablesDir) {
@@ -956,7 +933,7 @@ int MatchClient::Run() {
                 } else if (entered && checked && !targetRoom.empty()) {
                     phase = Phase::Joining;  // rejoining the room it still holds a place in
                 } else if (entered && checked && peer.insideLobby()) {
-                    OpenRunRoom(menu);
+                    menu.JoinOrCreateRoomInLobbyScene(0, 0, "");
                     phase = Phase::Matching;
                 }
                 break;
