@@ -71,6 +71,7 @@ class DevServer : public ServerApi {
   std::vector<std::string> RoomMatesOf(const std::string& uid) const override;
   std::string RoomOf(const std::string& uid) const override;
   bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const override;
+  std::optional<JoinableRoom> JoinableRoomNamed(const std::string& roomName) const override;
   void BeginRandomJoin(const std::string& uid, const std::string& roomName) override;
   int64_t NowMs() const override { return clock_.NowMs(); }
 

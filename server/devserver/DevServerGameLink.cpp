@@ -168,6 +168,18 @@ bool DevServer::HoldsPlaceIn(const std::string& uid, const std::string& roomName
   return false;
 }
 
+std::optional<ServerApi::JoinableRoom> DevServer::JoinableRoomNamed(const std::string& roomName) const {
+  for (const auto& [key, r] : rooms_) {
+    if (r->name != roomName) continue;
+    if (!r->isOpen || (r->maxPlayers > 0 && static_cast<int>(r->actors.size()) >= r->maxPlayers)) return std::nullopt;
+    JoinableRoom out;
+    if (const Value* v = r->props.Find(std::string("GameType"))) out.gameType = static_cast<int32_t>(v->AsInteger(0));
+    if (const Value* v = r->props.Find(std::string("GameConfig")); v && v->As<std::string>()) out.gameConfig = *v->As<std::string>();
+    return out;
+  }
+  return std::nullopt;
+}
+
 std::string DevServer::RoomOf(const std::string& uid) const {
   const Connection* c = ConnectionOfUser(uid);
   if (!c || c->roomKey.empty()) return {};

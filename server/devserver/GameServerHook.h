@@ -71,6 +71,16 @@ class ServerApi {
   virtual std::vector<std::string> RoomMatesOf(const std::string& uid) const { (void)uid; return {}; }
   // Whether the account holds a place in the named room, active or waiting to come back.
   virtual bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const = 0;
+  // A room a player may join by its name: open, visible or not, with a free place; its game type
+  // and configuration are the room's own properties "GameType" and "GameConfig".
+  struct JoinableRoom {
+    int32_t gameType = 0;
+    std::string gameConfig;
+  };
+  virtual std::optional<JoinableRoom> JoinableRoomNamed(const std::string& roomName) const {
+    (void)roomName;
+    return std::nullopt;
+  }
   // Tells a client that a random join has begun (it then joins the room).
   virtual void BeginRandomJoin(const std::string& uid, const std::string& roomName) = 0;
   virtual int64_t NowMs() const = 0;

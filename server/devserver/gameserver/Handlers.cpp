@@ -203,6 +203,28 @@ void Match(HandlerContext& c, net::C2S_Match& m) {
   c.server.EnterMatch(std::move(w));
 }
 
+// A room code is the room's name: the server tells which open room it is and what it plays, for
+// the client to check the entry cost before it joins. The room server still decides the join.
+void JoinRoom(HandlerContext& c, net::C2S_JoinRoom& m) {
+  constexpr size_t kMaxRoomCode = 64;
+  constexpr int16_t kNoSuchRoom = 4007;
+  net::S2C_JoinRoom reply;
+  reply.rtCode = kNoSuchRoom;
+  reply.gameID = std::string();
+  reply.gameConfig = std::string();
+  const std::string code = Text(m.roomCode);
+  devserver::ServerApi* api = c.server.serverApi();
+  if (SpeaksForSender(c, m.uid) && api && !code.empty() && code.size() <= kMaxRoomCode) {
+    if (auto found = api->JoinableRoomNamed(code)) {
+      reply.rtCode = kOk;
+      reply.gameID = code;
+      reply.gameType = found->gameType;
+      reply.gameConfig = found->gameConfig;
+    }
+  }
+  c.Reply(reply);
+}
+
 // ----- settlement and the account requests of a run
 
 struct Confirmed {
@@ -462,7 +484,10 @@ void RegisterAccountHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_TimeCheck>(TimeCheck);
 }
 
-void RegisterMatchHandlers(HandlerRegistry& r) { r.Register<net::C2S_Match>(Match); }
+void RegisterMatchHandlers(HandlerRegistry& r) {
+  r.Register<net::C2S_Match>(Match);
+  r.Register<net::C2S_JoinRoom>(JoinRoom);
+}
 
 void RegisterSettlementHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_Count>(Count);

@@ -2,6 +2,9 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/framework/Registration.h"
+#include "ui/modes/ChooseGameType.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#include "ui/modes/JoinRoom.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
@@ -15,6 +18,13 @@ void RegisterModeComponents() {
     r.TypeOf<SceneBannerNotification>();
     r.TypeOf<ShopSelectNotification>();
     r.TypeOf<ShopConfirmNotification>();
+}
+
+void RegisterModePanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<ChooseGameTypeNotification>();
+    r.TypeOf<GameRoomSubPanel>();
+    r.TypeOf<JoinRoomNotification>();
 }
 
 }  // namespace ui

@@ -1,9 +1,11 @@
 #pragma once
-// Registers the mode panels' component classes (revive offer, in-run shop themes) with the
-// template loader.
+// Registers the mode panels' component classes with the template loader.
 
 namespace ui {
 
+// The revive offer, the level banner and the in-run shop themes.
 void RegisterModeComponents();
+// The game-type choice, the waiting room's start strip and the join-room popup.
+void RegisterModePanels();
 
 }  // namespace ui

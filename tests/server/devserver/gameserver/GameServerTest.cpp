@@ -274,5 +274,49 @@ TEST(HandlerRegistryTest, ASecondHandlerForOneCodeIsAProgrammingError) {
   EXPECT_THROW(r.Register<net::C2S_TimeCheck>([](HandlerContext&, net::C2S_TimeCheck&) {}), std::logic_error);
 }
 
+TEST_F(GameServerTest, ARoomCodeNamesAnOpenRoomWithAPlaceAndWhatItPlays) {
+  Client& host = LoggedInGuest("Host");
+  room::RoomOptions options;
+  options.MaxPlayers = 2;
+  options.CustomRoomProperties.Set(std::string("GameType"), std::int32_t{2});
+  options.CustomRoomProperties.Set(std::string("GameConfig"), std::string("1"));
+  host.peer.JoinOrCreateRoom("code-room", options, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return host.peer.inRoom(); }));
+  Client& guest = LoggedInGuest("Guest");
+  struct Ask {
+    std::string uid, code;
+  };
+  const std::string me = guest.peer.AuthValues.UserId;
+  const std::vector<Ask> asks = {
+      {me, "code-room"}, {me, "no-such-room"}, {me, ""}, {host.peer.AuthValues.UserId, "code-room"}, {me, std::string(65, 'x')}};
+  for (const Ask& a : asks) {
+    net::C2S_JoinRoom ask;
+    ask.uid = a.uid;
+    ask.roomCode = a.code;
+    Send(guest, ask);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_JoinRoom>(guest).size() == asks.size(); }));
+  const auto replies = All<net::S2C_JoinRoom>(guest);
+  EXPECT_EQ(replies[0]->rtCode, 2001);
+  EXPECT_EQ(replies[0]->gameID.value_or(""), "code-room");
+  EXPECT_EQ(replies[0]->gameType, 2);
+  EXPECT_EQ(replies[0]->gameConfig.value_or(""), "1");
+  for (size_t i = 1; i < replies.size(); ++i) {
+    EXPECT_NE(replies[i]->rtCode, 2001) << i;
+    EXPECT_EQ(replies[i]->gameID.value_or(""), "") << i;
+  }
+
+  // Once the room is full or closed its code finds nothing.
+  guest.peer.JoinOrCreateRoom("code-room", room::RoomOptions{}, nullptr, false);
+  ASSERT_TRUE(PumpUntil([&] { return guest.peer.inRoom(); }));
+  Client& third = LoggedInGuest("Third");
+  net::C2S_JoinRoom ask;
+  ask.uid = third.peer.AuthValues.UserId;
+  ask.roomCode = std::string("code-room");
+  Send(third, ask);
+  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_JoinRoom>(third).size() == 1; }));
+  EXPECT_NE(All<net::S2C_JoinRoom>(third)[0]->rtCode, 2001);
+}
+
 }  // namespace
 }  // namespace gameserver::test

@@ -1,0 +1,368 @@
+// The panels that choose what to play, over the content builder's bundles and an account store
+// whose front-end records what is sent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "battle/match/GameConsole.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/tables/UnlockItemConfig.h"
+#include "core/text/UtilsText.h"
+#include "player/rules/StrengthDataManager.h"
+#include "ui/modes/ChooseGameType.h"
+#include "ui/modes/GameRoomSubPanel.h"
+#include "ui/modes/JoinRoom.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/social/SocialFixture.h"
+
+namespace ui::test {
+namespace {
+
+using player::UnlockItem;
+
+class ModePanels : public SocialWorld {
+protected:
+    void SetUp() override {
+        SocialWorld::SetUp();
+        RegisterModePanels();
+        Rows unlocks;
+        for (int i = 0; i <= 40; ++i) {
+            unlocks.push_back({std::to_string(i), {{"Name_I2Localize", "unlock" + std::to_string(i)},
+                                                   {"NOKIntroduce_I2Localize", "why" + std::to_string(i)}}});
+        }
+        tables->Table("UnlockItemConfig", unlocks);
+        Rows rewards;
+        for (const char* key : {"Prologue", "LongMap", "LongMapDifficulty", "Tower", "Rank", "DreamDrama", "DeepDark", "LongMapChapterIII"})
+            rewards.push_back({key, {{"GetMaterial", "1;4"}}});
+        tables->Table("GameTypeRewardIntroduceConfig", rewards);
+        tables->Table("AffixationConfig", {{"SkyBattle", {{"FreeEnterNum", "3"}, {"PayType", "1;4"}, {"PayNum", "5;7"}}},
+                                           {"DreamDrama", {{"FreeEnterNum", "2"}, {"PayType", "1"}, {"PayNum", "5"}}},
+                                           {"Side", {{"FreeType", "1;4"}, {"FreeNum", "1;9"}}}});
+        tables->Table("BaseSettingConfig", {{"CostVitality", {{"Value3", "6;4"}}}, {"CostAbyssVitality", {{"Value3", "8;8"}}}}, true);
+        tables->Load();
+        store->services().joinOrCreateRoom = [this](const std::string& room) { joined.push_back(room); };
+        store->services().leaveRoomFor = [this](const std::string& room) { left.push_back(room); };
+        JoinRoomNotification::services = {};
+        JoinRoomNotification::services.enterScene = [this](const std::string& scene) { scenes.push_back(scene); };
+        JoinRoomNotification::services.consoleCommand = [this](int type, const std::string& arg) {
+            commands.push_back(std::to_string(type) + ":" + arg);
+        };
+        ChooseGameTypeNotification::services = {};
+        ChooseGameTypeNotification::services.createRoom = [this](int type, int difficulty, const std::string& config) {
+            rooms.emplace_back(type, difficulty, config);
+        };
+    }
+    void TearDown() override {
+        match::GameConsole::developerBuild = kDeveloperBuild;
+        JoinRoomNotification::services = {};
+        ChooseGameTypeNotification::services = {};
+        GameRoomSubPanel::services = {};
+        auto& room = match::RoomCustomDataManager::Instance();
+        room.matchingTime = -1;
+        room.gameType = 0;
+        room.difficulty = 0;
+        SocialWorld::TearDown();
+    }
+    void Reply(int16_t rtCode, const std::string& gameID, int gameType, const std::string& gameConfig) {
+        net::S2C_JoinRoom m;
+        m.rtCode = rtCode;
+        m.gameID = gameID;
+        m.gameType = gameType;
+        m.gameConfig = gameConfig;
+        Deliver(m);
+        Settle();
+    }
+    std::vector<std::string> SentCodes() {
+        std::vector<std::string> out;
+        for (const auto& m : Sent<net::C2S_JoinRoom>()) out.push_back(m->uid.value_or("") + "/" + m->roomCode.value_or(""));
+        return out;
+    }
+    // Replaces the field's text with the typed one.
+    static void Enter(const UIDriver& d, const std::string& text) {
+        d.Get("Background/Input").GetComponent<engine::InputField>()->SetText("");
+        ASSERT_TRUE(d.Type("Background/Input", text));
+    }
+    // The toasts showing now put away.
+    static void ClearToasts() {
+        engine::Popup* toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
+        engine::GameObject* layout = toast ? toast->GetGameObject().Find("Layout") : nullptr;
+        for (std::size_t i = 1; layout && i < layout->ChildCount(); ++i) layout->Child(i).SetActive(false);
+    }
+    std::string Reason(int row) { return core::Utils::GetWhyUnlockItemLockStr(*config::UnlockItemConfig::Current().GetAt(row)); }
+
+#ifdef GAME_DEV_BUILD
+    static constexpr bool kDeveloperBuild = true;
+#else
+    static constexpr bool kDeveloperBuild = false;
+#endif
+    std::vector<std::string> joined, left, scenes, commands;
+    std::vector<std::tuple<int, int, std::string>> rooms;
+};
+
+// ----- the join-room popup
+
+TEST_F(ModePanels, JoinRoomAsksForATypedCodeButNeitherAnEmptyOneNorItsOwn) {
+    Popups::ShowJoinRoomNotification("room-A");
+    Settle();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::JoinRoomNotification);
+    EXPECT_TRUE(d.State("Background/Up").active);
+    EXPECT_EQ(d.ReadText("Background/Up/RoomCode"), "room-A");
+    d.Click("Background/SearchBtn");
+    Enter(d, "room-A");
+    d.Click("Background/SearchBtn");
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{"房间不存在", "你已经在该房间内"}));
+    EXPECT_TRUE(SentCodes().empty());
+    Enter(d, "room-B");
+    d.Click("Background/SearchBtn");
+    EXPECT_EQ(SentCodes(), (std::vector<std::string>{"me/room-B"}));
+    Reply(2001, "room-B", 0, "");
+    EXPECT_EQ(joined, (std::vector<std::string>{"room-B"}));
+
+    // Outside a named room the upper section is hidden, and each showing clears the field.
+    Popups::ShowJoinRoomNotification("");
+    Settle();
+    EXPECT_FALSE(d.State("Background/Up").active);
+    EXPECT_EQ(d.ReadText("Background/Input"), "");
+}
+
+TEST_F(ModePanels, JoinRoomChecksTheEntryCostOfTheRoomsGameTypeBeforeJoining) {
+    Popups::ShowJoinRoomNotification("");
+    Settle();
+    store->strengthDataManager().curStrength = 15;
+    store->mutableData().GotoDreamDramaNum = 1;
+    struct Case {
+        int gameType;
+        std::string config;
+        bool joins;
+        std::string toast;
+    };
+    const std::vector<Case> cases = {
+        {2, "1", true, ""},                              // 15 >= 6 + 4
+        {2, "2", false, "VitalityNotEnough"},            // 15 < 8 + 8
+        {2, "", true, ""},                               // no configuration: no check
+        {4, "DreamDrama", true, ""},                     // a free entry left
+        {3, "SkyBattle", false, "不足"},               // no free entry: the first price
+        {6, "Side", false, "不足"},                    // the first cost not held stops the walk
+        {2, "x", false, ""},                             // not a number: dropped
+    };
+    for (const Case& c : cases) {
+        joined.clear();
+        ClearToasts();
+        const std::size_t toastsBefore = 0;
+        Reply(2001, "room-" + std::to_string(c.gameType), c.gameType, c.config);
+        EXPECT_EQ(!joined.empty(), c.joins) << c.gameType << " " << c.config;
+        const auto toasts = Toasts();
+        if (c.toast.empty()) {
+            EXPECT_EQ(toasts.size(), toastsBefore) << c.config;
+        } else {
+            ASSERT_GT(toasts.size(), toastsBefore) << c.config;
+            EXPECT_NE(toasts.back().find(c.toast), std::string::npos) << toasts.back();
+        }
+    }
+    Reply(4005, "", 0, "");
+    EXPECT_EQ(Toasts().back(), "房间不存在");
+}
+
+TEST_F(ModePanels, JoiningFromARunningRoomLeavesItFirst) {
+    store->services().isInRoom = [] { return true; };
+    inWaitingRoom = true;
+    Popups::ShowJoinRoomNotification("mine");
+    Settle();
+    Reply(2001, "theirs", 0, "");
+    if (store->state() == player::UserState::inRoom) {
+        EXPECT_EQ(left, (std::vector<std::string>{"theirs"}));
+        EXPECT_TRUE(joined.empty());
+    } else {
+        EXPECT_EQ(joined, (std::vector<std::string>{"theirs"}));
+    }
+}
+
+TEST_F(ModePanels, TheDeveloperMarkerRunsCommandsInADeveloperBuildAndIsARoomCodeInARelease) {
+    const std::string code = "NUVO_Scene_Demo_Level1";
+    for (const bool developer : {false, true}) {
+        match::GameConsole::developerBuild = developer;
+        scenes.clear();
+        commands.clear();
+        Popups::ShowJoinRoomNotification("");
+        Settle();
+        UIDriver d = UIDriver::ForPopup(UINotificationUtil::JoinRoomNotification);
+        Enter(d, code);
+        d.Click("Background/SearchBtn");
+        Enter(d, "NUVO_Weapon_Pistol");
+        d.Click("Background/SearchBtn");
+        if (developer) {
+            EXPECT_EQ(scenes, (std::vector<std::string>{"Demo_Level1"}));
+            EXPECT_EQ(commands, (std::vector<std::string>{"0:Pistol"}));
+        } else {
+            EXPECT_TRUE(scenes.empty());
+            EXPECT_TRUE(commands.empty());
+        }
+    }
+    // Either way the text went to the server as a room code.
+    EXPECT_EQ(SentCodes(), (std::vector<std::string>{"me/" + code, "me/NUVO_Weapon_Pistol", "me/" + code, "me/NUVO_Weapon_Pistol"}));
+}
+
+// ----- the room start strip
+
+class RoomStrip : public ModePanels {
+protected:
+    void SetUp() override {
+        ModePanels::SetUp();
+        GameRoomSubPanel::services.isMasterClient = [this] { return master; };
+        GameRoomSubPanel::services.match = [this] { ++matches; };
+        GameRoomSubPanel::services.cancelMatch = [this] { ++cancels; };
+        GameRoomSubPanel::services.openStartPanel = [this](const std::string& opener, int difficulty) {
+            opened.push_back(opener + "/" + std::to_string(difficulty));
+        };
+        GameRoomSubPanel::services.now = [this] { return now; };
+    }
+    // The strip sits on no canvas here: its buttons are pressed through their click signal.
+    static void Press(const UIDriver& d, std::string_view path) { d.Get(path).GetComponent<engine::Button>()->onClick.Emit(); }
+    GameRoomSubPanel& Strip() {
+        engine::GameObject& go = Instantiate("Assets.Resources.Prefab.UI.Modes.GameRoomSubPanel.prefab");
+        return *go.GetComponent<GameRoomSubPanel>();
+    }
+    bool master = true;
+    int matches = 0, cancels = 0;
+    float now = 100;
+    std::vector<std::string> opened;
+};
+
+TEST_F(RoomStrip, OnlyTheMasterSeesTheButtonsAndMatchingSwapsThemForCancel) {
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.matchingTime = -1;
+    store->mutableData().hunterLevel = 2;
+    store->mutableData().unlockItemSet.insert(static_cast<int>(UnlockItem::Match));
+    GameRoomSubPanel& strip = Strip();
+    UIDriver d(strip.GetGameObject());
+    EXPECT_TRUE(d.State("Buttons/StartBtn").active);
+    EXPECT_TRUE(d.State("Buttons/StartMatchBtn").active);
+    EXPECT_FALSE(d.State("Buttons/CancelMatchBtn").active);
+    Press(d, "Buttons/StartMatchBtn");
+    EXPECT_EQ(matches, 1);
+    room.matchingTime = 75000;
+    strip.UpdateBtn();
+    EXPECT_FALSE(d.State("Buttons/StartBtn").active);
+    EXPECT_TRUE(d.State("Buttons/CancelMatchBtn").active);
+    EXPECT_TRUE(d.State("CountBg").active);
+    world.Frame();
+    EXPECT_EQ(d.ReadText("CountBg/Count"), "01:15");
+    Press(d, "Buttons/CancelMatchBtn");
+    EXPECT_EQ(cancels, 1);
+    room.matchingTime = -1;
+    strip.UpdateBtn();
+    EXPECT_FALSE(strip.isStartCount());
+    EXPECT_FALSE(d.State("CountBg").active);
+    EXPECT_EQ(d.ReadText("CountBg/Count"), "01:15");
+
+    master = false;
+    strip.UpdateBtn();
+    EXPECT_FALSE(d.State("Buttons").active);
+}
+
+TEST_F(RoomStrip, MatchingIsGreyBelowHunterLevelTwoAndTellsWhyWhenLocked) {
+    store->mutableData().hunterLevel = 1;
+    GameRoomSubPanel& strip = Strip();
+    UIDriver d(strip.GetGameObject());
+    EXPECT_FALSE(d.State("Buttons/StartMatchBtn").interactable);
+    store->mutableData().hunterLevel = 3;
+    strip.UpdateBtn();
+    ASSERT_TRUE(d.State("Buttons/StartMatchBtn").interactable);
+    Press(d, "Buttons/StartMatchBtn");
+    EXPECT_EQ(matches, 0);
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{Reason(static_cast<int>(UnlockItem::Match))}));
+    EXPECT_EQ(match::RoomCustomDataManager::Instance().matchingTime, -1);
+}
+
+TEST_F(RoomStrip, StartOpensThePanelOfTheRoomsGameType) {
+    GameRoomSubPanel& strip = Strip();
+    UIDriver d(strip.GetGameObject());
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.difficulty = 1;
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "ShowChooseBigMapNotification/1"}, {1, "ShowTowerNotification/1"}, {2, "ShowLongMapEnterNotificaion/1"},
+        {3, "ShowPuppetCityNotificaion/1"},    {4, "ShowPhantomTheaterNotificaion/1"}, {5, "ShowNewDeepDarkNotification/1"},
+        {6, "ShowActiveSideNotificaion/1"},    {-1, "ShowLongMapEnterNotificaion/1"},  {7, "ShowLongMapEnterNotificaion/1"}};
+    for (const auto& [type, want] : cases) {
+        opened.clear();
+        room.gameType = type;
+        Press(d, "Buttons/StartBtn");
+        EXPECT_EQ(opened, (std::vector<std::string>{want})) << type;
+    }
+}
+
+// ----- the game-type choice
+
+TEST_F(ModePanels, ANewPlayerStartsOnThePrologueAndOthersOnTheNormalLongMap) {
+    UINotificationUtil::ShowChooseGameTypeNotification();
+    Settle();
+    auto& choose = Panel<ChooseGameTypeNotification>(UINotificationUtil::ChooseGameTypeNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+    EXPECT_EQ(choose.ChooseType(), ChooseGameTypeNotification::CheckpointType::Prologue);
+    EXPECT_FALSE(d.State("Background/CloseBtn").active);
+    EXPECT_FALSE(d.State("Background/RightBtn").active);
+    d.Click("Background/RankBtn");
+    EXPECT_EQ(Toasts().back(), "UnlockToast");
+    d.Click("Background/BeginParent/BeginBtn");
+    EXPECT_TRUE(rooms.empty());
+    EXPECT_EQ(Sent<net::C2S_RefreshVitality>().size(), 1U);
+}
+
+TEST_F(ModePanels, BeginCreatesTheRoomOfTheModeOnceItsGatesHold) {
+    store->mutableData().isProloguesuccess = true;
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().unlockItemSet = {static_cast<int>(UnlockItem::DifficultLongMap), static_cast<int>(UnlockItem::AbyssalModel)};
+    store->strengthDataManager().curStrength = 9;
+    UINotificationUtil::ShowChooseGameTypeNotification();
+    Settle();
+    auto& choose = Panel<ChooseGameTypeNotification>(UINotificationUtil::ChooseGameTypeNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+    ASSERT_EQ(choose.ChooseType(), ChooseGameTypeNotification::CheckpointType::Simple);
+    d.Click("Background/BeginParent/BeginBtn");
+    EXPECT_EQ(rooms, (std::vector<std::tuple<int, int, std::string>>{{2, 0, ""}}));
+    Run(1.0f);
+    EXPECT_FALSE(Visible(UINotificationUtil::ChooseGameTypeNotification));
+
+    // The difficult long map needs the summed cost of its chapters: one short, then exactly it.
+    UINotificationUtil::ShowChooseGameTypeNotification();
+    Settle();
+    d.Click("Background/RightBtn");
+    ASSERT_EQ(choose.ChooseType(), ChooseGameTypeNotification::CheckpointType::Difficult);
+    d.Click("Background/BeginParent/BeginBtn");
+    EXPECT_EQ(rooms.size(), 1U);
+    EXPECT_NE(Toasts().back().find("VitalityNotEnough"), std::string::npos);
+    store->strengthDataManager().curStrength = 10;
+    d.Click("Background/BeginParent/BeginBtn");
+    ASSERT_EQ(rooms.size(), 2U);
+    EXPECT_EQ(rooms.back(), std::make_tuple(2, 1, std::string("1")));
+}
+
+TEST_F(ModePanels, EveryLockedModeIsLockedByItsOwnUnlockItemThePhantomTheatreToo) {
+    store->mutableData().isProloguesuccess = true;
+    store->mutableData().hunterLevel = 3;
+    UINotificationUtil::ShowChooseGameTypeNotification();
+    Settle();
+    auto& choose = Panel<ChooseGameTypeNotification>(UINotificationUtil::ChooseGameTypeNotification);
+    using T = ChooseGameTypeNotification::CheckpointType;
+    for (T t : {T::ParticularlyDifficult, T::Difficult, T::Rank, T::PhantomTheater, T::Endless, T::DivinePunishment})
+        EXPECT_TRUE(choose.Locked(t)) << static_cast<int>(t);
+    store->mutableData().unlockItemSet = {static_cast<int>(UnlockItem::PhantomTheaterMap)};
+    UINotificationUtil::ShowChooseGameTypeNotification();
+    Settle();
+    EXPECT_FALSE(choose.Locked(T::PhantomTheater));
+    EXPECT_TRUE(choose.Locked(T::Rank));
+
+    // The sky battle, locked: Begin tells why and creates nothing.
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::ChooseGameTypeNotification);
+    d.Click("Background/RankBtn");
+    ASSERT_EQ(choose.ChooseType(), T::Rank);
+    choose.OnBeginBtnClick();
+    EXPECT_EQ(Toasts().back(), Reason(static_cast<int>(UnlockItem::DummyGameMap)));
+    EXPECT_TRUE(rooms.empty());
+}
+
+}  // namespace
+}  // namespace ui::test
