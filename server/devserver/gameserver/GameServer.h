@@ -284,6 +284,9 @@ void OpenAdvancedPass(GameServer& server, const std::string& uid);
 // The claims, the worn achievement and the level road of the login reply's task records (after
 // the records are listed).
 void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& reply);
+// A daily task's record as the account holds it now (progress and claim of the day); null for a
+// task that is not one of the server's daily tasks.
+std::shared_ptr<net::S2C_DailyTaskData> DailyTaskRecord(GameServer& server, const std::string& uid, int taskId);
 // The account's certificate count, which reaches the level road's rewards.
 void SetCertificates(AccountStore& store, const std::string& uid, int64_t certificates);
 // The sign-in state and doll-machine plays of the login reply.

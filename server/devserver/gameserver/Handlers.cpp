@@ -254,6 +254,15 @@ void RecordTasks(HandlerContext& c, const net::C2S_Count& m) {
   };
   record(0, m.dailyTask);
   record(1, m.achievemenetTask);
+  // The client learns its daily tasks' progress from these pushes (one per task reported).
+  if (!m.dailyTask) return;
+  std::vector<int32_t> pushed;
+  for (size_t i = 0; i < m.dailyTask->size() && i < kMaxTasks; ++i) {
+    const auto& t = (*m.dailyTask)[i];
+    if (!t || std::find(pushed.begin(), pushed.end(), t->taskId) != pushed.end()) continue;
+    pushed.push_back(t->taskId);
+    if (const auto held = DailyTaskRecord(c.server, c.uid, t->taskId)) c.Reply(*held);
+  }
 }
 
 // Stars are the run's pick-ups and have no count-row column. The rows bound what one drop gives

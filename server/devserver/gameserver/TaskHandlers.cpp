@@ -327,6 +327,17 @@ void SetCertificates(AccountStore& store, const std::string& uid, int64_t certif
   q.Bind(1, uid).Bind(2, std::max<int64_t>(certificates, 0)).Row();
 }
 
+std::shared_ptr<net::S2C_DailyTaskData> DailyTaskRecord(GameServer& server, const std::string& uid, int taskId) {
+  if (!IsDailyTask(server, taskId)) return nullptr;
+  const auto row = server.config().DailyTask(taskId);
+  auto t = std::make_shared<net::S2C_DailyTaskData>();
+  t->taskId = taskId;
+  t->num = Progress(server.store(), uid, 0, taskId);
+  t->isReceive = Claimed(server.store(), uid, kDailyTask, taskId, Today());
+  t->isFinish = t->isReceive || t->num >= std::max(row->Num, 1);
+  return t;
+}
+
 void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& reply) {
   AccountStore& store = server.store();
   const int64_t today = Today();

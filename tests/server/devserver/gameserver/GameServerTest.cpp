@@ -154,6 +154,46 @@ TEST_F(GameServerTest, SettlementResentThreeTimesCountsOnceAndIsConfirmedEachTim
   EXPECT_EQ(achievements[1].extra, "2;5");
 }
 
+// The client learns its daily tasks' progress from the settlement: a counted one pushes the
+// record of each reported daily task as the account now holds it.
+TEST_F(GameServerTest, ACountedSettlementPushesTheRecordsOfItsDailyTasks) {
+  adjustSettings = [](GameServerSettings& s) { s.dailyTaskIds = {20001, 30000}; };
+  StartServer(0);
+  Client& c = LoggedInGuest("Pia");
+  Client& partner = LoggedInGuest("Poe");
+  const std::string uid = c.peer.AuthValues.UserId;
+  const std::string room = PlayMatch({&c, &partner});
+  auto count = std::make_shared<net::C2S_Count>();
+  count->uid = uid;
+  count->roomId = room;
+  count->moneyData = std::make_shared<net::MoneyData>();
+  auto task = [](int id, int num) {
+    auto t = std::make_shared<net::C2S_DailyTask>();
+    t->taskId = id;
+    t->num = num;
+    t->extraData = std::vector<int32_t>{};
+    return t;
+  };
+  count->dailyTask = std::vector<std::shared_ptr<net::C2S_DailyTask>>{task(20001, 5), task(30000, 2), task(99999, 4)};
+  count->achievemenetTask = std::vector<std::shared_ptr<net::C2S_DailyTask>>{};
+  for (int i = 0; i < 2; ++i) {
+    net::C2S_ResendCount resend;
+    resend.uid = uid;
+    resend.countArray.emplace().push_back(count);
+    Send(c, resend);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_CountConfirm>(c).size() == 2; }));
+  const auto pushed = All<net::S2C_DailyTaskData>(c);
+  ASSERT_EQ(pushed.size(), 2U) << "the server's daily tasks only, and once: the resend counts nothing";
+  EXPECT_EQ(pushed[0]->taskId, 20001);
+  EXPECT_EQ(pushed[0]->num, 5);
+  EXPECT_TRUE(pushed[0]->isFinish);
+  EXPECT_FALSE(pushed[0]->isReceive);
+  EXPECT_EQ(pushed[1]->taskId, 30000);
+  EXPECT_EQ(pushed[1]->num, 2);
+  EXPECT_FALSE(pushed[1]->isFinish);
+}
+
 // The login reply used to carry no task lists, so the client published none into its room and a
 // run counted nothing: every account holds the task tables' tasks, with its progress so far.
 TEST_F(GameServerTest, LoginListsTheTablesTasksWithTheAccountsProgress) {

@@ -1,0 +1,14 @@
+#include "ui/daily/RegisterDaily.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/daily/DailyTask.h"
+
+namespace ui {
+
+void RegisterDailyPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<DailyTaskNotification>();
+    r.TypeOf<DailyTaskSubPanel>();
+}
+
+}  // namespace ui
