@@ -54,6 +54,29 @@ void DrawChatCell(engine::GameObject& cell, const net::C2S_Chat& chat) {
     }
 }
 
+// Both chat panels send on the input's end of editing and share the canned-phrase controls.
+template <class Panel>
+void WireChatBoxControls(const engine::Ref<Panel>& self, engine::InputField& input, engine::Button& shortCut,
+                         engine::Button& cancel, engine::GameObject& phraseArea) {
+    input.onEndEdit.Connect([self](const std::string&) {
+        if (self) self->OnSendBtnClick();
+    });
+    shortCut.onClick.Connect([self] {
+        if (self) self->OnShortCutClick();
+    });
+    cancel.onClick.Connect([self] {
+        if (self) self->OnCancelClick();
+    });
+    for (int i = 1; i <= ChatBox::kPhrases; ++i) {
+        engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
+        auto* b = item ? item->GetComponent<engine::Button>() : nullptr;
+        if (b == nullptr) break;
+        b->onClick.Connect([self, i] {
+            if (self) self->OnShortCutBtnClick(i - 1);
+        });
+    }
+}
+
 }  // namespace
 
 // ---- the shared chat box ------------------------------------------------------------------------
@@ -235,23 +258,7 @@ void UIChat::Awake() {
     emojiBtn_->onClick.Connect([self] {
         if (self) self->OnEmojiBtnClick();
     });
-    input.onEndEdit.Connect([self](const std::string&) {
-        if (self) self->OnSendBtnClick();
-    });
-    shortCut.onClick.Connect([self] {
-        if (self) self->OnShortCutClick();
-    });
-    cancel.onClick.Connect([self] {
-        if (self) self->OnCancelClick();
-    });
-    for (int i = 1; i <= ChatBox::kPhrases; ++i) {
-        engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
-        auto* b = item ? item->GetComponent<engine::Button>() : nullptr;
-        if (b == nullptr) break;
-        b->onClick.Connect([self, i] {
-            if (self) self->OnShortCutBtnClick(i - 1);
-        });
-    }
+    WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
     emojiSelectObj_->SetActive(false);
     chatObj_->SetActive(false);
     emojiBtnMask_->GetGameObject().SetActive(false);
@@ -429,23 +436,7 @@ void ChatNotification::Awake() {
     if (engine::World::Current().ActiveScene().Name() == "Lobby") GetGameObject().SetActive(false);
     box_.Bind(list, phraseArea, input);
     engine::Ref<ChatNotification> self(this);
-    input.onEndEdit.Connect([self](const std::string&) {
-        if (self) self->OnSendBtnClick();
-    });
-    shortCut.onClick.Connect([self] {
-        if (self) self->OnShortCutClick();
-    });
-    cancel.onClick.Connect([self] {
-        if (self) self->OnCancelClick();
-    });
-    for (int i = 1; i <= ChatBox::kPhrases; ++i) {
-        engine::GameObject* item = phraseArea.Find("FastItem" + std::to_string(i));
-        auto* b = item ? item->GetComponent<engine::Button>() : nullptr;
-        if (b == nullptr) break;
-        b->onClick.Connect([self, i] {
-            if (self) self->OnShortCutBtnClick(i - 1);
-        });
-    }
+    WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
     chatObj_->SetActive(false);
     showHandle_ = core::EventDispatcher::Instance().AddListener<>(kShowEvent, [self] {
         if (self) self->OnChatBtnClick();
