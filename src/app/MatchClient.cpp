@@ -65,6 +65,8 @@
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "sim/replay/ReplayRecord.h"
+#include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
@@ -582,6 +584,12 @@ int MatchClient::Run() {
     ui::RegisterSocialPanels();
     ui::run::RegisterRunPanels();
     ui::RegisterSettingsPanels();
+    // The trophies' way out: the run leaves its room and clears the replay flags where it ends
+    // anyway, once its settlement is confirmed and its record written.
+    bool trophiesClosed = false;
+    ui::TrophyNotification::services = {};
+    ui::TrophyNotification::services.leaveRoom = [&trophiesClosed] { trophiesClosed = true; };
+    ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
@@ -1172,6 +1180,8 @@ int MatchClient::Run() {
     beacons.Update();  // what was logged while leaving
     beacons.Detach();
     match::UploadRecordManager::Serialize();
+    ui::TrophyNotification::services = {};
+    if (trophiesClosed) sim::ReplayRecord::ClearRecordFlag();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);
         const auto leaveBy = Clock::now() + std::chrono::seconds(2);

@@ -11,6 +11,7 @@
 #include "ui/run/CardRewardNotification.h"
 #include "ui/run/CountNotification.h"
 #include "ui/run/EarnNotification.h"
+#include "ui/settings/Records.h"
 
 namespace app {
 
@@ -49,6 +50,16 @@ void ShowRunEndScreens(const std::function<void(const std::string&)>& print) {
         print("statistics rows " + std::to_string(rows) + " medals " + std::to_string(medals) + " kills " +
               table.ReadText("UIE - Notification Container/Background/PlayerCount1/CountText1"));
         Press(table, "UIE - Notification Container/Background/LogBtn");
+        // The reward screen's close opens the trophies: the settlement's spoils, and the way out.
+        Press(ui::UIDriver::ForPopup(ui::UINotificationUtil::EarnNotification), "CloseBtn");
+        auto* trophies = ui::UIDriver::ForPopup(ui::UINotificationUtil::TrophyNotification).Root().GetComponent<ui::TrophyNotification>();
+        if (trophies == nullptr) throw ui::UIDriverError("the trophies have no TrophyNotification");
+        std::string spoils;
+        for (std::size_t i = 0; i < trophies->idList().size(); ++i) {
+            spoils += " " + std::to_string(trophies->idList()[i]) + "x" + std::to_string(trophies->numList()[i]);
+        }
+        print("trophies " + std::to_string(trophies->ShownItems().size()) + spoils);
+        Press(ui::UIDriver::ForPopup(ui::UINotificationUtil::TrophyNotification), "Background/BackBtn");
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("run end: the reward screens could not be shown: ") + e.what());
     }

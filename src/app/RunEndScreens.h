@@ -1,14 +1,16 @@
 #pragma once
 // The end of a run on a client the bot plays: the end-of-run reward screen (as the finish
-// banner's end button opens it in the window) and the statistics table behind its button, read
-// and answered through their own buttons as a person would; each screen's figures are printed.
+// banner's end button opens it in the window), the statistics table behind its button and the
+// trophies behind its close, read and answered through their own buttons as a person would;
+// each screen's figures are printed.
 
 #include <functional>
 #include <string>
 
 namespace app {
 
-// Opens the reward screen, reads it, goes to the statistics table and back. A screen that cannot
+// Opens the reward screen, reads it, goes to the statistics table and back, then to the trophies
+// and out through their close. A screen that cannot
 // open or be answered is logged; the run's end goes on without it.
 void ShowRunEndScreens(const std::function<void(const std::string&)>& print);
 

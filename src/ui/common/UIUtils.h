@@ -17,6 +17,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Image;
 class Text;
 }  // namespace engine
@@ -80,6 +81,32 @@ void SetMaterialColorByRarity(const std::string& config, int type, engine::Text&
 // The item's translated name and its rarity.
 std::pair<std::string, int> ItemNameAndRarity(const std::string& config, int type);
 void SetItemName(const std::string& config, int type, engine::Text& nameTxt, bool isColor);
+
+// ---- item icons ----
+// The slot kind of SetItemIcon: 0 a normal slot, 2 a shop slot; any other skips the drawing
+// that depends on the kind.
+// Draws an item (type code and config id) into a slot: the head frame behind a head picture,
+// the icon, the card rarity frame and the count (shown from 2). A config id its table lacks
+// throws; an unparsable reward box id is logged and only the count is written.
+void SetItemIcon(const std::string& config, int type, engine::Image& headIconBg, engine::Image& iconImage, int num,
+                 engine::Image& cardRarityImg, engine::Text& numTxt, int materialIconPath);
+// Holding the button shows the item's tips bubble: the reward lists' texts, and the goods slots'
+// (which take the material's texts when the slot has no config id).
+void SetRewardItemIcon(const std::string& config, int type, engine::Button& Btn);
+void SetItemTipsBtn(engine::Button& clickBtn, int Type, const std::optional<std::string>& config);
+// A card widget: picture, card back, rarity frame, name, and one star per level (-1: the
+// player's level of that card).
+void SetNewCardPackage(const std::string& cardId, engine::Image& iconImage, engine::Image& cardTypeImage,
+                       engine::Image& cardRarityImage, engine::Text& nameText, engine::GameObject& levelParent, int level);
+// The account's head frame, or a given one; an unknown frame keeps the image's sprite.
+void SetPlayerHeadFrame(engine::Image& frameImg);
+void SetPlayerHeadFrameNew(engine::Image& frameImg, const std::string& frameId);
+// Sizing: the icon parent's size less 13 over the target's width (both components), in
+// hundredths; an icon drawn at 34 x 34 units times the vector; a frame at its native size
+// with the icon's scale.
+engine::Vector2 GetSizeOffset(engine::Image& iconImg, engine::Vector2 targetSize);
+void SetSpriteRect(const std::string& Path, engine::Image& image, engine::Vector2 vector);
+void SetFrameAndCardRaritySpriteRect(engine::Image& iconImage, engine::Image& image, const std::optional<std::string>& Path);
 
 // ---- run items ----
 // The translated kind of an in-run item: 1 weapon, 2 gold by its GoldConfig row's money kind,

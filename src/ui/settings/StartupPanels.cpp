@@ -15,6 +15,7 @@
 #include "platform/ui/TweenAnimation.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIUtils.h"
+#include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/settings/SettingsParts.h"
 #include "ui/social/SocialWidgets.h"
@@ -252,6 +253,8 @@ void RegisterSettingsPanels() {
     r.TypeOf<PrivacyAgreementNotification>();
     r.TypeOf<SkipBootNotification>();
     r.TypeOf<NewLoadingUINotification>();
+    r.TypeOf<TrophyNotification>();
+    r.TypeOf<PlayerLevelNotification>();
 }
 
 }  // namespace ui

@@ -1,0 +1,144 @@
+// The goods slot and the item icons it draws: overlays, sprites kept or loaded, counts, reward
+// boxes by their first display item, and the blink of a claimable slot.
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/common/GoodsItem.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace ui::test {
+namespace {
+
+class GoodsSlot : public CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        engine::World& w = world.World();
+        engine::GameObject& canvas = w.CreateObject("SlotCanvas");
+        canvas.AddComponent<engine::Canvas>();
+        slot = &w.CreateObject("Slot");
+        slot->SetParent(&canvas, false);
+        slot->AddComponent<engine::RectTransform>().sizeDelta = {81, 81};
+        auto& list = slot->AddComponent<UIElementBuilder>();
+        const auto part = [&](const char* name) -> engine::GameObject& {
+            engine::GameObject& o = w.CreateObject(name);
+            o.SetParent(slot, false);
+            o.AddComponent<engine::RectTransform>();
+            list.gameobjectList.emplace_back(&o);
+            return o;
+        };
+        engine::GameObject& btn = part("Btn");
+        btn.AddComponent<engine::Image>();
+        btn.AddComponent<engine::Button>();
+        part("Icon").AddComponent<engine::Image>();
+        part("Num").AddComponent<engine::Text>();
+        for (const char* n : {"Frame", "Rarity", "Bg", "Get"}) part(n).AddComponent<engine::Image>();
+        part("Tips").AddComponent<engine::Text>();
+        for (const char* n : {"Lock", "Dark", "Border", "Effect"}) part(n).AddComponent<engine::Image>();
+        engine::GameObject& anim = part("Anim");
+        anim.AddComponent<engine::Animator>();
+        part("Group").AddComponent<engine::CanvasGroup>();
+        engine::GameObject& atlas = w.CreateObject("Items");
+        for (const auto& [name, width, height] : std::vector<std::tuple<const char*, int, int>>{{"big", 68, 17}, {"bg", 10, 10}, {"glow", 10, 10}}) {
+            engine::GameObject& o = w.CreateObject(name);
+            o.SetParent(&atlas, false);
+            o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, width, height, engine::Color::White()));
+        }
+        SpriteManager::AddSprite(atlas, true);
+        tables->Table("MaterialConfig", {{"120", {{"Rarity", "3"}, {"SpecialColor", "-1"}, {"UISpritePathSmall", "Items/big"}}}}, true);
+        tables->Table("NewTreasureConfig", {{"7", {{"Rarity", "2"}, {"ForUIType", "120"}, {"ForUINum", "30"}}}}, true);
+        tables->Load();
+    }
+    engine::Image& Image(const char* name) { return *slot->Find(name)->GetComponent<engine::Image>(); }
+    std::string Count() { return slot->Find("Num")->GetComponent<engine::Text>()->text; }
+
+    engine::GameObject* slot = nullptr;
+};
+
+TEST_F(GoodsSlot, BindingTakesTheWidgetListAndASlotWithoutOneIsRefused) {
+    UIGoodsItem item(*slot);
+    world.Frame();
+    EXPECT_EQ(slot->GetComponent<UIElementBuilder>(), nullptr) << "the list goes once bound";
+    engine::GameObject& bare = world.World().CreateObject("Bare");
+    EXPECT_THROW(UIGoodsItem{bare}, std::runtime_error);
+}
+
+TEST_F(GoodsSlot, FillingKeepsAuthoredSpritesForEmptyPathsAndShowsCountsFromTwo) {
+    const SpritePtr authored = engine::Sprite::Create(engine::Texture::Solid("authored", 4, 4, engine::Color::White()));
+    Image("Bg").sprite = authored;
+    Image("Effect").sprite = authored;
+    UIGoodsItem item(*slot);
+    UIGoodsItemData data;
+    data.type = 120;  // a forge material: its small icon, drawn at 34 units
+    data.index = 3;
+    for (const auto& [num, shown] : std::vector<std::pair<int, std::string>>{{0, ""}, {1, ""}, {2, "2"}, {30, "30"}}) {
+        data.num = num;
+        data.effectPath = "Items/glow";  // a highlight without its animator path stays as it was
+        item.InitGoodsItem(data, 0);
+        EXPECT_EQ(Count(), shown) << num;
+    }
+    EXPECT_EQ(item.index(), 3);
+    EXPECT_EQ(Image("Bg").sprite, authored);
+    EXPECT_EQ(Image("Effect").sprite, authored);
+    ASSERT_TRUE(Image("Icon").sprite);
+    EXPECT_EQ(Image("Icon").sprite->name, "big");
+    // 34 units over the sprite's 68 x 17 pixels, to two decimals.
+    const engine::Vector3 scale = Image("Icon").GetGameObject().GetTransform().LocalScale();
+    EXPECT_FLOAT_EQ(scale.x, 0.5f);
+    EXPECT_FLOAT_EQ(scale.y, 2.0f);
+    data.bgPath = "Items/bg";
+    item.InitGoodsItem(data, 0);
+    ASSERT_TRUE(Image("Bg").sprite);
+    EXPECT_EQ(Image("Bg").sprite->name, "bg");
+    item.SetGoodsItemBgImg(false);
+    EXPECT_FALSE(Image("Bg").GetGameObject().ActiveSelf());
+}
+
+TEST_F(GoodsSlot, ARewardBoxShowsItsFirstDisplayItemWithTheCallersCountAndABadIdOnlyTheCount) {
+    engine::Image& head = Image("Frame");
+    engine::Image& icon = Image("Icon");
+    engine::Image& rarity = Image("Rarity");
+    engine::Text& num = *slot->Find("Num")->GetComponent<engine::Text>();
+    UIUtils::SetItemIcon("7", 30, head, icon, 5, rarity, num, 0);
+    EXPECT_EQ(num.text, "5") << "the caller's count overwrites the box's display count";
+    ASSERT_TRUE(icon.sprite);
+    EXPECT_EQ(icon.sprite->name, "big");
+    icon.sprite = nullptr;
+    UIUtils::SetItemIcon("seven", 30, head, icon, 1, rarity, num, 0);
+    EXPECT_EQ(num.text, "");
+    EXPECT_EQ(icon.sprite, nullptr);
+    EXPECT_EQ(tables->errors.back(), "宝箱IDseven转换Int失败");
+}
+
+TEST_F(GoodsSlot, OneBlinkRunsAtATimeAndTheSteadyLookStopsItAtFullAlpha) {
+    UIGoodsItem item(*slot);
+    engine::CanvasGroup& group = *slot->Find("Group")->GetComponent<engine::CanvasGroup>();
+    item.SetCanClickRewardAnimation(false);
+    item.SetCanClickRewardAnimation(false);
+    EXPECT_TRUE(item.Blinking());
+    engine::TweenManager::Default().Update(0.0f);
+    EXPECT_EQ(engine::TweenManager::Default().Count(), 1u) << "the first blink is stopped by the second";
+    engine::TweenManager::Default().Update(0.8f);
+    EXPECT_NEAR(group.alpha, 0.3f, 1e-4f);
+    item.SetCanClickRewardAnimation(true);
+    EXPECT_FALSE(item.Blinking());
+    engine::TweenManager::Default().Update(0.0f);
+    EXPECT_EQ(engine::TweenManager::Default().Count(), 0u);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    EXPECT_FALSE(group.Enabled());
+}
+
+}  // namespace
+}  // namespace ui::test
