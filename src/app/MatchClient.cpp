@@ -44,6 +44,7 @@
 #include "session/PeerRoomTransport.h"
 #include "battle/match/SinglePlayerRecord.h"
 #include "session/ReconnectManager.h"
+#include "startup/sdk/BaseAndroidSDKManager.h"
 #include "startup/sdk/SDKController.h"
 #include "session/ResendCountManager.h"
 #include "ui/hud/UIGame.h"
@@ -464,6 +465,17 @@ int MatchClient::Run() {
     menu.store = &store;
     menu.log = &beacons;
     menu.recreateLobbyHero = RecreateLobbyHero;
+    // The settings windows' bindings go through the session; a success closes the e-mail popup
+    // and the older window's binding row.
+    ui::NewSettingNotification::services.bindGooglePlay = [&menu](const std::string& idToken) { menu.BindingWithGooglePlay(idToken); };
+    ui::NewSettingNotification::services.bindFacebook = [&menu](const std::string& cid) { menu.BindingWithFacebook(cid); };
+    ui::NewSettingNotification::services.androidChannelSdk = [] {
+        return dynamic_cast<const sdk::BaseAndroidSDKManager*>(sdk::SDKController::SDKManager().get()) != nullptr;
+    };
+    hooks.bindingSucceeded = [] {
+        ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::EmailRegisterNotification);
+        if (ui::SettingNotification::Instance) ui::SettingNotification::Instance->BindingSuccess();
+    };
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
@@ -1181,6 +1193,7 @@ int MatchClient::Run() {
     beacons.Detach();
     match::UploadRecordManager::Serialize();
     ui::TrophyNotification::services = {};
+    ui::NewSettingNotification::services = {};
     if (trophiesClosed) sim::ReplayRecord::ClearRecordFlag();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);

@@ -41,6 +41,9 @@ struct SessionHooks {
   std::function<void(const std::string& text)> showAnnouncement;
   std::function<void()> onSDKReady;
   std::function<void()> quitApplication;
+  // A binding succeeded: the e-mail registration popup and the older settings window's binding
+  // row go.
+  std::function<void()> bindingSucceeded;
 
   std::string Translate(const std::string& key) const { return translate ? translate(key) : key; }
   std::string ActiveScene() const { return activeScene ? activeScene() : std::string(); }

@@ -325,6 +325,7 @@ void TutorialMenuMgr::OnAssoc(const net::S2C_Assoc& reply) {
     return;
   }
   if (store) player::OnBindingSucceeded(*store);
+  if (hooks_.bindingSucceeded) hooks_.bindingSucceeded();
   if (hooks_.showWarning) hooks_.showWarning(hooks_.Translate(kTitle), hooks_.Translate("绑定成功"), true);
 }
 

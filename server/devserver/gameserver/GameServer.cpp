@@ -422,19 +422,10 @@ LoginResult GameServer::Authenticate(const LoginRequest& request) {
       return Accept(*a);
     }
     if (loginType >= 2 && loginType <= 7) {
-      std::string cid = request.Get("cid");
-      if (loginType == kGooglePlayLogin) {
-        const std::optional<std::string> user =
-            settings_.verifySignInToken ? settings_.verifySignInToken(cid) : std::optional<std::string>();
-        if (!user || user->empty()) return Refuse(kSdkRefused, "the sign-in provider does not know this ID token");
-        cid = *user;
-      } else if (loginType == settings_.channelLoginType && settings_.verifyChannelToken) {
-        const std::optional<std::string> openId = settings_.verifyChannelToken(cid);
-        if (!openId || openId->empty()) return Refuse(kSdkRefused, "the channel does not know this login token");
-        cid = *openId;
-      } else if (cid.empty() || !settings_.acceptUnverifiedSdkLogins) {
-        return Refuse(kSdkRefused, "channel logins cannot be verified by the devserver");
-      }
+      std::string why;
+      const std::optional<std::string> identity = VerifiedIdentity(loginType, request.Get("cid"), why);
+      if (!identity) return Refuse(kSdkRefused, why);
+      const std::string& cid = *identity;
       if (std::optional<Account> a = store_.FindByCid(loginType, cid)) return Accept(*a);
       std::optional<Account> a = CreateAccount("", loginType, "", "", "", cid);
       if (!a) return Refuse(kBadParameters, "no free uid");
@@ -1016,6 +1007,32 @@ bool GameServer::SendMail(const std::string& uid, const std::string& title, cons
   mail.id = store_.AddMail(mail);
   Push(uid, *MailMessage(mail));
   return true;
+}
+
+
+std::optional<std::string> GameServer::VerifiedIdentity(int loginType, const std::string& cid, std::string& why) const {
+  if (loginType == kGooglePlayLogin) {
+    const std::optional<std::string> user =
+        settings_.verifySignInToken ? settings_.verifySignInToken(cid) : std::optional<std::string>();
+    if (!user || user->empty()) {
+      why = "the sign-in provider does not know this ID token";
+      return std::nullopt;
+    }
+    return user;
+  }
+  if (loginType == settings_.channelLoginType && settings_.verifyChannelToken) {
+    const std::optional<std::string> openId = settings_.verifyChannelToken(cid);
+    if (!openId || openId->empty()) {
+      why = "the channel does not know this login token";
+      return std::nullopt;
+    }
+    return openId;
+  }
+  if (cid.empty() || !settings_.acceptUnverifiedSdkLogins) {
+    why = "channel identities cannot be verified by the devserver";
+    return std::nullopt;
+  }
+  return cid;
 }
 
 }  // namespace gameserver

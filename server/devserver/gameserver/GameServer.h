@@ -145,6 +145,10 @@ class GameServer : public devserver::GameServerHook {
   void Grew(Growth kind, const std::string& uid);
   const ServerConfig& config() const { return config_; }
   const GameServerSettings& settings() const { return settings_; }
+  // The third-party identity a login or a binding of that type proves with cid: the sign-in
+  // provider's user of a Google ID token, the channel's open id of its token, the cid itself only
+  // where unverified SDK logins are accepted; none (with why) when nothing vouches for it.
+  std::optional<std::string> VerifiedIdentity(int loginType, const std::string& cid, std::string& why) const;
   devserver::ServerApi* serverApi() const { return api(); }
 
   std::string HashPassword(const std::string& password) const;

@@ -150,10 +150,18 @@ void Assoc(HandlerContext& c, net::C2S_Assoc& m) {
     } else {
       reply.rtCode = kOk;
     }
-  } else if (cid.empty() || cid.size() > 128) {
+  } else if (cid.empty() || cid.size() > 4096) {
     reply.rtCode = kBadParameters;
   } else {
-    reply.rtCode = c.server.store().Bind(c.uid, m.assocType, "", "", cid) ? kOk : kAlreadyBound;
+    // A third-party identity is bound only as its provider vouches for it, never as named.
+    std::string why;
+    const std::optional<std::string> identity = c.server.VerifiedIdentity(m.assocType, cid, why);
+    if (!identity || identity->size() > 128) {
+      room::Log(room::LogLevel::Warning, "game server: binding of " + c.uid + " refused: " + why);
+      reply.rtCode = kSdkRefused;
+    } else {
+      reply.rtCode = c.server.store().Bind(c.uid, m.assocType, "", "", *identity) ? kOk : kAlreadyBound;
+    }
   }
   c.Reply(reply);
 }

@@ -18,6 +18,11 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenAnimation.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/login/GoogleHelper.h"
+
+namespace engine {
+class Popup;
+}
 
 namespace ui {
 
@@ -53,6 +58,15 @@ struct SettingsServices {
     std::function<void(const std::string& url)> openUrl;
     // The channel's account-transfer page (a setting of the deployment).
     std::string transferUrl;
+    // The older window's bindings: whether the channel SDK is an Android one (no binding row
+    // then), whether Google Play services exist (default: GoogleHelper's answer), the Google
+    // sign-in backend, and the binding requests (the session's).
+    std::function<bool()> androidChannelSdk;
+    std::function<bool()> playServicesAvailable;
+    std::function<void(const GoogleHelper::Configuration&, std::function<void(bool ok, GoogleSignInUser)> done)> googleSignIn;
+    std::string googleWebClientId;
+    std::function<void(const std::string& idToken)> bindGooglePlay;
+    std::function<void(const std::string& cid)> bindFacebook;
 };
 
 // The toggle look of a settings button: the sprite of the "SettingNotification" atlas named as
@@ -244,6 +258,40 @@ private:
     int curIndex_ = 0;
     bool isShow_ = false;
     int timer_ = 0;
+};
+
+// The older single-page settings window: volumes, change account or leave, and a guest's
+// bindings to e-mail, Google or Facebook. A plain component beside its popup; the live one is
+// Instance. It shares the tabbed window's services.
+class SettingNotification : public engine::Behaviour {
+public:
+    static inline SettingNotification* Instance = nullptr;
+
+    // A binding succeeded: the binding row goes.
+    void BindingSuccess();
+    void Redraw();
+    void OnClose();
+    void OnChangeAccount();
+    void OnLeave();
+    void OnBindingWithEmail();
+    void OnBindingWithGooglePlay();
+    void OnBindingWithFacebook();
+    // Made on the first Google binding and kept.
+    [[nodiscard]] const GoogleHelper* googleHelper() const { return googleHelper_.get(); }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Ref<engine::Button> closeBtn_, staticJoystickBtn_, dynamicJoystickBtn_, changeAccountBtn_, leaveRoomBtn_,
+        bindingWithEmailBtn_, bindingWithGooglePlayBtn_, bindingWithFacebookBtn_, cancelDebugBtn_;
+    engine::Ref<engine::Slider> bgmSlider_, soundEffectSlider_;
+    engine::Ref<engine::GameObject> bindingObj_;
+    engine::Ref<engine::Popup> notification_;
+    std::unique_ptr<GoogleHelper> googleHelper_;
+    std::vector<std::uint64_t> popupConnections_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 void RegisterSettingsPanels();

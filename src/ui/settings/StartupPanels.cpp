@@ -250,6 +250,7 @@ void NewLoadingUINotification::OnMask() {
 void RegisterSettingsPanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<NewSettingNotification>();
+    r.TypeOf<SettingNotification>();
     r.TypeOf<PrivacyAgreementNotification>();
     r.TypeOf<SkipBootNotification>();
     r.TypeOf<NewLoadingUINotification>();

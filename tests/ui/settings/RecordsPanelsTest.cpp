@@ -9,6 +9,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/replay/ReplayRecord.h"
+#include "ui/login/GoogleHelper.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/SocialFixture.h"
@@ -230,6 +231,176 @@ TEST_F(LevelTrack, OnlyAnUnclaimedRewardIsClaimedAndTheServersYesMarksItClaimed)
     EXPECT_FALSE(Cell(p, 20).flashingImageObj().ActiveSelf());
     Cell(p, 20).iconBtn().onClick.Emit();
     EXPECT_EQ(Sent<net::C2S_ReceivePlayerLevelItem>().size(), 1u);
+}
+
+
+class OlderSettings : public SocialWorld {
+protected:
+    void SetUp() override {
+        SocialWorld::SetUp();
+        RegisterSettingsPanels();
+        NewSettingNotification::services = {};
+        auto& s = NewSettingNotification::services;
+        s.sceneName = [this] { return scene; };
+        s.androidChannelSdk = [this] { return android; };
+        s.playServicesAvailable = [this] { return playServices; };
+        s.googleSignIn = [this](const GoogleHelper::Configuration&, auto done) {
+            steps.push_back("sign in");
+            done(signInOk, GoogleSignInUser{"google-user", "id-token"});
+        };
+        s.bindGooglePlay = [this](const std::string& token) {
+            const GoogleHelper* helper = SettingNotification::Instance ? SettingNotification::Instance->googleHelper() : nullptr;
+            steps.push_back("bind " + token + (helper && helper->signedIn() ? " while signed in" : ""));
+        };
+        s.bindFacebook = [this](const std::string& cid) { facebook.push_back(cid); };
+        for (const char* hook : {"leaveWaitingRoom", "sendForcedSettlement", "raiseForceQuit", "sendOutgoingCommands",
+                                 "endSinglePlayer", "saveRecord", "leaveMatchRoom", "singlePlayerEndGame", "clearRecordFlag"}) {
+            std::function<void()> f = [this, hook] { steps.push_back(hook); };
+            const std::string h = hook;
+            if (h == "leaveWaitingRoom") s.leaveWaitingRoom = f;
+            if (h == "sendForcedSettlement") s.sendForcedSettlement = f;
+            if (h == "raiseForceQuit") s.raiseForceQuit = f;
+            if (h == "sendOutgoingCommands") s.sendOutgoingCommands = f;
+            if (h == "endSinglePlayer") s.endSinglePlayer = f;
+            if (h == "saveRecord") s.saveRecord = f;
+            if (h == "leaveMatchRoom") s.leaveMatchRoom = f;
+            if (h == "singlePlayerEndGame") s.singlePlayerEndGame = f;
+            if (h == "clearRecordFlag") s.clearRecordFlag = f;
+        }
+        s.replayMode = [this] { return mode; };
+        s.stopSinglePlayer = [this](bool stop) { steps.push_back(stop ? "pause" : "resume"); };
+    }
+    void TearDown() override {
+        NewSettingNotification::services = {};
+        SocialWorld::TearDown();
+    }
+    SettingNotification& Open() {
+        UINotificationUtil::GetPopup(UINotificationUtil::SettingNotificationPath).Show();
+        Settle();
+        EXPECT_NE(SettingNotification::Instance, nullptr);
+        return *SettingNotification::Instance;
+    }
+    UIDriver Window() { return UIDriver::ForPopup(UINotificationUtil::SettingNotificationPath); }
+    std::string Warning() { return UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath).ReadText("Background/Scroll/Message"); }
+
+    std::string scene = "Lobby";
+    bool android = false, playServices = true, signInOk = true;
+    int mode = 1;
+    std::vector<std::string> steps, facebook;
+};
+
+TEST_F(OlderSettings, OnlyAGuestInTheLobbyWithoutAnAndroidChannelSeesTheBindingRow) {
+    const struct {
+        const char* scene;
+        int loginType;
+        bool android;
+        bool shown;
+    } cases[] = {{"Lobby", 0, false, true}, {"Demo_Level1", 0, false, false}, {"Lobby", 1, false, false}, {"Lobby", 0, true, false}};
+    for (const auto& c : cases) {
+        scene = c.scene;
+        android = c.android;
+        store->mutableData().loginType = c.loginType;
+        Open().Redraw();
+        UIDriver d = Window();
+        EXPECT_EQ(d.State("Background/Binding").active, c.shown) << c.scene << " " << c.loginType << " " << c.android;
+        EXPECT_EQ(d.State("Background/ChangeAccountBtn").active, scene == "Lobby");
+        EXPECT_EQ(d.State("Background/LeaveRoomBtn").active, scene != "Lobby");
+        EXPECT_FALSE(d.State("Background/CancelDebugBtn").active);
+    }
+    SettingNotification::Instance->BindingSuccess();
+    EXPECT_FALSE(Window().State("Background/Binding").active);
+}
+
+TEST_F(OlderSettings, AGoogleBindingNeedsPlayServicesSignsOutFirstAndSendsTheIdToken) {
+    SettingNotification& w = Open();
+    playServices = false;
+    Window().Click("Background/Binding/GooglePlayBtn");
+    Settle();
+    EXPECT_EQ(Warning(), "该系统不支持Google服务");
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "sign in"), 0);
+    UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath).Click("Background/CloseBtn");
+    Settle();
+
+    playServices = true;
+    steps.clear();
+    w.OnBindingWithGooglePlay();
+    EXPECT_EQ(steps, (std::vector<std::string>{"sign in", "bind id-token"}));
+    signInOk = false;
+    steps.clear();
+    w.OnBindingWithGooglePlay();
+    Settle();
+    EXPECT_EQ(steps, (std::vector<std::string>{"sign in"}));
+    EXPECT_EQ(Warning(), "Google登录失败");
+}
+
+TEST_F(OlderSettings, EveryFacebookBindingNamesANewIdentityAndNoneIsLogged) {
+    SettingNotification& w = Open();
+    w.OnBindingWithFacebook();
+    w.OnBindingWithFacebook();
+    ASSERT_EQ(facebook.size(), 2u);
+    EXPECT_NE(facebook[0], facebook[1]);
+    EXPECT_EQ(facebook[0].size(), 36u);
+    EXPECT_EQ(ErrorsWith(facebook[0]), 0u);
+}
+
+TEST_F(OlderSettings, LeavingFromTheWaitingRoomOnlyLeavesTheRoomAndAMatchIsLeftInItsOrder) {
+    scene = "Room_Demo";
+    Open();
+    steps.clear();
+    Window().Click("Background/LeaveRoomBtn");
+    Settle();
+    EXPECT_EQ(steps, (std::vector<std::string>{"leaveWaitingRoom", "resume"}));
+    const struct {
+        int mode;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {3, {"sendForcedSettlement", "raiseForceQuit", "sendOutgoingCommands", "endSinglePlayer", "clearRecordFlag", "resume"}},
+        {2, {"sendForcedSettlement", "raiseForceQuit", "sendOutgoingCommands", "saveRecord", "leaveMatchRoom", "singlePlayerEndGame",
+             "clearRecordFlag", "resume"}},
+        {1, {"sendForcedSettlement", "raiseForceQuit", "sendOutgoingCommands", "saveRecord", "leaveMatchRoom", "clearRecordFlag", "resume"}},
+    };
+    scene = "Demo_Level1";
+    for (const auto& c : cases) {
+        mode = c.mode;
+        Open();
+        steps.clear();
+        Window().Click("Background/LeaveRoomBtn");
+        Settle();
+        EXPECT_EQ(steps, c.steps) << c.mode;
+    }
+}
+
+// A binding names a third-party identity only as its provider vouches for it.
+TEST_F(OlderSettings, TheGameServerBindsAGoogleAccountOnlyByAVerifiedTokenAndNeverAFacebookGuid) {
+    gameserver::GameServerSettings settings;
+    settings.verifySignInToken = [](const std::string& token) -> std::optional<std::string> {
+        if (token == "id-token") return std::string("google-user");
+        return std::nullopt;
+    };
+    gameserver::GameServer verified(settings);
+    gameserver::Account a;
+    a.uid = "me";
+    a.nickname = "Ann";
+    a.createdAt = 1;
+    ASSERT_TRUE(verified.store().Create(a, {{0, 0}}));
+    const auto bind = [&](int type, const std::string& cid) {
+        net::C2S_Assoc m;
+        m.assocType = type;
+        m.uid = "me";
+        m.email = "";
+        m.password = "";
+        m.cid = cid;
+        for (const auto& reply : verified.HandleMessage("me", net::NetSystemManager::GetProtocolBytes(m), "")) {
+            std::unique_ptr<net::BaseProtocol> p = tables->net.GetProtocol(reply);
+            if (auto* r = dynamic_cast<net::S2C_Assoc*>(p.get())) return static_cast<int>(r->rtCode);
+        }
+        return 0;
+    };
+    EXPECT_EQ(bind(2, "google-user"), 3002) << "a bare user id is no proof";
+    EXPECT_EQ(bind(3, "0b7e8d5c-1f8e-4b8e-9a3e-2f1c0d9e8a7b"), 3002);
+    EXPECT_TRUE(verified.store().Find("me")->cid.empty());
+    EXPECT_EQ(bind(2, "id-token"), 2001);
+    EXPECT_EQ(verified.store().Find("me")->cid, "google-user");
 }
 
 }  // namespace
