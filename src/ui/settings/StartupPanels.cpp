@@ -15,6 +15,7 @@
 #include "platform/ui/TweenAnimation.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/UIUtils.h"
+#include "ui/settings/Memoirs.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/settings/SettingsParts.h"
@@ -25,24 +26,6 @@ namespace {
 
 using core::Utils::GetTranslationSafely;
 using settings::OnClick;
-
-// UTF-8 prefix of n code points.
-std::string Prefix(const std::string& s, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t seen = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (seen == n) break;
-            ++seen;
-        }
-    }
-    return s.substr(0, i);
-}
-
-std::size_t CodePoints(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 }  // namespace
 
@@ -217,12 +200,12 @@ void NewLoadingUINotification::TextShow(const std::string& text) {
         isShow_ = true;
     }
     content_->text.clear();
-    const std::size_t n = CodePoints(text);
+    const std::size_t n = settings::Utf8Length(text);
     engine::Ref<engine::Text> target = content_;
     float typed = 0.0f;
     textTween_ = engine::Tweens::To<float>([typed]() mutable { return typed; },
                                            [target, text, n](float v) {
-                                               if (target) target->text = Prefix(text, static_cast<std::size_t>(v * static_cast<float>(n) + 0.5f));
+                                               if (target) target->text = settings::Utf8Prefix(text, static_cast<std::size_t>(v * static_cast<float>(n) + 0.5f));
                                            },
                                            1.0f, 1.0f);
     textTween_->SetEase(engine::Ease::Linear);
@@ -256,6 +239,7 @@ void RegisterSettingsPanels() {
     r.TypeOf<NewLoadingUINotification>();
     r.TypeOf<TrophyNotification>();
     r.TypeOf<PlayerLevelNotification>();
+    r.TypeOf<NewMemoirsNotification>();
 }
 
 }  // namespace ui
