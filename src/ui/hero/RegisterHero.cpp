@@ -1,0 +1,14 @@
+#include "ui/hero/RegisterHero.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/hero/CharacterWindow.h"
+
+namespace ui {
+
+void RegisterHeroPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<NewCharacterNotification>();
+    r.TypeOf<StrengthenSubPanel>();
+}
+
+}  // namespace ui
