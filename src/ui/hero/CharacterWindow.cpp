@@ -22,6 +22,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
@@ -31,9 +32,9 @@ namespace ui {
 namespace {
 
 constexpr int kOk = 2001;
-constexpr int kTipsDownAndTargetUp = 0;
-constexpr int kTipsRightAndTargetLeft = 0;
-constexpr int kTipsLeftAndTargetRight = 1;
+constexpr int kTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
+constexpr int kTipsRightAndTargetLeft = static_cast<int>(TipsInit::Align::TipsRightAndTargetLeft);
+constexpr int kTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
 using core::Utils::GetTranslationSafely;
 
 CharacterWindowServices& Services() {
@@ -877,7 +878,7 @@ void StrengthenSubPanel::SetCostArea(int moneyType, int price, engine::Button& u
         return;
     }
     costImage_->GetGameObject().SetActive(true);
-    social::SetSprite(*costImage_, "money/" + std::to_string(moneyType));
+    UIUtils::SetMoneySpriteNew(*costImage_, moneyType, 0, kTipsDownAndTargetUp, kTipsLeftAndTargetRight);
     UIUtils::SetMoneyCostTextNew1(*costText_, moneyType, price, false);
     if (UIUtils::Account().IsMoneyEnough(moneyType, price)) core::Utils::SetUINormal(unlockBtn.GetGameObject());
     else core::Utils::SetUIGreySingle(unlockBtn.GetGameObject());

@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
 
 namespace ui {
 
@@ -9,6 +10,8 @@ void RegisterHeroPanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<NewCharacterNotification>();
     r.TypeOf<StrengthenSubPanel>();
+    r.TypeOf<NewShortcutApplicationNotification>();
+    r.TypeOf<NewShortcutApplicationInfoNotification>();
 }
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "config/ConfigTestSupport.h"
 #include "config/tables/PropertyConfig.h"
 #include "config/tables/PropertyStrengthenConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/TalentConfig.h"
+#include "config/tables/TalentPageConfig.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/room/NetworkingPeer.h"
@@ -25,7 +29,9 @@
 #include "session/TutorialMenuMgr.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/framework/UIDriver.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/RegisterHero.h"
 
 namespace ui::test {
@@ -79,7 +85,10 @@ const Rows kAdditionRows = {{"a0", {{"StrengthAdd", "1"}}},
                             {"a2", {{"AttackAdd", "1"}}},
                             {"a3", {{"BaseMoveSpeedAdd", "500"}}},
                             {"a4", {{"DodgeProbabilityAdd", "30"}}}};
-const Rows kSettingRows = {{"StrengthenNum", {{"Value3", "1;1"}}}, {"ResetPropertyPoint", {{"Value3", "0"}, {"Value4", "100"}}}};
+const Rows kSettingRows = {{"StrengthenNum", {{"Value3", "1;1"}}},
+                           {"ResetPropertyPoint", {{"Value3", "0"}, {"Value4", "100"}}},
+                           {"BloodMageTalentPage", {{"Value3", "1;2"}}},
+                           {"FastEditNum", {{"Value1", "10"}}}};
 
 // A snapshot of what both sides hold of the account.
 struct Holdings {
@@ -101,6 +110,10 @@ protected:
         Both("PropertyStrengthenConfig", StrengthenRows());
         Both("PropertyAdditionConfig", kAdditionRows);
         Both("BaseSettingConfig", kSettingRows, true);
+        Both("PetConfig", {{"Cat", {{"HeadPath", "Pet/Cat"}, {"Name_I2Localize", "Cat_Name"}}}, {"Dog", {{"HeadPath", "Pet/Dog"}}}});
+        Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
+                                  {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
+        tables->Table("TalentConfig", {{"101", {}}});
         tables->Load();
         gameserver::GameServerSettings settings;
         settings.configDirectory = folder.Path().string();
@@ -117,9 +130,11 @@ protected:
         menu = std::make_unique<session::TutorialMenuMgr>(peer, tables->net, hooks, [] { return 0.0; });
         menu->store = store.get();
         SetCharacterWindowServices({});
+        SetPresetServices({});
     }
     void TearDown() override {
         SetCharacterWindowServices({});
+        SetPresetServices({});
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -202,6 +217,17 @@ protected:
         Run(0.2f);
     }
 
+    template <class M>
+    std::vector<M*> SentOf(std::size_t from) {
+        std::vector<M*> out;
+        for (std::size_t i = from; i < transport.operations.size(); ++i) {
+            const auto& frame = transport.operations[i].parameters.at(net::NetSystemManager::kFrameParameterKey);
+            decoded.push_back(tables->net.GetProtocol(frame));
+            if (auto* m = dynamic_cast<M*>(decoded.back().get())) out.push_back(m);
+        }
+        return out;
+    }
+
     Holdings ClientHoldings(player::UserDataManager& s) const {
         Holdings h;
         for (const auto& r : s.data().roleDataArray) {
@@ -244,6 +270,52 @@ protected:
     session::SessionHooks hooks;
     std::unique_ptr<session::TutorialMenuMgr> menu;
     std::size_t answered = 0;
+    std::vector<std::unique_ptr<net::BaseProtocol>> decoded;
+};
+
+// The account for presets: BloodMage with two pages holding a learned talent (the server lays
+// out the same two), ten card pages of which 0 and 3 are unnamed, the pet Cat owned.
+class LoadoutPresetTest : public HeroWindowTest {
+protected:
+    void SetUp() override {
+        HeroWindowTest::SetUp();
+        gameserver::PetRecords(game->store()).Add("me", "Cat");
+        player::UserData& d = store->mutableData();
+        auto& pages = Role("BloodMage")->myTalentPageDataList;
+        pages.clear();
+        for (int id : {1, 2}) {
+            auto page = std::make_shared<player::MyTalentPageData>();
+            page->row = config::TalentPageConfig::Current().Get(id);
+            page->myTalentDataList.push_back(std::make_shared<player::MyTalentData>(config::TalentConfig::Current().Get(101), 1));
+            page->isWear = id == 1;
+            pages.push_back(page);
+        }
+        auto& cards = d.newCardPackageData->newCardPageDataList;
+        cards.clear();
+        for (int i = 0; i < 10; ++i) {
+            auto page = std::make_shared<net::NewCardPageData>();
+            page->name = i == 0 || i == 3 ? std::string() : "deck" + std::to_string(i);
+            page->newCardPackageConfig = std::vector<net::String>{};
+            page->isWear = i == 0;
+            cards.push_back(page);
+        }
+        net::S2C_PetData cat;
+        cat.petid = std::string("Cat");
+        cat.petlevel = 1;
+        d.petDataArray = {std::make_shared<player::MyPetData>(cat),
+                          std::make_shared<player::MyPetData>(config::PetConfig::Current().Get("Dog"))};
+    }
+    NewShortcutApplicationNotification& List() {
+        return Panel<NewShortcutApplicationNotification>(UINotificationUtil::NewShortcutApplicationNotification);
+    }
+    NewShortcutApplicationInfoNotification& Editor() {
+        return Panel<NewShortcutApplicationInfoNotification>(UINotificationUtil::NewShortcutApplicationInfoNotification);
+    }
+    static void PressEntry(const std::string& grid, std::size_t i) {
+        engine::GameObject& g = UIDriver::ForPopup(UINotificationUtil::NewShortcutApplicationInfoNotification).Get("Background/" + grid);
+        g.Child(i + 1).GetComponent<engine::Button>()->onClick.Emit();
+    }
+    const NewShortcutApplicationNotification::Item& Row(int slot) { return List().items().at(static_cast<std::size_t>(slot)); }
 };
 
 TEST_F(HeroWindowTest, PowerUpUnlockSkinAndPointAreChargedAtTheRowShownAndANewLoginAgrees) {
@@ -509,6 +581,127 @@ TEST_F(HeroWindowTest, PropertyViewsShowTruncatedQuotients) {
     Tab().UpdateCharacterProperty();
     EXPECT_TRUE(Shows("RightObj/AttObj3/AddBtn"));
     EXPECT_EQ(Read("RightObj/AttObj3/AddText"), "+1");
+}
+
+TEST_F(LoadoutPresetTest, APresetIsSavedAppliedWithItsOwnCardPageRefusedAndKept) {
+    UINotificationUtil::ShowNewShortcutApplicationNotification();
+    Run(0.5f);
+    ASSERT_EQ(List().items().size(), 10u);
+    EXPECT_FALSE(Row(3).box->ActiveSelf());
+    EXPECT_EQ(Row(3).numText->text, "4");
+
+    // The editor on the empty slot 3: the first hero entry, card page 0, the owned pet.
+    Row(3).editBtn->onClick.Emit();
+    Run(0.5f);
+    EXPECT_EQ(Editor().roleEntries(), 2u);
+    EXPECT_EQ(Editor().cardEntries(), 10u);
+    EXPECT_EQ(Editor().petEntries(), 1u);
+    // Drop-downs: one list open at a time; the mask closes them.
+    Editor().OnClickRoleDownBtn();
+    EXPECT_TRUE(Editor().IsRoleUp());
+    Editor().OnClickCardDownBtn();
+    EXPECT_FALSE(Editor().IsRoleUp());
+    EXPECT_TRUE(Editor().IsCardUp());
+    PressEntry("CardGrid", 3);
+    EXPECT_FALSE(Editor().IsCardUp());
+    Editor().OnClickRoleDownBtn();
+    PressEntry("RoleGrid", 1);
+    std::size_t from = Sent();
+    Editor().OnClickSaveBtn();
+    ASSERT_EQ(SentOf<net::C2S_ShortcutUseData>(from).size(), 1u);
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3], nullptr) << "nothing stored before the reply";
+    Exchange();
+    Run(0.3f);
+    ASSERT_TRUE(store->data().shortcutUseDataArrays[3]);
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3]->cardPageindex, 3);
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3]->tanlentPageindex, 1);
+    EXPECT_TRUE(Row(3).box->ActiveSelf());
+    EXPECT_EQ(Row(3).w.petName->text, "Config/PetConfig/Cat_Name");
+
+    // A forged save naming a pet not owned: refused, the old preset kept on both sides.
+    net::C2S_ShortcutUseData forged;
+    forged.uid = std::string("me");
+    forged.index = 3;
+    forged.roleName = std::string("BloodMage");
+    forged.petName = std::string("Dog");
+    ASSERT_EQ(tables->net.SendMessage(forged, false), net::SendResult::Sent);
+    Exchange();
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3]->petName.value_or(""), "Cat");
+    EXPECT_EQ(gameserver::HeroRecords(game->store()).Shortcuts("me").at(0).petName, "Cat");
+
+    // Applied outside the lobby: page 3 itself (not unnamed page 0), no flag changed before the
+    // replies, the list stays open.
+    const bool page0Worn = Role("BloodMage")->myTalentPageDataList[0]->isWear;
+    const bool page1Worn = Role("BloodMage")->myTalentPageDataList[1]->isWear;
+    from = Sent();
+    Row(3).useBtn->onClick.Emit();
+    const auto talents = SentOf<net::C2S_WearTalenPage>(from);
+    const auto cards = SentOf<net::C2S_WearCardPage>(from);
+    const auto pets = SentOf<net::C2S_UsePet>(from);
+    ASSERT_EQ(talents.size(), 1u);
+    EXPECT_EQ(talents[0]->talentPageId, 2);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->index, 3);
+    ASSERT_EQ(pets.size(), 1u);
+    EXPECT_EQ(pets[0]->petId.value_or(""), "Cat");
+    EXPECT_EQ(Role("BloodMage")->myTalentPageDataList[0]->isWear, page0Worn);
+    EXPECT_EQ(Role("BloodMage")->myTalentPageDataList[1]->isWear, page1Worn);
+    EXPECT_TRUE(UINotificationUtil::Cached(UINotificationUtil::NewShortcutApplicationNotification)->IsVisible());
+
+    // In the lobby the character swaps to the preset's hero and the list closes.
+    std::vector<std::string> swapped;
+    PresetServices ps;
+    ps.inLobby = [] { return true; };
+    ps.appleRecreateCharacter = [&](const PlayerData& p) { swapped.push_back(p.RoleData->role.value_or("")); };
+    SetPresetServices(ps);
+    Row(3).useBtn->onClick.Emit();
+    Run(1.0f);
+    EXPECT_EQ(swapped, std::vector<std::string>{"BloodMage"});
+    EXPECT_FALSE(UINotificationUtil::Cached(UINotificationUtil::NewShortcutApplicationNotification)->IsVisible());
+    // An empty slot's use button sends nothing.
+    from = Sent();
+    Row(5).useBtn->onClick.Emit();
+    EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(LoadoutPresetTest, StoredSlotsNamingWhatTheAccountLacksShowEmpty) {
+    struct Case {
+        const char* name;
+        std::string hero, pet;
+        int talentPage, cardPage;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"a preset of the account", "BloodMage", "Cat", 0, 3, true},
+        {"no pet", "BloodMage", "", 1, 9, true},
+        {"an unknown hero", "Nobody", "", 0, 0, false},
+        {"an unknown pet", "BloodMage", "Ghost", 0, 0, false},
+        {"a talent page outside", "BloodMage", "", 2, 0, false},
+        {"a card page outside", "BloodMage", "", 0, 10, false},
+        {"a negative card page", "BloodMage", "", 0, -1, false},
+    };
+    auto& slots = store->mutableData().shortcutUseDataArrays;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto e = std::make_shared<net::S2C_ShortcutUseData>();
+        e->rtCode = 2001;
+        e->index = static_cast<int32_t>(i);
+        e->roleName = cases[i].hero;
+        e->petName = cases[i].pet;
+        e->tanlentPageindex = cases[i].talentPage;
+        e->cardPageindex = cases[i].cardPage;
+        slots[i] = e;
+    }
+    tables->errors.clear();
+    UINotificationUtil::ShowNewShortcutApplicationNotification();
+    Run(0.5f);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(Row(static_cast<int>(i)).box->ActiveSelf(), cases[i].shown) << cases[i].name;
+        EXPECT_EQ(Row(static_cast<int>(i)).playerdata != nullptr, cases[i].shown) << cases[i].name;
+    }
+    const auto logged = std::count_if(tables->errors.begin(), tables->errors.end(),
+                                      [](const std::string& e) { return e.rfind("preset slot", 0) == 0; });
+    EXPECT_EQ(logged, 5);
+    EXPECT_FALSE(Row(1).w.petIcon->GetGameObject().ActiveSelf());
 }
 
 }  // namespace
