@@ -65,6 +65,9 @@
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/RegisterHero.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
@@ -462,6 +465,19 @@ int MatchClient::Run() {
     menu.store = &store;
     menu.log = &beacons;
     menu.recreateLobbyHero = RecreateLobbyHero;
+    // The hero window's power-up and unlock go through the lobby front end, which applies the
+    // replies to the account.
+    ui::CharacterWindowServices heroWindow;
+    heroWindow.powerUpRole = [&menu](int index) { menu.PowerUpRole(index); };
+    heroWindow.unlockRole = [&menu](int index) { menu.UnlockRole(index); };
+    ui::SetCharacterWindowServices(std::move(heroWindow));
+    UseLobbyForHeroPanels();
+    struct HeroWindowReset {
+        ~HeroWindowReset() {
+            ui::SetCharacterWindowServices({});
+            ui::SetPresetServices({});
+        }
+    } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
@@ -582,6 +598,7 @@ int MatchClient::Run() {
     ui::RegisterSocialPanels();
     ui::run::RegisterRunPanels();
     ui::RegisterSettingsPanels();
+    ui::RegisterHeroPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
