@@ -839,7 +839,9 @@ void StrengthenSubPanel::OnPowerupBack(const net::S2C_Powerup& reply) {
         starunlock_->GetTransform().SetLocalScale({1, 1, 1});
         ShowFor07(*starunlock_);
     }
-    // The card slots opened by the new star.
+    // The card count pulses; the card slots opened by the new star fade out.
+    cardNumText_->GetTransform().SetLocalScale({3, 3, 1});
+    engine::Tweens::Scale(cardNumText_->GetTransform(), {1, 1, 1}, 1.0f);
     if (role && role->roleLevel >= 1) {
         const std::string hero = role->role.value_or("");
         const auto now = UIUtils::Account().GetPropertyConfig(hero, role->roleLevel);
