@@ -533,11 +533,7 @@ void StrengthenSubPanel::Awake() {
     }
 
     engine::Ref<StrengthenSubPanel> self(this);
-    auto hook = [&self](engine::Button& b, void (StrengthenSubPanel::*f)()) {
-        b.onClick.Connect([self, f] {
-            if (self) (self.Get()->*f)();
-        });
-    };
+    auto hook = [this](engine::Button& b, void (StrengthenSubPanel::*f)()) { social::OnClick(b, *this, f); };
     hook(*resetPropertyBtn_, &StrengthenSubPanel::OnResetPropertyBtnClick);
     hook(*starLevelUpBtn_, &StrengthenSubPanel::OnStartLevelUpBtnClick);
     hook(*leftCharacterBtn_, &StrengthenSubPanel::OnLeftCharacterBtnClick);

@@ -339,12 +339,7 @@ void NewShortcutApplicationInfoNotification::Awake() {
     cardDownImg_ = &arrow(*cardDownBtn_);
     petDownImg_ = &arrow(*petDownBtn_);
     for (engine::GameObject* t : {roleTemplate_.Get(), cardTemplate_.Get(), petTemplate_.Get()}) t->SetActive(false);
-    engine::Ref<NewShortcutApplicationInfoNotification> self(this);
-    auto hook = [&self](engine::Button& b, void (NewShortcutApplicationInfoNotification::*f)()) {
-        b.onClick.Connect([self, f] {
-            if (self) (self.Get()->*f)();
-        });
-    };
+    auto hook = [this](engine::Button& b, void (NewShortcutApplicationInfoNotification::*f)()) { social::OnClick(b, *this, f); };
     hook(*roleDownBtn_, &NewShortcutApplicationInfoNotification::OnClickRoleDownBtn);
     hook(*cardDownBtn_, &NewShortcutApplicationInfoNotification::OnClickCardDownBtn);
     hook(*petDownBtn_, &NewShortcutApplicationInfoNotification::OnClicPetkDownBtn);
