@@ -366,6 +366,7 @@ void PropertyView::OnAddBtnClick() {
         m.uid = UIUtils::Account().userId();
         m.role = roleData_->role;
         m.strengthenId = strengthenRow_->ID;
+        subPanel_->NotePending(StrengthenSubPanel::Request::AddPoint, roleData_->role.value_or(""));
         UIUtils::Account().net().SendMessage(m, false);
         subPanel_->SetAddBtnActive(false);
     }
@@ -785,24 +786,41 @@ void StrengthenSubPanel::SetAddBtnActive(bool isActive) {
 
 void StrengthenSubPanel::ShowOrHideUnlockCardAnimator(engine::GameObject& go) { ShowFor07(go); }
 
+void StrengthenSubPanel::NotePending(Request kind, const std::string& hero) { pending_[static_cast<std::size_t>(kind)].insert(hero); }
+
+bool StrengthenSubPanel::TakePending(Request kind, const std::string& hero) {
+    auto& waiting = pending_[static_cast<std::size_t>(kind)];
+    const auto it = waiting.find(hero);
+    if (it == waiting.end()) return false;
+    waiting.erase(it);
+    return true;
+}
+
+void StrengthenSubPanel::PowerUpRole(int index) {
+    const std::string& hero = player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index));
+    NotePending(Request::Powerup, hero);
+    if (Services().powerUpRole) {
+        Services().powerUpRole(index);
+        return;
+    }
+    const auto* record = UIUtils::Account().GetRole(hero);
+    if (record == nullptr) return;
+    net::C2S_Powerup m;
+    m.uid = UIUtils::Account().userId();
+    m.role = record->role;
+    m.power = record->roleLevel + 1;
+    UIUtils::Account().net().SendMessage(m, false);
+}
+
 void StrengthenSubPanel::OnStartLevelUpBtnClick() {
     const player::RolePtr role = myRoleData();
     const int index = heroIndex();
     if (!role || index < 0) return;
     const auto next = UIUtils::Account().GetPropertyConfig(role->role.value_or(""), role->roleLevel + 1);
     if (!next) return;
-    UIUtils::ShowToastToBuy(next->moneyType, next->UnlockNeedDiamond, [index] {
-        if (Services().powerUpRole) {
-            Services().powerUpRole(index);
-            return;
-        }
-        const auto* record = UIUtils::Account().GetRole(player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index)));
-        if (record == nullptr) return;
-        net::C2S_Powerup m;
-        m.uid = UIUtils::Account().userId();
-        m.role = record->role;
-        m.power = record->roleLevel + 1;
-        UIUtils::Account().net().SendMessage(m, false);
+    engine::Ref<StrengthenSubPanel> self(this);
+    UIUtils::ShowToastToBuy(next->moneyType, next->UnlockNeedDiamond, [self, index] {
+        if (self) self->PowerUpRole(index);
     });
 }
 
@@ -812,7 +830,7 @@ void StrengthenSubPanel::GuideStartLevelUpBtnClick() {
     if (!role || index < 0) return;
     const auto next = UIUtils::Account().GetPropertyConfig(role->role.value_or(""), role->roleLevel + 1);
     if (!next || !UIUtils::Account().IsMoneyEnough(next->moneyType, next->UnlockNeedDiamond)) return;
-    if (Services().powerUpRole) Services().powerUpRole(index);
+    PowerUpRole(index);
 }
 
 void StrengthenSubPanel::GuideShowStrengInfo(bool isShow) {
@@ -824,7 +842,7 @@ void StrengthenSubPanel::GuideShowStrengInfo(bool isShow) {
 }
 
 void StrengthenSubPanel::OnPowerupBack(const net::S2C_Powerup& reply) {
-    if (reply.rtCode != kOk) return;
+    if (!TakePending(Request::Powerup, reply.role.value_or("")) || reply.rtCode != kOk) return;
     UpdateCharacterProperty();
     const player::RolePtr role = myRoleData();
     // The star gained.
@@ -1007,6 +1025,7 @@ void StrengthenSubPanel::OnUseSkinBtnClick() {
     m.uid = UIUtils::Account().userId();
     m.role = role->role;
     m.skin = curSkin_;
+    NotePending(Request::UseSkin, role->role.value_or(""));
     UIUtils::Account().net().SendMessage(m, false);
 }
 
@@ -1025,6 +1044,7 @@ void StrengthenSubPanel::OnUnlockSkinBtnClick() {
         m.uid = UIUtils::Account().userId();
         m.role = hero;
         m.skin = self->curSkin();
+        self->NotePending(Request::UnlockSkin, hero.value_or(""));
         UIUtils::Account().net().SendMessage(m, false);
     });
 }
@@ -1035,7 +1055,10 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
     if (!role || index < 0) return;
     const auto h = config::PropertyConfig::Current().Get(role->role.value_or(""));
     if (!UIUtils::ShowToastIfEnoughToBuy(h->moneyType, h->UnlockNeedDiamond)) return;
-    UIUtils::ShowToastToBuy(h->moneyType, h->UnlockNeedDiamond, [index] {
+    engine::Ref<StrengthenSubPanel> self(this);
+    UIUtils::ShowToastToBuy(h->moneyType, h->UnlockNeedDiamond, [self, index] {
+        if (!self) return;
+        self->NotePending(Request::UnlockRole, player::UserDataManager::characterIndexConfig().at(static_cast<std::size_t>(index)));
         if (Services().unlockRole) {
             Services().unlockRole(index);
             return;
@@ -1051,11 +1074,11 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
 void StrengthenSubPanel::ShowUnLockAnimator() { ShowFor07(*roleunlock_); }
 
 void StrengthenSubPanel::OnUseSkinCallBack(const net::S2C_UseSkin& reply) {
-    if (reply.rtCode == kOk) UpdateCharacter();
+    if (TakePending(Request::UseSkin, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacter();
 }
 
 void StrengthenSubPanel::OnUnlockSkinBack(const net::S2C_UnlockSkin& reply) {
-    if (reply.rtCode != kOk) return;
+    if (!TakePending(Request::UnlockSkin, reply.role.value_or("")) || reply.rtCode != kOk) return;
     UpdateCharacter();
     ShowUnLockAnimator();
     const std::string id = reply.role.value_or("") + std::to_string(reply.skin);
@@ -1069,7 +1092,7 @@ void StrengthenSubPanel::OnUnlockSkinBack(const net::S2C_UnlockSkin& reply) {
 }
 
 void StrengthenSubPanel::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
-    if (reply.rtCode != kOk) return;
+    if (!TakePending(Request::UnlockRole, reply.role.value_or("")) || reply.rtCode != kOk) return;
     UpdateCharacter();
     UpdateCharacterProperty();
     ShowUnLockAnimator();
@@ -1080,11 +1103,11 @@ void StrengthenSubPanel::OnUnlockRoleBack(const net::S2C_UnlockRole& reply) {
 }
 
 void StrengthenSubPanel::OnAddPropertyPointCallBack(const net::S2C_AddPropertyPoint& reply) {
-    if (reply.rtCode == kOk) UpdateCharacterProperty();
+    if (TakePending(Request::AddPoint, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacterProperty();
 }
 
 void StrengthenSubPanel::OnResetPropertyPointCallBack(const net::S2C_ResetPropertyPoint& reply) {
-    if (reply.rtCode == kOk) UpdateCharacterProperty();
+    if (TakePending(Request::ResetPoints, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacterProperty();
 }
 
 void StrengthenSubPanel::OnResetPropertyBtnClick() {
@@ -1101,7 +1124,10 @@ void StrengthenSubPanel::OnResetPropertyBtnClick() {
         return;
     }
     const net::String hero = role->role;
-    UIUtils::ShowToastToBuy(row->Value3->front(), row->Value4->front(), [hero] {
+    engine::Ref<StrengthenSubPanel> self(this);
+    UIUtils::ShowToastToBuy(row->Value3->front(), row->Value4->front(), [self, hero] {
+        if (!self) return;
+        self->NotePending(Request::ResetPoints, hero.value_or(""));
         net::C2S_ResetPropertyPoint m;
         m.uid = UIUtils::Account().userId();
         m.role = hero;

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,13 @@ public:
     void OnUnlockCharacterBtnClick();
     void ShowUnLockAnimator();
 
+    // The requests this tab sent and waits for, by hero: a reply acts here only for one of them,
+    // once (the account store and the lobby front end apply every reply).
+    enum class Request { Powerup, UnlockRole, UseSkin, UnlockSkin, AddPoint, ResetPoints, Count };
+    void NotePending(Request kind, const std::string& hero);
+    // Sends the power-up of the hero at an index (through the lobby front end when it is set).
+    void PowerUpRole(int index);
+
     void OnPowerupBack(const net::S2C_Powerup& reply);
     void OnUnlockRoleBack(const net::S2C_UnlockRole& reply);
     void OnUseSkinCallBack(const net::S2C_UseSkin& reply);
@@ -199,6 +207,7 @@ protected:
 
 private:
     void Listen(bool on);
+    bool TakePending(Request kind, const std::string& hero);
     void SetCostArea(int moneyType, int price, engine::Button& unlockBtn);
 
     std::vector<engine::Ref<engine::GameObject>> w_;
@@ -217,6 +226,7 @@ private:
     std::vector<CharacterItem> characterItemList_;
     int curSkin_ = 0;
     bool listening_ = false;
+    std::array<std::multiset<std::string>, static_cast<std::size_t>(Request::Count)> pending_;
 };
 
 // Opens the hero window from the scene's popup cache.

@@ -179,6 +179,7 @@ protected:
         for (; answered < transport.operations.size(); ++answered) {
             const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
             for (const auto& reply : game->HandleMessage("me", frame, "")) {
+                replies.push_back(reply);
                 transport.Receive(net::NetSystemManager::kServerEventCode, reply);
             }
         }
@@ -271,6 +272,7 @@ protected:
     std::unique_ptr<session::TutorialMenuMgr> menu;
     std::size_t answered = 0;
     std::vector<std::unique_ptr<net::BaseProtocol>> decoded;
+    std::vector<std::vector<std::uint8_t>> replies;
 };
 
 // The account for presets: BloodMage with two pages holding a learned talent (the server lays
@@ -319,6 +321,14 @@ protected:
 };
 
 TEST_F(HeroWindowTest, PowerUpUnlockSkinAndPointAreChargedAtTheRowShownAndANewLoginAgrees) {
+    std::vector<std::vector<std::string>> events;
+    CharacterWindowServices s;
+    s.logEvent = [&](int event, const std::vector<std::string>& values) {
+        std::vector<std::string> e{std::to_string(event)};
+        e.insert(e.end(), values.begin(), values.end());
+        events.push_back(e);
+    };
+    SetCharacterWindowServices(s);
     Open("BloodMage");
     EXPECT_EQ(Read("TopObj/StarText"), "30");
     ASSERT_TRUE(Shows("StarLevelUpBtn"));
@@ -338,6 +348,12 @@ TEST_F(HeroWindowTest, PowerUpUnlockSkinAndPointAreChargedAtTheRowShownAndANewLo
     EXPECT_EQ(Read("CardNumText"), "4");
     EXPECT_FALSE(Shows("StarLevelUpBtn")) << "no row for a third star";
     EXPECT_EQ(Read("RightObj/PropertyText"), "2");
+    EXPECT_EQ(events, (std::vector<std::vector<std::string>>{{"30005", "0", "BloodMage", "2"}}));
+    // The same reply again is no answer to a request of the window: nothing more here.
+    ASSERT_FALSE(replies.empty());
+    transport.Receive(net::NetSystemManager::kServerEventCode, replies.back());
+    Run(0.3f);
+    EXPECT_EQ(events.size(), 1u);
 
     // A point on blood: 10000.
     Press("RightObj/AttObj1/AddBtn");
