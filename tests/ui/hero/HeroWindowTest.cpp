@@ -175,6 +175,26 @@ protected:
         EXPECT_FALSE(made->loginFillRefused());
         return made;
     }
+    // The result code of a reply frame of the hero window's families.
+    int CodeOf(const std::vector<std::uint8_t>& frame) const {
+        const std::unique_ptr<net::BaseProtocol> m = tables->net.GetProtocol(frame);
+        if (auto* r = dynamic_cast<net::S2C_Powerup*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_UnlockRole*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_UnlockSkin*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_UseSkin*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_AddPropertyPoint*>(m.get())) return r->rtCode;
+        return -1;
+    }
+    // The login the game server gives now, to the fixture's own store.
+    void Relogin() {
+        devserver::LoginRequest request;
+        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
+        request.isRelogin = true;
+        const auto result = game->BeginLogin(2, request, {});
+        ASSERT_TRUE(result && result->accepted);
+        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        ASSERT_FALSE(store->loginFillRefused());
+    }
     void Exchange() {
         for (; answered < transport.operations.size(); ++answered) {
             const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
@@ -403,6 +423,7 @@ TEST_F(HeroWindowTest, RefusedRequestsLeaveBothSidesAsTheyWere) {
     struct Case {
         const char* name;
         std::function<std::shared_ptr<net::BaseProtocol>()> request;
+        int code;
     };
     auto powerUp = [](int power) {
         auto m = std::make_shared<net::C2S_Powerup>();
@@ -426,36 +447,32 @@ TEST_F(HeroWindowTest, RefusedRequestsLeaveBothSidesAsTheyWere) {
         return m;
     };
     const std::vector<Case> cases = {
-        {"a short balance", [&] { return powerUp(2); }},
-        {"a level skipped", [&] { return powerUp(3); }},
+        {"a short balance", [&] { return powerUp(2); }, 4010},
+        {"a level skipped", [&] { return powerUp(3); }, 4001},
         {"a hero not for sale", [] {
              auto m = std::make_shared<net::C2S_UnlockRole>();
              m->uid = std::string("me");
              m->role = std::string("Scat");
              return m;
-         }},
-        {"a skin not for sale", [&] { return unlockSkin("BloodMage", 2); }},
-        {"a skin of a hero not owned", [&] { return unlockSkin("Bowman", 1); }},
+         }, 4001},
+        {"a skin not for sale", [&] { return unlockSkin("BloodMage", 2); }, 4001},
+        {"a skin of a hero not owned", [&] { return unlockSkin("Bowman", 1); }, 4001},
         {"wearing a skin not owned", [] {
              auto m = std::make_shared<net::C2S_UseSkin>();
              m->uid = std::string("me");
              m->role = std::string("BloodMage");
              m->skin = 1;
              return m;
-         }},
-        {"another hero's strengthenId", [&] { return point(20000); }},
-        {"a point with none left", [&] { return point(10001); }},
+         }, 4001},
+        {"another hero's strengthenId", [&] { return point(20000); }, 4001},
+        {"a point with none left", [&] { return point(10001); }, 4001},
     };
     // One point to spend at level 1, spent; stars short of the second star's 20.
     Open("BloodMage");
     Press("RightObj/AttObj3/AddBtn");
     Exchange();
     ASSERT_TRUE(ledger.Spend("me", {{kStar, 15}}));
-    again = LoggedIn(transportAgain, netAgain);
-    store.swap(again);
-    UIUtils::SetAccount(store.get());
-    menu->store = store.get();
-    tables->net.Init(transport);
+    Relogin();
     Open("BloodMage");
     const Holdings before = ServerHoldings();
     ASSERT_EQ(ClientHoldings(*store), before);
@@ -465,9 +482,12 @@ TEST_F(HeroWindowTest, RefusedRequestsLeaveBothSidesAsTheyWere) {
         const std::size_t sent = Sent();
         auto m = c.request();
         ASSERT_EQ(tables->net.SendMessage(*m, false), net::SendResult::Sent) << c.name;
+        const std::size_t answers = replies.size();
         Exchange();
         Run(0.3f);
         EXPECT_GT(Sent(), sent) << c.name;
+        ASSERT_EQ(replies.size(), answers + 1) << c.name;
+        EXPECT_EQ(CodeOf(replies.back()), c.code) << c.name;
         EXPECT_EQ(ServerHoldings(), before) << c.name;
         EXPECT_EQ(ClientHoldings(*store), before) << c.name;
         EXPECT_EQ(Read("TopObj/StarText"), shownStars) << c.name;
@@ -644,6 +664,12 @@ TEST_F(LoadoutPresetTest, APresetIsSavedAppliedWithItsOwnCardPageRefusedAndKept)
     Exchange();
     EXPECT_EQ(store->data().shortcutUseDataArrays[3]->petName.value_or(""), "Cat");
     EXPECT_EQ(gameserver::HeroRecords(game->store()).Shortcuts("me").at(0).petName, "Cat");
+    // A new login carries the stored preset.
+    again = LoggedIn(transportAgain, netAgain);
+    ASSERT_TRUE(again->data().shortcutUseDataArrays[3]);
+    EXPECT_EQ(again->data().shortcutUseDataArrays[3]->cardPageindex, 3);
+    EXPECT_EQ(again->data().shortcutUseDataArrays[3]->tanlentPageindex, 1);
+    EXPECT_EQ(again->data().shortcutUseDataArrays[3]->petName.value_or(""), "Cat");
 
     // Applied outside the lobby: page 3 itself (not unnamed page 0), no flag changed before the
     // replies, the list stays open.
