@@ -927,6 +927,7 @@ void StrengthenSubPanel::UpdateCharacter() {
     social::SetSprite(*characterImage_, skin->PlayerSpritePath && !skin->PlayerSpritePath->empty() && curSkin_ != 0
                                             ? skin->PlayerSpritePath->front()
                                             : "PlayerCharacter/" + hero + "_0");
+    SetSkinImageSize(*characterImage_);
     characterLightImage_->GetGameObject().SetActive(skinOwned);
 
     auto setCostX = [this](float x) {
@@ -1072,6 +1073,13 @@ void StrengthenSubPanel::OnUnlockCharacterBtnClick() {
 }
 
 void StrengthenSubPanel::ShowUnLockAnimator() { ShowFor07(*roleunlock_); }
+
+void StrengthenSubPanel::SetSkinImageSize(engine::Image& image) {
+    auto* rect = RectOf(image.GetGameObject());
+    if (rect == nullptr || !image.sprite) return;  // no sprite: the authored size stays
+    const engine::RectInt r = image.sprite->Rect();
+    rect->sizeDelta = {static_cast<float>(r.width), static_cast<float>(r.height)};
+}
 
 void StrengthenSubPanel::OnUseSkinCallBack(const net::S2C_UseSkin& reply) {
     if (TakePending(Request::UseSkin, reply.role.value_or("")) && reply.rtCode == kOk) UpdateCharacter();

@@ -173,6 +173,8 @@ public:
     void OnUnlockSkinBtnClick();
     void OnUnlockCharacterBtnClick();
     void ShowUnLockAnimator();
+    // The image takes its sprite's rectangle size.
+    static void SetSkinImageSize(engine::Image& image);
 
     // The requests this tab sent and waits for, by hero: a reply acts here only for one of them,
     // once (the account store and the lobby front end apply every reply).
