@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 
 #include "app/LocalPlayClock.h"
 #include "app/RunBattle.h"
@@ -25,6 +26,9 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/RegisterHero.h"
 #include "ui/social/RegisterSocial.h"
 
 namespace app {
@@ -74,6 +78,24 @@ void ClientLobbyServices::Mail() {
     } catch (const std::exception& e) {
         shown_.popupErrors.push_back(std::string("mail: ") + e.what());
         engine::Logger::Error("lobby: the mail popup did not open: " + std::string(e.what()));
+    }
+}
+
+void ClientLobbyServices::NewCharacter(const std::string& hero) {
+    shown_.lockedHeroes.push_back(hero);
+    try {
+        const int index = player::UserDataManager::CharacterNameIndex(hero);
+        const auto& roles = account_.data().roleDataArray;
+        if (index < 0 || static_cast<std::size_t>(index) >= roles.size()) throw std::runtime_error("the account has no record of " + hero);
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterHeroPanels();
+        UseLobbyForHeroPanels();
+        ui::ShowNewCharacterNotification(roles[static_cast<std::size_t>(index)], false, 0, nullptr);
+        ++shown_.heroWindowOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("hero window: ") + e.what());
+        engine::Logger::Error("lobby: the hero window did not open: " + std::string(e.what()));
     }
 }
 
@@ -160,6 +182,20 @@ void RecreateLobbyHero() {
     if (!triggers) return;
     triggers->RecreatePlayerPetHolder();
     triggers->RecreatePlayerPropertyHolder();
+}
+
+void UseLobbyForHeroPanels() {
+    ui::CharacterWindowServices& window = ui::CharacterServices();
+    window.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
+    window.rebuildLobbyHero = RecreateLobbyHero;
+    ui::PresetServices presets;
+    presets.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
+    presets.appleRecreateCharacter = [](const ui::PlayerData& preset) {
+        if (match::LobbyCustomTandemManager* lobby = match::LobbyCustomTandemManager::Current()) {
+            lobby->AppleRecreateCharacter(preset.RoleData->role.value_or(""));
+        }
+    };
+    ui::SetPresetServices(std::move(presets));
 }
 
 LobbyResult PlayLobby(const LobbyOptions& options) {

@@ -42,8 +42,9 @@ struct LobbyShown {
     int blinks = 0;
     // The statues' animations: "unfreeze X", "freeze X", "hide X".
     std::vector<std::string> statues;
-    // The heroes whose locked statue or double opened the hero window.
+    // The heroes whose locked statue or double opened the hero window, and how often it opened.
     std::vector<std::string> lockedHeroes;
+    int heroWindowOpened = 0;
     // Openings of the mail popup by the mailbox, and why one failed (no popup template).
     int mailOpened = 0;
     std::vector<std::string> popupErrors;
@@ -77,7 +78,8 @@ public:
     void StatueUnfreeze(battle::level::BaseTrigger& statue) override;
     void StatueFreeze(battle::level::BaseTrigger& statue, sim::FP reopenAfter) override;
     void HideStatueHero(battle::level::BaseTrigger& statue) override;
-    void NewCharacter(const std::string& hero) override { shown_.lockedHeroes.push_back(hero); }
+    // The hero window opens on the hero (recorded too).
+    void NewCharacter(const std::string& hero) override;
     // The mailbox opens the mail popup over the account's mails.
     void Mail() override;
 
@@ -116,6 +118,10 @@ struct LobbyResult {
 // Re-creates the local hero and its pets in the running lobby (after the chosen hero changed
 // level); nothing when no lobby runs.
 void RecreateLobbyHero();
+
+// The hero window's and the presets' ways into the running lobby: whether one runs, the rebuild
+// of its hero and pet, and the swap of its character to a preset's hero.
+void UseLobbyForHeroPanels();
 
 // Plays the lobby scene for options.frames frames on the process-wide account store. One battle
 // per process: nothing else may run meanwhile.

@@ -59,6 +59,7 @@
 #include "platform/room/NetworkingPeer.h"
 #include "battle/match/MatchQuit.h"
 #include "player/store/StoreRoomCallbacks.h"
+#include "sim/replay/ReplayRecord.h"
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomLockstepState.h"
 #include "sim/roomlink/RoomServerClock.h"
@@ -66,7 +67,9 @@
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
-#include "sim/replay/ReplayRecord.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/social/RegisterSocial.h"
@@ -476,6 +479,19 @@ int MatchClient::Run() {
         ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::EmailRegisterNotification);
         if (ui::SettingNotification::Instance) ui::SettingNotification::Instance->BindingSuccess();
     };
+    // The hero window's power-up and unlock go through the lobby front end, which applies the
+    // replies to the account.
+    ui::CharacterWindowServices heroWindow;
+    heroWindow.powerUpRole = [&menu](int index) { menu.PowerUpRole(index); };
+    heroWindow.unlockRole = [&menu](int index) { menu.UnlockRole(index); };
+    ui::SetCharacterWindowServices(std::move(heroWindow));
+    UseLobbyForHeroPanels();
+    struct HeroWindowReset {
+        ~HeroWindowReset() {
+            ui::SetCharacterWindowServices({});
+            ui::SetPresetServices({});
+        }
+    } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
     std::string targetRoom;  // the matched room, or the room this account still holds a place in
     menu.baseRoomOptions = [&](const std::string& roomName, int gameType, int difficulty, const std::string&) {
@@ -602,6 +618,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services = {};
     ui::TrophyNotification::services.leaveRoom = [&trophiesClosed] { trophiesClosed = true; };
     ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
+    ui::RegisterHeroPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

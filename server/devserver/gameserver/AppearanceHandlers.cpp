@@ -51,7 +51,9 @@ void UnlockSkin(HandlerContext& c, net::C2S_UnlockSkin& m) {
                        ? c.server.config().skins().TryGet(TextOf(m.role) + std::to_string(m.skin))
                        : nullptr;
   const int64_t price = row && row->UnlockMoneyNum && !row->UnlockMoneyNum->empty() ? (*row->UnlockMoneyNum)[0] : -1;
-  if (!row || price < 0 || OwnsSkin(heroes, c.uid, role, m.skin)) {
+  // A skin of type -1 is not for sale; skins are bought only for a hero the account owns.
+  const bool forSale = row && row->UnlockMoneyType != -1 && price >= 0 && price <= INT32_MAX;
+  if (!forSale || !heroes.Hero(c.uid, role) || OwnsSkin(heroes, c.uid, role, m.skin)) {
     reply.rtCode = rt::kBadParameters;
   } else if (!ledger.Spend(c.uid, {{row->UnlockMoneyType, static_cast<int>(price)}})) {
     reply.rtCode = rt::kNotEnough;

@@ -9,6 +9,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
 #include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/Rewards.h"
@@ -172,7 +173,7 @@ void ResetNewTalent(HandlerContext& c, net::C2S_ResetNewTalent& m) {
 }
 
 // A shortcut names one of the ten slots, one of the hero's first two pages, one of the ten card
-// pages and an owned hero; the reply echoes it with its code.
+// pages, an owned hero and no pet or an owned one; the reply echoes it with its code.
 void ShortcutUseData(HandlerContext& c, net::C2S_ShortcutUseData& m) {
   constexpr int kCardPages = 10;
   net::S2C_ShortcutUseData reply;
@@ -187,7 +188,8 @@ void ShortcutUseData(HandlerContext& c, net::C2S_ShortcutUseData& m) {
     reply.rtCode = refusal;
   } else if (m.index < 0 || m.index >= HeroRecords::kShortcutSlots || m.tanlentPageindex < 0 ||
              m.tanlentPageindex > 1 || m.tanlentPageindex >= static_cast<int>(h->pages.size()) ||
-             m.cardPageindex < 0 || m.cardPageindex >= kCardPages || TextOf(m.petName).size() > 64) {
+             m.cardPageindex < 0 || m.cardPageindex >= kCardPages ||
+             (!TextOf(m.petName).empty() && !PetRecords(c.server.store()).Find(c.uid, TextOf(m.petName)))) {
     reply.rtCode = rt::kBadParameters;
   } else {
     HeroRecords(c.server.store())

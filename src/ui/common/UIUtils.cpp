@@ -31,9 +31,11 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/Logger.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
+#include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui::UIUtils {
@@ -230,6 +232,20 @@ std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor
 
 void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor) {
     text.text = MoneyCostTextNew1(moneyType, costNum, needSetMoneyColor);
+}
+
+void SetMoneySpriteNew(engine::Image& image, int moneyType, int spriteType) {
+    const auto& row = config::MaterialConfig::Current().Get(moneyType);
+    image.sprite = SpriteManager::LoadSpriteForce(spriteType != 0 ? row->UISpritePathBig : row->UISpritePathSmall);
+}
+
+void SetMoneySpriteNew(engine::Image& image, int moneyType, int spriteType, int tipsAndTargetAnchorPoint, int align) {
+    SetMoneySpriteNew(image, moneyType, spriteType);
+    const auto& row = config::MaterialConfig::Current().Get(moneyType);
+    if (auto* btn = image.GetGameObject().GetComponent<engine::Button>()) {
+        FastSetTipsBtn(*btn, config::MaterialConfig::GetI2LocalizeTerm(row->Introduction_I2Localize), tipsAndTargetAnchorPoint, align,
+                       config::MaterialConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    }
 }
 
 void ShowToastMoneyNotEnough(int moneyType) {

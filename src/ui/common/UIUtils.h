@@ -138,6 +138,11 @@ std::string MoneyCostTextNew(int moneyType, int costNum, bool needSetMoneyColor)
 void SetMoneyCostTextNew(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
 std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor);
 void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
+// The money type's MaterialConfig sprite: UISpritePathSmall for spriteType 0, else
+// UISpritePathBig (a missing row throws). The form with a tips anchor and alignment also puts
+// the material's name and introduction on the image's button as press-and-hold tips.
+void SetMoneySpriteNew(engine::Image& image, int moneyType, int spriteType);
+void SetMoneySpriteNew(engine::Image& image, int moneyType, int spriteType, int tipsAndTargetAnchorPoint, int align);
 // The translated "<name>不足" toast; a type without name is logged and shows nothing.
 void ShowToastMoneyNotEnough(int moneyType);
 bool ShowToastIfEnoughToBuy(int moneyType, int money);

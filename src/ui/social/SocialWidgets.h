@@ -10,6 +10,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/Selectable.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui::social {
@@ -37,6 +38,15 @@ T* CellPart(engine::GameObject& cell, std::size_t index) {
     engine::GameObject& go = *builder->gameobjectList[index];
     if constexpr (std::is_same_v<T, engine::GameObject>) return &go;
     else return go.GetComponent<T>();
+}
+
+// A click on the button calls the panel's member while the panel lives.
+template <class P>
+void OnClick(engine::Button& button, P& panel, void (P::*member)()) {
+    engine::Ref<P> self(&panel);
+    button.onClick.Connect([self, member] {
+        if (self) (self.Get()->*member)();
+    });
 }
 
 // The element list of a panel's object, or std::runtime_error.

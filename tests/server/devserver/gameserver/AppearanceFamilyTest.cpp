@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "common/TempFolder.h"
+
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
 #include "server/devserver/gameserver/AppearanceRecords.h"
@@ -91,6 +95,56 @@ TEST_F(AppearanceFamilyTest, SkinsAreBoughtAtTheirRowsPriceAndWornOnlyWhenOwned)
   ASSERT_TRUE(ledger.Spend("p2", {{0, 500}}));
   EXPECT_EQ(Ask<net::S2C_UnlockSkin>(dear, "p2")->rtCode, 4010);
   EXPECT_TRUE(heroes.Skins("p2", 0).empty());
+}
+
+// Rows of its own: a skin not for sale (type -1) and a skin of a hero the account does not own.
+TEST(AppearanceSkinRowsTest, ASkinNotForSaleOrOfAHeroNotOwnedIsRefusedAndNothingCharged) {
+  testcommon::TempFolder folder{"skin-rows"};
+  auto skin = [](const std::string& id, int type, int price) {
+    std::vector<std::string> cells(152);
+    cells[0] = id;
+    cells[145] = std::to_string(type);
+    cells[146] = std::to_string(price);
+    std::string row;
+    for (size_t i = 0; i < cells.size(); ++i) row += (i ? "$" : "") + cells[i];
+    return row;
+  };
+  std::ofstream(folder.Path() / "SkinConfig.txt", std::ios::binary)
+      << skin("BloodMage", -1, 0) << "\n" << skin("BloodMage1", 0, 100) << "\n" << skin("BloodMage2", -1, 100) << "\n"
+      << skin("Bowman1", 0, 50) << "\n";
+  GameServerSettings settings;
+  settings.configDirectory = folder.Path().string();
+  GameServer game{settings};
+  Account a;
+  a.uid = "p1";
+  a.createdAt = 1;
+  a.diamond = 1000;
+  ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+  PlayerLedger ledger{game.store()};
+  HeroRecords heroes{game.store()};
+  struct Case {
+    const char* name;
+    std::string role;
+    int skin;
+    int16_t code;
+    int diamonds;
+  };
+  const std::vector<Case> cases = {
+      {"not for sale", "BloodMage", 2, 4001, 1000},
+      {"a hero not owned", "Bowman", 1, 4001, 1000},
+      {"for sale", "BloodMage", 1, 2001, 900},
+  };
+  for (const Case& c : cases) {
+    net::C2S_UnlockSkin m;
+    m.uid = std::string("p1");
+    m.role = c.role;
+    m.skin = c.skin;
+    EXPECT_EQ(test::AskDirectly<net::S2C_UnlockSkin>(game, m, "p1")->rtCode, c.code) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 0), c.diamonds) << c.name;
+  }
+  EXPECT_EQ(heroes.Skins("p1", 0), std::vector<int>{1});
+  EXPECT_FALSE(heroes.Hero("p1", 1));
+  EXPECT_TRUE(heroes.Skins("p1", 1).empty());
 }
 
 TEST_F(AppearanceFamilyTest, HeadsAndFramesAreTheDefaultOrOwned) {

@@ -11,6 +11,7 @@
 #include "server/devserver/gameserver/DirectRequest.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PetRecords.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 
@@ -329,7 +330,9 @@ TEST_F(HeroFamiliesTest, ShortcutSlotsAndPositionsAreBoundsChecked) {
     std::string uid, role;
     int index, page, card;
     int16_t code;
+    std::string pet = "Cat";
   };
+  PetRecords(game.store()).Add("p1", "Cat");
   const std::vector<Case> cases = {
       {"another account", "p2", "BloodMage", 0, 0, 0, 4001},
       {"hero not owned", "p1", "Scat", 0, 0, 0, 4055},
@@ -338,6 +341,7 @@ TEST_F(HeroFamiliesTest, ShortcutSlotsAndPositionsAreBoundsChecked) {
       {"third page", "p1", "BloodMage", 3, 2, 0, 4001},
       {"card page past ten", "p1", "BloodMage", 3, 1, 10, 4001},
       {"a hero without pages", "p1", "Bowman", 3, 0, 0, 4001},
+      {"a pet not owned", "p1", "BloodMage", 3, 1, 9, 4001, "Dog"},
       {"saved", "p1", "BloodMage", 3, 1, 9, 2001},
   };
   for (const Case& c : cases) {
@@ -347,7 +351,7 @@ TEST_F(HeroFamiliesTest, ShortcutSlotsAndPositionsAreBoundsChecked) {
     m.tanlentPageindex = c.page;
     m.cardPageindex = c.card;
     m.roleName = c.role;
-    m.petName = std::string("Cat");
+    m.petName = c.pet;
     const auto reply = Ask<net::S2C_ShortcutUseData>(m);
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;

@@ -1,0 +1,17 @@
+#include "ui/hero/RegisterHero.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
+
+namespace ui {
+
+void RegisterHeroPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<NewCharacterNotification>();
+    r.TypeOf<StrengthenSubPanel>();
+    r.TypeOf<NewShortcutApplicationNotification>();
+    r.TypeOf<NewShortcutApplicationInfoNotification>();
+}
+
+}  // namespace ui

@@ -1,0 +1,750 @@
+// The hero window over the content builder's bundles, an account store of its own (user id "me")
+// and an in-process game server reading the very rows the client shows: a star power-up, a hero
+// unlock, a skin bought and worn and a property point spent, each charged at the row shown, and
+// a new login agreeing with the store; forged requests refused with nothing changed on either
+// side; the window's tabs and close; the showcase's skin arrows; the property views' figures.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "config/ConfigTestSupport.h"
+#include "config/tables/PropertyConfig.h"
+#include "config/tables/PropertyStrengthenConfig.h"
+#include "config/tables/PetConfig.h"
+#include "config/tables/TalentConfig.h"
+#include "config/tables/TalentPageConfig.h"
+#include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
+#include "platform/room/NetworkingPeer.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/HeroRecords.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+#include "session/TutorialMenuMgr.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/framework/UIDriver.h"
+#include "server/devserver/gameserver/PetRecords.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/RegisterHero.h"
+
+namespace ui::test {
+namespace {
+
+constexpr int kDiamond = 0;
+constexpr int kStar = 2;
+
+// Hero rows: BloodMage owned; its second star costs 20 stars; Bowman sells for 300 diamonds,
+// Scat is not for sale. Skins: BloodMage1 for 100 diamonds, BloodMage2 not for sale, Bowman1.
+Rows HeroPropertyRows() {
+    auto hero = [](const char* id, int type, int price, int capacity) {
+        return std::pair<std::string, Cells>{
+            id, {{"moneyType", std::to_string(type)}, {"UnlockNeedDiamond", std::to_string(price)},
+                 {"CardCapacity", std::to_string(capacity)}, {"Strength", "3"}, {"Shield", "1"}, {"Attack", "2"},
+                 {"BaseMoveSpeed", "6000"}, {"DodgeProbability", "60"}}};
+    };
+    return {hero("BloodMage", 0, 0, 2), hero("BloodMage1", 2, 10, 3), hero("BloodMage2", 2, 20, 4),
+            hero("Bowman", 0, 300, 2),  hero("Bowman1", 2, 10, 3),    hero("Scat", -1, 0, 2),
+            hero("Old", 0, 100, 2),     hero("Bubble", 0, 100, 2),    hero("CommanderLin", 0, 100, 2),
+            hero("Lillian", 0, 100, 2),   hero("Lillian1", 2, 10, 3)};
+}
+
+Rows HeroSkinRows() {
+    Rows rows;
+    for (const char* hero : {"BloodMage", "Bowman", "Scat", "Bubble", "CommanderLin"}) rows.push_back({hero, {}});
+    rows.push_back({"BloodMage1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "100"}, {"Rarity", "2"}}});
+    rows.push_back({"BloodMage2", {{"UnlockMoneyType", "-1"}, {"UnlockMoneyNum", "100"}}});
+    rows.push_back({"Bowman1", {{"UnlockMoneyType", "0"}, {"UnlockMoneyNum", "50"}}});
+    // Old: rows 1 and 3 without 2 (two skins). Lillian: skins 0 to 3, skin 2 stepped over.
+    rows.push_back({"Old", {}});
+    rows.push_back({"Old1", {}});
+    rows.push_back({"Old3", {}});
+    rows.push_back({"Lillian", {}});
+    rows.push_back({"Lillian1", {}});
+    rows.push_back({"Lillian2", {{"IsShow", "1"}}});
+    rows.push_back({"Lillian3", {}});
+    return rows;
+}
+
+Rows StrengthenRows() {
+    Rows rows;
+    for (int hero = 1; hero <= 7; ++hero) {
+        for (int k = 0; k < 5; ++k) rows.push_back({std::to_string(hero * 10000 + k), {{"PropertyAdditionConfig", "a" + std::to_string(k)}}});
+    }
+    return rows;
+}
+
+const Rows kAdditionRows = {{"a0", {{"StrengthAdd", "1"}}},
+                            {"a1", {{"ShieldAdd", "1"}}},
+                            {"a2", {{"AttackAdd", "1"}}},
+                            {"a3", {{"BaseMoveSpeedAdd", "500"}}},
+                            {"a4", {{"DodgeProbabilityAdd", "30"}}}};
+const Rows kSettingRows = {{"StrengthenNum", {{"Value3", "1;1"}}},
+                           {"ResetPropertyPoint", {{"Value3", "0"}, {"Value4", "100"}}},
+                           {"BloodMageTalentPage", {{"Value3", "1;2"}}},
+                           {"FastEditNum", {{"Value1", "10"}}}};
+
+// A snapshot of what both sides hold of the account.
+struct Holdings {
+    std::vector<int> levels, curSkins;
+    std::vector<std::vector<int32_t>> skins;
+    std::vector<std::vector<int>> points;
+    int diamond = 0, star = 0;
+    friend bool operator==(const Holdings&, const Holdings&) = default;
+};
+
+class HeroWindowTest : public CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        RegisterHeroPanels();
+        StrengthenSubPanel::ResetSkinCountsForTesting();
+        Both("PropertyConfig", HeroPropertyRows());
+        Both("SkinConfig", HeroSkinRows());
+        Both("PropertyStrengthenConfig", StrengthenRows());
+        Both("PropertyAdditionConfig", kAdditionRows);
+        Both("BaseSettingConfig", kSettingRows, true);
+        Both("PetConfig", {{"Cat", {{"HeadPath", "Pet/Cat"}, {"Name_I2Localize", "Cat_Name"}}}, {"Dog", {{"HeadPath", "Pet/Dog"}}}});
+        Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
+                                  {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
+        tables->Table("TalentConfig", {{"101", {}}});
+        tables->Load();
+        gameserver::GameServerSettings settings;
+        settings.configDirectory = folder.Path().string();
+        game = std::make_unique<gameserver::GameServer>(settings);
+        gameserver::Account a;
+        a.uid = "me";
+        a.nickname = "Ann";
+        a.createdAt = 1;
+        a.diamond = 500;
+        a.star = 30;
+        ASSERT_TRUE(game->store().Create(a, {{0, 1}}));
+        store = LoggedIn(transport, tables->net);
+        UIUtils::SetAccount(store.get());
+        menu = std::make_unique<session::TutorialMenuMgr>(peer, tables->net, hooks, [] { return 0.0; });
+        menu->store = store.get();
+        SetCharacterWindowServices({});
+        SetPresetServices({});
+    }
+    void TearDown() override {
+        SetCharacterWindowServices({});
+        SetPresetServices({});
+        for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
+            if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
+        }
+        world.Frame();
+        menu.reset();
+        UIUtils::SetAccount(&tables->store);
+        store.reset();
+        again.reset();
+        game.reset();
+        CommonPopupWorld::TearDown();
+    }
+
+    // The rows go to the client's tables and, as the same text, to the game server's folder.
+    void Both(std::string_view table, const Rows& rows, bool append = false) {
+        tables->Table(table, rows, append);
+        const config::ConfigTableEntry* entry = nullptr;
+        for (const auto& e : config::ConfigTableRegistry()) {
+            if (e.name == table) entry = &e;
+        }
+        ASSERT_NE(entry, nullptr);
+        std::ofstream out(folder.Path() / (std::string(table) + ".txt"), std::ios::binary);
+        for (const auto& [key, cells] : rows) out << config::test::RowWith(*entry, key, cells) << "\n";
+    }
+    // A store on the login the game server gives now.
+    std::unique_ptr<player::UserDataManager> LoggedIn(net::testing::RecordingRoomTransport& t, net::NetSystemManager& n) {
+        n.Init(t);
+        player::UserDataServices s;
+        s.localUserId = [] { return std::string("me"); };
+        s.isConnected = [] { return true; };
+        s.hasRoomMatchManager = [] { return false; };
+        auto made = std::make_unique<player::UserDataManager>(n, std::move(s));
+        devserver::LoginRequest request;
+        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
+        request.isRelogin = true;
+        const auto result = game->BeginLogin(1, request, {});
+        EXPECT_TRUE(result && result->accepted);
+        if (result) t.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        EXPECT_FALSE(made->loginFillRefused());
+        return made;
+    }
+    // The result code of a reply frame of the hero window's families.
+    int CodeOf(const std::vector<std::uint8_t>& frame) const {
+        const std::unique_ptr<net::BaseProtocol> m = tables->net.GetProtocol(frame);
+        if (auto* r = dynamic_cast<net::S2C_Powerup*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_UnlockRole*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_UnlockSkin*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_UseSkin*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_AddPropertyPoint*>(m.get())) return r->rtCode;
+        return -1;
+    }
+    // The login the game server gives now, to the fixture's own store.
+    void Relogin() {
+        devserver::LoginRequest request;
+        request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
+        request.isRelogin = true;
+        const auto result = game->BeginLogin(2, request, {});
+        ASSERT_TRUE(result && result->accepted);
+        transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+        ASSERT_FALSE(store->loginFillRefused());
+    }
+    void Exchange() {
+        for (; answered < transport.operations.size(); ++answered) {
+            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
+            for (const auto& reply : game->HandleMessage("me", frame, "")) {
+                replies.push_back(reply);
+                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
+            }
+        }
+    }
+    std::size_t Sent() const { return transport.operations.size(); }
+
+    player::RolePtr Role(const std::string& hero) const {
+        for (const auto& r : store->data().roleDataArray) {
+            if (r->role.value_or("") == hero) return r;
+        }
+        return nullptr;
+    }
+    // Opens the window on a hero (closing it first when it is open, as the lobby does).
+    void Open(const std::string& hero, bool isEditor = false, int tab = 0, std::function<void()> onClose = nullptr) {
+        if (engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::NewCharacterNotification); p && p->IsVisible()) {
+            Window().GuideAutoClickClose();
+            Run(1.0f);
+        }
+        ShowNewCharacterNotification(Role(hero), isEditor, tab, std::move(onClose));
+        Run(1.2f);
+    }
+    NewCharacterNotification& Window() { return Panel<NewCharacterNotification>(UINotificationUtil::NewCharacterNotification); }
+    StrengthenSubPanel& Tab() { return *Window().strengthen(); }
+    UIDriver Driver() { return UIDriver::ForPopup(UINotificationUtil::NewCharacterNotification); }
+    static constexpr const char* kC = "Background/CharacterObj/";
+    std::string P(const std::string& rest) const { return kC + rest; }
+    bool Shows(const std::string& rest) { return Driver().State(P(rest)).active; }
+    std::string Read(const std::string& rest) { return Driver().ReadText(P(rest)); }
+    void Confirm() {
+        ASSERT_TRUE(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath));
+        UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+        Run(0.5f);
+    }
+    void Press(const std::string& rest) {
+        Driver().Click(P(rest));
+        Run(0.2f);
+    }
+
+    template <class M>
+    std::vector<M*> SentOf(std::size_t from) {
+        std::vector<M*> out;
+        for (std::size_t i = from; i < transport.operations.size(); ++i) {
+            const auto& frame = transport.operations[i].parameters.at(net::NetSystemManager::kFrameParameterKey);
+            decoded.push_back(tables->net.GetProtocol(frame));
+            if (auto* m = dynamic_cast<M*>(decoded.back().get())) out.push_back(m);
+        }
+        return out;
+    }
+
+    Holdings ClientHoldings(player::UserDataManager& s) const {
+        Holdings h;
+        for (const auto& r : s.data().roleDataArray) {
+            h.levels.push_back(r->roleLevel);
+            h.curSkins.push_back(r->roleLevel >= 0 ? r->curSkin : 0);
+            std::vector<int32_t> skins;
+            for (int32_t k : r->skinArray.value_or(std::vector<int32_t>{})) {
+                if (k != 0) skins.push_back(k);
+            }
+            h.skins.push_back(skins);
+            h.points.push_back(r->myStrengthenIdList);
+        }
+        h.diamond = s.diamond();
+        h.star = s.starNum();
+        return h;
+    }
+    Holdings ServerHoldings() {
+        Holdings h;
+        gameserver::HeroRecords heroes(game->store());
+        gameserver::PlayerLedger ledger(game->store());
+        for (int role = 0; role < gameserver::HeroRecords::kHeroCount; ++role) {
+            const auto hero = heroes.Hero("me", role);
+            h.levels.push_back(hero ? hero->level : -1);
+            h.curSkins.push_back(hero ? hero->curSkin : 0);
+            const std::vector<int> skins = heroes.Skins("me", role);
+            h.skins.emplace_back(skins.begin(), skins.end());
+            h.points.push_back(heroes.PropertyPoints("me", role));
+        }
+        h.diamond = ledger.Balance("me", kDiamond);
+        h.star = ledger.Balance("me", kStar);
+        return h;
+    }
+
+    testcommon::TempFolder folder{"hero-window"};
+    std::unique_ptr<gameserver::GameServer> game;
+    net::testing::RecordingRoomTransport transport, transportAgain;
+    net::NetSystemManager netAgain;
+    std::unique_ptr<player::UserDataManager> store, again;
+    room::NetworkingPeer peer;
+    session::SessionHooks hooks;
+    std::unique_ptr<session::TutorialMenuMgr> menu;
+    std::size_t answered = 0;
+    std::vector<std::unique_ptr<net::BaseProtocol>> decoded;
+    std::vector<std::vector<std::uint8_t>> replies;
+};
+
+// The account for presets: BloodMage with two pages holding a learned talent (the server lays
+// out the same two), ten card pages of which 0 and 3 are unnamed, the pet Cat owned.
+class LoadoutPresetTest : public HeroWindowTest {
+protected:
+    void SetUp() override {
+        HeroWindowTest::SetUp();
+        gameserver::PetRecords(game->store()).Add("me", "Cat");
+        player::UserData& d = store->mutableData();
+        auto& pages = Role("BloodMage")->myTalentPageDataList;
+        pages.clear();
+        for (int id : {1, 2}) {
+            auto page = std::make_shared<player::MyTalentPageData>();
+            page->row = config::TalentPageConfig::Current().Get(id);
+            page->myTalentDataList.push_back(std::make_shared<player::MyTalentData>(config::TalentConfig::Current().Get(101), 1));
+            page->isWear = id == 1;
+            pages.push_back(page);
+        }
+        auto& cards = d.newCardPackageData->newCardPageDataList;
+        cards.clear();
+        for (int i = 0; i < 10; ++i) {
+            auto page = std::make_shared<net::NewCardPageData>();
+            page->name = i == 0 || i == 3 ? std::string() : "deck" + std::to_string(i);
+            page->newCardPackageConfig = std::vector<net::String>{};
+            page->isWear = i == 0;
+            cards.push_back(page);
+        }
+        net::S2C_PetData cat;
+        cat.petid = std::string("Cat");
+        cat.petlevel = 1;
+        d.petDataArray = {std::make_shared<player::MyPetData>(cat),
+                          std::make_shared<player::MyPetData>(config::PetConfig::Current().Get("Dog"))};
+    }
+    NewShortcutApplicationNotification& List() {
+        return Panel<NewShortcutApplicationNotification>(UINotificationUtil::NewShortcutApplicationNotification);
+    }
+    NewShortcutApplicationInfoNotification& Editor() {
+        return Panel<NewShortcutApplicationInfoNotification>(UINotificationUtil::NewShortcutApplicationInfoNotification);
+    }
+    static void PressEntry(const std::string& grid, std::size_t i) {
+        engine::GameObject& g = UIDriver::ForPopup(UINotificationUtil::NewShortcutApplicationInfoNotification).Get("Background/" + grid);
+        g.Child(i + 1).GetComponent<engine::Button>()->onClick.Emit();
+    }
+    const NewShortcutApplicationNotification::Item& Row(int slot) { return List().items().at(static_cast<std::size_t>(slot)); }
+};
+
+TEST_F(HeroWindowTest, PowerUpUnlockSkinAndPointAreChargedAtTheRowShownAndANewLoginAgrees) {
+    std::vector<std::vector<std::string>> events;
+    CharacterWindowServices s;
+    s.logEvent = [&](int event, const std::vector<std::string>& values) {
+        std::vector<std::string> e{std::to_string(event)};
+        e.insert(e.end(), values.begin(), values.end());
+        events.push_back(e);
+    };
+    SetCharacterWindowServices(s);
+    Open("BloodMage");
+    EXPECT_EQ(Read("TopObj/StarText"), "30");
+    ASSERT_TRUE(Shows("StarLevelUpBtn"));
+    EXPECT_EQ(Read("CardNumText"), "3");
+    EXPECT_TRUE(Shows("CardGrid/Item3/Lock") == false && Shows("CardGrid/Item4/Lock"));
+
+    // The second star: the next row's 20 stars.
+    const int stars = store->starNum();
+    Press("StarLevelUpBtn");
+    Confirm();
+    Exchange();
+    Run(1.5f);
+    EXPECT_EQ(Role("BloodMage")->roleLevel, 2);
+    EXPECT_EQ(store->starNum(), stars - config::PropertyConfig::Current().Get("BloodMage2")->UnlockNeedDiamond);
+    EXPECT_TRUE(Shows("StarParent/Star2"));
+    EXPECT_FALSE(Shows("StarParent/Star3"));
+    EXPECT_EQ(Read("CardNumText"), "4");
+    EXPECT_FALSE(Shows("StarLevelUpBtn")) << "no row for a third star";
+    EXPECT_EQ(Read("RightObj/PropertyText"), "2");
+    EXPECT_EQ(events, (std::vector<std::vector<std::string>>{{"30005", "0", "BloodMage", "2"}}));
+    // The same reply again is no answer to a request of the window: nothing more here.
+    ASSERT_FALSE(replies.empty());
+    transport.Receive(net::NetSystemManager::kServerEventCode, replies.back());
+    Run(0.3f);
+    EXPECT_EQ(events.size(), 1u);
+
+    // A point on blood: 10000.
+    Press("RightObj/AttObj1/AddBtn");
+    Exchange();
+    Run(3.0f);
+    EXPECT_EQ(Role("BloodMage")->myStrengthenIdList, std::vector<int>{10000});
+    EXPECT_EQ(Read("RightObj/PropertyText"), "1");
+    EXPECT_EQ(Read("RightObj/AttObj1/NumText"), "4");
+    EXPECT_TRUE(Shows("RightObj/ResetPropertyBtn"));
+
+    // Skin 1 bought at its 100 diamonds, then worn.
+    Press("RightCharacterBtn");
+    ASSERT_TRUE(Shows("NeedUnlockObj/UnlockSkinBtn"));
+    EXPECT_NE(Read("NeedUnlockObj/CostText").find("100"), std::string::npos) << Read("NeedUnlockObj/CostText");
+    Press("NeedUnlockObj/UnlockSkinBtn");
+    Confirm();
+    Exchange();
+    EXPECT_EQ(store->diamond(), 400);
+    ASSERT_TRUE(Shows("UseSkinBtn"));
+    Press("UseSkinBtn");
+    Exchange();
+    EXPECT_EQ(Role("BloodMage")->curSkin, 1);
+    EXPECT_TRUE(Shows("UsingSkinText"));
+
+    // Bowman from the hero list, unlocked at its row's 300 diamonds.
+    Tab().characterItems()[1].btn->onClick.Emit();
+    Run(0.6f);
+    ASSERT_EQ(Window().myRoleData()->role.value_or(""), "Bowman");
+    ASSERT_TRUE(Shows("NeedUnlockObj/UnlockCharacterBtn"));
+    Press("NeedUnlockObj/UnlockCharacterBtn");
+    Confirm();
+    Exchange();
+    EXPECT_EQ(Role("Bowman")->roleLevel, 0);
+    EXPECT_EQ(store->diamond(), 400 - config::PropertyConfig::Current().Get("Bowman")->UnlockNeedDiamond);
+    EXPECT_TRUE(Shows("UsingSkinText"));
+    EXPECT_TRUE(Shows("StarLevelUpBtn"));
+
+    // Both sides hold the same, and a new login shows it.
+    const Holdings client = ClientHoldings(*store);
+    EXPECT_EQ(client, ServerHoldings());
+    again = LoggedIn(transportAgain, netAgain);
+    EXPECT_EQ(ClientHoldings(*again), client);
+}
+
+TEST_F(HeroWindowTest, RefusedRequestsLeaveBothSidesAsTheyWere) {
+    gameserver::PlayerLedger ledger(game->store());
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<net::BaseProtocol>()> request;
+        int code;
+    };
+    auto powerUp = [](int power) {
+        auto m = std::make_shared<net::C2S_Powerup>();
+        m->uid = std::string("me");
+        m->role = std::string("BloodMage");
+        m->power = power;
+        return m;
+    };
+    auto unlockSkin = [](const char* hero, int skin) {
+        auto m = std::make_shared<net::C2S_UnlockSkin>();
+        m->uid = std::string("me");
+        m->role = std::string(hero);
+        m->skin = skin;
+        return m;
+    };
+    auto point = [](int id) {
+        auto m = std::make_shared<net::C2S_AddPropertyPoint>();
+        m->uid = std::string("me");
+        m->role = std::string("BloodMage");
+        m->strengthenId = id;
+        return m;
+    };
+    const std::vector<Case> cases = {
+        {"a short balance", [&] { return powerUp(2); }, 4010},
+        {"a level skipped", [&] { return powerUp(3); }, 4001},
+        {"a hero not for sale", [] {
+             auto m = std::make_shared<net::C2S_UnlockRole>();
+             m->uid = std::string("me");
+             m->role = std::string("Scat");
+             return m;
+         }, 4001},
+        {"a skin not for sale", [&] { return unlockSkin("BloodMage", 2); }, 4001},
+        {"a skin of a hero not owned", [&] { return unlockSkin("Bowman", 1); }, 4001},
+        {"wearing a skin not owned", [] {
+             auto m = std::make_shared<net::C2S_UseSkin>();
+             m->uid = std::string("me");
+             m->role = std::string("BloodMage");
+             m->skin = 1;
+             return m;
+         }, 4001},
+        {"another hero's strengthenId", [&] { return point(20000); }, 4001},
+        {"a point with none left", [&] { return point(10001); }, 4001},
+    };
+    // One point to spend at level 1, spent; stars short of the second star's 20.
+    Open("BloodMage");
+    Press("RightObj/AttObj3/AddBtn");
+    Exchange();
+    ASSERT_TRUE(ledger.Spend("me", {{kStar, 15}}));
+    Relogin();
+    Open("BloodMage");
+    const Holdings before = ServerHoldings();
+    ASSERT_EQ(ClientHoldings(*store), before);
+    ASSERT_EQ(before.points[0], std::vector<int>{10002});
+    const std::string shownStars = Read("TopObj/StarText");
+    for (const Case& c : cases) {
+        const std::size_t sent = Sent();
+        auto m = c.request();
+        ASSERT_EQ(tables->net.SendMessage(*m, false), net::SendResult::Sent) << c.name;
+        const std::size_t answers = replies.size();
+        Exchange();
+        Run(0.3f);
+        EXPECT_GT(Sent(), sent) << c.name;
+        ASSERT_EQ(replies.size(), answers + 1) << c.name;
+        EXPECT_EQ(CodeOf(replies.back()), c.code) << c.name;
+        EXPECT_EQ(ServerHoldings(), before) << c.name;
+        EXPECT_EQ(ClientHoldings(*store), before) << c.name;
+        EXPECT_EQ(Read("TopObj/StarText"), shownStars) << c.name;
+        EXPECT_EQ(Read("RightObj/PropertyText"), "0") << c.name;
+    }
+    // The client itself sends nothing it cannot pay: the confirm re-tests the balance.
+    const std::size_t sent = Sent();
+    Press("StarLevelUpBtn");
+    if (UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath)) Confirm();
+    EXPECT_EQ(Sent(), sent);
+}
+
+TEST_F(HeroWindowTest, TabsCloseAndDeveloperMode) {
+    std::vector<std::string> calls;
+    CharacterWindowServices s;
+    bool lobby = true;
+    s.inLobby = [&] { return lobby; };
+    s.rebuildLobbyHero = [&] { calls.push_back("rebuild"); };
+    SetCharacterWindowServices(s);
+    Open("BloodMage", false, 0, [&] { calls.push_back("onClose"); });
+    Window().onCloseBtnClick.push_back([&] { calls.push_back("tab"); });
+    EXPECT_EQ(Window().curTapIndex(), 0);
+    EXPECT_FALSE(Driver().State("Background/TabStrip/TapBtn3").interactable);
+    Driver().Click("Background/TabStrip/TapBtn2");
+    Run(0.3f);
+    EXPECT_EQ(Window().curTapIndex(), 1);
+    EXPECT_TRUE(Driver().State("Background/TalentObj").active);
+    EXPECT_FALSE(Driver().State("Background/CharacterObj").active);
+    Driver().Click("Background/CloseBtn");
+    Run(1.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tab", "onClose", "rebuild"}));
+
+    // Reopened with -1: the tab last shown. The guide's close calls nothing.
+    calls.clear();
+    Open("BloodMage", false, -1, [&] { calls.push_back("onClose"); });
+    EXPECT_EQ(Window().curTapIndex(), 1);
+    Window().GuideAutoClickClose();
+    Run(1.0f);
+    EXPECT_TRUE(calls.empty());
+
+    // Developer mode on a copy: every skin owned, no power-up, no hero list, no rebuild; the
+    // point and the skin change the copy only.
+    auto copy = std::make_shared<player::MyRoleData>(*Role("Lillian"));
+    copy->roleLevel = 1;
+    const std::size_t sent = Sent();
+    ShowNewCharacterNotification(copy, true, 0, [&] { calls.push_back("onClose"); });
+    Run(1.2f);
+    EXPECT_FALSE(Shows("StarLevelUpBtn"));
+    EXPECT_FALSE(Shows("CharacterScrollRect"));
+    EXPECT_EQ(copy->skinArray.value_or(std::vector<int32_t>{}), (std::vector<int32_t>{0, 1, 2, 3}));
+    Press("RightObj/AttObj2/AddBtn");
+    Press("RightCharacterBtn");
+    ASSERT_TRUE(Shows("UseSkinBtn"));
+    Press("UseSkinBtn");
+    EXPECT_EQ(copy->curSkin, 1);
+    EXPECT_EQ(copy->myStrengthenIdList, std::vector<int>{70001});
+    EXPECT_EQ(Sent(), sent);
+    EXPECT_EQ(Role("Lillian")->roleLevel, -1);
+    Driver().Click("Background/CloseBtn");
+    Run(1.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"tab", "onClose"}));
+}
+
+TEST_F(HeroWindowTest, SkinArrowsStepOverMarkedSkinsAndStopAtAGap) {
+    struct Case {
+        const char* hero;
+        std::vector<int> rights, lefts;  // curSkin after each press, from 0
+    };
+    const std::vector<Case> cases = {
+        {"Lillian", {1, 3, 0, 1}, {3, 1, 0, 3}},
+        {"Old", {1, 0}, {1, 0}},
+        {"Bowman", {1, 0}, {1, 0}},
+        {"Scat", {0}, {0}},
+    };
+    for (const Case& c : cases) {
+        Open(c.hero);
+        for (std::size_t i = 0; i < c.rights.size(); ++i) {
+            Press("RightCharacterBtn");
+            EXPECT_EQ(Tab().curSkin(), c.rights[i]) << c.hero << " right " << i;
+        }
+        Tab().UpdateView();
+        for (std::size_t i = 0; i < c.lefts.size(); ++i) {
+            Press("LeftCharacterBtn");
+            EXPECT_EQ(Tab().curSkin(), c.lefts[i]) << c.hero << " left " << i;
+        }
+    }
+    // An unowned hero on another skin: no unlock, the text for a hero not owned.
+    Open("Bowman");
+    Press("RightCharacterBtn");
+    EXPECT_FALSE(Shows("NeedUnlockObj/UnlockCharacterBtn"));
+    EXPECT_FALSE(Shows("NeedUnlockObj/UnlockSkinBtn"));
+    EXPECT_EQ(Read("NeedUnlockObj/CostText"), "尚未拥有角色");
+    // Scat is not for sale: no cost icon.
+    Open("Scat");
+    EXPECT_FALSE(Shows("NeedUnlockObj/CostImage"));
+    EXPECT_EQ(Read("NeedUnlockObj/CostText"), "限特殊活动获取");
+}
+
+TEST_F(HeroWindowTest, PropertyViewsShowTruncatedQuotients) {
+    Open("BloodMage");
+    struct Case {
+        int view;
+        const char* column;
+        int value, shown;
+    };
+    const std::vector<Case> cases = {
+        {3, "BaseMoveSpeed", 5999, 0}, {3, "BaseMoveSpeed", 6000, 1}, {3, "BaseMoveSpeed", 10499, 9},
+        {4, "DodgeProbability", 59, 1}, {4, "DodgeProbability", 60, 2}, {0, "Strength", 7, 7},
+        {1, "Shield", 2, 2},           {2, "Attack", 9, 9},
+    };
+    for (const Case& c : cases) {
+        config::PropertyConfigRow row = *config::PropertyConfig::Current().Get("BloodMage");
+        const std::string column = c.column;
+        if (column == "BaseMoveSpeed") row.BaseMoveSpeed = c.value;
+        if (column == "DodgeProbability") row.DodgeProbability = c.value;
+        if (column == "Strength") row.Strength = c.value;
+        if (column == "Shield") row.Shield = c.value;
+        if (column == "Attack") row.Attack = c.value;
+        EXPECT_EQ(Tab().propertyView(c.view).GetCurNum(row), c.shown) << c.column << " " << c.value;
+    }
+    // A view at 9 offers no spend; the step text sits 20 units right per shown value.
+    auto role = Role("BloodMage");
+    config::PropertyConfigRow nine = *config::PropertyConfig::Current().Get("BloodMage");
+    nine.Attack = 9;
+    Tab().propertyView(2).UpdateView(role, nine, 1);
+    EXPECT_FALSE(Shows("RightObj/AttObj3/AddBtn"));
+    Tab().UpdateCharacterProperty();
+    EXPECT_TRUE(Shows("RightObj/AttObj3/AddBtn"));
+    EXPECT_EQ(Read("RightObj/AttObj3/AddText"), "+1");
+}
+
+TEST_F(LoadoutPresetTest, APresetIsSavedAppliedWithItsOwnCardPageRefusedAndKept) {
+    UINotificationUtil::ShowNewShortcutApplicationNotification();
+    Run(0.5f);
+    ASSERT_EQ(List().items().size(), 10u);
+    EXPECT_FALSE(Row(3).box->ActiveSelf());
+    EXPECT_EQ(Row(3).numText->text, "4");
+
+    // The editor on the empty slot 3: the first hero entry, card page 0, the owned pet.
+    Row(3).editBtn->onClick.Emit();
+    Run(0.5f);
+    EXPECT_EQ(Editor().roleEntries(), 2u);
+    EXPECT_EQ(Editor().cardEntries(), 10u);
+    EXPECT_EQ(Editor().petEntries(), 1u);
+    // Drop-downs: one list open at a time; the mask closes them.
+    Editor().OnClickRoleDownBtn();
+    EXPECT_TRUE(Editor().IsRoleUp());
+    Editor().OnClickCardDownBtn();
+    EXPECT_FALSE(Editor().IsRoleUp());
+    EXPECT_TRUE(Editor().IsCardUp());
+    PressEntry("CardGrid", 3);
+    EXPECT_FALSE(Editor().IsCardUp());
+    Editor().OnClickRoleDownBtn();
+    PressEntry("RoleGrid", 1);
+    std::size_t from = Sent();
+    Editor().OnClickSaveBtn();
+    ASSERT_EQ(SentOf<net::C2S_ShortcutUseData>(from).size(), 1u);
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3], nullptr) << "nothing stored before the reply";
+    Exchange();
+    Run(0.3f);
+    ASSERT_TRUE(store->data().shortcutUseDataArrays[3]);
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3]->cardPageindex, 3);
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3]->tanlentPageindex, 1);
+    EXPECT_TRUE(Row(3).box->ActiveSelf());
+    EXPECT_EQ(Row(3).w.petName->text, "Config/PetConfig/Cat_Name");
+
+    // A forged save naming a pet not owned: refused, the old preset kept on both sides.
+    net::C2S_ShortcutUseData forged;
+    forged.uid = std::string("me");
+    forged.index = 3;
+    forged.roleName = std::string("BloodMage");
+    forged.petName = std::string("Dog");
+    ASSERT_EQ(tables->net.SendMessage(forged, false), net::SendResult::Sent);
+    Exchange();
+    EXPECT_EQ(store->data().shortcutUseDataArrays[3]->petName.value_or(""), "Cat");
+    EXPECT_EQ(gameserver::HeroRecords(game->store()).Shortcuts("me").at(0).petName, "Cat");
+    // A new login carries the stored preset.
+    again = LoggedIn(transportAgain, netAgain);
+    ASSERT_TRUE(again->data().shortcutUseDataArrays[3]);
+    EXPECT_EQ(again->data().shortcutUseDataArrays[3]->cardPageindex, 3);
+    EXPECT_EQ(again->data().shortcutUseDataArrays[3]->tanlentPageindex, 1);
+    EXPECT_EQ(again->data().shortcutUseDataArrays[3]->petName.value_or(""), "Cat");
+
+    // Applied outside the lobby: page 3 itself (not unnamed page 0), no flag changed before the
+    // replies, the list stays open.
+    const bool page0Worn = Role("BloodMage")->myTalentPageDataList[0]->isWear;
+    const bool page1Worn = Role("BloodMage")->myTalentPageDataList[1]->isWear;
+    from = Sent();
+    Row(3).useBtn->onClick.Emit();
+    const auto talents = SentOf<net::C2S_WearTalenPage>(from);
+    const auto cards = SentOf<net::C2S_WearCardPage>(from);
+    const auto pets = SentOf<net::C2S_UsePet>(from);
+    ASSERT_EQ(talents.size(), 1u);
+    EXPECT_EQ(talents[0]->talentPageId, 2);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->index, 3);
+    ASSERT_EQ(pets.size(), 1u);
+    EXPECT_EQ(pets[0]->petId.value_or(""), "Cat");
+    EXPECT_EQ(Role("BloodMage")->myTalentPageDataList[0]->isWear, page0Worn);
+    EXPECT_EQ(Role("BloodMage")->myTalentPageDataList[1]->isWear, page1Worn);
+    EXPECT_TRUE(UINotificationUtil::Cached(UINotificationUtil::NewShortcutApplicationNotification)->IsVisible());
+
+    // In the lobby the character swaps to the preset's hero and the list closes.
+    std::vector<std::string> swapped;
+    PresetServices ps;
+    ps.inLobby = [] { return true; };
+    ps.appleRecreateCharacter = [&](const PlayerData& p) { swapped.push_back(p.RoleData->role.value_or("")); };
+    SetPresetServices(ps);
+    Row(3).useBtn->onClick.Emit();
+    Run(1.0f);
+    EXPECT_EQ(swapped, std::vector<std::string>{"BloodMage"});
+    EXPECT_FALSE(UINotificationUtil::Cached(UINotificationUtil::NewShortcutApplicationNotification)->IsVisible());
+    // An empty slot's use button sends nothing.
+    from = Sent();
+    Row(5).useBtn->onClick.Emit();
+    EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(LoadoutPresetTest, StoredSlotsNamingWhatTheAccountLacksShowEmpty) {
+    struct Case {
+        const char* name;
+        std::string hero, pet;
+        int talentPage, cardPage;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"a preset of the account", "BloodMage", "Cat", 0, 3, true},
+        {"no pet", "BloodMage", "", 1, 9, true},
+        {"an unknown hero", "Nobody", "", 0, 0, false},
+        {"an unknown pet", "BloodMage", "Ghost", 0, 0, false},
+        {"a talent page outside", "BloodMage", "", 2, 0, false},
+        {"a card page outside", "BloodMage", "", 0, 10, false},
+        {"a negative card page", "BloodMage", "", 0, -1, false},
+    };
+    auto& slots = store->mutableData().shortcutUseDataArrays;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto e = std::make_shared<net::S2C_ShortcutUseData>();
+        e->rtCode = 2001;
+        e->index = static_cast<int32_t>(i);
+        e->roleName = cases[i].hero;
+        e->petName = cases[i].pet;
+        e->tanlentPageindex = cases[i].talentPage;
+        e->cardPageindex = cases[i].cardPage;
+        slots[i] = e;
+    }
+    tables->errors.clear();
+    UINotificationUtil::ShowNewShortcutApplicationNotification();
+    Run(0.5f);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(Row(static_cast<int>(i)).box->ActiveSelf(), cases[i].shown) << cases[i].name;
+        EXPECT_EQ(Row(static_cast<int>(i)).playerdata != nullptr, cases[i].shown) << cases[i].name;
+    }
+    const auto logged = std::count_if(tables->errors.begin(), tables->errors.end(),
+                                      [](const std::string& e) { return e.rfind("preset slot", 0) == 0; });
+    EXPECT_EQ(logged, 5);
+    EXPECT_FALSE(Row(1).w.petIcon->GetGameObject().ActiveSelf());
+}
+
+}  // namespace
+}  // namespace ui::test
