@@ -1,0 +1,17 @@
+#include "ui/guide/RegisterGuide.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/framework/Registration.h"
+#include "ui/guide/GuideIntroduce.h"
+#include "ui/guide/GuideNotification.h"
+
+namespace ui {
+
+void RegisterGuidePanels() {
+    RegisterUIComponents();
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<GuideNotification>();
+    r.TypeOf<GuideIntroduceNotification>();
+}
+
+}  // namespace ui
