@@ -177,6 +177,7 @@ void GuideNotification::Bind() {
 }
 
 void GuideNotification::OnDestroy() {
+    if (holdsPause_) PauseGame(false);
     if (notification_ && hideConnection_ != 0) notification_->onHidden.Disconnect(hideConnection_);
     KillCameraTween();
     if (g_instance == this) g_instance = nullptr;
@@ -270,6 +271,11 @@ void GuideNotification::KillCameraTween() {
     }
 }
 
+void GuideNotification::PauseGame(bool pause) {
+    sim::TandemManager::SetIsPauseGame(pause);
+    holdsPause_ = pause;
+}
+
 void GuideNotification::FollowLocalCharacter() {
     if (Hooks().followLocalCharacter) {
         Hooks().followLocalCharacter();
@@ -288,7 +294,7 @@ void GuideNotification::FinishLobbyGuide() {
     } else if (engine::GameObject* local = LocalCharacterObject()) {
         core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
     }
-    sim::TandemManager::SetIsPauseGame(false);
+    PauseGame(false);
     SendFinishGuide();
     if (Hooks().markFinished) {
         Hooks().markFinished();
@@ -482,16 +488,16 @@ engine::Routine GuideNotification::ShowHeightLightCoroutineNew(bool showFinger, 
                                                                float pauseGameTime) {
     // The pause's safety limit runs on real time, as the tap does.
     const float limitAt = pauseGameTime != 0.0f ? GetGameObject().GetWorld().UnscaledTime() + pauseGameTime : 0.0f;
-    if (pauseGameTime != 0.0f) sim::TandemManager::SetIsPauseGame(true);
+    if (pauseGameTime != 0.0f) PauseGame(true);
     ShowHeightLight(showMask, titleText, nullptr, true, 0);
     fingerRect_->GetGameObject().SetActive(showFinger);
     co_await engine::WaitRealSeconds{0.5f};
     canClick_ = true;
     co_await engine::WaitUntil{[this, limitAt] {
-        if (limitAt != 0.0f && GetGameObject().GetWorld().UnscaledTime() >= limitAt) sim::TandemManager::SetIsPauseGame(false);
+        if (limitAt != 0.0f && GetGameObject().GetWorld().UnscaledTime() >= limitAt) PauseGame(false);
         return !canClick_;
     }};
-    if (pauseGameTime != 0.0f) sim::TandemManager::SetIsPauseGame(false);
+    if (pauseGameTime != 0.0f) PauseGame(false);
 }
 
 engine::Routine GuideNotification::ShowStoryCoroutine(std::string showStr) {
@@ -517,7 +523,7 @@ engine::Routine GuideNotification::LobbyFirstCoroutine() {
     co_await engine::WaitFrames{1};
     flow_ = {};
     co_await engine::WaitSeconds{1.0f};
-    sim::TandemManager::SetIsPauseGame(true);
+    PauseGame(true);
     storyObj_->SetActive(true);
     engine::Ref<engine::Image> picture;
     if (engine::GameObject* image = storyObj_->Find("StoreImg")) picture = image->GetComponent<engine::Image>();

@@ -8,7 +8,8 @@
 // Codes (the first element of Show's array): -1 the first lobby tour (in the lobby scenes), -2 the
 // star tour; any other value lists unlocked items, whose tours are not part of this overlay yet
 // and end at once. What the overlay reaches beyond the UI (the game server, the account, other
-// panels, the camera) goes through GuideHooks; a hook left empty does nothing.
+// panels, the camera) goes through GuideHooks; a hook left empty does nothing. An overlay that
+// goes with its scene while it holds the pause lets it go, so no later scene starts paused.
 
 #include <deque>
 #include <functional>
@@ -147,6 +148,8 @@ private:
     [[nodiscard]] bool TapThisFrame() const;
     [[nodiscard]] std::string SceneName() const;
     void KillCameraTween();
+    // The lockstep's pause flag, and whether this overlay holds it.
+    void PauseGame(bool pause);
 
     engine::Ref<engine::GameObject> maskedObj_, maskObj_, storyImageObj_, friendObj_, fireObj_, enemyObj_, storyObj_, blackBg_,
         noTitleIntroduceObj_, clickMaskObj_, mask2Obj_, mask3Obj_, tasktost_, hinttost_, hinteffect_, movefinger_, pvObj_;
@@ -173,6 +176,7 @@ private:
     std::shared_ptr<engine::Tween> cameraTween_;
     std::vector<int> startedFlows_;
     std::uint64_t hideConnection_ = 0;
+    bool holdsPause_ = false;
 };
 
 namespace Popups {
