@@ -4,6 +4,7 @@
 #include "ui/framework/Registration.h"
 #include "ui/guide/GuideIntroduce.h"
 #include "ui/guide/GuideNotification.h"
+#include "ui/guide/InputDialogs.h"
 
 namespace ui {
 
@@ -12,6 +13,7 @@ void RegisterGuidePanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<GuideNotification>();
     r.TypeOf<GuideIntroduceNotification>();
+    r.TypeOf<InputFieldNotification>();
 }
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 
 namespace ui {
 
-// The guide overlay and the guide introduction popup (the UI widgets too).
+// The guide overlay, the guide introduction popup and the input dialogs (the UI widgets too).
 void RegisterGuidePanels();
 
 }  // namespace ui
