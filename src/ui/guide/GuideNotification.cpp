@@ -608,6 +608,14 @@ engine::Routine GuideNotification::StarCoroutine() {
     CheckTypeArray();
 }
 
+engine::Routine GuideNotification::MoveLessonCoroutine(engine::GameObject& joystick) {
+    heightLightObjList.clear();
+    heightLightObjList.emplace_back(&joystick);
+    engine::Routine lesson =
+        ShowHeightLightCoroutineNew(true, true, core::Utils::GetTranslationSafely("移动摇杆来进行移动"), 1000000.0f);
+    co_await std::move(lesson);
+}
+
 namespace Popups {
 void ShowGuideNotification(const std::vector<int>& typeArray) {
     UINotificationUtil::Open<GuideNotification>(UINotificationUtil::GuideNotification, typeArray);

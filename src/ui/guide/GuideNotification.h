@@ -112,6 +112,9 @@ public:
     // ---- flows ----
     engine::Routine LobbyFirstCoroutine();
     engine::Routine StarCoroutine();
+    // The prologue's movement lesson: the run paused over the joystick, its caption and the
+    // finger, until the tap.
+    engine::Routine MoveLessonCoroutine(engine::GameObject& joystick);
 
     // ---- state ----
     [[nodiscard]] bool isShowing() const { return isShowing_; }

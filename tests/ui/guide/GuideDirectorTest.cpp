@@ -4,6 +4,8 @@
 // until its tap.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +15,14 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
 #include "platform/ui/Popup.h"
 #include "sim/lockstep/TandemManager.h"
 #include "ui/framework/UIDriver.h"
@@ -201,6 +210,45 @@ TEST_F(GuideDirector, APausedHighlightHoldsTheRunUntilItsTap) {
     world.Frame(0.05);
     EXPECT_TRUE(ended);
     EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+}
+
+// The prologue's movement lesson over an on-screen joystick: the dimmed screen with its cut-out
+// over the joystick, the finger beside it and the caption above it.
+TEST_F(GuideDirector, TheMovementLessonLooksAsCheckedIn) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    engine::Canvas* canvas = engine::Canvas::Of(popup.GetGameObject());
+    ASSERT_NE(canvas, nullptr);
+    // The joystick of the on-screen controls, bottom left under the overlay.
+    engine::GameObject& joystick = world.World().CreateObject("Joystick");
+    joystick.SetParent(popup.GetGameObject().Parent(), false);
+    joystick.SetAsFirstSibling();
+    auto& rect = joystick.AddComponent<engine::RectTransform>();
+    rect.SetAnchorsAndPivot({0, 0}, {0.5f, 0.5f});
+    rect.sizeDelta = {180, 180};
+    rect.anchoredPosition = {200, 170};
+    joystick.AddComponent<engine::Image>().color = engine::Color{0.3f, 0.6f, 0.9f, 1.0f};
+    Settle();
+    g.StartRoutine(g.MoveLessonCoroutine(joystick));
+    for (int i = 0; i < 5; ++i) world.Frame(0.05);
+    EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+    const auto image = engine::RenderPanel(*canvas, 1280, 720);
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    const std::filesystem::path golden = std::filesystem::path(dir ? dir : GAME_SOURCE_DIR) / "tests/ui/guide/golden/move_lesson.png";
+    if (std::getenv("GAME_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+    const auto expected = engine::LoadPng(golden.string());
+    const engine::ImageDiff diff = engine::Compare(*image, *expected);
+    if (!diff.Identical()) {
+        const auto actual = std::filesystem::temp_directory_path() / "actual-move_lesson.png";
+        engine::SavePng(*image, actual.string());
+        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
+    }
 }
 
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
