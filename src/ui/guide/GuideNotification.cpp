@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "battle/characters/PropertyHolder.h"
+#include "config/tables/ChannelIDConfig.h"
+#include "config/tables/NewHunterConfig.h"
 #include "battle/characters/PropertyManager.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/text/UtilsText.h"
@@ -25,6 +27,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/BuilderWidgets.h"
 #include "ui/common/RevertMask.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/GlideSequence.h"
 #include "ui/widgets/ListComponents.h"
@@ -233,6 +236,13 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
             CheckTypeArray();
             break;
     }
+}
+
+void GuideNotification::Show(const net::S2C_LevelUpHunter& protocol) {
+    BaseUIPanel::Show();
+    notification_->PopupElement::Show();
+    cameraFollowTra_ = &GetGameObject().GetWorld().CreateObject("CameraFollowTra");
+    StartRoutine(LevelUpHunterCorouine(protocol));
 }
 
 void GuideNotification::CheckTypeArray() {
@@ -614,6 +624,100 @@ engine::Routine GuideNotification::MoveLessonCoroutine(engine::GameObject& joyst
     engine::Routine lesson =
         ShowHeightLightCoroutineNew(true, true, core::Utils::GetTranslationSafely("移动摇杆来进行移动"), 1000000.0f);
     co_await std::move(lesson);
+}
+
+void GuideNotification::SetPanelShown(const char* panel, bool shown) {
+    if (BaseUIPanel* p = UIPanelManager::GetPanel(panel)) p->GetGameObject().SetActive(shown);
+}
+
+namespace {
+
+template <class T>
+std::string Joined(const std::optional<std::vector<T>>& list) {
+    std::string out;
+    if (!list) return out;
+    for (const auto& v : *list) {
+        if (!out.empty()) out += ";";
+        if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            out += v.value_or("");
+        } else {
+            out += std::to_string(v);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+engine::Routine GuideNotification::LevelUpHunterCorouine(net::S2C_LevelUpHunter protocol) {
+    const int level = protocol.curHunterLevel;
+    const net::S2C_OpenBox box = protocol.openBoxData ? *protocol.openBoxData : net::S2C_OpenBox{};
+    const auto row = config::NewHunterConfig::Current().TryGet(level);
+    const bool unlocks = row && row->UnlockItemConfig && !row->UnlockItemConfig->empty();
+    SetPanelShown("HuntingNotification", false);
+    SetPanelShown("PromotionNotification", false);
+    if (level == 1 || level == 2) {
+        UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, false, false);
+        co_await engine::WaitSeconds{0.5f};
+        if (unlocks) {
+            Log(kNewGameTalkGuideEvent, {"0", level == 1 ? "1" : "9"});
+            // The unlock-item tours are not part of this overlay: the unlocks show in the lobby.
+        }
+        co_await engine::WaitSeconds{0.5f};
+    } else if (level >= 3) {
+        co_await engine::WaitSeconds{0.5f};
+        UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
+        if (level == 10) Log(kNewGuideLv9RecordEvent, {"0", "3"});
+        co_await engine::WaitSeconds{0.5f};
+    }
+    co_await engine::WaitUntil{[] {
+        const BaseUIPanel* reward = UIPanelManager::GetPanel("OpenTreasureNotification");
+        return reward == nullptr || !reward->isShow();
+    }};
+    if (level <= 1) SetPanelShown("HuntingNotification", true);
+    if (level == 2 && Hooks().openHuntingActivity) Hooks().openHuntingActivity(5, 0);
+    if (level == 1) {
+        effectRect_->GetGameObject().SetActive(false);
+        StartRoutine(FirstAdventureCoroutine());
+    }
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const std::string appId = account.data().appid_Id;
+    if (level == 8 && !appId.empty()) {
+        if (account.data().isTapAppid && account.IsAppraise() == 0) {
+            account.SetLastAppraiseTime(std::to_string(UIUtils::NowUnixSeconds()));
+            if (Hooks().openReviewInfo) Hooks().openReviewInfo();
+            if (Hooks().showLimitedTimeButton) Hooks().showLimitedTimeButton();
+            account.SetIsAppraise(1);
+        } else if (const auto channel = config::ChannelIDConfig::Current().TryGet(appId); channel && !channel->AppraiseUrl.empty()) {
+            // An app id without a channel row offers no prompt; the tour goes on.
+            if (Hooks().openReview) Hooks().openReview();
+        }
+    }
+    Log(kNewOpenBoxEvent, {"0", "5", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+}
+
+engine::Routine GuideNotification::FirstAdventureCoroutine() {
+    if (Hooks().pressHuntingTask) Hooks().pressHuntingTask(1);
+    const BaseUIPanel* promotion = UIPanelManager::GetPanel("PromotionNotification");
+    if (promotion != nullptr && promotion->isShow()) {
+        co_await engine::WaitSeconds{0.2f};
+        GetGameObject().SetAsLastSibling();
+    }
+    co_await engine::WaitSeconds{0.5f};
+    heightLightObjList.clear();
+    if (engine::GameObject* go = Hooks().promotionGotoButton ? Hooks().promotionGotoButton() : nullptr) heightLightObjList.emplace_back(go);
+    engine::Routine line =
+        ShowEffectHeightLightCoroutine(0, core::Utils::GetTranslationSafely("hunterGuide_021"), {}, true, nullptr, true);
+    co_await std::move(line);
+    if (Hooks().openChooseGameType) {
+        Hooks().openChooseGameType();
+    } else {
+        UINotificationUtil::ShowChooseGameTypeNotification();
+    }
+    SetPanelShown("PromotionNotification", false);
+    SetPanelShown("HuntingNotification", false);
+    co_await engine::WaitSeconds{0.5f};
+    CheckTypeArray();
 }
 
 namespace Popups {

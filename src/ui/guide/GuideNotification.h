@@ -34,6 +34,7 @@ class Tween;
 }  // namespace engine
 namespace net {
 class BaseProtocol;
+class S2C_LevelUpHunter;
 }
 
 namespace ui {
@@ -57,6 +58,15 @@ struct GuideHooks {
     std::function<void()> loadLobby;
     // The follow camera back on the local character (empty: the camera rig follows it).
     std::function<void()> followLocalCharacter;
+    // The hunter panels of the level-up tour and the first adventure: the hunting panel's task
+    // tab pressed, the promotion panel's go-to button, the hunting activity panel on a page.
+    std::function<void(int task)> pressHuntingTask;
+    std::function<engine::GameObject*()> promotionGotoButton;
+    std::function<void(int page, int subPage)> openHuntingActivity;
+    // The review prompts of the level-up tour and the lobby's limited-time button.
+    std::function<void()> openReviewInfo;
+    std::function<void()> openReview;
+    std::function<void()> showLimitedTimeButton;
 };
 
 class GuideNotification : public BaseUIPanel {
@@ -65,6 +75,9 @@ public:
     static constexpr int kStar = -2;
     static constexpr int kNewPlayerStrandedSceneEvent = 40008;
     static constexpr int kNewGuideProcessRecordEvent = 40011;
+    static constexpr int kNewGameTalkGuideEvent = 40010;
+    static constexpr int kNewGuideLv9RecordEvent = 40013;
+    static constexpr int kNewOpenBoxEvent = 20006;
 
     // One talk box: shown with its text, hidden at once or by its animation.
     struct AliceTalkItem {
@@ -84,6 +97,8 @@ public:
     // Starts the flow of typeArray[0], or queues the array while a flow holds the overlay. An
     // empty array is refused (std::invalid_argument).
     void Show(const std::vector<int>& typeArray);
+    // The hunter level has risen: its tour starts at once, beside any other flow.
+    void Show(const net::S2C_LevelUpHunter& protocol);
     // A flow's end: the next queued array starts, or the overlay hides.
     void CheckTypeArray();
     // The guide is finished: the camera back on the player, the run resumed, the game server and
@@ -115,6 +130,8 @@ public:
     // The prologue's movement lesson: the run paused over the joystick, its caption and the
     // finger, until the tap.
     engine::Routine MoveLessonCoroutine(engine::GameObject& joystick);
+    engine::Routine LevelUpHunterCorouine(net::S2C_LevelUpHunter protocol);
+    engine::Routine FirstAdventureCoroutine();
 
     // ---- state ----
     [[nodiscard]] bool isShowing() const { return isShowing_; }
@@ -153,6 +170,7 @@ private:
     void KillCameraTween();
     // The lockstep's pause flag, and whether this overlay holds it.
     void PauseGame(bool pause);
+    static void SetPanelShown(const char* panel, bool shown);
 
     engine::Ref<engine::GameObject> maskedObj_, maskObj_, storyImageObj_, friendObj_, fireObj_, enemyObj_, storyObj_, blackBg_,
         noTitleIntroduceObj_, clickMaskObj_, mask2Obj_, mask3Obj_, tasktost_, hinttost_, hinteffect_, movefinger_, pvObj_;

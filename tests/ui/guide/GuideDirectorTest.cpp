@@ -6,12 +6,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../framework/PopupFixture.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/ChannelIDConfig.h"
+#include "config/tables/NewHunterConfig.h"
 #include "net/messages/AllMessages.h"
+#include "player/store/UserDataManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -38,6 +44,10 @@ protected:
     void SetUp() override {
         RegisterGuidePanels();
         BundlePopupWorld::SetUp();
+        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+        std::stringstream rows;
+        rows << in.rdbuf();
+        config::BaseSettingConfig::LoadInstance(rows.str());
         world.AddScene("GuideLobby");
         LoadScene("GuideLobby");
         engine::World& w = world.World();
@@ -249,6 +259,76 @@ TEST_F(GuideDirector, TheMovementLessonLooksAsCheckedIn) {
         engine::SavePng(*image, actual.string());
         ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
     }
+}
+
+// The hunter level-up tour at level 8: the review prompt only where the app id has a channel row
+// with a review address (or the tap-store build's own prompt, once); the tour always goes on to
+// its box report.
+TEST_F(GuideDirector, TheLevelEightReviewPromptNeedsTheAppsChannelRow) {
+    config::ChannelIDConfig::LoadInstance("OfficialApp$$$$$Official\nTapTapApp$$$$https://rate.example/app$TapTap\n");
+    config::NewHunterConfig::LoadInstance("");
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.mutableData();
+    struct Case {
+        const char* appId;
+        bool tapBuild;
+        int review, reviewInfo;
+    };
+    const Case cases[] = {
+        {"NoSuchApp", false, 0, 0}, {"OfficialApp", false, 0, 0}, {"TapTapApp", false, 1, 0}, {"TapTapApp", true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        int review = 0;
+        int reviewInfo = 0;
+        std::vector<int> events;
+        GuideHooks& hooks = GuideNotification::Hooks();
+        hooks.openReview = [&review] { ++review; };
+        hooks.openReviewInfo = [&reviewInfo] { ++reviewInfo; };
+        hooks.logEvent = [&events](int event, const std::vector<std::string>&) { events.push_back(event); };
+        account.mutableData().appid_Id = c.appId;
+        account.mutableData().isTapAppid = c.tapBuild;
+        account.SetIsAppraise(0);
+        UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+        net::S2C_LevelUpHunter up;
+        up.curHunterLevel = 8;
+        Overlay().Show(up);
+        for (int i = 0; i < 40; ++i) world.Frame(0.05);
+        EXPECT_EQ(review, c.review) << c.appId << " " << c.tapBuild;
+        EXPECT_EQ(reviewInfo, c.reviewInfo) << c.appId << " " << c.tapBuild;
+        EXPECT_EQ(events, std::vector<int>{GuideNotification::kNewOpenBoxEvent}) << c.appId << ": the tour goes on";
+        if (c.tapBuild) {
+            EXPECT_EQ(account.IsAppraise(), 1);
+        }
+    }
+    account.SetIsAppraise(0);
+    account.mutableData() = saved;
+    config::ChannelIDConfig::LoadInstance("");
+}
+
+// At level 1 the tour leads on to the first adventure: the promotion panel's go-to button, then
+// the game-type panel on the tap, and the overlay goes back to its queue.
+TEST_F(GuideDirector, TheFirstHunterLevelLeadsToTheFirstAdventure) {
+    config::NewHunterConfig::LoadInstance("");
+    std::vector<int> tasks;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.pressHuntingTask = [&tasks](int task) { tasks.push_back(task); };
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    engine::GameObject* gotoBtn = &g.clickMaskObj();
+    hooks.promotionGotoButton = [gotoBtn] { return gotoBtn; };
+    net::S2C_LevelUpHunter up;
+    up.curHunterLevel = 1;
+    g.Show(up);
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(tasks, std::vector<int>{1});
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), gotoBtn);
+    EXPECT_EQ(gameTypeOpened, 0) << "only after the tap";
+    Tap();
+    EXPECT_EQ(gameTypeOpened, 1);
+    for (int i = 0; i < 20; ++i) world.Frame(0.05);
+    Settle();
+    EXPECT_FALSE(popup.IsVisible()) << "an empty queue hides the overlay";
 }
 
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
