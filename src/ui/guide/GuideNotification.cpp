@@ -230,10 +230,14 @@ void GuideNotification::Show(const std::vector<int>& typeArray) {
             pvObj_->SetActive(false);
             break;
         }
+        case kBigMap:
+            flow_ = StartRoutine(BigMapCoroutine());
+            break;
         default:
-            // The unlock-item tours are not built: the items are shown by the lobby itself.
             engine::Logger::Warning("GuideNotification: no tour for guide code " + std::to_string(typeArray[0]));
-            CheckTypeArray();
+            // The unlock-item tours end through the queue; the room and second-level tours keep
+            // the overlay for the scene, as theirs would.
+            if (typeArray[0] >= 0) CheckTypeArray();
             break;
     }
 }
@@ -616,6 +620,47 @@ engine::Routine GuideNotification::StarCoroutine() {
     KillCameraTween();
     FollowLocalCharacter();
     CheckTypeArray();
+}
+
+engine::Routine GuideNotification::BigMapCoroutine() {
+    blackBg_->SetActive(false);
+    storyObj_->SetActive(false);
+    PauseGame(true);
+    clickMaskObj_->SetActive(true);
+    co_await engine::WaitSeconds{0.5f};
+    SetFace(TalkItem(1), "GuideNotification/headBig_Aragorn");
+    Log(kNewGameTalkGuideEvent, {"0", "8"});
+    engine::World& world = GetGameObject().GetWorld();
+    heightLightObjList.clear();
+    if (engine::GameObject* players = world.Find("Players")) {
+        const engine::Vector3 at = players->GetTransform().Position();
+        engine::GameObject& above = world.CreateObject("GuidePlayersMark");
+        above.GetTransform().SetPosition({at.x, at.y + 1.5f, 0.0f});
+        heightLightObjList.emplace_back(&above);
+    }
+    {
+        engine::Routine line = ShowHeightLightCoroutine(1, core::Utils::GetTranslationSafely("hunterGuide_023"), {}, false, nullptr, true);
+        co_await std::move(line);
+    }
+    heightLightObjList.clear();
+    if (BaseUIPanel* map = UIPanelManager::GetPanel("UIBigMap")) {
+        for (engine::GameObject* child : map->GetGameObject().Children()) {
+            if (child->Name().rfind("BigMapInfoBar", 0) == 0) {
+                heightLightObjList.emplace_back(child);
+                break;
+            }
+        }
+    }
+    SetFace(TalkItem(0), "GuideNotification/headBig_Aragorn");
+    {
+        engine::Routine line =
+            ShowHeightLightCoroutine(0, core::Utils::GetTranslationSafely("hunterGuide_024"), {}, false, mask2Obj_.Get(), true);
+        co_await std::move(line);
+    }
+    TalkItem(0).Hide(true);
+    clickMaskObj_->SetActive(false);
+    player::UserDataManager::Instance().SetPassedBigMap(1);
+    PauseGame(false);
 }
 
 engine::Routine GuideNotification::MoveLessonCoroutine(engine::GameObject& joystick) {

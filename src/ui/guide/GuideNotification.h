@@ -6,8 +6,10 @@
 // steps or changes the simulation itself.
 //
 // Codes (the first element of Show's array): -1 the first lobby tour (in the lobby scenes), -2 the
-// star tour; any other value lists unlocked items, whose tours are not part of this overlay yet
-// and end at once. What the overlay reaches beyond the UI (the game server, the account, other
+// star tour, -3 the big-map tour (it keeps the overlay to the end of its scene); the other
+// negative codes have no tour here and keep the overlay likewise; any other value lists unlocked
+// items, whose tours are not part of this overlay yet and end at once. A hunter level-up reply
+// starts its tour beside the queue. What the overlay reaches beyond the UI (the game server, the account, other
 // panels, the camera) goes through GuideHooks; a hook left empty does nothing. An overlay that
 // goes with its scene while it holds the pause lets it go, so no later scene starts paused.
 
@@ -73,6 +75,7 @@ class GuideNotification : public BaseUIPanel {
 public:
     static constexpr int kLobbyFirst = -1;
     static constexpr int kStar = -2;
+    static constexpr int kBigMap = -3;
     static constexpr int kNewPlayerStrandedSceneEvent = 40008;
     static constexpr int kNewGuideProcessRecordEvent = 40011;
     static constexpr int kNewGameTalkGuideEvent = 40010;
@@ -127,6 +130,7 @@ public:
     // ---- flows ----
     engine::Routine LobbyFirstCoroutine();
     engine::Routine StarCoroutine();
+    engine::Routine BigMapCoroutine();
     // The prologue's movement lesson: the run paused over the joystick, its caption and the
     // finger, until the tap.
     engine::Routine MoveLessonCoroutine(engine::GameObject& joystick);

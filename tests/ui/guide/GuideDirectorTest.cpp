@@ -331,6 +331,36 @@ TEST_F(GuideDirector, TheFirstHunterLevelLeadsToTheFirstAdventure) {
     EXPECT_FALSE(popup.IsVisible()) << "an empty queue hides the overlay";
 }
 
+// The big-map tour pauses the run through both of its lines, marks the tour passed, and keeps
+// the overlay: codes after it wait for the next scene.
+TEST_F(GuideDirector, TheBigMapTourPausesUntilItsLastTapAndKeepsTheOverlay) {
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    account.SetPassedBigMap(0);
+    world.World().CreateObject("Players").GetTransform().SetPosition({2, 3, 0});
+    Popups::ShowGuideNotification({GuideNotification::kBigMap});
+    GuideNotification& g = Overlay();
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_TRUE(UntilTapAwaited()) << "line " << line;
+        EXPECT_TRUE(sim::TandemManager::IsPauseGame()) << "line " << line;
+        EXPECT_EQ(account.PassedBigMap(), 0);
+        if (line == 0) {
+            ASSERT_EQ(g.heightLightObjList.size(), 1u);
+            EXPECT_FLOAT_EQ(g.heightLightObjList[0]->GetTransform().Position().y, 4.5f) << "above the players";
+        } else {
+            EXPECT_TRUE(g.heightLightObjList.empty()) << "no big-map panel: nothing to point at";
+        }
+        Tap();
+    }
+    world.Frame(0.05);
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    EXPECT_EQ(account.PassedBigMap(), 1);
+    EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    EXPECT_TRUE(g.isShowing());
+    EXPECT_EQ(g.QueuedArrays(), 1u) << "held for the rest of the scene";
+    account.SetPassedBigMap(0);
+}
+
 TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
     EXPECT_THROW(Popups::ShowGuideNotification({}), std::invalid_argument);
 }
