@@ -26,10 +26,15 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/modes/RegisterModes.h"
 #include "ui/social/RegisterSocial.h"
+#include "platform/ui/EventSystem.h"
+#include "session/LogManager.h"
 
 namespace app {
 namespace {
@@ -66,7 +71,59 @@ private:
     match::LobbyPopups* popups_;
 };
 
+// The guide's reach beyond the UI for one lobby, put back afterwards.
+class GuideScope {
+public:
+    GuideScope(const LobbyOptions& options, LobbyShown& shown) : saved_(ui::GuideNotification::Hooks()) {
+        ui::GuideHooks& hooks = ui::GuideNotification::Hooks();
+        hooks = ui::GuideHooks{};
+        hooks.send = options.send;
+        hooks.localUserId = options.localUserId;
+        hooks.logEvent = [](int event, const std::vector<std::string>& values) {
+            session::LogManager::Instance().LogEventToServer(event, nullptr, values);
+        };
+        hooks.openChooseGameType = [&shown] {
+            try {
+                ui::RegisterModePanels();
+                ui::UINotificationUtil::ShowChooseGameTypeNotification();
+                shown.guideOpened.emplace_back("ChooseGameTypeNotification");
+            } catch (const std::exception& e) {
+                shown.popupErrors.push_back(std::string("game type: ") + e.what());
+                engine::Logger::Error("lobby: the game-type panel did not open: " + std::string(e.what()));
+            }
+        };
+    }
+    ~GuideScope() {
+        ui::GuideNotification::Hooks() = saved_;
+        engine::Input::SetTouches({});
+    }
+    GuideScope(const GuideScope&) = delete;
+    GuideScope& operator=(const GuideScope&) = delete;
+
+private:
+    ui::GuideHooks saved_;
+};
+
 }  // namespace
+
+void ClientLobbyServices::OpenGuide(const std::vector<int>& steps) {
+    shown_.openedGuides.push_back(steps);
+    pendingGuides_.push_back(steps);
+}
+
+void ClientLobbyServices::OpenPendingGuides() {
+    std::vector<std::vector<int>> pending;
+    pending.swap(pendingGuides_);
+    for (const std::vector<int>& steps : pending) {
+        try {
+            ui::RegisterGuidePanels();
+            ui::Popups::ShowGuideNotification(steps);
+        } catch (const std::exception& e) {
+            shown_.popupErrors.push_back(std::string("guide: ") + e.what());
+            engine::Logger::Error("lobby: the guide did not open: " + std::string(e.what()));
+        }
+    }
+}
 
 void ClientLobbyServices::Mail() {
     try {
@@ -211,6 +268,7 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
         options.peer, player::UserDataManager::Instance(),
         [&running](const std::string& name) { return running ? running->LevelTemplate(name) : nullptr; }, result.shown);
     LobbyScope scope(services);
+    GuideScope guide(options, result.shown);
     LocalPlayClock playClock(clock);
     bool heroSeen = false;
     RunOptions run;
@@ -227,7 +285,17 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
             clock.Advance(LocalPlayClock::kFrameSeconds);
             world.RunFrame();
             if (sim::MyDefaultLockstep* lockstep = battle->Manager().Lockstep()) lockstep->WaitPhysics();
+            services.OpenPendingGuides();
             if (options.onFrame) options.onFrame(frame);
+            if (options.tapGuide) {
+                // The headless player's thumb: one tap on the frame after the guide asks for it.
+                const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+                if (overlay && overlay->canClick() && engine::Input::Touches().empty()) {
+                    engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+                } else {
+                    engine::Input::SetTouches({});
+                }
+            }
             heroSeen = heroSeen || LocalCharacter() != nullptr;
         }
         if (const battle::PropertyHolder* local = LocalCharacter()) result.localHero = local->propertyConfigId;

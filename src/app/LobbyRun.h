@@ -47,6 +47,8 @@ struct LobbyShown {
     int heroWindowOpened = 0;
     // Openings of the mail popup by the mailbox, and why one failed (no popup template).
     int mailOpened = 0;
+    // Panels the guide opened for the player ("ChooseGameTypeNotification").
+    std::vector<std::string> guideOpened;
     std::vector<std::string> popupErrors;
 };
 
@@ -69,7 +71,10 @@ public:
     [[nodiscard]] const engine::GameObject* LoadTemplate(const std::string& name) override;
     void DestroyLooseBaseWeapons() override;
 
-    void OpenGuide(const std::vector<int>& steps) override { shown_.openedGuides.push_back(steps); }
+    // The guide overlay opens over the lobby with the codes, once the frame has loaded the lobby's
+    // objects (the lobby's manager asks as it wakes, before its level is in place).
+    void OpenGuide(const std::vector<int>& steps) override;
+    void OpenPendingGuides();
     void ShowUnlockTreasures(const std::vector<std::string>& itemIds) override { shown_.unlockTreasures.push_back(itemIds); }
     void ClosePetPortal() override;
     void ShowWarning(const std::string& title, const std::string& text, bool clickToHide, bool cannotHide) override;
@@ -88,6 +93,7 @@ private:
     player::UserDataManager& account_;
     std::function<const engine::GameObject*(const std::string&)> templates_;
     LobbyShown& shown_;
+    std::vector<std::vector<int>> pendingGuides_;
 };
 
 struct LobbyOptions {
@@ -104,6 +110,8 @@ struct LobbyOptions {
     int frames = 200;
     // Called after each frame with its number (a player's doing in the lobby).
     std::function<void(int frame)> onFrame;
+    // The player taps the screen whenever the guide overlay waits for a tap.
+    bool tapGuide = true;
 };
 
 struct LobbyResult {

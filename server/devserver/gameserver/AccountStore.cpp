@@ -440,6 +440,12 @@ void AccountStore::SetNickname(const std::string& uid, const std::string& nickna
   s.Bind(1, uid).Bind(2, nickname).Run();
 }
 
+bool AccountStore::FinishGuide(const std::string& uid) {
+  Statement s(db_, "UPDATE accounts SET is_finish_guide = 1 WHERE uid = ?1 AND is_finish_guide = 0;");
+  s.Bind(1, uid).Run();
+  return sqlite3_changes(db_) > 0;
+}
+
 bool AccountStore::NicknameTaken(const std::string& nickname) {
   Statement s(db_, "SELECT 1 FROM accounts WHERE nickname = ?1 LIMIT 1;");
   s.Bind(1, nickname);

@@ -137,6 +137,8 @@ class AccountStore {
   // False when the uid (or the e-mail) is taken.
   bool Create(const Account& account, const std::vector<Hero>& heroes);
   void SetNickname(const std::string& uid, const std::string& nickname);
+  // Marks the account's beginner guide finished; true only for the call that finished it.
+  bool FinishGuide(const std::string& uid);
   bool NicknameTaken(const std::string& nickname);
   void SetRealName(const std::string& uid, int realType, int realTime);
   void SetInviteCode(const std::string& uid, const std::string& code);

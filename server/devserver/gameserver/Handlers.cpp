@@ -175,6 +175,17 @@ void CheckUser(HandlerContext& c, net::C2S_CheckUser& m) {
   c.Reply(reply);
 }
 
+// The guide's end is sent several times and awaits no reply; it finishes the session's own
+// account once, whichever uid the message names.
+void FinishGuide(HandlerContext& c, net::C2S_FinishGuide& m) {
+  if (m.uid && *m.uid != c.uid) {
+    room::Log(room::LogLevel::Warning, "game server: " + c.uid + " finished the guide naming '" + Text(m.uid) + "'");
+  }
+  if (!c.uid.empty() && c.server.store().FinishGuide(c.uid)) {
+    room::Log(room::LogLevel::Info, "game server: " + c.uid + " finished the beginner guide");
+  }
+}
+
 void TimeCheck(HandlerContext& c, net::C2S_TimeCheck& m) {
   net::S2C_TimeCheck reply;
   reply.cTime = m.cTime;
@@ -499,6 +510,7 @@ void RegisterAccountHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_Assoc>(Assoc);
   r.Register<net::C2S_CheckUser>(CheckUser);
   r.Register<net::C2S_TimeCheck>(TimeCheck);
+  r.Register<net::C2S_FinishGuide>(FinishGuide);
 }
 
 void RegisterMatchHandlers(HandlerRegistry& r) {

@@ -5,6 +5,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/widgets/UtilsView.h"
 
 namespace ui {
 
@@ -37,6 +38,11 @@ void UIRevertMask::Show(const std::vector<engine::GameObject*>& targets, const e
     std::vector<engine::Vector2> screen;
     for (engine::GameObject* target : targets) {
         if (target == nullptr) throw std::invalid_argument("UIRevertMask: a target is gone");
+        if (target->GetComponent<engine::RectTransform>() == nullptr) {
+            // A scene object: where the main camera shows it.
+            screen.push_back(core::Utils::GetObjectScreenPosition(*target));
+            continue;
+        }
         const engine::Canvas& canvas = CanvasOf(*target, "target");
         screen.push_back(canvas.CanvasToScreen(target->GetComponent<engine::RectTransform>()->Position()));
     }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/engine/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/lockstep/LockstepTestWorld.h"
@@ -111,10 +113,27 @@ TEST_F(RevertMaskWorld, ACustomCutOutShownTwiceLeavesOnlyTheSecondSet) {
 TEST_F(RevertMaskWorld, ATargetOffAnyCanvasMovesNothing) {
     UIRevertMask mask(*overlay, *hole);
     mask.Show({targets[0]});
-    engine::GameObject& loose = world.World().CreateObject("Loose");
+    engine::GameObject& loose = Widget("Loose", nullptr, {10, 10});
     EXPECT_THROW(mask.Show({targets[1], &loose}), std::invalid_argument);
     EXPECT_TRUE(mask.cutOuts()[0]->ActiveSelf()) << "the last show stands";
     EXPECT_FLOAT_EQ(At(*mask.cutOuts()[0]).x, Over(0).x);
+}
+
+// The lobby tours point at scene objects: their cut-out goes where the main camera shows them.
+TEST_F(RevertMaskWorld, ASceneObjectTargetSitsWhereTheCameraShowsIt) {
+    engine::GameObject& eye = world.World().CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    auto& camera = eye.AddComponent<engine::Camera>();
+    eye.GetTransform().SetPosition({1, 2, -10});
+    engine::GameObject& statue = world.World().CreateObject("Statue");
+    statue.GetTransform().SetPosition({3, -1, 0});
+    UIRevertMask mask(*overlay, *hole);
+    mask.Show({targets[0], &statue});
+    const engine::Vector3 seen = camera.WorldToScreenPoint({3, -1, 0});
+    ASSERT_EQ(mask.cutOuts().size(), 2u);
+    EXPECT_FLOAT_EQ(At(*mask.cutOuts()[0]).x, Over(0).x);
+    EXPECT_FLOAT_EQ(At(*mask.cutOuts()[1]).x, seen.x / 2.0f);
+    EXPECT_FLOAT_EQ(At(*mask.cutOuts()[1]).y, seen.y / 2.0f);
 }
 
 }  // namespace

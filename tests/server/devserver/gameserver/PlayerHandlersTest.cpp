@@ -225,3 +225,29 @@ TEST_F(PlayerHandlersTest, HunterRankEggShopAnswers) {
 
 }  // namespace
 }  // namespace gameserver
+
+namespace gameserver {
+namespace {
+
+// The guide's end comes several times and may name any uid: only the sender's own account is
+// finished, once, and no reply goes back.
+TEST_F(PlayerHandlersTest, FinishGuideMarksTheSendersOwnAccountOnce) {
+  struct Case {
+    const char* what;
+    std::string named;
+  };
+  const Case cases[] = {{"own uid", "p1"}, {"another account's uid", "p2"}, {"no uid", ""}, {"own uid again", "p1"}};
+  for (const Case& k : cases) {
+    net::C2S_FinishGuide m;
+    if (!k.named.empty()) m.uid = k.named;
+    EXPECT_TRUE(game.HandleMessage("p1", net::NetSystemManager::GetProtocolBytes(m), "").empty()) << k.what;
+    EXPECT_TRUE(game.store().Find("p1")->isFinishGuide) << k.what;
+    EXPECT_FALSE(game.store().Find("p2")->isFinishGuide) << k.what;
+  }
+  EXPECT_FALSE(game.store().FinishGuide("p1")) << "finished already";
+  EXPECT_TRUE(game.store().FinishGuide("p2"));
+  EXPECT_FALSE(game.store().FinishGuide("nobody"));
+}
+
+}  // namespace
+}  // namespace gameserver

@@ -1,0 +1,774 @@
+#include "ui/guide/GuideNotification.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "battle/characters/PropertyHolder.h"
+#include "config/tables/ChannelIDConfig.h"
+#include "config/tables/NewHunterConfig.h"
+#include "battle/characters/PropertyManager.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/text/UtilsText.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/log/Logger.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/store/UserDataManager.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/common/BuilderWidgets.h"
+#include "ui/common/RevertMask.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/ListComponents.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+namespace {
+
+GuideNotification* g_instance = nullptr;
+
+constexpr float kFollowSize = 7.5f;
+constexpr engine::Vector2 kFingerOffset{89.0f, -64.0f};
+constexpr float kCaptionRaise = 64.0f;
+constexpr std::size_t kWidgetCount = 29;
+
+// The lobby tour's story pages after the first: picture (empty: unchanged), text, looked up.
+struct StoryPage {
+    const char* picture;
+    const char* text;
+    bool term;
+};
+constexpr StoryPage kLobbyStory[] = {
+    {"GuideNotification/littleDraw_7", "在英雄弗拉德的掩护下，巡夜社的幸存者们终于搭乘方舟成功撤退\n但是弗拉德却失踪了，下落不明。", false},
+    {"GuideNotification/littleDraw_8", "在长时间的飞行之后，众人终于找到了传说中的浮空城。", true},
+    {"GuideNotification/littleDraw_9", "上古之神遗留的遗迹、遗失已久的魔法典籍\n这些强大的力量给了众人收复家园的希望。", false},
+    {"GuideNotification/littleDraw_10", "日子一天天过去，巡夜社的力量逐渐恢复\n但众人还在等待，等待那个英雄临别时预言的希望之子。", false},
+    {"GuideNotification/littleDraw_11", "偶然间，一个不起眼的少年出现了。", false},
+    {"", "白发、红袍、熟悉的火焰法杖\n同样坚毅的眼神，甚至相同的名字弗拉德。", false},
+    {"GuideNotification/littleDraw_12", "难道，他就是预言中的希望之子？\n面对茫茫的恶魔大军，希望和奇迹真的会存在吗？", false},
+};
+
+engine::GameObject* LocalCharacterObject() {
+    battle::PropertyHolder* local = battle::PropertyManager::Instance().localPlayer.Get();
+    return local ? &local->GetGameObject() : nullptr;
+}
+
+void SetFace(GuideNotification::AliceTalkItem& item, const std::string& sprite) {
+    if (!item.headImage) return;
+    if (SpritePtr loaded = SpriteManager::LoadSpriteForce(sprite)) item.headImage->sprite = std::move(loaded);
+}
+
+}  // namespace
+
+GuideNotification* GuideNotification::Instance() { return g_instance; }
+
+GuideHooks& GuideNotification::Hooks() {
+    static GuideHooks hooks;
+    return hooks;
+}
+
+// ---- talk boxes ----
+
+void GuideNotification::AliceTalkItem::Show(const std::string& str) {
+    if (!gameObject) return;
+    if (!isShow) {
+        gameObject->SetActive(true);
+        gameObject->GetTransform().SetLocalScale({1, 1, 1});
+        isShow = true;
+    }
+    if (text) text->text = str;
+}
+
+void GuideNotification::AliceTalkItem::Hide(bool) {
+    if (!isShow || !gameObject) return;
+    gameObject->SetActive(false);
+    isShow = false;
+}
+
+bool GuideNotification::AliceTalkItem::isShowed() const {
+    return gameObject && gameObject->ActiveInHierarchy() && gameObject->GetTransform().LocalScale().x == 1.0f;
+}
+
+// ---- creation ----
+
+void GuideNotification::Awake() {
+    BaseUIPanel::Awake();
+    g_instance = this;
+    Bind();
+}
+
+void GuideNotification::Bind() {
+    auto* builder = GetGameObject().GetComponent<UIElementBuilder>();
+    if (builder == nullptr) throw std::runtime_error("GuideNotification: no widget list on " + GetGameObject().Name());
+    const auto object = [&](std::size_t i) { return engine::Ref<engine::GameObject>(&builder->Widget(i)); };
+    const auto rect = [&](std::size_t i) { return engine::Ref<engine::RectTransform>(&common::BuilderWidget<engine::RectTransform>(*builder, i)); };
+    if (builder->gameobjectList.size() < kWidgetCount) throw std::out_of_range("GuideNotification: the widget list is short");
+    maskedObj_ = object(0);
+    fingerRect_ = rect(1);
+    maskObj_ = object(2);
+    passBtn_ = &common::BuilderWidget<engine::Button>(*builder, 3);
+    storyImageObj_ = object(4);
+    friendObj_ = object(5);
+    fireObj_ = object(6);
+    enemyObj_ = object(7);
+    storyText_ = &common::BuilderWidget<engine::Text>(*builder, 8);
+    storyObj_ = object(9);
+    mapBgImage_ = &common::BuilderWidget<engine::RawImage>(*builder, 10);
+    blackBg_ = object(11);
+    noTitleIntroduceObj_ = object(12);
+    noTitleIntroduceText_ = &common::BuilderWidget<engine::Text>(*builder, 13);
+    fingerUIPosRect_ = rect(14);
+    clickMaskObj_ = object(15);
+    showRewardPosRect_ = rect(16);
+    mask2Obj_ = object(17);
+    mask3Obj_ = object(18);
+    tasktost_ = object(19);
+    tasktext_ = &common::BuilderWidget<engine::Text>(*builder, 20);
+    hinttost_ = object(21);
+    hinttext_ = &common::BuilderWidget<engine::Text>(*builder, 22);
+    hintimg_ = &common::BuilderWidget<engine::Image>(*builder, 23);
+    hinteffect_ = object(24);
+    movefinger_ = object(25);
+    pvObj_ = object(26);
+    pvPassBtn_ = &common::BuilderWidget<engine::Button>(*builder, 27);
+    effectRect_ = rect(28);
+    GetGameObject().GetWorld().Destroy(*builder);
+
+    revertMask_ = std::make_unique<UIRevertMask>(*maskedObj_, *maskObj_);
+    revertMask_->Hide();
+
+    auto* popup = GetGameObject().GetComponent<engine::Popup>();
+    if (popup == nullptr) throw std::runtime_error("GuideNotification: no popup on " + GetGameObject().Name());
+    notification_ = popup;
+    popup->SetData(this);
+    engine::Ref<GuideNotification> self(this);
+    hideConnection_ = popup->onHidden.Connect([self] {
+        if (self) self->OnContainerHidden();
+    });
+
+    if (engine::GameObject* container = GetGameObject().Find("UIE - Notification Container")) {
+        for (int n = 1;; ++n) {
+            engine::GameObject* box = container->Find("AliceTalkItem" + std::to_string(n));
+            if (box == nullptr) break;
+            AliceTalkItem item;
+            item.gameObject = box;
+            if (engine::GameObject* t = box->Find("Image/Text")) item.text = t->GetComponent<engine::Text>();
+            if (engine::GameObject* h = box->Find("Image (2)")) item.headImage = h->GetComponent<engine::Image>();
+            item.isShow = box->ActiveSelf();
+            talkItemArray_.push_back(item);
+        }
+    }
+    passBtn_->onClick.Connect([self] {
+        if (self) self->OnPassBtnClick();
+    });
+    pvPassBtn_->onClick.Connect([self] {
+        if (self) self->OnClickPvPassBtn();
+    });
+    pvPassBtn_->GetGameObject().SetActive(false);
+}
+
+void GuideNotification::OnDestroy() {
+    if (holdsPause_) PauseGame(false);
+    if (notification_ && hideConnection_ != 0) notification_->onHidden.Disconnect(hideConnection_);
+    KillCameraTween();
+    if (g_instance == this) g_instance = nullptr;
+    BaseUIPanel::OnDestroy();
+}
+
+// ---- dispatch ----
+
+std::string GuideNotification::SceneName() const { return GetGameObject().GetWorld().ActiveScene().Name(); }
+
+void GuideNotification::Show(const std::vector<int>& typeArray) {
+    if (typeArray.empty()) throw std::invalid_argument("GuideNotification: Show needs a guide code");
+    if (isShowing_) {
+        unshowTypeArrayQueue_.push_back(typeArray);
+        return;
+    }
+    isShowing_ = true;
+    BaseUIPanel::Show();
+    notification_->PopupElement::Show();
+    startedFlows_.push_back(typeArray[0]);
+    engine::World& world = GetGameObject().GetWorld();
+    switch (typeArray[0]) {
+        case kStar:
+            cameraFollowTra_ = &world.CreateObject("CameraFollowTra");
+            flow_ = StartRoutine(StarCoroutine());
+            break;
+        case kLobbyFirst: {
+            SetSettingButton(false);
+            const std::string scene = SceneName();
+            if (scene == "BeginnerGuideStage1" || scene == "prologueMap_001") {
+                // The prologue stage's own flow belongs to the prologue; the overlay only reports.
+                pvObj_->SetActive(false);
+                Log(kNewPlayerStrandedSceneEvent, {"0", scene, scene == "prologueMap_001" ? "序章" : "新手引导"});
+                break;
+            }
+            engine::GameObject* fingers = world.Find("FingerPos");
+            engine::GameObject* camera = world.Find("CameraFollowTra");
+            if (fingers == nullptr || camera == nullptr) {
+                throw std::runtime_error("GuideNotification: the lobby scene " + scene + " has no FingerPos or CameraFollowTra");
+            }
+            fingerUIPosObjArray_.clear();
+            for (engine::GameObject* f : fingers->Children()) fingerUIPosObjArray_.emplace_back(f);
+            blackBg_->SetActive(false);
+            storyObj_->SetActive(false);
+            cameraFollowTra_ = camera;
+            flow_ = StartRoutine(LobbyFirstCoroutine());
+            pvObj_->SetActive(false);
+            break;
+        }
+        case kBigMap:
+            flow_ = StartRoutine(BigMapCoroutine());
+            break;
+        default:
+            engine::Logger::Warning("GuideNotification: no tour for guide code " + std::to_string(typeArray[0]));
+            // The unlock-item tours end through the queue; the room and second-level tours keep
+            // the overlay for the scene, as theirs would.
+            if (typeArray[0] >= 0) CheckTypeArray();
+            break;
+    }
+}
+
+void GuideNotification::Show(const net::S2C_LevelUpHunter& protocol) {
+    BaseUIPanel::Show();
+    notification_->PopupElement::Show();
+    cameraFollowTra_ = &GetGameObject().GetWorld().CreateObject("CameraFollowTra");
+    StartRoutine(LevelUpHunterCorouine(protocol));
+}
+
+void GuideNotification::CheckTypeArray() {
+    isShowing_ = false;
+    if (!unshowTypeArrayQueue_.empty()) {
+        std::vector<int> next = std::move(unshowTypeArrayQueue_.front());
+        unshowTypeArrayQueue_.pop_front();
+        Show(next);
+        return;
+    }
+    UINotificationUtil::HideNotification(UINotificationUtil::GuideNotification);
+}
+
+void GuideNotification::SetSettingButton(bool shown) {
+    BaseUIPanel* game = UIPanelManager::GetPanel("UIGame");
+    if (game == nullptr) return;
+    engine::GameObject* button = game->GetGameObject().Find("TopBarBg/SettingBtn");
+    if (button == nullptr) throw std::runtime_error("GuideNotification: the lobby HUD has no TopBarBg/SettingBtn");
+    button->SetActive(shown);
+}
+
+void GuideNotification::Log(int event, std::vector<std::string> values) {
+    if (Hooks().logEvent) Hooks().logEvent(event, values);
+}
+
+void GuideNotification::SendFinishGuide() {
+    auto m = std::make_shared<net::C2S_FinishGuide>();
+    m->uid = Hooks().localUserId ? Hooks().localUserId() : std::string();
+    if (Hooks().send) Hooks().send(m);
+}
+
+void GuideNotification::KillCameraTween() {
+    if (cameraTween_) {
+        if (cameraTween_->IsActive()) cameraTween_->Kill(true);
+        cameraTween_.reset();
+    }
+}
+
+void GuideNotification::PauseGame(bool pause) {
+    sim::TandemManager::SetIsPauseGame(pause);
+    holdsPause_ = pause;
+}
+
+void GuideNotification::FollowLocalCharacter() {
+    if (Hooks().followLocalCharacter) {
+        Hooks().followLocalCharacter();
+        return;
+    }
+    engine::GameObject* local = LocalCharacterObject();
+    if (local == nullptr) return;
+    if (cameraFollowTra_) cameraFollowTra_->GetTransform().SetPosition(local->GetTransform().Position());
+    core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
+}
+
+void GuideNotification::FinishLobbyGuide() {
+    KillCameraTween();
+    if (Hooks().followLocalCharacter) {
+        Hooks().followLocalCharacter();
+    } else if (engine::GameObject* local = LocalCharacterObject()) {
+        core::Utils::SetCamrigFollow(local->GetTransform(), kFollowSize, false);
+    }
+    PauseGame(false);
+    SendFinishGuide();
+    if (Hooks().markFinished) {
+        Hooks().markFinished();
+    } else {
+        player::UserDataManager::Instance().mutableData().isFinishGuide = true;
+    }
+    SetSettingButton(true);
+    CheckTypeArray();
+}
+
+void GuideNotification::OnPassBtnClick() {
+    const std::string scene = SceneName();
+    if (scene == "BeginnerGuideStage1" || scene == "BeginnerGuideStage2") {
+        if (Hooks().loadLobby) Hooks().loadLobby();
+    } else {
+        if (flow_.IsValid()) StopRoutine(flow_);
+        flow_ = {};
+        FinishLobbyGuide();
+    }
+    passBtn_->GetGameObject().SetActive(false);
+}
+
+void GuideNotification::OnClickPvPassBtn() {
+    isPressSkipPv_ = true;
+    pvObj_->SetActive(false);
+    pvPassBtn_->GetGameObject().SetActive(false);
+    core::AudioClipManager::PlayBGM("sea2", true);
+    Log(kNewGuideProcessRecordEvent, {"0", "0"});
+}
+
+void GuideNotification::OnContainerHidden() {
+    if (isFirstHide_) {
+        isFirstHide_ = false;
+        return;
+    }
+    if (isNeedShowAnnouncement) {
+        isNeedShowAnnouncement = false;
+        if (Hooks().showAnnouncement) Hooks().showAnnouncement();
+    }
+}
+
+// ---- the tap and the per-frame layout ----
+
+bool GuideNotification::TapThisFrame() const {
+    const std::string scene = SceneName();
+    const bool onlyOverUI = scene == "BeginnerGuideStage1" || scene == "BeginnerGuideStage2";
+    for (const engine::Touch& touch : engine::Input::Touches()) {
+        if (touch.phase != engine::TouchPhase::Began) continue;
+        if (!onlyOverUI || engine::EventSystem::Raycast(touch.position) != nullptr) return true;
+    }
+    if (engine::Input::GetMouseButtonDown(0)) {
+        return !onlyOverUI || engine::EventSystem::Raycast(engine::Input::MousePosition()) != nullptr;
+    }
+    return false;
+}
+
+void GuideNotification::HideHighlight() {
+    revertMask_->Hide();
+    fingerRect_->GetGameObject().SetActive(false);
+    noTitleIntroduceObj_->SetActive(false);
+}
+
+void GuideNotification::Update() {
+    if (canClick_ && TapThisFrame()) {
+        canClick_ = false;
+        if (clickHideHeightLight) HideHighlight();
+    }
+    if (maskedObj_->ActiveSelf() && !heightLightObjList.empty()) {
+        ShowHeightLight(cacheShowMaskParam_, cacheTitleStrParam_, cacheOtherMaskObjParam_.Get(), false, 0);
+    }
+}
+
+void GuideNotification::ShowHeightLight(bool showMask, const std::string& titleStr, engine::GameObject* otherMaskObj,
+                                        bool isSound, int maskType) {
+    if (isSound) core::AudioClipManager::PlayEffectSound("UI/highlightFousOn");
+    cacheShowMaskParam_ = showMask;
+    cacheTitleStrParam_ = titleStr;
+    cacheOtherMaskObjParam_ = otherMaskObj;
+    std::vector<engine::GameObject*> targets;
+    for (const auto& t : heightLightObjList) {
+        if (t) targets.push_back(t.Get());
+    }
+    if (showMask) revertMask_->Show(targets, otherMaskObj);
+    maskedObj_->SetActive(maskType < 1);
+    if (targets.empty()) return;
+    engine::GameObject& first = *targets.front();
+    engine::Canvas* canvas = engine::Canvas::Of(GetGameObject());
+    if (canvas == nullptr) return;
+    const engine::Vector2 screen = core::Utils::GetObjectScreenPosition(first);
+    const engine::Vector2 p = canvas->ScreenToCanvas(screen);
+    fingerRect_->SetPosition({p.x + kFingerOffset.x, p.y + kFingerOffset.y});
+    if (first.Name() == "upgrade" || first.Name() == "EnterBtn") {
+        if (auto* r = first.GetComponent<engine::RectTransform>()) effectRect_->anchoredPosition = r->anchoredPosition;
+    } else {
+        effectRect_->SetPosition(p);
+    }
+    if (titleStr.empty()) return;
+    engine::Vector2 at{p.x, p.y + kCaptionRaise};
+    if (auto* r = first.GetComponent<engine::RectTransform>()) {
+        if (const engine::Canvas* own = engine::Canvas::Of(first)) {
+            const engine::Vector2 h = core::Utils::GetUISizeToScreenPosLength(*own, r->Size());
+            at = canvas->ScreenToCanvas({screen.x, screen.y + h.y * (1.0f - r->pivot.y)});
+        }
+    }
+    if (auto* rt = noTitleIntroduceObj_->GetComponent<engine::RectTransform>()) rt->SetPosition(at);
+    noTitleIntroduceObj_->SetActive(true);
+    noTitleIntroduceText_->text = titleStr;
+    if (auto* sizer = noTitleIntroduceText_->GetComponent<AutoSetTextSize>()) sizer->AutoSet(true);
+}
+
+GuideNotification::AliceTalkItem& GuideNotification::TalkItem(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= talkItemArray_.size()) {
+        throw std::out_of_range("GuideNotification: no talk box " + std::to_string(index));
+    }
+    return talkItemArray_[static_cast<std::size_t>(index)];
+}
+
+void GuideNotification::HideAllTalkItem() {
+    for (AliceTalkItem& item : talkItemArray_) item.Hide(true);
+}
+
+// ---- routines ----
+
+engine::Routine GuideNotification::ShowHeightLightCoroutine(int index, std::string showStr, std::function<void()> action,
+                                                            bool showFinger, engine::GameObject* otherMaskObj,
+                                                            bool isHideOtherTalkItem) {
+    if (isHideOtherTalkItem) {
+        for (std::size_t i = 0; i < talkItemArray_.size(); ++i) {
+            if (static_cast<int>(i) != index) talkItemArray_[i].Hide(true);
+        }
+    }
+    AliceTalkItem& item = TalkItem(index);
+    item.Show(showStr);
+    if (!item.isShowed()) co_await engine::WaitSeconds{0.5f};
+    ShowHeightLight(true, "", otherMaskObj, true, 0);
+    if (action) action();
+    co_await engine::WaitSeconds{1.0f};
+    fingerRect_->GetGameObject().SetActive(showFinger);
+    canClick_ = true;
+    co_await engine::WaitUntil{[this] { return !canClick_; }};
+}
+
+engine::Routine GuideNotification::ShowHeightLightCoroutine(int index, std::vector<std::string> showStr,
+                                                            std::function<void()> action, bool showFinger,
+                                                            engine::GameObject* otherMaskObj, bool isHideOtherTalkItem) {
+    if (showStr.empty()) co_return;
+    if (isHideOtherTalkItem) {
+        for (std::size_t i = 0; i < talkItemArray_.size(); ++i) {
+            if (static_cast<int>(i) != index) talkItemArray_[i].Hide(true);
+        }
+    }
+    AliceTalkItem& item = TalkItem(index);
+    item.Show(showStr[0]);
+    if (!item.isShowed()) co_await engine::WaitSeconds{0.5f};
+    ShowHeightLight(true, "", otherMaskObj, true, 0);
+    if (action) action();
+    clickHideHeightLight = false;
+    for (std::size_t k = 1; k < showStr.size(); ++k) {
+        co_await engine::WaitSeconds{1.0f};
+        canClick_ = true;
+        co_await engine::WaitUntil{[this] { return !canClick_; }};
+        item.Show(showStr[k]);
+    }
+    clickHideHeightLight = true;
+    co_await engine::WaitSeconds{1.0f};
+    fingerRect_->GetGameObject().SetActive(showFinger);
+    canClick_ = true;
+    co_await engine::WaitUntil{[this] { return !canClick_; }};
+}
+
+engine::Routine GuideNotification::ShowEffectHeightLightCoroutine(int index, std::string showStr, std::function<void()> action,
+                                                                  bool showEffect, engine::GameObject* otherMaskObj,
+                                                                  bool isHideOtherTalkItem) {
+    if (isHideOtherTalkItem) {
+        for (std::size_t i = 0; i < talkItemArray_.size(); ++i) {
+            if (static_cast<int>(i) != index) talkItemArray_[i].Hide(true);
+        }
+    }
+    AliceTalkItem& item = TalkItem(index);
+    item.Show(showStr);
+    if (!item.isShowed()) co_await engine::WaitSeconds{0.5f};
+    ShowHeightLight(true, "", otherMaskObj, true, 1);
+    if (action) action();
+    co_await engine::WaitSeconds{1.0f};
+    effectRect_->GetGameObject().SetActive(showEffect);
+    canClick_ = true;
+    co_await engine::WaitUntil{[this] { return !canClick_; }};
+}
+
+engine::Routine GuideNotification::ShowHeightLightCoroutineNew(bool showFinger, bool showMask, std::string titleText,
+                                                               float pauseGameTime) {
+    // The pause's safety limit runs on real time, as the tap does.
+    const float limitAt = pauseGameTime != 0.0f ? GetGameObject().GetWorld().UnscaledTime() + pauseGameTime : 0.0f;
+    if (pauseGameTime != 0.0f) PauseGame(true);
+    ShowHeightLight(showMask, titleText, nullptr, true, 0);
+    fingerRect_->GetGameObject().SetActive(showFinger);
+    co_await engine::WaitRealSeconds{0.5f};
+    canClick_ = true;
+    co_await engine::WaitUntil{[this, limitAt] {
+        if (limitAt != 0.0f && GetGameObject().GetWorld().UnscaledTime() >= limitAt) PauseGame(false);
+        return !canClick_;
+    }};
+    if (pauseGameTime != 0.0f) PauseGame(false);
+}
+
+engine::Routine GuideNotification::ShowStoryCoroutine(std::string showStr) {
+    storyText_->text = std::move(showStr);
+    co_await engine::WaitSeconds{1.0f};
+    canClick_ = true;
+    co_await engine::WaitUntil{[this] { return !canClick_; }};
+}
+
+engine::Routine GuideNotification::CameraFollowTweenCoroutine(float moveTime, engine::Vector3 movePos) {
+    if (cameraFollowTra_) {
+        KillCameraTween();
+        cameraTween_ = engine::Tweens::Move(cameraFollowTra_->GetTransform(), movePos, moveTime);
+    }
+    co_await engine::WaitSeconds{moveTime + 0.1f};
+}
+
+// ---- flows ----
+
+engine::Routine GuideNotification::LobbyFirstCoroutine() {
+    SendFinishGuide();
+    blackBg_->SetActive(true);
+    co_await engine::WaitFrames{1};
+    flow_ = {};
+    co_await engine::WaitSeconds{1.0f};
+    PauseGame(true);
+    storyObj_->SetActive(true);
+    engine::Ref<engine::Image> picture;
+    if (engine::GameObject* image = storyObj_->Find("StoreImg")) picture = image->GetComponent<engine::Image>();
+    co_await engine::WaitSeconds{1.0f};
+    storyText_->GetGameObject().SetAsFirstSibling();
+    auto* sequence = storyText_->GetComponent<GlideSequence>();
+    for (std::size_t page = 0; page < std::size(kLobbyStory); ++page) {
+        const StoryPage& p = kLobbyStory[page];
+        if (picture && p.picture[0] != '\0') {
+            if (SpritePtr sprite = SpriteManager::LoadSpriteForce(p.picture)) picture->sprite = std::move(sprite);
+        }
+        if (sequence) sequence->Play();
+        if (page == 0) {
+            blackBg_->SetActive(false);
+            maskedObj_->SetActive(true);
+            if (auto* dim = maskedObj_->GetComponent<engine::Image>()) dim->raycastTarget = true;
+        }
+        // Named locals: GCC 12 mishandles temporaries with destructors in a co_await expression.
+        std::string text = p.term ? core::Utils::GetTranslationSafely(p.text) : std::string(p.text);
+        engine::Routine story = ShowStoryCoroutine(std::move(text));
+        co_await std::move(story);
+    }
+    SendFinishGuide();
+    storyObj_->SetActive(false);
+    maskedObj_->SetActive(false);
+    if (auto* dim = maskedObj_->GetComponent<engine::Image>()) dim->raycastTarget = false;
+    co_await engine::WaitFrames{1};
+    co_await engine::WaitUntil{[] { return sim::TandemManager::IsServerGameStart; }};
+    SendFinishGuide();
+    FollowLocalCharacter();
+    co_await engine::WaitSeconds{0.5f};
+
+    heightLightObjList.clear();
+    engine::Routine poolLine = ShowHeightLightCoroutine(0, core::Utils::GetTranslationSafely("LobbyGuideTalk001"), {}, false, nullptr, true);
+    co_await std::move(poolLine);
+    TalkItem(0).Hide(true);
+    if (Hooks().openCardPool) Hooks().openCardPool();
+    co_await engine::WaitSeconds{0.5f};
+    co_await engine::WaitUntil{[] { return !(Hooks().cardPoolShown && Hooks().cardPoolShown()); }};
+    SendFinishGuide();
+    SendFinishGuide();
+    engine::GameObject* finger = fingerUIPosObjArray_.size() > 7 ? fingerUIPosObjArray_[7].Get() : nullptr;
+    if (finger == nullptr) throw std::out_of_range("GuideNotification: the lobby has no finger position 7");
+    engine::Routine toFinger = CameraFollowTweenCoroutine(2.0f, finger->GetTransform().Position());
+    co_await std::move(toFinger);
+
+    heightLightObjList.clear();
+    heightLightObjList.emplace_back(finger);
+    SetFace(TalkItem(0), "GuideNotification/headBig_Aragorn");
+    engine::Routine gameTypeLine =
+        ShowHeightLightCoroutine(0, core::Utils::GetTranslationSafely("LobbyGuideTalk004"), {}, false, nullptr, true);
+    co_await std::move(gameTypeLine);
+    if (Hooks().openChooseGameType) {
+        Hooks().openChooseGameType();
+    } else {
+        UINotificationUtil::ShowChooseGameTypeNotification();
+    }
+    TalkItem(0).Hide(true);
+    clickMaskObj_->SetActive(false);
+    FinishLobbyGuide();
+}
+
+engine::Routine GuideNotification::StarCoroutine() {
+    blackBg_->SetActive(false);
+    storyObj_->SetActive(false);
+    clickMaskObj_->SetActive(true);
+    co_await engine::WaitSeconds{0.5f};
+    FollowLocalCharacter();
+    heightLightObjList.clear();
+    engine::GameObject* star = GetGameObject().GetWorld().Find("StarTreasure");
+    if (star != nullptr) {
+        heightLightObjList.emplace_back(star);
+        engine::Routine toStar = CameraFollowTweenCoroutine(1.0f, star->GetTransform().Position());
+        co_await std::move(toStar);
+    }
+    engine::Routine starLine =
+        ShowHeightLightCoroutine(0, core::Utils::GetTranslationSafely("星星宝箱中获得的星星可以升级角色哦"), {}, false, nullptr, true);
+    co_await std::move(starLine);
+    clickMaskObj_->SetActive(false);
+    KillCameraTween();
+    FollowLocalCharacter();
+    CheckTypeArray();
+}
+
+engine::Routine GuideNotification::BigMapCoroutine() {
+    blackBg_->SetActive(false);
+    storyObj_->SetActive(false);
+    PauseGame(true);
+    clickMaskObj_->SetActive(true);
+    co_await engine::WaitSeconds{0.5f};
+    SetFace(TalkItem(1), "GuideNotification/headBig_Aragorn");
+    Log(kNewGameTalkGuideEvent, {"0", "8"});
+    engine::World& world = GetGameObject().GetWorld();
+    heightLightObjList.clear();
+    if (engine::GameObject* players = world.Find("Players")) {
+        const engine::Vector3 at = players->GetTransform().Position();
+        engine::GameObject& above = world.CreateObject("GuidePlayersMark");
+        above.GetTransform().SetPosition({at.x, at.y + 1.5f, 0.0f});
+        heightLightObjList.emplace_back(&above);
+    }
+    {
+        engine::Routine line = ShowHeightLightCoroutine(1, core::Utils::GetTranslationSafely("hunterGuide_023"), {}, false, nullptr, true);
+        co_await std::move(line);
+    }
+    heightLightObjList.clear();
+    if (BaseUIPanel* map = UIPanelManager::GetPanel("UIBigMap")) {
+        for (engine::GameObject* child : map->GetGameObject().Children()) {
+            if (child->Name().rfind("BigMapInfoBar", 0) == 0) {
+                heightLightObjList.emplace_back(child);
+                break;
+            }
+        }
+    }
+    SetFace(TalkItem(0), "GuideNotification/headBig_Aragorn");
+    {
+        engine::Routine line =
+            ShowHeightLightCoroutine(0, core::Utils::GetTranslationSafely("hunterGuide_024"), {}, false, mask2Obj_.Get(), true);
+        co_await std::move(line);
+    }
+    TalkItem(0).Hide(true);
+    clickMaskObj_->SetActive(false);
+    player::UserDataManager::Instance().SetPassedBigMap(1);
+    PauseGame(false);
+}
+
+engine::Routine GuideNotification::MoveLessonCoroutine(engine::GameObject& joystick) {
+    heightLightObjList.clear();
+    heightLightObjList.emplace_back(&joystick);
+    engine::Routine lesson =
+        ShowHeightLightCoroutineNew(true, true, core::Utils::GetTranslationSafely("移动摇杆来进行移动"), 1000000.0f);
+    co_await std::move(lesson);
+}
+
+void GuideNotification::SetPanelShown(const char* panel, bool shown) {
+    if (BaseUIPanel* p = UIPanelManager::GetPanel(panel)) p->GetGameObject().SetActive(shown);
+}
+
+namespace {
+
+template <class T>
+std::string Joined(const std::optional<std::vector<T>>& list) {
+    std::string out;
+    if (!list) return out;
+    for (const auto& v : *list) {
+        if (!out.empty()) out += ";";
+        if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            out += v.value_or("");
+        } else {
+            out += std::to_string(v);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+engine::Routine GuideNotification::LevelUpHunterCorouine(net::S2C_LevelUpHunter protocol) {
+    const int level = protocol.curHunterLevel;
+    const net::S2C_OpenBox box = protocol.openBoxData ? *protocol.openBoxData : net::S2C_OpenBox{};
+    const auto row = config::NewHunterConfig::Current().TryGet(level);
+    const bool unlocks = row && row->UnlockItemConfig && !row->UnlockItemConfig->empty();
+    SetPanelShown("HuntingNotification", false);
+    SetPanelShown("PromotionNotification", false);
+    if (level == 1 || level == 2) {
+        UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, false, false);
+        co_await engine::WaitSeconds{0.5f};
+        if (unlocks) {
+            Log(kNewGameTalkGuideEvent, {"0", level == 1 ? "1" : "9"});
+            // The unlock-item tours are not part of this overlay: the unlocks show in the lobby.
+        }
+        co_await engine::WaitSeconds{0.5f};
+    } else if (level >= 3) {
+        co_await engine::WaitSeconds{0.5f};
+        UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
+        if (level == 10) Log(kNewGuideLv9RecordEvent, {"0", "3"});
+        co_await engine::WaitSeconds{0.5f};
+    }
+    co_await engine::WaitUntil{[] {
+        const BaseUIPanel* reward = UIPanelManager::GetPanel("OpenTreasureNotification");
+        return reward == nullptr || !reward->isShow();
+    }};
+    if (level <= 1) SetPanelShown("HuntingNotification", true);
+    if (level == 2 && Hooks().openHuntingActivity) Hooks().openHuntingActivity(5, 0);
+    if (level == 1) {
+        effectRect_->GetGameObject().SetActive(false);
+        StartRoutine(FirstAdventureCoroutine());
+    }
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const std::string appId = account.data().appid_Id;
+    if (level == 8 && !appId.empty()) {
+        if (account.data().isTapAppid && account.IsAppraise() == 0) {
+            account.SetLastAppraiseTime(std::to_string(UIUtils::NowUnixSeconds()));
+            if (Hooks().openReviewInfo) Hooks().openReviewInfo();
+            if (Hooks().showLimitedTimeButton) Hooks().showLimitedTimeButton();
+            account.SetIsAppraise(1);
+        } else if (const auto channel = config::ChannelIDConfig::Current().TryGet(appId); channel && !channel->AppraiseUrl.empty()) {
+            // An app id without a channel row offers no prompt; the tour goes on.
+            if (Hooks().openReview) Hooks().openReview();
+        }
+    }
+    Log(kNewOpenBoxEvent, {"0", "5", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+}
+
+engine::Routine GuideNotification::FirstAdventureCoroutine() {
+    if (Hooks().pressHuntingTask) Hooks().pressHuntingTask(1);
+    const BaseUIPanel* promotion = UIPanelManager::GetPanel("PromotionNotification");
+    if (promotion != nullptr && promotion->isShow()) {
+        co_await engine::WaitSeconds{0.2f};
+        GetGameObject().SetAsLastSibling();
+    }
+    co_await engine::WaitSeconds{0.5f};
+    heightLightObjList.clear();
+    if (engine::GameObject* go = Hooks().promotionGotoButton ? Hooks().promotionGotoButton() : nullptr) heightLightObjList.emplace_back(go);
+    engine::Routine line =
+        ShowEffectHeightLightCoroutine(0, core::Utils::GetTranslationSafely("hunterGuide_021"), {}, true, nullptr, true);
+    co_await std::move(line);
+    if (Hooks().openChooseGameType) {
+        Hooks().openChooseGameType();
+    } else {
+        UINotificationUtil::ShowChooseGameTypeNotification();
+    }
+    SetPanelShown("PromotionNotification", false);
+    SetPanelShown("HuntingNotification", false);
+    co_await engine::WaitSeconds{0.5f};
+    CheckTypeArray();
+}
+
+namespace Popups {
+void ShowGuideNotification(const std::vector<int>& typeArray) {
+    UINotificationUtil::Open<GuideNotification>(UINotificationUtil::GuideNotification, typeArray);
+}
+}  // namespace Popups
+
+}  // namespace ui

@@ -1,0 +1,212 @@
+#pragma once
+// The beginner guide's overlay and director: one flow at a time, the codes that arrive meanwhile
+// queued, each flow a routine of the overlay that dims the screen with cut-outs over what it
+// points at, speaks through talk boxes, shows the story screen and waits for the player's tap.
+// While it waits for taps the lockstep is paused through the manager's pause flag; the guide never
+// steps or changes the simulation itself.
+//
+// Codes (the first element of Show's array): -1 the first lobby tour (in the lobby scenes), -2 the
+// star tour, -3 the big-map tour (it keeps the overlay to the end of its scene); the other
+// negative codes have no tour here and keep the overlay likewise; any other value lists unlocked
+// items, whose tours are not part of this overlay yet and end at once. A hunter level-up reply
+// starts its tour beside the queue. What the overlay reaches beyond the UI (the game server, the account, other
+// panels, the camera) goes through GuideHooks; a hook left empty does nothing. An overlay that
+// goes with its scene while it holds the pause lets it go, so no later scene starts paused.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "ui/common/RevertMask.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace engine {
+class Button;
+class Image;
+class Popup;
+class RawImage;
+class RectTransform;
+class Text;
+class Tween;
+}  // namespace engine
+namespace net {
+class BaseProtocol;
+class S2C_LevelUpHunter;
+}
+
+namespace ui {
+
+struct GuideHooks {
+    // Requests to the game server (the guide's end); dropped when empty.
+    std::function<void(const std::shared_ptr<net::BaseProtocol>&)> send;
+    std::function<std::string()> localUserId;
+    // Analytics: an event id and its values.
+    std::function<void(int event, const std::vector<std::string>& values)> logEvent;
+    // The account's guide is finished (empty: the account store's flag is set).
+    std::function<void()> markFinished;
+    // The first card-pool reveal of the lobby tour, and whether it is still shown.
+    std::function<void()> openCardPool;
+    std::function<bool()> cardPoolShown;
+    // The game-type panel the lobby tour points at (empty: the catalogue's opener).
+    std::function<void()> openChooseGameType;
+    // The lobby's server announcement, held back while the overlay was up.
+    std::function<void()> showAnnouncement;
+    // The skip button in the guide stage after its flow began: the lobby loads.
+    std::function<void()> loadLobby;
+    // The follow camera back on the local character (empty: the camera rig follows it).
+    std::function<void()> followLocalCharacter;
+    // The hunter panels of the level-up tour and the first adventure: the hunting panel's task
+    // tab pressed, the promotion panel's go-to button, the hunting activity panel on a page.
+    std::function<void(int task)> pressHuntingTask;
+    std::function<engine::GameObject*()> promotionGotoButton;
+    std::function<void(int page, int subPage)> openHuntingActivity;
+    // The review prompts of the level-up tour and the lobby's limited-time button.
+    std::function<void()> openReviewInfo;
+    std::function<void()> openReview;
+    std::function<void()> showLimitedTimeButton;
+};
+
+class GuideNotification : public BaseUIPanel {
+public:
+    static constexpr int kLobbyFirst = -1;
+    static constexpr int kStar = -2;
+    static constexpr int kBigMap = -3;
+    static constexpr int kNewPlayerStrandedSceneEvent = 40008;
+    static constexpr int kNewGuideProcessRecordEvent = 40011;
+    static constexpr int kNewGameTalkGuideEvent = 40010;
+    static constexpr int kNewGuideLv9RecordEvent = 40013;
+    static constexpr int kNewOpenBoxEvent = 20006;
+
+    // One talk box: shown with its text, hidden at once or by its animation.
+    struct AliceTalkItem {
+        engine::Ref<engine::GameObject> gameObject;
+        engine::Ref<engine::Text> text;
+        engine::Ref<engine::Image> headImage;
+        bool isShow = false;
+        void Show(const std::string& str);
+        void Hide(bool instant);
+        [[nodiscard]] bool isShowed() const;
+    };
+
+    [[nodiscard]] static GuideNotification* Instance();
+    [[nodiscard]] static GuideHooks& Hooks();
+
+    using BaseUIPanel::Show;
+    // Starts the flow of typeArray[0], or queues the array while a flow holds the overlay. An
+    // empty array is refused (std::invalid_argument).
+    void Show(const std::vector<int>& typeArray);
+    // The hunter level has risen: its tour starts at once, beside any other flow.
+    void Show(const net::S2C_LevelUpHunter& protocol);
+    // A flow's end: the next queued array starts, or the overlay hides.
+    void CheckTypeArray();
+    // The guide is finished: the camera back on the player, the run resumed, the game server and
+    // the account told; then CheckTypeArray.
+    void FinishLobbyGuide();
+    void OnPassBtnClick();
+    void OnClickPvPassBtn();
+
+    // ---- presentation ----
+    // Lays out the cut-outs, dimming layer, finger and caption over heightLightObjList at once.
+    void ShowHeightLight(bool showMask, const std::string& titleStr, engine::GameObject* otherMaskObj, bool isSound,
+                         int maskType);
+    engine::Routine ShowHeightLightCoroutine(int index, std::string showStr, std::function<void()> action, bool showFinger,
+                                             engine::GameObject* otherMaskObj, bool isHideOtherTalkItem);
+    engine::Routine ShowHeightLightCoroutine(int index, std::vector<std::string> showStr, std::function<void()> action,
+                                             bool showFinger, engine::GameObject* otherMaskObj, bool isHideOtherTalkItem);
+    engine::Routine ShowEffectHeightLightCoroutine(int index, std::string showStr, std::function<void()> action,
+                                                   bool showEffect, engine::GameObject* otherMaskObj, bool isHideOtherTalkItem);
+    // Paused until the tap (a real-time safety limit of pauseGameTime seconds; 0: no pause).
+    engine::Routine ShowHeightLightCoroutineNew(bool showFinger, bool showMask, std::string titleText, float pauseGameTime);
+    engine::Routine ShowStoryCoroutine(std::string showStr);
+    engine::Routine CameraFollowTweenCoroutine(float moveTime, engine::Vector3 movePos);
+    void HideAllTalkItem();
+    AliceTalkItem& TalkItem(int index);
+
+    // ---- flows ----
+    engine::Routine LobbyFirstCoroutine();
+    engine::Routine StarCoroutine();
+    engine::Routine BigMapCoroutine();
+    // The prologue's movement lesson: the run paused over the joystick, its caption and the
+    // finger, until the tap.
+    engine::Routine MoveLessonCoroutine(engine::GameObject& joystick);
+    engine::Routine LevelUpHunterCorouine(net::S2C_LevelUpHunter protocol);
+    engine::Routine FirstAdventureCoroutine();
+
+    // ---- state ----
+    [[nodiscard]] bool isShowing() const { return isShowing_; }
+    [[nodiscard]] std::size_t QueuedArrays() const { return unshowTypeArrayQueue_.size(); }
+    [[nodiscard]] bool canClick() const { return canClick_; }
+    [[nodiscard]] bool isPressSkipPv() const { return isPressSkipPv_; }
+    [[nodiscard]] const std::vector<AliceTalkItem>& talkItems() const { return talkItemArray_; }
+    [[nodiscard]] const std::vector<engine::Ref<engine::GameObject>>& fingerUIPosObjArray() const { return fingerUIPosObjArray_; }
+    [[nodiscard]] engine::GameObject* cameraFollowTra() const { return cameraFollowTra_.Get(); }
+    [[nodiscard]] engine::GameObject& clickMaskObj() const { return *clickMaskObj_; }
+    [[nodiscard]] engine::GameObject& maskedObj() const { return *maskedObj_; }
+    [[nodiscard]] engine::GameObject& storyObj() const { return *storyObj_; }
+    [[nodiscard]] engine::Text& storyText() const { return *storyText_; }
+    // The flow codes started, in order (the queue's order included).
+    [[nodiscard]] const std::vector<int>& startedFlows() const { return startedFlows_; }
+
+    std::vector<engine::Ref<engine::GameObject>> heightLightObjList;
+    bool clickHideHeightLight = true;
+    bool isNeedShowAnnouncement = false;
+
+protected:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Bind();
+    void OnContainerHidden();
+    void SetSettingButton(bool shown);
+    void SendFinishGuide();
+    void Log(int event, std::vector<std::string> values);
+    void FollowLocalCharacter();
+    void HideHighlight();
+    [[nodiscard]] bool TapThisFrame() const;
+    [[nodiscard]] std::string SceneName() const;
+    void KillCameraTween();
+    // The lockstep's pause flag, and whether this overlay holds it.
+    void PauseGame(bool pause);
+    static void SetPanelShown(const char* panel, bool shown);
+
+    engine::Ref<engine::GameObject> maskedObj_, maskObj_, storyImageObj_, friendObj_, fireObj_, enemyObj_, storyObj_, blackBg_,
+        noTitleIntroduceObj_, clickMaskObj_, mask2Obj_, mask3Obj_, tasktost_, hinttost_, hinteffect_, movefinger_, pvObj_;
+    engine::Ref<engine::RectTransform> fingerRect_, fingerUIPosRect_, showRewardPosRect_, effectRect_;
+    engine::Ref<engine::Button> passBtn_, pvPassBtn_;
+    engine::Ref<engine::Text> storyText_, noTitleIntroduceText_, tasktext_, hinttext_;
+    engine::Ref<engine::RawImage> mapBgImage_;
+    engine::Ref<engine::Image> hintimg_;
+    engine::Ref<engine::Popup> notification_;
+    std::unique_ptr<UIRevertMask> revertMask_;
+    std::vector<AliceTalkItem> talkItemArray_;
+
+    bool isShowing_ = false;
+    std::deque<std::vector<int>> unshowTypeArrayQueue_;
+    engine::RoutineHandle flow_;
+    engine::Ref<engine::GameObject> cameraFollowTra_;
+    std::vector<engine::Ref<engine::GameObject>> fingerUIPosObjArray_;
+    bool isFirstHide_ = true;
+    bool isPressSkipPv_ = false;
+    bool canClick_ = false;
+    bool cacheShowMaskParam_ = false;
+    std::string cacheTitleStrParam_;
+    engine::Ref<engine::GameObject> cacheOtherMaskObjParam_;
+    std::shared_ptr<engine::Tween> cameraTween_;
+    std::vector<int> startedFlows_;
+    std::uint64_t hideConnection_ = 0;
+    bool holdsPause_ = false;
+};
+
+namespace Popups {
+// The guide overlay of the scene, made on first use, shown with the codes.
+void ShowGuideNotification(const std::vector<int>& typeArray);
+}  // namespace Popups
+
+}  // namespace ui

@@ -1,0 +1,19 @@
+#include "ui/guide/RegisterGuide.h"
+
+#include "platform/engine/ComponentRegistry.h"
+#include "ui/framework/Registration.h"
+#include "ui/guide/GuideIntroduce.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/InputDialogs.h"
+
+namespace ui {
+
+void RegisterGuidePanels() {
+    RegisterUIComponents();
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<GuideNotification>();
+    r.TypeOf<GuideIntroduceNotification>();
+    r.TypeOf<InputFieldNotification>();
+}
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+// A new account's guide headless, as the client plays it after the first login: the guide
+// stage to its end, then the lobby with the guide overlay's first tour, the headless player
+// tapping whenever the overlay waits. The lockstep stays paused from the tour's story screen
+// until the guide's end, the game server hears the guide's end several times and finishes the
+// account once, and the next lobby opens no guide.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GuideRun.h"
+#include "app/LobbyRun.h"
+#include "app/MatchClient.h"
+#include "app/RunContent.h"
+#include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
+#include "net/NetSystemManager.h"
+#include "net/messages/AllMessages.h"
+#include "player/store/UserDataManager.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/guide/GuideNotification.h"
+#include "platform/bundle/Asset.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/World.h"
+#include "ui/framework/Registration.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace app {
+namespace {
+
+class NewAccountGuide : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tables;
+        ASSERT_TRUE(LoadClientTables(tables));
+        player::UserDataManager& store = player::UserDataManager::Instance();
+        saved_ = store.mutableData();
+        savedHero_ = store.GetCharacterCurSkin();
+        store.mutableData().isFinishGuide = false;  // as the new account's login reply says
+        store.SetUserChooseHero("BloodMage");
+        gameserver::Account a;
+        a.uid = kUid;
+        a.createdAt = 1;
+        ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+        // The popup templates from their files under assets/, made in the lobby's world.
+        ui::RegisterUIComponents();
+        ui::UINotificationUtil::ResetForTesting();
+        ui::UINotificationUtil::SetTemplateSource([](std::string_view path) {
+            std::string file(path.substr(std::string_view("Assets.Resources.").size()));
+            file.resize(file.size() - std::string_view(".prefab").size());
+            std::replace(file.begin(), file.end(), '.', '/');
+            ui::UINotificationUtil::LoadedTemplate out;
+            if (auto text = engine::ReadWholeFile(std::filesystem::path(GAME_ASSETS_DIR) / (file + ".prefab"))) {
+                auto asset = std::make_shared<engine::TemplateAsset>(std::string(path),
+                                                                     engine::BuildTemplate(engine::World::Current(), *text, path));
+                out.root = asset->Root();
+                out.keep = asset;
+            }
+            return out;
+        });
+    }
+    void TearDown() override {
+        player::UserDataManager& store = player::UserDataManager::Instance();
+        store.SetUserChooseHero(savedHero_);
+        store.mutableData() = saved_;
+        store.isLobbyScene = false;
+        sim::TandemManager::SetIsPauseGame(false);
+        match::BeginnerGuideCustomTandemManager::PlayerDataDic.reset();
+        ui::UINotificationUtil::SetTemplateSource({});
+        ui::UINotificationUtil::ResetForTesting();
+    }
+    // What the client sends goes to the game server as this session's.
+    void Deliver(const std::shared_ptr<net::BaseProtocol>& m) {
+        if (dynamic_cast<net::C2S_FinishGuide*>(m.get())) ++finishSent;
+        (void)game.HandleMessage(kUid, net::NetSystemManager::GetProtocolBytes(*m), "");
+    }
+    LobbyResult Lobby(std::function<void(int)> onFrame, int frames) {
+        LobbyOptions options;
+        options.content = FolderContent(GAME_ASSETS_DIR);
+        options.scene = "Demo_LobbyHall";
+        options.localUserId = [] { return std::string(kUid); };
+        options.connected = [] { return true; };
+        options.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { Deliver(m); };
+        options.frames = frames;
+        options.onFrame = std::move(onFrame);
+        return PlayLobby(options);
+    }
+
+    static constexpr const char* kUid = "u-first";
+    gameserver::GameServer game{gameserver::GameServerSettings{}};
+    int finishSent = 0;
+
+private:
+    player::UserData saved_;
+    std::string savedHero_;
+};
+
+TEST_F(NewAccountGuide, TheFirstLoginPlaysTheGuideToItsFinishedEnd) {
+    GuideOptions guide;
+    guide.content = FolderContent(GAME_ASSETS_DIR);
+    guide.localUserId = [] { return std::string(kUid); };
+    guide.send = [this](const std::shared_ptr<net::BaseProtocol>& m) { Deliver(m); };
+    const GuideResult stage = PlayGuide(guide);
+    ASSERT_TRUE(stage.ReachedLobby()) << stage.error;
+
+    // Frame by frame: the story screen shown, the run paused, the account finished.
+    int firstStory = -1;
+    int finishedAt = -1;
+    std::vector<int> unpausedAfterStory;
+    const LobbyResult lobby = Lobby(
+        [&](int frame) {
+            const ui::GuideNotification* overlay = ui::GuideNotification::Instance();
+            const bool story = overlay && overlay->storyObj().ActiveInHierarchy();
+            if (story && firstStory < 0) firstStory = frame;
+            const bool finished = player::UserDataManager::Instance().mutableData().isFinishGuide;
+            if (finished && finishedAt < 0) finishedAt = frame;
+            const bool paused = sim::TandemManager::IsPauseGame();
+            if (firstStory >= 0 && finishedAt < 0 && !paused) unpausedAfterStory.push_back(frame);
+            if (finishedAt >= 0 && paused) unpausedAfterStory.push_back(-frame);
+        },
+        2500);
+    ASSERT_TRUE(lobby.Played()) << lobby.error;
+    EXPECT_EQ(lobby.shown.openedGuides, (std::vector<std::vector<int>>{{-1}}));
+    ASSERT_GE(firstStory, 0) << "the tour's story screen was shown";
+    ASSERT_GT(finishedAt, firstStory) << "the guide finished within the lobby's frames";
+    EXPECT_TRUE(unpausedAfterStory.empty()) << "paused from the story to the end, never after: frame "
+                                            << unpausedAfterStory.front();
+    EXPECT_EQ(lobby.shown.guideOpened, (std::vector<std::string>{"ChooseGameTypeNotification"}));
+    EXPECT_EQ(finishSent, 6);
+    EXPECT_TRUE(game.store().Find(kUid)->isFinishGuide);
+    EXPECT_FALSE(game.store().FinishGuide(kUid)) << "the server holds the one finish already";
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+
+    // The next lobby, as a returning account's.
+    const LobbyResult again = Lobby({}, 60);
+    ASSERT_TRUE(again.Played()) << again.error;
+    EXPECT_TRUE(again.shown.openedGuides.empty());
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,369 @@
+// The beginner guide's overlay driven as a player would: the lobby's first tour from the story
+// screen to the guide's end (the lockstep paused until then, the game server told at each of its
+// points), one flow after another through the queue, the skip button, the paused highlight held
+// until its tap.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../framework/PopupFixture.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/ChannelIDConfig.h"
+#include "config/tables/NewHunterConfig.h"
+#include "net/messages/AllMessages.h"
+#include "player/store/UserDataManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/window/Png.h"
+#include "platform/window/Screenshot.h"
+#include "platform/ui/Popup.h"
+#include "sim/lockstep/TandemManager.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/GuideNotification.h"
+#include "ui/guide/RegisterGuide.h"
+
+namespace ui::test {
+namespace {
+
+class GuideDirector : public BundlePopupWorld {
+protected:
+    void SetUp() override {
+        RegisterGuidePanels();
+        BundlePopupWorld::SetUp();
+        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BaseSettingConfig.txt", std::ios::binary);
+        std::stringstream rows;
+        rows << in.rdbuf();
+        config::BaseSettingConfig::LoadInstance(rows.str());
+        world.AddScene("GuideLobby");
+        LoadScene("GuideLobby");
+        engine::World& w = world.World();
+        engine::GameObject& fingers = w.CreateObject("FingerPos");
+        for (int i = 0; i < 8; ++i) {
+            engine::GameObject& f = w.CreateObject("Finger" + std::to_string(i));
+            f.SetParent(&fingers, false);
+            f.GetTransform().SetPosition({static_cast<float>(i), 1.0f, 0.0f});
+        }
+        w.CreateObject("CameraFollowTra");
+        GuideHooks& hooks = GuideNotification::Hooks();
+        hooks = GuideHooks{};
+        hooks.send = [this](const std::shared_ptr<net::BaseProtocol>& m) {
+            if (auto* end = dynamic_cast<net::C2S_FinishGuide*>(m.get())) finishUids.push_back(end->uid.value_or(""));
+        };
+        hooks.localUserId = [] { return std::string("u-new"); };
+        hooks.markFinished = [this] { ++finished; };
+        hooks.openCardPool = [this] { cardPoolOpen = true; };
+        hooks.cardPoolShown = [this] { return cardPoolOpen; };
+        hooks.openChooseGameType = [this] { ++gameTypeOpened; };
+        hooks.followLocalCharacter = [] {};
+        sim::TandemManager::SetIsPauseGame(false);
+        sim::TandemManager::IsServerGameStart = true;
+    }
+    void TearDown() override {
+        GuideNotification::Hooks() = GuideHooks{};
+        sim::TandemManager::SetIsPauseGame(false);
+        sim::TandemManager::IsServerGameStart = false;
+        engine::Input::SetTouches({});
+        BundlePopupWorld::TearDown();
+    }
+    GuideNotification& Overlay() {
+        GuideNotification* g = GuideNotification::Instance();
+        if (g == nullptr) throw std::runtime_error("no guide overlay");
+        return *g;
+    }
+    // Frames of real play until the overlay waits for a tap (false: it never did).
+    bool UntilTapAwaited(int frames = 400) {
+        for (int i = 0; i < frames; ++i) {
+            if (GuideNotification* g = GuideNotification::Instance(); g && g->canClick()) return true;
+            world.Frame(0.05);
+        }
+        return false;
+    }
+    void Tap() {
+        engine::Input::SetTouches({engine::Touch{0, {640, 360}, engine::TouchPhase::Began}});
+        world.Frame(0.05);
+        engine::Input::SetTouches({});
+    }
+    bool OverlayShown() {
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::GuideNotification);
+        return p != nullptr && p->IsVisible();
+    }
+
+    std::vector<std::string> finishUids;
+    int finished = 0;
+    bool cardPoolOpen = false;
+    int gameTypeOpened = 0;
+};
+
+TEST_F(GuideDirector, TheLobbysFirstTourPausesFromItsStoryUntilTheGuidesEnd) {
+    Popups::ShowGuideNotification({GuideNotification::kLobbyFirst});
+    GuideNotification& g = Overlay();
+    EXPECT_TRUE(g.isShowing());
+    EXPECT_EQ(finishUids.size(), 1u) << "the tour's first step tells the server at once";
+    EXPECT_EQ(g.fingerUIPosObjArray().size(), 8u);
+
+    std::vector<std::string> pages;
+    for (int page = 0; page < 7; ++page) {
+        ASSERT_TRUE(UntilTapAwaited()) << "story page " << page;
+        EXPECT_TRUE(g.storyObj().ActiveSelf());
+        EXPECT_TRUE(sim::TandemManager::IsPauseGame()) << "story page " << page;
+        pages.push_back(g.storyText().text);
+        Tap();
+    }
+    EXPECT_EQ(pages[0].rfind("在英雄弗拉德的掩护下", 0), 0u) << pages[0];
+    EXPECT_EQ(pages[2].rfind("上古之神遗留的遗迹", 0), 0u) << "page 3 is shown as it stands";
+
+    // The card-pool line, then the reveal stays until the player closes it.
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_FALSE(g.storyObj().ActiveSelf());
+    EXPECT_EQ(finishUids.size(), 3u) << "after the story and once the server game has started";
+    EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+    EXPECT_TRUE(g.maskedObj().ActiveSelf()) << "the line dims the screen";
+    EXPECT_TRUE(g.talkItems()[0].isShow);
+    Tap();
+    EXPECT_FALSE(g.maskedObj().ActiveSelf()) << "the tap hides the dimming";
+    for (int i = 0; i < 40; ++i) world.Frame(0.05);
+    EXPECT_TRUE(cardPoolOpen);
+    EXPECT_EQ(finishUids.size(), 3u) << "held while the reveal is shown";
+    cardPoolOpen = false;
+
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(finishUids.size(), 5u);
+    EXPECT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0]->Name(), "Finger7");
+    EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+    EXPECT_EQ(finished, 0);
+    Tap();
+    EXPECT_EQ(gameTypeOpened, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame()) << "the guide's end resumes the run";
+    EXPECT_EQ(finishUids, std::vector<std::string>(6, "u-new"));
+    EXPECT_FALSE(g.isShowing());
+    Settle();
+    EXPECT_FALSE(OverlayShown()) << "an empty queue hides the overlay";
+}
+
+TEST_F(GuideDirector, CodesArrivingDuringAFlowRunOneAfterAnother) {
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    Popups::ShowGuideNotification({7, 9});
+    GuideNotification& g = Overlay();
+    EXPECT_EQ(g.QueuedArrays(), 2u);
+    EXPECT_EQ(g.startedFlows(), std::vector<int>{GuideNotification::kStar});
+
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_TRUE(g.clickMaskObj().ActiveSelf()) << "the star tour blocks clicks while it speaks";
+    Tap();
+    world.Frame(0.05);
+    EXPECT_EQ(g.startedFlows(), (std::vector<int>{GuideNotification::kStar, GuideNotification::kStar}));
+    EXPECT_TRUE(g.isShowing()) << "the second star tour holds the overlay";
+    EXPECT_EQ(g.QueuedArrays(), 1u);
+
+    ASSERT_TRUE(UntilTapAwaited());
+    Tap();
+    world.Frame(0.05);
+    EXPECT_EQ(g.startedFlows(), (std::vector<int>{GuideNotification::kStar, GuideNotification::kStar, 7}));
+    EXPECT_FALSE(g.isShowing()) << "an unlock list without its tours ends at once";
+    EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
+    EXPECT_TRUE(finishUids.empty()) << "only the lobby's tour finishes the guide";
+    Settle();
+    EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(GuideDirector, TheSkipButtonInTheLobbyFinishesTheGuideAtOnce) {
+    Popups::ShowGuideNotification({GuideNotification::kLobbyFirst});
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::GuideNotification);
+    d.Click("UIE - Notification Container/PassBtn");
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(finishUids.size(), 2u) << "the tour's first step and the skip's end";
+    EXPECT_FALSE(d.Get("UIE - Notification Container/PassBtn").ActiveSelf());
+    for (int i = 0; i < 100; ++i) world.Frame(0.05);
+    EXPECT_EQ(finishUids.size(), 2u) << "the stopped tour goes no further";
+    Settle();
+    EXPECT_FALSE(OverlayShown());
+}
+
+TEST_F(GuideDirector, APausedHighlightHoldsTheRunUntilItsTap) {
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    GuideNotification& g = Overlay();
+    bool ended = false;
+    auto held = [&g, &ended]() -> engine::Routine {
+        engine::Routine highlight = g.ShowHeightLightCoroutineNew(true, true, std::string("移动"), 1000000.0f);
+        co_await std::move(highlight);
+        ended = true;
+    };
+    g.heightLightObjList = {&g.clickMaskObj()};
+    g.StartRoutine(held());
+    for (int i = 0; i < 40; ++i) {
+        world.Frame(0.05);
+        ASSERT_TRUE(sim::TandemManager::IsPauseGame()) << "frame " << i;
+    }
+    EXPECT_TRUE(g.canClick());
+    EXPECT_FALSE(ended);
+    Tap();
+    world.Frame(0.05);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+}
+
+// The prologue's movement lesson over an on-screen joystick: the dimmed screen with its cut-out
+// over the joystick, the finger beside it and the caption above it.
+TEST_F(GuideDirector, TheMovementLessonLooksAsCheckedIn) {
+    if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    engine::Canvas* canvas = engine::Canvas::Of(popup.GetGameObject());
+    ASSERT_NE(canvas, nullptr);
+    // The joystick of the on-screen controls, bottom left under the overlay.
+    engine::GameObject& joystick = world.World().CreateObject("Joystick");
+    joystick.SetParent(popup.GetGameObject().Parent(), false);
+    joystick.SetAsFirstSibling();
+    auto& rect = joystick.AddComponent<engine::RectTransform>();
+    rect.SetAnchorsAndPivot({0, 0}, {0.5f, 0.5f});
+    rect.sizeDelta = {180, 180};
+    rect.anchoredPosition = {200, 170};
+    joystick.AddComponent<engine::Image>().color = engine::Color{0.3f, 0.6f, 0.9f, 1.0f};
+    Settle();
+    g.StartRoutine(g.MoveLessonCoroutine(joystick));
+    for (int i = 0; i < 5; ++i) world.Frame(0.05);
+    EXPECT_TRUE(sim::TandemManager::IsPauseGame());
+    const auto image = engine::RenderPanel(*canvas, 1280, 720);
+    const char* dir = std::getenv("GAME_SOURCE_DIR");
+    const std::filesystem::path golden = std::filesystem::path(dir ? dir : GAME_SOURCE_DIR) / "tests/ui/guide/golden/move_lesson.png";
+    if (std::getenv("GAME_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(golden.parent_path());
+        ASSERT_TRUE(engine::SavePng(*image, golden.string()));
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with GAME_UPDATE_GOLDEN=1";
+    const auto expected = engine::LoadPng(golden.string());
+    const engine::ImageDiff diff = engine::Compare(*image, *expected);
+    if (!diff.Identical()) {
+        const auto actual = std::filesystem::temp_directory_path() / "actual-move_lesson.png";
+        engine::SavePng(*image, actual.string());
+        ADD_FAILURE() << diff.differentPixels << " pixels differ; this run's image is " << actual;
+    }
+}
+
+// The hunter level-up tour at level 8: the review prompt only where the app id has a channel row
+// with a review address (or the tap-store build's own prompt, once); the tour always goes on to
+// its box report.
+TEST_F(GuideDirector, TheLevelEightReviewPromptNeedsTheAppsChannelRow) {
+    config::ChannelIDConfig::LoadInstance("OfficialApp$$$$$Official\nTapTapApp$$$$https://rate.example/app$TapTap\n");
+    config::NewHunterConfig::LoadInstance("");
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    const player::UserData saved = account.mutableData();
+    struct Case {
+        const char* appId;
+        bool tapBuild;
+        int review, reviewInfo;
+    };
+    const Case cases[] = {
+        {"NoSuchApp", false, 0, 0}, {"OfficialApp", false, 0, 0}, {"TapTapApp", false, 1, 0}, {"TapTapApp", true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        int review = 0;
+        int reviewInfo = 0;
+        std::vector<int> events;
+        GuideHooks& hooks = GuideNotification::Hooks();
+        hooks.openReview = [&review] { ++review; };
+        hooks.openReviewInfo = [&reviewInfo] { ++reviewInfo; };
+        hooks.logEvent = [&events](int event, const std::vector<std::string>&) { events.push_back(event); };
+        account.mutableData().appid_Id = c.appId;
+        account.mutableData().isTapAppid = c.tapBuild;
+        account.SetIsAppraise(0);
+        UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+        net::S2C_LevelUpHunter up;
+        up.curHunterLevel = 8;
+        Overlay().Show(up);
+        for (int i = 0; i < 40; ++i) world.Frame(0.05);
+        EXPECT_EQ(review, c.review) << c.appId << " " << c.tapBuild;
+        EXPECT_EQ(reviewInfo, c.reviewInfo) << c.appId << " " << c.tapBuild;
+        EXPECT_EQ(events, std::vector<int>{GuideNotification::kNewOpenBoxEvent}) << c.appId << ": the tour goes on";
+        if (c.tapBuild) {
+            EXPECT_EQ(account.IsAppraise(), 1);
+        }
+    }
+    account.SetIsAppraise(0);
+    account.mutableData() = saved;
+    config::ChannelIDConfig::LoadInstance("");
+}
+
+// At level 1 the tour leads on to the first adventure: the promotion panel's go-to button, then
+// the game-type panel on the tap, and the overlay goes back to its queue.
+TEST_F(GuideDirector, TheFirstHunterLevelLeadsToTheFirstAdventure) {
+    config::NewHunterConfig::LoadInstance("");
+    std::vector<int> tasks;
+    GuideHooks& hooks = GuideNotification::Hooks();
+    hooks.pressHuntingTask = [&tasks](int task) { tasks.push_back(task); };
+    engine::Popup& popup = UINotificationUtil::GetPopup(UINotificationUtil::GuideNotification);
+    GuideNotification& g = Overlay();
+    engine::GameObject* gotoBtn = &g.clickMaskObj();
+    hooks.promotionGotoButton = [gotoBtn] { return gotoBtn; };
+    net::S2C_LevelUpHunter up;
+    up.curHunterLevel = 1;
+    g.Show(up);
+    ASSERT_TRUE(UntilTapAwaited());
+    EXPECT_EQ(tasks, std::vector<int>{1});
+    ASSERT_EQ(g.heightLightObjList.size(), 1u);
+    EXPECT_EQ(g.heightLightObjList[0].Get(), gotoBtn);
+    EXPECT_EQ(gameTypeOpened, 0) << "only after the tap";
+    Tap();
+    EXPECT_EQ(gameTypeOpened, 1);
+    for (int i = 0; i < 20; ++i) world.Frame(0.05);
+    Settle();
+    EXPECT_FALSE(popup.IsVisible()) << "an empty queue hides the overlay";
+}
+
+// The big-map tour pauses the run through both of its lines, marks the tour passed, and keeps
+// the overlay: codes after it wait for the next scene.
+TEST_F(GuideDirector, TheBigMapTourPausesUntilItsLastTapAndKeepsTheOverlay) {
+    player::UserDataManager& account = player::UserDataManager::Instance();
+    account.SetPassedBigMap(0);
+    world.World().CreateObject("Players").GetTransform().SetPosition({2, 3, 0});
+    Popups::ShowGuideNotification({GuideNotification::kBigMap});
+    GuideNotification& g = Overlay();
+    for (int line = 0; line < 2; ++line) {
+        ASSERT_TRUE(UntilTapAwaited()) << "line " << line;
+        EXPECT_TRUE(sim::TandemManager::IsPauseGame()) << "line " << line;
+        EXPECT_EQ(account.PassedBigMap(), 0);
+        if (line == 0) {
+            ASSERT_EQ(g.heightLightObjList.size(), 1u);
+            EXPECT_FLOAT_EQ(g.heightLightObjList[0]->GetTransform().Position().y, 4.5f) << "above the players";
+        } else {
+            EXPECT_TRUE(g.heightLightObjList.empty()) << "no big-map panel: nothing to point at";
+        }
+        Tap();
+    }
+    world.Frame(0.05);
+    EXPECT_FALSE(sim::TandemManager::IsPauseGame());
+    EXPECT_EQ(account.PassedBigMap(), 1);
+    EXPECT_FALSE(g.clickMaskObj().ActiveSelf());
+    Popups::ShowGuideNotification({GuideNotification::kStar});
+    EXPECT_TRUE(g.isShowing());
+    EXPECT_EQ(g.QueuedArrays(), 1u) << "held for the rest of the scene";
+    account.SetPassedBigMap(0);
+}
+
+TEST_F(GuideDirector, AnEmptyCodeListIsRefused) {
+    EXPECT_THROW(Popups::ShowGuideNotification({}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace ui::test
