@@ -75,6 +75,13 @@ BigMapManager::StartResult BigMapManager::StartUp(const BigMapSerializeData& set
 void BigMapManager::InstallRoomHooks(match::RoomCustomDataManager& room) {
     room.hooks.clearBigMapData = [] { ClearMapData(); };
     room.hooks.deleteBigMapData = [](const std::string& roomName) { BigMapSaveFile::DeleteData(roomName); };
+    room.hooks.saveBigMapData = [](const std::string& roomName) {
+        try {
+            BigMapSaveFile::SaveData(Data(), roomName);
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("big map file not saved: ") + e.what());
+        }
+    };
 }
 
 void PickMapVariants(engine::Scene& scene, engine::Random& rng) {

@@ -48,7 +48,7 @@ public:
     static StartResult StartUp(const BigMapSerializeData& settings, const BigMapRoomInputs& room, BigMapCloudManager& cloud,
                                engine::Random& rng, engine::Scene* scene = nullptr);
 
-    // The room's hooks: clearing the map with the room's data, deleting its file.
+    // The room's hooks: clearing the map with the room's data, saving and deleting its file.
     static void InstallRoomHooks(match::RoomCustomDataManager& room);
 };
 
