@@ -1,0 +1,59 @@
+#include "battle/bigmap/BigMapTandem.h"
+
+#include <algorithm>
+
+#include "sim/input/TandemInput.h"
+#include "sim/lockstep/TandemManager.h"
+
+namespace battle::bigmap {
+
+void BigMapLocalInput::Set(const std::string& message, int tick) {
+    std::lock_guard lock(mutex_);
+    message_ = message;
+    tick_ = std::max(1, tick);
+}
+
+std::pair<std::string, int> BigMapLocalInput::Get() const {
+    std::lock_guard lock(mutex_);
+    return {message_, tick_};
+}
+
+int64_t SimulationMs() { return (sim::TandemManager::Time() * sim::FP(1000)).AsInt(); }
+
+void BigMapTandemWalk::OnSyncedStart() {
+    BigMapWalkServices s = services;
+    s.setLocalOtherMessage = [this](const std::string& m) { local.Set(m, sim::TandemManager::Ticks()); };
+    s.smallestAndActiveId = [] { return sim::TandemManager::smallestAndActiveId; };
+    s.isArbitrationPlayer = [] { return sim::TandemManager::isArbitrationPlayer; };
+    s.lockstepPlayers = [] {
+        std::vector<int> out;
+        if (const auto* players = sim::TandemManager::Players()) {
+            for (const auto& p : *players) {
+                if (p) out.push_back(p->TrueIndex());
+            }
+        }
+        return out;
+    };
+    walk_ = std::make_unique<BigMapWalk>(*map, std::move(s), *rng);
+    walk_->Begin(start, SimulationMs());
+}
+
+void BigMapTandemWalk::OnPreSyncedUpdate() {
+    if (walk_) walk_->Tick(SimulationMs());
+}
+
+void BigMapCharacterBehaviour::OnSyncedInput() {
+    if (!manager) return;
+    const auto [message, tick] = manager->local.Get();
+    sim::TandemInput::SetString(BigMapCharacter::OtherMessageKey, message);
+    sim::TandemInput::SetInt(BigMapCharacter::OtherMessageTickKey, tick);
+}
+
+void BigMapCharacterBehaviour::OnPreSyncedUpdate() {
+    if (!manager || !manager->Walk() || !owner) return;
+    manager->Walk()->Tick(SimulationMs());
+    character.Read(*manager->Walk(), owner->Id(), owner->TrueIndex(), sim::TandemInput::GetInt(BigMapCharacter::OtherMessageTickKey),
+                   sim::TandemInput::GetString(BigMapCharacter::OtherMessageKey));
+}
+
+}  // namespace battle::bigmap
