@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/cards/BigMapCardReward.h"
+#include "config/tables/LongBigMapConfig.h"
 #include "core/utils/UtilsRandom.h"
 #include "config/items/WeightedPick.h"
 #include "platform/log/Logger.h"
@@ -22,11 +23,22 @@ std::string GetCardRewardRandomConfig(int id, engine::Random& rng) {
 
 bool GeneratePath(BigMapData& map, const BigMapSerializeData& settings, const BigMapRoomInputs& room, engine::Random& rng,
                   std::string* error) {
-    const auto& layouts = settings.pathScriptableObject.pathDataList;
-    const int a = PathRandom(rng, 0, static_cast<int>(layouts.size()));
     map.pathList.clear();
     map.nodeDic.Clear();
     map.levelDataDic.Clear();
+    std::optional<BigMapPathScriptableObject> longMapAsset;
+    if (room.gameType == 2 && !room.specialMapRow.empty()) {
+        const auto row = config::LongBigMapConfig::Current().TryGet(room.specialMapRow);
+        if (row && !row->BigMapPathAsset.empty()) {
+            if (settings.loadPathAsset) longMapAsset = settings.loadPathAsset(row->BigMapPathAsset);
+            if (!longMapAsset) {
+                if (error) *error = "the long map's path asset " + row->BigMapPathAsset + " does not load";
+                return false;
+            }
+        }
+    }
+    const auto& layouts = longMapAsset ? longMapAsset->pathDataList : settings.pathScriptableObject.pathDataList;
+    const int a = PathRandom(rng, 0, static_cast<int>(layouts.size()));
     if (layouts.empty()) {
         if (error) *error = "the path asset holds no layout";
         return false;

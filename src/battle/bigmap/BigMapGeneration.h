@@ -5,6 +5,7 @@
 // with the room's first seed, in a fixed order.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct BigMapSerializeData {
     std::vector<int> levelProbabilityList;
     std::vector<BigMapObject> bossObjList;
     BigMapPathScriptableObject pathScriptableObject;
+    // Loads the path asset a long-map row names (the game's resource loader); nothing when it fails.
+    std::function<std::optional<BigMapPathScriptableObject>(const std::string& asset)> loadPathAsset;
 };
 
 // What the room gives the generation.
@@ -43,6 +46,7 @@ struct BigMapRoomInputs {
     int32_t randomSeed = 0;
     int gameType = 0;
     int difficulty = 0;
+    std::string specialMapRow;                         // the long-map row of game type 2
     int playerRoleCount = 1;                           // entries of the room's role data
     std::optional<std::vector<int32_t>> specialMapIntArray;  // long maps
     std::optional<std::vector<int32_t>> lightFactor;

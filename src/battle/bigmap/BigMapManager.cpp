@@ -25,6 +25,7 @@ BigMapRoomInputs BigMapManager::RoomInputs(const match::RoomCustomDataManager& r
     in.randomSeed = room.randomSeed;
     in.gameType = room.gameType;
     in.difficulty = room.difficulty;
+    in.specialMapRow = room.specialMapRow.value_or("");
     in.playerRoleCount = static_cast<int>(room.playerRoleDataDic.size());
     in.specialMapIntArray = room.specialMapIntArray;
     in.lightFactor = room.lightFactor;

@@ -7,6 +7,7 @@
 
 #include "BigMapTestMaps.h"
 #include "battle/bigmap/BigMapGeneration.h"
+#include "config/tables/LongBigMapConfig.h"
 #include "platform/log/Logger.h"
 
 namespace battle::bigmap {
@@ -236,6 +237,44 @@ TEST_F(BigMapGeneration, LongMapIdsCountTheirMapsAndLightFactors) {
     BigMapData again;
     ASSERT_FALSE(GenerateMap(again, test::SampleSettings(), room, rng));
     EXPECT_EQ(*again.levelRewardDic.Find(again.pathList[0][6]), "%%") << "102021 has no row";
+}
+
+}  // namespace
+}  // namespace battle::bigmap
+
+namespace battle::bigmap {
+namespace {
+
+TEST_F(BigMapGeneration, ALongMapRowsPathAssetReplacesTheScenesLayouts) {
+    config::LongBigMapConfig::LoadInstance("LongTest$$$$0$$$0$Assets.Resources.BigMap.LongPath.asset\nLongPlain$$$$0$$$0$\n");
+    PathLayout own;
+    own.paths.push_back(test::Walk({0, 0}, {0, 0, 0, 0}));
+    own.levels[own.paths[0][3]] = 4;
+    BigMapSerializeData settings = test::SampleSettings();
+    std::vector<std::string> asked;
+    settings.loadPathAsset = [&](const std::string& key) -> std::optional<BigMapPathScriptableObject> {
+        asked.push_back(key);
+        BigMapPathScriptableObject asset;
+        asset.pathDataList.push_back(EncodePathData(own));
+        return asset;
+    };
+    BigMapRoomInputs room = test::SampleRoom(9);
+    room.gameType = 2;
+    room.specialMapRow = "LongTest";
+    BigMapData map;
+    engine::Random rng;
+    ASSERT_FALSE(GenerateMap(map, settings, room, rng));
+    EXPECT_EQ(asked, std::vector<std::string>{"Assets.Resources.BigMap.LongPath.asset"});
+    EXPECT_EQ(map.pathList.size(), 1u);
+    room.specialMapRow = "LongPlain";
+    ASSERT_FALSE(GenerateMap(map, settings, room, rng));
+    EXPECT_EQ(map.pathList.size(), 3u) << "an empty asset name keeps the scene's layouts";
+    room.specialMapRow = "LongTest";
+    settings.loadPathAsset = [](const std::string&) { return std::optional<BigMapPathScriptableObject>{}; };
+    const auto error = GenerateMap(map, settings, room, rng);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("does not load"), std::string::npos);
+    config::LongBigMapConfig::LoadInstance("");
 }
 
 }  // namespace
