@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/bigmap/BigMapManagers.h"
 #include "battle/bigmap/BigMapWalk.h"
 #include "sim/lockstep/TandemBehaviour.h"
 
@@ -29,6 +30,12 @@ private:
 
 // The simulation time in milliseconds.
 int64_t SimulationMs();
+
+// The map HUD's events on the game's bus, for the walk's services left unset:
+// "BigMapEventOnShowPathBtn" (object names, actions, directions: three vectors of one length),
+// "BigMapEventOnHidePathBtn", "BigMapEventOnShowLevelInfo" (scene name, entry action, cell) and
+// "BigMapEventOnPlayerSelect" (lockstep index). The actions put their message into `local`.
+void RaiseHudEvents(BigMapWalkServices& services, BigMapLocalInput& local);
 
 // The map manager's simulated part (a general component of the map scene).
 class BigMapTandemWalk : public sim::TandemBehaviour {
@@ -51,6 +58,16 @@ private:
 };
 
 // One player's map figure.
+// Tells the panels when the local peer gains or loses the deciding role
+// ("BigMapEventOnArbitrationPlayerChange", once per change).
+class BigMapProcessBehaviour : public sim::TandemBehaviour {
+public:
+    void OnSyncedInput() override {}
+    void OnSyncedStart() override;
+    void OnSyncedUpdate() override;
+    BigMapProcessManager watcher;
+};
+
 class BigMapCharacterBehaviour : public sim::TandemBehaviour {
 public:
     BigMapTandemWalk* manager = nullptr;

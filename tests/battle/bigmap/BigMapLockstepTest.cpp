@@ -5,6 +5,8 @@
 
 #include "BigMapTestMaps.h"
 #include "battle/bigmap/BigMapTandem.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "platform/log/Logger.h"
 #include "sim/lockstep/LockstepTestWorld.h"
 
@@ -24,7 +26,8 @@ protected:
         std::vector<std::string> events;
     };
 
-    void SetUp() override {
+    void SetUp() override { Start(); }
+    void Start() {
         engine::Logger::SetFilter(engine::LogType::Exception);
         sim::TandemManager::IsNewServer = true;
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
@@ -58,9 +61,11 @@ protected:
         p.walk->start.showAnimation = false;
         p.walk->start.moveNodeInfo = {30, 0};
         Peer* peer = &p;
-        p.walk->services.onShowPathBtn = [peer](const std::vector<PathChoice>& c) {
-            peer->events.push_back("buttons " + std::to_string(c.size()) + " at " + std::to_string(SimulationMs()));
-        };
+        if (actor != busPeer) {
+            p.walk->services.onShowPathBtn = [peer](const std::vector<PathChoice>& c) {
+                peer->events.push_back("buttons " + std::to_string(c.size()) + " at " + std::to_string(SimulationMs()));
+            };
+        }
         p.walk->services.onHidePathBtn = [peer] { peer->events.push_back("hide at " + std::to_string(SimulationMs())); };
         p.manager->services.getInstantiatePlayerObject = [this, peer, &scene](sim::TDPlayer&) {
             engine::GameObject& o = world.World().CreateObject("figure", scene);
@@ -78,6 +83,7 @@ protected:
         EXPECT_EQ(a.events, b.events);
     }
 
+    int busPeer = 0;  // the peer whose path buttons go to the game's bus
     sim::test::TestWorld world;
     sim::test::TestRelay relay{{1, 2}};
     Peer a, b;
@@ -102,6 +108,41 @@ TEST_F(BigMapLockstep, TheDecidersTapWalksBothPeersAndTheOthersIsIgnored) {
     EXPECT_EQ(a.walk->Walk()->MoveNodeInfoCopy(), (std::vector<int32_t>{30, 0, 31, 0, 32, 0, 33, 0, 34, 1, 35, 2, 36, 2}));
     ASSERT_EQ(a.events.size(), 3u);
     EXPECT_EQ(a.events[1].rfind("hide at ", 0), 0u);
+}
+
+class BigMapLockstepBus : public BigMapLockstep {
+protected:
+    void SetUp() override {
+        busPeer = 1;
+        handle = core::EventDispatcher::Instance().AddListener<std::vector<std::string>, std::vector<std::function<void()>>, std::vector<int>>(
+            core::EventName::BigMapEvent::OnShowPathBtn,
+            [this](const std::vector<std::string>& objects, const std::vector<std::function<void()>>& actions, const std::vector<int>& directions) {
+                shownObjects = objects;
+                shownActions = actions;
+                shownDirections = directions;
+            });
+        Start();
+    }
+    void TearDown() override {
+        core::EventDispatcher::Instance().RemoveListener(core::EventName::BigMapEvent::OnShowPathBtn, handle);
+        BigMapLockstep::TearDown();
+    }
+    core::EventHandle handle{};
+    std::vector<std::string> shownObjects;
+    std::vector<std::function<void()>> shownActions;
+    std::vector<int> shownDirections;
+};
+
+TEST_F(BigMapLockstepBus, TheMapHudHearsTheJunctionOnTheBusAndItsButtonsSendTheChoice) {
+    RunUntil([this] { return !shownActions.empty() && b.walk->Walk() && !b.walk->Walk()->Offered().empty(); });
+    EXPECT_EQ(shownObjects, (std::vector<std::string>{"34_0", "34_1"}));
+    EXPECT_EQ(shownDirections, (std::vector<int>{0, 1}));
+    ASSERT_EQ(shownActions.size(), 2u);
+    shownActions[1]();
+    EXPECT_EQ(a.walk->local.Get().first, "1_1_4_0");
+    RunUntil([this] { return b.walk->Walk()->CommandId() == 1 && !b.walk->Walk()->Offered().empty() && !a.walk->Walk()->Offered().empty(); });
+    EXPECT_EQ(b.walk->Walk()->PathIndex(), 1);
+    EXPECT_EQ(a.walk->Walk()->StateText(), b.walk->Walk()->StateText());
 }
 
 }  // namespace
