@@ -29,6 +29,18 @@ private:
 class CodecWriter {
 public:
     void Int32(int32_t v);
+    // A count, then each path's cell count and cells (x, y).
+    template <class Paths>
+    void PathList(const Paths& paths) {
+        Int32(static_cast<int32_t>(paths.size()));
+        for (const auto& p : paths) {
+            Int32(static_cast<int32_t>(p.size()));
+            for (const auto& c : p) {
+                Int32(c.x);
+                Int32(c.y);
+            }
+        }
+    }
     // Texts longer than an Int16 count can hold are refused (std::length_error).
     void String(const std::optional<std::string>& v);
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }

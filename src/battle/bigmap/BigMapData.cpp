@@ -93,14 +93,7 @@ std::optional<PathLayout> DecodePathData(std::span<const std::uint8_t> bytes, st
 
 std::vector<std::uint8_t> EncodePathData(const PathLayout& layout) {
     CodecWriter w;
-    w.Int32(static_cast<int32_t>(layout.paths.size()));
-    for (const Path& p : layout.paths) {
-        w.Int32(static_cast<int32_t>(p.size()));
-        for (const Cell& c : p) {
-            w.Int32(c.x);
-            w.Int32(c.y);
-        }
-    }
+    w.PathList(layout.paths);
     w.Int32(static_cast<int32_t>(layout.nodes.Count()));
     for (const auto& [c, list] : layout.nodes.Entries()) {
         w.Int32(c.x);

@@ -13,14 +13,7 @@ std::string BigMapSaveFile::FileName(std::string_view roomName) {
 
 std::vector<std::uint8_t> BigMapSaveFile::Encode(const BigMapData& map) {
     CodecWriter w;
-    w.Int32(static_cast<int32_t>(map.pathList.size()));
-    for (const Path& p : map.pathList) {
-        w.Int32(static_cast<int32_t>(p.size()));
-        for (const Cell& c : p) {
-            w.Int32(c.x);
-            w.Int32(c.y);
-        }
-    }
+    w.PathList(map.pathList);
     for (const auto* texts : {&map.levelNameDic, &map.levelRewardDic}) {
         w.Int32(static_cast<int32_t>(texts->Count()));
         for (const auto& [c, text] : texts->Entries()) {

@@ -144,18 +144,10 @@ TEST_F(BigMapGeneration, ALakeShrinksUntilItFitsAndNumbersItsRim) {
     // Walk order: left corner, lower and upper rim of the growing column, the last column.
     EXPECT_EQ(pieces, (std::vector<int>{5, 9, 12, 0, 11, 6, 2}));
     EXPECT_FALSE(TrySetHexagonWater(map, {40, 0}, 2)) << "no free cell left";
-    EXPECT_EQ(WaterRimPiece(0, 4), 5);
-    EXPECT_EQ(WaterRimPiece(1, 4), 7);
-    EXPECT_EQ(WaterRimPiece(2, 4), 3);
-    EXPECT_EQ(WaterRimPiece(5, 4), 9);
-    EXPECT_EQ(WaterRimPiece(6, 4), 0);
-    EXPECT_EQ(WaterRimPiece(7, 4), 10);
-    EXPECT_EQ(WaterRimPiece(8, 4), 1);
-    EXPECT_EQ(WaterRimPiece(11, 4), 11);
-    EXPECT_EQ(WaterRimPiece(14, 4), 6);
-    EXPECT_EQ(WaterRimPiece(17, 4), 2);
-    EXPECT_EQ(WaterRimPiece(12, 4), 8);
-    EXPECT_EQ(WaterRimPiece(13, 4), 4);
+    // The rim of a 4-layer lake: rim number -> piece.
+    const std::vector<std::pair<int, int>> rim = {{0, 5}, {1, 7}, {2, 3}, {5, 9}, {6, 0}, {7, 10}, {8, 1},
+                                                  {11, 11}, {14, 6}, {17, 2}, {12, 8}, {13, 4}};
+    for (const auto& [n, piece] : rim) EXPECT_EQ(WaterRimPiece(n, 4), piece) << n;
 }
 
 TEST_F(BigMapGeneration, PassedLevelsLeaveByTheRoomsOpenList) {
