@@ -73,6 +73,12 @@ BigMapManager::StartResult BigMapManager::StartUp(const BigMapSerializeData& set
     return r;
 }
 
+std::vector<int32_t> BigMapManager::OpenLevelInfo() {
+    std::vector<int32_t> out;
+    for (const auto& [cell, index] : Data().levelDic.Entries()) out.push_back(BigMapUtil::Vector2IntToInt(cell));
+    return out;
+}
+
 void BigMapManager::InstallRoomHooks(match::RoomCustomDataManager& room) {
     room.hooks.clearBigMapData = [] { ClearMapData(); };
     room.hooks.deleteBigMapData = [](const std::string& roomName) { BigMapSaveFile::DeleteData(roomName); };

@@ -48,6 +48,9 @@ public:
     static StartResult StartUp(const BigMapSerializeData& settings, const BigMapRoomInputs& room, BigMapCloudManager& cloud,
                                engine::Random& rng, engine::Scene* scene = nullptr);
 
+    // The open levels as the room keeps them (packed cells), for the level change's write.
+    static std::vector<int32_t> OpenLevelInfo();
+
     // The room's hooks: clearing the map with the room's data, saving and deleting its file.
     static void InstallRoomHooks(match::RoomCustomDataManager& room);
 };

@@ -6,7 +6,9 @@
 #include "battle/bigmap/BigMapManager.h"
 #include "battle/bigmap/BigMapManagers.h"
 #include "battle/bigmap/BigMapScene.h"
+#include "battle/dressing/Variants.h"
 #include "battle/match/CustomTandemManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/log/Logger.h"
 
 namespace battle::bigmap {
@@ -145,6 +147,9 @@ TEST_F(BigMapSceneTest, StartUpBuildsTheSharedMapOnceAndKeepsItWhileAMapManagerL
     auto r = BigMapManager::StartUp(test::SampleSettings(), room, cloud, rng);
     ASSERT_FALSE(r.error);
     EXPECT_EQ(BigMapManager::Data().Digest(), map_.Digest());
+    const std::vector<int32_t> open = BigMapManager::OpenLevelInfo();
+    ASSERT_EQ(open.size(), 5u);
+    EXPECT_EQ(open[0], BigMapUtil::Vector2IntToInt(map_.levelDic.Entries()[0].first));
     EXPECT_EQ(rng.GetState(), engine::Random(13).GetState()) << "the generator is left seeded with the first seed";
     match::CustomTandemManager::IsBigMap = true;
     BigMapManager::ClearMapData();
@@ -158,6 +163,31 @@ TEST_F(BigMapSceneTest, StartUpBuildsTheSharedMapOnceAndKeepsItWhileAMapManagerL
     r = BigMapManager::StartUp(test::SampleSettings(), room, cloud, rng);
     ASSERT_TRUE(r.error);
     EXPECT_TRUE(BigMapManager::Data().pathList.empty()) << "a position off the map refuses it";
+}
+
+TEST(BigMapSceneVariants, OnlyFreeVariantsDrawFromTheSeededGeneratorInHierarchyOrder) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    std::vector<dressing::SpriteRandom*> free;
+    dressing::SpriteRandom* tandem = nullptr;
+    dressing::SpriteRandom* fixed = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        engine::GameObject& go = world.CreateObject("Tree" + std::to_string(i));
+        auto& r = go.AddComponent<dressing::SpriteRandom>();
+        r.randomProbabilities = {25, 25, 25, 25};
+        r.isTandemRandom = i == 2;
+        r.isBaseOnPosition = i == 3;
+        if (i == 2) tandem = &r;
+        else if (i == 3) fixed = &r;
+        else free.push_back(&r);
+    }
+    engine::Random rng(13);
+    PickMapVariants(world.ActiveScene(), rng);
+    engine::Random expected(13);
+    for (auto* r : free) EXPECT_EQ(r->shownIndex(), dressing::BaseRandom::ChooseIndex(r->randomProbabilities, expected.Range(0, 100)));
+    EXPECT_EQ(rng.GetState(), expected.GetState()) << "one draw per free variant, none for the others";
+    EXPECT_EQ(tandem->shownIndex(), -1);
+    EXPECT_EQ(fixed->shownIndex(), -1);
 }
 
 TEST(BigMapManagersRules, TheMapManagerAndTheFigures) {
