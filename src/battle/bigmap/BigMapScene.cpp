@@ -202,4 +202,65 @@ std::string BigMapCloudManager::Digest() const {
     return buf;
 }
 
+void BigMapWalkPlayer::Place(const Cell& cell) {
+    playing_ = false;
+    position_ = BigMapUtil::HexagonIndexPosToWorldPos(cell);
+}
+
+void BigMapWalkPlayer::Play(const WalkSequence& sequence, double sceneTime) {
+    if (playing_) Complete();
+    sequence_ = sequence;
+    start_ = sceneTime;
+    movesBegun_ = 0;
+    colouringsDone_ = 0;
+    playing_ = true;
+    position_ = BigMapUtil::HexagonIndexPosToWorldPos(sequence.from);
+    RunUntil(0.0);
+}
+
+void BigMapWalkPlayer::RunUntil(double t) {
+    const auto& moves = sequence_.moves;
+    // Callbacks in time order: a move's start and the colourings inserted before it.
+    while (movesBegun_ < moves.size() || colouringsDone_ < sequence_.colourings.size()) {
+        const bool moveLeft = movesBegun_ < moves.size();
+        const bool colourLeft = colouringsDone_ < sequence_.colourings.size();
+        const double nextMove = moveLeft ? static_cast<double>(movesBegun_) * kMoveSeconds : 0.0;
+        const double nextColour = colourLeft ? sequence_.colourings[colouringsDone_].at : 0.0;
+        const bool colourFirst = colourLeft && (!moveLeft || nextColour < nextMove);
+        if ((colourFirst ? nextColour : nextMove) > t) break;
+        if (colourFirst) {
+            const auto& c = sequence_.colourings[colouringsDone_++];
+            pieces_.SetPathMovedSprite(c.last, c.node, c.next);
+        } else {
+            const auto& m = moves[movesBegun_++];
+            cloud_.RemoveCloud(m.to, true, random_, start_ + nextMove);
+            facing_ = m.direction;
+        }
+    }
+    const double total = static_cast<double>(moves.size()) * kMoveSeconds;
+    if (moves.empty()) {
+        position_ = BigMapUtil::HexagonIndexPosToWorldPos(sequence_.from);
+    } else {
+        const double clamped = std::min(t, total);
+        const auto k = std::min(static_cast<std::size_t>(clamped / kMoveSeconds), moves.size() - 1);
+        const Cell from = k == 0 ? sequence_.from : moves[k - 1].to;
+        const auto f = static_cast<float>(std::min(1.0, (clamped - static_cast<double>(k) * kMoveSeconds) / kMoveSeconds));
+        const engine::Vector3 a = BigMapUtil::HexagonIndexPosToWorldPos(from);
+        const engine::Vector3 b = BigMapUtil::HexagonIndexPosToWorldPos(moves[k].to);
+        position_ = a + (b - a) * f;
+    }
+    const double lastColour = sequence_.colourings.empty() ? 0.0 : sequence_.colourings.back().at;
+    if (t >= total && t >= lastColour && movesBegun_ == moves.size() && colouringsDone_ == sequence_.colourings.size()) playing_ = false;
+}
+
+void BigMapWalkPlayer::Update(double sceneTime) {
+    if (playing_) RunUntil(sceneTime - start_);
+}
+
+void BigMapWalkPlayer::Complete() {
+    if (!playing_) return;
+    RunUntil(1e300);
+    playing_ = false;
+}
+
 }  // namespace battle::bigmap

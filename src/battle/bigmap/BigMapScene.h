@@ -12,6 +12,7 @@
 
 #include "battle/bigmap/BigMapData.h"
 #include "battle/bigmap/BigMapGeneration.h"
+#include "battle/bigmap/BigMapWalk.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Random.h"
 
@@ -97,6 +98,42 @@ private:
     std::vector<std::vector<int>> thinning_;  // by the shown sprite 0..3
     std::vector<AnimationTask> tasks_;
     std::vector<AnimationTask> pool_;
+};
+
+// Plays a walk's sequence in view time: each move starts by clearing the fog around its cell
+// (with animation) and turning the figures, then moves the party over 0.2 s; path pieces are
+// coloured at their times. Completing it runs what is left at once, so the party's final place
+// never depends on frame timing.
+class BigMapWalkPlayer {
+public:
+    static constexpr double kMoveSeconds = 0.2;
+    BigMapWalkPlayer(BigMapPathPieces& pieces, BigMapCloudManager& cloud, engine::Random& viewRandom)
+        : pieces_(pieces), cloud_(cloud), random_(viewRandom) {}
+
+    void Play(const WalkSequence& sequence, double sceneTime);
+    void Update(double sceneTime);
+    void Complete();
+    // The party stands on a cell (no sequence).
+    void Place(const Cell& cell);
+
+    [[nodiscard]] bool Playing() const { return playing_; }
+    [[nodiscard]] engine::Vector3 PartyPosition() const { return position_; }
+    // The figures' facing (0 up, 1 level, 2 down) of the last move begun.
+    [[nodiscard]] int Facing() const { return facing_; }
+
+private:
+    void RunUntil(double t);
+
+    BigMapPathPieces& pieces_;
+    BigMapCloudManager& cloud_;
+    engine::Random& random_;
+    WalkSequence sequence_;
+    double start_ = 0.0;
+    std::size_t movesBegun_ = 0;
+    std::size_t colouringsDone_ = 0;
+    bool playing_ = false;
+    engine::Vector3 position_;
+    int facing_ = 1;
 };
 
 }  // namespace battle::bigmap

@@ -140,6 +140,45 @@ TEST_F(BigMapSceneTest, AThinnedRimCloudIsNotThinnedAgain) {
     EXPECT_EQ(c.Shown(rim), shown);
 }
 
+TEST_F(BigMapSceneTest, AWalksSequenceMovesThePartyAndColoursThePiecesItCrosses) {
+    BigMapPathPieces pieces;
+    pieces.AddPathObj(map_, {});
+    BigMapCloudManager cloud;
+    engine::Random fog;
+    cloud.GenerateCloud(map_, 13, fog);
+    const std::string before = cloud.Digest();
+    BigMapWalkPlayer player(pieces, cloud, fog);
+    double sceneTime = 0.0;
+    BigMapWalkServices s;
+    s.playSequence = [&](const WalkSequence& q) { player.Play(q, sceneTime); };
+    s.completeSequence = [&] { player.Complete(); };
+    s.placeParty = [&](const Cell& c) { player.Place(c); };
+    BigMapWalk walk(map_, s, fog);
+    BigMapStart start;
+    start.showAnimation = false;
+    walk.Begin(start, 0);
+    walk.Tick(500);
+    ASSERT_TRUE(player.Playing());
+    sceneTime = 0.3;  // half way through the second move
+    player.Update(sceneTime);
+    const engine::Vector3 mid = player.PartyPosition();
+    const engine::Vector3 a = BigMapUtil::HexagonIndexPosToWorldPos({31, 0});
+    const engine::Vector3 b = BigMapUtil::HexagonIndexPosToWorldPos({32, 0});
+    EXPECT_NEAR(mid.x, (a.x + b.x) / 2, 1e-3);
+    EXPECT_TRUE(pieces.Pieces().Find({30, 0})->at(0).yellow);
+    EXPECT_FALSE(pieces.Pieces().Find({32, 0})->at(0).yellow);
+    walk.Tick(1350);  // the arrival completes the sequence
+    EXPECT_FALSE(player.Playing());
+    const engine::Vector3 end = player.PartyPosition();
+    EXPECT_FLOAT_EQ(end.x, BigMapUtil::HexagonIndexPosToWorldPos({33, 0}).x);
+    for (int x = 30; x <= 32; ++x) EXPECT_TRUE(pieces.Pieces().Find({x, 0})->at(0).yellow) << x;
+    const auto& junction = *pieces.Pieces().Find({33, 0});
+    EXPECT_EQ(junction.back().name, "0to2");
+    EXPECT_TRUE(junction.back().yellow) << "the target cell is coloured as the end of the walk";
+    EXPECT_EQ(player.Facing(), 1);
+    EXPECT_EQ(cloud.Digest(), before) << "the fog along the paths is already clear";
+}
+
 TEST_F(BigMapSceneTest, StartUpBuildsTheSharedMapOnceAndKeepsItWhileAMapManagerLives) {
     BigMapCloudManager cloud;
     engine::Random rng;
