@@ -1,11 +1,11 @@
 #include "battle/bigmap/BigMapData.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/bigmap/BigMapCodec.h"
+#include "config/core/BaseTypeTranslate.h"
 
 namespace battle::bigmap {
 
@@ -128,11 +128,11 @@ std::optional<std::vector<std::uint8_t>> BigMapPathScriptableObject::StringToDat
     while (true) {
         const std::size_t sep = text.find('$', start);
         if (sep == std::string_view::npos) break;  // the last piece is dropped
-        const std::string_view piece = text.substr(start, sep - start);
-        unsigned v = 0;
-        const auto r = std::from_chars(piece.data(), piece.data() + piece.size(), v);
-        if (piece.empty() || r.ec != std::errc() || r.ptr != piece.data() + piece.size() || v > 255) return std::nullopt;
-        out.push_back(static_cast<std::uint8_t>(v));
+        try {
+            out.push_back(config::BaseTypeTranslate::ToByte(text.substr(start, sep - start)));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
         start = sep + 1;
     }
     return out;

@@ -1,30 +1,22 @@
 #include "battle/bigmap/BigMapUtil.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <vector>
+
+#include "config/core/BaseTypeTranslate.h"
 
 namespace battle::bigmap {
 
 std::string CellText(const Cell& c) { return std::to_string(c.x) + "_" + std::to_string(c.y); }
 
-namespace {
-std::optional<int> ParseWhole(std::string_view s) {
-    int v = 0;
-    const auto* end = s.data() + s.size();
-    const auto r = std::from_chars(s.data(), end, v);
-    if (s.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
-    return v;
-}
-}  // namespace
-
 std::optional<Cell> ParseCell(std::string_view text) {
     const auto sep = text.find('_');
     if (sep == std::string_view::npos) return std::nullopt;
-    const auto x = ParseWhole(text.substr(0, sep));
-    const auto y = ParseWhole(text.substr(sep + 1));
-    if (!x || !y) return std::nullopt;
-    return Cell{*x, *y};
+    int32_t x = 0, y = 0;
+    if (!config::BaseTypeTranslate::TryInt(text.substr(0, sep), x) || !config::BaseTypeTranslate::TryInt(text.substr(sep + 1), y)) {
+        return std::nullopt;
+    }
+    return Cell{x, y};
 }
 
 engine::Vector3 BigMapUtil::HexagonIndexPosToWorldPos(const Cell& cell) {
