@@ -19,6 +19,8 @@
 #include "startup/bundles/AssetBundleManager.h"
 #include "app/account/ClientStartupHooks.h"
 #include "app/account/PublishedRole.h"
+#include "battle/bigmap/BigMapManager.h"
+#include "battle/bigmap/BigMapSaveFile.h"
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "battle/match/RoomKeys.h"
@@ -431,6 +433,7 @@ int MatchClient::Run() {
     hooks.loadScene = [&](const std::string&) { entered = true; };
     hooks.activeScene = [] { return std::string("Lobby"); };
     hooks.isLobbyScene = [&store] { return store.isLobbyScene; };
+    hooks.deleteBigMapSave = [](const std::string& roomName) { battle::bigmap::BigMapSaveFile::DeleteData(roomName); };
     const std::string name = options_.name;
     hooks.showNameDialog = [name](std::function<void(const std::string&, const std::string&)> confirm,
                                   std::function<void()>) { confirm(name, ""); };
@@ -602,6 +605,8 @@ int MatchClient::Run() {
     std::string nextScene;
     // Fresh seeds and lockstep session names as the room moves on: the milliseconds of the
     // system clock (whoever writes the room draws it; every peer reads the room).
+    // The adventure map's shared data and per-room file follow the room's data.
+    battle::bigmap::BigMapManager::InstallRoomHooks(roomData);
     roomData.hooks.clockSeed = [] {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms.count()));

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "battle/bigmap/BigMapMatchManagers.h"
 #include "battle/ai/BaseAIController.h"
 #include "battle/ai/CampManager.h"
 #include "battle/ai/tasks/AiTasks.h"
@@ -708,6 +709,8 @@ void RunBattle::RegisterLevelClasses() {
     if (!classes.Find("NormalPrefabInit")) classes.Register<resources::NormalPrefabInit>("NormalPrefabInit");
     if (!classes.Find("MatrixPrefabInit")) classes.Register<resources::MatrixPrefabInit>("MatrixPrefabInit");
     RegisterLevelObjectClasses();
+    // The map scene's managers and walk, for the scenes that name them.
+    battle::bigmap::RegisterBigMapManagers();
 }
 
 void RunBattle::LoadLevelScene() {

@@ -645,6 +645,14 @@ void RoomCustomDataManager::SetBigMapConfig(const std::string& cardRewardConfig,
   Write(t);
 }
 
+void RoomCustomDataManager::SetBigMapPos(int pathIndex, int pathPosIndex, const std::string& cardRewardRandomConfig) {
+  Hashtable t;
+  t.Set(std::string(keys::BigMapPathIndex), int32_t{pathIndex});
+  t.Set(std::string(keys::BigMapPathPosIndex), int32_t{pathPosIndex});
+  t.Set(std::string(keys::HookCardRewardRandomConfig), cardRewardRandomConfig.empty() ? std::string("$") : cardRewardRandomConfig);
+  Write(t);
+}
+
 void RoomCustomDataManager::SetBigMapEnterSceneNameInfo(const std::string& sceneName) {
   net::StringArray a = bigMapEnterSceneNameInfo ? bigMapEnterSceneNameInfo : std::vector<net::String>{};
   a->push_back(sceneName);

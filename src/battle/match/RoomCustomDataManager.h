@@ -141,6 +141,8 @@ class RoomCustomDataManager {
   void SetSceneNum(int pathIndex);
   void SetBigMapConfig(const std::string& cardRewardConfig, const std::string& buttonPosition);
   void SetBigMapEnterSceneNameInfo(const std::string& sceneName);
+  // Where the party comes back to on the map, and the entered level's reward options ("$" when none).
+  void SetBigMapPos(int pathIndex, int pathPosIndex, const std::string& cardRewardRandomConfig);
   void SetSceneConfig(const std::string& entry);
   void SetTotalGameTicks(int trueTicks);
   void AgainRandomFrist();

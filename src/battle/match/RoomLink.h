@@ -49,6 +49,8 @@ struct RoomDataHooks {
   // The adventure map's shared data, and its saved state of a room.
   std::function<void()> clearBigMapData;
   std::function<void(const std::string& roomName)> deleteBigMapData;
+  // The party left the map for a level: the map is kept in the room's file.
+  std::function<void(const std::string& roomName)> saveBigMapData;
   // Matchmaking is cancelled when a player leaves the waiting room of the master.
   std::function<bool()> isWaitingRoomManager;
   std::function<void()> cancelMatch;

@@ -207,6 +207,7 @@ void SceneChanges::ChangeSceneInGame(const NextLevel& next) {
   const std::string active = room_.hooks.activeSceneName ? room_.hooks.activeSceneName() : "";
   const std::string destination =
       room_.nextSceneForce && !room_.nextSceneForce->empty() ? *room_.nextSceneForce : target;
+  bool leavesMapForLevel = false;
   if (!next.specialScene.empty()) {
     carry();
     t.Set(std::string(keys::randomSeed), randomSeed);
@@ -242,6 +243,7 @@ void SceneChanges::ChangeSceneInGame(const NextLevel& next) {
       t.Set(std::string(keys::FinishSceneName), Plus<std::string>(room_.finishSceneName, active));
       t.Set(std::string(keys::randomSeed), randomSeed);
     } else {
+      leavesMapForLevel = true;
       t.Set(std::string(keys::BigMapLevelInfo), next.bigMapLevelInfo);
       t.Set(std::string(keys::BigMapMoveNodeInfo), room_.bigMapMoveNodeInfoCopy);
       t.Set(std::string(keys::BigMapEnterSceneNameInfo), Plus<std::string>(room_.bigMapEnterSceneNameInfo, destination));
@@ -258,6 +260,7 @@ void SceneChanges::ChangeSceneInGame(const NextLevel& next) {
   t.Set(std::string(keys::SyncedDataSceneName), Seed());
   if (sim::ReplayRecord::replayMode != sim::ReplayMode::SINGLE_PLAYER && room_.link()) room_.link()->ClearRoomCache();
   room_.Write(t);
+  if (leavesMapForLevel && room_.hooks.saveBigMapData && room_.roomName) room_.hooks.saveBigMapData(*room_.roomName);
 }
 
 void SceneChanges::LeaveRoom() {

@@ -132,6 +132,12 @@ TEST_F(RoomDataTest, SetterForms) {
   EXPECT_EQ(*link.writes.back().Find(Value("curposindex")), Value(std::vector<std::string>{"00"}));
   m.SetBigMapConfig("cfg", "21");
   EXPECT_EQ(*link.writes.back().Find(Value("curposindex")), Value(std::vector<std::string>{"00", "21"}));
+  m.SetBigMapPos(-1, -1, "");
+  EXPECT_EQ(*link.writes.back().Find(Value("BigMapPathIndex")), Value(int32_t{-1}));
+  EXPECT_EQ(*link.writes.back().Find(Value("HookCardRewardRandomConfig")), Value("$"));
+  m.SetBigMapPos(2, 8, "Set_A%%");
+  EXPECT_EQ(*link.writes.back().Find(Value("BigMapPathPosIndex")), Value(int32_t{8}));
+  EXPECT_EQ(*link.writes.back().Find(Value("HookCardRewardRandomConfig")), Value("Set_A%%"));
   m.SetPlayerBottle({});
   EXPECT_EQ(*link.writes.back().Find(Value("PlayerForgingBottle1")), Value(""));
   m.SetPlayerBottle({"a", "b"});

@@ -171,6 +171,24 @@ TEST_F(SceneChangeTest, ALevelChangeCarriesEveryPlayersStateAndLoadsTheSceneLast
   EXPECT_EQ(restored.value, 7);
 }
 
+TEST_F(SceneChangeTest, LeavingTheMapForALevelKeepsTheMapInTheRoomsFile) {
+  TwoClientRoom room;
+  std::vector<std::string> saved;
+  room.managers[0].roomName = std::string("room-7");
+  room.managers[0].hooks.saveBigMapData = [&](const std::string& name) { saved.push_back(name); };
+  SceneChanges writer(room.managers[0]);
+  NextLevel next;
+  next.scene = "BigMapGrass";
+  writer.ChangeSceneInGame(next);
+  EXPECT_TRUE(saved.empty()) << "coming to the map saves nothing";
+  next.scene = "Grass_02";
+  writer.ChangeSceneInGame(next);
+  EXPECT_TRUE(saved.empty()) << "a level after a level saves nothing";
+  next.adventureMapActive = true;
+  writer.ChangeSceneInGame(next);
+  EXPECT_EQ(saved, std::vector<std::string>{"room-7"});
+}
+
 TEST_F(SceneChangeTest, NamesFromOutsideNeverLeaveTheirFolder) {
   const std::pair<const char*, bool> cases[] = {
       {"room-7", true}, {"Grass_01", true}, {"房间", true}, {"", false}, {"..", false}, {"a..b", false},
