@@ -590,6 +590,13 @@ void NightPatrolContractNotification::HidePanel() {
 
 namespace Popups {
 
+std::optional<std::vector<int32_t>> DarkFactorMaterials() {
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::DarkFactorNotification);
+    auto* panel = popup ? dynamic_cast<DarkFactorNotification*>(popup->Data()) : nullptr;
+    if (panel == nullptr) return std::nullopt;
+    return panel->MaterialArray();
+}
+
 void ShowDarkFactorNotification(const std::vector<int32_t>& materialArray, bool isEditor) {
     UINotificationUtil::ShowBlackNotification();
     auto& panel = UINotificationUtil::PanelOf<DarkFactorNotification>(UINotificationUtil::DarkFactorNotification);

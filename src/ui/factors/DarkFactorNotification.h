@@ -154,6 +154,8 @@ private:
 };
 
 namespace Popups {
+// The dark factors of the scene's panel; none while the scene has none.
+[[nodiscard]] std::optional<std::vector<int32_t>> DarkFactorMaterials();
 void ShowDarkFactorNotification(const std::vector<int32_t>& materialArray, bool isEditor);
 void ShowNightPatrolContractNotification(const std::vector<int>& light, const std::vector<int>& rewards,
                                          const std::vector<int>& dark);
