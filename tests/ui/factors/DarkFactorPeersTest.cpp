@@ -57,6 +57,8 @@ protected:
         sim::MyTandemManager* manager = nullptr;
         battle::PcInputDevice device;
         DarkFactorNotification* panel = nullptr;
+        NightPatrolContractNotification* contract = nullptr;
+        int contractEnd = -1;
         std::vector<Ended> ended;
         std::vector<std::shared_ptr<net::BaseProtocol>> sent;
         std::map<int, std::string> checksums;
@@ -90,6 +92,7 @@ protected:
         sim::AbstractLockstep::IsAsyncUpdateByDefault = true;
         const std::string json = ReadFile(std::string(GAME_SOURCE_DIR) + "/assets/Prefab/UI/Notification/DarkFactorNotification.prefab");
         ASSERT_FALSE(json.empty());
+        contractJson = ReadFile(std::string(GAME_SOURCE_DIR) + "/assets/Prefab/UI/Notification/NightPatrolContractNotification.prefab");
         MakePeer(a, 1, "DarkA", json);
         MakePeer(b, 2, "DarkB", json);
         ASSERT_TRUE(sim::test::StartPeers(world, relay, a.manager, b.manager));
@@ -129,6 +132,10 @@ protected:
         p.panel = panelObject.GetComponent<DarkFactorNotification>();
         ASSERT_NE(p.panel, nullptr);
         p.panel->SetInputDevice(&p.device);
+        engine::GameObject& contract = engine::BuildTemplate(world.World(), contractJson, "NightPatrolContractNotification.prefab");
+        p.contract = world.World().Instantiate(contract, nullptr).GetComponent<NightPatrolContractNotification>();
+        ASSERT_NE(p.contract, nullptr);
+        p.contract->SetInputDevice(&p.device);
         Peer* self = &p;
         p.panel->services.send = [self](const std::shared_ptr<net::BaseProtocol>& m) { self->sent.push_back(m); };
         p.panel->services.queueResend = [](const std::string&, const std::shared_ptr<net::BaseProtocol>&) {};
@@ -166,6 +173,28 @@ protected:
         return out;
     }
 
+    // The contract opens where the dark factors end, on each peer.
+    void ContractFollows() {
+        for (Peer* p : {&a, &b}) {
+            p->panel->services.openContract = [this, p](const std::vector<int>& light, const std::vector<int>& rewards,
+                                                        const std::vector<int>& dark) {
+                p->ended.push_back({sim::TandemManager::uiSelectTick(), light, rewards, dark});
+                p->contract->Show(light, rewards, dark);
+                p->manager->SetOwnUISelect(p->contract);
+            };
+        }
+    }
+    void RunContract(int limit = 400) {
+        for (int i = 0; i < limit; ++i) {
+            for (Peer* p : {&a, &b}) {
+                if (p->contractEnd < 0 && p->contract->isEnd()) p->contractEnd = p->manager->Lockstep()->Ticks();
+            }
+            if (a.contractEnd >= 0 && b.contractEnd >= 0) return;
+            Block(2);
+        }
+    }
+
+    std::string contractJson;
     TestWorld world;
     TestRelay relay{{1, 2}};
     CommonTables tables;
@@ -255,6 +284,45 @@ TEST_F(DarkFactorPeers, TheTimeLimitEndsThePanelOnBothPeersAtOneStep) {
     EXPECT_GE(elapsed.RawValue(), sim::FP(30).RawValue());
     EXPECT_LT((elapsed - sim::TandemManager::DeltaTime()).RawValue(), sim::FP(30).RawValue()) << "the first step past the limit";
     EXPECT_EQ(a.ended[0].dark, (std::vector<int>{6001, 6002, 6003}));
+}
+
+TEST_F(DarkFactorPeers, TheContractEndsTwoSecondsAfterTheLastSkipOnBothPeers) {
+    while (a.manager->Lockstep()->Ticks() < 120) Block(10);
+    ContractFollows();
+    Open({6001, 6002, 6003});
+    Block(4);
+    Send(a, 0, "");
+    Deliver(a);
+    ASSERT_EQ(a.ended.size(), 1u);
+    ASSERT_EQ(b.ended.size(), 1u);
+    ASSERT_EQ(a.manager->OwnUISelect(), a.contract);
+    ASSERT_EQ(b.manager->OwnUISelect(), b.contract);
+    EXPECT_EQ(a.contract->endTimeRaw(), b.contract->endTimeRaw());
+    const int64_t fullTime = a.contract->endTimeRaw();
+
+    // One player's skip leaves the limit; the second's brings the end to 2 s after it.
+    a.manager->Activate();
+    a.contract->OnSkipBtnClick();
+    Deliver(a);
+    EXPECT_EQ(a.contract->skipNum(), 1);
+    EXPECT_EQ(b.contract->skipNum(), 1);
+    EXPECT_EQ(a.contract->endTimeRaw(), fullTime);
+    b.manager->Activate();
+    b.contract->OnSkipBtnClick();
+    Deliver(b);
+    EXPECT_EQ(a.contract->skipNum(), 2);
+    EXPECT_EQ(a.contract->endTimeRaw(), b.contract->endTimeRaw());
+    EXPECT_LT(a.contract->endTimeRaw(), fullTime);
+    RunContract();
+    ASSERT_GE(a.contractEnd, 0);
+    EXPECT_EQ(a.manager->OwnUISelect(), nullptr);
+    EXPECT_EQ(b.manager->OwnUISelect(), nullptr);
+    const sim::FP end = sim::FP::FromRaw(a.contract->endTimeRaw());
+    const sim::FP skipped = end - sim::FP(2);
+    EXPECT_GT(skipped.RawValue(), 0);
+    while (a.manager->Lockstep()->Ticks() < 1100) Block(50);
+    EXPECT_EQ(a.checksums, b.checksums);
+    EXPECT_EQ(a.mismatches + b.mismatches, 0);
 }
 
 }  // namespace
