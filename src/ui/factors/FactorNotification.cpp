@@ -20,6 +20,11 @@
 #include "ui/factors/FactorWidgets.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ui {
 
@@ -119,6 +124,7 @@ void FactorNotification::Awake() {
     for (engine::GameObject* c : Numbered(*moreGrid_, "Brilliance")) moreCells_.emplace_back(c);
     maxStrength_ = std::max(1, MaxVitality());
     introduction_ = Entry0("BrillianceIntroduction");
+    CanlculateRound();
     FillStarFilter(*dropdown_);
     dropdown_->onValueChanged.Connect([self](int v) {
         if (self) self->OnFactorStarDropDown(v);
@@ -222,6 +228,7 @@ void FactorNotification::OnHide() {
 }
 
 void FactorNotification::Update() {
+    if (dragged_) OnDrag(dragged_, Pointer({}));
     const int cur = CurrentVitality();
     vitalityText_->text = std::to_string(cur) + "/" + std::to_string(maxStrength_);
     if (vitality_) vitality_->SetValueWithoutNotify(static_cast<float>(cur) / static_cast<float>(maxStrength_));
@@ -279,12 +286,24 @@ FactorNotification::ItemPtr FactorNotification::MakeItem(engine::GameObject* par
     item->id = id;
     item->index = index;
     item->number = count;
+    engine::Ref<FactorNotification> self(this);
+    std::weak_ptr<Item> weak = item;
     if (auto* bg = ChildOf<engine::Button>(go, "bg")) {
-        engine::Ref<FactorNotification> self(this);
-        std::weak_ptr<Item> weak = item;
         bg->onClick.Connect([self, weak] {
             if (auto it = weak.lock(); it && self) self->Select(it);
         });
+    }
+    // The press lands on the drag handle of "bg": a tap selects, a drag installs or removes.
+    if (auto* drag = ChildOf<UIDragItem>(go, "bg")) {
+        drag->onBeginDrag = [self, weak](engine::Vector2 p) {
+            if (auto it = weak.lock(); it && self) self->OnBeginDrag(it, p);
+        };
+        drag->onDrag = [self, weak](engine::Vector2 p) {
+            if (auto it = weak.lock(); it && self) self->OnDrag(it, p);
+        };
+        drag->onEndDrag = [self, weak](engine::Vector2 p) {
+            if (auto it = weak.lock(); it && self) self->OnEndDrag(it, p);
+        };
     }
     DrawItem(*item, GetMaterialNum(id));
     return item;
@@ -725,6 +744,106 @@ void FactorNotification::ShowInstalledSummary() {
     SetActiveChild(*summary_, "Icon/BrillianceFactor", true);
     SetActiveChild(*summary_, "Light", false);
     SetActiveChild(*summary_, "BrillianceMore", true);
+}
+
+// ---- dragging ----
+
+void FactorNotification::CanlculateRound() {
+    // The point (961, 801) of a 2560 x 1440 screen and 528 of its pixels, on any screen.
+    const engine::Canvas* canvas = GetGameObject().GetComponentInParent<engine::Canvas>(true);
+    const float w = canvas ? static_cast<float>(canvas->ScreenWidth()) : 1280.0f;
+    const float h = canvas ? static_cast<float>(canvas->ScreenHeight()) : 720.0f;
+    const engine::Vector2 screenCentre{w / 2.6638918f, h / 1.7977529f};
+    const float screenRadius = w / 4.848485f;
+    if (canvas && canvas->scaleFactor > 0.0f) {
+        centre_ = canvas->ScreenToCanvas(screenCentre);
+        radius_ = screenRadius / canvas->scaleFactor;
+    } else {
+        centre_ = screenCentre;
+        radius_ = screenRadius;
+    }
+}
+
+bool FactorNotification::InCircle(engine::Vector2 p) const {
+    const float dx = centre_.x - p.x, dy = centre_.y - p.y;
+    return dx * dx / (radius_ * radius_) + dy * dy / (radius_ * radius_) < 1.0f;
+}
+
+void FactorNotification::SetCircleShow(int code) {
+    SetActive(red_.Get(), code == 0);
+    SetActive(green_.Get(), code == 1);
+    SetActive(yellow_.Get(), code == 2);
+}
+
+void FactorNotification::OnBeginDrag(const ItemPtr& item, engine::Vector2 p) {
+    if (isPrompt_ || dragged_) return;
+    // The expanded view lets installed factors be dragged, not the stacks.
+    if (isMore_ && !item->installed) {
+        Select(item);
+        return;
+    }
+    dragged_ = item;
+    CanlculateRound();  // the screen may have changed since the panel was made
+    Select(item);
+    SetActive(mask_.Get(), true);
+    if (!item->installed) {
+        SetActiveChild(*item->go, "num", false);
+        OnDrag(item, Pointer(p));
+    }
+    // Drawn above the inventory and the astrolabe while it follows the pointer.
+    item->go->SetParent(&GetGameObject(), true);
+    item->go->SetAsLastSibling();
+}
+
+void FactorNotification::OnDrag(const ItemPtr& item, engine::Vector2 p) {
+    if (isPrompt_ || dragged_ != item || isMore_ || item->installed) return;
+    if (!InCircle(p)) {
+        SetCircleShow(2);
+    } else {
+        SetCircleShow(static_cast<int>(installed_.size()) < astrolabelevel_ && IsInstall() ? 1 : 0);
+    }
+}
+
+void FactorNotification::ReturnToCell(const ItemPtr& item) {
+    if (item->installed) {
+        if (static_cast<std::size_t>(item->index) < bars_.size()) Place(*item->go, *bars_[static_cast<std::size_t>(item->index)].go);
+        return;
+    }
+    const auto at = std::find(inventory_.begin(), inventory_.end(), item);
+    const std::size_t i = static_cast<std::size_t>(at - inventory_.begin());
+    const auto& cells = isMore_ ? moreCells_ : fixedCells_;
+    if (at != inventory_.end() && i < cells.size()) Place(*item->go, *cells[i]);
+    DrawItem(*item, item->number);
+}
+
+engine::Vector2 FactorNotification::Pointer(engine::Vector2 reported) const {
+    // The pointer itself, where the drag handle cannot follow it (no scaled canvas above it).
+    const engine::Canvas* canvas = GetGameObject().GetComponentInParent<engine::Canvas>(true);
+    if (canvas == nullptr || canvas->scaleFactor <= 0.0f) return reported;
+    return canvas->ScreenToCanvas(engine::EventSystem::Current().PointerPosition());
+}
+
+void FactorNotification::OnEndDrag(const ItemPtr& item, engine::Vector2 reported) {
+    if (isPrompt_ || dragged_ != item) return;
+    const engine::Vector2 p = Pointer(reported);  // where the release is
+    dragged_.reset();
+    SetActive(mask_.Get(), false);
+    const bool inside = InCircle(p);
+    ReturnToCell(item);
+    if (item->installed) {
+        if (!inside) {
+            OnUninstallBtnClick();
+        } else {
+            Select(item);
+        }
+        return;
+    }
+    if (inside && IsInstall()) {
+        OnInstallBtnClick(false);
+    } else {
+        Select(item);
+    }
+    SetCircleShow(3);
 }
 
 void FactorNotification::OnCloseClick() {

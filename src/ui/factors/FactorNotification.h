@@ -17,10 +17,12 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -56,6 +58,9 @@ public:
     // Inventory stacks in order: id and count.
     [[nodiscard]] std::vector<std::pair<int, int>> Inventory() const;
     [[nodiscard]] bool IsInstall() const;
+    // The drop circle in canvas coordinates: over the astrolabe, from the screen's proportions.
+    [[nodiscard]] bool InCircle(engine::Vector2 p) const;
+    [[nodiscard]] engine::Vector2 CircleCentre() const { return centre_; }
 
 protected:
     void Awake() override;
@@ -97,6 +102,13 @@ private:
     void Discard(const ItemPtr& item);
     void DestroyDiscards();
     void SetChild(int slot, const ItemPtr& item);
+    void CanlculateRound();
+    void SetCircleShow(int code);
+    void OnBeginDrag(const ItemPtr& item, engine::Vector2 p);
+    void OnDrag(const ItemPtr& item, engine::Vector2 p);
+    void OnEndDrag(const ItemPtr& item, engine::Vector2 p);
+    void ReturnToCell(const ItemPtr& item);
+    [[nodiscard]] engine::Vector2 Pointer(engine::Vector2 reported) const;
     void InstallButtons(bool install, bool uninstall);
     [[nodiscard]] int GetMaterialNum(int id) const;
     [[nodiscard]] const std::map<int, int>& Owned() const;
@@ -137,6 +149,10 @@ private:
     int maxStrength_ = 1;
     std::string introduction_;
     std::vector<int> timers_;
+    engine::Vector2 centre_{};
+    float radius_ = 1.0f;
+    // The item being dragged; no other starts meanwhile.
+    ItemPtr dragged_;
 };
 
 namespace Popups {

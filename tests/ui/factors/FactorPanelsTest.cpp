@@ -16,6 +16,8 @@
 #include "ui/factors/FactorNotification.h"
 #include "ui/factors/FactorSeeMore.h"
 #include "ui/factors/RegisterFactors.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/social/SocialFixture.h"
 
 namespace ui::test {
@@ -351,6 +353,46 @@ TEST_F(LightFactorPanel, TheMasterInstallsWithinItsGroupsAndStoresItsChoiceInSlo
     d.Click("UninstallBtn");
     EXPECT_EQ(panel.InstalledIds(), (std::vector<int>{5001}));
     EXPECT_EQ(panel.Inventory(), (std::vector<std::pair<int, int>>{{5004, 3}, {5002, 1}}));
+}
+
+TEST_F(LightFactorPanel, AStackDraggedOntoTheAstrolabeIsInstalledAndAFactorDraggedOffIsRemoved) {
+    Own(5004, 2);
+    FactorNotification& panel = Open();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::FactorNotification);
+    engine::GameObject& root = d.Root();
+    const engine::Canvas* canvas = root.GetComponentInParent<engine::Canvas>(true);
+    ASSERT_NE(canvas, nullptr);
+    // The path of the first item below a cell or slot, and the screen offset that takes it to p.
+    auto itemIn = [&](const std::string& holder) {
+        engine::GameObject& h = d.Get(holder);
+        for (std::size_t i = 0; i < h.ChildCount(); ++i) {
+            if (h.Child(i).Find("bg")) return holder + "/" + h.Child(i).Name() + "/bg";
+        }
+        return std::string();
+    };
+    auto offsetTo = [&](const std::string& path, engine::Vector2 p) {
+        const engine::Vector2 from = d.Get(path).GetComponent<engine::RectTransform>()->Position();
+        return canvas->CanvasToScreen({p.x - from.x, p.y - from.y});
+    };
+    const std::string stack = itemIn("BrillianceGrid/Brilliance1");
+    ASSERT_FALSE(stack.empty());
+    // Dropped beside the circle: back in its cell, nothing installed.
+    const engine::Vector2 beside{panel.CircleCentre().x + 2000.0f, panel.CircleCentre().y};
+    d.Drag(stack, offsetTo(stack, beside));
+    EXPECT_TRUE(panel.InstalledIds().empty());
+    EXPECT_FALSE(d.State("Mask").active);
+    d.Drag(stack, offsetTo(stack, panel.CircleCentre()));
+    EXPECT_EQ(panel.InstalledIds(), (std::vector<int>{5004}));
+    EXPECT_EQ(panel.Inventory(), (std::vector<std::pair<int, int>>{{5004, 1}}));
+    const std::string installed = itemIn("Astrolabe/factorBar1");
+    ASSERT_FALSE(installed.empty());
+    d.Drag(installed, offsetTo(installed, beside));
+    EXPECT_TRUE(panel.InstalledIds().empty());
+    EXPECT_EQ(panel.Inventory(), (std::vector<std::pair<int, int>>{{5004, 2}}));
+    ASSERT_FALSE(link.writes.empty());
+    const room::Value* written = link.writes.back().Find(room::Value(std::string("PlayerSelectLightFactor1")));
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(written->As<std::vector<int32_t>>()->empty());
 }
 
 // ----- the details popup
