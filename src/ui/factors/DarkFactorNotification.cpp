@@ -489,15 +489,9 @@ void NightPatrolContractNotification::Show(const std::vector<int>& light, const 
 void NightPatrolContractNotification::ShowRows(engine::GameObject& root, const std::vector<int>& ids, int kind) {
     std::vector<engine::GameObject*> rows = Numbered(root, "BaseIcon");
     if (ids.size() > rows.size()) {
-        if (kind != 1 || rows.empty()) return;
+        if (kind != 1) return;  // more factors than rows: the list stays as it was
         // The level's rows are all shown: copies of the first one make up the difference.
-        for (std::size_t k = rows.size(); k < ids.size(); ++k) {
-            engine::GameObject& copy = root.GetWorld().Instantiate(*rows.front(), &root);
-            copy.SetName("BaseIcon" + std::to_string(k + 1));
-            copy.GetTransform().SetLocalPosition({0, 0, 0});
-            copy.GetTransform().SetLocalScale({1, 1, 1});
-        }
-        rows = Numbered(root, "BaseIcon");
+        rows = GrowNumbered(root, "BaseIcon", ids.size());
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         engine::GameObject& row = *rows[k];

@@ -44,12 +44,6 @@ void Wire(engine::Button* b, P* self, void (T::*f)()) {
     });
 }
 
-void Place(engine::GameObject& o, engine::GameObject& parent) {
-    o.SetParent(&parent, false);
-    o.GetTransform().SetLocalPosition({0, 0, 0});
-    o.GetTransform().SetLocalScale({1, 1, 1});
-}
-
 void DrawFactor(engine::GameObject& go, int id) {
     const auto f = config::FactorConfig::Current().Get(id);
     const auto m = config::MaterialConfig::Current().Get(id);
@@ -276,16 +270,8 @@ void BackpackView::Init() {
 }
 
 void BackpackView::UpdateGrid() {
-    std::vector<engine::GameObject*> cells = Numbered(*grid_, "Brilliance");
+    const std::vector<engine::GameObject*> cells = GrowNumbered(*grid_, "Brilliance", plates_.size());
     if (cells.empty()) throw std::runtime_error("BackpackView: the grid has no cell \"Brilliance1\"");
-    for (std::size_t k = cells.size(); k < plates_.size(); ++k) {
-        engine::GameObject& copy = GetGameObject().GetWorld().Instantiate(*cells.front(), grid_.Get());
-        copy.SetName("Brilliance" + std::to_string(k + 1));
-        copy.GetTransform().SetLocalPosition({0, 0, 0});
-        copy.GetTransform().SetLocalScale({1, 1, 1});
-        copy.SetActive(true);
-    }
-    cells = Numbered(*grid_, "Brilliance");
     for (std::size_t i = 0; i < plates_.size(); ++i) {
         Plate& p = plates_[i];
         engine::GameObject& go = GetGameObject().GetWorld().Instantiate(*plate_, cells[i]);

@@ -15,6 +15,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/factors/FactorWidgets.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui {
@@ -65,6 +66,9 @@ public:
     void OnMaxBtnClick();
     void OnDecomposeBtnClick();
     void OnSplitFactorCallBack(const net::S2C_SplitFactor& m);
+    // The beginner guide's presses.
+    void OnGuideCilckAddBtn() { OnAddBtnClick(); }
+    void OnGuideClickDecomposeBtn() { OnDecomposeBtnClick(); }
 
     // The factor ids of the plates in grid order, and the id of the factor shown (0 for none).
     [[nodiscard]] std::vector<int> PlateIds() const;
@@ -130,7 +134,7 @@ public:
     void OnRuleBtnClick();
     [[nodiscard]] int price() const { return price_; }
     [[nodiscard]] std::int64_t timeleft() const { return timeleft_; }
-    [[nodiscard]] std::size_t RunningTimers() const { return timers_.size(); }
+    [[nodiscard]] std::size_t RunningTimers() const { return timers_.Running(); }
     [[nodiscard]] bool EggBroken(int index) const;
 
 protected:
@@ -153,8 +157,6 @@ private:
     void ShowFactor(Egg& e, int id);
     void SendState();
     void Listen(bool on);
-    int Timer(float delay, std::function<void()> f);
-    void CancelTimers();
 
     engine::Ref<engine::Button> rule_;
     engine::Ref<engine::Text> timeText_, nextFree_, materialNum_;
@@ -167,7 +169,7 @@ private:
     bool isCountdown_ = false;
     // The smash sent and not yet answered.
     bool smashPending_ = false;
-    std::vector<int> timers_;
+    factors::ViewTimers timers_;
     bool listening_ = false;
 };
 
@@ -198,7 +200,7 @@ public:
     [[nodiscard]] int curFactorNum() const { return curFactorNum_; }
     [[nodiscard]] int needfactorfragment() const { return need_; }
     [[nodiscard]] bool PrimeEnabled() const { return raycast_; }
-    [[nodiscard]] std::size_t RunningTimers() const { return timers_.size(); }
+    [[nodiscard]] std::size_t RunningTimers() const { return timers_.Running(); }
 
 protected:
     void Awake() override;
@@ -216,8 +218,6 @@ private:
     void OpenSide();
     void Ask();
     void Listen(bool on);
-    int Timer(float delay, std::function<void()> f);
-    void CancelTimers();
 
     engine::Ref<engine::GameObject> astrola_, centre_, right_;
     engine::Ref<engine::Button> prime_;
@@ -243,7 +243,7 @@ private:
     // Own requests waiting for their replies.
     int asks_ = 0;
     bool boxPending_ = false;
-    std::vector<int> timers_;
+    factors::ViewTimers timers_;
     bool listening_ = false;
 };
 

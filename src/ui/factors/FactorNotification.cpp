@@ -6,7 +6,6 @@
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/level/FactorTables.h"
 #include "config/tables/MaterialConfig.h"
-#include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
@@ -33,12 +32,6 @@ using namespace factors;
 namespace {
 
 match::RoomCustomDataManager& Room() { return match::RoomCustomDataManager::Instance(); }
-
-void Place(engine::GameObject& o, engine::GameObject& parent) {
-    o.SetParent(&parent, false);
-    o.GetTransform().SetLocalPosition({0, 0, 0});
-    o.GetTransform().SetLocalScale({1, 1, 1});
-}
 
 std::optional<std::vector<int>> EntryOf(int playerId) {
     const auto& dic = Room().playerSelectLightFactorDic;
@@ -138,23 +131,8 @@ void FactorNotification::Awake() {
 }
 
 void FactorNotification::OnDestroy() {
-    for (int id : timers_) core::VessaTimerManager::Instance().RemoveTimer(id);
-    timers_.clear();
+    timers_.CancelAll();
     BaseUIPanel::OnDestroy();
-}
-
-int FactorNotification::Timer(float delay, std::function<void()> f) {
-    auto slot = std::make_shared<int>(-1);
-    engine::Ref<FactorNotification> self(this);
-    const int id = core::VessaTimerManager::Instance().SetTimer([self, slot, f = std::move(f)] {
-        if (!self) return;
-        auto& t = self->timers_;
-        t.erase(std::remove(t.begin(), t.end(), *slot), t.end());
-        f();
-    }, delay);
-    *slot = id;
-    timers_.push_back(id);
-    return id;
 }
 
 void FactorNotification::Show(bool isEditor) {
@@ -221,8 +199,7 @@ void FactorNotification::OnHide() {
     opened_ = false;
     DestroyDiscards();
     factorIds_.clear();
-    for (int id : timers_) core::VessaTimerManager::Instance().RemoveTimer(id);
-    timers_.clear();
+    timers_.CancelAll();
     SetActive(levelUp_.Get(), false);
     BaseUIPanel::OnHide();
 }
@@ -413,11 +390,9 @@ void FactorNotification::RefreshAstrolabe() {
 }
 
 void FactorNotification::ShowMoreBrillianGrid() {
-    while (moreCells_.size() < factorIds_.size() && !moreCells_.empty()) {
-        engine::GameObject& copy = GetGameObject().GetWorld().Instantiate(*moreCells_.front(), moreGrid_.Get());
-        copy.SetName("Brilliance" + std::to_string(moreCells_.size() + 1));
-        copy.SetActive(true);
-        moreCells_.emplace_back(&copy);
+    if (moreCells_.size() < factorIds_.size()) {
+        moreCells_.clear();
+        for (engine::GameObject* c : GrowNumbered(*moreGrid_, "Brilliance", factorIds_.size())) moreCells_.emplace_back(c);
     }
     for (std::size_t i = 0; i < factorIds_.size() && i < inventory_.size() && i < moreCells_.size(); ++i) {
         Place(*inventory_[i]->go, *moreCells_[i]);
@@ -586,7 +561,7 @@ void FactorNotification::OnInstallBtnClick(bool isClick) {
     if (engine::GameObject* fill = Child(*copy->go, "Fill")) {
         SetActive(fill, true);
         engine::Ref<engine::GameObject> f(fill);
-        Timer(0.7f, [f] { SetActive(f.Get(), false); });
+        timers_.Set(0.7f, [f] { SetActive(f.Get(), false); });
     }
     StoreChoice();
 }
@@ -660,7 +635,7 @@ void FactorNotification::RefreStarLevel() {
     if (total > templevel_) {
         SetActive(levelUp_.Get(), true);
         engine::Ref<engine::GameObject> fx = levelUp_;
-        Timer(0.7f, [fx] { SetActive(fx.Get(), false); });
+        timers_.Set(0.7f, [fx] { SetActive(fx.Get(), false); });
     }
     templevel_ = total;
     SetDifficulty();
@@ -688,7 +663,7 @@ void FactorNotification::SetDifficulty() {
         if (engine::GameObject* fx = Child(*nightmare_, "DifficultyIcon/difficultyeffect")) {
             SetActive(fx, true);
             engine::Ref<engine::GameObject> ref(fx);
-            Timer(0.6f, [ref] { SetActive(ref.Get(), false); });
+            timers_.Set(0.6f, [ref] { SetActive(ref.Get(), false); });
         }
     }
     tempdifflevel_ = t.level;

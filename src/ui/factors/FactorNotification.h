@@ -27,6 +27,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/factors/FactorWidgets.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace ui {
@@ -116,7 +117,6 @@ private:
     void DrawItem(Item& item, int count);
     [[nodiscard]] std::vector<int> Clamp(const std::vector<int>& ids) const;
     [[nodiscard]] std::string ActiveScene() const;
-    int Timer(float delay, std::function<void()> f);
 
     engine::Ref<engine::Button> close_, rule_, unfold_, summaryMore_, difficultyMore_, unfoldClose_, install_, uninstall_,
         blank_, sort_;
@@ -148,7 +148,7 @@ private:
     int tempdifflevel_ = 1;
     int maxStrength_ = 1;
     std::string introduction_;
-    std::vector<int> timers_;
+    factors::ViewTimers timers_;
     engine::Vector2 centre_{};
     float radius_ = 1.0f;
     // The item being dragged; no other starts meanwhile.

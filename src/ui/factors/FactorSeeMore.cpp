@@ -93,18 +93,8 @@ void FactorSeeMoreNotification::FillNightmare() {
             if (row->Difficulty == level && row->Type == type) all.push_back(row);
         }
     }
-    std::vector<engine::GameObject*> rows = Numbered(*nightmareContent_, "BaseIcon");
-    if (all.size() >= rows.size() && !rows.empty()) {
-        // Every effect and reward of the level is listed: copies of the first row make up the rest.
-        for (std::size_t k = rows.size(); k < all.size(); ++k) {
-            engine::GameObject& copy = nightmareContent_->GetWorld().Instantiate(*rows.front(), nightmareContent_.Get());
-            copy.SetName("BaseIcon" + std::to_string(k + 1));
-            copy.GetTransform().SetLocalPosition({0, 0, 0});
-            copy.GetTransform().SetLocalScale({1, 1, 1});
-            copy.SetActive(true);
-        }
-        rows = Numbered(*nightmareContent_, "BaseIcon");
-    }
+    // Every effect and reward of the level is listed: copies of the first row make up the rest.
+    const std::vector<engine::GameObject*> rows = GrowNumbered(*nightmareContent_, "BaseIcon", all.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i < all.size()) {
             FillRow(*rows[i], *all[i], false, "Text");

@@ -7,7 +7,6 @@
 #include "config/tables/MaterialConfig.h"
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
-#include "core/timers/VessaTimerManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/Logger.h"
@@ -93,7 +92,7 @@ void SmashEggView::Awake() {
 
 void SmashEggView::OnDestroy() {
     Listen(false);
-    CancelTimers();
+    timers_.CancelAll();
     BaseUIPanel::OnDestroy();
 }
 
@@ -111,25 +110,6 @@ void SmashEggView::Listen(bool on) {
     }
 }
 
-int SmashEggView::Timer(float delay, std::function<void()> f) {
-    auto slot = std::make_shared<int>(-1);
-    engine::Ref<SmashEggView> self(this);
-    const int id = core::VessaTimerManager::Instance().SetTimer([self, slot, f = std::move(f)] {
-        if (!self) return;
-        auto& t = self->timers_;
-        t.erase(std::remove(t.begin(), t.end(), *slot), t.end());
-        f();
-    }, delay);
-    *slot = id;
-    timers_.push_back(id);
-    return id;
-}
-
-void SmashEggView::CancelTimers() {
-    for (int id : timers_) core::VessaTimerManager::Instance().RemoveTimer(id);
-    timers_.clear();
-}
-
 bool SmashEggView::EggBroken(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < eggs_.size() && eggs_[static_cast<std::size_t>(index)].broken;
 }
@@ -144,7 +124,7 @@ void SmashEggView::OnShow() {
 void SmashEggView::OnHide() {
     Listen(false);
     // Nothing of a smash runs on behind a hidden view: the next show asks for the state again.
-    CancelTimers();
+    timers_.CancelAll();
     smashPending_ = false;
     isCountdown_ = false;
     for (Egg& e : eggs_) {
@@ -308,16 +288,16 @@ void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {
     ShowFactor(e, factor);
     SetActive(e.hammer.Get(), true);
     if (e.hammer) e.hammer->GetTransform().SetLocalEulerAngles({0, 0, -30});
-    Timer(0.2f, [this, at] {
+    timers_.Set(0.2f, [this, at] {
         Egg& egg = eggs_[static_cast<std::size_t>(at)];
         if (egg.hammer) egg.hammer->GetTransform().SetLocalEulerAngles({0, 0, 90});
     });
-    Timer(0.5f, [this, at, factor] {
+    timers_.Set(0.5f, [this, at, factor] {
         Egg& egg = eggs_[static_cast<std::size_t>(at)];
         SetActive(egg.hammer.Get(), false);
         if (egg.hammer) egg.hammer->GetTransform().SetLocalEulerAngles({0, 0, 0});
         SetActive(egg.brokenegg.Get(), true);
-        Timer(0.45f, [this, at, factor] {
+        timers_.Set(0.45f, [this, at, factor] {
             Egg& cracked = eggs_[static_cast<std::size_t>(at)];
             SetActive(cracked.brokenegg.Get(), false);
             SetActive(cracked.buy.Get(), false);
@@ -328,7 +308,7 @@ void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {
             SetActive(cracked.name.Get(), true);
             SetActive(cracked.btnbg.Get(), true);
             cracked.broken = true;
-            Timer(1.0f, [this] { SendState(); });
+            timers_.Set(1.0f, [this] { SendState(); });
             // The reveal only shows the factor: the account has it from the store already.
             UIUtils::NewOpenBox(0, std::vector<int32_t>{factor}, std::vector<std::optional<std::string>>{std::to_string(factor)},
                                 std::vector<int32_t>{1}, true, true);
@@ -366,7 +346,7 @@ void AstrolabeView::Awake() {
 
 void AstrolabeView::OnDestroy() {
     Listen(false);
-    CancelTimers();
+    timers_.CancelAll();
     BaseUIPanel::OnDestroy();
 }
 
@@ -386,25 +366,6 @@ void AstrolabeView::Listen(bool on) {
     }
 }
 
-int AstrolabeView::Timer(float delay, std::function<void()> f) {
-    auto slot = std::make_shared<int>(-1);
-    engine::Ref<AstrolabeView> self(this);
-    const int id = core::VessaTimerManager::Instance().SetTimer([self, slot, f = std::move(f)] {
-        if (!self) return;
-        auto& t = self->timers_;
-        t.erase(std::remove(t.begin(), t.end(), *slot), t.end());
-        f();
-    }, delay);
-    *slot = id;
-    timers_.push_back(id);
-    return id;
-}
-
-void AstrolabeView::CancelTimers() {
-    for (int id : timers_) core::VessaTimerManager::Instance().RemoveTimer(id);
-    timers_.clear();
-}
-
 void AstrolabeView::OnShow() {
     BaseUIPanel::OnShow();
     Listen(true);
@@ -413,7 +374,7 @@ void AstrolabeView::OnShow() {
 
 void AstrolabeView::OnHide() {
     Listen(false);
-    CancelTimers();
+    timers_.CancelAll();
     primeFull_ = false;
     pressed_ = false;
     held_ = ramp_ = 0.0f;
@@ -506,7 +467,7 @@ void AstrolabeView::BreakPlate(int index) {
     engine::Ref<engine::GameObject> p = plates_[static_cast<std::size_t>(index)];
     SetActiveChild(*p, "broken", true);
     SetActiveChild(*p, "close", false);
-    Timer(0.65f, [p] {
+    timers_.Set(0.65f, [p] {
         if (!p) return;
         SetActiveChild(*p, "open", true);
         SetActiveChild(*p, "close", false);
@@ -519,7 +480,7 @@ void AstrolabeView::BreakPlate(int index) {
 void AstrolabeView::OpenCentre() {
     SetActiveChild(*centre_, "primeeffect", false);
     SetActiveChild(*centre_, "openlight", true);
-    Timer(0.8f, [this] {
+    timers_.Set(0.8f, [this] {
         SetActiveChild(*centre_, "openlight", false);
         SetActiveChild(*centre_, "door", false);
         SetSprite(ChildOf<engine::Image>(*centre_, "openlight"), "FactorBackpack/hexagramBarChestLock_light1");
@@ -531,7 +492,7 @@ void AstrolabeView::OpenCentre() {
 
 void AstrolabeView::OpenSide() {
     SetActiveChild(*right_, "Text", false);
-    Timer(0.7f, [this] {
+    timers_.Set(0.7f, [this] {
         SetActiveChild(*right_, "boxdoor", false);
         SetActiveChild(*right_, "bg", true);
     });

@@ -7,6 +7,8 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "config/level/FactorTables.h"
 #include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/World.h"
 #include "platform/engine/Transform.h"
 #include "player/rules/StrengthDataManager.h"
 #include "player/store/UserDataManager.h"
@@ -51,6 +53,42 @@ std::vector<engine::GameObject*> Numbered(const engine::GameObject& parent, std:
         out.push_back(c);
     }
     return out;
+}
+
+void Place(engine::GameObject& o, engine::GameObject& parent) {
+    o.SetParent(&parent, false);
+    o.GetTransform().SetLocalPosition({0, 0, 0});
+    o.GetTransform().SetLocalScale({1, 1, 1});
+}
+
+std::vector<engine::GameObject*> GrowNumbered(engine::GameObject& parent, std::string_view base, std::size_t count) {
+    std::vector<engine::GameObject*> found = Numbered(parent, base);
+    if (found.empty()) return found;
+    for (std::size_t k = found.size(); k < count; ++k) {
+        engine::GameObject& copy = parent.GetWorld().Instantiate(*found.front(), &parent);
+        copy.SetName(std::string(base) + std::to_string(k + 1));
+        copy.GetTransform().SetLocalPosition({0, 0, 0});
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        copy.SetActive(true);
+    }
+    return Numbered(parent, base);
+}
+
+void ViewTimers::Set(float delay, std::function<void()> f) {
+    auto own = std::make_shared<int>(-1);
+    std::weak_ptr<std::vector<int>> ids = ids_;
+    *own = core::VessaTimerManager::Instance().SetTimer([ids, own, f = std::move(f)] {
+        const auto live = ids.lock();
+        if (!live) return;
+        live->erase(std::remove(live->begin(), live->end(), *own), live->end());
+        f();
+    }, delay);
+    ids_->push_back(*own);
+}
+
+void ViewTimers::CancelAll() {
+    for (int id : *ids_) core::VessaTimerManager::Instance().RemoveTimer(id);
+    ids_->clear();
 }
 
 int SettingValue1(const std::string& key) {

@@ -3,6 +3,8 @@
 // they read, the star filter's options, the factor orders and the difficulty tier a number of
 // factors leads to, with that tier's effect and reward rows.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,24 @@ void SetSprite(engine::Image* image, const std::string& path);
 void SetText(engine::Text* text, const std::string& value);
 // The children of parent named base1, base2, ... up to the first missing number.
 [[nodiscard]] std::vector<engine::GameObject*> Numbered(const engine::GameObject& parent, std::string_view base);
+
+// Puts the object under parent at local position zero and scale one.
+void Place(engine::GameObject& o, engine::GameObject& parent);
+// The children base1, base2, ... of parent, copies of the first made (active, at zero) up to
+// count when there are fewer.
+std::vector<engine::GameObject*> GrowNumbered(engine::GameObject& parent, std::string_view base, std::size_t count);
+
+// One-shot real-time timers of a view, all cancelled at once when it hides.
+class ViewTimers {
+public:
+    ~ViewTimers() { CancelAll(); }
+    void Set(float delay, std::function<void()> f);
+    void CancelAll();
+    [[nodiscard]] std::size_t Running() const { return ids_->size(); }
+
+private:
+    std::shared_ptr<std::vector<int>> ids_ = std::make_shared<std::vector<int>>();
+};
 
 // BaseSettingConfig values; a missing row throws std::out_of_range naming it.
 [[nodiscard]] int SettingValue1(const std::string& key);
