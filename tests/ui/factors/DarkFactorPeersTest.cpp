@@ -149,10 +149,10 @@ protected:
         };
     }
     void Block(int rounds) { sim::test::RunPeersBlock(world, relay, a.manager, b.manager, rounds); }
-    void Open(const std::vector<int32_t>& drawn) {
+    void Open(const std::vector<int32_t>& drawn, bool editor = false) {
         for (Peer* p : {&a, &b}) {
             p->manager->Activate();
-            p->panel->Show(drawn, false);
+            p->panel->Show(drawn, editor);
             sim::TandemManager::SetTandemUISelect(p->panel);
         }
     }
@@ -284,6 +284,43 @@ TEST_F(DarkFactorPeers, TheTimeLimitEndsThePanelOnBothPeersAtOneStep) {
     EXPECT_GE(elapsed.RawValue(), sim::FP(30).RawValue());
     EXPECT_LT((elapsed - sim::TandemManager::DeltaTime()).RawValue(), sim::FP(30).RawValue()) << "the first step past the limit";
     EXPECT_EQ(a.ended[0].dark, (std::vector<int>{6001, 6002, 6003}));
+}
+
+TEST_F(DarkFactorPeers, AnEditorRunRedrawsForFreeOnceAtATimeAndFiveLocksOfferNoMore) {
+    while (a.manager->Lockstep()->Ticks() < 120) Block(10);
+    const std::vector<int32_t> drawn{6001, 6002, 6003, 6004, 6005, 6006};
+    match::RoomCustomDataManager::Instance().isRoomSceneEnter = false;
+    Open(drawn, true);
+    Block(4);
+    a.manager->Activate();
+    const auto* root = &a.panel->GetGameObject();
+    auto press = [root](const std::string& path) { root->Find(path)->GetComponent<engine::Button>()->onClick.Emit(); };
+    for (int slot = 1; slot <= 5; ++slot) {
+        press("Astrolabe/factorBar" + std::to_string(slot) + "/dark/bg");
+        EXPECT_TRUE(root->Find("MasterButtons/ShacklesBtn")->ActiveSelf()) << slot;
+        press("MasterButtons/ShacklesBtn");
+    }
+    EXPECT_EQ(a.panel->needconsume(), 23) << "the price of five locks";
+    press("Astrolabe/factorBar6/dark/bg");
+    EXPECT_FALSE(root->Find("MasterButtons/ShacklesBtn")->ActiveSelf()) << "a sixth factor cannot be locked";
+    EXPECT_FALSE(root->Find("MasterButtons/UnshacklesBtn")->ActiveSelf());
+    EXPECT_TRUE(root->Find("Info/LockHints")->ActiveSelf());
+    tables.store.strengthDataManager().curStrength = 0;
+    a.panel->OnRandomClick();
+    EXPECT_EQ(a.device.UIOtherMessage()->second, "1_5") << "free in an editor run";
+    a.device.ResetUIOtherMessage(0, "");
+    a.panel->OnRandomClick();
+    EXPECT_EQ(a.device.UIOtherMessage()->second, "") << "one redraw at a time";
+    a.panel->OnRandomClick();
+    Send(a, 1, "5");
+    Deliver(a);
+    EXPECT_EQ(a.panel->MaterialArray(), b.panel->MaterialArray());
+    EXPECT_EQ(std::vector<int32_t>(a.panel->MaterialArray().begin(), a.panel->MaterialArray().begin() + 5),
+              std::vector<int32_t>(drawn.begin(), drawn.begin() + 5));
+    EXPECT_TRUE(VitalityCharges(a).empty());
+    a.manager->Activate();
+    a.panel->OnRandomClick();
+    EXPECT_EQ(a.device.UIOtherMessage()->second, "1_5") << "the applied redraw frees the button";
 }
 
 TEST_F(DarkFactorPeers, TheContractEndsTwoSecondsAfterTheLastSkipOnBothPeers) {

@@ -322,6 +322,24 @@ TEST_F(LightFactorPanel, AWatcherShowsOnlyTheMastersLightFactorsWithinItsSlots) 
     EXPECT_EQ(d.ReadText("NightmareBg/DifficultyIcon/Label"), "Nightmaredifficulty-I");
 }
 
+TEST_F(LightFactorPanel, AWatcherLeftAsMasterEditsItsOwnEmptyChoice) {
+    link.localId = 2;
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.playerSelectLightFactorDic[1] = std::vector<int32_t>{5001, 5004};
+    room.playerAstrolabeLevelDic[2] = 2;
+    Own(5002, 1);
+    FactorNotification& panel = Open();
+    ASSERT_TRUE(panel.Isprompt());
+    ASSERT_EQ(panel.InstalledIds(), (std::vector<int>{5001, 5004}));
+    link.masterId = 2;
+    core::EventDispatcher::Instance().Dispatcher("MainTutorialMenuEventOnPlayerDisconnect");
+    EXPECT_FALSE(panel.Isprompt());
+    EXPECT_TRUE(panel.InstalledIds().empty());
+    EXPECT_EQ(panel.Inventory(), (std::vector<std::pair<int, int>>{{5002, 1}}));
+    panel.SelectInventory(0);
+    EXPECT_TRUE(panel.IsInstall()) << "its own astrolabe's two slots";
+}
+
 TEST_F(LightFactorPanel, TheMasterInstallsWithinItsGroupsAndStoresItsChoiceInSlotOrder) {
     Own(5001, 1);
     Own(5002, 1);
