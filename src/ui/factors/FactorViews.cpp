@@ -16,6 +16,7 @@
 #include "player/store/UserDataManager.h"
 #include "player/rules/StrengthDataManager.h"
 #include "platform/engine/Transform.h"
+#include "session/LogManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/factors/FactorBackpack.h"
@@ -310,8 +311,12 @@ void SmashEggView::OnFactorDataCallBack(const net::S2C_FactorData& m) {
             cracked.broken = true;
             timers_.Set(1.0f, [this] { SendState(); });
             // The reveal only shows the factor: the account has it from the store already.
-            UIUtils::NewOpenBox(0, std::vector<int32_t>{factor}, std::vector<std::optional<std::string>>{std::to_string(factor)},
-                                std::vector<int32_t>{1}, true, true);
+            try {
+                UIUtils::NewOpenBox(0, std::vector<int32_t>{factor}, std::vector<std::optional<std::string>>{std::to_string(factor)},
+                                    std::vector<int32_t>{1}, true, true);
+            } catch (const std::exception& failure) {
+                engine::Logger::Error(std::string("SmashEggView: the reveal did not open: ") + failure.what());
+            }
         });
     });
 }
@@ -451,12 +456,16 @@ void AstrolabeView::Layout() {
         if (auto* host = UIPanelManager::GetPanel<FactorBackpackNotification>()) host->Onshake();
         SetPrimeBtn(false);
     } else if (level_ >= 1) {
+        // The plate's opening plays once; the next stage's fill is sent on its own.
+        primeFull_ = false;
         BreakPlate(level_ - 1);
         if (!centreOpen_ && level_ == kPlates) {
             centreOpen_ = true;
             SetActiveChild(*centre_, "prompt", false);
             OpenSide();
         }
+    } else {
+        primeFull_ = false;  // no plate below level 1 to break
     }
     if (slider_) slider_->SetValueWithoutNotify(static_cast<float>(curPrimeNum_) / static_cast<float>(need_));
     sliderText_->text = std::to_string(curPrimeNum_) + "/" + std::to_string(need_);
@@ -557,20 +566,24 @@ void AstrolabeView::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
     if (!boxPending_ || m.boxID != kBoxId) return;
     boxPending_ = false;
     if (m.rtCode != kOk) return;
-    UIUtils::NewOpenBox(m.boxID, m.typeArray, m.configArray, m.numArray, false, true);
     Ask();
-    if (auto* log = &UIUtils::Account(); log != nullptr) {
-        auto join = [](const auto& list, auto text) {
-            std::string out;
-            if (!list) return out;
-            for (const auto& v : *list) out += (out.empty() ? "" : ";") + text(v);
-            return out;
-        };
-        const std::string types = join(m.typeArray, [](int32_t v) { return std::to_string(v); });
-        const std::string configs = join(m.configArray, [](const std::optional<std::string>& v) { return v.value_or(""); });
-        const std::string nums = join(m.numArray, [](int32_t v) { return std::to_string(v); });
-        if (log->services().logEvent) log->services().logEvent(20006, {"0", "1", std::to_string(m.boxID), types, configs, nums});
+    try {
+        UIUtils::NewOpenBox(m.boxID, m.typeArray, m.configArray, m.numArray, false, true);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("AstrolabeView: the box's reveal did not open: ") + e.what());
     }
+    auto join = [](const auto& list, auto text) {
+        std::string out;
+        if (!list) return out;
+        for (const auto& v : *list) out += (out.empty() ? "" : ";") + text(v);
+        return out;
+    };
+    const std::string types = join(m.typeArray, [](int32_t v) { return std::to_string(v); });
+    const std::string configs = join(m.configArray, [](const std::optional<std::string>& v) { return v.value_or(""); });
+    const std::string nums = join(m.numArray, [](int32_t v) { return std::to_string(v); });
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogEventToServer(20006, nullptr, {"0", "1", std::to_string(m.boxID), types, configs, nums});
+    log.LogByMaterialType(m.typeArray.value_or(std::vector<int32_t>{}), m.numArray.value_or(std::vector<int32_t>{}), {6, 6, -1, -1});
 }
 
 void AstrolabeView::Press() {

@@ -48,6 +48,7 @@ protected:
             materials.push_back({std::to_string(id), {{"Rarity", "1"}, {"SpecialColor", "-1"}, {"Name_I2Localize", "m" + std::to_string(id)}}});
         }
         tables->Table("MaterialConfig", materials, true);
+        tables->Table("NewTreasureConfig", {{"100001", {{"Rarity", "3"}, {"ForUIType", "4"}, {"ForUINum", "100"}}}}, true);
         tables->Table("BaseSettingConfig", {{"UnLockStarPlateConsume", {{"Value3", "10;20;30;40;50;60;100"}}},
                                             {"FactorMaxNum", {{"Value1", "6"}}}}, true);
         tables->Load();
@@ -256,6 +257,40 @@ TEST_F(FactorPanels, TheAstrolabeIsPrimedAndRaisedThroughTheGameServer) {
     EXPECT_EQ(astro.curFactorNum(), 5);
     EXPECT_EQ(astro.needfactorfragment(), 20) << "the server's need of the second plate";
     EXPECT_EQ(d.ReadText("Background/ChildView2/SliderText"), "0/20");
+}
+
+TEST_F(FactorPanels, SixPlatesAndTheCentreBoxFilledByHoldingOpenTheChestOnce) {
+    ASSERT_TRUE(ledger.Add("me", kFragments, 310));
+    UIDriver d = OpenBackpack();
+    d.Click("Background/btn2");
+    Serve();
+    auto& astro = View<AstrolabeView>(d, "ChildView2");
+    for (int stage = 0; stage <= AstrolabeView::kPlates; ++stage) {
+        ASSERT_TRUE(astro.PrimeEnabled()) << stage;
+        ASSERT_EQ(astro.Level(), stage);
+        d.Press("Background/ChildView2/PrimeBtn");
+        Run(2.5f, 0.1f);
+        d.Release();
+        Serve();
+        Run(1.0f);
+    }
+    EXPECT_EQ(astro.Level(), AstrolabeView::kPlates);
+    EXPECT_EQ(store->data().astrolabeLevel, AstrolabeView::kPlates);
+    EXPECT_EQ(ledger.Balance("me", kFragments), 0);
+    EXPECT_TRUE(d.State("Background/ChildView2/RightBox/bg").active) << "the side box opened";
+    EXPECT_TRUE(d.State("Background/ChildView2/CenterBox/treasure").active) << "the chest behind the open door";
+    EXPECT_FALSE(astro.PrimeEnabled());
+    d.Click("Background/ChildView2/CenterBox/treasure/boxbtn");
+    d.Click("Background/ChildView2/CenterBox/treasure/boxbtn");
+    EXPECT_EQ(Count<net::C2S_OpenBox>(), 1u) << "one chest request at a time";
+    Serve();
+    EXPECT_TRUE(Visible(UINotificationUtil::OpenTreasureNotification)) << "the box's reveal";
+    EXPECT_EQ(ErrorsWith("reveal did not open"), 0u);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Serve();
+    EXPECT_EQ(astro.curPrimeNum(), 0) << "the server emptied the box";
+    EXPECT_TRUE(astro.PrimeEnabled());
+    EXPECT_FALSE(d.State("Background/ChildView2/CenterBox/treasure").active);
 }
 
 TEST_F(FactorPanels, TheAstrolabeTakesOnlyTheBoxReplyItAskedFor) {
