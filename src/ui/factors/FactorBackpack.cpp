@@ -32,7 +32,6 @@ using namespace factors;
 namespace {
 
 constexpr int kOk = 2001;
-constexpr int kFragments = 100;
 constexpr int kStoreTab = 2;
 
 template <class T, class P>

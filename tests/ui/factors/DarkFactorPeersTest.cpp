@@ -176,7 +176,7 @@ protected:
     // The contract opens where the dark factors end, on each peer.
     void ContractFollows() {
         for (Peer* p : {&a, &b}) {
-            p->panel->services.openContract = [this, p](const std::vector<int>& light, const std::vector<int>& rewards,
+            p->panel->services.openContract = [p](const std::vector<int>& light, const std::vector<int>& rewards,
                                                         const std::vector<int>& dark) {
                 p->ended.push_back({sim::TandemManager::uiSelectTick(), light, rewards, dark});
                 p->contract->Show(light, rewards, dark);
