@@ -111,6 +111,8 @@
 #include "sim/physics/Body.h"
 #include "sim/physics/Collider2D.h"
 #include "sim/physics/World.h"
+#include "ui/factors/DarkFactorNotification.h"
+#include "ui/factors/RegisterFactors.h"
 
 namespace app {
 
@@ -270,6 +272,12 @@ public:
             else battle::PlayerDataSerializeUtil::Init({});
         }
         void CleanPlayerDataSerialize() override { battle::PlayerDataSerializeUtil::Clean(); }
+        // A factored run's dark factors are chosen in the synced panel; its choice is the run's.
+        void ShowDarkFactorNotification(const std::vector<int32_t>& ids, bool editor) override {
+            ui::RegisterFactorPanels();
+            ui::Popups::ShowDarkFactorNotification(ids, editor);
+        }
+        std::optional<std::vector<int32_t>> DarkFactorMaterials() override { return ui::Popups::DarkFactorMaterials(); }
     };
 
     // The match's answers, with the dead players' markers counted for the summary.

@@ -8,10 +8,11 @@
 #include "battle/match/CustomTandemManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Logger.h"
+#include "platform/ui/Selectable.h"
 #include "sim/lockstep/SyncTimer.h"
 #include "sim/lockstep/TandemManager.h"
-#include "platform/ui/Selectable.h"
 #include "ui/common/Popups.h"
+#include "ui/factors/RegisterFactors.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 
@@ -82,6 +83,15 @@ void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
+    // The factor NPC's talk opens the factor backpack.
+    constexpr int kFactorBackpack = 7;
+    if (type != kFactorBackpack) return;
+    try {
+        ui::RegisterFactorPanels();
+        ui::UINotificationUtil::ShowFactorBackpackNotification();
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the factor backpack did not open: ") + e.what());
+    }
 }
 
 // ---- the scene ----

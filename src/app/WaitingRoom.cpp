@@ -9,10 +9,13 @@
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/World.h"
 #include "platform/room/NetworkingPeer.h"
+#include "ui/factors/FactorNotification.h"
+#include "ui/factors/RegisterFactors.h"
 
 namespace app {
 
@@ -40,6 +43,15 @@ public:
     std::string LocalUserId() override { return owner_.options_.localUserId ? owner_.options_.localUserId() : std::string(); }
     void SetRoomOpen(bool open) override { owner_.peer_.SetRoomIsOpen(open); }
     void ReloadScene(const std::string&) override { owner_.reloadAsked_ = true; }
+    // The factor stand opens the light factor popup; a run without its template goes on.
+    void ShowFactorNotification() override {
+        try {
+            ui::RegisterFactorPanels();
+            ui::Popups::ShowFactorNotification(false);
+        } catch (const std::exception& e) {
+            engine::Logger::Error(std::string("waiting room: the factor popup did not open: ") + e.what());
+        }
+    }
 
     // What was installed before the waiting room, put back when it goes.
     match::BattleSceneServices* previousScene = nullptr;

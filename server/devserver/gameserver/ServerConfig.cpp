@@ -353,7 +353,9 @@ bool ServerConfig::IsVitalityCost(int type, int64_t num) const {
     return row && row->Value3 && std::find(row->Value3->begin(), row->Value3->end(), num) != row->Value3->end();
   };
   if (type == 0) return listed(level) || listed(abyss);
-  // The dark factor's cost is the factor panel's own; the rows bound it by the dearest level.
+  // A dark-factor redraw costs what "LockConsumption" asks for its number of locks; content
+  // without that row bounds it by the dearest level.
+  if (const auto lock = baseSetting_.TryGet("LockConsumption")) return listed(lock);
   return num <= std::max(level ? Largest(level->Value3) : 0, abyss ? Largest(abyss->Value3) : 0);
 }
 

@@ -45,6 +45,8 @@ void TandemBaseUIPanel::TandemAwake() {
     awakeDevice_ = device_ != nullptr ? device_ : battle::InputServices::Get().Device();
 }
 
+void TandemBaseUIPanel::RestartSelectClock() { awakeUISelectTick_ = sim::TandemManager::uiSelectTick(); }
+
 void TandemBaseUIPanel::OnSyncedInput() {
     battle::IInputDevice* device = InputDevice();
     if (device == nullptr) return;

@@ -51,6 +51,9 @@ protected:
     virtual void OnMasterClientUIMessage(int type, const std::string& msg) { (void)type, (void)msg; }
     virtual void OnClientUIMessage(int playerId, int type, const std::string& msg) { (void)playerId, (void)type, (void)msg; }
     virtual void HidePanel() = 0;
+    // The selection's clock starts again at the current UI tick (a panel whose countdown a
+    // decision restarts).
+    void RestartSelectClock();
 
 private:
     int awakeUISelectTick_ = 0;

@@ -319,7 +319,7 @@ TEST_F(EconomyTest, VitalityChargesNeedTheBalanceAndAPositiveCost) {
     int num, type;
     bool taken;
   };
-  // The shipped rows: level costs 5;5;10, dark-factor costs 10;10;20.
+  // The shipped rows: level costs 5;5;10, abyss costs 10;10;20, redraws by locks 0;5;10;20;40;80.
   const Case cases[] = {
       {"more than the balance", 1000, 0, false},
       {"nothing", 0, 0, false},
@@ -328,12 +328,13 @@ TEST_F(EconomyTest, VitalityChargesNeedTheBalanceAndAPositiveCost) {
       {"a level charge", 10, 0, true},
       {"not a listed level cost", 60, 0, false},
       {"past the dearest dark-factor cost", 60, 1, false},
+      {"a redraw price no lock count has", 15, 1, false},
+      {"the redraw price with two locks", 10, 1, true},
       {"a dark-factor charge", 20, 1, true},
       {"another", 20, 1, true},
       {"and another", 20, 1, true},
-      {"and a fourth", 20, 1, true},
-      {"past what is left", 20, 1, false},
-      {"what is left", 10, 0, true},
+      {"past what is left", 40, 1, false},
+      {"what is left", 20, 1, true},
   };
   int i = 0;
   for (const Case& k : cases) {

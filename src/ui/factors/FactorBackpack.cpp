@@ -1,0 +1,472 @@
+#include "ui/factors/FactorBackpack.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/level/FactorTables.h"
+#include "config/tables/MaterialConfig.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tweens.h"
+#include <cmath>
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "net/NetSystemManager.h"
+#include "player/store/UserDataManager.h"
+#include "player/rules/StrengthDataManager.h"
+#include "platform/engine/Transform.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/factors/FactorWidgets.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/widgets/GlideSequence.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+using namespace factors;
+
+namespace {
+
+constexpr int kOk = 2001;
+constexpr int kStoreTab = 2;
+
+template <class T, class P>
+void Wire(engine::Button* b, P* self, void (T::*f)()) {
+    if (!b) return;
+    engine::Ref<P> ref(self);
+    b->onClick.Connect([ref, f] {
+        if (ref) (static_cast<T*>(ref.Get())->*f)();
+    });
+}
+
+void DrawFactor(engine::GameObject& go, int id) {
+    const auto f = config::FactorConfig::Current().Get(id);
+    const auto m = config::MaterialConfig::Current().Get(id);
+    SetSprite(ChildOf<engine::Image>(go, "icon"), m->UISpritePathBig);
+    SetSprite(ChildOf<engine::Image>(go, "star"), StarSprite(f->StarLevel));
+    SetSprite(ChildOf<engine::Image>(go, "bg"), BarSprite(f->StarLevel));
+    if (auto* name = ChildOf<engine::Text>(go, "name")) {
+        name->text = Tr(m->Name_I2Localize);
+        name->color = UIUtils::GetGameItemColor(m->Rarity);
+    }
+}
+
+}  // namespace
+
+// ---- the host ----
+
+void FactorBackpackNotification::Awake() {
+    BaseUIPanel::Awake();
+    const auto w = UIElementBuilder::TakeWidgets(*this, 2);
+    background_ = w[0];
+    close_ = w[1]->GetComponent<engine::Button>();
+    int index = 0;
+    for (engine::GameObject* b : Numbered(*background_, "btn")) {
+        core::Utils::SetDark(*b);
+        Tab t{b, Child(*b, "light"), Child(*b, "effect")};
+        if (auto* button = b->GetComponent<engine::Button>()) {
+            engine::Ref<FactorBackpackNotification> self(this);
+            button->onClick.Connect([self, index] {
+                if (self) self->OnClickBtn(index);
+            });
+        }
+        tabs_.push_back(t);
+        ++index;
+    }
+    for (engine::GameObject* v : Numbered(*background_, "ChildView")) views_.emplace_back(v);
+    Wire(close_.Get(), this, &FactorBackpackNotification::OnClickClose);
+}
+
+void FactorBackpackNotification::OnDestroy() {
+    for (Tab& t : tabs_) {
+        if (t.effectTimer >= 0) core::VessaTimerManager::Instance().RemoveTimer(t.effectTimer);
+    }
+    BaseUIPanel::OnDestroy();
+}
+
+void FactorBackpackNotification::Show() {
+    if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->Show();
+}
+
+void FactorBackpackNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    OnClickBtn(0);
+}
+
+void FactorBackpackNotification::OnClickBtn(int index) {
+    if (index != kStoreTab) {
+        for (std::size_t i = 0; i < tabs_.size(); ++i) {
+            Tab& t = tabs_[i];
+            if (static_cast<int>(i) == index) {
+                SetActive(t.effect.Get(), true);
+                if (t.effectTimer >= 0) core::VessaTimerManager::Instance().RemoveTimer(t.effectTimer);
+                engine::Ref<engine::GameObject> effect = t.effect;
+                int* slot = &t.effectTimer;
+                t.effectTimer = core::VessaTimerManager::Instance().SetTimer([effect, slot] {
+                    SetActive(effect.Get(), false);
+                    *slot = -1;
+                }, 0.75f);
+                SetActive(t.light.Get(), true);
+                core::Utils::SetDarkNormal(*t.go);
+            } else {
+                SetActive(t.effect.Get(), false);
+                core::Utils::SetDark(*t.go);
+                SetActive(t.light.Get(), false);
+            }
+        }
+    }
+    OpenPanel(index);
+}
+
+void FactorBackpackNotification::OpenPanel(int index) {
+    if (index == kStoreTab) {
+        Popups::ShowNewStoreNotification("FactorShop");
+        return;
+    }
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        if (static_cast<int>(i) != index) SetActive(views_[i].Get(), false);
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < views_.size()) SetActive(views_[static_cast<std::size_t>(index)].Get(), true);
+}
+
+void FactorBackpackNotification::OnClickClose() {
+    // The open view hides with the popup, and its listeners and timers go with it.
+    for (auto& v : views_) SetActive(v.Get(), false);
+    if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->Hide();
+}
+
+void FactorBackpackNotification::Onshake() {
+    if (!background_) return;
+    // 1.5 s, strength 5 on x and y, 10 shakes a second, fading out; ends where it began.
+    engine::Ref<engine::GameObject> bg = background_;
+    const engine::Vector3 start = bg->GetTransform().LocalPosition();
+    auto progress = std::make_shared<float>(0.0f);
+    engine::Tweens::To<float>(
+        [progress] { return *progress; },
+        [bg, start, progress](float p) {
+            *progress = p;
+            if (!bg) return;
+            const float fade = 1.0f - p;
+            const float phase = p * 1.5f * 10.0f * 6.2831853f;
+            bg->GetTransform().SetLocalPosition(
+                {start.x + 5.0f * fade * std::sin(phase), start.y + 5.0f * fade * std::cos(phase * 1.3f), start.z});
+        },
+        1.0f, 1.5f, [bg] { return static_cast<bool>(bg); });
+}
+
+// ---- the factor bag ----
+
+void BackpackView::Awake() {
+    BaseUIPanel::Awake();
+    const auto w = UIElementBuilder::TakeWidgets(*this, 21);
+    decompose_ = w[0]->GetComponent<engine::Button>();
+    reduce_ = w[1]->GetComponent<engine::Button>();
+    add_ = w[2]->GetComponent<engine::Button>();
+    max_ = w[3]->GetComponent<engine::Button>();
+    icon_ = w[4]->GetComponent<engine::Image>();
+    name_ = w[5]->GetComponent<engine::Text>();
+    level_ = w[6]->GetComponent<engine::Image>();
+    feature_ = w[7]->GetComponent<engine::Text>();
+    explan_ = w[8]->GetComponent<engine::Text>();
+    decomposeNum_ = w[9]->GetComponent<engine::Text>();
+    getNum_ = w[10]->GetComponent<engine::Text>();
+    decline_ = w[11];
+    rise_ = w[12];
+    sortContent_ = w[13]->GetComponent<engine::Text>();
+    plate_ = w[14];
+    grid_ = w[15];
+    broken_ = w[16];
+    explanView_ = w[17];
+    sort_ = w[19]->GetComponent<engine::Button>();
+    dropdown_ = w[20]->GetComponent<MyDropdown>();
+    if (!decompose_ || !reduce_ || !add_ || !max_ || !sort_ || !dropdown_ || !decomposeNum_ || !getNum_) {
+        throw std::runtime_error("BackpackView: a widget of the element list lacks its component");
+    }
+    Wire(decompose_.Get(), this, &BackpackView::OnDecomposeBtnClick);
+    Wire(reduce_.Get(), this, &BackpackView::OnReduceBtnClick);
+    Wire(add_.Get(), this, &BackpackView::OnAddBtnClick);
+    Wire(max_.Get(), this, &BackpackView::OnMaxBtnClick);
+    Wire(sort_.Get(), this, &BackpackView::OnSortBtnClick);
+    FillStarFilter(*dropdown_);
+    engine::Ref<BackpackView> self(this);
+    dropdown_->onValueChanged.Connect([self](int v) {
+        if (self) self->OnFactorStarDropDown(v);
+    });
+}
+
+void BackpackView::OnDestroy() {
+    Listen(false);
+    if (brokenTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(brokenTimer_);
+    brokenTimer_ = -1;
+    BaseUIPanel::OnDestroy();
+}
+
+void BackpackView::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (listening_) net.RemoveListener<net::S2C_SplitFactor>(this, &BackpackView::OnSplitFactorCallBack);
+    listening_ = false;
+    if (on) {
+        net.AddListener<net::S2C_SplitFactor>(this, &BackpackView::OnSplitFactorCallBack);
+        listening_ = true;
+    }
+}
+
+void BackpackView::OnShow() {
+    isSpiltSucces_ = true;
+    pendingSplit_.reset();
+    BaseUIPanel::OnShow();
+    Listen(true);
+    Init();
+}
+
+void BackpackView::OnHide() {
+    Listen(false);
+    if (brokenTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(brokenTimer_);
+    brokenTimer_ = -1;
+    SetActive(broken_.Get(), false);
+    for (auto it = plates_.rbegin(); it != plates_.rend(); ++it) {
+        if (it->go) GetGameObject().GetWorld().DestroyImmediate(*it->go);
+    }
+    plates_.clear();
+    selectedId_ = 0;
+    BaseUIPanel::OnHide();
+}
+
+std::vector<int> BackpackView::PlateIds() const {
+    std::vector<int> out;
+    for (const Plate& p : plates_) out.push_back(p.row->ID);
+    return out;
+}
+
+int BackpackView::IndexOf(int id) const {
+    for (std::size_t i = 0; i < plates_.size(); ++i) {
+        if (plates_[i].row->ID == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void BackpackView::Init() {
+    const auto& factors = config::FactorConfig::Current();
+    std::vector<config::FactorConfig::RowPtr> owned;
+    for (const auto& [id, count] : UIUtils::Account().data().materialDic) {
+        if (count < 1) continue;
+        const auto row = factors.TryGet(id);
+        if (row && row->Type == 0) owned.push_back(row);
+    }
+    SetActive(explanView_.Get(), false);
+    for (const auto& row : owned) plates_.push_back({nullptr, row, 0, true});
+    if (plates_.empty()) return;
+    UpdateGrid();
+    isSort_ = false;
+    OnSortBtnClick();
+    OnFactorBtnClick(0);
+    dropdown_->SetValueWithoutNotify(0);
+    OnFactorStarDropDown(dropdown_->Value());
+}
+
+void BackpackView::UpdateGrid() {
+    const std::vector<engine::GameObject*> cells = GrowNumbered(*grid_, "Brilliance", plates_.size());
+    if (cells.empty()) throw std::runtime_error("BackpackView: the grid has no cell \"Brilliance1\"");
+    for (std::size_t i = 0; i < plates_.size(); ++i) {
+        Plate& p = plates_[i];
+        engine::GameObject& go = GetGameObject().GetWorld().Instantiate(*plate_, cells[i]);
+        Place(go, *cells[i]);
+        go.SetActive(true);
+        p.go = &go;
+        const auto& dic = UIUtils::Account().data().materialDic;
+        const auto it = dic.find(p.row->ID);
+        p.amount = it == dic.end() ? 0 : it->second;
+        if (auto* bg = ChildOf<engine::Button>(go, "bg")) {
+            engine::Ref<BackpackView> self(this);
+            const int id = p.row->ID;
+            bg->onClick.Connect([self, id] {
+                if (!self || !self->isSpiltSucces_) return;
+                const int at = self->IndexOf(id);
+                if (at >= 0) self->OnFactorBtnClick(at);
+            });
+        }
+        DrawPlate(p);
+    }
+}
+
+void BackpackView::DrawPlate(Plate& p) {
+    DrawFactor(*p.go, p.row->ID);
+    if (auto* num = ChildOf<engine::Text>(*p.go, "num")) {
+        num->text = "x " + std::to_string(p.amount);
+        SetActive(&num->GetGameObject(), p.amount > 1);
+    }
+}
+
+void BackpackView::OnFactorBtnClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= plates_.size()) return;
+    Plate& p = plates_[static_cast<std::size_t>(index)];
+    selectedId_ = p.row->ID;
+    tempcurFactorNum_ = 0;
+    SetDecomposeNum();
+    for (const Plate& q : plates_) SetActiveChild(*q.go, "light", &q == &p);
+    SetSelectFactor(*p.row);
+    SetActive(explanView_.Get(), p.shown);
+}
+
+void BackpackView::SetSelectFactor(const config::FactorConfigRow& row) {
+    const auto m = config::MaterialConfig::Current().Get(row.ID);
+    SetSprite(icon_.Get(), m->UIShopSprite);
+    name_->text = Tr(m->Name_I2Localize);
+    name_->color = UIUtils::GetGameItemColor(m->Rarity);
+    if (level_) {
+        if (engine::GameObject* parent = level_->GetGameObject().Parent()) SetSprite(parent->GetComponent<engine::Image>(), row.Background);
+        SetSprite(level_.Get(), LongStarSprite(row.StarLevel));
+    }
+    SetText(feature_.Get(), Tr(row.Feature_I2Localize));
+    SetText(explan_.Get(), Tr(m->Introduction_I2Localize));
+}
+
+void BackpackView::SetDecomposeNum() {
+    const int at = IndexOf(selectedId_);
+    if (at < 0) return;
+    getbrokennum_ = config::SplitFragments(*plates_[static_cast<std::size_t>(at)].row, tempcurFactorNum_);
+    decomposeNum_->text = std::to_string(tempcurFactorNum_);
+    getNum_->text = std::to_string(getbrokennum_);
+}
+
+void BackpackView::OnReduceBtnClick() {
+    if (IndexOf(selectedId_) < 0) return;
+    if (tempcurFactorNum_ > 0) --tempcurFactorNum_;
+    SetDecomposeNum();
+}
+
+void BackpackView::OnAddBtnClick() {
+    const int at = IndexOf(selectedId_);
+    if (at < 0) return;
+    if (tempcurFactorNum_ < plates_[static_cast<std::size_t>(at)].amount) ++tempcurFactorNum_;
+    SetDecomposeNum();
+}
+
+void BackpackView::OnMaxBtnClick() {
+    const int at = IndexOf(selectedId_);
+    if (at < 0) return;
+    tempcurFactorNum_ = plates_[static_cast<std::size_t>(at)].amount;
+    SetDecomposeNum();
+}
+
+void BackpackView::Sort(bool highestFirst) {
+    std::stable_sort(plates_.begin(), plates_.end(), [highestFirst](const Plate& a, const Plate& b) {
+        return config::FactorSortsBefore(*a.row, *b.row, highestFirst);
+    });
+}
+
+void BackpackView::OnSortBtnClick() {
+    if (plates_.empty()) return;
+    if (isSort_) {
+        isRise_ = true;
+        Sort(false);
+        SetSortText(false);
+    } else {
+        isRise_ = false;
+        Sort(true);
+        SetSortText(true);
+    }
+    UpdateBackpackView(starLevel_);
+    isSort_ = !isSort_;
+}
+
+void BackpackView::SetSortText(bool highToLow) {
+    SetText(sortContent_.Get(), Entry0(highToLow ? "SortingDown" : "SortingUp"));
+    SetActive(decline_.Get(), highToLow);
+    SetActive(rise_.Get(), !highToLow);
+    SortGrid();
+}
+
+void BackpackView::SortGrid() {
+    const std::vector<engine::GameObject*> cells = Numbered(*grid_, "Brilliance");
+    for (std::size_t i = 0; i < plates_.size() && i < cells.size(); ++i) Place(*plates_[i].go, *cells[i]);
+}
+
+void BackpackView::OnFactorStarDropDown(int index) {
+    starLevel_ = index;
+    UpdateBackpackView(index);
+}
+
+void BackpackView::UpdateBackpackView(int level) {
+    std::stable_partition(plates_.begin(), plates_.end(),
+                          [level](const Plate& p) { return level == 0 || p.row->StarLevel == level; });
+    for (Plate& p : plates_) {
+        p.shown = level == 0 || p.row->StarLevel == level;
+        SetActive(p.go.Get(), p.shown);
+    }
+    if (level == 0) Sort(!isRise_);
+    SortGrid();
+    // The details follow the factor: hidden while the filter hides it.
+    const int at = IndexOf(selectedId_);
+    if (at >= 0) SetActive(explanView_.Get(), plates_[static_cast<std::size_t>(at)].shown);
+}
+
+void BackpackView::OnDecomposeBtnClick() {
+    const int at = IndexOf(selectedId_);
+    if (at < 0 || tempcurFactorNum_ <= 0 || pendingSplit_) return;
+    const Plate& p = plates_[static_cast<std::size_t>(at)];
+    if (p.amount < tempcurFactorNum_ || !p.shown) return;
+    if (!UIUtils::Account().SplitFactor(p.row->ID, tempcurFactorNum_)) return;
+    isSpiltSucces_ = false;
+    pendingSplit_ = std::make_pair(p.row->ID, tempcurFactorNum_);
+}
+
+void BackpackView::OnSplitFactorCallBack(const net::S2C_SplitFactor& m) {
+    if (!pendingSplit_) return;
+    const auto [id, count] = *pendingSplit_;
+    pendingSplit_.reset();
+    isSpiltSucces_ = true;
+    if (m.rtCode != kOk) return;
+    (void)count;
+    // The store has taken the copies and added the fragments; the view follows the account.
+    const int at = IndexOf(id);
+    if (at < 0) return;
+    Plate& f = plates_[static_cast<std::size_t>(at)];
+    const auto& dic = UIUtils::Account().data().materialDic;
+    const auto it = dic.find(id);
+    const int rest = it == dic.end() ? 0 : it->second;
+    const int rarity = config::MaterialConfig::Current().Get(id)->Rarity;
+    engine::GameObject* cell = f.go ? f.go->Parent() : nullptr;
+    if (rest < 1) {
+        GetGameObject().GetWorld().DestroyImmediate(*f.go);
+        plates_.erase(plates_.begin() + at);
+        if (static_cast<std::size_t>(at) < plates_.size()) {
+            OnFactorBtnClick(at);
+        } else {
+            selectedId_ = 0;
+            SetActive(explanView_.Get(), false);
+            decomposeNum_->text = "0";
+            getNum_->text = "0";
+        }
+    } else {
+        f.amount = rest;
+        if (auto* num = ChildOf<engine::Text>(*f.go, "num")) num->text = rest < 2 ? "" : "x " + std::to_string(rest);
+        if (rest < tempcurFactorNum_) {
+            tempcurFactorNum_ = 1;
+            SetDecomposeNum();
+        }
+    }
+    getbrokennum_ = m.FactorFragmentNum;
+    if (broken_ && cell) {
+        static constexpr const char* kBroken[] = {"FactorBackpack/factorBrightBar_broken_white_0", "FactorBackpack/factorBrightBar_broken_blue_0",
+                                                  "FactorBackpack/factorBrightBar_broken_purple_0", "FactorBackpack/factorBrightBar_broken_orange_0"};
+        SetSprite(broken_->GetComponent<engine::Image>(), rarity >= 0 && rarity <= 3 ? kBroken[rarity] : "");
+        Place(*broken_, *cell);
+        broken_->SetAsLastSibling();
+        SetActive(broken_.Get(), true);
+        if (brokenTimer_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(brokenTimer_);
+        engine::Ref<BackpackView> self(this);
+        brokenTimer_ = core::VessaTimerManager::Instance().SetTimer([self] {
+            if (!self) return;
+            self->brokenTimer_ = -1;
+            SetActive(self->broken_.Get(), false);
+            self->SortGrid();
+        }, 0.5f);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+#include "ui/factors/FactorSeeMore.h"
+
+#include <stdexcept>
+
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/level/FactorTables.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Popup.h"
+#include "ui/factors/FactorWidgets.h"
+#include "ui/framework/UINotificationUtil.h"
+
+namespace ui {
+
+using namespace factors;
+
+namespace {
+
+void ClearRow(engine::GameObject& row, const char* background, const char* textChild) {
+    SetSprite(row.GetComponent<engine::Image>(), background);
+    SetActiveChild(row, "Icon", false);
+    SetActiveChild(row, textChild, false);
+}
+
+void FillRow(engine::GameObject& row, const config::FactorConfigRow& f, bool light, const char* textChild) {
+    SetSprite(row.GetComponent<engine::Image>(), f.Background);
+    SetSprite(ChildOf<engine::Image>(row, "Icon"), light ? LongStarSprite(f.StarLevel) : f.Icon);
+    SetText(ChildOf<engine::Text>(row, textChild), Tr(f.Feature_I2Localize));
+    SetActiveChild(row, "Icon", true);
+    SetActiveChild(row, textChild, true);
+}
+
+}  // namespace
+
+void FactorSeeMoreNotification::Awake() {
+    BaseUIPanel::Awake();
+    const auto w = UIElementBuilder::TakeWidgets(*this, 7);
+    blank_ = w[0]->GetComponent<engine::Button>();
+    brillianceBg_ = w[1];
+    nightmareBg_ = w[2];
+    brillianceContent_ = w[3];
+    nightmareContent_ = w[4];
+    darkBg_ = w[5];
+    darkContent_ = w[6];
+    if (!blank_) throw std::runtime_error("FactorSeeMoreNotification: widget 0 is no button");
+    engine::Ref<FactorSeeMoreNotification> self(this);
+    blank_->onClick.Connect([self] {
+        if (self) self->OnClickBlankBG();
+    });
+}
+
+void FactorSeeMoreNotification::Show(const std::vector<int>& materialList, int openState) {
+    ids_ = materialList;
+    openState_ = openState;
+    if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->Show();
+}
+
+void FactorSeeMoreNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    SetActive(brillianceBg_.Get(), false);
+    SetActive(nightmareBg_.Get(), false);
+    SetActive(darkBg_.Get(), false);
+    if (openState_ == 0) {
+        SetActive(brillianceBg_.Get(), true);
+        FillIds(*brillianceContent_, true);
+    } else if (openState_ == 1) {
+        SetActive(nightmareBg_.Get(), true);
+        FillNightmare();
+    } else if (openState_ == 3) {
+        SetActive(darkBg_.Get(), true);
+        FillIds(*darkContent_, false);
+    }
+}
+
+void FactorSeeMoreNotification::FillIds(engine::GameObject& content, bool light) {
+    const auto rows = Numbered(content, "BaseIcon");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int id = i < ids_.size() ? ids_[i] : -1;
+        if (id < 1) {
+            ClearRow(*rows[i], "FactorNotification/factorLongTextBarBar_bright", "explan");
+        } else {
+            FillRow(*rows[i], *config::FactorConfig::Current().Get(id), light, "explan");
+        }
+    }
+}
+
+void FactorSeeMoreNotification::FillNightmare() {
+    const int level = config::FactorDifficulty(static_cast<int>(ids_.size()), match::RoomCustomDataManager::Instance().difficulty);
+    std::vector<config::FactorConfig::RowPtr> all;
+    for (int type : {2, 3}) {
+        for (const auto& row : config::FactorConfig::Current().rowList()) {
+            if (row->Difficulty == level && row->Type == type) all.push_back(row);
+        }
+    }
+    // Every effect and reward of the level is listed: copies of the first row make up the rest.
+    const std::vector<engine::GameObject*> rows = GrowNumbered(*nightmareContent_, "BaseIcon", all.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i < all.size()) {
+            FillRow(*rows[i], *all[i], false, "Text");
+        } else {
+            ClearRow(*rows[i], "FactorNotification/factorLongTextBarBar_levelDetail", "Text");
+        }
+    }
+}
+
+void FactorSeeMoreNotification::OnClickBlankBG() {
+    SetActive(brillianceBg_.Get(), false);
+    SetActive(nightmareBg_.Get(), false);
+    SetActive(darkBg_.Get(), false);
+    if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->Hide();
+}
+
+namespace Popups {
+void ShowFactorSeeMoreNotification(const std::vector<int>& materialList, int openState) {
+    UINotificationUtil::Open<FactorSeeMoreNotification>(UINotificationUtil::FactorSeeMoreNotification, materialList, openState);
+}
+}  // namespace Popups
+
+}  // namespace ui

@@ -1,0 +1,6 @@
+#pragma once
+// The factor panels' component classes, registered for their templates.
+
+namespace ui {
+void RegisterFactorPanels();
+}
