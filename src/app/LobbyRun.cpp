@@ -25,6 +25,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/social/RegisterSocial.h"
 
 namespace app {
@@ -77,7 +78,28 @@ void ClientLobbyServices::Mail() {
     }
 }
 
-void ClientLobbyServices::SetLobbyScene(bool inLobby) { account_.isLobbyScene = inLobby; }
+void ClientLobbyServices::SetLobbyScene(bool inLobby) {
+    account_.isLobbyScene = inLobby;
+    if (!inLobby || postersPushed_) return;
+    postersPushed_ = true;
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterShopPanels();
+        if (ui::PushLoginPosters()) {
+            const auto& posters = account_.data().loginPosterArray;
+            for (const auto& id : posters) {
+                if (!id.empty()) {
+                    shown_.loginPoster = id;
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("login posters: ") + e.what());
+        engine::Logger::Error("lobby: the login posters did not open: " + std::string(e.what()));
+    }
+}
 
 void ClientLobbyServices::RefreshActors() {
     if (peer_) peer_->RefreshActors();

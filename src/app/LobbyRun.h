@@ -47,6 +47,8 @@ struct LobbyShown {
     // Openings of the mail popup by the mailbox, and why one failed (no popup template).
     int mailOpened = 0;
     std::vector<std::string> popupErrors;
+    // The login posters pushed when the lobby was entered (the first poster's id), or empty.
+    std::string loginPoster;
 };
 
 // The lobby's view of the client. peer may be null (no actors to re-key, no name); templates:
@@ -58,6 +60,7 @@ public:
         : peer_(peer), account_(account), templates_(std::move(templates)), shown_(shown) {}
 
     void RefreshActors() override;
+    // Entering the lobby pushes the login posters, once.
     void SetLobbyScene(bool inLobby) override;
     [[nodiscard]] std::string LocalPlayerName() override;
     [[nodiscard]] std::string ChosenHero() override;
@@ -86,6 +89,7 @@ private:
     player::UserDataManager& account_;
     std::function<const engine::GameObject*(const std::string&)> templates_;
     LobbyShown& shown_;
+    bool postersPushed_ = false;
 };
 
 struct LobbyOptions {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/LogInPosterConfig.h"
 #include "core/events/EventName.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
@@ -23,6 +24,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
 
 namespace ui {
 
@@ -342,7 +344,169 @@ void CrystalSubPanel::PayFail() {
     SetPrice(itemIndex_);
 }
 
-// ---- registration and opener -----------------------------------------------------------------
+// ---- NewGiftPackLoginPushNotification --------------------------------------------------------
+
+void NewGiftPackLoginPushNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "NewGiftPackLoginPushNotification";
+    bgImg_ = &social::Bound<engine::Image>(e, 0, me);
+    characterImg_ = &social::Bound<engine::Image>(e, 1, me);
+    buyBtn_ = &social::Bound<engine::Button>(e, 2, me);
+    closeBtn_ = &social::Bound<engine::Button>(e, 3, me);
+    goBtn_ = &social::Bound<engine::Button>(e, 4, me);
+    social::DropElements(*this);
+    engine::Popup& popup = social::PopupOf(*this);
+    if (popup.Data() == nullptr) popup.SetData(this);
+    engine::Ref<NewGiftPackLoginPushNotification> self(this);
+    closeBtn_->onClick.Connect([self] {
+        if (self) self->OnCloseBtnClick();
+    });
+    buyBtn_->onClick.Connect([self] {
+        if (self) self->OnClickBuyBtn();
+    });
+    goBtn_->onClick.Connect([self] {
+        if (self) self->OnClickGoBtn();
+    });
+    shop::PurchaseEnds ends;
+    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
+        if (self) self->OnGranted(r);
+    };
+    ends.failed = [self] {
+        if (self) self->PayFail();
+    };
+    flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
+}
+
+void NewGiftPackLoginPushNotification::OnDestroy() {
+    flow_.reset();
+    BaseUIPanel::OnDestroy();
+}
+
+void NewGiftPackLoginPushNotification::Show(const std::string& id, int index) {
+    pageIndex_ = index;
+    loginId_ = id;
+    social::PopupOf(*this).Show();
+}
+
+void NewGiftPackLoginPushNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    UpdateNotification();
+}
+
+void NewGiftPackLoginPushNotification::UpdateNotification() {
+    if (loginId_.empty()) return;  // made, not yet shown with a poster
+    const auto row = config::LogInPosterConfig::Current().Get(loginId_);
+    // The pictures are the poster's own: their paths are what the images show.
+    social::SetSprite(*bgImg_, row->posterBG);
+    social::SetSprite(*characterImg_, row->postercharacterImg);
+    showType_ = row->showType;
+    UpdateBuyBtn();
+}
+
+void NewGiftPackLoginPushNotification::UpdateBuyBtn() {
+    if (loginId_.empty()) return;
+    const auto row = config::LogInPosterConfig::Current().Get(loginId_);
+    if (row->showType != 0) {
+        buyBtn_->GetGameObject().SetActive(false);
+        goBtn_->GetGameObject().SetActive(true);
+        return;
+    }
+    buyBtn_->GetGameObject().SetActive(true);
+    goBtn_->GetGameObject().SetActive(false);
+    if (row->giftPackID < 1) return;
+    if (!priceText_) {
+        engine::GameObject* text = buyBtn_->GetGameObject().Find("Text");
+        if (!text || !text->GetComponent<engine::Text>()) throw std::runtime_error("NewGiftPackLoginPushNotification: the buy button lacks its \"Text\"");
+        priceText_ = text->GetComponent<engine::Text>();
+    }
+    priceText_->text = "¥" + std::to_string(config::GiftpackConfig::Current().Get(row->giftPackID)->Price / 100);
+    for (const auto& p : UIUtils::Account().data().giftPackArray) {
+        if (!p || p->gifpackID != row->giftPackID) continue;
+        if (UIUtils::SetGiftBtnGrey(p->totalbuyNum, p->lavebuyNum, static_cast<int>(p->LaveTime))) {
+            core::Utils::SetUINormal(buyBtn_->GetGameObject());
+        } else {
+            core::Utils::SetUIGrey(buyBtn_->GetGameObject());
+        }
+        return;
+    }
+}
+
+void NewGiftPackLoginPushNotification::OnCloseBtnClick() {
+    const auto& posters = UIUtils::Account().data().loginPosterArray;
+    for (std::size_t i = static_cast<std::size_t>(std::max(pageIndex_ + 1, 0)); i < posters.size(); ++i) {
+        if (posters[i].empty()) continue;
+        loginId_ = posters[i];
+        pageIndex_ = static_cast<int>(i);
+        UpdateNotification();
+        return;
+    }
+    social::PopupOf(*this).Hide();
+}
+
+void NewGiftPackLoginPushNotification::OnClickGoBtn() {
+    if (showType_ != 1) return;
+    UINotificationUtil::ShowNewWarTokenNotification();
+    social::PopupOf(*this).Hide();
+}
+
+void NewGiftPackLoginPushNotification::OnClickBuyBtn() {
+    if (!shop::PurchaseFlow::DeviceMayPay()) return;
+    if (!isBuy_) return;
+    const auto row = config::LogInPosterConfig::Current().Get(loginId_);
+    if (row->giftPackID < 1) return;
+    isBuy_ = false;
+    if (priceText_) priceText_->text = PurchasingText();
+    closeBtn_->GetGameObject().SetActive(false);
+    if (!flow_->Buy(row->giftPackID, 1)) PayFail();
+}
+
+void NewGiftPackLoginPushNotification::OnGranted(const net::S2C_PaymentSuccessful& reply) {
+    // The purchase is over: the next poster can be bought.
+    isBuy_ = true;
+    closeBtn_->GetGameObject().SetActive(true);
+    UpdateBuyBtn();
+    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+}
+
+void NewGiftPackLoginPushNotification::PayFail() {
+    // A refused order or payment: the purchase is over and the poster can be closed.
+    isBuy_ = true;
+    closeBtn_->GetGameObject().SetActive(true);
+    UpdateBuyBtn();
+}
+
+// ---- registration and openers ----------------------------------------------------------------
+
+void ShowNewGiftPackLoginPushNotification(const std::string& id, int index) {
+    UINotificationUtil::Open<NewGiftPackLoginPushNotification>(UINotificationUtil::NewGiftPackLoginPushNotification, id, index);
+}
+
+bool PushLoginPosters() {
+    player::UserDataManager& account = UIUtils::Account();
+    if (!account.data().isFinishGuide || account.data().hunterLevel <= 1) return false;
+    auto& posters = account.mutableData().loginPosterArray;
+    for (auto& id : posters) {
+        if (id.empty()) continue;
+        const auto row = config::LogInPosterConfig::Current().TryGet(id);
+        if (!row) {
+            engine::Logger::Error("login posters: no LogInPosterConfig row " + id);
+            id.clear();
+            continue;
+        }
+        for (const auto& p : account.data().giftPackArray) {
+            if (p && p->gifpackID == row->giftPackID && !UIUtils::SetGiftBtnGrey(p->totalbuyNum, p->lavebuyNum, static_cast<int>(p->LaveTime))) {
+                id.clear();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < posters.size(); ++i) {
+        if (posters[i].empty()) continue;
+        ShowNewGiftPackLoginPushNotification(posters[i], static_cast<int>(i));
+        return true;
+    }
+    return false;
+}
 
 void ShowNewGiftPackNotification(int index) {
     UINotificationUtil::Open<NewGiftPackNotification>(UINotificationUtil::NewGiftPackNotification, index);
@@ -353,6 +517,7 @@ void RegisterShopPanels() {
     r.TypeOf<NewGiftPackNotification>();
     r.TypeOf<CrystalSubPanel>();
     r.TypeOf<BenefitSubPanel>();
+    r.TypeOf<NewGiftPackLoginPushNotification>();
 }
 
 }  // namespace ui

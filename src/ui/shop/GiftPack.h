@@ -224,9 +224,50 @@ private:
     std::vector<int> countdowns_;
 };
 
+// The login posters: each sells one gift pack for real money or leads to the battle pass; a
+// close shows the next poster of the account's list.
+class NewGiftPackLoginPushNotification : public BaseUIPanel {
+public:
+    using BaseUIPanel::Show;
+    void Show(const std::string& id, int index);
+    void UpdateNotification();
+    void UpdateBuyBtn();
+    void OnCloseBtnClick();
+    void OnClickGoBtn();
+    void OnClickBuyBtn();
+
+    [[nodiscard]] const std::string& loginId() const { return loginId_; }
+    [[nodiscard]] int pageIndex() const { return pageIndex_; }
+    [[nodiscard]] bool isBuy() const { return isBuy_; }
+    static inline std::shared_ptr<sdk::ISDK> channelForTesting;
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnDestroy() override;
+
+private:
+    void OnGranted(const net::S2C_PaymentSuccessful& reply);
+    void PayFail();
+
+    engine::Ref<engine::Image> bgImg_, characterImg_;
+    engine::Ref<engine::Button> buyBtn_, closeBtn_, goBtn_;
+    engine::Ref<engine::Text> priceText_;
+    std::unique_ptr<shop::PurchaseFlow> flow_;
+    std::string loginId_;
+    int pageIndex_ = 0;
+    int showType_ = 0;
+    bool isBuy_ = true;
+};
+
 // Opens the gift-pack window from the scene's popup cache on a page (0 month card, 1 benefit,
 // 2 crystal).
 void ShowNewGiftPackNotification(int index);
+void ShowNewGiftPackLoginPushNotification(const std::string& id, int index);
+// The lobby's greeting after a login: with the guide finished and a hunter level above 1, the
+// posters of packs the account holds sold out are blanked and the first poster left opens.
+// False when none opens.
+bool PushLoginPosters();
 
 void RegisterShopPanels();
 

@@ -87,6 +87,9 @@ protected:
         tables->Table("GiftPackRefreshConfig", {{"1", {{"RefreshType", "0;0;1"}, {"RefreshExpendNum", "0;10;20"},
                                                         {"RefreshGiftList", "1000000;1000001"}}},
                                                 {"2", {{"RefreshType", "1"}, {"RefreshExpendNum", "50"}, {"RefreshGiftList", "1000002"}}}});
+        tables->Table("LogInPosterConfig", {{"A", {{"posterBG", "Poster/A_bg"}, {"postercharacterImg", "Poster/A"}, {"giftPackID", "1000003"}, {"showType", "0"}}},
+                                            {"B", {{"posterBG", "Poster/B_bg"}, {"postercharacterImg", "Poster/B"}, {"giftPackID", "1000005"}, {"showType", "0"}}},
+                                            {"Pass", {{"posterBG", "Poster/P_bg"}, {"postercharacterImg", "Poster/P"}, {"giftPackID", "0"}, {"showType", "2"}}}});
         tables->Table("NewTreasureConfig", {{"200009", {{"Rarity", "2"}, {"ForUIType", "0"}, {"ForUINum", "1"}}}}, true);
         tables->Table("BaseI2LocalizeConfig", {{"Purchasing", {{"value1_I2Localize", "Purchasing_0"}}},
                                                {"ExtraGainCrystal", {{"value1_I2Localize", "Extra_0"}}},
@@ -408,6 +411,55 @@ TEST_F(GiftPackPanel, APaidRefreshIsChargedOnlyWhenTheServerMadeIt) {
     EXPECT_EQ(slot()->refreshNum, 1);
     EXPECT_EQ(ServerHeld(0), 90);
     EXPECT_EQ(store->diamond(), 90) << "charged the slot's price on the reply";
+}
+
+TEST_F(GiftPackPanel, TwoLoginPostersAreBoughtOneAfterTheOtherAndARefusalBringsTheCloseButtonBack) {
+    store->mutableData().isFinishGuide = true;
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().loginPosterArray = {"", "A", "", "B", "Pass"};
+    ASSERT_TRUE(PushLoginPosters());
+    Settle();
+    auto& push = Panel<NewGiftPackLoginPushNotification>(UINotificationUtil::NewGiftPackLoginPushNotification);
+    UIDriver p = UIDriver::ForPopup(UINotificationUtil::NewGiftPackLoginPushNotification);
+    EXPECT_EQ(push.loginId(), "A");
+    EXPECT_EQ(push.pageIndex(), 1);
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "¥6");
+    EXPECT_EQ(social::SpritePathOf(p.Get("Background/BgImg")), "Poster/A_bg");
+
+    // A cancelled payment: the close button is hidden while it runs and comes back after.
+    standIn->cancelNextPay = true;
+    p.Click("Background/BuyBtn");
+    EXPECT_FALSE(p.State("Background/CloseBtn").active);
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "购买中");
+    Pump(1.5f);
+    EXPECT_TRUE(p.State("Background/CloseBtn").active);
+    EXPECT_TRUE(push.isBuy());
+    EXPECT_EQ(ServerHeld(4), 0);
+
+    p.Click("Background/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_TRUE(p.State("Background/CloseBtn").active);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    p.Click("Background/CloseBtn");
+    EXPECT_EQ(push.loginId(), "B");
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "¥30");
+    p.Click("Background/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(ServerHeld(4), 360) << "the second poster is bought after the first";
+    EXPECT_EQ(store->crystal(), 360);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    p.Click("Background/CloseBtn");
+    EXPECT_EQ(push.loginId(), "Pass");
+    EXPECT_FALSE(p.State("Background/BuyBtn").active);
+    p.Click("Background/GoBtn");
+    EXPECT_EQ(push.loginId(), "Pass") << "show type 2: the go button does nothing";
+    p.Click("Background/CloseBtn");
+    Settle();
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::NewGiftPackLoginPushNotification);
+    EXPECT_FALSE(popup->GetGameObject().ActiveInHierarchy()) << "after the last poster";
 }
 
 }  // namespace
