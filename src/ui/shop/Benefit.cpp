@@ -334,6 +334,12 @@ void BenefitSubPanel::LayOut(Column& c) {
             v->refreshBtn->onClick.Connect([self, view] {
                 if (self) self->OnRowRefresh(*view);
             });
+            const auto detail = [self, view, column] {
+                if (!self || !view->row) return;
+                ShowNewGiftPackInfoNotification(view->row->ID, self->PageData(view->row->ID), view->slot, column->data);
+            };
+            v->checkBtn->onClick.Connect(detail);
+            if (v->moreBtn) v->moreBtn->onClick.Connect(detail);
             c.packRows.push_back(std::move(v));
         }
         UpdatePack(*c.packRows[r], row, slot, c);

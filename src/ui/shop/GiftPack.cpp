@@ -518,6 +518,7 @@ void RegisterShopPanels() {
     r.TypeOf<CrystalSubPanel>();
     r.TypeOf<BenefitSubPanel>();
     r.TypeOf<NewGiftPackLoginPushNotification>();
+    r.TypeOf<NewGiftPackInfoNotification>();
 }
 
 }  // namespace ui

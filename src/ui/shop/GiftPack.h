@@ -171,6 +171,8 @@ public:
     // The buy type and cost of a pack with its slot: none without a slot.
     static std::optional<std::array<int, 2>> GetBuyBtnTypeAndBtnExpendNum(const config::GiftpackConfigRow& row,
                                                                           const net::S2C_GiftRefreshView* slot);
+    // The buy button of a pack view as its slot and availability say (the detail popup's too).
+    void SetBtn(PackView& v, int type);
 
     [[nodiscard]] bool isBuy() const { return isBuy_; }
     [[nodiscard]] int selectedColumn() const { return selectedColumn_; }
@@ -194,7 +196,6 @@ private:
     void LayOut(Column& c);
     void UpdatePack(PackView& v, const config::GiftpackConfig::RowPtr& row, const std::shared_ptr<net::S2C_GiftRefreshView>& slot,
                     const Column& c);
-    void SetBtn(PackView& v, int type);
     void SetBtnGreyAndNormal(PackView& v, bool grey);
     void StartCountdown(PackView& v, int64_t seconds, const std::string& suffix, bool isRefresh,
                         const std::shared_ptr<net::S2C_GiftPackData>& data);
@@ -259,6 +260,42 @@ private:
     int showType_ = 0;
     bool isBuy_ = true;
 };
+
+// The detail of one pack of the benefit page: picture, name, rewards, refresh count or purchase
+// count, count-down, and a buy button that buys through the page.
+class NewGiftPackInfoNotification : public BaseUIPanel {
+public:
+    using BaseUIPanel::Show;
+    void Show(int giftId, const std::shared_ptr<net::S2C_GiftPackData>& data,
+              const std::shared_ptr<net::S2C_GiftRefreshView>& slot,
+              const std::vector<std::shared_ptr<net::S2C_GiftPackData>>& column);
+    void UpdateGiftPack();
+    void OnBuyBtnClick();
+    [[nodiscard]] std::size_t shownRewards() const;
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    void CreateShowItem(std::size_t count);
+    void StopCountdown();
+
+    engine::Ref<engine::Image> iconImg_, rewardIconImg_, bgImg_, discountBgImg_;
+    engine::Ref<engine::Text> iconNameTxt_, refreshTimeTxt_, refreshCountTxt_, rewardNumTxt_, payNumTxt_, disCountText_;
+    engine::Ref<engine::GameObject> showItem_;
+    engine::Ref<engine::Button> buyBtn_, closeBtn_, refreshBtn_;
+    std::vector<engine::Ref<engine::GameObject>> cloneList_;
+    BenefitSubPanel::PackView view_;
+    std::shared_ptr<net::S2C_GiftPackData> data_;
+    std::vector<std::shared_ptr<net::S2C_GiftPackData>> column_;
+    int countdown_ = 0;
+};
+
+void ShowNewGiftPackInfoNotification(int giftId, const std::shared_ptr<net::S2C_GiftPackData>& data,
+                                     const std::shared_ptr<net::S2C_GiftRefreshView>& slot,
+                                     const std::vector<std::shared_ptr<net::S2C_GiftPackData>>& column);
 
 // Opens the gift-pack window from the scene's popup cache on a page (0 month card, 1 benefit,
 // 2 crystal).

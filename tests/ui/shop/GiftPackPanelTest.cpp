@@ -29,6 +29,7 @@
 #include "core/timers/VessaTimerManager.h"
 #include "core/utils/UtilsHooks.h"
 #include "ui/common/CommonFixture.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/social/SocialWidgets.h"
@@ -79,7 +80,8 @@ protected:
         localization::LocalizationManager::AddSource(std::move(source));
         tables->Table("GiftpackConfig",
                       {{"1000000", {{"Type", "0"}, {"Num", "60"}, {"Price", "99"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"}}},
-                       {"1000001", {{"Type", "0"}, {"Num", "60"}, {"Price", "199"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"}}},
+                       {"1000001", {{"Type", "0;4;0"}, {"Num", "60;2;3"}, {"Price", "199"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"},
+                                    {"DetailsIconPath", "GiftPack/Details_1000001"}, {"Discount_I2Localize", "Off"}}},
                        {"1000002", {{"Type", "0"}, {"Num", "60"}, {"Price", "299"}, {"ColumnType", "1"}, {"GiftPackIndex", "2"}}},
                        {"1000003", {{"Type", "4"}, {"Num", "60;6"}, {"Price", "648"}, {"ColumnType", "0"}}},
                        {"1000004", {{"Type", "4"}, {"Num", "90"}, {"Price", "900"}, {"ColumnType", "0"}}},
@@ -411,6 +413,41 @@ TEST_F(GiftPackPanel, APaidRefreshIsChargedOnlyWhenTheServerMadeIt) {
     EXPECT_EQ(slot()->refreshNum, 1);
     EXPECT_EQ(ServerHeld(0), 90);
     EXPECT_EQ(store->diamond(), 90) << "charged the slot's price on the reply";
+}
+
+TEST_F(GiftPackPanel, ThePackDetailShowsItsRewardsAndSlotAndBuysThroughThePage) {
+    ShowNewGiftPackNotification(1);
+    Settle();
+    const auto slot = store->data().giftPackRefreshviewArray[0];
+    const auto detail = [&](int id) {
+        std::shared_ptr<net::S2C_GiftPackData> data;
+        for (const auto& p : store->data().giftPackArray) {
+            if (p->gifpackID == id) data = p;
+        }
+        if (!data) data = slot->giftpack;
+        ShowNewGiftPackInfoNotification(id, data, slot, {data});
+        Settle();
+    };
+    detail(1000001);
+    auto& info = Panel<NewGiftPackInfoNotification>(UINotificationUtil::NewGiftPackInfoNotification);
+    UIDriver p = UIDriver::ForPopup(UINotificationUtil::NewGiftPackInfoNotification);
+    const auto size = [&](const char* w) { return p.Get(w).GetComponent<engine::RectTransform>()->sizeDelta; };
+    EXPECT_EQ(info.shownRewards(), 3u);
+    EXPECT_EQ(size("Background/IconImg").x, 282);
+    EXPECT_TRUE(p.State("Background/DiscountBg").active);
+    detail(1000000);
+    EXPECT_EQ(info.shownRewards(), 1u) << "three cells made, two hidden";
+    EXPECT_EQ(size("Background/IconImg").x, 150);
+    EXPECT_FALSE(p.State("Background/DiscountBg").active) << "no badge of the pack shown before";
+    EXPECT_FALSE(p.State("Background/RewardIconImg").active) << "a free refresh";
+    EXPECT_EQ(p.ReadText("Background/RewardNumTxt"), "GiftPackTip005");
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "GiftPackTip005");
+    // A real-money purchase through the page: the server sells no such pack, the page is free again.
+    p.Click("Background/BuyBtn");
+    EXPECT_EQ(Sent<net::C2S_PlaceAnOrder>(), 1u);
+    EXPECT_FALSE(Benefit().isBuy());
+    Pump();
+    EXPECT_TRUE(Benefit().isBuy());
 }
 
 TEST_F(GiftPackPanel, TwoLoginPostersAreBoughtOneAfterTheOtherAndARefusalBringsTheCloseButtonBack) {
