@@ -35,6 +35,12 @@ void UserDataManager::ReleasePurchaseOwner(const PurchaseOwner* owner) {
   if (purchase_ && purchase_->owner == owner) purchase_->owner = nullptr;
 }
 
+bool UserDataManager::WithdrawOrder(const PurchaseOwner* owner) {
+  if (!purchase_ || purchase_->owner != owner || purchase_->stage != Purchase::Stage::Placing) return false;
+  purchase_.reset();
+  return true;
+}
+
 void UserDataManager::EndPurchase() {
   PurchaseOwner* owner = purchase_ ? purchase_->owner : nullptr;
   purchase_.reset();

@@ -355,6 +355,9 @@ class UserDataManager {
   [[nodiscard]] const PurchaseOwner* purchaseOwner() const { return purchase_ ? purchase_->owner : nullptr; }
   // The owner goes away: its purchase goes on without anyone to tell.
   void ReleasePurchaseOwner(const PurchaseOwner* owner);
+  // The owner gives up an order the server has not answered (a lost reply would otherwise hold
+  // every later purchase); a late answer is then ignored. False when no such order waits.
+  bool WithdrawOrder(const PurchaseOwner* owner);
   // The channel SDK reported the payment of the placed order: asks the server to confirm it
   // (false when no placed order waits for it).
   bool ConfirmPayment();

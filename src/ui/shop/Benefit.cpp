@@ -198,6 +198,12 @@ void BenefitSubPanel::OnShow() {
 void BenefitSubPanel::OnHide() {
     Listen(false);
     StopCountdowns();
+    // A hidden page hears no advert result nor reply: its action ends here (what the server
+    // grants still reaches the account through the store).
+    if (advertWaiting_ || claimWaiting_ || refreshWaiting_) {
+        advertWaiting_ = claimWaiting_ = refreshWaiting_ = false;
+        isBuy_ = true;
+    }
     BaseUIPanel::OnHide();
 }
 

@@ -43,6 +43,7 @@ PurchaseFlow::PurchaseFlow(PurchaseEnds ends, std::shared_ptr<sdk::ISDK> qv)
 PurchaseFlow::~PurchaseFlow() {
     *alive_ = false;
     CancelConfirmTimer();
+    CancelOrderTimer();
     ListenBuyEvents(false);
     UIUtils::Account().ReleasePurchaseOwner(this);
 }
@@ -65,11 +66,21 @@ bool PurchaseFlow::Buy(int giftPackId, int num) {
     productId_ = giftPackId;
     productNum_ = num;
     orderNumber_.clear();
+    CancelOrderTimer();
+    std::weak_ptr<bool> alive = alive_;
+    orderTimer_ = core::VessaTimerManager::Instance().SetTimer(
+        [this, alive] {
+            if (alive.expired()) return;
+            orderTimer_ = 0;
+            if (UIUtils::Account().WithdrawOrder(this) && ends_.failed) ends_.failed();
+        },
+        kOrderWaitSeconds);
     engine::Logger::Error("发送给服务端的ID：" + std::to_string(giftPackId));
     return true;
 }
 
 void PurchaseFlow::OnOrderPlaced(const std::string& orderNumber) {
+    CancelOrderTimer();
     orderNumber_ = orderNumber;
     SendMessageSDK();
 }
@@ -139,7 +150,13 @@ void PurchaseFlow::OnPurchaseGranted(const net::S2C_PaymentSuccessful& reply) {
 void PurchaseFlow::OnPurchaseEnded() {
     ListenBuyEvents(false);
     CancelConfirmTimer();
+    CancelOrderTimer();
     if (ends_.failed) ends_.failed();
+}
+
+void PurchaseFlow::CancelOrderTimer() {
+    if (orderTimer_ != 0) core::VessaTimerManager::Instance().RemoveTimer(orderTimer_);
+    orderTimer_ = 0;
 }
 
 void PurchaseFlow::CancelConfirmTimer() {

@@ -47,6 +47,8 @@ struct PurchaseEnds {
 class PurchaseFlow final : public player::PurchaseOwner {
 public:
     static constexpr float kConfirmDelaySeconds = 1.0f;
+    // An order the server has not answered by then is given up (the pack pages' restore time).
+    static constexpr float kOrderWaitSeconds = 60.0f;
 
     // `qv`: the panel's channel SDK manager; null makes one like the start-up's.
     explicit PurchaseFlow(PurchaseEnds ends, std::shared_ptr<sdk::ISDK> qv = nullptr);
@@ -74,6 +76,7 @@ private:
     void PayFail();
     void ListenBuyEvents(bool on);
     void CancelConfirmTimer();
+    void CancelOrderTimer();
 
     PurchaseEnds ends_;
     std::shared_ptr<sdk::ISDK> qv_;
@@ -83,6 +86,7 @@ private:
     bool listening_ = false;
     core::EventHandle buyOk_{}, buyFail_{};
     int confirmTimer_ = 0;
+    int orderTimer_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

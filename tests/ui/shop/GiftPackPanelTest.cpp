@@ -322,6 +322,18 @@ TEST_F(GiftPackPanel, ARefusedOrderOrACancelledPaymentLeavesTheBalanceAndThePage
     Pump(1.5f);
     EXPECT_EQ(ServerHeld(4), 60) << "the next purchase goes through";
     EXPECT_EQ(store->crystal(), 60);
+
+    // An order the server does not answer is given up after its time: the page is free and a
+    // late answer starts no payment.
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    Run(shop::PurchaseFlow::kOrderWaitSeconds + 1, 0.5f);
+    EXPECT_TRUE(Crystal().isBuy());
+    EXPECT_FALSE(store->purchaseOpen());
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 2u);
+    EXPECT_EQ(ServerHeld(4), 60);
 }
 
 TEST_F(GiftPackPanel, TwoPayingPanelsShownAtOnceStartOnePaymentGrantedOnce) {
