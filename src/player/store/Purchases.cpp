@@ -32,7 +32,16 @@ bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) 
 }
 
 void UserDataManager::ReleasePurchaseOwner(const PurchaseOwner* owner) {
-  if (purchase_ && purchase_->owner == owner) purchase_->owner = nullptr;
+  if (!purchase_ || purchase_->owner != owner) return;
+  purchase_->owner = nullptr;
+  // Nobody is left to hear the channel: an unanswered order is given up, and a payment in
+  // progress is asked about at once (granted if the channel took it, else given up after the
+  // resends), so that no purchase stays open for good.
+  if (purchase_->stage == Purchase::Stage::Placing) {
+    purchase_.reset();
+  } else if (purchase_->stage == Purchase::Stage::Paying) {
+    ConfirmPayment();
+  }
 }
 
 bool UserDataManager::WithdrawOrder(const PurchaseOwner* owner) {

@@ -353,7 +353,7 @@ class UserDataManager {
   // itself, instead of startPayment); it must Release the purchase before it goes away.
   bool PlaceOrder(int giftPackId, int num, PurchaseOwner* owner = nullptr);
   [[nodiscard]] const PurchaseOwner* purchaseOwner() const { return purchase_ ? purchase_->owner : nullptr; }
-  // The owner goes away: its purchase goes on without anyone to tell.
+  // The owner goes away: its unanswered order is given up, its payment asked about at once.
   void ReleasePurchaseOwner(const PurchaseOwner* owner);
   // The owner gives up an order the server has not answered (a lost reply would otherwise hold
   // every later purchase); a late answer is then ignored. False when no such order waits.

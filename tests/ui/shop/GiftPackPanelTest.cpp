@@ -359,6 +359,16 @@ TEST_F(GiftPackPanel, TwoPayingPanelsShownAtOnceStartOnePaymentGrantedOnce) {
     EXPECT_EQ(ServerHeld(4), 360);
     EXPECT_EQ(store->crystal(), 360);
     EXPECT_TRUE(Crystal().isBuy());
+
+    // A panel that goes away before its order is answered gives the order up: nothing is held open.
+    {
+        shop::PurchaseFlow gone({}, sdk::SDKController::SDKManager());
+        EXPECT_TRUE(gone.Buy(1000005));
+    }
+    EXPECT_FALSE(store->purchaseOpen());
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 2u) << "its late order starts no payment";
+    EXPECT_EQ(ServerHeld(4), 360);
 }
 
 TEST_F(GiftPackPanel, AnAdvertPackIsGrantedOnlyAgainstAWatchedAdvert) {
