@@ -38,6 +38,7 @@
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/http/BeaconRecorder.h"
 #include "server/devserver/channel/ChannelEndpoint.h"
+#include "server/devserver/channel/PaymentWebApi.h"
 #include "server/devserver/http/RecordUploadServer.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr const char* kUsage =
     "usage: devserver [--address A] [--port N] [--app-id ID] [--step-ms N] [--data DIR]\n"
     "                 [--http-port N] [--upload-port N] [--upload-token T] [--match-size N] [--no-game-server]\n"
     "                 [--content DIR] [--content-port N] [--channel-port N] [--developer-rooms] [--developer-logins]\n"
-    "                 [--transport-threads N] [--config DIR] [--review-code CODE]\n";
+    "                 [--transport-threads N] [--config DIR] [--review-code CODE] [--payment-port N]\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDir = "devserver-data";
   int httpPort = 0;
   int channelPort = 0;
+  int paymentPort = -1;  // the payment web API over HTTP: off unless asked for
   int uploadPort = 0;
   // A deployment setting with no built-in value: without one, every upload is refused.
   std::string uploadToken;
@@ -118,6 +120,8 @@ int main(int argc, char** argv) {
         contentDir = value;
       } else if (arg == "--channel-port") {
         channelPort = std::stoi(value);
+      } else if (arg == "--payment-port") {
+        paymentPort = std::stoi(value);
       } else if (arg == "--transport-threads") {
         settings.transportThreads = std::stoi(value);
       } else if (arg == "--config") {
@@ -134,7 +138,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (channelPort < 0 || channelPort > 65535 || httpPort < 0 || httpPort > 65535 || uploadPort < 0 || uploadPort > 65535 ||
+  if (channelPort < 0 || channelPort > 65535 || paymentPort < -1 || paymentPort > 65535 || httpPort < 0 || httpPort > 65535 || uploadPort < 0 || uploadPort > 65535 ||
       gameSettings.matchSize < 1 || settings.transportThreads < 1 || settings.transportThreads > 64)
     return Usage();
   std::error_code ec;
@@ -150,7 +154,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<devserver::GameServerHook> hook;
   // The stand-in publishing channel: its tokens are verified for channel logins, its payment
   // notices pay the game server's orders.
-  devserver::ChannelService channel;
+  // The key of the channel's signed notices: the setting, or one drawn for this process.
+  const std::string paymentKey = devserver::PaymentWebApi::KeyFromSetting();
+  devserver::ChannelService channel({.notifyKey = paymentKey});
+  std::unique_ptr<devserver::PaymentWebApi> paymentApi;
   try {
     if (withGameServer) {
       gameSettings.databasePath = (dataDir / "accounts.db").string();
@@ -167,9 +174,15 @@ int main(int argc, char** argv) {
         gameSettings.achievementIds = gameserver::GameServer::TaskIdsOfTable(tableText("AchievementConfig.txt"));
       }
       auto game = std::make_unique<gameserver::GameServer>(gameSettings);
-      channel.SetPaymentNotice([orders = &game->orders()](const std::string& order, int64_t fen) {
+      devserver::PaymentWebApiHooks hooks;
+      hooks.paid = [orders = &game->orders()](const std::string& order, int64_t fen) {
         return orders->NotifyPaid(order, fen);
-      });
+      };
+      hooks.advertWatched = [orders = &game->orders(), type = gameSettings.channelLoginType](const std::string& account) {
+        return orders->NotifyAdvert(type, account);
+      };
+      paymentApi = std::make_unique<devserver::PaymentWebApi>(paymentKey, std::move(hooks));
+      channel.SetPaymentNotice([api = paymentApi.get()](const std::string& notice) { return api->Accept(notice); });
       hook = std::move(game);
     } else {
       hook = std::make_unique<devserver::DefaultGameServerHook>();
@@ -192,6 +205,11 @@ int main(int argc, char** argv) {
     if (!channelEndpoint.Start(settings.address, static_cast<uint16_t>(channelPort))) return 1;
     std::printf("channel on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(channelEndpoint.port()));
   }
+  if (paymentApi && paymentPort >= 0) {
+    if (!paymentApi->Start(settings.address, static_cast<uint16_t>(paymentPort))) return 1;
+    std::printf("payment web API on %s:%u%s\n", settings.address.c_str(), static_cast<unsigned>(paymentApi->port()),
+                devserver::PaymentWebApi::kPath);
+  }
   devserver::RecordUploadServer uploads(dataDir / "uploads", uploadToken);
   if (!uploads.Start(settings.address, static_cast<uint16_t>(uploadPort))) return 1;
   std::printf("listening on %s:%u\n", settings.address.c_str(), static_cast<unsigned>(server.port()));
@@ -205,6 +223,7 @@ int main(int argc, char** argv) {
   server.Stop();
   beacons.Stop();
   channelEndpoint.Stop();
+  if (paymentApi) paymentApi->Stop();
   uploads.Stop();
   return 0;
 }

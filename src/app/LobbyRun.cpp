@@ -32,6 +32,7 @@
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/modes/RegisterModes.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/social/RegisterSocial.h"
 #include "platform/ui/EventSystem.h"
 #include "session/LogManager.h"
@@ -156,7 +157,28 @@ void ClientLobbyServices::NewCharacter(const std::string& hero) {
     }
 }
 
-void ClientLobbyServices::SetLobbyScene(bool inLobby) { account_.isLobbyScene = inLobby; }
+void ClientLobbyServices::SetLobbyScene(bool inLobby) {
+    account_.isLobbyScene = inLobby;
+    if (!inLobby || postersPushed_) return;
+    postersPushed_ = true;
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterShopPanels();
+        if (ui::PushLoginPosters()) {
+            const auto& posters = account_.data().loginPosterArray;
+            for (const auto& id : posters) {
+                if (!id.empty()) {
+                    shown_.loginPoster = id;
+                    break;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("login posters: ") + e.what());
+        engine::Logger::Error("lobby: the login posters did not open: " + std::string(e.what()));
+    }
+}
 
 void ClientLobbyServices::RefreshActors() {
     if (peer_) peer_->RefreshActors();

@@ -50,6 +50,8 @@ struct LobbyShown {
     // Panels the guide opened for the player ("ChooseGameTypeNotification").
     std::vector<std::string> guideOpened;
     std::vector<std::string> popupErrors;
+    // The login posters pushed when the lobby was entered (the first poster's id), or empty.
+    std::string loginPoster;
 };
 
 // The lobby's view of the client. peer may be null (no actors to re-key, no name); templates:
@@ -61,6 +63,7 @@ public:
         : peer_(peer), account_(account), templates_(std::move(templates)), shown_(shown) {}
 
     void RefreshActors() override;
+    // Entering the lobby pushes the login posters, once.
     void SetLobbyScene(bool inLobby) override;
     [[nodiscard]] std::string LocalPlayerName() override;
     [[nodiscard]] std::string ChosenHero() override;
@@ -94,6 +97,7 @@ private:
     std::function<const engine::GameObject*(const std::string&)> templates_;
     LobbyShown& shown_;
     std::vector<std::vector<int>> pendingGuides_;
+    bool postersPushed_ = false;
 };
 
 struct LobbyOptions {

@@ -49,6 +49,7 @@
 #include "startup/sdk/BaseAndroidSDKManager.h"
 #include "startup/sdk/SDKController.h"
 #include "session/ResendCountManager.h"
+#include "core/timers/VessaTimerManager.h"
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ReviveNotification.h"
 #include "net/rules/Guid.h"
@@ -74,6 +75,7 @@
 #include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
+#include "ui/shop/GiftPack.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -342,6 +344,10 @@ int MatchClient::Run() {
     storeServices.isConnected = [&peer] { return peer.connected(); };
     storeServices.isInRoom = [&peer] { return peer.inRoom(); };
     storeServices.setCanTandemBegin = [](bool canBegin) { match::LobbyCustomTandemManager::isCanTandemBegin = canBegin; };
+    // The payment confirmation's resends, a second apart in real time.
+    storeServices.runLater = [](double seconds, std::function<void()> call) {
+        core::VessaTimerManager::Instance().SetTimer(std::move(call), static_cast<float>(seconds));
+    };
     player::UseAchievementTable(storeServices);
     player::UseHunterAndChannelTables(storeServices);
     // Made at its step, once the tables are in (its vitality clock reads them).
@@ -624,6 +630,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services.leaveRoom = [&trophiesClosed] { trophiesClosed = true; };
     ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
     ui::RegisterHeroPanels();
+    ui::RegisterShopPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

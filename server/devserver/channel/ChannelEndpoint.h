@@ -4,9 +4,11 @@
 //                        -> {"code": 1, "token": t, "openId": o} or {"code": -1}
 //   POST /channel/pay    {"token": t, "orderId": n, "amount": "6.48", "payStatusCallBack": url}
 //                        -> {"code": 1} when the game accepted the payment, else {"code": -1}
-// The payment notice goes to the game server in this process; the callback address in the
-// request is not followed (the devserver is the game's payment web API itself). Serves on a
-// thread of its own.
+//   POST /channel/advert {"token": t}: a rewarded advert watched to its end
+//                        -> {"code": 1} when the game took it, else {"code": -1}
+// The signed notices go to the game's payment web API of this process; the callback address in
+// the request is not followed (the devserver is that web API itself). Serves on a thread of its
+// own.
 
 #include <cstdint>
 #include <memory>

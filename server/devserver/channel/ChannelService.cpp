@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "server/devserver/channel/PaymentWebApi.h"
+
 #include <stdexcept>
 
 #include <cctype>
@@ -107,7 +109,20 @@ bool ChannelService::Pay(const std::string& token, const std::string& orderNumbe
     }
     const std::optional<int64_t> fen = ParseAmount(amount);
     if (!fen || !notice) return false;
-    return notice(orderNumber, *fen);
+    return notice(PaymentWebApi::PaymentNotice(settings_.notifyKey, orderNumber, *fen));
+}
+
+bool ChannelService::WatchAdvert(const std::string& token) {
+    PaymentNotice notice;
+    std::string openId;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = tokens_.find(token);
+        if (it == tokens_.end()) return false;
+        openId = it->second;
+        notice = notice_;
+    }
+    return notice && notice(PaymentWebApi::AdvertNotice(settings_.notifyKey, openId));
 }
 
 }  // namespace devserver

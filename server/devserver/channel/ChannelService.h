@@ -1,9 +1,10 @@
 #pragma once
 // The stand-in publishing channel of the devserver: its accounts (a guest per device, or a
 // named account with a password), the login tokens it hands to the game, which the game server
-// asks it to verify, and its payments, which it reports to the game's payment notice with the
-// amount it charged. It decides no price: the game server accepts a notice only for exactly
-// the order's price. Thread-safe (the endpoint's threads and the game server's login).
+// asks it to verify, and its payments and watched adverts, which it reports to the game's
+// payment web API as notices signed with the key the two share (PaymentWebApi). It decides no
+// price: the game server accepts a notice only for exactly the order's price. Thread-safe (the
+// endpoint's threads and the game server's login).
 
 #include <cstdint>
 #include <functional>
@@ -18,14 +19,16 @@ struct ChannelSettings {
     // crypto_pwhash cost of the named accounts' passwords; tests lower it.
     uint64_t passwordOpsLimit = 2;
     size_t passwordMemLimit = 67108864;
+    // The key of the notices to the game's payment web API (never logged).
+    std::string notifyKey;
 };
 
 class ChannelService {
 public:
-    // (order number, amount paid in hundredths) -> whether the game accepted the payment.
-    using PaymentNotice = std::function<bool(const std::string& orderNumber, int64_t paidFen)>;
+    // A signed notice's body -> whether the game took it (the payment web API's answer).
+    using PaymentNotice = std::function<bool(const std::string& signedNotice)>;
 
-    explicit ChannelService(ChannelSettings settings = {}) : settings_(settings) {}
+    explicit ChannelService(ChannelSettings settings = {}) : settings_(std::move(settings)) {}
     void SetPaymentNotice(PaymentNotice notice);
 
     struct Session {
@@ -44,6 +47,8 @@ public:
     // Charges `amount` (whole units, at most two decimals) for `orderNumber` in the session of
     // `token`; true when the game accepted the payment.
     bool Pay(const std::string& token, const std::string& orderNumber, const std::string& amount);
+    // The player of `token` watched a rewarded advert to its end; true when the game took it.
+    bool WatchAdvert(const std::string& token);
 
     // Whole units with at most two decimals ("6.48", "6", "0.99") as hundredths; nothing otherwise.
     static std::optional<int64_t> ParseAmount(const std::string& text);

@@ -11,8 +11,9 @@
 //
 // A slot walks its GiftPackRefreshConfig row once a UTC day: step n offers pack
 // RefreshGiftList[n] and is of kind RefreshType[n] (0 free, 1 after an advert, 2 refreshed after
-// an advert, other values a money type its refresh costs RefreshExpendNum[n] of). The server
-// cannot see an advert: what one unlocks is bounded by the row's steps, one claim per offer.
+// an advert, other values a money type its refresh costs RefreshExpendNum[n] of). What an
+// advert unlocks is granted only against an advert the channel reported watched (one credit
+// each) or while the account's week or month card runs, never on the client's word.
 
 #include <algorithm>
 #include <ctime>
@@ -301,6 +302,13 @@ void FirstRechargeGetReward(HandlerContext& c, net::C2S_FirstRechargeGetReward& 
 
 constexpr int kFreeBox = 200009;
 constexpr int16_t kNoRefreshLeft = 4064;
+constexpr int kAdvertClaim = 1;
+constexpr int kAdvertRefresh = 2;
+
+// A running card stands for the advert; otherwise one of the channel's advert credits is used.
+bool AdvertSeen(GameServer& server, const std::string& uid) {
+  return MonthCardState(server, uid).day >= 1 || OrderDesk::TakeAdvert(server.store(), uid);
+}
 
 struct Slot {
   int used = 0;
@@ -381,8 +389,9 @@ void RefreshGiftPack(HandlerContext& c, net::C2S_RefreshGiftPack& m) {
   if (s.used >= steps) return answer(kNoRefreshLeft, "no refresh left today");
   const int kind = At(row->RefreshType, s.used);
   if (kind == 5 || kind == 6 || kind < 0) return answer(rt::kBadParameters, "this slot cannot be refreshed");
-  const int price = kind == 2 ? 0 : std::max(At(row->RefreshExpendNum, s.used), 0);
+  const int price = kind == kAdvertRefresh ? 0 : std::max(At(row->RefreshExpendNum, s.used), 0);
   if (price > 0 && !PlayerLedger(store).Spend(c.uid, {{kind, price}})) return answer(rt::kNotEnough, "not enough to refresh");
+  if (kind == kAdvertRefresh && !AdvertSeen(c.server, c.uid)) return answer(rt::kBadParameters, "no advert watched");
   s.used += 1;
   // Past the row's last step the slot keeps its offer, and a claim of it stays taken.
   if (s.used < steps) s.taken = false;
@@ -410,7 +419,9 @@ void GetGiftPackForFree(HandlerContext& c, net::C2S_GetGiftPackForFree& m) {
     if (s.taken) return answer(rt::kAlreadyClaimed);
     const auto pack = c.server.config().GiftPack(m.giftpackID);
     const std::vector<Reward> rewards = pack ? ListRewards(pack->Type, pack->Config, pack->Num) : std::vector<Reward>{};
-    if (!pack || !GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
+    if (!pack) return answer(rt::kBadParameters);
+    if (m.freeType == kAdvertClaim && !AdvertSeen(c.server, c.uid)) return answer(rt::kBadParameters);
+    if (!GrantRewards(store, c.uid, rewards)) return answer(rt::kBadParameters);
     s.taken = true;
     SaveSlot(store, c.uid, row->ID, s);
     RewardLists lists = ToLists(rewards);

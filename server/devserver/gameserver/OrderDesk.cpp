@@ -52,6 +52,22 @@ bool OrderDesk::NotifyPaid(const std::string& orderNumber, int64_t paidFen) {
   return store_->MarkPaid(orderNumber, paidFen);
 }
 
+bool OrderDesk::NotifyAdvert(int loginType, const std::string& cid) {
+  if (cid.empty()) return false;
+  std::lock_guard lock(mutex_);
+  SqlQuery q(store_->Handle(),
+             "INSERT INTO adverts (uid, credits) SELECT uid, 1 FROM accounts WHERE login_type = ?1 AND cid = ?2"
+             " ON CONFLICT (uid) DO UPDATE SET credits = MIN(credits + 1, ?3);");
+  q.Bind(1, loginType).Bind(2, cid).Bind(3, kMostAdverts).Row();
+  return q.Changes() > 0;
+}
+
+bool OrderDesk::TakeAdvert(AccountStore& store, const std::string& uid) {
+  SqlQuery q(store.Handle(), "UPDATE adverts SET credits = credits - 1 WHERE uid = ?1 AND credits > 0;");
+  q.Bind(1, uid).Row();
+  return q.Changes() > 0;
+}
+
 OrderDesk::Confirm OrderDesk::ConfirmPaid(AccountStore& store, const std::string& uid, const std::string& orderNumber,
                                           std::vector<GiftPackReward>& rewards,
                                           const std::function<bool(const std::vector<GiftPackReward>&)>& grant) {

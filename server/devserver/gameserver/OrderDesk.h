@@ -1,5 +1,5 @@
 #pragma once
-// Real-money orders of the game server. The server prices every order from its own gift-pack
+// Real-money orders of the game server, and the adverts the channel saw watched. The server prices every order from its own gift-pack
 // list when the client asks for one; the channel's payment notice says how much was paid for
 // an order, and only a notice of exactly the order's price makes it paid; the client's
 // confirmation then grants a paid order once. Nothing the client writes decides a price or a
@@ -53,6 +53,13 @@ class OrderDesk {
   std::optional<int64_t> PriceOf(const std::string& orderNumber) const;
   // The channel's notice: true when the order exists, is not paid yet and `paidFen` is its price.
   bool NotifyPaid(const std::string& orderNumber, int64_t paidFen);
+  // The channel's notice that its account `cid` (of login type `loginType`) watched a rewarded
+  // advert: one advert credit for the game account of that channel account (at most kMostAdverts
+  // kept unused); false when no game account belongs to it.
+  bool NotifyAdvert(int loginType, const std::string& cid);
+  // Uses one of the account's advert credits; false when it has none.
+  static bool TakeAdvert(AccountStore& store, const std::string& uid);
+  static constexpr int kMostAdverts = 10;
   // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
   // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it
   // refuses (Refused) the order stays paid and can be confirmed again.

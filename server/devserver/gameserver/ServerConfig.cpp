@@ -135,7 +135,9 @@ std::map<int32_t, GiftPackOffer> ServerConfig::GiftPackOffers() const {
     if (!row || row->Price <= 0) continue;
     const size_t types = row->Type ? row->Type->size() : 0, nums = row->Num ? row->Num->size() : 0;
     const size_t configs = row->Config ? row->Config->size() : 0;
-    if (types == 0 || types != nums || (configs != 0 && configs != types)) {
+    // A crystal pack: one money type, its amount and a bonus (the crystal page shows both).
+    const bool withBonus = types == 1 && configs == 0 && nums == 2;
+    if (types == 0 || (types != nums && !withBonus) || (configs != 0 && configs != types)) {
       room::Log(room::LogLevel::Warning, "game server: gift pack " + std::to_string(row->ID) + " has reward lists of " +
                                              std::to_string(types) + ", " + std::to_string(configs) + " and " +
                                              std::to_string(nums) + " entries: not offered");
@@ -147,6 +149,7 @@ std::map<int32_t, GiftPackOffer> ServerConfig::GiftPackOffers() const {
     for (size_t i = 0; i < types; ++i) {
       offer.rewards.push_back({(*row->Type)[i], configs ? (*row->Config)[i] : std::string(), (*row->Num)[i]});
     }
+    if (withBonus) offer.rewards[0].num += (*row->Num)[1];
     offers.emplace(row->ID, std::move(offer));
   }
   return offers;

@@ -57,11 +57,15 @@ bool ChannelStandIn::CallStatic(const std::string& className, const std::string&
         adLoaded_ = true;
         Answer(callback, 2);
     } else if (method == "ShowAd") {
-        if (adLoaded_) {
-            adLoaded_ = false;
-            Answer(callback, 3);
+        // Watched to its end and taken by the game: 3; closed early: -2; not loaded or not
+        // reported (no session, the game refused): -3.
+        const bool loaded = adLoaded_;
+        adLoaded_ = false;
+        if (loaded && skipNextAdvert) {
+            skipNextAdvert = false;
+            Answer(callback, -2);
         } else {
-            Answer(callback, -3);
+            Answer(callback, loaded && session_ && backend_.WatchAdvert(session_->token) ? 3 : -3);
         }
     } else if (method == "pay") {
         Pay(callback, data);

@@ -39,6 +39,9 @@ public:
     // -1 refused (unknown order, wrong amount, failed session).
     virtual int Pay(const std::string& token, const std::string& orderId, const std::string& amount,
                     const std::string& callbackUrl) = 0;
+    // The player of the session watched a rewarded advert to its end; the channel tells the game
+    // (which grants what an advert unlocks only on that word). False when it was not taken.
+    virtual bool WatchAdvert(const std::string& token) = 0;
 };
 
 struct ChannelStandInSettings {
@@ -56,6 +59,7 @@ public:
     // What the player does on the channel's next login screen, and on its next payment sheet.
     ChannelLoginChoice nextLogin;
     bool cancelNextPay = false;
+    bool skipNextAdvert = false;  // the player closes the next advert before its end
 
     struct Request {
         std::string method, data, callback;
@@ -86,13 +90,15 @@ private:
     std::vector<Request> requests_;
 };
 
-// The devserver's channel endpoint: POST /channel/login and /channel/pay with JSON bodies.
+// The devserver's channel endpoint: POST /channel/login, /channel/pay and /channel/advert with
+// JSON bodies.
 class HttpChannelBackend final : public IChannelBackend {
 public:
     HttpChannelBackend(std::string host, int port) : host_(std::move(host)), port_(port) {}
     std::optional<ChannelSession> Login(const ChannelLoginChoice& choice) override;
     int Pay(const std::string& token, const std::string& orderId, const std::string& amount,
             const std::string& callbackUrl) override;
+    bool WatchAdvert(const std::string& token) override;
 
 private:
     std::optional<nlohmann::json> Post(const std::string& path, const nlohmann::json& body) const;

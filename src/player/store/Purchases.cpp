@@ -18,7 +18,7 @@ constexpr double kResendSeconds = 1.0;
 
 }  // namespace
 
-bool UserDataManager::PlaceOrder(int giftPackId, int num) {
+bool UserDataManager::PlaceOrder(int giftPackId, int num, PurchaseOwner* owner) {
   if (purchase_ || num < 1) return false;
   const std::string uid = UserId();
   if (uid.empty()) return false;
@@ -27,18 +27,47 @@ bool UserDataManager::PlaceOrder(int giftPackId, int num) {
   m.gifpackID = giftPackId;
   m.gifpackNum = num;
   if (net_.SendMessage(m, false) != net::SendResult::Sent) return false;
-  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0};
+  purchase_ = Purchase{Purchase::Stage::Placing, giftPackId, num, {}, 0, owner};
   return true;
+}
+
+void UserDataManager::ReleasePurchaseOwner(const PurchaseOwner* owner) {
+  if (!purchase_ || purchase_->owner != owner) return;
+  purchase_->owner = nullptr;
+  // Nobody is left to hear the channel: an unanswered order is given up, and a payment in
+  // progress is asked about at once (granted if the channel took it, else given up after the
+  // resends), so that no purchase stays open for good.
+  if (purchase_->stage == Purchase::Stage::Placing) {
+    purchase_.reset();
+  } else if (purchase_->stage == Purchase::Stage::Paying) {
+    ConfirmPayment();
+  }
+}
+
+bool UserDataManager::WithdrawOrder(const PurchaseOwner* owner) {
+  if (!purchase_ || purchase_->owner != owner || purchase_->stage != Purchase::Stage::Placing) return false;
+  purchase_.reset();
+  return true;
+}
+
+void UserDataManager::EndPurchase() {
+  PurchaseOwner* owner = purchase_ ? purchase_->owner : nullptr;
+  purchase_.reset();
+  if (owner) owner->OnPurchaseEnded();
 }
 
 void UserDataManager::OnPlaceAnOrderCallBack(const net::S2C_PlaceAnOrder& m) {
   if (!purchase_ || purchase_->stage != Purchase::Stage::Placing) return;
   if (m.rtCode != kOk || !m.orderNumber || m.orderNumber->empty()) {
-    purchase_.reset();
+    EndPurchase();
     return;
   }
   purchase_->stage = Purchase::Stage::Paying;
   purchase_->orderNumber = *m.orderNumber;
+  if (PurchaseOwner* owner = purchase_->owner) {
+    owner->OnOrderPlaced(purchase_->orderNumber);
+    return;
+  }
   if (!services_.startPayment) {
     purchase_.reset();
     return;
@@ -70,7 +99,7 @@ void UserDataManager::OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessf
     if (purchase_->resends >= kMostResends || !services_.runLater) {
       engine::Logger::Error("payment of order " + purchase_->orderNumber + " not confirmed (" +
                             std::to_string(m.rtCode) + ")");
-      purchase_.reset();
+      EndPurchase();
       return;
     }
     ++purchase_->resends;
@@ -82,6 +111,7 @@ void UserDataManager::OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessf
     });
     return;
   }
+  PurchaseOwner* owner = purchase_->owner;
   purchase_.reset();
   // The goods are a change; the gift packs the complete list.
   AddRewardLists(m.typeArray, m.configArray, m.numArray, "S2C_PaymentSuccessful");
@@ -92,6 +122,7 @@ void UserDataManager::OnPaymentSuccessfulCallBack(const net::S2C_PaymentSuccessf
     }
   }
   core::EventDispatcher::Instance().Dispatcher(core::EventName::RedImageEvent::Giftpack);
+  if (owner) owner->OnPurchaseGranted(m);
 }
 
 }  // namespace player

@@ -2,6 +2,8 @@
 // recharge: the requests, and the replies only the store applies. An activeness box's contents are granted once, for the box
 // request that waits for them; a reply nobody waits for changes nothing.
 
+#include <algorithm>
+
 #include "core/events/EventDispatcher.h"
 #include "core/events/EventName.h"
 #include "platform/engine/Logger.h"
@@ -132,11 +134,21 @@ void UserDataManager::OnGetRebateRewardCallBack(const net::S2C_GetRebateReward& 
 }
 
 bool UserDataManager::RefreshGiftPack(int giftpackIndex) {
+  if (giftRefreshWait_) return false;
   net::C2S_RefreshGiftPack m;
   m.uid = UserId();
   m.giftpackIndex = giftpackIndex;
+  // The price the server charges for this step, as the slot's state says: its refresh type is
+  // the money type, except an advert's refresh (2), which costs nothing.
+  GiftRefreshPrice price;
+  for (const auto& view : data_->giftPackRefreshviewArray) {
+    if (view && view->giftpackIndex && *view->giftpackIndex == std::to_string(giftpackIndex) && view->refreshType != 2) {
+      price = {view->refreshType, std::max(view->refreshExpendNum, 0)};
+    }
+  }
   if (!SendFrom(net_, m)) return false;
   giftRefreshWait_ = true;
+  giftRefreshPrice_ = price;
   return true;
 }
 
@@ -144,6 +156,8 @@ void UserDataManager::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& 
   const bool waited = giftRefreshWait_;
   giftRefreshWait_ = false;
   if (!waited || m.rtCode != kOk || !m.giftpackRefreshArray) return;
+  // Paid only now: a refused refresh costs nothing.
+  if (giftRefreshPrice_.num > 0) CostMoneyNum(giftRefreshPrice_.type, giftRefreshPrice_.num);
   data_->giftPackRefreshviewArray = *m.giftpackRefreshArray;
   // A slot's pack takes the place of the stored pack of its column and position.
   for (const auto& view : data_->giftPackRefreshviewArray) {

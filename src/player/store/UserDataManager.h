@@ -56,6 +56,19 @@ struct HunterRowInfo {
   std::vector<int> unlockItems;
 };
 
+// The one object that hears how its real-money purchase goes (a paying panel's purchase flow).
+// The store calls it after the purchase ended in the store, so it may start another at once.
+class PurchaseOwner {
+ public:
+  virtual ~PurchaseOwner() = default;
+  // The server placed the order: the owner hands it to the channel's payment.
+  virtual void OnOrderPlaced(const std::string& orderNumber) = 0;
+  // The server confirmed the payment; the store already added the goods and the gift packs.
+  virtual void OnPurchaseGranted(const net::S2C_PaymentSuccessful& reply) = 0;
+  // The order was refused, or the confirmation was given up after its resends.
+  virtual void OnPurchaseEnded() = 0;
+};
+
 // Services of other parts of the client. Unset members do nothing (or find nothing).
 struct UserDataServices {
   // Achievement rows by id; none for an id the table does not hold (a data error that refuses
@@ -336,7 +349,15 @@ class UserDataManager {
   // One purchase at a time, from the order to its confirmation: only the replies to the
   // purchase's own requests are applied, each once; a reply nobody waits for changes nothing.
   // Places an order of `num` packs (false while another purchase is open or when offline).
-  bool PlaceOrder(int giftPackId, int num);
+  // With an owner, the owner alone hears how the purchase goes (it pays the placed order
+  // itself, instead of startPayment); it must Release the purchase before it goes away.
+  bool PlaceOrder(int giftPackId, int num, PurchaseOwner* owner = nullptr);
+  [[nodiscard]] const PurchaseOwner* purchaseOwner() const { return purchase_ ? purchase_->owner : nullptr; }
+  // The owner goes away: its unanswered order is given up, its payment asked about at once.
+  void ReleasePurchaseOwner(const PurchaseOwner* owner);
+  // The owner gives up an order the server has not answered (a lost reply would otherwise hold
+  // every later purchase); a late answer is then ignored. False when no such order waits.
+  bool WithdrawOrder(const PurchaseOwner* owner);
   // The channel SDK reported the payment of the placed order: asks the server to confirm it
   // (false when no placed order waits for it).
   bool ConfirmPayment();
@@ -645,7 +666,10 @@ class UserDataManager {
     int num = 0;
     std::string orderNumber;
     int resends = 0;
+    PurchaseOwner* owner = nullptr;
   };
+  // Ends the open purchase and tells its owner, if any.
+  void EndPurchase();
   std::optional<Purchase> purchase_;
   // The request whose items come in the next S2C_OpenBox: sent, then answered with 2001.
   struct BoxWait {
@@ -659,6 +683,9 @@ class UserDataManager {
   std::optional<int> activeBoxWait_;  // the activeness box asked for
   bool wartokenWait_ = false;
   bool giftRefreshWait_ = false;
+  struct GiftRefreshPrice {
+    int type = 0, num = 0;
+  } giftRefreshPrice_;
   bool rebateWait_ = false;
   bool memoirWait_ = false;
   bool fireBookTaskWait_ = false;

@@ -95,10 +95,11 @@ public:
     void TestCallBack() override;
 
     bool HandleAnswer(const std::string& method, const std::string& message) override;
+    // What a paying panel's own manager is made with: the same services as this one.
+    std::shared_ptr<const SDKServices> sharedServices() const { return services_; }
 
 protected:
     const SDKServices& services() const { return *services_; }
-    std::shared_ptr<const SDKServices> sharedServices() const { return services_; }
     void RaiseEvent(const char* name) const;
     void Toast(const std::string& text) const;
 

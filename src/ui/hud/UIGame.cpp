@@ -25,6 +25,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hud/TopBarSubPanel.h"
+#include "ui/shop/GiftPack.h"
 
 namespace ui {
 namespace {
@@ -138,6 +139,12 @@ void UIGame::Awake() {
         UpdateUnlockItem();
         if (auto* question = WidgetObject(QuestionBtn).GetComponent<engine::Button>()) {
             question->onClick.Connect([this] { OnQuestionBtnClick(); });
+        }
+        // The gift-pack window on its benefit, month-card or crystal page.
+        for (const auto& [widget, page] : {std::pair{GifBtn, 1}, std::pair{MonthCardBtn, 0}, std::pair{AddCrystalBtn, 2}}) {
+            if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
+                b->onClick.Connect([page] { ShowNewGiftPackNotification(page); });
+            }
         }
     }
     if (isRoom) {

@@ -15,6 +15,7 @@
 #include "platform/sdkbridge/AndroidBridge.h"
 #include "platform/sdkbridge/ChannelStandIn.h"
 #include "server/devserver/channel/ChannelEndpoint.h"
+#include "server/devserver/channel/PaymentWebApi.h"
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "session/LiveSession.h"
 #include "startup/sdk/QVSDKManager.h"
@@ -39,7 +40,7 @@ protected:
             s.verifyChannelToken = [this](const std::string& token) { return channel.Verify(token); };
         };
         LiveSession::SetUp();
-        channel.SetPaymentNotice([this](const std::string& order, int64_t fen) { return game->orders().NotifyPaid(order, fen); });
+        channel.SetPaymentNotice([this](const std::string& notice) { return paymentApi.Accept(notice); });
         ASSERT_TRUE(endpoint.Start("127.0.0.1", 0));
         backend = std::make_unique<sdkbridge::HttpChannelBackend>("127.0.0.1", endpoint.port());
         standIn = std::make_unique<sdkbridge::ChannelStandIn>(
@@ -93,7 +94,10 @@ protected:
         ready = 0;
     }
 
-    devserver::ChannelService channel{{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}};
+    devserver::ChannelService channel{{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, "flow-test-key"}};
+    devserver::PaymentWebApi paymentApi{
+        "flow-test-key", {[this](const std::string& order, int64_t fen) { return game->orders().NotifyPaid(order, fen); },
+                          [this](const std::string& account) { return game->orders().NotifyAdvert(7, account); }}};
     devserver::ChannelEndpoint endpoint{channel};
     std::unique_ptr<sdkbridge::HttpChannelBackend> backend;
     std::unique_ptr<sdkbridge::ChannelStandIn> standIn;
@@ -226,6 +230,63 @@ TEST_F(ChannelFlowTest, APaymentIsPricedByTheServerAndConfirmedOnce) {
 
     c.net.RemoveListener<net::S2C_PlaceAnOrder, OrderReplies>(&replies, &OrderReplies::OnOrder);
     c.net.RemoveListener<net::S2C_PaymentSuccessful, OrderReplies>(&replies, &OrderReplies::OnConfirm);
+}
+
+TEST_F(ChannelFlowTest, OnlyTheChannelsSignedNoticesPayAnOrderOrCountAnAdvert) {
+    SessionClient& c = Start("Dora");
+    standIn->nextLogin = {sdkbridge::ChannelLoginChoice::Kind::Guest, "", "", "device-3"};
+    SDKController::SDKManager()->Login();
+    ASSERT_TRUE(Until([&] { return !c.scenes.empty(); }));
+    OrderReplies replies;
+    c.net.AddListener<net::S2C_PlaceAnOrder, OrderReplies>(&replies, &OrderReplies::OnOrder);
+    net::C2S_PlaceAnOrder m;
+    m.uid = c.uid();
+    m.gifpackID = 1000003;
+    m.gifpackNum = 1;
+    c.net.SendMessage(m, false);
+    ASSERT_TRUE(Until([&] { return replies.order.has_value(); }));
+    c.net.RemoveListener<net::S2C_PlaceAnOrder, OrderReplies>(&replies, &OrderReplies::OnOrder);
+    const std::string number = *replies.order->orderNumber;
+
+    using devserver::PaymentWebApi;
+    std::string unsigned_ = PaymentWebApi::PaymentNotice("flow-test-key", number, 600);
+    unsigned_.replace(unsigned_.find("\"sign\":\"") + 8, 4, "0000");
+    const struct {
+        const char* name;
+        std::string body;
+        bool taken;
+    } notices[] = {
+        {"signed with another key", PaymentWebApi::PaymentNotice("guessed-key", number, 600), false},
+        {"a signature that does not match", unsigned_, false},
+        {"no signature", R"({"kind":"pay","orderNumber":")" + number + R"(","paidFen":600})", false},
+        {"a forged amount", PaymentWebApi::PaymentNotice("flow-test-key", number, 1), false},
+        {"the channel's notice", PaymentWebApi::PaymentNotice("flow-test-key", number, 600), true},
+        {"the same notice again", PaymentWebApi::PaymentNotice("flow-test-key", number, 600), false},
+        {"an unknown order", PaymentWebApi::PaymentNotice("flow-test-key", "DEV00", 600), false},
+        {"not JSON", "pay " + number, false},
+    };
+    for (const auto& n : notices) EXPECT_EQ(paymentApi.Accept(n.body), n.taken) << n.name;
+
+    // A rewarded advert watched through the channel gives the account one advert; a replayed or
+    // forged notice gives none.
+    const std::string account = standIn->Session()->openId;
+    EXPECT_FALSE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid()));
+    QVSDKManager panel(services);
+    panel.LoadAD();
+    standIn->skipNextAdvert = true;
+    panel.OpenMoment();
+    EXPECT_FALSE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid())) << "an advert closed early counts nothing";
+    panel.LoadAD();
+    panel.OpenMoment();
+    EXPECT_TRUE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid()));
+    EXPECT_FALSE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid())) << "one advert, one credit";
+    const std::string advert = PaymentWebApi::AdvertNotice("flow-test-key", account);
+    EXPECT_FALSE(paymentApi.Accept(PaymentWebApi::AdvertNotice("guessed-key", account)));
+    EXPECT_TRUE(paymentApi.Accept(advert));
+    EXPECT_FALSE(paymentApi.Accept(advert)) << "a replayed notice";
+    EXPECT_FALSE(paymentApi.Accept(PaymentWebApi::AdvertNotice("flow-test-key", "nobody")));
+    EXPECT_TRUE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid()));
+    EXPECT_FALSE(gameserver::OrderDesk::TakeAdvert(game->store(), c.uid()));
 }
 
 }  // namespace

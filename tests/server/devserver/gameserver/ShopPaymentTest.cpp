@@ -287,8 +287,8 @@ TEST_F(ShopPaymentTest, OrdersAreTheSendersOwnAndGrantedOnceAfterARestart) {
   EXPECT_EQ(Rows("SELECT granted FROM orders WHERE uid = 'p1'"), 1);
 }
 
-// The shipped rows: a pack is priced at its `Price` and grants its reward lists; the crystal
-// packs, whose lists are of unequal length, are not offered; the first week and month cards
+// The shipped rows: a pack is priced at its `Price` and grants its reward lists; a crystal
+// pack (one money type, its amount and a bonus) grants the two together; the first week and month cards
 // (`PayNum` 1) are sold once per account, across a restart.
 TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   shippedRows = true;
@@ -300,7 +300,13 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   EXPECT_EQ(offers.at(1000000).rewards[1].type, 30);
   EXPECT_EQ(offers.at(1000000).rewards[1].config, "1001");
   EXPECT_EQ(offers.at(1000000).limit, 0);
-  for (int32_t crystal = 1000003; crystal <= 1000008; ++crystal) EXPECT_FALSE(offers.count(crystal)) << crystal;
+  for (int32_t crystal = 1000003; crystal <= 1000008; ++crystal) {
+    ASSERT_TRUE(offers.count(crystal)) << crystal;
+    ASSERT_EQ(offers.at(crystal).rewards.size(), 1u) << crystal;
+    EXPECT_EQ(offers.at(crystal).rewards[0].type, 4) << crystal;
+    // The shipped amounts: 180 + 18 for the first, 60 and 6 more for each next.
+    EXPECT_EQ(offers.at(crystal).rewards[0].num, (180 + 60 * (crystal - 1000003)) * 11 / 10) << crystal;
+  }
   EXPECT_EQ(offers.at(1000013).limit, 1);
 
   auto place = [&](int32_t pack) {
@@ -310,7 +316,7 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
     m.gifpackNum = 1;
     return Ask<net::S2C_PlaceAnOrder>(m);
   };
-  EXPECT_EQ(place(1000003)->rtCode, 4001) << "not offered";
+  EXPECT_EQ(place(1000099)->rtCode, 4001) << "not offered";
   auto buy = [&](int32_t pack, int64_t price) {
     const auto placed = place(pack);
     EXPECT_EQ(placed->rtCode, 2001);

@@ -400,8 +400,12 @@ TEST_F(TaskRewardTest, FirstRechargeBoxesOpenDayByDayAfterAGrantedOrder) {
 
 TEST_F(TaskRewardTest, AGiftPackSlotsFreeOfferIsClaimedOnceAndItsRefreshIsPricedByItsRow) {
   PlayerLedger(game->store()).Add("t1", 4, 15);
+  // t1 is the game account of the channel account "ch-t1", whose adverts the channel reports.
+  sqlite3_exec(game->store().Handle(), "UPDATE accounts SET login_type = 7, cid = 'ch-t1' WHERE uid = 't1';", nullptr,
+               nullptr, nullptr);
   struct Case {
     const char* name;
+    int adverts;  // watched (as the channel reports) before the request
     bool refresh;
     std::string uid;
     int32_t value, freeType;  // the slot (refresh) or the pack (claim)
@@ -409,21 +413,23 @@ TEST_F(TaskRewardTest, AGiftPackSlotsFreeOfferIsClaimedOnceAndItsRefreshIsPriced
     int offer, refreshNum, refreshType, diamond, crystal;
   };
   const std::vector<Case> cases = {
-      {"claim: another account's uid", false, "t2", 1000000, 0, 4001, 1000000, 3, 0, 30, 15},
-      {"claim: not the slot's offer", false, "t1", 1000001, 0, 4001, 1000000, 3, 0, 30, 15},
-      {"claim: as an advert, the offer is free", false, "t1", 1000000, 1, 4001, 1000000, 3, 0, 30, 15},
-      {"claim", false, "t1", 1000000, 0, 2001, 1000000, 3, 0, 90, 15},
-      {"claim again", false, "t1", 1000000, 0, 4033, 1000000, 3, 0, 90, 15},
-      {"refresh: unknown slot", true, "t1", 7, 0, 4001, 1000000, 3, 0, 90, 15},
-      {"refresh: free step", true, "t1", 1, 0, 2001, 1000001, 2, 4, 90, 15},
-      {"claim: a paid step", false, "t1", 1000001, 0, 4001, 1000001, 2, 4, 90, 15},
-      {"refresh: crystal", true, "t1", 1, 0, 2001, 1000002, 1, 1, 90, 5},
-      {"claim: after an advert", false, "t1", 1000002, 1, 2001, 1000002, 1, 1, 95, 5},
-      {"refresh: the last", true, "t1", 1, 0, 2001, 1000002, 0, 1, 95, 5},
-      {"claim: the last offer again", false, "t1", 1000002, 1, 4033, 1000002, 0, 1, 95, 5},
-      {"refresh: none left", true, "t1", 1, 0, 4064, 1000002, 0, 1, 95, 5},
+      {"claim: another account's uid", 0, false, "t2", 1000000, 0, 4001, 1000000, 3, 0, 30, 15},
+      {"claim: not the slot's offer", 0, false, "t1", 1000001, 0, 4001, 1000000, 3, 0, 30, 15},
+      {"claim: as an advert, the offer is free", 0, false, "t1", 1000000, 1, 4001, 1000000, 3, 0, 30, 15},
+      {"claim", 0, false, "t1", 1000000, 0, 2001, 1000000, 3, 0, 90, 15},
+      {"claim again", 0, false, "t1", 1000000, 0, 4033, 1000000, 3, 0, 90, 15},
+      {"refresh: unknown slot", 0, true, "t1", 7, 0, 4001, 1000000, 3, 0, 90, 15},
+      {"refresh: free step", 0, true, "t1", 1, 0, 2001, 1000001, 2, 4, 90, 15},
+      {"claim: a paid step", 0, false, "t1", 1000001, 0, 4001, 1000001, 2, 4, 90, 15},
+      {"refresh: crystal", 0, true, "t1", 1, 0, 2001, 1000002, 1, 1, 90, 5},
+      {"claim: after an advert, none watched", 0, false, "t1", 1000002, 1, 4001, 1000002, 1, 1, 90, 5},
+      {"claim: after an advert", 1, false, "t1", 1000002, 1, 2001, 1000002, 1, 1, 95, 5},
+      {"refresh: the last", 0, true, "t1", 1, 0, 2001, 1000002, 0, 1, 95, 5},
+      {"claim: the last offer again", 0, false, "t1", 1000002, 1, 4033, 1000002, 0, 1, 95, 5},
+      {"refresh: none left", 0, true, "t1", 1, 0, 4064, 1000002, 0, 1, 95, 5},
   };
   for (const Case& c : cases) {
+    for (int i = 0; i < c.adverts; ++i) ASSERT_TRUE(game->orders().NotifyAdvert(7, "ch-t1"));
     std::vector<std::unique_ptr<net::BaseProtocol>> replies;
     if (c.refresh) {
       net::C2S_RefreshGiftPack m;

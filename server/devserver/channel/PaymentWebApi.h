@@ -1,0 +1,67 @@
+#pragma once
+// The game's payment web API: the channel's asynchronous status callback (POST
+// "/kqrwebapi/payment", port 8001 by default). It takes two notices of the channel, each signed
+// with the key the channel and the game share (HMAC-SHA256 over the notice's fields, in hex):
+//   {"kind": "pay", "orderNumber": n, "paidFen": 648, "sign": s}
+//   {"kind": "advert", "account": channel account, "id": notice id, "sign": s}
+// An unsigned, badly signed or malformed notice changes nothing and is answered {"code": -1}; a
+// paid order is still granted only for exactly its price and once (the game server's OrderDesk);
+// an advert notice counts once per notice id. The key is a setting ("GAME_PAYMENT_KEY"); without
+// one the devserver draws a key of its own at start-up, which only its own channel knows.
+// The key never goes into a log. Thread-safe.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace devserver {
+
+class GuardedHttpServer;
+
+struct PaymentWebApiHooks {
+    // (order number, amount paid in hundredths) -> whether the order took the payment.
+    std::function<bool(const std::string& orderNumber, int64_t paidFen)> paid;
+    // A channel account watched a rewarded advert -> whether a game account took it.
+    std::function<bool(const std::string& channelAccount)> advertWatched;
+};
+
+class PaymentWebApi {
+public:
+    static constexpr const char* kPath = "/kqrwebapi/payment";
+    static constexpr uint16_t kPort = 8001;
+    static constexpr const char* kKeySetting = "GAME_PAYMENT_KEY";
+    static constexpr size_t kMaxBodyBytes = 4096;
+
+    PaymentWebApi(std::string key, PaymentWebApiHooks hooks);
+    ~PaymentWebApi();
+    PaymentWebApi(const PaymentWebApi&) = delete;
+    PaymentWebApi& operator=(const PaymentWebApi&) = delete;
+
+    // The key of the setting, or a random one when it is unset or empty.
+    static std::string KeyFromSetting();
+    // The signed notices the channel sends.
+    static std::string PaymentNotice(const std::string& key, const std::string& orderNumber, int64_t paidFen);
+    static std::string AdvertNotice(const std::string& key, const std::string& channelAccount);
+
+    // Handles one notice body: true when it was authentic and taken.
+    bool Accept(const std::string& body);
+
+    // Serves the callback over HTTP (port 0 picks a free one); false when it cannot bind.
+    bool Start(const std::string& address, uint16_t port);
+    void Stop();
+    uint16_t port() const { return port_; }
+
+private:
+    const std::string key_;
+    PaymentWebApiHooks hooks_;
+    std::mutex mutex_;
+    std::set<std::string> advertIds_;  // advert notices already counted
+    std::unique_ptr<GuardedHttpServer> server_;
+    uint16_t port_ = 0;
+};
+
+}  // namespace devserver

@@ -1,0 +1,707 @@
+// The benefit page and its pack views. Every action but the paid refresh holds the page's one
+// lock (IsBuy), which every end of the action gives back: a refused order, claim or refresh as
+// much as a granted one. Adverts and the channel's buy events are heard only by the page that
+// asked for them; a refresh is paid only when the server's slot reply says it was made.
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/shops/GiftPackRules.h"
+#include "config/tables/GiftPackRefreshConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "core/audio/AudioClipManager.h"
+#include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "core/utils/UtilsCollections.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/RectTransform.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "startup/sdk/QVSDKManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/shop/GiftPack.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui {
+
+std::string PurchasingText();
+void LogPurchase(int event, std::vector<std::string> values, const net::S2C_PaymentSuccessful& reply, std::vector<int> logTypes);
+void RefreshGiftPackWindowCounts();
+
+namespace {
+
+namespace ev = core::EventName;
+using core::Utils::GetTranslationSafely;
+
+constexpr int kOk = 2001;
+constexpr int kRevealBox = 200009;
+constexpr const char* kAdvertIcon = "NewGiftPackNotification/gameGiftUINew_advIcon";
+constexpr const char* kMoneyIcon = "NewGiftPackNotification/gameGiftUINew_rmbIcon";
+constexpr const char* kBtnGrey = "NewGiftPackNotification/gameGiftUINew_btn_1_gray";
+constexpr const char* kBtnNormal = "NewGiftPackNotification/gameGiftUINew_btn_1";
+const engine::Vector3 kTextLeft{-0.6f, 1.9f, 0};
+const engine::Vector3 kTextRight{13.4f, 1.9f, 0};
+
+template <class T>
+T* Part(engine::GameObject& go, std::size_t index) {
+    T* part = social::CellPart<T>(go, index);
+    if (part == nullptr) throw std::runtime_error("BenefitSubPanel: \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
+    return part;
+}
+
+template <class T>
+T* ChildPart(engine::GameObject& go, const char* child) {
+    engine::GameObject* c = go.Find(child);
+    return c ? (std::is_same_v<T, engine::GameObject> ? reinterpret_cast<T*>(c) : c->GetComponent<T>()) : nullptr;
+}
+
+int SlotId(const net::S2C_GiftRefreshView& slot) {
+    try {
+        return slot.giftpackIndex ? std::stoi(*slot.giftpackIndex) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+bool Available(const net::S2C_GiftPackData& d) {
+    return UIUtils::SetGiftBtnGrey(d.totalbuyNum, d.lavebuyNum, static_cast<int>(d.LaveTime));
+}
+
+int RefreshSteps(const net::S2C_GiftRefreshView& slot) {
+    const auto row = config::GiftPackRefreshConfig::Current().TryGet(slot.giftpackIndex.value_or(""));
+    return row ? config::RefreshTotal(*row) : 0;
+}
+
+}  // namespace
+
+BenefitSubPanel* BenefitSubPanel::SubPanelInstance = nullptr;
+
+std::shared_ptr<net::S2C_GiftRefreshView> BenefitSubPanel::SlotOf(int id) {
+    for (const auto& slot : UIUtils::Account().data().giftPackRefreshviewArray) {
+        if (slot && slot->giftpack && slot->giftpack->gifpackID == id) return slot;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<net::S2C_GiftPackData> BenefitSubPanel::PageData(int id) const {
+    for (const auto& d : giftPackDatalist_) {
+        if (d && d->gifpackID == id) return d;
+    }
+    return nullptr;
+}
+
+std::optional<std::array<int, 2>> BenefitSubPanel::GetBuyBtnTypeAndBtnExpendNum(const config::GiftpackConfigRow& row,
+                                                                               const net::S2C_GiftRefreshView* slot) {
+    if (slot == nullptr) return std::nullopt;
+    const int t = slot->refreshType;
+    if (t >= 0 && t <= 2) return std::array<int, 2>{t, 0};
+    if (t == 3) return std::array<int, 2>{t, row.Price / 100};
+    return std::array<int, 2>{t, slot->refreshExpendNum};
+}
+
+// ---- creation, show and hide -----------------------------------------------------------------
+
+void BenefitSubPanel::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "BenefitSubPanel";
+    showBtn_ = &social::Bound<engine::GameObject>(e, 0, me);
+    allBtn_ = &social::Bound<engine::GameObject>(e, 1, me);
+    allPanel_ = &social::Bound<engine::GameObject>(e, 2, me);
+    social::DropElements(*this);
+    SubPanelInstance = this;
+    const auto panels = core::Utils::FindComponentArray<engine::GameObject>(allPanel_->GetTransform(), "Panel", -1);
+    const auto buttons = core::Utils::FindComponentArray<engine::Button>(allBtn_->GetTransform(), "Btn", -1);
+    if (panels.size() != buttons.size() || panels.size() > kAllBtnPos.size()) {
+        throw std::runtime_error(me + ": one column button per column panel, five at most");
+    }
+    engine::Ref<BenefitSubPanel> self(this);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] == nullptr) throw std::runtime_error(me + ": column button " + std::to_string(i + 1) + " is no button");
+        columnBtn_.emplace_back(buttons[i]);
+        buttons[i]->onClick.Connect([self, i] {
+            if (self) self->OnClickColumnBtn(static_cast<int>(i));
+        });
+    }
+    giftPackDatalist_ = GetGiftPack();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        auto c = std::make_unique<Column>();
+        BuildColumn(*c, *panels[i], static_cast<int>(i));
+        columns_.push_back(std::move(c));
+    }
+    OnClickColumnBtn(0);
+    qv_ = channelForTesting ? channelForTesting : shop::NewChannelManager();
+    ++loadNum_;
+    if (auto* qv = dynamic_cast<sdk::QVSDKManager*>(qv_.get())) qv->LoadAD();
+    shop::PurchaseEnds ends;
+    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
+        if (self) self->OnGranted(r);
+    };
+    ends.failed = [self] {
+        if (self) self->PayFail();
+    };
+    flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), qv_);
+    AddListener(ev::GameEvent::OnLoadADFail, [self](const core::EventArgs&) {
+        if (self) self->OnLoadADFail();
+    });
+    AddListener(ev::GameEvent::OnWatchSucces, [self](const core::EventArgs&) {
+        if (self) self->OnWatchSucces();
+    });
+    AddListener(ev::GameEvent::OnPlayADFial, [self](const core::EventArgs&) {
+        if (self) self->OnPlayADFial();
+    });
+    // An advert closed before its end comes as a failed buy; a payment's failure is the flow's.
+    AddListener(ev::GameEvent::OnBuyFail, [self](const core::EventArgs&) {
+        if (self) self->OnAdvertClosed();
+    });
+}
+
+void BenefitSubPanel::Start() {
+    BaseUIPanel::Start();
+    for (auto& c : columns_) LayOut(*c);
+}
+
+void BenefitSubPanel::OnDestroy() {
+    Listen(false);
+    StopCountdowns();
+    flow_.reset();
+    if (SubPanelInstance == this) SubPanelInstance = nullptr;
+    BaseUIPanel::OnDestroy();
+}
+
+void BenefitSubPanel::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (listening_) {
+        net.RemoveListener<net::S2C_RefreshGiftPack>(this, &BenefitSubPanel::OnRefreshGiftPackCallBack);
+        net.RemoveListener<net::S2C_OpenBox>(this, &BenefitSubPanel::OnOpenBoxCallBack);
+        listening_ = false;
+    }
+    if (on) {
+        net.AddListener<net::S2C_RefreshGiftPack>(this, &BenefitSubPanel::OnRefreshGiftPackCallBack);
+        net.AddListener<net::S2C_OpenBox>(this, &BenefitSubPanel::OnOpenBoxCallBack);
+        listening_ = true;
+    }
+}
+
+void BenefitSubPanel::OnShow() {
+    BaseUIPanel::OnShow();
+    Listen(true);
+    for (auto& c : columns_) LayOut(*c);
+}
+
+void BenefitSubPanel::OnHide() {
+    Listen(false);
+    StopCountdowns();
+    // A hidden page hears no advert result nor reply: its action ends here (what the server
+    // grants still reaches the account through the store).
+    if (advertWaiting_ || claimWaiting_ || refreshWaiting_) {
+        advertWaiting_ = claimWaiting_ = refreshWaiting_ = false;
+        isBuy_ = true;
+    }
+    BaseUIPanel::OnHide();
+}
+
+void BenefitSubPanel::OnClickColumnBtn(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= columns_.size()) return;
+    if (auto* rect = showBtn_->GetComponent<engine::RectTransform>()) {
+        rect->anchoredPosition = {kAllBtnPos[static_cast<std::size_t>(index)][0], kAllBtnPos[static_cast<std::size_t>(index)][1]};
+    }
+    showBtn_->SetActive(true);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const bool on = static_cast<int>(i) == index;
+        if (auto* text = ChildPart<engine::Text>(columnBtn_[i]->GetGameObject(), "Text")) {
+            engine::Color::TryParseHtml(on ? "#FFFFFF" : "#607C95", text->color);
+        }
+        columns_[i]->panel->SetActive(on);
+    }
+    selectedColumn_ = index;
+}
+
+// ---- the page's packs ------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<net::S2C_GiftPackData>> BenefitSubPanel::GetGiftPack() {
+    player::UserDataManager& account = UIUtils::Account();
+    auto& packs = account.mutableData().giftPackArray;
+    const auto& slots = account.data().giftPackRefreshviewArray;
+    for (const auto& slot : slots) {
+        if (!slot || !slot->giftpack) continue;
+        const auto it = std::find_if(packs.begin(), packs.end(), [&](const auto& p) {
+            return p && p->ColumnType == slot->giftpack->ColumnType && p->GiftPackIndex == slot->giftpack->GiftPackIndex;
+        });
+        if (it == packs.end()) continue;
+        packs.erase(it);
+        packs.push_back(slot->giftpack);
+    }
+    std::vector<std::shared_ptr<net::S2C_GiftPackData>> out;
+    for (const auto& p : packs) {
+        if (!p || p->ColumnType < 1) continue;
+        std::shared_ptr<net::S2C_GiftPackData> shown = p;
+        for (const auto& slot : slots) {
+            if (slot && slot->giftpack && slot->giftpack->gifpackID == p->gifpackID) shown = slot->giftpack;
+        }
+        out.push_back(shown);
+    }
+    return out;
+}
+
+void BenefitSubPanel::BuildColumn(Column& c, engine::GameObject& panel, int index) {
+    c.panel = &panel;
+    c.index = index;
+    c.item1 = Part<engine::GameObject>(panel, 0);
+    c.item2 = Part<engine::GameObject>(panel, 1);
+    c.item2->SetActive(false);
+    c.item1->SetActive(index == 0);
+    engine::Ref<BenefitSubPanel> self(this);
+    if (index == 0) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            engine::GameObject& child = *Part<engine::GameObject>(*c.item1, k);
+            PackView& v = c.large[k];
+            v.large = true;
+            v.go = &child;
+            v.name = Part<engine::Text>(child, 0);
+            v.buyBtn = Part<engine::Button>(child, 1);
+            v.timeText = Part<engine::Text>(child, 2);
+            engine::GameObject& goods = *Part<engine::GameObject>(child, 3);
+            for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(goods.GetTransform(), "goods", -1)) v.goods.emplace_back(g);
+            v.buyBtnImage = ChildPart<engine::Image>(v.buyBtn->GetGameObject(), "Image");
+            v.buyBtnText = ChildPart<engine::Text>(v.buyBtn->GetGameObject(), "Text");
+            PackView* view = &v;
+            v.buyBtn->onClick.Connect([self, view] {
+                if (self && view->row) self->OnClickBuyBtn(view->buyType, view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
+            });
+        }
+    }
+    for (const auto& d : giftPackDatalist_) {
+        if (d->ColumnType == index + 1) c.data.push_back(d);
+    }
+    SortColumn(c);
+}
+
+void BenefitSubPanel::SortColumn(Column& c) {
+    for (const auto& slot : UIUtils::Account().data().giftPackRefreshviewArray) {
+        if (!slot || !slot->giftpack) continue;
+        for (auto& d : c.data) {
+            if (d->gifpackID == slot->giftpack->gifpackID) d = slot->giftpack;
+        }
+    }
+    std::stable_sort(c.data.begin(), c.data.end(), [](const auto& a, const auto& b) { return a->GiftPackIndex < b->GiftPackIndex; });
+    std::stable_partition(c.data.begin(), c.data.end(), [](const auto& d) { return d->lavebuyNum != 0; });
+    c.rows.clear();
+    for (const auto& d : c.data) c.rows.push_back(config::GiftpackConfig::Current().Get(d->gifpackID));
+}
+
+void BenefitSubPanel::LayOut(Column& c) {
+    engine::Ref<BenefitSubPanel> self(this);
+    for (std::size_t k = 0; k < c.rows.size(); ++k) {
+        const auto& row = c.rows[k];
+        const auto slot = SlotOf(row->ID);
+        if (c.index == 0 && k < 2) {
+            UpdatePack(c.large[row->GiftPackIndex == 1 ? 0 : 1], row, slot, c);
+            continue;
+        }
+        const std::size_t r = c.index == 0 ? k - 2 : k;
+        while (c.packRows.size() <= r) {
+            engine::GameObject& copy = c.item2->GetWorld().Instantiate(*c.item2, c.item2->Parent());
+            copy.SetActive(true);
+            copy.GetTransform().SetLocalScale({1, 1, 1});
+            auto v = std::make_unique<PackView>();
+            v->go = &copy;
+            v->name = Part<engine::Text>(copy, 0);
+            v->itemBg = Part<engine::Image>(copy, 1);
+            v->giftPackBg = Part<engine::Image>(copy, 2);
+            engine::GameObject& goods = *Part<engine::GameObject>(copy, 3);
+            for (engine::GameObject* g : core::Utils::FindComponentArray<engine::GameObject>(goods.GetTransform(), "goods", -1)) v->goods.emplace_back(g);
+            v->checkBtn = Part<engine::Button>(copy, 4);
+            v->buyBtn = Part<engine::Button>(copy, 5);
+            v->arrow = Part<engine::GameObject>(copy, 6);
+            v->discount = Part<engine::GameObject>(copy, 7);
+            v->refreshText = Part<engine::Text>(copy, 8);
+            v->refreshGroup = v->refreshText->GetGameObject().Parent();
+            v->refreshType = Part<engine::Image>(copy, 9);
+            v->refreshNum = Part<engine::Text>(copy, 10);
+            v->timeText = Part<engine::Text>(copy, 11);
+            v->refreshBtn = Part<engine::Button>(copy, 12);
+            v->buyBtnImage = ChildPart<engine::Image>(v->buyBtn->GetGameObject(), "Image");
+            v->buyBtnText = ChildPart<engine::Text>(v->buyBtn->GetGameObject(), "Text");
+            v->discountText = ChildPart<engine::Text>(*v->discount, "Text");
+            v->moreBtn = ChildPart<engine::Button>(v->itemBg->GetGameObject(), "Check");
+            v->discount->SetActive(false);
+            PackView* view = v.get();
+            Column* column = &c;
+            v->buyBtn->onClick.Connect([self, view, column] {
+                if (self) self->OnRowBuy(*view, *column);
+            });
+            v->refreshBtn->onClick.Connect([self, view] {
+                if (self) self->OnRowRefresh(*view);
+            });
+            const auto detail = [self, view, column] {
+                if (!self || !view->row) return;
+                ShowNewGiftPackInfoNotification(view->row->ID, self->PageData(view->row->ID), view->slot, column->data);
+            };
+            v->checkBtn->onClick.Connect(detail);
+            if (v->moreBtn) v->moreBtn->onClick.Connect(detail);
+            c.packRows.push_back(std::move(v));
+        }
+        UpdatePack(*c.packRows[r], row, slot, c);
+    }
+}
+
+void BenefitSubPanel::UpdatePack(PackView& v, const config::GiftpackConfig::RowPtr& row,
+                                 const std::shared_ptr<net::S2C_GiftRefreshView>& slot, const Column& c) {
+    v.row = row;
+    v.slot = slot;
+    v.name->text = GetTranslationSafely(config::GiftpackConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    const std::size_t kinds = row->Type ? row->Type->size() : 0;
+    for (std::size_t i = 0; i < v.goods.size(); ++i) {
+        engine::GameObject& cell = *v.goods[i];
+        cell.SetActive(i < kinds);
+        if (i >= kinds) continue;
+        const int num = row->Num && i < row->Num->size() ? (*row->Num)[i] : 0;
+        if (auto* text = ChildPart<engine::Text>(cell, "Num")) text->text = std::to_string(num);
+        if (auto* icon = ChildPart<engine::Image>(cell, "Icon")) {
+            if (const auto money = config::MaterialConfig::Current().TryGet((*row->Type)[i])) social::SetSprite(*icon, money->UISpritePathSmall);
+        }
+    }
+    if (!v.large) {
+        social::SetSprite(*v.itemBg, row->GiftPackBGPath);
+        social::SetSprite(*v.giftPackBg, row->GiftPackIconPath);
+        const auto page = PageData(row->ID);
+        v.arrow->SetActive(page && page->GiftPackType == 3);
+        for (const auto& d : c.data) {
+            if (d->gifpackID == row->ID && d->GiftPackIndex == static_cast<int>(c.data.size())) v.arrow->SetActive(false);
+        }
+        if (!row->Discount_I2Localize.empty()) {
+            v.discount->SetActive(true);
+            if (v.discountText) v.discountText->text = GetTranslationSafely(config::GiftpackConfig::GetI2LocalizeTerm(row->Discount_I2Localize));
+        } else {
+            // A reused row shows no badge of the pack it held before.
+            v.discount->SetActive(false);
+        }
+    }
+    const auto typeAndCost = GetBuyBtnTypeAndBtnExpendNum(*row, slot.get());
+    v.buyType = typeAndCost ? (*typeAndCost)[0] : 3;
+    if (typeAndCost) v.expendNum = (*typeAndCost)[1];
+    SetBtn(v, v.buyType);
+    std::shared_ptr<net::S2C_GiftPackData> data;
+    for (const auto& d : c.data) {
+        if (d->gifpackID == row->ID) data = d;
+    }
+    v.timeText->GetGameObject().SetActive(true);
+    if (v.large) {
+        const std::string suffix = slot ? core::Format("({0}/{1})", slot->refreshNum, RefreshSteps(*slot)) : std::string();
+        if (data && data->LaveTime >= 0) StartCountdown(v, data->LaveTime / 1000, suffix, false, data);
+        return;
+    }
+    // The refresh group.
+    if (!slot || slot->refreshNum <= 0) {
+        if (v.refreshGroup) v.refreshGroup->SetActive(false);
+        if (v.moreBtn) v.moreBtn->GetGameObject().SetActive(kinds > 2);
+    } else {
+        if (v.refreshGroup) v.refreshGroup->SetActive(true);
+        v.refreshText->text = core::Format(GetTranslationSafely("GiftPackTip002"), slot->refreshNum, RefreshSteps(*slot));
+        if (const auto money = config::MaterialConfig::Current().TryGet(slot->refreshType)) {
+            social::SetSprite(*v.refreshType, money->UISpritePathBig);
+        }
+        v.refreshNum->text = std::to_string(slot->refreshExpendNum);
+        if (v.moreBtn) v.moreBtn->GetGameObject().SetActive(false);
+    }
+    if (data && data->LaveTime >= 0) StartCountdown(v, data->LaveTime / 1000, "", !slot, data);
+    if (data && data->totalbuyNum >= 1) {
+        v.timeText->text = core::Format(GetTranslationSafely("GiftPackTip001"), data->lavebuyNum, data->totalbuyNum);
+    }
+}
+
+void BenefitSubPanel::SetBtnGreyAndNormal(PackView& v, bool grey) {
+    if (auto* image = v.buyBtn->GetGameObject().GetComponent<engine::Image>()) social::SetSprite(*image, grey ? kBtnGrey : kBtnNormal);
+    if (v.buyBtnText) v.buyBtnText->text = grey ? GetTranslationSafely("已售罄") : std::to_string(v.row->Price / 100);
+}
+
+void BenefitSubPanel::SetBtn(PackView& v, int type) {
+    const auto page = PageData(v.row->ID);
+    const bool available = page && Available(*page);
+    engine::GameObject* icon = v.buyBtnImage ? &v.buyBtnImage->GetGameObject() : nullptr;
+    const auto place = [&](const engine::Vector3& at) {
+        if (v.buyBtnText) v.buyBtnText->GetGameObject().GetTransform().SetLocalPosition(at);
+    };
+    const auto say = [&](const std::string& text) {
+        if (v.buyBtnText) v.buyBtnText->text = text;
+    };
+    if (icon) icon->SetActive(true);
+    SetBtnGreyAndNormal(v, !available);
+    int t = type;
+    const net::S2C_GiftRefreshView* slot = v.slot.get();
+    if (slot && slot->refreshNum >= 1) {
+        SetBtnGreyAndNormal(v, false);
+        t = slot->refreshType;
+        if (icon) icon->SetActive(t != 0);
+        if (t == 0) {
+            place(kTextLeft);
+            say(GetTranslationSafely("GiftPackTip005"));
+        } else if (t == 1 || t == 2) {
+            place(kTextRight);
+            if (v.buyBtnImage) social::SetSprite(*v.buyBtnImage, kAdvertIcon);
+            say(GetTranslationSafely(t == 1 ? "GiftPackTip003" : "GiftPackTip006"));
+        } else if (t == 3) {
+            place(kTextRight);
+            if (v.buyBtnImage) social::SetSprite(*v.buyBtnImage, kMoneyIcon);
+            say(std::to_string(v.row->Price / 100));
+        }
+    } else if (slot && slot->refreshNum == 0 && SlotId(*slot) <= kLastSpentSlot) {
+        if (icon) icon->SetActive(false);
+        SetBtnGreyAndNormal(v, true);
+        place(kTextLeft);
+        say(GetTranslationSafely("GiftPackTip004"));
+    } else {
+        if (v.buyBtnImage) social::SetSprite(*v.buyBtnImage, kMoneyIcon);
+        say(std::to_string(v.row->Price / 100));
+        t = 3;
+    }
+    if (!available) {
+        if (icon) icon->SetActive(false);
+        place(kTextLeft);
+    } else {
+        place(slot && slot->refreshNum >= 1 && slot->refreshType == 0 ? kTextLeft : kTextRight);
+    }
+    // A spent slot of the first twelve keeps its grey face whatever type the row held before.
+    const bool spent = slot && slot->refreshNum == 0 && SlotId(*slot) <= kLastSpentSlot;
+    if (t >= 3 && !spent) SetBtnGreyAndNormal(v, !available);
+}
+
+// ---- count-downs -----------------------------------------------------------------------------
+
+void BenefitSubPanel::StartCountdown(PackView& v, int64_t seconds, const std::string& suffix, bool isRefresh,
+                                     const std::shared_ptr<net::S2C_GiftPackData>& data) {
+    if (v.countdown != 0) core::VessaTimerManager::Instance().RemoveTimer(v.countdown);
+    auto left = std::make_shared<int64_t>(seconds);
+    engine::Ref<engine::Text> text = v.timeText;
+    engine::Ref<BenefitSubPanel> self(this);
+    PackView* view = &v;
+    const int id = core::VessaTimerManager::Instance().SetTimer(
+        [self, view, left, text, suffix, isRefresh, data] {
+            if (!self) return;
+            if (*left < 0) {
+                core::VessaTimerManager::Instance().RemoveTimer(view->countdown);
+                view->countdown = 0;
+                return;
+            }
+            *left -= 1;
+            if (data) data->LaveTime = *left * 1000;
+            const int64_t t = std::max<int64_t>(*left, 0);
+            if (text) {
+                text->text = core::Format(GetTranslationSafely(isRefresh ? "GiftPackTip007" : "GiftPackTime"), t / 86400,
+                                          t % 86400 / 3600, t % 3600 / 60) + suffix;
+            }
+        },
+        1.0f, -1, 1.0f);
+    v.countdown = id;
+    countdowns_.push_back(id);
+}
+
+void BenefitSubPanel::StopCountdowns() {
+    for (const int id : countdowns_) core::VessaTimerManager::Instance().RemoveTimer(id);
+    countdowns_.clear();
+    for (auto& c : columns_) {
+        for (auto& v : c->large) v.countdown = 0;
+        for (auto& v : c->packRows) v->countdown = 0;
+    }
+}
+
+void BenefitSubPanel::RefreshGiftPackPanel() {
+    StopCountdowns();
+    giftPackDatalist_ = GetGiftPack();
+    for (auto& c : columns_) {
+        c->data.clear();
+        for (const auto& d : giftPackDatalist_) {
+            if (d->ColumnType == c->index + 1) c->data.push_back(d);
+        }
+        SortColumn(*c);
+        LayOut(*c);
+    }
+}
+
+// ---- actions ---------------------------------------------------------------------------------
+
+void BenefitSubPanel::OnRowBuy(PackView& v, const Column& c) {
+    if (!v.row) return;
+    for (std::size_t k = 1; k < c.data.size(); ++k) {
+        if (c.data[k]->gifpackID != v.row->ID) continue;
+        if (c.data[k]->GiftPackType == 3 && c.data[k - 1]->lavebuyNum > 0) {
+            Popups::ShowToast(GetTranslationSafely("BenefitToast"));
+            return;
+        }
+    }
+    v.buyType = 3;
+    OnClickBuyBtn(3, v.row->ID, v.expendNum, v.buyBtn.Get(), v.slot);
+}
+
+void BenefitSubPanel::OnRowRefresh(PackView& v) {
+    if (!v.slot || !v.row) return;
+    const int type = v.slot->refreshType;
+    const int cost = v.slot->refreshExpendNum;
+    if (!UIUtils::Account().IsMoneyEnough(type, cost)) {
+        UIUtils::ShowToastMoneyNotEnough(type);
+        return;
+    }
+    engine::Ref<BenefitSubPanel> self(this);
+    PackView* view = &v;
+    UIUtils::ShowToastToBuy(type, cost, [self, view] {
+        if (self && view->row) self->OnRefrshBtnCilck(view->row->ID, view->expendNum, view->buyBtn.Get(), view->slot);
+    });
+}
+
+void BenefitSubPanel::OnClickBuyBtn(int buyType, int id, int expendNum, engine::Button* btn,
+                                    const std::shared_ptr<net::S2C_GiftRefreshView>& slot) {
+    buyType_ = buyType;
+    buyId_ = id;
+    buyExpendNum_ = expendNum;
+    refreshData_ = slot;
+    if (!shop::PurchaseFlow::DeviceMayPay()) return;
+    const auto page = PageData(id);
+    if (!page || !Available(*page)) return;
+    if (slot && SlotId(*slot) <= kLastSpentSlot && slot->refreshNum == 0) return;
+    player::UserDataManager& account = UIUtils::Account();
+    if (buyType != 4) {
+        if (!isBuy_) return;
+        if (btn != nullptr) {
+            if (auto* text = ChildPart<engine::Text>(btn->GetGameObject(), "Text")) text->text = PurchasingText();
+        }
+        isBuy_ = false;
+        if (buyType == 0) {
+            claimWaiting_ = account.ClaimGiftPackForFree(id, 0);
+            if (!claimWaiting_) PayFail();
+            return;
+        }
+        if (buyType == 1 || buyType == 2) {
+            if (account.data().monthCardDay >= 1) {
+                advertWaiting_ = true;
+                OnWatchSucces();
+                return;
+            }
+            core::AudioClipManager::PauseBGM();
+            advertWaiting_ = true;
+            qv_->OpenMoment();
+            return;
+        }
+    }
+    if (buyType == 3) {
+        if (!flow_->Buy(id, 1)) PayFail();
+        return;
+    }
+    // Type 4 and above: the slot's refresh, paid (by the store) only once the server made it.
+    if (!slot) {
+        if (buyType != 4) PayFail();
+        return;
+    }
+    refreshWaiting_ = account.RefreshGiftPack(SlotId(*slot));
+    if (!refreshWaiting_ && buyType != 4) PayFail();
+}
+
+void BenefitSubPanel::OnRefrshBtnCilck(int id, int expendNum, engine::Button* btn,
+                                       const std::shared_ptr<net::S2C_GiftRefreshView>& slot) {
+    OnClickBuyBtn(4, id, expendNum, btn, slot);
+    session::LogManager::Instance().LogEventToServer(50002, nullptr, {"0", "7", std::to_string(expendNum)});
+}
+
+void BenefitSubPanel::OnWatchSucces() {
+    if (!advertWaiting_) return;
+    advertWaiting_ = false;
+    player::UserDataManager& account = UIUtils::Account();
+    if (account.data().monthCardDay < 1) RestPlayAudio();
+    if (buyType_ == 1) {
+        claimWaiting_ = account.ClaimGiftPackForFree(buyId_, 1);
+        if (!claimWaiting_) PayFail();
+    } else if (buyType_ == 2 && refreshData_) {
+        refreshWaiting_ = account.RefreshGiftPack(SlotId(*refreshData_));
+        if (!refreshWaiting_) PayFail();
+    }
+}
+
+void BenefitSubPanel::OnLoadADFail() {
+    if (loadNum_ >= kMostAdvertLoads) return;
+    ++loadNum_;
+    if (auto* qv = dynamic_cast<sdk::QVSDKManager*>(qv_.get())) qv->LoadAD();
+}
+
+void BenefitSubPanel::OnPlayADFial() {
+    if (!advertWaiting_) return;
+    advertWaiting_ = false;
+    Popups::ShowToast(GetTranslationSafely("PlayADFail"));
+    PayFail();
+}
+
+void BenefitSubPanel::OnAdvertClosed() {
+    if (!advertWaiting_) return;
+    advertWaiting_ = false;
+    PayFail();
+}
+
+void BenefitSubPanel::PayFail() {
+    isBuy_ = true;
+    RefreshGiftPackPanel();
+    RestPlayAudio();
+}
+
+void BenefitSubPanel::RestPlayAudio() {
+    const std::string bgm = sceneBgm ? sceneBgm() : std::string();
+    if (!bgm.empty()) core::AudioClipManager::PlayBGM(bgm, true);
+}
+
+void BenefitSubPanel::OnGranted(const net::S2C_PaymentSuccessful& reply) {
+    LogPurchase(0, {}, reply, {buyType_ < 3 ? 16 : buyType_ == 3 ? 8 : 0, 8, -1, -1});
+    std::vector<std::string> types, nums;
+    if (reply.typeArray && reply.numArray) {
+        for (std::size_t i = 0; i < reply.typeArray->size() && i < reply.numArray->size(); ++i) {
+            const int t = (*reply.typeArray)[i];
+            if (t < 2100 || t > 2599) continue;
+            types.push_back(std::to_string(t));
+            nums.push_back(std::to_string((*reply.numArray)[i]));
+        }
+    }
+    if (!types.empty()) {
+        const auto join = [](const std::vector<std::string>& v) {
+            std::string s;
+            for (const auto& x : v) s += (s.empty() ? "" : ";") + x;
+            return s;
+        };
+        session::LogManager::Instance().LogEventToServer(50005, nullptr, {"0", "4", "0", "0", join(types), join(nums)});
+    }
+    PayFail();
+    RefreshGiftPackWindowCounts();
+    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+}
+
+void BenefitSubPanel::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
+    // Only the bundle of this page's own claim: another panel's box is not this page's.
+    if (!claimWaiting_) return;
+    claimWaiting_ = false;
+    // The claim ended either way: the page is usable again.
+    PayFail();
+    if (m.rtCode != kOk) {
+        Popups::ShowToast(core::Utils::GetApiMessageTranslation(m.rtCode));
+        return;
+    }
+    RefreshGiftPackWindowCounts();
+    UIUtils::NewOpenBox(kRevealBox, m.typeArray, m.configArray, m.numArray, true, true);
+}
+
+void BenefitSubPanel::OnRefreshGiftPackCallBack(const net::S2C_RefreshGiftPack& m) {
+    if (!refreshWaiting_) return;
+    refreshWaiting_ = false;
+    if (m.rtCode != kOk) {
+        Popups::ShowToast(m.dgMessage ? std::string(*m.dgMessage) : std::string());
+        // A refused refresh gives the page back (and cost nothing).
+        if (buyType_ != 4) PayFail();
+        return;
+    }
+    isBuy_ = true;
+    RefreshGiftPackPanel();
+    core::EventDispatcher::Instance().Dispatcher(ev::RedImageEvent::Giftpack);
+}
+
+}  // namespace ui

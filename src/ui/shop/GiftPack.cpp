@@ -1,0 +1,524 @@
+#include "ui/shop/GiftPack.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/LogInPosterConfig.h"
+#include "core/events/EventName.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "core/utils/UtilsCollections.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/TweenAnimation.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+namespace {
+
+namespace ev = core::EventName;
+using core::Utils::GetTranslationSafely;
+
+constexpr int kOk = 2001;
+constexpr int kRevealBox = 200009;
+
+template <class T>
+std::vector<T*> Children(engine::GameObject& parent, std::string_view baseName) {
+    return core::Utils::FindComponentArray<T>(parent.GetTransform(), baseName, -1);
+}
+
+std::vector<int> Ints(const std::optional<std::vector<int32_t>>& v) {
+    return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
+}
+
+// The first n code points of UTF-8 text.
+std::string CodePointPrefix(const std::string& s, std::size_t n) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == n) return s.substr(0, i);
+    }
+    return s;
+}
+
+std::size_t CodePointCount(const std::string& s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+// The translated entry `index` of a BaseI2LocalizeConfig row; the row id itself without one.
+std::string LocalizedEntry(const std::string& rowId, std::size_t index) {
+    const auto row = config::BaseI2LocalizeConfig::Current().TryGet(rowId);
+    if (!row || !row->value1_I2Localize || row->value1_I2Localize->size() <= index) return GetTranslationSafely(rowId);
+    return GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm((*row->value1_I2Localize)[index]));
+}
+
+// Shared by the paying pages: the purchasing text of a pending buy button.
+std::string PurchasingText() { return LocalizedEntry("Purchasing", 0); }
+
+// The analytics of a confirmed purchase: event, values, then the money log of the rewards.
+void LogPurchase(int event, std::vector<std::string> values, const net::S2C_PaymentSuccessful& reply, std::vector<int> logTypes) {
+    session::LogManager& log = session::LogManager::Instance();
+    if (event != 0) log.LogEventToServer(event, nullptr, values);
+    log.LogByMaterialType(Ints(reply.typeArray), Ints(reply.numArray), logTypes);
+}
+
+void RefreshGiftPackWindowCounts() {
+    if (auto* window = UIPanelManager::GetPanel<NewGiftPackNotification>()) window->GetMaterialAndCrystal();
+}
+
+// ---- NewGiftPackNotification -----------------------------------------------------------------
+
+void NewGiftPackNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "NewGiftPackNotification";
+    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
+    engine::GameObject& btnArray = social::Bound<engine::GameObject>(e, 1, me);
+    engine::GameObject& viewArray = social::Bound<engine::GameObject>(e, 2, me);
+    talkBtn_ = &social::Bound<engine::Button>(e, 3, me);
+    talkObj_ = &social::Bound<engine::GameObject>(e, 4, me);
+    contentTxt_ = &social::Bound<engine::Text>(e, 5, me);
+    detailBtn_ = &social::Bound<engine::Button>(e, 6, me);
+    summonNumTxt_ = &social::Bound<engine::Text>(e, 7, me);
+    crystalNumTxt_ = &social::Bound<engine::Text>(e, 8, me);
+    social::DropElements(*this);
+    const auto tweens = talkObj_->GetComponents<engine::TweenAnimation>();
+    if (tweens.size() < 2) throw std::runtime_error(me + ": the talk bubble needs its show and hide tweens");
+    showTween_ = tweens[0];
+    hideTween_ = tweens[1];
+    delayTime_ = showTween_->duration;
+    for (engine::Button* b : Children<engine::Button>(btnArray, "Btn")) {
+        if (b == nullptr) throw std::runtime_error(me + ": a tab is no button");
+        allBtn_.emplace_back(b);
+        btnSpriteArray_.emplace_back(b->GetGameObject().GetComponent<engine::Image>());
+    }
+    for (engine::GameObject* v : Children<engine::GameObject>(viewArray, "View")) allView_.emplace_back(v);
+    if (allBtn_.size() != allView_.size()) throw std::runtime_error(me + ": as many tabs as pages are needed");
+    engine::Ref<NewGiftPackNotification> self(this);
+    for (std::size_t i = 0; i < allBtn_.size(); ++i) {
+        allBtn_[i]->onClick.Connect([self, i] {
+            if (self) self->OnClickBtn(static_cast<int>(i));
+        });
+    }
+    closeBtn_->onClick.Connect([self] {
+        if (self) self->OnClickCloseBtn();
+    });
+    talkBtn_->onClick.Connect([self] {
+        if (self) self->SetTalkContent();
+    });
+    detailBtn_->onClick.Connect([self] {
+        if (self) self->OnClickDetailBtn();
+    });
+    engine::Popup& popup = social::PopupOf(*this);
+    if (popup.Data() == nullptr) popup.SetData(this);
+}
+
+void NewGiftPackNotification::OnDestroy() {
+    if (timer_ != 0) core::VessaTimerManager::Instance().RemoveTimer(timer_);
+    timer_ = 0;
+    if (textTween_) textTween_->Kill();
+    if (scaleTween_) scaleTween_->Kill();
+    BaseUIPanel::OnDestroy();
+}
+
+void NewGiftPackNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    GetMaterialAndCrystal();
+}
+
+void NewGiftPackNotification::Show(int index) {
+    social::PopupOf(*this).Show();
+    if (index < 0 || static_cast<std::size_t>(index) >= allView_.size()) {
+        engine::Logger::Error("NewGiftPackNotification: no page " + std::to_string(index) + ", the first shown");
+        index = 0;
+    }
+    OnClickBtn(index);
+}
+
+void NewGiftPackNotification::GetMaterialAndCrystal() {
+    crystalNumTxt_->text = std::to_string(UIUtils::Account().crystal());
+    summonNumTxt_->text = std::to_string(UIUtils::Account().newYearMoney());
+}
+
+void NewGiftPackNotification::OnClickBtn(int index) {
+    for (std::size_t i = 0; i < allView_.size(); ++i) {
+        const bool on = static_cast<int>(i) == index;
+        // The page that goes first: its listeners are off before the new page's come on.
+        if (!on) allView_[i]->SetActive(false);
+        if (btnSpriteArray_[i]) social::SetSprite(*btnSpriteArray_[i], on ? kTabOn : kTabOff);
+    }
+    if (index >= 0 && static_cast<std::size_t>(index) < allView_.size()) allView_[static_cast<std::size_t>(index)]->SetActive(true);
+    selected_ = index;
+}
+
+void NewGiftPackNotification::OnClickCloseBtn() { social::PopupOf(*this).Hide(); }
+
+void NewGiftPackNotification::OnClickDetailBtn() { Popups::ShowCommonRuleNotification("MonthCardNotification"); }
+
+void NewGiftPackNotification::SetTalkContent() {
+    TextHide(true);
+    if (timer_ != 0) core::VessaTimerManager::Instance().RemoveTimer(timer_);
+    timer_ = 0;
+    const auto row = config::BaseI2LocalizeConfig::Current().TryGet("GiftPackTalkContent");
+    const std::vector<std::string> terms = row && row->value1_I2Localize ? *row->value1_I2Localize : std::vector<std::string>{};
+    const int count = static_cast<int>(terms.size());
+    if (count == 0) {
+        engine::Logger::Error("NewGiftPackNotification: BaseI2LocalizeConfig GiftPackTalkContent holds no line");
+        return;
+    }
+    int candidate = 0;
+    // With one line there is no other to change to: that line is said again.
+    while (count > 1 && candidate == curIndex_) {
+        candidate = drawLine ? drawLine(count) : engine::Random::Engine().Range(0, count);
+        if (candidate < 0 || candidate >= count) candidate = 0;
+    }
+    TextShow(GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(terms[static_cast<std::size_t>(candidate)])));
+    curIndex_ = candidate;
+    engine::Transform& t = talkBtn_->GetGameObject().GetTransform();
+    if (scaleTween_) scaleTween_->Kill();
+    engine::Ref<engine::GameObject> talker(&talkBtn_->GetGameObject());
+    scaleTween_ = engine::Tweens::Scale(t, {0.95f, 0.95f, 0.95f}, 0.3f);
+    scaleTween_->OnComplete([this, talker] {
+        if (talker) scaleTween_ = engine::Tweens::Scale(talker->GetTransform(), {1, 1, 1}, 0.3f);
+    });
+    engine::Ref<NewGiftPackNotification> self(this);
+    timer_ = core::VessaTimerManager::Instance().SetTimer([self] {
+        if (!self) return;
+        self->timer_ = 0;
+        self->TextHide(true);
+    }, kTalkSeconds);
+}
+
+void NewGiftPackNotification::TextShow(const std::string& str) {
+    if (!isShow_) {
+        if (hideTween_->tween) hideTween_->tween->Kill(true);
+        showTween_->CreateTween().Restart();
+        if (textTween_ && textTween_->IsPlaying()) textTween_->Kill(false);
+        isShow_ = true;
+    }
+    contentTxt_->text.clear();
+    engine::Ref<engine::Text> target = contentTxt_;
+    const std::size_t n = CodePointCount(str);
+    float typed = 0.0f;
+    textTween_ = engine::Tweens::To<float>([typed]() mutable { return typed; },
+                                           [target, str, n](float v) {
+                                               if (target) target->text = CodePointPrefix(str, static_cast<std::size_t>(v * static_cast<float>(n) + 0.5f));
+                                           },
+                                           1.0f, 1.0f);
+    textTween_->SetEase(engine::Ease::Linear);
+    if (GetGameObject().GetTransform().LocalScale().x != 1.0f) textTween_->SetDelay(delayTime_);
+}
+
+void NewGiftPackNotification::TextHide(bool instant) {
+    if (!isShow_) return;
+    if (textTween_) {
+        textTween_->Kill(true);
+        textTween_.reset();
+    }
+    if (showTween_->tween) showTween_->tween->Kill(true);
+    engine::Tween& hide = hideTween_->CreateTween();
+    hide.Restart();
+    if (instant) hide.Complete();
+    isShow_ = false;
+}
+
+// ---- CrystalSubPanel -------------------------------------------------------------------------
+
+void CrystalSubPanel::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "CrystalSubPanel";
+    crystal_ = &social::Bound<engine::Text>(e, 0, me);
+    engine::GameObject& content = social::Bound<engine::GameObject>(e, 1, me);
+    social::DropElements(*this);
+
+    std::vector<std::shared_ptr<net::S2C_GiftPackData>> packs;
+    for (const auto& p : UIUtils::Account().data().giftPackArray) {
+        if (p && p->gifpackID >= kFirstPack && p->gifpackID <= kLastPack) packs.push_back(p);
+    }
+    std::stable_sort(packs.begin(), packs.end(), [](const auto& a, const auto& b) { return a->gifpackID < b->gifpackID; });
+    const auto objects = Children<engine::GameObject>(content, "Item");
+    engine::Ref<CrystalSubPanel> self(this);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        engine::GameObject& go = *objects[i];
+        if (i >= packs.size()) {
+            go.SetActive(false);
+            continue;
+        }
+        Item item;
+        item.go = &go;
+        item.data = packs[i];
+        item.row = config::GiftpackConfig::Current().Get(packs[i]->gifpackID);
+        item.index = static_cast<int>(i);
+        engine::GameObject* buy = go.Find("BuyBtn");
+        engine::GameObject* price = buy ? buy->Find("PriceObj/Text") : nullptr;
+        if (!buy || !price || !buy->GetComponent<engine::Button>() || !price->GetComponent<engine::Text>()) {
+            throw std::runtime_error(me + ": item " + go.Name() + " lacks its \"BuyBtn\" with \"PriceObj/Text\"");
+        }
+        item.buyBtn = buy->GetComponent<engine::Button>();
+        item.priceText = price->GetComponent<engine::Text>();
+        const auto& nums = item.row->Num;
+        if (engine::GameObject* num = go.Find("num")) {
+            num->GetComponent<engine::Text>()->text = "x" + std::to_string(nums && !nums->empty() ? (*nums)[0] : 0);
+        }
+        if (engine::GameObject* extra = go.Find("extra")) {
+            const bool bonus = nums && nums->size() >= 2;
+            extra->SetActive(bonus);
+            if (bonus) extra->GetComponent<engine::Text>()->text = core::Format(LocalizedEntry("ExtraGainCrystal", 0), (*nums)[1]);
+        }
+        const int index = static_cast<int>(items_.size());
+        item.buyBtn->onClick.Connect([self, index] {
+            if (self) self->OnClickItem(index);
+        });
+        items_.push_back(std::move(item));
+        SetPrice(index);
+    }
+    AddListener(ev::UserDataEvent::OnCrystalChange, [self](const core::EventArgs&) {
+        if (self) self->OnCrystalChange();
+    });
+    shop::PurchaseEnds ends;
+    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
+        if (self) self->OnGranted(r);
+    };
+    ends.failed = [self] {
+        if (self) self->PayFail();
+    };
+    flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
+}
+
+void CrystalSubPanel::OnDestroy() {
+    flow_.reset();
+    BaseUIPanel::OnDestroy();
+}
+
+void CrystalSubPanel::OnShow() {
+    BaseUIPanel::OnShow();
+    OnCrystalChange();
+}
+
+void CrystalSubPanel::OnCrystalChange() { crystal_->text = std::to_string(UIUtils::Account().crystal()); }
+
+void CrystalSubPanel::SetPrice(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    Item& item = items_[static_cast<std::size_t>(index)];
+    item.priceText->text = std::to_string(item.row->Price / 100);
+}
+
+void CrystalSubPanel::OnClickItem(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    if (!shop::PurchaseFlow::DeviceMayPay()) return;
+    if (!isBuy_) return;
+    Item& item = items_[static_cast<std::size_t>(index)];
+    isBuy_ = false;
+    itemIndex_ = index;
+    item.priceText->text = PurchasingText();
+    if (!flow_->Buy(item.data->gifpackID, 1)) PayFail();
+}
+
+void CrystalSubPanel::OnGranted(const net::S2C_PaymentSuccessful& reply) {
+    isBuy_ = true;
+    SetPrice(itemIndex_);
+    OnCrystalChange();
+    RefreshGiftPackWindowCounts();
+    LogPurchase(20001, {"0", std::to_string(flow_->productId())}, reply, {8, 8, -1, -1});
+    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+}
+
+void CrystalSubPanel::PayFail() {
+    isBuy_ = true;
+    SetPrice(itemIndex_);
+}
+
+// ---- NewGiftPackLoginPushNotification --------------------------------------------------------
+
+void NewGiftPackLoginPushNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "NewGiftPackLoginPushNotification";
+    bgImg_ = &social::Bound<engine::Image>(e, 0, me);
+    characterImg_ = &social::Bound<engine::Image>(e, 1, me);
+    buyBtn_ = &social::Bound<engine::Button>(e, 2, me);
+    closeBtn_ = &social::Bound<engine::Button>(e, 3, me);
+    goBtn_ = &social::Bound<engine::Button>(e, 4, me);
+    social::DropElements(*this);
+    engine::Popup& popup = social::PopupOf(*this);
+    if (popup.Data() == nullptr) popup.SetData(this);
+    engine::Ref<NewGiftPackLoginPushNotification> self(this);
+    closeBtn_->onClick.Connect([self] {
+        if (self) self->OnCloseBtnClick();
+    });
+    buyBtn_->onClick.Connect([self] {
+        if (self) self->OnClickBuyBtn();
+    });
+    goBtn_->onClick.Connect([self] {
+        if (self) self->OnClickGoBtn();
+    });
+    shop::PurchaseEnds ends;
+    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
+        if (self) self->OnGranted(r);
+    };
+    ends.failed = [self] {
+        if (self) self->PayFail();
+    };
+    flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
+}
+
+void NewGiftPackLoginPushNotification::OnDestroy() {
+    flow_.reset();
+    BaseUIPanel::OnDestroy();
+}
+
+void NewGiftPackLoginPushNotification::Show(const std::string& id, int index) {
+    pageIndex_ = index;
+    loginId_ = id;
+    social::PopupOf(*this).Show();
+}
+
+void NewGiftPackLoginPushNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    UpdateNotification();
+}
+
+void NewGiftPackLoginPushNotification::UpdateNotification() {
+    if (loginId_.empty()) return;  // made, not yet shown with a poster
+    const auto row = config::LogInPosterConfig::Current().Get(loginId_);
+    // The pictures are the poster's own: their paths are what the images show.
+    social::SetSprite(*bgImg_, row->posterBG);
+    social::SetSprite(*characterImg_, row->postercharacterImg);
+    showType_ = row->showType;
+    UpdateBuyBtn();
+}
+
+void NewGiftPackLoginPushNotification::UpdateBuyBtn() {
+    if (loginId_.empty()) return;
+    const auto row = config::LogInPosterConfig::Current().Get(loginId_);
+    if (row->showType != 0) {
+        buyBtn_->GetGameObject().SetActive(false);
+        goBtn_->GetGameObject().SetActive(true);
+        return;
+    }
+    buyBtn_->GetGameObject().SetActive(true);
+    goBtn_->GetGameObject().SetActive(false);
+    if (row->giftPackID < 1) return;
+    if (!priceText_) {
+        engine::GameObject* text = buyBtn_->GetGameObject().Find("Text");
+        if (!text || !text->GetComponent<engine::Text>()) throw std::runtime_error("NewGiftPackLoginPushNotification: the buy button lacks its \"Text\"");
+        priceText_ = text->GetComponent<engine::Text>();
+    }
+    priceText_->text = "¥" + std::to_string(config::GiftpackConfig::Current().Get(row->giftPackID)->Price / 100);
+    for (const auto& p : UIUtils::Account().data().giftPackArray) {
+        if (!p || p->gifpackID != row->giftPackID) continue;
+        if (UIUtils::SetGiftBtnGrey(p->totalbuyNum, p->lavebuyNum, static_cast<int>(p->LaveTime))) {
+            core::Utils::SetUINormal(buyBtn_->GetGameObject());
+        } else {
+            core::Utils::SetUIGrey(buyBtn_->GetGameObject());
+        }
+        return;
+    }
+}
+
+void NewGiftPackLoginPushNotification::OnCloseBtnClick() {
+    const auto& posters = UIUtils::Account().data().loginPosterArray;
+    for (std::size_t i = static_cast<std::size_t>(std::max(pageIndex_ + 1, 0)); i < posters.size(); ++i) {
+        if (posters[i].empty()) continue;
+        loginId_ = posters[i];
+        pageIndex_ = static_cast<int>(i);
+        UpdateNotification();
+        return;
+    }
+    social::PopupOf(*this).Hide();
+}
+
+void NewGiftPackLoginPushNotification::OnClickGoBtn() {
+    if (showType_ != 1) return;
+    UINotificationUtil::ShowNewWarTokenNotification();
+    social::PopupOf(*this).Hide();
+}
+
+void NewGiftPackLoginPushNotification::OnClickBuyBtn() {
+    if (!shop::PurchaseFlow::DeviceMayPay()) return;
+    if (!isBuy_) return;
+    const auto row = config::LogInPosterConfig::Current().Get(loginId_);
+    if (row->giftPackID < 1) return;
+    isBuy_ = false;
+    if (priceText_) priceText_->text = PurchasingText();
+    closeBtn_->GetGameObject().SetActive(false);
+    if (!flow_->Buy(row->giftPackID, 1)) PayFail();
+}
+
+void NewGiftPackLoginPushNotification::OnGranted(const net::S2C_PaymentSuccessful& reply) {
+    // The purchase is over: the next poster can be bought.
+    isBuy_ = true;
+    closeBtn_->GetGameObject().SetActive(true);
+    UpdateBuyBtn();
+    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+}
+
+void NewGiftPackLoginPushNotification::PayFail() {
+    // A refused order or payment: the purchase is over and the poster can be closed.
+    isBuy_ = true;
+    closeBtn_->GetGameObject().SetActive(true);
+    UpdateBuyBtn();
+}
+
+// ---- registration and openers ----------------------------------------------------------------
+
+void ShowNewGiftPackLoginPushNotification(const std::string& id, int index) {
+    UINotificationUtil::Open<NewGiftPackLoginPushNotification>(UINotificationUtil::NewGiftPackLoginPushNotification, id, index);
+}
+
+bool PushLoginPosters() {
+    player::UserDataManager& account = UIUtils::Account();
+    if (!account.data().isFinishGuide || account.data().hunterLevel <= 1) return false;
+    auto& posters = account.mutableData().loginPosterArray;
+    for (auto& id : posters) {
+        if (id.empty()) continue;
+        const auto row = config::LogInPosterConfig::Current().TryGet(id);
+        if (!row) {
+            engine::Logger::Error("login posters: no LogInPosterConfig row " + id);
+            id.clear();
+            continue;
+        }
+        for (const auto& p : account.data().giftPackArray) {
+            if (p && p->gifpackID == row->giftPackID && !UIUtils::SetGiftBtnGrey(p->totalbuyNum, p->lavebuyNum, static_cast<int>(p->LaveTime))) {
+                id.clear();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < posters.size(); ++i) {
+        if (posters[i].empty()) continue;
+        ShowNewGiftPackLoginPushNotification(posters[i], static_cast<int>(i));
+        return true;
+    }
+    return false;
+}
+
+void ShowNewGiftPackNotification(int index) {
+    UINotificationUtil::Open<NewGiftPackNotification>(UINotificationUtil::NewGiftPackNotification, index);
+}
+
+void RegisterShopPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<NewGiftPackNotification>();
+    r.TypeOf<CrystalSubPanel>();
+    r.TypeOf<BenefitSubPanel>();
+    r.TypeOf<NewGiftPackLoginPushNotification>();
+    r.TypeOf<NewGiftPackInfoNotification>();
+}
+
+}  // namespace ui

@@ -1,0 +1,525 @@
+// The gift-pack window over the content builder's bundles, pressed through the UI driver, with
+// its pages talking to an in-process game server: real-money purchases go through the stand-in
+// channel SDK, whose payment and advert notices reach the game server signed, as the devserver's.
+
+#include "ui/shop/GiftPack.h"
+
+#include <gtest/gtest.h>
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/sdkbridge/AndroidBridge.h"
+#include "platform/sdkbridge/ChannelStandIn.h"
+#include "server/devserver/channel/ChannelService.h"
+#include "server/devserver/channel/PaymentWebApi.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+#include "startup/sdk/QVSDKManager.h"
+#include "startup/sdk/SDKController.h"
+#include "core/timers/VessaTimerManager.h"
+#include "core/utils/UtilsHooks.h"
+#include "ui/common/CommonFixture.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/social/RegisterSocial.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui::test {
+namespace {
+
+constexpr const char* kKey = "gift-pack-test-key";
+
+// The devserver's channel in this process: the stand-in's requests go straight to it.
+class InProcessChannel final : public sdkbridge::IChannelBackend {
+public:
+    explicit InProcessChannel(devserver::ChannelService& s) : service_(s) {}
+    std::optional<sdkbridge::ChannelSession> Login(const sdkbridge::ChannelLoginChoice& choice) override {
+        const auto s = service_.LoginGuest(choice.device);
+        if (!s) return std::nullopt;
+        return sdkbridge::ChannelSession{s->token, s->openId};
+    }
+    int Pay(const std::string& token, const std::string& order, const std::string& amount, const std::string&) override {
+        return service_.Pay(token, order, amount) ? 1 : -1;
+    }
+    bool WatchAdvert(const std::string& token) override { return service_.WatchAdvert(token); }
+
+private:
+    devserver::ChannelService& service_;
+};
+
+gameserver::GameServerSettings ShopServerSettings(const std::filesystem::path& db) {
+    gameserver::GameServerSettings s;
+    s.databasePath = db.string();
+    // 648 hundredths: charged 648, never 600.
+    s.giftPacks = {{1000003, {648, {{4, "", 60}}}}, {1000005, {3000, {{4, "", 300}}}}};
+    return s;
+}
+
+class GiftPackPanel : public CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        ASSERT_GE(sodium_init(), 0);
+        RegisterSocialPanels();
+        RegisterShopPanels();
+        localization::LocalizationManager::ResetForTesting();
+        localization::LanguageSource source("Languages", {"Chinese"});
+        source.SetTerm("Config/BaseI2LocalizeConfig/Purchasing_0", 0, "购买中");
+        source.SetTerm("Config/BaseI2LocalizeConfig/Line_A", 0, "line A");
+        source.SetTerm("Config/BaseI2LocalizeConfig/Line_B", 0, "line B");
+        localization::LocalizationManager::AddSource(std::move(source));
+        tables->Table("GiftpackConfig",
+                      {{"1000000", {{"Type", "0"}, {"Num", "60"}, {"Price", "99"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"}}},
+                       {"1000001", {{"Type", "0;4;0"}, {"Num", "60;2;3"}, {"Price", "199"}, {"ColumnType", "1"}, {"GiftPackIndex", "1"},
+                                    {"DetailsIconPath", "GiftPack/Details_1000001"}, {"Discount_I2Localize", "Off"}}},
+                       {"1000002", {{"Type", "0"}, {"Num", "60"}, {"Price", "299"}, {"ColumnType", "1"}, {"GiftPackIndex", "2"}}},
+                       {"1000003", {{"Type", "4"}, {"Num", "60;6"}, {"Price", "648"}, {"ColumnType", "0"}}},
+                       {"1000004", {{"Type", "4"}, {"Num", "90"}, {"Price", "900"}, {"ColumnType", "0"}}},
+                       {"1000005", {{"Type", "4"}, {"Num", "300"}, {"Price", "3000"}, {"ColumnType", "0"}}}});
+        tables->Table("GiftPackRefreshConfig", {{"1", {{"RefreshType", "0;0;1"}, {"RefreshExpendNum", "0;10;20"},
+                                                        {"RefreshGiftList", "1000000;1000001"}}},
+                                                {"2", {{"RefreshType", "1"}, {"RefreshExpendNum", "50"}, {"RefreshGiftList", "1000002"}}}});
+        tables->Table("LogInPosterConfig", {{"A", {{"posterBG", "Poster/A_bg"}, {"postercharacterImg", "Poster/A"}, {"giftPackID", "1000003"}, {"showType", "0"}}},
+                                            {"B", {{"posterBG", "Poster/B_bg"}, {"postercharacterImg", "Poster/B"}, {"giftPackID", "1000005"}, {"showType", "0"}}},
+                                            {"Pass", {{"posterBG", "Poster/P_bg"}, {"postercharacterImg", "Poster/P"}, {"giftPackID", "0"}, {"showType", "2"}}}});
+        tables->Table("NewTreasureConfig", {{"200009", {{"Rarity", "2"}, {"ForUIType", "0"}, {"ForUINum", "1"}}}}, true);
+        tables->Table("BaseI2LocalizeConfig", {{"Purchasing", {{"value1_I2Localize", "Purchasing_0"}}},
+                                               {"ExtraGainCrystal", {{"value1_I2Localize", "Extra_0"}}},
+                                               {"GiftPackTalkContent", {{"value1_I2Localize", "Line_A;Line_B"}}}},
+                      true);
+        tables->Load();
+
+        // The channel account of this device, and the game account that belongs to it.
+        session_ = channel.LoginGuest("shop-device");
+        ASSERT_TRUE(session_);
+        gameserver::Account a;
+        a.uid = "me";
+        a.nickname = "Ann";
+        a.loginType = 7;
+        a.cid = session_->openId;
+        a.createdAt = 1;
+        ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+        gameserver::PlayerLedger(game.store()).Add("me", 0, 100);
+
+        player::UserDataServices services;
+        services.localUserId = [] { return std::string("me"); };
+        services.isConnected = [] { return true; };
+        services.hasRoomMatchManager = [] { return false; };
+        services.runLater = [](double seconds, std::function<void()> call) {
+            core::VessaTimerManager::Instance().SetTimer(std::move(call), static_cast<float>(seconds));
+        };
+        store = std::make_unique<player::UserDataManager>(tables->net, services);
+        UIUtils::SetAccount(store.get());
+        tables->net.Init(transport);
+        store->SetDiamond(100);
+        store->mutableData().giftPackArray = *game.GiftPackList("me");
+        store->mutableData().giftPackRefreshviewArray = *gameserver::GiftSlotList(game, "me");
+        PlaceSlotsOnTheBenefitPage();
+        core::UtilsHooks::RegisterDeviceType = [] { return 0; };
+
+        channel.SetPaymentNotice([this](const std::string& notice) { return paymentApi.Accept(notice); });
+        standIn = std::make_unique<sdkbridge::ChannelStandIn>(backend, sdkbridge::ChannelStandInSettings{"1", "b7e1c04f93da2865fe0b7c3d91a4f582", 7});
+        sdkbridge::AndroidBridge::Instance().Reset();
+        sdkbridge::AndroidBridge::Instance().Install(standIn.get());
+        sdkServices->mobilePlatform = true;
+        sdkServices->showToast = [this](const std::string& t) { sdkToasts.push_back(t); };
+        sdk::SDKController::InitSDK(sdkServices);
+        standIn->nextLogin = {sdkbridge::ChannelLoginChoice::Kind::Guest, "", "", "shop-device"};
+        sdk::SDKController::SDKManager()->Login();
+        Pump();
+        ASSERT_TRUE(standIn->Session());
+    }
+    void TearDown() override {
+        for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
+            if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
+        }
+        world.Frame();
+        sdk::SDKController::Reset();
+        sdkbridge::AndroidBridge::Instance().Reset();
+        core::UtilsHooks::ResetForTesting();
+        UIUtils::SetAccount(&tables->store);
+        store.reset();
+        localization::LocalizationManager::ResetForTesting();
+        CommonPopupWorld::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(dbDir, ec);
+    }
+
+    // The server answers every request sent so far; the channel's answers are delivered; the
+    // frames of `seconds` real time run.
+    void Pump(float seconds = 0.2f) {
+        for (float t = 0; t < seconds + 1e-4f; t += 0.1f) {
+            sdk::SDKController::Pump(0);
+            for (; answered < transport.operations.size(); ++answered) {
+                const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
+                for (const auto& reply : game.HandleMessage("me", frame, "")) {
+                    transport.Receive(net::NetSystemManager::kServerEventCode, reply);
+                }
+            }
+            sdk::SDKController::Pump(0);
+            Run(0.1f);
+        }
+    }
+    // The server's shipped rows put no pack on the benefit page: the client's rows here put the
+    // two slots' packs in its first column (places 1 and 2) and no real-money pack there.
+    void PlaceSlotsOnTheBenefitPage() {
+        auto& packs = store->mutableData().giftPackArray;
+        for (auto& p : packs) p->ColumnType = 0;
+        int place = 0;
+        for (auto& slot : store->mutableData().giftPackRefreshviewArray) {
+            slot->giftpack->ColumnType = 1;
+            slot->giftpack->GiftPackIndex = ++place;
+            // The account's pack at the slot's place, which the slot's offer takes.
+            auto at = std::make_shared<net::S2C_GiftPackData>(*slot->giftpack);
+            packs.push_back(at);
+        }
+    }
+    template <class M>
+    std::size_t Sent() {
+        std::size_t n = 0;
+        for (const auto& op : transport.operations) {
+            std::unique_ptr<net::BaseProtocol> m = tables->net.GetProtocol(op.parameters.at(net::NetSystemManager::kFrameParameterKey));
+            n += dynamic_cast<M*>(m.get()) != nullptr;
+        }
+        return n;
+    }
+    std::vector<std::string> Payments() {
+        std::vector<std::string> out;
+        for (const auto& r : standIn->Requests()) {
+            if (r.method == "pay") out.push_back(r.data);
+        }
+        return out;
+    }
+    int ServerHeld(int type) { return gameserver::PlayerLedger(game.store()).Balance("me", type); }
+    NewGiftPackNotification& Window() { return Panel<NewGiftPackNotification>(UINotificationUtil::NewGiftPackNotification); }
+    UIDriver Driver() { return UIDriver::ForPopup(UINotificationUtil::NewGiftPackNotification); }
+    CrystalSubPanel& Crystal() { return *Driver().Get("Background/ViewArray/View3").GetComponent<CrystalSubPanel>(); }
+    BenefitSubPanel& Benefit() { return *Driver().Get("Background/ViewArray/View2").GetComponent<BenefitSubPanel>(); }
+
+    std::filesystem::path dbDir = std::filesystem::temp_directory_path() / ("gift_pack_test_" + std::to_string(::getpid()));
+    bool dirMade = std::filesystem::create_directories(dbDir);
+    gameserver::GameServer game{ShopServerSettings(dbDir / "accounts.db")};
+    devserver::ChannelService channel{{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, kKey}};
+    devserver::PaymentWebApi paymentApi{
+        kKey, {[this](const std::string& order, int64_t fen) { return game.orders().NotifyPaid(order, fen); },
+               [this](const std::string& account) { return game.orders().NotifyAdvert(7, account); }}};
+    InProcessChannel backend{channel};
+    std::unique_ptr<sdkbridge::ChannelStandIn> standIn;
+    std::shared_ptr<sdk::SDKServices> sdkServices = std::make_shared<sdk::SDKServices>();
+    std::optional<devserver::ChannelService::Session> session_;
+    std::vector<std::string> sdkToasts;
+    net::testing::RecordingRoomTransport transport;
+    std::size_t answered = 0;
+    std::unique_ptr<player::UserDataManager> store;
+};
+
+TEST_F(GiftPackPanel, TheTabsShowOnePageAndTheCountsAreReadOnEveryShow) {
+    store->SetCrystal(12);
+    ShowNewGiftPackNotification(2);
+    Settle();
+    UIDriver d = Driver();
+    const char* pages[] = {"Background/ViewArray/View1", "Background/ViewArray/View2", "Background/ViewArray/View3"};
+    const char* tabs[] = {"Background/BtnArray/Btn1", "Background/BtnArray/Btn2", "Background/BtnArray/Btn3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(d.State(pages[i]).active, i == 2) << pages[i];
+        EXPECT_EQ(social::SpritePathOf(d.Get(tabs[i])),
+                  i == 2 ? NewGiftPackNotification::kTabOn : NewGiftPackNotification::kTabOff) << tabs[i];
+    }
+    EXPECT_TRUE(Crystal().isShow()) << "the selected page listens";
+    EXPECT_EQ(d.ReadText("Background/CrystalNum"), "12");
+    d.Click(tabs[1]);
+    EXPECT_FALSE(Crystal().isShow()) << "a page not selected does not";
+    EXPECT_TRUE(Benefit().isShow());
+    d.Click("Background/CloseBtn");
+    Settle();
+    store->SetCrystal(30);
+    ShowNewGiftPackNotification(7);
+    Settle();
+    EXPECT_EQ(d.ReadText("Background/CrystalNum"), "30") << "read again on the next show";
+    EXPECT_EQ(Window().selectedPage(), 0) << "a page the window lacks: the first";
+
+    // Two lines alternate from the first tap; the bubble hides three seconds after each line.
+    Window().drawLine = [](int) { return 1; };
+    std::vector<int> said;
+    for (int i = 0; i < 4; ++i) {
+        d.Click("Background/TalkBtn");
+        said.push_back(Window().curIndex());
+    }
+    EXPECT_EQ(said, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_TRUE(Window().talkShown());
+    Run(3.2f);
+    EXPECT_FALSE(Window().talkShown());
+}
+
+TEST_F(GiftPackPanel, ACrystalPackIsChargedItsPriceInHundredthsAndGrantedOnce) {
+    ShowNewGiftPackNotification(2);
+    Settle();
+    UIDriver d = Driver();
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View3/Content/Item1/BuyBtn/PriceObj/Text"), "6") << "648 shows 6";
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View3/Content/Item1/num"), "x60");
+    EXPECT_TRUE(d.State("Background/ViewArray/View3/Content/Item1/extra").active) << "a bonus entry";
+    EXPECT_FALSE(d.State("Background/ViewArray/View3/Content/Item3").active) << "two packs, the third item hidden";
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View3/Content/Item1/BuyBtn/PriceObj/Text"), "购买中");
+    d.Click("Background/ViewArray/View3/Content/Item2/BuyBtn");
+    EXPECT_EQ(Sent<net::C2S_PlaceAnOrder>(), 1u) << "one purchase at a time";
+    Pump(1.5f);
+    ASSERT_EQ(Payments().size(), 1u);
+    EXPECT_NE(Payments()[0].find(R"("amount":"6.48")"), std::string::npos) << Payments()[0];
+    EXPECT_NE(Payments()[0].find("/kqrwebapi/payment"), std::string::npos);
+    EXPECT_EQ(Sent<net::C2S_PaymentSuccessful>(), 1u);
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_EQ(store->crystal(), 60);
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View3/Crystal"), "60");
+    EXPECT_EQ(d.ReadText("Background/CrystalNum"), "60") << "the window's count follows";
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View3/Content/Item1/BuyBtn/PriceObj/Text"), "6");
+    EXPECT_TRUE(Crystal().isBuy());
+
+    // The same confirmation again, as a replaying client would send it: nothing more.
+    net::C2S_PaymentSuccessful again;
+    again.uid = std::string("me");
+    again.orderNumber = Crystal().flow()->orderNumber();
+    tables->net.SendMessage(again, false);
+    Pump();
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_EQ(store->crystal(), 60);
+}
+
+TEST_F(GiftPackPanel, ARefusedOrderOrACancelledPaymentLeavesTheBalanceAndThePageUsable) {
+    // 1000004 is no pack the server sells: its order is refused.
+    store->mutableData().giftPackArray.push_back(std::make_shared<net::S2C_GiftPackData>());
+    store->mutableData().giftPackArray.back()->gifpackID = 1000004;
+    ShowNewGiftPackNotification(2);
+    Settle();
+    UIDriver d = Driver();
+    const std::string price2 = "Background/ViewArray/View3/Content/Item2/BuyBtn/PriceObj/Text";
+    d.Click("Background/ViewArray/View3/Content/Item2/BuyBtn");
+    Pump();
+    EXPECT_TRUE(Crystal().isBuy()) << "a refused order gives the page back";
+    EXPECT_EQ(d.ReadText(price2), "9");
+    EXPECT_TRUE(Payments().empty());
+
+    standIn->cancelNextPay = true;
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_PaymentSuccessful>(), 0u) << "no confirmation of a cancelled payment";
+    EXPECT_TRUE(Crystal().isBuy());
+    EXPECT_EQ(ServerHeld(4), 0);
+    EXPECT_EQ(store->crystal(), 0);
+
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(ServerHeld(4), 60) << "the next purchase goes through";
+    EXPECT_EQ(store->crystal(), 60);
+
+    // An order the server does not answer is given up after its time: the page is free and a
+    // late answer starts no payment.
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    d.Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    Run(shop::PurchaseFlow::kOrderWaitSeconds + 1, 0.5f);
+    EXPECT_TRUE(Crystal().isBuy());
+    EXPECT_FALSE(store->purchaseOpen());
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 2u);
+    EXPECT_EQ(ServerHeld(4), 60);
+}
+
+TEST_F(GiftPackPanel, TwoPayingPanelsShownAtOnceStartOnePaymentGrantedOnce) {
+    ShowNewGiftPackNotification(2);
+    Settle();
+    // Another paying panel on screen, with a purchase flow of its own.
+    int otherGranted = 0, otherFailed = 0;
+    shop::PurchaseFlow other({[&](const net::S2C_PaymentSuccessful&) { ++otherGranted; }, [&] { ++otherFailed; }},
+                             sdk::SDKController::SDKManager());
+    Driver().Click("Background/ViewArray/View3/Content/Item1/BuyBtn");
+    EXPECT_FALSE(other.Buy(1000005)) << "the open purchase is the crystal page's";
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_PaymentSuccessful>(), 1u);
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_EQ(store->crystal(), 60);
+    EXPECT_EQ(otherGranted, 0);
+    EXPECT_EQ(otherFailed, 0);
+    // Then the other panel's own purchase: its buy event reaches it, not the page.
+    EXPECT_TRUE(other.Buy(1000005));
+    Pump(1.5f);
+    EXPECT_EQ(otherGranted, 1);
+    EXPECT_EQ(ServerHeld(4), 360);
+    EXPECT_EQ(store->crystal(), 360);
+    EXPECT_TRUE(Crystal().isBuy());
+
+    // A panel that goes away before its order is answered gives the order up: nothing is held open.
+    {
+        shop::PurchaseFlow gone({}, sdk::SDKController::SDKManager());
+        EXPECT_TRUE(gone.Buy(1000005));
+    }
+    EXPECT_FALSE(store->purchaseOpen());
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 2u) << "its late order starts no payment";
+    EXPECT_EQ(ServerHeld(4), 360);
+}
+
+TEST_F(GiftPackPanel, AnAdvertPackIsGrantedOnlyAgainstAWatchedAdvert) {
+    ShowNewGiftPackNotification(1);
+    Settle();
+    UIDriver d = Driver();
+    const std::string advert = "Background/ViewArray/View2/ColumnPanels/Panel1/Item1/Child2/BuyBtn";
+    ASSERT_EQ(Benefit().columns()[0]->large[1].row->ID, 1000002);
+    EXPECT_EQ(d.ReadText(advert + "/Text"), "GiftPackTip003") << "an advert pack";
+
+    // A client that believes a card runs skips the advert; the server, which sees no card and no
+    // advert, refuses, and the page is usable again.
+    store->mutableData().monthCardDay = 3;
+    d.Click(advert);
+    EXPECT_FALSE(Benefit().isBuy());
+    Pump();
+    EXPECT_TRUE(Benefit().isBuy());
+    EXPECT_EQ(ServerHeld(0), 100);
+    EXPECT_EQ(store->diamond(), 100);
+
+    // Watched through the channel: the channel tells the server, the claim is granted once.
+    Run(4.0f);  // the refusal's toast goes
+    store->mutableData().monthCardDay = 0;
+    d.Click(advert);
+    Pump();
+    EXPECT_EQ(ServerHeld(0), 160);
+    EXPECT_EQ(store->diamond(), 160);
+    EXPECT_TRUE(Benefit().isBuy());
+    engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
+    ASSERT_TRUE(reveal != nullptr && reveal->GetGameObject().ActiveInHierarchy()) << "the goods revealed";
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Run(4.0f);
+    d.Click(advert);
+    Pump();
+    EXPECT_EQ(ServerHeld(0), 160) << "the pack was taken";
+}
+
+TEST_F(GiftPackPanel, APaidRefreshIsChargedOnlyWhenTheServerMadeIt) {
+    ShowNewGiftPackNotification(1);
+    Settle();
+    BenefitSubPanel& page = Benefit();
+    const auto slot = [&] { return store->data().giftPackRefreshviewArray[0]; };
+    const auto refresh = [&](int cost) {
+        PlaceSlotsOnTheBenefitPage();
+        page.RefreshGiftPackPanel();
+        page.OnRefrshBtnCilck(slot()->giftpack->gifpackID, cost, nullptr, slot());
+    };
+    // The first step is free.
+    refresh(0);
+    Pump();
+    EXPECT_EQ(slot()->refreshNum, 2);
+    ASSERT_EQ(slot()->refreshExpendNum, 10);
+    // The server holds fewer diamonds than the client believes: refused, nothing charged.
+    ASSERT_TRUE(gameserver::PlayerLedger(game.store()).Spend("me", {{0, 95}}));
+    refresh(10);
+    EXPECT_EQ(store->diamond(), 100) << "nothing before the reply";
+    Pump();
+    EXPECT_EQ(store->diamond(), 100) << "a refused refresh costs nothing";
+    EXPECT_EQ(slot()->refreshNum, 2);
+    EXPECT_TRUE(page.isBuy());
+    ASSERT_TRUE(gameserver::PlayerLedger(game.store()).Add("me", 0, 95));
+    refresh(10);
+    Pump();
+    EXPECT_EQ(slot()->refreshNum, 1);
+    EXPECT_EQ(ServerHeld(0), 90);
+    EXPECT_EQ(store->diamond(), 90) << "charged the slot's price on the reply";
+}
+
+TEST_F(GiftPackPanel, ThePackDetailShowsItsRewardsAndSlotAndBuysThroughThePage) {
+    ShowNewGiftPackNotification(1);
+    Settle();
+    const auto slot = store->data().giftPackRefreshviewArray[0];
+    const auto detail = [&](int id) {
+        std::shared_ptr<net::S2C_GiftPackData> data;
+        for (const auto& p : store->data().giftPackArray) {
+            if (p->gifpackID == id) data = p;
+        }
+        if (!data) data = slot->giftpack;
+        ShowNewGiftPackInfoNotification(id, data, slot, {data});
+        Settle();
+    };
+    detail(1000001);
+    auto& info = Panel<NewGiftPackInfoNotification>(UINotificationUtil::NewGiftPackInfoNotification);
+    UIDriver p = UIDriver::ForPopup(UINotificationUtil::NewGiftPackInfoNotification);
+    const auto size = [&](const char* w) { return p.Get(w).GetComponent<engine::RectTransform>()->sizeDelta; };
+    EXPECT_EQ(info.shownRewards(), 3u);
+    EXPECT_EQ(size("Background/IconImg").x, 282);
+    EXPECT_TRUE(p.State("Background/DiscountBg").active);
+    detail(1000000);
+    EXPECT_EQ(info.shownRewards(), 1u) << "three cells made, two hidden";
+    EXPECT_EQ(size("Background/IconImg").x, 150);
+    EXPECT_FALSE(p.State("Background/DiscountBg").active) << "no badge of the pack shown before";
+    EXPECT_FALSE(p.State("Background/RewardIconImg").active) << "a free refresh";
+    EXPECT_EQ(p.ReadText("Background/RewardNumTxt"), "GiftPackTip005");
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "GiftPackTip005");
+    // A real-money purchase through the page: the server sells no such pack, the page is free again.
+    p.Click("Background/BuyBtn");
+    EXPECT_EQ(Sent<net::C2S_PlaceAnOrder>(), 1u);
+    EXPECT_FALSE(Benefit().isBuy());
+    Pump();
+    EXPECT_TRUE(Benefit().isBuy());
+}
+
+TEST_F(GiftPackPanel, TwoLoginPostersAreBoughtOneAfterTheOtherAndARefusalBringsTheCloseButtonBack) {
+    store->mutableData().isFinishGuide = true;
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().loginPosterArray = {"", "A", "", "B", "Pass"};
+    ASSERT_TRUE(PushLoginPosters());
+    Settle();
+    auto& push = Panel<NewGiftPackLoginPushNotification>(UINotificationUtil::NewGiftPackLoginPushNotification);
+    UIDriver p = UIDriver::ForPopup(UINotificationUtil::NewGiftPackLoginPushNotification);
+    EXPECT_EQ(push.loginId(), "A");
+    EXPECT_EQ(push.pageIndex(), 1);
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "¥6");
+    EXPECT_EQ(social::SpritePathOf(p.Get("Background/BgImg")), "Poster/A_bg");
+
+    // A cancelled payment: the close button is hidden while it runs and comes back after.
+    standIn->cancelNextPay = true;
+    p.Click("Background/BuyBtn");
+    EXPECT_FALSE(p.State("Background/CloseBtn").active);
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "购买中");
+    Pump(1.5f);
+    EXPECT_TRUE(p.State("Background/CloseBtn").active);
+    EXPECT_TRUE(push.isBuy());
+    EXPECT_EQ(ServerHeld(4), 0);
+
+    p.Click("Background/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_TRUE(p.State("Background/CloseBtn").active);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    p.Click("Background/CloseBtn");
+    EXPECT_EQ(push.loginId(), "B");
+    EXPECT_EQ(p.ReadText("Background/BuyBtn/Text"), "¥30");
+    p.Click("Background/BuyBtn");
+    Pump(1.5f);
+    EXPECT_EQ(ServerHeld(4), 360) << "the second poster is bought after the first";
+    EXPECT_EQ(store->crystal(), 360);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    p.Click("Background/CloseBtn");
+    EXPECT_EQ(push.loginId(), "Pass");
+    EXPECT_FALSE(p.State("Background/BuyBtn").active);
+    p.Click("Background/GoBtn");
+    EXPECT_EQ(push.loginId(), "Pass") << "show type 2: the go button does nothing";
+    p.Click("Background/CloseBtn");
+    Settle();
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::NewGiftPackLoginPushNotification);
+    EXPECT_FALSE(popup->GetGameObject().ActiveInHierarchy()) << "after the last poster";
+}
+
+}  // namespace
+}  // namespace ui::test
