@@ -354,6 +354,13 @@ bool TriggerManager::RewardChoiceInRange(int holderIndex, int index, int weaponI
 void TriggerManager::PlayerEquipmentManagerCardPackage(int holderIndex, const std::string& cardId) {
     PropertyHolder* holder = HolderOf(holderIndex);
     if (!holder) return;
+    // Every peer reads the same message and the same room deck, so all ignore a forged id alike.
+    const std::vector<std::string> deck = CardIdsAt(LevelServices::Get().NewCardPackage(holderIndex));
+    if (!config::CardConfig::Current().TryGet(cardId) || std::find(deck.begin(), deck.end(), cardId) == deck.end()) {
+        engine::Logger::Error("card activation ignored: player " + std::to_string(holderIndex) + " has no card " + cardId +
+                              " in the run's deck");
+        return;
+    }
     ApplyCardPackageCard(*holder, LevelServices::Get().PlayerDataDic(holderIndex), cardId);
 }
 
