@@ -25,6 +25,7 @@
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/cards/Summon.h"
 #include "ui/social/RegisterSocial.h"
 
 namespace app {
@@ -74,6 +75,18 @@ void ClientLobbyServices::Mail() {
     } catch (const std::exception& e) {
         shown_.popupErrors.push_back(std::string("mail: ") + e.what());
         engine::Logger::Error("lobby: the mail popup did not open: " + std::string(e.what()));
+    }
+}
+
+void ClientLobbyServices::CardSummon() {
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::cards::ShowSummonCardNotification();
+        ++shown_.summonOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("summon: ") + e.what());
+        engine::Logger::Error("lobby: the summon window did not open: " + std::string(e.what()));
     }
 }
 

@@ -46,6 +46,8 @@ struct LobbyShown {
     std::vector<std::string> lockedHeroes;
     // Openings of the mail popup by the mailbox, and why one failed (no popup template).
     int mailOpened = 0;
+    // Openings of the card summon window by the lobby's summon trigger.
+    int summonOpened = 0;
     std::vector<std::string> popupErrors;
 };
 
@@ -80,6 +82,8 @@ public:
     void NewCharacter(const std::string& hero) override { shown_.lockedHeroes.push_back(hero); }
     // The mailbox opens the mail popup over the account's mails.
     void Mail() override;
+    // The summon trigger opens the card summon window, which asks the game server for its pools.
+    void CardSummon() override;
 
 private:
     room::NetworkingPeer* peer_;

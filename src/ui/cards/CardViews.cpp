@@ -1,5 +1,6 @@
 #include "ui/cards/CardViews.h"
 
+#include "battle/match/MatchEquipment.h"
 #include "config/ConfigHelper.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/CardConfig.h"
@@ -12,9 +13,12 @@
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
+#include "ui/cards/CardCombination.h"
+#include "ui/cards/CardRunServices.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/social/Chat.h"
 #include "ui/widgets/SpriteManager.h"
 
 namespace ui::cards {
@@ -91,10 +95,20 @@ void ShowElement(engine::Component& panel) {
 }
 
 void RegisterCardPanels() {
+    UIChat::onCardBoxClick = [](int activations) { ShowNewCardActivationNotification(activations); };
+    UIChat::onBackpackClick = [] {
+        auto& holder = CardRunServices::Get().statusHolder;
+        ShowNewBackPackNotification(holder ? holder() : nullptr);
+    };
+    // The local character received an activated card: the popup's count falls.
+    match::MatchEquipmentServices::onCardActivated = [](battle::PropertyHolder& holder) {
+        if (NewCardActivationNotification::Instance) NewCardActivationNotification::Instance->OnActiveViewClose(&holder);
+    };
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<NewCardActivationNotification>();
     r.TypeOf<NewCardActiveNotification>();
     r.TypeOf<NewBackPackNotification>();
+    r.TypeOf<CardcombinationNotification>();
     r.TypeOf<SummonCardNotification>();
     r.TypeOf<SummonCardpoolNotification>();
     r.TypeOf<SummonrewardNotification>();
