@@ -40,13 +40,6 @@ namespace ui::cards {
 
 NewCardActivationNotification* NewCardActivationNotification::Instance = nullptr;
 
-namespace {
-
-constexpr float kBlinkAlpha = 0.3f;
-constexpr float kBlinkSeconds = 1.0f;
-
-}  // namespace
-
 // ---- one card entry ----
 
 ActivationCard::ActivationCard(NewCardActivationNotification& panel, const std::string& id, engine::GameObject& object)
@@ -78,7 +71,7 @@ void ActivationCard::UpdateCardActiation() {
         SetCardEffect(true);
         return;
     }
-    core::Utils::SetDarkAuto(*cardinfo, kBlinkAlpha);
+    core::Utils::SetDarkAuto(*cardinfo, 0.3f);
     SetCardEffect(panel_->CanActivationNum() < 1);
 }
 
@@ -90,16 +83,7 @@ void ActivationCard::SetCardEffect(bool stop) {
         group->alpha = 1.0f;
         return;
     }
-    engine::Ref<engine::CanvasGroup> g(group.Get());
-    auto alive = [g] { return static_cast<bool>(g); };
-    auto get = [g] { return g ? g->alpha : 1.0f; };
-    auto set = [g](float a) {
-        if (g) g->alpha = a;
-    };
-    tween_ = engine::Tweens::MakeSequence();
-    tween_->Append(engine::Tweens::To<float>(get, set, kBlinkAlpha, kBlinkSeconds, alive));
-    tween_->Append(engine::Tweens::To<float>(get, set, 1.0f, kBlinkSeconds, alive));
-    tween_->SetLoops(-1);
+    tween_ = BlinkGroup(*group);
 }
 
 void ActivationCard::SetLight(bool on) {
@@ -119,20 +103,12 @@ void NewCardActivationNotification::Awake() {
     Conten_ = &ComponentOrThrow<engine::RectTransform>(*widgets[5]);
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
     // The detail view binds its own list: introduction, icon, frame, name, state, kind, button, info, stars.
-    const auto detail = BuilderWidgets(*CardData_, 9);
-    infoText_ = &ComponentOrThrow<engine::Text>(*detail[0]);
-    detailIcon_ = &ComponentOrThrow<engine::Image>(*detail[1]);
-    detailFrame_ = &ComponentOrThrow<engine::Image>(*detail[2]);
-    nameText_ = &ComponentOrThrow<engine::Text>(*detail[3]);
-    actionText_ = &ComponentOrThrow<engine::Text>(*detail[4]);
-    typeText_ = &ComponentOrThrow<engine::Text>(*detail[5]);
-    activateBtn_ = &ComponentOrThrow<engine::Button>(*detail[6]);
-    levelParent_ = detail[8];
+    detail_.Bind(*CardData_);
     engine::Ref<NewCardActivationNotification> self(this);
     CloseBtn_->onClick.Connect([self] {
         if (self) self->OnClickClose();
     });
-    activateBtn_->onClick.Connect([self] {
+    detail_.button->onClick.Connect([self] {
         if (self) self->OnClickActivateBtn();
     });
     const auto area = BuilderWidgets(*CardItem2_, 1);
@@ -338,9 +314,9 @@ void NewCardActivationNotification::SetCardOnClick() {
 
 void NewCardActivationNotification::ShowOrHideObj() {
     const bool any = !CardClassesList.empty();
-    if (engine::GameObject* frameGroup = detailFrame_->GetGameObject().Parent()) frameGroup->SetActive(any);
-    nameText_->GetGameObject().SetActive(any);
-    activateBtn_->GetGameObject().SetActive(CanActivationNum_ > 0 && any && !IsShowBtn_);
+    if (engine::GameObject* frameGroup = detail_.frame->GetGameObject().Parent()) frameGroup->SetActive(any);
+    detail_.name->GetGameObject().SetActive(any);
+    detail_.button->GetGameObject().SetActive(CanActivationNum_ > 0 && any && !IsShowBtn_);
 }
 
 void NewCardActivationNotification::OnClickCard(const std::string& id, int type) {
@@ -366,13 +342,11 @@ void NewCardActivationNotification::SetCard(const std::string& id, engine::Image
 
 void NewCardActivationNotification::SetCardCombo(const config::CardComboConfig::Row& row, engine::Image& cardicon,
                                                  engine::Image* cardframe) const {
-    cardicon.sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);
-    if (auto* rect = cardicon.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {104.0f, 104.0f};
-    if (cardframe) cardframe->GetGameObject().SetActive(false);
+    DrawComboIcon(row, cardicon, cardframe);
 }
 
 void NewCardActivationNotification::UpdataCardInfo(const std::string& cardId, int type) {
-    activateBtn_->GetGameObject().SetActive(false);
+    detail_.button->GetGameObject().SetActive(false);
     detailCardId_ = cardId;
     detailType_ = type;
     const std::string activated = core::Format("<color={0}>{1}</color>", "#47FF39", core::Utils::GetTranslationSafely("已激活"));
@@ -380,27 +354,27 @@ void NewCardActivationNotification::UpdataCardInfo(const std::string& cardId, in
     if (type == 1) {
         IsShowBtn_ = false;
         const auto combo = config::CardComboConfig::Current().Get(cardId);
-        SetCardCombo(*combo, *detailIcon_, detailFrame_.Get());
-        if (levelParent_) levelParent_->SetActive(false);
-        infoText_->text = core::Utils::GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
-        nameText_->text = core::Utils::GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
-        actionText_->text = ContainCardCombo(cardId) ? activated : inactive;
-        typeText_->text = core::Utils::GetTranslationSafely("卡牌组合");
+        SetCardCombo(*combo, *detail_.icon, detail_.frame.Get());
+        if (detail_.levelParent) detail_.levelParent->SetActive(false);
+        detail_.info->text = core::Utils::GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
+        detail_.name->text = core::Utils::GetTranslationSafely(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
+        detail_.action->text = ContainCardCombo(cardId) ? activated : inactive;
+        detail_.type->text = core::Utils::GetTranslationSafely("卡牌组合");
         return;
     }
     IsShowBtn_ = ContainCard(cardId);
     const auto row = config::CardConfig::Current().Get(cardId);
-    SetCard(cardId, *detailIcon_, detailFrame_.Get(), true);
-    ShowLevelStars(levelParent_.Get(), cardId);
-    infoText_->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
-    nameText_->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
-    typeText_->text = core::Utils::GetTranslationSafely("卡牌");
+    SetCard(cardId, *detail_.icon, detail_.frame.Get(), true);
+    ShowLevelStars(detail_.levelParent.Get(), cardId);
+    detail_.info->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
+    detail_.name->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    detail_.type->text = core::Utils::GetTranslationSafely("卡牌");
     if (CanActivationNum_ < 1) {
-        actionText_->text = IsShowBtn_ ? activated : inactive;
+        detail_.action->text = IsShowBtn_ ? activated : inactive;
     } else if (IsShowBtn_) {
-        actionText_->text = activated;
+        detail_.action->text = activated;
     } else {
-        activateBtn_->GetGameObject().SetActive(true);
+        detail_.button->GetGameObject().SetActive(true);
     }
 }
 
@@ -419,7 +393,7 @@ void NewCardActivationNotification::OnActiveViewClose(battle::PropertyHolder* ho
     (void)holder;
     if (CanActivationNum_ > 0) {
         --CanActivationNum_;
-        activateBtn_->GetGameObject().SetActive(CanActivationNum_ > 0 && detailType_ == 0 && !detailCardId_.empty() &&
+        detail_.button->GetGameObject().SetActive(CanActivationNum_ > 0 && detailType_ == 0 && !detailCardId_.empty() &&
                                                 !ContainCard(detailCardId_));
         UpdateCardAction(CanActivationNum_);
     }

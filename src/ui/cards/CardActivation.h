@@ -19,6 +19,7 @@
 #include "config/tables/CardConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Sequence.h"
+#include "ui/cards/CardViews.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -119,11 +120,7 @@ private:
     engine::Ref<engine::Text> CardNum_;
     engine::Ref<engine::Button> CloseBtn_;
     engine::Ref<engine::RectTransform> Conten_;
-    // The detail view.
-    engine::Ref<engine::Text> infoText_, nameText_, actionText_, typeText_;
-    engine::Ref<engine::Image> detailIcon_, detailFrame_;
-    engine::Ref<engine::Button> activateBtn_;
-    engine::Ref<engine::GameObject> levelParent_;
+    CardDetailWidgets detail_;
     bool IsShowBtn_ = false;
     std::string detailCardId_;
     int detailType_ = 0;

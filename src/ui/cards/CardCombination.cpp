@@ -47,12 +47,6 @@ void DrawCard(const std::string& id, engine::Image& icon, engine::Image* frame, 
     frame->GetGameObject().SetActive(true);
 }
 
-void DrawCombo(const config::CardComboConfig::Row& row, engine::Image& icon, engine::Image* frame) {
-    icon.sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);
-    if (auto* rect = icon.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {104.0f, 104.0f};
-    if (frame) frame->GetGameObject().SetActive(false);
-}
-
 std::vector<std::string> Members(const config::CardComboConfig::Row& row) {
     return row.CardConfig ? *row.CardConfig : std::vector<std::string>{};
 }
@@ -75,21 +69,13 @@ void CardcombinationNotification::Awake() {
     cardData_ = w[11];
     completeText_->text = BaseTerm("Completerubbings");
     if (auto* popup = GetComponent<engine::Popup>()) popup->SetData(this);
-    const auto detail = BuilderWidgets(*cardData_, 9);
-    infoText_ = &ComponentOrThrow<engine::Text>(*detail[0]);
-    detailIcon_ = &ComponentOrThrow<engine::Image>(*detail[1]);
-    detailFrame_ = &ComponentOrThrow<engine::Image>(*detail[2]);
-    nameText_ = &ComponentOrThrow<engine::Text>(*detail[3]);
-    actionText_ = &ComponentOrThrow<engine::Text>(*detail[4]);
-    typeText_ = &ComponentOrThrow<engine::Text>(*detail[5]);
-    detailBtn_ = &ComponentOrThrow<engine::Button>(*detail[6]);
-    levelParent_ = detail[8];
+    detail_.Bind(*cardData_);
     showItem_->SetActive(false);
     engine::Ref<CardcombinationNotification> self(this);
     closeBtn_->onClick.Connect([self] {
         if (self) self->OnClickCloseBtn();
     });
-    detailBtn_->onClick.Connect([self] {
+    detail_.button->onClick.Connect([self] {
         if (!self) return;
         const std::string id = self->detailId_;
         self->OnClickCompleteBtn();
@@ -239,18 +225,7 @@ void CardcombinationNotification::UpdataCardItem(Item& item, const std::string& 
     item.tween.reset();
     if (item.group) {
         item.group->alpha = 1.0f;
-        if (!complete) {
-            engine::Ref<engine::CanvasGroup> g(item.group.Get());
-            auto get = [g] { return g ? g->alpha : 1.0f; };
-            auto set = [g](float a) {
-                if (g) g->alpha = a;
-            };
-            auto alive = [g] { return static_cast<bool>(g); };
-            item.tween = engine::Tweens::MakeSequence();
-            item.tween->Append(engine::Tweens::To<float>(get, set, 0.3f, 1.0f, alive));
-            item.tween->Append(engine::Tweens::To<float>(get, set, 1.0f, 1.0f, alive));
-            item.tween->SetLoops(-1);
-        }
+        if (!complete) item.tween = BlinkGroup(*item.group);
     }
     item.ComboCardBtn->onClick.Clear();
     engine::Ref<CardcombinationNotification> self(this);
@@ -313,30 +288,30 @@ void CardcombinationNotification::OnClickCard(const std::string& id, int type) {
 }
 
 void CardcombinationNotification::UpdataCardInfo(const std::string& id, int type) {
-    detailBtn_->GetGameObject().SetActive(false);
+    detail_.button->GetGameObject().SetActive(false);
     detailId_ = id;
     if (type == 1) {
         const auto combo = config::CardComboConfig::Current().Get(id);
-        DrawCombo(*combo, *detailIcon_, detailFrame_.Get());
-        if (levelParent_) levelParent_->SetActive(false);
-        infoText_->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
-        nameText_->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
+        DrawComboIcon(*combo, *detail_.icon, detail_.frame.Get());
+        if (detail_.levelParent) detail_.levelParent->SetActive(false);
+        detail_.info->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Introduction_I2Localize));
+        detail_.name->text = Tr(config::CardComboConfig::GetI2LocalizeTerm(combo->Name_I2Localize));
         if (ContainCardCombo(id)) {
-            actionText_->text = core::Format("<color={0}>{1}</color>", kGreen, Tr("已配齐"));
+            detail_.action->text = core::Format("<color={0}>{1}</color>", kGreen, Tr("已配齐"));
         } else {
             // Only a possible combo is incomplete: completion is offered from the deck editor only.
-            detailBtn_->GetGameObject().SetActive(static_cast<bool>(deckEditor.addCardList));
+            detail_.button->GetGameObject().SetActive(static_cast<bool>(deckEditor.addCardList));
         }
-        typeText_->text = Tr("卡牌组合");
+        detail_.type->text = Tr("卡牌组合");
         return;
     }
     const auto row = config::CardConfig::Current().Get(id);
-    DrawCard(id, *detailIcon_, detailFrame_.Get(), true);
-    ShowLevelStars(levelParent_.Get(), id);
-    infoText_->text = Tr(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
-    nameText_->text = Tr(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
-    actionText_->text = ContainCard(id) ? core::Format("<color={0}>{1}</color>", kGreen, Tr("已入卡组")) : Tr("未入卡组");
-    typeText_->text = Tr("卡牌");
+    DrawCard(id, *detail_.icon, detail_.frame.Get(), true);
+    ShowLevelStars(detail_.levelParent.Get(), id);
+    detail_.info->text = Tr(config::CardConfig::GetI2LocalizeTerm(row->Introduction_I2Localize));
+    detail_.name->text = Tr(config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    detail_.action->text = ContainCard(id) ? core::Format("<color={0}>{1}</color>", kGreen, Tr("已入卡组")) : Tr("未入卡组");
+    detail_.type->text = Tr("卡牌");
 }
 
 void CardcombinationNotification::OnClickCompleteBtn() {

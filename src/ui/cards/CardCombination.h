@@ -14,6 +14,7 @@
 #include "config/tables/CardComboConfig.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Sequence.h"
+#include "ui/cards/CardViews.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -88,11 +89,7 @@ private:
     engine::Ref<engine::GameObject> two_, three_, four_, combination_, showItem_, cardData_;
     engine::Ref<engine::Text> comboName_, comboIntro_, completeText_;
     engine::Ref<engine::Button> closeBtn_, completeBtn_;
-    // The detail view.
-    engine::Ref<engine::Text> infoText_, nameText_, actionText_, typeText_;
-    engine::Ref<engine::Image> detailIcon_, detailFrame_;
-    engine::Ref<engine::Button> detailBtn_;
-    engine::Ref<engine::GameObject> levelParent_;
+    CardDetailWidgets detail_;
     std::string detailId_;
 
     std::vector<std::string> cardsnames_;

@@ -9,7 +9,9 @@
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
 #include "player/store/UserDataManager.h"
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
@@ -87,6 +89,38 @@ std::string BaseTerm(std::string_view rowName) {
             return core::Utils::GetTranslationSafely(row->value1_I2Localize->front());
     }
     return core::Utils::GetTranslationSafely(rowName);
+}
+
+void CardDetailWidgets::Bind(const engine::GameObject& detail) {
+    const auto w = BuilderWidgets(detail, 9);
+    info = &ComponentOrThrow<engine::Text>(*w[0]);
+    icon = &ComponentOrThrow<engine::Image>(*w[1]);
+    frame = &ComponentOrThrow<engine::Image>(*w[2]);
+    name = &ComponentOrThrow<engine::Text>(*w[3]);
+    action = &ComponentOrThrow<engine::Text>(*w[4]);
+    type = &ComponentOrThrow<engine::Text>(*w[5]);
+    button = &ComponentOrThrow<engine::Button>(*w[6]);
+    levelParent = w[8];
+}
+
+void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon, engine::Image* frame) {
+    icon.sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);
+    if (auto* rect = icon.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {104.0f, 104.0f};
+    if (frame) frame->GetGameObject().SetActive(false);
+}
+
+std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group) {
+    engine::Ref<engine::CanvasGroup> g(&group);
+    auto alive = [g] { return static_cast<bool>(g); };
+    auto get = [g] { return g ? g->alpha : 1.0f; };
+    auto set = [g](float a) {
+        if (g) g->alpha = a;
+    };
+    auto blink = engine::Tweens::MakeSequence();
+    blink->Append(engine::Tweens::To<float>(get, set, 0.3f, 1.0f, alive));
+    blink->Append(engine::Tweens::To<float>(get, set, 1.0f, 1.0f, alive));
+    blink->SetLoops(-1);
+    return blink;
 }
 
 void ShowElement(engine::Component& panel) {

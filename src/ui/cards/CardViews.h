@@ -3,13 +3,18 @@
 // level stars of an owned card and the activation toast, and the registration of their classes.
 
 #include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "config/tables/CardComboConfig.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/Sequence.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
@@ -55,6 +60,22 @@ std::string BaseTerm(std::string_view row);
 // Shows the panel's popup unless it shows already (the opener shows a popup it has just made:
 // showing it again would run the panel's show hook twice).
 void ShowElement(engine::Component& panel);
+
+// The detail area of the activation popup and the combo view: its widget list's nine entries
+// (introduction, icon, frame, name, state, kind, button, info, level stars).
+struct CardDetailWidgets {
+    engine::Ref<engine::Text> info, name, action, type;
+    engine::Ref<engine::Image> icon, frame;
+    engine::Ref<engine::Button> button;
+    engine::Ref<engine::GameObject> levelParent;
+    void Bind(const engine::GameObject& detail);
+};
+
+// A combo drawn in a card place: its icon at 104 by 104, no frame.
+void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon, engine::Image* frame);
+
+// The blink of a canvas group: to 0.3 over 1 s and back over 1 s, for ever (killed by its owner).
+std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group);
 
 // The component classes the card templates name (safe to call more than once).
 void RegisterCardPanels();
