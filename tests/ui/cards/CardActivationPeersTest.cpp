@@ -182,6 +182,19 @@ TEST_F(CardActivationPeers, ForgedActivationsAreIgnoredOnBothPeers) {
     EXPECT_EQ(a.manager->Lockstep()->GetChecksumForSyncedInfo(), b.manager->Lockstep()->GetChecksumForSyncedInfo());
 }
 
+// A package chosen from a dream bottle is known on every peer from the synced choice: its card is
+// given even before the chooser's new deck reaches the room.
+TEST_F(CardActivationPeers, ADreamBottlesChosenPackageMayBeActivatedAtOnce) {
+    RunWithPopups(10);
+    for (Peer* p : {&a, &b}) p->triggers->dreamChosenPackages[2] = {"Ice_Card"};
+    deviceB.SetOtherMessage(Ticks(), battle::GetOtherMessage(battle::OtherMessageKeyValue::EquipmentManagerCardPackage, "Ice_Card1"));
+    RunWithPopups(Ticks() + 5);
+    ASSERT_EQ(given[&a].size(), 1u);
+    EXPECT_EQ(std::get<2>(given[&a][0]), "Ice_Card1");
+    EXPECT_EQ(given[&a], given[&b]);
+    EXPECT_EQ(a.manager->Lockstep()->GetChecksumForSyncedInfo(), b.manager->Lockstep()->GetChecksumForSyncedInfo());
+}
+
 // With no activation left nothing blinks or offers the button, and the button sends nothing.
 TEST_F(CardActivationPeers, ACountOfZeroOffersNoActivation) {
     RunWithPopups(10);
