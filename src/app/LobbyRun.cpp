@@ -23,6 +23,7 @@
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -179,6 +180,18 @@ void ClientLobbyServices::SetLobbyScene(bool inLobby) {
         engine::Logger::Error("lobby: the login posters did not open: " + std::string(e.what()));
     }
 }
+void ClientLobbyServices::CardSummon() {
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::cards::ShowSummonCardNotification();
+        ++shown_.summonOpened;
+    } catch (const std::exception& e) {
+        shown_.popupErrors.push_back(std::string("summon: ") + e.what());
+        engine::Logger::Error("lobby: the summon window did not open: " + std::string(e.what()));
+    }
+}
+
 
 void ClientLobbyServices::RefreshActors() {
     if (peer_) peer_->RefreshActors();

@@ -49,6 +49,8 @@ struct LobbyShown {
     int mailOpened = 0;
     // Panels the guide opened for the player ("ChooseGameTypeNotification").
     std::vector<std::string> guideOpened;
+    // Openings of the card summon window by the lobby's summon trigger.
+    int summonOpened = 0;
     std::vector<std::string> popupErrors;
     // The login posters pushed when the lobby was entered (the first poster's id), or empty.
     std::string loginPoster;
@@ -90,6 +92,8 @@ public:
     void NewCharacter(const std::string& hero) override;
     // The mailbox opens the mail popup over the account's mails.
     void Mail() override;
+    // The summon trigger opens the card summon window, which asks the game server for its pools.
+    void CardSummon() override;
 
 private:
     room::NetworkingPeer* peer_;

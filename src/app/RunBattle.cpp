@@ -609,6 +609,13 @@ RunBattle::RunBattle(engine::World& world, engine::Scene& scene, sim::LockstepSe
     }
     levelPassListener_ = core::EventDispatcher::Instance().AddListener(
         battle::level::events::kLevelPass, [this](const core::EventArgs&) { OnLevelPassed(); });
+    // Where the bot plays the local hero it activates a card of its deck on the activation popup
+    // as a person would, once the energy allows one and nothing else waits in its record.
+    cardEnergyListener_ = core::EventDispatcher::Instance().AddListener(kCardEnergyEvent, [this](const core::EventArgs&) {
+        battle::ScriptedInputDevice* bot = parts_->device.get();
+        if (!bot || parts_->input.device != bot || bot->PendingOtherMessageTick() > 0) return;
+        RunLevelServices::BotActivateCard();
+    });
 
     RegisterLevelClasses();
 
@@ -781,6 +788,7 @@ void RunBattle::TearDown() {
     for (engine::GameObject* root : sceneTemplates_) world_.DestroyImmediate(*root);
     templates_.clear();
     core::EventDispatcher::Instance().RemoveListener(battle::level::events::kLevelPass, levelPassListener_);
+    core::EventDispatcher::Instance().RemoveListener(kCardEnergyEvent, cardEnergyListener_);
     battle::RendererSpeedCalculater::predictionTime = nullptr;
     Parts::current = nullptr;
     parts_->skillHolders.reset();

@@ -228,6 +228,8 @@ private:
     int levelPassedTick_ = -1;
     bool runEnded_ = false;
     core::EventHandle levelPassListener_{};
+    static constexpr const char* kCardEnergyEvent = "GameEventOnCardPackageEnergyChange";
+    core::EventHandle cardEnergyListener_{};
     int kills_ = 0;
     std::chrono::steady_clock::time_point simulationStart_;
     std::chrono::steady_clock::duration simulationTime_{};

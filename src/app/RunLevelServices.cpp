@@ -28,6 +28,9 @@
 #include "sim/broadphase/FastPhysicsItem.h"
 #include "sim/lockstep/TandemManager.h"
 #include "platform/ui/Selectable.h"
+#include "ui/cards/CardActivation.h"
+#include "ui/cards/CardBackpack.h"
+#include "ui/cards/CardRunServices.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/run/CardRewardNotification.h"
@@ -104,6 +107,7 @@ void RunLevelServices::ShowCardRewards(const std::string& row,
     }
     engine::Logger::Info("battle: reward offer " + row + ":" + (shown.empty() ? std::string(" none") : shown));
     rewardPanelShown = false;
+    CloseCardPanels();
     if (own == offers.end()) return;
     try {
         ui::run::ShowCardRewardNotification(row, own->second, false, device);
@@ -116,6 +120,7 @@ void RunLevelServices::ShowCardRewards(const std::string& row,
 
 void RunLevelServices::ShowBottleCardRewards(const std::vector<battle::level::RewardItem>& offers) {
     rewardPanelShown = false;
+    CloseCardPanels();
     try {
         ui::run::ShowCardRewardNotification(std::string(), offers, true, device);
         rewardPanelShown = true;
@@ -129,6 +134,16 @@ void RunLevelServices::HideRewardPanel() {
         ui::run::HideCardRewardNotification();
     } catch (const std::exception& e) {
         engine::Logger::Error(std::string("battle: the card reward popup did not hide: ") + e.what());
+    }
+}
+
+// The reward popup opens over the in-level card panels: they close (the reconnection's replay
+// shows no reward popup).
+void RunLevelServices::CloseCardPanels() {
+    if (sim::TandemManager::isReconnectState.load()) return;
+    if (auto* activation = ui::cards::NewCardActivationNotification::Instance) activation->OnClickClose();
+    for (std::string_view path : {ui::cards::NewBackPackNotification::kPath, ui::cards::NewCardActiveNotification::kPath}) {
+        ui::UINotificationUtil::HideNotification(path);
     }
 }
 
@@ -149,6 +164,29 @@ bool RunLevelServices::AnswerCardReward() {
         return true;
     } catch (const ui::UIDriverError& e) {
         engine::Logger::Error(std::string("battle: the card reward popup cannot be answered: ") + e.what());
+        return false;
+    }
+}
+
+bool RunLevelServices::BotActivateCard() {
+    ui::cards::CardRunServices& s = ui::cards::CardRunServices::Get();
+    const battle::equipment::EquipmentManager* equipment = s.localEquipment ? s.localEquipment() : nullptr;
+    const int available = equipment ? equipment->CardPackageActivatable() : 0;
+    if (available < 1 || !s.deck || s.deck().empty()) return false;
+    try {
+        ui::cards::ShowNewCardActivationNotification(available);
+        const ui::UIDriver popup = ui::UIDriver::ForPopup(ui::cards::NewCardActivationNotification::kPath);
+        engine::GameObject& button = popup.Get("CardData/ActivateBtn");
+        auto* activate = button.GetComponent<engine::Button>();
+        if (!activate || !button.ActiveInHierarchy()) {
+            popup.Get("CloseBtn").GetComponent<engine::Button>()->onClick.Emit();
+            return false;
+        }
+        activate->onClick.Emit();
+        engine::Logger::Info("battle: the bot activated a card at tick " + std::to_string(sim::TandemManager::Ticks()));
+        return true;
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("battle: the card activation popup cannot be answered: ") + e.what());
         return false;
     }
 }

@@ -45,6 +45,11 @@ public:
     // item twice (candidate, then sent), through the popup's own buttons. False when no popup
     // with an item is open.
     static bool AnswerCardReward();
+    // A bot's card activation: the activation popup opened with the local character's count and
+    // its activate button pressed for the card it selects (the first not yet activated). False
+    // when the deck is empty or no activation is left.
+    static bool BotActivateCard();
+    static void CloseCardPanels();
     // Where the popup's choices go (not owned).
     battle::IInputDevice* device = nullptr;
     // The popup opened for the last offer.

@@ -32,6 +32,23 @@ void SetPoolCount(AccountStore& store, const std::string& uid, const std::string
   q.Row();
 }
 
+int64_t NowMs(HandlerContext& c) {
+  devserver::ServerApi* api = c.server.serverApi();
+  return api ? api->NowMs() : 0;
+}
+
+// The pool's end in milliseconds, or -1 when it stays open.
+int64_t PoolEnd(HandlerContext& c, const std::string& pool) {
+  const auto& ends = c.server.settings().cardPoolEnds;
+  const auto it = ends.find(pool);
+  return it == ends.end() ? -1 : it->second;
+}
+
+bool PoolOpen(HandlerContext& c, const std::string& pool) {
+  const int64_t end = PoolEnd(c, pool);
+  return end < 0 || end > NowMs(c);
+}
+
 int Entry(const config::ConfigList<int32_t>& list, size_t i, int fallback) {
   return list && i < list->size() ? (*list)[i] : fallback;
 }
@@ -80,7 +97,7 @@ void RandomCardPool(HandlerContext& c, net::C2S_RandomCardPool& m) {
   reply.cardPoolData = std::make_shared<net::CardPoolData>();
   const std::string id = TextOf(m.newCardPoolConfig);
   reply.cardPoolData->newCardPoolConfig = id;
-  const auto pool = SpeaksForSender(c, m.uid) ? c.server.config().cardPools().TryGet(id) : nullptr;
+  const auto pool = SpeaksForSender(c, m.uid) && PoolOpen(c, id) ? c.server.config().cardPools().TryGet(id) : nullptr;
   reply.cardPoolData->rewardNum = pool ? PoolCount(c.server.store(), c.uid, id) : 0;
   // The candidates and their weights.
   std::vector<std::string> ids;
@@ -102,7 +119,8 @@ void RandomCardPool(HandlerContext& c, net::C2S_RandomCardPool& m) {
     for (size_t i = 0; types && i < types->size(); ++i) price.emplace_back((*types)[i], Entry(nums, i, -1));
   }
   PlayerLedger ledger(c.server.store());
-  if (!pool || ids.empty() || price.empty() || m.costIndex != 0 ||
+  // The price is the row's for `num`, whatever cost index the client names.
+  if (!pool || ids.empty() || price.empty() ||
       std::any_of(price.begin(), price.end(), [](const auto& p) { return p.second < 0; })) {
     reply.rtCode = rt::kBadParameters;
   } else if (!ledger.Spend(c.uid, price)) {
@@ -131,7 +149,7 @@ void RandomCardReward(HandlerContext& c, net::C2S_RandomCardReward& m) {
   reply.cardPoolData = std::make_shared<net::CardPoolData>();
   const std::string id = TextOf(m.newCardPoolConfig);
   reply.cardPoolData->newCardPoolConfig = id;
-  const auto pool = SpeaksForSender(c, m.uid) ? c.server.config().cardPools().TryGet(id) : nullptr;
+  const auto pool = SpeaksForSender(c, m.uid) && PoolOpen(c, id) ? c.server.config().cardPools().TryGet(id) : nullptr;
   const auto box = pool ? c.server.config().cardPoolBoxes().TryGet(pool->NewCardGiveCardConfig) : nullptr;
   const int count = pool ? PoolCount(c.server.store(), c.uid, id) : 0;
   reply.cardPoolData->rewardNum = count;
@@ -155,20 +173,20 @@ void RandomCardReward(HandlerContext& c, net::C2S_RandomCardReward& m) {
   c.Reply(reply);
 }
 
-// Every pool of the rows, in table order, open for good.
+// Every open pool of the rows, in table order, with its end when it has one.
 void RefreshCardPool(HandlerContext& c, net::C2S_RefreshCardPool& m) {
   net::S2C_RefreshCardPool reply;
   reply.refreshCardpoolData.emplace();
-  devserver::ServerApi* api = c.server.serverApi();
-  reply.curServerTime = api ? api->NowMs() : 0;
+  reply.curServerTime = NowMs(c);
   if (!SpeaksForSender(c, m.uid)) {
     reply.rtCode = rt::kBadParameters;
   } else {
     for (const auto& row : c.server.config().cardPools().rowList()) {
+      if (!PoolOpen(c, row->ID)) continue;
       auto p = std::make_shared<net::RefreshCardPoolData>();
       p->cardpoolCofing = row->ID;
       p->rewardNum = PoolCount(c.server.store(), c.uid, row->ID);
-      p->overTime = -1;
+      p->overTime = PoolEnd(c, row->ID);
       reply.refreshCardpoolData->push_back(std::move(p));
     }
     reply.rtCode = rt::kOk;

@@ -69,6 +69,9 @@ struct GameServerSettings {
   // the login reply lists them with the account's progress, and the client publishes them into
   // its room, so that a run counts them.
   std::vector<int32_t> dailyTaskIds;
+  // Summon pools that close: pool id -> end time in milliseconds of the server clock. A pool
+  // not named stays open; an ended pool is no longer listed and refuses draws and box claims.
+  std::map<std::string, int64_t> cardPoolEnds;
   std::vector<int32_t> achievementIds;
   // The reward for rating the app: the code the client's rate-the-app prompt sends (a setting
   // of the deployment, 12 upper-case letters and digits; empty: none) and what it grants, by

@@ -49,6 +49,9 @@
 #include "ui/hud/UIPlayerInfo.h"
 #include "ui/hud/UITeamShow.h"
 #include "net/messages/SocialMessages.h"
+#include "ui/cards/CardActivation.h"
+#include "ui/cards/CardBackpack.h"
+#include "ui/cards/CardRunServices.h"
 #include "ui/common/Popups.h"
 #include "battle/equipment/BaseCard.h"
 #include "battle/equipment/EquipmentManager.h"
@@ -493,6 +496,7 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
     if (battle && (window_ || !options_.screenshot.empty()) && world.ActiveScene().Name() != battleHudScene_) BuildBattleHud(world);
     if (input_) input_->Keyboard().Update();
     if (battleHud_) battleHud_->PollInput();
+    if (window_ && battle) OpenCardPanelsByKey();
     if (battle && battle->tick >= 0 && battle->tick != syncedTick_) {
         syncedTick_ = battle->tick;
         Sync(world, *battle);
@@ -503,6 +507,24 @@ void BattleView::OnFrame(engine::World& world, const app::BattleState* battle) {
         if (engine::GameObject* screen = loadingScreen_.Get(); screen != nullptr && screen->ActiveSelf()) screen->SetActive(false);
     }
     engine::Input::EndFrame();
+}
+
+// "C" opens the card activation popup with the local character's activations, "B" the card
+// backpack; their buttons take the mouse and touches as every popup does.
+void BattleView::OpenCardPanelsByKey() {
+    const bool activation = engine::Input::GetKeyDown("c");
+    const bool backpack = engine::Input::GetKeyDown("b");
+    if (!activation && !backpack) return;
+    try {
+        ui::cards::CardRunServices& s = ui::cards::CardRunServices::Get();
+        if (activation) {
+            const battle::equipment::EquipmentManager* equipment = s.localEquipment ? s.localEquipment() : nullptr;
+            ui::cards::ShowNewCardActivationNotification(equipment ? std::max(0, equipment->CardPackageActivatable()) : 0);
+        }
+        if (backpack) ui::cards::ShowNewBackPackNotification(s.statusHolder ? s.statusHolder() : nullptr);
+    } catch (const std::exception& e) {
+        engine::Logger::Error(std::string("client: a card panel did not open: ") + e.what());
+    }
 }
 
 void BattleView::OnEnd(engine::World& world, const app::BattleState* battle) {

@@ -69,6 +69,7 @@ public:
     bool ScreenshotWritten() const { return screenshotWritten_; }
 
 private:
+    void OpenCardPanelsByKey();
     void BuildHud(engine::World& world);
     void BuildBattleHud(engine::World& world);
     void ShowLoadingScreen(engine::World& world);

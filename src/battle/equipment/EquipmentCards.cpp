@@ -344,6 +344,23 @@ void EquipmentManager::RefreshAllCardCombo() {
 
 // ---- card packages --------------------------------------------------------------------------------
 
+int EquipmentManager::CardPackageActivatable() const {
+    const PropertyHolder* holder = propertyHolder();
+    if (holder == nullptr) return 0;
+    // The number of energy thresholds (running totals of the per-level costs) reached.
+    const std::vector<int> costs = CardPackageEnergyList();
+    int reachable = static_cast<int>(costs.size());
+    int total = 0;
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        total += costs[i];
+        if (total > holder->cardPackageEnergyNum) {
+            reachable = static_cast<int>(i);
+            break;
+        }
+    }
+    return reachable - CardPackageNum();
+}
+
 void EquipmentManager::PickUpCardPackage(const config::CardConfig::RowPtr& row) {
     PropertyHolder& holder = *propertyHolder();
     if (!cardPackageList) cardPackageList.emplace();
@@ -355,18 +372,7 @@ void EquipmentManager::PickUpCardPackage(const config::CardConfig::RowPtr& row) 
     if (std::any_of(cardPackageList->begin(), cardPackageList->end(), [&row](const auto& c) { return c->row->ID == row->ID; })) {
         return;
     }
-    // The number of energy thresholds (running totals of the per-level costs) reached.
-    const std::vector<int> costs = CardPackageEnergyList();
-    int reachable = static_cast<int>(costs.size());
-    int total = 0;
-    for (std::size_t i = 0; i < costs.size(); ++i) {
-        total += costs[i];
-        if (total > holder.cardPackageEnergyNum) {
-            reachable = static_cast<int>(i);
-            break;
-        }
-    }
-    if (scene.find("DreamDramaMap") != std::string::npos || reachable - CardPackageNum() >= 1) {
+    if (scene.find("DreamDramaMap") != std::string::npos || CardPackageActivatable() >= 1) {
         PickUpCard(row, cardPackageList, true, true);
         LocalEvent("GameEventOnCardPackageEnergyChange", &holder);
     }

@@ -201,6 +201,8 @@ public:
     [[nodiscard]] int BaseCardNum() const { return baseCardList ? static_cast<int>(baseCardList->size()) : 0; }
     [[nodiscard]] int RewardCardNum() const { return rewardCardList ? static_cast<int>(rewardCardList->size()) : 0; }
     [[nodiscard]] int CardPackageNum() const { return cardPackageList ? static_cast<int>(cardPackageList->size()) : 0; }
+    // Card packages the character's energy allows beyond those it holds (may be 0 or less).
+    [[nodiscard]] int CardPackageActivatable() const;
     void ThrowPickUpCard(int index, bool isThrow);
     void ThrowBaseCard(int index);
     void ThrowTalentCard(int index);

@@ -354,6 +354,18 @@ bool TriggerManager::RewardChoiceInRange(int holderIndex, int index, int weaponI
 void TriggerManager::PlayerEquipmentManagerCardPackage(int holderIndex, const std::string& cardId) {
     PropertyHolder* holder = HolderOf(holderIndex);
     if (!holder) return;
+    // Every peer reads the same message and the same room deck, so all ignore a forged id alike.
+    const std::vector<std::string> deck = CardIdsAt(LevelServices::Get().NewCardPackage(holderIndex));
+    const auto chosen = dreamChosenPackages.find(holderIndex);
+    const bool dreamChosen = chosen != dreamChosenPackages.end() &&
+                             std::any_of(chosen->second.begin(), chosen->second.end(),
+                                         [&cardId](const std::string& package) { return !package.empty() && cardId.find(package) != std::string::npos; });
+    const bool inDeck = dreamChosen || std::find(deck.begin(), deck.end(), cardId) != deck.end();
+    if (!config::CardConfig::Current().TryGet(cardId) || !inDeck) {
+        engine::Logger::Error("card activation ignored: player " + std::to_string(holderIndex) + " has no card " + cardId +
+                              " in the run's deck");
+        return;
+    }
     ApplyCardPackageCard(*holder, LevelServices::Get().PlayerDataDic(holderIndex), cardId);
 }
 
@@ -434,8 +446,9 @@ void TriggerManager::DreamPlayerSetRewardIndex(int holderIndex, int index, int w
         }
     } else if (item.type == 3) {
         services.ApplyReward(*holder, item, 0);
-    } else if (item.type == 7 && holder->isLocalPlayerHolder) {
-        DreamChooseNewCardPackage(holderIndex, item.config);
+    } else if (item.type == 7) {
+        dreamChosenPackages[holderIndex].push_back(item.config);
+        if (holder->isLocalPlayerHolder) DreamChooseNewCardPackage(holderIndex, item.config);
     }
     holderRewardDic.erase(holderIndex);
     if (!isChangeToNextScene && holder->isLocalPlayerHolder) services.HideRewardPanel();

@@ -177,6 +177,9 @@ public:
     // Random-card bottles: per holder, the queued bottle reward keys and the recorded choice.
     std::map<int, std::vector<std::string>> dreamBottleDic;
     std::map<int, int> DreamholderSelectCardRewardDic;
+    // Card packages each player chose from a dream bottle, on every peer: their cards may be
+    // activated before the chooser's room write of the new deck reaches the other peers.
+    std::map<int, std::vector<std::string>> dreamChosenPackages;
     // A bottle picked up: one whose id contains "RandomCard" queues its offer.
     void QueueRandomCardBottle(int holderIndex, const std::string& bottleId);
     void DreamShowRewardNotification(const std::string& key, int holderIndex);

@@ -11,6 +11,10 @@
 #include "battle/match/ProcessManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/PetConfig.h"
+#include "platform/engine/Logger.h"
+
+#include <exception>
+#include <string>
 
 namespace match {
 
@@ -132,6 +136,15 @@ std::optional<std::vector<int>> MatchEquipmentServices::LocalNewCardPackage() {
   const IRoomLink* link = RoomCustomDataManager::Instance().link();
   if (!scene || !link) return std::nullopt;
   return scene->GetNewCardPackage(link->LocalPlayerId());
+}
+
+void MatchEquipmentServices::CloseCardActivationView(PropertyHolder& holder) {
+  if (!onCardActivated) return;
+  try {
+    onCardActivated(holder);
+  } catch (const std::exception& e) {
+    engine::Logger::Error(std::string("card activation view: ") + e.what());
+  }
 }
 
 // ---- the level objects' hand ----

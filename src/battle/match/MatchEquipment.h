@@ -14,6 +14,7 @@
 //
 // Everything is asked from inside the simulation and answers alike on every peer.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ class MatchEquipmentServices : public battle::equipment::EquipmentServices {
   // The match process's scene data holds the key.
   [[nodiscard]] bool SceneHasData(const std::string& key) override;
   [[nodiscard]] std::optional<std::vector<int>> LocalNewCardPackage() override;
+  // The local character received an activated card: the activation panels lower their count
+  // (set by the UI; a view hook, never part of the tick's outcome).
+  void CloseCardActivationView(battle::PropertyHolder& holder) override;
+  static inline std::function<void(battle::PropertyHolder&)> onCardActivated;
 };
 
 class MatchLevelObjectServices : public battle::level::LevelObjectServices {

@@ -85,6 +85,10 @@ void MatchInputServices::DreamPlayerSetRewardIndex(battle::PropertyHolder& holde
   }
 }
 
+void MatchInputServices::PlayerEquipmentManagerCardPackage(battle::PropertyHolder& holder, const std::string& id) {
+  if (auto* triggers = battle::level::TriggerManager::Instance()) triggers->PlayerEquipmentManagerCardPackage(holder.index, id);
+}
+
 void MatchInputServices::RemoveHolderIndex(battle::PropertyHolder& holder) {
   if (auto* triggers = battle::level::TriggerManager::Instance()) triggers->RemoveHolderIndex(holder.index);
 }

@@ -33,6 +33,8 @@ class MatchInputServices : public battle::equipment::EquipmentInputServices {
   void PlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override;
   void DreamPlayerSetRewardIndex(battle::PropertyHolder& holder, int cardIndex, int weaponIndex, int skillHolderIndex) override;
   void RemoveHolderIndex(battle::PropertyHolder& holder) override;
+  // A card activated from the player's in-run deck goes to the level's trigger manager, which checks it.
+  void PlayerEquipmentManagerCardPackage(battle::PropertyHolder& holder, const std::string& id) override;
   // Only the local player's own revive reaches the buyer's hook (the revive panel's report).
   void SendRevive(battle::PropertyHolder& holder) override;
   // From the room and the match process (RevivesAllowedInLevel above).

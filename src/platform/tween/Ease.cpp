@@ -44,6 +44,9 @@ float Evaluate(Ease ease, float t) {
         case Ease::InQuart: return t * t * t * t;
         case Ease::OutQuart: return 1.0f - std::pow(1.0f - t, 4.0f);
         case Ease::InOutQuart: return t < 0.5f ? 8.0f * t * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 4.0f) / 2.0f;
+        case Ease::InQuint: return t * t * t * t * t;
+        case Ease::OutQuint: return 1.0f - std::pow(1.0f - t, 5.0f);
+        case Ease::InOutQuint: return t < 0.5f ? 16.0f * t * t * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 5.0f) / 2.0f;
         case Ease::InExpo: return std::pow(2.0f, 10.0f * t - 10.0f);
         case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:

@@ -14,6 +14,7 @@ enum class Ease {
     InBack, OutBack, InOutBack,
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
+    InQuint, OutQuint, InOutQuint,
 };
 
 float Evaluate(Ease ease, float t);

@@ -652,6 +652,8 @@ void UserDataManager::OnRandomCardPoolCallBack(const net::S2C_RandomCardPool& m)
   const auto& nums = Ints(ten ? pool->TenCostNum : pool->SingleCostNum);
   for (size_t k = 0; k < types.size() && k < nums.size(); ++k) CostMoneyNum(types[k], nums[k]);
   CreditDraw(m.newCardPackgeArray, m.materialDataArray, m.materialessenceDataArray);
+  // The server counts the cards drawn; the login carries its count.
+  data_->totalRandomCardNum += m.newCardPackgeArray ? static_cast<int>(m.newCardPackgeArray->size()) : 0;
   Raise(ev::RedImageEvent::NewHunter);
 }
 

@@ -258,6 +258,12 @@ void UIChat::Awake() {
     emojiBtn_->onClick.Connect([self] {
         if (self) self->OnEmojiBtnClick();
     });
+    newCardBoxBtn_->onClick.Connect([self] {
+        if (self && onCardBoxClick) onCardBoxClick(self->cardactivation_);
+    });
+    backpackBTn_->onClick.Connect([] {
+        if (onBackpackClick) onBackpackClick();
+    });
     WireChatBoxControls(self, input, shortCut, cancel, phraseArea);
     emojiSelectObj_->SetActive(false);
     chatObj_->SetActive(false);

@@ -68,6 +68,10 @@ public:
     // Whether the run is single-player (no relay); by default whether a single-player mode
     // manager runs.
     static inline std::function<bool()> isSinglePlayer;
+    // The card box opens the card activation popup with the count last received; the backpack
+    // button the card backpack (set by the card panels).
+    static inline std::function<void(int activations)> onCardBoxClick;
+    static inline std::function<void()> onBackpackClick;
 
     void OnSendBtnClick() { box_.OnSendBtnClick(); }
     void OnShortCutClick() { box_.OnShortCutClick(); }

@@ -135,16 +135,24 @@ void TransformFollow::Update() {
 
 void UIDragItem::Awake() {
     rect = GetComponent<engine::RectTransform>();
+    FindCanvas();
+}
+
+// The nearest scaled canvas above the item; without one (a popup under the UI root's plain
+// canvas) the root canvas.
+void UIDragItem::FindCanvas() {
     for (engine::GameObject* g = &GetGameObject(); g != nullptr; g = g->Parent()) {
         if (g->GetComponent<engine::CanvasScaler>() != nullptr) {
             parentCanvas = g->GetComponent<engine::Canvas>();
-            break;
+            return;
         }
     }
+    parentCanvas = core::Utils::GetRootCanvas(GetTransform());
 }
 
 bool UIDragItem::OnPointerDown(const engine::PointerEvent& e) {
     if (!IsActiveAndEnabled() || !rect) return false;
+    if (!parentCanvas) FindCanvas();
     if (pointerId != kNoPointer) return true;  // one finger at a time
     pointerId = e.pointerId;
     beginPos = rect->anchoredPosition;
@@ -163,6 +171,9 @@ void UIDragItem::OnPointerUp(const engine::PointerEvent& e) {
     if (pointerId == kNoPointer || e.pointerId != pointerId || !rect) return;
     if (onEndDrag) onEndDrag(rect->Position());
     rect->anchoredPosition = beginPos;
+    // The item followed the pointer: its rectangle goes back at once, not at the next layout
+    // pass, so that what reads it this frame sees it home.
+    if (engine::RectTransform* parent = rect->ParentRect()) rect->Layout(parent->CanvasRect());
     pointerId = kNoPointer;
 }
 

@@ -154,6 +154,9 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    void FindCanvas();
 };
 
 }  // namespace ui

@@ -28,12 +28,14 @@ protected:
 
 TEST_F(TweenFixture, EasesStartAtZeroEndAtOneAndOvershootWhereTheyShould) {
     for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutCubic, Ease::OutBack, Ease::OutBounce,
-                   Ease::InOutElastic, Ease::InExpo}) {
+                   Ease::InOutElastic, Ease::InExpo, Ease::InQuint, Ease::OutQuint, Ease::InOutQuint}) {
         EXPECT_EQ(Evaluate(e, 0.0f), 0.0f);
         EXPECT_EQ(Evaluate(e, 1.0f), 1.0f);
     }
     EXPECT_EQ(Evaluate(Ease::OutQuad, 0.5f), 0.75f);
     EXPECT_EQ(Evaluate(Ease::InQuad, 0.5f), 0.25f);
+    EXPECT_EQ(Evaluate(Ease::InQuint, 0.5f), 0.03125f);
+    EXPECT_EQ(Evaluate(Ease::InOutQuint, 0.5f), 0.5f);
     EXPECT_GT(Evaluate(Ease::OutBack, 0.75f), 1.0f);
     EXPECT_LT(Evaluate(Ease::InBack, 0.25f), 0.0f);
 }

@@ -309,13 +309,15 @@ TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCou
     int16_t code;
     int count, stars, fragments;  // after the request
     std::vector<std::string> cards;  // in the reply
+    int costIndex = 0;               // priced from the row whatever it says
   };
   const std::vector<Case> cases = {
       {"another account", false, "p2", "Pool1", 1, 4001, 0, 25, 12, {}},
       {"unknown pool", false, "p1", "Nope", 1, 4001, 0, 25, 12, {}},
       {"three at once", false, "p1", "Pool1", 3, 4001, 0, 25, 12, {}},
+      {"five at once", false, "p1", "Pool1", 5, 4001, 0, 25, 12, {}},
       {"a new card", false, "p1", "Pool1", 1, 2001, 1, 20, 12, {"C1"}},
-      {"an owned card: fragments", false, "p1", "Pool1", 1, 2001, 2, 15, 16, {"C1"}},
+      {"an owned card: fragments, another cost index", false, "p1", "Pool1", 1, 2001, 2, 15, 16, {"C1"}, 7},
       {"ten: short of stars", false, "p1", "Pool1", 10, 4010, 2, 15, 16, {}},
       {"the box before it is full", true, "p1", "Pool1", 0, 4001, 2, 15, 16, {}},
       {"the third draw", false, "p1", "Pool1", 1, 2001, 3, 10, 20, {"C1"}},
@@ -340,7 +342,7 @@ TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCou
       m.uid = c.uid;
       m.newCardPoolConfig = c.pool;
       m.num = c.num;
-      m.costIndex = 0;
+      m.costIndex = c.costIndex;
       const auto reply = Ask<net::S2C_RandomCardPool>(m);
       code = reply->rtCode;
       cardsOut = *reply->newCardPackgeArray;
@@ -366,6 +368,60 @@ TEST_F(CardFamiliesTest, DrawsArePricedByThePoolAndItsBoxIsGrantedOncePerFullCou
   EXPECT_EQ(*(*pools->refreshCardpoolData)[0]->cardpoolCofing, "Pool1");
   EXPECT_EQ((*pools->refreshCardpoolData)[0]->overTime, -1);
   EXPECT_EQ((*pools->refreshCardpoolData)[0]->rewardNum, 0);
+}
+
+// Pool1 ended at 0 ms of the server's clock (which reads 0 here); the box is full already.
+TEST(CardPoolEndsTest, AnEndedPoolIsNotListedAndGrantsNothing) {
+  testcommon::TempFolder folder{"card-rows-ended"};
+  GameServerSettings settings = CardRows(folder);
+  settings.cardPoolEnds = {{"Pool1", 0}};
+  GameServer game{settings};
+  Account a;
+  a.createdAt = 1;
+  a.star = 100;
+  a.uid = "p1";
+  ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+  PlayerLedger ledger{game.store()};
+  CardRecords cards{game.store()};
+
+  net::C2S_RefreshCardPool refresh;
+  refresh.uid = std::string("p1");
+  const auto pools = test::AskDirectly<net::S2C_RefreshCardPool>(game, refresh, "p1");
+  EXPECT_EQ(pools->rtCode, 2001);
+  EXPECT_TRUE(pools->refreshCardpoolData->empty());
+  for (int num : {1, 10}) {
+    net::C2S_RandomCardPool m;
+    m.uid = std::string("p1");
+    m.newCardPoolConfig = std::string("Pool1");
+    m.num = num;
+    const auto reply = test::AskDirectly<net::S2C_RandomCardPool>(game, m, "p1");
+    EXPECT_EQ(reply->rtCode, 4001) << num;
+    EXPECT_TRUE(reply->newCardPackgeArray->empty()) << num;
+  }
+  net::C2S_RandomCardReward claim;
+  claim.uid = std::string("p1");
+  claim.newCardPoolConfig = std::string("Pool1");
+  EXPECT_EQ(test::AskDirectly<net::S2C_RandomCardReward>(game, claim, "p1")->rtCode, 4001);
+  EXPECT_EQ(ledger.Balance("p1", 2), 100);
+  EXPECT_TRUE(cards.Cards("p1").empty());
+  EXPECT_EQ(ledger.CardsDrawn("p1"), 0);
+}
+
+// A pool with an end still ahead is listed with it.
+TEST(CardPoolEndsTest, APoolEndingLaterIsListedWithItsEnd) {
+  testcommon::TempFolder folder{"card-rows-later"};
+  GameServerSettings settings = CardRows(folder);
+  settings.cardPoolEnds = {{"Pool1", 86400000}};
+  GameServer game{settings};
+  Account a;
+  a.createdAt = 1;
+  a.uid = "p1";
+  ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+  net::C2S_RefreshCardPool refresh;
+  refresh.uid = std::string("p1");
+  const auto pools = test::AskDirectly<net::S2C_RefreshCardPool>(game, refresh, "p1");
+  ASSERT_EQ(pools->refreshCardpoolData->size(), 1u);
+  EXPECT_EQ((*pools->refreshCardpoolData)[0]->overTime, 86400000);
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+#include "ui/cards/CardViews.h"
+
+#include "battle/match/MatchEquipment.h"
+#include "config/ConfigHelper.h"
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardTypeConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "player/store/UserDataManager.h"
+#include "ui/cards/CardActivation.h"
+#include "ui/cards/CardBackpack.h"
+#include "ui/cards/CardCombination.h"
+#include "ui/cards/CardRunServices.h"
+#include "ui/cards/Summon.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/BaseUIPanel.h"
+#include "ui/social/Chat.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui::cards {
+
+engine::GameObject& ChildOrThrow(const engine::GameObject& parent, std::string_view name) {
+    engine::GameObject* child = parent.Find(name);
+    if (child == nullptr) throw std::runtime_error("card panel: " + parent.Name() + " has no " + std::string(name));
+    return *child;
+}
+
+std::vector<engine::Ref<engine::GameObject>> BuilderWidgets(const engine::GameObject& object, std::size_t count) {
+    auto* builder = object.GetComponent<UIElementBuilder>();
+    if (builder == nullptr) throw std::runtime_error("card panel: no widget list on " + object.Name());
+    std::vector<engine::Ref<engine::GameObject>> widgets;
+    widgets.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) widgets.emplace_back(&builder->Widget(i));
+    return widgets;
+}
+
+std::string CardFrameSprite(bool isCollect, int collectRarity, int rarity) {
+    if (isCollect && collectRarity >= 2) return "NewCardBoxNotiffiction/newCardFrameBig_collection_" + std::to_string(collectRarity);
+    return "NewCardBoxNotiffiction/newCardFrameBig_" + std::to_string(rarity);
+}
+
+void ShowLevelStars(engine::GameObject* levelParent, const std::string& cardId) {
+    if (levelParent == nullptr) return;
+    std::string origin = cardId;
+    config::ConfigHelper::IsExtraCard(cardId, origin);
+    const auto& cards = UIUtils::Account().data().newCardPackageData;
+    const int level = cards ? cards->GetCardLevel(origin) : -1;
+    for (std::size_t i = 0; i < levelParent->ChildCount(); ++i) levelParent->Child(i).SetActive(static_cast<int>(i) < level);
+    levelParent->SetActive(true);
+}
+
+std::string CardActiveToast(const std::string& cardId) {
+    std::string tip = "CardActiveTips";
+    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
+        if (const auto row = table->TryGet("CardActiveTips"); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
+            tip = row->value1_I2Localize->front();
+    }
+    std::string name = cardId;
+    if (const auto row = config::CardConfig::Current().TryGet(cardId)) name = config::CardConfig::GetI2LocalizeTerm(row->Name_I2Localize);
+    return core::Format(core::Utils::GetTranslationSafely(tip), core::Utils::GetTranslationSafely(name));
+}
+
+void FillBigCard(const std::string& cardId, const BigCardWidgets& w) {
+    const auto card = config::CardConfig::Current().Get(cardId);
+    const auto package = config::NewCardPackageConfig::Current().Get(cardId);
+    const int rarity = package->Rarity;
+    if (w.icon) w.icon->sprite = SpriteManager::LoadSpriteForce(package->UISpriteBig);
+    if (w.type) {
+        if (const auto type = config::NewCardTypeConfig::Current().TryGet(package->NewCardTypeConfig)) {
+            w.type->sprite = SpriteManager::LoadSpriteForce(type->CardBackSprite);
+        }
+    }
+    if (w.rarity) w.rarity->sprite = SpriteManager::LoadSpriteForce(CardFrameSprite(package->IsCollect && rarity > 1, rarity, rarity));
+    if (w.name) {
+        w.name->color = UIUtils::GetGameItemColor(rarity);
+        w.name->text = core::Utils::GetTranslationSafely(config::CardConfig::GetI2LocalizeTerm(card->Name_I2Localize));
+    }
+}
+
+std::string BaseTerm(std::string_view rowName) {
+    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
+        if (const auto row = table->TryGet(std::string(rowName)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
+            return core::Utils::GetTranslationSafely(row->value1_I2Localize->front());
+    }
+    return core::Utils::GetTranslationSafely(rowName);
+}
+
+void CardDetailWidgets::Bind(const engine::GameObject& detail) {
+    const auto w = BuilderWidgets(detail, 9);
+    info = &ComponentOrThrow<engine::Text>(*w[0]);
+    icon = &ComponentOrThrow<engine::Image>(*w[1]);
+    frame = &ComponentOrThrow<engine::Image>(*w[2]);
+    name = &ComponentOrThrow<engine::Text>(*w[3]);
+    action = &ComponentOrThrow<engine::Text>(*w[4]);
+    type = &ComponentOrThrow<engine::Text>(*w[5]);
+    button = &ComponentOrThrow<engine::Button>(*w[6]);
+    levelParent = w[8];
+}
+
+void DrawComboIcon(const config::CardComboConfig::Row& row, engine::Image& icon, engine::Image* frame) {
+    icon.sprite = SpriteManager::LoadSpriteForce(row.IconSpritePath);
+    if (auto* rect = icon.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {104.0f, 104.0f};
+    if (frame) frame->GetGameObject().SetActive(false);
+}
+
+std::shared_ptr<engine::Sequence> BlinkGroup(engine::CanvasGroup& group) {
+    engine::Ref<engine::CanvasGroup> g(&group);
+    auto alive = [g] { return static_cast<bool>(g); };
+    auto get = [g] { return g ? g->alpha : 1.0f; };
+    auto set = [g](float a) {
+        if (g) g->alpha = a;
+    };
+    auto blink = engine::Tweens::MakeSequence();
+    blink->Append(engine::Tweens::To<float>(get, set, 0.3f, 1.0f, alive));
+    blink->Append(engine::Tweens::To<float>(get, set, 1.0f, 1.0f, alive));
+    blink->SetLoops(-1);
+    return blink;
+}
+
+void ShowElement(engine::Component& panel) {
+    auto* popup = panel.GetComponent<engine::Popup>();
+    if (popup != nullptr && !popup->IsVisible()) popup->Show();
+}
+
+void RegisterCardPanels() {
+    UIChat::onCardBoxClick = [](int activations) { ShowNewCardActivationNotification(activations); };
+    UIChat::onBackpackClick = [] {
+        auto& holder = CardRunServices::Get().statusHolder;
+        ShowNewBackPackNotification(holder ? holder() : nullptr);
+    };
+    // The local character received an activated card: the popup's count falls.
+    match::MatchEquipmentServices::onCardActivated = [](battle::PropertyHolder& holder) {
+        if (NewCardActivationNotification::Instance) NewCardActivationNotification::Instance->OnActiveViewClose(&holder);
+    };
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<NewCardActivationNotification>();
+    r.TypeOf<NewCardActiveNotification>();
+    r.TypeOf<NewBackPackNotification>();
+    r.TypeOf<CardcombinationNotification>();
+    r.TypeOf<SummonCardNotification>();
+    r.TypeOf<SummonCardpoolNotification>();
+    r.TypeOf<SummonrewardNotification>();
+}
+
+}  // namespace ui::cards

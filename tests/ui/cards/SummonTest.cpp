@@ -1,0 +1,315 @@
+// The summon window against an in-process game server: the pools it lists, single and ten draws
+// confirmed through the cost dialog, priced, drawn and granted by the server and booked once by
+// the account store (equal to the server's rows after a new login); a draw the server refuses
+// grants nothing; the bonus box claimed early is refused, then granted once; the reveal of a reply
+// whose arrays disagree shows what all of them reach.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
+#include "net/messages/AllMessages.h"
+#include "platform/ui/Popup.h"
+#include "server/devserver/gameserver/CardRecords.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
+#include "ui/cards/CardViews.h"
+#include "ui/cards/Summon.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/framework/UIDriver.h"
+
+namespace ui::test {
+namespace {
+
+using cards::SummonCardNotification;
+using cards::SummonCardpoolNotification;
+using cards::SummonrewardNotification;
+
+constexpr int kShards = 501;
+
+// Pool1 draws only C1: one for 5 stars, ten for 40; an owned C1 comes as 4 shards; its box fills
+// at 3 draws and gives C2.
+gameserver::GameServerSettings SummonServerRows(const testcommon::TempFolder& folder, bool ended) {
+    auto write = [&](const std::string& table, const std::vector<std::string>& rows) {
+        std::ofstream out(folder.Path() / (table + ".txt"), std::ios::binary);
+        for (const std::string& r : rows) out << r << "\n";
+    };
+    write("NewCardPackageConfig", {"C1$1$0$0$1$501$5;10$0$0$$$$", "C2$1$0$0$1$501$5;10$2$0$$$$"});
+    std::vector<std::string> pool(25);
+    pool[0] = "Pool1";
+    pool[11] = "Box1";
+    pool[15] = "4";
+    pool[16] = "2";
+    pool[17] = "5";
+    pool[18] = "2";
+    pool[19] = "40";
+    pool[24] = "C1";
+    std::string poolRow;
+    for (std::size_t i = 0; i < pool.size(); ++i) poolRow += (i ? "$" : "") + pool[i];
+    write("NewCardPoolConfig", {poolRow});
+    write("NewCardGiveCardConfig", {"Box1$3$1$1$C2"});
+    gameserver::GameServerSettings s;
+    s.configDirectory = folder.Path().string();
+    if (ended) s.cardPoolEnds = {{"Pool1", 0}};
+    return s;
+}
+
+class SummonWindow : public CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        cards::RegisterCardPanels();
+        tables->Table("MaterialConfig", {{"501", {{"Rarity", "1"}}}}, true);
+        tables->Table("CardConfig", {{"C1", {{"Name_I2Localize", "C1_Name"}}}, {"C2", {{"Name_I2Localize", "C2_Name"}, {"CardRarity", "2"}}}});
+        tables->Table("NewCardPackageConfig", {{"C1", {{"MaterialConfig", "501"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}},
+                                               {"C2", {{"MaterialConfig", "502"}, {"Rarity", "2"}, {"Level", "1"}, {"LevelUpNeedMaterialNum", "5;10"}}}});
+        tables->Table("NewCardPoolConfig", {{"Pool1", {{"NewCardGiveCardConfig", "Box1"}, {"SingleCostType", "2"}, {"SingleCostNum", "5"},
+                                                      {"TenCostType", "2"}, {"TenCostNum", "40"}, {"Name_I2Localize", "Pool1_Name"}}}});
+        tables->Table("NewCardGiveCardConfig", {{"Box1", {{"GiveCardTriggerTime", "3"}, {"NewCardPackageConfig", "C2"}}}});
+        tables->Load();
+        gameserver::Account a;
+        a.uid = "me";
+        a.nickname = "Ann";
+        a.createdAt = 1;
+        a.star = stars;
+        ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
+        store = LoggedIn(tables->net, transport);
+        UIUtils::SetAccount(store.get());
+    }
+    void TearDown() override {
+        for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
+            if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
+        }
+        world.Frame();
+        UIUtils::SetAccount(&tables->store);
+        store.reset();
+        again.reset();
+        CommonPopupWorld::TearDown();
+    }
+
+    // A store on the login the server would send now: its stars, shards, cards and draw count.
+    std::unique_ptr<player::UserDataManager> LoggedIn(net::NetSystemManager& n, net::testing::RecordingRoomTransport& t) {
+        n.Init(t);
+        player::UserDataServices services;
+        services.localUserId = [] { return std::string("me"); };
+        services.isConnected = [] { return true; };
+        services.hasRoomMatchManager = [] { return false; };
+        auto made = std::make_unique<player::UserDataManager>(n, services);
+        net::S2C_Login login;
+        login.rtCode = 2001;
+        login.uid = std::string("me");
+        login.nickname = std::string("Ann");
+        login.version = std::string("1.0");
+        gameserver::CardRecords(game->store()).FillLogin("me", login);
+        login.moneyData = std::make_shared<net::MoneyData>();
+        login.moneyData->star = ledger().Balance("me", 2);
+        auto shards = std::make_shared<net::MaterialData>();
+        shards->id = kShards;
+        shards->num = ledger().Balance("me", kShards);
+        login.materialData = std::vector<std::shared_ptr<net::MaterialData>>{shards};
+        login.totalRandomCardNum = ledger().CardsDrawn("me");
+        gameserver::FillAbsentRecords(login);
+        t.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(login));
+        return made;
+    }
+    gameserver::PlayerLedger ledger() { return gameserver::PlayerLedger(game->store()); }
+    // Hands every request sent so far to the server and its replies back.
+    void Exchange() {
+        for (; answered < transport.operations.size(); ++answered) {
+            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
+            for (const auto& reply : game->HandleMessage("me", frame, "")) transport.Receive(net::NetSystemManager::kServerEventCode, reply);
+        }
+    }
+    SummonCardNotification& OpenWindow() {
+        cards::ShowSummonCardNotification();
+        Exchange();
+        Settle();
+        return Panel<SummonCardNotification>(std::string(SummonCardNotification::kPath));
+    }
+    static UIDriver Window() { return UIDriver::ForPopup(SummonCardNotification::kPath); }
+    static std::string Area(const std::string& child) {
+        return "UIE - Notification Container/Background/AdaptObj/Right/SummonArea/" + child;
+    }
+    void ConfirmCost() {
+        Settle();
+        UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+        Exchange();
+    }
+    SummonCardpoolNotification& Reveal() { return Panel<SummonCardpoolNotification>(std::string(SummonCardpoolNotification::kPath)); }
+    std::map<std::string, int> ClientCards(player::UserDataManager& s) {
+        std::map<std::string, int> out;
+        for (const std::string& c : s.data().newCardPackageData->allPlayerHaveCardList()) out[c] = s.data().newCardPackageData->GetCardLevel(c);
+        return out;
+    }
+    static int Shards(player::UserDataManager& s) {
+        const auto it = s.data().materialDic.find(kShards);
+        return it == s.data().materialDic.end() ? 0 : it->second;
+    }
+    std::size_t Sent(std::size_t from) { return transport.operations.size() - from; }
+
+    int stars = 60;
+    testcommon::TempFolder folder{"summon-rows"};
+    std::unique_ptr<gameserver::GameServer> game = std::make_unique<gameserver::GameServer>(SummonServerRows(folder, false));
+    net::testing::RecordingRoomTransport transport, transportAgain;
+    net::NetSystemManager netAgain;
+    std::size_t answered = 0;
+    std::unique_ptr<player::UserDataManager> store, again;
+};
+
+TEST_F(SummonWindow, SingleAndTenDrawsArePricedAndGrantedByTheServerAndBookedOnce) {
+    SummonCardNotification& window = OpenWindow();
+    ASSERT_EQ(window.myCardIds(), std::vector<std::string>{"Pool1"});
+    EXPECT_EQ(Window().ReadText(Area("SliderText")), "0/3");
+    EXPECT_EQ(Window().ReadText(Area("SingleBtn/Typenum")), "5");
+    EXPECT_EQ(Window().ReadText(Area("TenBtn/Typenum")), "40");
+    EXPECT_EQ(window.boxbtnstate(), 0);
+
+    Window().Click(Area("SingleBtn"));
+    ConfirmCost();
+    EXPECT_EQ(store->starNum(), 55) << "the server's price, booked once";
+    EXPECT_EQ(ClientCards(*store), (std::map<std::string, int>{{"C1", 0}}));
+    Run(5.0f);
+    EXPECT_EQ(Reveal().openstate(), 1);
+    EXPECT_EQ(Reveal().SlotCard(0), "C1");
+    EXPECT_TRUE(Reveal().confirmShown());
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+    Settle();
+
+    Window().Click(Area("TenBtn"));
+    ConfirmCost();
+    Run(5.0f);
+    EXPECT_EQ(Reveal().SlotCard(9), "C1");
+    EXPECT_EQ(store->starNum(), 15);
+    EXPECT_EQ(Shards(*store), 40) << "ten owned C1 as 4 shards each";
+    EXPECT_EQ(window.rewardnumlist(), std::vector<int>{11});
+    EXPECT_EQ(window.boxbtnstate(), 1) << "11 of 3: the box is ready";
+    EXPECT_EQ(store->data().totalRandomCardNum, 11);
+    EXPECT_EQ(Window().ReadText(Area("TotalNum")), "11");
+
+    // The server's rows, and a new login on them, agree with the first store.
+    EXPECT_EQ(ledger().Balance("me", 2), 15);
+    EXPECT_EQ(ledger().Balance("me", kShards), 40);
+    EXPECT_EQ(gameserver::CardRecords(game->store()).Cards("me"), (std::map<std::string, int>{{"C1", 0}}));
+    again = LoggedIn(netAgain, transportAgain);
+    EXPECT_EQ(again->starNum(), store->starNum());
+    EXPECT_EQ(Shards(*again), Shards(*store));
+    EXPECT_EQ(ClientCards(*again), ClientCards(*store));
+    EXPECT_EQ(again->data().totalRandomCardNum, store->data().totalRandomCardNum);
+}
+
+TEST_F(SummonWindow, ADrawTheServerRefusesGrantsNothing) {
+    OpenWindow();
+    // The client thinks it holds the stars; the server holds 60 and refuses a forged count.
+    const std::size_t before = transport.operations.size();
+    net::C2S_RandomCardPool five;
+    five.uid = std::string("me");
+    five.newCardPoolConfig = std::string("Pool1");
+    five.num = 5;
+    store->net().SendMessage(five, false);
+    Exchange();
+    EXPECT_EQ(Sent(before), 1u);
+    EXPECT_EQ(store->starNum(), 60);
+    EXPECT_TRUE(ClientCards(*store).empty());
+    EXPECT_EQ(UINotificationUtil::Cached(SummonCardpoolNotification::kPath), nullptr) << "no reveal";
+    // Short of stars on the server (the client's balance is not what it decides on).
+    ASSERT_TRUE(ledger().Spend("me", {{2, 58}}));
+    Window().Click(Area("SingleBtn"));
+    ConfirmCost();
+    EXPECT_EQ(store->starNum(), 60) << "nothing booked on a refusal";
+    EXPECT_TRUE(ClientCards(*store).empty());
+    EXPECT_EQ(ledger().Balance("me", 2), 2);
+    EXPECT_TRUE(gameserver::CardRecords(game->store()).Cards("me").empty());
+}
+
+TEST_F(SummonWindow, TheBoxClaimedEarlyIsRefusedThenGrantedOnce) {
+    SummonCardNotification& window = OpenWindow();
+    Window().Click(Area("SingleBtn"));
+    ConfirmCost();
+    Run(5.0f);
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+    Settle();
+    // Not full: the box shows what it can give.
+    Window().Click(Area("BoxBtn"));
+    Settle();
+    EXPECT_EQ(Panel<SummonrewardNotification>(std::string(SummonrewardNotification::kPath)).cardid(), "Box1");
+    EXPECT_TRUE(UIDriver::ForPopup(SummonrewardNotification::kPath).State("CardGrid/card1").active);
+    UIDriver::ForPopup(SummonrewardNotification::kPath).Click("CloseBtn");
+    Settle();
+    // A claim sent anyway is refused by the server's own count.
+    net::C2S_RandomCardReward early;
+    early.uid = std::string("me");
+    early.newCardPoolConfig = std::string("Pool1");
+    store->net().SendMessage(early, false);
+    Exchange();
+    EXPECT_EQ(ClientCards(*store), (std::map<std::string, int>{{"C1", 0}}));
+    for (int i = 0; i < 2; ++i) {
+        Window().Click(Area("SingleBtn"));
+        ConfirmCost();
+        Run(5.0f);
+        UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+        Settle();
+    }
+    ASSERT_EQ(window.boxbtnstate(), 1);
+    Window().Click(Area("BoxBtn"));
+    Exchange();
+    Run(5.0f);
+    EXPECT_EQ(Reveal().openstate(), 0);
+    EXPECT_EQ(ClientCards(*store), (std::map<std::string, int>{{"C1", 0}, {"C2", 0}}));
+    EXPECT_EQ(window.rewardnumlist(), std::vector<int>{0});
+    EXPECT_EQ(window.boxbtnstate(), 0) << "the reply's count decides";
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("BoxLayout/BoxConfirm");
+    Settle();
+    const std::size_t before = transport.operations.size();
+    store->net().SendMessage(early, false);
+    Exchange();
+    EXPECT_EQ(Sent(before), 1u);
+    EXPECT_EQ(gameserver::CardRecords(game->store()).Cards("me"), (std::map<std::string, int>{{"C1", 0}, {"C2", 0}}));
+}
+
+TEST_F(SummonWindow, AnEndedPoolIsNotShown) {
+    game = std::make_unique<gameserver::GameServer>(SummonServerRows(folder, true));
+    gameserver::Account a;
+    a.uid = "me";
+    a.createdAt = 1;
+    ASSERT_TRUE(game->store().Create(a, {{0, 0}}));
+    SummonCardNotification& window = OpenWindow();
+    EXPECT_TRUE(window.myCardIds().empty());
+    EXPECT_FALSE(Window().State(Area("PoolName")).active) << "the summon area hides";
+    EXPECT_EQ(window.curCardIndex(), -1);
+}
+
+// A reply whose arrays disagree: three cards, two material entries, one essence entry.
+TEST_F(SummonWindow, TheRevealReadsUnequalArraysAsFarAsAllReach) {
+    auto material = [](int id, int num) {
+        auto m = std::make_shared<net::MaterialData>();
+        m->id = id;
+        m->num = num;
+        return m;
+    };
+    net::RecordArray<net::MaterialData> materials = std::vector<std::shared_ptr<net::MaterialData>>{material(501, 0), material(501, 4)};
+    net::RecordArray<net::MaterialData> essences = std::vector<std::shared_ptr<net::MaterialData>>{material(501, 0)};
+    cards::ShowSummonCardpoolNotification({"C1", "C2", "C1"}, materials, essences, 1);
+    Run(6.0f);
+    SummonCardpoolNotification& reveal = Reveal();
+    EXPECT_EQ(reveal.ReadableDraws(), 1u);
+    EXPECT_EQ(reveal.SlotCard(0), "C1");
+    EXPECT_EQ(reveal.SlotCard(1), "");
+    EXPECT_TRUE(reveal.confirmShown());
+    EXPECT_FALSE(tables->errors.empty()) << "logged";
+    // Without any material array: nothing to read, nothing shown.
+    UIDriver::ForPopup(SummonCardpoolNotification::kPath).Click("DrawLayout/DrawConfirm");
+    Settle();
+    cards::ShowSummonCardpoolNotification({"C1"}, {}, {}, 1);
+    Run(6.0f);
+    EXPECT_EQ(Reveal().ReadableDraws(), 0u);
+    EXPECT_EQ(Reveal().SlotCard(0), "");
+}
+
+}  // namespace
+}  // namespace ui::test
