@@ -99,61 +99,33 @@ void MemoirsTalkItem::Init(engine::GameObject& go, NewMemoirsNotification& panel
     leftImg_ = engine::Ref<engine::GameObject>(go.Find("leftImage"));
     rightImg_ = engine::Ref<engine::GameObject>(go.Find("rightImage"));
     if (text == nullptr || !leftImg_ || !rightImg_) throw std::runtime_error("MemoirsTalkItem: the box lacks Text, leftImage or rightImage");
-    text_ = engine::Ref<engine::Text>(text->GetComponent<engine::Text>());
+    bubble_ = TalkBubble{};
+    bubble_.content = engine::Ref<engine::Text>(text->GetComponent<engine::Text>());
+    bubble_.completeStopped = false;
     leftHeadAnim_ = panel.leftAnim_;
     rightHeadAnim_ = panel.rightAnim_;
     const auto tweens = go.GetComponents<engine::TweenAnimation>();
     if (tweens.size() < 2) throw std::runtime_error("MemoirsTalkItem: the box needs its show and hide animations");
-    showTweenAnimation_ = engine::Ref<engine::TweenAnimation>(tweens[0]);
-    hideTweenAnimation_ = engine::Ref<engine::TweenAnimation>(tweens[1]);
-    delayTime_ = showTweenAnimation_->duration;
-    textTween_.reset();
-    isShow_ = false;
+    bubble_.showTween = engine::Ref<engine::TweenAnimation>(tweens[0]);
+    bubble_.hideTween = engine::Ref<engine::TweenAnimation>(tweens[1]);
+    bubble_.delayTime = tweens[0]->duration;
 }
 
 bool MemoirsTalkItem::isShowed() const { return gameObject_ && gameObject_->GetTransform().LocalScale().x == 1.0f; }
 
 void MemoirsTalkItem::Show(const std::string& str, int type) {
-    if (!gameObject_ || !text_) return;
+    if (!gameObject_) return;
     const bool right = type != 0;
     leftImg_->SetActive(!right);
     rightImg_->SetActive(right);
     engine::Ref<engine::Animator> speaker = right ? rightHeadAnim_ : leftHeadAnim_;
     if (speaker) speaker->SetEnabled(true);
-    if (!isShow_) {
-        if (hideTweenAnimation_->tween) hideTweenAnimation_->tween->Kill(false);
-        showTweenAnimation_->CreateTween().Restart();
-        if (textTween_ && textTween_->IsPlaying()) textTween_->Kill(false);
-        isShow_ = true;
-    }
-    const bool delayed = !isShowed();
-    text_->text.clear();
-    if (textTween_) textTween_->Kill(false);
-    engine::Ref<engine::Text> target = text_;
-    const std::size_t n = settings::Utf8Length(str);
-    float typed = 0.0f;
-    textTween_ = engine::Tweens::To<float>([typed]() mutable { return typed; },
-                                           [target, str, n](float v) {
-                                               if (target) target->text = settings::Utf8Prefix(str, static_cast<std::size_t>(v * static_cast<float>(n) + 0.5f));
-                                           },
-                                           1.0f, 1.0f);
-    textTween_->SetEase(engine::Ease::Linear);
-    textTween_->OnComplete([speaker] {
+    bubble_.Show(str, gameObject_->GetTransform(), [speaker] {
         if (speaker) speaker.Get()->SetEnabled(false);
     });
-    if (delayed) textTween_->SetDelay(delayTime_);
 }
 
-void MemoirsTalkItem::Hide(bool instant) {
-    if (!isShow_) return;
-    if (textTween_ && textTween_->IsActive()) textTween_->Kill(true);
-    textTween_.reset();
-    if (showTweenAnimation_->tween) showTweenAnimation_->tween->Kill(false);
-    engine::Tween& hide = hideTweenAnimation_->CreateTween();
-    hide.Restart();
-    if (instant) hide.Complete();
-    isShow_ = false;
-}
+void MemoirsTalkItem::Hide(bool instant) { bubble_.Hide(instant); }
 
 // ---- honour cells ---------------------------------------------------------------------------
 

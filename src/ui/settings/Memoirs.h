@@ -17,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/widgets/TalkBubble.h"
 
 namespace engine {
 class Animator;
@@ -52,17 +53,13 @@ public:
     void Show(const std::string& str, int type);
     void Hide(bool instant);
     [[nodiscard]] bool isShowed() const;
-    [[nodiscard]] bool isShow() const { return isShow_; }
-    [[nodiscard]] engine::Text* text() const { return text_.Get(); }
+    [[nodiscard]] bool isShow() const { return bubble_.isShow(); }
+    [[nodiscard]] engine::Text* text() const { return bubble_.content.Get(); }
 
 private:
     engine::Ref<engine::GameObject> gameObject_, leftImg_, rightImg_;
-    engine::Ref<engine::Text> text_;
     engine::Ref<engine::Animator> leftHeadAnim_, rightHeadAnim_;
-    engine::Ref<engine::TweenAnimation> showTweenAnimation_, hideTweenAnimation_;
-    std::shared_ptr<engine::Tween> textTween_;
-    float delayTime_ = 0.0f;
-    bool isShow_ = false;
+    TalkBubble bubble_;
 };
 
 // One honour cell of the summary page.

@@ -19,6 +19,7 @@
 #include "platform/ui/TweenAnimation.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/login/GoogleHelper.h"
+#include "ui/widgets/TalkBubble.h"
 
 namespace engine {
 class Popup;
@@ -241,7 +242,7 @@ public:
     void TextShow(const std::string& text);
     void TextHide(bool instant);
     [[nodiscard]] int curIndex() const { return curIndex_; }
-    [[nodiscard]] bool isShow() const { return isShow_; }
+    [[nodiscard]] bool isShow() const { return bubble_.isShow(); }
     [[nodiscard]] int timer() const { return timer_; }
 
 protected:
@@ -252,11 +253,9 @@ private:
     engine::Ref<engine::GameObject> talkGroup_, clickMask_;
     engine::Ref<engine::Button> talkBtn_, maskBtn_;
     engine::Ref<engine::Text> content_;
-    engine::Ref<engine::TweenAnimation> showTween_, hideTween_;
-    std::shared_ptr<engine::Tween> textTween_, scaleTween_;
-    float delayTime_ = 0.0f;
+    TalkBubble bubble_;
+    std::shared_ptr<engine::Tween> scaleTween_;
     int curIndex_ = 0;
-    bool isShow_ = false;
     int timer_ = 0;
 };
 

@@ -20,8 +20,5 @@ std::vector<engine::GameObject*> Numbered(engine::GameObject& parent, std::strin
 void SetShown(engine::GameObject* go, bool shown);
 engine::GameObject* ParentOf(engine::Component& c);
 void OnClick(engine::Button& b, std::function<void()> f);
-// UTF-8 text by code points: the count, and the first n (typed texts grow by these).
-std::size_t Utf8Length(const std::string& s);
-std::string Utf8Prefix(const std::string& s, std::size_t n);
 
 }  // namespace ui::settings

@@ -57,23 +57,6 @@ void DropList(engine::GameObject& go) {
     if (auto* b = go.GetComponent<UIElementBuilder>()) go.GetWorld().Destroy(*b);
 }
 
-std::string Utf8Prefix(const std::string& s, std::size_t n) {
-    std::size_t i = 0;
-    for (std::size_t seen = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (seen == n) break;
-            ++seen;
-        }
-    }
-    return s.substr(0, i);
-}
-
-std::size_t Utf8Length(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 std::vector<engine::GameObject*> Numbered(engine::GameObject& parent, std::string_view prefix, std::size_t most) {
     std::vector<engine::GameObject*> out;
     for (std::size_t i = 1; out.size() < most; ++i) {

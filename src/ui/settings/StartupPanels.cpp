@@ -20,6 +20,7 @@
 #include "ui/settings/Settings.h"
 #include "ui/settings/SettingsParts.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/widgets/TalkBubble.h"
 
 namespace ui {
 namespace {
@@ -128,9 +129,10 @@ void NewLoadingUINotification::Awake() {
     social::DropElements(*this);
     const auto tweens = talkGroup_->GetComponents<engine::TweenAnimation>();
     if (tweens.size() < 2) throw std::runtime_error(me + ": the talk group needs its show and hide tweens");
-    showTween_ = tweens[0];
-    hideTween_ = tweens[1];
-    delayTime_ = showTween_->duration;
+    bubble_.content = content_;
+    bubble_.showTween = tweens[0];
+    bubble_.hideTween = tweens[1];
+    bubble_.delayTime = tweens[0]->duration;
     engine::Ref<NewLoadingUINotification> self(this);
     OnClick(*talkBtn_, [self] {
         if (self) self->OnTalk();
@@ -145,7 +147,7 @@ void NewLoadingUINotification::Awake() {
 void NewLoadingUINotification::OnDestroy() {
     if (timer_ != 0) core::VessaTimerManager::Instance().RemoveTimer(timer_);
     timer_ = 0;
-    if (textTween_) textTween_->Kill();
+    bubble_.Stop();
     if (scaleTween_) scaleTween_->Kill();
     BaseUIPanel::OnDestroy();
 }
@@ -169,21 +171,10 @@ void NewLoadingUINotification::OnTalk() {
         engine::Logger::Error("NewLoadingUINotification: BaseI2LocalizeConfig GiftPackTalkContent holds no tip");
         return;
     }
-    int candidate = 0;
-    // With one tip there is no other to change to: that tip is said again.
-    while (count > 1 && candidate == curIndex_) {
-        candidate = drawTip ? drawTip(count) : engine::Random::Engine().Range(0, count);
-        if (candidate < 0 || candidate >= count) candidate = 0;
-    }
+    const int candidate = PickTalkLine(count, curIndex_, [](int n) { return drawTip ? drawTip(n) : engine::Random::Engine().Range(0, n); });
     TextShow(GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(terms[static_cast<std::size_t>(candidate)])));
     curIndex_ = candidate;
-    engine::Transform& t = talkBtn_->GetGameObject().GetTransform();
-    if (scaleTween_) scaleTween_->Kill();
-    engine::Ref<engine::GameObject> talker(&talkBtn_->GetGameObject());
-    scaleTween_ = engine::Tweens::Scale(t, {0.95f, 0.95f, 1}, 0.3f);
-    scaleTween_->OnComplete([this, talker] {
-        if (talker) scaleTween_ = engine::Tweens::Scale(talker->GetTransform(), {1, 1, 1}, 0.3f);
-    });
+    PressTalker(talkBtn_->GetGameObject().GetTransform(), scaleTween_);
     engine::Ref<NewLoadingUINotification> self(this);
     timer_ = core::VessaTimerManager::Instance().SetTimer([self] {
         if (!self) return;
@@ -192,38 +183,9 @@ void NewLoadingUINotification::OnTalk() {
     }, 3.0f);
 }
 
-void NewLoadingUINotification::TextShow(const std::string& text) {
-    if (!isShow_) {
-        if (hideTween_->tween) hideTween_->tween->Kill(true);
-        showTween_->CreateTween().Restart();
-        if (textTween_ && textTween_->IsPlaying()) textTween_->Kill(false);
-        isShow_ = true;
-    }
-    content_->text.clear();
-    const std::size_t n = settings::Utf8Length(text);
-    engine::Ref<engine::Text> target = content_;
-    float typed = 0.0f;
-    textTween_ = engine::Tweens::To<float>([typed]() mutable { return typed; },
-                                           [target, text, n](float v) {
-                                               if (target) target->text = settings::Utf8Prefix(text, static_cast<std::size_t>(v * static_cast<float>(n) + 0.5f));
-                                           },
-                                           1.0f, 1.0f);
-    textTween_->SetEase(engine::Ease::Linear);
-    if (GetGameObject().GetTransform().LocalScale().x != 1.0f) textTween_->SetDelay(delayTime_);
-}
+void NewLoadingUINotification::TextShow(const std::string& text) { bubble_.Show(text, GetGameObject().GetTransform()); }
 
-void NewLoadingUINotification::TextHide(bool instant) {
-    if (!isShow_) return;
-    if (textTween_) {
-        textTween_->Kill(true);
-        textTween_.reset();
-    }
-    if (showTween_->tween) showTween_->tween->Kill(true);
-    engine::Tween& hide = hideTween_->CreateTween();
-    hide.Restart();
-    if (instant) hide.Complete();
-    isShow_ = false;
-}
+void NewLoadingUINotification::TextHide(bool instant) { bubble_.Hide(instant); }
 
 void NewLoadingUINotification::OnMask() {
     TextHide(true);

@@ -25,6 +25,7 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/widgets/TalkBubble.h"
 
 namespace ui {
 
@@ -43,19 +44,6 @@ std::vector<T*> Children(engine::GameObject& parent, std::string_view baseName) 
 
 std::vector<int> Ints(const std::optional<std::vector<int32_t>>& v) {
     return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
-}
-
-// The first n code points of UTF-8 text.
-std::string CodePointPrefix(const std::string& s, std::size_t n) {
-    std::size_t seen = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && seen++ == n) return s.substr(0, i);
-    }
-    return s;
-}
-
-std::size_t CodePointCount(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -99,9 +87,10 @@ void NewGiftPackNotification::Awake() {
     social::DropElements(*this);
     const auto tweens = talkObj_->GetComponents<engine::TweenAnimation>();
     if (tweens.size() < 2) throw std::runtime_error(me + ": the talk bubble needs its show and hide tweens");
-    showTween_ = tweens[0];
-    hideTween_ = tweens[1];
-    delayTime_ = showTween_->duration;
+    bubble_.content = contentTxt_;
+    bubble_.showTween = tweens[0];
+    bubble_.hideTween = tweens[1];
+    bubble_.delayTime = tweens[0]->duration;
     for (engine::Button* b : Children<engine::Button>(btnArray, "Btn")) {
         if (b == nullptr) throw std::runtime_error(me + ": a tab is no button");
         allBtn_.emplace_back(b);
@@ -131,7 +120,7 @@ void NewGiftPackNotification::Awake() {
 void NewGiftPackNotification::OnDestroy() {
     if (timer_ != 0) core::VessaTimerManager::Instance().RemoveTimer(timer_);
     timer_ = 0;
-    if (textTween_) textTween_->Kill();
+    bubble_.Stop();
     if (scaleTween_) scaleTween_->Kill();
     BaseUIPanel::OnDestroy();
 }
@@ -181,21 +170,10 @@ void NewGiftPackNotification::SetTalkContent() {
         engine::Logger::Error("NewGiftPackNotification: BaseI2LocalizeConfig GiftPackTalkContent holds no line");
         return;
     }
-    int candidate = 0;
-    // With one line there is no other to change to: that line is said again.
-    while (count > 1 && candidate == curIndex_) {
-        candidate = drawLine ? drawLine(count) : engine::Random::Engine().Range(0, count);
-        if (candidate < 0 || candidate >= count) candidate = 0;
-    }
+    const int candidate = PickTalkLine(count, curIndex_, [this](int n) { return drawLine ? drawLine(n) : engine::Random::Engine().Range(0, n); });
     TextShow(GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(terms[static_cast<std::size_t>(candidate)])));
     curIndex_ = candidate;
-    engine::Transform& t = talkBtn_->GetGameObject().GetTransform();
-    if (scaleTween_) scaleTween_->Kill();
-    engine::Ref<engine::GameObject> talker(&talkBtn_->GetGameObject());
-    scaleTween_ = engine::Tweens::Scale(t, {0.95f, 0.95f, 0.95f}, 0.3f);
-    scaleTween_->OnComplete([this, talker] {
-        if (talker) scaleTween_ = engine::Tweens::Scale(talker->GetTransform(), {1, 1, 1}, 0.3f);
-    });
+    PressTalker(talkBtn_->GetGameObject().GetTransform(), scaleTween_);
     engine::Ref<NewGiftPackNotification> self(this);
     timer_ = core::VessaTimerManager::Instance().SetTimer([self] {
         if (!self) return;
@@ -204,38 +182,9 @@ void NewGiftPackNotification::SetTalkContent() {
     }, kTalkSeconds);
 }
 
-void NewGiftPackNotification::TextShow(const std::string& str) {
-    if (!isShow_) {
-        if (hideTween_->tween) hideTween_->tween->Kill(true);
-        showTween_->CreateTween().Restart();
-        if (textTween_ && textTween_->IsPlaying()) textTween_->Kill(false);
-        isShow_ = true;
-    }
-    contentTxt_->text.clear();
-    engine::Ref<engine::Text> target = contentTxt_;
-    const std::size_t n = CodePointCount(str);
-    float typed = 0.0f;
-    textTween_ = engine::Tweens::To<float>([typed]() mutable { return typed; },
-                                           [target, str, n](float v) {
-                                               if (target) target->text = CodePointPrefix(str, static_cast<std::size_t>(v * static_cast<float>(n) + 0.5f));
-                                           },
-                                           1.0f, 1.0f);
-    textTween_->SetEase(engine::Ease::Linear);
-    if (GetGameObject().GetTransform().LocalScale().x != 1.0f) textTween_->SetDelay(delayTime_);
-}
+void NewGiftPackNotification::TextShow(const std::string& str) { bubble_.Show(str, GetGameObject().GetTransform()); }
 
-void NewGiftPackNotification::TextHide(bool instant) {
-    if (!isShow_) return;
-    if (textTween_) {
-        textTween_->Kill(true);
-        textTween_.reset();
-    }
-    if (showTween_->tween) showTween_->tween->Kill(true);
-    engine::Tween& hide = hideTween_->CreateTween();
-    hide.Restart();
-    if (instant) hide.Complete();
-    isShow_ = false;
-}
+void NewGiftPackNotification::TextHide(bool instant) { bubble_.Hide(instant); }
 
 // ---- CrystalSubPanel -------------------------------------------------------------------------
 

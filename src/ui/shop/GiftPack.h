@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
 #include "ui/shop/PurchaseFlow.h"
+#include "ui/widgets/TalkBubble.h"
 
 namespace engine {
 class Tween;
@@ -50,7 +51,7 @@ public:
 
     [[nodiscard]] int selectedPage() const { return selected_; }
     [[nodiscard]] int curIndex() const { return curIndex_; }
-    [[nodiscard]] bool talkShown() const { return isShow_; }
+    [[nodiscard]] bool talkShown() const { return bubble_.isShow(); }
     // Tests: the line drawn among `count` (upper bound exclusive); unset, the engine's random.
     std::function<int(int count)> drawLine;
 
@@ -66,12 +67,10 @@ private:
     std::vector<engine::Ref<engine::Button>> allBtn_;
     std::vector<engine::Ref<engine::Image>> btnSpriteArray_;
     std::vector<engine::Ref<engine::GameObject>> allView_;
-    engine::Ref<engine::TweenAnimation> showTween_, hideTween_;
-    std::shared_ptr<engine::Tween> textTween_, scaleTween_;
-    float delayTime_ = 0;
+    TalkBubble bubble_;
+    std::shared_ptr<engine::Tween> scaleTween_;
     int curIndex_ = 0;
     int selected_ = -1;
-    bool isShow_ = false;
     int timer_ = 0;
 };
 
