@@ -52,6 +52,7 @@
 #include "ui/cards/CardActivation.h"
 #include "ui/cards/CardBackpack.h"
 #include "ui/cards/CardRunServices.h"
+#include "ui/common/GoodsItem.h"
 #include "ui/common/Popups.h"
 #include "battle/equipment/BaseCard.h"
 #include "battle/equipment/EquipmentManager.h"
@@ -196,6 +197,8 @@ static void WireRoomChange() {
         return effects;
     };
     ui::UIRoomChange::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
+    // The goods slots' highlights take their controllers from the same looks.
+    ui::UIGoodsItem::controllerLoader = [](const std::string& path) { return view::ViewAssets::Get().LoadAnimatorController(path); };
 }
 
 // The status block reads the local character's equipment and the match's card draw.
