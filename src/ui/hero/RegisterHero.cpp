@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/TalentExperience.h"
 
 namespace ui {
 
@@ -12,6 +13,7 @@ void RegisterHeroPanels() {
     r.TypeOf<StrengthenSubPanel>();
     r.TypeOf<NewShortcutApplicationNotification>();
     r.TypeOf<NewShortcutApplicationInfoNotification>();
+    r.TypeOf<DiamondToTalentExperienceNotification>();
 }
 
 }  // namespace ui

@@ -20,6 +20,8 @@
 #include "config/tables/PetConfig.h"
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentPageConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/room/NetworkingPeer.h"
@@ -33,6 +35,7 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/hero/TalentExperience.h"
 
 namespace ui::test {
 namespace {
@@ -114,6 +117,7 @@ protected:
         Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
                                   {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
         tables->Table("TalentConfig", {{"101", {}}});
+        Both("TalentLevelConfig", {{"0", {{"Exp", "100"}}}, {"1", {{"Exp", "200"}}}, {"2", {{"Exp", "300"}}}});
         tables->Load();
         gameserver::GameServerSettings settings;
         settings.configDirectory = folder.Path().string();
@@ -135,6 +139,7 @@ protected:
     void TearDown() override {
         SetCharacterWindowServices({});
         SetPresetServices({});
+        DiamondToTalentExperienceNotification::services = {};
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -744,6 +749,217 @@ TEST_F(LoadoutPresetTest, StoredSlotsNamingWhatTheAccountLacksShowEmpty) {
                                       [](const std::string& e) { return e.rfind("preset slot", 0) == 0; });
     EXPECT_EQ(logged, 5);
     EXPECT_FALSE(Row(1).w.petIcon->GetGameObject().ActiveSelf());
+}
+
+
+// ---- the diamond to talent experience popup ----------------------------------------------------
+
+using LevelState = DiamondToTalentExperienceNotification::TalentLevelData;
+
+// The rows of the fixture's table are Exp 100, 200, 300 (levels 0, 1, 2; 3 is the top).
+TEST_F(HeroWindowTest, TalentLevelDataAddsLevelByLevelOnTheExperienceTable) {
+    struct Case {
+        const char* name;
+        int level, experience, add;
+        int wantLevel, wantExperience, wantNeed, wantAdded, wantLeft;
+        const char* exp;
+        const char* addExp;
+    };
+    const Case cases[] = {
+        {"within a level", 0, 50, 20, 0, 70, 100, 20, 0, "70/100", "+20"},
+        {"exactly completes a level", 0, 50, 50, 1, 0, 200, 50, 0, "0/200", "+50"},
+        {"across a level", 0, 50, 120, 1, 70, 200, 120, 0, "70/200", "+120"},
+        {"past the top", 0, 50, 1000, 3, 0, -1, 550, 450, "Max", "+550"},
+        {"at the top", 3, 0, 10, 3, 0, -1, 0, 10, "Max", ""},
+        {"nothing", 1, 150, 0, 1, 150, 200, 0, 0, "150/200", ""},
+    };
+    for (const Case& c : cases) {
+        LevelState d;
+        d.Set(c.level, c.experience);
+        EXPECT_EQ(d.AddExperience(c.add), c.wantLeft) << c.name;
+        EXPECT_EQ(d.level, c.wantLevel) << c.name;
+        EXPECT_EQ(d.experience, c.wantExperience) << c.name;
+        EXPECT_EQ(d.needExperience, c.wantNeed) << c.name;
+        EXPECT_EQ(d.addExperience, c.wantAdded) << c.name;
+        EXPECT_EQ(d.GetExp(), c.exp) << c.name;
+        EXPECT_EQ(d.GetAddExp(), c.addExp) << c.name;
+        EXPECT_EQ(d.CanAddExperience(), c.wantNeed != -1) << c.name;
+        EXPECT_EQ(d.DeltaExperience(c.level, c.experience), c.wantAdded) << c.name;
+    }
+    LevelState d;
+    d.Set(1, 150);
+    EXPECT_EQ(d.UpToMaxLevel(), 350);
+    EXPECT_EQ(d.GetSliderValue(), 0.75f);
+    d.Set(3, 0);
+    EXPECT_EQ(d.UpToMaxLevel(), 0);
+    EXPECT_EQ(d.GetSliderValue(), 1.0f);
+}
+
+class TalentExperienceTest : public HeroWindowTest {
+protected:
+    void Open(int level, int experience, bool isEditor = false) {
+        const player::RolePtr role = Role("BloodMage");
+        role->talentLevel = level;
+        role->talentExperience = experience;
+        ShowDiamondToTalentExperienceNotification(role, isEditor);
+        Run(0.5f);
+    }
+    DiamondToTalentExperienceNotification& Popup() {
+        return Panel<DiamondToTalentExperienceNotification>(UINotificationUtil::DiamondToTalentExperienceNotification);
+    }
+    UIDriver D() { return UIDriver::ForPopup(UINotificationUtil::DiamondToTalentExperienceNotification); }
+    void Press(const std::string& button) {
+        D().Click("Background/" + button);
+        Run(0.1f);
+    }
+    std::string Read(const std::string& path) { return D().ReadText("Background/" + path); }
+    // Level, bar text, planned text, diamonds to spend, experience to gain, diamonds owned.
+    std::vector<std::string> Texts() {
+        return {Read("LevelObj/TalentLevelText"), Read("ExpSlider/ExpText"), Read("ExpSlider/AddExpText"),
+                Read("UseDiamond/Num"),           Read("ChangeToExperience/Num"), Read("HaveDiamond/Num")};
+    }
+    std::string LastToast() {
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
+        if (p == nullptr) return {};
+        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
+        if (layout.ChildCount() < 2) return {};
+        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
+    }
+    float Bar() { return D().Get("Background/ExpSlider").GetComponent<engine::Slider>()->Value(); }
+};
+
+TEST_F(TalentExperienceTest, AddAndMaxPlanWithinTheDiamondsAndTheTopLevel) {
+    struct Case {
+        const char* name;
+        int diamonds, level, experience;
+        const char* button;
+        std::vector<std::string> texts;
+        const char* secondToast;  // the same button pressed again
+    };
+    const Case cases[] = {
+        {"add reaches the top", 1000, 0, 50, "AddBtn", {"Lv3", "Max", "+550", "550", "550", "1000"}, "天赋等级已是最高级"},
+        {"add stops at the diamonds", 120, 0, 50, "AddBtn", {"Lv1", "70/200", "+120", "120", "120", "120"}, "钻石不足"},
+        {"max to the top", 10000, 1, 150, "MaxBtn", {"Lv3", "Max", "+350", "350", "350", "10000"}, "天赋等级已是最高级"},
+        {"max stops at the diamonds", 60, 1, 150, "MaxBtn", {"Lv2", "10/300", "+60", "60", "60", "60"}, "钻石不足"},
+    };
+    for (const Case& c : cases) {
+        store->SetDiamond(c.diamonds);
+        Open(c.level, c.experience);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv" + std::to_string(c.level),
+                                                     std::to_string(c.experience) + "/" + (c.level == 0 ? "100" : "200"), "",
+                                                     "0", "0", std::to_string(c.diamonds)}))
+            << c.name;
+        Press(c.button);
+        EXPECT_EQ(Texts(), c.texts) << c.name;
+        const std::size_t sent = Sent();
+        Press(c.button);
+        EXPECT_EQ(LastToast(), c.secondToast) << c.name;
+        EXPECT_EQ(Texts(), c.texts) << c.name << ": a refused press plans nothing more";
+        EXPECT_EQ(Sent(), sent) << c.name;
+        Press("CloseBtn");
+        Run(0.5f);
+    }
+    // At the top from the start both buttons only toast.
+    Open(3, 0);
+    EXPECT_EQ(Bar(), 1.0f);
+    Press("MaxBtn");
+    EXPECT_EQ(LastToast(), "天赋等级已是最高级");
+}
+
+// The exchange on the game server: nothing planned sends nothing; 120 diamonds planned from
+// level 0 with 50 are charged and levelled by the server, the bar runs from the old state over
+// two seconds, and a new login agrees.
+TEST_F(TalentExperienceTest, AnExchangeIsChargedAndLevelledByTheServerAndANewLoginAgrees) {
+    gameserver::HeroRecords(game->store()).SetTalentLevels("me", 0, 0, 50, 0);
+    Relogin();
+    std::vector<std::pair<int, std::string>> purchases;
+    DiamondToTalentExperienceNotification::services.purchaseItem = [&](int n, const std::string& role) {
+        purchases.emplace_back(n, role);
+    };
+    int refreshes = 0;
+    const auto hook = core::EventDispatcher::Instance().AddListener(core::EventName::TalentEvent::OnMyRoleDataRefresh,
+                                                                    [&] { ++refreshes; });
+    Open(0, 50);
+    const std::size_t before = Sent();
+    Press("ConfirmBtn");
+    EXPECT_EQ(Sent(), before) << "nothing planned: no request";
+
+    Press("AddBtn");  // 500 diamonds held: 500 planned, level 2 with 250 of 300
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv2", "250/300", "+500", "500", "500", "500"}));
+    Press("ConfirmBtn");
+    const auto sent = SentOf<net::C2S_ChangeTalentExperience>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->diamond, 500);
+    EXPECT_EQ(sent[0]->role.value_or(""), "BloodMage");
+    Exchange();
+    EXPECT_EQ(purchases, (std::vector<std::pair<int, std::string>>{{500, "BloodMage"}}));
+    EXPECT_GE(refreshes, 1);
+    EXPECT_EQ(Read("ExpSlider/AddExpText"), "") << "the plan is cleared";
+    EXPECT_TRUE(Popup().isTweenPlaying());
+    EXPECT_EQ(Read("HaveDiamond/Num"), "0");
+    EXPECT_EQ(Read("UseDiamond/Num"), "0");
+    // The bar runs from the old state (0, 50) at 250 a second: a tenth of a second of the
+    // fixture's frames (tweens advance twice per frame) reaches level 1.
+    Run(0.1f);
+    EXPECT_EQ(Read("LevelObj/TalentLevelText"), "Lv1");
+    EXPECT_EQ(Read("ExpSlider/ExpText"), "0/200");
+    EXPECT_EQ(Read("ExpSlider/AddExpText"), "");
+    Run(0.7f);
+    EXPECT_TRUE(Popup().isTweenPlaying());
+    Run(0.4f);
+    EXPECT_FALSE(Popup().isTweenPlaying());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv2", "250/300", "", "0", "0", "0"}));
+    EXPECT_EQ(Popup().levelUpAnimations(), 2) << "one for each level passed";
+
+    const auto hero = gameserver::HeroRecords(game->store()).Hero("me", 0);
+    EXPECT_EQ(std::make_pair(hero->talentLevel, hero->talentExperience), std::make_pair(2, 250));
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 0);
+    again = LoggedIn(transportAgain, netAgain);
+    player::RolePtr fresh;
+    for (const auto& r : again->data().roleDataArray) {
+        if (r->role.value_or("") == "BloodMage") fresh = r;
+    }
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(std::make_pair(fresh->talentLevel, fresh->talentExperience), std::make_pair(2, 250));
+    EXPECT_EQ(again->diamond(), 0);
+    EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(2, 250));
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::TalentEvent::OnMyRoleDataRefresh, hook);
+}
+
+// A refusal changes nothing and keeps the plan; a reply after the popup closed is not its own.
+TEST_F(TalentExperienceTest, ARefusalKeepsThePlanAndTheRecord) {
+    Open(0, 0);
+    Press("AddBtn");
+    // The server's balance falls below the plan before the request arrives.
+    ASSERT_TRUE(gameserver::PlayerLedger(game->store()).Spend("me", {{kDiamond, 450}}));
+    const std::size_t before = Sent();
+    Press("ConfirmBtn");
+    ASSERT_EQ(SentOf<net::C2S_ChangeTalentExperience>(before).size(), 1u);
+    Exchange();
+    ASSERT_FALSE(replies.empty());
+    const std::unique_ptr<net::BaseProtocol> reply = tables->net.GetProtocol(replies.back());
+    auto* r = dynamic_cast<net::S2C_ChangeTalentExperience*>(reply.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rtCode, 4010);
+    EXPECT_FALSE(Popup().isTweenPlaying());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv2", "200/300", "+500", "500", "500", "500"}));
+    EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(0, 0));
+    const auto hero = gameserver::HeroRecords(game->store()).Hero("me", 0);
+    EXPECT_EQ(std::make_pair(hero->talentLevel, hero->talentExperience), std::make_pair(0, 0));
+}
+
+// Developer mode spends a pretend balance of 100000 and sends nothing.
+TEST_F(TalentExperienceTest, DeveloperModeSpendsAPretendBalanceAndSendsNothing) {
+    Open(0, 0, true);
+    EXPECT_EQ(Read("HaveDiamond/Num"), "100000");
+    const std::size_t before = Sent();
+    Press("AddBtn");
+    Press("ConfirmBtn");
+    EXPECT_EQ(Sent(), before);
+    EXPECT_EQ(Popup().editorDiamond(), 100000 - 600);
+    Run(2.5f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv3", "Max", "", "0", "0", "99400"}));
+    EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(3, 0));
 }
 
 }  // namespace
