@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetUpgrade.h"
 #include "ui/hero/TalentExperience.h"
 
 namespace ui {
@@ -14,6 +15,7 @@ void RegisterHeroPanels() {
     r.TypeOf<NewShortcutApplicationNotification>();
     r.TypeOf<NewShortcutApplicationInfoNotification>();
     r.TypeOf<DiamondToTalentExperienceNotification>();
+    r.TypeOf<NewPetsUpgradeNotification>();
 }
 
 }  // namespace ui

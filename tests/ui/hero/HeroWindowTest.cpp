@@ -34,6 +34,7 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetUpgrade.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/TalentExperience.h"
 
@@ -117,6 +118,7 @@ protected:
         Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
                                   {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
         tables->Table("TalentConfig", {{"101", {}}});
+        Both("PetStarLevelConfig", {{"Cat100", {{"Type", "0;2"}, {"Num", "100;30"}}}, {"Cat101", {{"Type", "0"}, {"Num", "50"}}}});
         Both("TalentLevelConfig", {{"0", {{"Exp", "100"}}}, {"1", {{"Exp", "200"}}}, {"2", {{"Exp", "300"}}}});
         tables->Load();
         gameserver::GameServerSettings settings;
@@ -140,6 +142,7 @@ protected:
         SetCharacterWindowServices({});
         SetPresetServices({});
         DiamondToTalentExperienceNotification::services = {};
+        NewPetsUpgradeNotification::services = {};
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -960,6 +963,139 @@ TEST_F(TalentExperienceTest, DeveloperModeSpendsAPretendBalanceAndSendsNothing) 
     Run(2.5f);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv3", "Max", "", "0", "0", "99400"}));
     EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(3, 0));
+}
+
+
+// ---- the pet rank-up popup ---------------------------------------------------------------------
+
+// Cat's star rows: rank 0 costs 100 diamonds and 30 stars (the stars held equal the need: red),
+// rank 1 costs 50 diamonds.
+class PetUpgradeTest : public TalentExperienceTest {
+protected:
+    void SetUp() override {
+        TalentExperienceTest::SetUp();
+        gameserver::PetRecords(game->store()).Add("me", "Cat");
+        Relogin();
+        NewPetsUpgradeNotification::services.logEvent = [this](int event, const std::vector<std::string>& values) {
+            events.emplace_back(event, values);
+        };
+    }
+    player::PetPtr Cat() const {
+        for (const auto& p : store->data().petDataArray) {
+            if (p->petid.value_or("") == "Cat") return p;
+        }
+        return nullptr;
+    }
+    NewPetsUpgradeNotification& Rank() { return Panel<NewPetsUpgradeNotification>(UINotificationUtil::NewPetsUpgradeNotification); }
+    UIDriver R() { return UIDriver::ForPopup(UINotificationUtil::NewPetsUpgradeNotification); }
+    void OpenCat() {
+        ShowNewPetsUpgradeNotification(Cat());
+        Run(0.5f);
+    }
+    std::vector<std::string> Held() {
+        std::vector<std::string> out;
+        for (const auto& item : Rank().items()) {
+            if (item.View->ActiveSelf()) out.push_back(item.numTxt->text);
+        }
+        return out;
+    }
+    std::vector<std::pair<int, std::vector<std::string>>> events;
+};
+
+TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
+    OpenCat();
+    EXPECT_EQ(R().ReadText("Background/ClassText"), "0阶");
+    EXPECT_EQ(R().ReadText("Background/LevelText"), "0 <color=#67FF42>+10</color>");
+    EXPECT_EQ(R().ReadText("Background/MagicText"), "0 <color=#67FF42>+1</color>");
+    EXPECT_TRUE(R().State("Background/Lights/LightImg1").active);
+    EXPECT_FALSE(R().State("Background/Classes/Class1").active);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"<color=#AF8D79>(500)</color>", "<color=#FF1D1D>(30)</color>"}))
+        << "an amount equal to the need shows red";
+    const std::size_t before = Sent();
+    R().Click("Background/UpgradeBtn");
+    Run(0.3f);
+    Confirm();
+    const auto sent = SentOf<net::C2S_UpgradePet>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->petId.value_or(""), "Cat");
+    EXPECT_EQ(sent[0]->type, 0);
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(Rank().curLevel(), 1);
+    EXPECT_EQ(R().ReadText("Background/ClassText"), "1阶");
+    EXPECT_TRUE(R().State("Background/Classes/Class1").active);
+    EXPECT_TRUE(R().State("Background/Lights/LightImg2").active);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"<color=#AF8D79>(400)</color>"})) << "the next row has one cost";
+    EXPECT_EQ(LastToast(), "升阶成功");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (std::pair<int, std::vector<std::string>>{30022, {"0", "Cat", "0", "", "", "0", "1"}}));
+    EXPECT_EQ(store->diamond(), 400);
+    EXPECT_EQ(store->starNum(), 0);
+
+    const auto pet = gameserver::PetRecords(game->store()).Find("me", "Cat");
+    ASSERT_TRUE(pet);
+    EXPECT_EQ(pet->star, 1);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 400);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kStar), 0);
+    again = LoggedIn(transportAgain, netAgain);
+    bool found = false;
+    for (const auto& p : again->data().petDataArray) {
+        if (p->petid.value_or("") != "Cat") continue;
+        found = true;
+        EXPECT_EQ(p->petstarlevel, 1);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(again->diamond(), 400);
+}
+
+// At rank 1 a level below 10 is refused by the popup with the level needed; the same request
+// forged past it is refused by the server, which changes nothing.
+TEST_F(PetUpgradeTest, BelowTheLevelTheRankUpIsRefusedOnBothSides) {
+    gameserver::Pet cat = *gameserver::PetRecords(game->store()).Find("me", "Cat");
+    cat.star = 1;
+    cat.level = 9;
+    gameserver::PetRecords(game->store()).Set("me", cat);
+    Relogin();
+    OpenCat();
+    const std::size_t before = Sent();
+    R().Click("Background/UpgradeBtn");
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "守护兽需达到10等级");
+    EXPECT_EQ(Sent(), before);
+    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath) != nullptr &&
+                  UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath)->IsVisible(),
+              false);
+
+    ASSERT_TRUE(store->UpgradePet("Cat", 0));
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "升阶失败");
+    EXPECT_EQ(Rank().curLevel(), 1);
+    EXPECT_TRUE(events.empty());
+    const auto pet = gameserver::PetRecords(game->store()).Find("me", "Cat");
+    EXPECT_EQ(std::make_pair(pet->star, pet->level), std::make_pair(1, 9));
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 500);
+    EXPECT_EQ(Cat()->petstarlevel, 1);
+}
+
+// At rank 5 the button is hidden, the cap shows the full-rank text, the bonus is hidden, and a
+// press only toasts.
+TEST_F(PetUpgradeTest, AtTheTopRankOnlyTheFullRankToastAnswers) {
+    gameserver::Pet cat = *gameserver::PetRecords(game->store()).Find("me", "Cat");
+    cat.star = 5;
+    cat.level = 50;
+    gameserver::PetRecords(game->store()).Set("me", cat);
+    Relogin();
+    OpenCat();
+    EXPECT_FALSE(R().State("Background/UpgradeBtn").active);
+    EXPECT_FALSE(R().State("Background/MagicText").active);
+    EXPECT_EQ(R().ReadText("Background/LevelText"), "已满阶");
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(R().State("Background/Classes/Class" + std::to_string(i)).active) << i;
+    const std::size_t before = Sent();
+    Rank().OnUpgradeBtnClick();
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "守护兽已满阶");
+    EXPECT_EQ(Sent(), before);
 }
 
 }  // namespace
