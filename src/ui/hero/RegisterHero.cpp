@@ -4,6 +4,7 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/SigilCraft.h"
 #include "ui/hero/TalentExperience.h"
 
 namespace ui {
@@ -16,6 +17,7 @@ void RegisterHeroPanels() {
     r.TypeOf<NewShortcutApplicationInfoNotification>();
     r.TypeOf<DiamondToTalentExperienceNotification>();
     r.TypeOf<NewPetsUpgradeNotification>();
+    r.TypeOf<NewPetsSigilCraftNotification>();
 }
 
 }  // namespace ui

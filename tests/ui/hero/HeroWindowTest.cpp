@@ -36,6 +36,7 @@
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetUpgrade.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/hero/SigilCraft.h"
 #include "ui/hero/TalentExperience.h"
 
 namespace ui::test {
@@ -119,6 +120,13 @@ protected:
                                   {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
         tables->Table("TalentConfig", {{"101", {}}});
         Both("PetStarLevelConfig", {{"Cat100", {{"Type", "0;2"}, {"Num", "100;30"}}}, {"Cat101", {{"Type", "0"}, {"Num", "50"}}}});
+        auto sigil = [](int type, int rarity, int forgeNum, int target) {
+            return Cells{{"Type", std::to_string(type)}, {"Rarity", std::to_string(rarity)},
+                         {"ForgeNum", std::to_string(forgeNum)}, {"ForgeTarget", std::to_string(target)}};
+        };
+        Both("PetSigilConfig", {{"3001", sigil(1, 0, 3, 3002)}, {"3002", sigil(1, 1, 3, 3003)}, {"3003", sigil(1, 4, 0, 0)},
+                                {"3101", sigil(2, 0, 3, 3102)}, {"3102", sigil(2, 1, 0, 0)}, {"3201", sigil(3, 4, 3, 3003)}});
+        Both("MaterialConfig", {{"3001", {}}, {"3002", {}}, {"3003", {}}, {"3101", {}}, {"3102", {}}, {"3201", {}}}, true);
         Both("TalentLevelConfig", {{"0", {{"Exp", "100"}}}, {"1", {{"Exp", "200"}}}, {"2", {{"Exp", "300"}}}});
         tables->Load();
         gameserver::GameServerSettings settings;
@@ -143,6 +151,7 @@ protected:
         SetPresetServices({});
         DiamondToTalentExperienceNotification::services = {};
         NewPetsUpgradeNotification::services = {};
+        NewPetsSigilCraftNotification::markForgeAll = nullptr;
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -1096,6 +1105,126 @@ TEST_F(PetUpgradeTest, AtTheTopRankOnlyTheFullRankToastAnswers) {
     Run(0.2f);
     EXPECT_EQ(LastToast(), "守护兽已满阶");
     EXPECT_EQ(Sent(), before);
+}
+
+
+// ---- the sigil forge-all preview ---------------------------------------------------------------
+
+// Sigils: 3001 -> 3002 -> 3003 (three each; 3003 rarity 4), 3101 -> 3102, 3201 of rarity 4.
+class SigilCraftTest : public TalentExperienceTest {
+protected:
+    void Hold(const std::map<int, int>& counts) {
+        gameserver::PlayerLedger ledger(game->store());
+        for (const auto& [id, n] : counts) {
+            const int now = ledger.Balance("me", id);
+            if (now > 0) {
+                ASSERT_TRUE(ledger.Spend("me", {{id, now}}));
+            }
+            if (n > 0) {
+                ASSERT_TRUE(ledger.Add("me", id, n));
+            }
+            // The game server's login carries no material counts: the client's view is set alike.
+            if (n > 0) store->mutableData().materialDic[id] = n;
+            else store->mutableData().materialDic.erase(id);
+        }
+    }
+    NewPetsSigilCraftNotification& Craft() {
+        return Panel<NewPetsSigilCraftNotification>(UINotificationUtil::NewPetsSigilCraftNotification);
+    }
+    void OpenCraft() {
+        UINotificationUtil::ShowNewPetsSigilCraftNotification();
+        Run(0.5f);
+    }
+    // The shown rows: (sigil id, amount in the cell).
+    static std::vector<std::pair<int, std::string>> Shown(const std::vector<NewPetsSigilCraftNotification::Row>& rows) {
+        std::vector<std::pair<int, std::string>> out;
+        for (const auto& r : rows) {
+            if (r.Go->ActiveSelf()) out.emplace_back(r.ID, r.uiGoodsItem->numTxt().text);
+        }
+        return out;
+    }
+    int Stock(int id) { return gameserver::PlayerLedger(game->store()).Balance("me", id); }
+};
+
+TEST_F(SigilCraftTest, ThePreviewListsWhatForgingAllUsesAndMakes) {
+    struct Case {
+        const char* name;
+        std::map<int, int> held;
+        std::vector<int> candidates;
+        std::vector<int> materials;
+        std::vector<std::pair<int, int>> products;
+    };
+    const Case cases[] = {
+        {"nine make one of the second target", {{3001, 9}}, {3001}, {3001}, {{3003, 1}}},
+        {"two are carried unforged", {{3101, 2}}, {3101}, {}, {}},
+        {"four make one with one left", {{3001, 4}}, {3001}, {3001}, {{3002, 1}}},
+        {"rarity 4 takes no part", {{3201, 5}, {3001, 3}}, {3001}, {3001}, {{3002, 1}}},
+        // Candidates by type, higher first; material rows as the passes reach them (from the
+        // list's end); products in ascending id of what was forged.
+        {"two kinds", {{3001, 3}, {3101, 3}}, {3101, 3001}, {3001, 3101}, {{3002, 1}, {3102, 1}}},
+    };
+    for (const Case& c : cases) {
+        Hold({{3001, 0}, {3002, 0}, {3003, 0}, {3101, 0}, {3102, 0}, {3201, 0}});
+        Hold(c.held);
+        OpenCraft();
+        EXPECT_EQ(Craft().allSigilIDList(), c.candidates) << c.name;
+        std::vector<int> materials;
+        for (const auto& [id, n] : Shown(Craft().itemList())) {
+            materials.push_back(id);
+            EXPECT_EQ(n, std::to_string(c.held.at(id))) << c.name << ": a material row shows the amount held";
+        }
+        EXPECT_EQ(materials, c.materials) << c.name;
+        std::vector<std::pair<int, int>> products;
+        for (std::size_t i = 0; i < Craft().allCraftIDList().size(); ++i) {
+            products.emplace_back(Craft().allCraftIDList()[i], Craft().allCraftNumList()[i]);
+        }
+        EXPECT_EQ(products, c.products) << c.name;
+        EXPECT_EQ(Shown(Craft().craftItemList()).size(), c.products.size()) << c.name;
+        UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/CloseBtn");
+        Run(0.5f);
+    }
+}
+
+// Forge-all sends the held amounts; the server forges once from its own counts. A request with
+// inflated amounts is refused and changes nothing; with nothing to forge no request leaves.
+TEST_F(SigilCraftTest, ForgeAllIsForgedFromTheServersCountsAndInflatedAmountsAreRefused) {
+    Hold({{3001, 4}, {3101, 2}, {3201, 5}});
+    int marks = 0;
+    NewPetsSigilCraftNotification::markForgeAll = [&] { ++marks; };
+    OpenCraft();
+    const std::size_t before = Sent();
+    UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/AllCraftBtn");
+    Run(0.2f);
+    const auto sent = SentOf<net::C2S_ForgePetSigil>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->sigilIdArray, (std::vector<int32_t>{3101, 3001}));
+    EXPECT_EQ(sent[0]->sigilNumArray, (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(marks, 1);
+    Exchange();
+    EXPECT_EQ((std::vector<int>{Stock(3001), Stock(3002), Stock(3101), Stock(3201)}), (std::vector<int>{1, 1, 2, 5}));
+    EXPECT_EQ((std::vector<int>{store->GetMoneyNum(3001), store->GetMoneyNum(3002), store->GetMoneyNum(3101)}),
+              (std::vector<int>{1, 1, 2}));
+
+    // The client claims forty: refused, nothing changes on either side.
+    const std::size_t forged = Sent();
+    ASSERT_TRUE(store->ForgePetSigils({3001}, {40}));
+    Exchange();
+    const std::unique_ptr<net::BaseProtocol> reply = tables->net.GetProtocol(replies.back());
+    auto* r = dynamic_cast<net::S2C_ForgePetSigil*>(reply.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rtCode, 4010);
+    EXPECT_EQ(Sent(), forged + 1);
+    EXPECT_EQ((std::vector<int>{Stock(3001), Stock(3002)}), (std::vector<int>{1, 1}));
+    EXPECT_EQ((std::vector<int>{store->GetMoneyNum(3001), store->GetMoneyNum(3002)}), (std::vector<int>{1, 1}));
+
+    // Nothing of rarity 3 or less held: the toast, no request.
+    Hold({{3001, 0}, {3002, 0}, {3101, 0}});
+    OpenCraft();
+    const std::size_t idle = Sent();
+    UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/AllCraftBtn");
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "未达到合成条件");
+    EXPECT_EQ(Sent(), idle);
 }
 
 }  // namespace
