@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kMostStar = 5;
 constexpr int kLevelsPerStar = 10;
+constexpr int kForgeTopRarity = 3;  // the highest rarity a forge-all takes
 constexpr int kFirstMaterial = 5;  // money types 0 to 4 are the currencies
 constexpr int kExtractions = 2;
 // The extraction clocks: a free magic extraction a day, a free advanced one a week.
@@ -182,20 +183,25 @@ void ForgePetSigil(HandlerContext& c, net::C2S_ForgePetSigil& m) {
   reply.materialData.emplace();
   const std::vector<int32_t> ids = m.sigilIdArray.value_or(std::vector<int32_t>{});
   const std::vector<int32_t> nums = m.sigilNumArray.value_or(std::vector<int32_t>{});
+  // The amounts the client names are its view of the stock: each must be at least 1 and no more
+  // than held; what is forged is decided from the server's own counts. Only sigils of rarity 3
+  // or less take part in a forge-all.
   std::map<int, int64_t> offered;
   bool valid = SpeaksForSender(c, m.uid) && ids.size() == nums.size();
   for (size_t i = 0; valid && i < ids.size(); ++i) {
-    if (!config.sigils().TryGet(ids[i]) || nums[i] < 0) valid = false;
+    const auto row = config.sigils().TryGet(ids[i]);
+    if (!row || row->Rarity > kForgeTopRarity || nums[i] < 1) valid = false;
     else offered[ids[i]] += nums[i];
   }
   std::vector<std::pair<int, int>> used;
   std::map<int, int> made;
   bool held = true;
   for (const auto& [id, num] : valid ? offered : std::map<int, int64_t>{}) {
-    if (num > ledger.Balance(c.uid, id)) held = false;
+    const int64_t stock = ledger.Balance(c.uid, id);
+    if (num > stock) held = false;
     const auto row = config.sigils().TryGet(id);
     if (row->ForgeNum <= 0 || !config.sigils().TryGet(row->ForgeTarget)) continue;
-    const int count = static_cast<int>(num / row->ForgeNum);
+    const int count = static_cast<int>(stock / row->ForgeNum);
     if (count == 0) continue;
     used.emplace_back(id, count * row->ForgeNum);
     made[row->ForgeTarget] += count;

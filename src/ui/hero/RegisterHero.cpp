@@ -3,6 +3,9 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetUpgrade.h"
+#include "ui/hero/SigilCraft.h"
+#include "ui/hero/TalentExperience.h"
 
 namespace ui {
 
@@ -12,6 +15,9 @@ void RegisterHeroPanels() {
     r.TypeOf<StrengthenSubPanel>();
     r.TypeOf<NewShortcutApplicationNotification>();
     r.TypeOf<NewShortcutApplicationInfoNotification>();
+    r.TypeOf<DiamondToTalentExperienceNotification>();
+    r.TypeOf<NewPetsUpgradeNotification>();
+    r.TypeOf<NewPetsSigilCraftNotification>();
 }
 
 }  // namespace ui

@@ -20,6 +20,8 @@
 #include "config/tables/PetConfig.h"
 #include "config/tables/TalentConfig.h"
 #include "config/tables/TalentPageConfig.h"
+#include "core/events/EventDispatcher.h"
+#include "core/events/EventName.h"
 #include "net/NetSystemManager.h"
 #include "net/RecordingRoomTransport.h"
 #include "platform/room/NetworkingPeer.h"
@@ -32,7 +34,10 @@
 #include "server/devserver/gameserver/PetRecords.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetUpgrade.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/hero/SigilCraft.h"
+#include "ui/hero/TalentExperience.h"
 
 namespace ui::test {
 namespace {
@@ -114,6 +119,15 @@ protected:
         Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
                                   {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
         tables->Table("TalentConfig", {{"101", {}}});
+        Both("PetStarLevelConfig", {{"Cat100", {{"Type", "0;2"}, {"Num", "100;30"}}}, {"Cat101", {{"Type", "0"}, {"Num", "50"}}}});
+        auto sigil = [](int type, int rarity, int forgeNum, int target) {
+            return Cells{{"Type", std::to_string(type)}, {"Rarity", std::to_string(rarity)},
+                         {"ForgeNum", std::to_string(forgeNum)}, {"ForgeTarget", std::to_string(target)}};
+        };
+        Both("PetSigilConfig", {{"3001", sigil(1, 0, 3, 3002)}, {"3002", sigil(1, 1, 3, 3003)}, {"3003", sigil(1, 4, 0, 0)},
+                                {"3101", sigil(2, 0, 3, 3102)}, {"3102", sigil(2, 1, 0, 0)}, {"3201", sigil(3, 4, 3, 3003)}});
+        Both("MaterialConfig", {{"3001", {}}, {"3002", {}}, {"3003", {}}, {"3101", {}}, {"3102", {}}, {"3201", {}}}, true);
+        Both("TalentLevelConfig", {{"0", {{"Exp", "100"}}}, {"1", {{"Exp", "200"}}}, {"2", {{"Exp", "300"}}}});
         tables->Load();
         gameserver::GameServerSettings settings;
         settings.configDirectory = folder.Path().string();
@@ -135,6 +149,9 @@ protected:
     void TearDown() override {
         SetCharacterWindowServices({});
         SetPresetServices({});
+        DiamondToTalentExperienceNotification::services = {};
+        NewPetsUpgradeNotification::services = {};
+        NewPetsSigilCraftNotification::markForgeAll = nullptr;
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -744,6 +761,470 @@ TEST_F(LoadoutPresetTest, StoredSlotsNamingWhatTheAccountLacksShowEmpty) {
                                       [](const std::string& e) { return e.rfind("preset slot", 0) == 0; });
     EXPECT_EQ(logged, 5);
     EXPECT_FALSE(Row(1).w.petIcon->GetGameObject().ActiveSelf());
+}
+
+
+// ---- the diamond to talent experience popup ----------------------------------------------------
+
+using LevelState = DiamondToTalentExperienceNotification::TalentLevelData;
+
+// The rows of the fixture's table are Exp 100, 200, 300 (levels 0, 1, 2; 3 is the top).
+TEST_F(HeroWindowTest, TalentLevelDataAddsLevelByLevelOnTheExperienceTable) {
+    struct Case {
+        const char* name;
+        int level, experience, add;
+        int wantLevel, wantExperience, wantNeed, wantAdded, wantLeft;
+        const char* exp;
+        const char* addExp;
+    };
+    const Case cases[] = {
+        {"within a level", 0, 50, 20, 0, 70, 100, 20, 0, "70/100", "+20"},
+        {"exactly completes a level", 0, 50, 50, 1, 0, 200, 50, 0, "0/200", "+50"},
+        {"across a level", 0, 50, 120, 1, 70, 200, 120, 0, "70/200", "+120"},
+        {"past the top", 0, 50, 1000, 3, 0, -1, 550, 450, "Max", "+550"},
+        {"at the top", 3, 0, 10, 3, 0, -1, 0, 10, "Max", ""},
+        {"nothing", 1, 150, 0, 1, 150, 200, 0, 0, "150/200", ""},
+    };
+    for (const Case& c : cases) {
+        LevelState d;
+        d.Set(c.level, c.experience);
+        EXPECT_EQ(d.AddExperience(c.add), c.wantLeft) << c.name;
+        EXPECT_EQ(d.level, c.wantLevel) << c.name;
+        EXPECT_EQ(d.experience, c.wantExperience) << c.name;
+        EXPECT_EQ(d.needExperience, c.wantNeed) << c.name;
+        EXPECT_EQ(d.addExperience, c.wantAdded) << c.name;
+        EXPECT_EQ(d.GetExp(), c.exp) << c.name;
+        EXPECT_EQ(d.GetAddExp(), c.addExp) << c.name;
+        EXPECT_EQ(d.CanAddExperience(), c.wantNeed != -1) << c.name;
+        EXPECT_EQ(d.DeltaExperience(c.level, c.experience), c.wantAdded) << c.name;
+    }
+    LevelState d;
+    d.Set(1, 150);
+    EXPECT_EQ(d.UpToMaxLevel(), 350);
+    EXPECT_EQ(d.GetSliderValue(), 0.75f);
+    d.Set(3, 0);
+    EXPECT_EQ(d.UpToMaxLevel(), 0);
+    EXPECT_EQ(d.GetSliderValue(), 1.0f);
+}
+
+class TalentExperienceTest : public HeroWindowTest {
+protected:
+    void Open(int level, int experience, bool isEditor = false) {
+        const player::RolePtr role = Role("BloodMage");
+        role->talentLevel = level;
+        role->talentExperience = experience;
+        ShowDiamondToTalentExperienceNotification(role, isEditor);
+        Run(0.5f);
+    }
+    DiamondToTalentExperienceNotification& Popup() {
+        return Panel<DiamondToTalentExperienceNotification>(UINotificationUtil::DiamondToTalentExperienceNotification);
+    }
+    UIDriver D() { return UIDriver::ForPopup(UINotificationUtil::DiamondToTalentExperienceNotification); }
+    void Press(const std::string& button) {
+        D().Click("Background/" + button);
+        Run(0.1f);
+    }
+    std::string Read(const std::string& path) { return D().ReadText("Background/" + path); }
+    // Level, bar text, planned text, diamonds to spend, experience to gain, diamonds owned.
+    std::vector<std::string> Texts() {
+        return {Read("LevelObj/TalentLevelText"), Read("ExpSlider/ExpText"), Read("ExpSlider/AddExpText"),
+                Read("UseDiamond/Num"),           Read("ChangeToExperience/Num"), Read("HaveDiamond/Num")};
+    }
+    std::string LastToast() {
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
+        if (p == nullptr) return {};
+        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
+        if (layout.ChildCount() < 2) return {};
+        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
+    }
+    float Bar() { return D().Get("Background/ExpSlider").GetComponent<engine::Slider>()->Value(); }
+};
+
+TEST_F(TalentExperienceTest, AddAndMaxPlanWithinTheDiamondsAndTheTopLevel) {
+    struct Case {
+        const char* name;
+        int diamonds, level, experience;
+        const char* button;
+        std::vector<std::string> texts;
+        const char* secondToast;  // the same button pressed again
+    };
+    const Case cases[] = {
+        {"add reaches the top", 1000, 0, 50, "AddBtn", {"Lv3", "Max", "+550", "550", "550", "1000"}, "天赋等级已是最高级"},
+        {"add stops at the diamonds", 120, 0, 50, "AddBtn", {"Lv1", "70/200", "+120", "120", "120", "120"}, "钻石不足"},
+        {"max to the top", 10000, 1, 150, "MaxBtn", {"Lv3", "Max", "+350", "350", "350", "10000"}, "天赋等级已是最高级"},
+        {"max stops at the diamonds", 60, 1, 150, "MaxBtn", {"Lv2", "10/300", "+60", "60", "60", "60"}, "钻石不足"},
+    };
+    for (const Case& c : cases) {
+        store->SetDiamond(c.diamonds);
+        Open(c.level, c.experience);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv" + std::to_string(c.level),
+                                                     std::to_string(c.experience) + "/" + (c.level == 0 ? "100" : "200"), "",
+                                                     "0", "0", std::to_string(c.diamonds)}))
+            << c.name;
+        Press(c.button);
+        EXPECT_EQ(Texts(), c.texts) << c.name;
+        const std::size_t sent = Sent();
+        Press(c.button);
+        EXPECT_EQ(LastToast(), c.secondToast) << c.name;
+        EXPECT_EQ(Texts(), c.texts) << c.name << ": a refused press plans nothing more";
+        EXPECT_EQ(Sent(), sent) << c.name;
+        Press("CloseBtn");
+        Run(0.5f);
+    }
+    // At the top from the start both buttons only toast.
+    Open(3, 0);
+    EXPECT_EQ(Bar(), 1.0f);
+    Press("MaxBtn");
+    EXPECT_EQ(LastToast(), "天赋等级已是最高级");
+}
+
+// The exchange on the game server: nothing planned sends nothing; 120 diamonds planned from
+// level 0 with 50 are charged and levelled by the server, the bar runs from the old state over
+// two seconds, and a new login agrees.
+TEST_F(TalentExperienceTest, AnExchangeIsChargedAndLevelledByTheServerAndANewLoginAgrees) {
+    gameserver::HeroRecords(game->store()).SetTalentLevels("me", 0, 0, 50, 0);
+    Relogin();
+    std::vector<std::pair<int, std::string>> purchases;
+    DiamondToTalentExperienceNotification::services.purchaseItem = [&](int n, const std::string& role) {
+        purchases.emplace_back(n, role);
+    };
+    int refreshes = 0;
+    const auto hook = core::EventDispatcher::Instance().AddListener(core::EventName::TalentEvent::OnMyRoleDataRefresh,
+                                                                    [&] { ++refreshes; });
+    Open(0, 50);
+    const std::size_t before = Sent();
+    Press("ConfirmBtn");
+    EXPECT_EQ(Sent(), before) << "nothing planned: no request";
+
+    Press("AddBtn");  // 500 diamonds held: 500 planned, level 2 with 250 of 300
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv2", "250/300", "+500", "500", "500", "500"}));
+    Press("ConfirmBtn");
+    const auto sent = SentOf<net::C2S_ChangeTalentExperience>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->diamond, 500);
+    EXPECT_EQ(sent[0]->role.value_or(""), "BloodMage");
+    Exchange();
+    EXPECT_EQ(purchases, (std::vector<std::pair<int, std::string>>{{500, "BloodMage"}}));
+    EXPECT_GE(refreshes, 1);
+    EXPECT_EQ(Read("ExpSlider/AddExpText"), "") << "the plan is cleared";
+    EXPECT_TRUE(Popup().isTweenPlaying());
+    EXPECT_EQ(Read("HaveDiamond/Num"), "0");
+    EXPECT_EQ(Read("UseDiamond/Num"), "0");
+    // The bar runs from the old state (0, 50) at 250 a second: a tenth of a second of the
+    // fixture's frames (tweens advance twice per frame) reaches level 1.
+    Run(0.1f);
+    EXPECT_EQ(Read("LevelObj/TalentLevelText"), "Lv1");
+    EXPECT_EQ(Read("ExpSlider/ExpText"), "0/200");
+    EXPECT_EQ(Read("ExpSlider/AddExpText"), "");
+    Run(0.7f);
+    EXPECT_TRUE(Popup().isTweenPlaying());
+    Run(0.4f);
+    EXPECT_FALSE(Popup().isTweenPlaying());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv2", "250/300", "", "0", "0", "0"}));
+    EXPECT_EQ(Popup().levelUpAnimations(), 2) << "one for each level passed";
+
+    const auto hero = gameserver::HeroRecords(game->store()).Hero("me", 0);
+    EXPECT_EQ(std::make_pair(hero->talentLevel, hero->talentExperience), std::make_pair(2, 250));
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 0);
+    again = LoggedIn(transportAgain, netAgain);
+    player::RolePtr fresh;
+    for (const auto& r : again->data().roleDataArray) {
+        if (r->role.value_or("") == "BloodMage") fresh = r;
+    }
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(std::make_pair(fresh->talentLevel, fresh->talentExperience), std::make_pair(2, 250));
+    EXPECT_EQ(again->diamond(), 0);
+    EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(2, 250));
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::TalentEvent::OnMyRoleDataRefresh, hook);
+}
+
+// A refusal changes nothing and keeps the plan; a reply after the popup closed is not its own.
+TEST_F(TalentExperienceTest, ARefusalKeepsThePlanAndTheRecord) {
+    Open(0, 0);
+    Press("AddBtn");
+    // The server's balance falls below the plan before the request arrives.
+    ASSERT_TRUE(gameserver::PlayerLedger(game->store()).Spend("me", {{kDiamond, 450}}));
+    const std::size_t before = Sent();
+    Press("ConfirmBtn");
+    ASSERT_EQ(SentOf<net::C2S_ChangeTalentExperience>(before).size(), 1u);
+    Exchange();
+    ASSERT_FALSE(replies.empty());
+    const std::unique_ptr<net::BaseProtocol> reply = tables->net.GetProtocol(replies.back());
+    auto* r = dynamic_cast<net::S2C_ChangeTalentExperience*>(reply.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rtCode, 4010);
+    EXPECT_FALSE(Popup().isTweenPlaying());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv2", "200/300", "+500", "500", "500", "500"}));
+    EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(0, 0));
+    const auto hero = gameserver::HeroRecords(game->store()).Hero("me", 0);
+    EXPECT_EQ(std::make_pair(hero->talentLevel, hero->talentExperience), std::make_pair(0, 0));
+}
+
+// Developer mode spends a pretend balance of 100000 and sends nothing.
+TEST_F(TalentExperienceTest, DeveloperModeSpendsAPretendBalanceAndSendsNothing) {
+    Open(0, 0, true);
+    EXPECT_EQ(Read("HaveDiamond/Num"), "100000");
+    const std::size_t before = Sent();
+    Press("AddBtn");
+    Press("ConfirmBtn");
+    EXPECT_EQ(Sent(), before);
+    EXPECT_EQ(Popup().editorDiamond(), 100000 - 600);
+    Run(2.5f);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Lv3", "Max", "", "0", "0", "99400"}));
+    EXPECT_EQ(std::make_pair(Role("BloodMage")->talentLevel, Role("BloodMage")->talentExperience), std::make_pair(3, 0));
+}
+
+
+// ---- the pet rank-up popup ---------------------------------------------------------------------
+
+// Cat's star rows: rank 0 costs 100 diamonds and 30 stars (the stars held equal the need: red),
+// rank 1 costs 50 diamonds.
+class PetUpgradeTest : public TalentExperienceTest {
+protected:
+    void SetUp() override {
+        TalentExperienceTest::SetUp();
+        gameserver::PetRecords(game->store()).Add("me", "Cat");
+        Relogin();
+        NewPetsUpgradeNotification::services.logEvent = [this](int event, const std::vector<std::string>& values) {
+            events.emplace_back(event, values);
+        };
+    }
+    player::PetPtr Cat() const {
+        for (const auto& p : store->data().petDataArray) {
+            if (p->petid.value_or("") == "Cat") return p;
+        }
+        return nullptr;
+    }
+    NewPetsUpgradeNotification& Rank() { return Panel<NewPetsUpgradeNotification>(UINotificationUtil::NewPetsUpgradeNotification); }
+    UIDriver R() { return UIDriver::ForPopup(UINotificationUtil::NewPetsUpgradeNotification); }
+    void OpenCat() {
+        ShowNewPetsUpgradeNotification(Cat());
+        Run(0.5f);
+    }
+    std::vector<std::string> Held() {
+        std::vector<std::string> out;
+        for (const auto& item : Rank().items()) {
+            if (item.View->ActiveSelf()) out.push_back(item.numTxt->text);
+        }
+        return out;
+    }
+    std::vector<std::pair<int, std::vector<std::string>>> events;
+};
+
+TEST_F(PetUpgradeTest, ARankUpIsChargedByTheServerAtItsRowAndANewLoginAgrees) {
+    OpenCat();
+    EXPECT_EQ(R().ReadText("Background/ClassText"), "0阶");
+    EXPECT_EQ(R().ReadText("Background/LevelText"), "0 <color=#67FF42>+10</color>");
+    EXPECT_EQ(R().ReadText("Background/MagicText"), "0 <color=#67FF42>+1</color>");
+    EXPECT_TRUE(R().State("Background/Lights/LightImg1").active);
+    EXPECT_FALSE(R().State("Background/Classes/Class1").active);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"<color=#AF8D79>(500)</color>", "<color=#FF1D1D>(30)</color>"}))
+        << "an amount equal to the need shows red";
+    const std::size_t before = Sent();
+    R().Click("Background/UpgradeBtn");
+    Run(0.3f);
+    Confirm();
+    const auto sent = SentOf<net::C2S_UpgradePet>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->petId.value_or(""), "Cat");
+    EXPECT_EQ(sent[0]->type, 0);
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(Rank().curLevel(), 1);
+    EXPECT_EQ(R().ReadText("Background/ClassText"), "1阶");
+    EXPECT_TRUE(R().State("Background/Classes/Class1").active);
+    EXPECT_TRUE(R().State("Background/Lights/LightImg2").active);
+    EXPECT_EQ(Held(), (std::vector<std::string>{"<color=#AF8D79>(400)</color>"})) << "the next row has one cost";
+    EXPECT_EQ(LastToast(), "升阶成功");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (std::pair<int, std::vector<std::string>>{30022, {"0", "Cat", "0", "", "", "0", "1"}}));
+    EXPECT_EQ(store->diamond(), 400);
+    EXPECT_EQ(store->starNum(), 0);
+
+    const auto pet = gameserver::PetRecords(game->store()).Find("me", "Cat");
+    ASSERT_TRUE(pet);
+    EXPECT_EQ(pet->star, 1);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 400);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kStar), 0);
+    again = LoggedIn(transportAgain, netAgain);
+    bool found = false;
+    for (const auto& p : again->data().petDataArray) {
+        if (p->petid.value_or("") != "Cat") continue;
+        found = true;
+        EXPECT_EQ(p->petstarlevel, 1);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(again->diamond(), 400);
+}
+
+// At rank 1 a level below 10 is refused by the popup with the level needed; the same request
+// forged past it is refused by the server, which changes nothing.
+TEST_F(PetUpgradeTest, BelowTheLevelTheRankUpIsRefusedOnBothSides) {
+    gameserver::Pet cat = *gameserver::PetRecords(game->store()).Find("me", "Cat");
+    cat.star = 1;
+    cat.level = 9;
+    gameserver::PetRecords(game->store()).Set("me", cat);
+    Relogin();
+    OpenCat();
+    const std::size_t before = Sent();
+    R().Click("Background/UpgradeBtn");
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "守护兽需达到10等级");
+    EXPECT_EQ(Sent(), before);
+    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath) != nullptr &&
+                  UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath)->IsVisible(),
+              false);
+
+    ASSERT_TRUE(store->UpgradePet("Cat", 0));
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "升阶失败");
+    EXPECT_EQ(Rank().curLevel(), 1);
+    EXPECT_TRUE(events.empty());
+    const auto pet = gameserver::PetRecords(game->store()).Find("me", "Cat");
+    EXPECT_EQ(std::make_pair(pet->star, pet->level), std::make_pair(1, 9));
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 500);
+    EXPECT_EQ(Cat()->petstarlevel, 1);
+}
+
+// At rank 5 the button is hidden, the cap shows the full-rank text, the bonus is hidden, and a
+// press only toasts.
+TEST_F(PetUpgradeTest, AtTheTopRankOnlyTheFullRankToastAnswers) {
+    gameserver::Pet cat = *gameserver::PetRecords(game->store()).Find("me", "Cat");
+    cat.star = 5;
+    cat.level = 50;
+    gameserver::PetRecords(game->store()).Set("me", cat);
+    Relogin();
+    OpenCat();
+    EXPECT_FALSE(R().State("Background/UpgradeBtn").active);
+    EXPECT_FALSE(R().State("Background/MagicText").active);
+    EXPECT_EQ(R().ReadText("Background/LevelText"), "已满阶");
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(R().State("Background/Classes/Class" + std::to_string(i)).active) << i;
+    const std::size_t before = Sent();
+    Rank().OnUpgradeBtnClick();
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "守护兽已满阶");
+    EXPECT_EQ(Sent(), before);
+}
+
+
+// ---- the sigil forge-all preview ---------------------------------------------------------------
+
+// Sigils: 3001 -> 3002 -> 3003 (three each; 3003 rarity 4), 3101 -> 3102, 3201 of rarity 4.
+class SigilCraftTest : public TalentExperienceTest {
+protected:
+    void Hold(const std::map<int, int>& counts) {
+        gameserver::PlayerLedger ledger(game->store());
+        for (const auto& [id, n] : counts) {
+            const int now = ledger.Balance("me", id);
+            if (now > 0) {
+                ASSERT_TRUE(ledger.Spend("me", {{id, now}}));
+            }
+            if (n > 0) {
+                ASSERT_TRUE(ledger.Add("me", id, n));
+            }
+            // The game server's login carries no material counts: the client's view is set alike.
+            if (n > 0) store->mutableData().materialDic[id] = n;
+            else store->mutableData().materialDic.erase(id);
+        }
+    }
+    NewPetsSigilCraftNotification& Craft() {
+        return Panel<NewPetsSigilCraftNotification>(UINotificationUtil::NewPetsSigilCraftNotification);
+    }
+    void OpenCraft() {
+        UINotificationUtil::ShowNewPetsSigilCraftNotification();
+        Run(0.5f);
+    }
+    // The shown rows: (sigil id, amount in the cell).
+    static std::vector<std::pair<int, std::string>> Shown(const std::vector<NewPetsSigilCraftNotification::Row>& rows) {
+        std::vector<std::pair<int, std::string>> out;
+        for (const auto& r : rows) {
+            if (r.Go->ActiveSelf()) out.emplace_back(r.ID, r.uiGoodsItem->numTxt().text);
+        }
+        return out;
+    }
+    int Stock(int id) { return gameserver::PlayerLedger(game->store()).Balance("me", id); }
+};
+
+TEST_F(SigilCraftTest, ThePreviewListsWhatForgingAllUsesAndMakes) {
+    struct Case {
+        const char* name;
+        std::map<int, int> held;
+        std::vector<int> candidates;
+        std::vector<int> materials;
+        std::vector<std::pair<int, int>> products;
+    };
+    const Case cases[] = {
+        {"nine make one of the second target", {{3001, 9}}, {3001}, {3001}, {{3003, 1}}},
+        {"two are carried unforged", {{3101, 2}}, {3101}, {}, {}},
+        {"four make one with one left", {{3001, 4}}, {3001}, {3001}, {{3002, 1}}},
+        {"rarity 4 takes no part", {{3201, 5}, {3001, 3}}, {3001}, {3001}, {{3002, 1}}},
+        // Candidates by type, higher first; material rows as the passes reach them (from the
+        // list's end); products in ascending id of what was forged.
+        {"two kinds", {{3001, 3}, {3101, 3}}, {3101, 3001}, {3001, 3101}, {{3002, 1}, {3102, 1}}},
+    };
+    for (const Case& c : cases) {
+        Hold({{3001, 0}, {3002, 0}, {3003, 0}, {3101, 0}, {3102, 0}, {3201, 0}});
+        Hold(c.held);
+        OpenCraft();
+        EXPECT_EQ(Craft().allSigilIDList(), c.candidates) << c.name;
+        std::vector<int> materials;
+        for (const auto& [id, n] : Shown(Craft().itemList())) {
+            materials.push_back(id);
+            EXPECT_EQ(n, std::to_string(c.held.at(id))) << c.name << ": a material row shows the amount held";
+        }
+        EXPECT_EQ(materials, c.materials) << c.name;
+        std::vector<std::pair<int, int>> products;
+        for (std::size_t i = 0; i < Craft().allCraftIDList().size(); ++i) {
+            products.emplace_back(Craft().allCraftIDList()[i], Craft().allCraftNumList()[i]);
+        }
+        EXPECT_EQ(products, c.products) << c.name;
+        EXPECT_EQ(Shown(Craft().craftItemList()).size(), c.products.size()) << c.name;
+        UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/CloseBtn");
+        Run(0.5f);
+    }
+}
+
+// Forge-all sends the held amounts; the server forges once from its own counts. A request with
+// inflated amounts is refused and changes nothing; with nothing to forge no request leaves.
+TEST_F(SigilCraftTest, ForgeAllIsForgedFromTheServersCountsAndInflatedAmountsAreRefused) {
+    Hold({{3001, 4}, {3101, 2}, {3201, 5}});
+    int marks = 0;
+    NewPetsSigilCraftNotification::markForgeAll = [&] { ++marks; };
+    OpenCraft();
+    const std::size_t before = Sent();
+    UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/AllCraftBtn");
+    Run(0.2f);
+    const auto sent = SentOf<net::C2S_ForgePetSigil>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->sigilIdArray, (std::vector<int32_t>{3101, 3001}));
+    EXPECT_EQ(sent[0]->sigilNumArray, (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(marks, 1);
+    Exchange();
+    EXPECT_EQ((std::vector<int>{Stock(3001), Stock(3002), Stock(3101), Stock(3201)}), (std::vector<int>{1, 1, 2, 5}));
+    EXPECT_EQ((std::vector<int>{store->GetMoneyNum(3001), store->GetMoneyNum(3002), store->GetMoneyNum(3101)}),
+              (std::vector<int>{1, 1, 2}));
+
+    // The client claims forty: refused, nothing changes on either side.
+    const std::size_t forged = Sent();
+    ASSERT_TRUE(store->ForgePetSigils({3001}, {40}));
+    Exchange();
+    const std::unique_ptr<net::BaseProtocol> reply = tables->net.GetProtocol(replies.back());
+    auto* r = dynamic_cast<net::S2C_ForgePetSigil*>(reply.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->rtCode, 4010);
+    EXPECT_EQ(Sent(), forged + 1);
+    EXPECT_EQ((std::vector<int>{Stock(3001), Stock(3002)}), (std::vector<int>{1, 1}));
+    EXPECT_EQ((std::vector<int>{store->GetMoneyNum(3001), store->GetMoneyNum(3002)}), (std::vector<int>{1, 1}));
+
+    // Nothing of rarity 3 or less held: the toast, no request.
+    Hold({{3001, 0}, {3002, 0}, {3101, 0}});
+    OpenCraft();
+    const std::size_t idle = Sent();
+    UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/AllCraftBtn");
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "未达到合成条件");
+    EXPECT_EQ(Sent(), idle);
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ TEST_F(HeroFamiliesTest, DiamondsBuyTalentExperienceLevelByLevel) {
       {"another account", "p2", "BloodMage", 10, 4001, 0, 0, 1000},
       {"hero not owned", "p1", "Scat", 10, 4001, 0, 0, 1000},
       {"nothing", "p1", "BloodMage", 0, 4001, 0, 0, 1000},
+      {"a negative amount", "p1", "BloodMage", -50, 4001, 0, 0, 1000},
       {"within a level", "p1", "BloodMage", 50, 2001, 0, 50, 950},
       {"across two levels", "p1", "BloodMage", 300, 2001, 2, 50, 650},
       {"more than the top needs", "p1", "BloodMage", 351, 4001, 2, 50, 650},

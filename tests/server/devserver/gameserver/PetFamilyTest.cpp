@@ -233,7 +233,7 @@ TEST_F(PetFamilyTest, ASigilPutOverAnotherReturnsItToTheStock) {
   EXPECT_EQ(ledger.Balance("p1", kGreatMight), 0);
 }
 
-TEST_F(PetFamilyTest, ForgingMakesOneTargetPerForgeNumOffered) {
+TEST_F(PetFamilyTest, ForgingMakesOneTargetPerForgeNumHeld) {
   struct Case {
     const char* name;
     std::string uid;
@@ -247,12 +247,15 @@ TEST_F(PetFamilyTest, ForgingMakesOneTargetPerForgeNumOffered) {
       {"an unknown sigil", "p1", {9999}, {3}, 3, 0, 4001, 3, 0},
       {"lists of unequal length", "p1", {kMight}, {3, 3}, 3, 0, 4001, 3, 0},
       {"a negative count", "p1", {kMight}, {-3}, 3, 0, 4001, 3, 0},
+      {"a count of zero", "p1", {kMight}, {0}, 3, 0, 4001, 3, 0},
       {"more offered than held", "p1", {kMight}, {3}, 2, 0, 4010, 2, 0},
+      {"an inflated count", "p1", {kMight}, {30}, 3, 0, 4010, 3, 0},
       {"one kind twice past the stock", "p1", {kMight, kMight}, {3, 3}, 4, 0, 4010, 4, 0},
       {"too few to make one", "p1", {kMight}, {2}, 2, 0, 4010, 2, 0},
-      {"a kind that forges into nothing", "p1", {kGreatMight}, {3}, 0, 3, 4010, 0, 3},
+      {"a sigil above rarity 3", "p1", {kGreatMight}, {3}, 0, 3, 4001, 0, 3},
+      {"forge-all naming a top kind", "p1", {kMight, kGreatMight}, {3, 1}, 3, 1, 4001, 3, 1},
       {"seven make two", "p1", {kMight}, {7}, 7, 0, 2001, 1, 2},
-      {"forge-all with a top kind", "p1", {kMight, kGreatMight}, {3, 1}, 3, 1, 2001, 0, 2},
+      {"the server's own count is forged", "p1", {kMight}, {3}, 7, 1, 2001, 1, 3},
   };
   for (const Case& c : cases) {
     SetBalance(kMight, c.might);

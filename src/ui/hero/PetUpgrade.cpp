@@ -1,0 +1,252 @@
+#include "ui/hero/PetUpgrade.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/tables/PetConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/utils/UtilsCollections.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/log/Logger.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/GoodsItem.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+int RankOf(const player::MyPetData& pet) { return std::max(pet.petstarlevel, 0); }
+
+const std::vector<int32_t>& ListOf(const config::ConfigList<int32_t>& list) {
+    static const std::vector<int32_t> none;
+    return list ? *list : none;
+}
+
+}  // namespace
+
+std::shared_ptr<const config::PetStarLevelConfig::Row> NewPetsUpgradeNotification::GetPetsUpgradeConfig(
+    const player::MyPetData& pet) {
+    return config::PetStarLevelConfig::Current().TryGet(pet.petid.value_or("") + std::to_string(100 + RankOf(pet)));
+}
+
+void NewPetsUpgradeNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "NewPetsUpgradeNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    petIcon_ = &social::Bound<engine::Image>(e, 0, me);
+    closeBtn_ = &social::Bound<engine::Button>(e, 1, me);
+    typeTxt_ = &social::Bound<engine::Text>(e, 2, me);
+    nameTxt_ = &social::Bound<engine::Text>(e, 3, me);
+    classTxt_ = &social::Bound<engine::Text>(e, 4, me);
+    lightRoot_ = &social::Bound<engine::GameObject>(e, 5, me);
+    levelTxt_ = &social::Bound<engine::Text>(e, 6, me);
+    magicTxt_ = &social::Bound<engine::Text>(e, 7, me);
+    itemTemplate_ = &social::Bound<engine::GameObject>(e, 8, me);
+    upgradeBtn_ = &social::Bound<engine::Button>(e, 9, me);
+    classRoot_ = &social::Bound<engine::GameObject>(e, 10, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    notification_->SetData(this);
+    for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(classRoot_->GetTransform(), "Class", -1)) classGroup_.emplace_back(go);
+    for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(lightRoot_->GetTransform(), "LightImg", -1)) lightGroup_.emplace_back(go);
+    itemTemplate_->SetActive(false);
+    using S = NewPetsUpgradeNotification;
+    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
+    social::OnClick(*upgradeBtn_, *this, &S::OnUpgradeBtnClick);
+}
+
+void NewPetsUpgradeNotification::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    using S = NewPetsUpgradeNotification;
+    if (listening_) {
+        net.RemoveListener<net::S2C_UpgradePet>(this, &S::OnUpgradePetCallBack);
+        listening_ = false;
+    }
+    if (on) {
+        net.AddListener<net::S2C_UpgradePet>(this, &S::OnUpgradePetCallBack);
+        listening_ = true;
+    }
+}
+
+void NewPetsUpgradeNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    Listen(true);
+}
+
+void NewPetsUpgradeNotification::OnHide() {
+    BaseUIPanel::OnHide();
+    Listen(false);
+}
+
+void NewPetsUpgradeNotification::OnDestroy() {
+    Listen(false);
+    BaseUIPanel::OnDestroy();
+}
+
+void NewPetsUpgradeNotification::Show(player::PetPtr data) {
+    if (!data) throw std::invalid_argument("NewPetsUpgradeNotification: no pet record");
+    BaseUIPanel::Show();
+    notification_->Show();
+    petData_ = std::move(data);
+    UpdatePetInfo(petData_);
+    SetUpgradeBtn();
+}
+
+void NewPetsUpgradeNotification::UpdatePetInfo(const player::PetPtr& data) {
+    const auto row = config::PetConfig::Current().Get(data->petid.value_or(""));
+    social::SetSprite(*petIcon_, row->HeadPath);
+    nameTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    typeTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row->TypeName_I2Localize));
+    const int rank = RankOf(*data);
+    classTxt_->text = std::to_string(rank) + GetTranslationSafely("阶");
+    curLevel_ = rank;
+    for (std::size_t i = 0; i < classGroup_.size(); ++i) classGroup_[i]->SetActive(static_cast<int>(i) < rank);
+    for (std::size_t i = 0; i < lightGroup_.size(); ++i) lightGroup_[i]->SetActive(static_cast<int>(i) == rank);
+    levelTxt_->text = core::Format("{0} <color=#67FF42>+10</color>", rank * kLevelsPerRank);
+    if (rank < kMostRank) {
+        magicTxt_->GetGameObject().SetActive(true);
+        magicTxt_->text = core::Format("{0} <color=#67FF42>+1</color>", rank);
+        CreateItem(data);
+    } else {
+        magicTxt_->GetGameObject().SetActive(false);
+        levelTxt_->text = GetTranslationSafely("已满阶");
+    }
+}
+
+void NewPetsUpgradeNotification::CreateItem(const player::PetPtr& data) {
+    const auto row = GetPetsUpgradeConfig(*data);
+    const std::size_t n = row ? ListOf(row->Type).size() : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= itemList_.size()) {
+            engine::GameObject& copy = GetWorld().Instantiate(*itemTemplate_, itemTemplate_->Parent());
+            copy.GetTransform().SetLocalScale({1, 1, 1});
+            Item item;
+            item.View = engine::Ref<engine::GameObject>(&copy);
+            UIElementBuilder& cell = social::ElementsOf(*copy.GetComponent<UIElementBuilder>());
+            item.loader = &social::Bound<engine::GameObject>(cell, 0, "NewPetsUpgradeNotification cost");
+            item.numTxt = &social::Bound<engine::Text>(cell, 1, "NewPetsUpgradeNotification cost");
+            engine::GameObject* goods = item.loader->Find("GoodsItem");
+            if (goods == nullptr) throw std::runtime_error("NewPetsUpgradeNotification: a cost line's loader has no \"GoodsItem\"");
+            item.uiGoodsItem = std::make_unique<UIGoodsItem>(*goods);
+            itemList_.push_back(std::move(item));
+        }
+        itemList_[i].View->SetActive(true);
+        itemList_[i].UpdateJewelItemInfo(data, static_cast<int>(i));
+    }
+    for (std::size_t i = n; i < itemList_.size(); ++i) itemList_[i].View->SetActive(false);
+    engine::Canvas::ForceUpdateCanvases();
+}
+
+void NewPetsUpgradeNotification::Item::UpdateJewelItemInfo(const player::PetPtr& data, int index) {
+    myPetData = data;
+    Index = index;
+    const auto row = GetPetsUpgradeConfig(*data);
+    if (!row) return;
+    const auto& types = ListOf(row->Type);
+    const auto& nums = ListOf(row->Num);
+    const auto i = static_cast<std::size_t>(index);
+    const int type = i < types.size() ? types[i] : 0;
+    const int need = i < nums.size() ? nums[i] : 0;
+    UIGoodsItemData goods;
+    goods.index = index;
+    goods.type = type;
+    goods.num = need;
+    uiGoodsItem->InitGoodsItem(goods, 0);
+    uiGoodsItem->SetGoodsItemBgImg(false);
+    const int held = UIUtils::Account().GetMoneyNum(type);
+    numTxt->text = core::Format(held > need ? "<color=#AF8D79>({0})</color>" : "<color=#FF1D1D>({0})</color>", held);
+}
+
+void NewPetsUpgradeNotification::SetUpgradeBtn() {
+    engine::GameObject& btn = upgradeBtn_->GetGameObject();
+    btn.SetActive(curLevel_ < kMostRank);
+    if (curLevel_ >= kMostRank) return;
+    bool ready = petData_->petlevel >= curLevel_ * kLevelsPerRank;
+    // Every cost line counts: a short one greys the button.
+    if (const auto row = GetPetsUpgradeConfig(*petData_)) {
+        const auto& types = ListOf(row->Type);
+        const auto& nums = ListOf(row->Num);
+        for (std::size_t i = 0; i < types.size() && i < nums.size(); ++i) {
+            if (UIUtils::Account().GetMoneyNum(types[i]) < nums[i]) ready = false;
+        }
+    } else {
+        ready = false;
+    }
+    if (ready) core::Utils::SetUINormal(btn);
+    else core::Utils::SetUIGrey(btn);
+}
+
+void NewPetsUpgradeNotification::OnUpgradeBtnClick() {
+    if (curLevel_ > kMostRank - 1) {
+        Popups::ShowToast(GetTranslationSafely("守护兽已满阶"));
+        return;
+    }
+    if (petData_->petlevel < curLevel_ * kLevelsPerRank) {
+        Popups::ShowToast(core::Format(GetTranslationSafely("守护兽需达到{0}等级"), curLevel_ * kLevelsPerRank));
+        return;
+    }
+    const auto row = GetPetsUpgradeConfig(*petData_);
+    if (!row) {
+        engine::Logger::Error("NewPetsUpgradeNotification: no star row for " + petData_->petid.value_or("") + " at rank " +
+                              std::to_string(curLevel_));
+        return;
+    }
+    const auto& types = ListOf(row->Type);
+    const auto& nums = ListOf(row->Num);
+    engine::Ref<NewPetsUpgradeNotification> self(this);
+    UIUtils::ShowMoreToastToBuy(std::vector<int>(types.begin(), types.end()), std::vector<int>(nums.begin(), nums.end()), [self] {
+        if (self) self->SendUpgrade();
+    });
+}
+
+void NewPetsUpgradeNotification::SendUpgrade() { UIUtils::Account().UpgradePet(petData_->petid.value_or(""), 0); }
+
+void NewPetsUpgradeNotification::OnUpgradePetCallBack(const net::S2C_UpgradePet& reply) {
+    if (reply.rtCode != 2001) {
+        Popups::ShowToast(GetTranslationSafely("升阶失败"));
+        return;
+    }
+    // The account store has taken the pet list and charged the cost already.
+    const std::string id = petData_->petid.value_or("");
+    for (const auto& p : UIUtils::Account().data().petDataArray) {
+        if (p->petid.value_or("") == id) petData_ = p;
+    }
+    const int before = curLevel_;
+    UpdatePetInfo(petData_);
+    std::string ids, nums;
+    if (reply.materialData) {
+        for (const auto& m : *reply.materialData) {
+            if (!m) continue;
+            ids += (ids.empty() ? "" : ";") + std::to_string(m->id);
+            nums += (nums.empty() ? "" : ";") + std::to_string(m->num);
+        }
+    }
+    if (services.logEvent) {
+        services.logEvent(30022, {"0", id, "0", ids, nums, std::to_string(before), std::to_string(petData_->petstarlevel)});
+    }
+    curLevel_ = petData_->petstarlevel;
+    if (services.showPet) services.showPet(petData_);
+    Popups::ShowToast(GetTranslationSafely("升阶成功"));
+    SetUpgradeBtn();
+}
+
+void NewPetsUpgradeNotification::OnCloseBtnClick() { notification_->Hide(); }
+
+void ShowNewPetsUpgradeNotification(player::PetPtr data) {
+    UINotificationUtil::Open<NewPetsUpgradeNotification>(UINotificationUtil::NewPetsUpgradeNotification, std::move(data));
+}
+
+}  // namespace ui
