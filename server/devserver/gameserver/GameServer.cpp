@@ -307,6 +307,14 @@ LoginResult GameServer::Accept(const Account& a) {
   reply.moneyData->dollMatchineCoin = ReplyInt(a.coin);
   reply.vitalityData = std::make_shared<net::VitalityData>();
   reply.vitalityData->curVitality = ReplyInt(a.vitality);
+  // The materials held, so that a new login shows what the server keeps.
+  reply.materialData.emplace();
+  for (const auto& [id, num] : ledger.Materials(a.uid)) {
+    auto m = std::make_shared<net::MaterialData>();
+    m->id = id;
+    m->num = num;
+    reply.materialData->push_back(std::move(m));
+  }
   reply.curLoginTime = UnixSeconds();
   reply.giftpackArray = GiftPackList(a.uid);
   FillTasks(a.uid, reply);

@@ -31,6 +31,14 @@ int PlayerLedger::Balance(const std::string& uid, int type) {
   return q.Row() ? carried(q.Int(0)) : 0;
 }
 
+std::vector<std::pair<int, int>> PlayerLedger::Materials(const std::string& uid) {
+  std::vector<std::pair<int, int>> out;
+  SqlQuery q(db_, "SELECT id, num FROM materials WHERE uid = ?1 AND num > 0 ORDER BY id;");
+  q.Bind(1, uid);
+  while (q.Row()) out.emplace_back(static_cast<int>(q.Int(0)), static_cast<int>(std::min<int64_t>(q.Int(1), INT32_MAX)));
+  return out;
+}
+
 bool PlayerLedger::Add(const std::string& uid, int type, int amount) { return store_.Apply(uid, {{type, amount}}); }
 
 bool PlayerLedger::Spend(const std::string& uid, const std::vector<std::pair<int, int>>& costs) {

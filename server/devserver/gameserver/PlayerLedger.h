@@ -19,6 +19,8 @@ class PlayerLedger {
   explicit PlayerLedger(AccountStore& store) : store_(store), db_(store.Handle()) {}
 
   int Balance(const std::string& uid, int type);
+  // The materials the account holds (id, amount above 0), by id.
+  std::vector<std::pair<int, int>> Materials(const std::string& uid);
   // Subtracts every (type, amount) pair, or nothing when one balance is short or an amount is
   // negative; true when spent.
   bool Spend(const std::string& uid, const std::vector<std::pair<int, int>>& costs);

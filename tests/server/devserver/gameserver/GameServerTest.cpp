@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server/devserver/gameserver/GameServerHarness.h"
+#include "server/devserver/gameserver/PlayerLedger.h"
 
 namespace gameserver::test {
 namespace {
@@ -219,6 +220,23 @@ TEST_F(GameServerTest, LoginListsTheTablesTasksWithTheAccountsProgress) {
   ASSERT_EQ(reply->achievementData->size(), 1U);
   EXPECT_EQ((*reply->achievementData)[0]->achievementId, 10003);
   EXPECT_EQ((*reply->achievementData)[0]->finishNum, 1);
+}
+
+TEST_F(GameServerTest, LoginCarriesTheMaterialsTheAccountHolds) {
+  StartServer(0);
+  auto [uid, secret] = NewGuest("Ula");
+  PlayerLedger ledger(game->store());
+  ASSERT_TRUE(ledger.Add(uid, 3002, 4));
+  ASSERT_TRUE(ledger.Add(uid, 1200, 7));
+  ASSERT_TRUE(ledger.Add(uid, 3001, 2));
+  ASSERT_TRUE(ledger.Spend(uid, {{3001, 2}}));  // spent down to none: not listed
+  Client& c = NewClient(GuestKeys(uid, "-1"), secret);
+  ASSERT_EQ(Login(c), 2001);
+  const auto reply = Last<net::S2C_Login>(c);
+  ASSERT_TRUE(reply->materialData);
+  std::vector<std::pair<int, int>> held;
+  for (const auto& m : *reply->materialData) held.emplace_back(m->id, m->num);
+  EXPECT_EQ(held, (std::vector<std::pair<int, int>>{{1200, 7}, {3002, 4}}));
 }
 
 TEST_F(GameServerTest, RequestsNamingAnotherAccountAreNotCounted) {
