@@ -7,6 +7,9 @@
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "player/store/UserDataManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "ui/modes/BigMapRoutePanels.h"
+#include "ui/modes/RegisterModes.h"
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,6 +58,43 @@ protected:
     void ClickQuestion() { game().WidgetObject(UIGame::QuestionBtn).GetComponent<engine::Button>()->onClick.Emit(); }
     std::vector<std::string> opened;
 };
+
+class AdventureHud : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        RegisterModeComponents();
+        world.AddScene("Adventure");
+        LoadScene("Adventure");
+    }
+    void TearDown() override {
+        match::RoomCustomDataManager::Instance().bigMapName.reset();
+        HudWorld::TearDown();
+    }
+};
+
+TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventureMap) {
+    match::RoomCustomDataManager::Instance().bigMapName = std::string("TestGrassBigMap");
+    MakeHud();
+    engine::GameObject& level = game().WidgetObject(UIGame::LevelBtn);
+    ASSERT_TRUE(level.ActiveSelf());
+    level.GetComponent<engine::Button>()->onClick.Emit();
+    Settle();
+    NewBigMapNotification* route = NewBigMapNotification::Instance.Get();
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->IsBigMap());
+    UIDriver panel = UIDriver::ForPopup(UINotificationUtil::NewBigMapNotification);
+    EXPECT_TRUE(panel.State("Top/CloseBtn").visible);
+    EXPECT_FALSE(panel.State("Top/GameTime").visible);
+    panel.Click("Top/CloseBtn");
+    Settle();
+    EXPECT_TRUE(route->PathList().empty());
+}
+
+TEST_F(AdventureHud, TheLevelButtonIsHiddenWithoutAnAdventureMap) {
+    MakeHud();
+    EXPECT_FALSE(game().WidgetObject(UIGame::LevelBtn).ActiveSelf());
+}
 
 TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
     ClickQuestion();
