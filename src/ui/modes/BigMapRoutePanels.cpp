@@ -8,6 +8,9 @@
 #include "battle/characters/InputServices.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/level/AdventureMapTables.h"
+#include "config/level/SceneReplacement.h"
+#include "config/tables/BigMapIntroduceConfig.h"
+#include "config/tables/CardRewardRandomConfig.h"
 #include "core/events/EventName.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
@@ -102,6 +105,22 @@ std::vector<std::string> Texts(const net::StringArray& a) {
     if (!a) return out;
     for (const auto& s : *a) out.push_back(s ? *s : std::string());
     return out;
+}
+
+// The reward tips of a card-reward configuration: "TownLevel" without a first id, else the tips
+// term of that reward row (a missing row throws, as every table lookup).
+std::string RewardTips(const std::string& config) {
+    const std::string firstId = config.substr(0, config.find('%'));
+    if (firstId.empty()) return core::Utils::GetTranslationSafely("TownLevel");
+    const auto row = config::CardRewardRandomConfig::Current().TryGet(firstId);
+    if (!row) throw std::out_of_range("CardRewardRandomConfig has no row " + firstId);
+    return core::Utils::GetTranslationSafely(config::CardRewardRandomConfig::GetI2LocalizeTerm(row->Tips_I2Localize));
+}
+
+config::SceneTextTerms SceneTerms(const std::string& scene) {
+    const auto terms = config::SceneTexts(scene);
+    if (!terms) throw std::out_of_range("SceneConfig has no row " + scene);
+    return *terms;
 }
 
 }  // namespace
@@ -212,6 +231,8 @@ void NewBigMapNotification::Awake() {
     uiSetBtn_ = w[14];
     if (engine::GameObject* begin = mapInfo_->Find("BeginGame")) beginBtn_ = begin->GetComponent<engine::Button>();
     if (engine::GameObject* tile = mapInfo_->Find("Tile")) tileText_ = tile->GetComponent<engine::Text>();
+    if (engine::GameObject* info = mapInfo_->Find("MapInfo")) infoText_ = info->GetComponent<engine::Text>();
+    if (engine::GameObject* goal = mapInfo_->Find("MapGoal")) goalText_ = goal->GetComponent<engine::Text>();
     if (engine::GameObject* content = downMap_->Find("Content")) tostText_ = content->GetComponent<engine::Text>();
     columnTemplate_->SetActive(false);
     if (engine::Button* b = closeBtn_.Get()) b->onClick.Connect([this] { OnCloseBtn(); });
@@ -343,7 +364,9 @@ void NewBigMapNotification::TestMap() {
         SetText(gameType_, header->kind);
         SetText(difficultyText_, header->text);
     }
-    SetText(titleText_, room_.bigMapName);
+    if (const auto row = config::BigMapIntroduceConfig::Current().Find_BigMapSceneName(room_.bigMapName)) {
+        SetText(titleText_, core::Utils::GetTranslationSafely(config::BigMapIntroduceConfig::GetI2LocalizeTerm(row->Name_I2Localize)));
+    }
 }
 
 std::string NewBigMapNotification::LevelConfig(int column, int button) const { return LastConfig(room_.allLevelConfig, column, button); }
@@ -406,9 +429,11 @@ void NewBigMapNotification::ShowMaPInfo(const BigMapInfo& info) {
     SetActive(mapInfo_, true);
     SetActive(downMap_, true);
     if (engine::Button* b = beginBtn_.Get()) b->GetGameObject().SetActive(IsDecider());
-    SetText(tileText_, info.SceneName);
-    const std::string firstId = mapmsg_->SceneConfing.substr(0, mapmsg_->SceneConfing.find('%'));
-    SetText(tostText_, firstId.empty() ? core::Utils::GetTranslationSafely("TownLevel") : firstId);
+    const config::SceneTextTerms terms = SceneTerms(info.SceneName);
+    SetText(tileText_, core::Utils::GetTranslationSafely(terms.name));
+    SetText(infoText_, core::Utils::GetTranslationSafely(terms.introduction));
+    SetText(goalText_, core::Utils::GetTranslationSafely(terms.mission));
+    SetText(tostText_, RewardTips(mapmsg_->SceneConfing));
 }
 
 void NewBigMapNotification::OnStepUpdate(std::span<sim::InputDataBase* const> allInputData) {
@@ -497,6 +522,8 @@ void NewBigMapEnterNotification::Awake() {
     timeText_ = w[1]->GetComponent<engine::Text>();
     beginBtn_ = w[2]->GetComponent<engine::Button>();
     induceText_ = w[4]->GetComponent<engine::Text>();
+    content1_ = w[5]->GetComponent<engine::Text>();
+    content2_ = w[6]->GetComponent<engine::Text>();
     map_ = w[8]->GetComponent<engine::Text>();
     difficult_ = w[9]->GetComponent<engine::Text>();
     Place(*w[11], 4.5f, 266.5f);
@@ -529,8 +556,7 @@ void NewBigMapEnterNotification::Show(const BigMapInfo& info) {
         if (p && p->column == info.SPathIndex && p->button == info.SBtnIndex) matched = true;
     }
     if (matched) info_.SceneConfing = config;
-    const std::string firstId = config.substr(0, config.find('%'));
-    SetText(induceText_, firstId.empty() ? core::Utils::GetTranslationSafely("TownLevel") : firstId);
+    SetText(induceText_, RewardTips(config));
     if (const auto header = BigMapDifficultyHeader(room.gameType, room.difficulty, room.lightFactors)) {
         SetText(map_, header->kind);
         SetText(difficult_, header->text);
@@ -541,7 +567,10 @@ void NewBigMapEnterNotification::Show(const BigMapInfo& info) {
 void NewBigMapEnterNotification::TandemAwake() {
     TandemBaseUIPanel::TandemAwake();
     endTime_ = sim::FP(awakeUISelectTick()) * sim::TandemManager::DeltaTime() + sim::FP(autotime_);
-    SetText(title_, info_.SceneName);
+    const config::SceneTextTerms terms = SceneTerms(info_.SceneName);
+    SetText(title_, core::Utils::GetTranslationSafely(terms.name));
+    SetText(content1_, core::Utils::GetTranslationSafely(terms.introduction));
+    SetText(content2_, core::Utils::GetTranslationSafely(terms.mission));
 }
 
 void NewBigMapEnterNotification::OnStepUpdate(std::span<sim::InputDataBase* const> allInputData) {

@@ -167,6 +167,8 @@ private:
     engine::Ref<engine::GameObject> uiSetBtn_;
     engine::Ref<engine::Button> beginBtn_;
     engine::Ref<engine::Text> tileText_;
+    engine::Ref<engine::Text> infoText_;
+    engine::Ref<engine::Text> goalText_;
     engine::Ref<engine::Text> tostText_;
 
     BigMapRouteRoom room_;
@@ -216,6 +218,8 @@ private:
     engine::Ref<engine::Text> timeText_;
     engine::Ref<engine::Button> beginBtn_;
     engine::Ref<engine::Text> induceText_;
+    engine::Ref<engine::Text> content1_;
+    engine::Ref<engine::Text> content2_;
     engine::Ref<engine::Text> map_;
     engine::Ref<engine::Text> difficult_;
     BigMapInfo info_;

@@ -5,6 +5,7 @@
 
 #include "HudFixture.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "player/store/UserDataManager.h"
 #include "battle/match/RoomCustomDataManager.h"
@@ -59,22 +60,31 @@ protected:
     std::vector<std::string> opened;
 };
 
+std::string IntroduceTable() {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BigMapIntroduceConfig.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class AdventureHud : public HudWorld {
 protected:
     void SetUp() override {
         HudWorld::SetUp();
         RegisterModeComponents();
+        config::BigMapIntroduceConfig::LoadInstance(IntroduceTable());
         world.AddScene("Adventure");
         LoadScene("Adventure");
     }
     void TearDown() override {
         match::RoomCustomDataManager::Instance().bigMapName.reset();
+        config::BigMapIntroduceConfig::LoadInstance("");
         HudWorld::TearDown();
     }
 };
 
 TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventureMap) {
-    match::RoomCustomDataManager::Instance().bigMapName = std::string("TestGrassBigMap");
+    match::RoomCustomDataManager::Instance().bigMapName = std::string("BigMapGrass");
     MakeHud();
     engine::GameObject& level = game().WidgetObject(UIGame::LevelBtn);
     ASSERT_TRUE(level.ActiveSelf());
@@ -86,6 +96,7 @@ TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventu
     UIDriver panel = UIDriver::ForPopup(UINotificationUtil::NewBigMapNotification);
     EXPECT_TRUE(panel.State("Top/CloseBtn").visible);
     EXPECT_FALSE(panel.State("Top/GameTime").visible);
+    EXPECT_EQ(panel.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_Grass_Name");
     panel.Click("Top/CloseBtn");
     Settle();
     EXPECT_TRUE(route->PathList().empty());

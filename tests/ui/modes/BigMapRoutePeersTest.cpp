@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../framework/PopupFixture.h"
 #include "battle/characters/InputRecord.h"
 #include "battle/input/PcInputDevice.h"
+#include "config/tables/BigMapIntroduceConfig.h"
+#include "config/tables/CardRewardRandomConfig.h"
+#include "config/tables/SceneConfig.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/RectTransform.h"
 #include "sim/input/InputData.h"
@@ -38,11 +43,32 @@ struct RouteRoomLog {
     int draws = 0;
 };
 
+std::string RouteConfigText(const std::string& name) {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/" + name + ".txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The shipped scene and reward tables the previews read, for one test.
+struct RouteTables {
+    RouteTables() {
+        config::SceneConfig::LoadInstance(RouteConfigText("SceneConfig"));
+        config::CardRewardRandomConfig::LoadInstance(RouteConfigText("CardRewardRandomConfig"));
+        config::BigMapIntroduceConfig::LoadInstance(RouteConfigText("BigMapIntroduceConfig"));
+    }
+    ~RouteTables() {
+        config::SceneConfig::LoadInstance("");
+        config::CardRewardRandomConfig::LoadInstance("");
+        config::BigMapIntroduceConfig::LoadInstance("");
+    }
+};
+
 BigMapRouteRoom TestRoute() {
     BigMapRouteRoom r;
-    r.bigMapName = "TestGrassBigMap";
+    r.bigMapName = "BigMapGrass";
     r.columns = {{0}, {0, 3, 4}, {1, 2}, {4}, {0}};
-    r.allLevelConfig = {"0|0|%%", "1|0|11%12%13", "1|1|%%", "1|2|21%22%23", "2|0|%%", "2|1|%%", "3|0|%%", "4|0|%%"};
+    r.allLevelConfig = {"0|0|%%", "1|0|RewardSet_Normal%%", "1|1|%%", "1|2|RewardSet_Elite%%", "2|0|%%", "2|1|%%", "3|0|%%", "4|0|%%"};
     r.curposIndex = {"0"};
     r.bigMapPathIndex = 4;
     r.gameType = 2;
@@ -59,7 +85,9 @@ BigMapRouteServices ServicesOf(RouteRoomLog& log) {
     s.toast = [&log](const std::string& t) { log.toasts.push_back(t); };
     s.goToScene = [&log](const std::string& id, const BigMapRouteRoom&) {
         ++log.draws;
-        return id + "_" + std::to_string(sim::TDRandom::Range(0, 1000, sim::RandomSeedType::Normal));
+        static const char* const kScenes[] = {"Grass_Level_1", "Grass_Level_2", "Grass_Boss_1", "Grass_Town_1", "Grass_Elite_1"};
+        (void)id;
+        return std::string(kScenes[sim::TDRandom::Range(0, 5, sim::RandomSeedType::Normal)]);
     };
     return s;
 }
@@ -176,6 +204,7 @@ protected:
         return sim::TDRandom::instance().PeekNext();
     }
 
+    RouteTables tables;
     TestWorld world;
     TestRelay relay{{1, 2}};
     std::filesystem::path dataDir;
@@ -195,10 +224,11 @@ TEST_F(BigMapRoutePeers, TheRouteIsBuiltFromTheRoomOnEveryPeer) {
         for (const auto& path : r.PathList()) {
             for (const auto& btn : path.BtnArray) EXPECT_EQ(btn.IsClick, path.PathPanelIndex == 2);
         }
-        EXPECT_EQ(r.PathList()[1].BtnArray[2].cardrandomcofing, "21%22%23");
+        EXPECT_EQ(r.PathList()[1].BtnArray[2].cardrandomcofing, "RewardSet_Elite%%");
         UIDriver d(p->route->GetGameObject());
         EXPECT_EQ(d.ReadText("Route/Column1/Btn1/ToolBtn/title"), "精英关");
         EXPECT_EQ(d.ReadText("Top/GameType"), "噩梦冒险");
+        EXPECT_EQ(d.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_Grass_Name");
         EXPECT_EQ(d.ReadText("Top/Difficult"), "噩梦难度-Ⅱ");
     }
 }
@@ -211,10 +241,15 @@ TEST_F(BigMapRoutePeers, TheDecidersChoiceIsShownOnBothAndTheBeginButtonCommitsI
         ASSERT_TRUE(p->route->mapmsg());
         EXPECT_EQ(p->route->mapmsg()->SPathIndex, 1);
         EXPECT_EQ(p->route->mapmsg()->SMaplevl, 4);
-        EXPECT_EQ(p->route->mapmsg()->SceneConfing, "21%22%23");
+        EXPECT_EQ(p->route->mapmsg()->SceneConfing, "RewardSet_Elite%%");
         EXPECT_EQ(p->log.draws, 1);
     }
     EXPECT_EQ(a.route->mapmsg()->SceneName, b.route->mapmsg()->SceneName);
+    for (Peer* p : {&a, &b}) {
+        UIDriver d(p->route->GetGameObject());
+        EXPECT_EQ(d.ReadText("MapInfo/Tile"), "Config/SceneConfig/Scene_" + a.route->mapmsg()->SceneName + "_Name");
+        EXPECT_EQ(d.ReadText("DownMap/Content"), "Config/CardRewardRandomConfig/RewardSet_Elite_Tips");
+    }
     EXPECT_EQ(a.log.sceneConfigs, std::vector<std::string>{"1|2|" + a.route->mapmsg()->SceneName}) << "the decider writes the room";
     EXPECT_TRUE(b.log.sceneConfigs.empty());
     EXPECT_EQ(NextNormal(a), NextNormal(b));
@@ -234,7 +269,7 @@ TEST_F(BigMapRoutePeers, TheDecidersChoiceIsShownOnBothAndTheBeginButtonCommitsI
     UIDriver(a.route->GetGameObject()).Click("MapInfo/BeginGame");
     ASSERT_EQ(a.log.commits.size(), 1u);
     EXPECT_EQ(a.log.commits[0].scene, a.route->mapmsg()->SceneName);
-    EXPECT_EQ(a.log.commits[0].config, "21%22%23");
+    EXPECT_EQ(a.log.commits[0].config, "RewardSet_Elite%%");
     EXPECT_EQ(a.log.commits[0].position, "102");
     EXPECT_EQ(a.log.commits[0].pathIndexLeft, 3);
 
@@ -310,18 +345,24 @@ TEST_F(BigMapRoutePeers, ChoicesFromOthersOrForButtonsNotOfferedAreIgnoredOnBoth
 }
 
 TEST_F(BigMapRoutePeers, TheLevelEntryIsBegunByTheDeciderOnceAndEndsOnTheTimeLimit) {
-    BigMapInfo info{1, 2, 4, 12.0f, "BigMapGrass", false, "Level_Boss", "stale"};
+    BigMapInfo info{1, 2, 4, 12.0f, "BigMapGrass", false, "Grass_Boss_1", "stale"};
     OpenEntries(info);
-    for (Peer* p : {&a, &b}) EXPECT_EQ(p->enter->MBigMapInfo().SceneConfing, "21%22%23") << "the room's own configuration";
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(p->enter->MBigMapInfo().SceneConfing, "RewardSet_Elite%%") << "the room's own configuration";
+        UIDriver d(p->enter->GetGameObject());
+        EXPECT_EQ(d.ReadText("Top/Title"), "Config/SceneConfig/Scene_Grass_Boss_1_Name");
+        EXPECT_EQ(d.ReadText("Down/Induce"), "Config/CardRewardRandomConfig/RewardSet_Elite_Tips");
+        EXPECT_EQ(d.ReadText("Top/Map"), "噩梦冒险");
+    }
     EXPECT_TRUE(UIDriver(a.enter->GetGameObject()).State("Down/BeginBtn").visible);
     EXPECT_FALSE(UIDriver(b.enter->GetGameObject()).State("Down/BeginBtn").visible);
     Act(a);
     UIDriver(a.enter->GetGameObject()).Click("Down/BeginBtn");
     for (int i = 0; i < 40 && a.log.commits.empty(); ++i) Block(2);
     ASSERT_EQ(a.log.commits.size(), 1u);
-    EXPECT_EQ(a.log.commits[0].scene, "Level_Boss");
+    EXPECT_EQ(a.log.commits[0].scene, "Grass_Boss_1");
     EXPECT_EQ(a.log.commits[0].position, "102");
-    EXPECT_EQ(a.log.commits[0].config, "21%22%23");
+    EXPECT_EQ(a.log.commits[0].config, "RewardSet_Elite%%");
     for (int i = 0; i < 400 && !(a.enter->isEnd() && b.enter->isEnd()); ++i) Block(5);
     EXPECT_TRUE(a.enter->isEnd() && b.enter->isEnd());
     EXPECT_EQ(a.log.commits.size(), 1u) << "the time-out enters nothing more";
@@ -330,6 +371,7 @@ TEST_F(BigMapRoutePeers, TheLevelEntryIsBegunByTheDeciderOnceAndEndsOnTheTimeLim
 
 // One step's input list as the lockstep hands it: the first player dropped, the decider second.
 TEST(BigMapEnterStep, TheDecidersBeginCountsWhereverItsRecordStands) {
+    RouteTables tables;
     TestWorld world;
     world.AddScene("EnterStep");
     RegisterModeComponents();
@@ -351,7 +393,7 @@ TEST(BigMapEnterStep, TheDecidersBeginCountsWhereverItsRecordStands) {
         log.room = TestRoute();
         auto& panel = o.AddComponent<NewBigMapEnterNotification>();
         panel.services = ServicesOf(log);
-        panel.Show(BigMapInfo{1, 0, 0, 30.0f, "BigMap", false, "Level_A", ""});
+        panel.Show(BigMapInfo{1, 0, 0, 30.0f, "BigMap", false, "Grass_Level_1", ""});
         panel.TandemAwake();
         sim::TandemManager::smallestAndActiveId = c.decider;
         sim::TandemManager::isArbitrationPlayer = true;
