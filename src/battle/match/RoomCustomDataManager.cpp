@@ -482,6 +482,12 @@ void RoomCustomDataManager::OnRoomCustomDataReceive(const net::BaseProtocol* mes
     return;
   }
   if (const auto* start = dynamic_cast<const net::Room_RoomStart*>(message)) {
+    // Only the master starts the room; anyone else's start would show a countdown to nothing.
+    const int masterId = link_ ? link_->MasterClientId() : 0;
+    if (senderId <= 0 || senderId != masterId) {
+      engine::Logger::Error("RoomCustomDataManager: room start from player " + std::to_string(senderId) + " refused (not the master)");
+      return;
+    }
     if (start->syncedDataSceneName == syncedDataSceneName && hooks.showRoomStartCountdown) hooks.showRoomStartCountdown();
   }
 }

@@ -405,6 +405,7 @@ void ToastInit::Update() {
 
 void RegisterCommonPopups() {
     RegisterWidgetComponents();
+    UINotificationUtil::SetToastOpener([](const std::string& text) { Popups::ShowToast(text); });
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<ToastNotification>();
     r.TypeOf<WarningNotification>();

@@ -11,7 +11,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "ui/framework/BaseUIPanel.h"
-#include "ui/framework/CountdownHolderPanel.h"
+#include "ui/framework/RoomStartCountNotification.h"
 
 namespace ui {
 
@@ -34,7 +34,7 @@ void RegisterUIComponents() {
     r.TypeOf<engine::PopupElement>();
     r.TypeOf<engine::Popup>();
     r.TypeOf<UIElementBuilder>();
-    r.TypeOf<CountdownHolderPanel>();
+    r.TypeOf<RoomStartCountNotificationHolder>();
 }
 
 }  // namespace ui

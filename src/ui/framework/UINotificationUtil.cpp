@@ -34,6 +34,8 @@ struct State {
     std::function<UINotificationUtil::LoadedTemplate(std::string_view)> source;
     RoomStartServices roomStart;
     bool countPending = false;
+    bool masterStart = false;
+    std::function<void(const std::string&)> toastOpener;
 };
 
 State& S() {
@@ -84,6 +86,12 @@ RoomStartServices LiveRoomStart() {
         net::Room_RoomStart message;
         message.syncedDataSceneName = match::RoomCustomDataManager::Instance().syncedDataSceneName;
         net::NetSystemManager::Instance().SendRoomMessage(message);
+    };
+    s.openRoom = [] {
+        if (room::Room* r = room::NuvonNetwork::room()) r->IsOpen = true;
+    };
+    s.showToast = [](const std::string& text) {
+        if (S().toastOpener) S().toastOpener(text);
     };
     return s;
 }
@@ -162,6 +170,7 @@ void UINotificationUtil::BeforeSceneLoad() {
     }
     // The countdown's timer dies with the scene's timer manager.
     S().countPending = false;
+    S().masterStart = false;
 }
 
 engine::Component* UINotificationUtil::CustomData(engine::Popup& popup, std::string_view path) {
@@ -209,6 +218,7 @@ void UINotificationUtil::ShowRoomStartCountNotification(std::function<void()> de
         room.closeRoom();
         room.sendRoomStart();
     }
+    S().masterStart = isMasterClient;
     engine::Popup& popup = GetPopup(RoomStartCountNotification);
     popup.PopupElement::Show();
     if (auto* holder = popup.GetComponent<BaseUIPanel>()) holder->Show();
@@ -220,6 +230,17 @@ void UINotificationUtil::ShowRoomStartCountNotification(std::function<void()> de
         },
         3.5f, 1, 0.0f);
 }
+
+void UINotificationUtil::ShowRoomStartFailure(const std::string& text) {
+    if (!S().roomStart.isConnected) S().roomStart = LiveRoomStart();
+    const RoomStartServices& room = S().roomStart;
+    if (room.showToast) room.showToast(text);
+    // The room was closed for a start that never came: new players may join again.
+    if (S().masterStart && room.openRoom) room.openRoom();
+    S().masterStart = false;
+}
+
+void UINotificationUtil::SetToastOpener(std::function<void(const std::string&)> opener) { S().toastOpener = std::move(opener); }
 
 void UINotificationUtil::ShowDebugLabelNotification(const std::string& title, const std::string& message) {
     engine::Popup& popup = GetPopup(LabelNotificationPath);
@@ -251,6 +272,7 @@ void UINotificationUtil::ResetForTesting() {
     S().keep.clear();
     S().scene.clear();
     S().countPending = false;
+    S().masterStart = false;
     S().source = nullptr;
     S().roomStart = {};
 }

@@ -44,6 +44,9 @@ struct RoomStartServices {
     std::function<void()> closeRoom;
     // Sends the room start message naming the synced-data scene to the room.
     std::function<void()> sendRoomStart;
+    // Sets the current room, if any, open again (a start that failed).
+    std::function<void()> openRoom;
+    std::function<void(const std::string&)> showToast;
 };
 
 class UINotificationUtil {
@@ -107,6 +110,10 @@ public:
     static void ShowRoomStartCountNotification(std::function<void()> delayAction, bool isMasterClient);
     [[nodiscard]] static bool IsRoomStartCountPending();
     static void SetRoomStartServices(RoomStartServices services);
+    // The countdown ran out in its scene: the toast, and the master opens the room again.
+    static void ShowRoomStartFailure(const std::string& text);
+    // The toast of the shared popups (set when they are registered).
+    static void SetToastOpener(std::function<void(const std::string&)> opener);
     // The HUD's debug label: title and message set on the popup's own texts.
     static void ShowDebugLabelNotification(const std::string& title, const std::string& message);
     // Shows "NewCountNotification", then Show() on its "CountNotification" panel.

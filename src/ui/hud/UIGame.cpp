@@ -6,6 +6,7 @@
 
 #include "battle/characters/PropertyHolder.h"
 #include "battle/level/TriggerManager.h"
+#include "battle/match/RoomCustomDataManager.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/MaterialConfig.h"
@@ -24,6 +25,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/modes/BigMapRoutePanels.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/shop/GiftPack.h"
 
@@ -158,6 +160,10 @@ void UIGame::Awake() {
     if (auto* revive = WidgetObject(ShowReviveNotificationBtn).GetComponent<engine::Button>()) {
         revive->onClick.Connect([] { UINotificationUtil::ShowReviveNotification(); });
     }
+    // The route of the room's adventure map, to look at (nothing can be chosen there).
+    if (auto* level = WidgetObject(LevelBtn).GetComponent<engine::Button>()) {
+        level->onClick.Connect([] { Popups::ShowNewBigMapNotification(true); });
+    }
     if (curSceneName_ != "DreamDramaMap") {
         AddListener<int>(GE::OnReviveCount, [this](int seconds) { OnReviveCount(seconds); });
         AddListener(GE::OnCloseReviveCount, [this](const core::EventArgs&) { OnCloseReviveCount(); });
@@ -174,7 +180,8 @@ void UIGame::OnShow() {
     BaseUIPanel::OnShow();
     StopTimer();
     IsOpen_ = true;
-    WidgetObject(LevelBtn).SetActive(false);
+    const auto& bigMapName = match::RoomCustomDataManager::Instance().bigMapName;
+    WidgetObject(LevelBtn).SetActive(bigMapName && !bigMapName->empty());
 }
 
 void UIGame::OnHide() {

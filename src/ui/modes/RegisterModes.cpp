@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/framework/Registration.h"
+#include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
@@ -18,6 +19,8 @@ void RegisterModeComponents() {
     r.TypeOf<SceneBannerNotification>();
     r.TypeOf<ShopSelectNotification>();
     r.TypeOf<ShopConfirmNotification>();
+    r.TypeOf<NewBigMapNotification>();
+    r.TypeOf<NewBigMapEnterNotification>();
 }
 
 void RegisterModePanels() {

@@ -387,6 +387,13 @@ TEST_F(RoomDataTest, RoomStartOpensTheCountdownForTheCurrentSceneToken) {
   start.syncedDataSceneName = "5";
   m.OnRoomCustomDataReceive(&start, 1);
   EXPECT_EQ(shown, 1);
+  // Only the master's start counts: another player's, or one the room did not name a sender of.
+  m.OnRoomCustomDataReceive(&start, 2);
+  m.OnRoomCustomDataReceive(&start, 0);
+  EXPECT_EQ(shown, 1);
+  link.masterId = 2;
+  m.OnRoomCustomDataReceive(&start, 2);
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "PopupFixture.h"
 #include "platform/ui/Popup.h"
@@ -22,6 +24,8 @@ protected:
         s.isConnected = [this] { return connected; };
         s.closeRoom = [this] { ++closes; };
         s.sendRoomStart = [this] { ++starts; };
+        s.openRoom = [this] { ++opens; };
+        s.showToast = [this](const std::string& t) { toasts.push_back(t); };
         UINotificationUtil::SetRoomStartServices(s);
     }
     void Seconds(double s) {
@@ -34,6 +38,8 @@ protected:
     int closes = 0;
     int starts = 0;
     int actions = 0;
+    int opens = 0;
+    std::vector<std::string> toasts;
 };
 
 struct CountCase {
@@ -98,6 +104,56 @@ TEST_F(RoomStartCount, SceneLoadEndsThePendingCountdown) {
     Seconds(4.0);
     EXPECT_EQ(actions, 1);
     EXPECT_EQ(starts, 2);
+}
+
+// Each peer's timeline from its own show: the digits a second apart, the master's action at
+// 3.5 s after "0", and, when no scene came, the popup hidden at 5.5 s with the network toast and
+// the room opened again by the master alone.
+TEST_F(RoomStartCount, DigitsEachSecondThenTheActionThenTheFailure) {
+    for (const bool master : {true, false}) {
+        SCOPED_TRACE(master ? "master" : "other peer");
+        UINotificationUtil::ResetForTesting();
+        RoomStartServices s;
+        s.isConnected = [] { return true; };
+        s.closeRoom = [this] { ++closes; };
+        s.sendRoomStart = [this] { ++starts; };
+        s.openRoom = [this] { ++opens; };
+        s.showToast = [this](const std::string& t) { toasts.push_back(t); };
+        UINotificationUtil::SetRoomStartServices(s);
+        opens = actions = 0;
+        toasts.clear();
+        UINotificationUtil::ShowRoomStartCountNotification(master ? Action() : nullptr, master);
+        UIDriver popup = UIDriver::ForPopup(UINotificationUtil::RoomStartCountNotification);
+        std::vector<std::string> digits{popup.ReadText("Count")};
+        for (int second = 1; second <= 3; ++second) {
+            Seconds(1.0);
+            digits.push_back(popup.ReadText("Count"));
+        }
+        EXPECT_EQ(digits, (std::vector<std::string>{"3", "2", "1", "0"}));
+        EXPECT_EQ(actions, 0) << "\"0\" shows for half a second first";
+        Seconds(0.5);
+        EXPECT_EQ(actions, master ? 1 : 0);
+        Seconds(1.5);
+        EXPECT_TRUE(toasts.empty());
+        Seconds(0.5);
+        EXPECT_EQ(toasts, std::vector<std::string>{"网络异常"});
+        EXPECT_EQ(opens, master ? 1 : 0);
+        Settle();
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::RoomStartCountNotification);
+        EXPECT_TRUE(p == nullptr || !p->IsVisible());
+        LoadScene("SecondScene");
+        LoadScene("FirstScene");
+    }
+}
+
+TEST_F(RoomStartCount, AStartThatLoadsItsSceneNeitherToastsNorReopens) {
+    UINotificationUtil::ShowRoomStartCountNotification(Action(), true);
+    Seconds(3.5);
+    EXPECT_EQ(actions, 1);
+    LoadScene("SecondScene");
+    Seconds(3.0);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(opens, 0);
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 
 #include "HudFixture.h"
 #include "config/tables/BaseSettingConfig.h"
+#include "config/tables/BigMapIntroduceConfig.h"
 #include "config/tables/TaskConfig.h"
 #include "player/store/UserDataManager.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "ui/modes/BigMapRoutePanels.h"
+#include "ui/modes/RegisterModes.h"
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -55,6 +59,53 @@ protected:
     void ClickQuestion() { game().WidgetObject(UIGame::QuestionBtn).GetComponent<engine::Button>()->onClick.Emit(); }
     std::vector<std::string> opened;
 };
+
+std::string IntroduceTable() {
+    std::ifstream in(std::string(GAME_SOURCE_DIR) + "/assets/Config/BigMapIntroduceConfig.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AdventureHud : public HudWorld {
+protected:
+    void SetUp() override {
+        HudWorld::SetUp();
+        RegisterModeComponents();
+        config::BigMapIntroduceConfig::LoadInstance(IntroduceTable());
+        world.AddScene("Adventure");
+        LoadScene("Adventure");
+    }
+    void TearDown() override {
+        match::RoomCustomDataManager::Instance().bigMapName.reset();
+        config::BigMapIntroduceConfig::LoadInstance("");
+        HudWorld::TearDown();
+    }
+};
+
+TEST_F(AdventureHud, TheLevelButtonShowsTheRouteToLookAtWhileTheRoomHasAnAdventureMap) {
+    match::RoomCustomDataManager::Instance().bigMapName = std::string("BigMapGrass");
+    MakeHud();
+    engine::GameObject& level = game().WidgetObject(UIGame::LevelBtn);
+    ASSERT_TRUE(level.ActiveSelf());
+    level.GetComponent<engine::Button>()->onClick.Emit();
+    Settle();
+    NewBigMapNotification* route = NewBigMapNotification::Instance.Get();
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->IsBigMap());
+    UIDriver panel = UIDriver::ForPopup(UINotificationUtil::NewBigMapNotification);
+    EXPECT_TRUE(panel.State("Top/CloseBtn").visible);
+    EXPECT_FALSE(panel.State("Top/GameTime").visible);
+    EXPECT_EQ(panel.ReadText("Top/Title"), "Config/BigMapIntroduceConfig/BigMap_Grass_Name");
+    panel.Click("Top/CloseBtn");
+    Settle();
+    EXPECT_TRUE(route->PathList().empty());
+}
+
+TEST_F(AdventureHud, TheLevelButtonIsHiddenWithoutAnAdventureMap) {
+    MakeHud();
+    EXPECT_FALSE(game().WidgetObject(UIGame::LevelBtn).ActiveSelf());
+}
 
 TEST_F(LobbyHud, TheQuestionButtonOpensTheSettingsPageOnlyWhenItIsAWebAddress) {
     ClickQuestion();
