@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
       channel.SetPaymentNotice([orders = &game->orders()](const std::string& order, int64_t fen) {
         return orders->NotifyPaid(order, fen);
       });
+      channel.SetAdvertNotice([server = game.get()](const std::string& openId) { server->NoteChannelAdvert(openId); });
       hook = std::move(game);
     } else {
       hook = std::make_unique<devserver::DefaultGameServerHook>();

@@ -47,6 +47,11 @@ bool ChannelEndpoint::Start(const std::string& address, uint16_t port) {
         const bool paid = body.is_object() && service_.Pay(Text(body, "token"), Text(body, "orderId"), Text(body, "amount"));
         Answer(res, {{"code", paid ? 1 : -1}});
     });
+    server_->Post("/channel/advert", [this](const httplib::Request& req, httplib::Response& res) {
+        const nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+        const bool told = body.is_object() && service_.AdvertWatched(Text(body, "token"));
+        Answer(res, {{"code", told ? 1 : -1}});
+    });
     const int bound = server_->Start(address, port);
     if (bound <= 0) {
         room::Log(room::LogLevel::Error, "devserver: the channel endpoint cannot bind " + address);

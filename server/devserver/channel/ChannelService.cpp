@@ -98,6 +98,26 @@ std::optional<std::string> ChannelService::VerifySignIn(const std::string& idTok
     return it->second;
 }
 
+void ChannelService::SetAdvertNotice(AdvertNotice notice) {
+    std::lock_guard lock(mutex_);
+    advertNotice_ = std::move(notice);
+}
+
+bool ChannelService::AdvertWatched(const std::string& token) {
+    AdvertNotice notice;
+    std::string openId;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = tokens_.find(token);
+        if (it == tokens_.end()) return false;
+        openId = it->second;
+        notice = advertNotice_;
+    }
+    if (!notice) return false;
+    notice(openId);
+    return true;
+}
+
 bool ChannelService::Pay(const std::string& token, const std::string& orderNumber, const std::string& amount) {
     PaymentNotice notice;
     {

@@ -27,6 +27,9 @@ public:
 
     explicit ChannelService(ChannelSettings settings = {}) : settings_(settings) {}
     void SetPaymentNotice(PaymentNotice notice);
+    // (open id) -> told the game server that the account watched a rewarded advert.
+    using AdvertNotice = std::function<void(const std::string& openId)>;
+    void SetAdvertNotice(AdvertNotice notice);
 
     struct Session {
         std::string token, openId;
@@ -46,6 +49,9 @@ public:
     bool Pay(const std::string& token, const std::string& orderNumber, const std::string& amount);
 
     // Whole units with at most two decimals ("6.48", "6", "0.99") as hundredths; nothing otherwise.
+    // Reports a rewarded advert watched in the session of `token`; false for an unknown token.
+    bool AdvertWatched(const std::string& token);
+
     static std::optional<int64_t> ParseAmount(const std::string& text);
 
 private:
@@ -54,6 +60,7 @@ private:
     ChannelSettings settings_;
     mutable std::mutex mutex_;
     PaymentNotice notice_;
+    AdvertNotice advertNotice_;
     std::map<std::string, std::string> guests_;        // device -> open id
     std::map<std::string, std::string> accounts_;      // account -> password hash
     std::map<std::string, std::string> tokens_;        // token -> open id

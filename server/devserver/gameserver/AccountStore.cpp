@@ -259,6 +259,8 @@ const char* const kMigrations[] = {
     "CREATE TABLE fire_book_tasks (uid TEXT NOT NULL, slot INTEGER NOT NULL, step INTEGER NOT NULL,"
     " base INTEGER NOT NULL, taken INTEGER NOT NULL, PRIMARY KEY (uid, slot));"
     "CREATE TABLE fire_book (uid TEXT PRIMARY KEY, exp INTEGER NOT NULL);",
+    // 20 -> 21: the rewarded adverts the channel reported watched and not yet spent on a make-up.
+    "CREATE TABLE watched_adverts (uid TEXT PRIMARY KEY, unspent INTEGER NOT NULL);",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

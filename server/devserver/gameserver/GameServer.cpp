@@ -21,6 +21,7 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "server/devserver/gameserver/ResultCodes.h"
 #include "server/devserver/gameserver/Rewards.h"
+#include "server/devserver/gameserver/SqlQuery.h"
 
 namespace gameserver {
 
@@ -597,6 +598,7 @@ std::vector<Frame> GameServer::HandleMessage(const std::string& uid, const Frame
     room::Log(room::LogLevel::Warning, "game server: malformed frame from " + uid + " dropped: " + e.what());
     return replies;
   }
+  RecordChannelAdverts();
   HandlerContext context{*this, uid, roomName, replies};
   // One transaction per request: a handler that fails part-way leaves the account as it was,
   // and neither its sender nor anyone it would have pushed to hears of a change that did not
@@ -951,6 +953,40 @@ bool GameServer::GrantCurrency(const std::string& uid, int type, int amount) {
     Push(uid, m);
   }
   return true;
+}
+
+void GameServer::NoteChannelAdvert(const std::string& openId) {
+  std::lock_guard<std::mutex> lock(channelAdvertsMutex_);
+  // Bounded: a channel that floods reports cannot grow the list without end.
+  if (!openId.empty() && channelAdverts_.size() < 1024) channelAdverts_.push_back(openId);
+}
+
+void GameServer::RecordChannelAdverts() {
+  std::vector<std::string> reported;
+  {
+    std::lock_guard<std::mutex> lock(channelAdvertsMutex_);
+    reported.swap(channelAdverts_);
+  }
+  for (const std::string& openId : reported) {
+    try {
+      if (std::optional<Account> a = store_.FindByCid(settings_.channelLoginType, openId)) RecordWatchedAdvert(a->uid);
+    } catch (const StoreError& e) {
+      room::Log(room::LogLevel::Error, std::string("game server: a watched advert was not recorded: ") + e.what());
+    }
+  }
+}
+
+void GameServer::RecordWatchedAdvert(const std::string& uid) {
+  SqlQuery q(store_.Handle(),
+             "INSERT INTO watched_adverts (uid, unspent) VALUES (?1, 1) ON CONFLICT (uid) DO UPDATE SET"
+             " unspent = MIN(unspent + 1, ?2);");
+  q.Bind(1, uid).Bind(2, kMaxUnspentAdverts).Row();
+}
+
+bool GameServer::SpendWatchedAdvert(const std::string& uid) {
+  SqlQuery q(store_.Handle(), "UPDATE watched_adverts SET unspent = unspent - 1 WHERE uid = ?1 AND unspent > 0;");
+  q.Bind(1, uid).Row();
+  return sqlite3_changes(store_.Handle()) > 0;
 }
 
 void GameServer::Broadcast(const std::string& content, int times) {

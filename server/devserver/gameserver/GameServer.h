@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,16 @@ class GameServer : public devserver::GameServerHook {
   // Adds `amount` to a currency (types 0-4); a negative amount takes it, all or nothing.
   // False for another type, an unknown account or a balance that is short.
   bool GrantCurrency(const std::string& uid, int type, int amount);
+  // Rewarded adverts: the client's word that one was watched grants nothing; the channel's
+  // report does. The channel's report of its account `openId` (any thread) is recorded before
+  // the next request is handled.
+  void NoteChannelAdvert(const std::string& openId);
+  // One watched advert of the account, unspent until its next make-up sign-in; adverts do not
+  // stack beyond kMaxUnspentAdverts.
+  static constexpr int kMaxUnspentAdverts = 1;
+  void RecordWatchedAdvert(const std::string& uid);
+  // Takes one unspent watched advert; false when the account has none.
+  bool SpendWatchedAdvert(const std::string& uid);
   // A broadcast line that every online client queues `times` times.
   void Broadcast(const std::string& content, int times);
   // Stores a mail for the account (kept `days`, listed in its login replies) and pushes it
@@ -187,6 +198,9 @@ class GameServer : public devserver::GameServerHook {
   void Push(const std::string& uid, net::BaseProtocol& message);
 
  private:
+  void RecordChannelAdverts();
+  std::mutex channelAdvertsMutex_;
+  std::vector<std::string> channelAdverts_;  // open ids, in report order
   devserver::LoginResult Refuse(int16_t rtCode, const std::string& why);
   bool RoleRecordHeld(const std::string& uid, const net::S2C_RoleData& role);
   bool WeaponTextHeld(const std::string& uid, const std::string& text);

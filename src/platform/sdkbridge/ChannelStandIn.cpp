@@ -59,6 +59,8 @@ bool ChannelStandIn::CallStatic(const std::string& className, const std::string&
     } else if (method == "ShowAd") {
         if (adLoaded_) {
             adLoaded_ = false;
+            // The game server hears of the watched advert from the channel, not from the game.
+            if (session_) backend_.AdvertWatched(session_->token);
             Answer(callback, 3);
         } else {
             Answer(callback, -3);

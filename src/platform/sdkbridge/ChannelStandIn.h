@@ -39,6 +39,9 @@ public:
     // -1 refused (unknown order, wrong amount, failed session).
     virtual int Pay(const std::string& token, const std::string& orderId, const std::string& amount,
                     const std::string& callbackUrl) = 0;
+    // The channel tells the game server that the session's player watched a rewarded advert to
+    // its end (what the game's make-up sign-in rests on); false when it was not told.
+    virtual bool AdvertWatched(const std::string& token) = 0;
 };
 
 struct ChannelStandInSettings {
@@ -86,13 +89,15 @@ private:
     std::vector<Request> requests_;
 };
 
-// The devserver's channel endpoint: POST /channel/login and /channel/pay with JSON bodies.
+// The devserver's channel endpoint: POST /channel/login, /channel/pay and /channel/advert with
+// JSON bodies.
 class HttpChannelBackend final : public IChannelBackend {
 public:
     HttpChannelBackend(std::string host, int port) : host_(std::move(host)), port_(port) {}
     std::optional<ChannelSession> Login(const ChannelLoginChoice& choice) override;
     int Pay(const std::string& token, const std::string& orderId, const std::string& amount,
             const std::string& callbackUrl) override;
+    bool AdvertWatched(const std::string& token) override;
 
 private:
     std::optional<nlohmann::json> Post(const std::string& path, const nlohmann::json& body) const;

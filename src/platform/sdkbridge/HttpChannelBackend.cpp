@@ -41,4 +41,9 @@ int HttpChannelBackend::Pay(const std::string& token, const std::string& orderId
     return j && j->value("code", 0) == 1 ? 1 : -1;
 }
 
+bool HttpChannelBackend::AdvertWatched(const std::string& token) {
+    const auto j = Post("/channel/advert", {{"token", token}});
+    return j && j->value("code", 0) == 1;
+}
+
 }  // namespace sdkbridge

@@ -228,5 +228,39 @@ TEST_F(ChannelFlowTest, APaymentIsPricedByTheServerAndConfirmedOnce) {
     c.net.RemoveListener<net::S2C_PaymentSuccessful, OrderReplies>(&replies, &OrderReplies::OnConfirm);
 }
 
+struct SignViewReplies {
+    int views = 0;
+    void OnView(const net::S2C_TwentyEightDaysSignRefreshView&) { ++views; }
+};
+
+TEST_F(ChannelFlowTest, OnlyAnAdvertTheChannelSawWatchedIsRecordedByTheGameServer) {
+    channel.SetAdvertNotice([this](const std::string& openId) { game->NoteChannelAdvert(openId); });
+    SessionClient& c = Start("Dana");
+    standIn->nextLogin = {sdkbridge::ChannelLoginChoice::Kind::Guest, "", "", "device-3"};
+    SDKController::SDKManager()->Login();
+    ASSERT_TRUE(Until([&] { return !c.scenes.empty(); }));
+    auto* manager = dynamic_cast<QVSDKManager*>(SDKController::SDKManager().get());
+    ASSERT_NE(manager, nullptr);
+    SignViewReplies replies;
+    c.net.AddListener<net::S2C_TwentyEightDaysSignRefreshView, SignViewReplies>(&replies, &SignViewReplies::OnView);
+    // The channel's report is recorded before the account's next request is handled.
+    const auto nextRequest = [&] {
+        const int before = replies.views;
+        net::C2S_TwentyEightDaysSignRefreshView m;
+        m.uid = c.uid();
+        c.net.SendMessage(m, false);
+        EXPECT_TRUE(Until([&] { return replies.views > before; }));
+    };
+    manager->OpenMoment();  // nothing loaded: the play fails
+    nextRequest();
+    EXPECT_FALSE(game->SpendWatchedAdvert(c.uid())) << "a failed play is no watched advert";
+    manager->LoadAD();
+    manager->OpenMoment();
+    nextRequest();
+    EXPECT_TRUE(game->SpendWatchedAdvert(c.uid()));
+    EXPECT_FALSE(game->SpendWatchedAdvert(c.uid())) << "one advert, one make-up";
+    c.net.RemoveListener<net::S2C_TwentyEightDaysSignRefreshView, SignViewReplies>(&replies, &SignViewReplies::OnView);
+}
+
 }  // namespace
 }  // namespace sdk::test

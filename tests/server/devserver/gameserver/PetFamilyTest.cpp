@@ -428,6 +428,7 @@ TEST(PetMigrationTest, PetsKeptAmongTheRowNamedRewardsMoveToThePetRows) {
                            " ALTER TABLE accounts DROP COLUMN deck_edited; ALTER TABLE match_members DROP COLUMN level;"
                            " ALTER TABLE match_members DROP COLUMN scenes;"
                            " DROP TABLE climb_runs; DROP TABLE abyss_energy; DROP TABLE fire_book_tasks; DROP TABLE fire_book;"
+                           " DROP TABLE watched_adverts;"
                            " PRAGMA user_version=13;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
