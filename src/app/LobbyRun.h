@@ -47,6 +47,8 @@ struct LobbyShown {
     int heroWindowOpened = 0;
     // Openings of the mail popup by the mailbox, and why one failed (no popup template).
     int mailOpened = 0;
+    // Openings of the activity hub (page, second page) by the lobby's trigger or the guide.
+    std::vector<std::pair<int, int>> huntingActivityOpened;
     // Panels the guide opened for the player ("ChooseGameTypeNotification").
     std::vector<std::string> guideOpened;
     std::vector<std::string> popupErrors;
@@ -87,6 +89,8 @@ public:
     void NewCharacter(const std::string& hero) override;
     // The mailbox opens the mail popup over the account's mails.
     void Mail() override;
+    // The activity hub opens on the page.
+    void HuntingActivity(int page, int subPage) override;
 
 private:
     room::NetworkingPeer* peer_;
