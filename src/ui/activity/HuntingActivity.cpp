@@ -14,6 +14,7 @@
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
 #include "startup/sdk/QVSDKManager.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/Popups.h"
@@ -67,6 +68,21 @@ std::string ListEntry(const config::ConfigList<std::string>& list, int i) {
 std::vector<int> ToInts(const std::optional<std::vector<int32_t>>& list) {
     return list ? std::vector<int>(list->begin(), list->end()) : std::vector<int>{};
 }
+
+template <class T>
+std::string Joined(const std::optional<std::vector<T>>& list) {
+    std::string out;
+    if (!list) return out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (i > 0) out += ";";
+        if constexpr (std::is_same_v<T, int32_t>) out += std::to_string((*list)[i]);
+        else out += (*list)[i].value_or("");
+    }
+    return out;
+}
+
+constexpr int kDailySignEvent = 30011;
+constexpr int kTwentyEightDaysSignEvent = 30019;
 
 }  // namespace
 
@@ -460,6 +476,10 @@ void HuntingActivityNotification::OnDailySignCallBack(const net::S2C_DailySign& 
     if (protocol.itemData) {
         const auto& box = *protocol.itemData;
         UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
+        session::LogManager& log = session::LogManager::Instance();
+        log.LogByMaterialType(ToInts(box.typeArray), ToInts(box.numArray), {1, 1, -1, -1});
+        log.LogEventToServer(kDailySignEvent, nullptr,
+                             {"0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
     }
 }
 
@@ -477,6 +497,11 @@ void HuntingActivityNotification::OnTwentyEightDaysSignCallBack(const net::S2C_T
     if (twentyEightDaysSign_) {
         twentyEightDaysSign_->UpdateView(ToInts(protocol.refreshState), protocol.day, protocol.signDay, protocol.isSigned);
     }
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogByMaterialType(ToInts(protocol.typeArray), ToInts(protocol.numArray), {17, 16, -1, -1});
+    log.LogEventToServer(kTwentyEightDaysSignEvent, nullptr,
+                         {"0", std::to_string(signType_), Joined(protocol.typeArray), Joined(protocol.configArray),
+                          Joined(protocol.numArray), std::to_string(protocol.signDay)});
 }
 
 // ---- the make-up sign-in's advert ------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "platform/sdkbridge/AndroidBridge.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
+#include "session/LogManager.h"
 #include "startup/sdk/QVSDKInterface.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/activity/SignPages.h"
@@ -56,6 +57,22 @@ public:
         return std::nullopt;
     }
     sdkbridge::PermissionAnswer RequestPermission(const std::string&) override { return sdkbridge::PermissionAnswer::Granted; }
+};
+
+// The analytics requests that leave the process, as "event:value2".
+class HubBeacons final : public session::IBeaconSender {
+public:
+    void Get(const std::string& url) override { events.push_back(Field(url, "event") + ":" + Field(url, "value2")); }
+    void Post(const std::string&, const std::string&) override {}
+    std::vector<std::string> events;
+
+private:
+    static std::string Field(const std::string& url, const std::string& name) {
+        const std::size_t at = url.find(name + "=");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + name.size() + 1;
+        return url.substr(from, url.find('&', from) - from);
+    }
 };
 
 // The hub over the content builder's bundles, an account store of its own (user id "me") and
@@ -108,8 +125,11 @@ protected:
         sdkbridge::AndroidBridge::Instance().Reset();
         sdkbridge::AndroidBridge::Instance().Install(&side);
         core::AudioClipManager::ResetForTesting();
+        session::LogManager::Instance().ResetForTesting();
+        session::LogManager::Instance().Init("http://log.test", "0", &beacons);
     }
     void TearDown() override {
+        session::LogManager::Instance().ResetForTesting();
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
             if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
         }
@@ -192,6 +212,7 @@ protected:
     std::size_t answered = 0;
     std::unique_ptr<player::UserDataManager> store;
     AdvertSide side;
+    HubBeacons beacons;
 };
 
 TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) {
@@ -347,6 +368,12 @@ TEST_F(HubPanel, AMakeUpSignInIsGrantedOnlyForAnAdvertTheServerHeardOf) {
         EXPECT_EQ(States()[2], c.granted ? 1 : 2) << c.name;
     }
     EXPECT_EQ(Hub().twentyEightDaysSign()->totalSignDay(), 3);
+    // Two free signs and the granted make-up, each logged with the hub's sign type.
+    std::vector<std::string> signs;
+    for (const std::string& e : beacons.events) {
+        if (e.starts_with("30019:")) signs.push_back(e);
+    }
+    EXPECT_EQ(signs, (std::vector<std::string>{"30019:1", "30019:1", "30019:2"}));
 }
 
 TEST_F(HubPanel, AdvertFailuresAreRetriedABoundedNumberOfTimesAndTheMusicComesBack) {
