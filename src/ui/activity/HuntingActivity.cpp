@@ -1,6 +1,7 @@
 #include "ui/activity/HuntingActivity.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "config/meta/ChannelRules.h"
@@ -86,6 +87,27 @@ constexpr int kTwentyEightDaysSignEvent = 30019;
 
 }  // namespace
 
+OutsideEventSettings& OutsideEventSettings::Current() {
+    static OutsideEventSettings settings = [] {
+        OutsideEventSettings s;
+        if (const char* url = std::getenv("GAME_OUTSIDE_EVENT_URL")) s.address = url;
+        return s;
+    }();
+    return settings;
+}
+
+TabRewardView::TabRewardView(engine::GameObject& page) {
+    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
+    if (e == nullptr) throw std::runtime_error("TabRewardView: the page has no element list");
+    social::Bound<engine::Button>(*e, 0, "TabRewardView").onClick.Connect([this] { OnBtnClick(); });
+}
+
+void TabRewardView::OnBtnClick() {
+    const std::string& address = OutsideEventSettings::Current().address;
+    if (address.empty() || !openUrl) return;
+    openUrl(address);
+}
+
 HuntingActivityNotification* HuntingActivityNotification::Instance = nullptr;
 
 HuntingActivityNotification::HuntingActivityNotification() = default;
@@ -131,6 +153,7 @@ void HuntingActivityNotification::Awake() {
     CreateBtnItem();
     if (engine::GameObject* page = Page(1)) dailySign_ = std::make_unique<DailySign>(*page, *this);
     if (engine::GameObject* page = Page(2)) twentyEightDaysSign_ = std::make_unique<TwentyEightDaysSign>(*page, *this);
+    if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
 
     const auto open = config::BaseSettingConfig::Current().TryGet("AnniversaryIsOpen");
     isAnniversaryOpen_ = open && open->Value1 != 0;

@@ -8,6 +8,7 @@
 // and play failures are retried a bounded number of times, and the music paused for an advert
 // plays again however the advert ends.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,22 @@ struct BtnItem {
     engine::Ref<engine::Image> firstImage;
     engine::Ref<UIRedImageHelper> redHelper;
     std::vector<std::unique_ptr<SecondItem>> seconds;
+};
+
+// The outside event's sign-up page: GAME_OUTSIDE_EVENT_URL when set, else none (the page's
+// button then opens nothing).
+struct OutsideEventSettings {
+    std::string address;
+    static OutsideEventSettings& Current();
+};
+
+// Page 15: one button that opens the outside event's sign-up page in the system browser.
+class TabRewardView {
+public:
+    // The system browser; the app installs it (unset: nothing opens).
+    static inline std::function<void(const std::string& url)> openUrl;
+    explicit TabRewardView(engine::GameObject& page);
+    void OnBtnClick();
 };
 
 class HuntingActivityNotification : public BaseUIPanel {
@@ -151,6 +168,7 @@ private:
     engine::Ref<engine::Popup> notification_;
     std::unique_ptr<DailySign> dailySign_;
     std::unique_ptr<TwentyEightDaysSign> twentyEightDaysSign_;
+    std::unique_ptr<TabRewardView> tabRewardView_;
 
     std::shared_ptr<sdk::QVSDKManager> sdkManager_;
     int loadRetries_ = 0;

@@ -95,11 +95,11 @@ protected:
         source.SetTerm("Config/TaskConfig/Act_900", 0, "Activity900");
         localization::LocalizationManager::AddSource(std::move(source));
         // Tab 0 the anniversary, tab 1 the activities (then daily sign-in, 28 days, first
-        // recharge), tab 2 the invite and fire book, tab 3 the transfer pages.
+        // recharge), tab 2 the invite, the fire book and the outside event, tab 3 the transfer pages.
         tables->Table("HuntingActivitySortConfig",
                       {{"1", {{"ViewIndex", "10;11"}, {"Name_I2Localize", "Celebration;Lottery"}, {"Title_I2Localize", "Anniv"}}},
                        {"2", {{"ViewIndex", "1;2;5"}, {"Name_I2Localize", "DailySign;Days28;Recharge"}, {"Title_I2Localize", "Welfare"}}},
-                       {"3", {{"ViewIndex", "3;4"}, {"Name_I2Localize", "Invite;FireBook"}, {"Title_I2Localize", "Friends"}}},
+                       {"3", {{"ViewIndex", "3;4;15"}, {"Name_I2Localize", "Invite;FireBook;SignUp"}, {"Title_I2Localize", "Friends"}}},
                        {"4", {{"ViewIndex", "7;8;9"}, {"Name_I2Localize", "Box;Skin;Card"}, {"Title_I2Localize", "Transfer"}}}});
         tables->Table("TaskConfig", {{"900", {{"CheckType", "1"}, {"ActivityName_I2Localize", "Act_900"}, {"MoneyType", "0;4"}}},
                                      {"901", {{"CheckType", "0"}}}});
@@ -252,7 +252,7 @@ TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) 
     UIDriver(*hub.btnItemList()[2]->go).Click("FirstBtn");
     Settle();
     EXPECT_EQ(hub.curpageindex(), 3);
-    EXPECT_EQ(ShownViews(2), std::vector<int>({3, 4}));
+    EXPECT_EQ(ShownViews(2), std::vector<int>({3, 4, 15}));
     EXPECT_TRUE(ShownViews(1).empty()) << "only the selected tab shows its buttons";
     UIDriver(*hub.btnItemList()[1]->go).Click("FirstBtn");
     Settle();
@@ -267,6 +267,23 @@ TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) 
     Open(-1);
     EXPECT_EQ(hub.curpageindex(), 1) << "a negative page reopens the page shown last";
     EXPECT_EQ(d.ReadText("Background/Title"), "Daily");
+}
+
+TEST_F(HubPanel, TheOutsideEventPageOpensTheConfiguredAddress) {
+    LogIn();
+    std::vector<std::string> opened;
+    TabRewardView::openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+    const std::string saved = OutsideEventSettings::Current().address;
+    Open(15);
+    UIDriver d = Driver();
+    OutsideEventSettings::Current().address.clear();
+    d.Click("Background/Pages/View16/SignUpBtn");
+    EXPECT_TRUE(opened.empty()) << "no address set: nothing opens";
+    OutsideEventSettings::Current().address = "https://event.test/signup";
+    d.Click("Background/Pages/View16/SignUpBtn");
+    EXPECT_EQ(opened, std::vector<std::string>({"https://event.test/signup"}));
+    OutsideEventSettings::Current().address = saved;
+    TabRewardView::openUrl = nullptr;
 }
 
 TEST_F(HubPanel, TheTransferPagesFollowTheAccountsTransferKind) {
