@@ -154,6 +154,13 @@ void HuntingActivityNotification::Awake() {
     if (engine::GameObject* page = Page(1)) dailySign_ = std::make_unique<DailySign>(*page, *this);
     if (engine::GameObject* page = Page(2)) twentyEightDaysSign_ = std::make_unique<TwentyEightDaysSign>(*page, *this);
     if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
+    for (std::size_t v = 0; v < pages_.size(); ++v) SetRedImageShow(static_cast<int>(v));
+    // The transfer tab's mark of a pending sign-in or invite, bound once (not once per page).
+    if (btnItemList_.size() > 3 && btnItemList_[3]->redHelper) {
+        btnItemList_[3]->redHelper->Init("RedImageEventNightWatchProcess", [store = &account] {
+            return !store->data().isFinishInviteTask || !store->data().isFinishDailySign;
+        });
+    }
 
     const auto open = config::BaseSettingConfig::Current().TryGet("AnniversaryIsOpen");
     isAnniversaryOpen_ = open && open->Value1 != 0;
@@ -170,6 +177,60 @@ void HuntingActivityNotification::Awake() {
     // The channel's answer to a closed advert.
     AddListener("GameEventOnBuyFail", [this](const core::EventArgs&) { OnAdvertClosed(); });
     Instance = this;
+}
+
+SecondItem* HuntingActivityNotification::SecondOf(int viewIndex) const {
+    const std::vector<int> spot = GetBtnAndSecondBtnIndex(viewIndex);
+    if (spot.empty() || static_cast<std::size_t>(spot[0]) >= btnItemList_.size()) return nullptr;
+    const BtnItem& item = *btnItemList_[static_cast<std::size_t>(spot[0])];
+    // The activity tab lists its activities first.
+    const int position = spot[0] == 1 ? spot[1] + ActivityCount() : spot[1];
+    return static_cast<std::size_t>(position) < item.seconds.size() ? item.seconds[static_cast<std::size_t>(position)].get() : nullptr;
+}
+
+void HuntingActivityNotification::SetRedImageShow(int viewIndex) {
+    player::UserDataManager* account = &UIUtils::Account();
+    struct Badge {
+        int view;
+        const char* event;
+        bool follows;  // the tab button's badge follows the button's
+        std::function<bool()> shown;
+    };
+    const Badge badges[] = {
+        {1, "RedImageEventDailySign", false, [account] { return !account->data().isFinishDailySign; }},
+        {3, "RedImageEventInvite", false, [account] { return !account->data().isFinishInviteTask; }},
+        {5, "RedImageEventFirstRecharge", true, [account] { return !account->data().isGetFirtRecharge; }},
+        {12, "RedImageEventAnniversarySign", true, [account] { return !account->data().isFinishAnniversarySign; }},
+    };
+    for (const Badge& b : badges) {
+        if (b.view != viewIndex) continue;
+        // A view the sort table does not list has no button to mark.
+        SecondItem* second = SecondOf(viewIndex);
+        if (second == nullptr || !second->redHelper) continue;
+        second->redHelper->Init(b.event, b.shown);
+        const std::vector<int> spot = GetBtnAndSecondBtnIndex(viewIndex);
+        BtnItem& tab = *btnItemList_[static_cast<std::size_t>(spot[0])];
+        if (b.follows && tab.redHelper) second->redHelper->AddSameFuncHelper(*tab.redHelper);
+    }
+}
+
+void HuntingActivityNotification::ShowTaskRedImg() {
+    const auto& data = UIUtils::Account().data();
+    bool red = false;
+    for (const auto& task : data.dailyTaskDataArray) {
+        if (task && task->isFinish && !task->isReceive) red = true;
+    }
+    if (const auto row = config::TaskConfig::Current().TryGet(1); row && row->ActiveValue) {
+        for (std::size_t i = 0; i < data.activeBoxState.size() && i < row->ActiveValue->size(); ++i) {
+            if (data.activeBoxState[i] == 1 && data.activeValue >= (*row->ActiveValue)[i]) red = true;
+        }
+    }
+    SecondItem* second = SecondOf(6);
+    if (second == nullptr) return;
+    second->isShowRed = red;
+    second->redImage->SetActive(red);
+    const std::vector<int> spot = GetBtnAndSecondBtnIndex(6);
+    btnItemList_[static_cast<std::size_t>(spot[0])]->redImage->SetActive(red);
 }
 
 void HuntingActivityNotification::OnDestroy() {
@@ -229,6 +290,7 @@ void HuntingActivityNotification::UpdateBtnItemInfo(BtnItem& item, int k) {
             second->nameText = ItemPart<engine::Text>(go, 1, "SecondItem");
             second->button = ItemPart<engine::Button>(go, 2, "SecondItem");
             second->redImage = ItemPart<engine::GameObject>(go, 3, "SecondItem");
+            second->redHelper = second->button->GetGameObject().GetComponent<UIRedImageHelper>();
             engine::Ref<HuntingActivityNotification> self(this);
             second->button->onClick.Connect([self, k, p] {
                 if (self) self->OnSecondBtnClick(k, p);
@@ -481,6 +543,7 @@ void HuntingActivityNotification::OnShow() {
     BaseUIPanel::OnShow();
     Listen(true);
     if (!btnItemList_.empty()) btnItemList_[0]->go->SetActive(isAnniversaryOpen_);
+    ShowTaskRedImg();
 }
 
 void HuntingActivityNotification::OnHide() {

@@ -49,6 +49,7 @@ struct SecondItem {
     engine::Ref<engine::Button> button;
     engine::Ref<engine::GameObject> redImage;
     bool isShowRed = false;
+    engine::Ref<UIRedImageHelper> redHelper;
 };
 
 // One first-level tab button and its second-level buttons.
@@ -102,6 +103,11 @@ public:
     // [tab, position] of the first sort row listing the view; empty when none does.
     [[nodiscard]] std::vector<int> GetBtnAndSecondBtnIndex(int viewIndex) const;
 
+    // Recomputes the daily-task badge (a finished unclaimed task, or a reached box not opened).
+    void ShowTaskRedImg();
+    // The second-level button of a view (none when no sort row lists it).
+    [[nodiscard]] SecondItem* SecondOf(int viewIndex) const;
+
     // The make-up sign-in's advert: pauses the music and shows the rewarded video.
     void ShowMakeUpAdvert();
 
@@ -139,6 +145,7 @@ private:
     void SetSecondImageShow(BtnItem& item, int position);
     void SetSecondVisibility(BtnItem& item, bool selected);
     void OnRuleBtnClick();
+    void SetRedImageShow(int viewIndex);
     void Listen(bool on);
     void LoadAD();
     void OnAdvertLoadFailed();

@@ -95,11 +95,11 @@ protected:
         source.SetTerm("Config/TaskConfig/Act_900", 0, "Activity900");
         localization::LocalizationManager::AddSource(std::move(source));
         // Tab 0 the anniversary, tab 1 the activities (then daily sign-in, 28 days, first
-        // recharge), tab 2 the invite, the fire book and the outside event, tab 3 the transfer pages.
+        // recharge), tab 2 the invite, the fire book, the outside event and the daily tasks, tab 3 the transfer pages.
         tables->Table("HuntingActivitySortConfig",
                       {{"1", {{"ViewIndex", "10;11"}, {"Name_I2Localize", "Celebration;Lottery"}, {"Title_I2Localize", "Anniv"}}},
                        {"2", {{"ViewIndex", "1;2;5"}, {"Name_I2Localize", "DailySign;Days28;Recharge"}, {"Title_I2Localize", "Welfare"}}},
-                       {"3", {{"ViewIndex", "3;4;15"}, {"Name_I2Localize", "Invite;FireBook;SignUp"}, {"Title_I2Localize", "Friends"}}},
+                       {"3", {{"ViewIndex", "3;4;15;6"}, {"Name_I2Localize", "Invite;FireBook;SignUp;Tasks"}, {"Title_I2Localize", "Friends"}}},
                        {"4", {{"ViewIndex", "7;8;9"}, {"Name_I2Localize", "Box;Skin;Card"}, {"Title_I2Localize", "Transfer"}}}});
         tables->Table("TaskConfig", {{"900", {{"CheckType", "1"}, {"ActivityName_I2Localize", "Act_900"}, {"MoneyType", "0;4"}}},
                                      {"901", {{"CheckType", "0"}}}});
@@ -235,7 +235,7 @@ TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) 
     const std::vector<Case> cases = {
         {"the daily sign-in follows the activity", 1, 1, 1},
         {"the invite page in its own tab", 3, 2, 0},
-        {"a page no row lists: the activity tab, moved past the activities", 6, 1, 1},
+        {"a page no row lists: the activity tab, moved past the activities", 13, 1, 1},
     };
     for (const Case& c : cases) {
         hub.OnClickBtn(c.view);
@@ -252,7 +252,7 @@ TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) 
     UIDriver(*hub.btnItemList()[2]->go).Click("FirstBtn");
     Settle();
     EXPECT_EQ(hub.curpageindex(), 3);
-    EXPECT_EQ(ShownViews(2), std::vector<int>({3, 4, 15}));
+    EXPECT_EQ(ShownViews(2), std::vector<int>({3, 4, 15, 6}));
     EXPECT_TRUE(ShownViews(1).empty()) << "only the selected tab shows its buttons";
     UIDriver(*hub.btnItemList()[1]->go).Click("FirstBtn");
     Settle();
@@ -267,6 +267,29 @@ TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) 
     Open(-1);
     EXPECT_EQ(hub.curpageindex(), 1) << "a negative page reopens the page shown last";
     EXPECT_EQ(d.ReadText("Background/Title"), "Daily");
+}
+
+TEST_F(HubPanel, AFinishedUnclaimedDailyTaskMarksItsPageButtonAndTab) {
+    LogIn();
+    Open(1);
+    auto task = std::make_shared<net::S2C_DailyTaskData>();
+    task->taskId = 20001;
+    task->isFinish = true;
+    store->mutableData().dailyTaskDataArray = {task};
+    struct Case {
+        const char* name;
+        bool received;
+        bool red;
+    };
+    for (const Case& c : std::vector<Case>{{"finished, not claimed", false, true}, {"claimed", true, false}}) {
+        task->isReceive = c.received;
+        Hub().ShowTaskRedImg();
+        SecondItem* button = Hub().SecondOf(6);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isShowRed, c.red) << c.name;
+        EXPECT_EQ(button->redImage->ActiveSelf(), c.red) << c.name;
+        EXPECT_EQ(Hub().btnItemList()[2]->redImage->ActiveSelf(), c.red) << c.name;
+    }
 }
 
 TEST_F(HubPanel, TheOutsideEventPageOpensTheConfiguredAddress) {
@@ -322,6 +345,10 @@ TEST_F(HubPanel, TheDailySignInIsClaimedOncePerDay) {
     Open(1);
     UIDriver d = Driver();
     EXPECT_EQ(d.ReadText("Background/Pages/View2/SignBtn"), "sign");
+    SecondItem* button = Hub().SecondOf(1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->viewIndex, 1);
+    EXPECT_TRUE(button->redImage->ActiveSelf()) << "today unsigned: the button is marked";
     d.Click("Background/Pages/View2/SignBtn");
     Exchange();
     Settle();
@@ -329,6 +356,8 @@ TEST_F(HubPanel, TheDailySignInIsClaimedOncePerDay) {
     EXPECT_EQ(store->data().finishDailySign, 1);
     EXPECT_EQ(d.ReadText("Background/Pages/View2/SignBtn"), "signed");
     EXPECT_EQ(Hub().dailySign()->clickSound(), "UI/buttonUnavailable");
+    EXPECT_FALSE(button->redImage->ActiveSelf()) << "the mark goes with the claim";
+    EXPECT_TRUE(Hub().btnItemList()[3]->redImage->ActiveSelf()) << "the invite task is still open";
     EXPECT_FALSE(d.Get("Background/Pages/View2/SignBtn").GetComponent<engine::Image>()->Enabled());
     Hub().dailySign()->OnSignBtnClick();  // the button without its image takes no touch
     Settle();
