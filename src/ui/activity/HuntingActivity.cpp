@@ -17,6 +17,7 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKManager.h"
+#include "ui/activity/FollowRewardView.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -104,8 +105,8 @@ TabRewardView::TabRewardView(engine::GameObject& page) {
 
 void TabRewardView::OnBtnClick() {
     const std::string& address = OutsideEventSettings::Current().address;
-    if (address.empty() || !openUrl) return;
-    openUrl(address);
+    if (address.empty() || !HuntingActivityNotification::openUrl) return;
+    HuntingActivityNotification::openUrl(address);
 }
 
 HuntingActivityNotification* HuntingActivityNotification::Instance = nullptr;
@@ -154,6 +155,7 @@ void HuntingActivityNotification::Awake() {
     if (engine::GameObject* page = Page(1)) dailySign_ = std::make_unique<DailySign>(*page, *this);
     if (engine::GameObject* page = Page(2)) twentyEightDaysSign_ = std::make_unique<TwentyEightDaysSign>(*page, *this);
     if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
+    if (engine::GameObject* page = Page(16)) followRewardView_ = std::make_unique<FollowRewardView>(*page);
     for (std::size_t v = 0; v < pages_.size(); ++v) SetRedImageShow(static_cast<int>(v));
     // The transfer tab's mark of a pending sign-in or invite, bound once (not once per page).
     if (btnItemList_.size() > 3 && btnItemList_[3]->redHelper) {

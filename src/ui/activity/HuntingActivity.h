@@ -34,6 +34,7 @@ namespace ui {
 
 class HuntingActivityNotification;
 class DailySign;
+class FollowRewardView;
 class TwentyEightDaysSign;
 class UIRedImageHelper;
 
@@ -76,8 +77,6 @@ struct OutsideEventSettings {
 // Page 15: one button that opens the outside event's sign-up page in the system browser.
 class TabRewardView {
 public:
-    // The system browser; the app installs it (unset: nothing opens).
-    static inline std::function<void(const std::string& url)> openUrl;
     explicit TabRewardView(engine::GameObject& page);
     void OnBtnClick();
 };
@@ -89,6 +88,10 @@ public:
     static constexpr int kMaxAdvertRetries = 3;
     static constexpr const char* kSelectSprite = "AnniversaryCelebration/normalLeftBigTagBarBot_select";
     static constexpr const char* kNoneSprite = "AnniversaryCelebration/normalLeftBigTagBarBot_none";
+
+    // The system browser of the outside event and follow pages; the app installs it (unset:
+    // nothing opens).
+    static inline std::function<void(const std::string& url)> openUrl;
 
     // The hub last created (never cleared, as the popup cache keeps it).
     static HuntingActivityNotification* Instance;
@@ -122,6 +125,7 @@ public:
     [[nodiscard]] engine::GameObject* Page(int viewIndex) const;
     [[nodiscard]] DailySign* dailySign() const { return dailySign_.get(); }
     [[nodiscard]] TwentyEightDaysSign* twentyEightDaysSign() const { return twentyEightDaysSign_.get(); }
+    [[nodiscard]] FollowRewardView* followRewardView() const { return followRewardView_.get(); }
     [[nodiscard]] int signType() const { return signType_; }
     void setSignType(int type) { signType_ = type; }
     [[nodiscard]] bool isAnniversaryOpen() const { return isAnniversaryOpen_; }
@@ -176,6 +180,7 @@ private:
     std::unique_ptr<DailySign> dailySign_;
     std::unique_ptr<TwentyEightDaysSign> twentyEightDaysSign_;
     std::unique_ptr<TabRewardView> tabRewardView_;
+    std::unique_ptr<FollowRewardView> followRewardView_;
 
     std::shared_ptr<sdk::QVSDKManager> sdkManager_;
     int loadRetries_ = 0;

@@ -17,6 +17,7 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKInterface.h"
+#include "ui/activity/FollowRewardView.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/CommonFixture.h"
@@ -107,7 +108,11 @@ protected:
         tables->Table("TwentyEightDaysSignConfig", {{"1", {{"Type", "0"}, {"Num", "10"}}},
                                                     {"2", {{"Type", "0"}, {"Num", "10"}}},
                                                     {"3", {{"Type", "0"}, {"Num", "30"}}}});
-        tables->Table("BaseSettingConfig", {{"AnniversaryLotteryNum", {{"Value3", "1200"}}}}, true);
+        tables->Table("BaseSettingConfig", {{"AnniversaryLotteryNum", {{"Value3", "1200"}}},
+                                            {"FollowViewInfo", {{"Value2", "acc_a;acc_b;acc_c"}, {"Value3", "5;6"}, {"Value4", "1;2;1"}}},
+                                            {"acc_a", {{"Value2", "https://follow.test/a"}}}},
+                      true);
+        tables->Table("NewTreasureConfig", {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}}, true);
         tables->Load();
         player::UserDataServices services;
         services.localUserId = [] { return std::string("me"); };
@@ -295,7 +300,7 @@ TEST_F(HubPanel, AFinishedUnclaimedDailyTaskMarksItsPageButtonAndTab) {
 TEST_F(HubPanel, TheOutsideEventPageOpensTheConfiguredAddress) {
     LogIn();
     std::vector<std::string> opened;
-    TabRewardView::openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+    HuntingActivityNotification::openUrl = [&opened](const std::string& url) { opened.push_back(url); };
     const std::string saved = OutsideEventSettings::Current().address;
     Open(15);
     UIDriver d = Driver();
@@ -306,7 +311,38 @@ TEST_F(HubPanel, TheOutsideEventPageOpensTheConfiguredAddress) {
     d.Click("Background/Pages/View16/SignUpBtn");
     EXPECT_EQ(opened, std::vector<std::string>({"https://event.test/signup"}));
     OutsideEventSettings::Current().address = saved;
-    TabRewardView::openUrl = nullptr;
+    HuntingActivityNotification::openUrl = nullptr;
+}
+
+TEST_F(HubPanel, TheFollowPageListsTheConfiguredAccountsAndOpensTheirLinks) {
+    LogIn();
+    std::vector<std::string> opened;
+    HuntingActivityNotification::openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+    Open(16);
+    const auto& rows = Hub().followRewardView()->showItemList();
+    ASSERT_EQ(rows.size(), 3U);
+    struct Case {
+        const char* name;
+        std::string caption;
+        bool second, first;  // reward slots shown
+    };
+    const std::vector<Case> cases = {
+        {"a one-reward chest", "前往领取", false, true},
+        {"a two-reward chest", "前往关注", true, true},
+        {"no chest entry: no rewards", "前往领取", false, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UIDriver row(rows[i]->go());
+        EXPECT_EQ(row.ReadText("GoBtn/Text"), cases[i].caption) << cases[i].name;
+        EXPECT_EQ(row.State("Group/Reward1").active, cases[i].first) << cases[i].name;
+        EXPECT_EQ(row.State("Group/Reward2").active, cases[i].second) << cases[i].name;
+    }
+    EXPECT_EQ(UIDriver(rows[1]->go()).ReadText("Group/Reward2/Num"), "X20");
+    EXPECT_EQ(UIDriver(rows[2]->go()).ReadText("Name"), "@") << "a later row names no account";
+    UIDriver(rows[0]->go()).Click("GoBtn");
+    UIDriver(rows[1]->go()).Click("GoBtn");  // its link setting is missing
+    EXPECT_EQ(opened, std::vector<std::string>({"https://follow.test/a"}));
+    HuntingActivityNotification::openUrl = nullptr;
 }
 
 TEST_F(HubPanel, TheTransferPagesFollowTheAccountsTransferKind) {
