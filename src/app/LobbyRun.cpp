@@ -23,6 +23,8 @@
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/activity/HuntingActivity.h"
+#include "ui/activity/RegisterActivity.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
@@ -73,6 +75,20 @@ private:
     match::LobbyPopups* popups_;
 };
 
+void OpenHuntingActivity(LobbyShown& shown, int page, int subPage) {
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterSocialPanels();
+        ui::RegisterActivityPanels();
+        ui::ShowHuntingActivityNotification(page, subPage);
+        shown.huntingActivityOpened.emplace_back(page, subPage);
+    } catch (const std::exception& e) {
+        shown.popupErrors.push_back(std::string("activity hub: ") + e.what());
+        engine::Logger::Error("lobby: the activity hub did not open: " + std::string(e.what()));
+    }
+}
+
 // The guide's reach beyond the UI for one lobby, put back afterwards.
 class GuideScope {
 public:
@@ -84,6 +100,7 @@ public:
         hooks.logEvent = [](int event, const std::vector<std::string>& values) {
             session::LogManager::Instance().LogEventToServer(event, nullptr, values);
         };
+        hooks.openHuntingActivity = [&shown](int page, int subPage) { OpenHuntingActivity(shown, page, subPage); };
         hooks.openChooseGameType = [&shown] {
             try {
                 ui::RegisterModePanels();
@@ -139,6 +156,8 @@ void ClientLobbyServices::Mail() {
         engine::Logger::Error("lobby: the mail popup did not open: " + std::string(e.what()));
     }
 }
+
+void ClientLobbyServices::HuntingActivity(int page, int subPage) { OpenHuntingActivity(shown_, page, subPage); }
 
 void ClientLobbyServices::NewCharacter(const std::string& hero) {
     shown_.lockedHeroes.push_back(hero);

@@ -47,6 +47,8 @@ struct LobbyShown {
     int heroWindowOpened = 0;
     // Openings of the mail popup by the mailbox, and why one failed (no popup template).
     int mailOpened = 0;
+    // Openings of the activity hub (page, second page) by the lobby's trigger or the guide.
+    std::vector<std::pair<int, int>> huntingActivityOpened;
     // Panels the guide opened for the player ("ChooseGameTypeNotification").
     std::vector<std::string> guideOpened;
     // Openings of the card summon window by the lobby's summon trigger.
@@ -94,6 +96,8 @@ public:
     void Mail() override;
     // The summon trigger opens the card summon window, which asks the game server for its pools.
     void CardSummon() override;
+    // The activity hub opens on the page.
+    void HuntingActivity(int page, int subPage) override;
 
 private:
     room::NetworkingPeer* peer_;

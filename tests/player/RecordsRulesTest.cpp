@@ -328,5 +328,35 @@ TEST(TaskRoomLists, OpenDailyTasksAndEveryAchievementWithItsExtras) {
   EXPECT_TRUE(DailyTaskRoomList(UserData{}).empty());
 }
 
+TEST_F(RecordsTest, PendingTaskReportsAreTakenInArrivalOrderSoTheNewestWins) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> counts;  // the reports of task 20001, oldest first
+  };
+  const std::vector<Case> cases = {{"one report", {1}}, {"two reports", {1, 2}}, {"three reports", {1, 2, 3}}};
+  for (const Case& c : cases) {
+    net::NetSystemManager net;
+    UserDataManager store{net};
+    auto report = [&](int32_t task, int32_t num, bool finished) {
+      net::S2C_DailyTaskData m;
+      m.taskId = task;
+      m.num = num;
+      m.isFinish = finished;
+      store.OnCompleteDailyTaskCallBack(m);
+    };
+    for (std::size_t i = 0; i < c.counts.size(); ++i) {
+      report(20001, c.counts[i], i + 1 == c.counts.size());
+      report(20002, 7, false);  // another task's report stays pending
+    }
+    net::S2C_DailyTaskData record;
+    record.taskId = 20001;
+    store.TakePendingTaskReports(record);
+    EXPECT_EQ(record.num, c.counts.back()) << c.name;
+    EXPECT_TRUE(record.isFinish) << c.name;
+    EXPECT_EQ(store.dailyTaskArray().size(), c.counts.size()) << c.name << ": only the other task's reports remain";
+    for (const auto& left : store.dailyTaskArray()) EXPECT_EQ(left->taskId, 20002) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace player

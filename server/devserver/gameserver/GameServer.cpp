@@ -961,6 +961,10 @@ bool GameServer::GrantCurrency(const std::string& uid, int type, int amount) {
   return true;
 }
 
+void GameServer::RecordWatchedAdvert(const std::string& uid) { OrderDesk::GiveAdvert(store_, uid); }
+
+bool GameServer::SpendWatchedAdvert(const std::string& uid) { return OrderDesk::TakeAdvert(store_, uid); }
+
 void GameServer::Broadcast(const std::string& content, int times) {
   if (!api() || times < 1) return;
   net::S2C_ServerSpeaker m;

@@ -173,6 +173,11 @@ class GameServer : public devserver::GameServerHook {
   // Adds `amount` to a currency (types 0-4); a negative amount takes it, all or nothing.
   // False for another type, an unknown account or a balance that is short.
   bool GrantCurrency(const std::string& uid, int type, int amount);
+  // Rewarded adverts: the client's word that one was watched grants nothing; the channel's
+  // signed report does (the advert credits of `OrderDesk`). Record gives one back (a claim that
+  // failed after spending it); Spend takes one, false when the account has none.
+  void RecordWatchedAdvert(const std::string& uid);
+  bool SpendWatchedAdvert(const std::string& uid);
   // A broadcast line that every online client queues `times` times.
   void Broadcast(const std::string& content, int times);
   // Stores a mail for the account (kept `days`, listed in its login replies) and pushes it

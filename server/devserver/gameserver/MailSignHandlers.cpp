@@ -4,8 +4,9 @@
 //
 // The server decides everything a reward rests on: the day from its own clock (UTC days), the
 // rewards from its rows, the doll machine's prize by its own draw, a redeem code's worth from
-// its row. A make-up sign-in follows an advert the server cannot see: it is bounded by the
-// days the account actually missed in the cycle.
+// its row. A make-up sign-in spends one advert the channel reported watched (the client's word
+// is not enough) and takes the first day the account missed in the cycle, whichever day the
+// client touched.
 
 #include "net/messages/AllMessages.h"
 #include "platform/room/RoomLog.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int16_t kMailNotClaimable = 4044;
 constexpr int16_t kSignedToday = 4045;
 constexpr int16_t kSignsAllTaken = 4046;
+constexpr int16_t kNoWatchedAdvert = 4047;
 constexpr int16_t kCodeUnknown = 4061;
 constexpr int16_t kCodeClaimed = 4062;
 constexpr int16_t kCodeExpired = 4063;
@@ -223,9 +225,13 @@ void TwentyEightDaysSign(HandlerContext& c, net::C2S_TwentyEightDaysSign& m) {
   // A make-up sign-in only after today's, and only for a day missed.
   if (m.signType == 1 && (!cycle.isSigned || cycle.missed < 1)) return answer(kSignsAllTaken);
   if (cycle.signDay >= static_cast<int>(rows.size())) return answer(kSignsAllTaken);
+  if (m.signType == 1 && !c.server.SpendWatchedAdvert(c.uid)) return answer(kNoWatchedAdvert);
   const auto& row = rows[static_cast<size_t>(cycle.signDay)];
   const std::vector<Reward> gains = {{row->Type, row->Config, row->Num}};
-  if (!GrantRewards(store, c.uid, gains)) return answer(rt::kBadParameters);
+  if (!GrantRewards(store, c.uid, gains)) {
+    if (m.signType == 1) c.server.RecordWatchedAdvert(c.uid);  // the advert stays unspent
+    return answer(rt::kBadParameters);
+  }
   s.cycleClaimed += 1;
   if (m.signType == 0) s.cycleLast = today;
   cycle = CurrentCycle(s, static_cast<int>(rows.size()), today);

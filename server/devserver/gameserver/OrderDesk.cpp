@@ -62,6 +62,12 @@ bool OrderDesk::NotifyAdvert(int loginType, const std::string& cid) {
   return q.Changes() > 0;
 }
 
+void OrderDesk::GiveAdvert(AccountStore& store, const std::string& uid) {
+  SqlQuery q(store.Handle(),
+             "INSERT INTO adverts (uid, credits) VALUES (?1, 1) ON CONFLICT (uid) DO UPDATE SET credits = MIN(credits + 1, ?2);");
+  q.Bind(1, uid).Bind(2, kMostAdverts).Row();
+}
+
 bool OrderDesk::TakeAdvert(AccountStore& store, const std::string& uid) {
   SqlQuery q(store.Handle(), "UPDATE adverts SET credits = credits - 1 WHERE uid = ?1 AND credits > 0;");
   q.Bind(1, uid).Row();

@@ -59,6 +59,8 @@ class OrderDesk {
   bool NotifyAdvert(int loginType, const std::string& cid);
   // Uses one of the account's advert credits; false when it has none.
   static bool TakeAdvert(AccountStore& store, const std::string& uid);
+  // Gives one back (a claim that failed after taking it), up to kMostAdverts.
+  static void GiveAdvert(AccountStore& store, const std::string& uid);
   static constexpr int kMostAdverts = 10;
   // The owner's confirmation of a paid order: `grant` applies the rewards to the account; only
   // when it succeeds is the order marked granted (Granted, `rewards` what it granted). When it

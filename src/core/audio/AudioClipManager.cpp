@@ -24,6 +24,9 @@ struct State {
     CountMap audioNumArray[2];  // 0 the previous bucket, 1 the current one
     float nextChangeCheckAudioNumArrayTime = 0;
     bool isInit = false;
+    std::string bgmName;  // the track last started, for a resume after a pause
+    bool bgmLoop = true;
+    bool bgmPaused = false;
 };
 State& S() {
     static State s;
@@ -154,6 +157,9 @@ void AudioClipManager::PlayBGM(std::string_view audioName, bool isLoop) {
     if (entries->empty()) throw std::runtime_error(path + ": the music template has no entry");
     s.soundy->Stop(s.bgmRecordIndex);
     s.bgmRecordIndex = s.soundy->Play(entries->front().clip, s.bgmVolume, 1.0f, isLoop);
+    s.bgmName = std::string(audioName);
+    s.bgmLoop = isLoop;
+    s.bgmPaused = false;
 }
 
 void AudioClipManager::ChangeBGMVolume(float volume) {
@@ -163,7 +169,17 @@ void AudioClipManager::ChangeBGMVolume(float volume) {
 
 void AudioClipManager::PauseBGM() {
     if (S().soundy) S().soundy->Stop(S().bgmRecordIndex);
+    S().bgmPaused = true;
 }
+
+void AudioClipManager::ResumeBGM() {
+    State& s = S();
+    if (!s.bgmPaused) return;
+    s.bgmPaused = false;
+    if (!s.bgmName.empty()) PlayBGM(std::string(s.bgmName), s.bgmLoop);
+}
+
+bool AudioClipManager::isBGMPaused() { return S().bgmPaused; }
 
 int AudioClipManager::bgmRecordIndex() { return S().bgmRecordIndex; }
 int AudioClipManager::playEffectSoundIndex() { return S().playEffectSoundIndex; }

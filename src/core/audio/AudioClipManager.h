@@ -66,6 +66,10 @@ public:
     static void PlayBGM(std::string_view audioName, bool isLoop = true);
     static void ChangeBGMVolume(float volume);
     static void PauseBGM();
+    // Plays the track paused by PauseBGM again (from its start); nothing when none is paused.
+    static void ResumeBGM();
+    // PauseBGM was called since the track last started.
+    static bool isBGMPaused();
 
     static int bgmRecordIndex();
     static int playEffectSoundIndex();

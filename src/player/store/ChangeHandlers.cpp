@@ -246,6 +246,16 @@ void UserDataManager::OnCompleteDailyTaskCallBack(const net::S2C_DailyTaskData& 
   Raise(ev::RedImageEvent::DailyTask);
 }
 
+void UserDataManager::TakePendingTaskReports(net::S2C_DailyTaskData& record) {
+  std::erase_if(dailyTaskArray_, [&record](const std::shared_ptr<net::S2C_DailyTaskData>& report) {
+    if (!report || report->taskId != record.taskId) return false;
+    record.isFinish = report->isFinish;
+    record.isReceive = report->isReceive;
+    record.num = report->num;
+    return true;
+  });
+}
+
 void UserDataManager::OnWearAchievementCallBack(const net::S2C_WearAchievement& m) {
   if (m.rtCode != kOk) {
     if (services_.showWarning) services_.showWarning(Translate("提示"), Translate(net::ApiMessage::apiMessage(m.rtCode)));

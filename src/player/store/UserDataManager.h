@@ -344,6 +344,9 @@ class UserDataManager {
   net::NetSystemManager& net() { return net_; }
   std::string userId() const { return UserId(); }
   std::vector<std::shared_ptr<net::S2C_DailyTaskData>>& dailyTaskArray() { return dailyTaskArray_; }
+  // Applies the pending progress reports of record's task to it in arrival order (the newest
+  // wins) and takes them off the pending list; the other tasks' reports stay.
+  void TakePendingTaskReports(net::S2C_DailyTaskData& record);
 
   // ---- real-money purchases ----
   // One purchase at a time, from the order to its confirmation: only the replies to the

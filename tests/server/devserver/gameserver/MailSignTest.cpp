@@ -144,7 +144,9 @@ TEST_F(MailSignTest, TheTwentyEightDaySignInTakesMakeUpsOnlyForMissedDays) {
     int16_t code;
     int diamond, signDay;
     std::vector<int32_t> state;
+    int advertsWatched = 0;  // reported by the channel before the request
   };
+  // Two days later the third row's day is missed; the make-up takes it, whichever day was touched.
   const std::vector<Case> cases = {
       {"another account", "m2", 0, 0, 4001, 30, 0, {}},
       {"a make-up before today's", "m1", 0, 1, 4046, 30, 0, {0, 0, 0}},
@@ -152,11 +154,13 @@ TEST_F(MailSignTest, TheTwentyEightDaySignInTakesMakeUpsOnlyForMissedDays) {
       {"today again", "m1", 0, 0, 4045, 40, 1, {1, 0, 0}},
       {"nothing missed to make up", "m1", 0, 1, 4046, 40, 1, {1, 0, 0}},
       {"two days later", "m1", 2, 0, 2001, 40, 2, {1, 1, 2}},
-      {"the missed day made up", "m1", 0, 1, 2001, 70, 3, {1, 1, 1}},
-      {"a second make-up", "m1", 0, 1, 4046, 70, 3, {1, 1, 1}},
+      {"a make-up on the client's word alone", "m1", 0, 1, 4047, 40, 2, {1, 1, 2}},
+      {"the missed day made up after a watched advert", "m1", 0, 1, 2001, 70, 3, {1, 1, 1}, 2},
+      {"a second make-up", "m1", 0, 1, 4046, 70, 3, {1, 1, 1}, 1},
   };
   for (const Case& c : cases) {
     clockSeconds += c.advanceDays * 86400;
+    for (int i = 0; i < c.advertsWatched; ++i) game->RecordWatchedAdvert("m1");
     const auto reply = sign(c.type, c.uid);
     EXPECT_EQ(reply.rtCode, c.code) << c.name;
     EXPECT_EQ(Held("m1", 0), c.diamond) << c.name;
@@ -164,6 +168,8 @@ TEST_F(MailSignTest, TheTwentyEightDaySignInTakesMakeUpsOnlyForMissedDays) {
     EXPECT_EQ(reply.refreshState.value_or(std::vector<int32_t>{}), c.state) << c.name;
   }
   EXPECT_EQ(Held("m1", 4), 10);
+  // The make-up spent one of its two adverts; the refused second make-up spent none.
+  EXPECT_EQ(Count("SELECT credits FROM adverts WHERE uid = 'm1'"), 2);
   // A new cycle starts after the last row's day.
   clockSeconds += 86400;
   net::C2S_TwentyEightDaysSignRefreshView view;

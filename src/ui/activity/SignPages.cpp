@@ -1,0 +1,256 @@
+#include "ui/activity/SignPages.h"
+
+#include <stdexcept>
+
+#include "config/tables/DailySignConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "config/tables/TwentyEightDaysSignConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "net/messages/AllMessages.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "player/store/UserDataManager.h"
+#include "ui/activity/HuntingActivity.h"
+#include "ui/common/GoodsItem.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/social/CellList.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
+
+namespace ui {
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+template <class T>
+engine::Ref<T> SignPart(engine::GameObject& go, std::size_t index, const char* owner) {
+    T* part = social::CellPart<T>(go, index);
+    if (part == nullptr) {
+        throw std::runtime_error(std::string(owner) + ": \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
+    }
+    return engine::Ref<T>(part);
+}
+
+// A copy of the template under its parent, shown.
+engine::GameObject& CopyOf(engine::GameObject& templ) {
+    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
+    copy.GetTransform().SetLocalScale({1, 1, 1});
+    copy.SetActive(true);
+    return copy;
+}
+
+}  // namespace
+
+// ---- daily sign-in ---------------------------------------------------------------------------
+
+DailySignItem::DailySignItem(engine::GameObject& go, std::shared_ptr<const config::DailySignConfigRow> row)
+    : go_(&go),
+      row_(std::move(row)),
+      dayText_(SignPart<DoubleText>(go, 0, "DailySignItem")),
+      headBg_(SignPart<engine::Image>(go, 1, "DailySignItem")),
+      headIcon_(SignPart<engine::Image>(go, 2, "DailySignItem")),
+      rewardImage_(SignPart<engine::Image>(go, 4, "DailySignItem")),
+      signedMark_(SignPart<engine::GameObject>(go, 3, "DailySignItem")),
+      highlight_(SignPart<engine::GameObject>(go, 7, "DailySignItem")),
+      nameText_(SignPart<engine::Text>(go, 5, "DailySignItem")),
+      typeText_(SignPart<engine::Text>(go, 6, "DailySignItem")) {
+    UpdateItem();
+}
+
+void DailySignItem::UpdateItem() {
+    const player::UserDataManager& account = UIUtils::Account();
+    dayText_->SetText(core::Format(GetTranslationSafely("第天"), row_->ID));
+    const auto treasure = config::NewTreasureConfig::Current().Get(row_->RewardItemStr);
+    if (!treasure->ForUIType || treasure->ForUIType->empty()) {
+        throw std::runtime_error("NewTreasureConfig row " + std::to_string(row_->RewardItemStr) + " has no ForUIType");
+    }
+    const auto material = config::MaterialConfig::Current().Get(treasure->ForUIType->front());
+    nameText_->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->TypeExplanation_I2Localize));
+    social::SetSprite(*rewardImage_, material->UIShopSprite);
+    std::string rarity;
+    typeText_->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
+    typeText_->color = UIUtils::GetOpenTreasureItemColor(treasure->Rarity, rarity);
+    headBg_->GetGameObject().SetActive(false);
+    headIcon_->GetGameObject().SetActive(false);
+    rewardImage_->GetGameObject().SetActive(true);
+    signedMark_->SetActive(account.data().finishDailySign >= row_->ID);
+    highlight_->SetActive(!account.data().isFinishDailySign && row_->ID == account.data().finishDailySign + 1);
+}
+
+DailySign::DailySign(engine::GameObject& page, HuntingActivityNotification& hub) {
+    (void)hub;
+    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
+    if (e == nullptr) throw std::runtime_error("DailySign: the page has no element list");
+    dayCountText_ = &social::Bound<engine::Text>(*e, 0, "DailySign");
+    signBtn_ = &social::Bound<engine::Button>(*e, 1, "DailySign");
+    signBtnText_ = &social::Bound<engine::Text>(*e, 2, "DailySign");
+    dayTemplate_ = &social::Bound<engine::GameObject>(*e, 3, "DailySign");
+    dayTemplate_->SetActive(false);
+    signBtn_->onClick.Connect([this] { OnSignBtnClick(); });
+    for (const auto& row : config::DailySignConfig::Current().rowList()) {
+        items_.push_back(std::make_unique<DailySignItem>(CopyOf(*dayTemplate_), row));
+    }
+}
+
+void DailySign::UpdateView() {
+    const auto& data = UIUtils::Account().data();
+    dayCountText_->text = core::Format(GetTranslationSafely("您已累计签到天"), data.finishDailySign);
+    auto* image = signBtn_->GetGameObject().GetComponent<engine::Image>();
+    if (image != nullptr) social::SetSprite(*image, kButtonSprite);
+    if (data.isFinishDailySign) {
+        if (image != nullptr) image->SetEnabled(false);
+        signBtnText_->text = GetTranslationSafely("已签到");
+        clickSound_ = kUnavailableSound;
+    } else {
+        if (image != nullptr) image->SetEnabled(true);
+        signBtnText_->text = GetTranslationSafely("签到领取");
+        clickSound_ = kSignSound;
+    }
+}
+
+void DailySign::UpdateItem() {
+    for (auto& item : items_) item->UpdateItem();
+}
+
+void DailySign::OnSignBtnClick() {
+    player::UserDataManager& account = UIUtils::Account();
+    if (account.data().isFinishDailySign) {
+        Popups::ShowToast(GetTranslationSafely("今日签到奖励已领取"));
+        return;
+    }
+    net::C2S_DailySign m;
+    m.uid = account.userId();
+    account.net().SendMessage(m, false);
+}
+
+// ---- twenty-eight-day sign-in ----------------------------------------------------------------
+
+ShowItem::ShowItem(engine::GameObject& go, TwentyEightDaysSign& panel, int index)
+    : panel_(&panel),
+      go_(&go),
+      index_(index),
+      bg_(SignPart<engine::Image>(go, 0, "ShowItem")),
+      highlight_(SignPart<engine::Image>(go, 4, "ShowItem")),
+      numText_(SignPart<engine::Text>(go, 1, "ShowItem")),
+      dayBtn_(SignPart<engine::Button>(go, 2, "ShowItem")) {
+    goods_ = std::make_unique<UIGoodsItem>(*SignPart<engine::GameObject>(go, 3, "ShowItem"));
+    UpdateShowItemInfo(index);
+    TwentyEightDaysSign* owner = panel_;
+    dayBtn_->onClick.Connect([owner, this] { owner->OnGetBtnClick(index_); });
+}
+
+ShowItem::~ShowItem() = default;
+
+void ShowItem::UpdateShowItemInfo(int i) {
+    index_ = i;
+    numText_->text = std::to_string(i + 1);
+    social::SetSprite(*bg_, (i + 1) % 7 == 0 ? kWeekBarSprite : kBarSprite);
+    const auto& rows = config::TwentyEightDaysSignConfig::Current().rowList();
+    if (i < 0 || static_cast<std::size_t>(i) >= rows.size()) return;
+    const auto& row = rows[static_cast<std::size_t>(i)];
+    UIGoodsItemData data;
+    data.index = i;
+    data.type = row->Type;
+    data.config = row->Config;
+    data.num = row->Num;
+    goods_->InitGoodsItem(data, 0);
+    goods_->SetGoodsItemBgImg(false);
+}
+
+void ShowItem::SetHighlight(bool show) { highlight_->GetGameObject().SetActive(show); }
+void ShowItem::SetTips(bool show) { goods_->SetTipsTextShowOrHide(show); }
+void ShowItem::SetReceived(bool show) { goods_->SetGoodsItemGetImg(show); }
+
+TwentyEightDaysSign::TwentyEightDaysSign(engine::GameObject& page, HuntingActivityNotification& hub) : hub_(&hub) {
+    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
+    if (e == nullptr) throw std::runtime_error("TwentyEightDaysSign: the page has no element list");
+    topText_ = &social::Bound<engine::Text>(*e, 0, "TwentyEightDaysSign");
+    dayTemplate_ = &social::Bound<engine::GameObject>(*e, 3, "TwentyEightDaysSign");
+    dayTemplate_->SetActive(false);
+    const std::size_t days = config::TwentyEightDaysSignConfig::Current().rowList().size();
+    for (std::size_t i = 0; i < days; ++i) {
+        showItems_.push_back(std::make_unique<ShowItem>(CopyOf(*dayTemplate_), *this, static_cast<int>(i)));
+    }
+}
+
+TwentyEightDaysSign::~TwentyEightDaysSign() = default;
+
+int TwentyEightDaysSign::StateOf(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < signStateArray_.size() ? signStateArray_[static_cast<std::size_t>(i)] : 0;
+}
+
+void TwentyEightDaysSign::UpdateView(const std::vector<int>& stateArray, int day, int signDay, bool isSigned) {
+    curDay_ = day;
+    totalSignDay_ = signDay;
+    signStateArray_ = stateArray;
+    isSigned_ = isSigned;
+    topText_->text = GetTranslationSafely(isSigned ? "IsSigned" : "NoSigned");
+    const int count = static_cast<int>(showItems_.size());
+    // The day the server would make up; a position outside the page highlights nothing.
+    ShowItem* due = signDay >= 0 && signDay < count ? showItems_[static_cast<std::size_t>(signDay)].get() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        ShowItem& item = *showItems_[static_cast<std::size_t>(i)];
+        item.UpdateShowItemInfo(i);
+        item.SetReceived(false);
+        const int state = StateOf(i);
+        if (state == 1) {
+            core::Utils::SetDark(item.go());
+            item.SetReceived(true);
+        } else {
+            core::Utils::SetDarkNormal(item.go());
+        }
+        if (!isSigned) {
+            item.SetHighlight(i == signDay);
+            item.SetTips(false);
+        } else if (day > signDay && state == 2) {
+            if (due != nullptr) {
+                due->SetHighlight(true);
+                due->SetTips(true);
+            }
+        } else {
+            item.SetHighlight(false);
+            item.SetTips(false);
+        }
+    }
+}
+
+void TwentyEightDaysSign::OnGetBtnClick(int index) {
+    // A day the server's states do not reach (none yet, or more days than states) is inert.
+    if (index < 0 || static_cast<std::size_t>(index) >= signStateArray_.size()) return;
+    clickIndex_ = index;
+    if (!isSigned_) {
+        SendSign(0);
+        return;
+    }
+    const int state = StateOf(index);
+    if (totalSignDay_ < curDay_ && state == 2) {
+        HuntingActivityNotification* hub = hub_;
+        engine::Ref<HuntingActivityNotification> alive(hub);
+        Popups::ShowBaseConfirmNotification(GetTranslationSafely("提示"), GetTranslationSafely("AdvertiseResign"), [alive] {
+            if (alive) alive->ShowMakeUpAdvert();
+        });
+        return;
+    }
+    if (state == 1) {
+        Popups::ShowToast(GetTranslationSafely("ReceivedReward"));
+    } else if (state == 0) {
+        Popups::ShowToast(GetTranslationSafely("SignReward1"));
+    }
+}
+
+void TwentyEightDaysSign::SendGetRewardMessage() { SendSign(1); }
+
+void TwentyEightDaysSign::SendSign(int signType) {
+    hub_->setSignType(signType + 1);
+    player::UserDataManager& account = UIUtils::Account();
+    net::C2S_TwentyEightDaysSign m;
+    m.uid = account.userId();
+    m.signType = signType;
+    account.net().SendMessage(m, false);
+}
+
+}  // namespace ui

@@ -1,0 +1,506 @@
+#include "ui/activity/HuntingActivity.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/audio/AudioClipManager.h"
+#include "core/events/EventDispatcher.h"
+#include "net/NetSystemManager.h"
+#include "net/RecordingRoomTransport.h"
+#include "platform/localization/LanguageSource.h"
+#include "platform/localization/LocalizationManager.h"
+#include "platform/sdkbridge/AndroidBridge.h"
+#include "server/devserver/gameserver/GameServer.h"
+#include "server/devserver/gameserver/PlayerHandlers.h"
+#include "session/LogManager.h"
+#include "startup/sdk/QVSDKInterface.h"
+#include "ui/activity/FollowRewardView.h"
+#include "ui/activity/RegisterActivity.h"
+#include "ui/activity/SignPages.h"
+#include "ui/common/CommonFixture.h"
+#include "ui/framework/UIDriver.h"
+#include "ui/social/RegisterSocial.h"
+
+namespace ui::test {
+namespace {
+
+// The channel's advert screen as the hub's requests reach it: it counts loads and shows, and a
+// show ends as the test says. A watched advert is reported to the game server first, as the
+// channel does, unless the test plays a client that only claims to have watched one.
+class AdvertSide : public sdkbridge::IAndroidSide {
+public:
+    enum class Show { Watched, WatchedUnreported, PlayFails, Nothing };
+    Show next = Show::Watched;
+    int loads = 0, shows = 0;
+    std::function<void()> report;
+
+    bool CallStatic(const std::string& cls, const std::string& method, const std::vector<std::string>&) override {
+        if (cls != sdk::QVSDKInterface::kActivityClass) return false;
+        if (method == "loadVideoAd") ++loads;
+        if (method != "ShowAd") return true;
+        ++shows;
+        switch (next) {
+            case Show::Watched:
+                report();
+                core::EventDispatcher::Instance().Dispatcher("GameEventOnWatchSucces");
+                break;
+            case Show::WatchedUnreported: core::EventDispatcher::Instance().Dispatcher("GameEventOnWatchSucces"); break;
+            case Show::PlayFails: core::EventDispatcher::Instance().Dispatcher("GameEventOnPlayADFial"); break;
+            case Show::Nothing: break;
+        }
+        return true;
+    }
+    std::optional<std::string> StaticObject(const std::string&, const std::string&, bool) override { return std::nullopt; }
+    std::optional<std::string> CallObject(const std::string&, const std::string&, const std::vector<std::string>&) override {
+        return std::nullopt;
+    }
+    sdkbridge::PermissionAnswer RequestPermission(const std::string&) override { return sdkbridge::PermissionAnswer::Granted; }
+};
+
+// The analytics requests that leave the process, as "event:value2".
+class HubBeacons final : public session::IBeaconSender {
+public:
+    void Get(const std::string& url) override { events.push_back(Field(url, "event") + ":" + Field(url, "value2")); }
+    void Post(const std::string&, const std::string&) override {}
+    std::vector<std::string> events;
+
+private:
+    static std::string Field(const std::string& url, const std::string& name) {
+        const std::size_t at = url.find(name + "=");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + name.size() + 1;
+        return url.substr(from, url.find('&', from) - from);
+    }
+};
+
+// The hub over the content builder's bundles, an account store of its own (user id "me") and
+// an in-process game server on the shipped sign-in rows, on a clock the test moves.
+class HubPanel : public CommonPopupWorld {
+protected:
+    void SetUp() override {
+        CommonPopupWorld::SetUp();
+        gameserver::SetPlayerClock([this] { return clock; });
+        RegisterSocialPanels();
+        RegisterActivityPanels();
+        localization::LocalizationManager::ResetForTesting();
+        localization::LanguageSource source("Languages", {"Chinese"});
+        source.SetTerm("已签到", 0, "signed");
+        source.SetTerm("签到领取", 0, "sign");
+        source.SetTerm("SignFail", 0, "sign failed");
+        source.SetTerm("今日签到奖励已领取", 0, "already");
+        source.SetTerm("Config/HuntingActivitySortConfig/Welfare", 0, "Welfare");
+        source.SetTerm("Config/HuntingActivitySortConfig/DailySign", 0, "Daily");
+        source.SetTerm("Config/TaskConfig/Act_900", 0, "Activity900");
+        localization::LocalizationManager::AddSource(std::move(source));
+        // Tab 0 the anniversary, tab 1 the activities (then daily sign-in, 28 days, first
+        // recharge), tab 2 the invite, the fire book, the outside event and the daily tasks, tab 3 the transfer pages.
+        tables->Table("HuntingActivitySortConfig",
+                      {{"1", {{"ViewIndex", "10;11"}, {"Name_I2Localize", "Celebration;Lottery"}, {"Title_I2Localize", "Anniv"}}},
+                       {"2", {{"ViewIndex", "1;2;5"}, {"Name_I2Localize", "DailySign;Days28;Recharge"}, {"Title_I2Localize", "Welfare"}}},
+                       {"3", {{"ViewIndex", "3;4;15;6"}, {"Name_I2Localize", "Invite;FireBook;SignUp;Tasks"}, {"Title_I2Localize", "Friends"}}},
+                       {"4", {{"ViewIndex", "7;8;9"}, {"Name_I2Localize", "Box;Skin;Card"}, {"Title_I2Localize", "Transfer"}}}});
+        tables->Table("TaskConfig", {{"900", {{"CheckType", "1"}, {"ActivityName_I2Localize", "Act_900"}, {"MoneyType", "0;4"}}},
+                                     {"901", {{"CheckType", "0"}}}});
+        tables->Table("DailySignConfig", {{"1", {{"RewardItemStr", "5"}}}, {"2", {{"RewardItemStr", "5"}}}});
+        tables->Table("TwentyEightDaysSignConfig", {{"1", {{"Type", "0"}, {"Num", "10"}}},
+                                                    {"2", {{"Type", "0"}, {"Num", "10"}}},
+                                                    {"3", {{"Type", "0"}, {"Num", "30"}}}});
+        tables->Table("BaseSettingConfig", {{"AnniversaryLotteryNum", {{"Value3", "1200"}}},
+                                            {"FollowViewInfo", {{"Value2", "acc_a;acc_b;acc_c"}, {"Value3", "5;6"}, {"Value4", "1;2;1"}}},
+                                            {"acc_a", {{"Value2", "https://follow.test/a"}}}},
+                      true);
+        tables->Table("NewTreasureConfig", {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}}, true);
+        tables->Load();
+        player::UserDataServices services;
+        services.localUserId = [] { return std::string("me"); };
+        services.isConnected = [] { return true; };
+        services.hasRoomMatchManager = [] { return false; };
+        store = std::make_unique<player::UserDataManager>(tables->net, services);
+        UIUtils::SetAccount(store.get());
+        tables->net.Init(transport);
+        gameserver::Account a;
+        a.uid = "me";
+        a.nickname = "Ann";
+        a.createdAt = 1;
+        ASSERT_TRUE(game.store().Create(a, {{0, 0}}));
+        side.report = [this] { game.RecordWatchedAdvert("me"); };
+        sdkbridge::AndroidBridge::Instance().Reset();
+        sdkbridge::AndroidBridge::Instance().Install(&side);
+        core::AudioClipManager::ResetForTesting();
+        session::LogManager::Instance().ResetForTesting();
+        session::LogManager::Instance().Init("http://log.test", "0", &beacons);
+    }
+    void TearDown() override {
+        session::LogManager::Instance().ResetForTesting();
+        for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
+            if (engine::Popup* p = UINotificationUtil::Cached(path)) world.World().Destroy(p->GetGameObject());
+        }
+        world.Frame();
+        sdkbridge::AndroidBridge::Instance().Reset();
+        core::AudioClipManager::ResetForTesting();
+        gameserver::SetPlayerClock(nullptr);
+        UIUtils::SetAccount(&tables->store);
+        store.reset();
+        localization::LocalizationManager::ResetForTesting();
+        CommonPopupWorld::TearDown();
+    }
+
+    void LogIn(std::vector<int> taskIds = {}) {
+        net::S2C_Login login;
+        login.rtCode = 2001;
+        login.uid = std::string("me");
+        login.nickname = std::string("Ann");
+        gameserver::FillSignIns(game, "me", login);
+        gameserver::FillAbsentRecords(login);
+        Deliver(login);
+        store->mutableData().TaskIds = std::move(taskIds);
+    }
+    void Exchange() {
+        for (; answered < transport.operations.size(); ++answered) {
+            const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
+            for (const auto& reply : game.HandleMessage("me", frame, "")) {
+                transport.Receive(net::NetSystemManager::kServerEventCode, reply);
+            }
+        }
+    }
+    void Deliver(net::BaseProtocol& m) {
+        transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(m));
+    }
+    template <class M>
+    std::vector<M> Sent() {
+        std::vector<M> out;
+        for (const auto& op : transport.operations) {
+            std::unique_ptr<net::BaseProtocol> m = tables->net.GetProtocol(op.parameters.at(net::NetSystemManager::kFrameParameterKey));
+            if (auto* typed = dynamic_cast<M*>(m.get())) out.push_back(*typed);
+        }
+        return out;
+    }
+    void Open(int page, int second = 0) {
+        ShowHuntingActivityNotification(page, second);
+        Settle();
+        Exchange();
+        Settle();
+    }
+    HuntingActivityNotification& Hub() { return Panel<HuntingActivityNotification>(UINotificationUtil::HuntingActivityNotification); }
+    UIDriver Driver() { return UIDriver::ForPopup(UINotificationUtil::HuntingActivityNotification); }
+    // The view indexes of the shown second-level buttons of a tab.
+    std::vector<int> ShownViews(int tab) {
+        std::vector<int> out;
+        for (const auto& s : Hub().btnItemList().at(static_cast<std::size_t>(tab))->seconds) {
+            if (s->go->ActiveSelf()) out.push_back(s->viewIndex);
+        }
+        return out;
+    }
+    std::vector<int> States() {
+        std::vector<int> out;
+        const TwentyEightDaysSign& page = *Hub().twentyEightDaysSign();
+        for (std::size_t i = 0; i < page.showItems().size(); ++i) out.push_back(page.StateOf(static_cast<int>(i)));
+        return out;
+    }
+    void ConfirmDialog() {
+        UIDriver confirm = UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath);
+        ASSERT_TRUE(confirm.Root().ActiveInHierarchy());
+        confirm.Click(confirm.Find("Background/ConfirmBtn") ? "Background/ConfirmBtn" : "ConfirmBtn");
+        Settle();
+    }
+    void TouchDay(int i) {
+        Hub().twentyEightDaysSign()->OnGetBtnClick(i);
+        Settle();
+    }
+
+    int64_t clock = 20000 * 86400 + 600;
+    gameserver::GameServer game{gameserver::GameServerSettings{}};
+    net::testing::RecordingRoomTransport transport;
+    std::size_t answered = 0;
+    std::unique_ptr<player::UserDataManager> store;
+    AdvertSide side;
+    HubBeacons beacons;
+};
+
+TEST_F(HubPanel, PagesAreReachedThroughTheTabsAndTheHubReopensThePageShownLast) {
+    LogIn({900, 901});
+    Open(-1);
+    HuntingActivityNotification& hub = Hub();
+    EXPECT_EQ(hub.activityID(), std::vector<int>({900})) << "only activity tasks get a button";
+    EXPECT_EQ(hub.curpageindex(), 0) << "a fresh hub opens the first activity";
+    EXPECT_EQ(hub.curSecondBtnIndex(), 0);
+    UIDriver d = Driver();
+    EXPECT_EQ(d.ReadText("Background/Title"), "Activity900");
+    EXPECT_FALSE(hub.btnItemList()[0]->go->ActiveSelf()) << "the anniversary is closed";
+    EXPECT_EQ(ShownViews(1), std::vector<int>({0, 1, 2, 5}));
+
+    struct Case {
+        const char* name;
+        int view;
+        int tab, position;
+    };
+    const std::vector<Case> cases = {
+        {"the daily sign-in follows the activity", 1, 1, 1},
+        {"the invite page in its own tab", 3, 2, 0},
+        {"a page no row lists: the activity tab, moved past the activities", 13, 1, 1},
+    };
+    for (const Case& c : cases) {
+        hub.OnClickBtn(c.view);
+        Settle();
+        EXPECT_EQ(hub.curpageindex(), c.view) << c.name;
+        EXPECT_EQ(hub.curSecondBtnIndex(), c.position) << c.name;
+        for (int v = 0; v < HuntingActivityNotification::kPages; ++v) {
+            EXPECT_EQ(hub.Page(v)->ActiveSelf(), v == c.view) << c.name << ": page " << v;
+        }
+        EXPECT_FALSE(ShownViews(c.tab).empty()) << c.name;
+    }
+
+    // A tab click shows its first page; a second-level click its own.
+    UIDriver(*hub.btnItemList()[2]->go).Click("FirstBtn");
+    Settle();
+    EXPECT_EQ(hub.curpageindex(), 3);
+    EXPECT_EQ(ShownViews(2), std::vector<int>({3, 4, 15, 6}));
+    EXPECT_TRUE(ShownViews(1).empty()) << "only the selected tab shows its buttons";
+    UIDriver(*hub.btnItemList()[1]->go).Click("FirstBtn");
+    Settle();
+    EXPECT_EQ(hub.curpageindex(), 0) << "the activity tab opens on its first activity";
+    UIDriver(*hub.btnItemList()[1]->seconds[1]->go).Click("Btn");
+    Settle();
+    EXPECT_EQ(hub.curpageindex(), 1);
+    EXPECT_EQ(hub.curSecondBtnIndex(), 1);
+    EXPECT_TRUE(hub.Page(1)->ActiveSelf());
+    UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification);
+    Settle();
+    Open(-1);
+    EXPECT_EQ(hub.curpageindex(), 1) << "a negative page reopens the page shown last";
+    EXPECT_EQ(d.ReadText("Background/Title"), "Daily");
+}
+
+TEST_F(HubPanel, AFinishedUnclaimedDailyTaskMarksItsPageButtonAndTab) {
+    LogIn();
+    Open(1);
+    auto task = std::make_shared<net::S2C_DailyTaskData>();
+    task->taskId = 20001;
+    task->isFinish = true;
+    store->mutableData().dailyTaskDataArray = {task};
+    struct Case {
+        const char* name;
+        bool received;
+        bool red;
+    };
+    for (const Case& c : std::vector<Case>{{"finished, not claimed", false, true}, {"claimed", true, false}}) {
+        task->isReceive = c.received;
+        Hub().ShowTaskRedImg();
+        SecondItem* button = Hub().SecondOf(6);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isShowRed, c.red) << c.name;
+        EXPECT_EQ(button->redImage->ActiveSelf(), c.red) << c.name;
+        EXPECT_EQ(Hub().btnItemList()[2]->redImage->ActiveSelf(), c.red) << c.name;
+    }
+}
+
+TEST_F(HubPanel, TheOutsideEventPageOpensTheConfiguredAddress) {
+    LogIn();
+    std::vector<std::string> opened;
+    HuntingActivityNotification::openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+    const std::string saved = OutsideEventSettings::Current().address;
+    Open(15);
+    UIDriver d = Driver();
+    OutsideEventSettings::Current().address.clear();
+    d.Click("Background/Pages/View16/SignUpBtn");
+    EXPECT_TRUE(opened.empty()) << "no address set: nothing opens";
+    OutsideEventSettings::Current().address = "https://event.test/signup";
+    d.Click("Background/Pages/View16/SignUpBtn");
+    EXPECT_EQ(opened, std::vector<std::string>({"https://event.test/signup"}));
+    OutsideEventSettings::Current().address = saved;
+    HuntingActivityNotification::openUrl = nullptr;
+}
+
+TEST_F(HubPanel, TheFollowPageListsTheConfiguredAccountsAndOpensTheirLinks) {
+    LogIn();
+    std::vector<std::string> opened;
+    HuntingActivityNotification::openUrl = [&opened](const std::string& url) { opened.push_back(url); };
+    Open(16);
+    const auto& rows = Hub().followRewardView()->showItemList();
+    ASSERT_EQ(rows.size(), 3U);
+    struct Case {
+        const char* name;
+        std::string caption;
+        bool second, first;  // reward slots shown
+    };
+    const std::vector<Case> cases = {
+        {"a one-reward chest", "前往领取", false, true},
+        {"a two-reward chest", "前往关注", true, true},
+        {"no chest entry: no rewards", "前往领取", false, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UIDriver row(rows[i]->go());
+        EXPECT_EQ(row.ReadText("GoBtn/Text"), cases[i].caption) << cases[i].name;
+        EXPECT_EQ(row.State("Group/Reward1").active, cases[i].first) << cases[i].name;
+        EXPECT_EQ(row.State("Group/Reward2").active, cases[i].second) << cases[i].name;
+    }
+    EXPECT_EQ(UIDriver(rows[1]->go()).ReadText("Group/Reward2/Num"), "X20");
+    EXPECT_EQ(UIDriver(rows[2]->go()).ReadText("Name"), "@") << "a later row names no account";
+    UIDriver(rows[0]->go()).Click("GoBtn");
+    UIDriver(rows[1]->go()).Click("GoBtn");  // its link setting is missing
+    EXPECT_EQ(opened, std::vector<std::string>({"https://follow.test/a"}));
+    HuntingActivityNotification::openUrl = nullptr;
+}
+
+TEST_F(HubPanel, TheTransferPagesFollowTheAccountsTransferKind) {
+    LogIn();
+    struct Case {
+        const char* name;
+        std::optional<int> transferPlayer;
+        std::vector<int> shown;
+    };
+    const std::vector<Case> cases = {
+        {"no transfer data", std::nullopt, {}},
+        {"no transfer player", 0, {}},
+        {"a player of type 1 sees the skin exchange only", 1, {8}},
+        {"type 2 sees all three", 2, {7, 8, 9}},
+    };
+    Open(1);
+    for (const Case& c : cases) {
+        if (c.transferPlayer) {
+            auto data = std::make_shared<net::S2C_TransferRewardView>();
+            data->transferPlayer = *c.transferPlayer;
+            store->mutableData().transferData = data;
+        } else {
+            store->mutableData().transferData.reset();
+        }
+        Hub().SetFirstBtnHighLight(3);
+        EXPECT_EQ(ShownViews(3), c.shown) << c.name;
+    }
+    const std::size_t transferViews = Sent<net::C2S_TransferRewardView>().size();
+    EXPECT_EQ(transferViews, 0U) << "the hub opened before any transfer data";
+    Open(1);
+    EXPECT_EQ(Sent<net::C2S_TransferRewardView>().size(), 1U) << "a transfer player's opening asks for its data";
+}
+
+TEST_F(HubPanel, TheDailySignInIsClaimedOncePerDay) {
+    LogIn();
+    Open(1);
+    UIDriver d = Driver();
+    EXPECT_EQ(d.ReadText("Background/Pages/View2/SignBtn"), "sign");
+    SecondItem* button = Hub().SecondOf(1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->viewIndex, 1);
+    EXPECT_TRUE(button->redImage->ActiveSelf()) << "today unsigned: the button is marked";
+    d.Click("Background/Pages/View2/SignBtn");
+    Exchange();
+    Settle();
+    EXPECT_TRUE(store->data().isFinishDailySign);
+    EXPECT_EQ(store->data().finishDailySign, 1);
+    EXPECT_EQ(d.ReadText("Background/Pages/View2/SignBtn"), "signed");
+    EXPECT_EQ(Hub().dailySign()->clickSound(), "UI/buttonUnavailable");
+    EXPECT_FALSE(button->redImage->ActiveSelf()) << "the mark goes with the claim";
+    EXPECT_TRUE(Hub().btnItemList()[3]->redImage->ActiveSelf()) << "the invite task is still open";
+    EXPECT_FALSE(d.Get("Background/Pages/View2/SignBtn").GetComponent<engine::Image>()->Enabled());
+    Hub().dailySign()->OnSignBtnClick();  // the button without its image takes no touch
+    Settle();
+    EXPECT_EQ(Sent<net::C2S_DailySign>().size(), 1U) << "a signed day sends nothing";
+    // The server refuses a second claim of the day whatever the client sends.
+    net::C2S_DailySign again;
+    again.uid = std::string("me");
+    tables->net.SendMessage(again, false);
+    Exchange();
+    Settle();
+    EXPECT_EQ(store->data().finishDailySign, 1);
+}
+
+TEST_F(HubPanel, AMakeUpSignInIsGrantedOnlyForAnAdvertTheServerHeardOf) {
+    LogIn();
+    Open(2);
+    ASSERT_EQ(Hub().twentyEightDaysSign()->showItems().size(), 3U);
+    TouchDay(2);  // unsigned today: any day signs today
+    Exchange();
+    Settle();
+    ASSERT_EQ(Sent<net::C2S_TwentyEightDaysSign>().back().signType, 0);
+    clock += 2 * 86400;
+    UINotificationUtil::HideNotification(UINotificationUtil::HuntingActivityNotification);
+    Settle();
+    Open(2);
+    TouchDay(0);
+    Exchange();
+    Settle();
+    const std::vector<int> missed = States();
+    ASSERT_EQ(missed[2], 2) << "the third day was missed";
+    ASSERT_TRUE(Hub().twentyEightDaysSign()->IsSigned());
+
+    struct Case {
+        const char* name;
+        AdvertSide::Show show;
+        bool granted;
+    };
+    const std::vector<Case> cases = {
+        {"the client's word alone", AdvertSide::Show::WatchedUnreported, false},
+        {"an advert the channel reported", AdvertSide::Show::Watched, true},
+    };
+    for (const Case& c : cases) {
+        side.next = c.show;
+        const std::size_t before = Sent<net::C2S_TwentyEightDaysSign>().size();
+        TouchDay(2);
+        ConfirmDialog();
+        EXPECT_FALSE(core::AudioClipManager::isBGMPaused()) << c.name << ": the music plays again";
+        Exchange();
+        Settle();
+        const auto sent = Sent<net::C2S_TwentyEightDaysSign>();
+        ASSERT_EQ(sent.size(), before + 1) << c.name;
+        EXPECT_EQ(sent.back().signType, 1) << c.name;
+        EXPECT_EQ(Hub().signType(), 2) << c.name;
+        EXPECT_EQ(States()[2], c.granted ? 1 : 2) << c.name;
+    }
+    EXPECT_EQ(Hub().twentyEightDaysSign()->totalSignDay(), 3);
+    // Two free signs and the granted make-up, each logged with the hub's sign type.
+    std::vector<std::string> signs;
+    for (const std::string& e : beacons.events) {
+        if (e.starts_with("30019:")) signs.push_back(e);
+    }
+    EXPECT_EQ(signs, (std::vector<std::string>{"30019:1", "30019:1", "30019:2"}));
+}
+
+TEST_F(HubPanel, AdvertFailuresAreRetriedABoundedNumberOfTimesAndTheMusicComesBack) {
+    LogIn();
+    Open(2);
+    EXPECT_EQ(side.loads, 1) << "the hub preloads an advert";
+    for (int i = 0; i < 10; ++i) core::EventDispatcher::Instance().Dispatcher("GameEventOnLoadADFail");
+    EXPECT_EQ(side.loads, 1 + HuntingActivityNotification::kMaxAdvertRetries);
+
+    side.next = AdvertSide::Show::PlayFails;
+    Hub().ShowMakeUpAdvert();
+    EXPECT_EQ(side.shows, 1 + HuntingActivityNotification::kMaxAdvertRetries);
+    EXPECT_FALSE(core::AudioClipManager::isBGMPaused()) << "given up: the music plays again";
+    EXPECT_TRUE(Sent<net::C2S_TwentyEightDaysSign>().empty());
+
+    side.next = AdvertSide::Show::Nothing;
+    Hub().ShowMakeUpAdvert();
+    EXPECT_TRUE(core::AudioClipManager::isBGMPaused());
+    core::EventDispatcher::Instance().Dispatcher("GameEventOnBuyFail");  // the advert closed
+    EXPECT_FALSE(core::AudioClipManager::isBGMPaused());
+}
+
+TEST_F(HubPanel, StateArraysShorterOrLongerThanTheDaysDrawWithoutFault) {
+    LogIn();
+    Open(2);
+    TwentyEightDaysSign& page = *Hub().twentyEightDaysSign();
+    struct Case {
+        const char* name;
+        std::vector<int> states;
+        int signDay;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, 0},
+        {"shorter", {1}, 1},
+        {"longer", {1, 1, 2, 2, 0, 0}, 2},
+        {"a sign day past the page", {1, 1, 1}, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NO_THROW(page.UpdateView(c.states, 4, c.signDay, true)) << c.name;
+        const std::size_t before = Sent<net::C2S_TwentyEightDaysSign>().size();
+        for (int i = static_cast<int>(c.states.size()); i < 3; ++i) page.OnGetBtnClick(i);
+        Settle();
+        EXPECT_EQ(Sent<net::C2S_TwentyEightDaysSign>().size(), before) << c.name << ": a day without a state is inert";
+    }
+}
+
+}  // namespace
+}  // namespace ui::test
