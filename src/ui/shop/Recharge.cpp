@@ -499,13 +499,13 @@ void NewRechargeNotification::RestoreCrystal() {
 void NewRechargeNotification::OnClickChristmasBuyBtn(int id) {
     // The device check of every other pack.
     if (!shop::PurchaseFlow::DeviceMayPay()) return;
+    config::GiftpackConfig::Current().Get(id);  // a pack the table lacks fails the click
     for (std::size_t k = 0; k < christmas_.size(); ++k) {
         if (kChristmasPacks[k] != id) continue;
         if (!christmas_[k].buyBtn->interactable) return;
         christmas_[k].buyText->text = PurchasingText();
         christmas_[k].buyBtn->interactable = false;
     }
-    config::GiftpackConfig::Current().Get(id);  // a pack the table lacks fails the click
     if (!flow_->Buy(id, 1)) UpdateChristmasBtn();
 }
 
