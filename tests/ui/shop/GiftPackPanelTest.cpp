@@ -80,6 +80,7 @@ protected:
         localization::LocalizationManager::ResetForTesting();
         localization::LanguageSource source("Languages", {"Chinese"});
         source.SetTerm("Config/BaseI2LocalizeConfig/Purchasing_0", 0, "购买中");
+        source.SetTerm("Config/BaseI2LocalizeConfig/Limited_0", 0, "{0}d{1}h{2}m");
         source.SetTerm("Config/BaseI2LocalizeConfig/Line_A", 0, "line A");
         source.SetTerm("Config/BaseI2LocalizeConfig/Line_B", 0, "line B");
         localization::LocalizationManager::AddSource(std::move(source));
@@ -91,7 +92,7 @@ protected:
                        {"1000003", {{"Type", "4"}, {"Num", "60;6"}, {"Price", "648"}, {"ColumnType", "0"}}},
                        {"1000004", {{"Type", "4"}, {"Num", "90"}, {"Price", "900"}, {"ColumnType", "0"}}},
                        {"1000005", {{"Type", "4"}, {"Num", "300"}, {"Price", "3000"}, {"ColumnType", "0"}}},
-                       {"1000017", {{"Type", "4"}, {"Num", "180"}, {"Price", "1800"}, {"ColumnType", "0"}}},
+                       {"1000017", {{"Type", "4;4;4;4;4"}, {"Num", "180;1;2;3;4"}, {"Price", "1800"}, {"ColumnType", "0"}}},
                        {"1000018", {{"Type", "4"}, {"Num", "200"}, {"Price", "2000"}, {"ColumnType", "0"}}},
                        {"10001010", {{"Type", "4"}, {"Num", "65"}, {"Price", "648"}, {"ColumnType", "0"}}}});
         tables->Table("SkinConfig", {{"Hunter12", {{"PlayerSpritePath", "Skin/Hunter12"}, {"Name_I2Localize", "Skin_Hunter12"}}}});
@@ -104,6 +105,7 @@ protected:
         tables->Table("NewTreasureConfig", {{"200009", {{"Rarity", "2"}, {"ForUIType", "0"}, {"ForUINum", "1"}}}}, true);
         tables->Table("BaseI2LocalizeConfig", {{"Purchasing", {{"value1_I2Localize", "Purchasing_0"}}},
                                                {"ExtraGainCrystal", {{"value1_I2Localize", "Extra_0"}}},
+                                               {"LimitedTime", {{"value1_I2Localize", "Limited_0"}}},
                                                {"GiftPackTalkContent", {{"value1_I2Localize", "Line_A;Line_B"}}}},
                       true);
         tables->Load();
@@ -739,6 +741,24 @@ TEST_F(RechargePanel, TheTransferPagesFollowTheRepliesWithOneCountDown) {
     EXPECT_FALSE(panel.transferCountdownRunning());
     Run(2.0f);
     EXPECT_EQ(panel.transfer().remainTime, 98) << "closing stops the count-down";
+}
+
+TEST_F(RechargePanel, TheLimitedPageShowsEveryEntryAndCountsDownItsTime) {
+    store->mutableData().hunterLevel = 2;
+    for (auto& p : store->mutableData().giftPackArray) {
+        if (p->gifpackID == 1000017) p->LaveTime = 86'400'000;
+    }
+    ShowNewRechargeNotification(5);
+    Settle();
+    UIDriver d = RechargeDriver();
+    EXPECT_TRUE(TabsShown()[5]);
+    EXPECT_EQ(Recharge().limited().LimtitedTimeGift, (std::vector<int>{1000017}));
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/BuyBtn/Text"), "¥18");
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/TimeText"), "") << "first written a second after the start";
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(d.State("Background/ViewArray/View6/Pack/Item" + std::to_string(i)).active) << i;
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/Pack/Item5/num"), "x 4");
+    Run(1.05f);
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/TimeText"), "0d23h59m");
 }
 
 }  // namespace
