@@ -183,6 +183,8 @@ struct UserData {
   std::vector<std::string> playerHeadFrameArray;
 
   int hunterLevel = 0;
+  // Gift-pack tabs of the recharge panel seen (elite, magic box, advanced): their red dots.
+  std::array<bool, 3> OpenGiftPackView{};
   // Random-card potion reward keys waiting per holder index (the first one's reward is shown).
   std::map<int, std::vector<std::string>> DreamBottleDic;
   int astrolabeLevel = 0;

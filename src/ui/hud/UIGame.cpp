@@ -28,6 +28,7 @@
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/hud/TopBarSubPanel.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/shop/Recharge.h"
 
 namespace ui {
 namespace {
@@ -365,6 +366,11 @@ void UIGame::OnUseBottle(const battle::PropertyHolder* holder, const std::string
     } else if (battle::level::TriggerManager* triggers = battle::level::TriggerManager::Instance()) {
         triggers->DreamShowRewardNotification(key, holder->index);
     }
+}
+
+void UIGame::OpenHuntingInfo(int num) {
+    if (num < 0 || Giftlist.size() <= static_cast<std::size_t>(num)) return;
+    ShowNewRechargeNotification(Giftlist.front() ? 1 : 4);
 }
 
 }  // namespace ui

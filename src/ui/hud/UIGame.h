@@ -31,6 +31,10 @@ class UIGame : public BaseUIPanel {
 public:
     static constexpr const char* kTemplate = "Assets.Resources.Prefab.UI.Hud.UIGame.prefab";
     static constexpr int kWidgetCount = 84;
+    // The HUD's gift flags (none shipped): with more than `num` of them, OpenHuntingInfo opens the
+    // recharge panel on page 1 when the first is set, else on page 4.
+    std::vector<bool> Giftlist;
+    void OpenHuntingInfo(int num);
     enum class BannerColor : int { red = 0, yellow = 1, green = 2, blue = 3 };
     // Widget positions used here (the template's list holds all 84).
     enum Widget : int {

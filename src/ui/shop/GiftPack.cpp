@@ -23,6 +23,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/shop/Recharge.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/TalkBubble.h"
@@ -468,6 +469,7 @@ void RegisterShopPanels() {
     r.TypeOf<BenefitSubPanel>();
     r.TypeOf<NewGiftPackLoginPushNotification>();
     r.TypeOf<NewGiftPackInfoNotification>();
+    r.TypeOf<NewRechargeNotification>();
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 // channel SDK, whose payment and advert notices reach the game server signed, as the devserver's.
 
 #include "ui/shop/GiftPack.h"
+#include "ui/shop/Recharge.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,10 @@
 #include "server/devserver/gameserver/PlayerLedger.h"
 #include "startup/sdk/QVSDKManager.h"
 #include "startup/sdk/SDKController.h"
+#include "core/events/EventName.h"
+#include "core/prefs/PlayerPrefsManager.h"
 #include "core/timers/VessaTimerManager.h"
+#include "platform/engine/Preferences.h"
 #include "core/utils/UtilsHooks.h"
 #include "ui/common/CommonFixture.h"
 #include "platform/ui/RectTransform.h"
@@ -61,7 +65,8 @@ gameserver::GameServerSettings ShopServerSettings(const std::filesystem::path& d
     gameserver::GameServerSettings s;
     s.databasePath = db.string();
     // 648 hundredths: charged 648, never 600.
-    s.giftPacks = {{1000003, {648, {{4, "", 60}}}}, {1000005, {3000, {{4, "", 300}}}}};
+    s.giftPacks = {{1000003, {648, {{4, "", 60}}}}, {1000005, {3000, {{4, "", 300}}}}, {1000017, {1800, {{4, "", 180}}}},
+                   {10001010, {648, {{4, "", 65}}}}};
     return s;
 }
 
@@ -75,6 +80,7 @@ protected:
         localization::LocalizationManager::ResetForTesting();
         localization::LanguageSource source("Languages", {"Chinese"});
         source.SetTerm("Config/BaseI2LocalizeConfig/Purchasing_0", 0, "购买中");
+        source.SetTerm("Config/BaseI2LocalizeConfig/Limited_0", 0, "{0}d{1}h{2}m");
         source.SetTerm("Config/BaseI2LocalizeConfig/Line_A", 0, "line A");
         source.SetTerm("Config/BaseI2LocalizeConfig/Line_B", 0, "line B");
         localization::LocalizationManager::AddSource(std::move(source));
@@ -85,7 +91,11 @@ protected:
                        {"1000002", {{"Type", "0"}, {"Num", "60"}, {"Price", "299"}, {"ColumnType", "1"}, {"GiftPackIndex", "2"}}},
                        {"1000003", {{"Type", "4"}, {"Num", "60;6"}, {"Price", "648"}, {"ColumnType", "0"}}},
                        {"1000004", {{"Type", "4"}, {"Num", "90"}, {"Price", "900"}, {"ColumnType", "0"}}},
-                       {"1000005", {{"Type", "4"}, {"Num", "300"}, {"Price", "3000"}, {"ColumnType", "0"}}}});
+                       {"1000005", {{"Type", "4"}, {"Num", "300"}, {"Price", "3000"}, {"ColumnType", "0"}}},
+                       {"1000017", {{"Type", "4;4;4;4;4"}, {"Num", "180;1;2;3;4"}, {"Price", "1800"}, {"ColumnType", "0"}}},
+                       {"1000018", {{"Type", "4"}, {"Num", "200"}, {"Price", "2000"}, {"ColumnType", "0"}}},
+                       {"10001010", {{"Type", "4"}, {"Num", "65"}, {"Price", "648"}, {"ColumnType", "0"}}}});
+        tables->Table("SkinConfig", {{"Hunter12", {{"PlayerSpritePath", "Skin/Hunter12"}, {"Name_I2Localize", "Skin_Hunter12"}}}});
         tables->Table("GiftPackRefreshConfig", {{"1", {{"RefreshType", "0;0;1"}, {"RefreshExpendNum", "0;10;20"},
                                                         {"RefreshGiftList", "1000000;1000001"}}},
                                                 {"2", {{"RefreshType", "1"}, {"RefreshExpendNum", "50"}, {"RefreshGiftList", "1000002"}}}});
@@ -95,6 +105,7 @@ protected:
         tables->Table("NewTreasureConfig", {{"200009", {{"Rarity", "2"}, {"ForUIType", "0"}, {"ForUINum", "1"}}}}, true);
         tables->Table("BaseI2LocalizeConfig", {{"Purchasing", {{"value1_I2Localize", "Purchasing_0"}}},
                                                {"ExtraGainCrystal", {{"value1_I2Localize", "Extra_0"}}},
+                                               {"LimitedTime", {{"value1_I2Localize", "Limited_0"}}},
                                                {"GiftPackTalkContent", {{"value1_I2Localize", "Line_A;Line_B"}}}},
                       true);
         tables->Load();
@@ -519,6 +530,235 @@ TEST_F(GiftPackPanel, TwoLoginPostersAreBoughtOneAfterTheOtherAndARefusalBringsT
     Settle();
     engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::NewGiftPackLoginPushNotification);
     EXPECT_FALSE(popup->GetGameObject().ActiveInHierarchy()) << "after the last poster";
+}
+
+
+// ---- the recharge panel --------------------------------------------------------------------
+
+class RechargePanel : public GiftPackPanel {
+protected:
+    void SetUp() override {
+        GiftPackPanel::SetUp();
+        prefs = std::make_unique<engine::Preferences>(dbDir / "PlayerPrefs.json");
+        core::PlayerPrefsManager::SetStore(prefs.get());
+    }
+    void TearDown() override {
+        GiftPackPanel::TearDown();
+        core::PlayerPrefsManager::SetStore(nullptr);
+        prefs.reset();
+    }
+    NewRechargeNotification& Recharge() { return Panel<NewRechargeNotification>(UINotificationUtil::NewRechargeNotification); }
+    UIDriver RechargeDriver() { return UIDriver::ForPopup(UINotificationUtil::NewRechargeNotification); }
+    std::vector<bool> TabsShown() {
+        std::vector<bool> shown;
+        UIDriver d = RechargeDriver();
+        for (int i = 1; i <= 11; ++i) shown.push_back(d.State("Background/BtnArray/Btn" + std::to_string(i)).active);
+        return shown;
+    }
+    std::unique_ptr<engine::Preferences> prefs;
+};
+
+TEST_F(RechargePanel, TheTabsFollowTheHunterLevelAndTheTransferStatus) {
+    const std::string seenKey = "GiftPack1me";
+    struct Case {
+        int level;
+        int transfer;  // -1: no transfer data
+        std::vector<bool> shown;
+    };
+    const Case cases[] = {
+        {1, -1, {false, true, false, false, false, false, false, false, false, false, false}},
+        {2, 0, {false, true, false, false, true, false, false, false, false, false, false}},
+        {6, 1, {true, true, true, true, true, false, true, false, false, true, false}},
+        {7, 2, {true, true, true, true, true, false, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        store->mutableData().hunterLevel = c.level;
+        if (c.transfer < 0) {
+            store->mutableData().transferData.reset();
+        } else {
+            store->mutableData().transferData = std::make_shared<net::S2C_TransferRewardView>();
+            store->mutableData().transferData->transferPlayer = c.transfer;
+        }
+        ShowNewRechargeNotification(1);
+        Settle();
+        EXPECT_EQ(TabsShown(), c.shown) << "hunter level " << c.level << ", transfer " << c.transfer;
+    }
+    // A pack with time left brings the limited tab in from level 2.
+    store->mutableData().giftPackArray.front()->LaveTime = 5000;
+    Recharge().UpdataBtn();
+    EXPECT_TRUE(TabsShown()[5]);
+
+    // The magic-box tab seen for the first time: stored, its red dot gone, the event raised each time.
+    int raised = 0;
+    const auto handle = core::EventDispatcher::Instance().AddListener(core::EventName::RedImageEvent::Giftpack,
+                                                                      [&](const core::EventArgs&) { ++raised; });
+    UIDriver d = RechargeDriver();
+    EXPECT_TRUE(d.State("Background/BtnArray/Btn3/redimg").active);
+    d.Click("Background/BtnArray/Btn3");
+    EXPECT_EQ(prefs->GetString(seenKey), "True");
+    EXPECT_FALSE(d.State("Background/BtnArray/Btn3/redimg").active);
+    d.Click("Background/BtnArray/Btn5");
+    d.Click("Background/BtnArray/Btn3");
+    EXPECT_EQ(raised, 2) << "the crystal tab raises nothing";
+    core::EventDispatcher::Instance().RemoveListener(core::EventName::RedImageEvent::Giftpack, handle);
+
+    // A Christmas tab hides every main page; Show(-1) goes back to the tab shown last.
+    d.Click("Background/ChristmasBtns/ChristmasBtn1");
+    EXPECT_TRUE(d.State("Background/ChristmasViews/ChristmasView1").active);
+    EXPECT_FALSE(d.State("Background/ViewArray/View3").active);
+    EXPECT_EQ(social::SpritePathOf(d.Get("Background/BtnArray/Btn3")), NewRechargeNotification::kTabOff);
+    d.Click("Background/CloseBtn");
+    Settle();
+    ShowNewRechargeNotification(-1);
+    Settle();
+    EXPECT_EQ(Recharge().curpageIndex(), 2);
+    EXPECT_TRUE(d.State("Background/ViewArray/View3").active);
+    EXPECT_FALSE(d.State("Background/ChristmasViews/ChristmasView1").active);
+}
+
+TEST_F(RechargePanel, APackPageAndAChristmasViewAreChargedThePriceInHundredthsAfterTheDeviceCheck) {
+    store->mutableData().hunterLevel = 7;
+    ShowNewRechargeNotification(6);
+    Settle();
+    UIDriver d = RechargeDriver();
+    const std::string price = "Background/ViewArray/View7/BuyBtn/Text";
+    EXPECT_EQ(d.ReadText(price), "¥18");
+    d.Click("Background/ViewArray/View7/BuyBtn");
+    EXPECT_EQ(d.ReadText(price), "购买中");
+    d.Click("Background/ViewArray/View7/BuyBtn");
+    EXPECT_EQ(Sent<net::C2S_PlaceAnOrder>(), 1u) << "the page's lock";
+    Pump(1.5f);
+    ASSERT_EQ(Payments().size(), 1u);
+    EXPECT_NE(Payments()[0].find(R"("amount":"18.00")"), std::string::npos) << Payments()[0];
+    EXPECT_EQ(ServerHeld(4), 180);
+    EXPECT_EQ(d.ReadText(price), "¥18") << "restored after the grant";
+    EXPECT_TRUE(Recharge().packPage(6).onClick);
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+
+    // The Christmas buy buttons pass the device check as every other pack.
+    const std::string xmas = "Background/ChristmasViews/ChristmasView1/BuyBtn";
+    d.Click("Background/ChristmasBtns/ChristmasBtn1");
+    EXPECT_EQ(d.ReadText(xmas + "/Text"), "¥6");
+    core::UtilsHooks::RegisterDeviceType = [] { return 1; };
+    d.Click(xmas);
+    EXPECT_EQ(Sent<net::C2S_PlaceAnOrder>(), 1u) << "a device that may not pay orders nothing";
+    EXPECT_EQ(d.ReadText(xmas + "/Text"), "¥6");
+    core::UtilsHooks::RegisterDeviceType = [] { return 0; };
+    d.Click(xmas);
+    EXPECT_EQ(d.ReadText(xmas + "/Text"), "购买中");
+    EXPECT_FALSE(d.State(xmas).interactable);
+    Pump(1.5f);
+    ASSERT_EQ(Payments().size(), 2u);
+    EXPECT_NE(Payments()[1].find(R"("amount":"6.48")"), std::string::npos) << "648 charged 648: " << Payments()[1];
+    EXPECT_EQ(ServerHeld(4), 245);
+    EXPECT_EQ(d.ReadText(xmas + "/Text"), "¥6");
+}
+
+TEST_F(RechargePanel, BesideTheGiftPackWindowOnePaymentIsStartedAndGrantedOnce) {
+    store->mutableData().hunterLevel = 7;
+    ShowNewGiftPackNotification(2);
+    ShowNewRechargeNotification(4);
+    Settle();
+    UIDriver recharge = RechargeDriver();
+    EXPECT_EQ(recharge.ReadText("Background/ViewArray/View5/Content/Item1/BuyBtn/Text"), "¥6");
+    EXPECT_FALSE(recharge.State("Background/ViewArray/View5/Content/Item3").active) << "two crystal packs";
+    Recharge().OnCrystalChangeText();
+    recharge.Click("Background/ViewArray/View5/Content/Item1/BuyBtn");
+    // The panel lies over the window: the window's button's own action.
+    Crystal().OnClickItem(0);
+    EXPECT_TRUE(Crystal().isBuy()) << "the window's page gives its button back at once";
+    EXPECT_EQ(Sent<net::C2S_PlaceAnOrder>(), 1u);
+    Pump(1.5f);
+    EXPECT_EQ(Payments().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_PaymentSuccessful>(), 1u);
+    EXPECT_EQ(ServerHeld(4), 60);
+    EXPECT_EQ(store->crystal(), 60);
+    EXPECT_EQ(recharge.ReadText("Background/ViewArray/View5/Crystal"), "60");
+    EXPECT_EQ(recharge.ReadText("Background/ViewArray/View5/Content/Item1/BuyBtn/Text"), "¥6");
+    EXPECT_TRUE(Recharge().crystalStore().onClick);
+
+    // A cancelled payment gives the store back with the balance unchanged.
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    standIn->cancelNextPay = true;
+    recharge.Click("Background/ViewArray/View5/Content/Item2/BuyBtn");
+    Pump(1.5f);
+    EXPECT_TRUE(Recharge().crystalStore().onClick);
+    EXPECT_EQ(recharge.ReadText("Background/ViewArray/View5/Content/Item2/BuyBtn/Text"), "¥30");
+    EXPECT_EQ(ServerHeld(4), 60);
+}
+
+TEST_F(RechargePanel, TheTransferPagesFollowTheRepliesWithOneCountDown) {
+    EXPECT_EQ(NewRechargeNotification::SplitSkinId("Hunter12"), (std::pair<std::string, std::string>{"Hunter", "12"}));
+    EXPECT_EQ(NewRechargeNotification::SplitSkinId("Hunter3"), (std::pair<std::string, std::string>{"Hunter", "3"}));
+    EXPECT_EQ(NewRechargeNotification::TransferTimeText(90000), "TransferInfo_01<color=#F7C323>1</color>Config/BaseI2LocalizeConfig/天<color=#F7C323>1</color>Config/BaseI2LocalizeConfig/时");
+    EXPECT_EQ(NewRechargeNotification::TransferTimeText(0), "TransferInfo_02");
+
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().transferData = std::make_shared<net::S2C_TransferRewardView>();
+    store->mutableData().transferData->transferPlayer = 2;
+    ShowNewRechargeNotification(8);
+    Settle();
+    EXPECT_EQ(Sent<net::C2S_TransferRewardView>(), 1u);
+    net::S2C_TransferRewardView view;
+    view.rtCode = 2001;
+    view.transferPlayer = 2;
+    view.day = 7;
+    view.skinNum = 1;
+    view.residueTime = 100;
+    view.rewardNums = std::vector<int32_t>{0, 0, 0};
+    view.rewardSkins = std::vector<std::optional<std::string>>{std::string("Hunter12")};
+    view.rewardSkinNums = std::vector<int32_t>{0};
+    auto box = std::make_shared<net::TransferRewardData>();
+    box->nums = std::vector<int32_t>{5, 7};
+    view.rewardArray = std::vector<std::shared_ptr<net::TransferRewardData>>{box};
+    NewRechargeNotification& panel = Recharge();
+    panel.OnTransferRewardViewCallBack(view);
+    panel.OnTransferRewardViewCallBack(view);
+    Run(2.05f);
+    EXPECT_EQ(panel.transfer().remainTime, 98) << "a second reply replaces the count-down";
+    UIDriver d = RechargeDriver();
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View9/RewardPanel/RewardShowGroup1/Item2/Num"), "x7");
+    EXPECT_TRUE(d.State("Background/ViewArray/View9/DayIcons/DayIcon1").active);
+    EXPECT_FALSE(d.State("Background/ViewArray/View9/DayIcons/DayIcon2").active);
+    EXPECT_EQ(social::SpritePathOf(d.Get("Background/ViewArray/View9/BoxRow/BoxImg1")),
+              "NewTransferNotification/transferUIChest_receiveAble_0");
+    d.Click("Background/ViewArray/View9/BoxRow/BoxImg2");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardOpenBox>(), 0u) << "a locked box only toasts";
+    d.Click("Background/ViewArray/View9/BoxRow/BoxImg1");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardOpenBox>(), 1u);
+
+    d.Click("Background/BtnArray/Btn10");
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View10/Cells/ExchangeItem1/Name"), "Skin_Hunter12");
+    EXPECT_TRUE(d.State("Background/ViewArray/View10/Cells/ExchangeItem1/ExchangeBtn").active);
+    EXPECT_FALSE(d.State("Background/ViewArray/View10/Cells/ExchangeItem2").active);
+    d.Click("Background/ViewArray/View10/Cells/ExchangeItem1/ExchangeBtn");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>(), 1u);
+
+    d.Click("Background/CloseBtn");
+    Settle();
+    EXPECT_FALSE(panel.transferCountdownRunning());
+    Run(2.0f);
+    EXPECT_EQ(panel.transfer().remainTime, 98) << "closing stops the count-down";
+}
+
+TEST_F(RechargePanel, TheLimitedPageShowsEveryEntryAndCountsDownItsTime) {
+    store->mutableData().hunterLevel = 2;
+    for (auto& p : store->mutableData().giftPackArray) {
+        if (p->gifpackID == 1000017) p->LaveTime = 86'400'000;
+    }
+    ShowNewRechargeNotification(5);
+    Settle();
+    UIDriver d = RechargeDriver();
+    EXPECT_TRUE(TabsShown()[5]);
+    EXPECT_EQ(Recharge().limited().LimtitedTimeGift, (std::vector<int>{1000017}));
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/BuyBtn/Text"), "¥18");
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/TimeText"), "") << "first written a second after the start";
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(d.State("Background/ViewArray/View6/Pack/Item" + std::to_string(i)).active) << i;
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/Pack/Item5/num"), "x 4");
+    Run(1.05f);
+    EXPECT_EQ(d.ReadText("Background/ViewArray/View6/TimeText"), "0d23h59m");
 }
 
 }  // namespace

@@ -346,6 +346,30 @@ TEST_F(ShopPaymentTest, GiftPacksComeFromTheRowsWithTheirLimits) {
   EXPECT_EQ(place(1000015)->rtCode, 2001);
 }
 
+// The recharge panel's packs beyond the gift-pack window's: the material pages and the six
+// Christmas views, each charged its own row's price and never the price rounded to whole yuan.
+TEST_F(ShopPaymentTest, TheRechargePanelsPacksAreSoldAtTheirRowsPriceInHundredths) {
+  shippedRows = true;
+  Start();
+  const auto& offers = game->orders().offers();
+  const std::pair<int32_t, int64_t> rechargePacks[] = {{1000017, 1799}, {1000018, 1899}, {10001009, 999}, {10001010, 1099},
+                                               {10001011, 1199}, {10001012, 1299}, {10001013, 1399}, {10001014, 1499}};
+  for (const auto& [pack, price] : rechargePacks) {
+    SCOPED_TRACE(pack);
+    ASSERT_TRUE(offers.count(pack));
+    EXPECT_EQ(offers.at(pack).priceFen, price);
+    net::C2S_PlaceAnOrder m;
+    m.uid = std::string("p1");
+    m.gifpackID = pack;
+    m.gifpackNum = 1;
+    const auto placed = Ask<net::S2C_PlaceAnOrder>(m);
+    ASSERT_EQ(placed->rtCode, 2001);
+    EXPECT_FALSE(game->orders().NotifyPaid(*placed->orderNumber, price / 100 * 100)) << "the whole-yuan charge";
+    EXPECT_TRUE(game->orders().NotifyPaid(*placed->orderNumber, price));
+    EXPECT_FALSE(game->orders().NotifyPaid(*placed->orderNumber, price)) << "a second confirmation";
+  }
+}
+
 // A pack's reward that names a row (here a card) joins the family's rows, not the materials.
 TEST_F(ShopPaymentTest, APacksCardJoinsTheCards) {
   packs[5000] = {100, {{7, "Fire_Card1", 1}, {0, "", 5}}};
