@@ -74,7 +74,8 @@ inline void LoadSampleTables() {
 inline BigMapRoomInputs SampleRoom(int seed, int players = 2) {
     BigMapRoomInputs r;
     r.firstRandomSeed = seed;
-    r.randomSeed = seed * 7 + 1;
+    // Wraps as the room's seeds do (the large seeds of the tables overflow an int).
+    r.randomSeed = static_cast<int>(static_cast<unsigned>(seed) * 7u + 1u);
     r.gameType = 1;
     r.difficulty = 0;
     r.playerRoleCount = players;
