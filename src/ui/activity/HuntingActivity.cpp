@@ -17,6 +17,7 @@
 #include "player/store/UserDataManager.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKManager.h"
+#include "ui/activity/FireBook.h"
 #include "ui/activity/FollowRewardView.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/Popups.h"
@@ -85,6 +86,7 @@ std::string Joined(const std::optional<std::vector<T>>& list) {
 
 constexpr int kDailySignEvent = 30011;
 constexpr int kTwentyEightDaysSignEvent = 30019;
+constexpr int kFireBookEvent = 30020;
 
 }  // namespace
 
@@ -154,6 +156,7 @@ void HuntingActivityNotification::Awake() {
     CreateBtnItem();
     if (engine::GameObject* page = Page(1)) dailySign_ = std::make_unique<DailySign>(*page, *this);
     if (engine::GameObject* page = Page(2)) twentyEightDaysSign_ = std::make_unique<TwentyEightDaysSign>(*page, *this);
+    if (engine::GameObject* page = Page(4)) fireBook_ = std::make_unique<FireBook>(*page);
     if (engine::GameObject* page = Page(15)) tabRewardView_ = std::make_unique<TabRewardView>(*page);
     if (engine::GameObject* page = Page(16)) followRewardView_ = std::make_unique<FollowRewardView>(*page);
     for (std::size_t v = 0; v < pages_.size(); ++v) SetRedImageShow(static_cast<int>(v));
@@ -531,12 +534,18 @@ void HuntingActivityNotification::Listen(bool on) {
         net.RemoveListener<net::S2C_TwentyEightDaysSignRefreshView>(this, &HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack);
         net.RemoveListener<net::S2C_TwentyEightDaysSign>(this, &HuntingActivityNotification::OnTwentyEightDaysSignCallBack);
         net.RemoveListener<net::S2C_DailySign>(this, &HuntingActivityNotification::OnDailySignCallBack);
+        net.RemoveListener<net::S2C_FireBookRefreshView>(this, &HuntingActivityNotification::OnFireBookRefreshViewCallBack);
+        net.RemoveListener<net::S2C_FireBookGetReward>(this, &HuntingActivityNotification::OnFireBookGetRewardCallBack);
+        net.RemoveListener<net::S2C_FireBookGetBox>(this, &HuntingActivityNotification::OnFireBookGetBoxCallBack);
         listening_ = false;
     }
     if (on) {
         net.AddListener<net::S2C_TwentyEightDaysSignRefreshView>(this, &HuntingActivityNotification::OnTwentyEightDaysSignRefreshViewCallBack);
         net.AddListener<net::S2C_TwentyEightDaysSign>(this, &HuntingActivityNotification::OnTwentyEightDaysSignCallBack);
         net.AddListener<net::S2C_DailySign>(this, &HuntingActivityNotification::OnDailySignCallBack);
+        net.AddListener<net::S2C_FireBookRefreshView>(this, &HuntingActivityNotification::OnFireBookRefreshViewCallBack);
+        net.AddListener<net::S2C_FireBookGetReward>(this, &HuntingActivityNotification::OnFireBookGetRewardCallBack);
+        net.AddListener<net::S2C_FireBookGetBox>(this, &HuntingActivityNotification::OnFireBookGetBoxCallBack);
         listening_ = true;
     }
 }
@@ -590,6 +599,35 @@ void HuntingActivityNotification::OnTwentyEightDaysSignCallBack(const net::S2C_T
     log.LogEventToServer(kTwentyEightDaysSignEvent, nullptr,
                          {"0", std::to_string(signType_), Joined(protocol.typeArray), Joined(protocol.configArray),
                           Joined(protocol.numArray), std::to_string(protocol.signDay)});
+}
+
+void HuntingActivityNotification::OnFireBookRefreshViewCallBack(const net::S2C_FireBookRefreshView& protocol) {
+    if (protocol.rtCode != kOk) return;
+    if (fireBook_) {
+        fireBook_->UpdateView(ToInts(protocol.taskLevelArray), ToInts(protocol.taskStateArray), ToInts(protocol.boxStateArray),
+                              ToInts(protocol.taskProcessArray), protocol.curExp);
+    }
+    UIUtils::Account().mutableData().fireBookInfo = std::make_shared<net::S2C_FireBookRefreshView>(protocol);
+}
+
+// The account store keeps fireBookInfo and credits the rewards of the claims (its own listeners).
+void HuntingActivityNotification::OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& protocol) {
+    if (protocol.rtCode != kOk) return;
+    if (fireBook_) {
+        fireBook_->UpdateView(ToInts(protocol.taskLevelArray), ToInts(protocol.taskStateArray), ToInts(protocol.boxStateArray),
+                              ToInts(protocol.taskProcessArray), protocol.curExp);
+    }
+    if (!protocol.itemData) return;
+    const auto& box = *protocol.itemData;
+    UIUtils::NewOpenBox(box.boxID, box.typeArray, box.configArray, box.numArray, true, true);
+    session::LogManager::Instance().LogEventToServer(
+        kFireBookEvent, nullptr, {"0", std::to_string(box.boxID), Joined(box.typeArray), Joined(box.configArray), Joined(box.numArray)});
+}
+
+void HuntingActivityNotification::OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& protocol) {
+    if (protocol.rtCode != kOk) return;
+    if (fireBook_) fireBook_->UpdateBoxInfo(ToInts(protocol.boxStateArray));
+    UIUtils::NewOpenBox(0, protocol.typeArray, protocol.configArray, protocol.numArray, true, true);
 }
 
 // ---- the make-up sign-in's advert ------------------------------------------------------------

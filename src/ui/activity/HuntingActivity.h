@@ -1,7 +1,7 @@
 #pragma once
 // The activity hub: first-level tabs (one per row of the sort table) with their second-level
 // buttons, each showing one page; the money bar and rule button of the current page; the
-// sign-in pages and the rewarded advert of the make-up sign-in.
+// sign-in pages, the fire book and the rewarded advert of the make-up sign-in.
 //
 // What the hub sends is decided by the game server: a make-up sign-in is granted only against
 // the server's own record of a watched advert, and for the day the server picks. Advert load
@@ -34,6 +34,7 @@ namespace ui {
 
 class HuntingActivityNotification;
 class DailySign;
+class FireBook;
 class FollowRewardView;
 class TwentyEightDaysSign;
 class UIRedImageHelper;
@@ -117,6 +118,9 @@ public:
     void OnDailySignCallBack(const net::S2C_DailySign& protocol);
     void OnTwentyEightDaysSignRefreshViewCallBack(const net::S2C_TwentyEightDaysSignRefreshView& protocol);
     void OnTwentyEightDaysSignCallBack(const net::S2C_TwentyEightDaysSign& protocol);
+    void OnFireBookRefreshViewCallBack(const net::S2C_FireBookRefreshView& protocol);
+    void OnFireBookGetRewardCallBack(const net::S2C_FireBookGetReward& protocol);
+    void OnFireBookGetBoxCallBack(const net::S2C_FireBookGetBox& protocol);
 
     [[nodiscard]] int curpageindex() const { return curpageindex_; }
     [[nodiscard]] int curSecondBtnIndex() const { return curSecondBtnIndex_; }
@@ -125,6 +129,7 @@ public:
     [[nodiscard]] engine::GameObject* Page(int viewIndex) const;
     [[nodiscard]] DailySign* dailySign() const { return dailySign_.get(); }
     [[nodiscard]] TwentyEightDaysSign* twentyEightDaysSign() const { return twentyEightDaysSign_.get(); }
+    [[nodiscard]] FireBook* fireBook() const { return fireBook_.get(); }
     [[nodiscard]] FollowRewardView* followRewardView() const { return followRewardView_.get(); }
     [[nodiscard]] int signType() const { return signType_; }
     void setSignType(int type) { signType_ = type; }
@@ -179,6 +184,7 @@ private:
     engine::Ref<engine::Popup> notification_;
     std::unique_ptr<DailySign> dailySign_;
     std::unique_ptr<TwentyEightDaysSign> twentyEightDaysSign_;
+    std::unique_ptr<FireBook> fireBook_;
     std::unique_ptr<TabRewardView> tabRewardView_;
     std::unique_ptr<FollowRewardView> followRewardView_;
 

@@ -17,10 +17,12 @@
 #include "server/devserver/gameserver/PlayerHandlers.h"
 #include "session/LogManager.h"
 #include "startup/sdk/QVSDKInterface.h"
+#include "ui/activity/FireBook.h"
 #include "ui/activity/FollowRewardView.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/activity/SignPages.h"
 #include "ui/common/CommonFixture.h"
+#include "platform/ui/Popup.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
 
@@ -94,6 +96,10 @@ protected:
         source.SetTerm("Config/HuntingActivitySortConfig/Welfare", 0, "Welfare");
         source.SetTerm("Config/HuntingActivitySortConfig/DailySign", 0, "Daily");
         source.SetTerm("Config/TaskConfig/Act_900", 0, "Activity900");
+        source.SetTerm("Config/FireBookConfig/T1L3", 0, "hunt three");
+        source.SetTerm("Finished", 0, "done");
+        source.SetTerm("NoReward", 0, "nothing to claim");
+        source.SetTerm("ReceivedReward", 0, "received");
         localization::LocalizationManager::AddSource(std::move(source));
         // Tab 0 the anniversary, tab 1 the activities (then daily sign-in, 28 days, first
         // recharge), tab 2 the invite, the fire book, the outside event and the daily tasks, tab 3 the transfer pages.
@@ -112,7 +118,14 @@ protected:
                                             {"FollowViewInfo", {{"Value2", "acc_a;acc_b;acc_c"}, {"Value3", "5;6"}, {"Value4", "1;2;1"}}},
                                             {"acc_a", {{"Value2", "https://follow.test/a"}}}},
                       true);
-        tables->Table("NewTreasureConfig", {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}}, true);
+        Rows chests = {{"6", {{"Rarity", "2"}, {"ForUIType", "0;4"}, {"ForUINum", "10;20"}}}};
+        for (int i = 0; i < 7; ++i) chests.push_back({std::to_string(720000 + i), {{"Rarity", std::to_string(1 + i / 3)}}});
+        tables->Table("NewTreasureConfig", chests, true);
+        tables->Table("FireBookConfig", {{"1", {{"Level", "1"}, {"Index", "1"}, {"totalNum", "10"}, {"Name_I2Localize", "T1L1"}}},
+                                         {"2", {{"Level", "3"}, {"Index", "1"}, {"totalNum", "10"}, {"Name_I2Localize", "T1L3"}}},
+                                         {"3", {{"Level", "1"}, {"Index", "2"}, {"totalNum", "5"}, {"Name_I2Localize", "T2L1"}}},
+                                         {"4", {{"Level", "2"}, {"Index", "3"}, {"totalNum", "20"}, {"Name_I2Localize", "T3L2"}}},
+                                         {"5", {{"Level", "1"}, {"Index", "3"}, {"totalNum", "20"}, {"Name_I2Localize", "T3L1"}}}});
         tables->Load();
         player::UserDataServices services;
         services.localUserId = [] { return std::string("me"); };
@@ -500,6 +513,139 @@ TEST_F(HubPanel, StateArraysShorterOrLongerThanTheDaysDrawWithoutFault) {
         Settle();
         EXPECT_EQ(Sent<net::C2S_TwentyEightDaysSign>().size(), before) << c.name << ": a day without a state is inert";
     }
+}
+
+// The fire book as the server's replies draw it.
+net::S2C_FireBookRefreshView BookReply(std::vector<int32_t> levels, std::vector<int32_t> states, std::vector<int32_t> boxes,
+                                       std::vector<int32_t> progress, int exp) {
+    net::S2C_FireBookRefreshView m;
+    m.rtCode = 2001;
+    m.taskLevelArray = std::move(levels);
+    m.taskStateArray = std::move(states);
+    m.boxStateArray = std::move(boxes);
+    m.taskProcessArray = std::move(progress);
+    m.curExp = exp;
+    return m;
+}
+
+// The text of the newest toast shown.
+std::string LastToast() {
+    std::string text;
+    engine::Popup* toast = UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath);
+    engine::GameObject* layout = toast ? toast->GetGameObject().Find("Layout") : nullptr;
+    for (std::size_t i = 1; layout && i < layout->ChildCount(); ++i) {
+        engine::GameObject& item = layout->Child(i);
+        if (!item.ActiveSelf()) continue;
+        if (engine::GameObject* t = item.Find("Notification Title")) text = t->GetComponent<engine::Text>()->text;
+    }
+    return text;
+}
+
+TEST_F(HubPanel, TheFireBookDrawsTheServersTiersProgressAndBoxes) {
+    LogIn();
+    Open(4);
+    FireBook& book = *Hub().fireBook();
+    ASSERT_EQ(book.boxItemList().size(), 7U);
+    EXPECT_TRUE(book.showItemList().empty()) << "no rows before the server's reply";
+
+    net::S2C_FireBookRefreshView reply = BookReply({3, 1, 2}, {0, 1, 2}, {2, 1, 0, 0, 0, 0, 0}, {9, 5, 20}, 120);
+    Deliver(reply);
+    Settle();
+    std::vector<std::string> points;
+    for (const auto& box : book.boxItemList()) points.push_back(box->pointTxt().text);
+    EXPECT_EQ(points, (std::vector<std::string>{"50", "100", "150", "200", "250", "300", "350"}));
+    std::vector<int> ids;
+    for (const auto& row : book.fireBookRowList()) ids.push_back(row->ID);
+    EXPECT_EQ(ids, (std::vector<int>{2, 3, 4})) << "slot i shows the row of its level with Index i + 1";
+    const auto& rows = book.showItemList();
+    ASSERT_EQ(rows.size(), 3U);
+    EXPECT_EQ(rows[0]->nameTxt().text, "hunt three");
+    EXPECT_EQ(rows[0]->processTxt().text, "<color=#FF0006>9</color>/10");
+    EXPECT_EQ(rows[1]->processTxt().text, "<color=#4EE682>5</color>/5");
+    EXPECT_TRUE(rows[0]->goBtn().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(rows[0]->getBtn().GetGameObject().ActiveSelf());
+    EXPECT_TRUE(rows[1]->getBtn().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(rows[2]->getBtn().GetGameObject().ActiveSelf() || rows[2]->goBtn().GetGameObject().ActiveSelf());
+    EXPECT_FALSE(book.boxItemList()[0]->redImg().ActiveSelf());
+    EXPECT_TRUE(book.boxItemList()[1]->redImg().ActiveSelf()) << "a ready box carries the red dot";
+    EXPECT_EQ(book.progressSlider().Value(), 120.0f);
+    EXPECT_EQ(book.progressSlider().maxValue, 350.0f);
+    ASSERT_TRUE(store->data().fireBookInfo);
+    EXPECT_EQ(store->data().fireBookInfo->curExp, 120);
+
+    net::S2C_FireBookRefreshView failed = BookReply({1}, {1}, {1}, {1}, 7);
+    failed.rtCode = 2002;
+    Deliver(failed);
+    Settle();
+    EXPECT_EQ(book.curValue(), 120) << "a failed reply changes nothing";
+    EXPECT_EQ(book.fireBookRowList().size(), 3U);
+    EXPECT_EQ(store->data().fireBookInfo->curExp, 120);
+
+    // The server's arrays may run short of or past the rows and boxes: never read past either,
+    // and a row or box without its entry is inert.
+    struct Case {
+        const char* name;
+        std::vector<int32_t> states, boxes, progress;
+    };
+    const std::vector<Case> cases = {
+        {"all short", {1}, {1}, {}},
+        {"all long", {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, {10, 5, 20, 4, 4}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        reply = BookReply({3, 1, 2}, c.states, c.boxes, c.progress, 50);
+        EXPECT_NO_THROW(Deliver(reply)) << c.name;
+        Settle();
+        ASSERT_EQ(rows.size(), 3U) << c.name;
+        for (std::size_t i = c.states.size(); i < 3; ++i) {
+            EXPECT_FALSE(rows[i]->getBtn().GetGameObject().ActiveSelf()) << c.name << ": row " << i;
+            EXPECT_FALSE(rows[i]->goBtn().GetGameObject().ActiveSelf()) << c.name << ": row " << i;
+        }
+        EXPECT_EQ(book.boxItemList().size(), 7U) << c.name;
+    }
+}
+
+TEST_F(HubPanel, FireBookClicksAskTheServerOnlyForWhatIsReady) {
+    LogIn();
+    Open(4);
+    FireBook& book = *Hub().fireBook();
+    std::vector<int> previews;
+    FireBook::openChestPreview = [&previews](int id) { previews.push_back(id); };
+    net::S2C_FireBookRefreshView reply = BookReply({1, 1, 1}, {0, 0, 2}, {0, 0, 2, 0, 0, 0, 0}, {1, 2, 20}, 60);
+    Deliver(reply);
+    Settle();
+
+    book.OnAllGetBtnClick();
+    Settle();
+    EXPECT_TRUE(Sent<net::C2S_FireBookGetReward>().empty()) << "no ready task: nothing sent";
+    EXPECT_EQ(LastToast(), "nothing to claim");
+
+    const_cast<FireBook::BoxItem&>(*book.boxItemList()[1]).OnBoxBtnClick();
+    EXPECT_EQ(previews, std::vector<int>({720001})) << "a box below its points previews its chest";
+    const_cast<FireBook::BoxItem&>(*book.boxItemList()[2]).OnBoxBtnClick();
+    Settle();
+    EXPECT_EQ(LastToast(), "received");
+    EXPECT_TRUE(Sent<net::C2S_FireBookGetBox>().empty());
+
+    // A task the page shows ready but the server has no progress for: the claim is refused
+    // and the page keeps what it showed.
+    reply = BookReply({1, 1, 1}, {1, 0, 2}, {1, 0, 2, 0, 0, 0, 0}, {10, 2, 20}, 60);
+    Deliver(reply);
+    Settle();
+    const_cast<FireBook::ShowItem&>(*book.showItemList()[0]).OnGetBtnClick();
+    const_cast<FireBook::BoxItem&>(*book.boxItemList()[0]).OnBoxBtnClick();
+    Settle();
+    const auto sent = Sent<net::C2S_FireBookGetReward>();
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].getType, 0);
+    EXPECT_EQ(sent[0].index, 0);
+    EXPECT_EQ(Sent<net::C2S_FireBookGetBox>().size(), 1U);
+    Exchange();
+    Settle();
+    EXPECT_EQ(book.taskStateList(), std::vector<int>({1, 0, 2})) << "the refused claim changed nothing";
+    EXPECT_EQ(book.boxStateList()[0], 1);
+    EXPECT_EQ(store->data().fireBookInfo->curExp, 60);
+    FireBook::openChestPreview = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+#include "ui/activity/FireBook.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/meta/SignRules.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui {
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+template <class T>
+engine::Ref<T> BookPart(engine::GameObject& go, std::size_t index, const char* owner) {
+    T* part = social::CellPart<T>(go, index);
+    if (part == nullptr) {
+        throw std::runtime_error(std::string(owner) + ": \"" + go.Name() + "\" lacks its widget " + std::to_string(index));
+    }
+    return engine::Ref<T>(part);
+}
+
+engine::GameObject& BookCopy(engine::GameObject& templ) {
+    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
+    copy.SetActive(true);
+    copy.GetTransform().SetLocalScale({1, 1, 1});
+    return copy;
+}
+
+}  // namespace
+
+// ---- task rows -------------------------------------------------------------------------------
+
+FireBook::ShowItem::ShowItem(engine::GameObject& go, FireBook& panel, int index, Row row)
+    : panel_(&panel),
+      go_(&go),
+      nameTxt_(BookPart<engine::Text>(go, 0, "FireBook.ShowItem")),
+      unlockTxt_(BookPart<engine::Text>(go, 3, "FireBook.ShowItem")),
+      processTxt_(BookPart<engine::Text>(go, 4, "FireBook.ShowItem")),
+      numTxt_(BookPart<engine::Text>(go, 5, "FireBook.ShowItem")),
+      goBtn_(BookPart<engine::Button>(go, 1, "FireBook.ShowItem")),
+      getBtn_(BookPart<engine::Button>(go, 2, "FireBook.ShowItem")) {
+    index_ = index;
+    row_ = std::move(row);
+    unlockTxt_->text = GetTranslationSafely("Unlock");
+    getBtn_->onClick.Connect([this] { OnGetBtnClick(); });
+    goBtn_->onClick.Connect([this] { OnGoBtnClick(); });
+}
+
+void FireBook::ShowItem::UpdateShowItemInfo(int index, Row row) {
+    index_ = index;
+    row_ = std::move(row);
+    nameTxt_->text = GetTranslationSafely(config::FireBookConfig::GetI2LocalizeTerm(row_->Name_I2Localize));
+    numTxt_->text = "x5";
+    // A row past the server's progress list keeps its text.
+    if (const int* progress = panel_->ProcessOf(index)) processTxt_->text = config::FireBookProgressText(*progress, row_->totalNum);
+}
+
+void FireBook::ShowItem::UpdateBtnState(bool isGet, bool isGo) {
+    getBtn_->GetGameObject().SetActive(isGet);
+    goBtn_->GetGameObject().SetActive(isGo);
+    if (isGet || isGo) {
+        SetLockText(false);
+    } else {
+        unlockTxt_->text = GetTranslationSafely("Finished");
+        SetLockText(true);
+    }
+}
+
+void FireBook::ShowItem::SetLockText(bool isShow) { unlockTxt_->GetGameObject().SetActive(isShow); }
+
+// Claims go through the account store, which credits what the server grants and keeps the book.
+void FireBook::ShowItem::OnGetBtnClick() { UIUtils::Account().CollectFireBookTask(index_); }
+
+void FireBook::ShowItem::OnGoBtnClick() {
+    if (FireBook::openHunterLevel) FireBook::openHunterLevel();
+}
+
+// ---- boxes -----------------------------------------------------------------------------------
+
+FireBook::BoxItem::BoxItem(engine::GameObject& go, int index)
+    : go_(&go),
+      index_(index),
+      boxBtn_(BookPart<engine::Button>(go, 0, "FireBook.BoxItem")),
+      boxImg_(BookPart<engine::Image>(go, 1, "FireBook.BoxItem")),
+      pointTxt_(BookPart<engine::Text>(go, 2, "FireBook.BoxItem")),
+      effect_(BookPart<engine::GameObject>(go, 3, "FireBook.BoxItem")),
+      redImg_(BookPart<engine::GameObject>(go, 4, "FireBook.BoxItem")) {
+    boxBtn_->onClick.Connect([this] { OnBoxBtnClick(); });
+}
+
+void FireBook::BoxItem::UpdateBoxItemInfo(int index, int state) {
+    index_ = index;
+    boxState_ = state;
+    const auto treasure = config::NewTreasureConfig::Current().Get(kBoxIds[index]);
+    social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_" + std::to_string(treasure->Rarity) + "_" + std::to_string(state));
+    pointTxt_->text = std::to_string(index * kPointsPerBox + kPointsPerBox);
+    effect_->SetActive(state == 1);
+    redImg_->SetActive(state == 1);
+}
+
+void FireBook::BoxItem::OnBoxBtnClick() {
+    if (boxState_ == 1) {
+        UIUtils::Account().OpenFireBookBox();
+    } else if (boxState_ == 0) {
+        if (FireBook::openChestPreview) FireBook::openChestPreview(kBoxIds[index_]);
+    } else {
+        Popups::ShowToast(GetTranslationSafely("ReceivedReward"));
+    }
+}
+
+// ---- the page --------------------------------------------------------------------------------
+
+FireBook::FireBook(engine::GameObject& page) {
+    UIElementBuilder* e = page.GetComponent<UIElementBuilder>();
+    if (e == nullptr) throw std::runtime_error("FireBook: the page has no element list");
+    const std::string me = "FireBook";
+    posterImg_ = &social::Bound<engine::Image>(*e, 0, me);
+    warnText_ = &social::Bound<engine::Text>(*e, 1, me);
+    scrollRect_ = &social::Bound<engine::GameObject>(*e, 2, me);
+    showItem_ = &social::Bound<engine::GameObject>(*e, 3, me);
+    allGetBtn_ = &social::Bound<engine::Button>(*e, 4, me);
+    detailBtn_ = &social::Bound<engine::Button>(*e, 5, me);
+    nameTxt_ = &social::Bound<engine::Text>(*e, 6, me);
+    downObj_ = &social::Bound<engine::GameObject>(*e, 7, me);
+    boxItem_ = &social::Bound<engine::GameObject>(*e, 8, me);
+    progressSlider_ = &social::Bound<engine::Slider>(*e, 9, me);
+    expNum_ = &social::Bound<engine::Text>(*e, 10, me);
+    page.GetWorld().Destroy(*e);
+    showItem_->SetActive(false);
+    boxItem_->SetActive(false);
+    totalValue_ = 350;
+    CreateBoxItem(totalValue_ / kPointsPerBox);
+    UpdateProgressBarInfo(0);
+    detailBtn_->onClick.Connect([this] { OnDetailBtnClick(); });
+    allGetBtn_->onClick.Connect([this] { OnAllGetBtnClick(); });
+}
+
+FireBook::~FireBook() = default;
+
+const int* FireBook::ProcessOf(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < taskProcessList_.size() ? &taskProcessList_[static_cast<std::size_t>(index)]
+                                                                                    : nullptr;
+}
+
+void FireBook::UpdateView(std::vector<int> taskLevelArray, std::vector<int> taskStateArray, std::vector<int> boxStateArray,
+                          std::vector<int> taskProcessArray, int curValue) {
+    taskLevelList_ = std::move(taskLevelArray);
+    taskStateList_ = std::move(taskStateArray);
+    boxStateList_ = std::move(boxStateArray);
+    taskProcessList_ = std::move(taskProcessArray);
+    fireBookRowList_ = GetPageRow(taskLevelList_);
+    CreateShowItem(static_cast<int>(fireBookRowList_.size()));
+    UpdateViewInfo();
+    UpdateBoxInfo(boxStateList_);
+    UpdateProgressBarInfo(curValue);
+}
+
+void FireBook::UpdateViewInfo() {
+    social::SetSprite(*posterImg_, kPoster);
+    warnText_->text = GetTranslationSafely("FireBookWarnTips");
+    UpdateBtnState(taskStateList_);
+}
+
+void FireBook::UpdateBtnState(const std::vector<int>& showList) {
+    // A state without a shown row, or a row without a state, changes nothing.
+    const std::size_t n = std::min({taskStateList_.size(), showList.size(), fireBookRowList_.size(), showItemList_.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        ShowItem& item = *showItemList_[i];
+        item.SetLockText(false);
+        item.UpdateBtnState(showList[i] == 1, showList[i] == 0);
+    }
+    // Shown rows past the states: no button, no claim.
+    for (std::size_t i = n; i < fireBookRowList_.size() && i < showItemList_.size(); ++i) {
+        showItemList_[i]->UpdateBtnState(false, false);
+        showItemList_[i]->SetLockText(false);
+    }
+}
+
+void FireBook::UpdateProgressBarInfo(int value) {
+    progressSlider_->minValue = 0;
+    progressSlider_->maxValue = static_cast<float>(totalValue_);
+    progressSlider_->SetValueWithoutNotify(static_cast<float>(value));
+    curValue_ = value;
+    expNum_->text = std::to_string(value);
+}
+
+void FireBook::UpdateBoxInfo(const std::vector<int>& states) {
+    if (states.empty()) return;
+    boxStateList_ = states;
+    for (std::size_t i = 0; i < states.size() && i < boxItemList_.size(); ++i) {
+        boxItemList_[i]->UpdateBoxItemInfo(static_cast<int>(i), states[i]);
+    }
+}
+
+std::vector<FireBook::Row> FireBook::GetPageRow(const std::vector<int>& levels) {
+    const std::vector<int32_t> slots(levels.begin(), levels.end());
+    return config::FireBookCells(slots);
+}
+
+void FireBook::CreateShowItem(int count) {
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i < showItemList_.size()) {
+            showItemList_[i]->UpdateShowItemInfo(static_cast<int>(i), fireBookRowList_[i]);
+            showItemList_[i]->go().SetActive(true);
+            continue;
+        }
+        showItemList_.push_back(std::make_unique<ShowItem>(BookCopy(*showItem_), *this, static_cast<int>(i), fireBookRowList_[i]));
+        showItemList_.back()->UpdateShowItemInfo(static_cast<int>(i), fireBookRowList_[i]);
+    }
+    for (std::size_t i = n; i < showItemList_.size(); ++i) showItemList_[i]->go().SetActive(false);
+}
+
+void FireBook::CreateBoxItem(int count) {
+    for (int i = 0; i < count; ++i) boxItemList_.push_back(std::make_unique<BoxItem>(BookCopy(*boxItem_), i));
+}
+
+void FireBook::OnAllGetBtnClick() {
+    if (std::find(taskStateList_.begin(), taskStateList_.end(), 1) == taskStateList_.end()) {
+        Popups::ShowToast(GetTranslationSafely("NoReward"));
+        return;
+    }
+    UIUtils::Account().CollectFireBookTask(-1);
+}
+
+void FireBook::OnDetailBtnClick() { Popups::ShowCommonRuleNotification(kRuleId); }
+
+}  // namespace ui
