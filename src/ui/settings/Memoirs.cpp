@@ -400,7 +400,8 @@ void NewMemoirsNotification::CreateHonorItem() {
 
 void NewMemoirsNotification::Show() {
     social::PopupOf(*this).Show();
-    FirstCoroutine();
+    StopSequence();
+    sequence_ = StartRoutine(FirstCoroutine());
 }
 
 void NewMemoirsNotification::OnShow() {
@@ -555,111 +556,47 @@ void NewMemoirsNotification::Update() {
         }
         if (tapped) Tap();
     }
-    const float dt = GetWorld().DeltaTime();
-    while (next_ < script_.size()) {
-        if (!script_[next_](dt)) return;
-        ++next_;
-    }
-    // The end: the last step stays readable.
-    script_.clear();
-    next_ = 0;
 }
 
 void NewMemoirsNotification::StopSequence() {
-    script_.clear();
-    next_ = 0;
+    if (sequence_.IsValid()) StopRoutine(sequence_);
+    sequence_ = {};
     step_ = -1;
     canClick_ = false;
 }
 
-void NewMemoirsNotification::Do(int step, std::function<void()> f) {
-    script_.push_back([this, step, f = std::move(f)](float) {
-        step_ = step;
-        if (f) f();
-        return true;
-    });
-}
-
-void NewMemoirsNotification::WaitSeconds(float seconds) {
-    auto elapsed = std::make_shared<float>(-1.0f);
-    script_.push_back([elapsed, seconds](float dt) {
-        // The frame that starts the wait does not count towards it.
-        if (*elapsed < 0.0f) {
-            *elapsed = 0.0f;
-            return seconds <= 0.0f;
-        }
-        *elapsed += dt;
-        if (*elapsed + 1e-6f < seconds) return false;
-        *elapsed = -1.0f;  // ready for the next showing
-        return true;
-    });
-}
-
-void NewMemoirsNotification::WaitFrame() {
-    auto waited = std::make_shared<bool>(false);
-    script_.push_back([waited](float) {
-        *waited = !*waited;
-        return !*waited;
-    });
-}
-
-void NewMemoirsNotification::WaitTap(bool enableAnimators) {
-    auto opened = std::make_shared<bool>(false);
-    script_.push_back([this, opened, enableAnimators](float) {
-        if (!*opened) {
-            *opened = true;
-            canClick_ = true;
-        }
-        if (canClick_) {
-            if (enableAnimators) EnableAnimators();
-            return false;
-        }
-        *opened = false;
-        return true;
-    });
-}
-
-void NewMemoirsNotification::HeightLight(const std::string& showStr, int type, bool isplay) {
-    script_.push_back([this, showStr, type](float) {
-        core::AudioClipManager::PlayEffectSound(kClickSound);
-        EnableAnimators();
-        if (type != kNoLine) MemoirsTalkItem::Shared().Show(showStr, type);
-        return true;
-    });
+engine::Routine NewMemoirsNotification::ShowHeightLightCoroutine(std::string showStr, int type, bool isplay) {
+    core::AudioClipManager::PlayEffectSound(kClickSound);
+    EnableAnimators();
+    if (type != kNoLine) MemoirsTalkItem::Shared().Show(showStr, type);
     // A box still opening gets half a second more.
-    auto elapsed = std::make_shared<float>(-1.0f);
-    script_.push_back([elapsed](float dt) {
-        if (*elapsed < 0.0f) {
-            if (MemoirsTalkItem::Shared().isShowed()) return true;
-            *elapsed = 0.0f;
-            return false;
-        }
-        *elapsed += dt;
-        if (*elapsed + 1e-6f < 0.5f) return false;
-        *elapsed = -1.0f;
-        return true;
-    });
-    WaitSeconds(isplay ? 1.5f : 1.0f);
-    WaitTap(true);
+    if (!MemoirsTalkItem::Shared().isShowed()) co_await engine::WaitSeconds{0.5f};
+    co_await engine::WaitSeconds{isplay ? 1.5f : 1.0f};
+    canClick_ = true;
+    while (canClick_) {
+        EnableAnimators();
+        co_await engine::WaitFrames{1};
+    }
 }
 
-void NewMemoirsNotification::Line(int step, int speaker, const char* expression, const char* key, bool longPause,
-                                  std::function<void()> before) {
-    Do(step, [this, speaker, expression, before = std::move(before)] {
-        if (before) before();
-        SetExpressionAnim(speaker == 0 ? expression : "Normal", speaker == 0 ? "Normal" : expression);
-    });
-    HeightLight(GetTranslationSafely(key), speaker, longPause);
+engine::Routine NewMemoirsNotification::ShowContentCoroutine(std::string showStr) {
+    core::AudioClipManager::PlayEffectSound(kClickSound);
+    contentTxt2_->text = std::move(showStr);
+    co_await engine::WaitSeconds{1.0f};
+    canClick_ = true;
+    co_await engine::WaitUntil{[this] { return !canClick_; }};
 }
 
-void NewMemoirsNotification::Page(int step, std::function<std::string()> text, std::function<void()> before) {
-    Do(step, [this, text = std::move(text), before = std::move(before)] {
-        if (before) before();
-        core::AudioClipManager::PlayEffectSound(kClickSound);
-        contentTxt2_->text = text ? text() : std::string();
-    });
-    WaitSeconds(1.0f);
-    WaitTap(false);
+engine::Routine NewMemoirsNotification::Line(int step, int speaker, const char* expression, std::string key, bool longPause) {
+    step_ = step;
+    SetExpressionAnim(speaker == 0 ? expression : "Normal", speaker == 0 ? "Normal" : expression);
+    std::string line = GetTranslationSafely(key);
+    co_await ShowHeightLightCoroutine(line, speaker, longPause);
+}
+
+void NewMemoirsNotification::NextPage() {
+    ++page_;
+    pageNumTxt_->text = std::to_string(page_);
 }
 
 void NewMemoirsNotification::SetPicture(const std::string& path, float scale) {
@@ -667,21 +604,23 @@ void NewMemoirsNotification::SetPicture(const std::string& path, float scale) {
     norFrameImg_->GetGameObject().GetTransform().SetLocalScale({scale, scale, 1.0f});
 }
 
-void NewMemoirsNotification::FirstCoroutine() {
-    StopSequence();
+// GCC 12 destroys temporaries of a co_await expression twice when the frame ends at that wait:
+// every argument with a destructor is a named local first.
+engine::Routine NewMemoirsNotification::FirstCoroutine() {
     page_ = 1;
-    Do(0, [this] {
-        PlayMusic(kMusic);
-        clickMask_->SetActive(true);
-    });
-    WaitFrame();
-    Do(1, [this] { EnableAnimators(); });
+    step_ = 0;
+    PlayMusic(kMusic);
+    clickMask_->SetActive(true);
+    co_await engine::WaitFrames{1};
+    step_ = 1;
+    EnableAnimators();
     static constexpr struct {
         int speaker;
         const char* expression;
     } kShort[] = {{0, "Talk1"}, {1, "Talk1"}, {0, "Talk2"}, {1, "Talk2"}, {0, "Talk3"}, {1, "Talk3"}, {0, "Talk3"}};
     for (int i = 0; i < 7; ++i) {
-        Line(i + 1, kShort[i].speaker, kShort[i].expression, core::Format("MemoirsTalk{0}", i + 1).c_str(), false);
+        std::string key = core::Format("MemoirsTalk{0}", i + 1);
+        co_await Line(i + 1, kShort[i].speaker, kShort[i].expression, key, false);
     }
     static constexpr struct {
         const char* poster;
@@ -698,117 +637,132 @@ void NewMemoirsNotification::FirstCoroutine() {
                  {"Assets.Resources.BigPicture_UI.NightPatrolBookFrameBar.png", 1, "Talk4"}};
     for (int i = 0; i < 9; ++i) {
         const std::string poster = kLong[i].poster;
-        std::function<void()> doors;
         if (i == 0) {
-            doors = [this, poster] {
-                posterImg_->texture = S().posterLoader ? S().posterLoader(poster) : nullptr;
-                PlayOpenDoorAnim();
-            };
+            posterImg_->texture = S().posterLoader ? S().posterLoader(poster) : nullptr;
+            PlayOpenDoorAnim();
         } else {
-            doors = [this, poster, book = i == 8] { PlayCloseDoorAnim(poster, book); };
+            PlayCloseDoorAnim(poster, i == 8);
         }
-        Line(i + 8, kLong[i].speaker, kLong[i].expression, core::Format("MemoirsTalk{0}", i + 8).c_str(), true, doors);
+        std::string key = core::Format("MemoirsTalk{0}", i + 8);
+        co_await Line(i + 8, kLong[i].speaker, kLong[i].expression, key, true);
     }
-    Do(17, [this] {
-        MemoirsTalkItem::Shared().Hide(true);
-        FirstTips_->SetActive(true);
-        SetExpressionAnim("Normal", "Normal");
-    });
-    HeightLight("", kNoLine, false);
+    step_ = 17;
+    MemoirsTalkItem::Shared().Hide(true);
+    FirstTips_->SetActive(true);
+    SetExpressionAnim("Normal", "Normal");
+    {
+        std::string none;
+        co_await ShowHeightLightCoroutine(none, kNoLine, false);
+    }
 
     const bool recap = HasRecap();
-    Do(18, [this, recap] {
-        OpenBookObj_->SetActive(true);
-        normalPageObj_->SetActive(true);
-        contentTxt1_->GetGameObject().SetActive(true);
-        normalHeadImg_->GetGameObject().SetActive(true);
-        contentTxt2_->GetGameObject().SetActive(false);
-        pageNumTxt_->text = "1";
-        SetPicture("CommonUI/headBigFrame_8", 1.0f);
-        if (recap) {
-            const UIUtils::DateTime date = UIUtils::ConvertLongToDateTime(mData_->registerTime);
-            const std::string when = core::Format(GetTranslationSafely("MemoirsTime"), date.year, date.month, date.day);
-            contentTxt1_->text = core::Format(GetTranslationSafely("MemoirsTalk17"), when, mData_->day);
-        } else {
-            contentTxt1_->text = GetTranslationSafely("MemoirsDefTalk1");
-        }
-        core::AudioClipManager::PlayEffectSound(kClickSound);
-        contentTxt2_->text.clear();
-    });
-    WaitSeconds(1.0f);
-    WaitTap(false);
-
     const net::S2C_MemoirsInfoData* d = recap ? mData_.get() : nullptr;
+    step_ = 18;
+    OpenBookObj_->SetActive(true);
+    normalPageObj_->SetActive(true);
+    contentTxt1_->GetGameObject().SetActive(true);
+    normalHeadImg_->GetGameObject().SetActive(true);
+    contentTxt2_->GetGameObject().SetActive(false);
+    pageNumTxt_->text = "1";
+    SetPicture("CommonUI/headBigFrame_8", 1.0f);
+    if (d) {
+        const UIUtils::DateTime date = UIUtils::ConvertLongToDateTime(d->registerTime);
+        const std::string when = core::Format(GetTranslationSafely("MemoirsTime"), date.year, date.month, date.day);
+        contentTxt1_->text = core::Format(GetTranslationSafely("MemoirsTalk17"), when, d->day);
+    } else {
+        contentTxt1_->text = GetTranslationSafely("MemoirsDefTalk1");
+    }
+    {
+        std::string text = "";
+        co_await ShowContentCoroutine(text);
+    }
+
     const int first = recap ? 25 : 19;
-    const auto pageStep = [this](std::function<void()> picture) {
-        return [this, picture = std::move(picture)] {
-            ++page_;
-            pageNumTxt_->text = std::to_string(page_);
-            picture();
-        };
-    };
     const int account = std::max(UIUtils::Account().data().hunterLevel, 1);
     // Page 2: the rank.
-    Page(first, [this, d, account] {
+    step_ = first;
+    NextPage();
+    playerNameTxt_->GetGameObject().SetActive(false);
+    contentTxt1_->GetGameObject().SetActive(false);
+    normalHeadImg_->GetGameObject().SetActive(false);
+    contentTxt2_->GetGameObject().SetActive(true);
+    {
         const auto& row = *HunterRow(d ? d->hunterLevel : account);
-        return d ? core::Format(GetTranslationSafely("MemoirsTalk18"), ui::Tr<config::NewHunterConfig>(row.Name_I2Localize), d->unlockAchieveNum,
-                                d->achievePecentage)
-                 : GetTranslationSafely("MemoirsDefTalk2");
-    }, pageStep([this, d, account] {
-        playerNameTxt_->GetGameObject().SetActive(false);
-        contentTxt1_->GetGameObject().SetActive(false);
-        normalHeadImg_->GetGameObject().SetActive(false);
-        contentTxt2_->GetGameObject().SetActive(true);
-        SetPicture(FirstIcon(*HunterRow(d ? d->hunterLevel : account)), 1.2f);
-    }));
+        SetPicture(FirstIcon(row), 1.2f);
+        {
+            std::string text = d ? core::Format(GetTranslationSafely("MemoirsTalk18"), ui::Tr<config::NewHunterConfig>(row.Name_I2Localize),
+                                                       d->unlockAchieveNum, d->achievePecentage)
+                                        : GetTranslationSafely("MemoirsDefTalk2");
+            co_await ShowContentCoroutine(text);
+        }
+    }
     // Page 3: heroes and skins.
-    Page(first + 1, [d] {
-        return d ? core::Format(GetTranslationSafely("MemoirsTalk19"), d->unlockCharacterNum, d->unlockSkinNum, d->unlockLegSkinNum,
-                                d->unlockSkinPecentage)
-                 : GetTranslationSafely("MemoirsDefTalk3");
-    }, pageStep([this] { SetPicture("NewMemoirsNotification/NightPatrolBook_spICON_1", 0.8f); }));
+    step_ = first + 1;
+    NextPage();
+    SetPicture("NewMemoirsNotification/NightPatrolBook_spICON_1", 0.8f);
+    {
+        std::string text = d ? core::Format(GetTranslationSafely("MemoirsTalk19"), d->unlockCharacterNum, d->unlockSkinNum,
+                                                   d->unlockLegSkinNum, d->unlockSkinPecentage)
+                                    : GetTranslationSafely("MemoirsDefTalk3");
+        co_await ShowContentCoroutine(text);
+    }
     // Page 4: the favourite hero.
-    Page(first + 2, [d] {
-        if (!d) return GetTranslationSafely("MemoirsDefTalk4");
-        const std::string id = d->characterID.value_or("");
-        const std::string hero = FirstPart(id, 0);
-        return core::Format(GetTranslationSafely("MemoirsTalk20"), ui::Tr<config::SkinConfig>(config::SkinConfig::Current().Get(hero)->Name_I2Localize),
-                            FirstPart(id, 1), d->talentNum, d->skinNum);
-    }, pageStep([this, d] {
+    step_ = first + 2;
+    NextPage();
+    {
         normalHeadImg_->GetGameObject().SetActive(true);
-        const std::string hero = d ? FirstPart(d->characterID.value_or(""), 0) : std::string("BloodMage");
+        const std::string id = d ? d->characterID.value_or("") : std::string();
+        const std::string hero = d ? FirstPart(id, 0) : std::string("BloodMage");
         HeadIconUtil::SetHeadIcon(*normalHeadImg_, hero, d ? d->skinIndex : 0, "CommonUI", std::string("{1}/headBig_{0}"), false);
         if (normalHeadImg_->sprite) normalHeadImg_->SetNativeSize();
         const std::string frameId = d ? d->playerHeadFrame.value_or("") : UIUtils::Account().data().playerHeadFrame;
         const auto frame = config::PlayerHeadFrameConfig::Current().TryGet(frameId);
         SetPicture(frame ? frame->SpritePath : std::string(), 1.0f);
-    }));
+        {
+            std::string text = 
+            d ? core::Format(GetTranslationSafely("MemoirsTalk20"), ui::Tr<config::SkinConfig>(config::SkinConfig::Current().Get(hero)->Name_I2Localize),
+                             FirstPart(id, 1), d->talentNum, d->skinNum)
+              : GetTranslationSafely("MemoirsDefTalk4");
+            co_await ShowContentCoroutine(text);
+        }
+    }
     // Page 5: card summons.
-    Page(first + 3, [d] {
-        if (!d) return GetTranslationSafely("MemoirsDefTalk5");
-        const auto& type = *config::NewCardTypeConfig::Current().Get(d->cardPackageID);
-        return core::Format(GetTranslationSafely("MemoirsTalk21"), d->totalSummonCardNum, d->orangeCardNum, d->prupleCardNum,
-                            d->orangePecentage, d->purplePecentage, ui::Tr<config::NewCardTypeConfig>(type.Name_I2Localize));
-    }, pageStep([this, d] {
+    step_ = first + 3;
+    NextPage();
+    {
         normalHeadImg_->GetGameObject().SetActive(false);
-        SetPicture(config::NewCardTypeConfig::Current().Get(d ? d->cardPackageID : 1001)->Sprite, 2.0f);
-    }));
+        const auto& type = *config::NewCardTypeConfig::Current().Get(d ? d->cardPackageID : 1001);
+        SetPicture(type.Sprite, 2.0f);
+        {
+            std::string text = d ? core::Format(GetTranslationSafely("MemoirsTalk21"), d->totalSummonCardNum, d->orangeCardNum,
+                                                       d->prupleCardNum, d->orangePecentage, d->purplePecentage,
+                                                       ui::Tr<config::NewCardTypeConfig>(type.Name_I2Localize))
+                                        : GetTranslationSafely("MemoirsDefTalk5");
+            co_await ShowContentCoroutine(text);
+        }
+    }
     // Page 6: the pet, or its placeholder.
-    const bool pet = d && d->unlockPetNum >= 1;
-    Page(first + 4, [d, pet] {
-        if (!pet) return GetTranslationSafely("MemoirsTalk23");
+    step_ = first + 4;
+    NextPage();
+    if (d && d->unlockPetNum >= 1) {
         const auto& row = *config::PetConfig::Current().Get(d->petID.value_or(""));
-        return core::Format(GetTranslationSafely("MemoirsTalk22"), d->unlockPetNum, ui::Tr<config::PetConfig>(row.Name_I2Localize), d->petStarLevel,
-                            d->petLevel);
-    }, pageStep([this, d, pet] {
-        if (pet) SetPicture(config::PetConfig::Current().Get(d->petID.value_or(""))->PetSpritePath, 0.8f);
-        else SetPicture("NPCCharacter/PetNPC_4", 0.3f);
-    }));
-    Do(recap ? 30 : 24, [this] {
-        normalPageObj_->SetActive(false);
-        LastPageObj_->SetActive(true);
-        if (!canClick_) clickMask_->SetActive(false);
-    });
+        SetPicture(row.PetSpritePath, 0.8f);
+        {
+            std::string text = core::Format(GetTranslationSafely("MemoirsTalk22"), d->unlockPetNum,
+                                                   ui::Tr<config::PetConfig>(row.Name_I2Localize), d->petStarLevel, d->petLevel);
+            co_await ShowContentCoroutine(text);
+        }
+    } else {
+        SetPicture("NPCCharacter/PetNPC_4", 0.3f);
+        {
+            std::string text = GetTranslationSafely("MemoirsTalk23");
+            co_await ShowContentCoroutine(text);
+        }
+    }
+    step_ = recap ? 30 : 24;
+    normalPageObj_->SetActive(false);
+    LastPageObj_->SetActive(true);
+    if (!canClick_) clickMask_->SetActive(false);
 }
 
 }  // namespace ui

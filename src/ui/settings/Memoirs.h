@@ -12,6 +12,7 @@
 
 #include "net/messages/AllMessages.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -125,22 +126,16 @@ protected:
 private:
     friend class HonorItem;
     friend class MemoirsTalkItem;
-    // One instruction of the sequence: true once it is done (the next one then runs in the same
-    // frame); called again every frame until then.
-    using Instruction = std::function<bool(float dt)>;
     void SetPlayerInfo();
     void CreateHonorItem();
     void ResetMemoirsInfo();
-    void FirstCoroutine();
     void StopSequence();
-    void Line(int step, int speaker, const char* expression, const char* key, bool longPause,
-              std::function<void()> before = nullptr);
-    void HeightLight(const std::string& showStr, int type, bool isplay);
-    void Page(int step, std::function<std::string()> text, std::function<void()> before);
-    void Do(int step, std::function<void()> f);
-    void WaitSeconds(float seconds);
-    void WaitFrame();
-    void WaitTap(bool enableAnimators);
+    // The sequence and its two waits: a line (speaker 3: only the waits) and a page.
+    engine::Routine FirstCoroutine();
+    engine::Routine ShowHeightLightCoroutine(std::string showStr, int type, bool isplay);
+    engine::Routine ShowContentCoroutine(std::string showStr);
+    engine::Routine Line(int step, int speaker, const char* expression, std::string key, bool longPause);
+    void NextPage();
     void EnableAnimators();
     void SetPicture(const std::string& path, float scale);
     std::string Tr(const std::string& key) const;
@@ -162,8 +157,7 @@ private:
     std::vector<std::unique_ptr<HonorItem>> honorItemList_;
     std::shared_ptr<engine::Sequence> openDoorSeq_, closeDoorSeq_;
     std::shared_ptr<net::S2C_MemoirsInfoData> mData_;
-    std::vector<Instruction> script_;
-    std::size_t next_ = 0;
+    engine::RoutineHandle sequence_;
     int step_ = -1;
     int page_ = 1;
     bool canClick_ = false;
