@@ -234,6 +234,44 @@ void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool n
     text.text = MoneyCostTextNew1(moneyType, costNum, needSetMoneyColor);
 }
 
+void SetMoneySprite(engine::Image& moneyImage, int moneyType) {
+    if (moneyType < 0 || moneyType > 6) {
+        engine::Logger::Error("素材SetMoneySprite尚未实现");
+        return;
+    }
+    // The icon keeps its own look: the current sprite's name up to its last '_' picks the family.
+    const std::string name = moneyImage.sprite ? moneyImage.sprite->name : std::string();
+    const auto cut = name.rfind('_');
+    const std::string prefix = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    moneyImage.sprite = SpriteManager::LoadSpriteForce("CommonUI/" + prefix + std::to_string(moneyType));
+}
+
+void SetCostNum(engine::Image& image, engine::Text& text, int type, int num, std::string_view numFormat) {
+    SetMoneySprite(image, type);
+    text.text = numFormat.empty() ? std::to_string(num) : Replace(std::string(numFormat), "{0}", std::to_string(num));
+}
+
+void SetMoneyTextAndColor(engine::Text& text, int moneyType) {
+    static constexpr std::array<engine::Color, 7> colours{
+        engine::Color{67 / 255.0f, 207 / 255.0f, 1.0f, 1.0f},          engine::Color{238 / 255.0f, 203 / 255.0f, 77 / 255.0f, 1.0f},
+        engine::Color{247 / 255.0f, 195 / 255.0f, 35 / 255.0f, 1.0f},  engine::Color{0.0f, 0.0f, 1.0f, 1.0f},
+        engine::Color{254 / 255.0f, 93 / 255.0f, 1.0f, 1.0f},          engine::Color{247 / 255.0f, 195 / 255.0f, 35 / 255.0f, 1.0f},
+        engine::Color{254 / 255.0f, 93 / 255.0f, 1.0f, 1.0f}};
+    const char* name = FixedMoneyName(moneyType);
+    if (name == nullptr) {
+        engine::Logger::Error(std::string(kNoMoneyType) + std::to_string(moneyType));
+        return;
+    }
+    text.text = GetTranslationSafely(name);
+    text.color = colours[static_cast<size_t>(moneyType)];
+}
+
+void SetMoneyTextNameAndColorNew(engine::Text& text, int moneyType) {
+    const auto& row = config::MaterialConfig::Current().Get(moneyType);
+    text.text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    text.color = GetMoneyColorNew(moneyType);
+}
+
 void SetMoneySpriteNew(engine::Image& image, int moneyType, int spriteType) {
     const auto& row = config::MaterialConfig::Current().Get(moneyType);
     image.sprite = SpriteManager::LoadSpriteForce(spriteType != 0 ? row->UISpritePathBig : row->UISpritePathSmall);

@@ -138,6 +138,16 @@ std::string MoneyCostTextNew(int moneyType, int costNum, bool needSetMoneyColor)
 void SetMoneyCostTextNew(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
 std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor);
 void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
+// The older fixed icons of money types 0 to 6: "CommonUI/" + the current sprite's name up to its
+// last '_' + the type; another type is logged and the image kept.
+void SetMoneySprite(engine::Image& moneyImage, int moneyType);
+// The icon, and the amount as decimal text or put in for "{0}" of numFormat.
+void SetCostNum(engine::Image& image, engine::Text& text, int type, int num, std::string_view numFormat = {});
+// The translated fixed name of money types 0 to 6 in the older colour table; another type is
+// logged and the text kept.
+void SetMoneyTextAndColor(engine::Text& text, int moneyType);
+// The MaterialConfig row's translated name in GetMoneyColorNew's colour.
+void SetMoneyTextNameAndColorNew(engine::Text& text, int moneyType);
 // The money type's MaterialConfig sprite: UISpritePathSmall for spriteType 0, else
 // UISpritePathBig (a missing row throws). The form with a tips anchor and alignment also puts
 // the material's name and introduction on the image's button as press-and-hold tips.
