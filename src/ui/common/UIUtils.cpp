@@ -91,6 +91,13 @@ constexpr std::string_view kNoMoneyType = "没有该类型的MoneyType ";
 void SetAccount(player::UserDataManager* store) { g_account = store; }
 player::UserDataManager& Account() { return g_account ? *g_account : player::UserDataManager::Instance(); }
 
+int GetCardPackageLevel(const std::string& cardPackageId) {
+    for (const auto& p : Account().data().packageDataList) {
+        if (p && p->cardPackage.value_or("") == cardPackageId) return p->level;
+    }
+    return -1;
+}
+
 // ---- rarities ----
 
 engine::Color GetGameItemColor(int rarity) {

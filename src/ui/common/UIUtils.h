@@ -36,6 +36,8 @@ namespace ui::UIUtils {
 // The account whose balances prices are measured against; null restores the process-wide one.
 void SetAccount(player::UserDataManager* store);
 player::UserDataManager& Account();
+// The level of the account's card package with that id, -1 when it owns none.
+int GetCardPackageLevel(const std::string& cardPackageId);
 
 // ---- rarities ----
 // The five rarities: 0 white "普通", 1 #43CFFF "稀有", 2 #FE5DFF "史诗", 3 #F7C323 "传说",
