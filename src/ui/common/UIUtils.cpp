@@ -8,6 +8,9 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/ConfigHelper.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -92,6 +95,9 @@ void SetAccount(player::UserDataManager* store) { g_account = store; }
 player::UserDataManager& Account() { return g_account ? *g_account : player::UserDataManager::Instance(); }
 
 int GetCardPackageLevel(const std::string& cardPackageId) {
+    if (!config::ConfigHelper::CardPackageLevelDataList().contains(cardPackageId)) {
+        throw std::out_of_range("CardPackageLevelDataList has no package " + cardPackageId);
+    }
     for (const auto& p : Account().data().packageDataList) {
         if (p && p->cardPackage.value_or("") == cardPackageId) return p->level;
     }
@@ -520,6 +526,46 @@ std::string ConvertToChinese(std::int64_t input) {
 }
 
 // ---- small checks ----
+
+bool CanCardBoxLevelUp() {
+    for (const auto& [id, levels] : config::ConfigHelper::CardPackageLevelDataList()) {
+        const auto row = levels.GetRow(GetCardPackageLevel(id) + 1);
+        if (row && Account().IsMoneyEnough(row->MoneyType, row->MoneyNum)) return true;
+    }
+    return false;
+}
+
+bool CardIsCanLevelUp() {
+    const auto& cards = Account().data().newCardPackageData;
+    if (!cards) return false;
+    for (const std::string& id : cards->allPlayerHaveCardList()) {
+        const int level = cards->GetCardLevel(id);
+        const auto& row = config::NewCardPackageConfig::Current().Get(id);
+        const int held = Account().GetMoneyNum(row->MaterialConfig);
+        const auto& prices = row->LevelUpNeedMaterialNum;
+        if (level < row->Level && prices && level + 1 >= 0 && static_cast<std::size_t>(level + 1) < prices->size() &&
+            held >= (*prices)[static_cast<std::size_t>(level + 1)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int GetFactorDifficulty(int factorLength) {
+    const int base = factorLength <= 2 ? 1 : factorLength <= 4 ? 2 : 3;
+    return match::RoomCustomDataManager::Instance().difficulty == 2 ? base + 3 : base;
+}
+
+void ShowAndHidePlayerEffect(const battle::PropertyHolder& holder, engine::GameObject& go) {
+    const int show = GetPlayerSkillEffectShow();
+    if (show == 0) {
+        if (!go.ActiveSelf()) go.SetActive(true);
+    } else if (show == 1 && holder.isLocalPlayer()) {
+        return;
+    } else if (go.ActiveSelf()) {
+        go.SetActive(false);
+    }
+}
 
 int GetPlayerSkillEffectShow() {
     return core::PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerEffectShow, 0);

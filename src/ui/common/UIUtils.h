@@ -25,6 +25,9 @@ namespace player {
 class UserDataManager;
 class MyRoleData;
 }  // namespace player
+namespace battle {
+class PropertyHolder;
+}  // namespace battle
 namespace config {
 struct SkinConfigRow;
 struct GoldConfigRow;
@@ -208,6 +211,15 @@ std::string ConvertToChinese(std::int64_t input);
 // ---- small checks ----
 bool SetGiftBtnGrey(int totalnum, int lavenum, int laveTime);
 std::string BigMapSceneToBaseBigMap(const std::string& sceneName);
+// Some card package's next level (its unlock when not owned) is affordable now.
+bool CanCardBoxLevelUp();
+// Some owned card below its top level has the material of its next level.
+bool CardIsCanLevelUp();
+// 1 for up to two factors, 2 for three or four, 3 for more; 3 more in a room of difficulty 2.
+int GetFactorDifficulty(int factorLength);
+// The skill-effect display setting on an effect object of that character: shown for every
+// player (0), for the local player only (1), or for none.
+void ShowAndHidePlayerEffect(const battle::PropertyHolder& holder, engine::GameObject& go);
 // The stored skill-effect display (0 every player's, 1 the local player's only, 2 none; 0 when
 // unset) and the card auto-activation ("True"/"False"; def when unset or unreadable, which is
 // then stored).
