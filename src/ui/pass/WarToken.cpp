@@ -25,6 +25,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
 
 namespace ui {
@@ -35,33 +36,18 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
+using pass::CellWidget;
+using pass::CopyCell;
+using pass::ImageOf;
+using pass::Ints;
+using pass::Joined;
 
 constexpr int kOk = 2001;
 
 void Toast(const char* key) { Popups::ShowToast(GetTranslationSafely(key)); }
 
-template <class T>
-T& Part(engine::GameObject& cell, std::size_t index, const char* what) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) throw std::runtime_error(std::string(what) + ": cell lacks its widget " + std::to_string(index));
-    return *part;
-}
-
-engine::Image& ImageOf(engine::GameObject& go) {
-    auto* image = go.GetComponent<engine::Image>();
-    if (image == nullptr) throw std::runtime_error("battle pass: " + go.Name() + " has no image");
-    return *image;
-}
-
 void DropCellElements(engine::GameObject& cell) {
     if (auto* builder = cell.GetComponent<UIElementBuilder>()) cell.GetWorld().Destroy(*builder);
-}
-
-engine::GameObject& Copy(engine::GameObject& templ) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(true);
-    return copy;
 }
 
 std::optional<std::string> ConfigOf(const std::string& config) {
@@ -77,25 +63,6 @@ std::size_t PaidCount(const config::SeasonWarTokenConfigRow& row) { return row.S
 void SetIcon(const std::string& config, int type, engine::GameObject& bg, engine::Image& icon, int num, engine::Image& rarity,
              engine::Text& numTxt) {
     UIUtils::SetItemIcon(config, type, ImageOf(bg), icon, num, rarity, numTxt, 2);
-}
-
-template <class T>
-std::string Joined(const std::optional<std::vector<T>>& v) {
-    std::string out;
-    if (!v) return out;
-    for (std::size_t i = 0; i < v->size(); ++i) {
-        if (i) out += ";";
-        if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-            out += (*v)[i].value_or("");
-        } else {
-            out += std::to_string((*v)[i]);
-        }
-    }
-    return out;
-}
-
-std::vector<int> Ints(const std::optional<std::vector<int32_t>>& v) {
-    return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
 }
 
 bool ActiveInHierarchy(const engine::GameObject& go) { return go.ActiveInHierarchy(); }
@@ -120,18 +87,18 @@ void SetCanGainEffect(bool claimed, engine::CanvasGroup& group, std::shared_ptr<
 WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& panel, int index)
     : go_(&go), panel_(&panel), index_(index) {
     const char* me = "WarTokenItem";
-    commonIconImg_ = &Part<engine::Image>(go, 0, me);
-    getImg_ = &Part<engine::GameObject>(go, 1, me);
-    numTxt_ = &Part<engine::Text>(go, 2, me);
-    borderImg_ = &Part<engine::GameObject>(go, 3, me);
-    comEffect_ = &Part<engine::GameObject>(go, 4, me);
-    comBtn_ = &Part<engine::Button>(go, 5, me);
-    specialTokenItem_ = &Part<engine::GameObject>(go, 6, me);
-    levelTxt_ = &Part<engine::Text>(go, 7, me);
-    headIconBg_ = &Part<engine::GameObject>(go, 8, me);
-    darkImg_ = &Part<engine::GameObject>(go, 9, me);
-    comGroup_ = &Part<engine::CanvasGroup>(go, 10, me);
-    comCardRarity_ = &Part<engine::Image>(go, 11, me);
+    commonIconImg_ = &CellWidget<engine::Image>(go, 0, me);
+    getImg_ = &CellWidget<engine::GameObject>(go, 1, me);
+    numTxt_ = &CellWidget<engine::Text>(go, 2, me);
+    borderImg_ = &CellWidget<engine::GameObject>(go, 3, me);
+    comEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
+    comBtn_ = &CellWidget<engine::Button>(go, 5, me);
+    specialTokenItem_ = &CellWidget<engine::GameObject>(go, 6, me);
+    levelTxt_ = &CellWidget<engine::Text>(go, 7, me);
+    headIconBg_ = &CellWidget<engine::GameObject>(go, 8, me);
+    darkImg_ = &CellWidget<engine::GameObject>(go, 9, me);
+    comGroup_ = &CellWidget<engine::CanvasGroup>(go, 10, me);
+    comCardRarity_ = &CellWidget<engine::Image>(go, 11, me);
     DropCellElements(go);
     getImg_->SetActive(false);
     specialTokenItem_->SetActive(false);
@@ -139,7 +106,7 @@ WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& pane
     if (index_ < 0 || static_cast<std::size_t>(index_) >= rows.size()) throw std::out_of_range("WarTokenItem: no season row");
     const SeasonRow& row = rows[static_cast<std::size_t>(index_)];
     for (std::size_t k = 0; k < PaidCount(*row); ++k) {
-        specialItem_.push_back(std::make_unique<SpecialTokenItem>(Copy(*specialTokenItem_), *this, static_cast<int>(k), row));
+        specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyCell(*specialTokenItem_), *this, static_cast<int>(k), row));
     }
     UpdateWarTokenItemInfo(index_);
     engine::Ref<NewWarTokenNotification> owner(&panel);
@@ -190,17 +157,17 @@ void WarTokenItem::OnCommonBtnClick() {
 SpecialTokenItem::SpecialTokenItem(engine::GameObject& go, WarTokenItem& view, int index, SeasonRow row)
     : go_(&go), view_(&view), index_(index), row_(std::move(row)) {
     const char* me = "SpecialTokenItem";
-    specialIconImg_ = &Part<engine::Image>(go, 0, me);
-    specialGetImg_ = &Part<engine::GameObject>(go, 1, me);
-    specialNumTxt_ = &Part<engine::Text>(go, 2, me);
-    goldBorderImg_ = &Part<engine::Image>(go, 3, me);
-    SpecialEffect_ = &Part<engine::GameObject>(go, 4, me);
-    lockImg_ = &Part<engine::GameObject>(go, 5, me);
-    specialBtn_ = &Part<engine::Button>(go, 6, me);
-    headIconBg_ = &Part<engine::GameObject>(go, 7, me);
-    darkImg_ = &Part<engine::GameObject>(go, 8, me);
-    group_ = &Part<engine::CanvasGroup>(go, 9, me);
-    specialCardRarity_ = &Part<engine::Image>(go, 10, me);
+    specialIconImg_ = &CellWidget<engine::Image>(go, 0, me);
+    specialGetImg_ = &CellWidget<engine::GameObject>(go, 1, me);
+    specialNumTxt_ = &CellWidget<engine::Text>(go, 2, me);
+    goldBorderImg_ = &CellWidget<engine::Image>(go, 3, me);
+    SpecialEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
+    lockImg_ = &CellWidget<engine::GameObject>(go, 5, me);
+    specialBtn_ = &CellWidget<engine::Button>(go, 6, me);
+    headIconBg_ = &CellWidget<engine::GameObject>(go, 7, me);
+    darkImg_ = &CellWidget<engine::GameObject>(go, 8, me);
+    group_ = &CellWidget<engine::CanvasGroup>(go, 9, me);
+    specialCardRarity_ = &CellWidget<engine::Image>(go, 10, me);
     DropCellElements(go);
     lockImg_->SetActive(true);
     UpdateSpecialTokenInfo(index_);
@@ -258,15 +225,15 @@ void SpecialTokenItem::OnSpecialTokenBtnClick() {
 BigRewardItem::BigRewardItem(engine::GameObject& go, NewWarTokenNotification& panel, int index, const SeasonRow& row)
     : go_(&go), panel_(&panel), index_(index), row_(row) {
     const char* me = "BigRewardItem";
-    headIconBgImg_ = &Part<engine::GameObject>(go, 0, me);
-    iconImg_ = &Part<engine::Image>(go, 1, me);
-    getImg_ = &Part<engine::GameObject>(go, 2, me);
-    numTxt_ = &Part<engine::Text>(go, 3, me);
-    goldBorder_ = &Part<engine::GameObject>(go, 4, me);
-    effect_ = &Part<engine::GameObject>(go, 5, me);
-    lockImg_ = &Part<engine::GameObject>(go, 6, me);
-    specialBigRewardBtn_ = &Part<engine::Button>(go, 7, me);
-    specialCardRarity_ = &Part<engine::Image>(go, 8, me);
+    headIconBgImg_ = &CellWidget<engine::GameObject>(go, 0, me);
+    iconImg_ = &CellWidget<engine::Image>(go, 1, me);
+    getImg_ = &CellWidget<engine::GameObject>(go, 2, me);
+    numTxt_ = &CellWidget<engine::Text>(go, 3, me);
+    goldBorder_ = &CellWidget<engine::GameObject>(go, 4, me);
+    effect_ = &CellWidget<engine::GameObject>(go, 5, me);
+    lockImg_ = &CellWidget<engine::GameObject>(go, 6, me);
+    specialBigRewardBtn_ = &CellWidget<engine::Button>(go, 7, me);
+    specialCardRarity_ = &CellWidget<engine::Image>(go, 8, me);
     DropCellElements(go);
     lockImg_->SetActive(true);
     UpdateSpecialBigRewardTokenInfo(index, row);
@@ -441,7 +408,7 @@ void NewWarTokenNotification::CreateWarTokenItem(std::size_t count) {
             warTokenItemsList_[i]->UpdateWarTokenItemInfo(static_cast<int>(i));
             warTokenItemsList_[i]->ShowOrHide(true);
         } else {
-            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(Copy(*warTokenItem_), *this, static_cast<int>(i)));
+            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(CopyCell(*warTokenItem_), *this, static_cast<int>(i)));
         }
     }
     for (std::size_t i = count; i < warTokenItemsList_.size(); ++i) warTokenItemsList_[i]->ShowOrHide(false);
@@ -486,7 +453,7 @@ void NewWarTokenNotification::UpdateBigReward() {
             bigRewardItemsList_[k]->go().SetActive(true);
         } else {
             bigRewardItemsList_.push_back(
-                std::make_unique<BigRewardItem>(Copy(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
+                std::make_unique<BigRewardItem>(CopyCell(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
         }
     }
     for (std::size_t k = n; k < bigRewardItemsList_.size(); ++k) bigRewardItemsList_[k]->go().SetActive(false);

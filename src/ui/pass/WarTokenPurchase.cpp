@@ -22,6 +22,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/pass/WarToken.h"
+#include "ui/pass/PassCells.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -32,6 +33,11 @@ std::string LocalizedEntry(const std::string& rowId, std::size_t index);
 namespace {
 
 using core::Utils::GetTranslationSafely;
+using pass::CellWidget;
+using pass::CopyCell;
+using pass::ImageOf;
+using pass::Ints;
+using pass::Joined;
 
 constexpr int kOk = 2001;
 constexpr int kRevealBox = 200009;
@@ -46,45 +52,6 @@ engine::Text* ChildText(engine::Button& button) {
     return t ? t->GetComponent<engine::Text>() : nullptr;
 }
 
-template <class T>
-T& CellWidget(engine::GameObject& cell, std::size_t index, const char* what) {
-    T* part = social::CellPart<T>(cell, index);
-    if (part == nullptr) throw std::runtime_error(std::string(what) + ": cell lacks its widget " + std::to_string(index));
-    return *part;
-}
-
-engine::Image& ImageOf(engine::GameObject& go) {
-    auto* image = go.GetComponent<engine::Image>();
-    if (image == nullptr) throw std::runtime_error("battle pass: " + go.Name() + " has no image");
-    return *image;
-}
-
-engine::GameObject& CopyCell(engine::GameObject& templ) {
-    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
-    copy.GetTransform().SetLocalScale({1, 1, 1});
-    copy.SetActive(true);
-    return copy;
-}
-
-std::vector<int> Ints(const std::optional<std::vector<int32_t>>& v) {
-    return v ? std::vector<int>(v->begin(), v->end()) : std::vector<int>{};
-}
-
-template <class T>
-std::string Joined(const std::optional<std::vector<T>>& v) {
-    std::string out;
-    if (!v) return out;
-    for (std::size_t i = 0; i < v->size(); ++i) {
-        if (i) out += ";";
-        if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-            out += (*v)[i].value_or("");
-        } else {
-            out += std::to_string((*v)[i]);
-        }
-    }
-    return out;
-}
-
 void SetGrey(engine::Button& button, bool grey) {
     button.interactable = !grey;
     if (grey) {
@@ -94,9 +61,8 @@ void SetGrey(engine::Button& button, bool grey) {
     }
 }
 
-std::unique_ptr<shop::PurchaseFlow> MakeFlow(engine::Component& panel, std::function<void(const net::S2C_PaymentSuccessful&)> granted,
-                                             std::function<void()> failed, std::shared_ptr<sdk::ISDK> channel) {
-    (void)panel;
+std::unique_ptr<shop::PurchaseFlow> MakeFlow(std::function<void(const net::S2C_PaymentSuccessful&)> granted, std::function<void()> failed,
+                                             std::shared_ptr<sdk::ISDK> channel) {
     shop::PurchaseEnds ends;
     ends.granted = std::move(granted);
     ends.failed = std::move(failed);
@@ -138,7 +104,7 @@ void NewWarTokenAdvancedNotification::Awake() {
         if (self) self->OnBuy(true);
     });
     flow_ = MakeFlow(
-        *this, [self](const net::S2C_PaymentSuccessful& r) {
+        [self](const net::S2C_PaymentSuccessful& r) {
             if (self) self->OnGranted(r);
         },
         [self] {
@@ -382,7 +348,7 @@ void NewWarTokenBuyLevelNotification::Awake() {
     });
     social::OnClick(*buyBtn_, *this, &NewWarTokenBuyLevelNotification::OnBuyBtnClick);
     flow_ = MakeFlow(
-        *this, [self](const net::S2C_PaymentSuccessful& r) {
+        [self](const net::S2C_PaymentSuccessful& r) {
             if (self) self->OnGranted(r);
         },
         [self] {
