@@ -91,6 +91,9 @@ protected:
         localization::LocalizationManager::ResetForTesting();
         localization::LanguageSource source("Languages", {"Chinese"});
         source.SetTerm("Config/BaseI2LocalizeConfig/Purchasing_0", 0, "购买中");
+        for (const auto& [unit, text] : {std::pair{"天", "d"}, std::pair{"时", "h"}, std::pair{"分", "m"}, std::pair{"秒", "s"}}) {
+            source.SetTerm(std::string("Config/BaseI2LocalizeConfig/") + unit, 0, text);
+        }
         localization::LocalizationManager::AddSource(std::move(source));
         Both("SeasonWarTokenConfig", SeasonRows());
         Both("GiftpackConfig", {{"1000009", {{"Type", "0"}, {"Num", "100"}, {"Price", "600"}}},
@@ -392,6 +395,8 @@ TEST_F(WarTokenPanelTest, TheAdvancedPassIsBoughtOnceAndOpensThePaidTrack) {
     Settle();
     EXPECT_FALSE(d.State("Background/NormalBuyBtn").active) << "bought";
     EXPECT_EQ(d.ReadText("Background/SpecialBuyBtn/Text"), "¥12Buy") << "the special advance with the pass";
+    EXPECT_EQ(Advance().shownRewards(false), 1u) << "opened again: each reward once";
+    EXPECT_EQ(Advance().shownRewards(true), 2u);
     // The advanced pass again, as a replaying client would order it: refused.
     net::C2S_PlaceAnOrder again;
     again.uid = std::string("me");
@@ -400,6 +405,82 @@ TEST_F(WarTokenPanelTest, TheAdvancedPassIsBoughtOnceAndOpensThePaidTrack) {
     tables->net.SendMessage(again, false);
     Pump();
     EXPECT_EQ(advanceChannel->handed.size(), 1u);
+}
+
+
+// A view reply as the server would send it for season 1.
+net::S2C_WartokenView PassView(int level, int special, int buyTime, int gainTime) {
+    net::S2C_WartokenView v;
+    v.rtCode = 2001;
+    v.seasonIndex = 1;
+    v.special = special;
+    v.wartokenLevel = level;
+    v.wartokenExp = 0;
+    v.wartokenItem = std::vector<int32_t>(6, 0);
+    v.wartokenSpecialItem = std::vector<int32_t>(6, 0);
+    v.surplusBuyTime = buyTime;
+    v.surplusGainTime = gainTime;
+    v.buyNum = std::vector<int32_t>{special, 0, 0};
+    return v;
+}
+
+TEST_F(WarTokenPanelTest, TheMilestoneAndTheClocksFollowTheViewReply) {
+    OpenPass();
+    NewWarTokenNotification& p = Pass();
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewWarTokenNotification);
+    const struct {
+        int level, previewed;
+        const char* exp;
+    } milestones[] = {{0, 5, "0/100"}, {4, 5, "0/100"}, {5, 5, "0/100"}, {6, 6, "已满级"}};
+    for (const auto& m : milestones) {
+        p.OnWartokenViewCallBack(PassView(m.level, 0, 100, 200));
+        // The season has six levels: level 5 previews 10, past its rows, so its own row stays.
+        EXPECT_EQ(p.num(), m.level == 5 ? 10 : m.previewed) << m.level;
+        EXPECT_EQ(d.ReadText("Background/CurExp"), m.exp) << m.level;
+    }
+    EXPECT_EQ(d.State("Background/ExpSlider").value, 100.0f) << "full at the maximum";
+
+    EXPECT_EQ(NewWarTokenNotification::GetTimeString(90061),
+              "<color=#F7C323>1</color>d<color=#F7C323>1</color>h<color=#F7C323>1</color>m<color=#F7C323>1</color>s");
+    EXPECT_EQ(NewWarTokenNotification::GetTimeString(59),
+              "<color=#F7C323>0</color>d<color=#F7C323>0</color>h<color=#F7C323>0</color>m<color=#F7C323>59</color>s");
+
+    // Two seconds of buying, then claims only; a second reply does not speed the clocks up.
+    p.OnWartokenViewCallBack(PassView(2, 0, 2, 4));
+    Run(0.5f);
+    p.OnWartokenViewCallBack(PassView(2, 0, 2, 4));
+    Run(1.05f);
+    EXPECT_EQ(p.lastBuyTime(), 1);
+    EXPECT_EQ(p.lastGainTime(), 3);
+    EXPECT_TRUE(d.State("Background/BuyLevelBtn").active);
+    Run(1.0f);
+    EXPECT_EQ(p.lastBuyTime(), 0);
+    Run(1.0f);
+    EXPECT_FALSE(d.State("Background/BuyLevelBtn").active) << "levels can no longer be bought";
+    EXPECT_FALSE(d.State("Background/LevelUpTokenBtn").active);
+    EXPECT_EQ(d.ReadText("Background/LastTime"), "WarTokenTime_02");
+    Run(3.0f);
+    EXPECT_EQ(p.lastGainTime(), 0);
+    p.OnAllGetBtnClick();
+    p.warTokenItemsList()[0]->OnCommonBtnClick();
+    Pump();
+    EXPECT_TRUE(SentOf<net::C2S_WartokenGain>().empty()) << "the claim window closed";
+}
+
+TEST_F(WarTokenPanelTest, ALevelPreviewWithThePassListsGoldPaidThenGoldFreeThenTheOthers) {
+    gameserver::AddWartokenExp(*game, "me", 300);
+    OpenPass();
+    ShowNewWarTokenBuyLevelNotification(3, 1);
+    Settle();
+    const auto preview = Levels().GetShowRewardCount(6);
+    std::vector<std::string> got;
+    for (const auto& e : preview) got.push_back(std::to_string(e.row->Level) + (e.paid < 0 ? "f" : "p" + std::to_string(e.paid)));
+    EXPECT_EQ(got, (std::vector<std::string>{"5p0", "5f", "4p0", "4p1", "5p1", "6p0", "6p1", "4f", "6f"}));
+    EXPECT_TRUE(preview[0].big);
+    ShowNewWarTokenBuyLevelNotification(3, 0);
+    Settle();
+    EXPECT_EQ(Levels().GetShowRewardCount(6).size(), 3u) << "without the pass, the free rewards only";
+    EXPECT_EQ(Levels().GetShowRewardCount(9).size(), 3u) << "nothing past the season's rows";
 }
 
 }  // namespace
