@@ -34,6 +34,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "player/store/UserDataManager.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "ui/common/Popups.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
@@ -678,6 +680,15 @@ void SetItemName(const std::string& config, int type, engine::Text& nameTxt, boo
     const auto [name, rarity] = ItemNameAndRarity(config, type);
     nameTxt.text = name;
     if (isColor) nameTxt.color = GetGameItemColor(rarity);
+}
+
+void SetGridHeight(int num, engine::RectTransform& scrollContent) {
+    auto* grid = scrollContent.GetGameObject().GetComponent<engine::GridLayoutGroup>();
+    if (grid == nullptr || num < 1) return;
+    const int children = static_cast<int>(scrollContent.GetGameObject().ChildCount());
+    const int rows = (children + num - 1) / num;
+    scrollContent.sizeDelta.y = grid->cellSize.y * static_cast<float>(rows) + grid->spacing.y * static_cast<float>(rows - 1) +
+                                grid->padding.top + grid->padding.bottom;
 }
 
 }  // namespace ui::UIUtils

@@ -18,6 +18,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class RectTransform;
 class Image;
 class Text;
 }  // namespace engine
@@ -203,6 +204,10 @@ int GetPlayerSkillEffectShow();
 void SetPlayerSkillEffectShow(int choice);
 bool GetPlayerAutoActiveCard(bool def);
 void SetPlayerAutoActiveCard(bool on);
+
+// The grid content's height for `num` columns: every child counted (active or not), cell
+// height times rows, the spacing between rows and the top and bottom padding; anchors kept.
+void SetGridHeight(int num, engine::RectTransform& scrollContent);
 
 }  // namespace ui::UIUtils
 

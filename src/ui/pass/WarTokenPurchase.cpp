@@ -17,6 +17,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
 #include "session/LogManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
@@ -401,6 +402,7 @@ void NewWarTokenBuyLevelNotification::OnValueChanged(float v) {
     topTxt_->text = core::Format(GetTranslationSafely("WarTokenLevelUpTips_01"), level_, createCount);
     silderTxt_->text = core::Format(GetTranslationSafely("WarTokenLevelUpTips_02"), buyNum_, level_);
     CreateShowItems(list);
+    if (auto* content = scrollContent_->GetComponent<engine::RectTransform>()) UIUtils::SetGridHeight(5, *content);
     SetPriceText();
 }
 

@@ -35,6 +35,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/RegisterSocial.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ui::test {
 namespace {
@@ -257,6 +258,8 @@ TEST_F(WarTokenPanelTest, ALevelPurchaseKeepsItsCountAndChargeWhileASecondTapOrA
     EXPECT_EQ(Levels().level(), 4);
     EXPECT_EQ(d.ReadText("Background/BuyBtn/Text"), "¥13Buy") << "650 x 2 in whole units";
     EXPECT_EQ(Levels().shownCells(), 2u) << "without the pass, the free rewards of levels 3 and 4";
+    // The grid's five columns: the template and two cells make one row of 100 (the grid's cell).
+    EXPECT_EQ(d.Get("Background/Scroll/Content").GetComponent<engine::RectTransform>()->sizeDelta.y, 100.0f);
 
     d.Click("Background/BuyBtn");
     EXPECT_EQ(d.ReadText("Background/BuyBtn/Text"), "购买中");
