@@ -321,6 +321,10 @@ TEST_F(WarTokenPanelTest, TheTrackShowsTheServersStateAndClaimsAreGrantedOnceFor
     NewWarTokenNotification& p = Pass();
     UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewWarTokenNotification);
     ASSERT_EQ(p.warTokenItemsList().size(), 6u);
+    const auto highlights = p.GetHeightLightItem();
+    EXPECT_EQ(highlights[0], &p.warTokenItemsList()[0]->borderImg()) << "the guide's first highlight: the first row's gold frame";
+    EXPECT_EQ(highlights[1], &d.Get("Background/BuyLevelBtn"));
+    EXPECT_EQ(highlights[2], &d.Get("Background/LevelUpTokenBtn"));
     EXPECT_EQ(p.num(), 5) << "levels 0 to 4 preview 5";
     EXPECT_EQ(p.shownBigRewards(), 2u);
     EXPECT_TRUE(d.State("Background/LockIcon").active) << "no advanced pass";
@@ -329,6 +333,8 @@ TEST_F(WarTokenPanelTest, TheTrackShowsTheServersStateAndClaimsAreGrantedOnceFor
     EXPECT_TRUE(rows[0]->pulsing()) << "reached and unclaimed";
     EXPECT_FALSE(rows[2]->pulsing()) << "not reached";
     EXPECT_FALSE(rows[0]->specialItem()[0]->pulsing()) << "no pass: the paid cells do not pulse";
+    p.OnWartokenViewCallBack(ServerPass());
+    EXPECT_TRUE(rows[0]->pulsing()) << "drawn again: still one pulse";
 
     // A tap on a level not reached, and on a paid reward without the pass, sends nothing.
     rows[3]->OnCommonBtnClick();
