@@ -36,6 +36,7 @@
 #include "ui/hero/RegisterHero.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/pass/WarToken.h"
 #include "ui/social/RegisterSocial.h"
 #include "platform/ui/EventSystem.h"
 #include "session/LogManager.h"
@@ -185,6 +186,7 @@ void ClientLobbyServices::SetLobbyScene(bool inLobby) {
         ui::RegisterUIComponents();
         ui::RegisterCommonPopups();
         ui::RegisterShopPanels();
+        ui::RegisterPassPanels();
         if (ui::PushLoginPosters()) {
             const auto& posters = account_.data().loginPosterArray;
             for (const auto& id : posters) {

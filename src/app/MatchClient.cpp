@@ -80,6 +80,7 @@
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/pass/WarToken.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -650,6 +651,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
     ui::RegisterHeroPanels();
     ui::RegisterShopPanels();
+    ui::RegisterPassPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
