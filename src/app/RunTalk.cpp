@@ -15,6 +15,7 @@
 #include "ui/factors/RegisterFactors.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/RegisterHero.h"
 
 namespace app {
 
@@ -83,14 +84,19 @@ void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
-    // The factor NPC's talk opens the factor backpack.
+    // The factor NPC's talk opens the factor backpack, the pet keeper's the pet window.
     constexpr int kFactorBackpack = 7;
-    if (type != kFactorBackpack) return;
+    constexpr int kPets = 13;
     try {
-        ui::RegisterFactorPanels();
-        ui::UINotificationUtil::ShowFactorBackpackNotification();
+        if (type == kFactorBackpack) {
+            ui::RegisterFactorPanels();
+            ui::UINotificationUtil::ShowFactorBackpackNotification();
+        } else if (type == kPets) {
+            ui::RegisterHeroPanels();
+            ui::UINotificationUtil::ShowNewPetsNotification();
+        }
     } catch (const std::exception& e) {
-        engine::Logger::Error(std::string("battle: the factor backpack did not open: ") + e.what());
+        engine::Logger::Error("battle: panel " + std::to_string(type) + " did not open: " + e.what());
     }
 }
 

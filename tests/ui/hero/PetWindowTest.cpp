@@ -663,6 +663,19 @@ TEST_F(SigilPanelTest, ASingleForgeNeedsThreeAndIsMadeByTheServer) {
     EXPECT_EQ(events[0].second, (std::vector<std::string>{"0", "0", "3001-3", "30021", "30021;34011"}));
     EXPECT_EQ(Sigils().jewelidList(), (std::vector<int>{kGreatMight}));
     ExpectAgreement("forged");
+
+    // Forge-all from the preview this panel opens: its reply is the panel's, marked as such.
+    Hold({{kMight, 3}});
+    Sigils().OnModeBtnClick(1);
+    G().Click("Background/CraftBody/AllCraftBtn");
+    Run(0.5f);
+    UIDriver::ForPopup(UINotificationUtil::NewPetsSigilCraftNotification).Click("Background/AllCraftBtn");
+    Run(0.2f);
+    Exchange();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].second.at(1), "1");
+    EXPECT_EQ(Sigils().clickIndex(), 1);
+    ExpectAgreement("forged all");
 }
 
 }  // namespace
