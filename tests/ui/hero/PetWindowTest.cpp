@@ -48,7 +48,8 @@ Rows PetRows() {
                      {"MoneyType", "0"}, {"UnlockNeedNum", "100"}, {"SkillHeadSpritePath", "PetSkill/CatHead"},
                      {"SkillSpritePath", "PetSkill/a;PetSkill/b"}, {"SkillType", "1;2"}, {"SkillUnlock", "10;20"},
                      {"SkillName_I2Localize", "CatA;CatB"}, {"SkillIntroduce_I2Localize", "CatIntro"}, {"Name_I2Localize", "Cat_Name"}}},
-            {"Dog", {{"TallestLevel", "50"}, {"JewelOrder", "0;0;0;0;0"}, {"HeadPath", "Pet/Dog"}, {"MoneyType", "-1"}, {"UnlockNeedNum", "0"}}},
+            {"Dog", {{"TallestLevel", "50"}, {"JewelOrder", "0;0;0;0;0"}, {"HeadPath", "Pet/Dog"}, {"MoneyType", "-1"}, {"UnlockNeedNum", "0"},
+                     {"SkillSpritePath", "PetSkill/d"}, {"SkillType", "1"}, {"SkillUnlock", "3"}, {"SkillName_I2Localize", "DogA"}}},
             {"Fox", {{"TallestLevel", "50"}, {"JewelOrder", "1;1;1;1;1"}, {"HeadPath", "Pet/Fox"}, {"MoneyType", "0"}, {"UnlockNeedNum", "600"}}}};
 }
 
@@ -390,6 +391,18 @@ TEST_F(PetPanelsTest, APetIsUnlockedCarriedAndRestedByTheServer) {
     EXPECT_EQ(LastToast(), toast);
 }
 
+// Dog has an addition row only for level 1: owned at level 0 it shows its own skill alone.
+TEST_F(PetPanelsTest, ALevelWithoutAnAdditionRowHasNoSpecialSkills) {
+    SetPet("Dog", 0, 0);
+    OpenWindow();
+    Select(1);
+    std::vector<std::string> names;
+    for (engine::GameObject* row : Window().GetSkillItemList()) {
+        if (row->ActiveSelf()) names.push_back(row->Find("Name")->GetComponent<engine::Text>()->text);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Config/PetConfig/DogA"});
+}
+
 TEST_F(PetPanelsTest, ClosingRebuildsTheLobbyOnlyWhereTheHookIsSet) {
     int rebuilt = 0;
     OpenWindow();
@@ -676,6 +689,62 @@ TEST_F(SigilPanelTest, ASingleForgeNeedsThreeAndIsMadeByTheServer) {
     EXPECT_EQ(events[1].second.at(1), "1");
     EXPECT_EQ(Sigils().clickIndex(), 1);
     ExpectAgreement("forged all");
+}
+
+// The list: highest type first, within a type the highest rarity; the forge tab leaves out rarity
+// 4; the filter keeps one type. Slot descriptions: a locked slot names its number in Chinese, an
+// empty one asks for a sigil. The forge box fills as many forge slots as are held (up to three)
+// and dims the target below three.
+TEST_F(SigilPanelTest, TheListTheDescriptionsAndTheForgeBoxFollowTheHoldings) {
+    SetPet("Cat", 20, 1, {kMight, 0, -1, -1, -1});
+    Hold({{kMight, 4}, {kGreatMight, 1}, {kGuard, 1}, {3102, 1}, {kSoul, 1}});
+    OpenSigils();
+    auto shown = [&] {
+        std::vector<int> ids;
+        for (const auto& item : Sigils().itemList()) {
+            if (item->Go->ActiveSelf()) ids.push_back(item->ID);
+        }
+        return ids;
+    };
+    EXPECT_EQ(shown(), (std::vector<int>{kSoul, 3102, kGuard, kGreatMight, kMight}));
+    Sigils().OnDropDown(1);
+    EXPECT_EQ(shown(), (std::vector<int>{kGreatMight, kMight}));
+    Sigils().OnModeBtnClick(1);
+    EXPECT_EQ(Sigils().curShowJewelType(), 0);
+    EXPECT_EQ(shown(), (std::vector<int>{3102, kGuard, kGreatMight, kMight}));
+
+    EXPECT_EQ(G().ReadText("Background/Intros/IntroItem3/TipsText"), "PetUnlock") << "the term, formatted with 三";
+    EXPECT_TRUE(G().State("Background/Intros/IntroItem3/TipsText").active);
+    EXPECT_EQ(G().ReadText("Background/Intros/IntroItem2/TipsText"), "PetSigil");
+    EXPECT_FALSE(G().State("Background/Intros/IntroItem1/TipsText").active);
+    EXPECT_TRUE(G().State("Background/Intros/IntroItem1/TitleBg").active);
+    EXPECT_EQ(UIUtils::ConvertToChinese(3), "三");
+
+    // Tapping the might sigil (four held): three forge slots and the target at full alpha.
+    Sigils().itemList()[3]->OnClickBtn();
+    ASSERT_EQ(Sigils().curId(), kMight);
+    for (int j = 1; j <= 3; ++j) EXPECT_TRUE(G().State("Background/CraftBody/Info/CraftRow/CraftItem" + std::to_string(j) + "/IconImg").active) << j;
+    EXPECT_TRUE(G().State("Background/CraftBody/Info/CraftIcon").active);
+    Sigils().itemList()[2]->OnClickBtn();  // great might: one held, no forge target
+    Sigils().itemList()[1]->OnClickBtn();  // guard: one held
+    EXPECT_TRUE(G().State("Background/CraftBody/Info/CraftRow/CraftItem1/IconImg").active);
+    EXPECT_FALSE(G().State("Background/CraftBody/Info/CraftRow/CraftItem2/IconImg").active);
+}
+
+// From the pet window's sigil button: an equip refreshes the window's slot row as well.
+TEST_F(SigilPanelTest, AnEquipFromThePetWindowShowsInItsSlots) {
+    SetPet("Cat", 20, 2);
+    Hold({{kMight, 1}});
+    OpenWindow();
+    Press("EquipBtn");
+    ASSERT_TRUE(UINotificationUtil::Cached(UINotificationUtil::NewPetsGemEquipNotification)->IsVisible());
+    DropFirstSigilAt(2, {0, 10});
+    Exchange();
+    EXPECT_EQ(LastToast(), "装配成功");
+    const auto gems = Window().curPetData()->petgemarray.value_or(std::vector<int32_t>{});
+    EXPECT_EQ(gems, (std::vector<int32_t>{0, 0, kMight, -1, -1}));
+    EXPECT_TRUE(W().Get(std::string(kView) + "Jewels").Child(3).Find("Btn/Icon")->ActiveSelf()) << "slot 2's entry shows the sigil";
+    ExpectAgreement("equipped from the window");
 }
 
 }  // namespace
