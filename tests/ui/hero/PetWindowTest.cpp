@@ -747,5 +747,23 @@ TEST_F(SigilPanelTest, AnEquipFromThePetWindowShowsInItsSlots) {
     ExpectAgreement("equipped from the window");
 }
 
+// The client believes in a sigil the server does not hold: the drop is sent, refused, toasted, and
+// nothing changes on either side.
+TEST_F(SigilPanelTest, ARefusedDropToastsAndChangesNothing) {
+    SetPet("Cat", 20, 2);
+    store->mutableData().materialDic[kMight] = 1;
+    OpenSigils();
+    const Snapshot server = ServerSnapshot();
+    const Snapshot client = ClientSnapshot(*store);
+    const std::size_t before = Sent();
+    DropFirstSigilAt(0, {0, 0});
+    EXPECT_EQ(SentOf<net::C2S_EquipPetSigil>(before).size(), 1u);
+    Exchange();
+    EXPECT_EQ(LastToast(), "装配失败");
+    EXPECT_EQ(Sigils().sigilItemList()[0]->ID, 0);
+    EXPECT_EQ(ServerSnapshot(), server);
+    EXPECT_EQ(ClientSnapshot(*store), client);
+}
+
 }  // namespace
 }  // namespace ui::pettest
