@@ -33,6 +33,7 @@
 #include "ui/guide/RegisterGuide.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/shop/GiftPack.h"
@@ -301,6 +302,8 @@ void UseLobbyForHeroPanels() {
     ui::CharacterWindowServices& window = ui::CharacterServices();
     window.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
     window.rebuildLobbyHero = RecreateLobbyHero;
+    // Closing the pet window in the lobby makes the player's character and pet again.
+    ui::NewPetsNotification::services.rebuildLobby = RecreateLobbyHero;
     ui::PresetServices presets;
     presets.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
     presets.appleRecreateCharacter = [](const ui::PlayerData& preset) {

@@ -74,7 +74,10 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/PetWindow.h"
+#include "ui/hero/SigilEquip.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
@@ -511,6 +514,8 @@ int MatchClient::Run() {
     ui::NewPetsUpgradeNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
         beacons.LogEventToServer(event, nullptr, values);
     };
+    ui::NewPetsLevelUpNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    ui::NewPetsGemEquipNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
     UseLobbyForHeroPanels();
     struct HeroWindowReset {
         ~HeroWindowReset() {
@@ -518,6 +523,9 @@ int MatchClient::Run() {
             ui::SetPresetServices({});
             ui::DiamondToTalentExperienceNotification::services = {};
             ui::NewPetsUpgradeNotification::services = {};
+            ui::NewPetsLevelUpNotification::services = {};
+            ui::NewPetsGemEquipNotification::services = {};
+            ui::NewPetsNotification::services = {};
         }
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);

@@ -19,6 +19,7 @@
 #include "ui/factors/RegisterFactors.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/RegisterHero.h"
 
 namespace app {
 
@@ -88,9 +89,10 @@ void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
     // The factor NPC's talk opens the factor backpack; the card box NPC's, the account's card
-    // packages.
+    // packages; the pet keeper's, the pet window.
     constexpr int kCardMagicBox = 5;
     constexpr int kFactorBackpack = 7;
+    constexpr int kPets = 13;
     try {
         if (type == kFactorBackpack) {
             ui::RegisterFactorPanels();
@@ -98,6 +100,9 @@ void RunTalkPanels::OpenNotification(int type, int param) {
         } else if (type == kCardMagicBox) {
             ui::cards::RegisterCardPanels();
             ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
+        } else if (type == kPets) {
+            ui::RegisterHeroPanels();
+            ui::UINotificationUtil::ShowNewPetsNotification();
         }
     } catch (const std::exception& e) {
         engine::Logger::Error("battle: panel " + std::to_string(type) + " did not open: " + e.what());

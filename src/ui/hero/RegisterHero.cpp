@@ -3,8 +3,11 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/PetWindow.h"
 #include "ui/hero/SigilCraft.h"
+#include "ui/hero/SigilEquip.h"
 #include "ui/hero/TalentExperience.h"
 
 namespace ui {
@@ -18,6 +21,9 @@ void RegisterHeroPanels() {
     r.TypeOf<DiamondToTalentExperienceNotification>();
     r.TypeOf<NewPetsUpgradeNotification>();
     r.TypeOf<NewPetsSigilCraftNotification>();
+    r.TypeOf<NewPetsNotification>();
+    r.TypeOf<NewPetsLevelUpNotification>();
+    r.TypeOf<NewPetsGemEquipNotification>();
 }
 
 }  // namespace ui
