@@ -6,6 +6,7 @@
 #include "ui/hero/PetUpgrade.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/TalentExperience.h"
+#include "ui/hero/TalentPages.h"
 
 namespace ui {
 
@@ -18,6 +19,7 @@ void RegisterHeroPanels() {
     r.TypeOf<DiamondToTalentExperienceNotification>();
     r.TypeOf<NewPetsUpgradeNotification>();
     r.TypeOf<NewPetsSigilCraftNotification>();
+    r.TypeOf<TalentSubPanel>();
 }
 
 }  // namespace ui
