@@ -449,7 +449,10 @@ std::string S::Colored(int lv) const {
 player::RolePtr S::AccountRole(const std::string& role) const {
     const int index = player::UserDataManager::CharacterNameIndex(role);
     const auto& roles = UIUtils::Account().data().roleDataArray;
-    if (index < 0 || static_cast<std::size_t>(index) >= roles.size()) throw std::out_of_range("TalentSubPanel: no hero \"" + role + "\"");
+    if (index < 0 || static_cast<std::size_t>(index) >= roles.size() || !roles[static_cast<std::size_t>(index)]) {
+        engine::Logger::Error("TalentSubPanel: a reply for \"" + role + "\", a hero the account does not hold");
+        return nullptr;
+    }
     return roles[static_cast<std::size_t>(index)];
 }
 
@@ -709,7 +712,7 @@ void S::OnWearTalentPageCallBack(const net::S2C_WearTalenPage& reply) {
         return;
     }
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
-    UpdateView(*record);
+    if (record) UpdateView(*record);
 }
 
 // ---- planning and learning ---------------------------------------------------------------------
@@ -924,6 +927,7 @@ void S::OnUpGradeBtnClick() {
 
 void S::OnLearnNewTalentCallBack(const net::S2C_LearnNewTalent& reply) {
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
+    if (!record || !temproledata_) return;
     if (reply.rtCode == kOk) {
         if (CanLevelUpTotalTalentNum_ >= static_cast<int>(simulationAddTalentID_.size())) RecordCommittedLevels(*record);
         TaskMyRoData();
@@ -1045,6 +1049,7 @@ void S::OnClickRestBtn() {
 void S::OnResetNewTalentCallBack(const net::S2C_ResetNewTalent& reply) {
     if (reply.rtCode != kOk) return;
     const player::RolePtr record = AccountRole(reply.role.value_or(""));
+    if (!record) return;
     simulationAddTalent_.clear();
     simulationAddTalentID_.clear();
     curTalentIndex_ = 0;
@@ -1158,9 +1163,10 @@ bool S::GetIsSendMessage() const {
 
 void S::OnLevelUpNewTalentCallBack(const net::S2C_LevelUpNewTalent& reply) {
     if (reply.rtCode == kOk) {
+        const player::RolePtr record = AccountRole(reply.role.value_or(""));
+        if (!record || !temproledata_) return;
         recordTalentLevel_ = CanLevelUpTotalTalentNum_;
         recordTalentPageLevel_ = temproledata_->talentLevel;
-        const player::RolePtr record = AccountRole(reply.role.value_or(""));
         temproledata_->talentLevel = record->talentLevel;
         UpdateView(*record);
         LevelUpTalentPange(*record);
