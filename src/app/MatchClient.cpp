@@ -506,6 +506,10 @@ int MatchClient::Run() {
     ui::CharacterWindowServices heroWindow;
     heroWindow.powerUpRole = [&menu](int index) { menu.PowerUpRole(index); };
     heroWindow.unlockRole = [&menu](int index) { menu.UnlockRole(index); };
+    // Its tabs' analytics (power-ups, talent points and talent levels) go to the beacons.
+    heroWindow.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
+        beacons.LogEventToServer(event, nullptr, values);
+    };
     ui::SetCharacterWindowServices(std::move(heroWindow));
     // The talent exchange and the pet rank-up report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {

@@ -9,6 +9,7 @@
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/SigilEquip.h"
 #include "ui/hero/TalentExperience.h"
+#include "ui/hero/TalentPages.h"
 
 namespace ui {
 
@@ -24,6 +25,7 @@ void RegisterHeroPanels() {
     r.TypeOf<NewPetsNotification>();
     r.TypeOf<NewPetsLevelUpNotification>();
     r.TypeOf<NewPetsGemEquipNotification>();
+    r.TypeOf<TalentSubPanel>();
 }
 
 }  // namespace ui
