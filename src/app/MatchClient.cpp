@@ -78,6 +78,9 @@
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/store/Forge.h"
+#include "ui/store/RegisterStore.h"
+#include "ui/store/StorePanel.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -503,6 +506,11 @@ int MatchClient::Run() {
     ui::NewPetsUpgradeNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
         beacons.LogEventToServer(event, nullptr, values);
     };
+    // The store, smithy and alchemist report to the same beacons.
+    auto toBeacons = [&beacons](int event, const std::vector<std::string>& values) { beacons.LogEventToServer(event, nullptr, values); };
+    ui::NewStoreNotification::services.logEvent = toBeacons;
+    ui::NewForgingNotification::services.logEvent = toBeacons;
+    ui::NewForgingPotionNotification::services.logEvent = toBeacons;
     UseLobbyForHeroPanels();
     struct HeroWindowReset {
         ~HeroWindowReset() {
@@ -510,6 +518,9 @@ int MatchClient::Run() {
             ui::SetPresetServices({});
             ui::DiamondToTalentExperienceNotification::services = {};
             ui::NewPetsUpgradeNotification::services = {};
+            ui::NewStoreNotification::services = {};
+            ui::NewForgingNotification::services = {};
+            ui::NewForgingPotionNotification::services = {};
         }
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
@@ -642,6 +653,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
     ui::RegisterHeroPanels();
     ui::RegisterShopPanels();
+    ui::RegisterStorePanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

@@ -15,6 +15,7 @@
 #include "ui/factors/RegisterFactors.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/store/RegisterStore.h"
 
 namespace app {
 
@@ -83,14 +84,35 @@ void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
-    // The factor NPC's talk opens the factor backpack.
+    // The factor NPC's talk opens the factor backpack; the shop keeper the store, the smith
+    // and the alchemist their panels.
     constexpr int kFactorBackpack = 7;
-    if (type != kFactorBackpack) return;
+    constexpr int kStore = 8;
+    constexpr int kForging = 9;
+    constexpr int kPotion = 10;
     try {
-        ui::RegisterFactorPanels();
-        ui::UINotificationUtil::ShowFactorBackpackNotification();
+        switch (type) {
+            case kFactorBackpack:
+                ui::RegisterFactorPanels();
+                ui::UINotificationUtil::ShowFactorBackpackNotification();
+                break;
+            case kStore:
+                ui::RegisterStorePanels();
+                ui::Popups::ShowNewStoreNotification("BaseCardShop");
+                break;
+            case kForging:
+                ui::RegisterStorePanels();
+                ui::UINotificationUtil::ShowNewForgingNotification();
+                break;
+            case kPotion:
+                ui::RegisterStorePanels();
+                ui::UINotificationUtil::ShowNewForgingPotionNotification();
+                break;
+            default:
+                break;
+        }
     } catch (const std::exception& e) {
-        engine::Logger::Error(std::string("battle: the factor backpack did not open: ") + e.what());
+        engine::Logger::Error("battle: the panel of talk " + std::to_string(type) + " did not open: " + e.what());
     }
 }
 

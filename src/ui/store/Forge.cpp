@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BottleConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/WeaponConfig.h"
@@ -23,6 +22,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/store/StoreText.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -30,26 +30,15 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
+using store::BaseEntry;
+using store::IntsOf;
+using store::kTipsDownAndTargetUp;
+using store::kTipsRightAndTargetLeft;
 
 constexpr int kOk = 2001;
 constexpr int kPotionKind = 200;
 constexpr int kMostWeaponKind = 199;
-constexpr int kTipsDownAndTargetUp = 0;
-constexpr int kTipsRightAndTargetLeft = 1;
 constexpr float kRevealDelay = 1.5f;
-
-const std::vector<int32_t>& IntsOf(const config::ConfigList<int32_t>& list) {
-    static const std::vector<int32_t> none;
-    return list ? *list : none;
-}
-
-std::string BaseEntry(std::string_view rowName) {
-    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
-        if (const auto row = table->TryGet(std::string(rowName)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            return GetTranslationSafely(row->value1_I2Localize->front());
-    }
-    return GetTranslationSafely(rowName);
-}
 
 // The tab name of a weapon kind; empty for a kind the table does not name.
 std::string KindName(int type) {

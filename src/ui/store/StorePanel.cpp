@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/CardConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/SkinConfig.h"
@@ -24,6 +23,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
+#include "ui/store/StoreText.h"
 #include "ui/widgets/UIRedImageHelper.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -32,27 +32,15 @@ namespace ui {
 namespace {
 
 using core::Utils::GetTranslationSafely;
+using store::BaseEntry;
+using store::IntsOf;
+using store::kTipsDownAndTargetUp;
+using store::kTipsRightAndTargetLeft;
 
 constexpr int kOk = 2001;
 constexpr const char* kMagicShop = "MagicShop";
 constexpr int kCard = 7;
 constexpr int kSkin = 9;
-constexpr int kTipsDownAndTargetUp = 0;
-constexpr int kTipsRightAndTargetLeft = 1;
-
-const std::vector<int32_t>& IntsOf(const config::ConfigList<int32_t>& list) {
-    static const std::vector<int32_t> none;
-    return list ? *list : none;
-}
-
-// Entry 0 of a BaseI2LocalizeConfig row, translated; the row id itself when the row is missing.
-std::string BaseEntry(std::string_view rowName) {
-    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
-        if (const auto row = table->TryGet(std::string(rowName)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
-            return GetTranslationSafely(row->value1_I2Localize->front());
-    }
-    return GetTranslationSafely(rowName);
-}
 
 std::string PriceText(int costNum) {
     const std::string text = std::to_string(costNum);
