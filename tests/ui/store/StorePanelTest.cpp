@@ -6,6 +6,7 @@
 
 #include "StoreFixture.h"
 
+#include "server/devserver/gameserver/PlayerHandlers.h"
 #include "ui/store/StorePanel.h"
 
 namespace ui::test {
@@ -28,6 +29,8 @@ protected:
         };
         Both("OutsideShopItemConfig", {{"1", slot(100, 2)}, {"2", slot(450, 1)}, {"4", slot(0, 1)}});
         ServerRows("MaterialConfig", {{"150", {{"Rarity", "3"}}}});
+        tables->Table("CardConfig", {{"Card1", {{"CardRarity", "2"}, {"Name_I2Localize", "Card1_Name"}}}}, true);
+        tables->Table("NewCardPackageConfig", {{"Card1", {{"Rarity", "2"}}}}, true);
     }
 
     NewStoreNotification& Store() { return Panel<NewStoreNotification>(UINotificationUtil::NewStoreNotification); }
@@ -159,6 +162,96 @@ TEST_F(StorePanelTest, AShopIdNotAmongTheVisibleShopsOpensTheFirst) {
         ASSERT_TRUE(Store().shopRow()) << c.name;
         EXPECT_EQ(Store().shopRow()->ID, c.shown) << c.name;
         EXPECT_EQ(Store().firstTabItemList().size(), 2u) << c.name << ": the locked shop has no tab";
+        UIDriver::ForPopup(UINotificationUtil::NewStoreNotification).Click("UIE - Notification Container/Background/Top/CloseBtn");
+        Run(0.5f);
+    }
+}
+
+TEST_F(StorePanelTest, AManualRefreshIsChargedOnceOnBothSidesAndTheLastHidesTheControls) {
+    Open("BaseCardShop");
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewStoreNotification);
+    const std::string at = "UIE - Notification Container/Background/AdaptObj/Right/Store/";
+    ASSERT_TRUE(d.State(at + "RefreshBtn").active);
+    EXPECT_EQ(d.ReadText(at + "LeftRefresh"), "1/1");
+    EXPECT_EQ(d.ReadText(at + "CostNum"), "10");
+    d.Click(at + "RefreshBtn");
+    Run(0.3f);
+    Confirm();
+    ASSERT_EQ(SentOf<net::C2S_RefreshShop>().size(), 1u);
+    EXPECT_FALSE(d.State(at + "RefreshBtn").active) << "hidden until the reply";
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(store->GetMoneyNum(kDiamond), 490);
+    EXPECT_EQ(ServerBalance(kDiamond), 490);
+    EXPECT_EQ(Store().shopListData()->refreshTimeNumLeft, 0);
+    EXPECT_FALSE(d.State(at + "RefreshBtn").active);
+    EXPECT_FALSE(d.State(at + "CostNum").active);
+    EXPECT_FALSE(d.State(at + "RefreshLabel").active);
+}
+
+TEST_F(StorePanelTest, TheGoodsPopupShowsThePriceByKindAndASoldOutRecordKeepsTheTexts) {
+    Open("BaseCardShop");
+    struct Case {
+        const char* name;
+        int type;
+        std::string config;
+        int num, costNum;
+        const char* price;
+        const char* count;
+        bool soldOut;
+    };
+    const std::vector<Case> cases = {
+        {"a free card", 7, "Card1", 1, 0, "免费", "x 1", false},
+        {"a free material", kOre, "", 3, 0, "0", "3", false},
+        {"a priced card", 7, "Card1", 2, 30, "30", "x 2", false},
+        {"a sold-out card", 7, "Card1", -1, 5, "30", "x 2", true},
+    };
+    for (const Case& c : cases) {
+        net::ShopData d;
+        d.type = c.type;
+        d.config = c.config;
+        d.num = c.num;
+        d.costType = kDiamond;
+        d.costNum = c.costNum;
+        ShowNewStoreItemInfoNotification(d);
+        Run(0.3f);
+        UIDriver info = UIDriver::ForPopup(UINotificationUtil::NewStoreItemInfoNotification);
+        EXPECT_EQ(info.ReadText("Background/BuyBtn/CostNum"), c.price) << c.name;
+        EXPECT_EQ(info.State("Background/Item/OverSell").active, c.soldOut) << c.name;
+        EXPECT_EQ(info.State("Background/Item/ItemImage").active, !c.soldOut) << c.name;
+        if (!c.soldOut) {
+            EXPECT_EQ(info.ReadText("Background/Item/ItemNum"), c.count) << c.name;
+        }
+        info.Click("Background/CloseBtn");
+        Run(0.3f);
+    }
+}
+
+class StoreCountdownTest : public StorePanelTest {
+protected:
+    void TearDown() override {
+        gameserver::SetPlayerClock(nullptr);
+        StorePanelTest::TearDown();
+    }
+};
+
+TEST_F(StoreCountdownTest, TheCountdownShowsTheTimeToTheServersRefresh) {
+    struct Case {
+        std::int64_t left;
+        const char* text;
+    };
+    // The server renews the lists at the start of each UTC day.
+    const std::vector<Case> cases = {
+        {3599, "<color=#B0F4A0>59</color>minute<color=#B0F4A0>59</color>秒"},
+        {3600, "<color=#B0F4A0>1</color>hour<color=#B0F4A0>0</color>minute"},
+        {86399, "<color=#B0F4A0>23</color>hour<color=#B0F4A0>59</color>minute"},
+    };
+    const std::int64_t day = 20000 * std::int64_t{86400};
+    for (const Case& c : cases) {
+        gameserver::SetPlayerClock([&] { return day - c.left; });
+        Open("BaseCardShop");
+        const std::string at = "UIE - Notification Container/Background/AdaptObj/Right/Store/";
+        EXPECT_EQ(UIDriver::ForPopup(UINotificationUtil::NewStoreNotification).ReadText(at + "RefreshTime"), c.text) << c.left;
         UIDriver::ForPopup(UINotificationUtil::NewStoreNotification).Click("UIE - Notification Container/Background/Top/CloseBtn");
         Run(0.5f);
     }
