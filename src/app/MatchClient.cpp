@@ -84,6 +84,9 @@
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
+#include "ui/store/Forge.h"
+#include "ui/store/RegisterStore.h"
+#include "ui/store/StorePanel.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -520,6 +523,11 @@ int MatchClient::Run() {
     };
     ui::NewPetsLevelUpNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
     ui::NewPetsGemEquipNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    // The store, smithy and alchemist report to the same beacons.
+    auto toBeacons = [&beacons](int event, const std::vector<std::string>& values) { beacons.LogEventToServer(event, nullptr, values); };
+    ui::NewStoreNotification::services.logEvent = toBeacons;
+    ui::NewForgingNotification::services.logEvent = toBeacons;
+    ui::NewForgingPotionNotification::services.logEvent = toBeacons;
     UseLobbyForHeroPanels();
     struct HeroWindowReset {
         ~HeroWindowReset() {
@@ -530,6 +538,9 @@ int MatchClient::Run() {
             ui::NewPetsLevelUpNotification::services = {};
             ui::NewPetsGemEquipNotification::services = {};
             ui::NewPetsNotification::services = {};
+            ui::NewStoreNotification::services = {};
+            ui::NewForgingNotification::services = {};
+            ui::NewForgingPotionNotification::services = {};
         }
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);
@@ -664,6 +675,7 @@ int MatchClient::Run() {
     ui::RegisterHeroPanels();
     ui::RegisterShopPanels();
     ui::RegisterPassPanels();
+    ui::RegisterStorePanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);

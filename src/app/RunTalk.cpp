@@ -20,6 +20,7 @@
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/RegisterHero.h"
+#include "ui/store/RegisterStore.h"
 
 namespace app {
 
@@ -88,24 +89,46 @@ void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
-    // The factor NPC's talk opens the factor backpack; the card box NPC's, the account's card
-    // packages; the pet keeper's, the pet window.
+    // The factor NPC's talk opens the factor backpack; the card box NPC's the account's card
+    // packages; the shop keeper the store, the smith and the alchemist their panels; the pet
+    // keeper's the pet window.
     constexpr int kCardMagicBox = 5;
     constexpr int kFactorBackpack = 7;
+    constexpr int kStore = 8;
+    constexpr int kForging = 9;
+    constexpr int kPotion = 10;
     constexpr int kPets = 13;
     try {
-        if (type == kFactorBackpack) {
-            ui::RegisterFactorPanels();
-            ui::UINotificationUtil::ShowFactorBackpackNotification();
-        } else if (type == kCardMagicBox) {
-            ui::cards::RegisterCardPanels();
-            ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
-        } else if (type == kPets) {
-            ui::RegisterHeroPanels();
-            ui::UINotificationUtil::ShowNewPetsNotification();
+        switch (type) {
+            case kCardMagicBox:
+                ui::cards::RegisterCardPanels();
+                ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
+                break;
+            case kFactorBackpack:
+                ui::RegisterFactorPanels();
+                ui::UINotificationUtil::ShowFactorBackpackNotification();
+                break;
+            case kStore:
+                ui::RegisterStorePanels();
+                ui::Popups::ShowNewStoreNotification("BaseCardShop");
+                break;
+            case kForging:
+                ui::RegisterStorePanels();
+                ui::UINotificationUtil::ShowNewForgingNotification();
+                break;
+            case kPotion:
+                ui::RegisterStorePanels();
+                ui::UINotificationUtil::ShowNewForgingPotionNotification();
+                break;
+            case kPets:
+                ui::RegisterHeroPanels();
+                ui::UINotificationUtil::ShowNewPetsNotification();
+                break;
+            default:
+                break;
         }
     } catch (const std::exception& e) {
-        engine::Logger::Error("battle: panel " + std::to_string(type) + " did not open: " + e.what());
+        engine::Logger::Error("battle: the panel of talk " + std::to_string(type) + " did not open: " + e.what());
     }
 }
 

@@ -196,11 +196,13 @@ TEST_F(PetRepliesTest, StepsSlotsAndForgingFollowTheServersRows) {
 // answering a request for another pet, it changes nothing.
 TEST_F(PetRepliesTest, PetAndForgingRepliesApplyOnlyToTheRequestWaitingForThem) {
   // The server prices from the shipped rows: the wolf's first star 200 diamonds and a sigil, the
-  // healing bottle 20 stars.
+  // healing bottle 20 stars with its formula 202 held.
   Table("PetStarLevelConfig", {{"Wolf100", {{"Type", "0;3001"}, {"Num", "200;1"}}}});
-  Table("ForgingConfig", {{"Bottle_Heal", {{"MaterialType", "2"}, {"MaterialNum", "20"}, {"WeaponType", "200"}}}});
+  Table("ForgingConfig",
+        {{"Bottle_Heal", {{"MaterialType", "2"}, {"MaterialNum", "20"}, {"WeaponType", "200"}, {"ForgingDrawingsID", "202"}}}});
   ReloadTables();
   gameserver::PetRecords(game.store()).Add("u1", "Wolf");
+  ASSERT_TRUE(ledger.Add("u1", 202, 1));
   Hold(0, 300);
   Hold(2, 50);
   Hold(kMight, 6);

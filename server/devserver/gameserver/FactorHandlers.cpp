@@ -27,6 +27,7 @@ constexpr int kPlates = 6;
 constexpr int kCentreBox = 100001;
 // The smash-egg view's row holds five eggs; a set is new once all five are smashed.
 constexpr int kEggsPerSet = 5;
+constexpr int kPotionRecipe = 200;  // ForgingConfig's WeaponType of a potion
 // What a smash costs when the free one is taken.
 constexpr int kSmashPrice = 10;
 
@@ -209,8 +210,9 @@ void FactorData(HandlerContext& c, net::C2S_FactorData& m) {
   c.Reply(reply);
 }
 
-// One item at a time; what is made is set down in the lobby by the client, so the account keeps
-// only the materials' loss.
+// One item at a time, and only with the recipe's drawing held (it is a condition, not a cost);
+// what is made is set down in the lobby by the client, so the account keeps only the
+// materials' loss, and a refined potion joins the potions the login lists.
 void Forging(HandlerContext& c, net::C2S_Forging& m) {
   PlayerLedger ledger(c.server.store());
   net::S2C_Forging reply;
@@ -224,10 +226,18 @@ void Forging(HandlerContext& c, net::C2S_Forging& m) {
   }
   if (!row || m.ForgingItemNum != 1 || cost.empty()) {
     reply.rtCode = rt::kBadParameters;
+  } else if (ledger.Balance(c.uid, row->ForgingDrawingsID) < 1) {
+    reply.rtCode = rt::kBadParameters;
   } else if (!ledger.Spend(c.uid, cost)) {
     reply.rtCode = rt::kNotEnough;
   } else {
     reply.rtCode = rt::kOk;
+    if (row->WeaponType == kPotionRecipe) {
+      SqlQuery(c.server.store().Handle(), "INSERT OR IGNORE INTO potions (uid, potion) VALUES (?1, ?2);")
+          .Bind(1, c.uid)
+          .Bind(2, row->ID)
+          .Row();
+    }
   }
   c.Reply(reply);
 }

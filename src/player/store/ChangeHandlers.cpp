@@ -416,7 +416,32 @@ void UserDataManager::OnUpdateConfigCallBack(const net::S2C_UpdateConfig& m) {
 
 // Shops, activities and boxes.
 
+bool UserDataManager::BuyShopGoods(const std::string& shop, int index, std::int64_t curServerTime, int costType,
+                                   int costNum) {
+  if (shop.empty() || index < 0) return false;
+  net::C2S_ShopBuy m;
+  m.uid = UserId();
+  m.outsideShopConfig = shop;
+  m.index = index;
+  m.curServerTime = curServerTime;
+  if (m.uid->empty() || net_.SendMessage(m, false) != net::SendResult::Sent) return false;
+  pendingShopBuys_.push_back({shop, index, costType, costNum});
+  return true;
+}
+
 void UserDataManager::OnShopBuyCallBack(const net::S2C_ShopBuy& m) {
+  // The order's own price is paid here, so the balance falls with the goods granted even when
+  // the store window is gone by the time the reply comes.
+  if (!pendingShopBuys_.empty()) {
+    const ShopOrder order = pendingShopBuys_.front();
+    pendingShopBuys_.pop_front();
+    if (order.shop != m.outsideShopConfig.value_or("") || order.index != m.index) {
+      engine::Logger::Error("S2C_ShopBuy of " + m.outsideShopConfig.value_or("") + " slot " + std::to_string(m.index) +
+                            " answers the purchase of " + order.shop + " slot " + std::to_string(order.index));
+    } else if (m.rtCode == kOk && order.costNum > 0) {
+      CostMoneyNum(order.costType, order.costNum);
+    }
+  }
   if (m.rtCode != kOk || !m.type || !m.Num) return;
   for (size_t i = 0; i < m.type->size() && i < m.Num->size(); ++i) {
     std::string config;

@@ -467,6 +467,12 @@ class UserDataManager {
   // A weapon or potion recipe of `ForgingConfig`; its materials are subtracted when the
   // server's reply for this request says 2001.
   bool Forge(const std::string& forgingItemId, int num);
+  // ---- lobby shops ----
+  // A purchase of goods slot `index` of a shop at the price the shop's list shows: the price
+  // goes with the order and is deducted when the server's 2001 reply for that slot arrives,
+  // whether or not a window still shows the shop. False when nothing was sent.
+  bool BuyShopGoods(const std::string& shop, int index, std::int64_t curServerTime, int costType, int costNum);
+  [[nodiscard]] std::size_t pendingShopBuys() const { return pendingShopBuys_.size(); }
   bool AskAstrolabe();
   bool OpenAstrolabeBox();
   // False for an egg outside the row or one the last egg state shows smashed.
@@ -726,6 +732,11 @@ class UserDataManager {
   int pendingSigilForges_ = 0;
   int pendingAbyssBoxes_ = 0;
   std::deque<std::string> pendingForgings_;     // recipes of the forging requests sent
+  struct ShopOrder {
+    std::string shop;
+    int index = 0, costType = 0, costNum = 0;
+  };
+  std::deque<ShopOrder> pendingShopBuys_;  // shop purchases sent, oldest first
   SigilCountdowns sigilCountdowns_;
   std::deque<std::pair<int, int>> pendingSplits_;  // factor and count of the splits sent
   int pendingAstrolabeAsks_ = 0;

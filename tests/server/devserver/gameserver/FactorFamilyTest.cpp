@@ -226,21 +226,23 @@ TEST_F(FactorFamilyTest, ForgingTakesTheRecipesMaterials) {
   struct Case {
     const char* name;
     std::string uid, item;
-    int num, diamonds, material;
+    int num, diamonds, material, drawings;
     int16_t rtCode;
     int diamondsAfter, materialAfter;
   };
-  // Shotgun: 100 diamonds and 5 of material 101.
+  // Shotgun: 100 diamonds and 5 of material 101, with its drawing 201 held (not spent).
   const std::vector<Case> cases = {
-      {"another account's uid", "p2", "Shotgun", 1, 100, 5, 4001, 100, 5},
-      {"an unknown recipe", "p1", "Cannon", 1, 100, 5, 4001, 100, 5},
-      {"two at once", "p1", "Shotgun", 2, 300, 10, 4001, 300, 10},
-      {"short of a material", "p1", "Shotgun", 1, 100, 4, 4010, 100, 4},
-      {"forged", "p1", "Shotgun", 1, 150, 6, 2001, 50, 1},
+      {"another account's uid", "p2", "Shotgun", 1, 100, 5, 1, 4001, 100, 5},
+      {"an unknown recipe", "p1", "Cannon", 1, 100, 5, 1, 4001, 100, 5},
+      {"two at once", "p1", "Shotgun", 2, 300, 10, 1, 4001, 300, 10},
+      {"without the drawing", "p1", "Shotgun", 1, 300, 10, 0, 4001, 300, 10},
+      {"short of a material", "p1", "Shotgun", 1, 100, 4, 1, 4010, 100, 4},
+      {"forged", "p1", "Shotgun", 1, 150, 6, 1, 2001, 50, 1},
   };
   for (const Case& c : cases) {
     SetBalance(0, c.diamonds);
     SetBalance(101, c.material);
+    SetBalance(201, c.drawings);
     net::C2S_Forging m;
     m.uid = c.uid;
     m.ForgingItemId = c.item;
@@ -250,6 +252,7 @@ TEST_F(FactorFamilyTest, ForgingTakesTheRecipesMaterials) {
     EXPECT_EQ(reply->rtCode, c.rtCode) << c.name;
     EXPECT_EQ(ledger.Balance("p1", 0), c.diamondsAfter) << c.name;
     EXPECT_EQ(ledger.Balance("p1", 101), c.materialAfter) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 201), c.drawings) << c.name << ": the drawing is kept";
   }
 }
 

@@ -1,0 +1,706 @@
+#include "ui/store/Forge.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/tables/BottleConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/WeaponConfig.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/log/Logger.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/store/StoreText.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+using store::BaseEntry;
+using store::IntsOf;
+using store::kTipsDownAndTargetUp;
+using store::kTipsRightAndTargetLeft;
+
+constexpr int kOk = 2001;
+constexpr int kPotionKind = 200;
+constexpr int kMostWeaponKind = 199;
+constexpr float kRevealDelay = 1.5f;
+
+// The tab name of a weapon kind; empty for a kind the table does not name.
+std::string KindName(int type) {
+    static const char* const kRows[] = {"Arrow", "Gun", "Rifle", "Shotgun", "SniperRifle", "Ax", "Hammer",
+                                        "Sword", "ChainSaw", "Spear", "Staff", "Bazooka", "LaserGun"};
+    if (type >= 100 && type <= 112) return BaseEntry(kRows[type - 100]);
+    if (type == 113) return GetTranslationSafely("Gloves");
+    return {};
+}
+
+// The sprite at its own size (times scale), 60 x 60 without one.
+void SizedSprite(engine::Image& image, const std::string& path, float scale) {
+    social::SetSprite(image, path);
+    if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) {
+        if (image.sprite) {
+            image.SetNativeSize();
+            rect->sizeDelta = {rect->sizeDelta.x * scale, rect->sizeDelta.y * scale};
+        } else {
+            rect->sizeDelta = {60, 60};
+        }
+    }
+}
+
+void ColouredName(engine::Text& text, const std::string& term, int rarity) {
+    text.text = GetTranslationSafely(term);
+    text.color = UIUtils::GetGameItemColor(rarity);
+}
+
+engine::GameObject& ChildOf(engine::GameObject& under, std::string_view path, const std::string& panel) {
+    engine::GameObject* o = under.Find(path);
+    if (o == nullptr) throw std::runtime_error(panel + ": " + under.Name() + " has no \"" + std::string(path) + "\"");
+    return *o;
+}
+
+template <class T>
+T& PartOf(engine::GameObject& under, std::string_view path, const std::string& panel) {
+    T* c = ChildOf(under, path, panel).GetComponent<T>();
+    if (c == nullptr) throw std::runtime_error(panel + ": \"" + std::string(path) + "\" lacks its widget");
+    return *c;
+}
+
+engine::Animator& AnimatorOn(engine::GameObject& go) {
+    if (auto* a = go.GetComponent<engine::Animator>()) return *a;
+    return go.AddComponent<engine::Animator>();
+}
+
+void MaterialTips(engine::Button& button, int material) {
+    const auto row = config::MaterialConfig::Current().TryGet(material);
+    if (!row) return;
+    UIUtils::FastSetTipsBtn(button, config::MaterialConfig::GetI2LocalizeTerm(row->Introduction_I2Localize), kTipsDownAndTargetUp,
+                            kTipsRightAndTargetLeft, config::MaterialConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+}
+
+}  // namespace
+
+namespace forge {
+
+bool IsLocked(const config::ForgingConfig::Row& row) {
+    const auto& held = UIUtils::Account().data().materialDic;
+    const auto it = held.find(row.ForgingDrawingsID);
+    return it == held.end() || it->second < 1;
+}
+
+bool IsAffordable(const config::ForgingConfig::Row& row) {
+    const auto& types = IntsOf(row.MaterialType);
+    const auto& nums = IntsOf(row.MaterialNum);
+    if (types.empty()) return false;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const int need = i < nums.size() ? nums[i] : 0;
+        if (UIUtils::Account().GetMoneyNum(types[i]) < need) return false;
+    }
+    return true;
+}
+
+std::vector<int> Types(const config::ForgingConfig::Row& row) {
+    const auto& v = IntsOf(row.MaterialType);
+    return {v.begin(), v.end()};
+}
+
+std::vector<int> Nums(const config::ForgingConfig::Row& row) {
+    const auto& v = IntsOf(row.MaterialNum);
+    std::vector<int> out(v.begin(), v.end());
+    out.resize(IntsOf(row.MaterialType).size(), 0);
+    return out;
+}
+
+}  // namespace forge
+
+// ---- the smithy ----
+
+void NewForgingNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "NewForgingNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
+    engine::GameObject& weaponScroll = social::Bound<engine::GameObject>(e, 1, me);
+    leftBtn_ = &social::Bound<engine::Button>(e, 2, me);
+    rightBtn_ = &social::Bound<engine::Button>(e, 3, me);
+    typeItem_ = &social::Bound<engine::GameObject>(e, 4, me);
+    weaponNameText_ = &social::Bound<engine::Text>(e, 5, me);
+    sepicalDesc_ = &social::Bound<engine::Text>(e, 6, me);
+    comDesc_ = &social::Bound<engine::Text>(e, 7, me);
+    drawsObj_ = &social::Bound<engine::GameObject>(e, 8, me);
+    lackMaterialText_ = &social::Bound<engine::Text>(e, 9, me);
+    forgingBtn_ = &social::Bound<engine::Button>(e, 10, me);
+    fire_ = &social::Bound<engine::GameObject>(e, 11, me);
+    weaponIcon_ = &social::Bound<engine::Image>(e, 13, me);
+    accumlateObj_ = &social::Bound<engine::GameObject>(e, 14, me);
+    nomalObj_ = &social::Bound<engine::GameObject>(e, 15, me);
+    noMeterialText_ = &social::Bound<engine::Text>(e, 16, me);
+    forgingPanel_ = &social::Bound<engine::GameObject>(e, 17, me);
+    animPanel_ = &social::Bound<engine::GameObject>(e, 18, me);
+    forgingAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 20, me));
+    weaponAnimIcon_ = &social::Bound<engine::Image>(e, 21, me);
+    weaponAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 22, me));
+    engine::GameObject& materialScroll = social::Bound<engine::GameObject>(e, 24, me);
+    social::DropElements(*this);
+    weaponTemplate_ = &ChildOf(weaponScroll, "Viewport/Content/WeaponItem", me);
+    materialTemplate_ = &ChildOf(materialScroll, "Viewport/Content/MaterialItem", me);
+    weaponTemplate_->SetActive(false);
+    materialTemplate_->SetActive(false);
+    drawsIcon_ = &PartOf<engine::Image>(*drawsObj_, "DrawsIcon", me);
+    drawsGet_ = &ChildOf(*drawsObj_, "GetIcon", me);
+    drawsName_ = &PartOf<engine::Text>(*drawsObj_, "DrawsNameText", me);
+    drawsLock_ = &PartOf<engine::Text>(*drawsObj_, "DrawsLockText", me);
+
+    for (const auto& row : config::ForgingConfig::Current().rowList()) {
+        if (row->WeaponType <= kMostWeaponKind && std::find(type_.begin(), type_.end(), row->WeaponType) == type_.end()) {
+            type_.push_back(row->WeaponType);
+        }
+    }
+    for (int i = 0; i < fixTypeCount; ++i) {
+        engine::GameObject& copy = GetWorld().Instantiate(*typeItem_, typeItem_->Parent());
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        copy.SetActive(true);
+        BaseTapBtn tab;
+        tab.go = &copy;
+        tab.Index = i;
+        tab.name = &PartOf<engine::Text>(copy, "TypeNameText", me);
+        tab.icon = &PartOf<engine::Image>(copy, "TypeIcon", me);
+        auto* button = copy.GetComponent<engine::Button>();
+        if (button == nullptr) throw std::runtime_error(me + ": a tab without its button");
+        engine::Ref<NewForgingNotification> self(this);
+        button->onClick.Connect([self, i] {
+            if (self) self->OnTabClick(i);
+        });
+        tabs_.push_back(tab);
+    }
+    typeItem_->SetActive(false);
+    leftBtn_->GetGameObject().SetActive(false);
+    using S = NewForgingNotification;
+    social::OnClick(*closeBtn_, *this, &S::OnCloseBtnClick);
+    social::OnClick(*leftBtn_, *this, &S::OnPreviousPage);
+    social::OnClick(*rightBtn_, *this, &S::OnNextPage);
+    social::OnClick(*forgingBtn_, *this, &S::OnForgingBtnClick);
+    notification_ = &social::PopupOf(*this);
+    notification_->SetData(this);
+    ShowPage(0);
+}
+
+void NewForgingNotification::Listen(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (on) net.AddListener<net::S2C_Forging>(this, &NewForgingNotification::OnForgingCallBack);
+    else net.RemoveListener<net::S2C_Forging>(this, &NewForgingNotification::OnForgingCallBack);
+}
+
+void NewForgingNotification::Show() {
+    BaseUIPanel::Show();
+    notification_->Show();
+}
+
+void NewForgingNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    forgingPanel_->SetActive(true);
+    animPanel_->SetActive(false);
+    Listen(true);
+    for (BaseTapBtn& tab : tabs_) core::Utils::SetDark(*tab.go);
+    OnTabClick(0);
+    fire_->SetActive(false);
+}
+
+void NewForgingNotification::OnHide() {
+    Listen(false);
+    CancelTimers();
+    BaseUIPanel::OnHide();
+}
+
+void NewForgingNotification::OnDestroy() {
+    Listen(false);
+    CancelTimers();
+    BaseUIPanel::OnDestroy();
+}
+
+void NewForgingNotification::CancelTimers() {
+    for (int t : timers_) core::VessaTimerManager::Instance().RemoveTimer(t);
+    timers_.clear();
+}
+
+void NewForgingNotification::SetTab(BaseTapBtn& tab, int type) {
+    tab.Type = type;
+    if (std::string name = KindName(type); !name.empty()) tab.name->text = std::move(name);
+    social::SetSprite(*tab.icon, "NewForgingNotification/forgeUITagIcon_" + std::to_string(type));
+}
+
+// Page p shows kinds 8p .. 8p + 7; tabs past the last kind are hidden. The arrows lead to the
+// pages before and after, so every kind can be reached however many there are.
+void NewForgingNotification::ShowPage(int page) {
+    const int kinds = static_cast<int>(type_.size());
+    const int pages = std::max((kinds + fixTypeCount - 1) / fixTypeCount, 1);
+    page_ = std::clamp(page, 0, pages - 1);
+    for (int i = 0; i < fixTypeCount; ++i) {
+        const int k = page_ * fixTypeCount + i;
+        BaseTapBtn& tab = tabs_[static_cast<std::size_t>(i)];
+        tab.go->SetActive(k < kinds);
+        if (k < kinds) SetTab(tab, type_[static_cast<std::size_t>(k)]);
+    }
+    leftBtn_->GetGameObject().SetActive(page_ > 0);
+    rightBtn_->GetGameObject().SetActive(page_ < pages - 1);
+}
+
+void NewForgingNotification::OnNextPage() {
+    ShowPage(page_ + 1);
+    OnTabClick(0);
+}
+
+void NewForgingNotification::OnPreviousPage() {
+    ShowPage(page_ - 1);
+    OnTabClick(0);
+}
+
+std::vector<forge::RowPtr> NewForgingNotification::RowsOf(int type) const {
+    std::vector<forge::RowPtr> out;
+    for (const auto& row : config::ForgingConfig::Current().rowList()) {
+        if (row->WeaponType == type) out.push_back(row);
+    }
+    return out;
+}
+
+void NewForgingNotification::OnTabClick(int tab) {
+    if (tab < 0 || tab >= fixTypeCount || !tabs_[static_cast<std::size_t>(tab)].go->ActiveSelf()) return;
+    SelectType(tabs_[static_cast<std::size_t>(tab)].Type);
+}
+
+void NewForgingNotification::SelectType(int type) {
+    selectedType_ = type;
+    const std::vector<forge::RowPtr> rows = RowsOf(type);
+    for (BaseTapBtn& tab : tabs_) {
+        if (tab.Type == type) tab.typeCount = static_cast<int>(rows.size());
+    }
+    const std::string me = "NewForgingNotification weapon";
+    while (weaponBtns_.size() < rows.size()) {
+        engine::GameObject& copy = GetWorld().Instantiate(*weaponTemplate_, weaponTemplate_->Parent());
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        copy.SetActive(true);
+        auto btn = std::make_unique<BaseWeaponBtn>();
+        btn->go = &copy;
+        btn->icon = &PartOf<engine::Image>(copy, "WeaponIcon", me);
+        btn->name = &PartOf<engine::Text>(copy, "WeaponNameText", me);
+        btn->canForge = &PartOf<engine::Text>(copy, "CanForgeText", me);
+        btn->select = &ChildOf(copy, "Select", me);
+        btn->lock = &ChildOf(copy, "Lock", me);
+        btn->select->SetActive(false);
+        auto* button = copy.GetComponent<engine::Button>();
+        if (button == nullptr) throw std::runtime_error(me + ": a weapon button without its button");
+        engine::Ref<NewForgingNotification> self(this);
+        const int index = static_cast<int>(weaponBtns_.size());
+        button->onClick.Connect([self, index] {
+            if (self) self->OnWeaponClick(index);
+        });
+        weaponBtns_.push_back(std::move(btn));
+    }
+    for (std::size_t k = 0; k < weaponBtns_.size(); ++k) {
+        BaseWeaponBtn& b = *weaponBtns_[k];
+        b.go->SetActive(k < rows.size());
+        if (k >= rows.size()) continue;
+        const auto& row = *rows[k];
+        b.ID = row.ID;
+        b.Type = type;
+        b.Index = static_cast<int>(k);
+        if (const auto weapon = config::WeaponConfig::Current().TryGet(row.ID)) {
+            ColouredName(*b.name, config::WeaponConfig::GetI2LocalizeTerm(weapon->Name_I2Localize), weapon->Rarity);
+            SizedSprite(*b.icon, weapon->Sprite, 1);
+        }
+        const bool affordable = forge::IsAffordable(row);
+        if (forge::IsLocked(row)) {
+            b.lock->SetActive(true);
+            b.canForge->GetGameObject().SetActive(false);
+            core::Utils::SetDark(*b.go);
+            core::Utils::SetDarkNormal(*b.select);
+        } else {
+            b.lock->SetActive(false);
+            b.canForge->GetGameObject().SetActive(true);
+            core::Utils::SetDarkNormal(*b.go);
+            b.canForge->text = affordable ? GetTranslationSafely("CanForge") : std::string();
+        }
+        b.isForging = affordable;
+    }
+    for (BaseTapBtn& tab : tabs_) {
+        if (tab.Type == type) core::Utils::SetDarkNormal(*tab.go);
+        else core::Utils::SetDark(*tab.go);
+    }
+    OnWeaponClick(0);
+}
+
+void NewForgingNotification::OnWeaponClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= weaponBtns_.size() || !weaponBtns_[static_cast<std::size_t>(index)]->go->ActiveSelf()) {
+        return;
+    }
+    SelectWeapon(static_cast<std::size_t>(index));
+}
+
+void NewForgingNotification::DrawMaterials(const config::ForgingConfig::Row& row) {
+    const std::vector<int> types = forge::Types(row);
+    const std::vector<int> nums = forge::Nums(row);
+    if (types.empty()) return;
+    const std::string me = "NewForgingNotification material";
+    while (materialBtns_.size() < types.size()) {
+        engine::GameObject& copy = GetWorld().Instantiate(*materialTemplate_, materialTemplate_->Parent());
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        BaseMaterialBtn m;
+        m.go = &copy;
+        m.icon = &PartOf<engine::Image>(copy, "MatIcon", me);
+        m.useCount = &PartOf<engine::Text>(copy, "UseCountText", me);
+        m.haveCount = &PartOf<engine::Text>(copy, "HaveCountText", me);
+        m.button = copy.GetComponent<engine::Button>();
+        m.Index = static_cast<int>(materialBtns_.size());
+        materialBtns_.push_back(m);
+    }
+    for (std::size_t i = 0; i < materialBtns_.size(); ++i) {
+        BaseMaterialBtn& m = materialBtns_[i];
+        m.go->SetActive(i < types.size());
+        if (i >= types.size()) continue;
+        m.ID = types[i];
+        if (const auto material = config::MaterialConfig::Current().TryGet(types[i])) SizedSprite(*m.icon, material->UISpritePathSmall, 1);
+        m.useCount->text = std::to_string(nums[i]);
+        m.haveCount->text = "(" + std::to_string(UIUtils::Account().GetMoneyNum(types[i])) + ")";
+        if (m.button) MaterialTips(*m.button, types[i]);
+    }
+}
+
+void NewForgingNotification::SelectWeapon(std::size_t index) {
+    for (std::size_t k = 0; k < weaponBtns_.size(); ++k) weaponBtns_[k]->select->SetActive(k == index);
+    const std::string id = weaponBtns_[index]->ID;
+    const auto row = config::ForgingConfig::Current().Get(id);
+    DrawMaterials(*row);
+    // The charge-weapon look needs the skill containers' charge lists, which the client's
+    // weapon rows do not carry: every weapon shows the normal look.
+    accumlateObj_->SetActive(false);
+    nomalObj_->SetActive(true);
+    if (const auto weapon = config::WeaponConfig::Current().TryGet(id)) {
+        comDesc_->text = GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm(weapon->Introduce_I2Localize));
+        ColouredName(*weaponNameText_, config::WeaponConfig::GetI2LocalizeTerm(weapon->Name_I2Localize), weapon->Rarity);
+        SizedSprite(*weaponIcon_, weapon->Sprite, 1);
+    }
+    sepicalDesc_->text = GetTranslationSafely("NewForging_001") +
+                         GetTranslationSafely(config::ForgingConfig::GetI2LocalizeTerm(row->WeaponSpecial_I2Localize));
+    curWeaponId_ = id;
+    if (const auto drawing = config::MaterialConfig::Current().TryGet(row->ForgingDrawingsID)) {
+        ColouredName(*drawsName_, config::MaterialConfig::GetI2LocalizeTerm(drawing->Name_I2Localize), drawing->Rarity);
+        social::SetSprite(*drawsIcon_, drawing->UISpritePathSmall);
+    }
+    if (forge::IsLocked(*row)) {
+        drawsLock_->text = GetTranslationSafely("NewForging_006");
+        drawsGet_->SetActive(false);
+        noMeterialText_->GetGameObject().SetActive(false);
+        lackMaterialText_->text = GetTranslationSafely("NewForging_002");
+        lackMaterialText_->GetGameObject().SetActive(true);
+        forgingBtn_->GetGameObject().SetActive(false);
+        return;
+    }
+    drawsLock_->text = GetTranslationSafely("NewForging_007");
+    drawsGet_->SetActive(true);
+    lackMaterialText_->GetGameObject().SetActive(false);
+    const bool affordable = forge::IsAffordable(*row);
+    noMeterialText_->GetGameObject().SetActive(!affordable);
+    if (!affordable) noMeterialText_->text = GetTranslationSafely("NewForging_003");
+    forgingBtn_->GetGameObject().SetActive(affordable);
+}
+
+void NewForgingNotification::OnForgingBtnClick() {
+    const auto row = config::ForgingConfig::Current().TryGet(curWeaponId_);
+    if (!row) return;
+    fire_->SetActive(true);
+    if (const auto weapon = config::WeaponConfig::Current().TryGet(curWeaponId_)) SizedSprite(*weaponAnimIcon_, weapon->Sprite, 2);
+    engine::Ref<NewForgingNotification> self(this);
+    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), [self] {
+        if (self) self->SendForging();
+    });
+}
+
+void NewForgingNotification::SendForging() { UIUtils::Account().Forge(curWeaponId_, 1); }
+
+void NewForgingNotification::OnForgingCallBack(const net::S2C_Forging& m) {
+    if (m.rtCode != kOk) {
+        animPanel_->SetActive(false);
+        forgingPanel_->SetActive(true);
+        Popups::ShowToast(GetTranslationSafely("ForgingFail"));
+        return;
+    }
+    PlayForging();
+    if (services.logEvent) services.logEvent(30007, {"0", m.ForgingItemId.value_or("")});
+}
+
+void NewForgingNotification::PlayForging() {
+    forgingPanel_->SetActive(false);
+    animPanel_->SetActive(true);
+    forgingAnim_->Play("Forge");
+    if (services.playSound) services.playSound("UI/forge");
+    weaponAnim_->speed = 0;
+    engine::Ref<NewForgingNotification> self(this);
+    timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (!self) return;
+            self->weaponAnim_->GetGameObject().SetActive(true);
+            self->weaponAnim_->speed = 1;
+            Popups::ShowToast(GetTranslationSafely("ForgingSuccess"));
+        },
+        kRevealDelay));
+    timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (self) self->notification_->Hide();
+        },
+        2 * kRevealDelay));
+}
+
+void NewForgingNotification::OnCloseBtnClick() { notification_->Hide(); }
+
+// ---- the alchemist ----
+
+void NewForgingPotionNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "NewForgingPotionNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    potionItem_ = &social::Bound<engine::GameObject>(e, 0, me);
+    engine::GameObject& explanation = social::Bound<engine::GameObject>(e, 1, me);
+    materilItem_ = &social::Bound<engine::GameObject>(e, 2, me);
+    engine::GameObject& formula = social::Bound<engine::GameObject>(e, 3, me);
+    refinbtn_ = &social::Bound<engine::Button>(e, 4, me);
+    lackText_ = &social::Bound<engine::GameObject>(e, 5, me);
+    noText_ = &social::Bound<engine::GameObject>(e, 6, me);
+    closebtn_ = &social::Bound<engine::Button>(e, 7, me);
+    frogeFire_ = &social::Bound<engine::GameObject>(e, 8, me);
+    allMaterial_ = &social::Bound<engine::GameObject>(e, 9, me);
+    potionPanel_ = &social::Bound<engine::GameObject>(e, 10, me);
+    animPanel_ = &social::Bound<engine::GameObject>(e, 11, me);
+    fPAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 13, me));
+    potionAnim_ = &AnimatorOn(social::Bound<engine::GameObject>(e, 14, me));
+    potionAnimIcon_ = &social::Bound<engine::Image>(e, 15, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    notification_->SetData(this);
+    using S = NewForgingPotionNotification;
+    social::OnClick(*closebtn_, *this, &S::OnCloseBtnClick);
+    social::OnClick(*refinbtn_, *this, &S::OnRefineClick);
+    const std::string block = me + " block";
+    explIcon_ = &PartOf<engine::Image>(explanation, "icon", block);
+    explName_ = &PartOf<engine::Text>(explanation, "name", block);
+    explan_ = &PartOf<engine::Text>(explanation, "explan", block);
+    potionexp_ = &PartOf<engine::Text>(explanation, "potionexp", block);
+    formulaIcon_ = &PartOf<engine::Image>(formula, "icon", block);
+    formulaName_ = &PartOf<engine::Text>(formula, "name", block);
+    formulaLock_ = &PartOf<engine::Text>(formula, "islock", block);
+    formulaHook_ = &ChildOf(formula, "hook", block);
+    potionItem_->SetActive(false);
+    materilItem_->SetActive(false);
+
+    for (const auto& row : config::ForgingConfig::Current().rowList()) {
+        if (row->WeaponType == kPotionKind) bottleRows_.push_back(row);
+    }
+    const std::string cell = me + " potion";
+    for (std::size_t k = 0; k < bottleRows_.size(); ++k) {
+        const auto& row = *bottleRows_[k];
+        engine::GameObject& copy = GetWorld().Instantiate(*potionItem_, potionItem_->Parent());
+        PotionItem item;
+        item.newgo = &copy;
+        item.newindex = static_cast<int>(k);
+        item.newid = row.ID;
+        item.icon = &PartOf<engine::Image>(copy, "icon", cell);
+        item.lock = &ChildOf(copy, "Lock", cell);
+        item.light = &ChildOf(copy, "light", cell);
+        item.name = &PartOf<engine::Text>(copy, "name", cell);
+        item.isrefin = &PartOf<engine::Text>(copy, "isrefin", cell);
+        auto* button = copy.GetComponent<engine::Button>();
+        if (button == nullptr) throw std::runtime_error(cell + ": a potion cell without its button");
+        engine::Ref<NewForgingPotionNotification> self(this);
+        const int index = static_cast<int>(k);
+        button->onClick.Connect([self, index] {
+            if (self) self->OnPotionClick(index);
+        });
+        if (const auto bottle = config::BottleConfig::Current().TryGet(row.ID)) {
+            social::SetSprite(*item.icon, bottle->Sprite);
+            ColouredName(*item.name, config::BottleConfig::GetI2LocalizeTerm(bottle->Name_I2Localize), bottle->Rarity);
+        }
+        const bool locked = forge::IsLocked(row);
+        item.lock->SetActive(locked);
+        item.isrefin->GetGameObject().SetActive(!locked);
+        if (locked) {
+            core::Utils::SetDark(copy);
+        } else {
+            core::Utils::SetDarkNormal(copy);
+            item.isrefin->text = forge::IsAffordable(row) ? GetTranslationSafely("CanRefining") : std::string();
+        }
+        item.light->SetActive(false);
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        copy.SetActive(true);
+        potionItems_.push_back(item);
+    }
+}
+
+void NewForgingPotionNotification::Listen(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (on) net.AddListener<net::S2C_Forging>(this, &NewForgingPotionNotification::OnForgingCallBack);
+    else net.RemoveListener<net::S2C_Forging>(this, &NewForgingPotionNotification::OnForgingCallBack);
+}
+
+void NewForgingPotionNotification::Show() {
+    BaseUIPanel::Show();
+    notification_->Show();
+}
+
+void NewForgingPotionNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    frogeFire_->SetActive(false);
+    allMaterial_->SetActive(true);
+    potionPanel_->SetActive(true);
+    animPanel_->SetActive(false);
+    Listen(true);
+    if (!potionItems_.empty()) OnPotionClick(0);
+}
+
+void NewForgingPotionNotification::OnHide() {
+    Listen(false);
+    CancelTimers();
+    BaseUIPanel::OnHide();
+}
+
+void NewForgingPotionNotification::OnDestroy() {
+    Listen(false);
+    CancelTimers();
+    BaseUIPanel::OnDestroy();
+}
+
+void NewForgingPotionNotification::CancelTimers() {
+    for (int t : timers_) core::VessaTimerManager::Instance().RemoveTimer(t);
+    timers_.clear();
+}
+
+void NewForgingPotionNotification::OnPotionClick(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= potionItems_.size()) return;
+    for (std::size_t k = 0; k < potionItems_.size(); ++k) potionItems_[k].light->SetActive(static_cast<int>(k) == index);
+    const auto& row = *bottleRows_[static_cast<std::size_t>(index)];
+    curbottleid_ = row.ID;
+    const auto bottle = config::BottleConfig::Current().TryGet(row.ID);
+    if (bottle) {
+        social::SetSprite(*explIcon_, bottle->Sprite);
+        ColouredName(*explName_, config::BottleConfig::GetI2LocalizeTerm(bottle->Name_I2Localize), bottle->Rarity);
+        explan_->text = GetTranslationSafely("PotionEffect") +
+                        GetTranslationSafely(config::BottleConfig::GetI2LocalizeTerm(bottle->Introduce_I2Localize));
+        SizedSprite(*potionAnimIcon_, bottle->Sprite, 1);
+    }
+    potionexp_->text = GetTranslationSafely(config::ForgingConfig::GetI2LocalizeTerm(row.WeaponSpecial_I2Localize));
+
+    const std::vector<int> types = forge::Types(row);
+    const std::vector<int> nums = forge::Nums(row);
+    if (!types.empty()) {
+        const std::string me = "NewForgingPotionNotification material";
+        while (materialGrids_.size() < types.size()) {
+            engine::GameObject& copy = GetWorld().Instantiate(*materilItem_, materilItem_->Parent());
+            copy.GetTransform().SetLocalScale({1, 1, 1});
+            MaterialGrid grid;
+            grid.newgo = &copy;
+            grid.materialicon = &PartOf<engine::Image>(copy, "materialicon", me);
+            grid.neednum = &PartOf<engine::Text>(copy, "neednum", me);
+            grid.totalnum = &PartOf<engine::Text>(copy, "totalnum", me);
+            grid.materialbtn = &PartOf<engine::Button>(copy, "materialbtn", me);
+            materialGrids_.push_back(grid);
+        }
+        for (std::size_t i = 0; i < materialGrids_.size(); ++i) {
+            MaterialGrid& g = materialGrids_[i];
+            g.newgo->SetActive(i < types.size());
+            if (i >= types.size()) continue;
+            if (const auto material = config::MaterialConfig::Current().TryGet(types[i])) {
+                social::SetSprite(*g.materialicon, material->UISpritePathSmall);
+            }
+            g.neednum->text = std::to_string(nums[i]);
+            g.totalnum->text = "(" + std::to_string(UIUtils::Account().GetMoneyNum(types[i])) + ")";
+            MaterialTips(*g.materialbtn, types[i]);
+        }
+    }
+
+    if (const auto drawing = config::MaterialConfig::Current().TryGet(row.ForgingDrawingsID)) {
+        social::SetSprite(*formulaIcon_, drawing->UISpritePathSmall);
+        ColouredName(*formulaName_, config::MaterialConfig::GetI2LocalizeTerm(drawing->Name_I2Localize), drawing->Rarity);
+    }
+    if (forge::IsLocked(row)) {
+        formulaLock_->text = GetTranslationSafely("NewForging_006");
+        formulaHook_->SetActive(false);
+        lackText_->SetActive(false);
+        noText_->SetActive(true);
+        refinbtn_->GetGameObject().SetActive(false);
+        return;
+    }
+    formulaHook_->SetActive(true);
+    formulaLock_->text = GetTranslationSafely("NewForging_007");
+    noText_->SetActive(false);
+    const bool affordable = forge::IsAffordable(row);
+    lackText_->SetActive(!affordable);
+    refinbtn_->GetGameObject().SetActive(affordable);
+}
+
+void NewForgingPotionNotification::OnRefineClick() {
+    const auto row = config::ForgingConfig::Current().TryGet(curbottleid_);
+    if (!row) return;
+    engine::Ref<NewForgingPotionNotification> self(this);
+    UIUtils::ShowMoreToastToBuy(forge::Types(*row), forge::Nums(*row), [self] {
+        if (self) self->SendRefine();
+    });
+}
+
+void NewForgingPotionNotification::SendRefine() {
+    frogeFire_->SetActive(true);
+    allMaterial_->SetActive(false);
+    UIUtils::Account().Forge(curbottleid_, 1);
+}
+
+void NewForgingPotionNotification::OnForgingCallBack(const net::S2C_Forging& m) {
+    if (m.rtCode != kOk) {
+        potionPanel_->SetActive(true);
+        animPanel_->SetActive(false);
+        Popups::ShowToast(GetTranslationSafely("RefiningFailed"));
+        return;
+    }
+    PlayRefining();
+    if (services.logEvent) services.logEvent(30008, {"0", m.ForgingItemId.value_or("")});
+}
+
+void NewForgingPotionNotification::PlayRefining() {
+    potionPanel_->SetActive(false);
+    animPanel_->SetActive(true);
+    fPAnim_->Play("ForgeMaterial");
+    if (services.playSound) services.playSound("UI/medicament");
+    potionAnim_->speed = 0;
+    engine::Ref<NewForgingPotionNotification> self(this);
+    timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (!self) return;
+            self->potionAnim_->GetGameObject().SetActive(true);
+            self->potionAnim_->speed = 1;
+            Popups::ShowToast(GetTranslationSafely("RefiningSuccess"));
+        },
+        kRevealDelay));
+    timers_.push_back(core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (self) self->notification_->Hide();
+        },
+        2 * kRevealDelay));
+}
+
+void NewForgingPotionNotification::OnCloseBtnClick() { notification_->Hide(); }
+
+}  // namespace ui

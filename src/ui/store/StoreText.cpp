@@ -1,0 +1,21 @@
+#include "ui/store/StoreText.h"
+
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "core/text/UtilsText.h"
+
+namespace ui::store {
+
+const std::vector<int32_t>& IntsOf(const config::ConfigList<int32_t>& list) {
+    static const std::vector<int32_t> none;
+    return list ? *list : none;
+}
+
+std::string BaseEntry(std::string_view rowName) {
+    if (const auto& table = config::BaseI2LocalizeConfig::Instance()) {
+        if (const auto row = table->TryGet(std::string(rowName)); row && row->value1_I2Localize && !row->value1_I2Localize->empty())
+            return core::Utils::GetTranslationSafely(row->value1_I2Localize->front());
+    }
+    return core::Utils::GetTranslationSafely(rowName);
+}
+
+}  // namespace ui::store

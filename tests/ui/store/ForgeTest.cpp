@@ -1,0 +1,237 @@
+// The smithy and the alchemist against the game server: tab pages for any number of weapon
+// kinds, a weapon forged at its recipe's materials with the drawing kept, requests the server
+// refuses (two at once, without the drawing) changing nothing, a locked recipe offering no forge,
+// and a potion refined into the potion list on both sides.
+
+#include "StoreFixture.h"
+
+#include <set>
+
+#include "ui/store/Forge.h"
+
+namespace ui::test {
+namespace {
+
+constexpr int kDrawing = 1200;
+constexpr int kFormula = 1201;
+
+// kinds weapon kinds 100, 101, ..., one recipe each ("W100", ...); recipe W100 costs 100
+// diamonds and 2 ore with drawing 1200; the potion P1 costs 50 diamonds with formula 1201, and
+// P2 needs the formula 1202 nobody holds.
+Rows ForgeRows(int kinds) {
+    Rows rows;
+    for (int k = 0; k < kinds; ++k) {
+        const std::string kind = std::to_string(100 + k);
+        rows.push_back({"W" + kind, {{"MaterialType", k == 0 ? "0;150" : "0"}, {"MaterialNum", k == 0 ? "100;2" : "10"},
+                                     {"WeaponType", kind}, {"ForgingDrawingsID", std::to_string(kDrawing)}}});
+    }
+    rows.push_back({"P1", {{"MaterialType", "0"}, {"MaterialNum", "50"}, {"WeaponType", "200"}, {"ForgingDrawingsID", std::to_string(kFormula)}}});
+    rows.push_back({"P2", {{"MaterialType", "0"}, {"MaterialNum", "50"}, {"WeaponType", "200"}, {"ForgingDrawingsID", "1202"}}});
+    return rows;
+}
+
+class ForgeWorld : public StoreWorld {
+protected:
+    int kinds = 3;
+    int drawings = 1;
+    void Content() override {
+        Both("ForgingConfig", ForgeRows(kinds));
+        // The client's tables hold ore 150 and drawing 1200 already.
+        const Rows formulas = {{"1201", {{"Rarity", "2"}, {"Name_I2Localize", "formula"}}},
+                               {"1202", {{"Rarity", "2"}, {"Name_I2Localize", "formula2"}}}};
+        tables->Table("MaterialConfig", formulas, true);
+        Rows server = {{"150", {{"Rarity", "3"}}}, {"1200", {{"Rarity", "2"}}}};
+        server.insert(server.end(), formulas.begin(), formulas.end());
+        ServerRows("MaterialConfig", server);
+    }
+    void Holdings(gameserver::PlayerLedger& ledger) override {
+        ASSERT_TRUE(ledger.Add("me", kOre, 3));
+        if (drawings > 0) {
+            ASSERT_TRUE(ledger.Add("me", kDrawing, drawings));
+            ASSERT_TRUE(ledger.Add("me", kFormula, drawings));
+        }
+    }
+    void TearDown() override {
+        NewForgingNotification::services = {};
+        NewForgingPotionNotification::services = {};
+        StoreWorld::TearDown();
+    }
+    NewForgingNotification& Smithy() { return Panel<NewForgingNotification>(UINotificationUtil::NewForgingNotification); }
+    NewForgingPotionNotification& Alchemist() {
+        return Panel<NewForgingPotionNotification>(UINotificationUtil::NewForgingPotionNotification);
+    }
+    UIDriver S() { return UIDriver::ForPopup(UINotificationUtil::NewForgingNotification); }
+    UIDriver A() { return UIDriver::ForPopup(UINotificationUtil::NewForgingPotionNotification); }
+    void OpenSmithy() {
+        UINotificationUtil::ShowNewForgingNotification();
+        Run(0.5f);
+    }
+    std::vector<int> ShownKinds() {
+        std::vector<int> out;
+        for (const auto& tab : Smithy().tabs()) {
+            if (tab.go->ActiveSelf()) out.push_back(tab.Type);
+        }
+        return out;
+    }
+};
+
+class ForgeTabsTest : public ForgeWorld, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        kinds = GetParam();
+        ForgeWorld::SetUp();
+    }
+};
+
+// Every kind is on some page, in order, eight a page; the arrows lead exactly to the pages there are.
+TEST_P(ForgeTabsTest, EveryWeaponKindIsReachedThroughThePages) {
+    OpenSmithy();
+    const int pages = (kinds + 7) / 8;
+    std::vector<int> seen;
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        EXPECT_EQ(Smithy().page(), p);
+        const std::vector<int> shown = ShownKinds();
+        EXPECT_EQ(static_cast<int>(shown.size()), std::min(8, kinds - 8 * p));
+        seen.insert(seen.end(), shown.begin(), shown.end());
+        EXPECT_EQ(S().State("ForgingPanel/LeftChooseTypeBtn").active, p > 0);
+        EXPECT_EQ(S().State("ForgingPanel/RightChooseTypeBtn").active, p < pages - 1);
+        // The page's first kind is selected with its recipe.
+        EXPECT_EQ(Smithy().selectedType(), shown.front());
+        EXPECT_EQ(Smithy().curWeaponId(), "W" + std::to_string(shown.front()));
+        if (p < pages - 1) {
+            S().Click("ForgingPanel/RightChooseTypeBtn");
+            Run(0.2f);
+        }
+    }
+    std::vector<int> expected;
+    for (int k = 0; k < kinds; ++k) expected.push_back(100 + k);
+    EXPECT_EQ(seen, expected);
+    if (pages > 1) {
+        S().Click("ForgingPanel/LeftChooseTypeBtn");
+        Run(0.2f);
+        EXPECT_EQ(Smithy().page(), pages - 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(KindCounts, ForgeTabsTest, ::testing::Values(3, 8, 9, 17));
+
+class ForgeTest : public ForgeWorld {};
+
+TEST_F(ForgeTest, AWeaponIsForgedAtItsRecipeAndTheDrawingIsKept) {
+    std::vector<std::vector<std::string>> events;
+    NewForgingNotification::services.logEvent = [&](int event, const std::vector<std::string>& v) {
+        if (event == 30007) events.push_back(v);
+    };
+    OpenSmithy();
+    ASSERT_EQ(Smithy().curWeaponId(), "W100");
+    ASSERT_TRUE(S().State("ForgingPanel/ForgingBtn").active);
+    EXPECT_FALSE(S().State("ForgingPanel/NoMeterialText").active);
+    S().Click("ForgingPanel/ForgingBtn");
+    Run(0.3f);
+    EXPECT_TRUE(S().State("ForgingPanel/Fire").active);
+    Confirm();
+    const auto sent = SentOf<net::C2S_Forging>();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->ForgingItemNum, 1);
+    EXPECT_EQ(sent[0]->ForgingItemId.value_or(""), "W100");
+    Exchange();
+    Run(0.1f);
+    EXPECT_TRUE(S().State("AnimPanel").active);
+    EXPECT_EQ(events, (std::vector<std::vector<std::string>>{{"0", "W100"}}));
+    EXPECT_EQ(store->GetMoneyNum(kDiamond), 400);
+    EXPECT_EQ(ServerBalance(kDiamond), 400);
+    EXPECT_EQ(store->GetMoneyNum(kOre), 1);
+    EXPECT_EQ(ServerBalance(kOre), 1);
+    EXPECT_EQ(ServerBalance(kDrawing), 1) << "the drawing is a condition, not a cost";
+    Run(1.5f);
+    EXPECT_EQ(LastToast(), "ForgingSuccess");
+    EXPECT_TRUE(Visible(UINotificationUtil::NewForgingNotification));
+    Run(1.6f);
+    EXPECT_FALSE(Visible(UINotificationUtil::NewForgingNotification)) << "closed 3 s after the reply";
+}
+
+TEST_F(ForgeTest, RequestsTheServerRefusesChangeNothing) {
+    OpenSmithy();
+    struct Case {
+        const char* name;
+        std::string recipe;
+        int num;
+    };
+    // P2's formula is not held; two at once is never made.
+    const std::vector<Case> cases = {{"two at once", "W100", 2}, {"without the drawing", "P2", 1}, {"an unknown recipe", "W999", 1}};
+    for (const Case& c : cases) {
+        const std::size_t before = transport.operations.size();
+        ASSERT_TRUE(store->Forge(c.recipe, c.num)) << c.name;
+        ASSERT_EQ(SentOf<net::C2S_Forging>(before).size(), 1u) << c.name;
+        Exchange();
+        Run(0.2f);
+        EXPECT_EQ(LastToast(), "ForgingFail") << c.name;
+        EXPECT_TRUE(S().State("ForgingPanel").active) << c.name;
+        EXPECT_EQ(store->GetMoneyNum(kDiamond), 500) << c.name;
+        EXPECT_EQ(ServerBalance(kDiamond), 500) << c.name;
+        EXPECT_EQ(ServerBalance(kOre), 3) << c.name;
+    }
+}
+
+class LockedForgeTest : public ForgeWorld {
+protected:
+    void SetUp() override {
+        drawings = 0;
+        ForgeWorld::SetUp();
+    }
+};
+
+TEST_F(LockedForgeTest, WithoutTheDrawingTheRecipeIsLockedAndTheServerRefusesIt) {
+    OpenSmithy();
+    EXPECT_FALSE(S().State("ForgingPanel/ForgingBtn").active) << "all materials are held, the drawing is not";
+    EXPECT_TRUE(S().State("ForgingPanel/LackMaterialText").active);
+    EXPECT_EQ(S().ReadText("ForgingPanel/LackMaterialText"), "NewForging_002");
+    EXPECT_EQ(S().ReadText("ForgingPanel/DrawsObj/DrawsLockText"), "NewForging_006");
+    EXPECT_TRUE(Smithy().weaponButtons().front()->lock->ActiveSelf());
+    // A request made anyway is the server's to refuse.
+    ASSERT_TRUE(store->Forge("W100", 1));
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(LastToast(), "ForgingFail");
+    EXPECT_EQ(ServerBalance(kDiamond), 500);
+    EXPECT_EQ(store->GetMoneyNum(kDiamond), 500);
+}
+
+TEST_F(ForgeTest, APotionIsRefinedIntoThePotionListOnBothSides) {
+    UINotificationUtil::ShowNewForgingPotionNotification();
+    Run(0.5f);
+    ASSERT_EQ(Alchemist().BottleRows().size(), 2u);
+    EXPECT_EQ(Alchemist().curbottleid(), "P1");
+    EXPECT_TRUE(A().State("PotionPanel/RefinBtn").active);
+    EXPECT_FALSE(A().State("PotionPanel/NoText").active);
+    // P2's formula is missing: locked, no refine button.
+    Alchemist().OnPotionClick(1);
+    EXPECT_FALSE(A().State("PotionPanel/RefinBtn").active);
+    EXPECT_TRUE(A().State("PotionPanel/NoText").active);
+    EXPECT_TRUE(Alchemist().potionItems()[1].lock->ActiveSelf());
+    Alchemist().OnPotionClick(0);
+    A().Click("PotionPanel/RefinBtn");
+    Run(0.3f);
+    Confirm();
+    ASSERT_EQ(SentOf<net::C2S_Forging>().size(), 1u);
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(store->data().potionlist, (std::vector<std::string>{"P1"}));
+    EXPECT_EQ(store->GetMoneyNum(kDiamond), 450);
+    EXPECT_EQ(ServerBalance(kDiamond), 450);
+    EXPECT_TRUE(A().State("AnimPanel").active);
+    Run(3.2f);
+    EXPECT_FALSE(Visible(UINotificationUtil::NewForgingPotionNotification));
+    // A new login carries the potion the server recorded.
+    devserver::LoginRequest request;
+    request.parameters = {{"loginType", "-1"}, {"uid", "me"}};
+    request.isRelogin = true;
+    const auto result = game->BeginLogin(2, request, {});
+    ASSERT_TRUE(result && result->accepted);
+    transport.Receive(net::NetSystemManager::kServerEventCode, result->loginReply);
+    EXPECT_EQ(store->data().potionlist, (std::vector<std::string>{"P1"}));
+}
+
+}  // namespace
+}  // namespace ui::test
