@@ -379,13 +379,6 @@ void NewRechargeNotification::OnTransferRewardExchangeCallBack(const net::S2C_Tr
         }
     } else {
         UpdateCardPageInfo(m.orangeCardNum, m.purpleCardNum, IntsOf(m.rewardOrangeCardNums), IntsOf(m.rewardPurpleCardNums), m.type);
-        // The card box open on this page shows the new counts of the reply's tier.
-        if (auto* box = UIPanelManager::GetPanel<NewTransferCardBoxNotification>()) {
-            if (box->isShow()) {
-                box->UpdateShowCardNum(m.type == 1 ? transfer_.perOrangeCardNum : transfer_.perPurpleCardNum,
-                                       m.type == 1 ? transfer_.orangeCardExchangeNum : transfer_.purpleCardExchangeNum);
-            }
-        }
     }
     std::vector<std::string> values = {"0", std::to_string(m.type), JoinedInts(m.typeArray), Joined(TextsOf(m.configArray)),
                                        JoinedInts(m.numArray), TodayText()};
@@ -412,6 +405,11 @@ void NewRechargeNotification::UpdateCardPageInfo(int orangeCardNum, int purpleCa
     transfer_.perOrangeCardNum = orangeCounts;
     transfer_.perPurpleCardNum = purpleCounts;
     OnClickTapBtn(type == 1 ? 0 : 1);
+    // The card box opened from this page shows the new counts of the reply's tier.
+    if (auto* box = UIPanelManager::GetPanel<NewTransferCardBoxNotification>()) {
+        box->UpdateShowCardNum(type == 1 ? transfer_.perOrangeCardNum : transfer_.perPurpleCardNum,
+                               type == 1 ? transfer_.orangeCardExchangeNum : transfer_.purpleCardExchangeNum);
+    }
 }
 
 }  // namespace ui

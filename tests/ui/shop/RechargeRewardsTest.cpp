@@ -357,6 +357,8 @@ TEST_F(RechargeRewards, TheTransferDeletesOnlyTheSessionsAccountAfterTheConfirm)
 }
 
 TEST_F(RechargeRewards, TheCardBoxStepsThroughItsListAndAsksForOneExchange) {
+    // The server's shipped rows have no orange card and give Ice_Card1 rarity 2 (material 102).
+    gameserver::GrantTransferCards(game.store(), "me", 1, 1);
     const std::vector<std::string> list = {"Fire_Card1", "Ice_Card1", "Wind_Card1"};
     ShowNewTransferCardBoxNotification(0, "Fire_Card1", list, {2, 0, 1}, 1);
     Settle();
@@ -371,9 +373,14 @@ TEST_F(RechargeRewards, TheCardBoxStepsThroughItsListAndAsksForOneExchange) {
     ASSERT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 1u) << "not owned, little material: no confirm";
     EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[0].type, 1);
     EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[0].name.value_or(""), "Fire_Card1");
+    Exchange();
+    EXPECT_EQ(ServerHeld("me", 101), 0) << "not on the server's orange list: refused";
 
     d.Click("Background/NextCardBtn");
     EXPECT_EQ(box.showCardID(), "Ice_Card1");
+    d.Click("Background/ExchangeBtn");
+    Exchange();
+    EXPECT_EQ(ServerHeld("me", 102), 210) << "on the server's purple list";
     EXPECT_EQ(social::SpritePathOf(d.Get("Background/Card/RarityImg")), "NewCardBoxNotiffiction/newCardFrameBig_collection_2");
     EXPECT_FALSE(Shown(d, "Background/Card/Effect"));
     d.Click("Background/NextCardBtn");
@@ -388,18 +395,18 @@ TEST_F(RechargeRewards, TheCardBoxStepsThroughItsListAndAsksForOneExchange) {
     store->mutableData().newCardPackageData->SetCardLevel("Wind_Card1", 2);
     d.Click("Background/ExchangeBtn");
     ConfirmDialog(false);
-    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 1u);
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 2u);
     d.Click("Background/ExchangeBtn");
     ConfirmDialog(true);
-    ASSERT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 2u);
-    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[1].type, 2);
-    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[1].index, 2);
+    ASSERT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 3u);
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[2].type, 2);
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>()[2].index, 2);
 
     // No exchanges left: the toast, nothing sent.
     box.UpdateShowCardNum({2, 0, 1}, 0);
     d.Click("Background/ExchangeBtn");
     EXPECT_EQ(NewestToast(), "no exchanges left");
-    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 2u);
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>().size(), 3u);
 
     // A list of one card shows neither step button.
     ShowNewTransferCardBoxNotification(0, "Ice_Card1", {"Ice_Card1"}, {0}, 3);
