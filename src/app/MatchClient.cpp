@@ -78,6 +78,7 @@
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/shop/RechargeRewards.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -496,6 +497,8 @@ int MatchClient::Run() {
     heroWindow.powerUpRole = [&menu](int index) { menu.PowerUpRole(index); };
     heroWindow.unlockRole = [&menu](int index) { menu.UnlockRole(index); };
     ui::SetCharacterWindowServices(std::move(heroWindow));
+    // A transferred test-server account is gone: the session ends for the login scene.
+    ui::NewTransferNotification::disconnect = [&menu] { menu.Disconnect(); };
     // The talent exchange and the pet rank-up report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
         beacons.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
@@ -1234,6 +1237,7 @@ int MatchClient::Run() {
     match::UploadRecordManager::Serialize();
     ui::TrophyNotification::services = {};
     ui::NewSettingNotification::services = {};
+    ui::NewTransferNotification::disconnect = nullptr;
     if (trophiesClosed) sim::ReplayRecord::ClearRecordFlag();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);

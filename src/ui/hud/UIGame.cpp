@@ -149,6 +149,9 @@ void UIGame::Awake() {
                 b->onClick.Connect([page] { ShowNewGiftPackNotification(page); });
             }
         }
+        if (auto* rebate = WidgetObject(RebateBtn).GetComponent<engine::Button>()) {
+            rebate->onClick.Connect([] { UINotificationUtil::ShowNewRebateNotification(); });
+        }
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);
