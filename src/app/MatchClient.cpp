@@ -87,6 +87,7 @@
 #include "ui/store/Forge.h"
 #include "ui/store/RegisterStore.h"
 #include "ui/store/StorePanel.h"
+#include "ui/shop/RechargeRewards.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -514,6 +515,8 @@ int MatchClient::Run() {
         beacons.LogEventToServer(event, nullptr, values);
     };
     ui::SetCharacterWindowServices(std::move(heroWindow));
+    // A transferred test-server account is gone: the session ends for the login scene.
+    ui::NewTransferNotification::disconnect = [&menu] { menu.Disconnect(); };
     // The talent exchange and the pet rank-up report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
         beacons.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
@@ -1337,6 +1340,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services = {};
     ui::NewSettingNotification::services = {};
     ClearDesktopHooks();
+    ui::NewTransferNotification::disconnect = nullptr;
     if (trophiesClosed || recordFlagsToClear) sim::ReplayRecord::ClearRecordFlag();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);

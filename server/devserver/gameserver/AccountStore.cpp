@@ -261,6 +261,11 @@ const char* const kMigrations[] = {
     "CREATE TABLE fire_book (uid TEXT PRIMARY KEY, exp INTEGER NOT NULL);",
     // 20 -> 21: the rewarded adverts the channel reported as watched and not yet used by a claim.
     "CREATE TABLE adverts (uid TEXT PRIMARY KEY, credits INTEGER NOT NULL);",
+    // 21 -> 22: the card exchanges of an account transferred from a test server (left per tier)
+    // and the exchanges made of each card.
+    "CREATE TABLE transfer_rewards (uid TEXT PRIMARY KEY, orange_left INTEGER NOT NULL, purple_left INTEGER NOT NULL);"
+    "CREATE TABLE transfer_card_exchanges (uid TEXT NOT NULL, card TEXT NOT NULL, num INTEGER NOT NULL,"
+    " PRIMARY KEY (uid, card));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

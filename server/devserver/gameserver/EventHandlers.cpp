@@ -5,8 +5,9 @@
 // each item can be exchanged CanExchangeNum times, at its row's price. A replacement is one of
 // the items of the "ExchangePanelA" and "ExchangePanelB" rows: the request must name one of
 // them exactly, and the server charges and grants by the row. The share reward is granted once
-// per account: the server cannot see the share itself. No account here came from a test server:
-// the transfer reward is shown to none and refused (217, 220, 222).
+// per account: the server cannot see the share itself. The transfer boxes and skins are shown
+// to none and refused (217, 222); the card exchanges of a transferred account are
+// TransferHandlers.cpp's (220).
 
 #include <algorithm>
 
@@ -142,8 +143,8 @@ void Replacement(HandlerContext& c, net::C2S_Replacement& m) {
   answer(rt::kOk, *contents, *box);
 }
 
-// The transfer reward is for accounts moved over from a test server; this server has none, so
-// every account's view is "no transfer reward" and its claims are refused.
+// The transfer reward is for accounts moved over from a test server: the view carries no boxes
+// or skins, only the card exchanges of an account transferred here.
 net::S2C_TransferRewardView NoTransferReward(int16_t code) {
   net::S2C_TransferRewardView view;
   view.rtCode = code;
@@ -162,21 +163,7 @@ net::S2C_TransferRewardView NoTransferReward(int16_t code) {
 
 void TransferRewardView(HandlerContext& c, net::C2S_TransferRewardView& m) {
   net::S2C_TransferRewardView reply = NoTransferReward(SpeaksForSender(c, m.uid) ? rt::kOk : rt::kBadParameters);
-  c.Reply(reply);
-}
-
-void TransferRewardExchange(HandlerContext& c, net::C2S_TransferRewardExchange& m) {
-  net::S2C_TransferRewardExchange reply;
-  reply.rtCode = SpeaksForSender(c, m.uid) ? kNotOpen : rt::kBadParameters;
-  reply.dgMessage = std::string();
-  reply.typeArray = std::vector<int32_t>{};
-  reply.configArray = std::vector<net::String>{};
-  reply.numArray = std::vector<int32_t>{};
-  reply.type = m.type;
-  reply.rewardOrangeCardNums = std::vector<int32_t>{};
-  reply.rewardPurpleCardNums = std::vector<int32_t>{};
-  reply.rewardSkinNums = std::vector<int32_t>{};
-  reply.index = m.index;
+  if (reply.rtCode == rt::kOk) FillTransferCards(c.server, c.uid, reply);
   c.Reply(reply);
 }
 
@@ -207,6 +194,7 @@ void FillEventState(GameServer& server, const std::string& uid, net::S2C_Login& 
   if (!reply.anniversaryInfoData) reply.anniversaryInfoData = std::make_shared<net::S2C_AnniversaryInfoData>();
   reply.anniversaryInfoData->isGetMemoirsShareReward = HasClaim(server.store(), uid, kShareClaim, 0, -1);
   reply.transferReward = std::make_shared<net::S2C_TransferRewardView>(NoTransferReward(rt::kOk));
+  FillTransferCards(server, uid, *reply.transferReward);
 }
 
 void RegisterEventHandlers(HandlerRegistry& r) {
@@ -215,7 +203,6 @@ void RegisterEventHandlers(HandlerRegistry& r) {
   r.Register<net::C2S_MemoirsShareReward>(MemoirsShareReward);
   r.Register<net::C2S_Replacement>(Replacement);
   r.Register<net::C2S_TransferRewardView>(TransferRewardView);
-  r.Register<net::C2S_TransferRewardExchange>(TransferRewardExchange);
   r.Register<net::C2S_TransferRewardOpenBox>(TransferRewardOpenBox);
 }
 

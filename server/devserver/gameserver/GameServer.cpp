@@ -154,6 +154,7 @@ GameServer::GameServer(GameServerSettings settings)
   RegisterFactorHandlers(handlers_);
   RegisterAnniversaryHandlers(handlers_);
   RegisterClimbHandlers(handlers_);
+  RegisterTransferHandlers(handlers_);
   SeedReviewCode(*this);
 }
 

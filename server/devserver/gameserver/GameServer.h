@@ -269,6 +269,14 @@ void RegisterFireBookHandlers(HandlerRegistry& registry);
 // The fire book of an account (the login reply's `fireBookInfo`).
 net::S2C_FireBookRefreshView FireBookState(GameServer& server, const std::string& uid);
 void RegisterClimbHandlers(HandlerRegistry& registry);
+void RegisterTransferHandlers(HandlerRegistry& registry);
+// Deletes the account and every row kept for it (its friendships and requests included).
+void DeleteAccount(AccountStore& store, const std::string& uid);
+// Marks the account as transferred from a test server with card exchanges left per tier (the
+// transfer's own process calls it; no request does).
+void GrantTransferCards(AccountStore& store, const std::string& uid, int orange, int purple);
+// The transferred account's card exchanges in its transfer view (nothing for another account).
+void FillTransferCards(GameServer& server, const std::string& uid, net::S2C_TransferRewardView& view);
 // A counted settlement's run in the climbing tables (the tower and the deep dark) and its abyss
 // energy; `players` the match's size as the server made it.
 void RecordClimbRun(GameServer& server, const std::string& uid, const std::string& roomId, const net::C2S_Count& m,

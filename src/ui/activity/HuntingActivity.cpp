@@ -10,6 +10,7 @@
 #include "config/tables/TaskConfig.h"
 #include "core/audio/AudioClipManager.h"
 #include "core/text/UtilsText.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
@@ -438,7 +439,12 @@ void HuntingActivityNotification::SetViewShowByIndex(int titleIndex, int viewInd
         const bool inTab = (titleIndex == 0 && view >= 10 && view <= 13) || (titleIndex == 1 && (view == 14 || view == 5));
         if (view != viewIndex || !inTab) continue;
         // A panel that has not registered itself is skipped; its page shows without it.
-        if (BaseUIPanel* panel = UIPanelManager::GetPanel(name)) panel->Show();
+        if (BaseUIPanel* panel = UIPanelManager::GetPanel(name)) {
+            panel->Show();
+        } else if (view == 5 && engine::ComponentRegistry::Global().Find(std::string_view(name)) != nullptr) {
+            // The first-recharge offer has a template of its own, made on its first opening.
+            UINotificationUtil::ShowNewFirstRechargeLoginPushNotification();
+        }
     }
 }
 

@@ -153,6 +153,9 @@ void UIGame::Awake() {
         if (auto* b = WidgetObject(WarTokenBtn).GetComponent<engine::Button>()) {
             b->onClick.Connect([] { UINotificationUtil::ShowNewWarTokenNotification(); });
         }
+        if (auto* rebate = WidgetObject(RebateBtn).GetComponent<engine::Button>()) {
+            rebate->onClick.Connect([] { UINotificationUtil::ShowNewRebateNotification(); });
+        }
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);

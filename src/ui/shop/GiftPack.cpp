@@ -1,4 +1,5 @@
 #include "ui/shop/GiftPack.h"
+#include "ui/shop/RechargeRewards.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -470,6 +471,10 @@ void RegisterShopPanels() {
     r.TypeOf<NewGiftPackLoginPushNotification>();
     r.TypeOf<NewGiftPackInfoNotification>();
     r.TypeOf<NewRechargeNotification>();
+    r.TypeOf<NewFirstRechargeLoginPushNotification>();
+    r.TypeOf<NewRebateNotification>();
+    r.TypeOf<NewTransferNotification>();
+    r.TypeOf<NewTransferCardBoxNotification>();
 }
 
 }  // namespace ui

@@ -21,6 +21,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/shop/Recharge.h"
+#include "ui/shop/RechargeRewards.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 
@@ -358,8 +359,13 @@ std::size_t NewRechargeNotification::cardCellsShown() const {
 }
 
 void NewRechargeNotification::OnCardBtnClick(int cell) {
-    // The card box popup of the exchange is not part of this panel.
-    engine::Logger::Error("NewRechargeNotification: the transfer card box for cell " + std::to_string(cell) + " is not available");
+    const bool orange = cardTab_ == 0;
+    const TransferState& t = transfer_;
+    const auto& cards = orange ? t.orangeCardList : t.purpleCardList;
+    if (cell < 0 || static_cast<std::size_t>(cell) >= cards.size()) return;
+    ShowNewTransferCardBoxNotification(cell, cards[static_cast<std::size_t>(cell)], cards,
+                                       orange ? t.perOrangeCardNum : t.perPurpleCardNum,
+                                       orange ? t.orangeCardExchangeNum : t.purpleCardExchangeNum);
 }
 
 void NewRechargeNotification::OnTransferRewardExchangeCallBack(const net::S2C_TransferRewardExchange& m) {
@@ -399,6 +405,11 @@ void NewRechargeNotification::UpdateCardPageInfo(int orangeCardNum, int purpleCa
     transfer_.perOrangeCardNum = orangeCounts;
     transfer_.perPurpleCardNum = purpleCounts;
     OnClickTapBtn(type == 1 ? 0 : 1);
+    // The card box opened from this page shows the new counts of the reply's tier.
+    if (auto* box = UIPanelManager::GetPanel<NewTransferCardBoxNotification>()) {
+        box->UpdateShowCardNum(type == 1 ? transfer_.perOrangeCardNum : transfer_.perPurpleCardNum,
+                               type == 1 ? transfer_.orangeCardExchangeNum : transfer_.purpleCardExchangeNum);
+    }
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/Recharge.h"
+#include "ui/shop/RechargeRewards.h"
 
 #include <gtest/gtest.h>
 
@@ -759,6 +760,48 @@ TEST_F(RechargePanel, TheLimitedPageShowsEveryEntryAndCountsDownItsTime) {
     EXPECT_EQ(d.ReadText("Background/ViewArray/View6/Pack/Item5/num"), "x 4");
     Run(1.05f);
     EXPECT_EQ(d.ReadText("Background/ViewArray/View6/TimeText"), "0d23h59m");
+}
+
+TEST_F(RechargePanel, ACardOfTheCardPageOpensTheCardBoxAndTheServersReplyRefreshesIt) {
+    // The shipped cards, all purple on the server (none of rarity 3).
+    tables->Table("CardConfig", {{"Fire_Card1", {{"Name_I2Localize", "Fire"}}}, {"Ice_Card1", {{"Name_I2Localize", "Ice"}}},
+                                 {"Guard_Card1", {{"Name_I2Localize", "Guard"}}}, {"Speed_Card1", {{"Name_I2Localize", "Speed"}}}});
+    tables->Table("NewCardPackageConfig", {{"Fire_Card1", {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "101"}}},
+                                           {"Ice_Card1", {{"Rarity", "2"}, {"NewCardTypeConfig", "1002"}, {"MaterialConfig", "102"}}},
+                                           {"Guard_Card1", {{"Rarity", "0"}, {"NewCardTypeConfig", "1002"}, {"MaterialConfig", "103"}}},
+                                           {"Speed_Card1", {{"Rarity", "1"}, {"NewCardTypeConfig", "1001"}, {"MaterialConfig", "104"}}}});
+    tables->Table("NewCardTypeConfig", {{"1001", {{"CardBackSprite", "Card/back_1001"}}}, {"1002", {{"CardBackSprite", "Card/back_1002"}}}});
+    tables->Load();
+    localization::LanguageSource source("Languages", {"Chinese"});
+    source.SetTerm("TransferInfo_06", 0, "made {0}");
+    localization::LocalizationManager::AddSource(std::move(source));
+    gameserver::GrantTransferCards(game.store(), "me", 0, 1);
+    store->mutableData().hunterLevel = 3;
+    store->mutableData().transferData = std::make_shared<net::S2C_TransferRewardView>();
+    store->mutableData().transferData->transferPlayer = 2;
+    ShowNewRechargeNotification(10);
+    Settle();
+    Pump();
+    NewRechargeNotification& panel = Recharge();
+    ASSERT_EQ(panel.transfer().purpleCardList, (std::vector<std::string>{"Fire_Card1", "Ice_Card1", "Guard_Card1", "Speed_Card1"}));
+    panel.OnClickTapBtn(1);
+    panel.OnCardBtnClick(1);
+    Settle();
+    auto& box = Panel<NewTransferCardBoxNotification>(UINotificationUtil::NewTransferCardBoxNotification);
+    UIDriver d = UIDriver::ForPopup(UINotificationUtil::NewTransferCardBoxNotification);
+    EXPECT_EQ(box.showCardID(), "Ice_Card1");
+    EXPECT_EQ(d.ReadText("Background/HasExchangeTxt"), "made 0");
+    d.Click("Background/ExchangeBtn");
+    Pump();
+    EXPECT_EQ(ServerHeld(102), 210);
+    EXPECT_EQ(d.ReadText("Background/HasExchangeTxt"), "made 1") << "the page pushed the reply's counts";
+    EXPECT_EQ(panel.transfer().purpleCardExchangeNum, 0);
+    engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
+    ASSERT_TRUE(reveal && reveal->IsVisible()) << "the exchange's reward reveal";
+    UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+    Settle();
+    d.Click("Background/ExchangeBtn");
+    EXPECT_EQ(Sent<net::C2S_TransferRewardExchange>(), 1u) << "no exchange left: nothing sent";
 }
 
 }  // namespace

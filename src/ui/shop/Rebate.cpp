@@ -1,0 +1,222 @@
+// The rebate popup: the fluorite box and one row per bought gift pack, each claiming one rebate at
+// a time. The counts are the server's: they change only with its reply.
+
+#include <algorithm>
+
+#include "config/tables/GiftpackRebateConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/GoodsItem.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/shop/RechargeRewards.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kOk = 2001;
+constexpr std::size_t kMinRows = 3;
+
+using core::Utils::GetTranslationSafely;
+
+template <class T>
+T& RowWidget(engine::GameObject& row, std::size_t index) {
+    T* part = social::CellPart<T>(row, index);
+    if (part == nullptr) throw std::runtime_error("NewRebateNotification: row lacks its widget " + std::to_string(index));
+    return *part;
+}
+
+template <class T>
+std::vector<T> ListOf(const std::optional<std::vector<T>>& v) {
+    return v ? *v : std::vector<T>{};
+}
+
+void RebuildLayoutOf(engine::GameObject& go) {
+    if (engine::Canvas* canvas = engine::Canvas::Of(go)) canvas->RebuildLayout();
+}
+
+}  // namespace
+
+void NewRebateNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    showItem_ = &social::Bound<engine::GameObject>(e, 0, "NewRebateNotification");
+    closeBtn_ = &social::Bound<engine::Button>(e, 1, "NewRebateNotification");
+    social::DropElements(*this);
+    engine::Popup& popup = social::PopupOf(*this);
+    if (popup.Data() == nullptr) popup.SetData(this);
+    showItem_->SetActive(false);
+    engine::Ref<NewRebateNotification> self(this);
+    closeBtn_->onClick.Connect([self] {
+        if (self) social::PopupOf(*self).Hide();
+    });
+}
+
+void NewRebateNotification::Show() {
+    BaseUIPanel::Show();
+    engine::Popup& popup = social::PopupOf(*this);
+    if (!popup.IsVisible()) popup.Show();
+    giftData_ = UIUtils::Account().data().buyGiftInfo;
+    CreateShowItems();
+}
+
+void NewRebateNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    Listen(true);
+}
+
+void NewRebateNotification::OnHide() {
+    Listen(false);
+    BaseUIPanel::OnHide();
+}
+
+void NewRebateNotification::OnDestroy() {
+    Listen(false);
+    BaseUIPanel::OnDestroy();
+}
+
+void NewRebateNotification::Listen(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    auto& net = UIUtils::Account().net();
+    if (on) {
+        net.AddListener<net::S2C_GetRebateReward>(this, &NewRebateNotification::OnRewardReply);
+    } else {
+        net.RemoveListener<net::S2C_GetRebateReward>(this, &NewRebateNotification::OnRewardReply);
+    }
+}
+
+void NewRebateNotification::CreateShowItems() {
+    const std::size_t packs = giftData_ && giftData_->giftIdArray ? giftData_->giftIdArray->size() : 0;
+    const std::size_t count = std::max(packs + 1, kMinRows);
+    engine::Transform* parent = showItem_->GetTransform().Parent();
+    engine::Ref<NewRebateNotification> self(this);
+    while (rows_.size() < count) {
+        engine::GameObject& copy = GetGameObject().GetWorld().Instantiate(*showItem_, parent ? &parent->GetGameObject() : nullptr);
+        copy.SetActive(true);
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        auto row = std::make_unique<ShowItem>();
+        row->game = &copy;
+        row->iconImg = &RowWidget<engine::Image>(copy, 0);
+        row->nameTxt = &RowWidget<engine::Text>(copy, 1);
+        row->item = &RowWidget<engine::GameObject>(copy, 2);
+        row->getBtn = &RowWidget<engine::Button>(copy, 3);
+        row->getTxt = &RowWidget<engine::Text>(copy, 4);
+        row->numTxt = &RowWidget<engine::Text>(copy, 5);
+        row->itemObj = &RowWidget<engine::GameObject>(copy, 6);
+        row->item->SetActive(false);
+        const int index = static_cast<int>(rows_.size());
+        row->getBtn->onClick.Connect([self, index] {
+            if (self) self->OnGetBtnClick(index);
+        });
+        rows_.push_back(std::move(row));
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i]->game->SetActive(i < count);
+        if (i < count) UpdateRow(*rows_[i], static_cast<int>(i));
+    }
+    if (parent) RebuildLayoutOf(parent->GetGameObject());
+}
+
+void NewRebateNotification::UpdateRow(ShowItem& row, int index) {
+    row.index = index;
+    row.itemObj->SetActive(true);
+    const net::S2C_BuyGiftInfo empty;
+    const net::S2C_BuyGiftInfo& data = giftData_ ? *giftData_ : empty;
+    auto show = [](engine::Component& c, bool on) { c.GetGameObject().SetActive(on); };
+    if (index == 0) {
+        social::SetSprite(*row.iconImg, kFluoriteIcon);
+        row.nameTxt->text = GetTranslationSafely("萤石宝箱");
+        const bool open = data.isGet < 1;
+        show(*row.getBtn, open);
+        show(*row.numTxt, open);
+        show(*row.getTxt, !open);
+        if (open) row.numTxt->text = "1/1";
+        FillCells(row, {1}, {""}, {data.summonNum});
+        return;
+    }
+    const std::size_t k = static_cast<std::size_t>(index - 1);
+    const std::vector<int32_t> ids = ListOf(data.giftIdArray), nums = ListOf(data.numArray), remain = ListOf(data.remainNumArray);
+    if (k >= ids.size()) {
+        row.itemObj->SetActive(false);
+        return;
+    }
+    const auto config = config::GiftpackRebateConfig::Current().TryGet(ids[k]);
+    if (!config) {
+        // A pack the client has no row for cannot be drawn; its row stays empty.
+        engine::Logger::Error("NewRebateNotification: no GiftpackRebateConfig row " + std::to_string(ids[k]));
+        row.itemObj->SetActive(false);
+        return;
+    }
+    const int left = k < remain.size() ? remain[k] : 0;
+    const int bought = k < nums.size() ? nums[k] : 0;
+    row.nameTxt->text = GetTranslationSafely(config::GiftpackRebateConfig::GetI2LocalizeTerm(config->Name_I2Localize));
+    row.numTxt->text = core::Format("{0}/{1}", left, bought);
+    show(*row.numTxt, true);
+    social::SetSprite(*row.iconImg, config->GiftPackIconPath.empty() ? kFluoriteIcon : config->GiftPackIconPath);
+    show(*row.getBtn, left >= 1);
+    show(*row.getTxt, left < 1);
+    const std::vector<int> types = ListOf(config->Type ? std::optional(*config->Type) : std::nullopt);
+    std::vector<std::string> configs = ListOf(config->Config ? std::optional(*config->Config) : std::nullopt);
+    std::vector<int> counts = ListOf(config->Num ? std::optional(*config->Num) : std::nullopt);
+    configs.resize(types.size());
+    counts.resize(types.size());
+    FillCells(row, types, configs, counts);
+}
+
+void NewRebateNotification::FillCells(ShowItem& row, const std::vector<int>& types, const std::vector<std::string>& configs,
+                                      const std::vector<int>& nums) {
+    engine::Transform* parent = row.item->GetTransform().Parent();
+    while (row.cells.size() < types.size()) {
+        engine::GameObject& copy = GetGameObject().GetWorld().Instantiate(*row.item, parent ? &parent->GetGameObject() : nullptr);
+        copy.GetTransform().SetLocalScale({1, 1, 1});
+        engine::GameObject* goods = social::CellPart<engine::GameObject>(copy, 0);
+        if (goods == nullptr) throw std::runtime_error("NewRebateNotification: reward cell lacks its goods slot");
+        row.cells.push_back({&copy, std::make_unique<UIGoodsItem>(*goods)});
+    }
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+        row.cells[k].game->SetActive(k < types.size());
+        if (k >= types.size()) continue;
+        UIGoodsItemData data;
+        data.index = static_cast<int>(k);
+        data.type = types[k];
+        data.config = configs[k];
+        data.num = nums[k];
+        row.cells[k].uiGoodsItem->InitGoodsItem(data, 0);
+        row.cells[k].uiGoodsItem->SetGoodsItemBgImg(false);
+    }
+    if (parent) RebuildLayoutOf(parent->GetGameObject());
+}
+
+void NewRebateNotification::OnGetBtnClick(int index) {
+    if (!giftData_ || index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
+    if (index == 0) {
+        if (giftData_->isGet == 0) UIUtils::Account().ClaimRebate(0, 0);
+        return;
+    }
+    const std::size_t k = static_cast<std::size_t>(index - 1);
+    const std::vector<int32_t> ids = ListOf(giftData_->giftIdArray), remain = ListOf(giftData_->remainNumArray);
+    if (k < ids.size() && k < remain.size() && remain[k] >= 1) UIUtils::Account().ClaimRebate(ids[k], 1);
+}
+
+void NewRebateNotification::OnRewardReply(const net::S2C_GetRebateReward& m) {
+    if (m.rtCode != kOk) return;
+    if (m.itemData) UIUtils::NewOpenBox(m.itemData->boxID, m.itemData->typeArray, m.itemData->configArray, m.itemData->numArray, true, true);
+    if (m.buyGiftInfoData) {
+        UIUtils::Account().mutableData().buyGiftInfo = m.buyGiftInfoData;
+        giftData_ = m.buyGiftInfoData;
+    }
+    CreateShowItems();
+    Popups::ShowToast(GetTranslationSafely("领取成功"));
+}
+
+}  // namespace ui
