@@ -31,6 +31,7 @@
 #include "battle/match/modes/LobbyCustomTandemManager.h"
 #include "app/RunMatchLog.h"
 #include "config/ConfigManager.h"
+#include "core/audio/AudioClipManager.h"
 #include "core/events/EventDispatcher.h"
 #include "core/prefs/PlayerPrefsManager.h"
 #include "app/RunBattle.h"
@@ -531,6 +532,13 @@ int MatchClient::Run() {
     ui::NewStoreNotification::services.logEvent = toBeacons;
     ui::NewForgingNotification::services.logEvent = toBeacons;
     ui::NewForgingPotionNotification::services.logEvent = toBeacons;
+    ui::NewStoreNotification::services.logByMaterialType = [&beacons](const std::vector<int32_t>& types, const std::vector<int32_t>& nums,
+                                                                      const std::vector<int>& logTypes) {
+        beacons.LogByMaterialType(types, nums, logTypes);
+    };
+    const auto playEffect = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound, false); };
+    ui::NewForgingNotification::services.playSound = playEffect;
+    ui::NewForgingPotionNotification::services.playSound = playEffect;
     UseLobbyForHeroPanels();
     struct HeroWindowReset {
         ~HeroWindowReset() {
