@@ -1,5 +1,6 @@
 // The rules page, the reward reveal, the start-up dialog, and the openers of the shared popups.
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <any>
@@ -28,6 +29,7 @@
 #include "config/tables/SkinConfig.h"
 #include "config/tables/UnlockItemConfig.h"
 #include "config/tables/WeaponConfig.h"
+#include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -633,6 +635,52 @@ bool NewOpenBox(int BoxID, const std::optional<std::vector<int32_t>>& Itemtype,
         Popups::ShowOpenTreasureNotification(chest, std::move(shown), isDontPlayOpenTreasureAnimation, 0);
     }
     return true;
+}
+
+void SetOpenTreasureItemImage(const config::OpenTreasureItemConfigRow& row, engine::Image& headBgImage, engine::Image& headIconImage,
+                              engine::Image& otherImage) {
+    const auto showHeads = [&](bool on) {
+        headBgImage.GetGameObject().SetActive(on);
+        headIconImage.GetGameObject().SetActive(on);
+    };
+    switch (row.Type) {
+        case 0:
+        case 6:
+            showHeads(false);
+            otherImage.GetGameObject().SetActive(true);
+            otherImage.sprite = SpriteManager::LoadSpriteForce(
+                core::Format(row.Type == 0 ? "ChestTreasure/IconChestDiamond_{0}" : "ChestTreasure/IconChestMagicCrystal_{0}", row.Rarity + 1));
+            break;
+        case 1: {
+            (void)config::SkinConfig::Current().Get(row.itemId);
+            std::optional<std::string> hero;
+            int skin = 0;
+            player::UserDataManager::GetCharacterNameAndSkinId(row.itemId, hero, skin);
+            showHeads(true);
+            headBgImage.sprite = SpriteManager::LoadSpriteForce("CommonUI/headFrameBigYellow");
+            HeadIconUtil::SetHeadIcon(headIconImage, hero.value_or(row.itemId), skin, "CommonUI", std::nullopt, true);
+            break;
+        }
+        case 2:
+            showHeads(true);
+            headBgImage.sprite = SpriteManager::LoadSpriteForce("CommonUI/headFrameBig");
+            HeadIconUtil::SetHeadIcon(headIconImage, row.itemId, 0, "CommonUI", std::nullopt, true);
+            break;
+        case 3: {
+            showHeads(false);
+            int id = 0;
+            const char* end = row.itemId.data() + row.itemId.size();
+            if (row.itemId.empty() || std::from_chars(row.itemId.data(), end, id).ptr != end) {
+                throw std::invalid_argument("SetOpenTreasureItemImage: unlock item " + row.itemId + " is no number");
+            }
+            otherImage.GetGameObject().SetActive(true);
+            otherImage.sprite = SpriteManager::LoadSpriteForce(config::UnlockItemConfig::Current().Get(id)->SpritePath);
+            break;
+        }
+        default:
+            engine::Logger::Error("SetOpenTreasureItemImage没有type：" + std::to_string(row.Type));
+            break;
+    }
 }
 
 std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row, std::string& typeName, int diamonNum) {

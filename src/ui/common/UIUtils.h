@@ -186,6 +186,11 @@ bool NewOpenBox(int BoxID, const std::optional<std::vector<int32_t>>& Itemtype,
                 const std::optional<std::vector<std::optional<std::string>>>& Itemconfig,
                 const std::optional<std::vector<int32_t>>& Itemnum, bool isDontPlayOpenTreasureAnimation,
                 bool isDontOpenTreasureView);
+// A reward row drawn into a head frame, a head and an icon: diamonds and crystal (types 0 and 6)
+// as chests of the row's rarity, a skin (1) or character (2) as its head, an unlock item (3) as
+// its own sprite; another type is logged.
+void SetOpenTreasureItemImage(const config::OpenTreasureItemConfigRow& row, engine::Image& headBgImage, engine::Image& headIconImage,
+                              engine::Image& otherImage);
 // The display name of a reward row and its kind; diamonNum -1 takes the row's own count.
 std::string GetOpenTreasureItemName(const config::OpenTreasureItemConfigRow& row, std::string& typeName, int diamonNum);
 

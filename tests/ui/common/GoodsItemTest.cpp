@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/tables/OpenTreasureItemConfig.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Animator.h"
@@ -58,12 +59,17 @@ protected:
         }
         SpriteManager::AddSprite(atlas, true);
         engine::GameObject& money = w.CreateObject("CommonUI");
-        for (const char* name : {"moneyIcon_0", "moneyIcon_2", "moneySmall_4"}) {
+        for (const char* name : {"moneyIcon_0", "moneyIcon_2", "moneySmall_4", "headFrameBig", "lock14"}) {
             engine::GameObject& o = w.CreateObject(name);
             o.SetParent(&money, false);
             o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
         }
         SpriteManager::AddSprite(money, true);
+        engine::GameObject& chests = w.CreateObject("ChestTreasure");
+        engine::GameObject& chest = w.CreateObject("IconChestDiamond_3");
+        chest.SetParent(&chests, false);
+        chest.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid("chest", 4, 4, engine::Color::White()));
+        SpriteManager::AddSprite(chests, true);
         tables->Table("MaterialConfig", {{"120", {{"Rarity", "3"}, {"SpecialColor", "-1"}, {"UISpritePathSmall", "Items/big"},
                                                   {"Name_I2Localize", "scroll"}}}}, true);
         tables->Table("NewTreasureConfig", {{"7", {{"Rarity", "2"}, {"ForUIType", "120"}, {"ForUINum", "30"}}}}, true);
@@ -183,6 +189,32 @@ TEST_F(GoodsSlot, OlderMoneyIconsKeepTheirFamilyAndNamesTakeTheFixedColours) {
     UIUtils::SetMoneyTextNameAndColorNew(num, 120);
     EXPECT_EQ(num.text, "Config/MaterialConfig/scroll");
     EXPECT_EQ(num.color, UIUtils::GetGameItemColor(3));
+}
+
+// A reward row drawn into the three images: diamonds as a chest of the row's rarity with the heads
+// hidden, an unlock item as its own sprite; an unknown type logged.
+TEST_F(GoodsSlot, RewardRowsDrawAChestAHeadOrTheirUnlockSprite) {
+    tables->Table("UnlockItemConfig", {{"14", {{"SpritePath", "CommonUI/lock14"}}}});
+    tables->Load();
+    engine::Image& head = Image("Frame");
+    engine::Image& face = Image("Rarity");
+    engine::Image& other = Image("Bg");
+    config::OpenTreasureItemConfigRow row;
+    row.Type = 0;
+    row.Rarity = 2;
+    UIUtils::SetOpenTreasureItemImage(row, head, face, other);
+    EXPECT_FALSE(head.GetGameObject().ActiveSelf());
+    EXPECT_FALSE(face.GetGameObject().ActiveSelf());
+    ASSERT_TRUE(other.sprite);
+    EXPECT_EQ(other.sprite->name, "chest");
+    row.Type = 3;
+    row.itemId = "14";
+    UIUtils::SetOpenTreasureItemImage(row, head, face, other);
+    ASSERT_TRUE(other.sprite);
+    EXPECT_EQ(other.sprite->name, "lock14");
+    row.Type = 7;
+    UIUtils::SetOpenTreasureItemImage(row, head, face, other);
+    EXPECT_EQ(tables->errors.back(), "SetOpenTreasureItemImage没有type：7");
 }
 
 }  // namespace
