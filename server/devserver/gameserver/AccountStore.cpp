@@ -261,6 +261,10 @@ const char* const kMigrations[] = {
     "CREATE TABLE fire_book (uid TEXT PRIMARY KEY, exp INTEGER NOT NULL);",
     // 20 -> 21: the rewarded adverts the channel reported as watched and not yet used by a claim.
     "CREATE TABLE adverts (uid TEXT PRIMARY KEY, credits INTEGER NOT NULL);",
+    // 21 -> 22: looks lent for a while (birth-and-revive effects): usable until `until`, Unix
+    // seconds by the server's clock.
+    "CREATE TABLE lent_looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL,"
+    " until INTEGER NOT NULL, PRIMARY KEY (uid, kind, look));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 
