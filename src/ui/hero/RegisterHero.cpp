@@ -4,7 +4,9 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/SigilCollection.h"
 #include "ui/hero/SigilCraft.h"
+#include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
 
 namespace ui {
@@ -18,6 +20,8 @@ void RegisterHeroPanels() {
     r.TypeOf<DiamondToTalentExperienceNotification>();
     r.TypeOf<NewPetsUpgradeNotification>();
     r.TypeOf<NewPetsSigilCraftNotification>();
+    r.TypeOf<NewPetSigilCollectionNotification>();
+    r.TypeOf<NewPetSigilExtractNotification>();
 }
 
 }  // namespace ui
