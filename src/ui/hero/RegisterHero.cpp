@@ -1,6 +1,7 @@
 #include "ui/hero/RegisterHero.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/hero/ArkEffect.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetUpgrade.h"
@@ -22,6 +23,7 @@ void RegisterHeroPanels() {
     r.TypeOf<NewPetsSigilCraftNotification>();
     r.TypeOf<NewPetSigilCollectionNotification>();
     r.TypeOf<NewPetSigilExtractNotification>();
+    r.TypeOf<NewArkEffectNotification>();
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
-// The sigil collection and the sigil extraction over the content builder's bundles, an account
+// The sigil collection, the sigil extraction and the cosmetics popup over the content builder's bundles, an account
 // store of their own (user id "me") and an in-process game server reading the same rows: the
 // collection's groups, grades and highlights; the extraction's countdowns, a paid draw charged
-// and granted by the server with a new login agreeing, and refused draws changing nothing.
+// and granted by the server with a new login agreeing, and refused draws changing nothing; the
+// ship's preview, pages and install (decorations not owned named back), the effects bought and
+// made current, refusals changing nothing.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,8 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UIDriver.h"
+#include "server/devserver/gameserver/AppearanceRecords.h"
+#include "ui/hero/ArkEffect.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/SigilCollection.h"
 #include "ui/hero/SigilExtract.h"
@@ -404,6 +408,252 @@ TEST_F(SigilExtractTest, RefusedDrawsChangeNothing) {
         D().Click("Background/CloseBtn");
         Run(0.5f);
     }
+}
+
+// ---- the cosmetics popup ---------------------------------------------------------------------
+
+// Two ship effects of six slots: ShipA is installed and owned whole; of ShipB only its hull.
+// Effects: "0" the default, Flame for 100 diamonds, Ice for 1000, Rare not sold, Old lent with
+// its loan ended, New lent for a day.
+class ArkEffectTest : public SigilPanelsWorld {
+protected:
+    void SetUp() override {
+        SigilPanelsWorld::SetUp();
+        static const char* kinds[] = {"100", "101", "102", "103", "104", "105"};
+        Rows bodies, ships;
+        for (const char* ship : {"A", "B"}) {
+            std::string ids, icons, names, types;
+            for (int k = 0; k < 6; ++k) {
+                const std::string id = std::string(ship) + std::to_string(k);
+                bodies.push_back({id, {{"Type", kinds[k]}, {"ShipBodyEffectSpritePath", "Ship/" + id + "_{0}"}}});
+                ids += (k ? ";" : "") + id;
+                icons += (k ? ";" : "") + ("ShipIcon/" + id);
+                names += (k ? ";" : "") + (id + "_Name");
+                types += (k ? ";" : "") + ("Part" + std::to_string(k));
+            }
+            ships.push_back({std::string("Ship") + ship, {{"ShipEffectSpritePath", std::string("ShipSet/") + ship}, {"ShipItemEffectID", ids},
+                                                          {"ShipItemSpritePath", icons}, {"Rarity", "1"}, {"ShipName_I2Localize", ship},
+                                                          {"ShipItemName_I2Localize", names}, {"ShipItemTypeName_I2Localize", types}}});
+        }
+        Both("ShipBodyEffectConfig", bodies);
+        Both("ShipEffectConfig", ships);
+        auto effect = [](const char* type, const char* price) {
+            return Cells{{"EffectType", type}, {"NeedNumType", "0"}, {"NeedNum", price}, {"UISprite", "OutEffect/Icon"}};
+        };
+        Both("BirthAndEesurrectionEffectConfig", {{"0", effect("0", "0")}, {"Flame", effect("1", "100")}, {"Ice", effect("1", "1000")},
+                                                   {"Rare", effect("0", "0")}, {"Old", effect("0", "0")}, {"New", effect("0", "0")}});
+        tables->Load();
+        // A server reading the rows added here.
+        gameserver::GameServerSettings settings;
+        settings.configDirectory = folder.Path().string();
+        game = std::make_unique<gameserver::GameServer>(settings);
+        gameserver::Account a;
+        a.uid = "me";
+        a.nickname = "Ann";
+        a.createdAt = 1;
+        a.diamond = 150;
+        ASSERT_TRUE(game->store().Create(a, {{0, 1}}));
+        gameserver::AppearanceRecords looks(game->store());
+        std::vector<std::string> installed;
+        for (int k = 0; k < 6; ++k) {
+            installed.push_back("A" + std::to_string(k));
+            looks.Add("me", gameserver::Look::ShipEffect, installed.back());
+        }
+        looks.Add("me", gameserver::Look::ShipEffect, "B0");
+        looks.SetShipSlots("me", installed);
+        looks.Lend("me", gameserver::Look::OutEffect, "Old", devserver::UnixSeconds() - 10);
+        looks.Lend("me", gameserver::Look::OutEffect, "New", devserver::UnixSeconds() + 86400 + 3600 + 120 + 30);
+        Relogin();
+        role = std::make_shared<player::MyRoleData>();
+        role->role = std::string("BloodMage");
+    }
+    void OpenArk() {
+        ShowNewArkEffectNotification(role);
+        Run(0.5f);
+    }
+    NewArkEffectNotification& Ark() { return Panel<NewArkEffectNotification>(UINotificationUtil::NewArkEffectNotification); }
+    UIDriver D() { return UIDriver::ForPopup(UINotificationUtil::NewArkEffectNotification); }
+    static constexpr const char* kShip = "Background/ShipContent/";
+    static constexpr const char* kFx = "Background/EffectContent/";
+    void Press(const std::string& path) {
+        D().Click(path);
+        Run(0.2f);
+    }
+    void PickShip(int index) {
+        Ark().shipItemArray().at(static_cast<std::size_t>(index))->btn->onClick.Emit();
+        Run(0.1f);
+    }
+    void PickCell(int cell) { Press(std::string(kShip) + "DecorateArea/DecorateItem" + std::to_string(cell + 1)); }
+    // The slots the visible cells show, and the selected cell.
+    std::pair<std::vector<int>, int> Page() {
+        std::vector<int> slots;
+        int lit = -1;
+        const auto& ship = *Ark().shipItemArray().at(static_cast<std::size_t>(Ark().shipClickIndex()));
+        for (int i = 0; i < NewArkEffectNotification::kCells; ++i) {
+            const std::string cell = std::string(kShip) + "DecorateArea/DecorateItem" + std::to_string(i + 1);
+            if (!D().State(cell).active) continue;
+            slots.push_back(ship.indexArray[i]);
+            if (D().State(cell + "/CilckImage").active) lit = i;
+        }
+        return {slots, lit};
+    }
+    std::string State() { return D().ReadText(std::string(kShip) + "StateText"); }
+    bool Shows(const std::string& path) { return D().State(path).active; }
+    void Confirm() {
+        ASSERT_TRUE(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath));
+        UIDriver::ForPopup(UINotificationUtil::BaseConfirmNotificationPath).Click("Background/ConfirmBtn");
+        Run(1.0f);
+    }
+    void PickEffect(const std::string& id) {
+        for (const auto& item : Ark().EffectItemArray()) {
+            if (item->ID == id) item->btn->onClick.Emit();
+        }
+        Run(0.1f);
+    }
+    std::string LastArkToast() {
+        if (UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath) == nullptr) return {};
+        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
+        if (layout.ChildCount() < 2) return {};
+        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
+    }
+    std::string Worn() { return gameserver::AppearanceRecords(game->store()).Worn("me", "cur_out_effect"); }
+
+    player::RolePtr role;
+};
+
+TEST_F(ArkEffectTest, AnInstallPutsInTheOwnedDecorationsAndNamesTheOthers) {
+    OpenArk();
+    EXPECT_TRUE(Ark().GetPanelState());
+    EXPECT_EQ(State(), core::Utils::GetTranslationSafely("Ship_Live"));
+    EXPECT_FALSE(Shows(std::string(kShip) + "EquipBtn"));
+    ASSERT_EQ(Ark().shipItemArray().size(), 2u);
+    PickShip(1);
+    EXPECT_EQ(Page(), std::make_pair(std::vector<int>{0, 1, 2, 3}, 0));
+    Press(std::string(kShip) + "PreviewDown/PreviewBtn");
+    PickCell(1);
+    Press(std::string(kShip) + "PreviewDown/PreviewBtn");
+    EXPECT_EQ(Ark().preEquipID(), (std::vector<std::string>{"B0", "B1", "A2", "A3", "A4", "A5"}));
+    EXPECT_EQ(State(), core::Utils::GetTranslationSafely("Ship_PreviewState"));
+    EXPECT_TRUE(Shows(std::string(kShip) + "EquipBtn"));
+    EXPECT_EQ(social::SpritePathOf(D().Get(std::string(kShip) + "Ship/Deck")), "Ship/B1_{0}");
+    EXPECT_EQ(social::SpritePathOf(D().Get(std::string(kShip) + "Ship/Hull")), "Ship/B0_{0}");
+    const std::size_t before = Sent();
+    Press(std::string(kShip) + "EquipBtn");
+    const auto sent = SentOf<net::C2S_EquipEffect>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->curShipEffectId->size(), 6u);
+    Exchange();
+    Run(0.2f);
+    const std::vector<std::string> installed = {"B0", "A1", "A2", "A3", "A4", "A5"};
+    EXPECT_EQ(gameserver::AppearanceRecords(game->store()).ShipSlots("me"), installed);
+    EXPECT_EQ(Ark().equipID(), installed);
+    EXPECT_EQ(Ark().preEquipID(), installed);
+    EXPECT_EQ(store->data().CurShipEffect, installed);
+    EXPECT_EQ(social::SpritePathOf(D().Get(std::string(kShip) + "Ship/Deck")), "Ship/A1_{0}");
+    EXPECT_EQ(State(), core::Utils::GetTranslationSafely("Ship_Live"));
+    EXPECT_EQ(LastArkToast(), core::Utils::GetTranslationSafely("Ship_ReplaceFailed"));
+    Relogin();
+    EXPECT_EQ(store->data().CurShipEffect, installed);
+}
+
+TEST_F(ArkEffectTest, PagesPreviewsAndTabsFollowTheSelection) {
+    OpenArk();
+    PickShip(1);
+    EXPECT_TRUE(Shows(std::string(kShip) + "NextBtn"));
+    Press(std::string(kShip) + "NextBtn");
+    EXPECT_EQ(Page(), std::make_pair(std::vector<int>{4, 5}, 0));
+    EXPECT_TRUE(Shows(std::string(kShip) + "LastBtn"));
+    EXPECT_FALSE(Shows(std::string(kShip) + "NextBtn"));
+    PickCell(1);
+    EXPECT_EQ(Ark().clickBodyIndex(), 5);
+    // Another ship effect opens on the page of the selected slot.
+    PickShip(0);
+    EXPECT_EQ(Page(), std::make_pair(std::vector<int>{4, 5}, 1));
+    EXPECT_EQ(D().ReadText(std::string(kShip) + "PreviewDown/PreviewTxt"), core::Utils::GetTranslationSafely("Ship_Installation"));
+    Press(std::string(kShip) + "LastBtn");
+    EXPECT_EQ(Page(), std::make_pair(std::vector<int>{0, 1, 2, 3}, 0));
+    // Preview then close: the next opening is live again.
+    PickShip(1);
+    Press(std::string(kShip) + "PreviewDown/PreviewBtn");
+    EXPECT_EQ(State(), core::Utils::GetTranslationSafely("Ship_PreviewState"));
+    Ark().ClosePanel();
+    Run(0.5f);
+    OpenArk();
+    EXPECT_EQ(State(), core::Utils::GetTranslationSafely("Ship_Live"));
+    EXPECT_FALSE(Shows(std::string(kShip) + "EquipBtn"));
+    EXPECT_EQ(Ark().preEquipID(), Ark().equipID());
+    Ark().ChooseBirthEffectPage();
+    EXPECT_FALSE(Ark().GetPanelState());
+    EXPECT_TRUE(Shows("Background/EffectContent"));
+}
+
+// What each effect offers, and its request's outcome on both sides.
+TEST_F(ArkEffectTest, EffectsAreBoughtAndMadeCurrentOnlyAsTheServerAllows) {
+    OpenArk();
+    Ark().ChooseBirthEffectPage();
+    Run(0.1f);
+    EXPECT_EQ(Ark().clickIndex(), 0) << "no current effect matches: the first row";
+    struct Case {
+        const char* name;
+        std::string effect;
+        bool change, buy;  // the buttons shown on selection
+        std::string tip;
+        std::string worn;   // after pressing the shown button
+        int diamonds;
+        bool owned;
+    };
+    const std::string notUnlocked = core::Utils::GetTranslationSafely("Ship_NotUnlock");
+    const std::string inUse = core::Utils::GetTranslationSafely("Ship_Use");
+    const std::vector<Case> cases = {
+        {"an effect bought short", "Ice", false, true, "", "", 150, false},
+        {"an effect not for sale", "Rare", false, false, notUnlocked, "", 150, false},
+        {"a change to a loan that ended", "Old", true, false, "", "", 150, false},
+        {"an effect bought", "Flame", false, true, "", "", 50, true},
+        {"a change to a running loan", "New", true, false, "", "New", 50, false},
+    };
+    for (const Case& c : cases) {
+        PickEffect(c.effect);
+        EXPECT_EQ(Shows(std::string(kFx) + "ChangeBtn"), c.change) << c.name;
+        EXPECT_EQ(Shows(std::string(kFx) + "BuyBtn"), c.buy) << c.name;
+        EXPECT_EQ(D().ReadText(std::string(kFx) + "TipText"), c.tip) << c.name;
+        if (c.buy) {
+            Press(std::string(kFx) + "BuyBtn");
+            Confirm();
+        } else if (c.change) {
+            Press(std::string(kFx) + "ChangeBtn");
+        }
+        Exchange();
+        Run(0.2f);
+        EXPECT_EQ(Worn(), c.worn) << c.name;
+        EXPECT_EQ(store->data().CurOutEffect, c.worn) << c.name;
+        EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kSigilDiamond), c.diamonds) << c.name;
+        EXPECT_EQ(store->diamond(), c.diamonds) << c.name;
+        const bool owned = gameserver::AppearanceRecords(game->store()).Owns("me", gameserver::Look::OutEffect, c.effect);
+        EXPECT_EQ(owned, c.owned) << c.name;
+        const auto& mine = store->data().OutEffectArray;
+        EXPECT_EQ(std::find(mine.begin(), mine.end(), c.effect) != mine.end(), c.owned) << c.name;
+        if (c.owned) {
+            EXPECT_TRUE(Shows(std::string(kFx) + "ChangeBtn")) << c.name;
+            EXPECT_FALSE(Shows(std::string(kFx) + "BuyBtn")) << c.name;
+            // The bought effect is revealed; the reveal is put away before the next press.
+            engine::Popup* reveal = UINotificationUtil::Cached(UINotificationUtil::OpenTreasureNotification);
+            ASSERT_NE(reveal, nullptr) << c.name;
+            EXPECT_TRUE(reveal->IsVisible()) << c.name;
+            UINotificationUtil::HideNotification(UINotificationUtil::OpenTreasureNotification);
+            Run(1.0f);
+        }
+    }
+    EXPECT_EQ(D().ReadText(std::string(kFx) + "TipText"), inUse);
+    // A loan's countdown writes days, hours and minutes after a second.
+    const auto& items = Ark().EffectItemArray();
+    Run(1.1f);
+    EXPECT_EQ(items[5]->limitTxt->text, "1天1时2分");
+    EXPECT_TRUE(items[5]->limitedImg->ActiveSelf());
+    EXPECT_TRUE(items[4]->limitedImg->ActiveSelf());
+    EXPECT_EQ(items[4]->limitTxt->text, "") << "an ended loan writes no time";
+    Relogin();
+    EXPECT_EQ(store->data().CurOutEffect, "New");
+    EXPECT_EQ(store->diamond(), 50);
 }
 
 }  // namespace
