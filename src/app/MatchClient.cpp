@@ -73,6 +73,7 @@
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
@@ -496,11 +497,14 @@ int MatchClient::Run() {
     heroWindow.powerUpRole = [&menu](int index) { menu.PowerUpRole(index); };
     heroWindow.unlockRole = [&menu](int index) { menu.UnlockRole(index); };
     ui::SetCharacterWindowServices(std::move(heroWindow));
-    // The talent exchange and the pet rank-up report to the analytics beacons.
+    // The talent exchange, the pet rank-up and the sigil extraction report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
         beacons.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
     };
     ui::NewPetsUpgradeNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
+        beacons.LogEventToServer(event, nullptr, values);
+    };
+    ui::NewPetSigilExtractNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
         beacons.LogEventToServer(event, nullptr, values);
     };
     UseLobbyForHeroPanels();
@@ -510,6 +514,7 @@ int MatchClient::Run() {
             ui::SetPresetServices({});
             ui::DiamondToTalentExperienceNotification::services = {};
             ui::NewPetsUpgradeNotification::services = {};
+            ui::NewPetSigilExtractNotification::services = {};
         }
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);

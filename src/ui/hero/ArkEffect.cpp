@@ -7,6 +7,8 @@
 #include "config/tables/MaterialConfig.h"
 #include "config/tables/ShipBodyEffectConfig.h"
 #include "config/tables/ShipEffectConfig.h"
+#include "config/tables/SkinConfig.h"
+#include "core/timers/VessaTimerManager.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "net/NetSystemManager.h"
@@ -120,6 +122,8 @@ void NewArkEffectNotification::Awake() {
     limitedImg_ = &social::Bound<engine::GameObject>(e, 19, kMe);
     birthEffectImg_ = &social::Bound<engine::Image>(e, 20, kMe);
     reviveEffectImg_ = &social::Bound<engine::Image>(e, 21, kMe);
+    birthHeroImg_ = &social::Bound<engine::Image>(e, 22, kMe);
+    reviveHeroImg_ = &social::Bound<engine::Image>(e, 23, kMe);
     social::DropElements(*this);
     notification_ = &social::PopupOf(*this);
     notification_->SetData(this);
@@ -193,6 +197,7 @@ void NewArkEffectNotification::Awake() {
 
 void NewArkEffectNotification::OnDestroy() {
     Listen(false);
+    CancelPreviewTimers();
     BaseUIPanel::OnDestroy();
 }
 
@@ -215,10 +220,30 @@ void NewArkEffectNotification::Show(player::RolePtr roleData) {
     if (!roleData) throw std::invalid_argument(std::string(kMe) + ": no hero");
     BaseUIPanel::Show();
     myRoleData_ = std::move(roleData);
-    characterStr_ = myRoleData_->role.value_or("");
-    curSkin_ = myRoleData_->curSkin;
+    UpdateCharacterInfo(myRoleData_);
     notification_->Show();
     OnModeBtnClick(0);
+}
+
+void NewArkEffectNotification::UpdateCharacterInfo(const player::RolePtr& roleData) {
+    characterStr_ = roleData->role.value_or("");
+    curSkin_ = roleData->curSkin;
+    SetCharacterSprite(*birthHeroImg_);
+    if (!effectItems_.empty()) SetEffectPreview(clickIndex_);
+}
+
+void NewArkEffectNotification::SetCharacterSprite(engine::Image& image) {
+    const auto skin = curSkin_ != 0 ? config::SkinConfig::Current().TryGet(characterStr_ + std::to_string(curSkin_))
+                                    : config::SkinConfig::Current().Get(characterStr_);
+    const bool skinSprites = curSkin_ != 0 && skin && skin->PlayerSpritePath && !skin->PlayerSpritePath->empty();
+    social::SetSprite(image, skinSprites ? skin->PlayerSpritePath->front() : "PlayerCharacter/" + characterStr_ + "_0");
+    image.SetNativeSize();
+}
+
+void NewArkEffectNotification::CancelPreviewTimers() {
+    if (heroTimerIndex_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(heroTimerIndex_);
+    if (effectTimerIndex_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(effectTimerIndex_);
+    heroTimerIndex_ = effectTimerIndex_ = -1;
 }
 
 void NewArkEffectNotification::OnShow() {
@@ -601,9 +626,38 @@ void NewArkEffectNotification::SelectEffect(int index) {
 
 void NewArkEffectNotification::SetEffectPreview(int index) {
     const auto row = config::BirthAndEesurrectionEffectConfig::Current().rowList().at(static_cast<std::size_t>(index));
+    // A new selection cancels only the pending hide of the previous preview.
+    if (effectTimerIndex_ >= 0) core::VessaTimerManager::Instance().RemoveTimer(effectTimerIndex_);
+    birthEffectImg_->GetGameObject().SetActive(true);
+    birthHeroImg_->GetGameObject().SetActive(false);
+    reviveEffectImg_->GetGameObject().SetActive(true);
+    const auto skin = curSkin_ != 0 ? config::SkinConfig::Current().TryGet(characterStr_ + std::to_string(curSkin_)) : nullptr;
+    const bool skinSprites = skin && skin->PlayerSpritePath && !skin->PlayerSpritePath->empty();
+    social::SetSprite(*reviveHeroImg_, skinSprites ? core::Format("PlayerCharacter{0}/{0}_skin_{1}_14", characterStr_, curSkin_)
+                                                   : core::Format("PlayerCharacter/{0}_14", characterStr_));
+    reviveHeroImg_->SetNativeSize();
     limitedImg_->SetActive(LentOf(row->ID) != nullptr);
     social::SetSprite(*birthEffectImg_, row->BirthEffectSpritePath);
+    birthEffectImg_->SetNativeSize();
     social::SetSprite(*reviveEffectImg_, row->ReliveEffectSpritePath);
+    reviveEffectImg_->SetNativeSize();
+    engine::Ref<NewArkEffectNotification> self(this);
+    heroTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (!self) return;
+            self->heroTimerIndex_ = -1;
+            self->birthHeroImg_->GetGameObject().SetActive(true);
+            self->SetCharacterSprite(*self->reviveHeroImg_);
+        },
+        0.45f);
+    effectTimerIndex_ = core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (!self) return;
+            self->effectTimerIndex_ = -1;
+            self->birthEffectImg_->GetGameObject().SetActive(false);
+            self->reviveEffectImg_->GetGameObject().SetActive(false);
+        },
+        0.9f);
 }
 
 void NewArkEffectNotification::SetTipTextOrBtn(int index) {

@@ -92,6 +92,8 @@ public:
     };
 
     void Show(player::RolePtr roleData);
+    // Takes the hero and skin, draws the birth-side hero and starts the preview of the selection.
+    void UpdateCharacterInfo(const player::RolePtr& roleData);
     void OnModeBtnClick(int index);
     void ChooseBirthEffectPage() { OnModeBtnClick(1); }
     [[nodiscard]] bool GetPanelState() const;
@@ -134,6 +136,9 @@ private:
     void SetTipTextOrBtn(int index);
     void SetEffectPreview(int index);
     void DrawEffectItems();
+    // The hero's look on the image (the skin's first sprite, or the base look's first frame).
+    void SetCharacterSprite(engine::Image& image);
+    void CancelPreviewTimers();
     [[nodiscard]] const net::S2C_LimitedInfoData* LentOf(const std::string& id) const;
     void OnEquipEffectCallBack(const net::S2C_EquipEffect& m);
     void OnBirthAndReliveEffectBuyCallBack(const net::S2C_BirthAndReliveEffectBuy& m);
@@ -157,7 +162,8 @@ private:
     engine::Ref<engine::GameObject> effectTemplate_, limitedImg_;
     engine::Ref<engine::Button> changeBtn_, buyBtn_;
     engine::Ref<engine::Text> tipTxt_;
-    engine::Ref<engine::Image> birthEffectImg_, reviveEffectImg_;
+    engine::Ref<engine::Image> birthEffectImg_, reviveEffectImg_, birthHeroImg_, reviveHeroImg_;
+    int effectTimerIndex_ = -1, heroTimerIndex_ = -1;
     std::vector<std::unique_ptr<EffectItem>> effectItems_;
     std::vector<std::string> outEffectArray_;
     int clickIndex_ = 0;

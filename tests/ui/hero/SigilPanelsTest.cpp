@@ -440,6 +440,7 @@ protected:
         auto effect = [](const char* type, const char* price) {
             return Cells{{"EffectType", type}, {"NeedNumType", "0"}, {"NeedNum", price}, {"UISprite", "OutEffect/Icon"}};
         };
+        tables->Table("SkinConfig", {{"BloodMage", {}}});
         Both("BirthAndEesurrectionEffectConfig", {{"0", effect("0", "0")}, {"Flame", effect("1", "100")}, {"Ice", effect("1", "1000")},
                                                    {"Rare", effect("0", "0")}, {"Old", effect("0", "0")}, {"New", effect("0", "0")}});
         tables->Load();
@@ -654,6 +655,43 @@ TEST_F(ArkEffectTest, EffectsAreBoughtAndMadeCurrentOnlyAsTheServerAllows) {
     Relogin();
     EXPECT_EQ(store->data().CurOutEffect, "New");
     EXPECT_EQ(store->diamond(), 50);
+}
+
+// The preview: the revive side's fixed frame and, 0.45 s on, the hero's look; the effects hide
+// after 0.9 s. A skin whose row has no sprite list shows the base look's frames.
+TEST_F(ArkEffectTest, ThePreviewShowsTheHerosFramesAndEndsTheEffects) {
+    tables->Table("SkinConfig", {{"BloodMage", {}}, {"BloodMage3", {}}, {"BloodMage4", {{"PlayerSpritePath", "Skin/Mage4a;Skin/Mage4b"}}}});
+    tables->Load();
+    struct Case {
+        int skin;
+        std::string frame14, look;
+    };
+    const Case cases[] = {
+        {0, "PlayerCharacter/BloodMage_14", "PlayerCharacter/BloodMage_0"},
+        {3, "PlayerCharacter/BloodMage_14", "PlayerCharacter/BloodMage_0"},
+        {4, "PlayerCharacterBloodMage/BloodMage_skin_4_14", "Skin/Mage4a"},
+    };
+    for (const Case& c : cases) {
+        role->curSkin = c.skin;
+        OpenArk();
+        Ark().ChooseBirthEffectPage();
+        Run(1.0f);  // the opening's own preview ends
+        PickEffect("Flame");
+        const std::string fx = kFx;
+        EXPECT_FALSE(Shows(fx + "BirthHero")) << c.skin;
+        EXPECT_TRUE(Shows(fx + "BirthEffect")) << c.skin;
+        EXPECT_EQ(social::SpritePathOf(D().Get(fx + "ReviveHero")), c.frame14) << c.skin;
+        Run(0.5f);
+        EXPECT_TRUE(Shows(fx + "BirthHero")) << c.skin;
+        EXPECT_EQ(social::SpritePathOf(D().Get(fx + "BirthHero")), c.look) << c.skin;
+        EXPECT_EQ(social::SpritePathOf(D().Get(fx + "ReviveHero")), c.look) << c.skin;
+        EXPECT_TRUE(Shows(fx + "ReviveEffect")) << c.skin;
+        Run(0.5f);
+        EXPECT_FALSE(Shows(fx + "ReviveEffect")) << c.skin;
+        EXPECT_FALSE(Shows(fx + "BirthEffect")) << c.skin;
+        Ark().ClosePanel();
+        Run(0.5f);
+    }
 }
 
 }  // namespace
