@@ -67,6 +67,7 @@ protected:
         for (const auto& [id, cells] : SigilRows()) materials.push_back({id, {}});
         Both("MaterialConfig", materials, true);
         Both("BaseSettingConfig", {{"ExtralSigil", {{"Value3", "0;2"}, {"Value4", "100;50"}}}}, true);
+        AddRows();
         tables->Load();
         gameserver::GameServerSettings settings;
         settings.configDirectory = folder.Path().string();
@@ -93,6 +94,8 @@ protected:
         localization::LocalizationManager::ResetForTesting();
         CommonPopupWorld::TearDown();
     }
+    // More rows for both sides, before either reads its tables.
+    virtual void AddRows() {}
     void Both(std::string_view table, const Rows& rows, bool append = false) {
         tables->Table(table, rows, append);
         const config::ConfigTableEntry* entry = nullptr;
@@ -417,8 +420,7 @@ TEST_F(SigilExtractTest, RefusedDrawsChangeNothing) {
 // its loan ended, New lent for a day.
 class ArkEffectTest : public SigilPanelsWorld {
 protected:
-    void SetUp() override {
-        SigilPanelsWorld::SetUp();
+    void AddRows() override {
         static const char* kinds[] = {"100", "101", "102", "103", "104", "105"};
         Rows bodies, ships;
         for (const char* ship : {"A", "B"}) {
@@ -443,17 +445,9 @@ protected:
         tables->Table("SkinConfig", {{"BloodMage", {}}});
         Both("BirthAndEesurrectionEffectConfig", {{"0", effect("0", "0")}, {"Flame", effect("1", "100")}, {"Ice", effect("1", "1000")},
                                                    {"Rare", effect("0", "0")}, {"Old", effect("0", "0")}, {"New", effect("0", "0")}});
-        tables->Load();
-        // A server reading the rows added here.
-        gameserver::GameServerSettings settings;
-        settings.configDirectory = folder.Path().string();
-        game = std::make_unique<gameserver::GameServer>(settings);
-        gameserver::Account a;
-        a.uid = "me";
-        a.nickname = "Ann";
-        a.createdAt = 1;
-        a.diamond = 150;
-        ASSERT_TRUE(game->store().Create(a, {{0, 1}}));
+    }
+    void SetUp() override {
+        SigilPanelsWorld::SetUp();
         gameserver::AppearanceRecords looks(game->store());
         std::vector<std::string> installed;
         for (int k = 0; k < 6; ++k) {
