@@ -688,5 +688,18 @@ TEST_F(ArkEffectTest, ThePreviewShowsTheHerosFramesAndEndsTheEffects) {
     }
 }
 
+// An account without installed decorations gets no ship effect items; tab 1 works as ever.
+TEST_F(ArkEffectTest, NoInstalledListLeavesTheShipTabEmpty) {
+    gameserver::AppearanceRecords(game->store()).SetShipSlots("me", {});
+    Relogin();
+    OpenArk();
+    EXPECT_TRUE(Ark().shipItemArray().empty());
+    EXPECT_EQ(State(), "");
+    EXPECT_FALSE(Shows(std::string(kShip) + "DecorateArea/DecorateItem1"));
+    Ark().ChooseBirthEffectPage();
+    PickEffect("Flame");
+    EXPECT_TRUE(Shows(std::string(kFx) + "BuyBtn"));
+}
+
 }  // namespace
 }  // namespace ui::test
