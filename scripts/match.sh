@@ -18,7 +18,7 @@
 #                    [--developer-rooms] [--console TICK:TYPE:ARGUMENT] [--console-both TICK:TYPE:ARGUMENT]
 #                    [--window-input FILE]
 #                    [--restart-server-at TICK] [--kill-before-settling] [--kill-after-settled]
-#                    [--away SECONDS] [--back-at TICK]
+#                    [--away SECONDS] [--back-at TICK] [--leave-at TICK]
 #
 #   --kill-at TICK   kill the second client (SIGKILL) once it passed TICK, start it again: it
 #                    rejoins the room and catches up. TICK is a tick of the run, or LEVEL+N: N
@@ -29,6 +29,8 @@
 #   --back-at TICK   a killed second client is started again once the first client passed TICK
 #                    (as --kill-at takes it), so that it comes back at a point of the run rather
 #                    than after a time (a level that begins while it is away is played without it)
+#   --leave-at TICK  the second client gives up once it passed TICK: it leaves the match through
+#                    its settings window, is settled as a forced exit and ends; the first plays on
 #   --loss PERCENT   run server and clients in two network namespaces of their own, joined by a
 #                    veth pair that drops PERCENT of the packets each way (nftables; needs root)
 #   --perturb-tick N developer builds: the second client breaks determinism at tick N
@@ -66,6 +68,7 @@ restart_at=""
 kill_when=""
 away=0
 back_at=""
+leave_at=""
 while (($#)); do
   case "$1" in
     --bin) bin=$2; shift 2 ;;
@@ -85,6 +88,7 @@ while (($#)); do
     --kill-after-settled) kill_when=settled; shift ;;
     --away) away=$2; shift 2 ;;
     --back-at) back_at=$2; shift 2 ;;
+    --leave-at) leave_at=$2; shift 2 ;;
     *) echo "match.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -196,6 +200,7 @@ fi
 extra_b=()
 [[ -n $perturb ]] && extra_b=(--perturb-tick "$perturb")
 [[ -n $console_both ]] && extra_b+=(--console "$console_both")
+[[ -n $leave_at ]] && extra_b+=(--leave-at "$leave_at")
 start_client alice alice "${extra_a[@]}"
 pid_a=$last_pid
 start_client bob bob "${extra_b[@]}"
@@ -282,15 +287,19 @@ for stem in alice bob; do
   # ends without playing).
   f=$out/$stem.out
   [[ -f $out/$stem.2.out ]] && grep -q "^final " "$out/$stem.2.out" && f=$out/$stem.2.out
+  left=""
   if grep -q "^final " "$f"; then
     echo "$stem: $(grep "^final " "$f")"
+  elif grep -q "^left " "$f"; then
+    left=1
+    echo "$stem: $(grep "^left " "$f")"
   else
     echo "$stem: did not finish (see ${f%.out}.err)"
     failed=1
     continue
   fi
   grep -h "^level " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk -v who="$stem" '!seen[$0]++ { print who ": " $0 }' || true
-  if [[ -n $full ]]; then
+  if [[ -n $full && -z $left ]]; then
     # A run that stalls in a level and is cut by the tick limit is no finished run.
     want=$(grep -h "^run levels " "$out/$stem.out" "$out/$stem".*out 2>/dev/null | awk '{ print $3 }' | tail -n 1)
     passed=$({ grep -h "^level .* passed " "$out/$stem.out" "$out/$stem".*out 2>/dev/null || true; } | awk '{ print $2 }' | sort -u | wc -l)

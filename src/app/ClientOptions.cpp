@@ -42,7 +42,7 @@ std::string ClientUsage() {
         "              [--data DIR] [--tables DIR] [--log-server http://HOST:PORT] [--window]\n"
         "              [--screenshot FILE] [--upload-server http://HOST:PORT] [--record FILE]\n"
         "              [--package DIR] [--cdn URL --content-key FILE] [--bot] [--guest-login]\n"
-        "              [--levels NAME,NAME...]";
+        "              [--levels NAME,NAME...] [--leave-at TICK]";
     if (kDevBuild) usage += "\n              [--perturb-tick N] [--console TICK:TYPE:ARGUMENT] [--input-script FILE]";
     return usage + "\n       client --replay FILE\n       client boot --help\n       client --help\n";
 }
@@ -105,6 +105,9 @@ bool ParseClientOptions(const std::vector<std::string>& args, ClientOptions& o, 
         } else if (flag == "--ticks") {
             if (!number(1, 10'000'000)) return false;
             o.ticks = static_cast<int>(n);
+        } else if (flag == "--leave-at") {
+            if (!number(0, 10'000'000)) return false;
+            o.leaveTick = static_cast<int>(n);
         } else if (flag == "--players") {
             if (!number(1, 4)) return false;
             o.players = static_cast<int>(n);

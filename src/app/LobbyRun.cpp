@@ -33,9 +33,11 @@
 #include "ui/guide/RegisterGuide.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetWindow.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/pass/WarToken.h"
 #include "ui/social/RegisterSocial.h"
 #include "platform/ui/EventSystem.h"
 #include "session/LogManager.h"
@@ -185,6 +187,7 @@ void ClientLobbyServices::SetLobbyScene(bool inLobby) {
         ui::RegisterUIComponents();
         ui::RegisterCommonPopups();
         ui::RegisterShopPanels();
+        ui::RegisterPassPanels();
         if (ui::PushLoginPosters()) {
             const auto& posters = account_.data().loginPosterArray;
             for (const auto& id : posters) {
@@ -299,6 +302,8 @@ void UseLobbyForHeroPanels() {
     ui::CharacterWindowServices& window = ui::CharacterServices();
     window.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
     window.rebuildLobbyHero = RecreateLobbyHero;
+    // Closing the pet window in the lobby makes the player's character and pet again.
+    ui::NewPetsNotification::services.rebuildLobby = RecreateLobbyHero;
     ui::PresetServices presets;
     presets.inLobby = [] { return match::LobbyCustomTandemManager::Current() != nullptr; };
     presets.appleRecreateCharacter = [](const ui::PlayerData& preset) {

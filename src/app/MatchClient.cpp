@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "app/DesktopHooks.h"
 #include "app/LobbyRun.h"
 #include "app/RunEndScreens.h"
 #include "app/MatchRecord.h"
@@ -55,6 +56,7 @@
 #include "net/rules/Guid.h"
 #include "session/TutorialMenuMgr.h"
 #include "platform/engine/Clock.h"
+#include "platform/engine/SystemShell.h"
 #include "platform/engine/World.h"
 #include "platform/room/KelBehaviour.h"
 #include "net/NetSystemManager.h"
@@ -72,13 +74,17 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/PetWindow.h"
+#include "ui/hero/SigilEquip.h"
 #include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
 #include "ui/shop/GiftPack.h"
+#include "ui/pass/WarToken.h"
 #include "ui/social/RegisterSocial.h"
 #include "ui/login/EmailNotifications.h"
 #include "ui/login/UILogin.h"
@@ -91,6 +97,9 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The settings window's leave button, on its first tab.
+constexpr const char* kSettingsLeave = "Background/TapObjs/Tap1/LeaveRoomBtn";
 
 // What the client needs to hear of the room client.
 class RoomEvents final : public room::KelBehaviour {
@@ -487,6 +496,8 @@ int MatchClient::Run() {
     ui::NewSettingNotification::services.androidChannelSdk = [] {
         return dynamic_cast<const sdk::BaseAndroidSDKManager*>(sdk::SDKController::SDKManager().get()) != nullptr;
     };
+    UseDesktopForPanels(world);
+    hooks.quitApplication = [&world] { world.Quit(); };
     hooks.bindingSucceeded = [] {
         ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::EmailRegisterNotification);
         if (ui::SettingNotification::Instance) ui::SettingNotification::Instance->BindingSuccess();
@@ -496,6 +507,10 @@ int MatchClient::Run() {
     ui::CharacterWindowServices heroWindow;
     heroWindow.powerUpRole = [&menu](int index) { menu.PowerUpRole(index); };
     heroWindow.unlockRole = [&menu](int index) { menu.UnlockRole(index); };
+    // Its tabs' analytics (power-ups, talent points and talent levels) go to the beacons.
+    heroWindow.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
+        beacons.LogEventToServer(event, nullptr, values);
+    };
     ui::SetCharacterWindowServices(std::move(heroWindow));
     // The talent exchange, the pet rank-up and the sigil extraction report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
@@ -504,9 +519,9 @@ int MatchClient::Run() {
     ui::NewPetsUpgradeNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
         beacons.LogEventToServer(event, nullptr, values);
     };
-    ui::NewPetSigilExtractNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
-        beacons.LogEventToServer(event, nullptr, values);
-    };
+    ui::NewPetsLevelUpNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    ui::NewPetsGemEquipNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
+    ui::NewPetSigilExtractNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
     UseLobbyForHeroPanels();
     struct HeroWindowReset {
         ~HeroWindowReset() {
@@ -514,6 +529,9 @@ int MatchClient::Run() {
             ui::SetPresetServices({});
             ui::DiamondToTalentExperienceNotification::services = {};
             ui::NewPetsUpgradeNotification::services = {};
+            ui::NewPetsLevelUpNotification::services = {};
+            ui::NewPetsGemEquipNotification::services = {};
+            ui::NewPetsNotification::services = {};
             ui::NewPetSigilExtractNotification::services = {};
         }
     } heroWindowReset;
@@ -580,6 +598,7 @@ int MatchClient::Run() {
     };
     screenServices.connectFailed = [&connectFailed] { connectFailed = true; };
     screenServices.appId = store.data().appid_Id;
+    screenServices.openUrl = [](const std::string& url) { engine::SystemShell::OpenURL(url); };
     ui::EmailLoginNotification::services = {&login, [&menu](const std::string& email, const std::string& password) {
                                                 menu.BindingWithEmail(email, password);
                                             }};
@@ -647,6 +666,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services.clearRecordFlag = [&trophiesClosed] { trophiesClosed = true; };
     ui::RegisterHeroPanels();
     ui::RegisterShopPanels();
+    ui::RegisterPassPanels();
     roomData.hooks.showRoomStartCountdown = [this] {
         const bool counting = ui::UINotificationUtil::IsRoomStartCountPending();
         ui::UINotificationUtil::ShowRoomStartCountNotification(nullptr, false);
@@ -765,6 +785,59 @@ int MatchClient::Run() {
         settleBy = Clock::now() + std::chrono::seconds(10);
         phase = Phase::Settling;
     };
+
+    // The ways out of a running match: the window's close and the settings window's leave.
+    match::MatchQuitSteps quitSteps;
+    quitSteps.flushOutgoing = [&peer] { peer.SendOutgoingCommands(); };
+    quitSteps.saveReplay = [&battle] {
+        if (battle) (void)battle->Manager().SaveRecord();  // a failure is logged
+    };
+    quitSteps.leaveRoom = [&peer] {
+        core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+        peer.LeaveRoom(false, true);
+    };
+    // The settings window's leave runs its steps from inside its button's click, in the middle of
+    // a frame: the forced-exit settlement, the quit event, the outgoing commands, the record and
+    // the room go at once; after the frame the run waits for the settlement's confirmation and
+    // ends. The replay flags are cleared when the client is done with its record. The
+    // single-player, replay and training-room steps have no run in this client.
+    bool leftThroughSettings = false;
+    bool leftWaitingRoom = false;
+    bool accountChanged = false;
+    bool recordFlagsToClear = false;
+    {
+        ui::SettingsServices& exits = ui::NewSettingNotification::services;
+        exits.replayMode = [] { return static_cast<int>(sim::ReplayRecord::replayMode); };
+        exits.sendForcedSettlement = [&] {
+            match::ProcessManager* process = battle ? battle->Process() : nullptr;
+            if (!process || phase != Phase::Running || finalPrinted) return;
+            roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
+            roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
+            settlement = process->SendCountToServer(true);
+            if (settlement) {
+                // Given up: not a room to go back to; a restarted client delivers the queue.
+                core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
+                WriteSettledRun(dataDir, options_.room, settlement->roomId.value_or(""));
+            }
+            leftThroughSettings = true;
+        };
+        exits.raiseForceQuit = [] { core::EventDispatcher::Instance().Dispatcher("GameEventOnForceQuit"); };
+        exits.sendOutgoingCommands = quitSteps.flushOutgoing;
+        exits.saveRecord = quitSteps.saveReplay;
+        exits.leaveMatchRoom = quitSteps.leaveRoom;
+        exits.clearRecordFlag = [&recordFlagsToClear] { recordFlagsToClear = true; };
+        exits.leaveWaitingRoom = [&] {
+            quitSteps.leaveRoom();
+            leftWaitingRoom = true;
+        };
+        // Change account: this client logs in once, so it disconnects and ends; the channel's
+        // account switch follows.
+        exits.disconnect = [&accountChanged] { accountChanged = true; };
+        exits.changeAccount = [] {
+            if (const auto& channel = sdk::SDKController::SDKManager()) channel->ChangeAccount();
+        };
+    }
+    bool settingsOpened = false;
 
     // Everybody down with a revive offered: the count-down the HUD shows, at the tick it began.
     core::EventDispatcher& eventBus = core::EventDispatcher::Instance();
@@ -1169,17 +1242,32 @@ int MatchClient::Run() {
                 if (battle && (phase == Phase::Running || phase == Phase::Building)) {
                     roomData.roomName = peer.room() ? peer.room()->Name : options_.room;
                     roomData.firstRandomSeed = static_cast<std::int32_t>(seed);
-                    match::MatchQuitSteps quit;
-                    quit.flushOutgoing = [&peer] { peer.SendOutgoingCommands(); };
-                    quit.saveReplay = [&battle] { (void)battle->Manager().SaveRecord(); };  // a failure is logged
-                    quit.leaveRoom = [&peer] {
-                        core::PlayerPrefsManager::SavePlayerPrefs<std::string>(core::PlayerPrefsKey::LastJoinRoomName, "");
-                        peer.LeaveRoom(false, true);
-                    };
-                    match::QuitRunningMatch(battle->Process(), quit);
+                    match::QuitRunningMatch(battle->Process(), quitSteps);
                 }
                 break;
             }
+        }
+        if (options_.leaveTick >= 0 && phase == Phase::Running && battle && !finalPrinted && !leftThroughSettings &&
+            tickOffset + sim::TandemManager::Ticks() >= options_.leaveTick) {
+            // The bot gives up as a player would: the settings window, then its leave button
+            // once the window shows.
+            if (!settingsOpened) {
+                ui::UINotificationUtil::ShowNewSettingNotification();
+                settingsOpened = true;
+            } else if (const ui::UIDriver window = ui::UIDriver::ForPopup(ui::UINotificationUtil::NewSettingNotification);
+                       window.State(kSettingsLeave).interactable) {
+                window.Click(kSettingsLeave);
+            }
+        }
+        if (leftThroughSettings && phase == Phase::Running) {
+            Print("left " + std::to_string(tickOffset + sim::TandemManager::Ticks()) + " through the settings window result " +
+                  (settlement ? std::to_string(settlement->gameResult) : std::string("none")));
+            settleBy = Clock::now() + std::chrono::seconds(10);
+            phase = Phase::Settling;
+        }
+        if (leftWaitingRoom || accountChanged || world.IsQuitting()) {
+            Print(leftWaitingRoom ? "left the waiting room" : accountChanged ? "account change" : "quit");
+            break;
         }
         if (roomHeld && roomBattle && roomBattle->Manager().Lockstep()) {
             peer.StartReceiveMessage();
@@ -1239,7 +1327,8 @@ int MatchClient::Run() {
     match::UploadRecordManager::Serialize();
     ui::TrophyNotification::services = {};
     ui::NewSettingNotification::services = {};
-    if (trophiesClosed) sim::ReplayRecord::ClearRecordFlag();
+    ClearDesktopHooks();
+    if (trophiesClosed || recordFlagsToClear) sim::ReplayRecord::ClearRecordFlag();
     if (peer.inRoom()) {
         peer.LeaveRoom(false, true);
         const auto leaveBy = Clock::now() + std::chrono::seconds(2);

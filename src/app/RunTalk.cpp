@@ -10,11 +10,16 @@
 #include "platform/engine/Logger.h"
 #include "platform/ui/Selectable.h"
 #include "sim/lockstep/SyncTimer.h"
+#include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/cards/CardMagicBox.h"
+#include "ui/cards/CardViews.h"
 #include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
 #include "ui/factors/RegisterFactors.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/RegisterHero.h"
 
 namespace app {
 
@@ -83,14 +88,24 @@ void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
-    // The factor NPC's talk opens the factor backpack.
+    // The factor NPC's talk opens the factor backpack; the card box NPC's, the account's card
+    // packages; the pet keeper's, the pet window.
+    constexpr int kCardMagicBox = 5;
     constexpr int kFactorBackpack = 7;
-    if (type != kFactorBackpack) return;
+    constexpr int kPets = 13;
     try {
-        ui::RegisterFactorPanels();
-        ui::UINotificationUtil::ShowFactorBackpackNotification();
+        if (type == kFactorBackpack) {
+            ui::RegisterFactorPanels();
+            ui::UINotificationUtil::ShowFactorBackpackNotification();
+        } else if (type == kCardMagicBox) {
+            ui::cards::RegisterCardPanels();
+            ui::cards::ShowCardMagicBoxNotification(ui::UIUtils::Account().data().packageDataList);
+        } else if (type == kPets) {
+            ui::RegisterHeroPanels();
+            ui::UINotificationUtil::ShowNewPetsNotification();
+        }
     } catch (const std::exception& e) {
-        engine::Logger::Error(std::string("battle: the factor backpack did not open: ") + e.what());
+        engine::Logger::Error("battle: panel " + std::to_string(type) + " did not open: " + e.what());
     }
 }
 

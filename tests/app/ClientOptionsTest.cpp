@@ -16,7 +16,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     ASSERT_TRUE(ParseClientOptions({"--server", "10.0.0.2:6000", "--room", "r-1", "--ticks", "250", "--name", "bob_2",
                                     "--players", "3", "--print-every", "50", "--report-dir", "/tmp/x", "--seed",
                                     "4294967295", "--timeout", "30", "--window", "--screenshot", "/tmp/x/shot.png", "--record",
-                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss"},
+                                    "/tmp/x/m.replay", "--upload-server", "http://127.0.0.1:9", "--levels", "Demo_Crowd,Demo_Boss", "--leave-at", "300"},
                                    o, error))
         << error;
     EXPECT_EQ(o.serverHost, "10.0.0.2");
@@ -34,6 +34,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     EXPECT_EQ(o.record, "/tmp/x/m.replay");
     EXPECT_EQ(o.uploadServer, "http://127.0.0.1:9");
     EXPECT_EQ(o.levels, (std::vector<std::string>{"Demo_Crowd", "Demo_Boss"}));
+    EXPECT_EQ(o.leaveTick, 300);
     ClientOptions replay;
     ASSERT_TRUE(ParseClientOptions({"--replay", "m.replay"}, replay, error)) << error;
     EXPECT_EQ(replay.replay, "m.replay");
@@ -41,6 +42,7 @@ TEST(ClientOptions, ReadsEveryOption) {
     ASSERT_TRUE(ParseClientOptions({"--ticks", "5"}, headless, error));
     EXPECT_FALSE(headless.window);
     EXPECT_FALSE(headless.bot);
+    EXPECT_EQ(headless.leaveTick, -1);
     ClientOptions watched;
     ASSERT_TRUE(ParseClientOptions({"--window", "--bot"}, watched, error)) << error;
     EXPECT_TRUE(watched.window && watched.bot);
@@ -81,6 +83,7 @@ TEST(ClientOptions, RefusesBadValues) {
         {{"--name", std::string(33, 'a')}, "--name: 1 to 32"},
         {{"--room", ""}, "--room: 1 to 64"},
         {{"--seed", "-1"}, "--seed wants"},
+        {{"--leave-at", "-1"}, "--leave-at wants a whole number from 0"},
         {{"--frobnicate", "1"}, "unknown option --frobnicate"},
         {{"--levels", "Demo_Crowd,"}, "--levels wants scene names"},
         {{"--levels", "../Demo_Crowd"}, "--levels wants scene names"},

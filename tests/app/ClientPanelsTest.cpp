@@ -4,9 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/DesktopHooks.h"
 #include "app/MatchClient.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/SystemShell.h"
+#include "platform/engine/World.h"
+#include "startup/boot/PrivacyPolicyPanel.h"
+#include "ui/activity/HuntingActivity.h"
+#include "ui/modes/JoinRoom.h"
+#include "ui/settings/Settings.h"
 
 namespace app {
 namespace {
@@ -23,6 +32,31 @@ TEST(ClientPanels, TheDeveloperScreensAreKnownOnlyToADeveloperBuild) {
         EXPECT_EQ(registry.Find(std::string(name)), nullptr) << name;
 #endif
     }
+}
+
+// The panels' desktop calls reach the system shell, and the privacy agreement's refusal quits the
+// engine; an address that is empty opens nothing.
+TEST(ClientPanels, TheDesktopCallsOfThePanelsReachTheSystemShellAndTheQuitTheEngine) {
+    engine::ManualClock clock;
+    engine::World world{clock};
+    engine::SystemShell::Reset();
+    UseDesktopForPanels(world);
+    ui::NewSettingNotification::services.setClipboard("Ann");
+    EXPECT_EQ(engine::SystemShell::Clipboard(), "Ann");
+    ui::JoinRoomNotification::services.copyToClipboard("room-7");
+    EXPECT_EQ(engine::SystemShell::Clipboard(), "room-7");
+    boot::PrivacyPolicyPanel::openUrl("https://example.test/privacy_policy.html");
+    ui::HuntingActivityNotification::openUrl("");
+    ui::NewSettingNotification::services.openUrl("https://example.test/transfer");
+    EXPECT_EQ(engine::SystemShell::OpenedUrls(),
+              (std::vector<std::string>{"https://example.test/privacy_policy.html", "https://example.test/transfer"}));
+    EXPECT_FALSE(world.IsQuitting());
+    ui::PrivacyAgreementNotification::quitApplication();
+    EXPECT_TRUE(world.IsQuitting());
+    ClearDesktopHooks();
+    EXPECT_FALSE(ui::NewSettingNotification::services.openUrl);
+    EXPECT_FALSE(ui::PrivacyAgreementNotification::quitApplication);
+    engine::SystemShell::Reset();
 }
 
 }  // namespace

@@ -442,6 +442,30 @@ TEST_F(MatchProcess, ConsoleCommandIsRefusedOnBothPeersOutsideADeveloperRoom) {
 #endif
 }
 
+// A player giving up: the second client opens its settings window once past tick 300 and presses
+// its leave button. It is settled once, as a forced exit (result 2), and ends there; the first
+// plays its match on and is settled too.
+TEST_F(MatchProcess, AClientLeavingThroughItsSettingsWindowIsSettledOnceAsAForcedExitWhileThePeerPlaysOn) {
+    ASSERT_EQ(Match("--print-every 50 --leave-at 300 --ticks 800"), 0) << Script();
+    const std::string alice = Read(out / "alice.out");
+    const std::string bob = Read(out / "bob.out");
+    std::vector<std::string> left;
+    for (const auto& l : Lines(bob)) {
+        if (l.rfind("left ", 0) == 0) left.push_back(l);
+    }
+    ASSERT_EQ(left.size(), 1u) << bob;
+    const int at = std::stoi(left[0].substr(5));
+    EXPECT_GE(at, 300);
+    EXPECT_LT(at, 400);
+    EXPECT_NE(left[0].find("through the settings window result 2"), std::string::npos) << left[0];
+    EXPECT_EQ(bob.find("\nfinal "), std::string::npos) << bob;
+    EXPECT_NE(alice.find("\nfinal 800 "), std::string::npos) << alice;
+    // The script found one settlement row in the game server's database for each account.
+    const std::string script = Script();
+    EXPECT_NE(script.find("bob: settlement rows in the database for "), std::string::npos) << script;
+    ExpectNoUnfilledHook();
+}
+
 bool FaultTestsWanted() {
     const char* v = std::getenv("GAME_FAULT_TESTS");
     return v && std::string(v) == "1";

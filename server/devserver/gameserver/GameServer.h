@@ -293,6 +293,11 @@ net::S2C_BuyGiftInfo RebateState(GameServer& server, const std::string& uid);
 std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp);
 // Opens the current season's paid track for the account.
 void OpenAdvancedPass(GameServer& server, const std::string& uid);
+// The pass's real-money products (the advanced pass, the special advances, levels): an order
+// of one is taken only while the account's pass may have it (true for any other pack); its
+// grant opens the pass or adds the levels, and refuses when the account no longer may.
+bool MayOrderPassProduct(GameServer& server, const std::string& uid, int32_t giftPackId, int32_t num);
+bool GrantPassProduct(GameServer& server, const std::string& uid, int32_t giftPackId, int32_t num);
 // The claims, the worn achievement and the level road of the login reply's task records (after
 // the records are listed).
 void FillTaskState(GameServer& server, const std::string& uid, net::S2C_Login& reply);

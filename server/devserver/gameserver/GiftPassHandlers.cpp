@@ -43,6 +43,13 @@ constexpr int kFirstRechargeFirstBox = 210000;
 constexpr int kFirstRechargeDays = 3;
 constexpr int kRebateFirstBox = 7;  // id 0, once
 constexpr int kRebatePack = 8;      // id the rebate pack, day the claim's number
+constexpr int kPassProduct = 9;     // id the pass product bought, day the season
+// The pass's real-money products: the advanced pass, the special advance with and without the
+// pass held, and levels (one per pack ordered).
+constexpr int32_t kAdvancePass = 1000009;
+constexpr int32_t kSpecialWithPass = 1000010;
+constexpr int32_t kSpecialWithoutPass = 1000011;
+constexpr int32_t kPassLevels = 1000012;
 
 bool Claimed(AccountStore& store, const std::string& uid, int kind, int id, int64_t day) {
   return HasClaim(store, uid, kind, id, day);
@@ -539,8 +546,46 @@ net::S2C_WartokenView WartokenState(GameServer& server, const std::string& uid) 
   const int32_t left = season.rows.empty() ? 0 : SecondsToMonthEnd();
   v.surplusBuyTime = left;
   v.surplusGainTime = left;
-  v.buyNum = std::vector<int32_t>{pass.special};
+  AccountStore& store = server.store();
+  const bool special = Claimed(store, uid, kPassProduct, kSpecialWithoutPass, season.index) ||
+                       Claimed(store, uid, kPassProduct, kSpecialWithPass, season.index);
+  v.buyNum = std::vector<int32_t>{Claimed(store, uid, kPassProduct, kAdvancePass, season.index) ? 1 : 0,
+                                  Claimed(store, uid, kPassProduct, kSpecialWithoutPass, season.index) ? 1 : 0,
+                                  special ? 1 : 0};
   return v;
+}
+
+bool IsPassProduct(int32_t giftPackId) { return giftPackId >= kAdvancePass && giftPackId <= kPassLevels; }
+
+bool MayOrderPassProduct(GameServer& server, const std::string& uid, int32_t giftPackId, int32_t num) {
+  if (!IsPassProduct(giftPackId)) return true;
+  const Season season = CurrentSeason(server.config());
+  if (season.rows.empty() || num < 1) return false;
+  AccountStore& store = server.store();
+  const Pass pass = LoadPass(store, uid, season.index);
+  if (giftPackId == kPassLevels) return int64_t{LevelOf(season, pass)} + num <= static_cast<int64_t>(season.rows.size());
+  if (num != 1 || Claimed(store, uid, kPassProduct, giftPackId, season.index)) return false;
+  const bool specialBought = Claimed(store, uid, kPassProduct, kSpecialWithoutPass, season.index) ||
+                             Claimed(store, uid, kPassProduct, kSpecialWithPass, season.index);
+  if (giftPackId == kAdvancePass) return pass.special == 0;
+  if (giftPackId == kSpecialWithoutPass) return pass.special == 0 && !specialBought;
+  return pass.special == 1 && !specialBought;
+}
+
+bool GrantPassProduct(GameServer& server, const std::string& uid, int32_t giftPackId, int32_t num) {
+  if (!IsPassProduct(giftPackId)) return true;
+  // The account may have changed since the order (levels from tasks, the pass from another order).
+  if (!MayOrderPassProduct(server, uid, giftPackId, num)) return false;
+  const Season season = CurrentSeason(server.config());
+  if (giftPackId == kPassLevels) {
+    const Pass pass = LoadPass(server.store(), uid, season.index);
+    // Whole levels: the experience inside the current level is kept.
+    AddWartokenExp(server, uid, num * kLevelExp);
+    return LoadPass(server.store(), uid, season.index).exp == pass.exp + num * kLevelExp;
+  }
+  Claim(server.store(), uid, kPassProduct, giftPackId, season.index);
+  if (giftPackId != kSpecialWithPass) OpenAdvancedPass(server, uid);
+  return true;
 }
 
 std::pair<int, int> AddWartokenExp(GameServer& server, const std::string& uid, int exp) {

@@ -19,7 +19,8 @@ constexpr int kCardDays = 20;
 void PlaceAnOrder(HandlerContext& c, net::C2S_PlaceAnOrder& m) {
   net::S2C_PlaceAnOrder reply;
   std::optional<std::string> number;
-  if (SpeaksForSender(c, m.uid) && c.server.MayGrow(GameServer::Growth::Order, c.uid)) {
+  if (SpeaksForSender(c, m.uid) && MayOrderPassProduct(c.server, c.uid, m.gifpackID, m.gifpackNum) &&
+      c.server.MayGrow(GameServer::Growth::Order, c.uid)) {
     number = c.server.orders().Place(c.server.store(), c.uid, m.gifpackID, m.gifpackNum);
   }
   if (number) {
@@ -37,6 +38,7 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
   net::S2C_PaymentSuccessful reply;
   std::vector<GiftPackReward> rewards;
   const std::string number = m.orderNumber ? std::string(*m.orderNumber) : std::string();
+  const std::optional<Order> order = c.server.store().FindOrder(number);
   // The rewards go in in one transaction, all or none (a balance past 32 bits refuses them);
   // the reply carries them as a change, which the client adds itself: no balance push.
   // A reward naming a row (a card, hero, skin, look or pet) joins its family's rows.
@@ -50,7 +52,11 @@ void PaymentSuccessful(HandlerContext& c, net::C2S_PaymentSuccessful& m) {
         changes.push_back({r.type, r.config, r.num});
       }
     }
+    // A pass product the account may no longer have (bought twice, levels past the season) is
+    // refused before anything is granted; the order stays paid.
+    if (order && !MayOrderPassProduct(c.server, c.uid, order->giftPackId, order->num)) return false;
     if (!GrantRewards(c.server.store(), c.uid, changes)) return false;
+    if (order && !GrantPassProduct(c.server, c.uid, order->giftPackId, order->num)) throw StoreError("pass product not granted");
     for (const GiftPackReward* r : cardDays) {
       if (!AddCardDays(c.server, c.uid, r->config == "1" ? 1 : 0, r->num)) throw StoreError("bad card days in a gift pack");
     }

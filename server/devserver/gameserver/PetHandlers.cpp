@@ -20,6 +20,7 @@ namespace gameserver {
 namespace {
 
 constexpr int kMostStar = 5;
+constexpr int kMostLevel = 50;  // whatever a pet row's TallestLevel says
 constexpr int kLevelsPerStar = 10;
 constexpr int kForgeTopRarity = 3;  // the highest rarity a forge-all takes
 constexpr int kFirstMaterial = 5;  // money types 0 to 4 are the currencies
@@ -81,8 +82,8 @@ void UnlockPet(HandlerContext& c, net::C2S_UnlockPet& m) {
   c.Reply(reply);
 }
 
-// A star step needs the level at ten times the star level; a level step a level below both that
-// and the pet's top level.
+// A star step needs the level at ten times the star level; a level step a level below that, the
+// pet's top level and the cap of 50.
 void UpgradePet(HandlerContext& c, net::C2S_UpgradePet& m) {
   PetRecords pets(c.server.store());
   PlayerLedger ledger(c.server.store());
@@ -102,7 +103,7 @@ void UpgradePet(HandlerContext& c, net::C2S_UpgradePet& m) {
     if (step) cost = CostPairs(step->Type, step->Num);
   } else if (pet && m.type == 1) {
     const auto step = config.petLevels().TryGet(id + std::to_string(pet->level));
-    allowed = step && pet->level < row->TallestLevel && pet->level < kLevelsPerStar * pet->star;
+    allowed = step && pet->level < row->TallestLevel && pet->level < kMostLevel && pet->level < kLevelsPerStar * pet->star;
     if (step) cost = CostPairs(step->Type, step->Num);
   }
   if (!allowed || cost.empty()) {

@@ -292,6 +292,15 @@ int ServerConfig::MostExtraWeapons() const {
   return most;
 }
 
+bool ServerConfig::RankUnlocks(int hunterLevel, int item) const {
+  for (const auto& row : rank_.rowList()) {
+    if (row->ID > hunterLevel || !row->UnlockItemConfig) continue;
+    const auto& items = *row->UnlockItemConfig;
+    if (std::find(items.begin(), items.end(), item) != items.end()) return true;
+  }
+  return false;
+}
+
 std::optional<int> ServerConfig::RankBox(int rank) const {
   const auto row = rank_.TryGet(rank);
   if (!row) return std::nullopt;

@@ -120,6 +120,9 @@ class ServerConfig {
   // The reward box (a NewTreasureConfig key) opened when rank `rank` is reached; none without
   // that rank row.
   std::optional<int> RankBox(int rank) const;
+  // Whether a rank at or below `hunterLevel` unlocks the item (an `UnlockItemConfig` entry), as
+  // the client counts its unlocked items.
+  bool RankUnlocks(int hunterLevel, int item) const;
 
   // The price a base-setting row names: the first money type of `Value3` and the first amount of
   // `Value4`; none without the row or either value.

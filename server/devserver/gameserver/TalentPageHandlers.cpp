@@ -19,6 +19,8 @@ namespace {
 
 constexpr size_t kMostLearntPerRequest = 64;
 constexpr int kMostPageType = 9;
+// The unlock item of the second talent page (the client's `UnlockItem::SecondTalent`).
+constexpr int kSecondTalentItem = 20;
 
 // The sender's owned hero and its pages (laid out from "<hero>TalentPage" when it has none).
 struct PagedHero {
@@ -107,6 +109,11 @@ void LearnNewTalent(HandlerContext& c, net::C2S_LearnNewTalent& m) {
   } else if (!page || !pageRow || !m.talentIdArray || m.talentIdArray->empty() ||
              m.talentIdArray->size() > kMostLearntPerRequest) {
     reply.rtCode = rt::kBadParameters;
+  } else if (page->position >= 2 ||
+             (page->position == 1 &&
+              !c.server.config().RankUnlocks(PlayerLedger(c.server.store()).HunterLevel(c.uid), kSecondTalentItem))) {
+    // The first page is always open, the second from the rank that unlocks it, the third never.
+    reply.rtCode = rt::kPageLocked;
   } else {
     const int budget = pageRow->Type == 0 ? h->hero.talentLevel : h->hero.normalTalentLevel;
     std::map<int, int> talents = page->talents;

@@ -1,5 +1,7 @@
 #include "ui/cards/CardViews.h"
 
+#include "ui/cards/CardMagicBox.h"
+
 #include "battle/match/MatchEquipment.h"
 #include "config/ConfigHelper.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
@@ -146,6 +148,7 @@ void RegisterCardPanels() {
     r.TypeOf<SummonCardNotification>();
     r.TypeOf<SummonCardpoolNotification>();
     r.TypeOf<SummonrewardNotification>();
+    r.TypeOf<CardMagicBoxNotification>();
 }
 
 }  // namespace ui::cards

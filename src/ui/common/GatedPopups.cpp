@@ -10,7 +10,6 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/widgets/SpriteManager.h"
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
-#include "config/tables/UnlockItemConfig.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -28,9 +27,6 @@ engine::Popup& PopupOf(engine::Component& panel) {
     if (popup == nullptr) throw std::runtime_error(panel.GetGameObject().Name() + ": no Popup");
     return *popup;
 }
-
-// The card box's unlock item (its value is also its row's position in UnlockItemConfig).
-constexpr int kCardBoxUnlock = 14;
 
 }  // namespace
 
@@ -177,17 +173,10 @@ void AuthenticationNotification::Answer(bool confirmed) {
     if (action) action();
 }
 
-void CardMagicBoxNotification::Show(CardPackages dataArray) {
-    BaseUIPanel::Show();
-    dataArray_ = std::move(dataArray);
-    PopupOf(*this).Show();
-}
-
 void RegisterGatedPopups() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<VSNotification>();
     r.TypeOf<AuthenticationNotification>();
-    r.TypeOf<CardMagicBoxNotification>();
 }
 
 namespace Popups {
@@ -206,16 +195,6 @@ void ShowAuthenticationNotification(std::function<void()> confirmAction, std::fu
         return;
     }
     if (confirmAction) confirmAction();
-}
-
-void ShowCardMagicBoxNotification(CardPackages dataArray) {
-    if (UIUtils::Account().data().unlockItemSet.contains(kCardBoxUnlock)) {
-        UINotificationUtil::Open<CardMagicBoxNotification>(UINotificationUtil::CardMagicBoxNotification, std::move(dataArray));
-        return;
-    }
-    const auto row = config::UnlockItemConfig::Current().GetAt(kCardBoxUnlock);
-    if (!row) throw std::out_of_range("UnlockItemConfig has no row at position 14");
-    ShowToast(core::Utils::GetWhyUnlockItemLockStr(*row));
 }
 
 }  // namespace Popups

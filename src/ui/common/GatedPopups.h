@@ -1,8 +1,6 @@
 #pragma once
 // The popups behind the openers that check a condition first: the boss intro (not during the
-// beginner guide unless forced), the real-name check (only for an unverified account) and the
-// card package view (only once the card box is unlocked). The check and the package view keep
-// what their openers hand them; the package view's drawing belongs to the screens that use it.
+// beginner guide unless forced) and the real-name check (only for an unverified account).
 
 #include <functional>
 #include <memory>
@@ -21,7 +19,6 @@
 namespace ui {
 
 using BossRow = std::shared_ptr<const config::PropertyConfigRow>;
-using CardPackages = std::vector<std::shared_ptr<const net::CardPackageData>>;
 
 // The boss intro: the party's portraits against the bosses'. Bosses that arrive together (within
 // 0.01 s of real time) play in one batch; one that arrives while the intro is still on screen
@@ -79,17 +76,6 @@ private:
     std::function<void()> cancelAction_;
 };
 
-// The card package view: keeps the packages it was opened with and shows its popup.
-class CardMagicBoxNotification : public BaseUIPanel {
-public:
-    using BaseUIPanel::Show;
-    void Show(CardPackages dataArray);
-    [[nodiscard]] const CardPackages& dataArray() const { return dataArray_; }
-
-private:
-    CardPackages dataArray_;
-};
-
 void RegisterGatedPopups();
 
 namespace Popups {
@@ -98,8 +84,6 @@ namespace Popups {
 void ShowVSNotification(BossRow bossRow, bool forceShow = false);
 // An account with real-name verification skips the popup: confirmAction runs at once.
 void ShowAuthenticationNotification(std::function<void()> confirmAction, std::function<void()> cancelAction);
-// Without the card box unlocked, the lock toast instead.
-void ShowCardMagicBoxNotification(CardPackages dataArray);
 
 }  // namespace Popups
 

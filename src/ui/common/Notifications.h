@@ -236,6 +236,7 @@ public:
               bool isDontPlayOpenTreasureAnimation, int type);
     [[nodiscard]] int curItemObjIndex() const { return curItemObjIndex_; }
     [[nodiscard]] std::size_t rewardCount() const { return itemRowList_.size(); }
+    [[nodiscard]] const std::vector<std::shared_ptr<const config::OpenTreasureItemConfigRow>>& itemRows() const { return itemRowList_; }
 
 protected:
     void Awake() override;

@@ -8,6 +8,9 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "battle/characters/PropertyHolder.h"
+#include "battle/match/RoomCustomDataManager.h"
+#include "config/ConfigHelper.h"
 #include "config/tables/BaseI2LocalizeConfig.h"
 #include "config/tables/BaseSettingConfig.h"
 #include "config/tables/BirthAndEesurrectionEffectConfig.h"
@@ -90,6 +93,16 @@ constexpr std::string_view kNoMoneyType = "没有该类型的MoneyType ";
 
 void SetAccount(player::UserDataManager* store) { g_account = store; }
 player::UserDataManager& Account() { return g_account ? *g_account : player::UserDataManager::Instance(); }
+
+int GetCardPackageLevel(const std::string& cardPackageId) {
+    if (!config::ConfigHelper::CardPackageLevelDataList().contains(cardPackageId)) {
+        throw std::out_of_range("CardPackageLevelDataList has no package " + cardPackageId);
+    }
+    for (const auto& p : Account().data().packageDataList) {
+        if (p && p->cardPackage.value_or("") == cardPackageId) return p->level;
+    }
+    return -1;
+}
 
 // ---- rarities ----
 
@@ -232,6 +245,44 @@ std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor
 
 void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor) {
     text.text = MoneyCostTextNew1(moneyType, costNum, needSetMoneyColor);
+}
+
+void SetMoneySprite(engine::Image& moneyImage, int moneyType) {
+    if (moneyType < 0 || moneyType > 6) {
+        engine::Logger::Error("素材SetMoneySprite尚未实现");
+        return;
+    }
+    // The icon keeps its own look: the current sprite's name up to its last '_' picks the family.
+    const std::string name = moneyImage.sprite ? moneyImage.sprite->name : std::string();
+    const auto cut = name.rfind('_');
+    const std::string prefix = cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+    moneyImage.sprite = SpriteManager::LoadSpriteForce("CommonUI/" + prefix + std::to_string(moneyType));
+}
+
+void SetCostNum(engine::Image& image, engine::Text& text, int type, int num, std::string_view numFormat) {
+    SetMoneySprite(image, type);
+    text.text = numFormat.empty() ? std::to_string(num) : Replace(std::string(numFormat), "{0}", std::to_string(num));
+}
+
+void SetMoneyTextAndColor(engine::Text& text, int moneyType) {
+    static constexpr std::array<engine::Color, 7> colours{
+        engine::Color{67 / 255.0f, 207 / 255.0f, 1.0f, 1.0f},          engine::Color{238 / 255.0f, 203 / 255.0f, 77 / 255.0f, 1.0f},
+        engine::Color{247 / 255.0f, 195 / 255.0f, 35 / 255.0f, 1.0f},  engine::Color{0.0f, 0.0f, 1.0f, 1.0f},
+        engine::Color{254 / 255.0f, 93 / 255.0f, 1.0f, 1.0f},          engine::Color{247 / 255.0f, 195 / 255.0f, 35 / 255.0f, 1.0f},
+        engine::Color{254 / 255.0f, 93 / 255.0f, 1.0f, 1.0f}};
+    const char* name = FixedMoneyName(moneyType);
+    if (name == nullptr) {
+        engine::Logger::Error(std::string(kNoMoneyType) + std::to_string(moneyType));
+        return;
+    }
+    text.text = GetTranslationSafely(name);
+    text.color = colours[static_cast<size_t>(moneyType)];
+}
+
+void SetMoneyTextNameAndColorNew(engine::Text& text, int moneyType) {
+    const auto& row = config::MaterialConfig::Current().Get(moneyType);
+    text.text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    text.color = GetMoneyColorNew(moneyType);
 }
 
 void SetMoneySpriteNew(engine::Image& image, int moneyType, int spriteType) {
@@ -475,6 +526,46 @@ std::string ConvertToChinese(std::int64_t input) {
 }
 
 // ---- small checks ----
+
+bool CanCardBoxLevelUp() {
+    for (const auto& [id, levels] : config::ConfigHelper::CardPackageLevelDataList()) {
+        const auto row = levels.GetRow(GetCardPackageLevel(id) + 1);
+        if (row && Account().IsMoneyEnough(row->MoneyType, row->MoneyNum)) return true;
+    }
+    return false;
+}
+
+bool CardIsCanLevelUp() {
+    const auto& cards = Account().data().newCardPackageData;
+    if (!cards) return false;
+    for (const std::string& id : cards->allPlayerHaveCardList()) {
+        const int level = cards->GetCardLevel(id);
+        const auto& row = config::NewCardPackageConfig::Current().Get(id);
+        const int held = Account().GetMoneyNum(row->MaterialConfig);
+        const auto& prices = row->LevelUpNeedMaterialNum;
+        if (level < row->Level && prices && level + 1 >= 0 && static_cast<std::size_t>(level + 1) < prices->size() &&
+            held >= (*prices)[static_cast<std::size_t>(level + 1)]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int GetFactorDifficulty(int factorLength) {
+    const int base = factorLength <= 2 ? 1 : factorLength <= 4 ? 2 : 3;
+    return match::RoomCustomDataManager::Instance().difficulty == 2 ? base + 3 : base;
+}
+
+void ShowAndHidePlayerEffect(const battle::PropertyHolder& holder, engine::GameObject& go) {
+    const int show = GetPlayerSkillEffectShow();
+    if (show == 0) {
+        if (!go.ActiveSelf()) go.SetActive(true);
+    } else if (show == 1 && holder.isLocalPlayer()) {
+        return;
+    } else if (go.ActiveSelf()) {
+        go.SetActive(false);
+    }
+}
 
 int GetPlayerSkillEffectShow() {
     return core::PlayerPrefsManager::GetPlayerPrefs<std::int32_t>(core::PlayerPrefsKey::PlayerEffectShow, 0);

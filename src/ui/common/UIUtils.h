@@ -25,6 +25,9 @@ namespace player {
 class UserDataManager;
 class MyRoleData;
 }  // namespace player
+namespace battle {
+class PropertyHolder;
+}  // namespace battle
 namespace config {
 struct SkinConfigRow;
 struct GoldConfigRow;
@@ -36,6 +39,8 @@ namespace ui::UIUtils {
 // The account whose balances prices are measured against; null restores the process-wide one.
 void SetAccount(player::UserDataManager* store);
 player::UserDataManager& Account();
+// The level of the account's card package with that id, -1 when it owns none.
+int GetCardPackageLevel(const std::string& cardPackageId);
 
 // ---- rarities ----
 // The five rarities: 0 white "普通", 1 #43CFFF "稀有", 2 #FE5DFF "史诗", 3 #F7C323 "传说",
@@ -138,6 +143,16 @@ std::string MoneyCostTextNew(int moneyType, int costNum, bool needSetMoneyColor)
 void SetMoneyCostTextNew(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
 std::string MoneyCostTextNew1(int moneyType, int costNum, bool needSetMoneyColor);
 void SetMoneyCostTextNew1(engine::Text& text, int moneyType, int costNum, bool needSetMoneyColor);
+// The older fixed icons of money types 0 to 6: "CommonUI/" + the current sprite's name up to its
+// last '_' + the type; another type is logged and the image kept.
+void SetMoneySprite(engine::Image& moneyImage, int moneyType);
+// The icon, and the amount as decimal text or put in for "{0}" of numFormat.
+void SetCostNum(engine::Image& image, engine::Text& text, int type, int num, std::string_view numFormat = {});
+// The translated fixed name of money types 0 to 6 in the older colour table; another type is
+// logged and the text kept.
+void SetMoneyTextAndColor(engine::Text& text, int moneyType);
+// The MaterialConfig row's translated name in GetMoneyColorNew's colour.
+void SetMoneyTextNameAndColorNew(engine::Text& text, int moneyType);
 // The money type's MaterialConfig sprite: UISpritePathSmall for spriteType 0, else
 // UISpritePathBig (a missing row throws). The form with a tips anchor and alignment also puts
 // the material's name and introduction on the image's button as press-and-hold tips.
@@ -196,6 +211,15 @@ std::string ConvertToChinese(std::int64_t input);
 // ---- small checks ----
 bool SetGiftBtnGrey(int totalnum, int lavenum, int laveTime);
 std::string BigMapSceneToBaseBigMap(const std::string& sceneName);
+// Some card package's next level (its unlock when not owned) is affordable now.
+bool CanCardBoxLevelUp();
+// Some owned card below its top level has the material of its next level.
+bool CardIsCanLevelUp();
+// 1 for up to two factors, 2 for three or four, 3 for more; 3 more in a room of difficulty 2.
+int GetFactorDifficulty(int factorLength);
+// The skill-effect display setting on an effect object of that character: shown for every
+// player (0), for the local player only (1), or for none.
+void ShowAndHidePlayerEffect(const battle::PropertyHolder& holder, engine::GameObject& go);
 // The stored skill-effect display (0 every player's, 1 the local player's only, 2 none; 0 when
 // unset) and the card auto-activation ("True"/"False"; def when unset or unreadable, which is
 // then stored).

@@ -119,8 +119,9 @@ void SkillItem::UpdateSkillItemInfo(player::PetPtr data, int index) {
     const std::string id = myPetData->petid.value_or("");
     const auto row = config::PetConfig::Current().Get(id);
     const int level = myPetData->petlevel < 0 ? 1 : myPetData->petlevel;
-    const auto addition = config::PetAdditionConfig::Current().Get(id + std::to_string(level));
-    const int special = PetWindowView::GetSpecialSkillCount(*addition);
+    // A level without an addition row has no special skills: the window counts it so too.
+    const auto addition = config::PetAdditionConfig::Current().TryGet(id + std::to_string(level));
+    const int special = addition ? PetWindowView::GetSpecialSkillCount(*addition) : 0;
     auto at = [](const auto& list, int i) {
         const auto& v = ListOf(list);
         if (i < 0 || static_cast<std::size_t>(i) >= v.size()) throw std::out_of_range("SkillItem: skill " + std::to_string(i) + " past its list");

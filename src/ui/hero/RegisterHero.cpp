@@ -4,11 +4,15 @@
 #include "ui/hero/ArkEffect.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
+#include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetUpgrade.h"
+#include "ui/hero/PetWindow.h"
 #include "ui/hero/SigilCollection.h"
 #include "ui/hero/SigilCraft.h"
+#include "ui/hero/SigilEquip.h"
 #include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
+#include "ui/hero/TalentPages.h"
 
 namespace ui {
 
@@ -21,6 +25,10 @@ void RegisterHeroPanels() {
     r.TypeOf<DiamondToTalentExperienceNotification>();
     r.TypeOf<NewPetsUpgradeNotification>();
     r.TypeOf<NewPetsSigilCraftNotification>();
+    r.TypeOf<NewPetsNotification>();
+    r.TypeOf<NewPetsLevelUpNotification>();
+    r.TypeOf<NewPetsGemEquipNotification>();
+    r.TypeOf<TalentSubPanel>();
     r.TypeOf<NewPetSigilCollectionNotification>();
     r.TypeOf<NewPetSigilExtractNotification>();
     r.TypeOf<NewArkEffectNotification>();

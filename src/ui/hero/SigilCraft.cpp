@@ -202,13 +202,14 @@ void NewPetsSigilCraftNotification::Fill(std::vector<Row>& rows, engine::GameObj
 
 void NewPetsSigilCraftNotification::OnAllCraftBtnClick() {
     GetAllSigil();
-    if (markForgeAll) markForgeAll();
     if (allSigilIDList_.empty()) {
         Popups::ShowToast(core::Utils::GetTranslationSafely("未达到合成条件"));
         return;
     }
-    UIUtils::Account().ForgePetSigils(std::vector<int32_t>(allSigilIDList_.begin(), allSigilIDList_.end()),
-                                      std::vector<int32_t>(allSigilNumList_.begin(), allSigilNumList_.end()));
+    // Marked only when a request leaves: the equip view then waits for exactly one reply.
+    const bool sent = UIUtils::Account().ForgePetSigils(std::vector<int32_t>(allSigilIDList_.begin(), allSigilIDList_.end()),
+                                                        std::vector<int32_t>(allSigilNumList_.begin(), allSigilNumList_.end()));
+    if (sent && markForgeAll) markForgeAll();
 }
 
 void NewPetsSigilCraftNotification::OnCloseBtnClick() { notification_->Hide(); }

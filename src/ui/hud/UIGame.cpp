@@ -149,6 +149,10 @@ void UIGame::Awake() {
                 b->onClick.Connect([page] { ShowNewGiftPackNotification(page); });
             }
         }
+        // The battle pass (shown only while a season runs).
+        if (auto* b = WidgetObject(WarTokenBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { UINotificationUtil::ShowNewWarTokenNotification(); });
+        }
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);

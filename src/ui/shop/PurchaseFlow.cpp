@@ -97,7 +97,8 @@ void PurchaseFlow::SendMessageSDK() {
     sdk::SetDataParam p;
     p.roleId = account.userId();
     p.productId = std::to_string(productId_);
-    p.productAmount = "1";
+    // The count ordered, as the server priced it (the charge below is for that many).
+    p.productAmount = std::to_string(productNum_);
     p.asyncCallbackUrl = PaymentCallbackSettings::Current().Url();
     // Hundredths, whole: 648 is charged 648, never rounded to whole units.
     p.totalCharge = std::to_string(static_cast<long long>(row->Price) * productNum_);

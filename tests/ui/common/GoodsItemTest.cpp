@@ -57,7 +57,15 @@ protected:
             o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, width, height, engine::Color::White()));
         }
         SpriteManager::AddSprite(atlas, true);
-        tables->Table("MaterialConfig", {{"120", {{"Rarity", "3"}, {"SpecialColor", "-1"}, {"UISpritePathSmall", "Items/big"}}}}, true);
+        engine::GameObject& money = w.CreateObject("CommonUI");
+        for (const char* name : {"moneyIcon_0", "moneyIcon_2", "moneySmall_4"}) {
+            engine::GameObject& o = w.CreateObject(name);
+            o.SetParent(&money, false);
+            o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
+        }
+        SpriteManager::AddSprite(money, true);
+        tables->Table("MaterialConfig", {{"120", {{"Rarity", "3"}, {"SpecialColor", "-1"}, {"UISpritePathSmall", "Items/big"},
+                                                  {"Name_I2Localize", "scroll"}}}}, true);
         tables->Table("NewTreasureConfig", {{"7", {{"Rarity", "2"}, {"ForUIType", "120"}, {"ForUINum", "30"}}}}, true);
         tables->Load();
     }
@@ -138,6 +146,43 @@ TEST_F(GoodsSlot, OneBlinkRunsAtATimeAndTheSteadyLookStopsItAtFullAlpha) {
     EXPECT_EQ(engine::TweenManager::Default().Count(), 0u);
     EXPECT_FLOAT_EQ(group.alpha, 1.0f);
     EXPECT_FALSE(group.Enabled());
+}
+
+// The older money icons keep their family (the sprite name up to its last '_') and change the
+// type; names come in the fixed colour table; types outside 0 to 6 are logged and change nothing.
+TEST_F(GoodsSlot, OlderMoneyIconsKeepTheirFamilyAndNamesTakeTheFixedColours) {
+    engine::Image& icon = Image("Icon");
+    engine::Text& num = *slot->Find("Num")->GetComponent<engine::Text>();
+    icon.sprite = SpriteManager::LoadSpriteForce("CommonUI/moneyIcon_0");
+    UIUtils::SetCostNum(icon, num, 2, 15, "x{0}");
+    ASSERT_TRUE(icon.sprite);
+    EXPECT_EQ(icon.sprite->name, "moneyIcon_2");
+    EXPECT_EQ(num.text, "x15");
+    UIUtils::SetCostNum(icon, num, 0, 7);
+    EXPECT_EQ(icon.sprite->name, "moneyIcon_0");
+    EXPECT_EQ(num.text, "7");
+    UIUtils::SetMoneySprite(icon, 9);
+    EXPECT_EQ(tables->errors.back(), "素材SetMoneySprite尚未实现");
+    EXPECT_EQ(icon.sprite->name, "moneyIcon_0");
+
+    const struct {
+        int type;
+        const char* name;
+        engine::Color colour;
+    } names[] = {{0, "钻石", {67 / 255.0f, 207 / 255.0f, 1.0f, 1.0f}},
+                 {3, "公仔游戏币", {0.0f, 0.0f, 1.0f, 1.0f}},
+                 {6, "巡夜信物", {254 / 255.0f, 93 / 255.0f, 1.0f, 1.0f}}};
+    for (const auto& n : names) {
+        UIUtils::SetMoneyTextAndColor(num, n.type);
+        EXPECT_EQ(num.text, n.name);
+        EXPECT_EQ(num.color, n.colour) << n.type;
+    }
+    UIUtils::SetMoneyTextAndColor(num, 120);
+    EXPECT_EQ(tables->errors.back(), "没有该类型的MoneyType 120");
+    EXPECT_EQ(num.text, "巡夜信物");
+    UIUtils::SetMoneyTextNameAndColorNew(num, 120);
+    EXPECT_EQ(num.text, "Config/MaterialConfig/scroll");
+    EXPECT_EQ(num.color, UIUtils::GetGameItemColor(3));
 }
 
 }  // namespace

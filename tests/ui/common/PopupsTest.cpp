@@ -15,7 +15,6 @@
 
 #include "battle/match/modes/BeginnerGuideCustomTandemManager.h"
 #include "config/tables/OpenTreasureItemConfig.h"
-#include "config/tables/UnlockItemConfig.h"
 #include "core/text/UtilsText.h"
 #include "ui/common/GatedPopups.h"
 #include "platform/ui/Fonts.h"
@@ -56,8 +55,7 @@ TEST_F(SharedPopups, ToastsPlayTogetherNewestLastAtMostElevenAndFreedItemsAreReu
 }
 
 // The boss intro waits for the end of the beginner guide unless forced; the real-name check asks
-// only an unverified account and answers once; the card package view needs the card box
-// unlocked, else the lock toast of the unlock table's fifteenth row (by position, not key).
+// only an unverified account and answers once.
 TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
     const auto shown = [](std::string_view path) {
         engine::Popup* popup = UINotificationUtil::Cached(path);
@@ -106,30 +104,6 @@ TEST_F(SharedPopups, GatedOpenersCheckTheirConditionFirst) {
     UIDriver::ForPopup(UINotificationUtil::AuthenticationNotification).Click("Background/ConfirmBtn");
     EXPECT_EQ(confirms, 2);
     EXPECT_EQ(cancels, 1);
-
-    Rows unlocks;
-    for (int i = 0; i < 15; ++i) {
-        const std::string key = std::to_string(100 + i);
-        unlocks.push_back({key, {{"Name_I2Localize", "unlock_" + key}, {"NOKIntroduce_I2Localize", "why_" + key}}});
-    }
-    tables->Table("UnlockItemConfig", unlocks);
-    tables->Load();
-    auto package = std::make_shared<net::CardPackageData>();
-    package->cardPackage = "FirePack";
-    Popups::ShowCardMagicBoxNotification({package});
-    EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::CardMagicBoxNotification), nullptr);
-    auto& toast = Panel<ToastNotification>(UINotificationUtil::ToastNotificationPath);
-    EXPECT_EQ(toast.curShowNum(), 1);
-    engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
-    EXPECT_EQ(layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text,
-              core::Utils::GetWhyUnlockItemLockStr(*config::UnlockItemConfig::Current().Get(114)));
-    tables->store.mutableData().unlockItemSet.insert(14);
-    Popups::ShowCardMagicBoxNotification({package});
-    Settle();
-    EXPECT_TRUE(shown(UINotificationUtil::CardMagicBoxNotification));
-    const CardPackages& held = Panel<CardMagicBoxNotification>(UINotificationUtil::CardMagicBoxNotification).dataArray();
-    ASSERT_EQ(held.size(), 1u);
-    EXPECT_EQ(held[0]->cardPackage, "FirePack");
 }
 
 TEST_F(SharedPopups, WarningsRequestedTogetherShowOneAfterAnother) {

@@ -38,12 +38,18 @@
 #include "ui/hero/RegisterHero.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/TalentExperience.h"
+#include "ui/hero/TalentPages.h"
+#include "ui/social/SocialWidgets.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace ui::test {
 namespace {
 
 constexpr int kDiamond = 0;
 constexpr int kStar = 2;
+// The base texts show their localisation terms: the tests load no translations.
+const std::string kBaseText = "Config/BaseI2LocalizeConfig/";
 
 // Hero rows: BloodMage owned; its second star costs 20 stars; Bowman sells for 300 diamonds,
 // Scat is not for sale. Skins: BloodMage1 for 100 diamonds, BloodMage2 not for sale, Bowman1.
@@ -114,7 +120,7 @@ protected:
         Both("SkinConfig", HeroSkinRows());
         Both("PropertyStrengthenConfig", StrengthenRows());
         Both("PropertyAdditionConfig", kAdditionRows);
-        Both("BaseSettingConfig", kSettingRows, true);
+        Both("BaseSettingConfig", SettingRows(), true);
         Both("PetConfig", {{"Cat", {{"HeadPath", "Pet/Cat"}, {"Name_I2Localize", "Cat_Name"}}}, {"Dog", {{"HeadPath", "Pet/Dog"}}}});
         Both("TalentPageConfig", {{"1", {{"TalentSpritePath", "Talent/bg1;Talent/icon1"}, {"Name_I2Localize", "Page1"}}},
                                   {"2", {{"TalentSpritePath", "Talent/bg2;Talent/icon2"}, {"Name_I2Localize", "Page2"}}}});
@@ -128,6 +134,7 @@ protected:
                                 {"3101", sigil(2, 0, 3, 3102)}, {"3102", sigil(2, 1, 0, 0)}, {"3201", sigil(3, 4, 3, 3003)}});
         Both("MaterialConfig", {{"3001", {}}, {"3002", {}}, {"3003", {}}, {"3101", {}}, {"3102", {}}, {"3201", {}}}, true);
         Both("TalentLevelConfig", {{"0", {{"Exp", "100"}}}, {"1", {{"Exp", "200"}}}, {"2", {{"Exp", "300"}}}});
+        MoreRows();
         tables->Load();
         gameserver::GameServerSettings settings;
         settings.configDirectory = folder.Path().string();
@@ -163,6 +170,10 @@ protected:
         game.reset();
         CommonPopupWorld::TearDown();
     }
+
+    // What a family of cases adds to the rows before they are loaded.
+    virtual Rows SettingRows() const { return kSettingRows; }
+    virtual void MoreRows() {}
 
     // The rows go to the client's tables and, as the same text, to the game server's folder.
     void Both(std::string_view table, const Rows& rows, bool append = false) {
@@ -1225,6 +1236,403 @@ TEST_F(SigilCraftTest, ForgeAllIsForgedFromTheServersCountsAndInflatedAmountsAre
     Run(0.2f);
     EXPECT_EQ(LastToast(), "未达到合成条件");
     EXPECT_EQ(Sent(), idle);
+}
+
+
+// The talent tab on BloodMage's three pages: 1000 and 1001 (type 0) and 1002 (type 1), each of 16
+// talents. On page 1000: 201 takes three levels, 202 needs 201 at level 1, 203 and 204 conflict;
+// the rest take one level. The hero has three talent points; the fourth costs 100 diamonds, the
+// fifth 100 diamonds and 5 stars. Hunter rank 1 unlocks the second page.
+class TalentPagesTest : public HeroWindowTest {
+protected:
+    Rows SettingRows() const override {
+        Rows rows = kSettingRows;
+        for (auto& [key, cells] : rows) {
+            if (key == "BloodMageTalentPage") cells = {{"Value3", "1000;1001;1002"}};
+        }
+        rows.push_back({"ResetTalentPageTalent", {{"Value3", "0"}, {"Value4", "50"}}});
+        return rows;
+    }
+    void MoreRows() override {
+        Rows talents, pages;
+        for (int page = 0; page < 3; ++page) {
+            std::string ids;
+            for (int k = 1; k <= 16; ++k) {
+                const int id = (page + 2) * 100 + k;
+                const std::string n = std::to_string(id);
+                ids += (k > 1 ? ";" : "") + n;
+                Cells c{{"Level", id == 201 ? "3" : "1"}, {"SpritePath", "Talent/t" + n}, {"Name_I2Localize", "T" + n},
+                        {"Introduce_I2Localize", "I" + n + "a;I" + n + "b;I" + n + "c"}};
+                if (id == 202) c.insert({{"NeedTalent", "201"}, {"NeedTalentLevel", "1"}});
+                if (id == 203) c.insert({"ConflictTalent", "204"});
+                if (id == 204) c.insert({"ConflictTalent", "203"});
+                talents.push_back({n, c});
+            }
+            pages.push_back({std::to_string(1000 + page),
+                             {{"TalentID", ids}, {"Type", page == 2 ? "1" : "0"}, {"SpritePath", "Talent/page"},
+                              {"LineSpritePath", "Talent/line"}, {"TalentSpritePath", "Talent/bg" + std::to_string(page) + ";Talent/icon" + std::to_string(page)},
+                              {"Name_I2Localize", "Page" + std::to_string(page)}}});
+        }
+        Both("TalentConfig", talents);
+        Both("TalentPageConfig", pages);
+        Both("NewTalentLevelConfig", {{"10004", {{"Moneytype", "0"}, {"Config", "100"}}},
+                                      {"10005", {{"Moneytype", "0;2"}, {"Config", "100;5"}}}});
+        Both("NewHunterConfig", {{"1", {{"UnlockItemConfig", "20"}}}});
+        tables->Table("BaseI2LocalizeConfig",
+                      {{"ConsumeTalentDust", {{"value1_I2Localize", "消耗{0}"}}},
+                       {"LackofTalent", {{"value1_I2Localize", "天赋点不足"}}},
+                       {"TalentPageNotUnlockedYet", {{"value1_I2Localize", "天赋页未解锁"}}},
+                       {"TalentPageFulllevel", {{"value1_I2Localize", "已满级"}}},
+                       {"Unlockedcharacter", {{"value1_I2Localize", "角色未解锁"}}},
+                       {"TalentPageNotExist", {{"value1_I2Localize", "天赋页不存在"}}}},
+                      true);
+    }
+    void SetUp() override {
+        HeroWindowTest::SetUp();
+        gameserver::HeroRecords heroes(game->store());
+        heroes.SetTalentLevels("me", 0, 3, 0, 1);
+        heroes.EnsurePages("me", 0, {1000, 1001, 1002});
+        Relogin();
+        CharacterWindowServices s;
+        s.logEvent = [this](int event, const std::vector<std::string>& values) {
+            events.push_back(std::to_string(event));
+            events.insert(events.end(), values.begin(), values.end());
+        };
+        SetCharacterWindowServices(s);
+    }
+    void OpenTalents(bool isEditor = false, player::RolePtr role = nullptr) {
+        if (engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::NewCharacterNotification); p && p->IsVisible()) {
+            Window().GuideAutoClickClose();
+            Run(1.0f);
+        }
+        ShowNewCharacterNotification(role ? role : Role("BloodMage"), isEditor, 1, nullptr);
+        Run(1.3f);
+    }
+    TalentSubPanel& Talents() {
+        return *Driver().Get("Background/TalentObj").GetComponent<TalentSubPanel>();
+    }
+    static constexpr const char* kT = "Background/TalentObj/";
+    void Tap(const std::string& rest) {
+        Driver().Click(kT + rest);
+        Run(0.2f);
+    }
+    void Node(int page, int node) { Tap("TalentScrollObj/Content/TalentPage" + std::to_string(page) + "/TalentBtn" + std::to_string(node)); }
+    std::string Text(const std::string& rest) { return Driver().ReadText(kT + rest); }
+    bool On(const std::string& rest) { return Driver().State(kT + rest).active; }
+    std::string NodeLabel(int page, int node) {
+        return Text("TalentScrollObj/Content/TalentPage" + std::to_string(page) + "/TalentBtn" + std::to_string(node) + "/Num/Text");
+    }
+    std::string LastToast() {
+        if (UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath) == nullptr) return {};
+        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
+        if (layout.ChildCount() < 2) return {};
+        return layout.Child(layout.ChildCount() - 1).Find("Notification Title")->GetComponent<engine::Text>()->text;
+    }
+    // Talent levels of a page position, by id, on the client's record and on the server.
+    static std::map<int, int> Levels(const player::MyRoleData& role, std::size_t page) {
+        std::map<int, int> out;
+        for (const auto& t : role.myTalentPageDataList.at(page)->myTalentDataList) out[t->talentId] = t->level;
+        return out;
+    }
+    std::map<int, int> ServerLevels(int position) {
+        for (const auto& p : gameserver::HeroRecords(game->store()).Pages("me", 0)) {
+            if (p.position == position) return p.talents;
+        }
+        return {};
+    }
+    static std::vector<bool> Worn(const player::MyRoleData& role) {
+        std::vector<bool> out;
+        for (const auto& p : role.myTalentPageDataList) out.push_back(p->isWear);
+        return out;
+    }
+    std::vector<bool> ServerWorn() {
+        std::vector<bool> out;
+        for (const auto& p : gameserver::HeroRecords(game->store()).Pages("me", 0)) out.push_back(p.wear);
+        return out;
+    }
+    // The result code of the last reply of the talent page family.
+    int CodeOfLast() const {
+        if (replies.empty()) return -1;
+        const std::unique_ptr<net::BaseProtocol> m = tables->net.GetProtocol(replies.back());
+        if (auto* r = dynamic_cast<net::S2C_LearnNewTalent*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_LevelUpNewTalent*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_ResetNewTalent*>(m.get())) return r->rtCode;
+        if (auto* r = dynamic_cast<net::S2C_WearTalenPage*>(m.get())) return r->rtCode;
+        return -1;
+    }
+    void UnlockSecondPage() { store->mutableData().unlockItemSet.insert(static_cast<int>(player::UnlockItem::SecondTalent)); }
+    std::vector<std::string> events;
+};
+
+TEST_F(TalentPagesTest, PlannedLearnedUpgradedAndWornOnTheServerAndANewLoginAgrees) {
+    OpenTalents();
+    EXPECT_EQ(NodeLabel(1, 1), "0/3");
+    EXPECT_EQ(Text("DownObj/down/TalentPageBtn1/numText"), "0/3");
+    EXPECT_EQ(Text("RightObj/TalentLevelText"), "3/3");
+    EXPECT_EQ(Text("RightObj/LevelText"), "LV 0/3");
+    EXPECT_EQ(Text("RightObj/IntroduceText"), "Config/TalentConfig/I201a");
+    // Two points on 201, one on 202 (which needs 201): the plan shows in yellow on the shared page.
+    Tap("RightObj/AddBtn");
+    Tap("RightObj/AddBtn");
+    EXPECT_EQ(NodeLabel(1, 1), "<color=yellow>2</color>/3");
+    EXPECT_EQ(Text("RightObj/LevelText"), "LV <color=yellow>2</color>/3");
+    EXPECT_EQ(Text("RightObj/NokText"), kBaseText + "消耗2");
+    EXPECT_TRUE(On("RightObj/UpgradeDetermine"));
+    EXPECT_FALSE(On("RightObj/ResetBtn"));
+    Node(1, 2);
+    Tap("RightObj/AddBtn");
+    EXPECT_EQ(Talents().simulationAddTalentID(), (std::vector<int>{201, 201, 202}));
+    EXPECT_EQ(Text("RightObj/NokText"), kBaseText + "消耗3");
+    const std::size_t from = Sent();
+    Tap("RightObj/UpgradeDetermine/UpgradeBtn");
+    const auto learns = SentOf<net::C2S_LearnNewTalent>(from);
+    ASSERT_EQ(learns.size(), 1u);
+    EXPECT_EQ(learns[0]->talentPageId, 1000);
+    EXPECT_EQ(learns[0]->talentIdArray.value_or(std::vector<int32_t>{}), (std::vector<int32_t>{201, 201, 202}));
+    Exchange();
+    Run(0.1f);
+    const std::map<int, int> learned{{201, 2}, {202, 1}};
+    EXPECT_EQ(ServerLevels(0), learned);
+    EXPECT_EQ(Levels(*Role("BloodMage"), 0), learned);
+    EXPECT_TRUE(On("TalentScrollObj/Content/TalentPage1/TalentBtn1/effect"));
+    EXPECT_EQ(events, (std::vector<std::string>{"30004", "0", "201;201;202"}));
+    Run(1.0f);
+    EXPECT_FALSE(On("TalentScrollObj/Content/TalentPage1/TalentBtn1/effect"));
+    // Drawn before the plan is cleared, in the plain colour.
+    EXPECT_EQ(NodeLabel(1, 1), "<color=white>2</color>/3");
+    EXPECT_EQ(Text("RightObj/TalentLevelText"), "0/3");
+
+    // The fourth point at the row the tab shows: 100 diamonds.
+    EXPECT_EQ(Talents().MoneyTypeList(), std::vector<int>{0});
+    EXPECT_EQ(Talents().MoneyNumList(), std::vector<int>{100});
+    events.clear();
+    Tap("RightObj/UpTalentPageBtn");
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(gameserver::HeroRecords(game->store()).Hero("me", 0)->talentLevel, 4);
+    EXPECT_EQ(Role("BloodMage")->talentLevel, 4);
+    EXPECT_EQ(store->diamond(), 400);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 400);
+    EXPECT_EQ(Text("RightObj/TalentLevelText"), "1/4");
+    EXPECT_EQ(LastToast(), "天赋金尘提升成功");
+    EXPECT_EQ(events, (std::vector<std::string>{"30003", "0", "BloodMage", "4"}));
+    // The next row has two costs: two cost items.
+    EXPECT_EQ(Talents().MoneyTypeList(), (std::vector<int>{0, 2}));
+
+    // Wearing the second page once it is unlocked on both sides: the marks move with the reply.
+    UnlockSecondPage();
+    gameserver::PlayerLedger(game->store()).SetHunterLevel("me", 1);
+    Tap("DownObj/down/TalentPageBtn2/WearBtnObj");
+    EXPECT_EQ(Worn(*Role("BloodMage")), (std::vector<bool>{true, false, true}));
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(Worn(*Role("BloodMage")), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(ServerWorn(), (std::vector<bool>{false, true, true}));
+    EXPECT_FALSE(On("DownObj/down/TalentPageBtn1/WearBtnObj/Hook"));
+    EXPECT_TRUE(On("DownObj/down/TalentPageBtn2/WearBtnObj/Hook"));
+
+    // A new login carries the same pages, levels, marks and talent level.
+    again = LoggedIn(transportAgain, netAgain);
+    const player::MyRoleData& fresh = *again->data().roleDataArray.at(0);
+    EXPECT_EQ(Levels(fresh, 0), learned);
+    EXPECT_EQ(Worn(fresh), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(fresh.talentLevel, 4);
+}
+
+TEST_F(TalentPagesTest, RefusedLearnsAndWearsLeaveThePagesAtTheirRecordedLevelsAndMarks) {
+    OpenTalents();
+    // Four points planned with three free: red, and the confirm undoes the plan and sends nothing.
+    Tap("RightObj/MaxBtn");
+    Node(1, 2);
+    Tap("RightObj/AddBtn");
+    Node(1, 3);
+    Tap("RightObj/AddBtn");
+    EXPECT_EQ(Text("RightObj/NokText"), kBaseText + "消耗<color=red>5</color>");
+    std::size_t from = Sent();
+    Tap("RightObj/UpgradeDetermine/UpgradeBtn");
+    EXPECT_EQ(Sent(), from);
+    EXPECT_EQ(LastToast(), kBaseText + "天赋点不足");
+    EXPECT_TRUE(Levels(*Role("BloodMage"), 0).empty());
+    EXPECT_EQ(NodeLabel(1, 1), "<color=white>0</color>/3");
+
+    // The client believing in more points than the server holds: the server refuses, the plan is
+    // undone on the shared page and the tab goes on with the account's record.
+    Role("BloodMage")->talentLevel = 5;
+    OpenTalents();
+    Tap("RightObj/MaxBtn");
+    Node(1, 2);
+    Tap("RightObj/AddBtn");
+    Node(1, 5);
+    Tap("RightObj/AddBtn");
+    from = Sent();
+    Tap("RightObj/UpgradeDetermine/UpgradeBtn");
+    ASSERT_EQ(SentOf<net::C2S_LearnNewTalent>(from).size(), 1u);
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(CodeOfLast(), 4021);
+    EXPECT_TRUE(Levels(*Role("BloodMage"), 0).empty());
+    EXPECT_TRUE(ServerLevels(0).empty());
+    EXPECT_EQ(Talents().temproledata(), Role("BloodMage"));
+    EXPECT_EQ(NodeLabel(1, 1), "<color=white>0</color>/3");
+    Role("BloodMage")->talentLevel = 3;
+
+    // A talent of another page, sent as the tab would: refused, the page stays as recorded.
+    net::C2S_LearnNewTalent forged;
+    forged.uid = std::string("me");
+    forged.role = std::string("BloodMage");
+    forged.talentPageId = 1000;
+    forged.talentIdArray = std::vector<int32_t>{301};
+    store->net().SendMessage(forged, false);
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(CodeOfLast(), 4001);
+    EXPECT_TRUE(ServerLevels(0).empty());
+    EXPECT_TRUE(Levels(*Role("BloodMage"), 0).empty());
+
+    // The second page unlocked on the client only: the server refuses the learn there.
+    UnlockSecondPage();
+    Tap("DownObj/down/TalentPageBtn2");
+    EXPECT_EQ(Talents().curPageIndex(), 1);
+    Tap("RightObj/AddBtn");
+    Tap("RightObj/UpgradeDetermine/UpgradeBtn");
+    Exchange();
+    Run(0.1f);
+    EXPECT_EQ(CodeOfLast(), 4057);
+    EXPECT_TRUE(ServerLevels(1).empty());
+    EXPECT_TRUE(Levels(*Role("BloodMage"), 1).empty());
+
+    // A refused wear: the marks stay as they were before the click.
+    const std::vector<bool> before = Worn(*Role("BloodMage"));
+    Tap("DownObj/down/TalentPageBtn2/WearBtnObj");
+    EXPECT_EQ(Worn(*Role("BloodMage")), before);
+    answered = Sent();
+    net::S2C_WearTalenPage refusal;
+    refusal.rtCode = 4001;
+    refusal.role = std::string("BloodMage");
+    refusal.talentPageId = 1001;
+    transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(refusal));
+    Run(0.1f);
+    EXPECT_EQ(Worn(*Role("BloodMage")), before);
+    EXPECT_EQ(ServerWorn(), before);
+}
+
+TEST_F(TalentPagesTest, PlanningStepsReduceResetAndHide) {
+    OpenTalents();
+    // Two adds, then reduces: one planned point left keeps the confirm area; the last one hides
+    // it and brings the reset button back.
+    Tap("RightObj/AddBtn");
+    Tap("RightObj/AddBtn");
+    Tap("RightObj/ReduceBtn");
+    EXPECT_EQ(Talents().simulationAddTalentID(), std::vector<int>{201});
+    EXPECT_TRUE(On("RightObj/UpgradeDetermine"));
+    Tap("RightObj/ReduceBtn");
+    EXPECT_TRUE(Talents().simulationAddTalentID().empty());
+    EXPECT_FALSE(On("RightObj/UpgradeDetermine"));
+    EXPECT_TRUE(On("RightObj/ResetBtn"));
+    EXPECT_EQ(Talents().TalentNumColor(), TalentSubPanel::ColorEnum::white);
+    // A conflicting talent cannot be planned: 203 learned blocks 204.
+    Node(1, 3);
+    Tap("RightObj/AddBtn");
+    Node(1, 4);
+    EXPECT_FALSE(On("RightObj/AddBtn"));
+    // Hiding the tab with a plan undoes it and drops the talents left at level 0.
+    Driver().Click("Background/TabStrip/TapBtn1");
+    Run(0.3f);
+    EXPECT_TRUE(Levels(*Role("BloodMage"), 0).empty());
+
+    // A reset at the "ResetTalentPageTalent" price, confirmed, charged by the server.
+    Driver().Click("Background/TabStrip/TapBtn2");
+    Run(1.3f);
+    Tap("RightObj/MaxBtn");
+    Tap("RightObj/UpgradeDetermine/UpgradeBtn");
+    Exchange();
+    Run(0.1f);
+    ASSERT_EQ(ServerLevels(0), (std::map<int, int>{{201, 3}}));
+    EXPECT_FALSE(On("RightObj/AddBtn"));  // 201 at its top: the node's buttons lock
+    Tap("RightObj/ResetBtn");
+    Confirm();
+    Exchange();
+    Run(0.1f);
+    EXPECT_TRUE(ServerLevels(0).empty());
+    EXPECT_TRUE(Levels(*Role("BloodMage"), 0).empty());
+    EXPECT_EQ(store->diamond(), 450);
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 450);
+    EXPECT_EQ(Text("RightObj/TalentLevelText"), "3/3");
+}
+
+TEST_F(TalentPagesTest, PageUnlockLayoutAndTalentLevelPrices) {
+    // The second page before the unlock: the toast, the lock sprite; the third always the toast.
+    OpenTalents();
+    EXPECT_EQ(social::SpritePathOf(Driver().Get(std::string(kT) + "DownObj/down/TalentPageBtn2/Background")),
+              "NewCharacterNotification/talentBookIconBook_lock");
+    EXPECT_FALSE(On("DownObj/down/TalentPageBtn2/flower"));
+    EXPECT_EQ(social::SpritePathOf(Driver().Get(std::string(kT) + "DownObj/down/TalentPageBtn1/Background")), "Talent/bg0");
+    for (int button : {2, 3}) {
+        Tap("DownObj/down/TalentPageBtn" + std::to_string(button));
+        EXPECT_EQ(LastToast(), kBaseText + "天赋页未解锁") << button;
+        EXPECT_EQ(Talents().curPageIndex(), 0) << button;
+    }
+    EXPECT_TRUE(On("DownObj/down/TalentPageBtn3/WarnText"));
+    EXPECT_FALSE(On("DownObj/down/TalentPageBtn3/WearBtnObj"));
+    // Nodes at their design places: node 1 of page 1000 has its top-left corner at (505, 470).
+    TalentSubPanel& tab = Talents();
+    engine::GameObject& first = Driver().Get(std::string(kT) + "TalentScrollObj/Content/TalentPage1/TalentBtn1");
+    engine::Canvas* canvas = engine::Canvas::Of(first);
+    ASSERT_NE(canvas, nullptr);
+    const engine::Vector2 placed = first.GetComponent<engine::RectTransform>()->anchoredPosition;
+    const engine::Vector2 want =
+        tab.PositionToAnchored(*canvas->GetGameObject().GetComponent<engine::RectTransform>(), *first.GetComponent<engine::RectTransform>(), {505, 470});
+    EXPECT_EQ(placed.x, want.x);
+    EXPECT_EQ(placed.y, want.y);
+    EXPECT_EQ(want.x, 505.0f + 18.0f - 640.0f);
+    EXPECT_EQ(want.y, 360.0f - 470.0f - 18.0f);
+
+    // The price rows' keys.
+    const struct {
+        int role, type, level, key;
+    } keys[] = {{0, 0, 0, 10001}, {2, 1, 5, 31006}, {0, 0, 3, 10004}};
+    for (const auto& k : keys) EXPECT_EQ(TalentSubPanel::TalentLevelKey(k.role, k.type, k.level), k.key);
+
+    // Short of the cost: the not-enough toast, nothing sent. At the top: the full marker, and the
+    // guide's press toasts "TalentPageFulllevel".
+    ASSERT_TRUE(gameserver::PlayerLedger(game->store()).Spend("me", {{kDiamond, 450}}));
+    Relogin();
+    OpenTalents();
+    std::size_t from = Sent();
+    Tap("RightObj/UpTalentPageBtn");
+    EXPECT_EQ(Sent(), from);
+    EXPECT_EQ(LastToast(), "钻石不足");
+    Role("BloodMage")->talentLevel = 9;
+    OpenTalents();
+    EXPECT_TRUE(On("RightObj/FullScale"));
+    EXPECT_FALSE(On("RightObj/UpTalentPageBtn"));
+    Talents().OnGuideClickTalentpageBtn();
+    Run(0.1f);
+    EXPECT_EQ(LastToast(), kBaseText + "已满级");
+    EXPECT_EQ(Sent(), from);
+}
+
+TEST_F(TalentPagesTest, DeveloperModeCommitsAndResetsLocallyAndSendsNothing) {
+    auto copy = std::make_shared<player::MyRoleData>(*Role("BloodMage"));
+    const std::size_t from = Sent();
+    OpenTalents(true, copy);
+    // The second page opens without the unlock; a plan beyond the free points commits here.
+    Tap("DownObj/down/TalentPageBtn2");
+    EXPECT_EQ(Talents().curPageIndex(), 1);
+    for (int node : {1, 2, 3, 5}) {
+        Node(2, node);
+        Tap("RightObj/AddBtn");
+    }
+    Tap("RightObj/UpgradeDetermine/UpgradeBtn");
+    EXPECT_EQ(Levels(*copy, 1), (std::map<int, int>{{301, 1}, {302, 1}, {303, 1}, {305, 1}}));
+    // Wearing marks the copy at once; the reset needs no confirmation.
+    Tap("DownObj/down/TalentPageBtn2/WearBtnObj");
+    EXPECT_EQ(Worn(*copy), (std::vector<bool>{false, true, true}));
+    Tap("RightObj/ResetBtn");
+    EXPECT_TRUE(Levels(*copy, 1).empty());
+    Tap("RightObj/UpTalentPageBtn");
+    EXPECT_EQ(Sent(), from);
+    EXPECT_TRUE(ServerLevels(1).empty());
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ GameServerSettings HeroRows(const testcommon::TempFolder& folder) {
             {"1$101;102;103$0$s$l$b;i$n$i", "2$101;104$1$s$l$b;i$n$i", "3$101;104$1$s$l$b;i$n$i"});
   WriteRows(folder, "NewTalentLevelConfig", {"10001$0$100", "10002$0;5001$200;1", "11001$0$150"});
   WriteRows(folder, "TalentLevelConfig", {"0$100", "1$200", "2$400"});
+  // Rank 2 unlocks the second talent page (unlock item 20).
+  WriteRows(folder, "NewHunterConfig", {"1$$$0$$3$", "2$$$0$$20$"});
   WriteRows(folder, "PropertyStrengthenConfig", {"10000$a$t", "10001$a$t", "10002$a$t", "20000$a$t"});
   WriteRows(folder, "BaseSettingConfig",
             {"StrengthenNum$0$0$0$$1;1$$", "ResetPropertyPoint$0$0$0$$0$100$", "ResetTalentPageTalent$0$0$0$$0$50$",
@@ -323,6 +325,32 @@ TEST_F(HeroFamiliesTest, TalentPagePointsLearningWearingAndResetting) {
   EXPECT_EQ(Ask<net::S2C_ResetNewTalent>(reset)->rtCode, 2001);
   EXPECT_TRUE(PageTalents(1).empty());
   EXPECT_EQ(ledger.Balance("p1", 0), 0);
+}
+
+TEST_F(HeroFamiliesTest, OnlyTheFirstPageAndTheSecondFromItsUnlockingRankLearn) {
+  SetTalentLevels(2, 2);
+  struct Case {
+    const char* name;
+    int hunterLevel, page;
+    int16_t code;
+  };
+  const std::vector<Case> cases = {
+      {"second page below the rank", 1, 2, 4057},
+      {"third page", 2, 3, 4057},
+      {"first page at any rank", 0, 1, 2001},
+      {"second page from the rank", 2, 2, 2001},
+  };
+  for (const Case& k : cases) {
+    ledger.SetHunterLevel("p1", k.hunterLevel);
+    auto m = HeroRequest<net::C2S_LearnNewTalent>("p1", "BloodMage");
+    m.talentPageId = k.page;
+    m.talentIdArray = std::vector<int32_t>{101};
+    const auto reply = Ask<net::S2C_LearnNewTalent>(m);
+    ASSERT_TRUE(reply) << k.name;
+    EXPECT_EQ(reply->rtCode, k.code) << k.name;
+    const std::map<int, int> learnt = k.code == 2001 ? std::map<int, int>{{101, 1}} : std::map<int, int>{};
+    EXPECT_EQ(PageTalents(k.page), learnt) << k.name;
+  }
 }
 
 TEST_F(HeroFamiliesTest, ShortcutSlotsAndPositionsAreBoundsChecked) {

@@ -1,0 +1,383 @@
+#include "ui/hero/PetWindow.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/tables/PetAdditionConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/utils/UtilsCollections.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/log/Logger.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/PetLevelUp.h"
+#include "ui/hero/PetUpgrade.h"
+#include "ui/hero/SigilEquip.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+constexpr int kOk = 2001;
+constexpr int kTipsDownAndTargetUp = static_cast<int>(TipsInit::TipsAndTargetAnchorPoint::TipsDownAndTargetUp);
+constexpr int kTipsLeftAndTargetRight = static_cast<int>(TipsInit::Align::TipsLeftAndTargetRight);
+
+template <class T>
+const std::vector<T>& ListOf(const config::ConfigList<T>& list) {
+    static const std::vector<T> none;
+    return list ? *list : none;
+}
+
+std::string IdOf(const player::MyPetData& pet) { return pet.petid.value_or(""); }
+
+// A row of entries for a wanted count: the first n refreshed and shown, the rest hidden, missing
+// ones copied from the template under its parent; the parent's layout then rebuilt at once.
+template <class Item, class Make, class Fill>
+void BuildRow(engine::GameObject& templ, std::vector<engine::Ref<engine::GameObject>>& clones,
+              std::vector<std::unique_ptr<Item>>& items, std::size_t n, Make make, Fill fill) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i >= items.size()) {
+            engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
+            copy.SetActive(true);
+            copy.GetTransform().SetLocalScale({1, 1, 1});
+            clones.emplace_back(&copy);
+            items.push_back(make(copy, static_cast<int>(i)));
+        }
+        clones[i]->SetActive(true);
+        fill(*items[i], static_cast<int>(i));
+    }
+    for (std::size_t i = n; i < clones.size(); ++i) clones[i]->SetActive(false);
+    engine::Canvas::ForceUpdateCanvases();
+}
+
+}  // namespace
+
+void NewPetsNotification::SetData() {
+    titleTxt_->text = GetTranslationSafely("魔盒守护兽");
+    isShowFirstList = false;
+    isShowSecondList = false;
+    isShowTopTips = false;
+    isShowDownTips = false;
+    downTipsTxt_->text.clear();
+}
+
+void NewPetsNotification::Awake() {
+    BaseFullViewNotification::Awake();
+    const std::string me = "NewPetsNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    petItemTemplate_ = &social::Bound<engine::GameObject>(e, 0, me);
+    jewelItemTemplate_ = &social::Bound<engine::GameObject>(e, 1, me);
+    skillItemTemplate_ = &social::Bound<engine::GameObject>(e, 2, me);
+    classRoot_ = &social::Bound<engine::GameObject>(e, 3, me);
+    moneyIconImg_ = &social::Bound<engine::Image>(e, 4, me);
+    moneyNumTxt_ = &social::Bound<engine::Text>(e, 5, me);
+    nameTxt_ = &social::Bound<engine::Text>(e, 6, me);
+    typeTxt_ = &social::Bound<engine::Text>(e, 7, me);
+    classTxt_ = &social::Bound<engine::Text>(e, 8, me);
+    levelTxt_ = &social::Bound<engine::Text>(e, 9, me);
+    moneyRoot_ = &social::Bound<engine::GameObject>(e, 10, me);
+    petImg_ = &social::Bound<engine::Image>(e, 11, me);
+    getBtn_ = &social::Bound<engine::Button>(e, 12, me);
+    bakeBtn_ = &social::Bound<engine::Button>(e, 13, me);
+    levelupBtn_ = &social::Bound<engine::Button>(e, 14, me);
+    equipBtn_ = &social::Bound<engine::Button>(e, 15, me);
+    checkSkillBtn_ = &social::Bound<engine::Button>(e, 16, me);
+    carryBtn_ = &social::Bound<engine::Button>(e, 17, me);
+    takeOffBtn_ = &social::Bound<engine::Button>(e, 18, me);
+    skillInfoObj_ = &social::Bound<engine::GameObject>(e, 19, me);
+    skillIconImg_ = &social::Bound<engine::Image>(e, 20, me);
+    skillCloseBtn_ = &social::Bound<engine::Button>(e, 21, me);
+    skillNameTxt_ = &social::Bound<engine::Text>(e, 22, me);
+    skillStateTxt_ = &social::Bound<engine::Text>(e, 23, me);
+    skillContentTxt_ = &social::Bound<engine::Text>(e, 24, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    notification_->SetData(this);
+    for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(classRoot_->GetTransform(), "Class", -1)) classGroup_.emplace_back(go);
+    for (auto* go : core::Utils::FindComponentArray<engine::GameObject>(moneyRoot_->GetTransform(), "money", -1)) {
+        engine::GameObject* icon = go->Find("icon");
+        engine::GameObject* num = go->Find("num");
+        if (icon == nullptr || num == nullptr || !icon->GetComponent<engine::Image>() || !num->GetComponent<engine::Text>()) {
+            throw std::runtime_error(me + ": the money slot \"" + go->Name() + "\" lacks its \"icon\" image or \"num\" text");
+        }
+        moneyArray_.emplace_back(go);
+        moneyIconImgArray_.emplace_back(icon->GetComponent<engine::Image>());
+        moneyNumTxtArray_.emplace_back(num->GetComponent<engine::Text>());
+    }
+    petItemTemplate_->SetActive(false);
+    jewelItemTemplate_->SetActive(false);
+    skillItemTemplate_->SetActive(false);
+    skillInfoObj_->GetTransform().SetLocalScale({0, 0, 0});
+    using S = NewPetsNotification;
+    social::OnClick(*getBtn_, *this, &S::OnGetBtnClick);
+    social::OnClick(*bakeBtn_, *this, &S::OnBakeBtnClick);
+    social::OnClick(*levelupBtn_, *this, &S::OnLevelupBtnClick);
+    social::OnClick(*equipBtn_, *this, &S::OnEquipBtnClick);
+    social::OnClick(*checkSkillBtn_, *this, &S::OnCheckSkillBtnClick);
+    social::OnClick(*carryBtn_, *this, &S::OnCarryBtnClick);
+    social::OnClick(*takeOffBtn_, *this, &S::OnClickTakeOffBtn);
+    social::OnClick(*skillCloseBtn_, *this, &S::OnClickSkillCloseBtn);
+}
+
+void NewPetsNotification::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    using S = NewPetsNotification;
+    if (listening_) {
+        net.RemoveListener<net::S2C_UnlockPet>(this, &S::OnUnlockPetCallBack);
+        net.RemoveListener<net::S2C_UsePet>(this, &S::OnUsePetCallBack);
+        listening_ = false;
+    }
+    if (on) {
+        net.AddListener<net::S2C_UnlockPet>(this, &S::OnUnlockPetCallBack);
+        net.AddListener<net::S2C_UsePet>(this, &S::OnUsePetCallBack);
+        listening_ = true;
+    }
+}
+
+void NewPetsNotification::OnShow() {
+    BaseFullViewNotification::OnShow();
+    Listen(true);
+}
+
+void NewPetsNotification::OnHide() {
+    BaseFullViewNotification::OnHide();
+    Listen(false);
+    // A reply that comes while hidden is not heard: nothing waits for it any more.
+    pendingUnlocks_ = 0;
+    pendingCarries_ = 0;
+}
+
+void NewPetsNotification::OnDestroy() {
+    Listen(false);
+    BaseFullViewNotification::OnDestroy();
+}
+
+void NewPetsNotification::Show() {
+    const auto& pets = UIUtils::Account().data().petDataArray;
+    if (pets.empty()) throw std::runtime_error("NewPetsNotification: the pet table has no rows");
+    player::PetPtr selected = pets.front();
+    for (const auto& p : pets) {
+        if (p->iswear) {
+            selected = p;
+            break;
+        }
+    }
+    BaseUIPanel::Show();
+    notification_->Show();
+    curPetData_ = selected;
+    CreatePetsItem();
+    const auto at = static_cast<std::size_t>(GetPetDataIndex(*selected));
+    if (at < petItemList_.size()) petItemList_[at]->OnPetBtnClick();
+}
+
+void NewPetsNotification::UpdateViewInfo(const player::PetPtr& petdata) { UpdatePetsViewInfo(petdata); }
+
+void NewPetsNotification::SetPetsItemHightLight(int index) {
+    for (std::size_t i = 0; i < petItemList_.size(); ++i) petItemList_[i]->SetLightImgShowOrHide(static_cast<int>(i) == index);
+}
+
+int NewPetsNotification::GetPetSkillIndex(const config::PetConfig::Row& row) {
+    const auto& types = ListOf(row.SkillType);
+    const auto it = std::find(types.begin(), types.end(), 1);
+    return it == types.end() ? -1 : static_cast<int>(it - types.begin());
+}
+
+int NewPetsNotification::GetPetDataIndex(const player::MyPetData& data) const {
+    const auto& pets = UIUtils::Account().data().petDataArray;
+    for (std::size_t i = 0; i < pets.size(); ++i) {
+        if (IdOf(*pets[i]) == IdOf(data)) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+std::vector<pet::PetItem*> NewPetsNotification::GetPetItem() const {
+    std::vector<pet::PetItem*> out;
+    for (const auto& p : petItemList_) out.push_back(p.get());
+    return out;
+}
+
+std::vector<engine::GameObject*> NewPetsNotification::GetSkillItemList() const {
+    std::vector<engine::GameObject*> out;
+    for (const auto& g : skillCloneList_) out.push_back(g.Get());
+    return out;
+}
+
+void NewPetsNotification::CreatePetsItem() {
+    const auto& pets = UIUtils::Account().data().petDataArray;
+    BuildRow(*petItemTemplate_, cloneList_, petItemList_, pets.size(),
+             [&](engine::GameObject& copy, int i) { return std::make_unique<pet::PetItem>(copy, *this, i, pets[static_cast<std::size_t>(i)]); },
+             [&](pet::PetItem& item, int i) { item.UpdatePetItemInfo(pets[static_cast<std::size_t>(i)]); });
+}
+
+void NewPetsNotification::UpdatePetsViewInfo(const player::PetPtr& data) {
+    const auto row = config::PetConfig::Current().Get(IdOf(*data));
+    social::SetSprite(*petImg_, row->PetSpritePath);
+    petImg_->SetNativeSize();
+    // The stand-in engine loads no animator controllers: the animator is left as it is.
+    if (data->petlevel == -1) core::Utils::SetUIGrey(petImg_->GetGameObject());
+    else core::Utils::SetUINormal(petImg_->GetGameObject());
+    nameTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row->Name_I2Localize));
+    typeTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row->TypeName_I2Localize));
+    const int stage = data->petstarlevel;
+    classTxt_->GetGameObject().SetActive(stage >= 0);
+    if (stage >= 0) classTxt_->text = std::to_string(stage) + GetTranslationSafely("阶");
+    for (std::size_t i = 0; i < classGroup_.size(); ++i) classGroup_[i]->SetActive(static_cast<int>(i) < stage);
+    levelTxt_->text = data->petlevel < 1 ? "Lv.1" : "Lv." + std::to_string(data->petlevel);
+    CreatePetsItem();
+    UpdateSkillInfo(*row);
+    CreateJewelsItem(data, *row);
+    CreateSkillItem(data, *row);
+    UpdateBtnState();
+    SetMoneyGorup();
+}
+
+void NewPetsNotification::UpdateSkillInfo(const config::PetConfig::Row& row) {
+    engine::GameObject& btn = checkSkillBtn_->GetGameObject();
+    if (row.SkillHeadSpritePath.empty()) {
+        btn.SetActive(false);
+        return;
+    }
+    btn.SetActive(true);
+    social::SetSprite(*skillIconImg_, row.SkillHeadSpritePath);
+    skillContentTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(row.SkillIntroduce_I2Localize));
+    if (!row.SkillType) return;
+    const int k = GetPetSkillIndex(row);
+    if (k < 0) return;
+    const auto at = static_cast<std::size_t>(k);
+    const auto& names = ListOf(row.SkillName_I2Localize);
+    if (!names.empty() && at < names.size()) {
+        skillNameTxt_->text = GetTranslationSafely(config::PetConfig::GetI2LocalizeTerm(names[at]));
+    }
+    const auto& unlocks = ListOf(row.SkillUnlock);
+    if (at >= unlocks.size()) {
+        engine::Logger::Error("NewPetsNotification: " + row.ID + " has no SkillUnlock for its special skill");
+        return;
+    }
+    skillStateTxt_->text = unlocks[at] < curPetData_->petlevel ? GetTranslationSafely("已掌握")
+                                                               : core::Format(GetTranslationSafely("PetUnlock2"), unlocks[at]);
+}
+
+void NewPetsNotification::CreateJewelsItem(const player::PetPtr& pet, const config::PetConfig::Row& row) {
+    BuildRow(*jewelItemTemplate_, jeCloneList_, jewelItemList_, ListOf(row.JewelOrder).size(),
+             [&](engine::GameObject& copy, int i) { return std::make_unique<pet::JewelItem>(copy, *this, i, pet); },
+             [&](pet::JewelItem& item, int i) { item.UpdateJewelItemInfo(pet, i); });
+}
+
+void NewPetsNotification::CreateSkillItem(const player::PetPtr& pet, const config::PetConfig::Row& row) {
+    const int level = pet->petlevel >= 0 ? pet->petlevel : pet->petlevel + 2;
+    const auto addition = config::PetAdditionConfig::Current().TryGet(IdOf(*pet) + std::to_string(level));
+    const int special = addition ? GetSpecialSkillCount(*addition) : 0;
+    const std::size_t n = static_cast<std::size_t>(special) + ListOf(row.SkillType).size();
+    BuildRow(*skillItemTemplate_, skillCloneList_, skillItemList_, n,
+             [&](engine::GameObject& copy, int i) { return std::make_unique<pet::SkillItem>(copy, *this, i); },
+             [&](pet::SkillItem& item, int i) { item.UpdateSkillItemInfo(pet, i); });
+}
+
+void NewPetsNotification::UpdateBtnState() {
+    const player::MyPetData& pet = *curPetData_;
+    const bool owned = pet.petlevel != -1;
+    getBtn_->GetGameObject().SetActive(!owned);
+    takeOffBtn_->GetGameObject().SetActive(owned && pet.iswear);
+    carryBtn_->GetGameObject().SetActive(owned && !pet.iswear);
+    levelupBtn_->GetGameObject().SetActive(owned && pet.petlevel < kMostLevel);
+    bakeBtn_->GetGameObject().SetActive(owned && pet.petstarlevel < kMostStage);
+    equipBtn_->GetGameObject().SetActive(owned);
+    moneyIconImg_->GetGameObject().SetActive(!owned);
+    moneyNumTxt_->GetGameObject().SetActive(!owned);
+    if (owned) return;
+    const auto row = config::PetConfig::Current().Get(IdOf(pet));
+    engine::GameObject& btn = getBtn_->GetGameObject();
+    if (row->MoneyType == -1) {
+        moneyIconImg_->GetGameObject().SetActive(false);
+        moneyNumTxt_->text = GetTranslationSafely("限特殊活动获取");
+        core::Utils::SetUIGrey(btn);
+        return;
+    }
+    UIUtils::SetMoneySpriteNew(*moneyIconImg_, row->MoneyType, 0, kTipsDownAndTargetUp, kTipsLeftAndTargetRight);
+    UIUtils::SetMoneyCostTextNew(*moneyNumTxt_, row->MoneyType, row->UnlockNeedNum, true);
+    if (UIUtils::Account().IsMoneyEnough(row->MoneyType, row->UnlockNeedNum)) core::Utils::SetUINormal(btn);
+    else core::Utils::SetUIGrey(btn);
+}
+
+void NewPetsNotification::SetMoneyGorup() {
+    for (std::size_t i = 0; i < moneyArray_.size() && i < std::size(kMoneyTypes); ++i) {
+        const int type = kMoneyTypes[i];
+        UIUtils::SetMoneySpriteNew(*moneyIconImgArray_[i], type, 1);
+        moneyNumTxtArray_[i]->text = std::to_string(UIUtils::Account().GetMoneyNum(type));
+        moneyNumTxtArray_[i]->color = UIUtils::GetMoneyColorNew(type);
+    }
+}
+
+void NewPetsNotification::OnGetBtnClick() {
+    const auto row = config::PetConfig::Current().Get(IdOf(*curPetData_));
+    if (!UIUtils::ShowToastIfEnoughToBuy(row->MoneyType, row->UnlockNeedNum)) return;
+    engine::Ref<NewPetsNotification> self(this);
+    const std::string id = IdOf(*curPetData_);
+    UIUtils::ShowToastToBuy(row->MoneyType, row->UnlockNeedNum, [self, id] {
+        if (!self || !UIUtils::Account().UnlockPet(id)) return;
+        ++self.Get()->pendingUnlocks_;
+    });
+}
+
+// Both replies carry the whole pet list, which the account store has taken already.
+void NewPetsNotification::Reselect() {
+    const std::string id = IdOf(*curPetData_);
+    for (const auto& p : UIUtils::Account().data().petDataArray) {
+        if (IdOf(*p) == id) curPetData_ = p;
+    }
+}
+
+void NewPetsNotification::OnUnlockPetCallBack(const net::S2C_UnlockPet& reply) {
+    if (pendingUnlocks_ == 0) return;
+    --pendingUnlocks_;
+    if (reply.rtCode != kOk) return;
+    Reselect();
+    UpdatePetsViewInfo(curPetData_);
+    Popups::ShowToast(GetTranslationSafely("解锁成功"));
+}
+
+void NewPetsNotification::OnCarryBtnClick() { SendCarry(); }
+void NewPetsNotification::OnClickTakeOffBtn() { SendCarry(); }
+
+void NewPetsNotification::SendCarry() {
+    curState_ = curPetData_->iswear;
+    if (UIUtils::Account().UsePet(IdOf(*curPetData_), !curState_)) ++pendingCarries_;
+}
+
+void NewPetsNotification::OnUsePetCallBack(const net::S2C_UsePet& reply) {
+    if (pendingCarries_ == 0) return;
+    --pendingCarries_;
+    if (reply.rtCode != kOk) return;
+    Reselect();
+    UpdateBtnState();
+    CreatePetsItem();
+    Popups::ShowToast(GetTranslationSafely(curPetData_->iswear ? "已出战" : "已休战"));
+}
+
+void NewPetsNotification::OnBakeBtnClick() { ShowNewPetsUpgradeNotification(curPetData_); }
+void NewPetsNotification::OnLevelupBtnClick() { ShowNewPetsLevelUpNotification(curPetData_); }
+void NewPetsNotification::OnEquipBtnClick() { ShowNewPetsGemEquipNotification(curPetData_); }
+
+void NewPetsNotification::OnCheckSkillBtnClick() { engine::Tweens::Scale(skillInfoObj_->GetTransform(), {1, 1, 1}, 0.5f); }
+void NewPetsNotification::OnClickSkillCloseBtn() { engine::Tweens::Scale(skillInfoObj_->GetTransform(), {0, 0, 0}, 0.5f); }
+
+void NewPetsNotification::OnCloseBtnClick() {
+    BaseFullViewNotification::OnCloseBtnClick();
+    notification_->Hide();
+    if (services.rebuildLobby) services.rebuildLobby();
+}
+
+}  // namespace ui

@@ -1,0 +1,580 @@
+// The battle pass panel and its rows. The track shows the server's view reply; a claim goes
+// through the account store, which grants the reply's rewards once, and the panel redraws the
+// claim flags of that reply.
+
+#include "ui/pass/WarToken.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/BaseSettingConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "net/NetSystemManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Popup.h"
+#include "session/LogManager.h"
+#include "ui/common/GoodsItem.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/pass/PassCells.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui {
+
+// The shop's translated entry of a BaseI2LocalizeConfig row.
+std::string LocalizedEntry(const std::string& rowId, std::size_t index);
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+using pass::CellWidget;
+using pass::CopyCell;
+using pass::ImageOf;
+using pass::Ints;
+using pass::Joined;
+
+constexpr int kOk = 2001;
+
+void Toast(const char* key) { Popups::ShowToast(GetTranslationSafely(key)); }
+
+void DropCellElements(engine::GameObject& cell) {
+    if (auto* builder = cell.GetComponent<UIElementBuilder>()) cell.GetWorld().Destroy(*builder);
+}
+
+std::optional<std::string> ConfigOf(const std::string& config) {
+    return config.empty() ? std::nullopt : std::optional<std::string>(config);
+}
+
+std::string PaidConfig(const config::SeasonWarTokenConfigRow& row, std::size_t k) {
+    return row.SpecialConfig && k < row.SpecialConfig->size() ? (*row.SpecialConfig)[k] : std::string();
+}
+int PaidAt(const config::ConfigList<int32_t>& list, std::size_t k) { return list && k < list->size() ? (*list)[k] : 0; }
+std::size_t PaidCount(const config::SeasonWarTokenConfigRow& row) { return row.SpecialType ? row.SpecialType->size() : 0; }
+
+void SetIcon(const std::string& config, int type, engine::GameObject& bg, engine::Image& icon, int num, engine::Image& rarity,
+             engine::Text& numTxt) {
+    UIUtils::SetItemIcon(config, type, ImageOf(bg), icon, num, rarity, numTxt, 2);
+}
+
+bool ActiveInHierarchy(const engine::GameObject& go) { return go.ActiveInHierarchy(); }
+
+}  // namespace
+
+void SetCanGainEffect(bool claimed, engine::CanvasGroup& group, std::shared_ptr<engine::Sequence>& pulse) {
+    if (claimed) {
+        if (pulse) pulse->Kill(true);
+        pulse.reset();
+        group.alpha = 1.0f;
+        group.SetEnabled(false);
+        return;
+    }
+    group.SetEnabled(true);
+    if (pulse) pulse->Kill(true);
+    pulse = UIGoodsItem::ImageClolorAnimation(group);
+}
+
+// ---- WarTokenItem ------------------------------------------------------------------------------
+
+WarTokenItem::WarTokenItem(engine::GameObject& go, NewWarTokenNotification& panel, int index)
+    : go_(&go), panel_(&panel), index_(index) {
+    const char* me = "WarTokenItem";
+    commonIconImg_ = &CellWidget<engine::Image>(go, 0, me);
+    getImg_ = &CellWidget<engine::GameObject>(go, 1, me);
+    numTxt_ = &CellWidget<engine::Text>(go, 2, me);
+    borderImg_ = &CellWidget<engine::GameObject>(go, 3, me);
+    comEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
+    comBtn_ = &CellWidget<engine::Button>(go, 5, me);
+    specialTokenItem_ = &CellWidget<engine::GameObject>(go, 6, me);
+    levelTxt_ = &CellWidget<engine::Text>(go, 7, me);
+    headIconBg_ = &CellWidget<engine::GameObject>(go, 8, me);
+    darkImg_ = &CellWidget<engine::GameObject>(go, 9, me);
+    comGroup_ = &CellWidget<engine::CanvasGroup>(go, 10, me);
+    comCardRarity_ = &CellWidget<engine::Image>(go, 11, me);
+    DropCellElements(go);
+    getImg_->SetActive(false);
+    specialTokenItem_->SetActive(false);
+    const auto& rows = panel.row();
+    if (index_ < 0 || static_cast<std::size_t>(index_) >= rows.size()) throw std::out_of_range("WarTokenItem: no season row");
+    const SeasonRow& row = rows[static_cast<std::size_t>(index_)];
+    for (std::size_t k = 0; k < PaidCount(*row); ++k) {
+        specialItem_.push_back(std::make_unique<SpecialTokenItem>(CopyCell(*specialTokenItem_), *this, static_cast<int>(k), row));
+    }
+    UpdateWarTokenItemInfo(index_);
+    engine::Ref<NewWarTokenNotification> owner(&panel);
+    WarTokenItem* self = this;
+    comBtn_->onClick.Connect([owner, self] {
+        if (owner) self->OnCommonBtnClick();
+    });
+    UIUtils::SetItemTipsBtn(*comBtn_, row->CommonType, ConfigOf(row->CommonConfig));
+}
+
+WarTokenItem::~WarTokenItem() {
+    if (tween_) tween_->Kill(false);
+}
+
+void WarTokenItem::UpdateWarTokenItemInfo(int index) {
+    const SeasonRow& row = panel_->row().at(static_cast<std::size_t>(index));
+    levelTxt_->text = core::Format(GetTranslationSafely("WarTokenLevel"), row->Level);
+    numTxt_->text = std::to_string(row->CommonNum);
+    numTxt_->GetGameObject().SetActive(row->CommonNum > 1);
+    SetIcon(row->CommonConfig, row->CommonType, *headIconBg_, *commonIconImg_, row->CommonNum, *comCardRarity_, *numTxt_);
+    borderImg_->SetActive(row->CommonRewardIndex == 1);
+    comEffect_->SetActive(row->CommonRewardIndex == 1);
+}
+
+void WarTokenItem::SetWarTokenItemCondition(bool freeClaimed, bool paidClaimed, bool reached, bool passHeld) {
+    isCurLock_ = reached;
+    isCurGet_ = freeClaimed;
+    getImg_->SetActive(freeClaimed);
+    if (ActiveInHierarchy(*comEffect_)) comEffect_->SetActive(!freeClaimed);
+    darkImg_->SetActive(!reached);
+    if (reached) SetCanGainEffect(freeClaimed, *comGroup_, tween_);
+    for (auto& cell : specialItem_) cell->SetCondition(paidClaimed, reached, passHeld, freeClaimed);
+}
+
+void WarTokenItem::ShowOrHide(bool show) { go_->SetActive(show); }
+
+bool WarTokenItem::pulsing() const { return tween_ && tween_->IsActive(); }
+
+void WarTokenItem::OnCommonBtnClick() {
+    if (!isCurLock_) return Toast("WarTokenTips_04");
+    if (isCurGet_) return Toast("WarTokenTips_01");
+    if (panel_->lastGainTime() <= 0) return Toast("WarTokenTips_02");
+    panel_->SendGain(index_, false);
+}
+
+// ---- SpecialTokenItem --------------------------------------------------------------------------
+
+SpecialTokenItem::SpecialTokenItem(engine::GameObject& go, WarTokenItem& view, int index, SeasonRow row)
+    : go_(&go), view_(&view), index_(index), row_(std::move(row)) {
+    const char* me = "SpecialTokenItem";
+    specialIconImg_ = &CellWidget<engine::Image>(go, 0, me);
+    specialGetImg_ = &CellWidget<engine::GameObject>(go, 1, me);
+    specialNumTxt_ = &CellWidget<engine::Text>(go, 2, me);
+    goldBorderImg_ = &CellWidget<engine::Image>(go, 3, me);
+    SpecialEffect_ = &CellWidget<engine::GameObject>(go, 4, me);
+    lockImg_ = &CellWidget<engine::GameObject>(go, 5, me);
+    specialBtn_ = &CellWidget<engine::Button>(go, 6, me);
+    headIconBg_ = &CellWidget<engine::GameObject>(go, 7, me);
+    darkImg_ = &CellWidget<engine::GameObject>(go, 8, me);
+    group_ = &CellWidget<engine::CanvasGroup>(go, 9, me);
+    specialCardRarity_ = &CellWidget<engine::Image>(go, 10, me);
+    DropCellElements(go);
+    lockImg_->SetActive(true);
+    UpdateSpecialTokenInfo(index_);
+    engine::Ref<NewWarTokenNotification> owner(&view.panel());
+    SpecialTokenItem* self = this;
+    specialBtn_->onClick.Connect([owner, self] {
+        if (owner) self->OnSpecialTokenBtnClick();
+    });
+    const auto k = static_cast<std::size_t>(index_);
+    UIUtils::SetItemTipsBtn(*specialBtn_, PaidAt(row_->SpecialType, k), ConfigOf(PaidConfig(*row_, k)));
+}
+
+SpecialTokenItem::~SpecialTokenItem() {
+    if (tween_) tween_->Kill(false);
+}
+
+void SpecialTokenItem::UpdateSpecialTokenInfo(int index) {
+    const auto k = static_cast<std::size_t>(index);
+    const int num = PaidAt(row_->SpecialNum, k);
+    specialNumTxt_->text = std::to_string(num);
+    specialNumTxt_->GetGameObject().SetActive(num > 1);
+    specialGetImg_->SetActive(false);
+    const bool gold = PaidAt(row_->SpecialRewardIndex, k) == 1;
+    goldBorderImg_->GetGameObject().SetActive(gold);
+    SpecialEffect_->SetActive(gold);
+    lockImg_->SetActive(view_->panel().isBuy() == 0);
+    SetIcon(PaidConfig(*row_, k), PaidAt(row_->SpecialType, k), *headIconBg_, *specialIconImg_, num, *specialCardRarity_,
+            *specialNumTxt_);
+}
+
+void SpecialTokenItem::SetCondition(bool paidClaimed, bool reached, bool passHeld, bool freeClaimed) {
+    specialGetImg_->SetActive(paidClaimed);
+    isCurGet_ = paidClaimed;
+    lockImg_->SetActive(!passHeld);
+    darkImg_->SetActive(!reached);
+    isCurLock_ = !reached;
+    if (paidClaimed && SpecialEffect_->ActiveSelf()) SpecialEffect_->SetActive(!freeClaimed);
+    if (reached && passHeld) SetCanGainEffect(paidClaimed, *group_, tween_);
+}
+
+bool SpecialTokenItem::pulsing() const { return tween_ && tween_->IsActive(); }
+
+void SpecialTokenItem::OnSpecialTokenBtnClick() {
+    NewWarTokenNotification& panel = view_->panel();
+    const bool held = panel.isBuy() == 1;
+    if (isCurLock_) return Toast(held ? "WarTokenTips_04" : "WarTokenTips_03");
+    if (isCurGet_) return Toast("WarTokenTips_01");
+    if (!held) return Toast("WarTokenTips_03");
+    if (panel.lastGainTime() <= 0) return Toast("WarTokenTips_02");
+    panel.SendGain(view_->index(), true);
+}
+
+// ---- BigRewardItem -----------------------------------------------------------------------------
+
+BigRewardItem::BigRewardItem(engine::GameObject& go, NewWarTokenNotification& panel, int index, const SeasonRow& row)
+    : go_(&go), panel_(&panel), index_(index), row_(row) {
+    const char* me = "BigRewardItem";
+    headIconBgImg_ = &CellWidget<engine::GameObject>(go, 0, me);
+    iconImg_ = &CellWidget<engine::Image>(go, 1, me);
+    getImg_ = &CellWidget<engine::GameObject>(go, 2, me);
+    numTxt_ = &CellWidget<engine::Text>(go, 3, me);
+    goldBorder_ = &CellWidget<engine::GameObject>(go, 4, me);
+    effect_ = &CellWidget<engine::GameObject>(go, 5, me);
+    lockImg_ = &CellWidget<engine::GameObject>(go, 6, me);
+    specialBigRewardBtn_ = &CellWidget<engine::Button>(go, 7, me);
+    specialCardRarity_ = &CellWidget<engine::Image>(go, 8, me);
+    DropCellElements(go);
+    lockImg_->SetActive(true);
+    UpdateSpecialBigRewardTokenInfo(index, row);
+}
+
+void BigRewardItem::UpdateSpecialBigRewardTokenInfo(int index, const SeasonRow& row) {
+    index_ = index;
+    row_ = row;
+    const auto k = static_cast<std::size_t>(index);
+    const int num = PaidAt(row->SpecialNum, k);
+    numTxt_->text = std::to_string(num);
+    numTxt_->GetGameObject().SetActive(num > 1);
+    getImg_->SetActive(false);
+    const bool gold = PaidAt(row->SpecialRewardIndex, k) == 1;
+    goldBorder_->SetActive(gold);
+    effect_->SetActive(gold);
+    lockImg_->SetActive(panel_->isBuy() == 0);
+    SetIcon(PaidConfig(*row, k), PaidAt(row->SpecialType, k), *headIconBgImg_, *iconImg_, num, *specialCardRarity_, *numTxt_);
+    UIUtils::SetItemTipsBtn(*specialBigRewardBtn_, PaidAt(row->SpecialType, k), ConfigOf(PaidConfig(*row, k)));
+}
+
+// ---- NewWarTokenNotification -------------------------------------------------------------------
+
+void NewWarTokenNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "NewWarTokenNotification";
+    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
+    seasonNameTxt_ = &social::Bound<engine::Text>(e, 1, me);
+    curLevelTxt_ = &social::Bound<engine::Text>(e, 2, me);
+    curExpTxt_ = &social::Bound<engine::Text>(e, 3, me);
+    buyLevelBtn_ = &social::Bound<engine::Button>(e, 4, me);
+    (void)social::Bound<engine::GameObject>(e, 5, me);
+    bigRewardLevelTxt_ = &social::Bound<engine::Text>(e, 6, me);
+    normalIconImg_ = &social::Bound<engine::Image>(e, 7, me);
+    normalGetImg_ = &social::Bound<engine::GameObject>(e, 8, me);
+    normalBorder_ = &social::Bound<engine::GameObject>(e, 9, me);
+    normalEffect_ = &social::Bound<engine::GameObject>(e, 10, me);
+    bigRewardTokenItem_ = &social::Bound<engine::GameObject>(e, 11, me);
+    lastTimeTxt_ = &social::Bound<engine::Text>(e, 12, me);
+    allGetBtn_ = &social::Bound<engine::Button>(e, 13, me);
+    levelUpTokenBtn_ = &social::Bound<engine::Button>(e, 14, me);
+    normalBtn_ = &social::Bound<engine::Button>(e, 15, me);
+    warTokenItem_ = &social::Bound<engine::GameObject>(e, 16, me);
+    expProgressSlider_ = &social::Bound<engine::Slider>(e, 17, me);
+    normalHeadIconBg_ = &social::Bound<engine::GameObject>(e, 18, me);
+    lockIconImg_ = &social::Bound<engine::GameObject>(e, 19, me);
+    normalNumTxt_ = &social::Bound<engine::Text>(e, 20, me);
+    detailBtn_ = &social::Bound<engine::Button>(e, 21, me);
+    normalCardRarity_ = &social::Bound<engine::Image>(e, 22, me);
+    seasonTopBg_ = &social::Bound<engine::Image>(e, 23, me);
+    social::DropElements(*this);
+    engine::Popup& popup = social::PopupOf(*this);
+    if (popup.Data() == nullptr) popup.SetData(this);
+    warTokenItem_->SetActive(false);
+    bigRewardTokenItem_->SetActive(false);
+    seasonNameTxt_->text = LocalizedEntry("SeasonName", 0);
+    maxLevel_ = config::BaseSettingConfig::Current().Get("PerWarTokenLevelMax")->Value1;
+    totalExp_ = config::BaseSettingConfig::Current().Get("PerWarTokenExp")->Value1;
+    normalGetImg_->SetActive(false);
+    social::OnClick(*closeBtn_, *this, &NewWarTokenNotification::OnCloseBtnClick);
+    social::OnClick(*buyLevelBtn_, *this, &NewWarTokenNotification::OnBuyLevelBtnClick);
+    social::OnClick(*levelUpTokenBtn_, *this, &NewWarTokenNotification::OnLevelUpTokenBtnClick);
+    social::OnClick(*allGetBtn_, *this, &NewWarTokenNotification::OnAllGetBtnClick);
+    detailBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("WarTokenNotification"); });
+}
+
+void NewWarTokenNotification::Show() {
+    BaseUIPanel::Show();
+    social::PopupOf(*this).Show();
+    GetCurLevelFromServe();
+}
+
+void NewWarTokenNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    UIUtils::Account().net().AddListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
+}
+
+void NewWarTokenNotification::OnHide() {
+    BaseUIPanel::OnHide();
+    UIUtils::Account().net().RemoveListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
+    ListenView(false);
+}
+
+void NewWarTokenNotification::OnDestroy() {
+    StopCountDown();
+    if (isShow()) {
+        UIUtils::Account().net().RemoveListener<net::S2C_WartokenGain>(this, &NewWarTokenNotification::OnWartokenGainCallBack);
+    }
+    ListenView(false);
+    BaseUIPanel::OnDestroy();
+}
+
+void NewWarTokenNotification::ListenView(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (viewListening_) net.RemoveListener<net::S2C_WartokenView>(this, &NewWarTokenNotification::OnWartokenViewCallBack);
+    viewListening_ = false;
+    if (!on) return;
+    net.AddListener<net::S2C_WartokenView>(this, &NewWarTokenNotification::OnWartokenViewCallBack);
+    viewListening_ = true;
+}
+
+void NewWarTokenNotification::GetCurLevelFromServe() {
+    ListenView(false);
+    net::C2S_WartokenView m;
+    m.uid = UIUtils::Account().userId();
+    UIUtils::Account().net().SendMessage(m, false);
+    ListenView(true);
+}
+
+std::array<engine::GameObject*, 3> NewWarTokenNotification::GetHeightLightItem() const {
+    if (warTokenItemsList_.empty()) throw std::logic_error("NewWarTokenNotification: no level row yet");
+    return {&warTokenItemsList_.front()->borderImg(), &buyLevelBtn_->GetGameObject(), &levelUpTokenBtn_->GetGameObject()};
+}
+
+void NewWarTokenNotification::OnCloseBtnClick() {
+    StopCountDown();
+    social::PopupOf(*this).Hide();
+}
+
+void NewWarTokenNotification::OnBuyLevelBtnClick() {
+    if (curLevel_ < maxLevel_) {
+        ShowNewWarTokenBuyLevelNotification(curLevel_, isBuy_);
+    } else {
+        Toast("当前等级已满");
+    }
+}
+
+void NewWarTokenNotification::OnLevelUpTokenBtnClick() {
+    ShowNewWarTokenAdvancedNotification(curLevel_, btnBuyNum_, seasonIndex_, isBuy_);
+}
+
+void NewWarTokenNotification::OnWartokenViewCallBack(const net::S2C_WartokenView& m) {
+    if (m.rtCode != kOk) return;
+    row_.clear();
+    isBuy_ = m.special;
+    btnBuyNum_ = {};
+    if (m.buyNum) {
+        for (std::size_t i = 0; i < btnBuyNum_.size() && i < m.buyNum->size(); ++i) btnBuyNum_[i] = (*m.buyNum)[i];
+    }
+    seasonIndex_ = m.seasonIndex;
+    curLevel_ = m.wartokenLevel;
+    curExp_ = m.wartokenExp;
+    curCommonItemUnlockArray_ = Ints(m.wartokenItem);
+    curSpecialItemUnlockArray_ = Ints(m.wartokenSpecialItem);
+    for (const auto& r : config::SeasonWarTokenConfig::Current().rowList()) {
+        if (r && r->SeasonIndex == seasonIndex_) row_.push_back(r);
+    }
+    if (!row_.empty()) {
+        CreateWarTokenItem(row_.size());
+        UpdateLevelAndExp();
+        UpdateBigReward();
+        UpdateWarItemInfo();
+        lockIconImg_->SetActive(isBuy_ == 0);
+    }
+    const std::size_t s = static_cast<std::size_t>(std::max(seasonIndex_ - 1, 0));
+    seasonNameTxt_->text = LocalizedEntry("SeasonName", s);
+    const auto bg = config::BaseSettingConfig::Current().Get("SeasonBgPath");
+    if (bg->Value2 && s < bg->Value2->size()) social::SetSprite(*seasonTopBg_, (*bg->Value2)[s]);
+    lastBuyTime_ = m.surplusBuyTime;
+    lastGainTime_ = m.surplusGainTime;
+    ReduceCurTime();
+    if (num_ >= 1 && static_cast<std::size_t>(num_) <= row_.size()) {
+        const SeasonRow& tip = row_[static_cast<std::size_t>(num_ - 1)];
+        UIUtils::SetItemTipsBtn(*normalBtn_, tip->CommonType, ConfigOf(tip->CommonConfig));
+    }
+}
+
+void NewWarTokenNotification::CreateWarTokenItem(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < warTokenItemsList_.size()) {
+            warTokenItemsList_[i]->UpdateWarTokenItemInfo(static_cast<int>(i));
+            warTokenItemsList_[i]->ShowOrHide(true);
+        } else {
+            warTokenItemsList_.push_back(std::make_unique<WarTokenItem>(CopyCell(*warTokenItem_), *this, static_cast<int>(i)));
+        }
+    }
+    for (std::size_t i = count; i < warTokenItemsList_.size(); ++i) warTokenItemsList_[i]->ShowOrHide(false);
+}
+
+void NewWarTokenNotification::UpdateLevelAndExp() {
+    expProgressSlider_->maxValue = static_cast<float>(totalExp_);
+    curLevelTxt_->text = std::to_string(curLevel_);
+    if (curLevel_ < maxLevel_) {
+        curExpTxt_->text = std::to_string(curExp_) + "/" + std::to_string(totalExp_);
+        expProgressSlider_->SetValue(static_cast<float>(curExp_));
+    } else {
+        curExpTxt_->text = "已满级";
+        expProgressSlider_->SetValue(static_cast<float>(totalExp_));
+    }
+}
+
+void NewWarTokenNotification::UpdateBigReward() {
+    num_ = curLevel_ < maxLevel_ ? curLevel_ / 5 * 5 + 5 : curLevel_;
+    bigRewardLevelTxt_->text = core::Format(GetTranslationSafely("WarTokenLevel_01"), num_);
+    bigRewardRow_.reset();
+    for (const auto& r : row_) {
+        if (r->Level == num_) bigRewardRow_ = r;
+    }
+    if (!bigRewardRow_) {
+        // A season whose rows stop before the milestone: nothing to preview.
+        engine::Logger::Error("NewWarTokenNotification: season " + std::to_string(seasonIndex_) + " has no row of level " +
+                              std::to_string(num_));
+        for (auto& cell : bigRewardItemsList_) cell->go().SetActive(false);
+        return;
+    }
+    const auto& r = *bigRewardRow_;
+    SetIcon(r.CommonConfig, r.CommonType, *normalHeadIconBg_, *normalIconImg_, r.CommonNum, *normalCardRarity_, *normalNumTxt_);
+    normalBorder_->SetActive(r.CommonRewardIndex == 1);
+    normalEffect_->SetActive(r.CommonRewardIndex == 1);
+    normalNumTxt_->text = std::to_string(r.CommonNum);
+    normalNumTxt_->GetGameObject().SetActive(r.CommonNum > 1);
+    const std::size_t n = PaidCount(r);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k < bigRewardItemsList_.size()) {
+            bigRewardItemsList_[k]->UpdateSpecialBigRewardTokenInfo(static_cast<int>(k), bigRewardRow_);
+            bigRewardItemsList_[k]->go().SetActive(true);
+        } else {
+            bigRewardItemsList_.push_back(
+                std::make_unique<BigRewardItem>(CopyCell(*bigRewardTokenItem_), *this, static_cast<int>(k), bigRewardRow_));
+        }
+    }
+    for (std::size_t k = n; k < bigRewardItemsList_.size(); ++k) bigRewardItemsList_[k]->go().SetActive(false);
+}
+
+std::size_t NewWarTokenNotification::shownBigRewards() const {
+    return static_cast<std::size_t>(
+        std::count_if(bigRewardItemsList_.begin(), bigRewardItemsList_.end(), [](const auto& c) { return c->go().ActiveSelf(); }));
+}
+
+void NewWarTokenNotification::UpdateWarItemInfo() {
+    // The server's flag arrays may be shorter or longer than the season's rows: only positions
+    // with a row and both flags are drawn.
+    const std::size_t n = std::min({curCommonItemUnlockArray_.size(), curSpecialItemUnlockArray_.size(), warTokenItemsList_.size(),
+                                    row_.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        warTokenItemsList_[i]->SetWarTokenItemCondition(curCommonItemUnlockArray_[i] == 1, curSpecialItemUnlockArray_[i] == 1,
+                                                        static_cast<int>(i) < curLevel_, isBuy_ == 1);
+    }
+}
+
+void NewWarTokenNotification::Update() {
+    if (isShow()) SetWarTokenLastTime();
+}
+
+void NewWarTokenNotification::SetWarTokenLastTime() {
+    if (lastBuyTime_ >= 1) {
+        lastTimeTxt_->text = GetTranslationSafely("WarTokenTime_01") + GetTimeString(lastBuyTime_);
+        buyLevelBtn_->GetGameObject().SetActive(true);
+        levelUpTokenBtn_->GetGameObject().SetActive(true);
+    } else if (lastGainTime_ >= 1) {
+        lastTimeTxt_->text = GetTranslationSafely("WarTokenTime_02");
+        buyLevelBtn_->GetGameObject().SetActive(false);
+        levelUpTokenBtn_->GetGameObject().SetActive(false);
+    } else {
+        lastTimeTxt_->GetGameObject().SetActive(false);
+        return;
+    }
+    lastTimeTxt_->GetGameObject().SetActive(true);
+}
+
+void NewWarTokenNotification::ReduceCurTime() {
+    StopCountDown();
+    engine::Ref<NewWarTokenNotification> self(this);
+    countDown_ = core::VessaTimerManager::Instance().SetTimer(
+        [self] {
+            if (self) self->CountDownStep();
+        },
+        1.0f, -1, 1.0f);
+}
+
+void NewWarTokenNotification::CountDownStep() {
+    if (!GetGameObject().ActiveInHierarchy()) {
+        StopCountDown();
+        return;
+    }
+    if (lastBuyTime_ >= 1) {
+        --lastBuyTime_;
+        --lastGainTime_;
+        buyLevelBtn_->GetGameObject().SetActive(true);
+        levelUpTokenBtn_->GetGameObject().SetActive(true);
+    } else if (lastGainTime_ >= 1) {
+        --lastGainTime_;
+        buyLevelBtn_->GetGameObject().SetActive(false);
+        levelUpTokenBtn_->GetGameObject().SetActive(false);
+    } else {
+        lastTimeTxt_->GetGameObject().SetActive(false);
+    }
+}
+
+void NewWarTokenNotification::StopCountDown() {
+    if (countDown_ != 0) core::VessaTimerManager::Instance().RemoveTimer(countDown_);
+    countDown_ = 0;
+}
+
+std::string NewWarTokenNotification::GetTimeString(int t) {
+    const std::string c = "<color=#F7C323>";
+    const std::string e = "</color>";
+    const std::string format = c + "{0}" + e + LocalizedEntry("Day", 0) + c + "{1}" + e + LocalizedEntry("Hour", 0) + c + "{2}" + e +
+                               LocalizedEntry("Minute", 0) + c + "{3}" + e + LocalizedEntry("Second", 0);
+    return core::Format(format, t / 86400, t % 86400 / 3600, t % 86400 % 3600 / 60, t % 60);
+}
+
+void NewWarTokenNotification::OnAllGetBtnClick() {
+    const std::size_t n = std::min(curCommonItemUnlockArray_.size(), curSpecialItemUnlockArray_.size());
+    for (std::size_t j = 0; j < n && static_cast<int>(j) < curLevel_; ++j) {
+        if (curCommonItemUnlockArray_[j] == 0 || (isBuy_ == 1 && curSpecialItemUnlockArray_[j] == 0)) {
+            isCanSend_ = true;
+            break;
+        }
+        isCanSend_ = false;
+    }
+    if (lastGainTime_ < 1) return Toast("WarTokenTips_02");
+    if (!isCanSend_) return Toast("WarTokenTips_05");
+    if (UIUtils::Account().ClaimWartoken(seasonIndex_, 0, false, true)) isCanSend_ = false;
+}
+
+void NewWarTokenNotification::SendGain(int boxIndex, bool special) {
+    UIUtils::Account().ClaimWartoken(seasonIndex_, boxIndex, special, false);
+}
+
+void NewWarTokenNotification::OnWartokenGainCallBack(const net::S2C_WartokenGain& m) {
+    if (m.rtCode != kOk) return;
+    curCommonItemUnlockArray_ = Ints(m.wartokenItem);
+    curSpecialItemUnlockArray_ = Ints(m.wartokenSpecialItem);
+    UpdateWarItemInfo();
+    // The store granted the reply's rewards: the reveal only shows them.
+    UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
+    const std::string indexes = m.gainWartokenIndex && !m.gainWartokenIndex->empty() ? Joined(m.gainWartokenIndex)
+                                                                                    : Joined(m.gainWartokenSpecialIndex);
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogEventToServer(30012, nullptr,
+                         {"0", "0", Joined(m.typeArray), Joined(m.configArray), Joined(m.numArray), indexes, std::to_string(curLevel_)});
+    log.LogByMaterialType(Ints(m.typeArray), Ints(m.numArray), {13, 13, 2, 2});
+}
+
+void RegisterPassPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<NewWarTokenNotification>();
+    r.TypeOf<NewWarTokenAdvancedNotification>();
+    r.TypeOf<NewWarTokenBuyLevelNotification>();
+}
+
+}  // namespace ui
