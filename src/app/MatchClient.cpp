@@ -79,6 +79,7 @@
 #include "ui/hero/PetUpgrade.h"
 #include "ui/hero/PetWindow.h"
 #include "ui/hero/SigilEquip.h"
+#include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
@@ -518,7 +519,7 @@ int MatchClient::Run() {
     ui::SetCharacterWindowServices(std::move(heroWindow));
     // A transferred test-server account is gone: the session ends for the login scene.
     ui::NewTransferNotification::disconnect = [&menu] { menu.Disconnect(); };
-    // The talent exchange and the pet rank-up report to the analytics beacons.
+    // The talent exchange, the pet rank-up and the sigil extraction report to the analytics beacons.
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
         beacons.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
     };
@@ -539,6 +540,7 @@ int MatchClient::Run() {
     const auto playEffect = [](const std::string& sound) { core::AudioClipManager::PlayEffectSound(sound, false); };
     ui::NewForgingNotification::services.playSound = playEffect;
     ui::NewForgingPotionNotification::services.playSound = playEffect;
+    ui::NewPetSigilExtractNotification::services.logEvent = ui::NewPetsUpgradeNotification::services.logEvent;
     UseLobbyForHeroPanels();
     struct HeroWindowReset {
         ~HeroWindowReset() {
@@ -552,6 +554,7 @@ int MatchClient::Run() {
             ui::NewStoreNotification::services = {};
             ui::NewForgingNotification::services = {};
             ui::NewForgingPotionNotification::services = {};
+            ui::NewPetSigilExtractNotification::services = {};
         }
     } heroWindowReset;
     const std::uint32_t seed = options_.seed != 0 ? options_.seed : SeedOfRoom(options_.room);

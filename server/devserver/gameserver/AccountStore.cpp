@@ -266,6 +266,10 @@ const char* const kMigrations[] = {
     "CREATE TABLE transfer_rewards (uid TEXT PRIMARY KEY, orange_left INTEGER NOT NULL, purple_left INTEGER NOT NULL);"
     "CREATE TABLE transfer_card_exchanges (uid TEXT NOT NULL, card TEXT NOT NULL, num INTEGER NOT NULL,"
     " PRIMARY KEY (uid, card));",
+    // 22 -> 23: looks lent for a while (birth-and-revive effects): usable until `until`, Unix
+    // seconds by the server's clock.
+    "CREATE TABLE lent_looks (uid TEXT NOT NULL, kind INTEGER NOT NULL, look TEXT NOT NULL,"
+    " until INTEGER NOT NULL, PRIMARY KEY (uid, kind, look));",
 };
 static_assert(sizeof kMigrations / sizeof kMigrations[0] == AccountStore::kSchemaVersion);
 

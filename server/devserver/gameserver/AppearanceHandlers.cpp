@@ -1,10 +1,13 @@
 // The appearance family: hero skins worn and bought at their SkinConfig price, heads and head
 // frames worn from what the account owns (the defaults always), the owned heads and frames
-// listed, birth-and-revive effects bought at their row's price and put in force, and ship
-// decorations put in force slot by slot where the account owns them.
+// listed, birth-and-revive effects bought at their row's price and put in force when owned or lent
+// (until the loan ends), and ship decorations put in force slot by slot where the account owns
+// them, the whole list at once.
 
 #include <algorithm>
+#include <optional>
 
+#include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/HandlerHelpers.h"
@@ -129,8 +132,11 @@ void EquipEffect(HandlerContext& c, net::C2S_EquipEffect& m) {
   if (!SpeaksForSender(c, m.uid) || (out.empty() && !m.curShipEffectId)) {
     reply.rtCode = rt::kBadParameters;
   } else if (!out.empty()) {
-    if (!c.server.config().outEffects().TryGet(out) ||
-        (out != kDefaultOutEffect && !looks.Owns(c.uid, Look::OutEffect, out))) {
+    // Owned, or lent with the loan still running by this server's clock.
+    const std::optional<int64_t> lentUntil = looks.LentUntil(c.uid, Look::OutEffect, out);
+    const bool usable = out == kDefaultOutEffect || looks.Owns(c.uid, Look::OutEffect, out) ||
+                        (lentUntil && *lentUntil > devserver::UnixSeconds());
+    if (!c.server.config().outEffects().TryGet(out) || !usable) {
       reply.rtCode = rt::kBadParameters;
     } else {
       looks.Wear(c.uid, "cur_out_effect", out);
@@ -140,7 +146,13 @@ void EquipEffect(HandlerContext& c, net::C2S_EquipEffect& m) {
   } else {
     const auto& asked = *m.curShipEffectId;
     std::vector<std::string> slots = looks.ShipSlots(c.uid);
-    bool valid = !asked.empty() && asked.size() <= 16;
+    // The whole list, one decoration per slot: as many as the account has slots, or as the
+    // ship rows list before it has any.
+    const auto& shipRows = c.server.config().ships().rowList();
+    const size_t expected = !slots.empty()                                          ? slots.size()
+                            : !shipRows.empty() && shipRows.front()->ShipItemEffectID ? shipRows.front()->ShipItemEffectID->size()
+                                                                                      : 0;
+    bool valid = !asked.empty() && asked.size() == expected;
     for (size_t i = 0; valid && i < asked.size(); ++i) {
       if (!asked[i] || !ShipSlotLook(c.server.config().ships(), i, *asked[i])) valid = false;
     }
@@ -148,7 +160,7 @@ void EquipEffect(HandlerContext& c, net::C2S_EquipEffect& m) {
       reply.rtCode = rt::kBadParameters;
     } else {
       // Owned decorations go in; the others keep the slot's current one and are named back.
-      slots.resize(std::max(slots.size(), asked.size()));
+      slots.resize(asked.size());
       for (size_t i = 0; i < asked.size(); ++i) {
         if (looks.Owns(c.uid, Look::ShipEffect, *asked[i])) {
           slots[i] = *asked[i];

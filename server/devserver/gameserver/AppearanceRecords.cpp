@@ -49,6 +49,19 @@ void AppearanceRecords::Wear(const std::string& uid, const char* column, const s
   q.Row();
 }
 
+std::optional<int64_t> AppearanceRecords::LentUntil(const std::string& uid, Look kind, const std::string& look) {
+  SqlQuery q(db_, "SELECT until FROM lent_looks WHERE uid = ?1 AND kind = ?2 AND look = ?3;");
+  q.Bind(1, uid).Bind(2, static_cast<int>(kind)).Bind(3, look);
+  if (!q.Row()) return std::nullopt;
+  return q.Int(0);
+}
+
+void AppearanceRecords::Lend(const std::string& uid, Look kind, const std::string& look, int64_t until) {
+  SqlQuery q(db_, "INSERT OR REPLACE INTO lent_looks (uid, kind, look, until) VALUES (?1, ?2, ?3, ?4);");
+  q.Bind(1, uid).Bind(2, static_cast<int>(kind)).Bind(3, look).Bind(4, until);
+  q.Row();
+}
+
 std::vector<std::string> AppearanceRecords::ShipSlots(const std::string& uid) {
   SqlQuery q(db_, "SELECT slot, look FROM ship_slots WHERE uid = ?1 ORDER BY slot;");
   q.Bind(1, uid);
@@ -86,6 +99,16 @@ void AppearanceRecords::FillLogin(const std::string& uid, net::S2C_Login& reply)
   reply.outEffectArray = texts(Owned(uid, Look::OutEffect));
   reply.curShipEffect = texts(ShipSlots(uid));
   reply.shipEffectArray = texts(Owned(uid, Look::ShipEffect));
+  reply.limitedInfoData = std::vector<std::shared_ptr<net::S2C_LimitedInfoData>>{};
+  SqlQuery q(db_, "SELECT kind, look, until FROM lent_looks WHERE uid = ?1 ORDER BY kind, look;");
+  q.Bind(1, uid);
+  while (q.Row()) {
+    auto lent = std::make_shared<net::S2C_LimitedInfoData>();
+    lent->type = static_cast<int32_t>(q.Int(0));
+    lent->id = q.Text(1);
+    lent->limitedTime = q.Int(2);
+    reply.limitedInfoData->push_back(lent);
+  }
 }
 
 }  // namespace gameserver

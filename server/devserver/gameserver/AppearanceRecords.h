@@ -1,9 +1,11 @@
 #pragma once
 // What an account looks like in the game server's database: the worn head, head frame and
-// birth-and-revive effect, the looks it owns by kind, and the ship decorations in force by body
+// birth-and-revive effect, the looks it owns by kind, the looks lent to it for a while, and the ship decorations in force by body
 // slot (hero skins are HeroRecords'). Built into the login reply and checked against what a
 // client publishes of its looks.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,11 @@ class AppearanceRecords {
   // The worn head ("player_head"), frame ("player_head_frame") or effect ("cur_out_effect").
   std::string Worn(const std::string& uid, const char* column);
   void Wear(const std::string& uid, const char* column, const std::string& look);
+
+  // A look lent until a Unix second (kept after it ends: the login lists it as the client
+  // shows it); none when never lent.
+  std::optional<int64_t> LentUntil(const std::string& uid, Look kind, const std::string& look);
+  void Lend(const std::string& uid, Look kind, const std::string& look, int64_t until);
 
   std::vector<std::string> ShipSlots(const std::string& uid);
   void SetShipSlots(const std::string& uid, const std::vector<std::string>& looks);

@@ -1,13 +1,16 @@
 #include "ui/hero/RegisterHero.h"
 
 #include "platform/engine/ComponentRegistry.h"
+#include "ui/hero/ArkEffect.h"
 #include "ui/hero/CharacterWindow.h"
 #include "ui/hero/LoadoutPresets.h"
 #include "ui/hero/PetLevelUp.h"
 #include "ui/hero/PetUpgrade.h"
 #include "ui/hero/PetWindow.h"
+#include "ui/hero/SigilCollection.h"
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/SigilEquip.h"
+#include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
 
@@ -26,6 +29,9 @@ void RegisterHeroPanels() {
     r.TypeOf<NewPetsLevelUpNotification>();
     r.TypeOf<NewPetsGemEquipNotification>();
     r.TypeOf<TalentSubPanel>();
+    r.TypeOf<NewPetSigilCollectionNotification>();
+    r.TypeOf<NewPetSigilExtractNotification>();
+    r.TypeOf<NewArkEffectNotification>();
 }
 
 }  // namespace ui

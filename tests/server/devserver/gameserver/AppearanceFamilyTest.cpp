@@ -10,6 +10,7 @@
 
 #include "net/NetSystemManager.h"
 #include "net/messages/AllMessages.h"
+#include "server/devserver/GameServerHook.h"
 #include "server/devserver/gameserver/AppearanceRecords.h"
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/DirectRequest.h"
@@ -259,6 +260,77 @@ TEST_F(AppearanceFamilyTest, GrantedRowsAreOwnedWhereTheirRequestsLook) {
   head.newHead = std::string("10001");
   EXPECT_EQ(Ask<net::S2C_ChangePlayerHead>(head)->rtCode, 2001);
   EXPECT_EQ(looks.Worn("p1", "player_head"), "10001");
+}
+
+// Refusals of the cosmetics window's requests leave the looks and balances as they were: an
+// install list of another length than the slots, an effect short of money or not for sale, a
+// change to an effect neither owned nor lent or whose loan ended by the server's clock.
+TEST_F(AppearanceFamilyTest, LooksRefusedLeaveTheAccountUnchanged) {
+  looks.Add("p1", Look::ShipEffect, "Hull_Gold");
+  looks.SetShipSlots("p1", {"Hull_Gold", ""});
+  const int64_t now = devserver::UnixSeconds();
+  looks.Lend("p1", Look::OutEffect, "Flame", now - 5);
+  ASSERT_TRUE(ledger.Spend("p2", {{0, 600}}));  // 400 left, Flame costs 500
+  struct Case {
+    const char* name;
+    std::string sender;
+    enum { Install, Buy, Change } kind;
+    std::vector<std::string> list;  // install: the list; buy and change: the effect
+    int16_t code;
+  };
+  const std::vector<Case> cases = {
+      {"an install of one slot", "p1", Case::Install, {"Hull_Gold"}, 4001},
+      {"an install of three slots", "p1", Case::Install, {"Hull_Gold", "Torch_Blue", "Hull_Gold"}, 4001},
+      {"an effect bought short", "p2", Case::Buy, {"Flame"}, 4010},
+      {"an effect not for sale", "p1", Case::Buy, {"0"}, 4001},
+      {"an effect of no row", "p1", Case::Buy, {"Nothing"}, 4001},
+      {"a change to an effect neither owned nor lent", "p2", Case::Change, {"Flame"}, 4001},
+      {"a change to a loan that ended", "p1", Case::Change, {"Flame"}, 4001},
+  };
+  for (const Case& c : cases) {
+    int16_t code = 0;
+    if (c.kind == Case::Install) {
+      net::C2S_EquipEffect m;
+      m.uid = c.sender;
+      m.curShipEffectId = std::vector<net::String>(c.list.begin(), c.list.end());
+      code = Ask<net::S2C_EquipEffect>(m, c.sender)->rtCode;
+    } else if (c.kind == Case::Buy) {
+      net::C2S_BirthAndReliveEffectBuy m;
+      m.uid = c.sender;
+      m.effectId = c.list[0];
+      code = Ask<net::S2C_BirthAndReliveEffectBuy>(m, c.sender)->rtCode;
+    } else {
+      net::C2S_EquipEffect m;
+      m.uid = c.sender;
+      m.curOutEffectId = c.list[0];
+      code = Ask<net::S2C_EquipEffect>(m, c.sender)->rtCode;
+    }
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(looks.ShipSlots("p1"), (std::vector<std::string>{"Hull_Gold", ""})) << c.name;
+    EXPECT_EQ(looks.Worn(c.sender, "cur_out_effect"), "") << c.name;
+    EXPECT_TRUE(looks.Owned(c.sender, Look::OutEffect).empty()) << c.name;
+    EXPECT_EQ(ledger.Balance("p1", 0), 1000) << c.name;
+    EXPECT_EQ(ledger.Balance("p2", 0), 400) << c.name;
+  }
+}
+
+// A running loan lets the effect be worn without owning it; the login lists the loans.
+TEST_F(AppearanceFamilyTest, ALentEffectIsWornWhileTheLoanRunsAndListedAtLogin) {
+  const int64_t until = devserver::UnixSeconds() + 3600;
+  looks.Lend("p1", Look::OutEffect, "Flame", until);
+  net::C2S_EquipEffect m;
+  m.uid = std::string("p1");
+  m.curOutEffectId = std::string("Flame");
+  const auto reply = Ask<net::S2C_EquipEffect>(m);
+  EXPECT_EQ(reply->rtCode, 2001);
+  EXPECT_EQ(looks.Worn("p1", "cur_out_effect"), "Flame");
+  EXPECT_TRUE(looks.Owned("p1", Look::OutEffect).empty());
+  net::S2C_Login login;
+  looks.FillLogin("p1", login);
+  ASSERT_TRUE(login.limitedInfoData);
+  ASSERT_EQ(login.limitedInfoData->size(), 1u);
+  EXPECT_EQ((*login.limitedInfoData)[0]->id.value_or(""), "Flame");
+  EXPECT_EQ((*login.limitedInfoData)[0]->limitedTime, until);
 }
 
 }  // namespace
