@@ -24,6 +24,9 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/Recharge.h"
+#include "ui/shop/ExchangeSubPanel.h"
+#include "ui/shop/MonthCard.h"
+#include "ui/shop/RedeemCode.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/TalkBubble.h"
@@ -470,6 +473,11 @@ void RegisterShopPanels() {
     r.TypeOf<NewGiftPackLoginPushNotification>();
     r.TypeOf<NewGiftPackInfoNotification>();
     r.TypeOf<NewRechargeNotification>();
+    r.TypeOf<MonthCardNotification>();
+    r.TypeOf<ActiveExchangeSubPanel>();
+    r.TypeOf<ExchangeNotification>();
+    r.TypeOf<GoodAppraiseNotification>();
+    r.TypeOf<GoodAppraiseInfoNotification>();
 }
 
 }  // namespace ui
