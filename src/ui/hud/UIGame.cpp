@@ -149,6 +149,9 @@ void UIGame::Awake() {
                 b->onClick.Connect([page] { ShowNewGiftPackNotification(page); });
             }
         }
+        if (auto* exchange = WidgetObject(ExchangeBtn).GetComponent<engine::Button>()) {
+            exchange->onClick.Connect([] { UINotificationUtil::ShowExchangeNotification(); });
+        }
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);

@@ -24,6 +24,7 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/Recharge.h"
+#include "ui/shop/ActivityExchange.h"
 #include "ui/shop/ExchangeSubPanel.h"
 #include "ui/shop/MonthCard.h"
 #include "ui/shop/RedeemCode.h"
@@ -478,6 +479,7 @@ void RegisterShopPanels() {
     r.TypeOf<ExchangeNotification>();
     r.TypeOf<GoodAppraiseNotification>();
     r.TypeOf<GoodAppraiseInfoNotification>();
+    r.TypeOf<ActivityInfoNotification>();
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 // UI driver against an in-process game server: card purchases go through the stand-in channel,
 // whose payment notices reach the server signed.
 
+#include "ui/shop/ActivityExchange.h"
 #include "ui/shop/ExchangeSubPanel.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/MonthCard.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,7 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/social/RegisterSocial.h"
+#include "common/TempFolder.h"
 
 namespace ui::test {
 namespace {
@@ -177,7 +180,7 @@ protected:
             sdk::SDKController::Pump(0);
             for (; answered < transport.operations.size(); ++answered) {
                 const auto& frame = transport.operations[answered].parameters.at(net::NetSystemManager::kFrameParameterKey);
-                for (const auto& reply : game.HandleMessage("me", frame, "")) {
+                for (const auto& reply : server->HandleMessage("me", frame, "")) {
                     transport.Receive(net::NetSystemManager::kServerEventCode, reply);
                 }
             }
@@ -240,6 +243,7 @@ protected:
     std::filesystem::path dbDir = std::filesystem::temp_directory_path() / ("cards_codes_test_" + std::to_string(::getpid()));
     bool dirMade = std::filesystem::create_directories(dbDir);
     gameserver::GameServer game{CardsServerSettings(dbDir / "accounts.db")};
+    gameserver::GameServer* server = &game;
     devserver::ChannelService channel{{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN, kCardsKey}};
     devserver::PaymentWebApi paymentApi{
         kCardsKey, {[this](const std::string& order, int64_t fen) { return game.orders().NotifyPaid(order, fen); },
@@ -498,6 +502,97 @@ TEST_F(CardsAndCodes, TheRateRewardToastsOnlyItsOwnCodeAfterThePopupClosed) {
     g.Click("Background/AppraiseBtn");
     Pump();
     EXPECT_EQ(SentOf<net::C2S_Exchange>(), sent);
+}
+
+TEST_F(CardsAndCodes, AnExchangeIsChargedTheOfferItNamedOneAtATime) {
+    // The activity's row, the same text for the client and a game server of its own.
+    testcommon::TempFolder folder{"activity-exchange"};
+    const Rows activity = {{"900", {{"CheckType", "1"}, {"Type", "0;4;0"}, {"Config", ";;"}, {"Num", "10;3;1"},
+                                    {"NeedNumType", "3001;0;0"}, {"NeedNum", "5;20;1"}, {"CanExchangeNum", "2;1;0"},
+                                    {"MoneyIntroduce_I2Localize", "Money_900"}, {"WarnIntroduce_I2Localize", "Warn_900"}}}};
+    tables->Table("TaskConfig", activity);
+    tables->Load();
+    {
+        const config::ConfigTableEntry* entry = nullptr;
+        for (const auto& e : config::ConfigTableRegistry()) {
+            if (e.name == "TaskConfig") entry = &e;
+        }
+        ASSERT_NE(entry, nullptr);
+        std::ofstream out(folder.Path() / "TaskConfig.txt", std::ios::binary);
+        for (const auto& [key, cells] : activity) out << config::test::RowWith(*entry, key, cells) << "\n";
+    }
+    gameserver::GameServerSettings settings = CardsServerSettings(dbDir / "activity.db");
+    settings.configDirectory = folder.Path().string();
+    gameserver::GameServer activityServer{settings};
+    gameserver::Account a;
+    a.uid = "me";
+    a.nickname = "Ann";
+    a.createdAt = 1;
+    ASSERT_TRUE(activityServer.store().Create(a, {{0, 0}}));
+    gameserver::PlayerLedger ledger(activityServer.store());
+    ledger.Add("me", 3001, 10);
+    ledger.Add("me", 0, 100);
+    server = &activityServer;
+    store->mutableData().materialDic[3001] = 10;
+    store->SetDiamond(100);
+
+    auto loaded = UINotificationUtil::DefaultTemplateSource("Assets.Resources.Prefab.UI.Activity.ActivityInfoNotification.prefab");
+    ASSERT_NE(loaded.root, nullptr);
+    page = &world.World().Instantiate(*loaded.root);
+    world.Frame();
+    auto* shop = page->GetComponent<ActivityInfoNotification>();
+    ASSERT_NE(shop, nullptr);
+    UIDriver d(*page);
+    shop->IsShow(900);
+    shop->IsShow(900);
+    Pump();
+    ASSERT_EQ(shop->itemCount(), 3);
+    EXPECT_EQ(shop->remainNumArray(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(d.ReadText("TopMoneyCount"), "10") << "the first offer's money";
+    ASSERT_EQ(shop->exchangeList().size(), 3u);
+    EXPECT_EQ(shop->exchangeList()[0]->count->text, "5");
+    EXPECT_EQ(shop->exchangeList()[0]->characterName->text, "X10");
+    EXPECT_FALSE(shop->exchangeList()[2]->exchangeBtn->interactable) << "none left";
+
+    // Offer 0 confirmed; offer 1 pressed before its reply sends nothing.
+    shop->OnClickExchangeItem(0);
+    Settle();
+    Confirm();
+    EXPECT_EQ(shop->pendingIndex(), std::optional<int>(0));
+    shop->OnClickExchangeItem(1);
+    Settle();
+    EXPECT_FALSE(UINotificationUtil::Cached(UINotificationUtil::BaseConfirmNotificationPath)->IsVisible());
+    EXPECT_EQ(SentOf<net::C2S_ActivityExchange>(), 1u);
+    Pump();
+    CloseOthers();
+    EXPECT_EQ(store->data().materialDic.at(3001), 5) << "the named offer's price";
+    EXPECT_EQ(store->GetMoneyNum(0), 110) << "no diamonds taken, ten granted";
+    EXPECT_EQ(gameserver::PlayerLedger(activityServer.store()).Balance("me", 3001), 5);
+    EXPECT_EQ(gameserver::PlayerLedger(activityServer.store()).Balance("me", 0), 110);
+    EXPECT_EQ(shop->remainNumArray(), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(d.ReadText("TopMoneyCount"), "5");
+
+    // The other offer, paid in diamonds; the wallet follows its money.
+    shop->OnClickExchangeItem(1);
+    Settle();
+    Confirm();
+    Pump();
+    CloseOthers();
+    EXPECT_EQ(store->GetMoneyNum(0), 90);
+    EXPECT_EQ(gameserver::PlayerLedger(activityServer.store()).Balance("me", 0), 90);
+    EXPECT_EQ(d.ReadText("TopMoneyCount"), "90");
+    EXPECT_FALSE(shop->exchangeList()[1]->exchangeBtn->interactable);
+    shop->OnClickExchangeItem(1);
+    EXPECT_EQ(SentOf<net::C2S_ActivityExchange>(), 2u) << "no exchanges left";
+
+    // The server holds less than the client believes: refused, nothing taken.
+    ledger.Add("me", 3001, -5);
+    shop->OnClickExchangeItem(0);
+    Settle();
+    Confirm();
+    Pump();
+    EXPECT_EQ(store->data().materialDic.at(3001), 5);
+    EXPECT_FALSE(shop->pendingIndex());
 }
 
 TEST(RedeemToasts, TheTablesOfBothKindsOfPopup) {
