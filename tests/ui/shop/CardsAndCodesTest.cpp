@@ -335,6 +335,14 @@ TEST_F(CardsAndCodes, AMonthCardIsPaidAndGrantedOnceBesideTheRechargeWindowAndIt
     Pump();
     EXPECT_EQ(HeldOnServer(0), 60);
     EXPECT_EQ(store->GetMoneyNum(0), before + 60);
+
+    // The recharge window's first tab brings the card panel up.
+    UINotificationUtil::HideNotification(UINotificationUtil::MonthCardNotification);
+    Settle();
+    EXPECT_FALSE(d.State("").visible);
+    Recharge().OnClickBtn(0);
+    Settle();
+    EXPECT_TRUE(d.State("").visible);
 }
 
 TEST_F(CardsAndCodes, ADayZeroViewHidesTheDaysAndTheDateIsEightDigits) {
