@@ -356,6 +356,19 @@ TEST_F(CardsAndCodes, ADayZeroViewHidesTheDaysAndTheDateIsEightDigits) {
     EXPECT_EQ(Cards().productId(), 0) << "before any purchase ShowBtn does nothing";
     EXPECT_EQ(MonthCardNotification::DateText(2024, 11, 5), "20241105");
     EXPECT_EQ(MonthCardNotification::DateText(2025, 3, 12), "20250312");
+
+    // A cancelled payment gives the button back at once, its price shown.
+    standIn->cancelNextPay = true;
+    d.Click("Background/WeekCardBuyBtn");
+    EXPECT_FALSE(Cards().onClick());
+    Pump(1.5f);
+    EXPECT_EQ(PaymentsMade().size(), 1u);
+    EXPECT_EQ(SentOf<net::C2S_PaymentSuccessful>(), 0u);
+    EXPECT_TRUE(Cards().onClick());
+    EXPECT_TRUE(d.State("Background/WeekCardBuyBtn").interactable);
+    EXPECT_EQ(d.ReadText("Background/WeekCardBuyBtn/Text"), "¥ 13");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM month_cards WHERE uid = 'me' AND week_buys > 0;"), 0);
+
     UINotificationUtil::HideNotification(UINotificationUtil::MonthCardNotification);
     Settle();
     EXPECT_EQ(d.ReadText("Background/WeekCardBuyBtn/Text"), "¥ 13") << "first-purchase prices after a hide";
@@ -418,6 +431,14 @@ TEST_F(CardsAndCodes, AReplacementIsChargedOnlyWhenTheServerMadeItForItsOwnRow) 
     panel->OnClickReplaceBtn(1);
     EXPECT_EQ(SentOf<net::C2S_Replacement>(), 3u);
     EXPECT_EQ(panel->curGoodsType(), 3002);
+
+    // The period's countdown: shown at 0 seconds, hidden once negative.
+    store->activetimeDataManager().CuntDownTime = 0;
+    world.Frame();
+    EXPECT_TRUE(d.State("TimeText").active);
+    store->activetimeDataManager().CuntDownTime = -1;
+    world.Frame();
+    EXPECT_FALSE(d.State("TimeText").active);
 
     // Tab B: its own row, boxes per entry.
     panel->OnClickReplaceBtn2();
