@@ -347,6 +347,8 @@ void MonthCardNotification::ShowBtn() {
 
 void MonthCardNotification::UpdateMonthCardView(const net::S2C_PaymentSuccessful& reply) {
     UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+    // The caption remembered at the tap is the old pack's price: the view's reply sets the new one.
+    CancelTimeout();
     onClick_ = true;
     ShowBtn();
     GetItemFromServe();

@@ -293,6 +293,8 @@ TEST_F(CardsAndCodes, AMonthCardIsPaidAndGrantedOnceBesideTheRechargeWindowAndIt
     EXPECT_EQ(Cards().isFirstBuy()[1], 1);
     EXPECT_TRUE(Cards().onClick());
     EXPECT_EQ(d.ReadText("Background/MonthCardBuyBtn/Text"), "¥ 25") << "the second pack's price";
+    Run(61.0f, 1.0f);
+    EXPECT_EQ(d.ReadText("Background/MonthCardBuyBtn/Text"), "¥ 25") << "no stale price a minute later";
     EXPECT_FALSE(d.State("Background/MonthCardBuyBtn/PriceImage").active);
     EXPECT_TRUE(d.State("Background/DownGroup").active);
     EXPECT_FALSE(Recharge().flow()->pending());
