@@ -38,6 +38,7 @@
 #include "ui/modes/RegisterModes.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/pass/WarToken.h"
+#include "ui/shop/RedeemCode.h"
 #include "ui/social/RegisterSocial.h"
 #include "platform/ui/EventSystem.h"
 #include "session/LogManager.h"
@@ -91,6 +92,24 @@ void OpenHuntingActivity(LobbyShown& shown, int page, int subPage) {
     }
 }
 
+void OpenRatingPopup(LobbyShown& shown, bool invitation) {
+    const char* name = invitation ? "GoodAppraiseInfoNotification" : "GoodAppraiseNotification";
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterShopPanels();
+        if (invitation) {
+            ui::UINotificationUtil::ShowGoodAppraiseInfoNotification();
+        } else {
+            ui::ShowGoodAppraiseNotification(false);
+        }
+        shown.guideOpened.emplace_back(name);
+    } catch (const std::exception& e) {
+        shown.popupErrors.push_back(std::string(name) + ": " + e.what());
+        engine::Logger::Error("lobby: the rating popup did not open: " + std::string(e.what()));
+    }
+}
+
 // The guide's reach beyond the UI for one lobby, put back afterwards.
 class GuideScope {
 public:
@@ -103,6 +122,9 @@ public:
             session::LogManager::Instance().LogEventToServer(event, nullptr, values);
         };
         hooks.openHuntingActivity = [&shown](int page, int subPage) { OpenHuntingActivity(shown, page, subPage); };
+        // The rating popups the level-up offers at hunter level 8.
+        hooks.openReview = [&shown] { OpenRatingPopup(shown, false); };
+        hooks.openReviewInfo = [&shown] { OpenRatingPopup(shown, true); };
         hooks.openChooseGameType = [&shown] {
             try {
                 ui::RegisterModePanels();

@@ -74,9 +74,9 @@ struct GameServerSettings {
   std::map<std::string, int64_t> cardPoolEnds;
   std::vector<int32_t> achievementIds;
   // The reward for rating the app: the code the client's rate-the-app prompt sends (a setting
-  // of the deployment, 12 upper-case letters and digits; empty: none) and what it grants, by
-  // mail, once per account.
-  std::string reviewRewardCode;
+  // of the deployment, 12 upper-case letters and digits, the client's default unless
+  // --review-code says otherwise; empty: none) and what it grants, by mail, once per account.
+  std::string reviewRewardCode = "KMVEWZXPN473";
   std::vector<MailItem> reviewRewards = {{0, "", 50}};
   // The card chest: what a day of the week card and of the month card adds to it. A gift pack
   // grants card days with a reward of type 20 (config "0" the week card, "1" the month card).

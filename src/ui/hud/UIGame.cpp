@@ -156,6 +156,9 @@ void UIGame::Awake() {
         if (auto* rebate = WidgetObject(RebateBtn).GetComponent<engine::Button>()) {
             rebate->onClick.Connect([] { UINotificationUtil::ShowNewRebateNotification(); });
         }
+        if (auto* exchange = WidgetObject(ExchangeBtn).GetComponent<engine::Button>()) {
+            exchange->onClick.Connect([] { UINotificationUtil::ShowExchangeNotification(); });
+        }
     }
     if (isRoom) {
         WidgetObject(GameRoomObj).SetActive(true);

@@ -25,6 +25,10 @@
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/shop/Recharge.h"
+#include "ui/shop/ActivityExchange.h"
+#include "ui/shop/ExchangeSubPanel.h"
+#include "ui/shop/MonthCard.h"
+#include "ui/shop/RedeemCode.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/widgets/UtilsView.h"
 #include "ui/widgets/TalkBubble.h"
@@ -475,6 +479,12 @@ void RegisterShopPanels() {
     r.TypeOf<NewRebateNotification>();
     r.TypeOf<NewTransferNotification>();
     r.TypeOf<NewTransferCardBoxNotification>();
+    r.TypeOf<MonthCardNotification>();
+    r.TypeOf<ActiveExchangeSubPanel>();
+    r.TypeOf<ExchangeNotification>();
+    r.TypeOf<GoodAppraiseNotification>();
+    r.TypeOf<GoodAppraiseInfoNotification>();
+    r.TypeOf<ActivityInfoNotification>();
 }
 
 }  // namespace ui

@@ -350,6 +350,10 @@ void NewRechargeNotification::OnClickBtn(int index) {
     for (std::size_t i = 0; i < viewarray_.size(); ++i) viewarray_[i]->SetActive(static_cast<int>(i) == index);
     if (index == kCrystalTab) OnCrystalChangeText();
     for (std::size_t i = 0; i < btnarray_.size(); ++i) SetTabLook(*btnarray_[i], static_cast<int>(i) == index);
+    // The first tab is the card panel, when one is registered; it pays through its own flow.
+    if (index == 0) {
+        if (BaseUIPanel* cards = UIPanelManager::GetPanel("MonthCardNotification")) cards->Show();
+    }
     if (index < 1 || index > 3) return;
     const int k = index - 1;
     player::UserDataManager& account = UIUtils::Account();

@@ -1,0 +1,328 @@
+#include "ui/shop/ActivityExchange.h"
+
+#include <stdexcept>
+
+#include "config/tables/BaseSettingConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/ui/RectTransform.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+constexpr int kOk = 2001;
+constexpr int kExchangeEvent = 20009;
+
+int At(const config::ConfigList<int32_t>& list, std::size_t i) { return list && i < list->size() ? (*list)[i] : 0; }
+
+template <class T>
+T* Named(engine::GameObject& go, const char* path) {
+    engine::GameObject* c = go.Find(path);
+    return c ? c->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+std::string Joined(const std::optional<std::vector<T>>& list) {
+    std::string out;
+    if (!list) return out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (i > 0) out += ";";
+        if constexpr (std::is_same_v<T, int32_t>) {
+            out += std::to_string((*list)[i]);
+        } else {
+            out += (*list)[i].value_or("");
+        }
+    }
+    return out;
+}
+
+std::vector<int> Ints(const net::IntArray& a) { return a ? std::vector<int>(a->begin(), a->end()) : std::vector<int>{}; }
+
+void SetScale(engine::Image& image, float s) { image.GetGameObject().GetTransform().SetLocalScale({s, s, s}); }
+
+void SetSize(engine::Image& image, float w, float h) {
+    if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
+}
+
+// A sprite path that names nothing leaves the icon at 60 x 60.
+void SetIcon(engine::Image& icon, const std::string& path) {
+    social::SetSprite(icon, path);
+    if (path.empty()) SetSize(icon, 60, 60);
+}
+
+// The material offer's icon by its type: the shop sprite at the kind's scale, else the small one.
+void SetMaterialIcon(engine::Image& icon, int type) {
+    const auto material = config::MaterialConfig::Current().Get(type);
+    float scale = 0.0f;
+    if (type == 1 || (type >= 101 && type <= 699)) scale = 0.8f;
+    else if (type == 2) scale = 0.45f;
+    else if (type == 0 || type == 4) scale = 0.5f;
+    else if (type >= 1001 && type <= 1999) scale = type == 1200 || type == 1201 ? 0.75f : 0.45f;
+    else if (type >= 100000 && type <= 199999) scale = 0.7f;
+    else if (type >= 200000) scale = 1.0f;
+    const std::string path = scale > 0 ? material->UIShopSprite : material->UISpritePathSmall;
+    SetIcon(icon, path);
+    if (!path.empty()) icon.SetNativeSize();
+    if (scale > 0) SetScale(icon, scale);
+}
+
+}  // namespace
+
+void ActivityInfoNotification::ExchangeItem::UpdateExchangeInfo(const config::TaskConfigRow& row) {
+    const std::size_t i = static_cast<std::size_t>(Index);
+    SetSize(*headIcon, 109, 100);
+    SetScale(*headIcon, 1.0f);
+    auto& t = headIcon->GetGameObject().GetTransform();
+    t.SetLocalPosition({t.LocalPosition().x, 10.0f, t.LocalPosition().z});
+    const std::string c = row.Config && i < row.Config->size() ? (*row.Config)[i] : std::string();
+    headIconBg->GetGameObject().SetActive(false);
+    characterName->GetGameObject().SetActive(false);
+    if (Type == 7) {
+        const auto card = config::NewCardPackageConfig::Current().Get(c);
+        SetIcon(*headIcon, card->UISpriteBig);
+        if (!card->UISpriteBig.empty()) SetScale(*headIcon, 0.8f);
+        UIUtils::SetItemName(c, Type, *skinName, true);
+    } else if (Type == 8 || Type == 9 || Type == 21 || Type == 22 || Type == 24 || Type == 25) {
+        // Heroes, skins and looks: named by the shared item rule.
+        UIUtils::SetItemName(c, Type, *skinName, Type != 24 && Type != 25);
+        if (Type == 24) {
+            headIconBg->GetGameObject().SetActive(true);
+            social::SetSprite(*headIconBg, "CommonUI/headFrameSmall");
+        }
+        if (Type == 24 || Type == 25) characterName->text.clear();
+    } else {
+        SetMaterialIcon(*headIcon, Type);
+        const auto material = config::MaterialConfig::Current().Get(Type);
+        skinName->text = GetTranslationSafely(config::MaterialConfig::GetI2LocalizeTerm(material->Name_I2Localize));
+        skinName->color = UIUtils::GetGameItemColor(material->Rarity);
+        characterName->GetGameObject().SetActive(true);
+        characterName->text = core::Format("X{0}", At(row.Num, i));
+    }
+    const int priceType = At(row.NeedNumType, i);
+    const auto money = config::MaterialConfig::Current().Get(priceType);
+    social::SetSprite(*priceIcon, money->UISpritePathSmall);
+    SetScale(*priceIcon, money->ID == 4 ? 0.8f : 1.0f);
+    count->text = std::to_string(At(row.NeedNum, i));
+    remainText->text.clear();
+}
+
+void ActivityInfoNotification::ExchangeItem::UpdateBtnShow(int n) {
+    exchangeBtn->GetGameObject().SetActive(true);
+    if (n < 1) {
+        core::Utils::SetDark(exchangeBtn->GetGameObject());
+    } else {
+        core::Utils::SetDarkNormal(exchangeBtn->GetGameObject());
+    }
+    exchangeBtn->interactable = n > 0;
+    haveText->GetGameObject().SetActive(false);
+}
+
+void ActivityInfoNotification::ExchangeItem::UpdateRemainInfo(int n) {
+    remainText->text = core::Format(GetTranslationSafely("ActivityRemainNum"), n);
+}
+
+void ActivityInfoNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "ActivityInfoNotification";
+    activityBg_ = &social::Bound<engine::Image>(e, 0, me);
+    topDes_ = &social::Bound<engine::Text>(e, 1, me);
+    topMoneyCount_ = &social::Bound<engine::Text>(e, 2, me);
+    topIcon_ = &social::Bound<engine::Image>(e, 3, me);
+    detailBtn_ = &social::Bound<engine::Button>(e, 4, me);
+    warnText_ = &social::Bound<engine::Text>(e, 5, me);
+    engine::GameObject& scroll = social::Bound<engine::GameObject>(e, 6, me);
+    exchangeItem_ = &social::Bound<engine::GameObject>(e, 7, me);
+    social::DropElements(*this);
+    content_ = scroll.Find("Viewport/Content");
+    if (!content_) throw std::runtime_error(me + ": the scroll view lacks \"Viewport/Content\"");
+    exchangeItem_->SetActive(false);
+    detailBtn_->onClick.Connect([] {
+        const auto rule = config::BaseSettingConfig::Current().Get("ActivityCommonRuleId");
+        if (rule->Value2 && !rule->Value2->empty()) Popups::ShowCommonRuleNotification((*rule->Value2)[0]);
+    });
+}
+
+void ActivityInfoNotification::OnDestroy() {
+    ListenView(false);
+    ListenExchange(false);
+    BaseUIPanel::OnDestroy();
+}
+
+void ActivityInfoNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    ListenExchange(true);
+}
+
+void ActivityInfoNotification::OnHide() {
+    BaseUIPanel::OnHide();
+    ListenView(false);
+    ListenExchange(false);
+    // A reply that comes while hidden is the store's alone (it still charges and grants once).
+    pending_.reset();
+}
+
+void ActivityInfoNotification::ListenView(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (viewListening_) net.RemoveListener<net::S2C_OpenExchangeView>(this, &ActivityInfoNotification::OnOpenExchangeViewCallBack);
+    viewListening_ = false;
+    if (!on) return;
+    net.AddListener<net::S2C_OpenExchangeView>(this, &ActivityInfoNotification::OnOpenExchangeViewCallBack);
+    viewListening_ = true;
+}
+
+void ActivityInfoNotification::ListenExchange(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (exchangeListening_) net.RemoveListener<net::S2C_ActivityExchange>(this, &ActivityInfoNotification::OnActivityExchangeCallBack);
+    exchangeListening_ = false;
+    if (!on) return;
+    net.AddListener<net::S2C_ActivityExchange>(this, &ActivityInfoNotification::OnActivityExchangeCallBack);
+    exchangeListening_ = true;
+}
+
+void ActivityInfoNotification::IsShow(int id) {
+    ListenView(false);
+    row_ = config::TaskConfig::Current().TryGet(id);
+    currentID_ = id;
+    pending_.reset();
+    net::C2S_OpenExchangeView m;
+    m.uid = UIUtils::Account().userId();
+    m.taskId = currentID_;
+    UIUtils::Account().net().SendMessage(m, false);
+    ListenView(true);
+}
+
+void ActivityInfoNotification::OnOpenExchangeViewCallBack(const net::S2C_OpenExchangeView& m) {
+    if (m.rtCode != kOk || !row_) return;
+    remainNumArray_ = Ints(m.remainNum);
+    itemCount_ = static_cast<int>(remainNumArray_.size());
+    UpdateViewInfo();
+    UpdateExchangeItem();
+    for (int i = 0; i < itemCount_; ++i) {
+        ExchangeItem& item = *exchangeList_[static_cast<std::size_t>(i)];
+        item.UpdateBtnShow(remainNumArray_[static_cast<std::size_t>(i)]);
+        item.UpdateRemainInfo(remainNumArray_[static_cast<std::size_t>(i)]);
+    }
+    if (auto* rect = content_->GetComponent<engine::RectTransform>(); rect != nullptr && rect->anchoredPosition.y > 0) {
+        rect->anchoredPosition.y = 0;
+    }
+}
+
+void ActivityInfoNotification::SetWallet(int moneyType) {
+    topMoneyCount_->text = std::to_string(UIUtils::Account().GetMoneyNum(moneyType));
+    social::SetSprite(*topIcon_, config::MaterialConfig::Current().Get(moneyType)->UISpritePathSmall);
+}
+
+void ActivityInfoNotification::UpdateViewInfo() {
+    social::SetSprite(*activityBg_, row_->BackgroundUISprite);
+    topDes_->text = GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row_->MoneyIntroduce_I2Localize));
+    SetWallet(At(row_->NeedNumType, 0));
+    warnText_->text = GetTranslationSafely(config::TaskConfig::GetI2LocalizeTerm(row_->WarnIntroduce_I2Localize));
+}
+
+ActivityInfoNotification::ExchangeItem& ActivityInfoNotification::ItemAt(std::size_t i) {
+    while (exchangeList_.size() <= i) {
+        engine::GameObject& copy = exchangeItem_->GetWorld().Instantiate(*exchangeItem_, exchangeItem_->Parent());
+        copy.GetTransform().SetLocalScale(engine::Vector3::One());
+        auto item = std::make_unique<ExchangeItem>();
+        item->go = &copy;
+        auto need = [&copy](auto* p, const char* what) {
+            if (p == nullptr) throw std::runtime_error(std::string("ActivityInfoNotification: an offer lacks ") + what);
+            return p;
+        };
+        item->headIconBg = need(Named<engine::Image>(copy, "HeadIconBg"), "HeadIconBg");
+        item->headIcon = need(Named<engine::Image>(copy, "HeadIcon"), "HeadIcon");
+        item->skinName = need(Named<engine::Text>(copy, "SkinNameText"), "SkinNameText");
+        item->characterName = need(Named<engine::Text>(copy, "CharacterNameText"), "CharacterNameText");
+        item->exchangeBtn = need(Named<engine::Button>(copy, "ExchangeBtn"), "ExchangeBtn");
+        item->priceIcon = need(Named<engine::Image>(copy, "ExchangeBtn/Icon"), "ExchangeBtn/Icon");
+        item->count = need(Named<engine::Text>(copy, "ExchangeBtn/Count"), "ExchangeBtn/Count");
+        item->haveText = need(Named<engine::Text>(copy, "HaveText"), "HaveText");
+        item->remainText = need(Named<engine::Text>(copy, "RemainText"), "RemainText");
+        const int index = static_cast<int>(exchangeList_.size());
+        engine::Ref<ActivityInfoNotification> self(this);
+        item->exchangeBtn->onClick.Connect([self, index] {
+            if (self) self->OnClickExchangeItem(index);
+        });
+        exchangeList_.push_back(std::move(item));
+    }
+    return *exchangeList_[i];
+}
+
+void ActivityInfoNotification::UpdateExchangeItem() {
+    const std::size_t n = static_cast<std::size_t>(itemCount_);
+    for (std::size_t i = 0; i < n; ++i) {
+        ExchangeItem& item = ItemAt(i);
+        item.Index = static_cast<int>(i);
+        item.Type = At(row_->Type, i);
+        item.go->SetActive(true);
+        item.UpdateExchangeInfo(*row_);
+    }
+    for (std::size_t i = n; i < exchangeList_.size(); ++i) exchangeList_[i]->go->SetActive(false);
+}
+
+void ActivityInfoNotification::OnClickExchangeItem(int index) {
+    if (!row_ || index < 0 || index >= itemCount_) return;
+    const std::size_t i = static_cast<std::size_t>(index);
+    const int moneyType = At(row_->NeedNumType, i), price = At(row_->NeedNum, i);
+    if (!UIUtils::Account().IsMoneyEnough(moneyType, price)) {
+        UIUtils::ShowToastMoneyNotEnough(moneyType);
+        return;
+    }
+    if (remainNumArray_[i] < 1) {
+        Popups::ShowToast(GetTranslationSafely("兑换次数不足"));
+        return;
+    }
+    // One exchange at a time: its reply is charged at the price of the offer it named.
+    if (pending_) return;
+    engine::Ref<ActivityInfoNotification> self(this);
+    const int taskId = currentID_;
+    UIUtils::ShowToastToBuy(moneyType, price, [self, taskId, index, moneyType] {
+        if (!self || self->pending_ || self->currentID_ != taskId) return;
+        if (UIUtils::Account().ExchangeActivityItem(taskId, index)) self->pending_ = Pending{taskId, index, moneyType};
+    });
+}
+
+void ActivityInfoNotification::OnActivityExchangeCallBack(const net::S2C_ActivityExchange& m) {
+    if (!pending_) return;
+    const Pending sent = *pending_;
+    pending_.reset();
+    // The store has charged the named offer's price and added the rewards.
+    if (m.rtCode != kOk) return;
+    SetWallet(sent.moneyType);
+    const std::vector<int> remain = Ints(m.remainNum);
+    for (std::size_t i = 0; i < exchangeList_.size(); ++i) {
+        ExchangeItem& item = *exchangeList_[i];
+        if (i < remain.size()) {
+            item.UpdateBtnShow(remain[i]);
+            if (i < remainNumArray_.size()) remainNumArray_[i] = remain[i];
+            item.UpdateRemainInfo(remain[i]);
+            item.go->SetActive(true);
+        } else {
+            item.go->SetActive(false);
+        }
+    }
+    UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
+    if (refreshHubMoney) refreshHubMoney();
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogEventToServer(kExchangeEvent, nullptr,
+                         {"0", std::to_string(sent.taskId), Joined(m.typeArray), Joined(m.configArray), Joined(m.numArray),
+                          std::to_string(sent.index)});
+    log.LogByMaterialType(Ints(m.typeArray), Ints(m.numArray), {7, 7, 4, 4});
+}
+
+}  // namespace ui

@@ -1,0 +1,366 @@
+#include "ui/shop/MonthCard.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/GiftpackConfig.h"
+#include "config/tables/MaterialConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewTreasureConfig.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/World.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "player/store/UserDataManager.h"
+#include "session/LogManager.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/shop/GiftPack.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UtilsView.h"
+
+namespace ui {
+
+std::string PurchasingText();
+std::string LocalizedEntry(const std::string& rowId, std::size_t index);
+void LogPurchase(int event, std::vector<std::string> values, const net::S2C_PaymentSuccessful& reply, std::vector<int> logTypes);
+
+namespace {
+
+using core::Utils::GetTranslationSafely;
+
+constexpr int kOk = 2001;
+constexpr int kBuyEvent = 30016;
+constexpr int kGainEvent = 30015;
+
+template <class T>
+std::string Joined(const std::optional<std::vector<T>>& list) {
+    std::string out;
+    if (!list) return out;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (i > 0) out += ";";
+        if constexpr (std::is_same_v<T, int32_t>) {
+            out += std::to_string((*list)[i]);
+        } else {
+            out += (*list)[i].value_or("");
+        }
+    }
+    return out;
+}
+
+std::vector<int> Ints(const net::IntArray& a) { return a ? std::vector<int>(a->begin(), a->end()) : std::vector<int>{}; }
+
+int PriceOf(int id) { return config::GiftpackConfig::Current().Get(id)->Price; }
+
+engine::GameObject& CopyOf(engine::GameObject& templ) {
+    engine::GameObject& copy = templ.GetWorld().Instantiate(templ, templ.Parent());
+    copy.GetTransform().SetLocalScale(engine::Vector3::One());
+    copy.SetActive(true);
+    return copy;
+}
+
+void SetSize(engine::Image& image, float w, float h) {
+    if (auto* rect = image.GetGameObject().GetComponent<engine::RectTransform>()) rect->sizeDelta = {w, h};
+}
+
+void SetScale(engine::Image& image, float s) { image.GetGameObject().GetTransform().SetLocalScale({s, s, s}); }
+
+// The daily reward's icon by its type: the card's picture, or the material's shop sprite at the
+// size and scale of its kind.
+void SetDayGainIcon(engine::Image& icon, engine::Text& numTxt, int type, int num, const std::string& config) {
+    int rarity = 0;
+    if (type == 7) {
+        const auto card = config::NewCardPackageConfig::Current().Get(config);
+        social::SetSprite(icon, card->UISpriteBig);
+        rarity = card->Rarity;
+    } else {
+        const auto material = config::MaterialConfig::Current().Get(type);
+        rarity = material->Rarity;
+        const bool shop = type == 0 || type == 1 || type == 2 || type == 4 || (type >= 1001 && type <= 1999) ||
+                          (type >= -99 && type <= -1) || (type >= 51 && type <= 59) || type >= 100000 ||
+                          (type >= 101 && type <= 699);
+        if (shop) social::SetSprite(icon, material->UIShopSprite);
+        if (type == 0) {
+            SetScale(icon, 1.0f);
+        } else if (type == 1 || type == 2 || type == 4 || (type >= 1001 && type <= 1999) || (type >= -99 && type <= -55)) {
+            SetSize(icon, 100, 100);
+            SetScale(icon, 0.35f);
+        } else if ((type >= 51 && type <= 59) || type >= 200000) {
+            icon.SetNativeSize();
+            SetScale(icon, 0.6f);
+        } else if ((type >= 101 && type <= 699) || (type >= 100000 && type <= 199999)) {
+            icon.SetNativeSize();
+            SetScale(icon, 0.35f);
+        } else if (type >= -54 && type <= -1) {
+            icon.SetNativeSize();
+            SetScale(icon, 0.2f);
+        }
+    }
+    numTxt.text = core::Format("x {0}", num);
+    numTxt.color = UIUtils::GetGameItemColor(rarity);
+}
+
+}  // namespace
+
+std::string MonthCardNotification::DateText(int year, int month, int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, day);
+    return text;
+}
+
+int MonthCardNotification::CardPackOf(int card) const {
+    const int base = card == 0 ? kWeekCard : kMonthCard;
+    return isFirstBuy_[static_cast<std::size_t>(card)] < 1 ? base : base + 1;
+}
+
+void MonthCardNotification::Awake() {
+    BaseUIPanel::Awake();
+    UIElementBuilder& e = social::ElementsOf(*this);
+    const std::string me = "MonthCardNotification";
+    TimeText_ = &social::Bound<engine::Text>(e, 0, me);
+    boxImg_ = &social::Bound<engine::Image>(e, 1, me);
+    dayGainItem_ = &social::Bound<engine::GameObject>(e, 2, me);
+    weekCardItem_ = &social::Bound<engine::GameObject>(e, 3, me);
+    monthCardItem_ = &social::Bound<engine::GameObject>(e, 4, me);
+    weekCardBuyBtn_ = &social::Bound<engine::Button>(e, 5, me);
+    monthCardBuyBtn_ = &social::Bound<engine::Button>(e, 6, me);
+    getBtn_ = &social::Bound<engine::Button>(e, 7, me);
+    getTxt_ = &social::Bound<engine::GameObject>(e, 8, me);
+    downGroup_ = &social::Bound<engine::GameObject>(e, 9, me);
+    detailBtn_ = &social::Bound<engine::Button>(e, 10, me);
+    leftRebateImg_ = &social::Bound<engine::Image>(e, 11, me);
+    rightRebateImg_ = &social::Bound<engine::Image>(e, 12, me);
+    social::DropElements(*this);
+    if (auto* popup = GetGameObject().GetComponent<engine::Popup>(); popup != nullptr && popup->Data() == nullptr) popup->SetData(this);
+    leftPriceImage_ = weekCardBuyBtn_->GetGameObject().Find("PriceImage");
+    rightPriceImage_ = monthCardBuyBtn_->GetGameObject().Find("PriceImage");
+    if (engine::GameObject* t = weekCardBuyBtn_->GetGameObject().Find("Text")) weekCaption_ = t->GetComponent<engine::Text>();
+    if (engine::GameObject* t = monthCardBuyBtn_->GetGameObject().Find("Text")) monthCaption_ = t->GetComponent<engine::Text>();
+    social::OnClick(*weekCardBuyBtn_, *this, &MonthCardNotification::OnClickWeekCardBuyBtn);
+    social::OnClick(*monthCardBuyBtn_, *this, &MonthCardNotification::OnClickMonthCardBuyBtn);
+    social::OnClick(*getBtn_, *this, &MonthCardNotification::OnClickGetBtn);
+    detailBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("MonthCardNotification"); });
+    dayGainItem_->SetActive(false);
+    weekCardItem_->SetActive(false);
+    monthCardItem_->SetActive(false);
+    CreateWeekAndMonthCardItem();
+    CreateDayGainItem();
+
+    engine::Ref<MonthCardNotification> self(this);
+    shop::PurchaseEnds ends;
+    ends.granted = [self](const net::S2C_PaymentSuccessful& r) {
+        if (self) self->UpdateMonthCardView(r);
+    };
+    ends.failed = [self] {
+        if (self) self->OnBuyFail();
+    };
+    flow_ = std::make_unique<shop::PurchaseFlow>(std::move(ends), channelForTesting);
+}
+
+void MonthCardNotification::CreateWeekAndMonthCardItem() {
+    for (const auto& [rowId, templ] : {std::pair{"WeekCard", weekCardItem_.Get()}, std::pair{"MonthCard", monthCardItem_.Get()}}) {
+        const auto row = config::BaseI2LocalizeConfig::Current().Get(rowId);
+        if (!row->value1_I2Localize) continue;
+        for (const std::string& term : *row->value1_I2Localize) {
+            engine::GameObject& line = CopyOf(*templ);
+            auto* text = social::CellPart<engine::Text>(line, 0);
+            if (text == nullptr) text = line.GetComponentInChildren<engine::Text>();
+            if (text != nullptr) text->text = GetTranslationSafely(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(term));
+        }
+    }
+}
+
+void MonthCardNotification::CreateDayGainItem() {
+    const auto box = config::NewTreasureConfig::Current().Get(kDailyRewardBox);
+    if (!box->ForUIType) return;
+    for (std::size_t i = 0; i < box->ForUIType->size(); ++i) {
+        engine::GameObject& cell = CopyOf(*dayGainItem_);
+        auto* icon = social::CellPart<engine::Image>(cell, 0);
+        auto* num = social::CellPart<engine::Text>(cell, 1);
+        if (icon == nullptr || num == nullptr) throw std::runtime_error("MonthCardNotification: a daily reward lacks its icon or amount");
+        const int n = box->ForUINum && i < box->ForUINum->size() ? (*box->ForUINum)[i] : 0;
+        const std::string config = box->ForUIConfig && i < box->ForUIConfig->size() ? (*box->ForUIConfig)[i] : std::string();
+        SetDayGainIcon(*icon, *num, (*box->ForUIType)[i], n, config);
+    }
+}
+
+void MonthCardNotification::OnDestroy() {
+    CancelTimeout();
+    Listen(false);
+    flow_.reset();
+    BaseUIPanel::OnDestroy();
+}
+
+void MonthCardNotification::Show() {
+    // As its own popup the panel shows it; as the recharge window's tab the window shows the page.
+    if (auto* popup = GetGameObject().GetComponent<engine::Popup>()) popup->Show();
+}
+
+void MonthCardNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    Listen(true);
+    GetItemFromServe();
+}
+
+void MonthCardNotification::OnHide() {
+    BaseUIPanel::OnHide();
+    Listen(false);
+    claimPending_ = false;
+    onClick_ = true;
+    ShowBtn();
+    CancelTimeout();
+    SetButtonMoneyText();
+}
+
+void MonthCardNotification::Listen(bool on) {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (listening_) {
+        net.RemoveListener<net::S2C_MonthCardView>(this, &MonthCardNotification::OnMonthCardViewCallBack);
+        net.RemoveListener<net::S2C_OpenBox>(this, &MonthCardNotification::OnOpenBoxCallBack);
+        listening_ = false;
+    }
+    if (!on) return;
+    // The order and payment replies are the purchase flow's: only the flow that placed the
+    // order hears them.
+    net.AddListener<net::S2C_MonthCardView>(this, &MonthCardNotification::OnMonthCardViewCallBack);
+    net.AddListener<net::S2C_OpenBox>(this, &MonthCardNotification::OnOpenBoxCallBack);
+    listening_ = true;
+}
+
+void MonthCardNotification::GetItemFromServe() {
+    net::C2S_MonthCardView m;
+    m.uid = UIUtils::Account().userId();
+    UIUtils::Account().net().SendMessage(m, false);
+}
+
+void MonthCardNotification::OnMonthCardViewCallBack(const net::S2C_MonthCardView& m) {
+    if (m.rtCode != kOk) return;
+    UpdateBoxAndTextCondition(m.boxState == 2);
+    TimeText_->GetGameObject().SetActive(m.day > 0);
+    downGroup_->SetActive(m.day > 0);
+    lastTime_ = m.day;
+    TimeText_->text = core::Format(GetTranslationSafely("MonthCardRemainDay"), m.day);
+    if (m.buyNum) {
+        for (std::size_t i = 0; i < isFirstBuy_.size() && i < m.buyNum->size(); ++i) isFirstBuy_[i] = (*m.buyNum)[i];
+    }
+    SetRebateImageShow();
+    SetButtonMoneyText();
+}
+
+void MonthCardNotification::UpdateBoxAndTextCondition(bool claimed) {
+    social::SetSprite(*boxImg_, claimed ? kChestClaimed : kChestReady);
+    downGroup_->SetActive(claimed);
+    getTxt_->SetActive(claimed);
+    getBtn_->GetGameObject().SetActive(!claimed);
+}
+
+void MonthCardNotification::SetRebateImageShow() {
+    const bool weekNew = isFirstBuy_[0] < 1, monthNew = isFirstBuy_[1] < 1;
+    social::SetSprite(*leftRebateImg_, weekNew ? "MonthCardNotification/redMCPlusNumBar_mc7_2" : "MonthCardNotification/redMCPlusNumBar_mc7_1");
+    social::SetSprite(*rightRebateImg_, monthNew ? "MonthCardNotification/redMCPlusNumBar_mc30_2" : "MonthCardNotification/redMCPlusNumBar_mc30_1");
+    if (leftPriceImage_) leftPriceImage_->SetActive(weekNew);
+    if (rightPriceImage_) rightPriceImage_->SetActive(monthNew);
+}
+
+void MonthCardNotification::SetButtonMoneyText() {
+    for (int card = 0; card < 2; ++card) {
+        if (engine::Text* caption = CaptionOf(card)) caption->text = core::Format("¥ {0}", PriceOf(CardPackOf(card)) / 100);
+    }
+}
+
+void MonthCardNotification::OnClickGetBtn() {
+    if (UIUtils::Account().ClaimMonthCardChest()) claimPending_ = true;
+}
+
+void MonthCardNotification::OnOpenBoxCallBack(const net::S2C_OpenBox& m) {
+    // Only the answer to the panel's own claim: other requests' bundles are theirs.
+    if (!claimPending_) return;
+    claimPending_ = false;
+    if (m.rtCode != kOk) return;
+    UIUtils::NewOpenBox(0, m.typeArray, m.configArray, m.numArray, true, true);
+    UpdateBoxAndTextCondition(true);
+    if (auto* window = UIPanelManager::GetPanel<NewGiftPackNotification>()) window->GetMaterialAndCrystal();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    session::LogManager& log = session::LogManager::Instance();
+    log.LogEventToServer(kGainEvent, nullptr,
+                         {"0", "0", Joined(m.typeArray), Joined(m.configArray), Joined(m.numArray),
+                          DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), std::to_string(lastTime_)});
+    log.LogByMaterialType(Ints(m.typeArray), Ints(m.numArray), {14, 14, -1, -1});
+}
+
+void MonthCardNotification::StartPurchase(int card) {
+    if (!shop::PurchaseFlow::DeviceMayPay()) return;
+    const int id = CardPackOf(card);
+    engine::Text* caption = CaptionOf(card);
+    const std::string remembered = caption ? caption->text : std::string();
+    if (!onClick_) return;
+    // One payer per order: the flow refuses while any purchase is open, this panel's or another's.
+    if (!flow_->Buy(id, 1)) return;
+    productId_ = id;
+    price_ = PriceOf(id) / 100;
+    restoreCaption_ = remembered;
+    onClick_ = false;
+    if (caption) caption->text = PurchasingText();
+    ShowBtn();
+    CancelTimeout();
+    engine::Ref<MonthCardNotification> self(this);
+    TimeIndex_ = core::VessaTimerManager::Instance().SetTimer([self] {
+        if (!self) return;
+        self->TimeIndex_ = -1;
+        if (engine::Text* c = self->CaptionOf(self->CardOfProduct())) c->text = self->restoreCaption_;
+        self->onClick_ = true;
+        self->ShowBtn();
+    }, kPurchaseTimeoutSeconds);
+    session::LogManager::Instance().LogEventToServer(kBuyEvent, nullptr, {"0", "0", std::to_string(productId_)});
+}
+
+void MonthCardNotification::CancelTimeout() {
+    if (TimeIndex_ > 0) core::VessaTimerManager::Instance().RemoveTimer(TimeIndex_);
+    TimeIndex_ = -1;
+}
+
+void MonthCardNotification::ShowBtn() {
+    if (productId_ <= 0) return;
+    engine::Button& button = ButtonOf(CardOfProduct());
+    button.onClick.Clear();
+    if (onClick_) {
+        const int card = CardOfProduct();
+        social::OnClick(button, *this, card == 0 ? &MonthCardNotification::OnClickWeekCardBuyBtn : &MonthCardNotification::OnClickMonthCardBuyBtn);
+        core::Utils::SetUINormal(button.GetGameObject());
+        weekCardBuyBtn_->interactable = true;
+        monthCardBuyBtn_->interactable = true;
+    } else {
+        if (engine::Text* c = CaptionOf(CardOfProduct())) c->text = PurchasingText();
+        core::Utils::SetUIGrey(button.GetGameObject());
+        weekCardBuyBtn_->interactable = false;
+        monthCardBuyBtn_->interactable = false;
+    }
+}
+
+void MonthCardNotification::UpdateMonthCardView(const net::S2C_PaymentSuccessful& reply) {
+    UIUtils::NewOpenBox(kRevealBox, reply.typeArray, reply.configArray, reply.numArray, true, true);
+    // The caption remembered at the tap is the old pack's price: the view's reply sets the new one.
+    CancelTimeout();
+    onClick_ = true;
+    ShowBtn();
+    GetItemFromServe();
+    LogPurchase(kBuyEvent, {"0", "1", std::to_string(productId_), Joined(reply.typeArray), Joined(reply.configArray), Joined(reply.numArray)},
+                reply, {15, 15, -1, -1});
+}
+
+void MonthCardNotification::OnBuyFail() {
+    CancelTimeout();
+    if (engine::Text* c = CaptionOf(CardOfProduct()); c != nullptr && !onClick_) c->text = restoreCaption_;
+    onClick_ = true;
+    ShowBtn();
+}
+
+}  // namespace ui
