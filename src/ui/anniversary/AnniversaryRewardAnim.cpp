@@ -120,12 +120,16 @@ std::shared_ptr<const engine::AnimatorController> AnniversaryRewardAnimNotificat
 
 AnniversaryRewardAnimNotification& AnniversaryRewardAnimNotification::Open(const net::S2C_OpenBox& box, bool skip) {
     engine::World& world = engine::World::Current();
+    // Found by name while shown, and kept while hidden (a search by name skips hidden objects).
+    static engine::Ref<engine::GameObject> made;
     engine::GameObject* canvas = world.Find(std::string(kCanvasName) + "(Clone)");
+    if (canvas == nullptr && made && &made->GetWorld() == &world) canvas = made.Get();
     if (canvas == nullptr) {
         const UINotificationUtil::LoadedTemplate loaded = UINotificationUtil::DefaultTemplateSource(kCanvasTemplate);
         if (loaded.root == nullptr) throw std::runtime_error(std::string(kCanvasTemplate) + ": no template");
         canvas = &world.Instantiate(*loaded.root);
     }
+    made = canvas;
     canvas->SetActive(true);
     auto* panel = UIPanelManager::GetPanel<AnniversaryRewardAnimNotification>();
     if (panel == nullptr) panel = canvas->GetComponentInChildren<AnniversaryRewardAnimNotification>(true);

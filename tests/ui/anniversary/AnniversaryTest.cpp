@@ -18,6 +18,7 @@
 #include "platform/engine/World.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Popup.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "server/devserver/gameserver/PlayerHandlers.h"
@@ -404,6 +405,52 @@ TEST_F(AnniversaryPanels, TheRulesPopupOpensFromTheCelebrationAndCloses) {
     rules.Click("Background/CloseBtn");
     Run(1.0f);
     EXPECT_FALSE(rules.Root().ActiveInHierarchy());
+}
+
+net::S2C_OpenBox BoxOf(const std::vector<int32_t>& counts) {
+    net::S2C_OpenBox box;
+    box.rtCode = 2001;
+    box.typeArray.emplace();
+    box.configArray.emplace();
+    box.numArray.emplace();
+    for (int32_t n : counts) {
+        box.typeArray->push_back(n % 2 == 0 ? 0 : 4);
+        box.configArray->push_back(std::string());
+        box.numArray->push_back(n);
+    }
+    return box;
+}
+
+TEST_F(AnniversaryPanels, TheRevealReusesItsCardsAndSkipsTheCakeWhenAsked) {
+    LogIn();
+    core::AudioClipManager::ChangeBGMVolume(0.5f);
+    auto& reveal = AnniversaryRewardAnimNotification::Open(BoxOf({1, 12, 3, 4, 5}), false);
+    Settle();
+    EXPECT_TRUE(reveal.cakeObj().ActiveSelf());
+    EXPECT_FALSE(reveal.rewardObj().ActiveSelf());
+    ASSERT_EQ(reveal.cards().size(), 5u);
+    EXPECT_FALSE(reveal.cards()[0]->numTxt().GetGameObject().ActiveSelf()) << "a count of 1 shows no count";
+    EXPECT_EQ(reveal.cards()[1]->numTxt().text, "x12");
+    Run(0.6f);
+    reveal.OnCloseBtnClick();  // closed while the cake plays
+    Settle();
+    EXPECT_FALSE(reveal.rewardObj().ActiveSelf());
+    EXPECT_FLOAT_EQ(core::AudioClipManager::bgmVolume(), 0.5f);
+
+    auto& again = AnniversaryRewardAnimNotification::Open(BoxOf({2, 2, 2}), true);
+    EXPECT_EQ(&again, &reveal) << "the canvas is made once";
+    Settle();
+    EXPECT_FALSE(again.cakeObj().ActiveSelf());
+    EXPECT_TRUE(again.rewardObj().ActiveSelf());
+    std::size_t shown = 0;
+    for (const auto& card : again.cards()) shown += card->go().ActiveSelf();
+    EXPECT_EQ(shown, 3u) << "the last two cards hidden, the first three refreshed";
+    Run(0.1f);
+    EXPECT_EQ(again.cards()[0]->animObj().GetTransform().LocalScale().x, 0.0f) << "the cards grow only after 0.2 s";
+    Run(2.0f);
+    EXPECT_EQ(again.cards()[0]->animObj().GetTransform().LocalScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(again.cards()[0]->fade().alpha, 1.0f);
+    EXPECT_FALSE(again.playing());
 }
 
 }  // namespace
