@@ -11,6 +11,7 @@
 #include "battle/characters/PropertyManager.h"
 #include "battle/equipment/EquipmentManager.h"
 #include "battle/level/BaseTrigger.h"
+#include "battle/levelobjects/DropUtils.h"
 #include "battle/weapons/BaseWeapon.h"
 #include "config/tables/PropertyConfig.h"
 #include "platform/engine/Clock.h"
@@ -25,6 +26,7 @@
 #include "sim/lockstep/TandemManager.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/activity/RegisterActivity.h"
+#include "ui/anniversary/Anniversary.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
@@ -145,6 +147,25 @@ public:
 
 private:
     ui::GuideHooks saved_;
+};
+
+// The dragon's potion, drawn and stored by the game server, drops at the local character in
+// this lobby's simulation; put back afterwards.
+class AnniversaryScope {
+public:
+    AnniversaryScope() : saved_(ui::AnniversaryCelebrationSubPanel::dropPotion) {
+        ui::AnniversaryCelebrationSubPanel::dropPotion = [](const std::string& potion) {
+            if (battle::PropertyHolder* character = LocalCharacter()) {
+                if (auto* t = character->tdTransform2D()) battle::level::DropUtils::ItemTypeCreate(5, potion, t->position());
+            }
+        };
+    }
+    ~AnniversaryScope() { ui::AnniversaryCelebrationSubPanel::dropPotion = saved_; }
+    AnniversaryScope(const AnniversaryScope&) = delete;
+    AnniversaryScope& operator=(const AnniversaryScope&) = delete;
+
+private:
+    std::function<void(const std::string&)> saved_;
 };
 
 }  // namespace
@@ -350,6 +371,7 @@ LobbyResult PlayLobby(const LobbyOptions& options) {
         [&running](const std::string& name) { return running ? running->LevelTemplate(name) : nullptr; }, result.shown);
     LobbyScope scope(services);
     GuideScope guide(options, result.shown);
+    AnniversaryScope anniversary;
     LocalPlayClock playClock(clock);
     bool heroSeen = false;
     RunOptions run;

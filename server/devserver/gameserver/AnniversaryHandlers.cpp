@@ -9,8 +9,7 @@
 // the pool leaves it once drawn or exchanged AnniversaryRewardNum times (its state is then 1).
 // A hit of the dragon costs "AnniversaryMap"'s Value3 (material, amount), answers that
 // material's new holding as the energy, and gives one potion of the forging rows (WeaponType 200)
-// drawn here; its id travels in the reply's free text, which the client reads for it, and the
-// account keeps it.
+// drawn here; the account keeps it and its id follows the reply's other fields.
 
 #include <algorithm>
 
@@ -250,6 +249,7 @@ void RewardView(HandlerContext& c, net::C2S_OpenAnniversaryRewardView& m) {
 void HitDragon(HandlerContext& c, net::C2S_AnniversaryHitDragon& m) {
   net::S2C_AnniversaryHitDragon reply;
   reply.dgMessage = std::string();
+  reply.potion = std::string();
   AccountStore& store = c.server.store();
   const std::vector<int> cost = Setting(c.server, "AnniversaryMap");
   // The energy is what the row charges (material 1202 when the row names none).
@@ -270,7 +270,7 @@ void HitDragon(HandlerContext& c, net::C2S_AnniversaryHitDragon& m) {
   if (!PlayerLedger(store).Spend(c.uid, {{cost[0], cost[1]}})) return answer(rt::kNotEnough);
   const std::string& potion = potions[static_cast<size_t>(DrawBelow(static_cast<int>(potions.size())))];
   SqlQuery(store.Handle(), "INSERT OR IGNORE INTO potions (uid, potion) VALUES (?1, ?2);").Bind(1, c.uid).Bind(2, potion).Row();
-  reply.dgMessage = potion;
+  reply.potion = potion;
   answer(rt::kOk);
 }
 

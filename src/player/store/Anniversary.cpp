@@ -123,8 +123,8 @@ void UserDataManager::OnAnniversaryExchangeCallBack(const net::S2C_AnniversaryEx
 
 void UserDataManager::OnAnniversaryHitDragonCallBack(const net::S2C_AnniversaryHitDragon& m) {
   if (!TakeAnniversaryWait(AnniversaryWait::Kind::Dragon) || m.rtCode != kAnniversaryOk) return;
-  // The server draws the potion and names it in the reply's text.
-  const std::string potion = m.dgMessage.value_or("");
+  // The server draws the potion, stores it and names it after the reply's other fields.
+  const std::string potion = m.potion.value_or("");
   const auto row = config::ForgingConfig::Current().TryGet(potion);
   if (row && row->WeaponType == 200) {
     data_->potionlist.push_back(potion);

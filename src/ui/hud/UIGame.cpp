@@ -27,6 +27,8 @@
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/hud/TopBarSubPanel.h"
+#include "ui/activity/HuntingActivity.h"
+#include "ui/activity/RegisterActivity.h"
 #include "ui/shop/GiftPack.h"
 #include "ui/shop/Recharge.h"
 
@@ -158,6 +160,13 @@ void UIGame::Awake() {
         }
         if (auto* exchange = WidgetObject(ExchangeBtn).GetComponent<engine::Button>()) {
             exchange->onClick.Connect([] { UINotificationUtil::ShowExchangeNotification(); });
+        }
+        // The anniversary button opens the activity hub on the cake lottery.
+        if (auto* b = WidgetObject(AnniversaryBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] {
+                RegisterActivityPanels();
+                ShowHuntingActivityNotification(11, 0);
+            });
         }
     }
     if (isRoom) {

@@ -171,7 +171,7 @@ TEST_F(AnniversaryTest, TheDragonsPotionIsTheServersAndTheHitIsPricedByTheRow) {
     ASSERT_TRUE(reply) << c.name;
     EXPECT_EQ(reply->rtCode, c.code) << c.name;
     EXPECT_EQ(reply->energy, c.energy) << c.name;
-    EXPECT_EQ(*reply->dgMessage, c.code == 2001 ? "Bottle_Heal" : "") << c.name << ": the only potion row";
+    EXPECT_EQ(*reply->potion, c.code == 2001 ? "Bottle_Heal" : "") << c.name << ": the only potion row";
     EXPECT_EQ(Count("SELECT COUNT(*) FROM potions WHERE uid = 'a1'"), c.potions) << c.name;
   }
   net::S2C_Login login;
