@@ -19,6 +19,7 @@
 #include "ui/cards/CardBackpack.h"
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardRunServices.h"
+#include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -149,6 +150,7 @@ void RegisterCardPanels() {
     r.TypeOf<SummonCardpoolNotification>();
     r.TypeOf<SummonrewardNotification>();
     r.TypeOf<CardMagicBoxNotification>();
+    r.TypeOf<NewCardPackageEditorSortNotification>();
 }
 
 }  // namespace ui::cards
