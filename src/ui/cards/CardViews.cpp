@@ -19,6 +19,7 @@
 #include "ui/cards/CardBackpack.h"
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardRunServices.h"
+#include "ui/cards/DeckEditor.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
@@ -151,6 +152,7 @@ void RegisterCardPanels() {
     r.TypeOf<SummonrewardNotification>();
     r.TypeOf<CardMagicBoxNotification>();
     r.TypeOf<NewCardPackageEditorSortNotification>();
+    r.TypeOf<NewCardPackageEditorSubPanel>();
 }
 
 }  // namespace ui::cards
