@@ -63,6 +63,10 @@ protected:
                                                {"C3", {{"Rarity", "2"}, {"EditorSprite", "E/C3"}, {"MutuallyExclusiveCard", "C1"}}},
                                                {"C4", {{"Rarity", "2"}, {"EditorSprite", "E/C4"}}}});
         tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}}, true);
+        // C4 is not owned: a combo needing it cannot be completed from the collection.
+        tables->Table("CardComboConfig", {{"K12", {{"CardConfig", "C1;C2"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/12"}}},
+                                          {"K23", {{"CardConfig", "C2;C3"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/23"}}},
+                                          {"K24", {{"CardConfig", "C2;C4"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/24"}}}});
         tables->Load();
         gameserver::Account a;
         a.uid = "me";
@@ -282,6 +286,41 @@ TEST_F(DeckEditorTab, ARepliesUnknownPageOrCardIsSkipped) {
         EXPECT_TRUE(Page(*store, 1).empty()) << c.name;
     }
     EXPECT_TRUE(editor.cardList.empty());
+}
+
+TEST_F(DeckEditorTab, TheComboGridShowsCompleteCombosThenTheOnesTheDeckCouldStillComplete) {
+    NewCardPackageEditorSubPanel& editor = Edit(1);
+    auto ids = [](const std::vector<config::CardComboConfig::RowPtr>& rows) {
+        Ids out;
+        for (const auto& r : rows) out.push_back(r->ID);
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Ids deck, shown, possible;
+        std::vector<bool> flashing;  // the first three images
+        bool light;
+    };
+    const std::vector<Case> cases = {
+        {"nothing in the deck", {}, {}, {}, {false, false, false}, false},
+        {"two free slots: both owned combos of C2 flash, C4's is not completable", {"C2"}, {"K12", "K23"}, {"K12", "K23"},
+         {true, true, false}, true},
+        {"complete first; C3 excludes C1, so K12's candidate is dropped", {"C2", "C3"}, {"K23"}, {}, {false, false, false}, false},
+        {"a full deck offers no candidate", {"C2", "C1", "C4"}, {"K12", "K24"}, {}, {false, false, false}, false},
+    };
+    for (const Case& c : cases) {
+        editor.cardList = c.deck;
+        editor.UpdateView();
+        EXPECT_EQ(ids(editor.shownComboList()), c.shown) << c.name;
+        EXPECT_EQ(ids(editor.possibleCarComboList), c.possible) << c.name;
+        const std::vector<bool> flashing = editor.FlashingImages();
+        ASSERT_GE(flashing.size(), 3u);
+        EXPECT_EQ(std::vector<bool>(flashing.begin(), flashing.begin() + 3), c.flashing) << c.name;
+        EXPECT_EQ(Tab().State("Move/Mask/ComboGridLight").active, c.light) << c.name;
+        for (std::size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(Tab().State("Move/Mask/ComboGrid/ComboImage" + std::to_string(i)).active, i < c.shown.size()) << c.name << " " << i;
+        }
+    }
 }
 
 }  // namespace
