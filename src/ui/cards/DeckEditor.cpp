@@ -375,6 +375,9 @@ NewCardPackageEditorSubPanel::CardItem& NewCardPackageEditorSubPanel::Cell(std::
         ComponentOrThrow<engine::Button>(ChildOrThrow(go, "DeleteBtn")).onClick.Connect([self, raw] {
             if (self) self->RemoveCard(raw->cardId);
         });
+        ComponentOrThrow<engine::Button>(ChildOrThrow(go, "CardTypeImage")).onClick.Connect([self, raw] {
+            if (self && host.showNewCardBox) host.showNewCardBox(raw->cardId, raw->curIndex, self->cardList);
+        });
         cells_.push_back(std::move(cell));
     }
     return *cells_[i];

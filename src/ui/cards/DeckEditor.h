@@ -48,6 +48,8 @@ struct DeckEditorHost {
     std::function<void()> endEditing;                        // editorIndex -1, the strip's show animation, redraw
     std::function<void()> updateCardScrollView;              // the collection grid
     std::function<engine::RectTransform*()> curScrollRect;   // the strip's open page (the title starts there)
+    // The card detail box on a deck card (its position and the deck).
+    std::function<void(const std::string& cardId, int index, const std::vector<std::string>& cards)> showNewCardBox;
 };
 
 class NewCardPackageEditorSubPanel : public BaseUIPanel {

@@ -183,6 +183,15 @@ TEST_F(DeckEditorTab, APageEditedIsStoredByTheServerAndEqualAfterANewLogin) {
     EXPECT_EQ(editor.cardList, (Ids{"C1", "C2"}));
     EXPECT_EQ(Tab().ReadText("Move/Mask/Count"), "2/3");
     EXPECT_EQ(Tab().ReadText("Move/Mask/CardScroll/Viewport/Content/CardItem1/Name"), "Config/CardConfig/C2_Name");
+    // A card's picture opens the detail box on it.
+    std::vector<std::pair<std::string, int>> boxes;
+    NewCardPackageEditorSubPanel::host.showNewCardBox = [&boxes](const std::string& id, int index, const Ids&) { boxes.emplace_back(id, index); };
+    Tab().Click("Move/Mask/CardScroll/Viewport/Content/CardItem1/CardTypeImage");
+    EXPECT_EQ(boxes, (std::vector<std::pair<std::string, int>>{{"C2", 1}}));
+    // The title: an unnamed page gets the default name, the blue bar, the light.
+    EXPECT_EQ(Tab().ReadText("Title/Name"), cards::BaseTerm("DefaultNewCardPageName"));
+    EXPECT_TRUE(Tab().State("Title/Light").active);
+    EXPECT_FALSE(Tab().State("Title/WearText").active);
     // Removed by its delete button, then added again.
     Tab().Click("Move/Mask/CardScroll/Viewport/Content/CardItem0/DeleteBtn");
     EXPECT_EQ(editor.cardList, Ids{"C2"});
