@@ -437,15 +437,18 @@ void NewCardPackageEditorSubPanel::AddCardList(const std::vector<std::string>& c
         Popups::ShowToast(BaseTerm("NumOverflow"));
         return;
     }
-    for (const std::string& card : cards) {
-        if (IsAddCardEditor(card)) {
-            CardToast(card);
-            continue;
-        }
-        cardList.push_back(card);
-        UpdateView();
-        if (host.updateCardScrollView) host.updateCardScrollView();
+    for (const std::string& card : cards) TryAppend(card);
+}
+
+bool NewCardPackageEditorSubPanel::TryAppend(const std::string& card) {
+    if (IsAddCardEditor(card)) {
+        CardToast(card);
+        return false;
     }
+    cardList.push_back(card);
+    UpdateView();
+    if (host.updateCardScrollView) host.updateCardScrollView();
+    return true;
 }
 
 // Measured at each test: the area is laid out only after the tab's object is made.
@@ -475,13 +478,7 @@ void NewCardPackageEditorSubPanel::OnNewCardPackageCardItemEndDrag(engine::Vecto
         Popups::ShowToast(BaseTerm("NumOverflow"));
         return;
     }
-    if (IsAddCardEditor(card)) {
-        CardToast(card);
-        return;
-    }
-    cardList.push_back(card);
-    UpdateView();
-    if (host.updateCardScrollView) host.updateCardScrollView();
+    if (!TryAppend(card)) return;
     // The added card's cells flash their frame for half a second.
     for (std::size_t i = 0; i < cardList.size() && i < cells_.size(); ++i) {
         if (cells_[i]->cardId != card) continue;

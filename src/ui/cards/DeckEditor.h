@@ -105,6 +105,8 @@ private:
     CardItem& Cell(std::size_t i);
     void FillCell(CardItem& cell, const std::string& id, int index);
     void CardToast(const std::string& card);
+    // Appends the card unless a deck card excludes it (the toast then).
+    bool TryAppend(const std::string& card);
     void Listen(bool on);
     void StopFlashes();
     [[nodiscard]] int DeckCount(const std::string& baseCard) const;

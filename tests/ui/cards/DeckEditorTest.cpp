@@ -24,6 +24,7 @@
 #include "server/devserver/gameserver/CardRecords.h"
 #include "server/devserver/gameserver/GameServer.h"
 #include "startup/bundles/AssetBundleManager.h"
+#include "ui/cards/CardToastReader.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckEditor.h"
 #include "ui/cards/DeckOrderEditor.h"
@@ -151,13 +152,6 @@ protected:
     engine::Vector2 DropCentre() const {
         return UIDriver(*tab).Get("Move/Mask/CardPutInLight").GetComponent<engine::RectTransform>()->Position();
     }
-    static std::string LastToast() {
-        if (UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath) == nullptr) return "";
-        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
-        if (layout.ChildCount() == 0) return "";
-        engine::GameObject* title = layout.Child(layout.ChildCount() - 1).Find("Notification Title");
-        return title == nullptr ? "" : title->GetComponent<engine::Text>()->text;
-    }
     std::size_t Sent() const { return transport.operations.size(); }
 
     testcommon::TempFolder folder{"deck-rows"};
@@ -230,7 +224,7 @@ TEST_F(DeckEditorTab, FinishChecks) {
     Tab().Click("Move/Mask/CardScroll/Viewport/Content/CardItem0/DeleteBtn");
     Tab().Click("Move/Mask/FinishBtn");
     EXPECT_EQ(Sent(), before);
-    EXPECT_EQ(LastToast(), cards::BaseTerm("CardNumNotEnoughReason"));
+    EXPECT_EQ(LastCardToast(), cards::BaseTerm("CardNumNotEnoughReason"));
     EXPECT_EQ(ended, 1);
     // Another page may be saved empty... once it differs from what is stored.
     editor.cardList = {"C2"};
@@ -253,7 +247,7 @@ TEST_F(DeckEditorTab, AMutuallyExclusiveCardIsRefusedAndAFullDeckOverflows) {
     EXPECT_EQ(editor.MutuallyCardName, "C1");
     editor.OnNewCardPackageCardItemEndDrag(DropCentre(), "C3");
     EXPECT_EQ(editor.cardList, Ids{"C1"});
-    EXPECT_FALSE(LastToast().empty());
+    EXPECT_FALSE(LastCardToast().empty());
     // The other way round does not block: C1's list is empty.
     editor.cardList = {"C3"};
     EXPECT_FALSE(editor.IsAddCardEditor("C1"));
@@ -263,7 +257,7 @@ TEST_F(DeckEditorTab, AMutuallyExclusiveCardIsRefusedAndAFullDeckOverflows) {
     editor.cardList = {"C2"};
     editor.AddCardList({"C1", "C3", "C4"});
     EXPECT_EQ(editor.cardList, Ids{"C2"});
-    EXPECT_EQ(LastToast(), cards::BaseTerm("NumOverflow"));
+    EXPECT_EQ(LastCardToast(), cards::BaseTerm("NumOverflow"));
     editor.AddCardList({"C1", "C3"});
     EXPECT_EQ(editor.cardList, (Ids{"C2", "C1"}));
     // The drop highlight: green inside, red inside with a full deck, yellow outside.
@@ -273,7 +267,7 @@ TEST_F(DeckEditorTab, AMutuallyExclusiveCardIsRefusedAndAFullDeckOverflows) {
     EXPECT_TRUE(editor.UpdateCardPutInLightImage(DropCentre(), true));
     editor.OnNewCardPackageCardItemEndDrag(DropCentre(), "C4");
     EXPECT_EQ(editor.cardList.size(), 3u);
-    EXPECT_EQ(LastToast(), cards::BaseTerm("NumOverflow"));
+    EXPECT_EQ(LastCardToast(), cards::BaseTerm("NumOverflow"));
     EXPECT_FALSE(editor.UpdateCardPutInLightImage({DropCentre().x + 5000.0f, DropCentre().y}, true));
 }
 

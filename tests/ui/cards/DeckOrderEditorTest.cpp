@@ -18,6 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/Text.h"
+#include "ui/cards/CardToastReader.h"
 #include "ui/cards/CardViews.h"
 #include "ui/cards/DeckOrderEditor.h"
 #include "ui/common/Notifications.h"
@@ -63,15 +64,7 @@ protected:
         return "Grid/Viewport/Card" + std::to_string(i) + (*child ? std::string("/") + child : std::string());
     }
     static std::string DraggedCard() { return "Grid/cardinfo"; }
-    // The text of the newest toast; empty when none was shown.
-    static std::string LastToast() {
-        if (UINotificationUtil::Cached(UINotificationUtil::ToastNotificationPath) == nullptr) return "";
-        engine::GameObject& layout = UIDriver::ForPopup(UINotificationUtil::ToastNotificationPath).Get("Layout");
-        if (layout.ChildCount() == 0) return "";
-        engine::GameObject* title = layout.Child(layout.ChildCount() - 1).Find("Notification Title");
-        return title == nullptr ? "" : title->GetComponent<engine::Text>()->text;
-    }
-    const Ids seven = {"Fire_Card1", "Guard_Card1", "Speed_Card1", "Ice_Card1", "Card_1", "Card_2", "Guard_Card1"};
+        const Ids seven = {"Fire_Card1", "Guard_Card1", "Speed_Card1", "Ice_Card1", "Card_1", "Card_2", "Guard_Card1"};
 };
 
 TEST(DeckOrderDrag, TargetSlotFromTheOffset) {
@@ -126,7 +119,7 @@ TEST_F(DeckOrderEditor, DraggingReordersTheWorkingListAndSavingHandsItToTheDeckE
     Popup().Click("SaveBtn");
     Settle();
     EXPECT_EQ(saved, std::vector<Ids>{moved});
-    EXPECT_EQ(LastToast(), cards::BaseTerm("SaveSuccess"));
+    EXPECT_EQ(LastCardToast(), cards::BaseTerm("SaveSuccess"));
     EXPECT_FALSE(UINotificationUtil::Cached(NewCardPackageEditorSortNotification::kPath)->IsVisible());
     EXPECT_TRUE(view.CardList().empty());
 }
@@ -212,7 +205,7 @@ TEST_F(DeckOrderEditor, SavingWithoutTheDeckEditorOnlyCloses) {
     Open(seven, true);
     Popup().Click("SaveBtn");
     Settle();
-    EXPECT_EQ(LastToast(), "");
+    EXPECT_EQ(LastCardToast(), "");
     EXPECT_FALSE(UINotificationUtil::Cached(NewCardPackageEditorSortNotification::kPath)->IsVisible());
 }
 
