@@ -65,9 +65,13 @@ protected:
                                                {"C4", {{"Rarity", "2"}, {"EditorSprite", "E/C4"}}}});
         tables->Table("BaseSettingConfig", {{"NormalNewCardPackageCardNum", {{"Value1", "3"}}}}, true);
         // C4 is not owned: a combo needing it cannot be completed from the collection.
-        tables->Table("CardComboConfig", {{"K12", {{"CardConfig", "C1;C2"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/12"}}},
-                                          {"K23", {{"CardConfig", "C2;C3"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/23"}}},
-                                          {"K24", {{"CardConfig", "C2;C4"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/24"}}}});
+        Rows combos = {{"K12", {{"CardConfig", "C1;C2"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/12"}}},
+                       {"K23", {{"CardConfig", "C2;C3"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/23"}}},
+                       {"K24", {{"CardConfig", "C2;C4"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/24"}}}};
+        for (int i = 0; i < extraCombos; ++i) {
+            combos.push_back({"KX" + std::to_string(i), {{"CardConfig", "C2;C3"}, {"Num", "1;1"}, {"NeedNum", "2"}, {"IconSpritePath", "K/X"}}});
+        }
+        tables->Table("CardComboConfig", combos);
         tables->Load();
         gameserver::Account a;
         a.uid = "me";
@@ -163,6 +167,15 @@ protected:
     engine::Ref<engine::GameObject> tab, canvasObj;
     int editorIndex = -1;
     int ended = 0;
+    int extraCombos = 0;  // more combos of C2 and C3 than the grid has images
+};
+
+class DeckEditorManyCombos : public DeckEditorTab {
+protected:
+    void SetUp() override {
+        extraCombos = 6;
+        DeckEditorTab::SetUp();
+    }
 };
 
 TEST_F(DeckEditorTab, APageEditedIsStoredByTheServerAndEqualAfterANewLogin) {
@@ -324,6 +337,21 @@ TEST_F(DeckEditorTab, TheComboGridShowsCompleteCombosThenTheOnesTheDeckCouldStil
             EXPECT_EQ(Tab().State("Move/Mask/ComboGrid/ComboImage" + std::to_string(i)).active, i < c.shown.size()) << c.name << " " << i;
         }
     }
+}
+
+TEST_F(DeckEditorManyCombos, MoreCombosThanImagesEndInAFlashingEllipsisAndSixFlashesHideTheLight) {
+    NewCardPackageEditorSubPanel& editor = Edit(1);
+    editor.cardList = {"C2"};
+    editor.UpdateView();
+    ASSERT_EQ(editor.possibleCarComboList.size(), 8u) << "K12, K23 and the six others";
+    const std::vector<bool> flashing = editor.FlashingImages();
+    EXPECT_EQ(flashing, std::vector<bool>(7, true)) << "the last image is the ellipsis, flashing for the candidates";
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(Tab().State("Move/Mask/ComboGrid/ComboImage" + std::to_string(i)).active, i <= 5) << i;
+    EXPECT_FALSE(Tab().State("Move/Mask/ComboGridLight").active) << "six or more flash";
+    // With a full deck nothing flashes; the ellipsis then stays still.
+    editor.cardList = {"C2", "C3", "C1"};
+    editor.UpdateView();
+    EXPECT_EQ(editor.FlashingImages(), std::vector<bool>(7, false));
 }
 
 }  // namespace
