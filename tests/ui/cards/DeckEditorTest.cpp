@@ -284,6 +284,27 @@ TEST_F(DeckEditorTab, AMutuallyExclusiveCardIsRefusedAndAFullDeckOverflows) {
     EXPECT_FALSE(editor.UpdateCardPutInLightImage({DropCentre().x + 5000.0f, DropCentre().y}, true));
 }
 
+TEST_F(DeckEditorTab, APageTheServerRefusesStaysOpenAndUnchanged) {
+    NewCardPackageEditorSubPanel& editor = Edit(1);
+    // The body shows once the title has moved in, then fades in.
+    EXPECT_TRUE(Tab().State("Move").active);
+    EXPECT_EQ(Tab().Get("Move/Mask").GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
+    // C4 is not owned (the collection would not offer it; a forged list would).
+    editor.cardList = {"C1", "C4"};
+    editor.UpdateView();
+    Tab().Click("Move/Mask/FinishBtn");
+    Exchange();
+    Settle();
+    EXPECT_EQ(ended, 0) << "still editing; the player may finish again";
+    EXPECT_TRUE(Page(*store, 1).empty());
+    EXPECT_TRUE(gameserver::CardRecords(game->store()).Pages("me").at(1).cards.empty());
+    editor.cardList = {"C1"};
+    Tab().Click("Move/Mask/FinishBtn");
+    Exchange();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Page(*store, 1), Ids{"C1"});
+}
+
 TEST_F(DeckEditorTab, ARepliesUnknownPageOrCardIsSkipped) {
     NewCardPackageEditorSubPanel& editor = Edit(1);
     struct Case {
