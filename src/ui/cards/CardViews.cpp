@@ -19,6 +19,8 @@
 #include "ui/cards/CardBackpack.h"
 #include "ui/cards/CardCombination.h"
 #include "ui/cards/CardRunServices.h"
+#include "ui/cards/DeckEditor.h"
+#include "ui/cards/DeckOrderEditor.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
@@ -149,6 +151,8 @@ void RegisterCardPanels() {
     r.TypeOf<SummonCardpoolNotification>();
     r.TypeOf<SummonrewardNotification>();
     r.TypeOf<CardMagicBoxNotification>();
+    r.TypeOf<NewCardPackageEditorSortNotification>();
+    r.TypeOf<NewCardPackageEditorSubPanel>();
 }
 
 }  // namespace ui::cards
