@@ -1,5 +1,6 @@
 #include "ui/cards/CardViews.h"
 
+#include "ui/cards/CardCollection.h"
 #include "ui/cards/CardMagicBox.h"
 
 #include "battle/match/MatchEquipment.h"
@@ -149,6 +150,7 @@ void RegisterCardPanels() {
     r.TypeOf<SummonCardpoolNotification>();
     r.TypeOf<SummonrewardNotification>();
     r.TypeOf<CardMagicBoxNotification>();
+    RegisterCardCollectionPanels();
 }
 
 }  // namespace ui::cards
