@@ -39,6 +39,7 @@
 #include "ui/guide/InputDialogs.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
 
 namespace ui::cards {
 
@@ -262,6 +263,21 @@ void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
     ChildOf(cell, "cardbg/Hook").SetActive(inDeck);
     ComponentOf<engine::Text>(ChildOf(cell, "cardbg/CardExplan")).text =
         Tr(config::NewCardPackageConfig::GetI2LocalizeTerm(packageRow->CardExplanation_I2Localize));
+    // Only a card not yet in the edited deck can be dragged into it.
+    if (auto* drag = ChildOf(cell, "cardbg").GetComponent<UIDragItem>()) {
+        drag->SetEnabled(editorIndex != -1 && !inDeck);
+        engine::Ref<engine::GameObject> mask = maskWhenDragObj_;
+        drag->onBeginDrag = [mask](engine::Vector2) {
+            if (mask) mask->SetActive(true);
+        };
+        drag->onDrag = [](engine::Vector2 p) {
+            if (hooks.editorDragStep) hooks.editorDragStep(p);
+        };
+        drag->onEndDrag = [mask, id](engine::Vector2 p) {
+            if (mask) mask->SetActive(false);
+            if (hooks.editorDragEnd) hooks.editorDragEnd(p, id);
+        };
+    }
     auto& button = ComponentOf<engine::Button>(ChildOf(cell, "cardbg"));
     button.onClick.Clear();
     engine::Ref<NewCardPackageNotification> self(this);
@@ -460,7 +476,12 @@ void NewCardPackageNotification::HighlightGroups() {
 int DominantCardType(const std::vector<std::string>& cards) {
     std::vector<std::pair<int, int>> counts;  // type, count, in first-met order
     for (const std::string& id : cards) {
-        const int type = config::NewCardPackageConfig::Current().Get(id)->NewCardTypeConfig;
+        const auto row = config::NewCardPackageConfig::Current().TryGet(id);
+        if (!row) {
+            engine::Logger::Error("ScrollPanel: no card " + id + " for a deck page's type");
+            continue;
+        }
+        const int type = row->NewCardTypeConfig;
         auto it = std::find_if(counts.begin(), counts.end(), [type](const auto& c) { return c.first == type; });
         if (it == counts.end()) {
             counts.emplace_back(type, 1);
@@ -638,7 +659,16 @@ void Scroll::UpdateIsOnView(bool on) {
 }
 
 void Scroll::UpdateView() {
-    const net::NewCardPageData& page = Cards().GetPageData(index);
+    // The layout holds more entries than the account has pages: the surplus stays hidden rather
+    // than the refresh failing inside the store's event.
+    const auto& pages = Cards().GetAllnewCardPageDataList();
+    if (static_cast<std::size_t>(index) >= pages.size() || !pages[static_cast<std::size_t>(index)]) {
+        engine::Logger::Error("ScrollPanel: no deck page " + std::to_string(index) + " for its entry");
+        go->SetActive(false);
+        return;
+    }
+    go->SetActive(true);
+    const net::NewCardPageData& page = *pages[static_cast<std::size_t>(index)];
     const bool worn = page.isWear;
     isWearTextObj->SetActive(worn);
     ComponentOf<engine::Image>(*selectObj).sprite = SpriteManager::LoadSpriteForce(
@@ -648,8 +678,12 @@ void Scroll::UpdateView() {
     const std::vector<std::string> cards = PageCards(page);
     pageTypeImage->GetGameObject().SetActive(!cards.empty());
     if (!cards.empty()) {
-        const auto typeRow = config::NewCardTypeConfig::Current().Get(DominantCardType(cards));
-        pageTypeImage->sprite = SpriteManager::LoadSpriteForce(typeRow->PageSprite);
+        const auto typeRow = config::NewCardTypeConfig::Current().TryGet(DominantCardType(cards));
+        if (typeRow) {
+            pageTypeImage->sprite = SpriteManager::LoadSpriteForce(typeRow->PageSprite);
+        } else {
+            pageTypeImage->GetGameObject().SetActive(false);
+        }
     }
     const int most = player::PlayerNewCardPackageData::MaxPageCardNum();
     notEnoughText->text = core::Format("{0}/{1}", static_cast<int>(cards.size()), most);

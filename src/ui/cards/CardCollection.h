@@ -36,6 +36,10 @@ struct CardCollectionHooks {
     std::function<std::vector<std::string>()> editorCardList;
     // Appends a card to the edited deck and redraws the tab.
     std::function<void(const std::string&)> editorAddCard;
+    // A card of the grid dragged while editing: each step's pointer position, then the drop
+    // position and the card, which the tab takes or not.
+    std::function<void(engine::Vector2)> editorDragStep;
+    std::function<void(engine::Vector2, const std::string&)> editorDragEnd;
     // The card detail box over the shown list, at the clicked position.
     std::function<void(const std::string&, int, const std::vector<std::string>&)> showCardBox;
 };

@@ -19,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/localization/LanguageSource.h"
 #include "platform/localization/LocalizationManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RecyclingList.h"
 #include "platform/ui/RectTransform.h"
@@ -281,6 +282,37 @@ TEST_F(CardCollection, WhileAPageIsEditedOnlyOwnedCardsAreListedAndTheHaveGroupI
     EXPECT_EQ(panel.curCardList(), std::vector<std::string>{"F2"});
 }
 
+TEST_F(CardCollection, ACardOpensItsDetailBoxAndWhileEditingOnlyCardsOutsideTheDeckAreDragged) {
+    std::vector<std::string> deck = {"I1"};
+    std::vector<std::string> opened, dropped;
+    NewCardPackageNotification::hooks.editorCardList = [&deck] { return deck; };
+    NewCardPackageNotification::hooks.showCardBox = [&opened](const std::string& id, int index, const std::vector<std::string>& list) {
+        opened.push_back(id + "@" + std::to_string(index) + "/" + std::to_string(list.size()));
+    };
+    NewCardPackageNotification::hooks.editorDragEnd = [&dropped](engine::Vector2, const std::string& id) { dropped.push_back(id); };
+    NewCardPackageNotification& panel = Open();
+    Run(0.2f);
+    const auto cellOf = [&panel](const std::string& id) -> engine::GameObject& {
+        auto* list = Box().Get("Background/CardScroll").GetComponent<engine::RecyclingList>();
+        const auto& shown = panel.curCardList();
+        const int index = static_cast<int>(std::find(shown.begin(), shown.end(), id) - shown.begin());
+        return *list->VisibleCells().at(index);
+    };
+    UIDriver(cellOf("F2")).Click("cardbg");
+    const auto& shown = panel.curCardList();
+    const auto at = std::find(shown.begin(), shown.end(), "F2") - shown.begin();
+    EXPECT_EQ(opened, std::vector<std::string>{"F2@" + std::to_string(at) + "/4"});
+    UIDriver(cellOf("F2")).Drag("cardbg", {0.0f, 200.0f});
+    EXPECT_TRUE(dropped.empty()) << "no drag while no page is edited";
+
+    Box().Click(Page(0, "selectbtn/edit"));
+    Run(0.2f);
+    UIDriver(cellOf("F1")).Drag("cardbg", {0.0f, 200.0f});
+    UIDriver(cellOf("I1")).Drag("cardbg", {0.0f, 200.0f});
+    EXPECT_EQ(dropped, std::vector<std::string>{"F1"}) << "I1 is in the deck already";
+    EXPECT_FALSE(Box().State("Background/MaskWhenDrag").active) << "the mask goes with the drop";
+}
+
 TEST_F(CardCollection, TheGuideHookFillsTheEditedDeckToFifteenCards) {
     std::vector<std::string> deck(14, "Other");
     NewCardPackageNotification::hooks.editorCardList = [&deck] { return deck; };
@@ -329,6 +361,34 @@ TEST_F(CardCollection, TheStripOpensTheWornPageAndShiftsThePagesUpToTheOpenOne) 
     EXPECT_FALSE(Box().State(Page(1, "PageTypeImage")).active) << "an empty page shows no type";
     EXPECT_EQ(cards::DominantCardType({"I1", "F1"}), 2) << "a tie goes to the type met first";
     EXPECT_EQ(cards::DominantCardType({"I1", "F1", "F2"}), 1);
+}
+
+TEST_F(CardCollection, TheStripFadesInOnceAfterTheEditorClosesAndHidesEntriesWithoutAPage) {
+    NewCardPackageNotification& panel = Open();
+    ScrollPanel& strip = *panel.scrollPanel();
+    Box().Click(Page(0, "selectbtn/edit"));
+    strip.isShowAnimation = true;  // as the editor tab does when it closes
+    panel.editorIndex = -1;
+    panel.UpdateView();
+    auto* group = Box().Get("Background/MyPage").GetComponent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_TRUE(Box().State("Background/MaskWhenDrag").active);
+    Run(1.2f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_FALSE(Box().State("Background/MaskWhenDrag").active);
+    EXPECT_FALSE(strip.isShowAnimation);
+    // Shown again without the flag: no fade.
+    Box().Click(Page(0, "selectbtn/edit"));
+    panel.editorIndex = -1;
+    panel.UpdateView();
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+
+    auto& pages = store->mutableData().newCardPackageData->newCardPageDataList;
+    pages.resize(3);
+    EXPECT_NO_THROW(strip.UpdateView());
+    EXPECT_TRUE(Box().State(Page(2)).active);
+    EXPECT_FALSE(Box().State(Page(3)).active);
+    EXPECT_FALSE(Box().State(Page(4)).active);
 }
 
 TEST_F(CardCollection, WearingAPageIsAskedOfTheServerAndEqualAfterANewLogin) {
