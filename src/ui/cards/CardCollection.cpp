@@ -56,6 +56,7 @@ constexpr const char* kSpriteOn = "SummonCardNotification/cardTypeSelectNewBox_b
 constexpr const char* kSpriteOff = "SummonCardNotification/cardTypeSelectNewBox_btnOff";
 constexpr engine::Color kLabelOn{113 / 255.0f, 58 / 255.0f, 25 / 255.0f, 1.0f};
 constexpr engine::Color kLabelOff{254 / 255.0f, 213 / 255.0f, 180 / 255.0f, 1.0f};
+constexpr const char* kNameRuleTerm = "名称规范正则";
 constexpr const char* kInputPath = "Assets.Resources.Prefab.UI.Notification.BaseInputFieldConfirmNotification.prefab";
 
 std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
@@ -500,6 +501,7 @@ int DominantCardType(const std::vector<std::string>& cards) {
 }
 
 bool ScrollPanel::NameFollowsRule(const std::string& pattern, const std::string& text) {
+    if (pattern.empty()) return Utf16Units(text) <= kMostNameUnits;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
     if (U_FAILURE(status) || !compiled) {
@@ -732,7 +734,9 @@ void Scroll::OnNameBtnClick() {
         [page](const std::string& t) {
             if (t.empty()) return;
             const auto warn = [](const char* key) { Popups::ShowWarningNotification(Tr("提示"), Base(key), true); };
-            if (!ScrollPanel::NameFollowsRule(Tr("名称规范正则"), t)) {
+            // Without a translation there is no rule to search, only the length (as the login's name check).
+            const std::string rule = Tr(kNameRuleTerm);
+            if (!ScrollPanel::NameFollowsRule(rule == kNameRuleTerm ? "" : rule, t)) {
                 warn("NameRules");
                 return;
             }

@@ -147,8 +147,8 @@ public:
     static constexpr float kMoveTime = 0.5f;
     static constexpr engine::Vector2 kBarOpen{242.0f, 195.0f};
     // Whether a confirmed name passes the client's rule: the pattern (ICU's dialect, searched
-    // anywhere in the text) found in it and fewer than ten UTF-16 units. A pattern ICU cannot
-    // compile passes nothing.
+    // anywhere in the text) found in it and fewer than ten UTF-16 units. An empty pattern checks
+    // the length only; one ICU cannot compile passes nothing.
     [[nodiscard]] static bool NameFollowsRule(const std::string& pattern, const std::string& text);
 
     ScrollPanel();

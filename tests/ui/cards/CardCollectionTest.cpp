@@ -462,6 +462,8 @@ TEST(CardPageNameRule, TheRuleIsSearchedInIcusDialectAndCountsUtf16Units) {
         {"\\w", "\U0001F600\U0001F600\U0001F600\U0001F600x", true},  // four emoji are eight units, x one
         {"\\w", "\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600x", false},
         {"[", "abc", false},  // no pattern passes nothing
+        {"", "a b c d e", true},  // no rule: the length only
+        {"", "a b c d e ", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ScrollPanel::NameFollowsRule(c.pattern, c.text), c.ok) << c.pattern << " " << c.text;
 }
