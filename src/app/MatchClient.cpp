@@ -69,6 +69,7 @@
 #include "sim/roomlink/NuvonTandemCommunicator.h"
 #include "sim/roomlink/RoomLockstepState.h"
 #include "sim/roomlink/RoomServerClock.h"
+#include "ui/cards/CardCollection.h"
 #include "ui/common/Notifications.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
@@ -266,6 +267,8 @@ void RegisterClientPanels() {
     ui::RegisterUIComponents();
     ui::RegisterCommonPopups();
     ui::RegisterLoginPanels();
+    // The main screen's card button opens the card collection through the catalogue.
+    ui::cards::RegisterCardCollectionPanels();
 #ifdef GAME_DEV_BUILD
     ui::dev::RegisterDevPanels();
 #endif

@@ -1,5 +1,6 @@
 #include "ui/cards/CardViews.h"
 
+#include "ui/cards/CardCollection.h"
 #include "ui/cards/CardMagicBox.h"
 
 #include "battle/match/MatchEquipment.h"
@@ -153,6 +154,7 @@ void RegisterCardPanels() {
     r.TypeOf<CardMagicBoxNotification>();
     r.TypeOf<NewCardPackageEditorSortNotification>();
     r.TypeOf<NewCardPackageEditorSubPanel>();
+    RegisterCardCollectionPanels();
 }
 
 }  // namespace ui::cards

@@ -1,0 +1,763 @@
+#include "ui/cards/CardCollection.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "config/tables/BaseI2LocalizeConfig.h"
+#include "config/tables/CardConfig.h"
+#include "config/tables/NewCardPackageConfig.h"
+#include "config/tables/NewCardTypeConfig.h"
+#include "core/events/EventName.h"
+#include "core/text/FilterSensitiveWords.h"
+#include "core/text/StringFormat.h"
+#include "core/text/UtilsText.h"
+#include "core/timers/VessaTimerManager.h"
+#include "net/NetSystemManager.h"
+#include "core/utils/UtilsCollections.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Logger.h"
+#include "platform/engine/World.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RecyclingList.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "player/rules/PlayerNewCardPackageData.h"
+#include "player/store/UserDataManager.h"
+#include "ui/cards/CardCombination.h"
+#include "ui/common/Popups.h"
+#include "ui/common/UIEffects.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/guide/InputDialogs.h"
+#include "ui/widgets/SpriteManager.h"
+#include "ui/widgets/UtilsView.h"
+#include "ui/widgets/Widgets.h"
+
+namespace ui::cards {
+
+namespace {
+
+namespace ev = core::EventName;
+
+constexpr int kAny = -2;
+constexpr int kHaveGroup = 3;
+constexpr int kUpgradeGroup = 4;
+constexpr int kSortGroup = 5;
+constexpr int kMostNameUnits = 9;
+constexpr const char* kSpriteOn = "SummonCardNotification/cardTypeSelectNewBox_btnOn";
+constexpr const char* kSpriteOff = "SummonCardNotification/cardTypeSelectNewBox_btnOff";
+constexpr engine::Color kLabelOn{113 / 255.0f, 58 / 255.0f, 25 / 255.0f, 1.0f};
+constexpr engine::Color kLabelOff{254 / 255.0f, 213 / 255.0f, 180 / 255.0f, 1.0f};
+constexpr const char* kNameRuleTerm = "名称规范正则";
+constexpr const char* kInputPath = "Assets.Resources.Prefab.UI.Notification.BaseInputFieldConfirmNotification.prefab";
+
+std::string Tr(std::string_view term) { return core::Utils::GetTranslationSafely(term); }
+std::string Base(const std::string& key) { return UIUtils::FastGetBaseI2LocalizeConfigLocalize(key, 0); }
+
+template <class T>
+T& ComponentOf(engine::GameObject& go) {
+    T* c = go.GetComponent<T>();
+    if (c == nullptr) throw std::runtime_error("NewCardPackageNotification: " + go.Name() + " lacks " + engine::UnqualifiedTypeName(typeid(T)));
+    return *c;
+}
+
+engine::GameObject& ChildOf(engine::GameObject& parent, const std::string& path) {
+    engine::GameObject* c = parent.Find(path);
+    if (c == nullptr) throw std::runtime_error("NewCardPackageNotification: " + parent.Name() + " has no " + path);
+    return *c;
+}
+
+player::PlayerNewCardPackageData& Cards() { return *UIUtils::Account().mutableData().newCardPackageData; }
+
+void SetLook(engine::GameObject& go, bool dark) {
+    if (dark) {
+        core::Utils::SetDark(go);
+    } else {
+        core::Utils::SetDarkNormal(go);
+    }
+}
+
+std::vector<std::string> PageCards(const net::NewCardPageData& page) {
+    std::vector<std::string> out;
+    if (!page.newCardPackageConfig) return out;
+    for (const auto& c : *page.newCardPackageConfig) out.push_back(c.value_or(""));
+    return out;
+}
+
+std::size_t Utf16Units(const std::string& text) { return static_cast<std::size_t>(icu::UnicodeString::fromUTF8(text).length()); }
+
+}  // namespace
+
+// One filter group of the filter popup and its buttons.
+struct NewCardPackageNotification::GroupView {
+    engine::Ref<engine::GameObject> game;
+    engine::Ref<engine::Text> typeTxt;
+    engine::Ref<engine::GameObject> btnItem;
+    std::vector<engine::Ref<engine::GameObject>> btnItemList;
+};
+
+NewCardPackageNotification::NewCardPackageNotification() = default;
+NewCardPackageNotification::~NewCardPackageNotification() = default;
+
+bool NewCardPackageNotification::CanLevelUp(const std::string& cardId) {
+    const auto row = config::NewCardPackageConfig::Current().TryGet(cardId);
+    if (!row) return false;
+    const int level = Cards().GetCardLevel(cardId);
+    const auto& prices = row->LevelUpNeedMaterialNum;
+    const int next = level + 1;
+    if (level >= row->Level || !prices || next < 0 || static_cast<std::size_t>(next) >= prices->size()) return false;
+    return UIUtils::Account().GetMoneyNum(row->MaterialConfig) >= (*prices)[static_cast<std::size_t>(next)];
+}
+
+void NewCardPackageNotification::Awake() {
+    BaseUIPanel::Awake();
+    const auto w = UIElementBuilder::TakeWidgets(*this, 17);
+    cardScrollRect_ = engine::Ref<engine::ScrollRect>(&ComponentOf<engine::ScrollRect>(*w[0]));
+    sortBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[1]));
+    myPageObj_ = w[2];
+    editorModeObj_ = w[3];
+    maskWhenDragObj_ = w[4];
+    tempObj_ = w[5];
+    closeBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[6]));
+    ruleBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[7]));
+    collectionSlider_ = engine::Ref<engine::Slider>(&ComponentOf<engine::Slider>(*w[8]));
+    collectionText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[9]));
+    starSlider_ = engine::Ref<engine::Slider>(&ComponentOf<engine::Slider>(*w[10]));
+    starText_ = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(*w[11]));
+    combinationBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[12]));
+    selectCardObj_ = w[13];
+    typeItem_ = w[14];
+    resetBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(*w[15]));
+    bgImg_ = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(*w[16]));
+    selectCloseBtn_ = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(*selectCardObj_, "SelectCloseBtn")));
+    typeItem_->SetActive(false);
+    if (auto* popup = GetComponent<engine::Popup>()) {
+        popup->SetData(this);
+        core::Utils::SetScrollRectInUIElement(*popup, *cardScrollRect_);
+    }
+
+    for (const auto& row : config::NewCardTypeConfig::Current().rowList()) cardTypeValueList_.push_back(row->ID);
+    if (typeList_.empty()) {
+        const auto row = config::BaseI2LocalizeConfig::Current().Get("CardFilterType");
+        if (!row->value1_I2Localize || row->value1_I2Localize->size() < kGroups) {
+            throw std::runtime_error("NewCardPackageNotification: CardFilterType holds fewer than six group titles");
+        }
+        typeList_.assign(row->value1_I2Localize->begin(), row->value1_I2Localize->begin() + kGroups);
+        std::vector<std::string> types = {"AllCardType"};
+        for (const auto& t : config::NewCardTypeConfig::Current().rowList()) types.push_back(t->Name_I2Localize);
+        filterDic_[typeList_[0]] = types;
+        filterDic_[typeList_[1]] = {"AllRarity", "Rarity0", "Rarity1", "Rarity2", "Rarity3"};
+        filterDic_[typeList_[2]] = {"AllCardLevel", "CardLevel0", "CardLevel1", "CardLevel2", "CardLevel3"};
+        filterDic_[typeList_[3]] = {"AllCard", "Have", "DontHave"};
+        filterDic_[typeList_[4]] = {"AllCardType", "AscendingStar", "NoAscendingStar"};
+        filterDic_[typeList_[5]] = {"SortingUp", "SortingDown"};
+    }
+    compareNum_ = 1;
+    selectCardObj_->GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
+
+    if (!cardScrollRect_->content) throw std::runtime_error("NewCardPackageNotification: the card grid has no content");
+    engine::GameObject& cell = ChildOf(cardScrollRect_->content->GetGameObject(), "CardItem");
+    cell.SetActive(false);
+    auto& list = cardScrollRect_->GetGameObject().AddComponent<engine::RecyclingList>();
+    list.content = engine::Ref<engine::RectTransform>(cardScrollRect_->content.Get());
+    list.cellTemplate = engine::Ref<engine::GameObject>(&cell);
+    list.columns = kColumns;
+    list.cellSize = {190.0f, 253.0f};
+    grid_ = engine::Ref<engine::RecyclingList>(&list);
+    engine::Ref<NewCardPackageNotification> self(this);
+    grid_->onBindCell = [self](engine::GameObject& c, int index) {
+        if (self) self->BindCell(c, index);
+    };
+
+    const auto wire = [self](engine::Button& b, void (NewCardPackageNotification::*action)()) {
+        b.onClick.Connect([self, action] {
+            if (self) (self.Get()->*action)();
+        });
+    };
+    wire(*closeBtn_, &NewCardPackageNotification::OnClickClose);
+    wire(*sortBtn_, &NewCardPackageNotification::OnClickSort);
+    wire(*selectCloseBtn_, &NewCardPackageNotification::OnClickSelectClose);
+    wire(*resetBtn_, &NewCardPackageNotification::OnClickReset);
+    ruleBtn_->onClick.Connect([] { Popups::ShowCommonRuleNotification("NewCardPackageNotification"); });
+    combinationBtn_->onClick.Connect([] { UINotificationUtil::ShowNewCombinationDrawingNotification(); });
+    scrollPanel_ = engine::Ref<ScrollPanel>(myPageObj_->GetComponent<ScrollPanel>());
+    AddListener(ev::UserDataEvent::OnNewPackageAllPanelUpdate, [self](const core::EventArgs&) {
+        if (!self) return;
+        self->UpdateView();
+        self->UpdateCounters();
+    });
+}
+
+void NewCardPackageNotification::Show() {
+    if (auto* popup = GetComponent<engine::Popup>(); popup != nullptr && !popup->IsVisible()) popup->Show();
+    UpdateView();
+}
+
+void NewCardPackageNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    UpdateCounters();
+}
+
+void NewCardPackageNotification::OnHide() {
+    // An edit in progress is dropped unsent; the strip comes back at the next opening.
+    editorIndex = -1;
+    editorModeObj_->SetActive(false);
+    myPageObj_->SetActive(false);
+    if (scrollPanel_) scrollPanel_->isShowAnimation = false;
+}
+
+void NewCardPackageNotification::UpdateByReconnect() { UpdateView(); }
+
+void NewCardPackageNotification::UpdateView() {
+    const bool editing = editorIndex != -1;
+    editorModeObj_->SetActive(editing);
+    bgImg_->sprite = SpriteManager::LoadSpriteForce(editing ? "SummonCardNotification/newBigRightBGSecond"
+                                                            : "SummonCardNotification/newBigRightBG");
+    UpdateCardScrollView();
+    myPageObj_->SetActive(!editing);
+    if (!editing && scrollPanel_) scrollPanel_->UpdateView();
+}
+
+void NewCardPackageNotification::UpdateCardScrollView(bool) {
+    std::vector<std::string> list = player::PlayerNewCardPackageData::GetAllCardList();
+    std::erase(list, std::string(kHiddenCard));
+    cardsName_.clear();
+    const bool editing = editorIndex != -1;
+    if (editing && hooks.editorCardList) cardsName_ = hooks.editorCardList();
+    const auto value = [this](int group) { return GroupValues(group).at(static_cast<std::size_t>(ChosenIndex(group))); };
+    Cards().SortCardList(list, value(0), value(1), value(2), editing ? 0 : value(kHaveGroup), value(kSortGroup), kAny);
+    const int upgrade = value(kUpgradeGroup);
+    if (upgrade != kAny) {
+        std::erase_if(list, [upgrade](const std::string& id) { return CanLevelUp(id) != (upgrade == 1); });
+    }
+    curCardList_ = std::move(list);
+    grid_->SetItemCount(static_cast<int>(curCardList_.size()));
+    grid_->ScrollToItem(0);
+    grid_->RefreshCells();
+}
+
+void NewCardPackageNotification::BindCell(engine::GameObject& cell, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= curCardList_.size()) return;
+    const std::string& id = curCardList_[static_cast<std::size_t>(index)];
+    const auto row = config::CardConfig::Current().Get(id);
+    const auto packageRow = config::NewCardPackageConfig::Current().Get(id);
+    auto& icon = ComponentOf<engine::Image>(ChildOf(cell, "cardbg/CardIcon"));
+    UIUtils::SetNewCardPackage(id, icon, ComponentOf<engine::Image>(ChildOf(cell, "cardbg/CardType")),
+                               ComponentOf<engine::Image>(ChildOf(cell, "cardbg/CardRarity")),
+                               ComponentOf<engine::Text>(ChildOf(cell, "cardbg/NameText")), ChildOf(cell, "cardbg/LevelParent"), -1);
+    // Collection cards glow from rarity 2, the others from rarity 3.
+    engine::GameObject& effect = ChildOf(cell, "cardbg/CardEffect");
+    effect.SetActive(packageRow->Rarity >= 2 && (row->IsCollect || packageRow->Rarity > 2));
+    ChildOf(cell, "cardbg/RisingStar").SetActive(CanLevelUp(id));
+    const bool owned = Cards().GetCardLevel(id) != -1;
+    SetLook(icon.GetGameObject(), !owned);
+    ChildOf(cell, "cardbg/Lock").SetActive(!owned);
+    const bool inDeck = std::find(cardsName_.begin(), cardsName_.end(), id) != cardsName_.end();
+    ChildOf(cell, "cardbg/Hook").SetActive(inDeck);
+    ComponentOf<engine::Text>(ChildOf(cell, "cardbg/CardExplan")).text =
+        Tr(config::NewCardPackageConfig::GetI2LocalizeTerm(packageRow->CardExplanation_I2Localize));
+    // Only a card not yet in the edited deck can be dragged into it.
+    if (auto* drag = ChildOf(cell, "cardbg").GetComponent<UIDragItem>()) {
+        drag->SetEnabled(editorIndex != -1 && !inDeck);
+        engine::Ref<engine::GameObject> mask = maskWhenDragObj_;
+        drag->onBeginDrag = [mask](engine::Vector2) {
+            if (mask) mask->SetActive(true);
+        };
+        drag->onDrag = [](engine::Vector2 p) {
+            if (hooks.editorDragStep) hooks.editorDragStep(p);
+        };
+        drag->onEndDrag = [mask, id](engine::Vector2 p) {
+            if (mask) mask->SetActive(false);
+            if (hooks.editorDragEnd) hooks.editorDragEnd(p, id);
+        };
+    }
+    auto& button = ComponentOf<engine::Button>(ChildOf(cell, "cardbg"));
+    button.onClick.Clear();
+    engine::Ref<NewCardPackageNotification> self(this);
+    button.onClick.Connect([self, id] {
+        if (self) self->OnCardClick(id);
+    });
+}
+
+void NewCardPackageNotification::OnCardClick(const std::string& cardId) {
+    const auto it = std::find(curCardList_.begin(), curCardList_.end(), cardId);
+    if (it == curCardList_.end() || !hooks.showCardBox) return;
+    hooks.showCardBox(cardId, static_cast<int>(it - curCardList_.begin()), curCardList_);
+}
+
+void NewCardPackageNotification::OnClickCardItem() {
+    if (!curCardList_.empty()) OnCardClick(curCardList_.front());
+}
+
+void NewCardPackageNotification::GetShowCard() {
+    // The guide's fixed count, not the configured page size; the game server checks the page.
+    constexpr std::size_t kGuideMost = 15;
+    if (!hooks.editorCardList || !hooks.editorAddCard) return;
+    if (hooks.editorCardList().size() >= kGuideMost) {
+        Popups::ShowToast(Base("NumOverflow"));
+        return;
+    }
+    for (const std::string& id : std::vector<std::string>(curCardList_)) {
+        const std::vector<std::string> deck = hooks.editorCardList();
+        if (std::find(deck.begin(), deck.end(), id) != deck.end() || deck.size() >= kGuideMost) continue;
+        hooks.editorAddCard(id);
+        UpdateCardScrollView();
+    }
+}
+
+void NewCardPackageNotification::OnClickClose() {
+    if (auto* popup = GetComponent<engine::Popup>()) popup->Hide();
+}
+
+void NewCardPackageNotification::UpdateCounters() {
+    std::vector<std::string> list = player::PlayerNewCardPackageData::GetAllCardList();
+    std::erase(list, std::string(kHiddenCard));
+    int counted = 0, owned = 0, levels = 0;
+    for (const std::string& id : list) {
+        const auto row = config::CardConfig::Current().TryGet(id);
+        if (!row || row->IsCollect) continue;
+        ++counted;
+        const int level = Cards().GetCardLevel(id);
+        if (level != -1) {
+            ++owned;
+            levels += std::max(level, 0);
+        }
+    }
+    collection_ = {owned, counted};
+    stars_ = {levels, counted * 3};
+    collectionSlider_->SetValue(counted == 0 ? 0.0f : static_cast<float>(owned) / static_cast<float>(counted));
+    starSlider_->SetValue(counted == 0 ? 0.0f : static_cast<float>(levels) / static_cast<float>(counted * 3));
+    collectionText_->text = std::to_string(owned) + "/" + std::to_string(counted);
+    starText_->text = std::to_string(levels) + "/" + std::to_string(counted * 3);
+}
+
+int NewCardPackageNotification::ChosenIndex(int group) const {
+    switch (group) {
+        case 0: return curTypeIndex_;
+        case 1: return curRarityIndex_;
+        case 2: return curLevelIndex_;
+        case 3: return curHaveIndex_;
+        case 4: return curUpgradeIndex_;
+        default: return compareNum_;
+    }
+}
+
+std::vector<int> NewCardPackageNotification::GroupValues(int group) const {
+    switch (group) {
+        case 0: {
+            std::vector<int> v = {kAny};
+            v.insert(v.end(), cardTypeValueList_.begin(), cardTypeValueList_.end());
+            return v;
+        }
+        case 1:
+        case 2: return {kAny, 0, 1, 2, 3};
+        case 3: return {kAny, 0, -1};
+        case 4: return {kAny, 1, -1};
+        default: return {1, -1};
+    }
+}
+
+std::vector<std::string> NewCardPackageNotification::GroupLabels(int group) const {
+    return filterDic_.at(typeList_.at(static_cast<std::size_t>(group)));
+}
+
+void NewCardPackageNotification::OnClickSort() {
+    auto& tf = selectCardObj_->GetTransform();
+    engine::Ref<engine::GameObject> target = selectCardObj_;
+    const float end = isSelectClick_ ? 0.0f : 1.0f;
+    if (!isSelectClick_) BuildFilterGroups();
+    engine::Tweens::Scale(tf, {end, end, 1.0f}, 0.5f);
+    isSelectClick_ = !isSelectClick_;
+}
+
+void NewCardPackageNotification::OnClickSelectClose() {
+    engine::Tweens::Scale(selectCardObj_->GetTransform(), {0.0f, 0.0f, 1.0f}, 0.5f);
+    isSelectClick_ = false;
+}
+
+void NewCardPackageNotification::OnClickReset() {
+    curTypeIndex_ = curRarityIndex_ = curLevelIndex_ = curHaveIndex_ = curUpgradeIndex_ = 0;
+    compareNum_ = 1;
+    HighlightGroups();
+    UpdateCardScrollView();
+}
+
+void NewCardPackageNotification::OnClickFilterButton(int group, int index) {
+    if (group < 0 || group >= kGroups || index < 0 || static_cast<std::size_t>(index) >= GroupValues(group).size()) return;
+    if (group == kHaveGroup && editorIndex != -1) return;
+    switch (group) {
+        case 0: curTypeIndex_ = index; break;
+        case 1: curRarityIndex_ = index; break;
+        case 2: curLevelIndex_ = index; break;
+        case 3: curHaveIndex_ = index; break;
+        case 4: curUpgradeIndex_ = index; break;
+        default: compareNum_ = index; break;
+    }
+    HighlightGroups();
+    UpdateCardScrollView();
+}
+
+void NewCardPackageNotification::BuildFilterGroups() {
+    engine::GameObject* parent = typeItem_->GetTransform().Parent() ? &typeItem_->GetTransform().Parent()->GetGameObject() : nullptr;
+    engine::Ref<NewCardPackageNotification> self(this);
+    for (int g = 0; g < kGroups; ++g) {
+        if (static_cast<std::size_t>(g) >= groupViews_.size()) {
+            auto view = std::make_unique<GroupView>();
+            engine::GameObject& go = GetWorld().Instantiate(*typeItem_, parent);
+            go.SetName("TypeItem" + std::to_string(g));
+            view->game = engine::Ref<engine::GameObject>(&go);
+            view->typeTxt = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ChildOf(go, "TypeTxt")));
+            view->btnItem = engine::Ref<engine::GameObject>(&ChildOf(go, "Btns/BtnItem"));
+            view->btnItem->SetActive(false);
+            groupViews_.push_back(std::move(view));
+        }
+        GroupView& view = *groupViews_[static_cast<std::size_t>(g)];
+        view.game->SetActive(true);
+        view.typeTxt->text = Tr(config::BaseI2LocalizeConfig::GetI2LocalizeTerm(typeList_[static_cast<std::size_t>(g)]));
+        const std::vector<std::string> labels = GroupLabels(g);
+        for (std::size_t b = 0; b < labels.size(); ++b) {
+            if (b >= view.btnItemList.size()) {
+                engine::GameObject& btn = GetWorld().Instantiate(*view.btnItem, &view.btnItem->GetTransform().Parent()->GetGameObject());
+                btn.SetName("BtnItem" + std::to_string(b));
+                const int group = g, index = static_cast<int>(b);
+                ComponentOf<engine::Button>(btn).onClick.Connect([self, group, index] {
+                    if (self) self->OnClickFilterButton(group, index);
+                });
+                view.btnItemList.emplace_back(&btn);
+            }
+            engine::GameObject& btn = *view.btnItemList[b];
+            btn.SetActive(true);
+            std::string label;
+            if (g == 0 && b > 0) {
+                label = Tr(config::NewCardTypeConfig::GetI2LocalizeTerm(labels[b]));
+            } else if (g == kUpgradeGroup && b > 0) {
+                label = Tr(labels[b]);
+            } else {
+                label = Base(labels[b]);
+            }
+            ComponentOf<engine::Text>(ChildOf(btn, "NameTxt")).text = label;
+        }
+        for (std::size_t b = labels.size(); b < view.btnItemList.size(); ++b) view.btnItemList[b]->SetActive(false);
+    }
+    HighlightGroups();
+}
+
+void NewCardPackageNotification::HighlightGroups() {
+    const bool editing = editorIndex != -1;
+    for (std::size_t g = 0; g < groupViews_.size(); ++g) {
+        const int group = static_cast<int>(g);
+        const int chosen = group == kHaveGroup && editing ? 1 : ChosenIndex(group);
+        for (std::size_t b = 0; b < groupViews_[g]->btnItemList.size(); ++b) {
+            engine::GameObject& btn = *groupViews_[g]->btnItemList[b];
+            const bool on = static_cast<int>(b) == chosen;
+            ComponentOf<engine::Image>(btn).sprite = SpriteManager::LoadSpriteForce(on ? kSpriteOn : kSpriteOff);
+            ComponentOf<engine::Text>(ChildOf(btn, "NameTxt")).color = on ? kLabelOn : kLabelOff;
+            if (group == kHaveGroup) {
+                if (editing) {
+                    core::Utils::SetDarkAuto(btn, 0.7f);
+                } else {
+                    core::Utils::SetDarkNormal(btn);
+                }
+                ComponentOf<engine::Button>(btn).interactable = !editing;
+            }
+        }
+    }
+}
+
+// ---- the page strip ----
+
+int DominantCardType(const std::vector<std::string>& cards) {
+    std::vector<std::pair<int, int>> counts;  // type, count, in first-met order
+    for (const std::string& id : cards) {
+        const auto row = config::NewCardPackageConfig::Current().TryGet(id);
+        if (!row) {
+            engine::Logger::Error("ScrollPanel: no card " + id + " for a deck page's type");
+            continue;
+        }
+        const int type = row->NewCardTypeConfig;
+        auto it = std::find_if(counts.begin(), counts.end(), [type](const auto& c) { return c.first == type; });
+        if (it == counts.end()) {
+            counts.emplace_back(type, 1);
+        } else {
+            ++it->second;
+        }
+    }
+    int best = 0, most = 0;
+    for (const auto& [type, n] : counts) {
+        if (n > most) {
+            best = type;
+            most = n;
+        }
+    }
+    return best;
+}
+
+bool ScrollPanel::NameFollowsRule(const std::string& pattern, const std::string& text) {
+    if (pattern.empty()) return Utf16Units(text) <= kMostNameUnits;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), 0, status));
+    if (U_FAILURE(status) || !compiled) {
+        engine::Logger::Error("the page name rule is no valid pattern: " + pattern);
+        return false;
+    }
+    std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(icu::UnicodeString::fromUTF8(text), status));
+    const bool found = U_SUCCESS(status) && matcher && matcher->find(status) && U_SUCCESS(status);
+    return found && Utf16Units(text) <= kMostNameUnits;
+}
+
+ScrollPanel::ScrollPanel() = default;
+ScrollPanel::~ScrollPanel() = default;
+
+void ScrollPanel::Awake() {
+    BaseUIPanel::Awake();
+    canvasGroup_ = engine::Ref<engine::CanvasGroup>(GetComponent<engine::CanvasGroup>());
+    engine::GameObject& container = ChildOf(GetGameObject(), "newallscroll");
+    const auto pages = core::Utils::FindComponentArray<engine::GameObject>(container.GetTransform(), "scrollbtn", -1);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        auto s = std::make_unique<Scroll>();
+        engine::GameObject& go = *pages[i];
+        s->go = engine::Ref<engine::GameObject>(&go);
+        s->panel = this;
+        s->index = static_cast<int>(i);
+        s->selectbtn = engine::Ref<engine::GameObject>(&ChildOf(go, "selectbtn"));
+        s->selectObj = engine::Ref<engine::GameObject>(&ChildOf(go, "SelectObj"));
+        s->isWearTextObj = engine::Ref<engine::GameObject>(&ChildOf(go, "IsWearText"));
+        s->nameText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ChildOf(go, "NameText")));
+        s->pageTypeImage = engine::Ref<engine::Image>(&ComponentOf<engine::Image>(ChildOf(go, "PageTypeImage")));
+        s->notEnoughObj = engine::Ref<engine::GameObject>(&ChildOf(go, "NumNotEnoughImage"));
+        s->notEnoughText = engine::Ref<engine::Text>(&ComponentOf<engine::Text>(ChildOf(go, "NumNotEnoughImage/NumText")));
+        s->Edit = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/edit")));
+        s->See = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/see")));
+        s->Wear = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/wear")));
+        s->Name = engine::Ref<engine::Button>(&ComponentOf<engine::Button>(ChildOf(go, "selectbtn/name")));
+        s->wearRendererObj = engine::Ref<engine::GameObject>(&ChildOf(go, "selectbtn/wear/wearRenderer"));
+        s->lightImg = engine::Ref<engine::GameObject>(&ChildOf(go, "LightImg"));
+        Scroll* raw = s.get();
+        engine::Ref<ScrollPanel> self(this);
+        ComponentOf<engine::Button>(go).onClick.Connect([self, raw] {
+            if (self && raw->IsOnClick) self->OnClickScrollBtn(raw->index);
+        });
+        s->Edit->onClick.Connect([self, raw] { if (self) raw->OnEditBtnClick(); });
+        s->See->onClick.Connect([self, raw] { if (self) raw->OnSeeBtnClick(); });
+        s->Wear->onClick.Connect([self, raw] { if (self) raw->OnWearBtnClick(); });
+        s->Name->onClick.Connect([self, raw] { if (self) raw->OnNameBtnClick(); });
+        baseY_.push_back(ComponentOf<engine::RectTransform>(go).anchoredPosition.y);
+        scrolls_.push_back(std::move(s));
+    }
+    curOpenIndex_ = std::max(Cards().GetCurWearingPage(), 0);
+    if (!scrolls_.empty()) OnClickScrollBtn(std::min(curOpenIndex_, static_cast<int>(scrolls_.size()) - 1));
+}
+
+void ScrollPanel::OnShow() {
+    BaseUIPanel::OnShow();
+    if (!isShowAnimation) return;
+    isShowAnimation = false;
+    if (!canvasGroup_) return;
+    auto* panel = UIPanelManager::GetPanel<NewCardPackageNotification>();
+    if (panel && panel->maskWhenDragObj()) panel->maskWhenDragObj()->SetActive(true);
+    canvasGroup_->alpha = 0.0f;
+    engine::Ref<engine::CanvasGroup> group = canvasGroup_;
+    engine::Ref<engine::GameObject> mask(panel ? panel->maskWhenDragObj() : nullptr);
+    auto fade = engine::Tweens::To<float>([group] { return group ? group->alpha : 1.0f; },
+                                          [group](float a) { if (group) group->alpha = a; }, 1.0f, 0.5f,
+                                          [group] { return static_cast<bool>(group); });
+    fade->SetDelay(0.5f);
+    fade->OnComplete([mask] { if (mask) mask->SetActive(false); });
+}
+
+void ScrollPanel::UpdateView() {
+    for (auto& s : scrolls_) s->UpdateView();
+}
+
+void ScrollPanel::OnClickScrollBtn(int index) {
+    for (auto& s : scrolls_) s->IsOnClick = false;
+    Open(index);
+}
+
+engine::GameObject* ScrollPanel::GetCurScrollRect() const {
+    if (curOpenIndex_ < 0 || static_cast<std::size_t>(curOpenIndex_) >= scrolls_.size()) return nullptr;
+    return scrolls_[static_cast<std::size_t>(curOpenIndex_)]->go.Get();
+}
+
+void ScrollPanel::AllowClicks() {
+    for (auto& s : scrolls_) s->IsOnClick = true;
+}
+
+void ScrollPanel::MoveEntry(Scroll& s, float dy, bool moved) {
+    auto* rect = s.go->GetComponent<engine::RectTransform>();
+    engine::Ref<engine::RectTransform> r(rect);
+    engine::Ref<ScrollPanel> self(this);
+    const float end = baseY_[static_cast<std::size_t>(s.index)] + (moved ? kShift : 0.0f);
+    (void)dy;
+    auto t = engine::Tweens::To<float>([r] { return r ? r->anchoredPosition.y : 0.0f; },
+                                       [r](float y) { if (r) r->anchoredPosition.y = y; }, end, kMoveTime,
+                                       [r] { return static_cast<bool>(r); });
+    t->SetEase(engine::Ease::OutBack);
+    Scroll* raw = &s;
+    t->OnComplete([self, raw, moved] {
+        if (!self) return;
+        raw->IsMove = moved;
+        self->AllowClicks();
+    });
+}
+
+void ScrollPanel::Open(int index) {
+    bool anyMoved = false;
+    for (auto& s : scrolls_) {
+        if (s->index <= index && !s->IsMove) {
+            if (!anyMoved) ApplySelection(index);
+            anyMoved = true;
+            MoveEntry(*s, kShift, true);
+        } else if (s->index > index && s->IsMove) {
+            if (!anyMoved) ApplySelection(index);
+            anyMoved = true;
+            MoveEntry(*s, -kShift, false);
+        }
+    }
+    if (!anyMoved) {
+        engine::Ref<ScrollPanel> self(this);
+        core::VessaTimerManager::Instance().SetTimer([self] { if (self) self->AllowClicks(); }, kMoveTime);
+    }
+}
+
+void ScrollPanel::ApplySelection(int index) {
+    for (auto& s : scrolls_) {
+        auto* bar = s->selectbtn->GetComponent<engine::RectTransform>();
+        engine::Ref<engine::RectTransform> r(bar);
+        engine::Ref<engine::GameObject> barObj = s->selectbtn;
+        const bool open = s->index == index;
+        if (open) {
+            s->selectbtn->SetActive(true);
+            curOpenIndex_ = index;
+        }
+        if (r) {
+            auto t = engine::Tweens::To<engine::Vector2>([r] { return r ? r->sizeDelta : engine::Vector2{}; },
+                                                         [r](engine::Vector2 v) { if (r) r->sizeDelta = v; },
+                                                         open ? kBarOpen : engine::Vector2{kBarOpen.x, 0.0f}, kMoveTime,
+                                                         [r] { return static_cast<bool>(r); });
+            t->SetEase(engine::Ease::OutBack);
+            if (!open) t->OnComplete([barObj] { if (barObj) barObj->SetActive(false); });
+        }
+        s->UpdateIsOnView(open);
+    }
+}
+
+void Scroll::UpdateIsOnView(bool on) {
+    isOn = on;
+    lightImg->SetActive(on);
+    const auto& pages = Cards().GetAllnewCardPageDataList();
+    const bool worn = static_cast<std::size_t>(index) < pages.size() && pages[static_cast<std::size_t>(index)]->isWear;
+    notEnoughObj->SetActive(on && !worn);
+    const float scale = on ? 1.2f : 1.0f;
+    pageTypeImage->GetTransform().SetLocalScale({scale, scale, 1.0f});
+}
+
+void Scroll::UpdateView() {
+    // The layout holds more entries than the account has pages: the surplus stays hidden rather
+    // than the refresh failing inside the store's event.
+    const auto& pages = Cards().GetAllnewCardPageDataList();
+    if (static_cast<std::size_t>(index) >= pages.size() || !pages[static_cast<std::size_t>(index)]) {
+        engine::Logger::Error("ScrollPanel: no deck page " + std::to_string(index) + " for its entry");
+        go->SetActive(false);
+        return;
+    }
+    go->SetActive(true);
+    const net::NewCardPageData& page = *pages[static_cast<std::size_t>(index)];
+    const bool worn = page.isWear;
+    isWearTextObj->SetActive(worn);
+    ComponentOf<engine::Image>(*selectObj).sprite = SpriteManager::LoadSpriteForce(
+        worn ? "SummonCardNotification/CardDeckBarNewBar_red" : "SummonCardNotification/CardDeckBarNewBar_blue");
+    const std::string name = page.name.value_or("");
+    nameText->text = name.empty() ? Base("DefaultNewCardPageName") : name;
+    const std::vector<std::string> cards = PageCards(page);
+    pageTypeImage->GetGameObject().SetActive(!cards.empty());
+    if (!cards.empty()) {
+        const auto typeRow = config::NewCardTypeConfig::Current().TryGet(DominantCardType(cards));
+        if (typeRow) {
+            pageTypeImage->sprite = SpriteManager::LoadSpriteForce(typeRow->PageSprite);
+        } else {
+            pageTypeImage->GetGameObject().SetActive(false);
+        }
+    }
+    const int most = player::PlayerNewCardPackageData::MaxPageCardNum();
+    notEnoughText->text = core::Format("{0}/{1}", static_cast<int>(cards.size()), most);
+    SetLook(*wearRendererObj, static_cast<int>(cards.size()) > most || worn);
+    UpdateIsOnView(index == panel->curOpenIndex_);
+}
+
+void Scroll::OnEditBtnClick() {
+    auto* collection = UIPanelManager::GetPanel<NewCardPackageNotification>();
+    if (collection == nullptr) return;
+    collection->editorIndex = index;
+    collection->UpdateView();
+}
+
+void Scroll::OnSeeBtnClick() {
+    const net::NewCardPageData& page = Cards().GetPageData(index);
+    std::vector<std::string> cards = PageCards(page);
+    if (cards.empty()) {
+        Popups::ShowToast(Tr("CardComboineNotice"));
+        return;
+    }
+    ShowCardcombinationNotification(std::move(cards), {});
+}
+
+void Scroll::OnWearBtnClick() {
+    const net::NewCardPageData& page = Cards().GetPageData(index);
+    const int count = static_cast<int>(PageCards(page).size());
+    if (count > player::PlayerNewCardPackageData::MaxPageCardNum() || count == 0) {
+        Popups::ShowToast(Base("CardNumNotEnoughReason"));
+        return;
+    }
+    if (page.isWear) {
+        Popups::ShowToast(Base("AlreadyWear"));
+        return;
+    }
+    net::C2S_WearCardPage m;
+    m.uid = UIUtils::Account().userId();
+    m.index = index;
+    UIUtils::Account().net().SendMessage(m, false);
+}
+
+void Scroll::OnNameBtnClick() {
+    const int page = index;
+    Popups::ShowBaseInputFieldIntConfirmNotificaition(
+        Base("CardPageRename"),
+        [page](const std::string& t) {
+            if (t.empty()) return;
+            const auto warn = [](const char* key) { Popups::ShowWarningNotification(Tr("提示"), Base(key), true); };
+            // Without a translation there is no rule to search, only the length (as the login's name check).
+            const std::string rule = Tr(kNameRuleTerm);
+            if (!ScrollPanel::NameFollowsRule(rule == kNameRuleTerm ? "" : rule, t)) {
+                warn("NameRules");
+                return;
+            }
+            if (core::FilterSensitiveWords::IsContainSensitiveWords(t)) {
+                warn("IsSensitive");
+                return;
+            }
+            net::C2S_ChangeCardPageName m;
+            m.uid = UIUtils::Account().userId();
+            m.index = page;
+            m.name = t;
+            UIUtils::Account().net().SendMessage(m, false);
+            UINotificationUtil::HideNotification(kInputPath);
+        },
+        nullptr, engine::InputField::ContentType::Standard, false, false, false, Base("RenameCardTips"));
+}
+
+void RegisterCardCollectionPanels() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.TypeOf<NewCardPackageNotification>();
+    r.TypeOf<ScrollPanel>();
+}
+
+}  // namespace ui::cards
