@@ -10,6 +10,7 @@
 #include "ui/hero/SigilEquip.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
+#include "ui/hero/TalentTree.h"
 
 namespace ui {
 
@@ -26,6 +27,8 @@ void RegisterHeroPanels() {
     r.TypeOf<NewPetsLevelUpNotification>();
     r.TypeOf<NewPetsGemEquipNotification>();
     r.TypeOf<TalentSubPanel>();
+    r.TypeOf<TalentNotification>();
+    r.TypeOf<TalentScrollView>();
 }
 
 }  // namespace ui
