@@ -17,6 +17,8 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/render/Animator.h"
 #include "platform/ui/TweenAnimation.h"
 #include "player/rules/TalentUtil.h"
 #include "player/store/UserDataManager.h"
@@ -132,6 +134,7 @@ TalentItem::TalentItem(engine::GameObject& gameObject, TalentScrollView& view)
     bgImage_ = gameObject.GetComponent<engine::Image>();
     bgCanvasGroup_ = gameObject.GetComponent<engine::CanvasGroup>();
     button_ = gameObject.GetComponent<engine::Button>();
+    bgAnimator_ = gameObject.GetComponent<engine::Animator>();
     if (!bgImage_ || !bgCanvasGroup_ || !button_) throw std::runtime_error("TalentItem: the node lacks its image, group or button");
     // The node lives as long as the view that pools it; the view outlives its nodes' objects.
     TalentItem* self = this;
@@ -161,6 +164,7 @@ engine::Vector2 TalentItem::SetTalentItemData(TalentItemData& itemData) {
         SetLineImage(0);
         SetActive(&iconImage_->GetGameObject(), false);
         social::SetSprite(*bgImage_, "Talent/BarTalent_0");
+        SetAnimation(false);
         bgCanvasGroup_->alpha = 1.0f;
         button_->interactable = false;
     } else {
@@ -183,6 +187,10 @@ void TalentItem::SetLineImage(int type) {
     social::SetSprite(*lineImage_, core::Format("Talent/Line_{0}_{1}", index, type));
 }
 
+void TalentItem::SetAnimation(bool on) {
+    if (bgAnimator_) bgAnimator_->SetEnabled(on);
+}
+
 void TalentItem::SetGrey(bool grey) {
     greyed_ = grey;
     if (grey) core::Utils::SetUIGrey(*gameObject_);
@@ -198,10 +206,12 @@ void TalentItem::SetRoleData(const player::RolePtr& roleData) {
         bgCanvasGroup_->alpha = 1.0f;
         SetLineImage(1);
         social::SetSprite(*bgImage_, "Talent/BarTalent_1");
+        SetAnimation(true);
         text_->text = core::Format("{0}/{1}", myTalentData_->level, curRow_->Level);
     } else {
         bgCanvasGroup_->alpha = 0.5f;
         social::SetSprite(*bgImage_, "Talent/BarTalent_0");
+        SetAnimation(false);
         conflict = IsTalentConflict(*curRow_, roleData->myTalentDataList);
         SetLineImage(conflict ? 2 : 0);
         text_->text = core::Format("{0}/{1}", 0, curRow_->Level);
@@ -406,6 +416,10 @@ void TalentScrollView::Awake() {
     talentDetailPanel_ = std::make_unique<TalentDetailPanel>(*talentDetailObj_);
     shipImageBasePos_ = shipImageRect_->anchoredPosition;
     if (talentItemObj) talentItemObj->SetActive(false);
+    // No scrolling while the popup animates; the content goes back to the start once it is out.
+    auto* scroll = GetGameObject().GetComponent<engine::ScrollRect>();
+    auto* popup = GetGameObject().GetComponentInParent<engine::Popup>(true);
+    if (scroll && popup) core::Utils::SetScrollRectInUIElement(*popup, *scroll);
 }
 
 void TalentScrollView::HideDetailPanel() {

@@ -25,6 +25,7 @@
 #include "player/rules/RoleRecords.h"
 
 namespace engine {
+class Animator;
 class Popup;
 class RectTransform;
 class TweenAnimation;
@@ -76,12 +77,14 @@ public:
 
 private:
     void SetGrey(bool grey);
+    void SetAnimation(bool on);
 
     engine::Ref<engine::GameObject> gameObject_, lockImageObj_, heightLightObj_;
     engine::Ref<engine::Image> iconImage_, lineImage_, bgImage_;
     engine::Ref<engine::Text> text_;
     engine::Ref<engine::CanvasGroup> bgCanvasGroup_;
     engine::Ref<engine::Button> button_;
+    engine::Ref<engine::Animator> bgAnimator_;  // optional: the learned node's glow
     TalentScrollView* talentScrollView_;
     TalentItemData* itemData_ = nullptr;
     player::TalentRow curRow_;

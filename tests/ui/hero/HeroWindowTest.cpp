@@ -1762,6 +1762,15 @@ TEST_F(TalentTreeTest, TalentsLearnedOnTheServerShowInTheTreeAndANewLoginAgrees)
     EXPECT_EQ(NodeText(-1), "尚未开放");
     EXPECT_FALSE(Node(-1).gameObject().GetComponent<engine::Button>()->interactable);
     EXPECT_EQ(NodeText(101), "0/2");
+    // The template gives grid indices only: 103 hangs from 102 at (2, 1), slanted.
+    const TalentItemData& placed = *Node(103).itemData();
+    EXPECT_EQ(std::make_pair(placed.axurePos.x, placed.axurePos.y), std::make_pair(534.0f, 110.0f));
+    EXPECT_EQ(placed.lineSpriteIndex, 2);
+    // Every node at non-negative x: the content starts at (0, 0), at least 1076 by 586.
+    auto* content = T().Get("Background/ScrollView/Viewport/Content").GetComponent<engine::RectTransform>();
+    EXPECT_EQ(std::make_pair(content->anchoredPosition.x, content->anchoredPosition.y), std::make_pair(0.0f, 0.0f));
+    EXPECT_GE(content->sizeDelta.x, 1076.0f);
+    EXPECT_GE(content->sizeDelta.y, 586.0f);
 
     std::size_t before = Sent();
     Learn(101);
