@@ -82,6 +82,7 @@
 #include "ui/hero/SigilEquip.h"
 #include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
+#include "ui/hero/TalentTree.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/settings/Records.h"
 #include "ui/settings/Settings.h"
@@ -526,6 +527,9 @@ int MatchClient::Run() {
     ui::DiamondToTalentExperienceNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
         beacons.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ChangeTalentExp_, role);
     };
+    ui::TalentNotification::services.purchaseItem = [&beacons](int diamonds, const std::string& role) {
+        beacons.PurchaseItem(diamonds, 1, session::LogManager::PurchaseAndUseItem::ResetTalent_, role);
+    };
     ui::NewPetsUpgradeNotification::services.logEvent = [&beacons](int event, const std::vector<std::string>& values) {
         beacons.LogEventToServer(event, nullptr, values);
     };
@@ -550,6 +554,7 @@ int MatchClient::Run() {
             ui::SetCharacterWindowServices({});
             ui::SetPresetServices({});
             ui::DiamondToTalentExperienceNotification::services = {};
+            ui::TalentNotification::services = {};
             ui::NewPetsUpgradeNotification::services = {};
             ui::NewPetsLevelUpNotification::services = {};
             ui::NewPetsGemEquipNotification::services = {};

@@ -90,13 +90,17 @@ void AddTalent(HandlerContext& c, net::C2S_AddTalent& m) {
   c.Reply(reply);
 }
 
-// No row prices the classic tree's reset: it is free here, as the client charges nothing for it.
+// The classic tree's reset costs the "ResetTalent" setting's price; without that row it is refused.
 void ResetTalent(HandlerContext& c, net::C2S_ResetTalent& m) {
   net::S2C_ResetTalent reply;
   reply.dgMessage = std::string();
   const std::optional<HeroState> hero = OwnedHero(c, m.uid, m.role);
-  if (!hero) {
+  const std::optional<Amount> price = c.server.config().SettingPrice("ResetTalent");
+  PlayerLedger ledger(c.server.store());
+  if (!hero || !price) {
     reply.rtCode = rt::kTalentResetRefused;
+  } else if (!SpendOne(ledger, c.uid, *price)) {
+    reply.rtCode = rt::kNotEnough;
   } else {
     HeroRecords(c.server.store()).ClearTalents(c.uid, hero->role);
     reply.rtCode = rt::kOk;

@@ -13,6 +13,7 @@
 #include "ui/hero/SigilExtract.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
+#include "ui/hero/TalentTree.h"
 
 namespace ui {
 
@@ -32,6 +33,8 @@ void RegisterHeroPanels() {
     r.TypeOf<NewPetSigilCollectionNotification>();
     r.TypeOf<NewPetSigilExtractNotification>();
     r.TypeOf<NewArkEffectNotification>();
+    r.TypeOf<TalentNotification>();
+    r.TypeOf<TalentScrollView>();
 }
 
 }  // namespace ui

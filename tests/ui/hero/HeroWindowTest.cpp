@@ -39,6 +39,7 @@
 #include "ui/hero/SigilCraft.h"
 #include "ui/hero/TalentExperience.h"
 #include "ui/hero/TalentPages.h"
+#include "ui/hero/TalentTree.h"
 #include "ui/social/SocialWidgets.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -1633,6 +1634,356 @@ TEST_F(TalentPagesTest, DeveloperModeCommitsAndResetsLocallyAndSendsNothing) {
     Tap("RightObj/UpTalentPageBtn");
     EXPECT_EQ(Sent(), from);
     EXPECT_TRUE(ServerLevels(1).empty());
+}
+
+// ---- the talent tree popup ---------------------------------------------------------------------
+
+// Nodes without given positions are laid out from their grid indices; given ones stay.
+TEST(TalentTreeLayout, NodesWithoutGivenPositionsFollowTheirGridIndices) {
+    struct Case {
+        const char* name;
+        engine::Vector2 index, from;
+        engine::Vector2 pos, line;
+        int sprite;
+    };
+    const std::vector<Case> cases = {
+        {"slanted down from the row above", {2, 1}, {1, 0}, {534, 110}, {597, 212}, 2},
+        {"horizontal", {1, 0}, {0, 0}, {440, 266}, {378, 292}, 3},
+        {"slanted up", {2, -1}, {1, 0}, {534, 422}, {597, 372}, 2},
+        {"slanted down to the right", {3, 1}, {1, 0}, {722, 110}, {708, 212}, 1},
+        {"horizontal to the left", {0, 0}, {1, 0}, {252, 266}, {378, 292}, 3},
+    };
+    for (const Case& c : cases) {
+        TalentItemData d;
+        d.indexPos = c.index;
+        d.fromIndex = c.from;
+        d.Init();
+        EXPECT_EQ(std::make_pair(d.axurePos.x, d.axurePos.y), std::make_pair(c.pos.x, c.pos.y)) << c.name;
+        EXPECT_EQ(std::make_pair(d.lineAxurePos.x, d.lineAxurePos.y), std::make_pair(c.line.x, c.line.y)) << c.name;
+        EXPECT_EQ(d.lineSpriteIndex, c.sprite) << c.name;
+        d.indexPos = {0, 0};
+        d.Init();
+        EXPECT_EQ(d.axurePos.x, c.pos.x) << c.name << ": computed once";
+    }
+    TalentItemData given;
+    given.axurePos = {10, 20};
+    given.lineAxurePos = {30, 40};
+    given.lineSpriteIndex = 1;
+    given.Init();
+    EXPECT_EQ(std::make_pair(given.axurePos.x, given.lineAxurePos.y), std::make_pair(10.0f, 40.0f));
+    EXPECT_EQ(given.lineSpriteIndex, 1);
+}
+
+// Talents on both sides: 101 (two levels), 102 needs 101 at 1 and one point spent, 103 needs 101
+// at 2 and 102 at 1 and excludes 104 (BloodMage's only), 104 excludes 103, 105 needs four points
+// spent. The tree reset costs 300 diamonds. The template lays out 101-104 and a closed slot for
+// BloodMage.
+class TalentTreeTest : public HeroWindowTest {
+protected:
+    // The talent texts show their localisation terms.
+    static inline const std::string kTalentText = "Config/TalentConfig/";
+    Rows SettingRows() const override {
+        Rows rows = kSettingRows;
+        rows.push_back({"ResetTalent", {{"Value3", "0"}, {"Value4", "300"}}});
+        return rows;
+    }
+    void MoreRows() override {
+        auto talent = [](const char* id, Cells cells) { return std::pair<std::string, Cells>{id, std::move(cells)}; };
+        Both("TalentConfig",
+             {talent("101", {{"Level", "2"}, {"Name_I2Localize", "Tough"}, {"Introduce_I2Localize", "Tough1;Tough2"}, {"SpritePath", "Talent/Tough"}}),
+              talent("102", {{"Level", "1"}, {"LevelLimit", "1"}, {"NeedTalent", "101"}, {"NeedTalentLevel", "1"},
+                             {"Name_I2Localize", "Cards"}, {"Introduce_I2Localize", "Cards1"}}),
+              talent("103", {{"Level", "1"}, {"NeedTalent", "101;102"}, {"NeedTalentLevel", "2;1"}, {"ConflictTalent", "104"},
+                             {"LimitCharacter", "BloodMage"}, {"Name_I2Localize", "Blade"}, {"Introduce_I2Localize", "Blade1"}}),
+              talent("104", {{"Level", "1"}, {"ConflictTalent", "103"}, {"Name_I2Localize", "Rage"}, {"Introduce_I2Localize", "Rage1"}}),
+              talent("105", {{"Level", "1"}, {"LevelLimit", "4"}, {"Name_I2Localize", "Far"}, {"Introduce_I2Localize", "Far1"}})});
+    }
+    void OpenTree(int talentLevel, bool isEditor = false, std::function<void()> onClose = nullptr) {
+        gameserver::HeroRecords(game->store()).SetTalentLevels("me", 0, talentLevel, 0, 0);
+        Relogin();
+        ShowTalentNotification(Role("BloodMage"), isEditor, std::move(onClose));
+        Run(0.5f);
+    }
+    TalentNotification& Tree() { return Panel<TalentNotification>(UINotificationUtil::TalentNotification); }
+    UIDriver T() { return UIDriver::ForPopup(UINotificationUtil::TalentNotification); }
+    std::string TreeText(const std::string& path) { return T().ReadText("Background/" + path); }
+    static constexpr const char* kDetail = "Background/ScrollView/TalentDetail/";
+    std::string DetailText(const std::string& path) { return T().ReadText(std::string(kDetail) + path); }
+    bool DetailShows(const std::string& path) { return T().State(std::string(kDetail) + path).active; }
+    TalentItem& Node(int talentId) {
+        for (const auto& item : Tree().talentScrollView().usingList()) {
+            if (item->itemData() && item->itemData()->talentId == talentId) return *item;
+        }
+        throw std::runtime_error("no node for talent " + std::to_string(talentId));
+    }
+    std::string NodeText(int talentId) { return UIDriver(Node(talentId).gameObject()).ReadText("Text"); }
+    void Select(int talentId) {
+        UIDriver(Node(talentId).gameObject()).Click("");
+        Run(0.3f);
+    }
+    // Selects a talent, presses its level-up and confirms: the request goes out unanswered.
+    void Learn(int talentId) {
+        Select(talentId);
+        T().Click(std::string(kDetail) + "LevelUpBtn");
+        Run(0.3f);
+        Confirm();
+    }
+    std::map<int, int> ClientTalents(const player::MyRoleData& r) const {
+        std::map<int, int> out;
+        for (const auto& t : r.myTalentDataList) out[t->talentId] = t->level;
+        return out;
+    }
+    std::map<int, int> ServerTalents() { return gameserver::HeroRecords(game->store()).Talents("me", 0); }
+    std::string Warning() {
+        engine::Popup* p = UINotificationUtil::Cached(UINotificationUtil::BaseNotificationPath);
+        if (p == nullptr || !p->IsVisible()) return {};
+        return UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath).ReadText("Background/Scroll/Message");
+    }
+    void CloseWarning() {
+        UIDriver::ForPopup(UINotificationUtil::BaseNotificationPath).Click("Background/CloseBtn");
+        Run(0.5f);
+    }
+    void ReceiveAddTalent(int16_t code, int talent) {
+        net::S2C_AddTalent reply;
+        reply.rtCode = code;
+        reply.dgMessage = std::string();
+        reply.role = std::string("BloodMage");
+        reply.talent = talent;
+        transport.Receive(net::NetSystemManager::kServerEventCode, net::NetSystemManager::GetProtocolBytes(reply));
+        Run(0.5f);
+    }
+};
+
+TEST_F(TalentTreeTest, TalentsLearnedOnTheServerShowInTheTreeAndANewLoginAgrees) {
+    OpenTree(5);
+    EXPECT_EQ(TreeText("TalentLevelText"), "Lv5");
+    EXPECT_EQ(TreeText("TalentNumText"), "5");
+    ASSERT_EQ(Tree().talentScrollView().usingList().size(), 5u);
+    EXPECT_EQ(NodeText(-1), "尚未开放");
+    EXPECT_FALSE(Node(-1).gameObject().GetComponent<engine::Button>()->interactable);
+    EXPECT_EQ(NodeText(101), "0/2");
+    // The template gives grid indices only: 103 hangs from 102 at (2, 1), slanted.
+    const TalentItemData& placed = *Node(103).itemData();
+    EXPECT_EQ(std::make_pair(placed.axurePos.x, placed.axurePos.y), std::make_pair(534.0f, 110.0f));
+    EXPECT_EQ(placed.lineSpriteIndex, 2);
+    // Every node at non-negative x: the content starts at (0, 0), at least 1076 by 586.
+    auto* content = T().Get("Background/ScrollView/Viewport/Content").GetComponent<engine::RectTransform>();
+    EXPECT_EQ(std::make_pair(content->anchoredPosition.x, content->anchoredPosition.y), std::make_pair(0.0f, 0.0f));
+    EXPECT_GE(content->sizeDelta.x, 1076.0f);
+    EXPECT_GE(content->sizeDelta.y, 586.0f);
+
+    std::size_t before = Sent();
+    Learn(101);
+    const auto sent = SentOf<net::C2S_AddTalent>(before);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->talent, 101);
+    EXPECT_EQ(sent[0]->role.value_or(""), "BloodMage");
+    EXPECT_EQ(sent[0]->uid.value_or(""), "me");
+    EXPECT_EQ(NodeText(101), "0/2") << "nothing changes before the reply";
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(NodeText(101), "1/2");
+    EXPECT_EQ(TreeText("TalentNumText"), "4");
+    EXPECT_TRUE(Tree().isTalentChange());
+    EXPECT_EQ(DetailText("CurLevelText"), "当前等级(1)");
+    EXPECT_EQ(DetailText("DetailText"), kTalentText + "Tough1");
+    EXPECT_EQ(DetailText("NextObj/NextLevelText"), "下一等级(2)");
+    EXPECT_EQ(DetailText("NextObj/NextDetailText"), kTalentText + "Tough2");
+
+    Learn(101);
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(NodeText(101), "2/2");
+    // At the top level: no next block, no button, no warning.
+    EXPECT_FALSE(DetailShows("NextObj"));
+    EXPECT_FALSE(DetailShows("LevelUpBtn"));
+    EXPECT_FALSE(DetailShows("WarningText"));
+
+    Learn(102);
+    Exchange();
+    Run(0.2f);
+    // Selecting 103 greys 104, the unlearned talent it excludes, and warns of the exclusion.
+    Select(103);
+    EXPECT_TRUE(Node(104).greyed());
+    EXPECT_FALSE(Node(101).greyed());
+    EXPECT_EQ(TreeText("ScrollView/AttentionText"), "天赋注意2");
+    Learn(103);
+    Exchange();
+    Run(0.2f);
+    EXPECT_TRUE(Node(104).greyed()) << "excluded by a learned talent";
+    EXPECT_EQ(TreeText("TalentNumText"), "1");
+
+    const std::map<int, int> expected = {{101, 2}, {102, 1}, {103, 1}};
+    EXPECT_EQ(ServerTalents(), expected);
+    EXPECT_EQ(ClientTalents(*Role("BloodMage")), expected);
+    again = LoggedIn(transportAgain, netAgain);
+    player::MyRoleData* fresh = again->GetRole("BloodMage");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(ClientTalents(*fresh), expected);
+    EXPECT_EQ(fresh->talentAddNum(), 1);
+}
+
+// Learn checks in their order: the first failing decides, exclusions and prerequisites list
+// every failing entry on its own line.
+TEST_F(TalentTreeTest, TheDetailSaysWhyATalentCannotBeLearned) {
+    struct Case {
+        const char* name;
+        int roleLevel, talentLevel;
+        std::map<int, int> learned;
+        int talent;
+        int code;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"hero locked", -1, 5, {}, 101, 6, "角色未解锁"},
+        {"no free point", 0, 2, {{101, 2}}, 102, 3, "天赋点数不足"},
+        {"too few spent", 0, 5, {{101, 2}, {102, 1}}, 105, 4, "前置天赋数量不足"},
+        {"excluded by a learned talent", 0, 5, {{104, 1}}, 103, 2, "与已学天赋冲突"},
+        {"two prerequisites too low", 0, 5, {{101, 1}}, 103, 1, "需要级天赋\n需要级天赋"},
+        {"points spent come before prerequisites", 0, 5, {}, 102, 4, "前置天赋数量不足"},
+        {"prerequisite met", 0, 5, {{101, 1}}, 102, 0, ""},
+    };
+    for (const Case& c : cases) {
+        player::MyRoleData role;
+        role.role = std::string("BloodMage");
+        role.roleLevel = c.roleLevel;
+        role.talentLevel = c.talentLevel;
+        for (const auto& [id, level] : c.learned) {
+            role.myTalentDataList.push_back(std::make_shared<player::MyTalentData>(config::TalentConfig::Current().Get(id), level));
+        }
+        std::string reason = "stale";
+        EXPECT_EQ(TalentDetailPanel::CanLevelUpTalent(*config::TalentConfig::Current().Get(c.talent), role, reason), c.code) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    // 5 talent levels with 101 at 2 and 102 at 1: two points left, shown in the tree.
+    gameserver::HeroRecords(game->store()).SetTalent("me", 0, 101, 2);
+    gameserver::HeroRecords(game->store()).SetTalent("me", 0, 102, 1);
+    OpenTree(5);
+    EXPECT_EQ(TreeText("TalentNumText"), "2");
+    Select(104);
+    EXPECT_TRUE(DetailShows("LevelUpBtn"));
+    EXPECT_FALSE(DetailShows("WarningText"));
+    EXPECT_EQ(DetailText("CurLevelText"), "当前等级(0)");
+    EXPECT_EQ(DetailText("NextObj/NextLevelText"), "下一等级(1)");
+    EXPECT_EQ(DetailText("NextObj/NextDetailText"), kTalentText + "Rage1");
+}
+
+// The server's refusals show their warnings and change nothing; other codes show nothing.
+TEST_F(TalentTreeTest, RefusedLearnsShowTheServersReasonAndLeaveTheTree) {
+    OpenTree(5);
+    const std::vector<std::pair<int16_t, std::string>> codes = {
+        {4021, "天赋点数不足"}, {4022, "天赋已经是最高级"},   {4023, "天赋等级不足"},
+        {4024, "角色不能学习该天赋"}, {4025, "天赋前置条件不足"}, {4026, "天赋分支冲突"}, {4001, ""}, {4010, ""}};
+    for (const auto& [code, warning] : codes) {
+        ReceiveAddTalent(code, 101);
+        EXPECT_EQ(Warning(), warning) << code;
+        if (!warning.empty()) CloseWarning();
+        EXPECT_EQ(NodeText(101), "0/2") << code;
+        EXPECT_TRUE(Role("BloodMage")->myTalentDataList.empty()) << code;
+    }
+    EXPECT_FALSE(Tree().isTalentChange());
+
+    // The server holds fewer points than the client was told: the learn is refused there.
+    gameserver::HeroRecords(game->store()).SetTalentLevels("me", 0, 0, 0, 0);
+    Learn(101);
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(Warning(), "天赋点数不足");
+    CloseWarning();
+    EXPECT_EQ(NodeText(101), "0/2");
+    EXPECT_TRUE(ServerTalents().empty());
+    EXPECT_TRUE(Role("BloodMage")->myTalentDataList.empty());
+}
+
+// The reset is charged at the server's row; short of diamonds it is refused and nothing changes.
+TEST_F(TalentTreeTest, TheResetIsChargedByTheServerAndRefusedWhenShort) {
+    std::vector<std::pair<int, std::string>> purchases;
+    TalentNotification::services.purchaseItem = [&](int n, const std::string& role) { purchases.emplace_back(n, role); };
+    gameserver::HeroRecords(game->store()).SetTalent("me", 0, 101, 2);
+    OpenTree(5);
+    EXPECT_EQ(TreeText("TalentNumText"), "3");
+    std::size_t before = Sent();
+    T().Click("Background/ResetTalentBtn");
+    Run(0.3f);
+    Confirm();
+    EXPECT_EQ(SentOf<net::C2S_ResetTalent>(before).size(), 1u);
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(TreeText("TalentNumText"), "5");
+    EXPECT_EQ(NodeText(101), "0/2");
+    EXPECT_TRUE(ServerTalents().empty());
+    EXPECT_EQ(gameserver::PlayerLedger(game->store()).Balance("me", kDiamond), 200);
+    EXPECT_EQ(purchases, (std::vector<std::pair<int, std::string>>{{300, "BloodMage"}}));
+
+    Learn(101);
+    Exchange();
+    Run(0.2f);
+    T().Click("Background/ResetTalentBtn");
+    Run(0.3f);
+    Confirm();
+    Exchange();
+    Run(0.2f);
+    EXPECT_EQ(Warning(), "钻石不足");
+    CloseWarning();
+    EXPECT_EQ(NodeText(101), "1/2");
+    EXPECT_EQ(ServerTalents(), (std::map<int, int>{{101, 1}}));
+    EXPECT_EQ(ClientTalents(*Role("BloodMage")), (std::map<int, int>{{101, 1}}));
+    EXPECT_EQ(purchases.size(), 1u);
+    TalentNotification::services = {};
+}
+
+// In editor mode the tree edits the given record and sends nothing; the exchange stays shut.
+TEST_F(TalentTreeTest, EditorModeEditsTheRecordAndSendsNothing) {
+    int closes = 0;
+    OpenTree(5, true, [&] { ++closes; });
+    const std::size_t before = Sent();
+    Learn(101);
+    Learn(101);
+    EXPECT_EQ(NodeText(101), "2/2");
+    EXPECT_EQ(TreeText("TalentNumText"), "3");
+    T().Click("Background/ChangeExperienceBtn");
+    Run(0.3f);
+    engine::Popup* exchange = UINotificationUtil::Cached(UINotificationUtil::DiamondToTalentExperienceNotification);
+    EXPECT_TRUE(exchange == nullptr || !exchange->IsVisible());
+    T().Click("Background/ResetTalentBtn");
+    Run(0.3f);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(NodeText(101), "0/2");
+    EXPECT_EQ(TreeText("TalentNumText"), "5");
+    EXPECT_EQ(Sent(), before);
+    EXPECT_TRUE(ServerTalents().empty());
+}
+
+// The exchange opens on the tree's hero; closing runs the caller's action and, after a change,
+// rebuilds the lobby's hero when the tree showed the chosen one.
+TEST_F(TalentTreeTest, TheExchangeOpensOnTheHeroAndClosingRebuildsTheLobbyHero) {
+    int rebuilds = 0, closes = 0;
+    CharacterWindowServices s;
+    s.inLobby = [] { return true; };
+    s.rebuildLobbyHero = [&] { ++rebuilds; };
+    SetCharacterWindowServices(s);
+    OpenTree(5, false, [&] { ++closes; });
+    T().Click("Background/ChangeExperienceBtn");
+    Run(0.5f);
+    auto& exchange = Panel<DiamondToTalentExperienceNotification>(UINotificationUtil::DiamondToTalentExperienceNotification);
+    EXPECT_EQ(exchange.myRoleData(), Role("BloodMage"));
+    exchange.OnCloseBtnClick();
+    Run(0.5f);
+
+    T().Click("Background/CloseBtn");
+    Run(0.5f);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(rebuilds, 0) << "nothing changed";
+    EXPECT_FALSE(T().State("").visible);
+
+    ShowTalentNotification(Role("BloodMage"), false, nullptr);
+    Run(0.5f);
+    Learn(101);
+    Exchange();
+    Run(0.2f);
+    T().Click("Background/CloseBtn");
+    Run(0.5f);
+    EXPECT_EQ(rebuilds, 1);
 }
 
 }  // namespace

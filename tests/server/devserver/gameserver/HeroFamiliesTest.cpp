@@ -52,7 +52,7 @@ GameServerSettings HeroRows(const testcommon::TempFolder& folder) {
   WriteRows(folder, "PropertyStrengthenConfig", {"10000$a$t", "10001$a$t", "10002$a$t", "20000$a$t"});
   WriteRows(folder, "BaseSettingConfig",
             {"StrengthenNum$0$0$0$$1;1$$", "ResetPropertyPoint$0$0$0$$0$100$", "ResetTalentPageTalent$0$0$0$$0$50$",
-             "BloodMageTalentPage$0$0$0$$1;2;3$$"});
+             "ResetTalent$0$0$0$$0$300$", "BloodMageTalentPage$0$0$0$$1;2;3$$"});
   GameServerSettings s;
   s.configDirectory = folder.Path().string();
   return s;
@@ -149,9 +149,15 @@ TEST_F(HeroFamiliesTest, ClassicTalentsFollowTheTalentRowsAndTheHerosPoints) {
   reset.role = std::string("BloodMage");
   EXPECT_EQ(Ask<net::S2C_ResetTalent>(reset, "p2")->rtCode, 4027);  // p2's request naming p1
   EXPECT_EQ(records.Talents("p1", 0).size(), 2u);
+  // The reset costs the "ResetTalent" row's 300 diamonds: short of them nothing changes.
+  ASSERT_TRUE(ledger.Spend("p1", {{0, 701}}));
+  EXPECT_EQ(Ask<net::S2C_ResetTalent>(reset)->rtCode, 4010);
+  EXPECT_EQ(records.Talents("p1", 0).size(), 2u);
+  EXPECT_EQ(ledger.Balance("p1", 0), 299);
+  ledger.Add("p1", 0, 1);
   EXPECT_EQ(Ask<net::S2C_ResetTalent>(reset)->rtCode, 2001);
   EXPECT_TRUE(records.Talents("p1", 0).empty());
-  EXPECT_EQ(ledger.Balance("p1", 0), 1000);
+  EXPECT_EQ(ledger.Balance("p1", 0), 0);
 }
 
 TEST_F(HeroFamiliesTest, DiamondsBuyTalentExperienceLevelByLevel) {
