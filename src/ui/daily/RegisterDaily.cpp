@@ -2,6 +2,7 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/daily/DailyTask.h"
+#include "ui/daily/HunterRank.h"
 
 namespace ui {
 
@@ -9,6 +10,8 @@ void RegisterDailyPanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<DailyTaskNotification>();
     r.TypeOf<DailyTaskSubPanel>();
+    r.TypeOf<HuntingNotification>();
+    r.TypeOf<PromotionNotification>();
 }
 
 }  // namespace ui
