@@ -3,6 +3,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/daily/DailyTask.h"
 #include "ui/daily/HunterRank.h"
+#include "ui/daily/HuntingInfo.h"
 
 namespace ui {
 
@@ -12,6 +13,7 @@ void RegisterDailyPanels() {
     r.TypeOf<DailyTaskSubPanel>();
     r.TypeOf<HuntingNotification>();
     r.TypeOf<PromotionNotification>();
+    r.TypeOf<HuntingInfoNotification>();
 }
 
 }  // namespace ui
