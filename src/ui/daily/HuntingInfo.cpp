@@ -1,8 +1,12 @@
 #include "ui/daily/HuntingInfo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "config/tables/TaskConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Popup.h"
 #include "player/store/UserDataManager.h"
@@ -24,6 +28,37 @@ std::vector<std::string> Texts(const net::StringArray& list) {
 }
 
 std::vector<int32_t> Ints(const net::IntArray& list) { return list ? *list : std::vector<int32_t>{}; }
+
+// "True" or "False" in any case, as the flags were stored.
+bool ParseFlag(const std::string& key, const std::string& text) {
+    std::string lower;
+    for (char ch : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    throw std::invalid_argument("HuntingInfoNotification: the stored flag " + key + " is \"" + text + "\", not True or False");
+}
+
+// The gift packs in id order, and the gift-pack tabs' seen flags in step with the stored ones.
+void SyncGiftPacks() {
+    player::UserDataManager& account = UIUtils::Account();
+    player::UserData& data = account.mutableData();
+    auto sorted = data.giftPackArray;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return (a ? a->gifpackID : 0) < (b ? b->gifpackID : 0);
+    });
+    data.giftPackArray = sorted;
+    engine::Preferences& prefs = core::PlayerPrefsManager::Store();
+    for (std::size_t i = 0; i < data.OpenGiftPackView.size(); ++i) {
+        const std::string key = "GiftPack" + std::to_string(i) + account.userId();
+        const std::string stored = prefs.GetString(key, "");
+        if (stored.empty()) {
+            prefs.SetString(key, data.OpenGiftPackView[i] ? "True" : "False");
+            prefs.Save();
+        } else {
+            data.OpenGiftPackView[i] = ParseFlag(key, stored);
+        }
+    }
+}
 
 engine::Color Html(const char* text) {
     engine::Color c;
@@ -68,6 +103,7 @@ void HuntingInfoNotification::Awake() {
     closeBtn_->onClick.Connect([self] {
         if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingInfoNotification);
     });
+    SyncGiftPacks();
 }
 
 void HuntingInfoNotification::ListenViews(bool on) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/prefs/PlayerPrefsManager.h"
 #include "net/NetSystemManager.h"
+#include "platform/engine/Preferences.h"
 #include "net/RecordingRoomTransport.h"
 #include "ui/common/CommonFixture.h"
 #include "ui/daily/RegisterDaily.h"
@@ -34,6 +37,12 @@ protected:
         store = std::make_unique<player::UserDataManager>(tables->net, services);
         UIUtils::SetAccount(store.get());
         tables->net.Init(transport);
+        // A store of the test's own: creation writes the gift-pack flags.
+        prefsFile = std::filesystem::temp_directory_path() /
+                    (std::string("hunting_info_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+        std::filesystem::remove(prefsFile);
+        prefs = std::make_unique<engine::Preferences>(prefsFile);
+        core::PlayerPrefsManager::SetStore(prefs.get());
     }
     void TearDown() override {
         for (const std::string& path : UINotificationUtil::SceneCachePaths()) {
@@ -42,6 +51,9 @@ protected:
         world.Frame();
         UIUtils::SetAccount(&tables->store);
         store.reset();
+        core::PlayerPrefsManager::SetStore(nullptr);
+        prefs.reset();
+        std::filesystem::remove(prefsFile);
         CommonPopupWorld::TearDown();
     }
     void Deliver(net::BaseProtocol& m) {
@@ -90,6 +102,8 @@ protected:
 
     net::testing::RecordingRoomTransport transport;
     std::unique_ptr<player::UserDataManager> store;
+    std::filesystem::path prefsFile;
+    std::unique_ptr<engine::Preferences> prefs;
 };
 
 TEST_F(HuntingInfoPanel, APageIsSelectedAndTheLastOneReopened) {
@@ -209,6 +223,26 @@ TEST_F(HuntingInfoPanel, TheBountyDotFollowsFinishedTasksAndOpenableBoxes) {
     Deliver(view);
     EXPECT_EQ(Info().activevalue(), 45);
     EXPECT_EQ(store->data().activeBoxState, (std::vector<int32_t>{2, 1, 0, 0, 0}));
+}
+
+TEST_F(HuntingInfoPanel, CreationSortsTheGiftPacksAndKeepsTheirSeenFlagsInStepWithTheStoredOnes) {
+    prefs->SetString("GiftPack1me", "False");
+    for (int id : {30, 10, 20}) {
+        auto pack = std::make_shared<net::S2C_GiftPackData>();
+        pack->gifpackID = id;
+        store->mutableData().giftPackArray.push_back(pack);
+    }
+    store->mutableData().OpenGiftPackView = {true, true, false};
+    ShowHuntingInfoNotification(0);
+    Settle();
+    std::vector<int> ids;
+    for (const auto& p : store->data().giftPackArray) ids.push_back(p->gifpackID);
+    EXPECT_EQ(ids, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(prefs->GetString("GiftPack0me"), "True") << "a missing flag is stored";
+    EXPECT_EQ(prefs->GetString("GiftPack2me"), "False");
+    EXPECT_FALSE(store->data().OpenGiftPackView[1]) << "a stored flag is read";
+    EXPECT_TRUE(store->data().OpenGiftPackView[0]);
+    EXPECT_EQ(engine::Preferences(prefsFile).GetString("GiftPack0me"), "True") << "saved";
 }
 
 }  // namespace
