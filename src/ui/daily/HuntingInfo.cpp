@@ -106,15 +106,13 @@ void HuntingInfoNotification::Awake() {
     SyncGiftPacks();
 }
 
-void HuntingInfoNotification::ListenViews(bool on) {
+void HuntingInfoNotification::StopListeningViews() {
     net::NetSystemManager& net = UIUtils::Account().net();
-    if (!on) {
-        if (taskViewListening_) net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
-        if (transferViewListening_) {
-            net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
-        }
-        taskViewListening_ = transferViewListening_ = false;
+    if (taskViewListening_) net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
+    if (transferViewListening_) {
+        net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
     }
+    taskViewListening_ = transferViewListening_ = false;
 }
 
 void HuntingInfoNotification::Show(int page) {
@@ -154,12 +152,12 @@ void HuntingInfoNotification::OnShow() {
 }
 
 void HuntingInfoNotification::OnHide() {
-    ListenViews(false);
+    StopListeningViews();
     StopCountdown();
 }
 
 void HuntingInfoNotification::OnDestroy() {
-    ListenViews(false);
+    StopListeningViews();
     BaseUIPanel::OnDestroy();
 }
 

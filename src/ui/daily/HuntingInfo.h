@@ -64,7 +64,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ListenViews(bool on);
+    void StopListeningViews();
     void SetTabVisibility();
     void StartCountdown();
     void StopCountdown();
