@@ -24,11 +24,14 @@
 #include "sim/lockstep/LockstepServices.h"
 #include "sim/lockstep/MyDefaultLockstep.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/activity/FireBook.h"
 #include "ui/activity/HuntingActivity.h"
 #include "ui/activity/RegisterActivity.h"
 #include "ui/anniversary/Anniversary.h"
 #include "ui/cards/Summon.h"
 #include "ui/common/Notifications.h"
+#include "ui/daily/HunterRank.h"
+#include "ui/daily/RegisterDaily.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/guide/GuideNotification.h"
@@ -112,6 +115,38 @@ void OpenRatingPopup(LobbyShown& shown, bool invitation) {
     }
 }
 
+// The hunter rank ladder, shown (its flags are built on showing) and, for the guide, a flag pressed.
+ui::HuntingNotification* OpenHunterLadder(LobbyShown& shown) {
+    try {
+        ui::RegisterUIComponents();
+        ui::RegisterCommonPopups();
+        ui::RegisterDailyPanels();
+        auto& ladder = ui::UINotificationUtil::PanelOf<ui::HuntingNotification>(ui::UINotificationUtil::HuntingNotification);
+        if (!ladder.isShow()) ladder.Show();
+        shown.guideOpened.emplace_back("HuntingNotification");
+        return &ladder;
+    } catch (const std::exception& e) {
+        shown.popupErrors.push_back(std::string("hunter ranks: ") + e.what());
+        engine::Logger::Error("lobby: the hunter ranks did not open: " + std::string(e.what()));
+        return nullptr;
+    }
+}
+
+void PressHunterFlag(LobbyShown& shown, int task) {
+    ui::HuntingNotification* ladder = OpenHunterLadder(shown);
+    if (ladder == nullptr) return;
+    if (task < 0 || static_cast<std::size_t>(task) >= ladder->AllFlagItem().size()) {
+        shown.popupErrors.push_back("hunter ranks: no flag " + std::to_string(task));
+        return;
+    }
+    try {
+        ladder->OnClickTask(task);
+    } catch (const std::exception& e) {
+        shown.popupErrors.push_back(std::string("promotion: ") + e.what());
+        engine::Logger::Error("lobby: the promotion view did not open: " + std::string(e.what()));
+    }
+}
+
 // The guide's reach beyond the UI for one lobby, put back afterwards.
 class GuideScope {
 public:
@@ -127,6 +162,14 @@ public:
         // The rating popups the level-up offers at hunter level 8.
         hooks.openReview = [&shown] { OpenRatingPopup(shown, false); };
         hooks.openReviewInfo = [&shown] { OpenRatingPopup(shown, true); };
+        hooks.pressHuntingTask = [&shown](int task) { PressHunterFlag(shown, task); };
+        hooks.promotionGotoButton = []() -> engine::GameObject* {
+            auto* promotion = ui::UIPanelManager::GetPanel<ui::PromotionNotification>();
+            if (promotion == nullptr || promotion->AllPromotionItems().empty()) return nullptr;
+            return &promotion->GetGotoBtn();
+        };
+        savedOpenHunterLevel_ = ui::FireBook::openHunterLevel;
+        ui::FireBook::openHunterLevel = [&shown] { OpenHunterLadder(shown); };
         hooks.openChooseGameType = [&shown] {
             try {
                 ui::RegisterModePanels();
@@ -140,6 +183,7 @@ public:
     }
     ~GuideScope() {
         ui::GuideNotification::Hooks() = saved_;
+        ui::FireBook::openHunterLevel = savedOpenHunterLevel_;
         engine::Input::SetTouches({});
     }
     GuideScope(const GuideScope&) = delete;
@@ -147,6 +191,7 @@ public:
 
 private:
     ui::GuideHooks saved_;
+    std::function<void()> savedOpenHunterLevel_;
 };
 
 // The dragon's potion, drawn and stored by the game server, drops at the local character in

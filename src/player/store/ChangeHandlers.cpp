@@ -327,6 +327,8 @@ void UserDataManager::OnReceivePlayerLevelItemCallBack(const net::S2C_ReceivePla
 }
 
 void UserDataManager::OnLevelUpHunterCallBack(const net::S2C_LevelUpHunter& m) {
+  constexpr int16_t kRefused = 5001;
+  if (m.rtCode == kRefused && services_.showToast) services_.showToast(Translate("巡夜之路升级失败"));
   if (m.rtCode != kOk) return;
   data_->hunterLevel = m.curHunterLevel;
   if (services_.hunterRows) {

@@ -2,6 +2,8 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/daily/DailyTask.h"
+#include "ui/daily/HunterRank.h"
+#include "ui/daily/HuntingInfo.h"
 
 namespace ui {
 
@@ -9,6 +11,9 @@ void RegisterDailyPanels() {
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<DailyTaskNotification>();
     r.TypeOf<DailyTaskSubPanel>();
+    r.TypeOf<HuntingNotification>();
+    r.TypeOf<PromotionNotification>();
+    r.TypeOf<HuntingInfoNotification>();
 }
 
 }  // namespace ui

@@ -1,0 +1,465 @@
+#include "ui/daily/HunterRank.h"
+
+#include <stdexcept>
+
+#include "core/events/EventName.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "player/store/UserDataManager.h"
+#include "ui/activity/HuntingActivity.h"
+#include "ui/common/UIEffects.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/hero/CharacterWindow.h"
+#include "ui/social/SocialWidgets.h"
+#include "ui/widgets/UIRedImageHelper.h"
+
+namespace ui {
+namespace {
+
+namespace ev = core::EventName;
+using core::Utils::GetTranslationSafely;
+
+constexpr engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+
+template <class T>
+engine::Ref<T> RankPart(engine::GameObject& cell, std::size_t index, const char* what) {
+    T* part = social::CellPart<T>(cell, index);
+    if (part == nullptr) {
+        throw std::runtime_error(std::string(what) + ": \"" + cell.Name() + "\" lacks its widget " + std::to_string(index));
+    }
+    return engine::Ref<T>(part);
+}
+
+template <class T>
+T& ChildPart(engine::GameObject& parent, const std::string& name, const char* what) {
+    engine::GameObject* go = parent.Find(name);
+    T* part = go ? go->GetComponent<T>() : nullptr;
+    if (part == nullptr) throw std::runtime_error(std::string(what) + ": \"" + parent.Name() + "\" lacks \"" + name + "\"");
+    return *part;
+}
+
+std::string RankText(const std::string& term) { return GetTranslationSafely(config::NewHunterConfig::GetI2LocalizeTerm(term)); }
+
+void SetRankSprites(const config::NewHunterConfigRow& row, engine::Image& badge, engine::Image& number) {
+    social::SetSprite(badge, config::RankBadge(row));
+    social::SetSprite(number, config::RankNumberPicture(row));
+}
+
+int HunterLevel() { return UIUtils::Account().data().hunterLevel; }
+
+void OpenHeroWindow(int panel) {
+    player::UserDataManager& account = UIUtils::Account();
+    const std::string chosen = account.userChooseHero();
+    for (const player::RolePtr& role : account.data().roleDataArray) {
+        if (role && role->role == chosen) {
+            ShowNewCharacterNotification(role, false, panel, nullptr);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+config::HunterAccount HunterFiguresOf(const player::UserData& data) {
+    config::HunterAccount account;
+    account.hunterLevel = data.hunterLevel;
+    account.processDataDic.insert(data.processDataDic.begin(), data.processDataDic.end());
+    for (const player::RolePtr& role : data.roleDataArray) {
+        config::HunterHero hero;
+        if (role) {
+            hero.roleLevel = role->roleLevel;
+            hero.talentLevel = role->talentLevel;
+            hero.skinCount = role->skinArray ? static_cast<int32_t>(role->skinArray->size()) : 0;
+        }
+        account.roleDataArray.push_back(hero);
+    }
+    account.totalDailyTaskFinishNum = data.totalDailyTaskFinishNum;
+    account.totalRandomCardNum = data.totalRandomCardNum;
+    account.astrolabeLevel = data.astrolabeLevel;
+    account.isEditorCardPackage = data.isEditorCardPackage;
+    return account;
+}
+
+bool IsCanLevelUpHunterLevel() { return config::IsCanLevelUpHunterLevel(HunterFiguresOf(UIUtils::Account().data())); }
+
+bool IsNewHunterItemFinish(const config::NewHunterItemConfigRow& row) {
+    return config::IsNewHunterItemFinish(row, HunterFiguresOf(UIUtils::Account().data()));
+}
+
+// ---- FlagItem --------------------------------------------------------------------------------
+
+FlagItem::FlagItem(engine::GameObject& root) : root_(&root) {
+    constexpr const char* me = "FlagItem";
+    engine::GameObject* bar = root.Find("FlagBar");
+    if (bar == nullptr) throw std::runtime_error("FlagItem: \"" + root.Name() + "\" lacks its \"FlagBar\"");
+    flagBar_ = bar;
+    progress_ = RankPart<engine::Image>(*bar, 0, me);
+    levelnum_ = RankPart<engine::Image>(*bar, 1, me);
+    huntleveltext_ = RankPart<engine::Text>(*bar, 2, me);
+    boxbtn_ = RankPart<engine::Button>(*bar, 3, me);
+    hook_ = RankPart<engine::Image>(*bar, 4, me);
+    promotion_ = RankPart<engine::Text>(*bar, 5, me);
+    fingerRect_ = RankPart<engine::GameObject>(*bar, 6, me);
+    btnImg_ = RankPart<engine::Image>(*bar, 7, me);
+    lightImg_ = RankPart<engine::GameObject>(*bar, 8, me);
+    topLightImg_ = RankPart<engine::GameObject>(*bar, 9, me);
+    bgLight_ = RankPart<engine::GameObject>(*bar, 10, me);
+    boxTxt_ = RankPart<engine::Text>(*bar, 11, me);
+    boxImg_ = boxbtn_->GetGameObject().GetComponent<engine::Image>();
+    flagBtn_ = bar->GetComponent<engine::Button>();
+    redHelper_ = bar->GetComponent<UIRedImageHelper>();
+    if (!boxImg_ || !flagBtn_ || !redHelper_) {
+        throw std::runtime_error("FlagItem: \"FlagBar\" needs its button, red dot and a box image");
+    }
+    for (int i = 1;; ++i) {
+        engine::GameObject* unlock = bar->Find("Unlock" + std::to_string(i));
+        if (unlock == nullptr) break;
+        unlockTexts_.emplace_back(&ChildPart<engine::Text>(*unlock, "content", me));
+        unlockIcons_.emplace_back(&ChildPart<engine::Image>(*unlock, "icon", me));
+    }
+    if (unlockTexts_.size() < 3) throw std::runtime_error("FlagItem: a flag needs three unlock entries");
+    fingerRect_->SetActive(false);
+    lightImg_->SetActive(false);
+    topLightImg_->SetActive(false);
+    bgLight_->SetActive(false);
+    flagBtn_->onClick.Connect([this] { OnClickFlag(); });
+    boxbtn_->onClick.Connect([this] { OnClickBox(); });
+}
+
+void FlagItem::UpdateView(const config::NewHunterConfig::RowPtr& row) {
+    const int level = HunterLevel();
+    if (row->IconBgSprite) SetRankSprites(*row, *progress_, *levelnum_);
+    huntleveltext_->text = RankText(row->Name_I2Localize);
+    boxId_ = row->NewTreasureConfig;
+    const std::size_t unlocks = row->UnlockName_I2Localize ? row->UnlockName_I2Localize->size() : 0;
+    const engine::Color unlockColour = row->ID <= level ? Rgb(74, 211, 32) : Rgb(241, 77, 77);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const bool shown = k < unlocks;
+        unlockTexts_[k]->GetGameObject().SetActive(shown);
+        unlockIcons_[k]->GetGameObject().SetActive(false);
+        if (!shown) continue;
+        unlockTexts_[k]->text = RankText((*row->UnlockName_I2Localize)[k]);
+        unlockTexts_[k]->color = unlockColour;
+    }
+    redHelper_->Clean();
+    switch (config::RankFlagOf(row->ID, level)) {
+        case config::RankFlag::Next:
+            lightImg_->SetActive(true);
+            topLightImg_->SetActive(true);
+            bgLight_->SetActive(true);
+            social::SetSprite(*btnImg_, "CommonUI/UIremake_normalNewMidBtn_yellow");
+            social::SetSprite(*hook_, "PlayerLevel/blueTextIcon_2");
+            promotion_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("LevelUping", 0);
+            promotion_->color = Rgb(255, 255, 255);
+            social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_2_0");
+            boxTxt_->color = Rgb(247, 195, 35);
+            redHelper_->Init(std::string(ev::RedImageEvent::NewHunter), [] { return IsCanLevelUpHunterLevel(); });
+            break;
+        case config::RankFlag::Locked:
+            lightImg_->SetActive(false);
+            topLightImg_->SetActive(false);
+            bgLight_->SetActive(false);
+            social::SetSprite(*btnImg_, "CommonUI/UIremake_normalNewMidBtn_red");
+            social::SetSprite(*hook_, "PlayerLevel/blueTextIcon_3");
+            promotion_->text = GetTranslationSafely("未解锁");
+            promotion_->color = Rgb(250, 48, 48);
+            social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_2_0");
+            boxTxt_->color = Rgb(200, 191, 180);
+            break;
+        case config::RankFlag::Reached:
+            lightImg_->SetActive(false);
+            topLightImg_->SetActive(true);
+            bgLight_->SetActive(true);
+            social::SetSprite(*btnImg_, "CommonUI/UIremake_normalNewMidBtn_green");
+            social::SetSprite(*hook_, "PlayerLevel/blueTextIcon_1");
+            promotion_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("AlreadyLevelUp", 0);
+            promotion_->color = Rgb(95, 214, 60);
+            social::SetSprite(*boxImg_, "ChestTreasure/chestRewardLIcon_2_2");
+            boxTxt_->color = Rgb(200, 191, 180);
+            break;
+    }
+    row_ = row;
+}
+
+void FlagItem::OnClickFlag() {
+    if (!row_ || HunterLevel() + 1 < row_->ID) return;
+    ShowPromotionNotification(row_);
+    fingerRect_->SetActive(false);
+}
+
+void FlagItem::OnClickBox() {
+    if (HuntingNotification::openChestPreview) HuntingNotification::openChestPreview(boxId_);
+}
+
+void FlagItem::SetFingerShown(bool shown) { fingerRect_->SetActive(shown); }
+
+// ---- HuntingNotification ---------------------------------------------------------------------
+
+void HuntingNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "HuntingNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    flagTemplate_ = &social::Bound<engine::GameObject>(e, 0, me);
+    curLevelObj_ = &social::Bound<engine::GameObject>(e, 1, me);
+    scrollObj_ = &social::Bound<engine::GameObject>(e, 2, me);
+    closeBtn_ = &social::Bound<engine::Button>(e, 3, me);
+    pointObj_ = &social::Bound<engine::GameObject>(e, 4, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    curLevelText_ = &ChildPart<engine::Text>(*curLevelObj_, "CurLevel", "HuntingNotification");
+    for (int i = 1;; ++i) {
+        engine::GameObject* point = pointObj_->Find("Point" + std::to_string(i));
+        auto* image = point ? point->GetComponent<engine::Image>() : nullptr;
+        if (image == nullptr) break;
+        points_.emplace_back(image);
+    }
+    if (!scrollObj_->GetComponent<engine::ScrollRect>()) throw std::runtime_error(me + ": the strip has no scroll view");
+    flagTemplate_->SetActive(false);
+    engine::Ref<HuntingNotification> self(this);
+    closeBtn_->onClick.Connect([self] {
+        if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingNotification);
+    });
+    AddListener(ev::RedImageEvent::NewHunter, [self](const core::EventArgs&) {
+        if (self) self->Rebuild();
+    });
+}
+
+void HuntingNotification::Show() { notification_->Show(); }
+
+void HuntingNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    Rebuild();
+}
+
+void HuntingNotification::OnHide() {
+    for (const auto& flag : allFlagItem_) flag->root().SetActive(false);
+}
+
+engine::RectTransform* HuntingNotification::content() const {
+    auto* scroll = scrollObj_->GetComponent<engine::ScrollRect>();
+    return scroll ? scroll->content.Get() : nullptr;
+}
+
+void HuntingNotification::Rebuild() {
+    const auto& rows = config::NewHunterConfig::Current().rowList();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i >= allFlagItem_.size()) {
+            engine::GameObject& copy = flagTemplate_->GetWorld().Instantiate(*flagTemplate_, flagTemplate_->Parent());
+            copy.SetActive(true);
+            allFlagItem_.push_back(std::make_unique<FlagItem>(copy));
+        }
+        allFlagItem_[i]->root().SetActive(true);
+        allFlagItem_[i]->UpdateView(rows[i]);
+    }
+    const int level = HunterLevel();
+    if (level != 0) {
+        curLevelObj_->SetActive(true);
+        if (auto* rect = curLevelObj_->GetComponent<engine::RectTransform>()) {
+            rect->anchoredPosition = {54.0f * static_cast<float>(level) - 420.0f, -19.5f};
+        }
+        if (const auto row = config::CurrentRankRow(level)) curLevelText_->text = RankText(row->Name_I2Localize);
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            social::SetSprite(*points_[i], static_cast<int>(i) < level ? "PlayerLevel/levelPoint_2" : "PlayerLevel/levelPoint_1");
+        }
+    } else {
+        curLevelObj_->SetActive(false);
+    }
+    if (engine::RectTransform* strip = content()) {
+        if (level == 0) {
+            strip->anchoredPosition = {0.0f, 0.0f};
+        } else {
+            const auto* flagRect = flagTemplate_->GetComponent<engine::RectTransform>();
+            const auto* viewRect = scrollObj_->GetComponent<engine::RectTransform>();
+            const auto* layout = strip->GetGameObject().GetComponent<engine::HorizontalLayoutGroup>();
+            const float w = flagRect ? flagRect->sizeDelta.x : 0.0f;
+            const float v = viewRect ? viewRect->sizeDelta.x : 0.0f;
+            const float p = layout ? layout->padding.left : 0.0f;
+            const float s = layout ? layout->spacing : 0.0f;
+            const auto l = static_cast<float>(level);
+            strip->anchoredPosition = {-(w * l + p + s * l - v / 2.0f + w / 2.0f), 0.0f};
+        }
+    }
+    for (std::size_t i = 0; i < allFlagItem_.size(); ++i) {
+        allFlagItem_[i]->SetFingerShown(static_cast<int>(i) == level && level >= 2 && level <= 5);
+    }
+}
+
+void HuntingNotification::OnClickTask(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= allFlagItem_.size()) {
+        throw std::out_of_range("HuntingNotification: no flag " + std::to_string(index));
+    }
+    allFlagItem_[static_cast<std::size_t>(index)]->OnClickFlag();
+}
+
+// ---- PromotionItem ---------------------------------------------------------------------------
+
+PromotionItem::PromotionItem(engine::GameObject& root) : root_(&root) {
+    constexpr const char* me = "PromotionItem";
+    icon_ = RankPart<engine::Image>(root, 0, me);
+    content_ = RankPart<engine::Text>(root, 1, me);
+    finish_ = RankPart<engine::GameObject>(root, 2, me);
+    gotobtn_ = RankPart<engine::GameObject>(root, 3, me);
+    fingerRect_ = RankPart<engine::GameObject>(root, 4, me);
+    auto* btn = gotobtn_->GetComponent<engine::Button>();
+    if (btn == nullptr) throw std::runtime_error("PromotionItem: the go-to entry is not a button");
+    btn->onClick.Clear();
+    btn->onClick.Connect([this] { OnClickGoto(); });
+}
+
+void PromotionItem::UpdateView(const std::string& id) {
+    row_ = config::NewHunterItemConfig::Current().Get(id);
+    content_->text = GetTranslationSafely(config::NewHunterItemConfig::GetI2LocalizeTerm(row_->Name_I2Localize));
+    const bool met = IsNewHunterItemFinish(*row_);
+    social::SetSprite(*icon_, met ? "PlayerLevel/GreenDiamondBig" : "PlayerLevel/OrangeDiamondBig");
+    gotobtn_->SetActive(!met);
+    finish_->SetActive(met);
+}
+
+void PromotionItem::OnClickGoto() {
+    switch (row_ ? row_->CheckType : -1) {
+        case 0:
+            UINotificationUtil::ShowChooseGameTypeNotification();
+            break;
+        case 1:
+        case 6:
+        case 8:
+            OpenHeroWindow(0);
+            break;
+        case 2:
+            OpenHeroWindow(1);
+            break;
+        case 3:
+            ShowHuntingActivityNotification(6, 0);
+            break;
+        case 4:
+            UINotificationUtil::ShowSummonCardNotification();
+            break;
+        case 5:
+            UINotificationUtil::ShowFactorBackpackNotification();
+            break;
+        case 7:
+            UINotificationUtil::ShowNewCardPackageNotification();
+            break;
+        default:
+            break;
+    }
+    fingerRect_->SetActive(false);
+}
+
+// ---- PromotionNotification -------------------------------------------------------------------
+
+void PromotionNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "PromotionNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    progress_ = &social::Bound<engine::Image>(e, 0, me);
+    levelnum_ = &social::Bound<engine::Image>(e, 1, me);
+    closebtn_ = &social::Bound<engine::Button>(e, 2, me);
+    upgrade_ = &social::Bound<engine::Button>(e, 3, me);
+    itemTemplate_ = &social::Bound<engine::GameObject>(e, 4, me);
+    level_ = &social::Bound<engine::Text>(e, 5, me);
+    isFinish_ = &social::Bound<engine::Text>(e, 6, me);
+    lightImg_ = &social::Bound<engine::GameObject>(e, 7, me);
+    bgLightImg_ = &social::Bound<engine::GameObject>(e, 8, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    fingerObj_ = upgrade_->GetGameObject().Find("Finger");
+    if (!fingerObj_) throw std::runtime_error(me + ": the upgrade button lacks its \"Finger\"");
+    fingerObj_->SetActive(false);
+    lightImg_->SetActive(false);
+    bgLightImg_->SetActive(false);
+    itemTemplate_->SetActive(false);
+    engine::Ref<PromotionNotification> self(this);
+    closebtn_->onClick.Connect([self] {
+        if (self) self->HidePanel();
+    });
+    upgrade_->onClick.Connect([self] {
+        if (self) self->OnClickUpgrade();
+    });
+    AddListener(ev::RedImageEvent::NewHunter, [self](const core::EventArgs&) {
+        if (self) self->Rebuild();
+    });
+}
+
+void PromotionNotification::Show(const config::NewHunterConfig::RowPtr& row) {
+    itemData_ = row;
+    notification_->Show();
+}
+
+void PromotionNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    Rebuild();
+}
+
+void PromotionNotification::OnHide() {
+    for (const auto& item : items_) item->root().SetActive(false);
+}
+
+void PromotionNotification::Rebuild() {
+    if (!itemData_) return;
+    const config::NewHunterConfigRow& rank = *itemData_;
+    SetRankSprites(rank, *progress_, *levelnum_);
+    level_->text = RankText(rank.Name_I2Localize);
+    const std::vector<std::string> ids = rank.NewHunterItemConfig ? *rank.NewHunterItemConfig : std::vector<std::string>{};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i >= items_.size()) {
+            engine::GameObject& copy = itemTemplate_->GetWorld().Instantiate(*itemTemplate_, itemTemplate_->Parent());
+            items_.push_back(std::make_unique<PromotionItem>(copy));
+        }
+        items_[i]->UpdateView(ids[i]);
+        items_[i]->root().SetActive(true);
+    }
+    // Rows of an earlier, longer rank stay hidden: only this rank's requirements show.
+    for (std::size_t i = ids.size(); i < items_.size(); ++i) items_[i]->root().SetActive(false);
+
+    const int level = HunterLevel();
+    if (rank.ID == level + 1 && IsCanLevelUpHunterLevel()) {
+        upgrade_->GetGameObject().SetActive(true);
+        lightImg_->SetActive(true);
+        bgLightImg_->SetActive(true);
+        fingerObj_->SetActive(level >= 2 && level <= 5);
+        isFinish_->GetGameObject().SetActive(false);
+    } else if (rank.ID == level + 1) {
+        upgrade_->GetGameObject().SetActive(false);
+        lightImg_->SetActive(false);
+        bgLightImg_->SetActive(false);
+        isFinish_->GetGameObject().SetActive(true);
+        isFinish_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("CanNotHunterLevelCanLevelUp", 0);
+        isFinish_->color = Rgb(255, 114, 114);
+    } else {
+        upgrade_->GetGameObject().SetActive(false);
+        lightImg_->SetActive(true);
+        bgLightImg_->SetActive(false);
+        isFinish_->GetGameObject().SetActive(true);
+        isFinish_->text = UIUtils::FastGetBaseI2LocalizeConfigLocalize("AlreadyLevelUp", 0);
+        isFinish_->color = Rgb(176, 244, 160);
+    }
+}
+
+engine::GameObject& PromotionNotification::GetGotoBtn() const {
+    if (items_.empty()) throw std::out_of_range("PromotionNotification: no requirement row");
+    return items_.front()->gotobtn();
+}
+
+void PromotionNotification::GuideClickUpgradeBtn() { OnClickUpgrade(); }
+
+void PromotionNotification::HidePanel() { UINotificationUtil::HideNotification(UINotificationUtil::PromotionNotification); }
+
+void PromotionNotification::OnClickUpgrade() {
+    // The server tests the requirements and refuses an unmet rank or a repeat.
+    net::C2S_LevelUpHunter m;
+    m.uid = UIUtils::Account().userId();
+    UIUtils::Account().net().SendMessage(m, false);
+}
+
+void ShowPromotionNotification(const config::NewHunterConfig::RowPtr& row) {
+    UINotificationUtil::Open<PromotionNotification>(UINotificationUtil::PromotionNotification, row);
+}
+
+}  // namespace ui

@@ -1,0 +1,260 @@
+#include "ui/daily/HuntingInfo.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "config/tables/TaskConfig.h"
+#include "core/prefs/PlayerPrefsManager.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Popup.h"
+#include "player/store/UserDataManager.h"
+#include "ui/common/UIUtils.h"
+#include "ui/framework/UINotificationUtil.h"
+#include "ui/social/SocialWidgets.h"
+
+namespace ui {
+namespace {
+
+constexpr int kOk = 2001;
+
+std::vector<std::string> Texts(const net::StringArray& list) {
+    std::vector<std::string> out;
+    if (list) {
+        for (const auto& s : *list) out.push_back(s.value_or(""));
+    }
+    return out;
+}
+
+std::vector<int32_t> Ints(const net::IntArray& list) { return list ? *list : std::vector<int32_t>{}; }
+
+// "True" or "False" in any case, as the flags were stored.
+bool ParseFlag(const std::string& key, const std::string& text) {
+    std::string lower;
+    for (char ch : text) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    if (lower == "true") return true;
+    if (lower == "false") return false;
+    throw std::invalid_argument("HuntingInfoNotification: the stored flag " + key + " is \"" + text + "\", not True or False");
+}
+
+// The gift packs in id order, and the gift-pack tabs' seen flags in step with the stored ones.
+void SyncGiftPacks() {
+    player::UserDataManager& account = UIUtils::Account();
+    player::UserData& data = account.mutableData();
+    auto sorted = data.giftPackArray;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return (a ? a->gifpackID : 0) < (b ? b->gifpackID : 0);
+    });
+    data.giftPackArray = sorted;
+    engine::Preferences& prefs = core::PlayerPrefsManager::Store();
+    for (std::size_t i = 0; i < data.OpenGiftPackView.size(); ++i) {
+        const std::string key = "GiftPack" + std::to_string(i) + account.userId();
+        const std::string stored = prefs.GetString(key, "");
+        if (stored.empty()) {
+            prefs.SetString(key, data.OpenGiftPackView[i] ? "True" : "False");
+            prefs.Save();
+        } else {
+            data.OpenGiftPackView[i] = ParseFlag(key, stored);
+        }
+    }
+}
+
+engine::Color Html(const char* text) {
+    engine::Color c;
+    engine::Color::TryParseHtml(text, c);
+    return c;
+}
+
+}  // namespace
+
+void HuntingInfoNotification::Awake() {
+    BaseUIPanel::Awake();
+    const std::string me = "HuntingInfoNotification";
+    UIElementBuilder& e = social::ElementsOf(*this);
+    closeBtn_ = &social::Bound<engine::Button>(e, 0, me);
+    tabContainer_ = &social::Bound<engine::GameObject>(e, 1, me);
+    pageContainer_ = &social::Bound<engine::GameObject>(e, 2, me);
+    social::DropElements(*this);
+    notification_ = &social::PopupOf(*this);
+    engine::Ref<HuntingInfoNotification> self(this);
+    for (int i = 0;; ++i) {
+        engine::GameObject* tab = tabContainer_->Find("Btn" + std::to_string(i + 1));
+        if (tab == nullptr) break;
+        auto* btn = tab->GetComponent<engine::Button>();
+        auto* image = tab->GetComponent<engine::Image>();
+        engine::GameObject* label = tab->Find("Text");
+        auto* text = label ? label->GetComponent<engine::Text>() : nullptr;
+        if (btn == nullptr || image == nullptr || text == nullptr) {
+            throw std::runtime_error(me + ": tab \"" + tab->Name() + "\" needs a button, an image and a \"Text\"");
+        }
+        tabs_.emplace_back(btn);
+        tabImages_.emplace_back(image);
+        tabTexts_.emplace_back(text);
+        btn->onClick.Connect([self, i] {
+            if (self) self->OnClickBtn(i);
+        });
+    }
+    for (int i = 1;; ++i) {
+        engine::GameObject* page = pageContainer_->Find("View" + std::to_string(i));
+        if (page == nullptr) break;
+        pages_.emplace_back(page);
+    }
+    closeBtn_->onClick.Connect([self] {
+        if (self) UINotificationUtil::HideNotification(UINotificationUtil::HuntingInfoNotification);
+    });
+    SyncGiftPacks();
+}
+
+void HuntingInfoNotification::StopListeningViews() {
+    net::NetSystemManager& net = UIUtils::Account().net();
+    if (taskViewListening_) net.RemoveListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
+    if (transferViewListening_) {
+        net.RemoveListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
+    }
+    taskViewListening_ = transferViewListening_ = false;
+}
+
+void HuntingInfoNotification::Show(int page) {
+    player::UserDataManager& account = UIUtils::Account();
+    // One registration each, however often the popup is asked to show.
+    if (!taskViewListening_) {
+        account.net().AddListener<net::S2C_OpenTaskView>(this, &HuntingInfoNotification::OnOpenTaskViewCallBack);
+        taskViewListening_ = true;
+    }
+    OpenView();
+    const auto& transfer = account.data().transferData;
+    if (transfer && transfer->transferPlayer > 0) {
+        net::C2S_TransferRewardView m;
+        m.uid = account.userId();
+        account.net().SendMessage(m, false);
+        if (!transferViewListening_) {
+            account.net().AddListener<net::S2C_TransferRewardView>(this, &HuntingInfoNotification::OnTransferRewardViewCallBack);
+            transferViewListening_ = true;
+        }
+    }
+    notification_->Show();
+    if (page >= 0) curpageindex_ = page;
+    OnClickBtn(curpageindex_);
+}
+
+void HuntingInfoNotification::OpenView() {
+    net::C2S_OpenTaskView m;
+    m.uid = UIUtils::Account().userId();
+    m.taskType = 1;
+    UIUtils::Account().net().SendMessage(m, false);
+}
+
+void HuntingInfoNotification::OnShow() {
+    BaseUIPanel::OnShow();
+    SetTabVisibility();
+    ShowTaskRedImg();
+}
+
+void HuntingInfoNotification::OnHide() {
+    StopListeningViews();
+    StopCountdown();
+}
+
+void HuntingInfoNotification::OnDestroy() {
+    StopListeningViews();
+    BaseUIPanel::OnDestroy();
+}
+
+void HuntingInfoNotification::SetTabVisibility() {
+    const auto& transfer = UIUtils::Account().data().transferData;
+    const int kind = transfer ? transfer->transferPlayer : 0;
+    for (std::size_t i = kFirstTransferTab; i < tabs_.size(); ++i) {
+        const bool shown = kind == 2 || (kind == 1 && i == kSkinTab);
+        tabs_[i]->GetGameObject().SetActive(shown);
+    }
+}
+
+void HuntingInfoNotification::OnClickBtn(int index) {
+    curpageindex_ = index;
+    for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->SetActive(static_cast<int>(i) == index);
+    for (std::size_t i = 0; i < tabs_.size(); ++i) {
+        const bool selected = static_cast<int>(i) == index;
+        social::SetSprite(*tabImages_[i], selected ? "HuntingInfoNotification/navWoodenBarMid_select"
+                                                   : "HuntingInfoNotification/navWoodenBarMid");
+        tabTexts_[i]->color = Html(selected ? "#FFFFFF" : "#FFA983");
+    }
+}
+
+void HuntingInfoNotification::ShowTaskRedImg() {
+    if (tabs_.size() <= kBountyTab) return;
+    const auto& data = UIUtils::Account().data();
+    bool red = false;
+    for (const auto& task : data.dailyTaskDataArray) {
+        if (task && task->isFinish && !task->isReceive) red = true;
+    }
+    const auto row = config::TaskConfig::Current().Get(1);
+    if (row->ActiveValue) {
+        for (std::size_t i = 0; i < data.activeBoxState.size() && i < row->ActiveValue->size(); ++i) {
+            if (data.activeBoxState[i] == 1 && data.activeValue >= (*row->ActiveValue)[i]) red = true;
+        }
+    }
+    if (engine::GameObject* dot = tabs_[kBountyTab]->GetGameObject().Find("redimg")) dot->SetActive(red);
+}
+
+void HuntingInfoNotification::OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol) {
+    if (protocol.rtCode != kOk) return;
+    activevalue_ = protocol.activeValue;
+    activeboxstate_ = Ints(protocol.activeBoxState);
+    player::UserData& data = UIUtils::Account().mutableData();
+    data.activeValue = activevalue_;
+    data.activeBoxState = activeboxstate_;
+}
+
+void HuntingInfoNotification::OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol) {
+    if (protocol.rtCode != kOk) return;
+    transferRewardDic_.clear();
+    day_ = protocol.day;
+    skinNum_ = protocol.skinNum;
+    remainTime_ = protocol.residueTime;
+    isGetBoxArray_ = Ints(protocol.rewardNums);
+    skinCanExchangeNum_ = Ints(protocol.rewardSkinNums);
+    orangeCardExchangeNum_ = protocol.orangeCardNum;
+    purpleCardExchangeNum_ = protocol.purpleCardNum;
+    perOrangeCardNum_ = Ints(protocol.rewardOrangeCardNums);
+    perPurpleCardNum_ = Ints(protocol.rewardPurpleCardNums);
+    orangeCardList_ = Texts(protocol.rewardOrangeCards);
+    purpleCardList_ = Texts(protocol.rewardPurpleCards);
+    if (protocol.transferPlayer >= 1 && protocol.rewardSkins && !protocol.rewardSkins->empty()) {
+        skinIdArray_ = Texts(protocol.rewardSkins);
+    }
+    if (protocol.transferPlayer >= 2) {
+        if (protocol.rewardArray) {
+            for (std::size_t k = 0; k < protocol.rewardArray->size(); ++k) {
+                const auto& box = (*protocol.rewardArray)[k];
+                transferRewardDic_[static_cast<int>(k)] = box ? Ints(box->nums) : std::vector<int32_t>{};
+            }
+        }
+        StartCountdown();
+    }
+}
+
+// A new start replaces the running countdown: two replies while shown still count one a second.
+void HuntingInfoNotification::StartCountdown() {
+    StopCountdown();
+    countdown_ = StartRoutine(Countdown());
+    counting_ = true;
+}
+
+void HuntingInfoNotification::StopCountdown() {
+    if (counting_) StopRoutine(countdown_);
+    counting_ = false;
+}
+
+engine::Routine HuntingInfoNotification::Countdown() {
+    for (;;) {
+        co_await engine::WaitSeconds{1.0f};
+        if (remainTime_ > 0) --remainTime_;
+    }
+}
+
+void ShowHuntingInfoNotification(int page) {
+    UINotificationUtil::Open<HuntingInfoNotification>(UINotificationUtil::HuntingInfoNotification, page);
+}
+
+}  // namespace ui

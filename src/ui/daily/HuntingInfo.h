@@ -1,0 +1,102 @@
+#pragma once
+// The hunter info popup: a row of tabs, one page per tab, the daily activeness state and the
+// transfer event's state for the players the server marks as transfer players. Tabs from index 3
+// on are the transfer pages. The transfer event's time left counts down once a second while the
+// popup is shown: one countdown per popup, replaced when a new view reply starts it again and
+// stopped when the popup hides.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net/messages/AllMessages.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "ui/framework/BaseUIPanel.h"
+
+namespace engine {
+class Popup;
+}
+
+namespace ui {
+
+class HuntingInfoNotification : public BaseUIPanel {
+public:
+    static constexpr int kBountyTab = 2;
+    static constexpr int kFirstTransferTab = 3;
+    static constexpr int kSkinTab = 4;
+
+    using BaseUIPanel::Show;
+    // Opens on a page; a negative page reopens the page shown last.
+    void Show(int page);
+    void OnClickBtn(int index);
+    void OpenView();
+    void ShowTaskRedImg();
+
+    void OnOpenTaskViewCallBack(const net::S2C_OpenTaskView& protocol);
+    void OnTransferRewardViewCallBack(const net::S2C_TransferRewardView& protocol);
+
+    [[nodiscard]] int curpageindex() const { return curpageindex_; }
+    [[nodiscard]] int activevalue() const { return activevalue_; }
+    [[nodiscard]] const std::vector<int32_t>& activeboxstate() const { return activeboxstate_; }
+    [[nodiscard]] int day() const { return day_; }
+    [[nodiscard]] int64_t remainTime() const { return remainTime_; }
+    [[nodiscard]] const std::vector<int32_t>& isGetBoxArray() const { return isGetBoxArray_; }
+    [[nodiscard]] const std::map<int, std::vector<int32_t>>& transferRewardDic() const { return transferRewardDic_; }
+    [[nodiscard]] int skinNum() const { return skinNum_; }
+    [[nodiscard]] const std::vector<std::string>& skinIdArray() const { return skinIdArray_; }
+    [[nodiscard]] int orangeCardExchangeNum() const { return orangeCardExchangeNum_; }
+    [[nodiscard]] int purpleCardExchangeNum() const { return purpleCardExchangeNum_; }
+    [[nodiscard]] const std::vector<std::string>& orangeCardList() const { return orangeCardList_; }
+    [[nodiscard]] const std::vector<std::string>& purpleCardList() const { return purpleCardList_; }
+    [[nodiscard]] std::size_t TabCount() const { return tabs_.size(); }
+    [[nodiscard]] engine::GameObject& Tab(std::size_t i) const { return tabs_[i]->GetGameObject(); }
+    [[nodiscard]] engine::GameObject& Page(std::size_t i) const { return *pages_[i]; }
+
+protected:
+    void Awake() override;
+    void OnShow() override;
+    void OnHide() override;
+    void OnDestroy() override;
+
+private:
+    void StopListeningViews();
+    void SetTabVisibility();
+    void StartCountdown();
+    void StopCountdown();
+    engine::Routine Countdown();
+
+    engine::Ref<engine::Button> closeBtn_;
+    engine::Ref<engine::GameObject> tabContainer_, pageContainer_;
+    std::vector<engine::Ref<engine::Button>> tabs_;
+    std::vector<engine::Ref<engine::Image>> tabImages_;
+    std::vector<engine::Ref<engine::Text>> tabTexts_;
+    std::vector<engine::Ref<engine::GameObject>> pages_;
+    engine::Ref<engine::Popup> notification_;
+
+    int curpageindex_ = 0;
+    int activevalue_ = 0;
+    std::vector<int32_t> activeboxstate_ = std::vector<int32_t>(5, 0);
+    int day_ = 0;
+    int64_t remainTime_ = 0;
+    std::vector<int32_t> isGetBoxArray_ = std::vector<int32_t>(3, 0);
+    std::map<int, std::vector<int32_t>> transferRewardDic_;
+    int skinNum_ = 0;
+    std::vector<std::string> skinIdArray_;
+    std::vector<int32_t> skinCanExchangeNum_;
+    int orangeCardExchangeNum_ = 0, purpleCardExchangeNum_ = 0;
+    std::vector<std::string> orangeCardList_, purpleCardList_;
+    std::vector<int32_t> perOrangeCardNum_, perPurpleCardNum_;
+    engine::RoutineHandle countdown_{};
+    bool counting_ = false;
+    bool taskViewListening_ = false, transferViewListening_ = false;
+};
+
+// Opens the hunter info popup from the scene's popup cache on a page.
+void ShowHuntingInfoNotification(int page);
+
+}  // namespace ui
