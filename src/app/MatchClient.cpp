@@ -51,6 +51,7 @@
 #include "startup/sdk/BaseAndroidSDKManager.h"
 #include "startup/sdk/SDKController.h"
 #include "session/ResendCountManager.h"
+#include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
 #include "ui/hud/UIGame.h"
 #include "ui/modes/ReviveNotification.h"
@@ -71,6 +72,7 @@
 #include "sim/roomlink/RoomServerClock.h"
 #include "ui/cards/CardCollection.h"
 #include "ui/common/Notifications.h"
+#include "ui/common/Popups.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -369,6 +371,9 @@ int MatchClient::Run() {
     storeServices.runLater = [](double seconds, std::function<void()> call) {
         core::VessaTimerManager::Instance().SetTimer(std::move(call), static_cast<float>(seconds));
     };
+    // The store's own toasts (a refused promotion, a friend request) and their texts.
+    storeServices.showToast = [](const std::string& text) { ui::Popups::ShowToast(text); };
+    storeServices.translate = [](const std::string& term) { return core::Utils::GetTranslationSafely(term); };
     player::UseAchievementTable(storeServices);
     player::UseHunterAndChannelTables(storeServices);
     // Made at its step, once the tables are in (its vitality clock reads them).
