@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "battle/characters/InputMessages.h"
+#include "battle/characters/InputServices.h"
 #include "battle/match/CustomTandemManager.h"
 #include "battle/match/RoomCustomDataManager.h"
 #include "config/ConfigHelper.h"
@@ -626,8 +627,18 @@ void KickOutNotification::OnComputerBtnClick() { GetGameObject().GetComponent<en
 void KickOutNotification::OnkickOutBtnClick() {
     const std::string message = battle::GetOtherMessage(battle::OtherMessageKeyValue::KickOutPlayer, std::to_string(trueIndex_));
     if (setOtherMessage) setOtherMessage(message);
+    else if (battle::IInputDevice* device = battle::InputServices::Get().Device())
+        device->SetOtherMessage(std::max(1, sim::TandemManager::Ticks()), message);
     else engine::Logger::Warning("KickOutNotification: no input to carry " + message);
     GetGameObject().GetComponent<engine::Popup>()->Hide();
+}
+
+bool OpenStartPanel(const std::string& opener, int difficulty) {
+    if (opener == "ShowChooseBigMapNotification") UINotificationUtil::ShowChooseBigMapNotification();
+    else if (opener == "ShowLongMapEnterNotificaion") Popups::ShowLongMapEnterNotificaion(difficulty);
+    else if (opener == "ShowActiveSideNotificaion") UINotificationUtil::ShowActiveSideNotificaion();
+    else return false;
+    return true;
 }
 
 namespace Popups {

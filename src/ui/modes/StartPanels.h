@@ -161,7 +161,8 @@ private:
 
 class KickOutNotification : public BaseUIPanel {
 public:
-    // Where the kick request goes: the local player's next synced input.
+    // Where the kick request goes: the local player's next synced input (the input services'
+    // device when unset).
     static inline std::function<void(const std::string& otherMessage)> setOtherMessage;
 
     using BaseUIPanel::Show;
@@ -180,6 +181,10 @@ private:
     engine::Ref<engine::Button> computerBtn_, kickOutBtn_;
     int trueIndex_ = -1;
 };
+
+// Opens the start panel a catalogue opener names, with the room's difficulty; false for a panel
+// not built here.
+bool OpenStartPanel(const std::string& opener, int difficulty);
 
 namespace Popups {
 void ShowLongMapEnterNotificaion(int difficulty);

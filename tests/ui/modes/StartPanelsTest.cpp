@@ -11,6 +11,7 @@
 #include "config/tables/UnlockItemConfig.h"
 #include "core/text/UtilsText.h"
 #include "player/rules/StrengthDataManager.h"
+#include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/RegisterModes.h"
 #include "ui/modes/StartPanels.h"
 #include "ui/social/SocialFixture.h"
@@ -210,6 +211,33 @@ TEST_F(StartPanelWorld, LongMapEntryNeedsTheConnectionAtThePressAndAtTheEndOfThe
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(Toasts(), std::vector<std::string>{core::Utils::GetTranslationSafely("网络错误")});
     EXPECT_EQ(UINotificationUtil::Cached(UINotificationUtil::RoomStartCountNotification)->IsVisible(), false);
+}
+
+TEST_F(StartPanelWorld, TheWaitingRoomsStartButtonOpensTheStartPanelOfTheRoomsGameType) {
+    GameRoomSubPanel::services = {};
+    GameRoomSubPanel::services.isMasterClient = [] { return true; };
+    auto& room = match::RoomCustomDataManager::Instance();
+    room.matchingTime = -1;
+    engine::GameObject& strip = Instantiate("Assets.Resources.Prefab.UI.Modes.GameRoomSubPanel.prefab");
+    const struct {
+        int gameType;
+        std::string_view path;
+    } cases[] = {{2, UINotificationUtil::LongMapEnterNotificaion},
+                 {0, UINotificationUtil::ChooseBigMapNotification},
+                 {6, UINotificationUtil::ActiveSideNotificaion}};
+    for (const auto& c : cases) {
+        room.gameType = c.gameType;
+        room.difficulty = 1;
+        UIDriver(strip).Get("Buttons/StartBtn").GetComponent<engine::Button>()->onClick.Emit();
+        Settle();
+        engine::Popup* popup = UINotificationUtil::Cached(c.path);
+        ASSERT_NE(popup, nullptr) << c.gameType;
+        EXPECT_TRUE(popup->IsVisible()) << c.gameType;
+    }
+    EXPECT_EQ(social::SpritePathOf(UIDriver::ForPopup(UINotificationUtil::LongMapEnterNotificaion).Get("Background/LeftBg")),
+              "NewLongMapEnterNotificaion/hardMapBigIcon") << "opened with the room's difficulty";
+    room.gameType = 0;
+    GameRoomSubPanel::services = {};
 }
 
 // ----- the activity map's entry
