@@ -476,15 +476,16 @@ void LongMapEnterNotificaion::Entry() {
         return;
     }
     // The first chapter's price is known before the room moves: without it nobody enters free.
-    const auto setting = config::BaseSettingConfig::Current().TryGet(d == 1 ? "CostVitality" : "CostAbyssVitality");
-    if (!setting || !setting->Value3 || setting->Value3->empty()) {
-        engine::Logger::Error(std::string("LongMapEnterNotificaion: no ") + (d == 1 ? "CostVitality" : "CostAbyssVitality") +
-                              " cost; the room stays");
+    // Only the difficult map and the third chapter have a price.
+    const char* costRow = d == 1 ? "CostVitality" : d == 2 ? "CostAbyssVitality" : nullptr;
+    const auto setting = costRow ? config::BaseSettingConfig::Current().TryGet(costRow) : nullptr;
+    if (costRow && (!setting || !setting->Value3 || setting->Value3->empty())) {
+        engine::Logger::Error(std::string("LongMapEnterNotificaion: no ") + costRow + " cost; the room stays");
         UINotificationUtil::HideNotification(UINotificationUtil::RoomStartCountNotification);
         UINotificationUtil::ShowRoomStartFailure(GetTranslationSafely("配置错误"));
         return;
     }
-    const int cost = setting->Value3->front();
+    const int cost = setting ? setting->Value3->front() : 0;
     const std::string uid = LocalUserId();
     const std::string roomName = room.roomName.value_or("");
     const std::string base = d == 2 ? "LongMapDifficultyDP" : "LongMapDifficulty";
@@ -506,8 +507,9 @@ void LongMapEnterNotificaion::Entry() {
     } else {
         sceneName_ = base;
     }
-    // Charged before the scene changes, through the resend queue (kept by id, so that a lost
-    // connection neither drops the charge nor takes it twice).
+    // Charged before the scene changes, each under its id: the vitality charge is kept in the
+    // resend queue until confirmed (a lost connection neither drops it nor takes it twice); the
+    // queue keeps no material use, which the server takes once by its id.
     if (material) ChargeOnce(material);
     auto use = std::make_shared<net::C2S_UseVitality>();
     use->uid = uid;
@@ -515,7 +517,7 @@ void LongMapEnterNotificaion::Entry() {
     use->type = 0;
     use->id = roomName + "1";
     use->time = UIUtils::NowUnixSeconds();
-    if (ChargeOnce(use)) UIUtils::Account().strengthDataManager().curStrength -= cost;
+    if (cost > 0 && ChargeOnce(use)) UIUtils::Account().strengthDataManager().curStrength -= cost;
     EnterGameInRoom(*sceneName_);
     GameTypeRecond(std::to_string(d));
 }
