@@ -70,6 +70,7 @@ class DevServer : public ServerApi {
   int ActorOf(const std::string& uid) const override;
   std::vector<std::string> RoomMatesOf(const std::string& uid) const override;
   std::string RoomOf(const std::string& uid) const override;
+  std::optional<int64_t> RoomIntPropertyOf(const std::string& uid, const std::string& key) const override;
   bool HoldsPlaceIn(const std::string& uid, const std::string& roomName) const override;
   std::optional<JoinableRoom> JoinableRoomNamed(const std::string& roomName) const override;
   void BeginRandomJoin(const std::string& uid, const std::string& roomName) override;

@@ -4,6 +4,7 @@
 #include "server/devserver/DevServer.h"
 
 #include <arpa/inet.h>
+#include <limits>
 #include <enet/enet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -185,6 +186,18 @@ std::string DevServer::RoomOf(const std::string& uid) const {
   if (!c || c->roomKey.empty()) return {};
   auto it = rooms_.find(c->roomKey);
   return it == rooms_.end() ? std::string() : it->second->name;
+}
+
+std::optional<int64_t> DevServer::RoomIntPropertyOf(const std::string& uid, const std::string& key) const {
+  const Connection* c = ConnectionOfUser(uid);
+  if (!c || c->roomKey.empty()) return std::nullopt;
+  auto it = rooms_.find(c->roomKey);
+  if (it == rooms_.end()) return std::nullopt;
+  const Value* v = it->second->props.Find(key);
+  constexpr int64_t kNotInteger = std::numeric_limits<int64_t>::min();
+  const int64_t n = v ? v->AsInteger(kNotInteger) : kNotInteger;
+  if (n == kNotInteger) return std::nullopt;
+  return n;
 }
 
 int DevServer::ActorOf(const std::string& uid) const {

@@ -65,6 +65,11 @@ class ServerApi {
   virtual bool IsOnline(const std::string& uid) const = 0;
   virtual std::vector<std::string> OnlineUsers() const = 0;
   virtual std::string RoomOf(const std::string& uid) const = 0;              // empty outside rooms
+  // An integer property of the room a player is in; none outside rooms or when it is not set.
+  virtual std::optional<int64_t> RoomIntPropertyOf(const std::string& uid, const std::string& key) const {
+    (void)uid, (void)key;
+    return std::nullopt;
+  }
   // The account's actor number in its room (0 outside rooms), and the accounts of the active
   // players of its room, itself included (empty outside rooms).
   virtual int ActorOf(const std::string& uid) const { (void)uid; return 0; }

@@ -356,8 +356,25 @@ void ReviveOne(HandlerContext& c, net::C2S_Revive& m, Confirmed& out) {
   out.revives.emplace_back(Text(m.id));
 }
 
+// A long-map level charge made in the player's room (its id is the room name followed by the
+// level number) costs the server's own entry for the room's difficulty, whatever the client asks.
+std::optional<int64_t> RoomLevelCost(HandlerContext& c, const net::C2S_UseVitality& m) {
+  devserver::ServerApi* api = c.server.serverApi();
+  if (m.type != 0 || !api) return std::nullopt;
+  const std::string room = api->RoomOf(c.uid);
+  const std::string id = Text(m.id);
+  if (room.empty() || id.size() <= room.size() || id.compare(0, room.size(), room) != 0) return std::nullopt;
+  const std::string level = id.substr(room.size());
+  if (level.size() > 3 || !std::all_of(level.begin(), level.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    return std::nullopt;
+  const std::optional<int64_t> difficulty = api->RoomIntPropertyOf(c.uid, "Difficulty");
+  if (!difficulty) return std::nullopt;
+  return c.server.config().LongMapLevelCost(static_cast<int>(*difficulty), std::stoi(level));
+}
+
 bool VitalityOne(HandlerContext& c, net::C2S_UseVitality& m, Confirmed& out) {
   if (!SpeaksForSender(c, m.uid) || Text(m.id).empty()) return false;
+  if (const std::optional<int64_t> cost = RoomLevelCost(c, m)) m.num = static_cast<int32_t>(*cost);
   Ledger counted = Ledger::Refused;
   if (c.server.config().IsVitalityCost(m.type, m.num)) {
     CatchUpVitality(c.server.store(), c.uid);

@@ -60,8 +60,16 @@ void UseMaterial(HandlerContext& c, net::C2S_UseMaterial& m) {
     }
   }
   PlayerLedger ledger(c.server.store());
+  const std::string id = m.id.value_or("");
   if (!valid) {
     reply.rtCode = kBadParameters;
+  } else if (!id.empty()) {
+    // A use with an id (a room's factor use) is taken once: the same id again spends nothing.
+    std::vector<Amount> amounts;
+    for (const auto& [material, num] : costs) amounts.push_back({material, num});
+    const Ledger counted = c.server.store().RecordMaterialUse(c.uid, id, amounts, devserver::UnixSeconds());
+    reply.rtCode = counted == Ledger::Refused ? kNotEnough : kOk;
+    if (counted == Ledger::Counted) reply.materialData = m.materialData;
   } else if (!ledger.Spend(c.uid, costs)) {
     reply.rtCode = kNotEnough;
   } else {

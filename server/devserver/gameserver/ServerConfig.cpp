@@ -371,4 +371,10 @@ bool ServerConfig::IsVitalityCost(int type, int64_t num) const {
   return num <= std::max(level ? Largest(level->Value3) : 0, abyss ? Largest(abyss->Value3) : 0);
 }
 
+std::optional<int64_t> ServerConfig::LongMapLevelCost(int difficulty, int level) const {
+  const auto row = baseSetting_.TryGet(difficulty < 2 ? "CostVitality" : "CostAbyssVitality");
+  if (!row || !row->Value3 || level < 1 || static_cast<size_t>(level) > row->Value3->size()) return std::nullopt;
+  return (*row->Value3)[static_cast<size_t>(level - 1)];
+}
+
 }  // namespace gameserver

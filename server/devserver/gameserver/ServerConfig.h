@@ -106,6 +106,9 @@ class ServerConfig {
   // one of the listed costs; 1 a dark factor: up to the dearest of them). Without the cost rows
   // any positive cost passes here and the balance alone bounds it.
   bool IsVitalityCost(int type, int64_t num) const;
+  // What the long map charges for reaching level `level` (1 = the entry) at a room difficulty:
+  // "CostVitality" below the third chapter, "CostAbyssVitality" for it; none past the list.
+  std::optional<int64_t> LongMapLevelCost(int difficulty, int level) const;
 
   // The price of a hero at `level` (0: unlocking it, n: the power-up to star n) from its
   // PropertyConfig row; none when the row is missing (no such level is sold).

@@ -8,6 +8,7 @@
 #include "battle/characters/PlayerConnection.h"
 #include "battle/characters/PropertyHolder.h"
 #include "core/events/EventName.h"
+#include "ui/modes/StartPanels.h"
 #include "core/text/StringFormat.h"
 #include "core/text/UtilsText.h"
 #include "core/timers/VessaTimerManager.h"
@@ -123,6 +124,7 @@ void UITeamShow::Awake() {
         if (engine::Image* eye = s.eye.Get()) {
             if (auto* button = eye->GetComponent<engine::Button>()) button->onClick.Connect([this, i] { OnEyeBtnClick(i); });
         }
+        if (engine::Button* badge = s.connection.Get()) badge->onClick.Connect([this, i] { OnConnectionBtnClick(i); });
     }
     if (engine::GameObject* box = &builder_chatShow()) {
         for (int n = 1;; ++n) {
@@ -465,6 +467,22 @@ void UITeamShow::OnUpdateConnectState(battle::PropertyHolder& holder) {
     s.badgeSprite = look.sprite;
     if (s.name) s.name->text = (look.prefix[0] != '\0' ? core::Utils::GetTranslationSafely(look.prefix) : std::string()) + owner;
     if (engine::Image* icon = s.headIcon.Get()) icon->color.a = look.alpha;
+}
+
+// The badge of a teammate the computer plays offers to remove him (only the arbitration player's
+// badge is interactable, and only the arbitration player's request is acted on).
+void UITeamShow::OnConnectionBtnClick(int slot) {
+    for (const auto& [holderIndex, at] : teammateDic_) {
+        if (at != slot) continue;
+        const SlotWidgets& s = slots_[static_cast<std::size_t>(slot)];
+        std::string name;
+        for (const HudPlayer& p : HudPlayers::List()) {
+            if (p.trueIndex == holderIndex) name = p.name;
+        }
+        Popups::ShowKickOutNotificaiton(holderIndex, s.headIcon ? s.headIcon->sprite : nullptr,
+                                        s.playerIndex ? s.playerIndex->sprite : nullptr, name);
+        return;
+    }
 }
 
 void UITeamShow::OnArbitrationPlayerChange() {

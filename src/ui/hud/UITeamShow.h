@@ -79,6 +79,7 @@ public:
     void OnCharacterCreate(battle::PropertyHolder& holder);
     void OnPlayerStateChange(battle::PropertyHolder& holder);
     void OnUpdateConnectState(battle::PropertyHolder& holder);
+    void OnConnectionBtnClick(int slot);
     void OnArbitrationPlayerChange();
 
     [[nodiscard]] const std::map<int, int>& teammateDic() const { return teammateDic_; }

@@ -13,6 +13,7 @@
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/BaseUIPanel.h"
+#include "ui/modes/StartPanels.h"
 #include "ui/widgets/UtilsView.h"
 
 namespace ui {
@@ -123,7 +124,7 @@ void GameRoomSubPanel::OnStartBtnClick() {
     const match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
     const std::string opener = StartPanelOf(room.gameType);
     if (services.openStartPanel) services.openStartPanel(opener, room.difficulty);
-    else engine::Logger::Warning("GameRoomSubPanel: no start panels; " + opener + " not opened");
+    else if (!OpenStartPanel(opener, room.difficulty)) engine::Logger::Warning("GameRoomSubPanel: no start panel " + opener);
 }
 
 void GameRoomSubPanel::OnStartMatchBtnClick() {

@@ -22,7 +22,7 @@ public:
         std::function<void()> match;
         std::function<void()> cancelMatch;
         // The start panel named as the catalogue's opener ("ShowLongMapEnterNotificaion", ...)
-        // with the room's difficulty.
+        // with the room's difficulty; unset, the panels built here open.
         std::function<void(const std::string& opener, int difficulty)> openStartPanel;
         // Real time since the application started, in seconds.
         std::function<float()> now;

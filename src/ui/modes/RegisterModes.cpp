@@ -9,6 +9,7 @@
 #include "ui/modes/ReviveNotification.h"
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
+#include "ui/modes/StartPanels.h"
 
 namespace ui {
 
@@ -21,6 +22,7 @@ void RegisterModeComponents() {
     r.TypeOf<ShopConfirmNotification>();
     r.TypeOf<NewBigMapNotification>();
     r.TypeOf<NewBigMapEnterNotification>();
+    r.TypeOf<KickOutNotification>();
 }
 
 void RegisterModePanels() {
@@ -28,6 +30,9 @@ void RegisterModePanels() {
     r.TypeOf<ChooseGameTypeNotification>();
     r.TypeOf<GameRoomSubPanel>();
     r.TypeOf<JoinRoomNotification>();
+    r.TypeOf<ChooseBigMapNotification>();
+    r.TypeOf<LongMapEnterNotificaion>();
+    r.TypeOf<ActiveSideNotificaion>();
 }
 
 }  // namespace ui

@@ -14,6 +14,8 @@
 #include "battle/characters/DamageParam.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/hud/UITeamShow.h"
+#include "ui/modes/RegisterModes.h"
+#include "ui/modes/StartPanels.h"
 
 namespace ui::test {
 namespace {
@@ -142,6 +144,23 @@ TEST_F(PartyList, ConnectionStatesShowTheirBadgePrefixAndDimming) {
         EXPECT_EQ(Name(1), c.name);
         EXPECT_FLOAT_EQ(team().headAlpha(1), c.alpha);
     }
+}
+
+// The arbitration player's badge of a teammate under computer control offers to remove him.
+TEST_F(PartyList, TheBadgeOfATeammateUnderComputerControlOffersTheKickOut) {
+    ui::RegisterModeComponents();
+    players.assign(kParty.begin(), kParty.begin() + 2);
+    MakeHud();
+    const HudCharacter bob = MakeHudCharacter(world.World(), 2, 10, 0);
+    auto& input = bob.holder->GetGameObject().AddComponent<battle::BaseInputController>();
+    input.connection.emplace(nullptr, bob.holder, "", false);
+    input.connection->playerConnectionState = battle::PlayerConnection::OfflineHandUp;
+    core::EventDispatcher::Instance().Dispatcher(core::EventName::GameEvent::OnUpdateConnectSteate, bob.holder);
+    team().Slot(1).Find("HandUpModeImage")->GetComponent<engine::Button>()->onClick.Emit();
+    engine::Popup* popup = UINotificationUtil::Cached(UINotificationUtil::KickOutNotification);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsVisible());
+    EXPECT_EQ(popup->DataAs<KickOutNotification>()->trueIndex(), bob.holder->index);
 }
 
 }  // namespace

@@ -376,5 +376,48 @@ TEST_F(GameServerTest, ARoomCodeNamesAnOpenRoomWithAPlaceAndWhatItPlays) {
   EXPECT_NE(All<net::S2C_JoinRoom>(third)[0]->rtCode, 2001);
 }
 
+// A long-map level charge from inside the room costs the server's entry for the room's
+// difficulty (shipped: levels 5;5;10, abyss 10;10;20), whatever amount the client names; the
+// same charge again takes nothing more.
+TEST_F(GameServerTest, ALongMapLevelChargeInTheRoomCostsTheServersEntryForTheRoomsDifficulty) {
+  struct Case {
+    const char* what;
+    int difficulty;
+    const char* suffix;
+    int asked;
+    int charged;
+  };
+  const Case cases[] = {
+      {"the entry of the difficult map, asked cheaper", 1, "1", 1, 5},
+      {"its third level", 1, "3", 5, 10},
+      {"the abyss entry", 2, "1", 5, 10},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    Client& host = LoggedInGuest("Host" + std::to_string(n));
+    const std::string roomName = "long-room-" + std::to_string(n++);
+    room::RoomOptions options;
+    options.MaxPlayers = 2;
+    options.CustomRoomProperties.Set(std::string("Difficulty"), std::int32_t{k.difficulty});
+    host.peer.JoinOrCreateRoom(roomName, options, nullptr, false);
+    ASSERT_TRUE(PumpUntil([&] { return host.peer.inRoom(); })) << k.what;
+    for (int again = 0; again < 2; ++again) {
+      net::C2S_UseVitality use;
+      use.uid = host.peer.AuthValues.UserId;
+      use.num = k.asked;
+      use.type = 0;
+      use.id = roomName + k.suffix;
+      use.time = 0;
+      Send(host, use);
+      ASSERT_TRUE(PumpUntil([&] { return All<net::S2C_UseVitality>(host).size() == static_cast<size_t>(again + 1); })) << k.what;
+    }
+    const auto replies = All<net::S2C_UseVitality>(host);
+    EXPECT_EQ(replies[0]->rtCode, 2001) << k.what;
+    EXPECT_EQ(replies[0]->costVitality, k.charged) << k.what;
+    EXPECT_EQ(replies[1]->costVitality, 0) << k.what << ": charged once";
+    EXPECT_EQ(replies[0]->vitalityData->curVitality, replies[1]->vitalityData->curVitality) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace gameserver::test

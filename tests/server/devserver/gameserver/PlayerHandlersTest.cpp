@@ -166,6 +166,31 @@ TEST_F(PlayerHandlersTest, MaterialsAreSpentAllOrNothing) {
   EXPECT_EQ(ledger.Balance("p1", 500), 1);
 }
 
+// A room's factor use carries an id: a repeat (a second start of the same room) spends nothing
+// and names nothing spent, a short balance still refuses it.
+TEST_F(PlayerHandlersTest, AMaterialUseWithAnIdIsTakenOnce) {
+  ledger.Add("p1", 500, 3);
+  net::C2S_UseMaterial m;
+  m.uid = std::string("p1");
+  m.capUid = std::string("p1");
+  m.id = std::string("roomAFactor");
+  m.materialData.emplace();
+  auto e = std::make_shared<net::MaterialData>();
+  e->id = 500;
+  e->num = 2;
+  m.materialData->push_back(e);
+  const auto first = Ask<net::S2C_UseMaterial>(m);
+  EXPECT_EQ(first->rtCode, 2001);
+  EXPECT_EQ(first->materialData->size(), 1U);
+  const auto again = Ask<net::S2C_UseMaterial>(m);
+  EXPECT_EQ(again->rtCode, 2001);
+  EXPECT_TRUE(again->materialData->empty());
+  EXPECT_EQ(ledger.Balance("p1", 500), 1);
+  m.id = std::string("roomBFactor");
+  EXPECT_EQ(Ask<net::S2C_UseMaterial>(m)->rtCode, 4010);
+  EXPECT_EQ(ledger.Balance("p1", 500), 1);
+}
+
 TEST_F(PlayerHandlersTest, VitalityRegeneratesOnTheServerClock) {
   ledger.SetVitality("p1", 40, now);
   net::C2S_RefreshVitality m;
