@@ -20,6 +20,7 @@
 #include "player/store/UserDataManager.h"
 #include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
+#include "ui/common/WeaponItems.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/social/SocialWidgets.h"
 #include "ui/store/StoreText.h"
@@ -145,6 +146,7 @@ void NewForgingNotification::Awake() {
     lackMaterialText_ = &social::Bound<engine::Text>(e, 9, me);
     forgingBtn_ = &social::Bound<engine::Button>(e, 10, me);
     fire_ = &social::Bound<engine::GameObject>(e, 11, me);
+    weaponItems_ = MakeWeaponItems(social::Bound<engine::GameObject>(e, 12, me));
     weaponIcon_ = &social::Bound<engine::Image>(e, 13, me);
     accumlateObj_ = &social::Bound<engine::GameObject>(e, 14, me);
     nomalObj_ = &social::Bound<engine::GameObject>(e, 15, me);
@@ -386,11 +388,13 @@ void NewForgingNotification::SelectWeapon(std::size_t index) {
     const std::string id = weaponBtns_[index]->ID;
     const auto row = config::ForgingConfig::Current().Get(id);
     DrawMaterials(*row);
-    // The charge-weapon look needs the skill containers' charge lists, which the client's
-    // weapon rows do not carry: every weapon shows the normal look.
-    accumlateObj_->SetActive(false);
-    nomalObj_->SetActive(true);
-    if (const auto weapon = config::WeaponConfig::Current().TryGet(id)) {
+    const auto weapon = config::WeaponConfig::Current().TryGet(id);
+    const bool charges = weapon && IsAccumlateWeapon(*weapon);
+    accumlateObj_->SetActive(charges);
+    nomalObj_->SetActive(!charges);
+    if (weapon) {
+        // The recipe's weapon compared with itself: its own values, the unchanged arrows.
+        ShowWeaponItems(weaponItems_, *weapon);
         comDesc_->text = GetTranslationSafely(config::WeaponConfig::GetI2LocalizeTerm(weapon->Introduce_I2Localize));
         ColouredName(*weaponNameText_, config::WeaponConfig::GetI2LocalizeTerm(weapon->Name_I2Localize), weapon->Rarity);
         SizedSprite(*weaponIcon_, weapon->Sprite, 1);

@@ -18,6 +18,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "ui/common/WeaponItems.h"
 #include "ui/framework/BaseUIPanel.h"
 
 namespace engine {
@@ -108,6 +109,7 @@ private:
     engine::Ref<engine::Button> closeBtn_, leftBtn_, rightBtn_, forgingBtn_;
     engine::Ref<engine::GameObject> typeItem_, weaponTemplate_, materialTemplate_, drawsObj_, fire_, forgingPanel_, animPanel_;
     engine::Ref<engine::GameObject> accumlateObj_, nomalObj_;
+    WeaponItems weaponItems_;  // attack, attack speed, critical chance, bullets
     engine::Ref<engine::Text> weaponNameText_, sepicalDesc_, comDesc_, lackMaterialText_, noMeterialText_;
     engine::Ref<engine::Text> drawsName_, drawsLock_;
     engine::Ref<engine::Image> weaponIcon_, weaponAnimIcon_, drawsIcon_;

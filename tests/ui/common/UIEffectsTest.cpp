@@ -22,6 +22,7 @@
 #include "ui/common/CommonFixture.h"
 #include "ui/common/UIEffects.h"
 #include "ui/common/UIUtils.h"
+#include "ui/common/WeaponItems.h"
 #include "ui/widgets/SpriteManager.h"
 #include "ui/widgets/Widgets.h"
 
@@ -170,6 +171,72 @@ TEST_F(UIEffects, FactorDifficultyAndWhatCanLevelUpNow) {
     EXPECT_TRUE(UIUtils::CardIsCanLevelUp());
     cards->SetCardLevel("C1", 2);
     EXPECT_FALSE(UIUtils::CardIsCanLevelUp()) << "at its top level";
+}
+
+// The comparison rows against the held weapon: values along each weapon's skill chain, their texts
+// and colours, and arrows (attack speed's the other way round: a longer interval is slower).
+TEST_F(UIEffects, WeaponRowsCompareTheShownWeaponWithTheOneInHand) {
+    tables->Table("WeaponConfig", {{"W1", {{"SkillHolder", "H1"}}}, {"W2", {{"SkillHolder", "H2"}}}});
+    tables->Table("SkillHolderConfig", {{"H1", {{"SkillContainerName", "C1"}}}, {"H2", {{"SkillContainerName", "C2"}}}});
+    tables->Table("SkillContainerConfig", {{"C1", {{"Skill", "S1"}, {"SkillConditionName", "K1;B1"}}},
+                                           {"C2", {{"AccumlateSkill", "S2"}, {"SkillConditionName", "K2"}}}});
+    tables->Table("SkillConfig", {{"S1", {{"Damage", "0;12;18"}, {"CriticalChance", "155"}}}, {"S2", {{"Damage", "0;5;8"}, {"CriticalChance", "100"}}}});
+    tables->Table("SkillConditionConfig", {{"K1", {{"AttackInterval", "450"}}},
+                                           {"B1", {{"ClassName", "BulletNumSkillCondition"}, {"ClipCapacity", "25"}}},
+                                           {"K2", {{"AttackInterval", "200"}}}});
+    tables->Load();
+    engine::World& w = world.World();
+    engine::GameObject& rect = w.CreateObject("Rows");
+    engine::GameObject& arrows = w.CreateObject("CommonUI");
+    for (const char* name : {"infoIconInvariant", "infoIconRise", "infoIconFall"}) {
+        engine::GameObject& o = w.CreateObject(name);
+        o.SetParent(&arrows, false);
+        o.AddComponent<engine::SpriteRenderer>().sprite = engine::Sprite::Create(engine::Texture::Solid(name, 4, 4, engine::Color::White()));
+    }
+    SpriteManager::AddSprite(arrows, true);
+    for (int i = 1; i <= 4; ++i) {
+        engine::GameObject& row = w.CreateObject("WeaponItem" + std::to_string(i));
+        row.SetParent(&rect, false);
+        engine::GameObject& num = w.CreateObject("NumText");
+        num.SetParent(&row, false);
+        num.AddComponent<engine::Text>();
+        engine::GameObject& arrow = w.CreateObject("UpDownImage");
+        arrow.SetParent(&row, false);
+        arrow.AddComponent<engine::Image>();
+    }
+    const auto text = [&](int i) { return rect.Find("WeaponItem" + std::to_string(i) + "/NumText")->GetComponent<engine::Text>(); };
+    const auto arrow = [&](int i) {
+        const auto& sprite = rect.Find("WeaponItem" + std::to_string(i) + "/UpDownImage")->GetComponent<engine::Image>()->sprite;
+        return sprite ? sprite->name : std::string();
+    };
+    const auto w1 = config::WeaponConfig::Current().Get("W1");
+    const auto w2 = config::WeaponConfig::Current().Get("W2");
+    EXPECT_FALSE(IsAccumlateWeapon(*w1));
+    EXPECT_TRUE(IsAccumlateWeapon(*w2)) << "its container charges (and its first skill is the charged one)";
+
+    WeaponItems items = MakeWeaponItems(rect);
+    ShowWeaponItems(items, *w1);
+    EXPECT_EQ(text(1)->text, "12-18");
+    EXPECT_EQ(text(1)->color, (engine::Color{1.0f, 219 / 255.0f, 128 / 255.0f, 1.0f}));
+    EXPECT_EQ(text(2)->text, "中");
+    EXPECT_EQ(text(3)->text, "16%") << "15.5 to the even neighbour";
+    EXPECT_EQ(text(4)->text, "25");
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(arrow(i), "infoIconInvariant") << i;
+
+    for (auto& item : items) item->SetData(w2.get());
+    EXPECT_EQ(text(1)->text, "5-8");
+    EXPECT_EQ(text(1)->color, engine::Color::White());
+    EXPECT_EQ(arrow(1), "infoIconFall");
+    EXPECT_EQ(text(2)->text, "快");
+    EXPECT_EQ(arrow(2), "infoIconRise") << "200 ms after 450 is faster";
+    EXPECT_EQ(text(3)->text, "10%");
+    EXPECT_EQ(arrow(3), "infoIconFall");
+    EXPECT_EQ(text(4)->text, "无");
+    EXPECT_EQ(arrow(4), "infoIconInvariant") << "no bullets to compare";
+
+    for (auto& item : items) item->SetHolderData(nullptr);
+    items[0]->SetData(w2.get());
+    EXPECT_EQ(arrow(1), "infoIconInvariant") << "nothing in hand";
 }
 
 }  // namespace

@@ -1,0 +1,166 @@
+#include "ui/common/WeaponItems.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "config/tables/SkillHolderConfig.h"
+#include "core/text/UtilsText.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
+#include "ui/widgets/SpriteManager.h"
+
+namespace ui {
+
+namespace {
+
+engine::Color Rgb(int r, int g, int b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
+
+template <class T>
+T* Part(engine::GameObject& widget, const char* name) {
+    engine::GameObject* child = widget.Find(name);
+    T* c = child ? child->GetComponent<T>() : nullptr;
+    if (c == nullptr) throw std::runtime_error("weapon row " + widget.Name() + " lacks " + name);
+    return c;
+}
+
+int At(const config::ConfigList<int32_t>& list, std::size_t i) {
+    return list && i < list->size() ? (*list)[i] : 0;
+}
+
+}  // namespace
+
+config::SkillContainerConfig::RowPtr WeaponSkillContainer(const config::WeaponConfigRow& weapon) {
+    const auto holder = config::SkillHolderConfig::Current().TryGet(weapon.SkillHolder);
+    if (!holder || !holder->SkillContainerName || holder->SkillContainerName->empty()) return nullptr;
+    return config::SkillContainerConfig::Current().TryGet(holder->SkillContainerName->front());
+}
+
+config::SkillConfig::RowPtr WeaponFirstSkill(const config::WeaponConfigRow& weapon) {
+    const auto container = WeaponSkillContainer(weapon);
+    if (!container) return nullptr;
+    const auto& skills = container->Skill ? container->Skill : container->AccumlateSkill;
+    if (!skills || skills->empty()) return nullptr;
+    return config::SkillConfig::Current().TryGet(skills->front());
+}
+
+config::SkillConditionConfig::RowPtr WeaponFirstCondition(const config::WeaponConfigRow& weapon) {
+    const auto container = WeaponSkillContainer(weapon);
+    if (!container || !container->SkillConditionName || container->SkillConditionName->empty()) return nullptr;
+    return config::SkillConditionConfig::Current().TryGet(container->SkillConditionName->front());
+}
+
+bool IsAccumlateWeapon(const config::WeaponConfigRow& weapon) {
+    const auto container = WeaponSkillContainer(weapon);
+    return container && container->AccumlateSkill != nullptr;
+}
+
+void WeaponItem::Init(engine::GameObject& widget) {
+    numText = Part<engine::Text>(widget, "NumText");
+    upDownImage = Part<engine::Image>(widget, "UpDownImage");
+}
+
+void WeaponItem::SetHolderData(const config::WeaponConfigRow* row) { curValue = row ? ValueOf(*row) : kNoValue; }
+
+void WeaponItem::SetData(const config::WeaponConfigRow* weaponRow) {
+    if (weaponRow == nullptr) {
+        SetUpDownImage(kNoValue);
+        return;
+    }
+    const int value = ValueOf(*weaponRow);
+    Write(*weaponRow, value);
+    SetUpDownImage(value);
+}
+
+void WeaponItem::SetUpDownImage(int newValue) {
+    const char* sprite = curValue == kNoValue || newValue == kNoValue || curValue == newValue ? "CommonUI/infoIconInvariant"
+                         : curValue < newValue                                                ? "CommonUI/infoIconRise"
+                                                                                              : "CommonUI/infoIconFall";
+    if (upDownImage) upDownImage->sprite = SpriteManager::LoadSpriteForce(sprite);
+}
+
+int AttackWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
+    const auto skill = WeaponFirstSkill(row);
+    return skill ? At(skill->Damage, 2) : kNoValue;
+}
+
+void AttackWeaponItem::Write(const config::WeaponConfigRow& row, int value) {
+    const auto skill = WeaponFirstSkill(row);
+    numText->text = skill ? std::to_string(At(skill->Damage, 1)) + "-" + std::to_string(At(skill->Damage, 2)) : std::string();
+    numText->color = value <= 10 ? engine::Color::White() : value <= 20 ? Rgb(255, 219, 128) : Rgb(255, 182, 0);
+}
+
+void AttackSpeedWeaponItem::SetUpDownImage(int newValue) {
+    const char* sprite = curValue == kNoValue || newValue == kNoValue || curValue == newValue ? "CommonUI/infoIconInvariant"
+                         : curValue < newValue                                                ? "CommonUI/infoIconFall"
+                                                                                              : "CommonUI/infoIconRise";
+    if (upDownImage) upDownImage->sprite = SpriteManager::LoadSpriteForce(sprite);
+}
+
+int AttackSpeedWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
+    const auto condition = WeaponFirstCondition(row);
+    return condition ? condition->AttackInterval : kNoValue;
+}
+
+void AttackSpeedWeaponItem::Write(const config::WeaponConfigRow&, int value) {
+    const char* term = value <= 300 ? "快" : value <= 600 ? "中" : "慢";
+    numText->text = core::Utils::GetTranslationSafely(term);
+    numText->color = value <= 300 ? engine::Color::White() : value <= 600 ? Rgb(131, 189, 230) : Rgb(6, 122, 204);
+}
+
+int CriticalChanceWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
+    const auto skill = WeaponFirstSkill(row);
+    return skill ? skill->CriticalChance : kNoValue;
+}
+
+void CriticalChanceWeaponItem::Write(const config::WeaponConfigRow&, int value) {
+    const double p = value * 0.1;
+    numText->text = std::to_string(static_cast<long long>(std::nearbyint(p))) + "%";  // halves to even
+    numText->color = p <= 10 ? engine::Color::White() : p <= 20 ? Rgb(242, 146, 109) : Rgb(230, 52, 17);
+}
+
+int BulletNumWeaponItem::ValueOf(const config::WeaponConfigRow& row) const {
+    const auto container = WeaponSkillContainer(row);
+    if (!container || !container->SkillConditionName) return kNoValue;
+    for (const std::string& name : *container->SkillConditionName) {
+        const auto condition = config::SkillConditionConfig::Current().TryGet(name);
+        if (condition && condition->ClassName == "BulletNumSkillCondition") return condition->ClipCapacity;
+    }
+    return kNoValue;
+}
+
+void BulletNumWeaponItem::Write(const config::WeaponConfigRow&, int value) {
+    if (value == kNoValue) {
+        numText->text = core::Utils::GetTranslationSafely("无");
+        numText->color = engine::Color::White();
+        return;
+    }
+    numText->text = std::to_string(value);
+    numText->color = value <= 10 ? engine::Color::White() : value <= 20 ? Rgb(127, 192, 158) : Rgb(1, 143, 116);
+}
+
+WeaponItems MakeWeaponItems(engine::GameObject& rect) {
+    WeaponItems items{std::make_unique<AttackWeaponItem>(), std::make_unique<AttackSpeedWeaponItem>(),
+                      std::make_unique<CriticalChanceWeaponItem>(), std::make_unique<BulletNumWeaponItem>()};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        engine::GameObject* row = rect.Find("WeaponItem" + std::to_string(i + 1));
+        if (row == nullptr) {
+            items[i].reset();
+            continue;
+        }
+        items[i]->Init(*row);
+    }
+    return items;
+}
+
+void ShowWeaponItems(WeaponItems& items, const config::WeaponConfigRow& weapon) {
+    for (auto& item : items) {
+        if (!item) continue;
+        item->SetHolderData(&weapon);
+        item->SetData(&weapon);
+    }
+}
+
+}  // namespace ui
