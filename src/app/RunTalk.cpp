@@ -19,6 +19,10 @@
 #include "ui/factors/RegisterFactors.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
+#include "ui/cards/Summon.h"
+#include "ui/daily/DailyTask.h"
+#include "ui/daily/RegisterDaily.h"
+#include "ui/hero/ArkEffect.h"
 #include "ui/hero/RegisterHero.h"
 #include "ui/store/RegisterStore.h"
 
@@ -87,17 +91,37 @@ void RunTalkPanels::AnswerClearCard(int count) {
 
 void RunTalkPanels::HideClearCard() { ui::Popups::HideClearCardNotification(); }
 
+namespace {
+
+// The account's record of the hero it has chosen (by its current skin), none without one.
+player::RolePtr ChosenHero() {
+    player::UserDataManager& store = ui::UIUtils::Account();
+    std::optional<std::string> hero;
+    int skin = 0;
+    player::UserDataManager::GetCharacterNameAndSkinId(store.GetCharacterCurSkin(), hero, skin);
+    for (const auto& role : store.data().roleDataArray) {
+        if (role && hero && role->role == *hero) return role;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void RunTalkPanels::OpenNotification(int type, int param) {
     Say("opens panel " + std::to_string(type) + "/" + std::to_string(param));
     // The factor NPC's talk opens the factor backpack; the card box NPC's the account's card
     // packages; the shop keeper the store, the smith and the alchemist their panels; the pet
     // keeper's the pet window.
+    constexpr int kDailyTask = 2;
     constexpr int kCardMagicBox = 5;
+    constexpr int kSummon = 6;
     constexpr int kFactorBackpack = 7;
     constexpr int kStore = 8;
     constexpr int kForging = 9;
     constexpr int kPotion = 10;
+    constexpr int kArkEffect = 11;
     constexpr int kPets = 13;
+    constexpr int kSigilExtract = 14;
     try {
         switch (type) {
             case kCardMagicBox:
@@ -123,6 +147,27 @@ void RunTalkPanels::OpenNotification(int type, int param) {
             case kPets:
                 ui::RegisterHeroPanels();
                 ui::UINotificationUtil::ShowNewPetsNotification();
+                break;
+            case kSigilExtract:
+                ui::RegisterHeroPanels();
+                ui::UINotificationUtil::ShowNewPetSigilExtractNotification();
+                break;
+            case kArkEffect:
+                // The looks of the hero the player has chosen.
+                if (player::RolePtr role = ChosenHero()) {
+                    ui::RegisterHeroPanels();
+                    ui::ShowNewArkEffectNotification(role);
+                } else {
+                    engine::Logger::Error("battle: the looks panel has no chosen hero to show");
+                }
+                break;
+            case kDailyTask:
+                ui::RegisterDailyPanels();
+                ui::ShowDailyTaskNotification(param);
+                break;
+            case kSummon:
+                ui::cards::RegisterCardPanels();
+                ui::cards::ShowSummonCardNotification();
                 break;
             default:
                 break;

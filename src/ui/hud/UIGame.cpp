@@ -23,6 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "player/store/UserDataManager.h"
 #include "sim/lockstep/TandemManager.h"
+#include "ui/common/Popups.h"
 #include "ui/common/UIUtils.h"
 #include "ui/framework/UINotificationUtil.h"
 #include "ui/modes/BigMapRoutePanels.h"
@@ -167,6 +168,44 @@ void UIGame::Awake() {
                 RegisterActivityPanels();
                 ShowHuntingActivityNotification(11, 0);
             });
+        }
+        // The other pages of the activity hub: sign-in, invitations, the first recharge, tasks and
+        // the activities.
+        for (const auto& [widget, page] : {std::pair{DailySignBtn, 1}, std::pair{ActivityInfoBtn, 1}, std::pair{InviteBtn, 3},
+                                           std::pair{FirstBtn, 5}, std::pair{TaskBtn, 6}}) {
+            if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
+                b->onClick.Connect([page] {
+                    RegisterActivityPanels();
+                    ShowHuntingActivityNotification(page, 0);
+                });
+            }
+        }
+        if (auto* b = WidgetObject(ActivityBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([this] {
+                RegisterActivityPanels();
+                ShowHuntingActivityNotification(0, activityOpenIndex_);
+            });
+        }
+        if (auto* b = WidgetObject(PlayerLevelBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { UINotificationUtil::ShowHuntingNotification(); });
+        }
+        if (auto* b = WidgetObject(MailBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { UINotificationUtil::ShowMailNotification(); });
+        }
+        if (auto* b = WidgetObject(ShopBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { Popups::ShowNewStoreNotification("BaseCardShop"); });
+        }
+        if (auto* b = WidgetObject(Preinstall).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { UINotificationUtil::ShowNewShortcutApplicationNotification(); });
+        }
+        if (auto* b = WidgetObject(LimitedTimeBtn).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { UINotificationUtil::ShowGoodAppraiseInfoNotification(); });
+        }
+    }
+    // The store's magic shop, from any scene.
+    for (const int widget : {AddDiamondBg, AddSumStoneBtn}) {
+        if (auto* b = WidgetObject(widget).GetComponent<engine::Button>()) {
+            b->onClick.Connect([] { Popups::ShowNewStoreNotification("MagicShop"); });
         }
     }
     if (isRoom) {

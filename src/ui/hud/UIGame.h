@@ -121,6 +121,8 @@ private:
     int reviveCountTimerIndex_ = -1;
     core::EventHandle useBottleHandle_{};
     DamageTest damageTest_;
+    // The activity task the activity button opens (the first until the activity list sets it).
+    int activityOpenIndex_ = 0;
     core::EventHandle damageTestHandle_{};
 };
 
