@@ -73,6 +73,7 @@
 #include "ui/cards/CardCollection.h"
 #include "ui/common/Notifications.h"
 #include "ui/common/Popups.h"
+#include "ui/common/UIUtils.h"
 #include "ui/framework/Registration.h"
 #include "ui/framework/UIDriver.h"
 #include "ui/framework/UINotificationUtil.h"
@@ -511,6 +512,8 @@ int MatchClient::Run() {
         return dynamic_cast<const sdk::BaseAndroidSDKManager*>(sdk::SDKController::SDKManager().get()) != nullptr;
     };
     UseDesktopForPanels(world);
+    // Screenshots go to this client's data folder (this desktop is none of the table's platforms).
+    ui::ScreenshotTool::fallbackFolder = (dataDir / "Screenshots").string();
     hooks.quitApplication = [&world] { world.Quit(); };
     hooks.bindingSucceeded = [] {
         ui::UINotificationUtil::HideNotification(ui::UINotificationUtil::EmailRegisterNotification);
@@ -1364,6 +1367,7 @@ int MatchClient::Run() {
     ui::TrophyNotification::services = {};
     ui::NewSettingNotification::services = {};
     ClearDesktopHooks();
+    ui::ScreenshotTool::fallbackFolder.clear();
     ui::NewTransferNotification::disconnect = nullptr;
     if (trophiesClosed || recordFlagsToClear) sim::ReplayRecord::ClearRecordFlag();
     if (peer.inRoom()) {

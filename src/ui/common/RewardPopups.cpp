@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <any>
 #include <limits>
@@ -416,6 +417,7 @@ void RegisterCommonPopups() {
     r.TypeOf<TipsNotification>();
     r.TypeOf<CommonRuleNotification>();
     r.TypeOf<OpenTreasureNotification>();
+    r.TypeOf<ScreenshotTool>();
     r.TypeOf<ConfirmNotificationInit>();
     r.TypeOf<PluginConfirmNotificationInit>();
     RegisterGatedPopups();
@@ -928,6 +930,24 @@ std::string ScreenshotTool::FileName(const std::string& folder, const std::tm& l
     std::string name = folder + stamp + ".png";
     for (int n = 2; std::filesystem::exists(name); ++n) name = folder + stamp + "-" + std::to_string(n) + ".png";
     return name;
+}
+
+std::string ScreenshotTool::Jietu() {
+    // This build runs on none of the table's platforms: its shots go to the client's data folder.
+    std::string folder = GetPath("", "", "", "");
+    if (folder.empty()) folder = fallbackFolder;
+    if (folder.empty()) {
+        engine::Logger::Error("ScreenshotTool: no folder for screenshots on this platform");
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string file = FileName(folder, local);
+    if (!CaptureScreenByRT(GetWorld(), engine::Camera::ScreenWidth(), engine::Camera::ScreenHeight(), file)) return {};
+    return file;
 }
 
 bool ScreenshotTool::CaptureScreenByRT(engine::World& world, int width, int height, const std::string& fileName) {

@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Object.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 
 namespace engine {
@@ -253,8 +257,18 @@ namespace ui {
 
 // Screenshots of a camera's view to PNG. Names carry the local time to the second and a count,
 // so two shots within one second never overwrite each other.
-class ScreenshotTool {
+class ScreenshotTool : public engine::Behaviour {
 public:
+    static void DescribeFields(engine::FieldList<ScreenshotTool>& f) { f.Add("GameCamera", &ScreenshotTool::GameCamera); }
+    engine::Ref<engine::Camera> GameCamera;  // the view captured
+    // Where shots go on a platform the folder table does not name (this build's desktop): the
+    // client's data folder. Empty: such a shot is refused (logged) rather than written at "/".
+    static inline std::string fallbackFolder;
+
+    // Captures the screen now into the platform's folder, named by the local time; the file
+    // written, or empty when it was not.
+    std::string Jietu();
+
     // The folder of the platform ("Android", "IPhonePlayer", "WindowsPlayer", "WindowsEditor",
     // "OSXEditor"; others ""), created when missing.
     static std::string GetPath(const std::string& platform, const std::string& persistentDataPath,

@@ -787,6 +787,24 @@ TEST(ScreenshotNames, ShotsWithinOneSecondGetTheirOwnFiles) {
     std::filesystem::remove_all(folder);
 }
 
+// A shot on this desktop build goes to the client's folder, never to the filesystem's root; with
+// no folder set it is refused.
+TEST_F(SharedPopups, AScreenshotGoesToTheClientsFolderAndWithoutOneIsRefused) {
+    engine::GameObject& go = world.World().CreateObject("Shooter");
+    auto& tool = go.AddComponent<ScreenshotTool>();
+    ScreenshotTool::fallbackFolder.clear();
+    EXPECT_EQ(tool.Jietu(), "");
+    EXPECT_EQ(tables->errors.back(), "ScreenshotTool: no folder for screenshots on this platform");
+    const auto folder = std::filesystem::temp_directory_path() / ("ui_jietu_" + std::to_string(::getpid()));
+    ScreenshotTool::fallbackFolder = folder.string();
+    const std::string file = tool.Jietu();
+    ScreenshotTool::fallbackFolder.clear();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), folder);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(SharedPopups, TheConfirmPanelLooksAsCheckedIn) {
     if (!std::filesystem::exists(engine::FontLibrary::kDefaultFontPath)) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
     Popups::ShowBaseConfirmNotification("提示 Notice", "确定要购买吗? Buy it?", nullptr, nullptr, "");
