@@ -3,13 +3,13 @@
 #include <stdexcept>
 
 #include "battle/match/RoomCustomDataManager.h"
+#include "battle/match/SceneChanges.h"
 #include "config/tables/GameTypeRewardIntroduceConfig.h"
 #include "config/tables/MaterialConfig.h"
 #include "core/text/UtilsText.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/World.h"
-#include "platform/log/Logger.h"
 #include "platform/room/NuvonNetwork.h"
 #include "session/LogManager.h"
 #include "sim/lockstep/TandemManager.h"
@@ -163,8 +163,11 @@ void ModeEntryNotificaion::StartAction(const ModeEntryKind& kind) {
     }
     if (services.enterGameInRoom) {
         services.enterGameInRoom(kind.sceneName);
-    } else {
-        engine::Logger::Error(std::string("ModeEntryNotificaion: no room front-end to enter ") + kind.sceneName);
+    } else if (room::NuvonNetwork::isMasterClient()) {
+        // The room's next scene, which every client then loads; the waiting room's start keys go first.
+        match::RoomCustomDataManager& room = match::RoomCustomDataManager::Instance();
+        room.ResetServerProperty(false);
+        match::SceneChanges(room).SetScene(kind.sceneName, 0, 0);
     }
     const std::vector<std::string> values = ModeChosenValues(kind);
     if (values.empty()) return;
