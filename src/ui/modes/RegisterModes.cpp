@@ -2,10 +2,12 @@
 
 #include "platform/engine/ComponentRegistry.h"
 #include "ui/framework/Registration.h"
+#include "ui/widgets/RegisterWidgets.h"
 #include "ui/modes/BigMapRoutePanels.h"
 #include "ui/modes/ChooseGameType.h"
 #include "ui/modes/GameRoomSubPanel.h"
 #include "ui/modes/JoinRoom.h"
+#include "ui/modes/ModeEntryPanels.h"
 #include "ui/modes/ReviveNotification.h"
 #include "ui/modes/SceneBannerNotification.h"
 #include "ui/modes/ShopThemes.h"
@@ -15,6 +17,7 @@ namespace ui {
 
 void RegisterModeComponents() {
     RegisterUIComponents();
+    RegisterWidgetComponents();
     auto& r = engine::ComponentRegistry::Global();
     r.TypeOf<ReviveNotification>();
     r.TypeOf<SceneBannerNotification>();
@@ -23,6 +26,9 @@ void RegisterModeComponents() {
     r.TypeOf<NewBigMapNotification>();
     r.TypeOf<NewBigMapEnterNotification>();
     r.TypeOf<KickOutNotification>();
+    r.TypeOf<PuppetCityNotificaion>();
+    r.TypeOf<PhantomTheaterNotificaion>();
+    r.TypeOf<RewardGridPanel>();
 }
 
 void RegisterModePanels() {
