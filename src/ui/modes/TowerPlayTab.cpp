@@ -149,6 +149,13 @@ void LevelItem::OnClickRewardBtn() {
     }
 }
 
+TowerPlayTab::~TowerPlayTab() {
+    Listen(false);
+    for (const auto& level : levelItemArray) {
+        if (level->rewardBtn) level->rewardBtn->onClick.Disconnect(level->clickId);
+    }
+}
+
 void TowerPlayTab::Create(const Widgets& widgets) {
     w_ = widgets;
     if (!w_.factorGroup || !w_.levelContent) throw std::runtime_error("TowerPlayTab: a widget is missing");
@@ -191,7 +198,7 @@ void TowerPlayTab::CreateLevelItem() {
         level->UpdataLevelInfo(0);
         level->CreateMaterial(static_cast<int>(level->treasureItemArray.size()), level->createNumArray);
         LevelItem* self = level.get();
-        level->rewardBtn->onClick.Connect([self] { self->OnClickRewardBtn(); });
+        level->clickId = level->rewardBtn->onClick.Connect([self] { self->OnClickRewardBtn(); });
         levelItemArray.push_back(std::move(level));
     }
 }

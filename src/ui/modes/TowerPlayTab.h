@@ -4,6 +4,7 @@
 // states come from the game server each time the panel shows and after each claim (0 floor not
 // done, 1 claimable, anything else claimed). The panel listens for the two replies while shown.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ public:
     engine::Ref<engine::Image> rewardBtnImage, rewardBg;
     engine::Ref<engine::GameObject> rewardItem, effect;
     std::vector<engine::Ref<engine::GameObject>> rewardEntries;
+    std::uint64_t clickId = 0;
 
 private:
     int TreasureId() const;
@@ -73,7 +75,8 @@ public:
     TowerPlayTab() = default;
     TowerPlayTab(const TowerPlayTab&) = delete;
     TowerPlayTab& operator=(const TowerPlayTab&) = delete;
-    ~TowerPlayTab() { Listen(false); }
+    // The chest buttons stop calling their rows.
+    ~TowerPlayTab();
 
     int numberOfPeriods = 0;
     std::vector<std::string> factorIdArray;

@@ -80,13 +80,13 @@ void TowerItemView::Bind(engine::GameObject& row) {
     rankRewardBtn = Need<engine::Button>(w[4].Get(), "reward button");
     rankRewardIcon = Need<engine::Image>(w[4]->Find("RankIcon"), "RankIcon");
     const std::string p = Prefix();
-    engine::GameObject* headLayout = row.Find(p.empty() ? "HeadIconLayOut" : p + "HeadIconLayOut");
-    engine::GameObject* nameLayout = row.Find(p.empty() ? "PlayerNameLayout" : p + "PlayerNameLayout");
+    engine::GameObject* headLayout = row.Find(p + "HeadIconLayOut");
+    engine::GameObject* nameLayout = row.Find(p + "PlayerNameLayout");
     if (!headLayout || !nameLayout) throw std::runtime_error("TowerRankTab: " + row.Name() + " lacks its head or name layout");
     for (std::size_t k = 0; k < 4; ++k) {
         const std::string suffix = std::to_string(k + 1);
-        heads[k] = engine::Ref<engine::GameObject>(headLayout->Find((p.empty() ? "HeadBgItem" : p + "HeadBgItem") + suffix));
-        names[k] = engine::Ref<engine::GameObject>(nameLayout->Find((p.empty() ? "NameItem" : p + "NameItem") + suffix));
+        heads[k] = engine::Ref<engine::GameObject>(headLayout->Find(p + "HeadBgItem" + suffix));
+        names[k] = engine::Ref<engine::GameObject>(nameLayout->Find(p + "NameItem" + suffix));
         headImages[k] = Need<engine::Image>(heads[k] ? heads[k]->Find("HeadImage") : nullptr, "HeadImage " + suffix);
         nameBars[k] = Need<engine::Image>(names[k].Get(), "name bar " + suffix);
         nameTexts[k] = Need<engine::Text>(names[k]->Find("Text"), "name text " + suffix);
@@ -146,7 +146,7 @@ void TowerRankTab::Create(const Widgets& widgets) {
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         tapBtnImage.emplace_back(tabs[i]->GetGameObject().GetComponent<engine::Image>());
         const int index = static_cast<int>(i);
-        tabs[i]->onClick.Connect([this, index] { OnTapBtnClick(index); });
+        tabClicks_.emplace_back(tabs[i], tabs[i]->onClick.Connect([this, index] { OnTapBtnClick(index); }));
     }
     engine::GameObject* item = w_.list->content->GetGameObject().Find("Item");
     if (item == nullptr) throw std::runtime_error("TowerRankTab: the ranking list has no row template Item");
@@ -163,6 +163,11 @@ void TowerRankTab::Create(const Widgets& widgets) {
 }
 
 void TowerRankTab::Destroy() {
+    for (auto& [button, id] : tabClicks_) {
+        if (button) button->onClick.Disconnect(id);
+    }
+    tabClicks_.clear();
+    if (rows_) rows_->onBindCell = nullptr;
     if (!listening_) return;
     listening_ = false;
     UIUtils::Account().net().RemoveListener<net::S2C_RankTower>(this, &TowerRankTab::OnRankTowerCallBack);

@@ -7,6 +7,8 @@
 // list.
 
 #include <array>
+#include <cstdint>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +89,7 @@ public:
 
     // At the panel's creation: binds the tabs, the list, the personal row and the listener.
     void Create(const Widgets& widgets);
+    // With the panel: the listener goes and the tabs and the list stop calling the tab.
     void Destroy();
 
     void GetRankTower();
@@ -105,6 +108,7 @@ private:
     Widgets w_;
     engine::Ref<engine::RecyclingList> rows_;
     std::map<const engine::GameObject*, std::unique_ptr<TowerItemView>> views_;
+    std::vector<std::pair<engine::Ref<engine::Button>, std::uint64_t>> tabClicks_;
     bool listening_ = false;
 };
 

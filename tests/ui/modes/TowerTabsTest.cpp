@@ -112,7 +112,7 @@ protected:
         engine::Button& reward = Btn("RewardBtn", &row);
         Img("RankIcon", &reward.GetGameObject());
         list.gameobjectList.emplace_back(&reward.GetGameObject());
-        engine::GameObject& heads = Obj(p + (p.empty() ? "HeadIconLayOut" : "HeadIconLayOut"), &row);
+        engine::GameObject& heads = Obj(p + "HeadIconLayOut", &row);
         engine::GameObject& names = Obj(p + "PlayerNameLayout", &row);
         for (int k = 1; k <= 4; ++k) {
             engine::GameObject& h = Obj(p + "HeadBgItem" + std::to_string(k), &heads);
@@ -408,10 +408,12 @@ TEST_F(TowerTabs, PartySizeTabsAskOnceForAnotherSizeAndNothingForTheSelectedOne)
     EXPECT_EQ(SentPartySizes(), (std::vector<int>{1, 4, 2}));
     DeliverRanking({}, {""}, 1);
     EXPECT_EQ(noInfoTip->text, "no duo record");
-    // The listener lives with the tab, not with the panel's showing.
+    // The listener and the tab clicks live with the tab, not with the panel's showing.
     rank->Destroy();
     DeliverRanking({{"Bo", "Scat", "", 1, 1}}, {""}, 1);
     EXPECT_TRUE(rank->itemDataArray.empty());
+    press(0);
+    EXPECT_EQ(SentPartySizes(), (std::vector<int>{1, 4, 2}));
 }
 
 // ----- the play tab
