@@ -416,6 +416,26 @@ TEST_F(TowerTabs, PartySizeTabsAskOnceForAnotherSizeAndNothingForTheSelectedOne)
     EXPECT_EQ(SentPartySizes(), (std::vector<int>{1, 4, 2}));
 }
 
+TEST_F(TowerTabs, TheGameServersRankingShowsTheOwnRunInItsPlace) {
+    RunTower("solo-room", 12);
+    MakeRankTab();
+    rank->GetRankTower();
+    Exchanged();
+    ASSERT_EQ(rank->itemDataArray.size(), 1u);
+    EXPECT_EQ(Shows(RowView(0)), "1 NewTowerNotification/rankIconsNew_2_0 NewTowerNotification/rankRewardIcon_0 12F 01:00 "
+                                 "CommonUI/headSmall_1 Ann@NewTowerNotification/nameBar_new_0");
+    EXPECT_TRUE(widgets.personalRow->ActiveSelf());
+    EXPECT_EQ(Shows(rank->towerPersonalView), Shows(RowView(0)));
+    EXPECT_EQ(widgets.selfBestRecord->text, "12F");
+    EXPECT_NE(widgets.endTimeText->text, "week over");
+    // The two-player tab holds no run of this party.
+    widgets.tapBtnParent->Find("TapBtn2")->GetComponent<engine::Button>()->onClick.Emit();
+    Exchanged();
+    EXPECT_TRUE(rank->itemDataArray.empty());
+    EXPECT_FALSE(widgets.personalRow->ActiveSelf());
+    EXPECT_EQ(noInfoTip->text, "no duo record");
+}
+
 // ----- the play tab
 
 TEST_F(TowerTabs, FactorAndFloorRowsAreBuiltFromTheSeasonsRows) {
